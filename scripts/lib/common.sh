@@ -1,0 +1,19 @@
+# Shared by the scripts: the project folder, messages, and root/sudo.
+VL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+VL_BUILD="${VL_BUILD_DIR:-$VL_ROOT/build}"
+
+vl_say() { printf '%s\n' "$*" >&2; }
+vl_die() { printf 'error: %s\n' "$*" >&2; exit 1; }
+
+# Runs a command as root: directly when we are root, through sudo otherwise.
+vl_as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+    sudo "$@"
+  else
+    vl_die "installing packages needs root: run as root or as a user with password-less sudo (missing: ${VL_MISSING:-packages})"
+  fi
+}
+
+vl_cores() { nproc 2>/dev/null || echo 2; }

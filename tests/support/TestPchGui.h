@@ -1,0 +1,9 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <gmock/gmock.h>
+
+#include <wx/wx.h>
+
+#include <string>
+#include <vector>

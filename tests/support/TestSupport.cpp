@@ -1,0 +1,253 @@
+#include "TestSupport.h"
+
+#include <libpq-fe.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace vltest {
+
+namespace {
+
+std::string g_home;
+
+std::string makeTempFolder(const char* prefix)
+{
+    std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!mkdtemp(buf.data()))
+        throw std::runtime_error("cannot create a temporary folder");
+    return std::string(buf.data());
+}
+
+struct PgConn
+{
+    PGconn* conn = nullptr;
+    explicit PgConn(const std::string& database)
+    {
+        conn = PQconnectdb(pgConninfo(database).c_str());
+        if (PQstatus(conn) != CONNECTION_OK) {
+            std::string err = PQerrorMessage(conn);
+            PQfinish(conn);
+            conn = nullptr;
+            throw std::runtime_error("cannot connect to test database " + database + ": " + err);
+        }
+        PQclear(PQexec(conn, "SET client_min_messages TO warning"));
+    }
+    ~PgConn() { if (conn) PQfinish(conn); }
+    std::string exec(const std::string& sql) const
+    {
+        PGresult* res = PQexec(conn, sql.c_str());
+        ExecStatusType st = PQresultStatus(res);
+        std::string value;
+        if (st == PGRES_TUPLES_OK && PQntuples(res) > 0 && PQnfields(res) > 0)
+            value = PQgetvalue(res, 0, 0);
+        if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+            std::string err = PQresultErrorMessage(res);
+            PQclear(res);
+            throw std::runtime_error("SQL failed: " + err + "\n" + sql.substr(0, 400));
+        }
+        PQclear(res);
+        return value;
+    }
+};
+
+std::string quoteIdent(const std::string& name)
+{
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// The template database made from the schema script, created once per run
+// of the test cluster (its name carries a hash of the script, so a changed
+// script gets a new template).
+std::string schemaTemplate()
+{
+    std::string script = readFile(VL_TEST_SCHEMA);
+    if (script.empty())
+        return "template0";
+    std::ostringstream name;
+    name << "vltest_tpl_" << std::hex << std::hash<std::string>{}(script);
+
+    PgConn admin("postgres");
+    admin.exec("SELECT pg_advisory_lock(774411)");
+    try {
+        if (admin.exec("SELECT count(*) FROM pg_database WHERE datname='" + name.str() + "'") == "0") {
+            std::string building = name.str() + "_build";
+            admin.exec("DROP DATABASE IF EXISTS " + quoteIdent(building));
+            admin.exec("CREATE DATABASE " + quoteIdent(building) +
+                       " TEMPLATE template0 ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C'");
+            {
+                const char* user = getenv("PGUSER");
+                std::string who = user && *user ? user : "postgres";
+                std::string sql = script;
+                for (size_t at; (at = sql.find("{postgresuser}")) != std::string::npos;)
+                    sql.replace(at, 14, who);
+                PgConn db(building);
+                db.exec(sql);
+            }
+            admin.exec("ALTER DATABASE " + quoteIdent(building) + " RENAME TO " + quoteIdent(name.str()));
+        }
+    } catch (...) {
+        admin.exec("SELECT pg_advisory_unlock(774411)");
+        throw;
+    }
+    admin.exec("SELECT pg_advisory_unlock(774411)");
+    return name.str();
+}
+
+} // namespace
+
+void initTestProcess()
+{
+    g_home = makeTempFolder("vltest-home-");
+    setenv("HOME", g_home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (g_home + "/.config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (g_home + "/.local/share").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (g_home + "/.cache").c_str(), 1);
+    if (!getenv("TZ"))
+        setenv("TZ", "UTC", 1);
+    tzset();
+}
+
+void finishTestProcess()
+{
+    if (!g_home.empty() && !getenv("VLTEST_KEEP_HOME"))
+        removeTree(g_home);
+}
+
+std::string homeDir()
+{
+    return g_home;
+}
+
+TempDir::TempDir() : m_path(makeTempFolder("vltest-"))
+{
+}
+
+TempDir::~TempDir()
+{
+    removeTree(m_path);
+}
+
+std::string TempDir::file(const std::string& name) const
+{
+    return m_path + "/" + name;
+}
+
+void removeTree(const std::string& path)
+{
+    std::error_code ec;
+    fs::remove_all(path, ec);
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string dataDir()
+{
+    return VL_DATA_DIR;
+}
+
+std::string fixturesDir()
+{
+    return VL_FIXTURES_DIR;
+}
+
+bool fixturesPresent()
+{
+    std::error_code ec;
+    return fs::is_directory(fs::path(VL_FIXTURES_DIR) / "handhistories", ec);
+}
+
+bool runningInCi()
+{
+    const char* ci = getenv("CI");
+    return ci && std::string(ci) == "true";
+}
+
+bool pgAvailable()
+{
+    const char* host = getenv("PGHOST");
+    return host && *host;
+}
+
+std::string pgConninfo(const std::string& database)
+{
+    std::string info = "dbname='" + database + "'";
+    return info;
+}
+
+PgTestDatabase::PgTestDatabase(bool withSchema)
+{
+    static std::atomic<int> counter{0};
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string base = info ? std::string(info->test_suite_name()) + "_" + info->name() : "db";
+    std::string clean;
+    for (char c : base)
+        clean += (isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(tolower(c)) : '_');
+    if (clean.size() > 40)
+        clean.resize(40);
+    m_name = "vlt_" + clean + "_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+
+    std::string tpl = withSchema ? schemaTemplate() : "template0";
+    PgConn admin("postgres");
+    admin.exec("DROP DATABASE IF EXISTS " + quoteIdent(m_name) + " WITH (FORCE)");
+    admin.exec("CREATE DATABASE " + quoteIdent(m_name) + " TEMPLATE " + quoteIdent(tpl) +
+               " ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C'");
+}
+
+PgTestDatabase::~PgTestDatabase()
+{
+    try {
+        PgConn admin("postgres");
+        admin.exec("DROP DATABASE IF EXISTS " + quoteIdent(m_name) + " WITH (FORCE)");
+    } catch (const std::exception& e) {
+        fprintf(stderr, "warning: could not drop test database %s: %s\n", m_name.c_str(), e.what());
+    }
+}
+
+std::string PgTestDatabase::conninfo() const
+{
+    return pgConninfo(m_name);
+}
+
+void PgTestDatabase::exec(const std::string& sql) const
+{
+    PgConn db(m_name);
+    db.exec(sql);
+}
+
+std::string PgTestDatabase::scalar(const std::string& sql) const
+{
+    PgConn db(m_name);
+    return db.exec(sql);
+}
+
+} // namespace vltest
