@@ -49,18 +49,6 @@ const char* const s_summerEndings[] = {"DT", "WEST", "CEST", "EEST", "MSKS", "MS
 
 const wxString s_invalidDate = "Invalid Date";
 
-// An optional sign followed by digits only; the empty text counts.
-bool isSignedDigits(const wxString& text)
-{
-    size_t i = 0;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-'))
-        i = 1;
-    for (; i < text.length(); ++i)
-        if (!wxIsdigit(text[i]))
-            return false;
-    return true;
-}
-
 wxString stripZone(const wxString& text)
 {
     wxString zone = wxReplace(wxReplace(text, "(", ""), ")", "");
@@ -78,7 +66,7 @@ bool isZoneCandidate(const wxString& word)
     if (zone.empty())
         return false;
     if (zone[0] == '+' || zone[0] == '-')
-        return isSignedDigits(zone);
+        return vlxIsSignedDigits(zone);
     bool hasLetter = false;
     for (wxUniChar c : zone) {
         if (wxIsalpha(c))
@@ -172,7 +160,7 @@ wxDateTime wxParseDate(const wxString& text, bool toUTC)
     int offsetMinutes = 0;
     int hours = 0;
     bool found = false;
-    if (isSignedDigits(zone)) {
+    if (vlxIsSignedDigits(zone)) {
         found = numericZoneMinutes(zone, offsetMinutes);
     } else {
         for (const ZoneOffset& z : s_parseZones) {

@@ -188,19 +188,6 @@ Array<wxString> wxTokenizeByString(const wxString& text, const wxString& separat
     return pieces;
 }
 
-// A number in wxWidgets' sense: an optional sign, then digits only (the empty
-// text counts).
-static bool isSignedDigits(const wxString& text)
-{
-    size_t i = 0;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-'))
-        i = 1;
-    for (; i < text.length(); ++i)
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-    return true;
-}
-
 wxString wxArg(const wxString& templ, const wxString& value)
 {
     if (templ.find('{') == wxString::npos)
@@ -216,7 +203,7 @@ wxString wxArg(const wxString& templ, const wxString& value)
         if (close == wxString::npos)
             break;
         const wxString inner = templ.substr(pos + 1, close - pos - 1);
-        if (isSignedDigits(inner)) {
+        if (vlxIsSignedDigits(inner)) {
             int number = wxGetAsInt(inner, 10, 0);
             if (number > 0 && number < lowest)
                 lowest = number;

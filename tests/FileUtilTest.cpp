@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "ArrayText.h"
 
 #include "FileUtil.h"
 
@@ -10,14 +11,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<wxString> toVector(const Array<wxString>& a)
-{
-    std::vector<wxString> v;
-    for (int i = 0; i < a.getSize(); ++i)
-        v.push_back(a.access(i));
-    return v;
-}
 
 std::string bufferBytes(const Buffer& b)
 {

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "ArrayText.h"
 
 #include "TextUtil.h"
 
@@ -150,14 +151,6 @@ TEST(TextUtil, RandomStaysInRange)
 }
 
 namespace {
-
-std::vector<wxString> toVector(const Array<wxString>& a)
-{
-    std::vector<wxString> v;
-    for (int i = 0; i < a.getSize(); ++i)
-        v.push_back(a.access(i));
-    return v;
-}
 
 using Texts = std::vector<wxString>;
 
