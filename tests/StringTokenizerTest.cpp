@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "StringsOf.h"
+
 #include "Exception.h"
 #include "StringTokenizer.h"
 
@@ -7,14 +9,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> toVector(const Array<wxString>& tokens)
-{
-    std::vector<std::string> out;
-    for (int i = 0; i < tokens.getSize(); ++i)
-        out.push_back(tokens.access(i).utf8_string());
-    return out;
-}
 
 enum Containers
 {
@@ -80,7 +74,7 @@ TEST(StringTokenizer, ContainersAndFlags)
     };
     for (const Case& c : cases) {
         StringTokenizer t = make(c.containers);
-        EXPECT_EQ(toVector(t.tokenize(wxString::FromUTF8(c.text), c.delimiters, c.flags)), c.tokens)
+        EXPECT_EQ(stringsOf(t.tokenize(wxString::FromUTF8(c.text), c.delimiters, c.flags)), c.tokens)
             << "text " << c.text << " flags " << c.flags;
     }
 }

@@ -1,19 +1,13 @@
 #include "TestSupport.h"
 
+#include "StringsOf.h"
+
 #include "Xml.h"
 
 #include <string>
 #include <vector>
 
 namespace {
-
-std::vector<std::string> toVector(const Array<wxString>& values)
-{
-    std::vector<std::string> out;
-    for (int i = 0; i < values.getSize(); ++i)
-        out.push_back(values.access(i).utf8_string());
-    return out;
-}
 
 const char* document = R"(<?xml version="1.0" encoding="ISO-8859-1"?>
 <query name="top">
@@ -53,10 +47,10 @@ TEST(XPathExpression, ValueRules)
     for (const Case& c : cases)
         EXPECT_EQ(xml.findValue(c.path).utf8_string(), c.value) << c.path;
 
-    EXPECT_EQ(toVector(xml.findValues("a")), (std::vector<std::string>{"a", "a"}));
-    EXPECT_EQ(toVector(xml.findValues("a/@n")), (std::vector<std::string>{"1", "2"}));
-    EXPECT_EQ(toVector(xml.findValues("a/text()")), (std::vector<std::string>{"x", "two words"}));
-    EXPECT_EQ(toVector(xml.findValues("nothing")), std::vector<std::string>{});
+    EXPECT_EQ(stringsOf(xml.findValues("a")), (std::vector<std::string>{"a", "a"}));
+    EXPECT_EQ(stringsOf(xml.findValues("a/@n")), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(stringsOf(xml.findValues("a/text()")), (std::vector<std::string>{"x", "two words"}));
+    EXPECT_EQ(stringsOf(xml.findValues("nothing")), std::vector<std::string>{});
 }
 
 TEST(XPathExpression, SyntaxErrorGivesRowAndColumnFromOne)
