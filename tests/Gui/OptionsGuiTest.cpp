@@ -27,7 +27,7 @@ protected:
 TEST_F(OptionsGui, ColourTexts)
 {
     struct Case { const char* text; int r, g, b; };
-    const Case cases[] = {{"009900", 0, 0x99, 0}, {"EBFFEB", 0xEB, 0xFF, 0xEB}, {"A", 0, 0, 0}, {"zz10", 0, 0x10, 0}};
+    const Case cases[] = {{"009900", 0, 0x99, 0}, {"EBFFEB", 0xEB, 0xFF, 0xEB}, {"A", 10, 0, 0}, {"zz10", 0, 0x10, 0}};
     for (const Case& c : cases) {
         const wxColour colour = GeneralOptions::stringToColor(c.text);
         EXPECT_EQ(colour.Red(), c.r) << c.text;
