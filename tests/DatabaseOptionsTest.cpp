@@ -1,23 +1,13 @@
-#include "TestSupport.h"
+#include "FreshSettings.h"
 
 #include "DatabaseOptions.h"
 #include "Options.h"
 
-#include <wx/app.h>
-
 namespace {
 
-class DatabaseList : public ::testing::Test
+class DatabaseList : public FreshSettings
 {
 protected:
-    void SetUp() override
-    {
-        if (wxTheApp)
-            wxTheApp->SetAppName("Vantrel");
-        Options::Initialize();
-        vltest::writeFile(Options::getDefaultConfigFile().utf8_string(), "");
-    }
-
     // Adds a full entry at the end of the list.
     static void add(const wxString& name, const wxString& database, bool isDefault = false)
     {
