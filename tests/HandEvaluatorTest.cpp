@@ -147,6 +147,23 @@ struct EquityCase
     std::vector<double> expected;
 };
 
+// Scores the case with every remaining board and compares each share.
+void expectExactEquities(const EquityCase& c, bool omahaHiLo)
+{
+    HandEvaluatorBitMask e;
+    Array<Array<int> > hands;
+    for (const std::string& h : c.hands)
+        hands.append(cardArray(h));
+    Array<double> out;
+    if (omahaHiLo)
+        e.getOmahaEquityValues(true, hands, 0, cardArray(c.board), cardArray(c.dead), 1, out);
+    else
+        e.getHoldemEquityValues(hands, 0, cardArray(c.board), cardArray(c.dead), 1, out);
+    ASSERT_EQ(out.getSize(), int(c.expected.size())) << c.name;
+    for (int i = 0; i < out.getSize(); ++i)
+        EXPECT_NEAR(out.access(i), c.expected[size_t(i)], 1e-12) << c.name << " player " << i;
+}
+
 // All hands known and three or more board cards: every remaining board is
 // scored, so the shares are exact.
 TEST(HandEvaluator, EnumeratedEquities)
@@ -162,17 +179,8 @@ TEST(HandEvaluator, EnumeratedEquities)
         {"board plays for three", {"2c 3d", "4c 5d", "6c 8d"}, "As Ks Qs Js Ts", "", {1.0 / 3, 1.0 / 3, 1.0 / 3}},
         {"split between two of three", {"Ac Kd", "As Kh", "Qc Qd"}, "Ah Kc 7d 7s 2c", "", {0.5, 0.5, 0.0}},
     };
-    for (const EquityCase& c : cases) {
-        HandEvaluatorBitMask e;
-        Array<Array<int> > hands;
-        for (const std::string& h : c.hands)
-            hands.append(cardArray(h));
-        Array<double> out;
-        e.getHoldemEquityValues(hands, 0, cardArray(c.board), cardArray(c.dead), 1, out);
-        ASSERT_EQ(out.getSize(), int(c.expected.size())) << c.name;
-        for (int i = 0; i < out.getSize(); ++i)
-            EXPECT_NEAR(out.access(i), c.expected[size_t(i)], 1e-12) << c.name << " player " << i;
-    }
+    for (const EquityCase& c : cases)
+        expectExactEquities(c, false);
 }
 
 TEST(HandEvaluator, SampledPreflopEquities)
@@ -335,17 +343,8 @@ TEST(HandEvaluator, OmahaPotShares)
         // Split high, one low.
         {"high split, one low", {"Js Ts 2s 3d", "Jd Td 9c 9d"}, "Ac Kd Qh 7c 6c", "", {0.75, 0.25}},
     };
-    for (const EquityCase& c : cases) {
-        HandEvaluatorBitMask e;
-        Array<Array<int> > hands;
-        for (const std::string& h : c.hands)
-            hands.append(cardArray(h));
-        Array<double> out;
-        e.getOmahaEquityValues(true, hands, 0, cardArray(c.board), cardArray(c.dead), 1, out);
-        ASSERT_EQ(out.getSize(), int(c.expected.size())) << c.name;
-        for (int i = 0; i < out.getSize(); ++i)
-            EXPECT_NEAR(out.access(i), c.expected[size_t(i)], 1e-12) << c.name << " player " << i;
-    }
+    for (const EquityCase& c : cases)
+        expectExactEquities(c, true);
 }
 
 TEST(HandEvaluator, OmahaHighOnlyIgnoresTheLow)
