@@ -1,6 +1,7 @@
 #include "Platform.h"
 
 #include "Log.h"
+#include "Options.h"
 
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
@@ -120,9 +121,6 @@ PlatformServices* g_testServices = nullptr;
 // The power assertion's state: only auto-import's start and stop change it.
 bool g_napDisabled = false;
 unsigned g_assertionId = 0;
-
-ClientPaths::Roots g_rootOverrides;
-wxCriticalSection g_rootsLock;
 
 bool matches(const wxString& candidate, const wxString& name, size_t over)
 {
@@ -286,25 +284,21 @@ bool hasMacMemoryReadBug()
 
 ClientPaths::Roots ClientPaths::roots()
 {
-    Roots overrides;
-    {
-        wxCriticalSectionLocker lock(g_rootsLock);
-        overrides = g_rootOverrides;
-    }
+    auto setting = [](const char* key) { return Options::getString("Directories", key, wxEmptyString); };
+    auto environment = [](const char* name) {
+        wxString value;
+        wxGetEnv(name, &value);
+        return value;
+    };
+    auto first = [](const wxString& a, const wxString& b) { return !a.empty() ? a : b; };
     Roots r;
-    r.home = !overrides.home.empty() ? overrides.home : wxFileName::GetHomeDir();
-    r.documents = !overrides.documents.empty() ? overrides.documents : vlxDocumentsDir();
-    wxString wine;
-    wxGetEnv("WINEPREFIX", &wine);
-    r.winePrefix = !overrides.winePrefix.empty() ? overrides.winePrefix : !wine.empty() ? wine : r.home + "/.wine";
-    r.applications = !overrides.applications.empty() ? overrides.applications : r.winePrefix + "/drive_c/Program Files";
-    wxString config, data;
-    wxGetEnv("XDG_CONFIG_HOME", &config);
-    wxGetEnv("XDG_DATA_HOME", &data);
-    r.preferences = !overrides.preferences.empty() ? overrides.preferences : !config.empty() ? config : r.home + "/.config";
-    r.applicationSupport = !overrides.applicationSupport.empty() ? overrides.applicationSupport
-                           : !data.empty()                      ? data
-                                                                : r.home + "/.local/share";
+    r.home = first(setting("ClientHome"), wxFileName::GetHomeDir());
+    r.documents = first(setting("ClientDocuments"), vlxDocumentsDir());
+    r.winePrefix = first(setting("WinePrefix"), first(environment("WINEPREFIX"), r.home + "/.wine"));
+    r.applications = first(setting("ClientApplications"), r.winePrefix + "/drive_c/Program Files");
+    r.preferences = first(setting("ClientPreferences"), first(environment("XDG_CONFIG_HOME"), r.home + "/.config"));
+    r.applicationSupport =
+        first(setting("ClientApplicationSupport"), first(environment("XDG_DATA_HOME"), r.home + "/.local/share"));
     return r;
 }
 
@@ -329,10 +323,4 @@ wxString ClientPaths::map(const wxString& macPath)
             return r.*prefix.root + macPath.Mid(mac.length());
     }
     return macPath;
-}
-
-void ClientPaths::setRoots(const Roots& roots)
-{
-    wxCriticalSectionLocker lock(g_rootsLock);
-    g_rootOverrides = roots;
 }

@@ -145,8 +145,10 @@ bool hasMacMemoryReadBug();
 
 // Where the poker clients keep their programs and files on this machine.
 // The Parts name the clients' folders as on the Mac; the clients run here
-// natively or under Wine, so every root comes from a setting, with these
-// defaults:
+// natively or under Wine, so every root comes from a setting of group
+// "Directories" ("ClientHome", "ClientDocuments", "WinePrefix",
+// "ClientApplications", "ClientPreferences", "ClientApplicationSupport");
+// an empty setting means the default:
 // - home: the user's home folder;
 // - documents: the user's documents folder;
 // - winePrefix: $WINEPREFIX, else ".wine" in the home folder;
@@ -182,9 +184,4 @@ public:
     // support, "~/Documents/..." to documents, any other "~/..." to home.
     // Other paths are returned unchanged.
     static wxString map(const wxString& macPath);
-
-    // Tests and the settings: roots that replace the defaults (empty fields
-    // keep them). Until the settings store provides them, these are the
-    // only source besides the defaults.
-    static void setRoots(const Roots& roots);
 };

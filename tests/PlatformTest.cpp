@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include "Log.h"
+#include "Options.h"
+#include "Options.h"
 #include "Platform.h"
 
 #include <wx/filename.h>
@@ -59,7 +61,7 @@ TEST_F(FakeSystem, ProcessesByName)
 
 TEST_F(FakeSystem, AuthorizationFollowsThePtraceScope)
 {
-    vlxLog::setSwitchForTests(true);
+    ApplicationOptions::setLoggingOverride(true);
     vlxLog::restart();
     struct Case
     {
@@ -78,7 +80,7 @@ TEST_F(FakeSystem, AuthorizationFollowsThePtraceScope)
     }
     std::string log = vltest::readFile((vlxLog::folder() + "/Vantrel.log").utf8_string());
     EXPECT_NE(log.find("[Authorize] Error gaining authorization for current process\r\n"), std::string::npos);
-    vlxLog::setSwitchForTests(false);
+    ApplicationOptions::setLoggingOverride(false);
     vlxLog::restart();
 }
 
@@ -121,10 +123,9 @@ TEST(ClientPaths, MacPathsMapOntoTheRoots)
 {
     vltest::TempDir dir;
     wxString base = wxString::FromUTF8(dir.path());
-    ClientPaths::Roots roots;
-    roots.home = base + "/home";
-    roots.winePrefix = base + "/wine";
-    ClientPaths::setRoots(roots);
+    Options::Initialize();
+    Options::setString("Directories", "ClientHome", base + "/home");
+    Options::setString("Directories", "WinePrefix", base + "/wine");
     struct Case
     {
         const char* mac;
@@ -151,7 +152,8 @@ TEST(ClientPaths, MacPathsMapOntoTheRoots)
     EXPECT_FALSE(Vlx::ApplicationExists(base + "/file"));
     EXPECT_FALSE(Vlx::ApplicationExists(""));
 
-    ClientPaths::setRoots(ClientPaths::Roots());
+    Options::setString("Directories", "ClientHome", "");
+    Options::setString("Directories", "WinePrefix", "");
     EXPECT_EQ(ClientPaths::home(), wxFileName::GetHomeDir());
     EXPECT_EQ(ClientPaths::documents(), wxFileName::GetHomeDir() + "/Documents");
 }
