@@ -1,0 +1,27 @@
+#pragma once
+
+// Numbers and money as display texts, and lenient number reading.
+// All are stateless and thread-safe.
+
+#include <wx/string.h>
+
+// x with `decimals` fixed decimals (printf rounding); with separators, up to
+// three "," thousands separators. |x| < 0.001 prints as zero.
+wxString wxFormatNumber(double x, int decimals, bool separators);
+// wxFormatNumber with the symbol before the digits ("-$1,234.56").
+wxString wxFormatMoney(double x, int decimals, bool separators, const wxString& symbol);
+
+// An optional "+" or "-" followed by decimal digits only; the empty text
+// counts (the wxWidgets notion of a number).
+bool vlxIsSignedDigits(const wxString& text);
+
+// The integer the text denotes in `base` (a real number is truncated toward
+// zero, "," thousands separators are dropped), else defaultValue.
+int wxGetAsInt(const wxString& text, int base, int defaultValue);
+// The real number the text denotes, moved 1e-10 away from zero, else
+// defaultValue (unchanged).
+double wxGetAsDouble(const wxString& text, double defaultValue);
+
+// The amount of a text such as "$1,234.50 USD" or "EUR 10" with its currency
+// mark removed; 0 when no known mark leads it. No exchange rate is applied.
+double convertCurrencyToDollars(wxString amount);
