@@ -4,10 +4,10 @@
 #include "Database/QueryExpressionFunctions.h"
 
 #include "CurrencyManager.h"
-#include "Dates.h"
+#include "DateUtil.h"
 #include "Exception.h"
 #include "Log.h"
-#include "Numbers.h"
+#include "NumberUtil.h"
 #include "Options.h"
 #include "TextUtil.h"
 

@@ -10,7 +10,7 @@
 
 #include "Database/QueryExpressionFunctions.h"
 
-#include "Dates.h"
+#include "DateUtil.h"
 
 #include <wx/datetime.h>
 

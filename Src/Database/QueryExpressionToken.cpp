@@ -8,7 +8,7 @@
 #include "Database/QueryExpression.h"
 
 #include "Exception.h"
-#include "Numbers.h"
+#include "NumberUtil.h"
 
 #include <cmath>
 #include <cstdio>
