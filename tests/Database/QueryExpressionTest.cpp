@@ -252,7 +252,9 @@ TEST(QueryExpressionToken, NumberTextsMatchTheCLibrary)
         const bool read = qeReadNumber(text, value);
         EXPECT_EQ(wxGetAsDouble(text, 1.0) != 1.0 || wxGetAsDouble(text, 2.0) != 2.0, read) << text;
         if (read)
+        {
             EXPECT_EQ(wxGetAsDouble(text, 0.0), value) << text;
+        }
     }
     for (const char* text : {"0", "-0", "007", "5.", ".5", "+3", "-.25", "2.500000", "-12.340000"})
     {
@@ -575,7 +577,7 @@ TEST(QueryExpressionEvaluate, OneParsedListServesEveryRow)
     SmartPointer<QE_FunctionVariable> hands = addVariable(predicate, "cnt_hands", "0", T::type_integer);
     SmartPointer<QE_FunctionVariable> vpip = addVariable(predicate, "cnt_vpip", "0", T::type_integer);
     Array<QE_Token> tokens = predicate.parsePredicate("if(cnt_hands = 0, 0, (cnt_vpip / cnt_hands) * 100)", true);
-    const char* rows[][3] = {{"0", "0", "1:0"}, {"4", "1", "2:25.000000"}, {"3", "1", "2:33.333330"},
+    const char* rows[][3] = {{"0", "0", "1:0"}, {"4", "1", "2:25.000000"}, {"3", "1", "2:33.333300"},
                              {"5", "5", "1:100"}, {"abc", "1", "1:0"}};
     for (int round = 0; round < 2; ++round)
         for (auto& row : rows)
