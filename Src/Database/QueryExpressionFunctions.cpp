@@ -36,11 +36,6 @@ void qeRequireArguments(const QE_Function& function, const Array<QE_Token>& args
 namespace
 {
 
-int wrap32(int64_t value)
-{
-    return int(int32_t(uint32_t(uint64_t(value))));
-}
-
 wxString colourMarkup(const wxString& colour)
 {
     return wxT("{CLR:") + colour + wxT("}");
@@ -254,11 +249,11 @@ public:
         const int64_t minutes = milliseconds / 60000;
         const wxString& units = args.access(2).getValue();
         if (units.IsSameAs(wxT("minutes"), false))
-            return QE_Token::fromInteger(wrap32(minutes));
+            return QE_Token::fromInteger(qeWrap32(minutes));
         if (units.IsSameAs(wxT("hours"), false))
-            return QE_Token::fromInteger(wrap32(minutes / 60));
+            return QE_Token::fromInteger(qeWrap32(minutes / 60));
         if (units.IsSameAs(wxT("days"), false))
-            return QE_Token::fromInteger(wrap32(milliseconds / 86400000));
+            return QE_Token::fromInteger(qeWrap32(milliseconds / 86400000));
         return QE_Token::fromInteger(0);
     }
 };

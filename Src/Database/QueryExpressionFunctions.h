@@ -27,6 +27,13 @@ enum QE_OperatorRank
     qe_rank_count
 };
 
+// A 64-bit result wrapped to the language's 32-bit integers (two's
+// complement), so that no integer arithmetic is left undefined.
+inline int qeWrap32(int64_t value)
+{
+    return int(int32_t(uint32_t(uint64_t(value))));
+}
+
 // Applies the operator of the given rank to two operands and writes the
 // result into out (which may not be one of the operands). self is the
 // operator object, named in argument errors.

@@ -40,11 +40,6 @@ bool eitherIs(const QE_Token& left, const QE_Token& right, QE_Token::type_e type
     return left.getType() == type || right.getType() == type;
 }
 
-int wrap32(int64_t value)
-{
-    return int(int32_t(uint32_t(uint64_t(value))));
-}
-
 // -1: left sorts first, 0: equal, 1: right sorts first.
 template <class T> int order(T left, T right)
 {
@@ -139,7 +134,7 @@ void dateDifferenceInDays(const QE_Token& left, const QE_Token& right, QE_Token&
         return;
     }
     const int64_t minutes = (a - b).GetValue().GetValue() / 60000;
-    out.setInteger(wrap32(minutes / 1440));
+    out.setInteger(qeWrap32(minutes / 1440));
 }
 
 } // namespace
@@ -166,7 +161,7 @@ void qeApplyOperator(int rank, QE_Function& self, QE_Token& left, QE_Token& righ
         const int64_t b = right.getValueNumberInt();
         // A zero divisor gives 0, as "/" does; the remainder keeps the sign
         // of the left operand.
-        out.setInteger(b == 0 ? 0 : wrap32(a % b));
+        out.setInteger(b == 0 ? 0 : qeWrap32(a % b));
         return;
     }
     case qe_rank_mult:
@@ -184,7 +179,7 @@ void qeApplyOperator(int rank, QE_Function& self, QE_Token& left, QE_Token& righ
         if (pair == pair_number)
             out.setDouble(left.getValueNumberDouble() + right.getValueNumberDouble());
         else if (pair == pair_integer)
-            out.setInteger(wrap32(int64_t(left.getValueNumberInt()) + right.getValueNumberInt()));
+            out.setInteger(qeWrap32(int64_t(left.getValueNumberInt()) + right.getValueNumberInt()));
         else if (eitherIs(left, right, QE_Token::type_string))
             out.setValue(left.getValue() + right.getValue(), QE_Token::type_string);
         else
@@ -194,7 +189,7 @@ void qeApplyOperator(int rank, QE_Function& self, QE_Token& left, QE_Token& righ
         if (pair == pair_number)
             out.setDouble(left.getValueNumberDouble() - right.getValueNumberDouble());
         else if (pair == pair_integer)
-            out.setInteger(wrap32(int64_t(left.getValueNumberInt()) - right.getValueNumberInt()));
+            out.setInteger(qeWrap32(int64_t(left.getValueNumberInt()) - right.getValueNumberInt()));
         else if (eitherIs(left, right, QE_Token::type_string))
             dateDifferenceInDays(left, right, out);
         else
@@ -204,7 +199,7 @@ void qeApplyOperator(int rank, QE_Function& self, QE_Token& left, QE_Token& righ
         if (pair == pair_number)
             out.setDouble(left.getValueNumberDouble() * right.getValueNumberDouble());
         else if (pair == pair_integer)
-            out.setInteger(wrap32(int64_t(left.getValueNumberInt()) * right.getValueNumberInt()));
+            out.setInteger(qeWrap32(int64_t(left.getValueNumberInt()) * right.getValueNumberInt()));
         else
             out.setInteger(0);
         return;
@@ -228,7 +223,7 @@ void qeApplyOperator(int rank, QE_Function& self, QE_Token& left, QE_Token& righ
             }
             const int64_t dividend = left.getValueNumberInt();
             if (dividend % divisor == 0)
-                out.setInteger(wrap32(dividend / divisor));
+                out.setInteger(qeWrap32(dividend / divisor));
             else
                 out.setDouble(left.getValueNumberDouble() / right.getValueNumberDouble());
         }
