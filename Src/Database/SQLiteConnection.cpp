@@ -2,7 +2,7 @@
 
 #if __has_include("DatabaseOptions.h")
 #include "DatabaseOptions.h"
-#define VL_HAVE_DBOPTIONS 1
+#define VL_HAVE_DATABASE_OPTIONS 1
 #endif
 #include "DateUtil.h"
 #include "Log.h"
@@ -44,6 +44,25 @@ bool isWordChar(wxUniChar c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// The file of a configured SQLite database entry. The database list comes
+// with the settings store's database options; until they are built no name
+// is configured.
+bool configuredSqliteFile(const wxString& name, wxString& file)
+{
+#ifdef VL_HAVE_DATABASE_OPTIONS
+    int index = DatabaseOptions::indexFromName(name);
+    if (index == -1)
+        return false;
+    file = DatabaseOptions::sqliteDatabase(index);
+    return true;
+#else
+    (void)name;
+    (void)file;
+    logMessage(kSource, "DatabaseOptions not available");
+    return false;
+#endif
+}
+
 } // namespace
 
 SQLiteConnection::SQLiteConnection() = default;
@@ -70,19 +89,13 @@ bool SQLiteConnection::connect(const wxString& name, wxString& error, bool creat
 
     wxString file = name;
     if (!create && !wxFileName::FileExists(name)) {
-#ifdef VL_HAVE_DBOPTIONS
-        int index = DatabaseOptions::indexFromName(name);
-#else
-        int index = -1;
-#endif
-        if (index == -1) {
+        wxString configured;
+        if (!configuredSqliteFile(name, configured)) {
             error = "No configuration found for database: " + name;
             return false;
         }
         logMessage(kSource, "Connecting to database: " + name);
-#ifdef VL_HAVE_DBOPTIONS
-        file = DatabaseOptions::sqliteDatabase(index);
-#endif
+        file = configured;
         if (!wxFileName::FileExists(file)) {
             error = "Database file does not exist: " + file;
             logMessage(kErrorSource, error);
@@ -320,11 +333,22 @@ bool SQLiteConnection::cancel(wxString& error)
 
 namespace {
 
-// Finds the macro `name` (any letter case) from the start of text; returns
-// its position or -1.
-int findMacro(const wxString& text, const wxString& name)
+// Finds the first macro whose name starts with prefix (any letter case) and
+// is followed by "[argument]": its position, its whole name, its argument and
+// the position of its closing bracket. False when there is none (or its
+// bracket is missing, which leaves the text as it is).
+bool findMacro(const wxString& text, const wxString& prefix, int& at, wxString& name, wxString& arg, int& close)
 {
-    return wxFindIgnoreCase(text, name, 0);
+    at = wxFindIgnoreCase(text, prefix, 0);
+    if (at < 0)
+        return false;
+    int open = wxFind(text, "[", at);
+    close = open < 0 ? -1 : wxFind(text, "]", open + 1);
+    if (close < 0)
+        return false;
+    name = text.Mid(at, open - at);
+    arg = text.Mid(open + 1, close - open - 1);
+    return true;
 }
 
 // Whole hours between local time and UTC now: local minus UTC, or UTC minus
@@ -348,7 +372,7 @@ wxString SQLiteConnection::fix(const wxString& sqlIn)
 
     // if[condition,value when true,value when false]
     for (;;) {
-        int at = findMacro(sql, "if[");
+        int at = wxFindIgnoreCase(sql, "if[", 0);
         if (at < 0)
             break;
         int condStart = at + 3;
@@ -365,16 +389,9 @@ wxString SQLiteConnection::fix(const wxString& sqlIn)
     }
 
     // datefix_xxx[argument]
-    for (;;) {
-        int at = findMacro(sql, "datefix_");
-        if (at < 0)
-            break;
-        int open = wxFind(sql, "[", at);
-        int close = open < 0 ? -1 : wxFind(sql, "]", open + 1);
-        if (close < 0)
-            break;
-        wxString name = sql.Mid(at, open - at);
-        wxString arg = sql.Mid(open + 1, close - open - 1);
+    int at, close;
+    wxString name, arg;
+    while (findMacro(sql, "datefix_", at, name, arg, close)) {
         wxString replacement;
         if (!arg.empty() && (arg[0] == '"' || arg[0] == '\'')) {
             wxString quote(arg[0]);
@@ -389,16 +406,8 @@ wxString SQLiteConnection::fix(const wxString& sqlIn)
     }
 
     // dateextract_xxx[argument]
-    for (;;) {
-        int at = findMacro(sql, "dateextract_");
-        if (at < 0)
-            break;
-        int open = wxFind(sql, "[", at);
-        int close = open < 0 ? -1 : wxFind(sql, "]", open + 1);
-        if (close < 0)
-            break;
-        wxString name = sql.Mid(at, open - at).Lower();
-        wxString arg = sql.Mid(open + 1, close - open - 1);
+    while (findMacro(sql, "dateextract_", at, name, arg, close)) {
+        name.MakeLower();
         wxString replacement;
         if (name == "dateextract_year")
             replacement = "strftime('%Y', " + arg + ")";
