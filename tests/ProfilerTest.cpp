@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "Log.h"
+#include "Options.h"
 #include "Profiler.h"
 
 #include <regex>
@@ -39,7 +40,7 @@ TEST(Profiler, FormatChoosesTheUnit)
 
 TEST(Profiler, FlushLogsEachLiveSectionAndResetsIt)
 {
-    vlxLog::setSwitchForTests(true);
+    ApplicationOptions::setLoggingOverride(true);
     vlxLog::restart();
     {
         Profiler kept("Draw");
@@ -56,7 +57,7 @@ TEST(Profiler, FlushLogsEachLiveSectionAndResetsIt)
         Profiler::flush();
         Profiler::flush();
     }
-    vlxLog::setSwitchForTests(false);
+    ApplicationOptions::setLoggingOverride(false);
     std::string log = vltest::readFile((vlxLog::folder() + "/Vantrel.log").utf8_string());
     vlxLog::restart();
     std::smatch m;
