@@ -246,6 +246,11 @@ void WindowDialogMessage::btnCancel(wxCommandEvent&)
 
 void WindowDialogMessage::winTimer(wxTimerEvent&)
 {
+    countdownTick();
+}
+
+void WindowDialogMessage::countdownTick()
+{
     --m_countdown;
     if (m_countdown <= 0) {
         m_timer.Stop();

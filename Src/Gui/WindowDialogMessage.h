@@ -42,6 +42,8 @@ public:
     static wxString iconFile(int style);
 
     void winTimer(wxTimerEvent& event);
+    // One second of the countdown.
+    void countdownTick();
 
 private:
     void btnOK(wxCommandEvent& event);
