@@ -21,6 +21,8 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -243,33 +245,68 @@ wxString Options::getString(const wxString& group, const wxString& key, const wx
     return result;
 }
 
+namespace {
+
+// The stored form of a text: inside double quotes when it starts or ends
+// with white space.
+wxString storedForm(const wxString& value)
+{
+    if (!value.empty() && (isBlank(value[0]) || isBlank(value.Last())))
+        return "\"" + value + "\"";
+    return value;
+}
+
+// Writes the values (stored forms, in order) into one group of the file with
+// a single replacement of the file; the error text when that failed. Callers
+// log it after letting go of the lock (the log asks the store whether it is on).
+wxString writeValues(const wxString& group, const std::vector<std::pair<wxString, wxString>>& values,
+                     const wxString& file)
+{
+    wxCriticalSectionLocker lock(g_cs);
+    const wxString path = chooseFile(file);
+    std::string bytes;
+    const ReadState state = readBytes(path, bytes);
+    // Writing an unreadable file would replace its other values with nothing.
+    if (state == ReadState::Unreadable)
+        return "cannot read " + path + "; " + group + " values were not saved";
+    auto config = parseConfig(state == ReadState::Read ? bytes : std::string(), true);
+    for (const auto& kv : values)
+        config->Write(configPath(group, kv.first), kv.second);
+    wxString error;
+    replaceFile(path, saveConfig(*config), error);
+    return error;
+}
+
+void logWriteError(const wxString& error)
+{
+    if (!error.empty())
+        logMessage("Options (Error)", error);
+}
+
+} // namespace
+
 void Options::setString(const wxString& group, const wxString& key, const wxString& value,
                         const wxString& file)
 {
     wxString error;
     {
         wxCriticalSectionLocker lock(g_cs);
-        wxString stored = value;
-        if (!stored.empty() && (isBlank(stored[0]) || isBlank(stored.Last())))
-            stored = "\"" + stored + "\"";
-        const wxString path = chooseFile(file);
+        const wxString stored = storedForm(value);
         if (getString(group, key, wxEmptyString, file) == stored)
             return;
-
-        std::string bytes;
-        const ReadState state = readBytes(path, bytes);
-        if (state == ReadState::Unreadable) {
-            // Writing now would replace the file's other values with nothing.
-            error = "cannot read " + path + "; the value of " + group + "/" + key + " was not saved";
-        } else {
-            auto config = parseConfig(state == ReadState::Read ? bytes : std::string(), true);
-            config->Write(configPath(group, key), stored);
-            replaceFile(path, saveConfig(*config), error);
-        }
+        error = writeValues(group, {{key, stored}}, file);
     }
-    // Logged outside the store's lock: the log asks the store whether it is on.
-    if (!error.empty())
-        logMessage("Options (Error)", error);
+    logWriteError(error);
+}
+
+void Options::setStrings(const wxString& group, const std::vector<std::pair<wxString, wxString>>& values,
+                         const wxString& file)
+{
+    std::vector<std::pair<wxString, wxString>> stored;
+    stored.reserve(values.size());
+    for (const auto& kv : values)
+        stored.emplace_back(kv.first, storedForm(kv.second));
+    logWriteError(writeValues(group, stored, file));
 }
 
 int Options::getInteger(const wxString& group, const wxString& key, int defaultValue, const wxString& file)

@@ -20,6 +20,9 @@
 
 #include <wx/string.h>
 
+#include <utility>
+#include <vector>
+
 class wxColour;
 class wxWindow;
 
@@ -44,6 +47,10 @@ public:
                               const wxString& file = wxEmptyString);
     static void setString(const wxString& group, const wxString& key, const wxString& value,
                           const wxString& file = wxEmptyString);
+    // Writes several texts of one group with a single replacement of the
+    // file, later pairs winning over earlier ones with the same key.
+    static void setStrings(const wxString& group, const std::vector<std::pair<wxString, wxString>>& values,
+                           const wxString& file = wxEmptyString);
     static int getInteger(const wxString& group, const wxString& key, int defaultValue,
                           const wxString& file = wxEmptyString);
     static void setInteger(const wxString& group, const wxString& key, int value,

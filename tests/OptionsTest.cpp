@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "ArrayText.h"
+#include "FreshSettings.h"
 
 #include "Options.h"
 #include "Platform.h"
@@ -24,19 +25,7 @@ std::string mainFile()
     return Options::getDefaultConfigFile().utf8_string();
 }
 
-// Every test starts from an initialised store with an empty main file.
-class OptionsStore : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (wxTheApp)
-            wxTheApp->SetAppName("Vantrel");
-        Options::Initialize();
-        vltest::writeFile(mainFile(), "");
-        GeneralOptions::resetCachesForTests();
-    }
-};
+using OptionsStore = FreshSettings;
 
 ino_t inodeOf(const std::string& path)
 {
