@@ -35,6 +35,17 @@ bool isPageRecord(const KBAccel& acc)
     return acc.m_eventType == wxEVT_AUINOTEBOOK_PAGE_CHANGING;
 }
 
+// The notebook of a page record whose page exists; null otherwise.
+wxBookCtrlBase* pageBook(const KBAccel& acc)
+{
+    if (!isPageRecord(acc))
+        return nullptr;
+    wxBookCtrlBase* book = asBook(acc.m_window);
+    if (!book || acc.m_id < 0 || static_cast<size_t>(acc.m_id) >= book->GetPageCount())
+        return nullptr;
+    return book;
+}
+
 } // namespace
 
 WindowMain::WindowMain()
@@ -254,9 +265,8 @@ void WindowMain::KeyboardAccel(wxCommandEvent& event)
         if (!acc.m_window || !acc.m_window->IsShownOnScreen() || !acc.m_window->IsEnabled())
             continue;
         if (isPageRecord(acc)) {
-            if (wxBookCtrlBase* book = asBook(acc.m_window))
-                if (acc.m_id >= 0 && static_cast<size_t>(acc.m_id) < book->GetPageCount())
-                    book->SetSelection(acc.m_id);
+            if (wxBookCtrlBase* book = pageBook(acc))
+                book->SetSelection(acc.m_id);
             continue;
         }
         wxWindow* control = wxWindowBase::FindWindowById(acc.m_id);
@@ -283,10 +293,8 @@ void WindowMain::evtCharHook(wxKeyEvent& event)
     bool modifier = keyDown(WXK_ALT) || keyDown(WXK_CONTROL);
     if (modifier && !m_tabTitlesDecorated) {
         for (const KBAccel& acc : m_keyAccels) {
-            if (!isPageRecord(acc))
-                continue;
-            wxBookCtrlBase* book = asBook(acc.m_window);
-            if (!book || acc.m_id < 0 || static_cast<size_t>(acc.m_id) >= book->GetPageCount())
+            wxBookCtrlBase* book = pageBook(acc);
+            if (!book)
                 continue;
             wxString title = book->GetPageText(acc.m_id);
             if (title.Find("/Alt-") == wxNOT_FOUND && title.Find("/Ctrl-") == wxNOT_FOUND)
@@ -318,10 +326,8 @@ void WindowMain::timerKeyAccel()
 void WindowMain::KBACC_RestoreTabTitles()
 {
     for (const KBAccel& acc : m_keyAccels) {
-        if (!isPageRecord(acc))
-            continue;
-        wxBookCtrlBase* book = asBook(acc.m_window);
-        if (!book || acc.m_id < 0 || static_cast<size_t>(acc.m_id) >= book->GetPageCount())
+        wxBookCtrlBase* book = pageBook(acc);
+        if (!book)
             continue;
         wxString title = book->GetPageText(acc.m_id);
         int cut = title.Find("/Alt-");
