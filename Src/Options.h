@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+// The members that take wxColour or wxWindow are defined in the window
+// library (Src/Gui/OptionsGui.cpp); core code uses the text forms.
 class wxColour;
 class wxWindow;
 
@@ -66,8 +68,6 @@ public:
     // order; empty when the group is missing or is the last of the file.
     static Array<wxString> getKeys(const wxString& group, const wxString& file);
 
-    // For tests: forgets the folders found by Initialize.
-    static void resetForTests();
 
 private:
     static wxString m_directory;
