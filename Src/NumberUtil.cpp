@@ -37,6 +37,17 @@ wxString wxFormatMoney(double x, int decimals, bool separators, const wxString& 
     return symbol + text;
 }
 
+bool vlxIsSignedDigits(const wxString& text)
+{
+    size_t i = 0;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-'))
+        i = 1;
+    for (; i < text.length(); ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
 // Whole-text real reading with "." as the decimal point. Overflow and the
 // non-numbers "inf" and "nan" are not numbers here.
 static bool readDouble(const wxString& text, double& value)

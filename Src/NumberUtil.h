@@ -11,6 +11,10 @@ wxString wxFormatNumber(double x, int decimals, bool separators);
 // wxFormatNumber with the symbol before the digits ("-$1,234.56").
 wxString wxFormatMoney(double x, int decimals, bool separators, const wxString& symbol);
 
+// An optional "+" or "-" followed by decimal digits only; the empty text
+// counts (the wxWidgets notion of a number).
+bool vlxIsSignedDigits(const wxString& text);
+
 // The integer the text denotes in `base` (a real number is truncated toward
 // zero, "," thousands separators are dropped), else defaultValue.
 int wxGetAsInt(const wxString& text, int base, int defaultValue);

@@ -2,6 +2,7 @@
 #include "NumberUtil.h"
 
 #include <wx/filename.h>
+#include <wx/tokenzr.h>
 
 #include <climits>
 #include <cstdlib>
@@ -43,6 +44,14 @@ int wxFindReverse(const wxString& text, const wxString& pattern, int end)
 int wxFindReverseIgnoreCase(const wxString& text, const wxString& pattern, int end)
 {
     return wxFindReverse(text.Lower(), pattern.Lower(), end);
+}
+
+int wxFindStringInArray(const wxString& text, const Array<wxString>& array)
+{
+    for (int i = 0; i < array.getSize(); ++i)
+        if (array.access(i) == text)
+            return i;
+    return -1;
 }
 
 wxString wxReplace(const wxString& text, const wxString& oldText, const wxString& newText)
@@ -135,17 +144,48 @@ wxString wxGetBetweenReverse(const wxString& text, const wxString& open, const w
     return getBetweenFrom(text, openPos, open, close, startOffset, endOffset);
 }
 
-// A number in wxWidgets' sense: an optional sign, then digits only (the empty
-// text counts).
-static bool isSignedDigits(const wxString& text)
+Array<wxString> vlTokenizeBetween(const wxString& text, const wxString& open, const wxString& close)
 {
-    size_t i = 0;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-'))
-        i = 1;
-    for (; i < text.length(); ++i)
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-    return true;
+    Array<wxString> pieces;
+    wxString rest = text;
+    for (;;) {
+        const wxString piece = wxGetBetween(rest, open, close, 0, 0);
+        if (piece.empty())
+            break;
+        pieces.append(piece);
+        rest = wxGetBetween(rest, piece, wxString(), 0, 0);
+    }
+    return pieces;
+}
+
+Array<wxString> wxTokenize(const wxString& text, const wxString& delimiters, bool keepEmpty)
+{
+    wxStringTokenizer tokenizer(text, delimiters, keepEmpty ? wxTOKEN_RET_EMPTY : wxTOKEN_STRTOK);
+    Array<wxString> tokens((int)tokenizer.CountTokens());
+    for (int i = 0; i < tokens.getSize(); ++i)
+        tokens.access(i) = tokenizer.GetNextToken();
+    return tokens;
+}
+
+Array<wxString> wxTokenizeByString(const wxString& text, const wxString& separator)
+{
+    Array<wxString> pieces;
+    if (separator.empty()) {
+        if (!text.empty())
+            pieces.append(text);
+        return pieces;
+    }
+    int from = 0;
+    for (;;) {
+        const int pos = wxFind(text, separator, from);
+        const wxString piece = text.Mid(from, pos == -1 ? wxString::npos : (size_t)(pos - from));
+        if (!piece.empty())
+            pieces.append(piece);
+        if (pos == -1)
+            break;
+        from = pos + (int)separator.length();
+    }
+    return pieces;
 }
 
 wxString wxArg(const wxString& templ, const wxString& value)
@@ -163,7 +203,7 @@ wxString wxArg(const wxString& templ, const wxString& value)
         if (close == wxString::npos)
             break;
         const wxString inner = templ.substr(pos + 1, close - pos - 1);
-        if (isSignedDigits(inner)) {
+        if (vlxIsSignedDigits(inner)) {
             int number = wxGetAsInt(inner, 10, 0);
             if (number > 0 && number < lowest)
                 lowest = number;

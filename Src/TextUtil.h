@@ -6,6 +6,8 @@
 //
 // Positions are character indexes; "not found" is -1.
 
+#include "Array.h"
+
 #include <wx/string.h>
 
 // The shared empty text that marks an unset value.
@@ -20,6 +22,8 @@ int wxFindIgnoreCase(const wxString& text, const wxString& pattern, int start = 
 // text; other values are clamped to 0..length).
 int wxFindReverse(const wxString& text, const wxString& pattern, int end = -1);
 int wxFindReverseIgnoreCase(const wxString& text, const wxString& pattern, int end = -1);
+// Index of the first element equal to text (case-sensitive), else -1.
+int wxFindStringInArray(const wxString& text, const Array<wxString>& array);
 
 // Replacing; the input is not changed.
 wxString wxReplace(const wxString& text, const wxString& oldText, const wxString& newText);
@@ -35,6 +39,15 @@ wxString wxGetBetween(const wxString& text, const wxString& open, const wxString
 // As wxGetBetween, the open marker being its last occurrence.
 wxString wxGetBetweenReverse(const wxString& text, const wxString& open, const wxString& close,
                              int startOffset = 0, int endOffset = 0);
+
+// All pieces between successive open and close markers; the search goes on
+// after the first occurrence of each piece found.
+Array<wxString> vlTokenizeBetween(const wxString& text, const wxString& open, const wxString& close);
+// Tokens between any of the delimiter characters; keepEmpty returns the empty
+// token between two adjacent delimiters (none after a final delimiter).
+Array<wxString> wxTokenize(const wxString& text, const wxString& delimiters, bool keepEmpty);
+// The non-empty pieces between occurrences of the separator text.
+Array<wxString> wxTokenizeByString(const wxString& text, const wxString& separator);
 
 // Fills every occurrence of the lowest-numbered placeholder "{n}" (n > 0)
 // with value; a template without "{" gets value appended.

@@ -1,6 +1,9 @@
 #include "TestSupport.h"
+#include "ArrayText.h"
 
 #include "TextUtil.h"
+
+#include <vector>
 
 TEST(TextUtil, FindForwardAndReverse)
 {
@@ -145,4 +148,37 @@ TEST(TextUtil, RandomStaysInRange)
     EXPECT_EQ(wxRandomUpTo(0), 0);
     EXPECT_TRUE(vlxEmptyString.empty());
     EXPECT_EQ(wxPathSeparator, "/");
+}
+
+namespace {
+
+using Texts = std::vector<wxString>;
+
+} // namespace
+
+TEST(TextUtil, Tokenize)
+{
+    EXPECT_EQ(toVector(wxTokenize("a,,b,", ",", true)), (Texts{"a", "", "b"}));
+    EXPECT_EQ(toVector(wxTokenize("a,,b,", ",", false)), (Texts{"a", "b"}));
+    EXPECT_EQ(toVector(wxTokenize("a b;c", " ;", false)), (Texts{"a", "b", "c"}));
+    EXPECT_EQ(toVector(wxTokenize("", ",", true)), Texts{});
+
+    EXPECT_EQ(toVector(wxTokenizeByString("a--b----c", "--")), (Texts{"a", "b", "c"}));
+    EXPECT_EQ(toVector(wxTokenizeByString("--a--", "--")), (Texts{"a"}));
+    EXPECT_EQ(toVector(wxTokenizeByString("abc", "--")), (Texts{"abc"}));
+    EXPECT_EQ(toVector(wxTokenizeByString("", "--")), Texts{});
+
+    EXPECT_EQ(toVector(vlTokenizeBetween("ab [ab] [cd]", "[", "]")), (Texts{"ab", "ab", "cd"}));
+    EXPECT_EQ(toVector(vlTokenizeBetween("<a><b></c>", "<", ">")), (Texts{"a", "b", "/c"}));
+    EXPECT_EQ(toVector(vlTokenizeBetween("[x][][y]", "[", "]")), (Texts{"x"}));
+    EXPECT_EQ(toVector(vlTokenizeBetween("none", "[", "]")), Texts{});
+
+    Array<wxString> list;
+    list.append("a");
+    list.append("B");
+    list.append("a");
+    EXPECT_EQ(wxFindStringInArray("a", list), 0);
+    EXPECT_EQ(wxFindStringInArray("B", list), 1);
+    EXPECT_EQ(wxFindStringInArray("b", list), -1);
+    EXPECT_EQ(wxFindStringInArray("a", Array<wxString>()), -1);
 }

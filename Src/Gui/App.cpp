@@ -2,8 +2,12 @@
 
 #include "WindowMain.h"
 
+#include "Profiler.h"
+#include "ThreadPool.h"
+
 bool App::OnInit()
 {
+    Profiler::init();
     if (!wxApp::OnInit())
         return false;
     SetAppName(wxS("Vantrel"));
@@ -15,5 +19,7 @@ bool App::OnInit()
 
 int App::OnExit()
 {
+    ThreadPool::inst()->shutdown();
+    Profiler::flush();
     return wxApp::OnExit();
 }
