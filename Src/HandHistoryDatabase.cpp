@@ -59,13 +59,18 @@ void HandHistoryDatabase::player_info::threadfix()
     river_rounds = copyRounds(river_rounds);
 }
 
-void HandHistoryDatabase::hand_info::threadfix()
+void HandHistoryDatabase::hand_info::threadfixTexts()
 {
     wxString* texts[] = {&tourney_no, &buyin_text, &game, &hand_no, &table_name, &table_type,
                          &limit, &limit_reported, &flop1, &flop2, &flop3, &turn,
                          &river, &winning_hand, &preflop_raiser, &raw_text, &hand_xml};
     for (wxString* text : texts)
         *text = unsharedCopy(*text);
+}
+
+void HandHistoryDatabase::hand_info::threadfix()
+{
+    threadfixTexts();
     Array<player_info>* lists[] = {&players, &sitting_out};
     for (Array<player_info>* list : lists)
     {
@@ -81,31 +86,33 @@ void HandHistoryDatabase::hand_info::threadfix()
 
 void HandHistoryDatabase::copyHandInfo(const hand_info& from, hand_info& to)
 {
-    Array<player_info> sittingOut = to.sitting_out;
-    Array<player_info> players(0, std::max(from.players.getSize(), 10));
-    for (int i = 0; i < from.players.getSize(); ++i)
-    {
-        player_info p = from.players.access(i);
-        p.threadfix();
-        const player_info fresh;
-        p.chips_after = fresh.chips_after;
-        p.effective_stack_preflop = fresh.effective_stack_preflop;
-        p.effective_stack_flop = fresh.effective_stack_flop;
-        p.effective_stack_turn = fresh.effective_stack_turn;
-        p.effective_stack_river = fresh.effective_stack_river;
-        players.append(p);
-    }
+    auto ownPlayers = [](const Array<player_info>& list, bool perHand) {
+        Array<player_info> own(0, std::max(list.getSize(), 10));
+        for (int i = 0; i < list.getSize(); ++i)
+        {
+            player_info p = list.access(i);
+            p.threadfix();
+            if (perHand)
+            {
+                const player_info fresh;
+                p.chips_after = fresh.chips_after;
+                p.effective_stack_preflop = fresh.effective_stack_preflop;
+                p.effective_stack_flop = fresh.effective_stack_flop;
+                p.effective_stack_turn = fresh.effective_stack_turn;
+                p.effective_stack_river = fresh.effective_stack_river;
+            }
+            own.append(p);
+        }
+        return own;
+    };
+    const Array<player_info> players = ownPlayers(from.players, true);
+    // The players who sat out belong to the hand copied: a copy never keeps
+    // those of a hand copied into it before.
+    const Array<player_info> sittingOut = ownPlayers(from.sitting_out, false);
     to = from;
     to.players = players;
-    // The players who sat out belong to the hand they were seen in: a copy
-    // keeps its own list and never takes the source's.
     to.sitting_out = sittingOut;
-    wxString* texts[] = {&to.tourney_no, &to.buyin_text, &to.game, &to.hand_no, &to.table_name,
-                         &to.table_type, &to.limit, &to.limit_reported, &to.flop1, &to.flop2,
-                         &to.flop3, &to.turn, &to.river, &to.winning_hand, &to.preflop_raiser,
-                         &to.raw_text, &to.hand_xml};
-    for (wxString* text : texts)
-        *text = unsharedCopy(*text);
+    to.threadfixTexts();
 }
 
 // ---------------------------------------------------------------------------

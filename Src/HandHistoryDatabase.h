@@ -182,6 +182,7 @@ public:
 
         // Makes this record own its texts and lists, players included.
         void threadfix();
+        void threadfixTexts();
     };
 
     struct tourney_place_info
