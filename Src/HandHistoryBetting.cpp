@@ -35,11 +35,25 @@ void HandHistoryDatabase::appendPostRound(player_info& p, bool onlyWhenNone, boo
     p.preflop_rounds.append(r);
 }
 
+void HandHistoryDatabase::postLive(player_info& p, double a)
+{
+    p.blinds_posted += a;
+    p.preflop_bet += a;
+    p.preflop_total += a;
+    p.committed += a;
+    m_pot += a;
+}
+
+void HandHistoryDatabase::postDone(player_info& p, const wxString& type, double a)
+{
+    appendPostRound(p, true, std::fabs(p.chips - p.committed) < 0.001);
+    appendXml(wxString::Format("<Action street=\"PreFlop\" player=\"%s\" type=\"%s\" amount=\"%.2f\"/>",
+                               xmlAttr(p.name), type, a));
+}
+
 void HandHistoryDatabase::onBlindPostSmall(wxString name, double amount)
 {
-    if (m_stopped)
-        return;
-    const int index = findPlayer(name);
+    const int index = eventPlayer(name);
     if (index < 0)
         return;
     player_info& p = playerAt(index);
@@ -47,11 +61,7 @@ void HandHistoryDatabase::onBlindPostSmall(wxString name, double amount)
     p.blind_type = 1;
     if (a < 0.001)
         return;
-    p.blinds_posted += a;
-    p.preflop_bet += a;
-    p.preflop_total += a;
-    p.committed += a;
-    m_pot += a;
+    postLive(p, a);
     if (a > m_bet)
     {
         m_bet = a;
@@ -67,16 +77,12 @@ void HandHistoryDatabase::onBlindPostSmall(wxString name, double amount)
     if (hasFlag(m_flags, HandHistory::FLAG_STACK_AFTER_POSTS))
         p.chips += a;
     m_hand.small_blind = a;
-    appendPostRound(p, true, std::fabs(p.chips - p.committed) < 0.001);
-    appendXml(wxString::Format("<Action street=\"PreFlop\" player=\"%s\" type=\"Post SB\" amount=\"%.2f\"/>",
-                               xmlAttr(name), a));
+    postDone(p, "Post SB", a);
 }
 
 void HandHistoryDatabase::onBlindPostBig(wxString name, double amount)
 {
-    if (m_stopped)
-        return;
-    const int index = findPlayer(name);
+    const int index = eventPlayer(name);
     if (index < 0)
         return;
     player_info& p = playerAt(index);
@@ -85,11 +91,7 @@ void HandHistoryDatabase::onBlindPostBig(wxString name, double amount)
     p.blind_type += 2;
     if (a < 0.001)
         return;
-    p.blinds_posted += a;
-    p.preflop_bet += a;
-    p.preflop_total += a;
-    p.committed += a;
-    m_pot += a;
+    postLive(p, a);
 
     double top = 0;
     for (int i = 0; i < m_hand.players.getSize(); ++i)
@@ -114,16 +116,12 @@ void HandHistoryDatabase::onBlindPostBig(wxString name, double amount)
         p.chips += a;
     m_hand.big_blind = a;
     p.posted_bb = true;
-    appendPostRound(p, true, std::fabs(p.chips - p.committed) < 0.001);
-    appendXml(wxString::Format("<Action street=\"PreFlop\" player=\"%s\" type=\"Post BB\" amount=\"%.2f\"/>",
-                               xmlAttr(name), a));
+    postDone(p, "Post BB", a);
 }
 
 void HandHistoryDatabase::onBlindPostDead(wxString name, double amount)
 {
-    if (m_stopped)
-        return;
-    const int index = findPlayer(name);
+    const int index = eventPlayer(name);
     if (index < 0)
         return;
     player_info& p = playerAt(index);
@@ -165,16 +163,12 @@ void HandHistoryDatabase::onBlindPostDead(wxString name, double amount)
     m_pot += a;
     m_uncalled = 0;
     m_lastRaise = 0;
-    appendPostRound(p, true, std::fabs(p.chips - p.committed) < 0.001);
-    appendXml(wxString::Format("<Action street=\"PreFlop\" player=\"%s\" type=\"Post DB\" amount=\"%.2f\"/>",
-                               xmlAttr(name), a));
+    postDone(p, "Post DB", a);
 }
 
 void HandHistoryDatabase::onAntePost(wxString name, double amount)
 {
-    if (m_stopped)
-        return;
-    const int index = findPlayer(name);
+    const int index = eventPlayer(name);
     if (index < 0)
         return;
     player_info& p = playerAt(index);
@@ -221,9 +215,7 @@ void HandHistoryDatabase::onRiverAction(wxString name, HandHistory::e_action kin
 
 void HandHistoryDatabase::streetAction(int s, const wxString& name, int kind, double amount, bool allIn, int flags)
 {
-    if (m_stopped)
-        return;
-    const int index = findPlayer(name);
+    const int index = eventPlayer(name);
     if (index < 0)
         return;
     player_info& p = playerAt(index);
@@ -716,9 +708,7 @@ double HandHistoryDatabase::getEffectiveStack(int index, int street)
 
 void HandHistoryDatabase::onUncalledBet(wxString name, double amount, bool returnNow)
 {
-    if (m_stopped)
-        return;
-    const int index = findPlayer(name);
+    const int index = eventPlayer(name);
     if (index < 0)
         return;
     m_uncalled = amount;

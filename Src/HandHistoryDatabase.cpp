@@ -251,6 +251,22 @@ wxString HandHistoryDatabase::getHistoryText() const
     return m_raw.substr(0, m_rawLength);
 }
 
+int HandHistoryDatabase::eventPlayer(const wxString& name) const
+{
+    return m_stopped ? -1 : findPlayer(name);
+}
+
+void HandHistoryDatabase::setCards(player_info& p, const Array<wxString>& cards)
+{
+    p.card1 = cards.access(0);
+    p.card2 = cards.access(1);
+    if (cards.getSize() == 4)
+    {
+        p.card3 = cards.access(2);
+        p.card4 = cards.access(3);
+    }
+}
+
 int HandHistoryDatabase::findPlayer(const wxString& name) const
 {
     for (int i = m_hand.players.getSize() - 1; i >= 0; --i)
@@ -656,13 +672,7 @@ void HandHistoryDatabase::onDownCards(wxString name, Array<wxString> cards)
     if (index < 0)
         return;
     player_info& p = playerAt(index);
-    p.card1 = cards.access(0);
-    p.card2 = cards.access(1);
-    if (count == 4)
-    {
-        p.card3 = cards.access(2);
-        p.card4 = cards.access(3);
-    }
+    setCards(p, cards);
     p.hero = true;
     m_hand.observed = false;
     appendXml(wxString::Format("<Cards player=\"%s\" type=\"Down\" cards=\"%s\" pot=\"%.2f\"/>", xmlAttr(name),
@@ -801,13 +811,7 @@ void HandHistoryDatabase::onShowdown(wxString name, Array<wxString> cards, bool 
     if (index < 0)
         return;
     player_info& p = playerAt(index);
-    p.card1 = cards.access(0);
-    p.card2 = cards.access(1);
-    if (count == 4)
-    {
-        p.card3 = cards.access(2);
-        p.card4 = cards.access(3);
-    }
+    setCards(p, cards);
     p.showed = !mucked;
     p.at_showdown = true;
     if ((p.uncalled_returned == 0 || m_uncalled != m_lastRaise) && p.river_rounds.getSize() > 0)
@@ -819,9 +823,7 @@ void HandHistoryDatabase::onShowdown(wxString name, Array<wxString> cards, bool 
 
 void HandHistoryDatabase::onWinner(wxString name, double amount, bool includesUncalled)
 {
-    if (m_stopped)
-        return;
-    const int index = findPlayer(name);
+    const int index = eventPlayer(name);
     if (index < 0)
         return;
     player_info& p = playerAt(index);

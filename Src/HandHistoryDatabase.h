@@ -319,6 +319,13 @@ private:
     player_info& playerAt(int index) { return m_hand.players.access(index); }
     double blindCap(const player_info& p, double amount) const;
     void appendPostRound(player_info& p, bool onlyWhenNone, bool allin);
+    // A blind's live money: posted, in the street's bet and total, the pot.
+    void postLive(player_info& p, double a);
+    // The post's round (when the player has none yet) and its XML.
+    void postDone(player_info& p, const wxString& type, double a);
+    // The player an event names, or -1 when the hand stopped or he is unknown.
+    int eventPlayer(const wxString& name) const;
+    static void setCards(player_info& p, const Array<wxString>& cards);
     void streetAction(int street, const wxString& name, int kind, double amount, bool allIn, int flags);
     void settleStreet(int street);
     void streetEvent(int street);
