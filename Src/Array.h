@@ -390,6 +390,9 @@ public:
 
     T* get() const { return m_object; }
     bool isNull() const { return !m_count || __atomic_load_n(&m_count->count, __ATOMIC_SEQ_CST) == 0; }
+    // The number of handles that share the object (0 for a null handle); the
+    // connection pool tells idle connections from those in use by it.
+    int getCount() const { return m_count ? __atomic_load_n(&m_count->count, __ATOMIC_SEQ_CST) : 0; }
     T* operator->() const { return m_object; }
     T& operator*() const { return *m_object; }
 

@@ -1,12 +1,14 @@
 #include "Log.h"
 
 #include "Exception.h"
+#include "Options.h"
 #include "Platform.h"
 
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 #include <wx/thread.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +19,8 @@ namespace {
 struct LogState
 {
     wxMutex mutex{wxMUTEX_RECURSIVE};
-    int decision = -1; // -1 not taken yet, 0 off, 1 on
+    // -1 not taken yet, -2 being taken, 0 off, 1 on
+    std::atomic<int> decision{-1};
     bool opened = false;
     FILE* file = nullptr;
     wxDateTime (*now)() = nullptr;
@@ -28,13 +31,6 @@ LogState& state()
 {
     static LogState* s = new LogState;
     return *s;
-}
-
-bool g_seamSwitch = false;
-
-bool loggingSwitchedOn()
-{
-    return g_seamSwitch;
 }
 
 wxString threadName()
@@ -73,9 +69,16 @@ bool isKeyChar(wxUniChar c)
 void logMessage(const wxString& source, const wxString& text)
 {
     LogState& s = state();
-    if (s.decision < 0)
-        s.decision = loggingSwitchedOn() ? 1 : 0;
-    if (s.decision == 0)
+    int decision = s.decision;
+    if (decision == -1) {
+        // Lines logged while the settings are read for the decision (by the
+        // store itself, or by other threads at that moment) are dropped.
+        if (s.decision.compare_exchange_strong(decision, -2)) {
+            decision = ApplicationOptions::getLogging() ? 1 : 0;
+            s.decision = decision;
+        }
+    }
+    if (decision != 1)
         return;
     try {
         wxMutexLocker lock(s.mutex);
@@ -167,11 +170,6 @@ void restart()
 void setTimeSource(wxDateTime (*now)())
 {
     state().now = now;
-}
-
-void setSwitchForTests(bool on)
-{
-    g_seamSwitch = on;
 }
 
 wxString maskPasswords(const wxString& text)

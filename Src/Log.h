@@ -60,8 +60,3 @@ wxString maskPasswords(const wxString& text);
 
 } // namespace vlxLog
 
-namespace vlxLog {
-// Until the settings store's ApplicationOptions::getLogging() is available
-// the on/off decision reads this switch (off by default).
-void setSwitchForTests(bool on);
-} // namespace vlxLog

@@ -2,6 +2,7 @@
 
 #include "DateUtil.h"
 #include "Log.h"
+#include "Options.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -102,10 +103,10 @@ TEST(DateUtil, ParseZonesToUtc)
 
 TEST(DateUtil, UnknownZoneIsLoggedAndReadAsGmt)
 {
-    vlxLog::setSwitchForTests(true);
+    ApplicationOptions::setLoggingOverride(true);
     vlxLog::restart();
     const wxDateTime d = wxParseDate("2014/01/30 20:00 XYZ", true);
-    vlxLog::setSwitchForTests(false);
+    ApplicationOptions::setLoggingOverride(false);
     vlxLog::restart();
     EXPECT_EQ(fields(d), "2014-01-30 20:00:00");
     const std::string log = vltest::readFile((vlxLog::folder() + "/Vantrel.log").utf8_string());

@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "Log.h"
+#include "Options.h"
 
 #include <wx/filename.h>
 
@@ -27,13 +28,13 @@ class LogRun : public ::testing::Test
 protected:
     void start(bool on)
     {
-        vlxLog::setSwitchForTests(on);
+        ApplicationOptions::setLoggingOverride(on);
         vlxLog::setTimeSource(fixedTime);
         vlxLog::restart();
     }
     void TearDown() override
     {
-        vlxLog::setSwitchForTests(false);
+        ApplicationOptions::setLoggingOverride(false);
         vlxLog::setTimeSource(nullptr);
         vlxLog::restart();
     }
@@ -49,9 +50,24 @@ TEST_F(LogRun, LogsNothingAndTouchesNoFileWhenOff)
         logMessage("Test", "line");
     EXPECT_FALSE(wxFileName::FileExists(logPath()));
     // The decision is taken once per run: switching on later changes nothing.
-    vlxLog::setSwitchForTests(true);
+    ApplicationOptions::setLoggingOverride(true);
     logMessage("Test", "line");
     EXPECT_FALSE(wxFileName::FileExists(logPath()));
+}
+
+TEST_F(LogRun, TheLoggingSettingSwitchesItOnAtTheNextRun)
+{
+    Options::Initialize();
+    vltest::removeTree(vlxLog::folder().utf8_string());
+    start(false);
+    logMessage("Test", "before");
+    ApplicationOptions::setLogging(true); // takes effect at the next run
+    logMessage("Test", "still off");
+    EXPECT_FALSE(wxFileName::FileExists(logPath()));
+    vlxLog::restart();
+    logMessage("Test", "on");
+    ApplicationOptions::setLogging(false);
+    EXPECT_NE(vltest::readFile(logPath()).find("[Test] on\r\n"), std::string::npos);
 }
 
 TEST_F(LogRun, LineFormatAndFirstLineReplacesBothFiles)

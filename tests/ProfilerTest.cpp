@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "Log.h"
+#include "Options.h"
 #include "Profiler.h"
 
 #include <regex>
@@ -23,6 +24,16 @@ TEST(ProgramClock, CountsFromTheStartSecondAndAdvancesInMilliseconds)
     EXPECT_NEAR(wall, static_cast<double>(time(nullptr)), 2.0);
 }
 
+TEST(ProgramClock, TestsCanMoveItForwardOnly)
+{
+    int64_t before = wxGetTime();
+    Profiler::advanceForTests(30 * 24 * 3600.0); // past where a 32-bit count wraps
+    int64_t after = wxGetTime();
+    EXPECT_GE(after - before, int64_t(30) * 24 * 3600 * 1000);
+    Profiler::advanceForTests(-100.0);
+    EXPECT_GE(wxGetTime(), after);
+}
+
 TEST(Profiler, FormatChoosesTheUnit)
 {
     struct Case
@@ -39,7 +50,7 @@ TEST(Profiler, FormatChoosesTheUnit)
 
 TEST(Profiler, FlushLogsEachLiveSectionAndResetsIt)
 {
-    vlxLog::setSwitchForTests(true);
+    ApplicationOptions::setLoggingOverride(true);
     vlxLog::restart();
     {
         Profiler kept("Draw");
@@ -56,7 +67,7 @@ TEST(Profiler, FlushLogsEachLiveSectionAndResetsIt)
         Profiler::flush();
         Profiler::flush();
     }
-    vlxLog::setSwitchForTests(false);
+    ApplicationOptions::setLoggingOverride(false);
     std::string log = vltest::readFile((vlxLog::folder() + "/Vantrel.log").utf8_string());
     vlxLog::restart();
     std::smatch m;

@@ -2,6 +2,7 @@
 
 #include "GuiTaskQueue.h"
 #include "Log.h"
+#include "Options.h"
 #include "ThreadPool.h"
 
 #include <wx/utils.h>
@@ -63,14 +64,14 @@ class Pool : public ::testing::Test
 protected:
     void SetUp() override
     {
-        vlxLog::setSwitchForTests(true);
+        ApplicationOptions::setLoggingOverride(true);
         vlxLog::restart();
     }
     void TearDown() override
     {
         ThreadPool::failThreadCreationForTests(false);
         ThreadPool::inst()->shutdown();
-        vlxLog::setSwitchForTests(false);
+        ApplicationOptions::setLoggingOverride(false);
         vlxLog::restart();
     }
 };
@@ -210,7 +211,7 @@ TEST(ThreadDestroyer, ReapsOneFinishedThreadPerTick)
 
 TEST(ThreadDestroyer, RefusesDetachedThreads)
 {
-    vlxLog::setSwitchForTests(true);
+    ApplicationOptions::setLoggingOverride(true);
     vlxLog::restart();
     struct Detached : wxThread
     {
@@ -222,7 +223,7 @@ TEST(ThreadDestroyer, RefusesDetachedThreads)
     ThreadDestroyer::m_inst.checkThreads();
     EXPECT_NE(logText().find("[ThreadDestroyer] (Error) Attempting to add a detached thread\r\n"), std::string::npos);
     delete detached;
-    vlxLog::setSwitchForTests(false);
+    ApplicationOptions::setLoggingOverride(false);
     vlxLog::restart();
 }
 

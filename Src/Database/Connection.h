@@ -1,0 +1,134 @@
+// The three interfaces through which every part of the program reaches a
+// database: Connection (one open link), ResultSet (the rows of one statement,
+// read through a cursor) and PreparedStatement (a statement prepared once and
+// run with parameters). Callers never see which engine is behind them.
+//
+// Conventions:
+// - A failed statement gives a null SmartPointer<ResultSet> and an error text in
+//   the wxString& out-parameter; a statement without rows still gives a result
+//   set (with zero rows). A null result with an empty error text is a statement
+//   that was cancelled.
+// - The one exception that crosses these interfaces is ConnectionLostException.
+#pragma once
+
+#include "Array.h"
+#include "Exception.h"
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+// Thrown by a driver when the link to the server is gone and could not be
+// restored. what() gives the message ("Connection Lost to Database: " + name).
+class ConnectionLostException : public Exception
+{
+public:
+    explicit ConnectionLostException(const wxString& message) : Exception(message) {}
+};
+
+// The rows of one statement's result. A fresh result set stands before its
+// first row: the first next() moves to row 0. Column indices count from 0.
+class ResultSet
+{
+public:
+    // Column type codes of getColumnType, in the order of the typed getters.
+    enum
+    {
+        typeInt = 0,
+        typeDouble = 1,
+        typeString = 2,
+        typeBool = 3,
+        typeDateTime = 4,
+        typeBigInt = 5,
+    };
+
+    virtual ~ResultSet();
+
+    virtual int getRowCount();
+    virtual int getColumnCount();
+    // Rows changed by the statement.
+    virtual int getRowsAffected();
+    // Advances the cursor; false when there is no further row.
+    virtual bool next();
+    // Puts the cursor back before the first row.
+    virtual void restart();
+    virtual int getInt(int column);
+    virtual double getDouble(int column);
+    virtual wxString getString(int column);
+    virtual bool getBool(int column);
+    virtual wxDateTime getDateTime(int column);
+    // The 64-bit value as decimal text.
+    virtual wxString getBigInt(int column);
+    virtual wxString getColumnName(int column);
+    virtual int getColumnType(int column);
+};
+
+// A statement prepared once and executed with parameter values.
+class PreparedStatement
+{
+public:
+    // Type of one parameter as callers declare it (no driver reads the list).
+    enum datatype_e
+    {
+        typeInteger = 2,
+        typeBigInt = 3,
+        typeNumeric = 5,
+        typeTimestamp = 6,
+        typeText = 7,
+    };
+
+    virtual ~PreparedStatement();
+
+    virtual SmartPointer<ResultSet> execute(Array<wxString> values, wxString& error);
+    // The same, the error text dropped.
+    virtual SmartPointer<ResultSet> execute(Array<wxString> values);
+};
+
+// One open link to one database.
+class Connection
+{
+public:
+    virtual ~Connection();
+
+    // Opens the configured database of that name.
+    virtual bool connect(const wxString& name, wxString& error);
+    virtual void disconnect();
+    virtual bool reconnect(wxString& error);
+    // Null when the connection does not prepare statements (error untouched).
+    virtual SmartPointer<PreparedStatement> prepare(const wxString& sql, Array<PreparedStatement::datatype_e> types,
+                                                    wxString& error);
+    virtual SmartPointer<ResultSet> execute(const wxString& sql, wxString& error);
+    virtual SmartPointer<ResultSet> execute(const wxString& sql);
+    // COPY ... FROM STDIN with the rows as one text.
+    virtual SmartPointer<ResultSet> executeCopy(const wxString& sql, const wxString& data, wxString& error);
+    virtual SmartPointer<ResultSet> executeCopy(const wxString& sql, const wxString& data);
+    // Asynchronous forms: send, then checkResults until done (or cancel).
+    // The base runs the statement at once and drops the result.
+    virtual void executeAsync(const wxString& sql);
+    virtual void executeNoResults(const wxString& sql);
+    virtual void executeCopyNoResults(const wxString& sql, const wxString& data);
+    virtual bool checkResults(bool& done, wxString& error, bool wait);
+    virtual bool checkResults(bool& done, wxString& error, SmartPointer<ResultSet>& result, bool wait);
+    virtual bool isAsync();
+    virtual bool cancel();
+    virtual bool cancel(wxString& error);
+    // Rewrites a statement of the portable SQL dialect into this database's SQL.
+    virtual wxString fix(const wxString& sql);
+    virtual bool vacuum(wxString& error);
+    virtual bool cluster(wxString& error);
+    virtual bool analyze(wxString& error);
+    virtual bool reindex(wxString& error);
+    virtual int version();
+    virtual wxString size();
+    virtual wxString getDatabaseName();
+    // Statement texts that the caller executes.
+    virtual wxString begin();
+    virtual wxString commit();
+    virtual wxString rollback();
+    // Capabilities.
+    virtual bool transactions();
+    virtual bool multipleStatements();
+    virtual bool threadedInserts();
+    // Schema version of the database.
+    virtual bool needsUpdate(int storedVersion);
+    virtual bool update(wxString& error);
+};

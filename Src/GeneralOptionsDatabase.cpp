@@ -1,0 +1,57 @@
+// The two general options held by the active database's settings table.
+#include "Options.h"
+#include "Log.h"
+#include "NumberUtil.h"
+
+namespace {
+
+// Reads and writes go through the connection pool's settings table once the
+// database layer is available; until then reads give the default and writes
+// are dropped, both logged.
+wxString readActiveSetting(const wxString& name, const wxString& defaultValue)
+{
+    logMessage("GeneralOptions", "Database settings are not available; using the default of " + name);
+    return defaultValue;
+}
+
+void writeActiveSetting(const wxString& name, const wxString&)
+{
+    logMessage("GeneralOptions", "Database settings are not available; " + name + " was not saved");
+}
+
+} // namespace
+
+int GeneralOptions::m_dayStartOffset = 0;
+bool GeneralOptions::m_filterPlayerList = true;
+
+int GeneralOptions::dayStartOffset()
+{
+    return m_dayStartOffset;
+}
+
+void GeneralOptions::dayStartOffset(int hours)
+{
+    if (hours == m_dayStartOffset)
+        return;
+    m_dayStartOffset = hours;
+    writeActiveSetting("day_start_offset", wxString::Format("%d", hours));
+}
+
+bool GeneralOptions::filterPlayerList()
+{
+    return m_filterPlayerList;
+}
+
+void GeneralOptions::filterPlayerList(bool filter)
+{
+    if (filter == m_filterPlayerList)
+        return;
+    m_filterPlayerList = filter;
+    writeActiveSetting("filter_player_list", filter ? "true" : "false");
+}
+
+void GeneralOptions::reloadSettings()
+{
+    m_dayStartOffset = wxGetAsInt(readActiveSetting("day_start_offset", "0"), 10, 0);
+    m_filterPlayerList = readActiveSetting("filter_player_list", "true") == "true";
+}
