@@ -5,6 +5,7 @@
 #include "HandHistoryDatabase.h"
 #include "HandHistoryDatabaseDetail.h"
 
+#include "Hand.h"
 #include "HandModelServices.h"
 #include "NumberUtil.h"
 #include "TextUtil.h"
@@ -282,11 +283,16 @@ void HandHistoryDatabase::analyseHands()
 
         const Array<wxString> hole = holeOf(p, holdem);
         wxString text;
-        p.final_hand_rank = handModelHandType(holdem, hole, board, &text) + 1;
         int low = 0;
-        handModelAnalyze(holdem, hole, board, p.analysis, !holdem && hiLo ? &low : nullptr);
-        if (!holdem)
+        if (holdem)
         {
+            p.final_hand_rank = Hand::handTypeHoldem(hole, board, &text) + 1;
+            Hand::analyzeHoldem(hole, board, p.analysis);
+        }
+        else
+        {
+            p.final_hand_rank = Hand::handTypeOmaha(hole, board, &text) + 1;
+            Hand::analyzeOmaha(hole, board, p.analysis, hiLo ? &low : nullptr);
             p.hand_value = low;
             if (p.won > 0 && low > 0 && (m_hand.winning_hand_rank == 0 || low < m_hand.winning_hand_rank))
                 m_hand.winning_hand_rank = low;
@@ -302,8 +308,7 @@ void HandHistoryDatabase::analyseHands()
 
 // A site that writes a split pot with one amount only: the showdown players
 // without an amount whose hand ties with a paid winner's hand get the same
-// amount as that winner. Players who lost the showdown get nothing; without a
-// hand value nobody is paid and the winnings check refuses the hand.
+// amount as that winner. Players who lost the showdown get nothing.
 void HandHistoryDatabase::splitShowdownPot()
 {
     if (!(m_hand.pot * 2 < m_pot))
@@ -317,8 +322,10 @@ void HandHistoryDatabase::splitShowdownPot()
         if (p.card1.empty())
             return -1;
         Hand::analysis analysis;
-        if (!handModelAnalyze(holdem, holeOf(p, holdem), board, analysis, nullptr))
-            return -1;
+        if (holdem)
+            Hand::analyzeHoldem(holeOf(p, holdem), board, analysis);
+        else
+            Hand::analyzeOmaha(holeOf(p, holdem), board, analysis, nullptr);
         return analysis.handValue[2];
     };
     int paidValue = -1;

@@ -3,6 +3,7 @@
 #include "HandModelServices.h"
 
 #include "HandHistoryDatabase.h"
+#include "ImportOptions.h"
 #include "Log.h"
 #include "TourneyDetect.h"
 
@@ -19,18 +20,12 @@ void notAvailable(std::atomic<bool>& logged, const char* what)
 
 bool handModelAutoTreatAs()
 {
-    // ImportOptions::autoTreatAs(), default false.
-    static std::atomic<bool> logged(false);
-    notAvailable(logged, "ImportOptions::autoTreatAs");
-    return false;
+    return ImportOptions::autoTreatAs();
 }
 
 bool handModelImportObservedHands()
 {
-    // ImportOptions::importObservedHands(), default true.
-    static std::atomic<bool> logged(false);
-    notAvailable(logged, "ImportOptions::importObservedHands");
-    return true;
+    return ImportOptions::importObservedHands();
 }
 
 bool handModelSiteTreatAsRules(int, bool&, bool&, bool&)
@@ -55,19 +50,6 @@ wxString handModelTableTypeDesc(int tables, int seats, const wxString& speed, co
     return TourneyDetect::getTableTypeDesc(tables, seats, speed, tags);
 }
 
-int handModelHandType(bool, const Array<wxString>&, const Array<wxString>&, wxString*)
-{
-    static std::atomic<bool> logged(false);
-    notAvailable(logged, "Hand::handTypeHoldem");
-    return -1;
-}
-
-bool handModelAnalyze(bool, const Array<wxString>&, const Array<wxString>&, Hand::analysis&, int*)
-{
-    static std::atomic<bool> logged(false);
-    notAvailable(logged, "Hand::analyzeHoldem");
-    return false;
-}
 
 // The showdown equities (calc::equities) and the end of the hand XML.
 void HandHistoryDatabase::finishHandXml()
