@@ -169,7 +169,11 @@ wxString HandHistoryFeederText::readMore()
 void HandHistoryFeederText::process(HandHistory& parser)
 {
     // Refill when little is left and the file has more (or a subclass asks).
-    if (remaining() < static_cast<size_t>(kRefillBelow) && (m_forceRead || readPosition() != fileLength())) {
+    // A line that the buffer holds only in part (longer than what is left)
+    // waits for the rest too, so it is not split at the chunk's end.
+    bool lineCut = m_position < m_buffer.length() && m_buffer.find('\n', m_position) == wxString::npos;
+    if ((remaining() < static_cast<size_t>(kRefillBelow) || lineCut) &&
+        (m_forceRead || readPosition() != fileLength())) {
         m_forceRead = false;
         wxString rest = m_position < m_buffer.length() ? m_buffer.Mid(m_position) : wxString();
         m_buffer = rest + readMore();
