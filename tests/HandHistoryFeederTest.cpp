@@ -316,7 +316,9 @@ TEST(HandHistoryFeederUTF8, FollowedAsciiFileTurnsUtf8Later)
 {
     vltest::TempDir dir;
     std::string path = dir.file("live.txt");
-    vltest::writeFile(path, std::string(99, 'x') + "\n");
+    std::string ascii(99, 'x');
+    ascii.push_back('\n');
+    vltest::writeFile(path, ascii);
     HandHistoryFeederUTF8 feeder;
     feeder.moveProcessed(false);
     wxString err;
