@@ -90,6 +90,21 @@ private:
     mutable double m_number;
 };
 
+// Whether two texts are the same characters (inlined: lists are compared
+// against their plans on every evaluation).
+inline bool qeSameText(const wxString& a, const wxString& b)
+{
+    const size_t length = a.length();
+    if (length != b.length())
+        return false;
+    const wxChar* x = a.wx_str();
+    const wxChar* y = b.wx_str();
+    for (size_t i = 0; i < length; ++i)
+        if (x[i] != y[i])
+            return false;
+    return true;
+}
+
 // Reads a text as a number the way every token does: the whole text must be
 // a number (commas removed if needed); the value is moved 1e-10 away from
 // zero. Returns false, leaving value unchanged, when the text does not read.
@@ -193,4 +208,6 @@ private:
     // Evaluation plans of the lists this predicate has evaluated, keyed by
     // the lists' storage (each plan keeps its list alive).
     std::unordered_map<const QE_Token*, std::shared_ptr<Program> > m_programs;
+    const QE_Token* m_lastKey = nullptr;
+    Program* m_lastProgram = nullptr;
 };
