@@ -147,7 +147,13 @@ void Connection::closeFd()
 
 void Connection::startTls()
 {
-    SSL_CTX* ctx = m_server.m_ctx ? m_server.m_ctx : (m_server.m_ctx = serverContext(Tls::Trusted));
+    SSL_CTX* ctx;
+    {
+        std::lock_guard<std::mutex> lock(m_server.m_mutex);
+        if (!m_server.m_ctx)
+            m_server.m_ctx = serverContext(Tls::Trusted);
+        ctx = m_server.m_ctx;
+    }
     m_ssl = SSL_new(ctx);
     SSL_set_fd(m_ssl, m_fd);
     if (SSL_accept(m_ssl) <= 0) {
@@ -286,6 +292,14 @@ Server::~Server()
     ::close(m_listen);
     if (m_ctx)
         SSL_CTX_free(m_ctx);
+}
+
+void Server::useIdentityForStartTls(Tls tls)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_ctx)
+        SSL_CTX_free(m_ctx);
+    m_ctx = serverContext(tls);
 }
 
 std::string Server::address() const

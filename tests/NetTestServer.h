@@ -78,6 +78,10 @@ public:
     std::vector<std::string> requests() const;
     int connectionCount() const { return m_connections; }
 
+    // The certificate that Connection::startTls presents on a server that
+    // began in the clear (the trusted one unless set).
+    void useIdentityForStartTls(Tls tls);
+
     // A handler that reads the request and sends the reply, then closes.
     static Handler reply(const std::string& bytes);
 
