@@ -6,7 +6,12 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace vltest {
 void initTestProcess();
@@ -31,6 +36,24 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     if (listing)
         return RUN_ALL_TESTS();
+
+    // Wait for the display to take connections (a display that was just
+    // started, or a busy one, can refuse the first one).
+    const char* display = getenv("DISPLAY");
+    bool reachable = false;
+    for (int attempt = 0; attempt < 50 && !reachable; ++attempt) {
+        if (Display* d = XOpenDisplay(nullptr)) {
+            XCloseDisplay(d);
+            reachable = true;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    if (!reachable) {
+        fprintf(stderr, "cannot open the X display \"%s\" (run the tests through scripts/test)\n",
+                display ? display : "");
+        return 1;
+    }
 
     wxApp::SetInstance(new TestApp());
     int wxArgc = 1;
