@@ -5,12 +5,16 @@
 
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/log.h>
 
 #include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
 #include <thread>
 
 namespace vltest {
@@ -28,6 +32,10 @@ public:
 
 int main(int argc, char** argv)
 {
+    // Kept for a fresh start of the process (see below).
+    std::vector<char*> original(argv, argv + argc);
+    original.push_back(nullptr);
+
     bool listing = false;
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--gtest_list_tests", 18) == 0)
@@ -58,8 +66,23 @@ int main(int argc, char** argv)
     wxApp::SetInstance(new TestApp());
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
-        fprintf(stderr, "cannot open the X display (is DISPLAY set? run the tests through scripts/test)\n");
+    // Start-up failures of the toolkit are reported on stderr.
+    delete wxLog::SetActiveTarget(new wxLogStderr());
+    if (!wxEntryStart(wxArgc, wxArgv)) {
+        // A busy X server can refuse a connection now and then. The toolkit
+        // cannot be started twice in one process, so start the process anew.
+        const char* tries = getenv("VLTEST_GUI_RETRY");
+        int done = tries ? atoi(tries) : 0;
+        if (done < 5) {
+            setenv("VLTEST_GUI_RETRY", std::to_string(done + 1).c_str(), 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(200 * (done + 1)));
+            execv("/proc/self/exe", original.data());
+        }
+        fprintf(stderr, "the window toolkit could not start on display \"%s\"\n", display ? display : "");
+        return 1;
+    }
+    if (!wxTheApp->CallOnInit()) {
+        fprintf(stderr, "the test application did not initialise\n");
         return 1;
     }
     int rc = RUN_ALL_TESTS();
