@@ -52,7 +52,6 @@ public:
     type_e getType() const { return m_type; }
 
     void setValue(const wxString& text, type_e type);
-    void setValue(const QE_Token& other) { *this = other; }
     void setType(type_e type) { m_type = type; }
 
     // Writes a result into this token in place (reusing the text's storage).

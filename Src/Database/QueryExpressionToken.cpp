@@ -388,8 +388,7 @@ bool QE_Token::getValueBool() const
     case type_number:
     {
         // trunc(value * 100) != 0: magnitudes of 0.01 and more are true.
-        const double hundredths = getValueNumberDouble() * 100.0;
-        return std::isnan(hundredths) || std::trunc(hundredths) != 0;
+        return std::trunc(getValueNumberDouble() * 100.0) != 0;
     }
     case type_bool:
         return qeSameText(m_value, kTrue) || qeSameText(m_value, kT);
