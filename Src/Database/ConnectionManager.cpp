@@ -38,10 +38,11 @@ public:
     void disconnect() override {}
     bool reconnect(wxString&) override { return true; }
     bool cancel(wxString&) override { return true; }
-    bool vacuum(wxString&) override { return true; }
-    bool cluster(wxString&) override { return true; }
-    bool analyze(wxString&) override { return true; }
-    bool reindex(wxString&) override { return true; }
+    // Maintenance did not happen: reported as the failure it is.
+    bool vacuum(wxString& err) override { return fail(err); }
+    bool cluster(wxString& err) override { return fail(err); }
+    bool analyze(wxString& err) override { return fail(err); }
+    bool reindex(wxString& err) override { return fail(err); }
     SmartPointer<ResultSet> execute(const wxString&, wxString& err) override
     {
         err = m_error;
@@ -67,6 +68,12 @@ public:
     wxString fix(const wxString& sql) override { return sql; }
 
 private:
+    bool fail(wxString& err)
+    {
+        err = m_error;
+        return false;
+    }
+
     wxString m_error;
 };
 

@@ -286,6 +286,9 @@ bool PostgresConnection::reconnect(wxString& error)
 
 void PostgresConnection::disconnect()
 {
+    // Under the lock: a statement that another thread is running on this
+    // connection ends before the link is closed under it.
+    wxMutexLocker locker(m_lock);
     wxString error;
     try {
         if (!async(error))
@@ -341,18 +344,30 @@ void PostgresConnection::reportFailure(wxString& error, PGresult* result)
         PQclear(result);
 }
 
+// Whether the session has a transaction open. Once the link is broken libpq
+// no longer knows, so the last state seen is kept for that case.
 bool PostgresConnection::inTransaction()
 {
     PGTransactionStatusType status = m_conn ? PQtransactionStatus(m_conn) : PQTRANS_UNKNOWN;
-    return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+    if (status == PQTRANS_IDLE)
+        m_knownInTransaction = false;
+    else if (status == PQTRANS_INTRANS || status == PQTRANS_INERROR)
+        m_knownInTransaction = true;
+    return m_knownInTransaction;
+}
+
+void PostgresConnection::reset()
+{
+    PQreset(m_conn);
+    renewCancel();
+    m_knownInTransaction = false;
 }
 
 bool PostgresConnection::connectionLost(wxString& error)
 {
     if (m_resetCount++ == 0) {
         logMessage(kSource, "Connection lost, attempting to reset");
-        PQreset(m_conn);
-        renewCancel();
+        reset();
         error.clear();
         return true;
     }
@@ -378,8 +393,7 @@ void PostgresConnection::handleLoss(bool wasInTransaction, wxString& error)
 {
     if (wasInTransaction) {
         logMessage(kSource, "Connection lost inside a transaction, resetting");
-        PQreset(m_conn);
-        renewCancel();
+        reset();
         throwLost();
     }
     if (!connectionLost(error))
@@ -540,6 +554,11 @@ PGresult* PostgresConnection::nextResult(bool& done, wxString& error, bool& answ
             err(PQresultErrorMessage(res)) + ")";
     m_lastSqlState = sqlState(res);
     reportFailure(error, res);
+    // The statement is over and its failure reported: what is left of it is
+    // read now, so that the next operation does not report it again.
+    while (PGresult* rest = PQgetResult(m_conn))
+        PQclear(rest);
+    m_pending = false;
     answer = false;
     return nullptr;
 }

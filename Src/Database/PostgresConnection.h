@@ -175,6 +175,7 @@ private:
     static bool configured(const wxString& name, Params& params, wxString& error);
 
     void renewCancel();
+    void reset();
     bool async(wxString& error);
     static wxString err(const char* text);
     bool connectionLost(wxString& error);
@@ -209,5 +210,6 @@ private:
     // results could be read (not sent, or an earlier one failed in the drain).
     wxString m_asyncError;
     bool m_asyncInTransaction = false;
+    bool m_knownInTransaction = false;
     wxString m_lastSqlState;
 };

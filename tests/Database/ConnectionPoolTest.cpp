@@ -146,12 +146,11 @@ TEST_F(ConnectionPool, ADatabaseThatCannotBeOpenedGivesAnEmptyConnection)
     bool done = false;
     EXPECT_FALSE(c->checkResults(done, error, true));
     EXPECT_TRUE(done);
-    error = "kept";
-    EXPECT_TRUE(c->vacuum(error));
-    EXPECT_TRUE(c->cluster(error));
-    EXPECT_TRUE(c->analyze(error));
-    EXPECT_TRUE(c->reindex(error));
-    EXPECT_EQ(error, "kept");
+    for (auto maintain : {&Connection::vacuum, &Connection::cluster, &Connection::analyze, &Connection::reindex}) {
+        error.clear();
+        EXPECT_FALSE(((*c).*maintain)(error));
+        EXPECT_EQ(error, "Unable to connect to database: Down");
+    }
     EXPECT_EQ(c->fix("SELECT if[a,b,c]"), "SELECT if[a,b,c]");
     EXPECT_EQ(c->size(), "unknown");
 }
