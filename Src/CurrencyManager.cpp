@@ -169,3 +169,15 @@ wxString CurrencyManager::convertBlindToUsdSql(const wxString& currencyExpr, con
     return "(CASE WHEN " + currencyExpr + "='SEK' THEN (" + amountExpr + "*0.15) ELSE (CASE WHEN " + currencyExpr +
            "='PLY' THEN 0.0 ELSE " + amountExpr + " END) END)";
 }
+
+// Exchange rates are stored and refreshed by the currency subsystem's rate
+// service, which is not part of the program yet: until it is, no rate is
+// stored and the rule for a missing rate answers.
+double CurrencyManager::getRate(const wxString& from, const wxString& to)
+{
+    if (from == to)
+        return 1.0;
+    if (from == "PLY" || to == "PLY")
+        return 0.0;
+    return 1.0;
+}

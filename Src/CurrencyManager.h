@@ -43,6 +43,10 @@ public:
     wxString getCurrencyFromCurrency(const wxString& text);
     wxString getCurrencyFromSymbol(const wxString& symbol);
     wxString getCurrencyFromLimit(const wxString& limitName);
+    // The exchange rate from one currency to another: 1 for equal codes, the
+    // stored rate of the pair, 0 when no rate is stored and either code is
+    // "PLY", 1 otherwise.
+    double getRate(const wxString& from, const wxString& to);
 
     // Blind amount in dollars for limit classification: kronor at the fixed
     // factor 0.15, play money as 0, every other currency unchanged.

@@ -74,20 +74,41 @@ ReadState readBytes(const wxString& path, std::string& bytes)
     return ReadState::Read;
 }
 
-// wxFileConfig drops empty lines; for a write they are carried through it as
-// this comment line and turned back into empty lines afterwards.
-const wxString s_blankLine = ";\x01";
+// Lines that wxFileConfig would drop (empty lines) or cannot take (a key
+// line without a key, a group line without "]", control characters) are
+// carried through it as comment lines with this marker, and written back
+// unchanged.
+const wxString s_keptLine = ";\x02";
+
+bool isPlainLine(const wxString& line)
+{
+    for (wxUniChar c : line)
+        if (c < 0x20 && c != '\t')
+            return false;
+    wxString trimmed = line;
+    trimmed.Trim(false);
+    if (trimmed.empty())
+        return false;
+    if (trimmed[0] == ';' || trimmed[0] == '#')
+        return true;
+    if (trimmed[0] == '[') {
+        const int close = wxFind(trimmed, "]", 1);
+        return close > 1;
+    }
+    const int equals = wxFind(trimmed, "=", 0);
+    return equals > 0 && !trimmed.Left(equals).Trim().empty();
+}
 
 // Parses a settings file's text; environment-variable expansion stays off.
-std::unique_ptr<wxFileConfig> parseConfig(const std::string& bytes, bool keepBlankLines = false)
+std::unique_ptr<wxFileConfig> parseConfig(const std::string& bytes)
 {
     wxString text = vlxDecodeText(bytes.data(), bytes.size());
-    if (keepBlankLines) {
-        text = wxReplace(wxReplace(text, "\r\n", "\n"), "\r", "\n");
-        Array<wxString> lines = wxTokenize(text, "\n", true);
-        text.clear();
-        for (int i = 0; i < lines.getSize(); ++i)
-            text += (lines.access(i).empty() ? s_blankLine : lines.access(i)) + "\n";
+    text = wxReplace(wxReplace(text, "\r\n", "\n"), "\r", "\n");
+    Array<wxString> lines = wxTokenize(text, "\n", true);
+    text.clear();
+    for (int i = 0; i < lines.getSize(); ++i) {
+        const wxString& line = lines.access(i);
+        text += (isPlainLine(line) ? line : s_keptLine + line) + "\n";
     }
     wxStringInputStream stream(text);
     auto config = std::make_unique<wxFileConfig>(stream, wxConvUTF8);
@@ -102,17 +123,16 @@ std::string saveConfig(wxFileConfig& config)
     config.Save(out, wxConvUTF8);
     std::string text(out.GetLength(), '\0');
     out.CopyTo(&text[0], text.size());
-    const std::string blank = std::string(s_blankLine.utf8_str()) + "\n";
+    const std::string marker(s_keptLine.utf8_str());
     std::string result;
     result.reserve(text.size());
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         end = end == std::string::npos ? text.size() : end + 1;
-        if (text.compare(start, end - start, blank) == 0)
-            result += "\n";
-        else
-            result.append(text, start, end - start);
+        if (text.compare(start, marker.size(), marker) == 0)
+            start += marker.size();
+        result.append(text, start, end - start);
         start = end;
     }
     return result;
@@ -222,11 +242,6 @@ wxString Options::getDefaultConfigFile()
     return g_userDataDirectory + "/" + s_mainFileName;
 }
 
-void Options::resetForTests()
-{
-    g_userDataDirectory.clear();
-}
-
 wxString Options::getString(const wxString& group, const wxString& key, const wxString& defaultValue,
                             const wxString& file)
 {
@@ -269,7 +284,7 @@ wxString writeValues(const wxString& group, const std::vector<std::pair<wxString
     // Writing an unreadable file would replace its other values with nothing.
     if (state == ReadState::Unreadable)
         return "cannot read " + path + "; " + group + " values were not saved";
-    auto config = parseConfig(state == ReadState::Read ? bytes : std::string(), true);
+    auto config = parseConfig(state == ReadState::Read ? bytes : std::string());
     for (const auto& kv : values)
         config->Write(configPath(group, kv.first), kv.second);
     wxString error;

@@ -66,8 +66,6 @@ public:
     // order; empty when the group is missing or is the last of the file.
     static Array<wxString> getKeys(const wxString& group, const wxString& file);
 
-    // For tests: forgets the folders found by Initialize.
-    static void resetForTests();
 
 private:
     static wxString m_directory;

@@ -333,3 +333,28 @@ TEST_F(OptionsStore, ApplicationFlagsAndKeys)
     EXPECT_TRUE(ApplicationOptions::isExiting());
     ApplicationOptions::isExiting(false);
 }
+
+TEST_F(OptionsStore, DamagedFilesGiveDefaultsAndKeepTheirLines)
+{
+    const std::string damaged[] = {
+        "[", "[]\n=\n", "[General", "[General]\nKey\n=only\n", std::string("\0\xFF\xFE[x]\n", 6),
+        "[General]\nKey=\"unterminated\n", "[General]\nKey=value\\",
+    };
+    for (const std::string& content : damaged) {
+        vltest::writeFile(mainFile(), content);
+        EXPECT_EQ(Options::getString("General", "Missing", "def"), "def");
+        EXPECT_EQ(Options::getInteger("General", "Key", 4), 4);
+        Options::setString("Other", "New", "v");
+        EXPECT_EQ(Options::getString("Other", "New", ""), "v");
+        // The damaged lines are still there, unchanged (the new group may
+        // come before lines that belong to no group).
+        const std::string written = vltest::readFile(mainFile());
+        size_t start = 0;
+        while (start < content.size() && content[0] != '\0') {
+            size_t end = content.find('\n', start);
+            end = end == std::string::npos ? content.size() : end;
+            EXPECT_NE(written.find(content.substr(start, end - start)), std::string::npos) << written;
+            start = end + 1;
+        }
+    }
+}

@@ -1,0 +1,196 @@
+#pragma once
+
+// The query expression language: values (QE_Token), functions and operators
+// (QE_Function and its built-ins), and the expression context that parses
+// and evaluates expressions (QE_Predicate).
+//
+// Every in-memory value of a query row (variable columns, displays, graphs,
+// summaries, colours, HUD values) is computed by this language. Values are
+// always text plus a kind; numbers and truth values are read from the text
+// whenever an operation needs one.
+
+#include <wx/string.h>
+#include <wx/hashmap.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "Array.h"
+
+class Query;
+
+// ---------------------------------------------------------------------------
+// QE_Token: the one value type of the language.
+// ---------------------------------------------------------------------------
+class QE_Token
+{
+public:
+    // The numbers are part of the interface (callers pass them).
+    enum type_e : int32_t
+    {
+        type_string = 0,
+        type_integer = 1,
+        type_number = 2,
+        type_bool = 3,
+        type_operator = 4,
+        type_paren = 5,
+        type_function = 6
+    };
+
+    // Empty text of kind string.
+    QE_Token();
+    QE_Token(const wxString& text, type_e type);
+    // A number token whose text is the value written with "%f".
+    explicit QE_Token(double value);
+
+    static QE_Token fromInteger(int value);
+    static QE_Token fromBool(bool value);
+
+    const wxString& getValue() const { return m_value; }
+    type_e getType() const { return m_type; }
+
+    void setValue(const wxString& text, type_e type);
+    void setValue(const QE_Token& other) { *this = other; }
+    void setType(type_e type) { m_type = type; }
+
+    // Writes a result into this token in place (reusing the text's storage).
+    void setDouble(double value);
+    void setInteger(int value);
+    void setBool(bool value);
+
+    double getValueNumberDouble() const;
+    int getValueNumberInt() const;
+    bool getValueBool() const;
+
+    // Whether this token may stand on the left of a binary operator whose
+    // right operand has the given kind.
+    bool isCompatibleWith(type_e type) const;
+
+    // Whether the text reads as a number (the conversions' "number-readable").
+    bool isNumberReadable() const;
+
+    // Kinds that take part in the structure of an expression rather than
+    // being values: operator words, parentheses, function names.
+    bool isStructural() const
+    {
+        return m_type == type_operator || m_type == type_paren || m_type == type_function;
+    }
+
+private:
+    // Reads the text once and keeps the result; the cache follows the text.
+    void readNumber() const;
+
+    wxString m_value;
+    type_e m_type;
+    // 0: text not read yet; 1: number-readable, m_number holds the reading
+    // (already moved 1e-10 away from zero); 2: not number-readable.
+    mutable int8_t m_numState;
+    mutable double m_number;
+};
+
+// Reads a text as a number the way every token does: the whole text must be
+// a number (commas removed if needed); the value is moved 1e-10 away from
+// zero. Returns false, leaving value unchanged, when the text does not read.
+bool qeReadNumber(const wxString& text, double& value);
+
+// Writes a double with the C format "%f" (six decimals).
+wxString qeFormatDouble(double value);
+
+// Turns a five-character low-hand code into a list of ranks ("12345" gives
+// "A,2,3,4,5"); any other length gives "".
+wxString prvFormatLoHand(const wxString& code);
+
+// ---------------------------------------------------------------------------
+// QE_Function: base of every function and operator.
+// ---------------------------------------------------------------------------
+class QE_Function
+{
+public:
+    QE_Function(const wxString& name, int parmCount, const wxString& syntax, const wxString& description);
+    virtual ~QE_Function();
+
+    // The function itself; args holds the evaluated arguments in order.
+    virtual QE_Token execute(Array<QE_Token> args);
+
+    // Throws "Expression: Invalid parameter passed to <name>: '<text>'" when
+    // the token is not compatible with the kind.
+    void validateParm(QE_Token& token, QE_Token::type_e type);
+
+    const wxString& getName() const { return m_name; }
+    int getParmCount() const { return m_parmCount; }
+    const wxString& getSyntax() const { return m_syntax; }
+    const wxString& getDescription() const { return m_description; }
+
+protected:
+    wxString m_name;
+    int m_parmCount;
+    wxString m_syntax;
+    wxString m_description;
+};
+
+// A query column or variable: returns the value its owner last set.
+class QE_FunctionVariable : public QE_Function
+{
+public:
+    explicit QE_FunctionVariable(const wxString& name);
+
+    QE_Token execute(Array<QE_Token> args) override;
+
+    void setValue(const QE_Token& value) { m_value = value; }
+    void setValue(const wxString& text, QE_Token::type_e type) { m_value.setValue(text, type); }
+    const QE_Token& getValue() const { return m_value; }
+
+private:
+    QE_Token m_value;
+};
+
+WX_DECLARE_STRING_HASH_MAP(int, FunctionMap);
+
+// ---------------------------------------------------------------------------
+// QE_Predicate: one expression context with its own function table.
+// ---------------------------------------------------------------------------
+class QE_Predicate
+{
+public:
+    explicit QE_Predicate(Query* owner = nullptr);
+    ~QE_Predicate();
+    QE_Predicate(const QE_Predicate&) = delete;
+    QE_Predicate& operator=(const QE_Predicate&) = delete;
+
+    // Cuts an expression into tokens. With rethrow false a parse error is
+    // logged and the tokens of an expression showing the message are returned.
+    Array<QE_Token> parsePredicate(wxString text, bool rethrow);
+
+    // Evaluates a parsed token list; the list is not changed.
+    QE_Token evaluate(Array<QE_Token> tokens);
+    // Evaluates tokens first..last as a function call or an operator chain.
+    QE_Token evaluateSection(Array<QE_Token> tokens, int first, int last, bool call);
+
+    // Registers a function unless one of that name exists.
+    void addFunction(SmartPointer<QE_Function> function);
+    bool hasFunction(wxString name);
+    QE_Function* getFunction(const wxString& name);
+    // The names of the callable functions in registration order.
+    Array<wxString> getFunctions();
+
+    Query* getOwner() const { return m_owner; }
+
+    // The operator's rank (its position in the operator list), found by name
+    // without regard to case; -1 when there is none.
+    int operatorRank(const wxString& text) const;
+    QE_Function* getOperator(int rank) const;
+
+    struct Program;
+
+private:
+    Array<SmartPointer<QE_Function> > m_operators;
+    Array<SmartPointer<QE_Function> > m_functions;
+    FunctionMap m_functionMap;
+    Query* m_owner;
+
+    // Evaluation plans of the lists this predicate has evaluated, keyed by
+    // the lists' storage (each plan keeps its list alive).
+    std::unordered_map<const QE_Token*, std::shared_ptr<Program> > m_programs;
+};

@@ -1,0 +1,376 @@
+// QE_Token: conversions, compatibility, and the number <-> text forms.
+//
+// Numbers are read and written for every row of every report, so both
+// directions have an exact fast path for the common plain forms ("123",
+// "-4.500000") and hand everything else to the foundation's readers. The fast
+// paths give bit-for-bit the results of strtod and of printf("%f").
+
+#include "Database/QueryExpression.h"
+
+#include "Exception.h"
+#include "NumberUtil.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace
+{
+
+const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+const wxString kTrue = wxT("true");
+const wxString kFalse = wxT("false");
+
+double nudge(double value)
+{
+    return value >= 0 ? value + 1e-10 : value - 1e-10;
+}
+
+// A plain decimal ([sign] digits [. digits]) whose digits fit exactly in a
+// double and whose scale is a power of ten that a double holds exactly: one
+// correctly rounded division gives exactly what strtod gives.
+bool readPlainDecimal(const wxString& text, double& value)
+{
+    const wxChar* s = text.wx_str();
+    const size_t n = text.length();
+    size_t i = 0;
+    bool negative = false;
+    if (i < n && (s[i] == wxT('+') || s[i] == wxT('-')))
+    {
+        negative = s[i] == wxT('-');
+        ++i;
+    }
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int scale = 0;
+    bool anyDigit = false;
+    bool point = false;
+    for (; i < n; ++i)
+    {
+        const wxChar c = s[i];
+        if (c >= wxT('0') && c <= wxT('9'))
+        {
+            anyDigit = true;
+            if (point)
+                ++scale;
+            if (mantissa == 0 && c == wxT('0'))
+                continue;
+            if (++digits > 18)
+                return false;
+            mantissa = mantissa * 10 + uint64_t(c - wxT('0'));
+        }
+        else if (c == wxT('.') && !point)
+            point = true;
+        else
+            return false;
+    }
+    if (!anyDigit || mantissa > (uint64_t(1) << 53) || scale > 22)
+        return false;
+    double v = double(mantissa);
+    if (scale > 0)
+        v /= kPow10[scale];
+    value = negative ? -v : v;
+    return true;
+}
+
+// Writes |value| * 10^6 rounded to an integer (nearest, ties to even: what
+// printf does with the exact binary value). False when it does not fit.
+bool scaledMicros(double magnitude, uint64_t& micros)
+{
+    if (!(magnitude < 9.0e12))
+        return false;
+    if (magnitude == 0)
+    {
+        micros = 0;
+        return true;
+    }
+    int exponent = 0;
+    const double fraction = std::frexp(magnitude, &exponent);
+    const uint64_t mantissa = uint64_t(std::ldexp(fraction, 53));
+    const int shift = 53 - exponent; // magnitude = mantissa / 2^shift, shift > 0 here
+    const unsigned __int128 scaled = (unsigned __int128)mantissa * 1000000u;
+    if (shift >= 127)
+    {
+        micros = 0;
+        return true;
+    }
+    unsigned __int128 q = scaled >> shift;
+    const unsigned __int128 rest = scaled & ((((unsigned __int128)1) << shift) - 1);
+    const unsigned __int128 half = ((unsigned __int128)1) << (shift - 1);
+    if (rest > half || (rest == half && (q & 1)))
+        ++q;
+    micros = uint64_t(q);
+    return true;
+}
+
+// Writes value with "%f" into text; returns the value that reading the text
+// back gives (before the 1e-10 move) through readBack when that is known
+// exactly without reading.
+bool writeFixed(double value, wxString& text, double* readBack)
+{
+    uint64_t micros = 0;
+    if (std::isfinite(value) && scaledMicros(std::fabs(value), micros))
+    {
+        wxChar buffer[40];
+        wxChar* end = buffer + 40;
+        wxChar* p = end;
+        uint64_t fractionPart = micros % 1000000u;
+        uint64_t integerPart = micros / 1000000u;
+        for (int i = 0; i < 6; ++i)
+        {
+            *--p = wxChar(wxT('0') + fractionPart % 10);
+            fractionPart /= 10;
+        }
+        *--p = wxT('.');
+        do
+        {
+            *--p = wxChar(wxT('0') + integerPart % 10);
+            integerPart /= 10;
+        } while (integerPart);
+        const bool negative = std::signbit(value);
+        if (negative)
+            *--p = wxT('-');
+        text.assign(p, size_t(end - p));
+        if (micros <= (uint64_t(1) << 53))
+        {
+            const double back = double(micros) / 1e6;
+            *readBack = negative ? -back : back;
+            return true;
+        }
+        return false;
+    }
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%f", value);
+    text = wxString::FromAscii(buffer);
+    return false;
+}
+
+int truncateToInt(double value)
+{
+    // Truncation toward zero; values beyond the 32-bit range saturate and
+    // "nan" reads as 0 rather than leaving the result undefined.
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return std::numeric_limits<int>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<int>::min();
+    return int(value);
+}
+
+} // namespace
+
+bool qeReadNumber(const wxString& text, double& value)
+{
+    double plain = 0;
+    if (readPlainDecimal(text, plain))
+    {
+        value = nudge(plain);
+        return true;
+    }
+    // Everything else (blanks, exponents, commas, inf, hexadecimal, ...) is
+    // read by the foundation's reader. Two different defaults tell a failed
+    // read from a successful one.
+    const double first = wxGetAsDouble(text, 1.0);
+    if (first != 1.0)
+    {
+        value = first;
+        return true;
+    }
+    const double second = wxGetAsDouble(text, 2.0);
+    if (second != 2.0)
+    {
+        value = second;
+        return true;
+    }
+    return false;
+}
+
+wxString qeFormatDouble(double value)
+{
+    wxString text;
+    double ignored = 0;
+    writeFixed(value, text, &ignored);
+    return text;
+}
+
+wxString prvFormatLoHand(const wxString& code)
+{
+    if (code.length() != 5)
+        return wxString();
+    wxString result;
+    for (size_t i = 0; i < 5; ++i)
+    {
+        const int rank = wxGetAsInt(wxString(code[i]), 10, 0);
+        if (rank == 1)
+            result += wxT("A,");
+        else if (rank >= 2 && rank <= 8)
+            result += wxString::Format(wxT("%d,"), rank);
+    }
+    if (!result.empty())
+        result.RemoveLast();
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+
+QE_Token::QE_Token() : m_type(type_string), m_numState(0), m_number(0) {}
+
+QE_Token::QE_Token(const wxString& text, type_e type) : m_value(text), m_type(type), m_numState(0), m_number(0) {}
+
+QE_Token::QE_Token(double value) : m_type(type_number), m_numState(0), m_number(0)
+{
+    setDouble(value);
+}
+
+QE_Token QE_Token::fromInteger(int value)
+{
+    QE_Token token;
+    token.setInteger(value);
+    return token;
+}
+
+QE_Token QE_Token::fromBool(bool value)
+{
+    QE_Token token;
+    token.setBool(value);
+    return token;
+}
+
+void QE_Token::setValue(const wxString& text, type_e type)
+{
+    m_value = text;
+    m_type = type;
+    m_numState = 0;
+}
+
+void QE_Token::setDouble(double value)
+{
+    m_type = type_number;
+    double back = 0;
+    if (writeFixed(value, m_value, &back))
+    {
+        m_number = nudge(back);
+        m_numState = 1;
+    }
+    else
+        m_numState = 0;
+}
+
+void QE_Token::setInteger(int value)
+{
+    wxChar buffer[16];
+    wxChar* end = buffer + 16;
+    wxChar* p = end;
+    // Work on the magnitude as unsigned so that INT_MIN has one.
+    uint32_t magnitude = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
+    do
+    {
+        *--p = wxChar(wxT('0') + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0)
+        *--p = wxT('-');
+    m_value.assign(p, size_t(end - p));
+    m_type = type_integer;
+    m_number = nudge(double(value));
+    m_numState = 1;
+}
+
+void QE_Token::setBool(bool value)
+{
+    m_value = value ? kTrue : kFalse;
+    m_type = type_bool;
+    m_numState = 2;
+}
+
+void QE_Token::readNumber() const
+{
+    double value = 0;
+    if (qeReadNumber(m_value, value))
+    {
+        m_number = value;
+        m_numState = 1;
+    }
+    else
+        m_numState = 2;
+}
+
+bool QE_Token::isNumberReadable() const
+{
+    if (m_numState == 0)
+        readNumber();
+    return m_numState == 1;
+}
+
+double QE_Token::getValueNumberDouble() const
+{
+    switch (m_type)
+    {
+    case type_string:
+    case type_integer:
+    case type_number:
+        return isNumberReadable() ? m_number : 0.0;
+    case type_bool:
+        return m_value == kTrue ? 1.0 : 0.0;
+    default:
+        throw Exception(wxT("QE_Token: Cannot convert value to double"));
+    }
+}
+
+int QE_Token::getValueNumberInt() const
+{
+    switch (m_type)
+    {
+    case type_string:
+    case type_integer:
+    case type_number:
+        return isNumberReadable() ? truncateToInt(m_number) : 0;
+    case type_bool:
+        return m_value == kTrue ? 1 : 0;
+    default:
+        throw Exception(wxT("QE_Token: Cannot convert value to integer"));
+    }
+}
+
+bool QE_Token::getValueBool() const
+{
+    switch (m_type)
+    {
+    case type_string:
+        return !(m_value.empty() || m_value == kFalse || m_value == wxT("f"));
+    case type_integer:
+    case type_number:
+    {
+        // trunc(value * 100) != 0: magnitudes of 0.01 and more are true.
+        const double hundredths = getValueNumberDouble() * 100.0;
+        return std::isnan(hundredths) || std::trunc(hundredths) != 0;
+    }
+    case type_bool:
+        return m_value == kTrue || m_value == wxT("t");
+    default:
+        throw Exception(wxT("QE_Token: Cannot convert value to boolean"));
+    }
+}
+
+bool QE_Token::isCompatibleWith(type_e type) const
+{
+    if (m_type == type)
+        return true;
+    switch (type)
+    {
+    case type_string:
+        return true;
+    case type_integer:
+    case type_number:
+        return m_value.empty() || isNumberReadable();
+    case type_bool:
+        if (m_type == type_string)
+            return m_value == kTrue || m_value == kFalse || m_value == wxT("t") || m_value == wxT("f");
+        return m_type == type_integer || m_type == type_number;
+    default:
+        return false;
+    }
+}
