@@ -161,6 +161,11 @@ wxString vlxDecodeText(const void* data, size_t length)
     return fromWindows1252(bytes, length);
 }
 
+wxString vlxFromWindows1252(const void* bytes, size_t length)
+{
+    return fromWindows1252(static_cast<const unsigned char*>(bytes), length);
+}
+
 wxString wxReadFile(wxFile& file, int size)
 {
     const std::string bytes = readBytes(file, size);

@@ -16,6 +16,9 @@
 // mark) when the bytes are valid UTF-8, UTF-16 by its byte-order mark, else
 // Windows-1252.
 wxString vlxDecodeText(const void* bytes, size_t length);
+// Windows-1252 bytes as text (the five bytes the code page leaves undefined
+// keep their own value).
+wxString vlxFromWindows1252(const void* bytes, size_t length);
 
 // Up to size bytes (0 = the rest) from the open file's current position, one
 // character per byte (U+0000-U+00FF, no decoding), so that callers count and

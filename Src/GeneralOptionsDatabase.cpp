@@ -1,22 +1,22 @@
 // The two general options held by the active database's settings table.
 #include "Options.h"
+#include "Database/ConnectionManager.h"
 #include "Log.h"
 #include "NumberUtil.h"
 
 namespace {
 
-// Reads and writes go through the connection pool's settings table once the
-// database layer is available; until then reads give the default and writes
-// are dropped, both logged.
+// Both values live in the settings table of the active database.
 wxString readActiveSetting(const wxString& name, const wxString& defaultValue)
 {
-    logMessage("GeneralOptions", "Database settings are not available; using the default of " + name);
-    return defaultValue;
+    ConnectionManager* manager = ConnectionManager::inst();
+    return manager->getSetting(manager->getActiveDatabase(), name, defaultValue);
 }
 
-void writeActiveSetting(const wxString& name, const wxString&)
+void writeActiveSetting(const wxString& name, const wxString& value)
 {
-    logMessage("GeneralOptions", "Database settings are not available; " + name + " was not saved");
+    ConnectionManager* manager = ConnectionManager::inst();
+    manager->setSetting(manager->getActiveDatabase(), name, value);
 }
 
 } // namespace

@@ -388,7 +388,10 @@ void Hand::prv_analyzeHoldemOmaha(const Array<wxString>& hole, const Array<wxStr
         return;
     const int holeRanks[2] = {hp.ranks[0], hp.distinct > 1 ? hp.ranks[1] : hp.ranks[0]};
     const int high = holeRanks[0], lowHole = holeRanks[1];
-    const bool pocketPair = hp.distinct == 1;
+    int holeCount = 0;
+    for (int r = 0; r < 13; ++r)
+        holeCount += hp.rankCount[r];
+    const bool pocketPair = hp.distinct == 1 && holeCount == 2;
     const bool suited = hole.getSize() == 2 && prvGetSuit(hole.access(0)) >= 0
                         && prvGetSuit(hole.access(0)) == prvGetSuit(hole.access(1));
 
@@ -433,10 +436,10 @@ void Hand::prv_analyzeHoldemOmaha(const Array<wxString>& hole, const Array<wxStr
         a.holeCardsUsed[s] = used;
 
         // Rank comparisons against the board.
-        const int top = bp.ranks[0];
+        const int top = bp.distinct ? bp.ranks[0] : -1;
         const int second = bp.distinct > 1 ? bp.ranks[1] : -1;
         const int third = bp.distinct > 2 ? bp.ranks[2] : -1;
-        const int lowest = bp.ranks[bp.distinct - 1];
+        const int lowest = bp.distinct ? bp.ranks[bp.distinct - 1] : -1;
         const int boardMost = bp.distinct ? bp.rankCount[bp.byCount[0]] : 0;
         auto onBoard = [&bp](int rank) { return rank >= 0 && bp.rankCount[rank] > 0; };
         auto kickerPosition = [&onBoard](int rank) {

@@ -371,6 +371,11 @@ unsigned HandEvaluatorBitMask::omahaStrength(uint64_t boardMask, const int* hole
 {
     uint64_t subsets[10];
     boardSubsets(boardMask, subsets);
+    return holeStrength(subsets, hole, low);
+}
+
+unsigned HandEvaluatorBitMask::holeStrength(const uint64_t* subsets, const int* hole, unsigned* low)
+{
     unsigned best = 0;
     if (low)
         *low = kNoLow;
@@ -392,11 +397,13 @@ void HandEvaluatorBitMask::checkOmahaHandValue(int handCount, int playerCount, u
                                                eGameType game, unsigned* lows, unsigned* highs, double* equity)
 {
     const bool wantLow = game == eGameOmahaHiLo;
+    uint64_t subsets[10];
+    boardSubsets(boardMask, subsets);
     unsigned bestHigh = 0;
     unsigned bestLow = kNoLow;
     for (int i = 0; i < playerCount; ++i) {
         const int* hole = i < handCount ? hands[i] : unknownHands[i];
-        highs[i] = omahaStrength(boardMask, hole, wantLow ? &lows[i] : nullptr);
+        highs[i] = holeStrength(subsets, hole, wantLow ? &lows[i] : nullptr);
         if (highs[i] > bestHigh)
             bestHigh = highs[i];
         if (wantLow && lows[i] < bestLow)

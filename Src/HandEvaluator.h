@@ -119,6 +119,7 @@ private:
     int randomUpTo(int m);
     unsigned lowOfRanks(uint32_t ranks) const;
     unsigned pairStrength(uint64_t pairMask, const uint64_t* subsets, unsigned* low);
+    unsigned holeStrength(const uint64_t* subsets, const int* hole, unsigned* low);
 
     RandomUpTo m_randomSource;
     uint64_t m_rng[4];

@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+// The members that take wxColour or wxWindow are defined in the window
+// library (Src/Gui/OptionsGui.cpp); core code uses the text forms.
 class wxColour;
 class wxWindow;
 

@@ -2,6 +2,7 @@
 
 #include "Log.h"
 
+#include <atomic>
 #include <chrono>
 #include <sys/time.h>
 
@@ -28,6 +29,9 @@ const ClockStart& clockStart()
     return start;
 }
 
+// Nanoseconds that tests moved the clock forward.
+std::atomic<long long> g_testAdvance{0};
+
 } // namespace
 
 Array<Profiler*> Profiler::m_profiles;
@@ -42,7 +46,13 @@ double Profiler::time()
 {
     const ClockStart& start = clockStart();
     std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start.steady;
-    return elapsed.count() + start.fraction;
+    return elapsed.count() + start.fraction + g_testAdvance.load() / 1e9;
+}
+
+void Profiler::advanceForTests(double seconds)
+{
+    if (seconds > 0)
+        g_testAdvance += static_cast<long long>(seconds * 1e9);
 }
 
 double Profiler::tick()

@@ -21,6 +21,9 @@ public:
     static double time();
     // The current time of day in seconds with microseconds.
     static double tick();
+    // Tests: moves the program clock forward, so that time-outs can be
+    // tested without waiting for them.
+    static void advanceForTests(double seconds);
     // A duration as text ("1.50m", "2.50s", "250ms", "0.5000ms").
     static wxString format(double seconds);
 

@@ -209,6 +209,13 @@ TEST(Hand, HoldemStreetsFollowTheBoardAndTheStreetReached)
     EXPECT_EQ(flopOnly.madeHand[0], 1);
     EXPECT_EQ(flopOnly.madeHand[1], -1);
     EXPECT_EQ(flopOnly.madeHand[2], -1);
+
+    // Unreadable board cards do not count; the analysis goes on with the rest.
+    Hand::analysis unreadable;
+    unreadable.streetReached = 1;
+    Hand::analyzeHoldem(cardList("Ah Kd"), cardList("Xx Yy Zz"), unreadable);
+    EXPECT_EQ(unreadable.madeHand[0], 0);
+    EXPECT_EQ(unreadable.handValue[0], 0);
 }
 
 struct DrawCase

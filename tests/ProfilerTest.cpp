@@ -24,6 +24,16 @@ TEST(ProgramClock, CountsFromTheStartSecondAndAdvancesInMilliseconds)
     EXPECT_NEAR(wall, static_cast<double>(time(nullptr)), 2.0);
 }
 
+TEST(ProgramClock, TestsCanMoveItForwardOnly)
+{
+    int64_t before = wxGetTime();
+    Profiler::advanceForTests(30 * 24 * 3600.0); // past where a 32-bit count wraps
+    int64_t after = wxGetTime();
+    EXPECT_GE(after - before, int64_t(30) * 24 * 3600 * 1000);
+    Profiler::advanceForTests(-100.0);
+    EXPECT_GE(wxGetTime(), after);
+}
+
 TEST(Profiler, FormatChoosesTheUnit)
 {
     struct Case

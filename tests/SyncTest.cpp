@@ -89,3 +89,23 @@ TEST(MutexLockerTry, WaitsForAMutexReleasedInTime)
     }
     holder.join();
 }
+
+TEST(Locks, CriticalSectionsAndRecursiveMutexesReenter)
+{
+    // Several locks of the program are entered again by the thread that
+    // holds them (the buddy list saves under its own lock, the log writes
+    // wxWidgets' messages raised while a line is written).
+    wxCriticalSection section;
+    section.Enter();
+    EXPECT_TRUE(section.TryEnter());
+    section.Leave();
+    section.Leave();
+
+    wxMutex mutex(wxMUTEX_RECURSIVE);
+    ASSERT_EQ(mutex.Lock(), wxMUTEX_NO_ERROR);
+    {
+        wxMutexLockerTry again(mutex, 0);
+        EXPECT_TRUE(again.isLocked());
+    }
+    mutex.Unlock();
+}

@@ -113,7 +113,7 @@ namespace
 {
 
 const wxString kDelimiters = wxT(" (),+=-*!<>");
-const long kSplitFlags = 7; // delimiters as pieces, strip, drop empty pieces
+const long kSplitFlags = StringTokenizer::RETURN_DELIMITERS + StringTokenizer::STRIP + StringTokenizer::DROP_EMPTY;
 
 bool isBlank(const wxString& piece)
 {
@@ -160,10 +160,10 @@ Array<QE_Token> QE_Predicate::parsePredicate(wxString text, bool rethrow)
     try
     {
         StringTokenizer tokenizer;
-        tokenizer.addContainer(wxT("\""), wxT("\""), StringTokenizer::container_type_e(1));
-        tokenizer.addContainer(wxT("'"), wxT("'"), StringTokenizer::container_type_e(1));
-        tokenizer.addContainer(wxT("["), wxT("]"), StringTokenizer::container_type_e(2));
-        tokenizer.addContainer(wxT("("), wxT(")"), StringTokenizer::container_type_e(2));
+        tokenizer.addContainer(wxT("\""), wxT("\""), StringTokenizer::LITERAL);
+        tokenizer.addContainer(wxT("'"), wxT("'"), StringTokenizer::LITERAL);
+        tokenizer.addContainer(wxT("["), wxT("]"), StringTokenizer::NESTED);
+        tokenizer.addContainer(wxT("("), wxT(")"), StringTokenizer::NESTED);
 
         // Split, then split every piece again until each parenthesis group is
         // open. A piece that splits into several is replaced by them, and the
@@ -174,17 +174,10 @@ Array<QE_Token> QE_Predicate::parsePredicate(wxString text, bool rethrow)
             std::vector<wxString> pending; // in reverse order: back() is next
             for (int i = first.getSize() - 1; i >= 0; --i)
                 pending.push_back(first.access(i));
-            bool keepNext = false;
             while (!pending.empty())
             {
                 wxString piece = pending.back();
                 pending.pop_back();
-                if (keepNext)
-                {
-                    keepNext = false;
-                    pieces.push_back(piece);
-                    continue;
-                }
                 Array<wxString> split = tokenizer.tokenize(piece, kDelimiters, kSplitFlags);
                 if (split.getSize() > 1)
                 {

@@ -52,7 +52,6 @@ public:
     type_e getType() const { return m_type; }
 
     void setValue(const wxString& text, type_e type);
-    void setValue(const QE_Token& other) { *this = other; }
     void setType(type_e type) { m_type = type; }
 
     // Writes a result into this token in place (reusing the text's storage).
@@ -89,6 +88,21 @@ private:
     mutable int8_t m_numState;
     mutable double m_number;
 };
+
+// Whether two texts are the same characters (inlined: lists are compared
+// against their plans on every evaluation).
+inline bool qeSameText(const wxString& a, const wxString& b)
+{
+    const size_t length = a.length();
+    if (length != b.length())
+        return false;
+    const wxChar* x = a.wx_str();
+    const wxChar* y = b.wx_str();
+    for (size_t i = 0; i < length; ++i)
+        if (x[i] != y[i])
+            return false;
+    return true;
+}
 
 // Reads a text as a number the way every token does: the whole text must be
 // a number (commas removed if needed); the value is moved 1e-10 away from
@@ -193,4 +207,6 @@ private:
     // Evaluation plans of the lists this predicate has evaluated, keyed by
     // the lists' storage (each plan keeps its list alive).
     std::unordered_map<const QE_Token*, std::shared_ptr<Program> > m_programs;
+    const QE_Token* m_lastKey = nullptr;
+    Program* m_lastProgram = nullptr;
 };

@@ -479,7 +479,8 @@ struct QE_Predicate::Program
     int functionCount = 0;    // functions registered when planned
     bool interpretOnly = false;
     bool failsFirst = false; // an unknown name among the first calls
-    std::vector<QE_Token> slots;
+    std::vector<QE_Token> slots;         // constants, then step results
+    std::vector<const QE_Token*> values; // where each slot's value is now
     std::vector<First> first;
     std::vector<Step> steps;
     int result = -1;
@@ -493,7 +494,7 @@ struct QE_Predicate::Program
         {
             const QE_Token& a = tokens.access(i);
             const QE_Token& b = snapshot.access(i);
-            if (a.getType() != b.getType() || a.getValue() != b.getValue())
+            if (a.getType() != b.getType() || !qeSameText(a.getValue(), b.getValue()))
                 return false;
         }
         return true;
@@ -647,46 +648,47 @@ std::shared_ptr<QE_Predicate::Program> makeProgram(QE_Predicate& predicate, cons
         program->steps.clear();
         program->slots.clear();
     }
+    program->values.resize(program->slots.size());
+    for (size_t i = 0; i < program->slots.size(); ++i)
+        program->values[i] = &program->slots[i];
     return program;
 }
 
 // Evaluates by the rules directly, the first calls' values given.
 QE_Token interpretAfterFirst(QE_Predicate& predicate, const Array<QE_Token>& tokens,
-                             const std::vector<QE_Predicate::Program::First>& first, std::vector<QE_Token>& slots)
+                             const std::vector<QE_Predicate::Program::First>& first,
+                             const std::vector<const QE_Token*>& values)
 {
     Interpreter interpreter(predicate);
     Reducer reducer(predicate, interpreter);
     reducer.load(tokens, 0, tokens.getSize() - 1);
     for (const QE_Predicate::Program::First& call : first)
-        reducer.node(call.tokenIndex).token = slots[size_t(call.slot)];
+        reducer.node(call.tokenIndex).token = *values[size_t(call.slot)];
     return resultOf(reducer, reducer.reduce());
 }
 
-QE_Token runProgram(QE_Predicate& predicate, QE_Predicate::Program& program, const Array<QE_Token>& tokens)
+// Runs the steps over value slots. A slot's value is reached through a
+// pointer, so that a variable's value and the branch that "if" chooses are
+// used where they are, without a copy; every other step writes into the
+// slot's own token, reusing its text storage from row to row.
+QE_Token runSteps(QE_Predicate& predicate, QE_Predicate::Program& program, const Array<QE_Token>& tokens,
+                  std::vector<QE_Token>& slots, std::vector<const QE_Token*>& values)
 {
-    // A nested evaluation of the same list (a function evaluating through
-    // this predicate) works on its own slots.
-    std::vector<QE_Token> ownSlots;
-    std::vector<QE_Token>& slots = program.running > 0 ? (ownSlots = program.slots) : program.slots;
-    struct Running
-    {
-        int& count;
-        explicit Running(int& c) : count(c) { ++count; }
-        ~Running() { --count; }
-    } running(program.running);
-
     for (const QE_Predicate::Program::First& call : program.first)
     {
         if (call.variable)
-            slots[size_t(call.slot)] = call.variable->getValue();
+            values[size_t(call.slot)] = &call.variable->getValue();
         else
+        {
             slots[size_t(call.slot)] = call.function->execute(Array<QE_Token>());
+            values[size_t(call.slot)] = &slots[size_t(call.slot)];
+        }
     }
     if (program.failsFirst)
         throw Exception(program.steps.back().message);
     for (const QE_Predicate::Program::First& call : program.first)
-        if (slots[size_t(call.slot)].isStructural())
-            return interpretAfterFirst(predicate, tokens, program.first, slots);
+        if (values[size_t(call.slot)]->isStructural())
+            return interpretAfterFirst(predicate, tokens, program.first, values);
 
     for (QE_Predicate::Program::Step& step : program.steps)
     {
@@ -694,34 +696,61 @@ QE_Token runProgram(QE_Predicate& predicate, QE_Predicate::Program& program, con
         {
         case QE_Predicate::Program::step_operator:
         {
-            QE_Token& left = slots[size_t(step.args[0])];
-            QE_Token& right = slots[size_t(step.args[1])];
+            const QE_Token& left = *values[size_t(step.args[0])];
+            const QE_Token& right = *values[size_t(step.args[1])];
             if (!left.isCompatibleWith(right.getType()))
                 throw Exception(kIncompatible);
-            qeApplyOperator(step.rank, *step.function, left, right, slots[size_t(step.slot)]);
+            QE_Token& out = slots[size_t(step.slot)];
+            qeApplyOperator(step.rank, *step.function, left, right, out);
+            values[size_t(step.slot)] = &out;
             break;
         }
         case QE_Predicate::Program::step_choose:
         {
-            QE_Token& condition = slots[size_t(step.args[0])];
-            const int chosen = static_cast<QE_OperatorIf*>(step.function)->choose(condition);
-            slots[size_t(step.slot)] = slots[size_t(step.args[size_t(chosen)])];
+            const int chosen =
+                static_cast<QE_OperatorIf*>(step.function)->choose(*values[size_t(step.args[0])]);
+            values[size_t(step.slot)] = values[size_t(step.args[size_t(chosen)])];
             break;
         }
         case QE_Predicate::Program::step_call:
         {
             for (size_t i = 0; i < step.args.size(); ++i)
-                step.values.access(int(i)) = slots[size_t(step.args[i])];
-            slots[size_t(step.slot)] = step.function->execute(step.values);
+                step.values.access(int(i)) = *values[size_t(step.args[i])];
+            QE_Token& out = slots[size_t(step.slot)];
+            out = step.function->execute(step.values);
+            values[size_t(step.slot)] = &out;
             break;
         }
         case QE_Predicate::Program::step_fail:
             throw Exception(step.message);
         case QE_Predicate::Program::step_fail_operator:
-            throw Exception(invalidOperatorMessage(slots[size_t(step.args[0])].getValue()));
+            throw Exception(invalidOperatorMessage(values[size_t(step.args[0])]->getValue()));
         }
     }
-    return slots[size_t(program.result)];
+    return *values[size_t(program.result)];
+}
+
+QE_Token runProgram(QE_Predicate& predicate, QE_Predicate::Program& program, const Array<QE_Token>& tokens)
+{
+    struct Running
+    {
+        int& count;
+        explicit Running(int& c) : count(c) { ++count; }
+        ~Running() { --count; }
+    };
+    if (program.running > 0)
+    {
+        // A nested evaluation of the same list (a function evaluating
+        // through this predicate) works on slots of its own.
+        std::vector<QE_Token> slots = program.slots;
+        std::vector<const QE_Token*> values(slots.size());
+        for (size_t i = 0; i < slots.size(); ++i)
+            values[i] = &slots[i];
+        Running running(program.running);
+        return runSteps(predicate, program, tokens, slots, values);
+    }
+    Running running(program.running);
+    return runSteps(predicate, program, tokens, program.slots, program.values);
 }
 
 } // namespace
@@ -734,10 +763,14 @@ QE_Token QE_Predicate::evaluate(Array<QE_Token> tokens)
     const QE_Token* key = tokens.accessData();
     Program* program = nullptr;
     std::shared_ptr<Program> uncached;
-    auto found = m_programs.find(key);
-    if (found != m_programs.end() && found->second->matches(tokens, m_functions.getSize()))
+    // Rows evaluate the same few lists over and over: the last plan used is
+    // tried before the map.
+    if (m_lastKey == key && m_lastProgram && m_lastProgram->matches(tokens, m_functions.getSize()))
+        program = m_lastProgram;
+    auto found = program ? m_programs.end() : m_programs.find(key);
+    if (!program && found != m_programs.end() && found->second->matches(tokens, m_functions.getSize()))
         program = found->second.get();
-    else
+    if (!program)
     {
         std::shared_ptr<Program> made = makeProgram(*this, tokens, m_functions.getSize());
         program = made.get();
@@ -754,12 +787,20 @@ QE_Token QE_Predicate::evaluate(Array<QE_Token> tokens)
             // Plans of lists evaluated once and dropped would pile up: past a
             // bound the idle ones are forgotten.
             if (m_programs.size() >= 1024)
+            {
                 for (auto it = m_programs.begin(); it != m_programs.end();)
                     it = it->second->running > 0 ? std::next(it) : m_programs.erase(it);
+                m_lastProgram = nullptr;
+            }
             m_programs[key] = std::move(made);
         }
     }
 
+    if (!uncached)
+    {
+        m_lastKey = key;
+        m_lastProgram = program;
+    }
     if (program->interpretOnly)
     {
         Interpreter interpreter(*this);

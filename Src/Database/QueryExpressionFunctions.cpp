@@ -416,9 +416,10 @@ QE_OperatorIf::QE_OperatorIf()
 {
 }
 
-int QE_OperatorIf::choose(QE_Token& condition)
+int QE_OperatorIf::choose(const QE_Token& condition)
 {
-    validateParm(condition, QE_Token::type_bool);
+    if (!condition.isCompatibleWith(QE_Token::type_bool))
+        validateParm(const_cast<QE_Token&>(condition), QE_Token::type_bool);
     return condition.getValueBool() ? 1 : 2;
 }
 

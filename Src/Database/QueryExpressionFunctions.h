@@ -37,7 +37,7 @@ inline int qeWrap32(int64_t value)
 // Applies the operator of the given rank to two operands and writes the
 // result into out (which may not be one of the operands). self is the
 // operator object, named in argument errors.
-void qeApplyOperator(int rank, QE_Function& self, QE_Token& left, QE_Token& right, QE_Token& out);
+void qeApplyOperator(int rank, QE_Function& self, const QE_Token& left, const QE_Token& right, QE_Token& out);
 
 // Throws the evaluator's argument-count error unless args holds exactly
 // count tokens (execute() may also be called directly, not only through
@@ -59,7 +59,7 @@ public:
     QE_OperatorIf();
     QE_Token execute(Array<QE_Token> args) override;
     // The choice alone: the argument chosen by expr (0-based: 1 or 2).
-    int choose(QE_Token& condition);
+    int choose(const QE_Token& condition);
 };
 
 // A function whose behaviour belongs to a part of the query engine that is

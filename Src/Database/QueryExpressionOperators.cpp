@@ -124,6 +124,13 @@ void compare(int rank, const QE_Token& left, const QE_Token& right, QE_Token& ou
     out.setBool(result);
 }
 
+// The operator's own argument test (validateParm never changes the token).
+void validate(QE_Function& self, const QE_Token& token, QE_Token::type_e type)
+{
+    if (!token.isCompatibleWith(type))
+        self.validateParm(const_cast<QE_Token&>(token), type);
+}
+
 void dateDifferenceInDays(const QE_Token& left, const QE_Token& right, QE_Token& out)
 {
     const wxDateTime a = wxParseDate(left.getValue(), false);
@@ -139,15 +146,15 @@ void dateDifferenceInDays(const QE_Token& left, const QE_Token& right, QE_Token&
 
 } // namespace
 
-void qeApplyOperator(int rank, QE_Function& self, QE_Token& left, QE_Token& right, QE_Token& out)
+void qeApplyOperator(int rank, QE_Function& self, const QE_Token& left, const QE_Token& right, QE_Token& out)
 {
     switch (rank)
     {
     case qe_rank_and:
     case qe_rank_or:
     {
-        self.validateParm(left, QE_Token::type_bool);
-        self.validateParm(right, QE_Token::type_bool);
+        validate(self, left, QE_Token::type_bool);
+        validate(self, right, QE_Token::type_bool);
         const bool a = left.getValueBool();
         const bool b = right.getValueBool();
         out.setBool(rank == qe_rank_and ? (a && b) : (a || b));
@@ -155,8 +162,8 @@ void qeApplyOperator(int rank, QE_Function& self, QE_Token& left, QE_Token& righ
     }
     case qe_rank_mod:
     {
-        self.validateParm(left, QE_Token::type_integer);
-        self.validateParm(right, QE_Token::type_integer);
+        validate(self, left, QE_Token::type_integer);
+        validate(self, right, QE_Token::type_integer);
         const int64_t a = left.getValueNumberInt();
         const int64_t b = right.getValueNumberInt();
         // A zero divisor gives 0, as "/" does; the remainder keeps the sign
@@ -168,7 +175,7 @@ void qeApplyOperator(int rank, QE_Function& self, QE_Token& left, QE_Token& righ
     case qe_rank_div:
         break;
     default:
-        self.validateParm(left, right.getType());
+        validate(self, left, right.getType());
         break;
     }
 

@@ -11,6 +11,7 @@
 #include "NumberUtil.h"
 
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <limits>
 
@@ -22,6 +23,46 @@ const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1
 
 const wxString kTrue = wxT("true");
 const wxString kFalse = wxT("false");
+const wxString kT = wxT("t");
+const wxString kF = wxT("f");
+
+// The digits "00" to "99", two characters each.
+struct DigitPairs
+{
+    wxChar pairs[200];
+    DigitPairs()
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            pairs[2 * i] = wxChar(wxT('0') + i / 10);
+            pairs[2 * i + 1] = wxChar(wxT('0') + i % 10);
+        }
+    }
+};
+const DigitPairs kDigitPairs;
+
+// Writes two digits ending before p; returns the new start.
+inline wxChar* putPair(wxChar* p, uint32_t pair)
+{
+    p -= 2;
+    p[0] = kDigitPairs.pairs[2 * pair];
+    p[1] = kDigitPairs.pairs[2 * pair + 1];
+    return p;
+}
+
+// Writes the decimal digits of value ending before p; returns the new start.
+inline wxChar* putInteger(wxChar* p, uint64_t value)
+{
+    while (value >= 100)
+    {
+        p = putPair(p, uint32_t(value % 100));
+        value /= 100;
+    }
+    if (value >= 10)
+        return putPair(p, uint32_t(value));
+    *--p = wxChar(wxT('0') + value);
+    return p;
+}
 
 double nudge(double value)
 {
@@ -86,10 +127,21 @@ bool scaledMicros(double magnitude, uint64_t& micros)
         micros = 0;
         return true;
     }
-    int exponent = 0;
-    const double fraction = std::frexp(magnitude, &exponent);
-    const uint64_t mantissa = uint64_t(std::ldexp(fraction, 53));
-    const int shift = 53 - exponent; // magnitude = mantissa / 2^shift, shift > 0 here
+    // magnitude = mantissa * 2^-shift exactly, read from the bits.
+    uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    const int biased = int(bits >> 52);
+    uint64_t mantissa = bits & ((uint64_t(1) << 52) - 1);
+    int shift;
+    if (biased == 0)
+        shift = 1074; // subnormal
+    else
+    {
+        mantissa |= uint64_t(1) << 52;
+        shift = 1075 - biased;
+    }
+    if (shift <= 0)
+        return false; // not reached below 9e12, kept for safety
     const unsigned __int128 scaled = (unsigned __int128)mantissa * 1000000u;
     if (shift >= 127)
     {
@@ -116,19 +168,15 @@ bool writeFixed(double value, wxString& text, double* readBack)
         wxChar buffer[40];
         wxChar* end = buffer + 40;
         wxChar* p = end;
-        uint64_t fractionPart = micros % 1000000u;
+        uint32_t fractionPart = uint32_t(micros % 1000000u);
         uint64_t integerPart = micros / 1000000u;
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 3; ++i)
         {
-            *--p = wxChar(wxT('0') + fractionPart % 10);
-            fractionPart /= 10;
+            p = putPair(p, fractionPart % 100);
+            fractionPart /= 100;
         }
         *--p = wxT('.');
-        do
-        {
-            *--p = wxChar(wxT('0') + integerPart % 10);
-            integerPart /= 10;
-        } while (integerPart);
+        p = putInteger(p, integerPart);
         const bool negative = std::signbit(value);
         if (negative)
             *--p = wxT('-');
@@ -265,12 +313,7 @@ void QE_Token::setInteger(int value)
     wxChar* end = buffer + 16;
     wxChar* p = end;
     // Work on the magnitude as unsigned so that INT_MIN has one.
-    uint32_t magnitude = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
-    do
-    {
-        *--p = wxChar(wxT('0') + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
+    p = putInteger(p, value < 0 ? 0u - uint32_t(value) : uint32_t(value));
     if (value < 0)
         *--p = wxT('-');
     m_value.assign(p, size_t(end - p));
@@ -314,7 +357,7 @@ double QE_Token::getValueNumberDouble() const
     case type_number:
         return isNumberReadable() ? m_number : 0.0;
     case type_bool:
-        return m_value == kTrue ? 1.0 : 0.0;
+        return qeSameText(m_value, kTrue) ? 1.0 : 0.0;
     default:
         throw Exception(wxT("QE_Token: Cannot convert value to double"));
     }
@@ -329,7 +372,7 @@ int QE_Token::getValueNumberInt() const
     case type_number:
         return isNumberReadable() ? truncateToInt(m_number) : 0;
     case type_bool:
-        return m_value == kTrue ? 1 : 0;
+        return qeSameText(m_value, kTrue) ? 1 : 0;
     default:
         throw Exception(wxT("QE_Token: Cannot convert value to integer"));
     }
@@ -340,16 +383,15 @@ bool QE_Token::getValueBool() const
     switch (m_type)
     {
     case type_string:
-        return !(m_value.empty() || m_value == kFalse || m_value == wxT("f"));
+        return !(m_value.empty() || qeSameText(m_value, kFalse) || qeSameText(m_value, kF));
     case type_integer:
     case type_number:
     {
         // trunc(value * 100) != 0: magnitudes of 0.01 and more are true.
-        const double hundredths = getValueNumberDouble() * 100.0;
-        return std::isnan(hundredths) || std::trunc(hundredths) != 0;
+        return std::trunc(getValueNumberDouble() * 100.0) != 0;
     }
     case type_bool:
-        return m_value == kTrue || m_value == wxT("t");
+        return qeSameText(m_value, kTrue) || qeSameText(m_value, kT);
     default:
         throw Exception(wxT("QE_Token: Cannot convert value to boolean"));
     }
@@ -368,7 +410,8 @@ bool QE_Token::isCompatibleWith(type_e type) const
         return m_value.empty() || isNumberReadable();
     case type_bool:
         if (m_type == type_string)
-            return m_value == kTrue || m_value == kFalse || m_value == wxT("t") || m_value == wxT("f");
+            return qeSameText(m_value, kTrue) || qeSameText(m_value, kFalse) || qeSameText(m_value, kT) ||
+                   qeSameText(m_value, kF);
         return m_type == type_integer || m_type == type_number;
     default:
         return false;

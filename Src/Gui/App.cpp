@@ -2,8 +2,13 @@
 
 #include "WindowMain.h"
 
+#include "Options.h"
 #include "Profiler.h"
 #include "ThreadPool.h"
+#include "WindowDialogMessage.h"
+
+#include <wx/filename.h>
+#include <wx/image.h>
 
 bool App::OnInit()
 {
@@ -11,6 +16,13 @@ bool App::OnInit()
     if (!wxApp::OnInit())
         return false;
     SetAppName(wxS("Vantrel"));
+    wxImage::AddHandler(new wxPNGHandler);
+    wxImage::AddHandler(new wxICOHandler);
+    wxImage::AddHandler(new wxJPEGHandler);
+    // The program's folder holds Data/.
+    if (Options::getDirectory().empty())
+        Options::setDirectory(wxFileName(VL_DATA_DIR).GetPath());
+    vlInstallGuiMessageBoxes();
     WindowMain* main = new WindowMain();
     main->Show();
     SetTopWindow(main);

@@ -33,7 +33,7 @@ int main()
     HandEvaluatorBitMask evaluator;
 
     // 1. Random-order 7-card evaluations over a fixed pseudo-random set.
-    const int hands = 1 << 20;
+    const int hands = 1 << 16;
     std::vector<int> deals(size_t(hands) * 7);
     {
         std::mt19937 rng(2026);
@@ -48,7 +48,7 @@ int main()
             }
         }
     }
-    const int passes = 20;
+    const int passes = 320;
     unsigned checksum = 0;
     Clock::time_point start = Clock::now();
     for (int p = 0; p < passes; ++p)

@@ -7,6 +7,7 @@
 #include "Database/QueryExpressionFunctions.h"
 #include "Exception.h"
 #include "NumberUtil.h"
+#include "CurrencyManager.h"
 
 #include <cmath>
 #include <cstdio>
@@ -515,7 +516,7 @@ TEST(QueryExpressionEvaluate, ValuesPrecedenceAndGroups)
         {"paren + ')'", "0:()"},
         {"format()", "0:"},
         {"format('a{1}', 1, , )", "0:a1"},
-        {"global_currency", "0:"},
+        {"invalid_value", "0:NA"},
         {"1 + max(2, 3) * 2", "1:7"},
         {"max(1, 2) + max(3, 4)", "1:6"},
         {"if(x > 3, if(x > 10, 'big', 'mid'), 'small')", "0:mid"},
@@ -720,5 +721,218 @@ TEST(QueryExpressionEvaluate, RandomExpressionsMatchADirectComputation)
             continue;
         expected = std::string(vs[0].number ? "2:" : "1:") + vs[0].text;
         ASSERT_EQ(expected, evaluated(predicate, text)) << str(text);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Operators, called directly with operands of every kind
+// ---------------------------------------------------------------------------
+
+TEST(QueryExpressionOperators, ResultsForEachPairOfKinds)
+{
+    struct Case
+    {
+        const char* left;
+        QE_Token::type_e leftType;
+        const char* word;
+        const char* right;
+        QE_Token::type_e rightType;
+        const char* result;
+    };
+    const T::type_e S = T::type_string, I = T::type_integer, N = T::type_number, B = T::type_bool;
+    const Case cases[] = {
+        {"8", I, "/", "2", I, "1:4"},
+        {"7", I, "/", "2", I, "2:3.500000"},
+        {"5", I, "/", "0", I, "1:0"},
+        {"5.0", N, "/", "0.005", N, "1:0"},
+        {"1", I, "/", "0.01", N, "2:99.999999"},
+        {"7.5", S, "/", "2", I, "2:3.750000"},
+        {"-2147483648", I, "/", "-1", I, "1:-2147483648"},
+        {"abc", S, "/", "def", S, "1:0"},
+        {"1", I, "+", "abc", S, "1:1"},
+        {"abc", S, "+", "def", S, "0:abcdef"},
+        {"5", S, "+", "1", I, "1:6"},
+        {"true", B, "+", "true", B, "1:0"},
+        {"2147483647", I, "+", "1", I, "1:-2147483648"},
+        {"65536", I, "*", "65536", I, "1:0"},
+        {"1.5", N, "*", "2", I, "2:3.000000"},
+        {"abc", S, "*", "2", S, "1:0"},
+        {"2014/01/10 12:00:00", S, "-", "2014/01/03 18:00:00", S, "1:6"},
+        {"2014/01/03 18:00:00", S, "-", "2014/01/10 12:00:00", S, "1:-6"},
+        {"x", S, "-", "2014/01/03 18:00:00", S, "1:0"},
+        {"true", B, "-", "false", B, "1:0"},
+        {"-7", I, "mod", "3", I, "1:-1"},
+        {"7", I, "mod", "-3", I, "1:1"},
+        {"7", I, "mod", "0", I, "1:0"},
+        {"-2147483648", I, "mod", "-1", I, "1:0"},
+        {"7.9", N, "mod", "2", I, "1:1"},
+        {"1", I, "=", "true", B, "3:true"},
+        {"1.0", S, "=", "1", S, "3:true"},
+        {"1.0", S, "!=", "1", S, "3:true"},
+        {"1.0005", S, "=", "1", S, "3:true"},
+        {"1.002", S, "=", "1", S, "3:false"},
+        {"-1.2345", S, "=", "-1.2345", S, "3:true"},
+        {"abc", S, "=", "ABC", S, "3:false"},
+        {"abc", S, "<", "abd", S, "3:true"},
+        {"B", S, "<", "a", S, "3:true"},
+        {"ab", S, "<", "abc", S, "3:true"},
+        {"abc", S, ">=", "abc", S, "3:true"},
+        {"2.5", N, ">", "2", I, "3:true"},
+        {"2", I, "<=", "2.9", S, "3:true"},
+        {"3", I, "!=", "3.0", N, "3:false"},
+        {"3", S, "!=", "3.0", S, "3:true"},
+        {"3", I, "=", "3.9", S, "3:true"},
+        {"false", B, "<", "true", B, "3:true"},
+        {"t", B, "=", "true", B, "3:true"},
+        {"true", S, "and", "t", S, "3:true"},
+        {"0.005", N, "or", "f", S, "3:false"},
+        {"1", I, "and", "0.5", N, "3:true"},
+    };
+    QE_Predicate predicate;
+    for (const Case& c : cases)
+    {
+        const int rank = predicate.operatorRank(c.word);
+        ASSERT_GE(rank, 0) << c.word;
+        Array<QE_Token> args;
+        args.append(QE_Token(c.left, c.leftType));
+        args.append(QE_Token(c.right, c.rightType));
+        std::string result;
+        try
+        {
+            result = show(predicate.getOperator(rank)->execute(args));
+        }
+        catch (const std::exception& error)
+        {
+            result = std::string("error: ") + error.what();
+        }
+        EXPECT_EQ(c.result, result) << c.left << " " << c.word << " " << c.right;
+    }
+}
+
+TEST(QueryExpressionOperators, OwnArgumentTests)
+{
+    QE_Predicate predicate;
+    const char* cases[][3] = {
+        {"7 mod 'abc'", "error: Expression: Invalid parameter passed to mod: 'abc'"},
+        {"1 and 'yes'", "error: Expression: Invalid parameter passed to and: 'yes'"},
+        {"1 or 'f'", "3:true"},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(c[1], evaluated(predicate, c[0])) << c[0];
+    // Called directly, "=" repeats the evaluator's test on its left operand.
+    Array<QE_Token> args;
+    args.append(QE_Token("true", T::type_bool));
+    args.append(QE_Token("1", T::type_integer));
+    EXPECT_THROW(predicate.getOperator(predicate.operatorRank("="))->execute(args), Exception);
+    // Too few operands never read past the list.
+    Array<QE_Token> one;
+    one.append(QE_Token("1", T::type_integer));
+    EXPECT_THROW(predicate.getOperator(predicate.operatorRank("+"))->execute(one), Exception);
+}
+
+// ---------------------------------------------------------------------------
+// Built-in functions
+// ---------------------------------------------------------------------------
+
+TEST(QueryExpressionFunctions, ResultsAndEdges)
+{
+    CurrencyManager::m_inst.load();
+    QE_Predicate predicate;
+    const char* cases[][2] = {
+        {"format_number(1234567.891, 2, true, false)", "0:1,234,567.89"},
+        {"format_number(-0.0004, 2, false, true)", "0:0.00"},
+        {"format_number(1000000000000, 0, true, false)", "0:1000,000,000,000"},
+        {"format_number(-5, 1, false, true)", "0:{CLR:AA0000}-5.0"},
+        {"format_number(5, 1, false, true)", "0:{CLR:009900}5.0"},
+        {"format_number(0.0005, 2, false, true)", "0:0.00"},
+        {"format_number(1.5, 999999999, false, false)", "0:1.500000000100000008274037099909"},
+        {"format_money(-1234.5, false)", "0:-$1,234.50"},
+        {"format_money(-1234.5, true)", "0:{CLR:AA0000}-$1,234.50"},
+        {"format_money(0.0005, true)", "0:$0.00"},
+        {"format_money(-0.004, false)", "0:-$0.00"},
+        {"format_money(12, true)", "0:{CLR:009900}$12.00"},
+        {"format_currency(-5, false, 'USD')", "0:-$5.00"},
+        {"format_currency(5, true, 'USD')", "0:{CLR:009900}$5.00"},
+        {"format_currency(5, false, 'XYZ')", "0:5.00"},
+        {"format_bool(0.004, 'YESNO')", "0:No"},
+        {"format_bool(1, 'check')", "0:{IMG:Icons/check_on.png}"},
+        {"format_bool('', 'check')", "0:{IMG:Icons/check_off.png}"},
+        {"format_bool(true, 'yn')", "0:Y"},
+        {"format_bool(false, 'other')", "0:False"},
+        {"format_date('2014/07/30 09:05:07', 'datetimes')", "0:2014/07/30 09:05:07"},
+        {"format_date('2014/07/30 09:05:07', 'DATE')", "0:2014/07/30"},
+        {"format_date('soon', 'date')", "0:Invalid Date: soon"},
+        {"build_date(2014, 1, 5, 13, 7, 9)", "0:2014/01/05 13:07"},
+        {"build_date(2014, 99, 99, 0, 0, 0)", "0:Invalid Date"},
+        {"date_diff('2014/01/02 00:00:00', '2014/01/01 23:00:00', 'hours')", "1:1"},
+        {"date_diff('2014/01/02 00:00:00', '2014/01/01 23:00:00', 'days')", "1:0"},
+        {"date_diff('2014/01/01 23:00:00', '2014/01/02 00:00:00', 'hours')", "1:-1"},
+        {"date_diff('2014/01/02 00:00:00', '2014/01/01 23:00:00', 'Minutes')", "1:60"},
+        {"date_diff('2014/01/09 00:00:00', '2014/01/01 23:00:00', 'days')", "1:7"},
+        {"date_diff('2014/01/02 00:00:00', '2014/01/01 23:00:00', 'weeks')", "1:0"},
+        {"date_diff('never', '2014/01/01 23:00:00', 'hours')", "1:0"},
+        {"format('{2} and {1}', 'x', 'y')", "0:y and x"},
+        {"format('total:', 5)", "0:total:5"},
+        {"format('{1}')", "0:{1}"},
+        {"ignore_formatting('a', 'b')", "0:{IGNORE}a"},
+        {"ignore_formatting()", "0:"},
+        {"trim('abcdef', 3)", "0:abc"},
+        {"trim('abcdef', 10)", "0:abcdef"},
+        {"trim('abcdef', -1)", "0:abcdef"},
+        {"rgb(255, 0, 16)", "0:{CLR:FF0010}"},
+        {"rgb('a', 0, 0)", "error: Expression: Invalid parameter passed to rgb: 'a'"},
+        {"rgb_lookup('Positive')", "0:{CLR:EBFFEB}"},
+        {"rgb_lookup('NEGATIVE')", "0:{CLR:FFEBEB}"},
+        {"rgb_lookup('other')", "3:true"},
+        {"min(3, 2.5)", "2:2.500000"},
+        {"max(2, 7)", "1:7"},
+        {"max('b', 'abc')", "0:b"},
+        {"min('b', 'abc')", "0:abc"},
+        {"min('abc', 'abc')", "0:abc"},
+        {"min(true, false)", "3:true"},
+        {"max(1.5, 1.5)", "2:1.500000"},
+        {"sqrt(16)", "2:4.000000"},
+        {"sqrt(-4)", "2:nan"},
+        {"currency(10, 'USD', 'USD')", "2:10.000000"},
+        {"currency(10, 'USD', 'EUR')", "2:10.000000"},
+        {"currency(10, 'PLY', 'USD')", "2:0.000000"},
+        {"currency('abc', 'USD', 'USD')", "error: Expression: Invalid parameter passed to currency: 'abc'"},
+        {"invalid_value", "0:NA"},
+        {"global_currency", "0:USD"},
+        {"if('x', 1, 2)", "error: Expression: Invalid parameter passed to if: 'x'"},
+        {"if('t', 1, 'two')", "1:1"},
+        {"if(0.001, 1, 'two')", "0:two"},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(c[1], evaluated(predicate, c[0])) << c[0];
+}
+
+TEST(QueryExpressionFunctions, FormatRefusesRunawayTexts)
+{
+    QE_Predicate predicate;
+    // Each value multiplies the placeholders of the next: the text would
+    // grow fourfold per argument.
+    wxString text = "format('{1}{1}{1}{1}'";
+    for (int i = 2; i <= 20; ++i)
+        text += wxString::Format(", '{%d}{%d}{%d}{%d}'", i, i, i, i);
+    text += ")";
+    EXPECT_EQ("error: Expression: Result of format is too long", evaluated(predicate, text));
+}
+
+TEST(QueryExpressionFunctions, DirectCallsCheckTheirArgumentCount)
+{
+    QE_Predicate predicate;
+    Array<QE_Token> none;
+    for (const char* name : {"format_number", "if", "min", "sqrt", "trim", "rgb", "date_diff", "currency"})
+    {
+        try
+        {
+            predicate.getFunction(name)->execute(none);
+            ADD_FAILURE() << name;
+        }
+        catch (const Exception& error)
+        {
+            EXPECT_NE(std::string::npos, std::string(error.what()).find("Invalid number of arguments")) << name;
+        }
     }
 }

@@ -1,0 +1,118 @@
+// ConnectionManager: the process-wide pool of PostgreSQL connections, the
+// active database, the per-database settings table with its cache, and the
+// small per-database services (activation, rename, size, drop, schema check).
+//
+// Callers ask for a connection by the configured database name and give it
+// back by dropping their SmartPointer. At most 10 connections are opened per
+// database name.
+//
+// Locking. Three re-entrant mutexes, always taken in this order and each held
+// only for short, self-contained steps:
+//   activation mutex -> settings mutex -> pool mutex.
+// - The activation mutex serialises setActiveDatabase, renameActiveDatabase
+//   and destroyDatabase, so each of them runs whole before the next one.
+// - The settings mutex guards the settings cache.
+// - The pool mutex guards the pool and the active name. It is never held while
+//   a connection is opened or verified, while waiting for a free connection,
+//   or while another subsystem is called (the lookup cache takes its own lock
+//   and then asks the pool for a connection, so the pool must never call into
+//   it while holding the pool mutex). Giving a connection back takes no lock
+//   at all.
+#pragma once
+
+#include "Array.h"
+#include "Database/Connection.h"
+#include "Database/DatabaseServices.h"
+
+#include <wx/string.h>
+#include <wx/thread.h>
+
+class ConnectionManager
+{
+public:
+    struct db_info
+    {
+        wxString name;
+        SmartPointer<Connection> connection;
+        // Thread that opened the connection or last received it with sharing;
+        // -1 when last handed out without sharing.
+        long thread = 0;
+        // A connection being opened: counts toward the limit, never handed out.
+        bool opening = false;
+        // Identifies the entry while its connection is being opened.
+        int serial = 0;
+    };
+
+    struct db_setting
+    {
+        wxString name;
+        wxString value;
+    };
+
+    static ConnectionManager* inst();
+    static void shutdown();
+
+    // A pooled, a new, an empty (cannot connect) connection, or null (unknown
+    // type: err set; pool full: err empty).
+    SmartPointer<Connection> getConnection(const wxString& name, wxString& err, bool share);
+    // getConnection, retried every 50 ms for up to 20 s while the pool is full.
+    SmartPointer<Connection> getConnectionWait(const wxString& name, wxString& err, const wxString& caller,
+                                               bool share);
+    wxString getActiveDatabase();
+    bool hasConnectionTo(const wxString& name);
+    // The configured name of a pooled connection; "" when not pooled.
+    wxString getDatabaseName(SmartPointer<Connection> connection);
+    // Closes idle connections (of every database when all, else of all but
+    // the active one); logs connections still in use as stale.
+    void clearConnections(bool all);
+    void DisconnectAll(const wxString& name);
+
+    // The settings table.
+    wxString getSetting(SmartPointer<Connection> connection, const wxString& name, const wxString& defaultValue);
+    void setSetting(SmartPointer<Connection> connection, const wxString& name, const wxString& value);
+    wxString getSetting(const wxString& database, const wxString& name, const wxString& defaultValue);
+    void setSetting(const wxString& database, const wxString& name, const wxString& value);
+
+    // The active database and per-database services.
+    bool setActiveDatabase(const wxString& name, bool force);
+    bool renameActiveDatabase(const wxString& newName);
+    bool destroyDatabase(const wxString& name, wxString& err);
+    wxString getSize(const wxString& name);
+    bool updatedDatabase(SmartPointer<Connection> connection);
+    bool updatedDatabase(const wxString& name);
+    bool updateDatabase(SmartPointer<Connection> connection, wxString& err, bool flag);
+    bool updateDatabase(const wxString& name, wxString& err, bool flag);
+
+    // Registration of the services of other subsystems (not owned).
+    void setStatCacheVerifier(StatCacheVerifier* verifier);
+    void setLookupCache(LookupCacheService* lookups);
+    void setWindowService(DatabaseWindowService* windows);
+
+    // Tests shorten the waits for a full pool (poll interval, give-up time).
+    static void setWaitTimings(int pollMs, int giveUpMs);
+
+    // A snapshot of the pool entries, for diagnostics and tests.
+    Array<db_info> poolSnapshot();
+
+private:
+    ConnectionManager();
+    ConnectionManager(const ConnectionManager&) = delete;
+    ConnectionManager& operator=(const ConnectionManager&) = delete;
+
+    static long currentThreadId();
+    SmartPointer<Connection> openConnection(const wxString& name, wxString& err, int serial);
+    void takeOut(Array<db_info>& removed, int index);
+    wxString settingFromCache(const wxString& name, bool& found);
+    void syncSites(SmartPointer<Connection> connection, LookupCacheService* lookups);
+
+    wxMutex m_poolMutex;
+    Array<db_info> m_pool;
+    wxString m_activeName;
+    Array<db_setting> m_settings;
+    wxMutex m_settingsMutex;
+    wxMutex m_activationMutex;
+
+    StatCacheVerifier* m_verifier = nullptr;
+    LookupCacheService* m_lookups = nullptr;
+    DatabaseWindowService* m_windows = nullptr;
+};

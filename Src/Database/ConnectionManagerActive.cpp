@@ -1,0 +1,249 @@
+// ConnectionManager: the active database and the per-database services.
+#include "Database/ConnectionManager.h"
+
+#include "Database/ConnectionManagerInternal.h"
+#include "Database/PostgresConnection.h"
+#include "Log.h"
+#include "NumberUtil.h"
+#include "Options.h"
+
+namespace {
+
+const char* const kSource = "ConnectionManager";
+
+// Shows the busy cursor for the lifetime of the object.
+class BusyScope
+{
+public:
+    explicit BusyScope(DatabaseWindowService* windows) : m_windows(windows)
+    {
+        if (m_windows)
+            m_windows->beginBusy();
+    }
+    ~BusyScope()
+    {
+        if (m_windows)
+            m_windows->endBusy();
+    }
+
+private:
+    DatabaseWindowService* m_windows;
+};
+
+} // namespace
+
+bool ConnectionManager::setActiveDatabase(const wxString& name, bool force)
+{
+    if (!force && name == getActiveDatabase())
+        return true;
+
+    LookupCacheService* lookups;
+    DatabaseWindowService* windows;
+    {
+        wxMutexLocker locker(m_poolMutex);
+        lookups = m_lookups;
+        windows = m_windows;
+    }
+    BusyScope busy(windows);
+    // Activations run one at a time, each to its end. The pool mutex is not
+    // held across the steps: the lookup cache, called below, asks the pool for
+    // connections while holding its own lock.
+    wxMutexLocker activation(m_activationMutex);
+    {
+        wxMutexLocker locker(m_poolMutex);
+        m_activeName = name;
+    }
+    clearConnections(false);
+
+    wxString err;
+    SmartPointer<Connection> connection = getConnectionWait(name, err, "Active Database", true);
+    if (connection.isNull() || !err.empty()) {
+        logMessage(kSource, "Unable to connect to database.  Reason: " + err);
+        return false;
+    }
+
+    if (lookups)
+        lookups->load(connection);
+    else
+        logMessage(kSource, "LookupManager::load not available");
+
+    SmartPointer<ResultSet> rs = connection->execute("SELECT * FROM settings;", err);
+    if (rs.isNull()) {
+        logMessage(kSource, "Unable to load settings. Reason: " + err);
+        return false;
+    }
+    Array<db_setting> settings;
+    while (rs->next()) {
+        db_setting setting{rs->getString(0), rs->getString(1)};
+        settings.append(setting);
+        if (setting.name == "dbversion")
+            logMessage(kSource, "Database Version: " + setting.value);
+    }
+    {
+        wxMutexLocker locker(m_settingsMutex);
+        m_settings = settings;
+    }
+
+    if (lookups)
+        syncSites(connection, lookups);
+    else
+        logMessage(kSource, "LookupManager site list not available");
+
+    // Warm the pool: up to three more idle connections to the new database.
+    {
+        Array<SmartPointer<Connection>> warm;
+        for (int i = 0; i < 3; ++i) {
+            wxString warmErr;
+            SmartPointer<Connection> extra =
+                getConnectionWait(name, warmErr, "Active Database Connection Cache", false);
+            if (extra.isNull())
+                break;
+            warm.append(extra);
+        }
+    }
+    connection = SmartPointer<Connection>();
+    GeneralOptions::reloadSettings();
+    return true;
+}
+
+// Brings lookup_sites in line with the registered sites.
+void ConnectionManager::syncSites(SmartPointer<Connection> connection, LookupCacheService* lookups)
+{
+    wxString err;
+    SmartPointer<ResultSet> rs = connection->execute("SELECT id_site FROM lookup_sites;", err);
+    if (rs.isNull()) {
+        logMessage(kSource, "Unable to load sites. Reason: " + err);
+        return;
+    }
+    Array<int> stored;
+    while (rs->next())
+        stored.append(rs->getInt(0));
+
+    Array<int> sites = lookups->getSites();
+    wxString batch;
+    for (int i = 0; i < sites.getSize(); ++i) {
+        int site = sites.access(i);
+        wxString abbrev = lookups->getSiteAbbr(site);
+        SmartPointer<ResultSet> row =
+            connection->execute(wxString::Format("SELECT site_abbrev FROM lookup_sites WHERE id_site=%d;", site), err);
+        if (row.isNull()) {
+            logMessage(kSource, "Unable to load site abbrev. Reason: " + err);
+        } else if (row->next()) {
+            wxString current = row->getString(0);
+            if (!current.empty() && current != abbrev &&
+                connection
+                    ->execute(wxString::Format("UPDATE lookup_sites SET site_abbrev=%s WHERE id_site=%d;",
+                                               PostgresConnection::quoteLiteral(abbrev), site),
+                              err)
+                    .isNull())
+                logMessage(kSource, "Unable to update site abbrev. Reason: " + err);
+        }
+        bool known = false;
+        for (int j = 0; j < stored.getSize() && !known; ++j)
+            known = stored.access(j) == site;
+        if (!known)
+            batch += wxString::Format("INSERT INTO lookup_sites VALUES (%d, %s, %s);", site,
+                                      PostgresConnection::quoteLiteral(abbrev),
+                                      PostgresConnection::quoteLiteral(lookups->getSiteName(site)));
+    }
+    if (!batch.empty())
+        connection->execute("BEGIN;" + batch + "COMMIT;");
+}
+
+bool ConnectionManager::renameActiveDatabase(const wxString& newName)
+{
+    wxMutexLocker activation(m_activationMutex);
+    Array<db_info> removed;
+    wxMutexLocker locker(m_poolMutex);
+    for (int i = 0; i < m_pool.getSize();) {
+        db_info& entry = m_pool.access(i);
+        if (entry.name == m_activeName) {
+            entry.name = newName;
+            ++i;
+        } else if (!entry.opening && entry.connection.getCount() <= 1) {
+            takeOut(removed, i);
+        } else {
+            ++i;
+        }
+    }
+    m_activeName = newName;
+    return true;
+}
+
+bool ConnectionManager::destroyDatabase(const wxString& name, wxString& err)
+{
+    wxMutexLocker activation(m_activationMutex);
+    clearConnections(false);
+    {
+        Array<db_info> removed;
+        wxMutexLocker locker(m_poolMutex);
+        for (int i = m_pool.getSize() - 1; i >= 0; --i) {
+            const db_info& entry = m_pool.access(i);
+            if (entry.name != name)
+                continue;
+            if (entry.opening || entry.connection.getCount() > 1) {
+                err = "Cannot delete a database that has active connections";
+                return false;
+            }
+            takeOut(removed, i);
+        }
+    }
+    wxString unsupported = vlcm::unsupportedType(name);
+    if (!unsupported.empty()) {
+        err = unsupported;
+        return false;
+    }
+    return PostgresConnection::destroyDatabase(name, err);
+}
+
+wxString ConnectionManager::getSize(const wxString& name)
+{
+    wxString err;
+    SmartPointer<Connection> connection = getConnectionWait(name, err, "getSize", true);
+    if (connection.isNull())
+        return "error";
+    return connection->size();
+}
+
+bool ConnectionManager::updatedDatabase(SmartPointer<Connection> connection)
+{
+    int version = wxGetAsInt(getSetting(connection, "dbversion", "-1"), 10, 0);
+    if (version == -1)
+        return true;
+    return !connection->needsUpdate(version);
+}
+
+bool ConnectionManager::updatedDatabase(const wxString& name)
+{
+    wxString err;
+    SmartPointer<Connection> connection = getConnectionWait(name, err, "updatedDatabase", true);
+    if (connection.isNull())
+        return true;
+    return updatedDatabase(connection);
+}
+
+bool ConnectionManager::updateDatabase(SmartPointer<Connection> connection, wxString& err, bool flag)
+{
+    if (updatedDatabase(connection))
+        return true;
+    DatabaseWindowService* windows;
+    {
+        wxMutexLocker locker(m_poolMutex);
+        windows = m_windows;
+    }
+    if (!windows) {
+        err = "The database update window is not available";
+        logMessage(kSource, "WindowDialogDatabaseUpdate::open not available");
+        return false;
+    }
+    err = windows->openDatabaseUpdate(connection, flag);
+    return err.empty();
+}
+
+bool ConnectionManager::updateDatabase(const wxString& name, wxString& err, bool flag)
+{
+    SmartPointer<Connection> connection = getConnectionWait(name, err, "updateDatabase", true);
+    if (connection.isNull())
+        return true;
+    return updateDatabase(connection, err, flag);
+}

@@ -1,0 +1,44 @@
+// Services that the connection pool calls in other subsystems. Each is a small
+// interface that its subsystem implements and registers with
+// ConnectionManager at start-up; until then the pool logs that the service is
+// not available and goes on without it.
+#pragma once
+
+#include "Array.h"
+#include "Database/Connection.h"
+
+#include <wx/string.h>
+
+// The statistics engine: brings the statistics cache tables of a database to
+// their current layout. Called for every new pooled connection.
+class StatCacheVerifier
+{
+public:
+    virtual ~StatCacheVerifier() {}
+    virtual void cacheVerify(SmartPointer<Connection> connection) = 0;
+};
+
+// The lookup tables of the active database and the registered sites.
+class LookupCacheService
+{
+public:
+    virtual ~LookupCacheService() {}
+    // Reloads the cached lookup tables through the connection.
+    virtual void load(SmartPointer<Connection> connection) = 0;
+    virtual Array<int> getSites() = 0;
+    virtual wxString getSiteAbbr(int site) = 0;
+    virtual wxString getSiteName(int site) = 0;
+};
+
+// What the windows show for database operations.
+class DatabaseWindowService
+{
+public:
+    virtual ~DatabaseWindowService() {}
+    // The busy cursor while a database is being made active.
+    virtual void beginBusy() = 0;
+    virtual void endBusy() = 0;
+    // Shows the modal schema-update window for the connection and returns its
+    // error text (empty when the database was brought up to date).
+    virtual wxString openDatabaseUpdate(SmartPointer<Connection> connection, bool flag) = 0;
+};

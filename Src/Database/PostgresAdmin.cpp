@@ -1,0 +1,424 @@
+// PostgresConnection: creating databases, the schema version, server probes
+// and the maintenance commands.
+#include "Database/PostgresConnection.h"
+
+#include "Database/ConnectionManager.h"
+#include "FileUtil.h"
+#include "Log.h"
+#include "NumberUtil.h"
+#include "DatabaseOptions.h"
+#include "Options.h"
+#include "TextUtil.h"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/process.h>
+#include <wx/txtstrm.h>
+#include <wx/utils.h>
+
+namespace {
+
+const char* const kSource = "PostgresConnection";
+
+bool connectMaintenance(PostgresConnection& connection, const wxString& server, int port, const wxString& user,
+                        const wxString& password, wxString& error)
+{
+    if (connection.connect("postgres", server, port, user, password, error))
+        return true;
+    return connection.connect("template1", server, port, user, password, error);
+}
+
+// The first column of the first row as text; "" without a row.
+wxString firstValue(SmartPointer<ResultSet> rs)
+{
+    return !rs.isNull() && rs->next() ? rs->getString(0) : wxString();
+}
+
+void setLocaleDefaults(PostgresConnection& connection, const wxString& database)
+{
+    static const char* const settings[] = {"lc_messages", "lc_monetary", "lc_numeric", "lc_time"};
+    for (const char* setting : settings) {
+        wxString prefix = "ALTER DATABASE " + PostgresConnection::quoteIdentifier(database) + " SET " + setting;
+        wxString error;
+        if (connection.execute(prefix + " TO 'English_United States';", error).isNull())
+            connection.execute(prefix + " TO 'en_US.utf8';", error);
+    }
+}
+
+// The schema script in the program's Data folder: under the resources folder
+// when the application set one, else where the build placed the Data folder.
+wxString schemaScriptPath()
+{
+    wxString folder = Options::getDirectory();
+    return (folder.empty() ? wxString(VL_DATA_DIR) : folder + "/Data") + "/Schemas/schema.postgres.sql";
+}
+
+// The folder of the server's programs: pg_config --bindir, else the Debian
+// folder of the server's major version. "" when neither has the programs.
+wxString findServerBin(int serverVersion)
+{
+    // pg_config runs with an argument vector, never through a shell.
+    const char* argv[] = {"pg_config", "--bindir", nullptr};
+    wxProcess process;
+    process.Redirect();
+    if (wxExecute(argv, wxEXEC_SYNC | wxEXEC_NODISABLE, &process) == 0 && process.GetInputStream()) {
+        wxTextInputStream text(*process.GetInputStream());
+        wxString folder = text.ReadLine().Strip(wxString::both);
+        if (!folder.empty() && wxFileName::DirExists(folder) && wxFileName::FileExists(folder + "/pg_ctl"))
+            return folder;
+    }
+    if (serverVersion > 0) {
+        int major = serverVersion >= 100000 ? serverVersion / 10000 : serverVersion / 100;
+        wxString folder = serverVersion >= 100000
+                              ? wxString::Format("/usr/lib/postgresql/%d/bin", major)
+                              : wxString::Format("/usr/lib/postgresql/%d.%d/bin", major / 100, major % 100);
+        if (wxFileName::DirExists(folder))
+            return folder;
+    }
+    return wxString();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Schema creation and version
+
+bool PostgresConnection::createDatabase(const wxString& database, const wxString& server, int port,
+                                        const wxString& user, const wxString& password, wxString& error)
+{
+    try {
+        PostgresConnection admin;
+        if (!connectMaintenance(admin, server, port, user, password, error))
+            return false;
+        wxString quoted = quoteIdentifier(database);
+        if (admin.execute("CREATE DATABASE " + quoted + " WITH TEMPLATE template0 ENCODING 'SQL_ASCII';", error)
+                .isNull())
+            return false;
+        if (admin.execute("ALTER DATABASE " + quoted + " OWNER TO " + quoteIdentifier(user) + ";", error).isNull()) {
+            admin.execute("DROP DATABASE " + quoted + ";");
+            return false;
+        }
+        setLocaleDefaults(admin, database);
+
+        PostgresConnection target;
+        if (!target.connect(database, server, port, user, password, error)) {
+            admin.execute("DROP DATABASE " + quoted + ";");
+            return false;
+        }
+        wxString script = wxReadFile(schemaScriptPath());
+        wxString owner = user;
+        owner.Replace("\"", "\"\"");
+        script.Replace("{postgresuser}", owner);
+        if (!target.execute(script, error).isNull())
+            return true;
+        target.disconnect();
+        admin.execute("DROP DATABASE " + quoted + ";");
+        return false;
+    } catch (const std::exception& e) {
+        error = wxString::FromUTF8(e.what());
+        return false;
+    }
+}
+
+bool PostgresConnection::isVL3Database(const wxString& database, const wxString& server, int port,
+                                       const wxString& user, const wxString& password, wxString& error)
+{
+    PostgresConnection connection;
+    if (!connection.connect(database, server, port, user, password, error))
+        return false;
+    return connection.isVL3Database();
+}
+
+bool PostgresConnection::isVL3Database()
+{
+    wxString error;
+    SmartPointer<ResultSet> rs =
+        execute("SELECT count(*) FROM pg_catalog.pg_type WHERE typname in ('holdem_hand_summary', "
+                "'holdem_hand_player_statistics', 'lookup_hole_cards');",
+                error);
+    return !rs.isNull() && rs->next() && rs->getInt(0) == 3;
+}
+
+bool PostgresConnection::isVL2Database()
+{
+    wxString error;
+    SmartPointer<ResultSet> rs = execute("SELECT count(*) FROM pg_catalog.pg_type WHERE typname in ('game', "
+                                         "'game_players', 'session', 'poker_sites', 'tourney_game');",
+                                         error);
+    return !rs.isNull() && rs->next() && rs->getInt(0) == 5;
+}
+
+wxString PostgresConnection::getVersion(SmartPointer<Connection> connection)
+{
+    if (connection.isNull())
+        return wxString();
+    wxString error;
+    SmartPointer<ResultSet> rs = connection->execute("SELECT version();", error);
+    if (rs.isNull() || !rs->next())
+        return wxString();
+    return wxGetBetween(rs->getString(0), "PostgreSQL ", ",");
+}
+
+bool PostgresConnection::needsUpdate(int storedVersion)
+{
+    return storedVersion < currentSchemaVersion;
+}
+
+bool PostgresConnection::update(wxString& error)
+{
+    wxString version = firstValue(execute("SELECT setting_value FROM settings WHERE setting_name='dbversion';"));
+    if (version.empty()) {
+        error = "Unable to determine database's version";
+        return false;
+    }
+    int stored = wxGetAsInt(version, 10, 0);
+    using Step = bool (PostgresConnection::*)(wxString&);
+    static const Step steps[] = {
+        &PostgresConnection::updateFrom300029, &PostgresConnection::updateFrom300030,
+        &PostgresConnection::updateFrom300031, &PostgresConnection::updateFrom300032,
+        &PostgresConnection::updateFrom300033, &PostgresConnection::updateFrom300034,
+        &PostgresConnection::updateFrom300035, &PostgresConnection::updateFrom300036,
+        &PostgresConnection::updateFrom300037, &PostgresConnection::updateFrom300038,
+        &PostgresConnection::updateFrom300039, &PostgresConnection::updateFrom300040,
+        &PostgresConnection::updateFrom300041, &PostgresConnection::updateFrom300042,
+        &PostgresConnection::updateFrom300043, &PostgresConnection::updateFrom300044,
+        &PostgresConnection::updateFrom300045, &PostgresConnection::updateFrom300046,
+        &PostgresConnection::updateFrom300047, &PostgresConnection::updateFrom300048,
+    };
+    int first = stored <= 300029 ? 300029 : stored;
+    for (int step = first; step <= 300048; ++step)
+        if (!(this->*steps[step - 300029])(error))
+            return false;
+    execute(commit());
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Server probes
+
+bool PostgresConnection::startService(wxString&, bool*)
+{
+    // The server is not started by the program on this platform.
+    return false;
+}
+
+bool PostgresConnection::isInstalled()
+{
+    wxString folder = findServerBin(0);
+    if (folder.empty()) {
+        wxArrayString versions;
+        wxDir::GetAllFiles("/usr/lib/postgresql", &versions, "pg_ctl", wxDIR_DIRS | wxDIR_FILES);
+        if (!versions.empty())
+            folder = wxFileName(versions[0]).GetPath();
+    }
+    if (folder.empty())
+        return false;
+    logMessage("Postgres", "Installed: " + folder);
+    return true;
+}
+
+bool PostgresConnection::isRunning()
+{
+    Array<wxString> servers;
+    Array<int> ports;
+    Array<wxString> users, passwords;
+    for (int i = 0; i < DatabaseOptions::indexMax(); ++i) {
+        if (DatabaseOptions::type(i) != "postgres")
+            continue;
+        wxString server = DatabaseOptions::postgresServer(i);
+        int port = DatabaseOptions::postgresPort(i);
+        bool known = false;
+        for (int j = 0; j < servers.getSize() && !known; ++j)
+            known = servers.access(j) == server && ports.access(j) == port;
+        if (known)
+            continue;
+        servers.append(server);
+        ports.append(port);
+        users.append(DatabaseOptions::postgresUser(i));
+        passwords.append(DatabaseOptions::postgresPassword(i));
+    }
+    for (int j = 0; j < servers.getSize(); ++j) {
+        PostgresConnection connection;
+        wxString error;
+        if (connectMaintenance(connection, servers.access(j), ports.access(j), users.access(j),
+                               passwords.access(j), error))
+            return true;
+    }
+    return false;
+}
+
+bool PostgresConnection::testParams(const wxString& server, int port, const wxString& user,
+                                    const wxString& password, wxString& error)
+{
+    try {
+        PostgresConnection connection;
+        return connection.connect("postgres", server, port, user, password, error);
+    } catch (const std::exception& e) {
+        error = wxString::FromUTF8(e.what());
+        return false;
+    }
+}
+
+bool PostgresConnection::IsDatabaseValid(const wxString& database, const wxString& server, int port,
+                                         const wxString& user, const wxString& password, wxString&)
+{
+    PostgresConnection connection;
+    wxString ownError;
+    bool ok = connection.connect(database, server, port, user, password, ownError);
+    connection.disconnect();
+    return ok;
+}
+
+bool PostgresConnection::IsDatabaseValid(const wxString& name)
+{
+    logMessage(kSource, "Determine validity of database: " + name);
+    PostgresConnection connection;
+    wxString error;
+    bool ok = connection.connect(name, error);
+    logMessage(kSource, ok ? "Database valid." : "Database not valid!");
+    return ok;
+}
+
+bool PostgresConnection::IsDatabaseEmpty(const wxString& name)
+{
+    PostgresConnection connection;
+    wxString error;
+    if (!connection.connect(name, error))
+        return true;
+    for (const char* prefix : {"holdem", "tourney_holdem", "omaha", "tourney_omaha"}) {
+        SmartPointer<ResultSet> rs =
+            connection.execute(wxString("SELECT max(id_hand) FROM ") + prefix + "_hand_histories;", error);
+        if (!rs.isNull() && rs->next() && rs->getInt(0) > 0)
+            return false;
+    }
+    return true;
+}
+
+wxString PostgresConnection::getSize(const wxString& database, const wxString& server, int port,
+                                     const wxString& user, const wxString& password, wxString& error, bool pretty)
+{
+    try {
+        PostgresConnection connection;
+        if (!connection.connect("postgres", server, port, user, password, error))
+            return wxString();
+        wxString size = "pg_database_size(" + quoteLiteral(database) + ")";
+        if (pretty)
+            size = "pg_size_pretty(" + size + ")";
+        return firstValue(connection.execute("SELECT " + size + ";", error));
+    } catch (const std::exception& e) {
+        error = wxString::FromUTF8(e.what());
+        return wxString();
+    }
+}
+
+bool PostgresConnection::destroyDatabase(const wxString& database, const wxString& server, int port,
+                                         const wxString& user, const wxString& password, wxString& error)
+{
+    try {
+        PostgresConnection connection;
+        if (!connectMaintenance(connection, server, port, user, password, error))
+            return false;
+        return !connection.execute("DROP DATABASE " + quoteIdentifier(database) + ";", error).isNull();
+    } catch (const std::exception& e) {
+        error = wxString::FromUTF8(e.what());
+        return false;
+    }
+}
+
+bool PostgresConnection::destroyDatabase(const wxString& name, wxString& error)
+{
+    Params p;
+    return configured(name, p, error) && destroyDatabase(p.database, p.server, p.port, p.user, p.password, error);
+}
+
+wxString PostgresConnection::getDataPath()
+{
+    ConnectionManager* manager = ConnectionManager::inst();
+    wxString error;
+    SmartPointer<Connection> connection = manager->getConnection(manager->getActiveDatabase(), error, false);
+    if (connection.isNull())
+        return wxString();
+    return firstValue(connection->execute("SHOW data_directory;", error));
+}
+
+wxString PostgresConnection::getBinPath(SmartPointer<Connection> connection, const wxString& program)
+{
+    wxString folder = findServerBin(connection.isNull() ? 0 : connection->version());
+    if (!folder.empty())
+        Options::setString("Directories", "PostgresBin", folder);
+    folder = Options::getString("Directories", "PostgresBin", wxString());
+    if (!folder.empty() && !folder.EndsWith("/"))
+        folder += "/";
+    return folder + program;
+}
+
+// ---------------------------------------------------------------------------
+// Maintenance
+
+wxString PostgresConnection::size()
+{
+    SmartPointer<ResultSet> rs = execute("SELECT pg_size_pretty(pg_database_size(" + quoteLiteral(m_database) + "));");
+    if (rs.isNull())
+        return "error";
+    return firstValue(rs);
+}
+
+bool PostgresConnection::vacuum(wxString& error)
+{
+    logMessage(kSource, "Beginning vacuum.");
+    bool ok = !execute("VACUUM;", error).isNull();
+    logMessage(kSource, "Vacuum complete.");
+    return ok;
+}
+
+bool PostgresConnection::analyze(wxString& error)
+{
+    logMessage(kSource, "Beginning vacuum of sessions.");
+    bool ok = !execute("VACUUM holdem_table_session_summary;", error).isNull();
+    logMessage(kSource, "Vacuum complete.");
+    if (!ok)
+        return false;
+    logMessage(kSource, "Beginning analyze.");
+    ok = !execute("ANALYZE;", error).isNull();
+    logMessage(kSource, "Analyze complete.");
+    return ok;
+}
+
+bool PostgresConnection::reindex(wxString& error)
+{
+    logMessage(kSource, "Beginning reindexing.");
+    bool ok = !execute("REINDEX DATABASE " + quoteIdentifier(m_database), error).isNull();
+    logMessage(kSource, "Reindex complete.");
+    return ok;
+}
+
+bool PostgresConnection::cluster(wxString& error)
+{
+    Array<wxString> tables;
+    wxString listError;
+    SmartPointer<ResultSet> rs =
+        execute("SELECT typname, typrelid FROM pg_catalog.pg_type WHERE typnamespace=2200 AND typrelid > 0;",
+                listError);
+    if (!rs.isNull())
+        while (rs->next()) {
+            wxString name = rs->getString(0);
+            if (!name.EndsWith("_cache") && !name.StartsWith("lookup_") && name != "settings")
+                tables.append(name);
+        }
+    bool ok = true;
+    if (tables.getSize() > 0) {
+        for (int j = 0; j < tables.getSize(); ++j) {
+            logMessage(kSource, "Clustering table: " + tables.access(j) +
+                                    wxString::Format(" (%d complete)", j * 100 / tables.getSize()));
+            execute("CLUSTER " + quoteIdentifier(tables.access(j)) + ";");
+        }
+    } else {
+        logMessage(kSource, "Beginning cluster of everything.");
+        ok = !execute("CLUSTER;", error).isNull();
+        logMessage(kSource, "Cluster complete.");
+    }
+    logMessage(kSource, "Beginning analyze.");
+    execute("ANALYZE;");
+    logMessage(kSource, "Analyze complete.");
+    return ok;
+}

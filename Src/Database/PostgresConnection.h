@@ -1,0 +1,215 @@
+// The PostgreSQL driver: PostgresConnection (libpq), its result sets and its
+// prepared statements, the rewrite of the portable SQL dialect, the server
+// probes and maintenance commands, and the schema version of a database.
+#pragma once
+
+#include "Database/Connection.h"
+
+#include <wx/thread.h>
+
+#include <libpq-fe.h>
+
+class PostgresResultSet : public ResultSet
+{
+public:
+    // Takes ownership of the libpq result.
+    explicit PostgresResultSet(PGresult* result);
+    ~PostgresResultSet() override;
+
+    int getRowCount() override;
+    int getColumnCount() override;
+    int getRowsAffected() override;
+    bool next() override;
+    void restart() override;
+    int getInt(int column) override;
+    double getDouble(int column) override;
+    wxString getString(int column) override;
+    bool getBool(int column) override;
+    wxDateTime getDateTime(int column) override;
+    wxString getBigInt(int column) override;
+    wxString getColumnName(int column) override;
+    int getColumnType(int column) override;
+
+    // The underlying libpq result, for callers that ask libpq directly.
+    PGresult* accessResult() { return m_result; }
+
+    // The column type code of a PostgreSQL type id.
+    static int typeCode(Oid type);
+
+private:
+    PGresult* m_result;
+    int m_row;
+    int m_rows;
+};
+
+class PostgresPreparedStatement : public PreparedStatement
+{
+public:
+    PostgresPreparedStatement(const wxString& name, PGconn* connection, PGresult* result);
+    ~PostgresPreparedStatement() override;
+
+    using PreparedStatement::execute;
+    SmartPointer<ResultSet> execute(Array<wxString> values, wxString& error) override;
+
+private:
+    wxString m_name;
+    PGconn* m_connection;
+    PGresult* m_result;
+};
+
+class PostgresConnection : public Connection
+{
+public:
+    PostgresConnection();
+    ~PostgresConnection() override;
+
+    using Connection::execute;
+    using Connection::executeCopy;
+    using Connection::cancel;
+
+    bool connect(const wxString& name, wxString& error) override;
+    void disconnect() override;
+    bool reconnect(wxString& error) override;
+    SmartPointer<PreparedStatement> prepare(const wxString& sql, Array<PreparedStatement::datatype_e> types,
+                                            wxString& error) override;
+    SmartPointer<ResultSet> execute(const wxString& sql, wxString& error) override;
+    SmartPointer<ResultSet> executeCopy(const wxString& sql, const wxString& data, wxString& error) override;
+    void executeAsync(const wxString& sql) override;
+    void executeNoResults(const wxString& sql) override;
+    void executeCopyNoResults(const wxString& sql, const wxString& data) override;
+    bool checkResults(bool& done, wxString& error, bool wait) override;
+    bool checkResults(bool& done, wxString& error, SmartPointer<ResultSet>& result, bool wait) override;
+    bool isAsync() override;
+    bool cancel(wxString& error) override;
+    wxString fix(const wxString& sql) override;
+    bool vacuum(wxString& error) override;
+    bool cluster(wxString& error) override;
+    bool analyze(wxString& error) override;
+    bool reindex(wxString& error) override;
+    int version() override;
+    wxString size() override;
+    wxString getDatabaseName() override;
+    bool needsUpdate(int storedVersion) override;
+    bool update(wxString& error) override;
+
+    // Opens a connection with explicit parameters. A server of exactly
+    // "localhost" or "127.0.0.1" leaves the host out (libpq's local default).
+    bool connect(const wxString& database, const wxString& server, int port, const wxString& user,
+                 const wxString& password, wxString& error);
+
+    // Schema.
+    bool isVL3Database();
+    bool isVL2Database();
+    static bool createDatabase(const wxString& database, const wxString& server, int port, const wxString& user,
+                               const wxString& password, wxString& error);
+    static bool isVL3Database(const wxString& database, const wxString& server, int port, const wxString& user,
+                              const wxString& password, wxString& error);
+    static wxString getVersion(SmartPointer<Connection> connection);
+
+    // Server probes and maintenance.
+    static bool startService(wxString& error, bool* started);
+    static bool isInstalled();
+    static bool isRunning();
+    static bool testParams(const wxString& server, int port, const wxString& user, const wxString& password,
+                           wxString& error);
+    static bool IsDatabaseValid(const wxString& database, const wxString& server, int port, const wxString& user,
+                                const wxString& password, wxString& error);
+    static bool IsDatabaseValid(const wxString& name);
+    static bool IsDatabaseEmpty(const wxString& name);
+    static wxString getSize(const wxString& database, const wxString& server, int port, const wxString& user,
+                            const wxString& password, wxString& error, bool pretty);
+    static bool destroyDatabase(const wxString& database, const wxString& server, int port, const wxString& user,
+                                const wxString& password, wxString& error);
+    static bool destroyDatabase(const wxString& name, wxString& error);
+    static wxString getDataPath();
+    static wxString getBinPath(SmartPointer<Connection> connection, const wxString& program);
+
+    // The schema version this program writes.
+    static const int currentSchemaVersion = 300049;
+
+    // Migration steps, one schema version each.
+    bool updateFrom300029(wxString& error);
+    bool updateFrom300030(wxString& error);
+    bool updateFrom300031(wxString& error);
+    bool updateFrom300032(wxString& error);
+    bool updateFrom300033(wxString& error);
+    bool updateFrom300034(wxString& error);
+    bool updateFrom300035(wxString& error);
+    bool updateFrom300036(wxString& error);
+    bool updateFrom300037(wxString& error);
+    bool updateFrom300038(wxString& error);
+    bool updateFrom300039(wxString& error);
+    bool updateFrom300040(wxString& error);
+    bool updateFrom300041(wxString& error);
+    bool updateFrom300042(wxString& error);
+    bool updateFrom300043(wxString& error);
+    bool updateFrom300044(wxString& error);
+    bool updateFrom300045(wxString& error);
+    bool updateFrom300046(wxString& error);
+    bool updateFrom300047(wxString& error);
+    bool updateFrom300048(wxString& error);
+
+    // Stored connection parameters of the open connection.
+    const wxString& database() const { return m_database; }
+    const wxString& user() const { return m_user; }
+
+    // SQLSTATE of the last failed statement ("23505" for a unique-key failure).
+    const wxString& lastSqlState() const { return m_lastSqlState; }
+
+    // Tests shorten the drain limit (5 s) of pending asynchronous statements.
+    static void setDrainTimeoutMs(int ms);
+
+    // Literal and identifier quoting for SQL built by the driver.
+    static wxString quoteLiteral(const wxString& text);
+    static wxString quoteIdentifier(const wxString& name);
+
+private:
+    // The connection parameters of a configured database.
+    struct Params
+    {
+        wxString database, server, user, password;
+        int port = 0;
+    };
+    // False, with "No configuration found for database: " + name, for a name
+    // that is not in the list.
+    static bool configured(const wxString& name, Params& params, wxString& error);
+
+    void renewCancel();
+    void reset();
+    bool async(wxString& error);
+    static wxString err(const char* text);
+    bool connectionLost(wxString& error);
+    void handleLoss(bool wasInTransaction, wxString& error);
+    [[noreturn]] void throwLost();
+    bool inTransaction();
+    wxString statementError(const wxString& sql, PGresult* result);
+    void reportFailure(wxString& error, PGresult* result);
+    bool asyncFailure(bool& done, wxString& error);
+    bool checkStart(bool& done, wxString& error, bool wait, bool& answer);
+    PGresult* nextResult(bool& done, wxString& error, bool& answer);
+    bool collectLost(bool wasInTransaction, wxString& error);
+    bool copyIn(const wxString& sql, const wxString& data, wxString& error, bool wait,
+                SmartPointer<ResultSet>* result);
+    int prvGetHoursOffset(const wxString& name, const wxDateTime& at);
+
+    bool m_pending;
+    wxString m_lastAsync;
+    PGconn* m_conn;
+    wxMutex m_lock;
+    int m_resetCount;
+    wxString m_database;
+    wxString m_server;
+    int m_port;
+    wxString m_user;
+    wxString m_password;
+    // libpq's cancel object of the open connection (renewed on every reset).
+    PGcancel* m_cancel;
+    // The database of the last open connection, for reconnect after disconnect.
+    wxString m_lastDatabase;
+    // A failure of the pending asynchronous statement noticed before its
+    // results could be read (not sent, or an earlier one failed in the drain).
+    wxString m_asyncError;
+    bool m_asyncInTransaction = false;
+    bool m_knownInTransaction = false;
+    wxString m_lastSqlState;
+};

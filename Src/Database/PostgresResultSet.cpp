@@ -1,0 +1,112 @@
+// PostgresResultSet: the rows of one libpq result, read through a cursor.
+// It never calls the server, so it outlives the lock of its connection.
+#include "Database/PostgresConnection.h"
+
+#include "Database/PostgresInternal.h"
+#include "DateUtil.h"
+#include "NumberUtil.h"
+
+PostgresResultSet::PostgresResultSet(PGresult* result)
+    : m_result(result), m_row(-1), m_rows(result ? PQntuples(result) : 0)
+{
+}
+
+PostgresResultSet::~PostgresResultSet()
+{
+    if (m_result)
+        PQclear(m_result);
+}
+
+int PostgresResultSet::getRowCount()
+{
+    return PQntuples(m_result);
+}
+
+int PostgresResultSet::getColumnCount()
+{
+    return PQnfields(m_result);
+}
+
+int PostgresResultSet::getRowsAffected()
+{
+    return wxGetAsInt(PQcmdTuples(m_result), 10, 0);
+}
+
+bool PostgresResultSet::next()
+{
+    if (m_row < m_rows)
+        ++m_row;
+    return m_row < m_rows;
+}
+
+void PostgresResultSet::restart()
+{
+    m_row = -1;
+}
+
+wxString PostgresResultSet::getString(int column)
+{
+    if (m_row < 0 || m_row >= m_rows || column < 0 || column >= PQnfields(m_result))
+        return wxString();
+    return vlpg::fromDb(PQgetvalue(m_result, m_row, column));
+}
+
+int PostgresResultSet::getInt(int column)
+{
+    return wxGetAsInt(getString(column), 10, 0);
+}
+
+double PostgresResultSet::getDouble(int column)
+{
+    return wxGetAsDouble(getString(column), 0);
+}
+
+wxString PostgresResultSet::getBigInt(int column)
+{
+    return getString(column);
+}
+
+bool PostgresResultSet::getBool(int column)
+{
+    wxString value = getString(column);
+    return !value.empty() && wxTolower(value[0]) == 't';
+}
+
+wxDateTime PostgresResultSet::getDateTime(int column)
+{
+    wxString value = getString(column);
+    // A timestamp with an hour-only zone suffix ("2014-07-30 12:34:56+02") is
+    // read without the suffix.
+    if (value.length() == 22)
+        value = value.Left(19);
+    return wxParseDate(value, false);
+}
+
+wxString PostgresResultSet::getColumnName(int column)
+{
+    const char* name = PQfname(m_result, column);
+    return name ? vlpg::fromDb(name) : wxString();
+}
+
+int PostgresResultSet::typeCode(Oid type)
+{
+    switch (type) {
+    case 21: case 23: case 1005: case 1007:
+        return typeInt;
+    case 700: case 701: case 1700: case 1021: case 1022: case 1231:
+        return typeDouble;
+    case 16: case 1000:
+        return typeBool;
+    case 1082: case 1083: case 1114: case 1184: case 1182: case 1183: case 1115: case 1185:
+        return typeDateTime;
+    case 20: case 1016:
+        return typeBigInt;
+    default:
+        return typeString;
+    }
+}
+
+int PostgresResultSet::getColumnType(int column)
+{
+    return typeCode(PQftype(m_result, column));
+}

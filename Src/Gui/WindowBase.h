@@ -1,0 +1,84 @@
+// The base classes between the toolkit's windows and every window of the
+// program, with one close protocol: canClose(message, caption) may refuse a
+// close and name the message and the title of the box that says why.
+// - WindowBase: the main window's tabs and the panels inside them; each one
+//   registers with the main window while it exists.
+// - WindowDialog: nearly every dialog; chooses its parent, builds its style
+//   from six switches, registers with the main window, and handles OK,
+//   Cancel, minimise and the close box one way for all dialogs.
+// - WindowFrame: the program's own top-level frames, owned by the main window.
+#pragma once
+
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+
+class WindowMain;
+
+class WindowBase : public wxPanel
+{
+public:
+    WindowBase(wxWindow* parent, int id, long style);
+    ~WindowBase() override;
+
+    // Builds the tab's content; every tab provides its own.
+    virtual void init();
+    // Lays the tab out and shows it.
+    virtual void start();
+    // The active database changed.
+    virtual void databaseChange() {}
+    // May the window close now; a refusal fills the message and the caption.
+    virtual bool canClose(wxString& message, wxString& caption);
+
+    static WindowMain* getWindowMain();
+    static void setWindowMain(WindowMain* main);
+};
+
+class WindowDialog : public wxDialog
+{
+public:
+    WindowDialog(wxWindow* parent, wxString title, bool resizable, bool minimizeBox, bool maximizeBox,
+                 bool closeBox, bool noParent, bool stayOnTop);
+    ~WindowDialog() override;
+
+    // The window a dialog should belong to: the first top-level window up
+    // the parent chain of window (itself included), else the main window;
+    // for no window, the main window when it is shown, else none.
+    static wxWindow* getTopLevelParent(wxWindow* window);
+
+    // The style bits for the six switches.
+    static long styleFor(bool resizable, bool minimizeBox, bool maximizeBox, bool closeBox, bool noParent,
+                         bool stayOnTop);
+
+    virtual void databaseChange() {}
+    virtual bool canClose(wxString& message, wxString& caption);
+    virtual void winMinimize(wxIconizeEvent& event);
+    virtual void winClose(wxCloseEvent& event);
+    virtual void btnOkay(wxCommandEvent& event);
+    virtual void btnCancel(wxCommandEvent& event);
+
+    bool hasNoParent() const { return m_noParent; }
+
+protected:
+    bool m_noParent;
+
+private:
+    void onIconize(wxIconizeEvent& event) { winMinimize(event); }
+    void onClose(wxCloseEvent& event) { winClose(event); }
+    void onOkay(wxCommandEvent& event) { btnOkay(event); }
+    void onCancel(wxCommandEvent& event) { btnCancel(event); }
+};
+
+class WindowFrame : public wxFrame
+{
+public:
+    WindowFrame(wxString title, bool resizable);
+
+    virtual void databaseChange() {}
+    virtual bool canClose(wxString& message, wxString& caption);
+
+    void winMinimize(wxIconizeEvent& event);
+    void winClose(wxCloseEvent& event);
+    void btnOkay(wxCommandEvent& event);
+    void btnCancel(wxCommandEvent& event);
+};

@@ -1,0 +1,102 @@
+// Expression evaluation speed: each expression is parsed once and evaluated
+// for 1,000,000 rows of column values, the way a report computes its cells.
+// Prints evaluations per second for each expression.
+
+#include "Database/QueryExpression.h"
+
+#include <wx/init.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <random>
+#include <vector>
+
+namespace
+{
+
+struct Column
+{
+    SmartPointer<QE_FunctionVariable> variable;
+    std::vector<wxString> values;
+    QE_Token::type_e type;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer initializer(argc, argv);
+    const int rows = 1000000;
+    // Rows cycle through this many distinct values per column (building a
+    // million texts per column would take longer than the measurement).
+    const int distinct = 100003;
+
+    QE_Predicate predicate;
+    std::mt19937 random(1);
+    std::vector<Column> columns;
+    auto addColumn = [&](const char* name, QE_Token::type_e type, auto make) {
+        Column column;
+        column.variable = SmartPointer<QE_FunctionVariable>(new QE_FunctionVariable(name));
+        column.type = type;
+        column.values.reserve(distinct);
+        for (int i = 0; i < distinct; ++i)
+            column.values.push_back(make(i));
+        predicate.addFunction(SmartPointer<QE_Function>(column.variable));
+        columns.push_back(column);
+    };
+    addColumn("cnt_hands", QE_Token::type_integer, [&](int i) {
+        return i % 50 == 0 ? wxString("0") : wxString::Format("%d", int(random() % 100000));
+    });
+    addColumn("cnt_vpip", QE_Token::type_integer, [&](int) { return wxString::Format("%d", int(random() % 30000)); });
+    addColumn("amt_won", QE_Token::type_number,
+              [&](int) { return wxString::Format("%.2f", double(int(random() % 2000000) - 1000000) / 100.0); });
+    addColumn("amt_bet", QE_Token::type_number,
+              [&](int) { return wxString::Format("%.2f", double(random() % 500000) / 100.0); });
+    addColumn("date_start", QE_Token::type_string, [&](int i) {
+        return wxString::Format("2014/%02d/%02d %02d:%02d:%02d", 1 + i % 12, 1 + i % 28, i % 24, i % 60, i % 60);
+    });
+    addColumn("date_end", QE_Token::type_string, [&](int i) {
+        return wxString::Format("2014/%02d/%02d %02d:%02d:%02d", 1 + i % 12, 1 + (i + 3) % 28, (i + 5) % 24, i % 60,
+                                (i + 7) % 60);
+    });
+
+    const char* expressions[] = {
+        "cnt_vpip",
+        "(cnt_vpip / cnt_hands) * 100",
+        "if(cnt_hands = 0, 0, (cnt_vpip / cnt_hands) * 100)",
+        "format_number(if(cnt_hands = 0, 0, (cnt_vpip / cnt_hands) * 100), 2, false, false)",
+        "if(cnt_hands > 0, (amt_won - amt_bet) * 100 / (cnt_hands + 1), 0) + cnt_vpip mod 7 * 2 - 1",
+        "date_diff(date_end, date_start, 'minutes')",
+    };
+    // An optional argument picks one expression by its number (from 0).
+    const int only = argc > 1 ? std::atoi(argv[1]) : -1;
+    for (int index = 0; index < int(std::size(expressions)); ++index)
+    {
+        if (only >= 0 && index != only)
+            continue;
+        const char* expression = expressions[index];
+        Array<QE_Token> tokens = predicate.parsePredicate(expression, true);
+        const int count = expression[0] == 'd' ? rows / 10 : rows;
+        size_t checksum = 0;
+        const auto start = std::chrono::steady_clock::now();
+        // A query sets each column once per row; only the columns that the
+        // expression reads are set here, so that the figure is the
+        // expression's own cost.
+        std::vector<Column*> used;
+        for (Column& column : columns)
+            if (wxString(expression).Contains(column.variable->getName()))
+                used.push_back(&column);
+        for (int row = 0; row < count; ++row)
+        {
+            for (Column* column : used)
+                column->variable->setValue(column->values[size_t(row % distinct)], column->type);
+            checksum += predicate.evaluate(tokens).getValue().length();
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%12.0f evaluations/s  (%d rows, %.3f s, checksum %zu)  %s\n", count / seconds, count, seconds,
+                    checksum, expression);
+    }
+    return 0;
+}

@@ -1,0 +1,219 @@
+// Creating databases from the schema script, the schema version, the server
+// probes and the maintenance commands.
+#include "PgSupport.h"
+
+#include "../FreshSettings.h"
+
+#include "DatabaseOptions.h"
+#include "Options.h"
+
+#include <unistd.h>
+
+#include <wx/filename.h>
+
+using dbtest::LogCapture;
+
+namespace {
+
+// A database name of this test run that is dropped when the guard goes.
+class CreatedName
+{
+public:
+    explicit CreatedName(const char* base)
+        : m_name(wxString::Format("vlt_%s_%d", base, (int)getpid()))
+    {
+        drop();
+    }
+    ~CreatedName() { drop(); }
+    const wxString& name() const { return m_name; }
+    std::string std() const { return m_name.ToStdString(); }
+
+private:
+    void drop()
+    {
+        wxString error;
+        PostgresConnection::destroyDatabase(m_name, dbtest::server(), dbtest::port(), dbtest::user(), "", error);
+    }
+    wxString m_name;
+};
+
+wxString first(PostgresConnection& c, const wxString& sql)
+{
+    wxString error;
+    SmartPointer<ResultSet> rs = c.execute(sql, error);
+    return !rs.isNull() && rs->next() ? rs->getString(0) : "<" + error + ">";
+}
+
+} // namespace
+
+TEST(PostgresAdmin, CreateDatabaseGivesTheCurrentSchema)
+{
+    VLTEST_REQUIRE_PG();
+    CreatedName db("created");
+    wxString error;
+    ASSERT_TRUE(PostgresConnection::createDatabase(db.name(), dbtest::server(), dbtest::port(), dbtest::user(), "",
+                                                   error))
+        << error;
+    EXPECT_TRUE(PostgresConnection::isVL3Database(db.name(), dbtest::server(), dbtest::port(), dbtest::user(), "",
+                                                  error));
+    PostgresConnection c;
+    ASSERT_TRUE(dbtest::connect(c, db.std(), error));
+    EXPECT_EQ(first(c, "SELECT setting_value FROM settings WHERE setting_name='dbversion'"), "300049");
+    EXPECT_EQ(first(c, "SELECT pg_encoding_to_char(encoding) FROM pg_database WHERE datname=current_database()"),
+              "SQL_ASCII");
+    EXPECT_EQ(first(c, "SELECT count(*) FROM pg_tables WHERE schemaname='public' AND tableowner <> current_user"), "0");
+    EXPECT_EQ(first(c, "SELECT count(*) FROM pg_tables WHERE schemaname='public'"), "45");
+    EXPECT_FALSE(c.isVL2Database());
+    c.disconnect();
+
+    // A name that exists already fails at the CREATE and drops nothing.
+    EXPECT_FALSE(
+        PostgresConnection::createDatabase(db.name(), dbtest::server(), dbtest::port(), dbtest::user(), "", error));
+    EXPECT_TRUE(error.StartsWith("Unable to execute query: CREATE DATABASE \"" + db.name() + "\"")) << error;
+    EXPECT_TRUE(PostgresConnection::IsDatabaseValid(db.name(), dbtest::server(), dbtest::port(), dbtest::user(), "",
+                                                    error));
+}
+
+TEST(PostgresAdmin, CreateDatabaseWithoutTheScriptLeavesNothingBehind)
+{
+    VLTEST_REQUIRE_PG();
+    CreatedName db("noscript");
+    vltest::TempDir empty;
+    wxString before = Options::getDirectory();
+    Options::setDirectory(wxString::FromUTF8(empty.path()));
+    wxString error;
+    EXPECT_FALSE(
+        PostgresConnection::createDatabase(db.name(), dbtest::server(), dbtest::port(), dbtest::user(), "", error));
+    Options::setDirectory(before);
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(PostgresConnection::IsDatabaseValid(db.name(), dbtest::server(), dbtest::port(), dbtest::user(), "",
+                                                     error));
+}
+
+TEST(PostgresAdmin, DatabaseNamesAreQuotedIdentifiers)
+{
+    VLTEST_REQUIRE_PG();
+    CreatedName db("odd\"name; DROP DATABASE postgres");
+    wxString error;
+    ASSERT_TRUE(PostgresConnection::createDatabase(db.name(), dbtest::server(), dbtest::port(), dbtest::user(), "",
+                                                   error))
+        << error;
+    wxString size =
+        PostgresConnection::getSize(db.name(), dbtest::server(), dbtest::port(), dbtest::user(), "", error, false);
+    EXPECT_GT(wxAtol(size), 0) << error;
+    EXPECT_TRUE(PostgresConnection::getSize(db.name(), dbtest::server(), dbtest::port(), dbtest::user(), "", error, true)
+                    .Contains("B"));
+    EXPECT_TRUE(PostgresConnection::destroyDatabase(db.name(), dbtest::server(), dbtest::port(), dbtest::user(), "",
+                                                    error))
+        << error;
+    EXPECT_TRUE(PostgresConnection::testParams(dbtest::server(), dbtest::port(), dbtest::user(), "", error));
+}
+
+TEST(PostgresAdmin, GenerationProbes)
+{
+    VLTEST_REQUIRE_PG();
+    vltest::PgTestDatabase db(false);
+    PostgresConnection c;
+    wxString error;
+    ASSERT_TRUE(dbtest::connect(c, db.name(), error));
+    c.execute("CREATE TABLE holdem_hand_summary (a int); CREATE TABLE lookup_hole_cards (a int);");
+    EXPECT_FALSE(c.isVL3Database());
+    c.execute("CREATE TABLE game (a int); CREATE TABLE game_players (a int); CREATE TABLE session (a int);"
+              "CREATE TABLE poker_sites (a int);");
+    EXPECT_FALSE(c.isVL2Database());
+    c.execute("CREATE TABLE tourney_game (a int)");
+    EXPECT_TRUE(c.isVL2Database());
+    wxString version = PostgresConnection::getVersion(SmartPointer<Connection>(new PostgresConnection()));
+    EXPECT_EQ(version, "");
+}
+
+TEST(PostgresAdmin, SchemaVersionAndUpdate)
+{
+    VLTEST_REQUIRE_PG();
+    vltest::PgTestDatabase db;
+    SmartPointer<Connection> handle(new PostgresConnection());
+    PostgresConnection& c = static_cast<PostgresConnection&>(*handle);
+    wxString error;
+    ASSERT_TRUE(dbtest::connect(c, db.name(), error));
+    EXPECT_TRUE(PostgresConnection::getVersion(handle).StartsWith("15.")) << PostgresConnection::getVersion(handle);
+    EXPECT_TRUE(c.needsUpdate(300048));
+    EXPECT_FALSE(c.needsUpdate(300049));
+    EXPECT_TRUE(c.update(error)) << "a current database runs no step";
+
+    struct Case { const char* stored; const char* error; };
+    const Case cases[] = {
+        {"300048", "Schema migration from version 300048 is not available"},
+        {"300035", "Schema migration from version 300035 is not available"},
+        {"abc", "Schema migration from version 300029 is not available"},
+        {"", "Unable to determine database's version"},
+    };
+    for (const Case& t : cases) {
+        db.exec(std::string("UPDATE settings SET setting_value='") + t.stored + "' WHERE setting_name='dbversion'");
+        error.clear();
+        EXPECT_FALSE(c.update(error)) << t.stored;
+        EXPECT_EQ(error, t.error) << t.stored;
+    }
+    db.exec("DELETE FROM settings");
+    EXPECT_FALSE(c.update(error));
+    EXPECT_EQ(error, "Unable to determine database's version");
+}
+
+TEST(PostgresAdmin, MaintenanceCommands)
+{
+    VLTEST_REQUIRE_PG();
+    vltest::PgTestDatabase db;
+    PostgresConnection c;
+    wxString error;
+    EXPECT_EQ(c.size(), "error");
+    ASSERT_TRUE(dbtest::connect(c, db.name(), error));
+    LogCapture log;
+    EXPECT_TRUE(c.vacuum(error)) << error;
+    EXPECT_TRUE(c.analyze(error)) << error;
+    EXPECT_TRUE(c.reindex(error)) << error;
+    EXPECT_TRUE(c.cluster(error)) << error;
+    EXPECT_TRUE(c.size().Contains("B")) << c.size();
+    std::string text = log.text();
+    for (const char* line : {"Beginning vacuum.", "Vacuum complete.", "Beginning vacuum of sessions.", "Beginning analyze.",
+                             "Analyze complete.", "Beginning reindexing.", "Reindex complete.",
+                             "Clustering table: player (", "Clustering table: holdem_hand_summary ("})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_EQ(text.find("Clustering table: settings"), std::string::npos);
+    EXPECT_EQ(text.find("Clustering table: lookup_"), std::string::npos);
+    EXPECT_EQ(text.find("Beginning cluster of everything."), std::string::npos);
+}
+
+class PostgresAdminProbes : public FreshSettings
+{
+};
+
+TEST_F(PostgresAdminProbes, ConfiguredDatabasesAndTheServer)
+{
+    VLTEST_REQUIRE_PG();
+    vltest::PgTestDatabase db;
+    dbtest::addDatabase("Probe", db.name());
+    dbtest::addDatabase("ProbeDown", "nothing", "postgres", 1);
+    EXPECT_TRUE(PostgresConnection::IsDatabaseValid("Probe"));
+    EXPECT_FALSE(PostgresConnection::IsDatabaseValid("ProbeDown"));
+    EXPECT_TRUE(PostgresConnection::IsDatabaseEmpty("Probe"));
+    EXPECT_TRUE(PostgresConnection::IsDatabaseEmpty("ProbeDown"));
+    db.exec("INSERT INTO tourney_omaha_hand_histories VALUES (5, 'x')");
+    EXPECT_FALSE(PostgresConnection::IsDatabaseEmpty("Probe"));
+    EXPECT_TRUE(PostgresConnection::isRunning());
+
+    wxString error = "kept";
+    bool started = false;
+    EXPECT_FALSE(PostgresConnection::startService(error, &started));
+    EXPECT_FALSE(started);
+    EXPECT_EQ(error, "kept");
+    EXPECT_TRUE(PostgresConnection::isInstalled());
+
+    SmartPointer<Connection> c(new PostgresConnection());
+    ASSERT_TRUE(dbtest::connect(static_cast<PostgresConnection&>(*c), db.name(), error));
+    wxString tool = PostgresConnection::getBinPath(c, "pg_dump");
+    EXPECT_TRUE(tool.EndsWith("/pg_dump")) << tool;
+    EXPECT_TRUE(wxFileName::FileExists(tool)) << tool;
+    EXPECT_EQ(Options::getString("Directories", "PostgresBin", "") + "/pg_dump", tool);
+
+    EXPECT_FALSE(PostgresConnection::destroyDatabase("NotConfigured", error));
+    EXPECT_EQ(error, "No configuration found for database: NotConfigured");
+}

@@ -1,0 +1,70 @@
+// Helpers of the window tests: pumping events, and answering the modal
+// message dialog the way a user would.
+#pragma once
+
+#include "Gui/WindowDialogMessage.h"
+
+#include <wx/app.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <functional>
+
+namespace guitest {
+
+// Processes events until the condition holds or the time is up.
+inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
+inline WindowDialogMessage* openMessageDialog()
+{
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<WindowDialogMessage*>(w))
+            if (d->IsModal())
+                return d;
+    return nullptr;
+}
+
+// Clicks a button of the next modal message dialog as soon as it is up.
+// Before clicking it calls inspect (when given) with the dialog.
+class DialogAnswerer : public wxTimer
+{
+public:
+    explicit DialogAnswerer(int buttonId, std::function<void(WindowDialogMessage*)> inspect = {})
+        : m_buttonId(buttonId), m_inspect(std::move(inspect))
+    {
+        Start(20);
+    }
+    void Notify() override
+    {
+        WindowDialogMessage* d = openMessageDialog();
+        if (!d)
+            return;
+        Stop();
+        m_seen = true;
+        if (m_inspect)
+            m_inspect(d);
+        wxCommandEvent click(wxEVT_BUTTON, m_buttonId);
+        click.SetEventObject(d->FindWindow(m_buttonId));
+        d->GetEventHandler()->ProcessEvent(click);
+    }
+    bool seen() const { return m_seen; }
+
+private:
+    int m_buttonId;
+    std::function<void(WindowDialogMessage*)> m_inspect;
+    bool m_seen = false;
+};
+
+} // namespace guitest
