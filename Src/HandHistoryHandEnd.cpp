@@ -322,11 +322,12 @@ void HandHistoryDatabase::splitShowdownPot()
         if (p.card1.empty())
             return -1;
         Hand::analysis analysis;
+        analysis.streetReached = 3;
         if (holdem)
             Hand::analyzeHoldem(holeOf(p, holdem), board, analysis);
         else
             Hand::analyzeOmaha(holeOf(p, holdem), board, analysis, nullptr);
-        return analysis.handValue[2];
+        return analysis.handValue[2] > 0 ? analysis.handValue[2] : -1;
     };
     int paidValue = -1;
     double paidAmount = 0;

@@ -72,6 +72,14 @@ void writeText(TcpSocket* socket, const wxString& text)
     socketWriteAll(socket, bytes.data(), static_cast<int>(bytes.length()));
 }
 
+// A Buffer counts its bytes in an int: a larger reply cannot be held.
+void appendBytes(std::string& out, const char* bytes, int n)
+{
+    if (out.size() + n > static_cast<size_t>(INT_MAX))
+        throw Exception("Reply from server too large");
+    out.append(bytes, n);
+}
+
 // Reads exactly count bytes and appends them. A peer that closes first makes
 // the next read throw "Not connected to server". The bytes are taken as they
 // arrive, so a length the server only claims costs no memory.
@@ -81,7 +89,7 @@ void readExactly(TcpSocket* socket, int count, std::string& out)
     while (count > 0) {
         int n = socket->read(chunk, count < static_cast<int>(sizeof chunk) ? count : static_cast<int>(sizeof chunk));
         if (n > 0) {
-            out.append(chunk, n);
+            appendBytes(out, chunk, n);
             count -= n;
         }
         wxThread::Yield();
@@ -95,7 +103,7 @@ void readWaiting(TcpSocket* socket, std::string& out)
     while (socket->canRead()) {
         int n = socket->read(chunk, sizeof chunk);
         if (n > 0)
-            out.append(chunk, n);
+            appendBytes(out, chunk, n);
         wxThread::Yield();
     }
 }

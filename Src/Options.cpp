@@ -111,6 +111,9 @@ std::unique_ptr<wxFileConfig> parseConfig(const std::string& bytes)
         text += (isPlainLine(line) ? line : s_keptLine + line) + "\n";
     }
     wxStringInputStream stream(text);
+    // Odd lines are kept as they are; the parser's warnings about them are
+    // not wanted in the program's log on every read.
+    wxLogNull quiet;
     auto config = std::make_unique<wxFileConfig>(stream, wxConvUTF8);
     config->SetExpandEnvVars(false);
     return config;
@@ -250,6 +253,7 @@ wxString Options::getString(const wxString& group, const wxString& key, const wx
     std::string bytes;
     if (readBytes(chooseFile(file), bytes) == ReadState::Read) {
         auto config = parseConfig(bytes);
+        wxLogNull quiet; // as in parseConfig
         result = config->Read(configPath(group, key), defaultValue);
         // An empty stored text is the same as a missing key.
         if (result.empty())

@@ -112,11 +112,15 @@ public:
     SocketReader& operator=(const SocketReader&) = delete;
     ~SocketReader();
 
-    // One line without its CR LF; a leading ".." loses its first ".". Without
-    // wait, returns false with reason READ_NO_DATA (and what has arrived so
-    // far in out) as soon as no byte is waiting.
+    // One line without its CR LF; a leading ".." loses its first ".". Each
+    // byte becomes one character (Latin-1), so the caller can recover the
+    // exact bytes. Without wait, returns false with reason READ_NO_DATA (and
+    // what has arrived so far in out) as soon as no byte is waiting; with
+    // wait, a peer that closes before the line end throws "Not connected to
+    // server".
     bool readLine(wxString& out, read_failure_reason_e& reason, bool wait);
-    // The text, then CR LF.
+    // The text as UTF-8, then CR LF. A "PASS " line is logged without its
+    // argument.
     void writeLine(const wxString& text);
 
 private:

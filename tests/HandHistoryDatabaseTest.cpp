@@ -812,3 +812,46 @@ TEST(HandHistoryDatabase, SecondStreetEventIsIgnored)
     EXPECT_TRUE(t.player("Sb").flop_first);
     EXPECT_TRUE(t.player("Btn").flop_last);
 }
+
+TEST(HandHistoryDatabase, SplitShowdownPotPaysOnlyTheTiedPlayers)
+{
+    const unsigned flags = H::FLAG_SPLIT_SHOWDOWN_POT;
+    Table u;
+    u.begin("1002", flags);
+    u.seat(1, "Ann", 100);
+    u.seat(2, "Bob", 100);
+    u.seat(3, "Cid", 100);
+    u.seat(4, "Dan", 100);
+    u.parser.onSeatButton(4);
+    u.parser.onBlindPostSmall("Ann", 5);
+    u.parser.onBlindPostBig("Bob", 10);
+    u.parser.onActionBegin(flags);
+    u.pre("Cid", H::call, 10);
+    u.pre("Dan", H::call, 10);
+    u.pre("Ann", H::call, 5);
+    u.pre("Bob", H::check);
+    u.board(1);
+    for (const char* name : {"Ann", "Bob", "Cid", "Dan"})
+        u.flop(name, H::check);
+    u.board(2);
+    for (const char* name : {"Ann", "Bob", "Cid", "Dan"})
+        u.turn(name, H::check);
+    u.board(3);
+    for (const char* name : {"Ann", "Bob", "Cid"})
+        u.river(name, H::check);
+    u.river("Dan", H::fold);
+    u.parser.onActionEnd();
+    // Board 2c 7d Jh 9s 3c: Ann and Bob both play ace-king; Cid loses.
+    u.show("Ann", "Ah", "Ks");
+    u.show("Bob", "Ad", "Kc");
+    u.show("Cid", "4d", "5d");
+    u.parser.onWinner("Ann", 19, false);
+    u.parser.onHandEnd(40, 2, false);
+
+    ASSERT_TRUE(u.model.isHandComplete()) << u.model.getError();
+    EXPECT_EQ(u.player("Ann").won, 19);
+    EXPECT_EQ(u.player("Bob").won, 19);
+    EXPECT_EQ(u.player("Cid").won, 0);
+    EXPECT_EQ(u.hand().pot, 40);
+    EXPECT_EQ(u.hand().rake, 2);
+}

@@ -358,3 +358,14 @@ TEST_F(OptionsStore, DamagedFilesGiveDefaultsAndKeepTheirLines)
         }
     }
 }
+
+TEST_F(OptionsStore, KeyNamesWithSpecialCharacters)
+{
+    const wxString keys[] = {"Show:My Stats:Tab One", "Last:[main]", "a=b", "semi;colon", "#hash", " lead",
+                             wxString::FromUTF8("Spieler:M\xC3\xBCller")};
+    for (const wxString& key : keys)
+        ApplicationOptions::showTab("Group", key, false);
+    for (const wxString& key : keys)
+        EXPECT_FALSE(ApplicationOptions::showTab("Group", key)) << key;
+    EXPECT_TRUE(ApplicationOptions::showTab("Group", "other"));
+}

@@ -256,15 +256,32 @@ TEST_F(ThreadedRead, SlowServersHitTheTimeOutAndTheWorkerEndsLater)
 
 TEST_F(ThreadedRead, PlainRequestsGoThroughTheProxyWithTheCompleteAddress)
 {
-    Server proxy(Server::reply(okReply));
-    setProxy("127.0.0.1", proxy.port());
+    struct Case
+    {
+        const char* proxyText;
+        Tls proxyTls; // a proxy named with "https://" is reached over TLS
+    } cases[] = {
+        {"127.0.0.1", Tls::None},
+        {"https://localhost", Tls::Trusted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.proxyText);
+        vlxLog::restart();
+        Server proxy(Server::reply(okReply), c.proxyTls);
+        setProxy(c.proxyText, proxy.port());
+        Buffer out;
+        ASSERT_TRUE(wxThreadedRead("http://origin.test:8080", "/p?q=1", 5000, out, ""));
+        EXPECT_EQ(text(out), "hello");
+        ASSERT_EQ(proxy.requests().size(), 1u);
+        EXPECT_EQ(proxy.requests()[0], "GET http://origin.test:8080/p?q=1 HTTP/1.1\r\nHost: origin.test:8080\r\n"
+                                       "Referer: Vantrel Application\r\nUser-Agent: Vantrel 3.15\r\n\r\n");
+        EXPECT_TRUE(logShows("Using proxy server: " + std::string(c.proxyText) + ":" + std::to_string(proxy.port()), 0));
+    }
+    // A tunnel inside TLS to the proxy is not made: the request fails at once.
+    setProxy("https://localhost", 1);
     Buffer out;
-    ASSERT_TRUE(wxThreadedRead("http://origin.test:8080", "/p?q=1", 5000, out, ""));
-    EXPECT_EQ(text(out), "hello");
-    ASSERT_EQ(proxy.requests().size(), 1u);
-    EXPECT_EQ(proxy.requests()[0], "GET http://origin.test:8080/p?q=1 HTTP/1.1\r\nHost: origin.test:8080\r\n"
-                                   "Referer: Vantrel Application\r\nUser-Agent: Vantrel 3.15\r\n\r\n");
-    EXPECT_TRUE(logShows("Using proxy server: 127.0.0.1:" + std::to_string(proxy.port()), 0));
+    EXPECT_FALSE(wxThreadedRead("https://origin.test", "/p", 5000, out, ""));
+    EXPECT_TRUE(logShows("Exception:An HTTPS request cannot be tunnelled through a TLS connection to the proxy", 0));
 }
 
 TEST_F(ThreadedRead, SecureRequestsTunnelThroughTheProxyAndCheckTheServer)

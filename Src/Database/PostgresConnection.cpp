@@ -326,7 +326,7 @@ int PostgresConnection::version()
 
 wxString PostgresConnection::statementError(const wxString& sql, PGresult* result)
 {
-    m_lastSqlState = sqlState(result);
+    noteError(result);
     wxString message = result ? err(PQresultErrorMessage(result)) : err(PQerrorMessage(m_conn));
     return "Unable to execute query: " + sql + "; Reason: " + statusWord(result ? PQresultStatus(result)
                                                                                : PGRES_FATAL_ERROR) +
@@ -342,6 +342,19 @@ void PostgresConnection::reportFailure(wxString& error, PGresult* result)
     prvFormatError(error, result);
     if (result)
         PQclear(result);
+}
+
+// Keeps the SQLSTATE and the constraint of a failed statement.
+void PostgresConnection::noteError(PGresult* result)
+{
+    m_lastSqlState = sqlState(result);
+    const char* constraint = result ? PQresultErrorField(result, PG_DIAG_CONSTRAINT_NAME) : nullptr;
+    m_lastConstraint = constraint ? fromDb(constraint) : wxString();
+}
+
+bool PostgresConnection::isDuplicateHand() const
+{
+    return m_lastSqlState == kDuplicateState && m_lastConstraint.Contains("-unique_");
 }
 
 // Whether the session has a transaction open. Once the link is broken libpq
@@ -552,7 +565,7 @@ PGresult* PostgresConnection::nextResult(bool& done, wxString& error, bool& answ
     }
     error = "Unable to execute query: " + m_lastAsync + "; Reason: " + statusWord(PQresultStatus(res)) + " (" +
             err(PQresultErrorMessage(res)) + ")";
-    m_lastSqlState = sqlState(res);
+    noteError(res);
     reportFailure(error, res);
     // The statement is over and its failure reported: what is left of it is
     // read now, so that the next operation does not report it again.
@@ -694,7 +707,7 @@ bool PostgresConnection::copyIn(const wxString& sql, const wxString& data, wxStr
             handleLoss(wasInTransaction, error);
             return copyIn(sql, data, error, wait, result);
         }
-        m_lastSqlState = sqlState(res);
+        noteError(res);
         error = "Unable to execute query: " + sql + "; Reason: " + (res ? statusWord(PQresultStatus(res)) : "") +
                 " (" + err(res ? PQresultErrorMessage(res) : PQerrorMessage(m_conn)) + ")";
         reportFailure(error, res);

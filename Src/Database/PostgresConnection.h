@@ -155,6 +155,11 @@ public:
 
     // SQLSTATE of the last failed statement ("23505" for a unique-key failure).
     const wxString& lastSqlState() const { return m_lastSqlState; }
+    // The constraint named by the last failure (PG_DIAG_CONSTRAINT_NAME).
+    const wxString& lastConstraintName() const { return m_lastConstraint; }
+    // The last failure was a hand already stored: a unique-key failure on the
+    // "-unique_" index of a hand summary table.
+    bool isDuplicateHand() const;
 
     // Tests shorten the drain limit (5 s) of pending asynchronous statements.
     static void setDrainTimeoutMs(int ms);
@@ -187,6 +192,7 @@ private:
 
     void renewCancel();
     void reset();
+    void noteError(PGresult* result);
     bool async(wxString& error);
     static wxString err(const char* text);
     bool connectionLost(wxString& error);
@@ -223,4 +229,5 @@ private:
     bool m_asyncInTransaction = false;
     bool m_knownInTransaction = false;
     wxString m_lastSqlState;
+    wxString m_lastConstraint;
 };

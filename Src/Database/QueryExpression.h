@@ -12,6 +12,7 @@
 #include <wx/string.h>
 #include <wx/hashmap.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -42,6 +43,10 @@ public:
     // Empty text of kind string.
     QE_Token();
     QE_Token(const wxString& text, type_e type);
+    QE_Token(const QE_Token& other);
+    QE_Token(QE_Token&& other) noexcept;
+    QE_Token& operator=(const QE_Token& other);
+    QE_Token& operator=(QE_Token&& other) noexcept;
     // A number token whose text is the value written with "%f".
     explicit QE_Token(double value);
 
@@ -83,10 +88,19 @@ private:
 
     wxString m_value;
     type_e m_type;
-    // 0: text not read yet; 1: number-readable, m_number holds the reading
-    // (already moved 1e-10 away from zero); 2: not number-readable.
-    mutable int8_t m_numState;
-    mutable double m_number;
+    // The reading of the text, kept once made. Readers on several threads
+    // may fill it at once (the conversions are const and thread-safe), so it
+    // is atomic: m_number is stored before m_numState publishes it.
+    // m_numState 0: text not read yet; 1: number-readable, m_number holds the
+    // reading (already moved 1e-10 away from zero); 2: not number-readable.
+    mutable std::atomic<int8_t> m_numState;
+    mutable std::atomic<double> m_number;
+
+    void setCache(int8_t state, double number) const
+    {
+        m_number.store(number, std::memory_order_relaxed);
+        m_numState.store(state, std::memory_order_release);
+    }
 };
 
 // Whether two texts are the same characters (inlined: lists are compared

@@ -268,6 +268,44 @@ QE_Token::QE_Token() : m_type(type_string), m_numState(0), m_number(0) {}
 
 QE_Token::QE_Token(const wxString& text, type_e type) : m_value(text), m_type(type), m_numState(0), m_number(0) {}
 
+QE_Token::QE_Token(const QE_Token& other) : m_value(other.m_value), m_type(other.m_type), m_numState(0), m_number(0)
+{
+    const int8_t state = other.m_numState.load(std::memory_order_acquire);
+    if (state != 0)
+        setCache(state, other.m_number.load(std::memory_order_relaxed));
+}
+
+QE_Token::QE_Token(QE_Token&& other) noexcept
+    : m_value(std::move(other.m_value)), m_type(other.m_type),
+      m_numState(other.m_numState.load(std::memory_order_acquire)),
+      m_number(other.m_number.load(std::memory_order_relaxed))
+{
+}
+
+QE_Token& QE_Token::operator=(QE_Token&& other) noexcept
+{
+    if (this != &other)
+    {
+        m_value = std::move(other.m_value);
+        m_type = other.m_type;
+        const int8_t state = other.m_numState.load(std::memory_order_acquire);
+        setCache(state, other.m_number.load(std::memory_order_relaxed));
+    }
+    return *this;
+}
+
+QE_Token& QE_Token::operator=(const QE_Token& other)
+{
+    if (this != &other)
+    {
+        m_value = other.m_value;
+        m_type = other.m_type;
+        const int8_t state = other.m_numState.load(std::memory_order_acquire);
+        setCache(state, other.m_number.load(std::memory_order_relaxed));
+    }
+    return *this;
+}
+
 QE_Token::QE_Token(double value) : m_type(type_number), m_numState(0), m_number(0)
 {
     setDouble(value);
@@ -291,7 +329,7 @@ void QE_Token::setValue(const wxString& text, type_e type)
 {
     m_value = text;
     m_type = type;
-    m_numState = 0;
+    setCache(0, 0);
 }
 
 void QE_Token::setDouble(double value)
@@ -299,12 +337,9 @@ void QE_Token::setDouble(double value)
     m_type = type_number;
     double back = 0;
     if (writeFixed(value, m_value, &back))
-    {
-        m_number = nudge(back);
-        m_numState = 1;
-    }
+        setCache(1, nudge(back));
     else
-        m_numState = 0;
+        setCache(0, 0);
 }
 
 void QE_Token::setInteger(int value)
@@ -318,34 +353,34 @@ void QE_Token::setInteger(int value)
         *--p = wxT('-');
     m_value.assign(p, size_t(end - p));
     m_type = type_integer;
-    m_number = nudge(double(value));
-    m_numState = 1;
+    setCache(1, nudge(double(value)));
 }
 
 void QE_Token::setBool(bool value)
 {
     m_value = value ? kTrue : kFalse;
     m_type = type_bool;
-    m_numState = 2;
+    setCache(2, 0);
 }
 
 void QE_Token::readNumber() const
 {
     double value = 0;
     if (qeReadNumber(m_value, value))
-    {
-        m_number = value;
-        m_numState = 1;
-    }
+        setCache(1, value);
     else
-        m_numState = 2;
+        setCache(2, 0);
 }
 
 bool QE_Token::isNumberReadable() const
 {
-    if (m_numState == 0)
+    int8_t state = m_numState.load(std::memory_order_acquire);
+    if (state == 0)
+    {
         readNumber();
-    return m_numState == 1;
+        state = m_numState.load(std::memory_order_acquire);
+    }
+    return state == 1;
 }
 
 double QE_Token::getValueNumberDouble() const
@@ -355,7 +390,7 @@ double QE_Token::getValueNumberDouble() const
     case type_string:
     case type_integer:
     case type_number:
-        return isNumberReadable() ? m_number : 0.0;
+        return isNumberReadable() ? m_number.load(std::memory_order_relaxed) : 0.0;
     case type_bool:
         return qeSameText(m_value, kTrue) ? 1.0 : 0.0;
     default:
@@ -370,7 +405,7 @@ int QE_Token::getValueNumberInt() const
     case type_string:
     case type_integer:
     case type_number:
-        return isNumberReadable() ? truncateToInt(m_number) : 0;
+        return isNumberReadable() ? truncateToInt(m_number.load(std::memory_order_relaxed)) : 0;
     case type_bool:
         return qeSameText(m_value, kTrue) ? 1 : 0;
     default:

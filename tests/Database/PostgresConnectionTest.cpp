@@ -117,6 +117,7 @@ TEST(PostgresConnection, StatementErrorsAreWordedAndTheConnectionStaysUsable)
     run(c, "INSERT INTO settings VALUES ('k', 'v')");
     EXPECT_TRUE(c.execute("INSERT INTO settings VALUES ('k', 'w')", error).isNull());
     EXPECT_EQ(c.lastSqlState(), "23505");
+    EXPECT_FALSE(c.isDuplicateHand()) << "a unique key, but not the one of the hands";
     EXPECT_TRUE(error.StartsWith("Unable to execute query: INSERT INTO settings VALUES ('k', 'w'); Reason: Fatal Error"));
     EXPECT_EQ(log.text().find("VALUES ('k', 'w')"), std::string::npos) << log.text();
 
@@ -289,6 +290,8 @@ TEST(PostgresConnection, CopyLoadsRowsAndRejectsABatchWithADuplicateHand)
     EXPECT_TRUE(error.StartsWith("Unable to execute query: " + copy + "; Reason: Fatal Error (")) << error;
     EXPECT_TRUE(error.Contains("-unique_")) << error;
     EXPECT_EQ(c.lastSqlState(), "23505");
+    EXPECT_TRUE(c.isDuplicateHand());
+    EXPECT_TRUE(c.lastConstraintName().Contains("-unique_")) << c.lastConstraintName();
     EXPECT_EQ(value(c, "SELECT count(*) FROM holdem_hand_summary"), "2");
     EXPECT_EQ(log.text().find("1003"), std::string::npos) << log.text();
 
