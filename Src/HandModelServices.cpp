@@ -49,11 +49,3 @@ wxString handModelTableTypeDesc(int tables, int seats, const wxString& speed, co
 {
     return TourneyDetect::getTableTypeDesc(tables, seats, speed, tags);
 }
-
-
-// The showdown equities (calc::equities) and the end of the hand XML.
-void HandHistoryDatabase::finishHandXml()
-{
-    static std::atomic<bool> logged(false);
-    notAvailable(logged, "The hand XML");
-}
