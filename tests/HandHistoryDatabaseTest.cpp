@@ -551,6 +551,16 @@ TEST(HandHistoryDatabase, BadInputRefusesTheHandAndTheNextOneParses)
              t.parser.onHandEnd(0, 0, false);
          },
          "Btn invalid amount (Hand #1001)"},
+        {"negative ante",
+         [](Table& t) {
+             t.begin();
+             t.seat(1, "Ann", 100);
+             t.seat(2, "Bob", 100);
+             t.parser.onAntePost("Ann", -3);
+             t.parser.onActionBegin(0);
+             t.parser.onHandEnd(0, 0, false);
+         },
+         "Ann invalid amount (Hand #1001)"},
         {"action after a fold",
          [](Table& t) {
              raisedPot(t);
