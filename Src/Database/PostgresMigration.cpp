@@ -308,7 +308,13 @@ bool PostgresConnection::updateFrom300030(wxString& error)
     const wxString insert = "INSERT INTO lookup_actions VALUES (0, '');";
     logMessage(kSource, "Executing: " + insert);
     migrationTolerant(insert);
-    return !execute(versionStatement(300031), error).isNull();
+    if (execute(versionStatement(300031), error).isNull()) {
+        // Do not leave the transaction of step 300029 open on the connection.
+        if (inTransaction())
+            execute(rollback());
+        return false;
+    }
+    return true;
 }
 
 bool PostgresConnection::updateFrom300031(wxString& error)
