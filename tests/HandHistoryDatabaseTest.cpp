@@ -865,3 +865,29 @@ TEST(HandHistoryDatabase, SplitShowdownPotPaysOnlyTheTiedPlayers)
     EXPECT_EQ(u.hand().pot, 40);
     EXPECT_EQ(u.hand().rake, 2);
 }
+
+TEST(HandHistoryDatabase, CalledAggressorStillNamesThePlayerAfterASitterLeaves)
+{
+    Table t;
+    t.begin();
+    t.seat(1, "Sitter", 200); // takes no part: leaves the players at hand end
+    t.seat(4, "Ann", 200);
+    t.seat(7, "Bob", 200);
+    t.parser.onSeatButton(4);
+    t.parser.onBlindPostSmall("Bob", 1);
+    t.parser.onBlindPostBig("Ann", 2);
+    t.parser.onActionBegin(0);
+    t.pre("Bob", H::call, 1);
+    t.pre("Ann", H::check);
+    t.board(1);
+    t.flop("Bob", H::bet, 4);
+    t.flop("Ann", H::call, 4);
+    EXPECT_EQ(t.player("Ann").flop_called_aggressor, 2);
+    t.parser.onActionEnd();
+    t.parser.onWinner("Bob", 12, false);
+    t.parser.onHandEnd(12, 0, false);
+    ASSERT_TRUE(t.model.isHandComplete()) << t.model.getError();
+    ASSERT_EQ(t.hand().players.getSize(), 2);
+    EXPECT_EQ(t.hand().players.access(1).name, "Bob");
+    EXPECT_EQ(t.player("Ann").flop_called_aggressor, 1);
+}
