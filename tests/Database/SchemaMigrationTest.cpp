@@ -48,6 +48,7 @@ DELETE FROM lookup_actions WHERE id_action = 0;
 DELETE FROM lookup_positions;
 INSERT INTO lookup_positions VALUES (2, 8, 'SB', true, false, false, false), (2, 9, 'BB', true, false, false, false),
     (6, 8, 'SB', true, false, false, false), (6, 9, 'BB', true, false, false, false);
+CREATE TABLE holdem_hand_player_statistics_temp (left_over integer);
 CREATE TABLE holdem_cache (id_player integer);
 CREATE TABLE tourney_holdem_cache (id_player integer);
 UPDATE settings SET setting_value = '300029' WHERE setting_name = 'dbversion';
@@ -236,6 +237,54 @@ TEST_F(SchemaMigration, FailedStepStopsAndLeavesTheEarlierVersions)
             " tourney_currency char(3));");
     ASSERT_TRUE(migrate(db, error)) << error;
     EXPECT_EQ(db.scalar("SELECT setting_value FROM settings WHERE setting_name = 'dbversion';"), "300049");
+}
+
+// Single steps on their own.
+TEST_F(SchemaMigration, StepsOnTheirOwn)
+{
+    VLTEST_REQUIRE_PG();
+    vltest::PgTestDatabase db;
+    PostgresConnection c;
+    wxString error;
+    ASSERT_TRUE(dbtest::connect(c, db.name(), error)) << error;
+    auto version = [&db] { return db.scalar("SELECT setting_value FROM settings WHERE setting_name = 'dbversion';"); };
+
+    // The placeholder player exists already: the step still completes.
+    EXPECT_TRUE(c.updateFrom300037(error)) << error;
+    EXPECT_EQ(version(), "300038");
+
+    // Without the old lookup table and without tourney_table_type.
+    db.exec("DROP TABLE tourney_table_type;");
+    EXPECT_TRUE(c.updateFrom300043(error)) << error;
+    EXPECT_EQ(version(), "300044");
+    EXPECT_EQ(db.scalar("SELECT id_table_type || ' ' || description FROM tourney_table_type;"), "0 N/A");
+
+    // Omaha blocks of the script: every block up to its end mark, in script
+    // order, in one transaction; a start mark without an end mark ends the
+    // collection.
+    vltest::TempDir resources;
+    wxMkdir(resources.path() + "/Data");
+    wxMkdir(resources.path() + "/Data/Schemas");
+    const std::string script = resources.path() + "/Data/Schemas/schema.postgres.sql";
+    vltest::writeFile(script, "CREATE TABLE not_omaha (a integer);\n"
+                              "-- QUERY: OMAHA START\nCREATE TABLE omaha_one (a integer);\n-- QUERY: OMAHA END\n"
+                              "CREATE TABLE between_blocks (a integer);\n"
+                              "-- QUERY: OMAHA START\nCREATE TABLE omaha_two (o text);\n"
+                              "ALTER TABLE omaha_two OWNER TO \"{postgresuser}\";\n-- QUERY: OMAHA END\n"
+                              "-- QUERY: OMAHA START\nCREATE TABLE omaha_unended (a integer);\n");
+    Options::setDirectory(resources.path());
+    EXPECT_TRUE(c.updateFrom300036(error)) << error;
+    EXPECT_EQ(version(), "300037");
+    EXPECT_EQ(db.scalar("SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables WHERE tablename IN "
+                        "('not_omaha', 'omaha_one', 'between_blocks', 'omaha_two', 'omaha_unended');"),
+              "omaha_one,omaha_two");
+
+    vltest::writeFile(script, "CREATE TABLE no_marks (a integer);\n");
+    error.clear();
+    EXPECT_FALSE(c.updateFrom300036(error));
+    EXPECT_EQ(error, "Unable to find any Omaha start/end tags in schema.postgres.sql");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM pg_tables WHERE tablename = 'no_marks';"), "0");
+    EXPECT_EQ(version(), "300037");
 }
 
 } // namespace
