@@ -954,3 +954,150 @@ TEST(HandHistoryDatabase, HandXmlKeepsOneHandInfoAndEscapesNames)
     EXPECT_TRUE(xml.StartsWith("<VL3Hand Site=\"PokerStars\" HandNo=\"1001\""));
     EXPECT_TRUE(xml.EndsWith("</VL3Hand>"));
 }
+
+TEST(HandHistoryDatabase, SiteAmountConventions)
+{
+    struct Case
+    {
+        const char* what;
+        unsigned flags;
+        std::function<void(Table&)> actions;
+        const char* player;
+        double preflopBet;
+    } cases[] = {
+        {"raise given as a total", 0, [](Table& t) { t.pre("Btn", H::raise, 6); }, "Btn", 6},
+        {"raise given as an increment", H::FLAG_RAISE_BY, [](Table& t) { t.pre("Btn", H::raise, 4); }, "Btn", 4},
+        {"big blind raising by an increment", H::FLAG_RAISE_BY,
+         [](Table& t) {
+             t.pre("Btn", H::call, 2);
+             t.pre("Sb", H::call, 1);
+             t.pre("Bb", H::raise, 4);
+         },
+         "Bb", 6},
+        {"call given as a total", H::FLAG_CALL_TO,
+         [](Table& t) {
+             t.pre("Btn", H::raise, 6);
+             t.pre("Sb", H::fold);
+             t.pre("Bb", H::call, 6);
+         },
+         "Bb", 6},
+        {"call total recognised at the level", H::FLAG_CALL_AUTO,
+         [](Table& t) {
+             t.pre("Btn", H::raise, 6);
+             t.pre("Sb", H::fold);
+             t.pre("Bb", H::call, 6);
+         },
+         "Bb", 6},
+        {"call increment recognised below the level", H::FLAG_CALL_AUTO,
+         [](Table& t) {
+             t.pre("Btn", H::raise, 6);
+             t.pre("Sb", H::fold);
+             t.pre("Bb", H::call, 4);
+         },
+         "Bb", 6},
+        {"raise to less than the level is a call", 0,
+         [](Table& t) {
+             t.pre("Btn", H::raise, 6);
+             t.pre("Sb", H::raise, 4);
+         },
+         "Sb", 4},
+        {"call of the rest of the stack", 0,
+         [](Table& t) {
+             t.pre("Btn", H::raise, 100);
+             t.pre("Sb", H::fold);
+             t.pre("Bb", 7, 0, true);
+         },
+         "Bb", 100},
+    };
+    for (const Case& c : cases)
+    {
+        Table t;
+        raisedPot(t, c.flags);
+        c.actions(t);
+        EXPECT_EQ(t.player(c.player).preflop_bet, c.preflopBet) << c.what;
+        EXPECT_EQ(t.player(c.player).preflop_total, c.preflopBet) << c.what;
+        EXPECT_EQ(t.model.getError(), "") << c.what;
+    }
+}
+
+TEST(HandHistoryDatabase, DeadAndShortBlinds)
+{
+    // A dead post equal to the big blind counts fully live; a smaller one is dead.
+    struct Case
+    {
+        unsigned flags;
+        double dead;
+        int blindType;
+        double live;
+    } cases[] = {
+        {0, 2, 4, 2},
+        {0, 1, 3, 0},
+        {H::FLAG_DEAD_SMALL_LIVE, 1, 3, 1},
+        {0, 3, 5, 2},
+    };
+    for (const Case& c : cases)
+    {
+        Table t;
+        t.begin("1001", c.flags);
+        t.seat(1, "Btn", 100);
+        t.seat(2, "Sb", 100);
+        t.seat(3, "Bb", 100);
+        t.seat(4, "New", 100);
+        t.parser.onSeatButton(1);
+        t.parser.onBlindPostSmall("Sb", 1);
+        t.parser.onBlindPostBig("Bb", 2);
+        t.parser.onBlindPostDead("New", c.dead);
+        EXPECT_EQ(t.player("New").blind_type, c.blindType) << c.dead;
+        EXPECT_NEAR(t.player("New").preflop_bet, c.live, 1e-6) << c.dead;
+        EXPECT_EQ(t.player("New").preflop_total, c.dead) << c.dead;
+    }
+
+    // A big blind all-in for less than the small blind leaves the level at
+    // the small blind.
+    Table t;
+    t.begin();
+    t.seat(1, "Sb", 100);
+    t.seat(2, "Bb", 0.5);
+    t.parser.onBlindPostSmall("Sb", 1);
+    t.parser.onBlindPostBig("Bb", 2);
+    EXPECT_EQ(t.player("Bb").blinds_posted, 0.5);
+    t.parser.onActionBegin(0);
+    t.pre("Sb", H::check);
+    // The small blind stays the aggressor; the short post faced is capped at
+    // what the big blind could put in.
+    EXPECT_EQ(t.round("Sb", 0, 1).aggressor_seat, 1);
+    EXPECT_EQ(t.round("Sb", 0, 1).bet_faced, 0.5);
+}
+
+TEST(HandHistoryDatabase, FixedLimitCapsRaisesWithThreePlayersLeft)
+{
+    for (bool headsUp : {false, true})
+    {
+        Table t;
+        t.begin("1001", 0, "$1/$2");
+        t.seat(1, "Btn", 100);
+        t.seat(2, "Sb", 100);
+        t.seat(3, "Bb", 100);
+        t.parser.onSeatButton(1);
+        t.parser.onBlindPostSmall("Sb", 1);
+        t.parser.onBlindPostBig("Bb", 2);
+        t.parser.onActionBegin(0);
+        t.pre("Btn", H::raise, 4);
+        if (headsUp)
+            t.pre("Sb", H::fold);
+        else
+            t.pre("Sb", H::raise, 6);
+        t.pre("Bb", H::raise, 8);
+        t.pre("Btn", H::raise, 10);
+        if (!headsUp)
+        {
+            t.pre("Sb", H::call, 4);
+            EXPECT_FALSE(t.round("Sb", 0, 2).opp_4bet);
+        }
+        else
+        {
+            t.pre("Bb", H::call, 2);
+            EXPECT_TRUE(t.round("Bb", 0, 2).opp_4bet);
+        }
+    }
+}
