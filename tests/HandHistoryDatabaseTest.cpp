@@ -891,3 +891,66 @@ TEST(HandHistoryDatabase, CalledAggressorStillNamesThePlayerAfterASitterLeaves)
     EXPECT_EQ(t.hand().players.access(1).name, "Bob");
     EXPECT_EQ(t.player("Ann").flop_called_aggressor, 1);
 }
+
+namespace {
+
+struct ErrorListener
+{
+    void onError(wxString text)
+    {
+        heard.push_back(text);
+        modelHadIt = model->hasError();
+    }
+    const HandHistoryDatabase* model = nullptr;
+    std::vector<wxString> heard;
+    bool modelHadIt = false;
+    SlotContainer slots;
+};
+
+} // namespace
+
+TEST(HandHistoryDatabase, ListenerConnectedBeforeTheModelHearsErrorsAfterIt)
+{
+    ScriptParser parser;
+    ErrorListener listener;
+    listener.slots += parser.sigError.connect(&listener, &ErrorListener::onError);
+    HandHistoryDatabase model;
+    listener.model = &model;
+    model.listenTo(parser, false);
+    parser.onHandBegin("55", wxDateTime::Now(), 0);
+    parser.onActionBegin(0);
+    ASSERT_EQ(listener.heard.size(), 1u);
+    EXPECT_EQ(listener.heard[0], "No players listed (Hand #55)");
+    EXPECT_TRUE(listener.modelHadIt);
+    EXPECT_EQ(parser.resets, 1);
+}
+
+TEST(HandHistoryDatabase, HandXmlKeepsOneHandInfoAndEscapesNames)
+{
+    Table t(true);
+    t.begin("1001", 0, "$2 NL");
+    t.parser.onHandLimit("$2 NL (6 max)");
+    t.seat(1, "Bob \"the\" <Kid> & Co", 100);
+    t.seat(2, "Ann", 100);
+    t.parser.onSeatButton(1);
+    t.parser.onBlindPostSmall("Bob \"the\" <Kid> & Co", 1);
+    t.parser.onBlindPostBig("Ann", 2);
+    t.parser.onActionBegin(0);
+    t.deal("Ann", "Ah", "Kd");
+    t.pre("Bob \"the\" <Kid> & Co", H::fold);
+    t.parser.onUncalledBet("Ann", 1, true);
+    t.parser.onActionEnd();
+    t.parser.onWinner("Ann", 2, false);
+    t.parser.onHandEnd(2, 0, false);
+    ASSERT_TRUE(t.model.isHandComplete()) << t.model.getError();
+
+    const wxString xml = t.hand().hand_xml;
+    wxString rest = xml;
+    EXPECT_EQ(rest.Replace("<HandInfo", ""), 1u); // the re-sent limit replaced the first element
+    EXPECT_NE(xml.find("Limit=\"$2 NL (6 max)\""), wxString::npos) << xml.utf8_string();
+    EXPECT_NE(xml.find("player=\"Bob &quot;the&quot; &lt;Kid&gt; &amp; Co\" type=\"Post SB\""), wxString::npos)
+        << xml.utf8_string();
+    EXPECT_NE(xml.find("<Cards player=\"Ann\" type=\"Down\" cards=\"Ah Kd\" pot=\"3.00\"/>"), wxString::npos);
+    EXPECT_TRUE(xml.StartsWith("<VL3Hand Site=\"PokerStars\" HandNo=\"1001\""));
+    EXPECT_TRUE(xml.EndsWith("</VL3Hand>"));
+}
