@@ -123,7 +123,8 @@ TEST_F(LookupDatabase, LoadReadsEveryListOfTheDatabase)
     EXPECT_EQ(lm->getTourneyType("Pot Limit"), 2);
     EXPECT_EQ(lm->getTourneyType("nothing"), 0);
     EXPECT_EQ(lm->getTourneyTypeDesc(3), wxString("Limit"));
-    EXPECT_NE(lm->getHandName(1), wxString(" "));
+    EXPECT_EQ(lm->getHandName(1), wxString("High Card, Two"));
+    EXPECT_EQ(lm->getHandName(319), wxString("Royal Flush"));
 
     // A connection whose statements fail leaves table and tournament types as
     // they were.
