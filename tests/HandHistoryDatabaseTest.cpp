@@ -1101,3 +1101,27 @@ TEST(HandHistoryDatabase, FixedLimitCapsRaisesWithThreePlayersLeft)
         }
     }
 }
+
+TEST(HandHistoryDatabase, UncontestedReturnIsNotKeptWhenTheSiteSaysSo)
+{
+    // The big blind calls all-in short of the raise: the rest of the raise
+    // goes back to the raiser, and nobody contests it.
+    for (unsigned flags : {0u, static_cast<unsigned>(H::FLAG_NO_RETURN_UNCONTESTED)})
+    {
+        Table t;
+        t.begin("1001", flags);
+        t.seat(1, "Btn", 100);
+        t.seat(2, "Sb", 100);
+        t.seat(3, "Bb", 10);
+        t.parser.onSeatButton(1);
+        t.parser.onBlindPostSmall("Sb", 1);
+        t.parser.onBlindPostBig("Bb", 2);
+        t.parser.onActionBegin(flags);
+        t.pre("Btn", H::raise, 50);
+        t.pre("Sb", H::fold);
+        t.pre("Bb", H::call, 8, true);
+        t.parser.onActionEnd();
+        EXPECT_EQ(t.player("Btn").committed, 10) << flags;
+        EXPECT_EQ(t.player("Btn").uncalled_returned, flags ? 0 : 40) << flags;
+    }
+}
