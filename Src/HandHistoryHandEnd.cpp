@@ -6,7 +6,6 @@
 #include "HandHistoryDatabaseDetail.h"
 
 #include "Hand.h"
-#include "HandModelServices.h"
 #include "NumberUtil.h"
 #include "TextUtil.h"
 
