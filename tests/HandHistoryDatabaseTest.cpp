@@ -1125,3 +1125,26 @@ TEST(HandHistoryDatabase, UncontestedReturnIsNotKeptWhenTheSiteSaysSo)
         EXPECT_EQ(t.player("Btn").uncalled_returned, flags ? 0 : 40) << flags;
     }
 }
+
+TEST(HandHistoryDatabase, ConnectionsEndWithEitherSide)
+{
+    HandHistoryDatabase model;
+    {
+        ScriptParser first;
+        model.listenTo(first, false);
+        ScriptParser second;
+        model.listenTo(second, false);
+        first.onHandBegin("1", wxDateTime::Now(), 0); // no longer listened to
+        EXPECT_EQ(model.accessHandInfo().hand_no, "");
+        second.onHandBegin("2", wxDateTime::Now(), 0);
+        EXPECT_EQ(model.accessHandInfo().hand_no, "2");
+    } // the parsers go first
+
+    ScriptParser parser;
+    {
+        HandHistoryDatabase shortLived;
+        shortLived.listenTo(parser, false);
+    } // the model goes first
+    parser.onHandBegin("3", wxDateTime::Now(), 0);
+    EXPECT_EQ(model.accessHandInfo().hand_no, "2");
+}
