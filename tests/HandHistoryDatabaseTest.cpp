@@ -513,6 +513,13 @@ TEST(HandHistoryDatabase, BadInputRefusesTheHandAndTheNextOneParses)
     } cases[] = {
         {"letters in the hand number", [](Table& t) { t.parser.onHandBegin("123A5", wxDateTime::Now(), 0); },
          "Invalid hand number: 123A5"},
+        {"hand cut off",
+         [](Table& t) {
+             raisedPot(t);
+             t.pre("Btn", H::raise, 6);
+             t.parser.onError("Encountered unexpected end of hand history.");
+         },
+         "Encountered unexpected end of hand history. (Hand #1001)"},
         {"seat 11", [](Table& t) { t.begin(); t.seat(11, "Far", 100); }, "Invalid seat number: 11 (Hand #1001)"},
         {"seat 0", [](Table& t) { t.begin(); t.seat(0, "Zero", 100); }, "Invalid seat number: 0 (Hand #1001)"},
         {"negative stack", [](Table& t) { t.begin(); t.seat(3, "Neg", -5); }, "Invalid stack: Neg (Hand #1001)"},
