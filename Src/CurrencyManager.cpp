@@ -30,12 +30,13 @@ CurrencyManager::CurrencyManager() = default;
 
 wxString CurrencyManager::currenciesFile()
 {
-    wxString path = Options::getConfigDirectory() + "/Currencies.cfg";
-    if (!wxFileName::FileExists(path)) {
-        wxString shipped = Options::getDirectory() + "/Data/Config/Currencies.cfg";
-        if (wxFileName::FileExists(shipped))
-            wxCopyFile(shipped, path, false);
-    }
+    wxString shipped = Options::getDirectory() + "/Data/Config/Currencies.cfg";
+    wxString folder = Options::getConfigDirectory();
+    if (folder.empty())
+        return shipped;  // the settings store is not initialised: nothing to copy into
+    wxString path = folder + "/Currencies.cfg";
+    if (!wxFileName::FileExists(path) && wxFileName::FileExists(shipped))
+        wxCopyFile(shipped, path, false);
     return path;
 }
 

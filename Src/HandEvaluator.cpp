@@ -237,7 +237,7 @@ int HandEvaluatorBitMask::randomUpTo(int m)
     return int(((result >> 32) * uint64_t(m)) >> 32);
 }
 
-unsigned HandEvaluatorBitMask::prvGetHandValue(uint64_t mask, int n)
+__attribute__((always_inline)) inline unsigned HandEvaluatorBitMask::prvGetHandValue(uint64_t mask, int n)
 {
     const uint32_t c = lane(mask, 0), d = lane(mask, 1), h = lane(mask, 2), s = lane(mask, 3);
     const uint32_t ranks = c | d | h | s;
@@ -309,9 +309,12 @@ unsigned HandEvaluatorBitMask::getHoldemHandValue(const int* cards, int count)
         return 0;
     uint64_t mask = g_cardMasks[cards[0] - 1] | g_cardMasks[cards[1] - 1] | g_cardMasks[cards[2] - 1]
                     | g_cardMasks[cards[3] - 1] | g_cardMasks[cards[4] - 1];
-    for (int i = 5; i < count; ++i)
-        mask |= g_cardMasks[cards[i] - 1];
-    return prvGetHandValue(mask, count);
+    // One inlined copy per count, so that each is compiled for its own count.
+    if (count == 7)
+        return prvGetHandValue(mask | g_cardMasks[cards[5] - 1] | g_cardMasks[cards[6] - 1], 7);
+    if (count == 6)
+        return prvGetHandValue(mask | g_cardMasks[cards[5] - 1], 6);
+    return prvGetHandValue(mask, 5);
 }
 
 unsigned HandEvaluatorBitMask::lowOfRanks(uint32_t ranks) const

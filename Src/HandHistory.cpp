@@ -1,7 +1,7 @@
 #include "HandHistory.h"
 
 #include "HandModelServices.h"
-#include "Exception.h"
+#include "ImportOptions.h"
 #include "Log.h"
 #include "TextUtil.h"
 
@@ -229,7 +229,7 @@ void HandHistory::applyTreatAs()
         bool cash = false;
         bool tourney = false;
         bool ignoreSeats = false;
-        if (handModelAutoTreatAs() && handModelSiteTreatAsRules(m_siteId, cash, tourney, ignoreSeats))
+        if (ImportOptions::autoTreatAs() && handModelSiteTreatAsRules(m_siteId, cash, tourney, ignoreSeats))
         {
             m_treatAs = (cash ? 2 : 0) + (tourney ? 4 : 0);
             m_useSeatNumbers = !ignoreSeats;

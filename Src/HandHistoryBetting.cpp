@@ -26,6 +26,18 @@ double HandHistoryDatabase::blindCap(const player_info& p, double amount) const
     return amount;
 }
 
+bool HandHistoryDatabase::validAmount(const wxString& name, double amount, bool stopNow)
+{
+    if (std::isfinite(amount) && amount >= 0)
+        return true;
+    const wxString text = name + " invalid amount (Hand #" + m_hand.hand_no + ")";
+    if (stopNow)
+        errorMessage(text);
+    else if (m_invalidAction.empty())
+        m_invalidAction = text;
+    return false;
+}
+
 void HandHistoryDatabase::appendPostRound(player_info& p, bool onlyWhenNone, bool allin)
 {
     if (onlyWhenNone && p.preflop_rounds.getSize() > 0)
@@ -54,7 +66,7 @@ void HandHistoryDatabase::postDone(player_info& p, const wxString& type, double 
 void HandHistoryDatabase::onBlindPostSmall(wxString name, double amount)
 {
     const int index = eventPlayer(name);
-    if (index < 0)
+    if (index < 0 || !validAmount(name, amount, true))
         return;
     player_info& p = playerAt(index);
     const double a = blindCap(p, amount);
@@ -83,7 +95,7 @@ void HandHistoryDatabase::onBlindPostSmall(wxString name, double amount)
 void HandHistoryDatabase::onBlindPostBig(wxString name, double amount)
 {
     const int index = eventPlayer(name);
-    if (index < 0)
+    if (index < 0 || !validAmount(name, amount, true))
         return;
     player_info& p = playerAt(index);
     const double a = blindCap(p, amount);
@@ -122,7 +134,7 @@ void HandHistoryDatabase::onBlindPostBig(wxString name, double amount)
 void HandHistoryDatabase::onBlindPostDead(wxString name, double amount)
 {
     const int index = eventPlayer(name);
-    if (index < 0)
+    if (index < 0 || !validAmount(name, amount, true))
         return;
     player_info& p = playerAt(index);
     const double a = blindCap(p, amount);
@@ -169,7 +181,7 @@ void HandHistoryDatabase::onBlindPostDead(wxString name, double amount)
 void HandHistoryDatabase::onAntePost(wxString name, double amount)
 {
     const int index = eventPlayer(name);
-    if (index < 0)
+    if (index < 0 || !validAmount(name, amount, true))
         return;
     player_info& p = playerAt(index);
     if (!hasFlag(m_flags, HandHistory::FLAG_ANTES_UNREPORTED) &&
@@ -235,10 +247,8 @@ void HandHistoryDatabase::streetAction(int s, const wxString& name, int kind, do
         m_flags = saved;
         return;
     }
-    if (!std::isfinite(amount) || amount < 0)
+    if (!validAmount(name, amount, false))
     {
-        if (m_invalidAction.empty())
-            m_invalidAction = name + " invalid amount (Hand #" + m_hand.hand_no + ")";
         m_flags = saved;
         return;
     }
@@ -709,7 +719,7 @@ double HandHistoryDatabase::getEffectiveStack(int index, int street)
 void HandHistoryDatabase::onUncalledBet(wxString name, double amount, bool returnNow)
 {
     const int index = eventPlayer(name);
-    if (index < 0)
+    if (index < 0 || !validAmount(name, amount, true))
         return;
     m_uncalled = amount;
     if (!returnNow)

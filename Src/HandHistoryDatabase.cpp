@@ -2,7 +2,6 @@
 #include "HandHistoryDatabaseDetail.h"
 
 #include "DateUtil.h"
-#include "HandModelServices.h"
 #include "NumberUtil.h"
 #include "TextUtil.h"
 

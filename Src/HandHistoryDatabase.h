@@ -325,6 +325,9 @@ private:
     void postDone(player_info& p, const wxString& type, double a);
     // The player an event names, or -1 when the hand stopped or he is unknown.
     int eventPlayer(const wxString& name) const;
+    // A negative or unreadable amount cannot be counted: the hand is refused,
+    // at once (posts, returned bets) or at its end (actions).
+    bool validAmount(const wxString& name, double amount, bool stopNow);
     static void setCards(player_info& p, const Array<wxString>& cards);
     void streetAction(int street, const wxString& name, int kind, double amount, bool allIn, int flags);
     void settleStreet(int street);

@@ -6,7 +6,6 @@
 #include "HandHistoryDatabaseDetail.h"
 
 #include "Hand.h"
-#include "HandModelServices.h"
 #include "NumberUtil.h"
 #include "TextUtil.h"
 
@@ -109,6 +108,18 @@ void HandHistoryDatabase::handEndRun(double pot, double rake, bool potFlag)
         }
         m_hand.sitting_out.append(p);
         players.remove(i);
+        // The called-aggressor fields are indexes into players: keep them
+        // pointing at the same player.
+        for (int j = 0; j < players.getSize(); ++j)
+        {
+            for (int* index : {&players.access(j).flop_called_aggressor, &players.access(j).turn_called_aggressor})
+            {
+                if (*index == i)
+                    *index = -1;
+                else if (*index > i)
+                    *index -= 1;
+            }
+        }
     }
 
     if (m_hand.street == 3 && m_inHand > 1)

@@ -4,6 +4,8 @@
 #include "HandHistoryDatabaseDetail.h"
 
 #include "HandModelServices.h"
+#include "ImportOptions.h"
+#include "TourneyDetect.h"
 #include "NumberUtil.h"
 #include "TextUtil.h"
 
@@ -54,7 +56,7 @@ void HandHistoryDatabase::onTnySumTourneyType(int tourneyType, wxString game)
 void HandHistoryDatabase::onTnySumTableTypeInfo(int tables, int seats, const wxString& speed,
                                                 const wxString& tags)
 {
-    m_tourney.table_type_text = handModelTableTypeDesc(tables, seats, speed, tags);
+    m_tourney.table_type_text = TourneyDetect::getTableTypeDesc(tables, seats, speed, tags);
     m_isSummary = true;
 }
 
@@ -66,7 +68,7 @@ void HandHistoryDatabase::onTnySumWhen(wxDateTime start, wxDateTime end)
 
 void HandHistoryDatabase::onTnySumPlace(wxString name, int place, double winnings, bool flag)
 {
-    if (!m_hand.hand_no.empty() && m_hand.observed && !handModelImportObservedHands())
+    if (!m_hand.hand_no.empty() && m_hand.observed && !ImportOptions::importObservedHands())
         return;
     const double w = winnings < 0 ? 0 : winnings;
     Array<tourney_place_info>& places = m_tourney.places;

@@ -1,11 +1,9 @@
-// Calls from the hand model into other subsystems. Those not built yet log
-// once that they are not available and answer their failure result.
+// Calls from the hand model into the site interfaces. Until the site registry
+// exists they log once that it is not available and answer as for a site
+// without an interface.
 #include "HandModelServices.h"
 
-#include "HandHistoryDatabase.h"
-#include "ImportOptions.h"
 #include "Log.h"
-#include "TourneyDetect.h"
 
 #include <atomic>
 
@@ -17,16 +15,6 @@ void notAvailable(std::atomic<bool>& logged, const char* what)
         logMessage("HandHistoryDatabase", wxString(what) + " is not available.");
 }
 } // namespace
-
-bool handModelAutoTreatAs()
-{
-    return ImportOptions::autoTreatAs();
-}
-
-bool handModelImportObservedHands()
-{
-    return ImportOptions::importObservedHands();
-}
 
 bool handModelSiteTreatAsRules(int, bool&, bool&, bool&)
 {
@@ -43,17 +31,4 @@ void handModelSiteEndTourney(int, wxString)
     // hasUniqueTourneyIds() is false, endTourney(tourneyNo).
     static std::atomic<bool> logged(false);
     notAvailable(logged, "SiteInterfaceManager::getInterfaceFromID");
-}
-
-wxString handModelTableTypeDesc(int tables, int seats, const wxString& speed, const wxString& tags)
-{
-    return TourneyDetect::getTableTypeDesc(tables, seats, speed, tags);
-}
-
-
-// The showdown equities (calc::equities) and the end of the hand XML.
-void HandHistoryDatabase::finishHandXml()
-{
-    static std::atomic<bool> logged(false);
-    notAvailable(logged, "The hand XML");
 }

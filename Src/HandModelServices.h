@@ -1,12 +1,7 @@
-// What the hand model asks of other subsystems: the import settings, the
-// site interfaces and the tournament table-type rules.
+// What the hand model asks of the site interfaces.
 #pragma once
 
 #include <wx/string.h>
-
-// The "AutoTreatAs" and "ImportObservedHands" import settings.
-bool handModelAutoTreatAs();
-bool handModelImportObservedHands();
 
 // The site interface's table-size permissions for a site id; false when no
 // interface is registered for it.
@@ -15,6 +10,3 @@ bool handModelSiteTreatAsRules(int siteId, bool& cash, bool& tourney, bool& igno
 // Tells the site that the hero's tournament ended, where its tournament
 // numbers are not unique.
 void handModelSiteEndTourney(int siteId, wxString tourneyNo);
-
-// The description of a tournament table type.
-wxString handModelTableTypeDesc(int tables, int seats, const wxString& speed, const wxString& tags);

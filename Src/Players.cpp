@@ -1,5 +1,6 @@
 #include "Players.h"
 
+#include "Database/LookupManager.h"
 #include "FileUtil.h"
 #include "Log.h"
 #include "Options.h"
@@ -15,12 +16,11 @@ wxString buddiesFile()
     return Options::getConfigDirectory() + "/Buddies.cfg";
 }
 
-// Seam: the site ids of site names come from the lookup tables of the active
-// database (LookupManager::getSiteId), not available yet.
+// The site id of a site name or abbreviation; -1 for a site that is not
+// registered (nothing is marked or found for it).
 int siteIdOf(const wxString& siteName)
 {
-    logMessage("Players (Warning)", "LookupManager::getSiteId is not available: no site id for " + siteName);
-    return -1;
+    return LookupManager::inst()->getSiteId(siteName);
 }
 
 // The name between the quotes. A quote inside a name is written doubled, so

@@ -23,8 +23,9 @@ wxString exceptionText(const std::exception& e)
     return "Exception:" + wxString::FromUTF8(e.what());
 }
 
-// Runs the worker and waits for it in 250 ms steps. False when it could not
-// start or overran the time-out; an overrunning worker goes to the reaper.
+// Runs the worker and waits for it in 250 ms steps. True when it has ended
+// (the caller then deletes it); false when it could not start or overran the
+// time-out, and an overrunning worker goes to the reaper.
 template <class Worker>
 bool waitForWorker(Worker* worker, int timeoutMs)
 {
@@ -112,7 +113,11 @@ wxThread::ExitCode ConnectorThread::Entry()
 bool wxThreadedConnect(TcpSocket* socket, const wxString& host, int port, int timeoutMs)
 {
     logMessage("System", wxString::Format("Connecting to: %s:%d", host, port));
-    return waitForWorker(new ConnectorThread(socket, host, port), timeoutMs);
+    ConnectorThread* worker = new ConnectorThread(socket, host, port);
+    if (!waitForWorker(worker, timeoutMs))
+        return false;
+    delete worker;
+    return true;
 }
 
 // ---------------------------------------------------------------------------

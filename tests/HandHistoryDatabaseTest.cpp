@@ -513,6 +513,13 @@ TEST(HandHistoryDatabase, BadInputRefusesTheHandAndTheNextOneParses)
     } cases[] = {
         {"letters in the hand number", [](Table& t) { t.parser.onHandBegin("123A5", wxDateTime::Now(), 0); },
          "Invalid hand number: 123A5"},
+        {"hand cut off",
+         [](Table& t) {
+             raisedPot(t);
+             t.pre("Btn", H::raise, 6);
+             t.parser.onError("Encountered unexpected end of hand history.");
+         },
+         "Encountered unexpected end of hand history. (Hand #1001)"},
         {"seat 11", [](Table& t) { t.begin(); t.seat(11, "Far", 100); }, "Invalid seat number: 11 (Hand #1001)"},
         {"seat 0", [](Table& t) { t.begin(); t.seat(0, "Zero", 100); }, "Invalid seat number: 0 (Hand #1001)"},
         {"negative stack", [](Table& t) { t.begin(); t.seat(3, "Neg", -5); }, "Invalid stack: Neg (Hand #1001)"},
@@ -551,6 +558,16 @@ TEST(HandHistoryDatabase, BadInputRefusesTheHandAndTheNextOneParses)
              t.parser.onHandEnd(0, 0, false);
          },
          "Btn invalid amount (Hand #1001)"},
+        {"negative ante",
+         [](Table& t) {
+             t.begin();
+             t.seat(1, "Ann", 100);
+             t.seat(2, "Bob", 100);
+             t.parser.onAntePost("Ann", -3);
+             t.parser.onActionBegin(0);
+             t.parser.onHandEnd(0, 0, false);
+         },
+         "Ann invalid amount (Hand #1001)"},
         {"action after a fold",
          [](Table& t) {
              raisedPot(t);
@@ -854,4 +871,287 @@ TEST(HandHistoryDatabase, SplitShowdownPotPaysOnlyTheTiedPlayers)
     EXPECT_EQ(u.player("Cid").won, 0);
     EXPECT_EQ(u.hand().pot, 40);
     EXPECT_EQ(u.hand().rake, 2);
+}
+
+TEST(HandHistoryDatabase, CalledAggressorStillNamesThePlayerAfterASitterLeaves)
+{
+    Table t;
+    t.begin();
+    t.seat(1, "Sitter", 200); // takes no part: leaves the players at hand end
+    t.seat(4, "Ann", 200);
+    t.seat(7, "Bob", 200);
+    t.parser.onSeatButton(4);
+    t.parser.onBlindPostSmall("Bob", 1);
+    t.parser.onBlindPostBig("Ann", 2);
+    t.parser.onActionBegin(0);
+    t.pre("Bob", H::call, 1);
+    t.pre("Ann", H::check);
+    t.board(1);
+    t.flop("Bob", H::bet, 4);
+    t.flop("Ann", H::call, 4);
+    EXPECT_EQ(t.player("Ann").flop_called_aggressor, 2);
+    t.parser.onActionEnd();
+    t.parser.onWinner("Bob", 12, false);
+    t.parser.onHandEnd(12, 0, false);
+    ASSERT_TRUE(t.model.isHandComplete()) << t.model.getError();
+    ASSERT_EQ(t.hand().players.getSize(), 2);
+    EXPECT_EQ(t.hand().players.access(1).name, "Bob");
+    EXPECT_EQ(t.player("Ann").flop_called_aggressor, 1);
+}
+
+namespace {
+
+struct ErrorListener
+{
+    void onError(wxString text)
+    {
+        heard.push_back(text);
+        modelHadIt = model->hasError();
+    }
+    const HandHistoryDatabase* model = nullptr;
+    std::vector<wxString> heard;
+    bool modelHadIt = false;
+    SlotContainer slots;
+};
+
+} // namespace
+
+TEST(HandHistoryDatabase, ListenerConnectedBeforeTheModelHearsErrorsAfterIt)
+{
+    ScriptParser parser;
+    ErrorListener listener;
+    listener.slots += parser.sigError.connect(&listener, &ErrorListener::onError);
+    HandHistoryDatabase model;
+    listener.model = &model;
+    model.listenTo(parser, false);
+    parser.onHandBegin("55", wxDateTime::Now(), 0);
+    parser.onActionBegin(0);
+    ASSERT_EQ(listener.heard.size(), 1u);
+    EXPECT_EQ(listener.heard[0], "No players listed (Hand #55)");
+    EXPECT_TRUE(listener.modelHadIt);
+    EXPECT_EQ(parser.resets, 1);
+}
+
+TEST(HandHistoryDatabase, HandXmlKeepsOneHandInfoAndEscapesNames)
+{
+    Table t(true);
+    t.begin("1001", 0, "$2 NL");
+    t.parser.onHandLimit("$2 NL (6 max)");
+    t.seat(1, "Bob \"the\" <Kid> & Co", 100);
+    t.seat(2, "Ann", 100);
+    t.parser.onSeatButton(1);
+    t.parser.onBlindPostSmall("Bob \"the\" <Kid> & Co", 1);
+    t.parser.onBlindPostBig("Ann", 2);
+    t.parser.onActionBegin(0);
+    t.deal("Ann", "Ah", "Kd");
+    t.pre("Bob \"the\" <Kid> & Co", H::fold);
+    t.parser.onUncalledBet("Ann", 1, true);
+    t.parser.onActionEnd();
+    t.parser.onWinner("Ann", 2, false);
+    t.parser.onHandEnd(2, 0, false);
+    ASSERT_TRUE(t.model.isHandComplete()) << t.model.getError();
+
+    const wxString xml = t.hand().hand_xml;
+    wxString rest = xml;
+    EXPECT_EQ(rest.Replace("<HandInfo", ""), 1u); // the re-sent limit replaced the first element
+    EXPECT_NE(xml.find("Limit=\"$2 NL (6 max)\""), wxString::npos) << xml.utf8_string();
+    EXPECT_NE(xml.find("player=\"Bob &quot;the&quot; &lt;Kid&gt; &amp; Co\" type=\"Post SB\""), wxString::npos)
+        << xml.utf8_string();
+    EXPECT_NE(xml.find("<Cards player=\"Ann\" type=\"Down\" cards=\"Ah Kd\" pot=\"3.00\"/>"), wxString::npos);
+    EXPECT_TRUE(xml.StartsWith("<VL3Hand Site=\"PokerStars\" HandNo=\"1001\""));
+    EXPECT_TRUE(xml.EndsWith("</VL3Hand>"));
+}
+
+TEST(HandHistoryDatabase, SiteAmountConventions)
+{
+    struct Case
+    {
+        const char* what;
+        unsigned flags;
+        std::function<void(Table&)> actions;
+        const char* player;
+        double preflopBet;
+    } cases[] = {
+        {"raise given as a total", 0, [](Table& t) { t.pre("Btn", H::raise, 6); }, "Btn", 6},
+        {"raise given as an increment", H::FLAG_RAISE_BY, [](Table& t) { t.pre("Btn", H::raise, 4); }, "Btn", 4},
+        {"big blind raising by an increment", H::FLAG_RAISE_BY,
+         [](Table& t) {
+             t.pre("Btn", H::call, 2);
+             t.pre("Sb", H::call, 1);
+             t.pre("Bb", H::raise, 4);
+         },
+         "Bb", 6},
+        {"call given as a total", H::FLAG_CALL_TO,
+         [](Table& t) {
+             t.pre("Btn", H::raise, 6);
+             t.pre("Sb", H::fold);
+             t.pre("Bb", H::call, 6);
+         },
+         "Bb", 6},
+        {"call total recognised at the level", H::FLAG_CALL_AUTO,
+         [](Table& t) {
+             t.pre("Btn", H::raise, 6);
+             t.pre("Sb", H::fold);
+             t.pre("Bb", H::call, 6);
+         },
+         "Bb", 6},
+        {"call increment recognised below the level", H::FLAG_CALL_AUTO,
+         [](Table& t) {
+             t.pre("Btn", H::raise, 6);
+             t.pre("Sb", H::fold);
+             t.pre("Bb", H::call, 4);
+         },
+         "Bb", 6},
+        {"raise to less than the level is a call", 0,
+         [](Table& t) {
+             t.pre("Btn", H::raise, 6);
+             t.pre("Sb", H::raise, 4);
+         },
+         "Sb", 4},
+        {"call of the rest of the stack", 0,
+         [](Table& t) {
+             t.pre("Btn", H::raise, 100);
+             t.pre("Sb", H::fold);
+             t.pre("Bb", 7, 0, true);
+         },
+         "Bb", 100},
+    };
+    for (const Case& c : cases)
+    {
+        Table t;
+        raisedPot(t, c.flags);
+        c.actions(t);
+        EXPECT_EQ(t.player(c.player).preflop_bet, c.preflopBet) << c.what;
+        EXPECT_EQ(t.player(c.player).preflop_total, c.preflopBet) << c.what;
+        EXPECT_EQ(t.model.getError(), "") << c.what;
+    }
+}
+
+TEST(HandHistoryDatabase, DeadAndShortBlinds)
+{
+    // A dead post equal to the big blind counts fully live; a smaller one is dead.
+    struct Case
+    {
+        unsigned flags;
+        double dead;
+        int blindType;
+        double live;
+    } cases[] = {
+        {0, 2, 4, 2},
+        {0, 1, 3, 0},
+        {H::FLAG_DEAD_SMALL_LIVE, 1, 3, 1},
+        {0, 3, 5, 2},
+    };
+    for (const Case& c : cases)
+    {
+        Table t;
+        t.begin("1001", c.flags);
+        t.seat(1, "Btn", 100);
+        t.seat(2, "Sb", 100);
+        t.seat(3, "Bb", 100);
+        t.seat(4, "New", 100);
+        t.parser.onSeatButton(1);
+        t.parser.onBlindPostSmall("Sb", 1);
+        t.parser.onBlindPostBig("Bb", 2);
+        t.parser.onBlindPostDead("New", c.dead);
+        EXPECT_EQ(t.player("New").blind_type, c.blindType) << c.dead;
+        EXPECT_NEAR(t.player("New").preflop_bet, c.live, 1e-6) << c.dead;
+        EXPECT_EQ(t.player("New").preflop_total, c.dead) << c.dead;
+    }
+
+    // A big blind all-in for less than the small blind leaves the level at
+    // the small blind.
+    Table t;
+    t.begin();
+    t.seat(1, "Sb", 100);
+    t.seat(2, "Bb", 0.5);
+    t.parser.onBlindPostSmall("Sb", 1);
+    t.parser.onBlindPostBig("Bb", 2);
+    EXPECT_EQ(t.player("Bb").blinds_posted, 0.5);
+    t.parser.onActionBegin(0);
+    t.pre("Sb", H::check);
+    // The small blind stays the aggressor; the short post faced is capped at
+    // what the big blind could put in.
+    EXPECT_EQ(t.round("Sb", 0, 1).aggressor_seat, 1);
+    EXPECT_EQ(t.round("Sb", 0, 1).bet_faced, 0.5);
+}
+
+TEST(HandHistoryDatabase, FixedLimitCapsRaisesWithThreePlayersLeft)
+{
+    for (bool headsUp : {false, true})
+    {
+        Table t;
+        t.begin("1001", 0, "$1/$2");
+        t.seat(1, "Btn", 100);
+        t.seat(2, "Sb", 100);
+        t.seat(3, "Bb", 100);
+        t.parser.onSeatButton(1);
+        t.parser.onBlindPostSmall("Sb", 1);
+        t.parser.onBlindPostBig("Bb", 2);
+        t.parser.onActionBegin(0);
+        t.pre("Btn", H::raise, 4);
+        if (headsUp)
+            t.pre("Sb", H::fold);
+        else
+            t.pre("Sb", H::raise, 6);
+        t.pre("Bb", H::raise, 8);
+        t.pre("Btn", H::raise, 10);
+        if (!headsUp)
+        {
+            t.pre("Sb", H::call, 4);
+            EXPECT_FALSE(t.round("Sb", 0, 2).opp_4bet);
+        }
+        else
+        {
+            t.pre("Bb", H::call, 2);
+            EXPECT_TRUE(t.round("Bb", 0, 2).opp_4bet);
+        }
+    }
+}
+
+TEST(HandHistoryDatabase, UncontestedReturnIsNotKeptWhenTheSiteSaysSo)
+{
+    // The big blind calls all-in short of the raise: the rest of the raise
+    // goes back to the raiser, and nobody contests it.
+    for (unsigned flags : {0u, static_cast<unsigned>(H::FLAG_NO_RETURN_UNCONTESTED)})
+    {
+        Table t;
+        t.begin("1001", flags);
+        t.seat(1, "Btn", 100);
+        t.seat(2, "Sb", 100);
+        t.seat(3, "Bb", 10);
+        t.parser.onSeatButton(1);
+        t.parser.onBlindPostSmall("Sb", 1);
+        t.parser.onBlindPostBig("Bb", 2);
+        t.parser.onActionBegin(flags);
+        t.pre("Btn", H::raise, 50);
+        t.pre("Sb", H::fold);
+        t.pre("Bb", H::call, 8, true);
+        t.parser.onActionEnd();
+        EXPECT_EQ(t.player("Btn").committed, 10) << flags;
+        EXPECT_EQ(t.player("Btn").uncalled_returned, flags ? 0 : 40) << flags;
+    }
+}
+
+TEST(HandHistoryDatabase, ConnectionsEndWithEitherSide)
+{
+    HandHistoryDatabase model;
+    {
+        ScriptParser first;
+        model.listenTo(first, false);
+        ScriptParser second;
+        model.listenTo(second, false);
+        first.onHandBegin("1", wxDateTime::Now(), 0); // no longer listened to
+        EXPECT_EQ(model.accessHandInfo().hand_no, "");
+        second.onHandBegin("2", wxDateTime::Now(), 0);
+        EXPECT_EQ(model.accessHandInfo().hand_no, "2");
+    } // the parsers go first
+
+    ScriptParser parser;
+    {
+        HandHistoryDatabase shortLived;
+        shortLived.listenTo(parser, false);
+    } // the model goes first
+    parser.onHandBegin("3", wxDateTime::Now(), 0);
+    EXPECT_EQ(model.accessHandInfo().hand_no, "2");
 }

@@ -284,6 +284,18 @@ TEST(Hand, OmahaAnalysis)
     EXPECT_EQ(a.holeCardsUsed[0], 2);
     EXPECT_EQ(a.madeHand[0], 1);   // the deuces with J-T-3 are the best combination
 
+    // Several pairs draw: each out rank counts once for the player. The two
+    // nine-eight pairs are open-ended (queen 4, seven 4 x 3 unseen = 12), the
+    // two nine-seven pairs need an eight (3 unseen; its straight is not high
+    // enough to weigh four times), the eight-seven pair a nine (2 unseen).
+    Hand::analysis shared;
+    shared.streetReached = 1;
+    Hand::analyzeOmaha(cardList("9c 8d 9h 7s"), cardList("Jh Tc 2d"), shared, nullptr);
+    EXPECT_TRUE(shared.openEnded[0]);
+    EXPECT_TRUE(shared.gutshot[0]);
+    EXPECT_EQ(shared.straightOutRanks[0], (1 << 10) | (1 << 7) | (1 << 6) | (1 << 5));
+    EXPECT_EQ(shared.straightOutScore[0], 16 + 3 + 2);
+
     // A pocket pair has no straight-draw outs: 8-8 on J-T-9 is open-ended
     // but scores nothing.
     Hand::analysis pocket;

@@ -22,6 +22,13 @@ namespace nettest {
 
 namespace {
 
+// The tests look up one name that does not exist; where no name server
+// answers, the resolver gives up after a second instead of its default 10 s.
+const bool resolverLimited = [] {
+    setenv("RES_OPTIONS", "timeout:1 attempts:1", 0);
+    return true;
+}();
+
 struct Identity
 {
     EVP_PKEY* key = nullptr;

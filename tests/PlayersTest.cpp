@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "Database/LookupManager.h"
 #include "Options.h"
 #include "Players.h"
 
@@ -85,6 +86,20 @@ TEST_F(Buddies, FileFormatAndAwkwardNamesSurviveARoundTrip)
                                                     "300:true:\"a:b\";300:true:\"say \"\"hi\"\"\";",
                                                     0),
               0u);
+}
+
+TEST_F(Buddies, SitesByName)
+{
+    LookupManager::inst()->addSite(100, "PS", "PokerStars", "PokerStars");
+    Players* players = Players::inst();
+    players->isBuddy("Frank", "PokerStars", true);
+    EXPECT_TRUE(players->isBuddy("Frank", 100));
+    EXPECT_TRUE(players->isBuddy("frank", "pokerstars"));
+    EXPECT_FALSE(players->isBuddy("Frank", "NoSuchSite"));
+    players->isBuddy("Grace", "NoSuchSite", true); // nothing to mark it on
+    EXPECT_EQ(vltest::readFile(buddiesPath()), "100:true:\"Frank\";");
+    players->isBuddy("Frank", "PS", false);
+    EXPECT_FALSE(players->isBuddy("Frank", 100));
 }
 
 TEST_F(Buddies, OldSettingMovesToTheFileAtTheFirstSave)

@@ -1326,7 +1326,6 @@ CREATE INDEX "thhps:idx2-id_player" ON tourney_holdem_hand_player_statistics USI
 CREATE INDEX "thhps:idx3-id_blinds" ON tourney_holdem_hand_player_statistics USING btree (id_blinds);
 CREATE INDEX "thhps:idx4-date_played" ON tourney_holdem_hand_player_statistics USING btree (date_played);
 CREATE INDEX "thhps:idx5-position" ON tourney_holdem_hand_player_statistics USING btree ("position");
-CREATE INDEX "thhps:idx6-id_tourney" ON tourney_holdem_hand_player_statistics USING btree (id_tourney);
 ALTER TABLE tourney_holdem_hand_player_statistics CLUSTER ON "tourney_holdem_hand_player_statistics_primary_key";
 
 CREATE TABLE tourney_holdem_hand_player_detail(

@@ -2,32 +2,12 @@
 
 #include "DateUtil.h"
 #include "NumberUtil.h"
+#include "StringTokenizer.h"
 #include "TextUtil.h"
 
 #include <cinttypes>
 
 namespace {
-
-// Splits at "(", ")", ",", blank and tab; each delimiter is a token of its
-// own and no empty tokens come out.
-Array<wxString> tokenize(const wxString& text)
-{
-    Array<wxString> tokens;
-    wxString current;
-    for (wxUniChar c : text) {
-        if (c == '(' || c == ')' || c == ',' || c == ' ' || c == '\t') {
-            if (!current.empty())
-                tokens.append(current);
-            current.clear();
-            tokens.append(wxString(c));
-        } else {
-            current += c;
-        }
-    }
-    if (!current.empty())
-        tokens.append(current);
-    return tokens;
-}
 
 bool isWord(const wxString& token, const char* word)
 {
@@ -62,7 +42,9 @@ void CombinedResultSet::parseStatement(const wxString& statement, Array<wxString
                                        Array<wxString>& groupList)
 {
     wxString prepared = wxReplace(wxReplace(statement, "[", "("), "]", ")");
-    Array<wxString> tokens = tokenize(prepared);
+    // Each delimiter is a token of its own; no containers: brackets are
+    // counted by the walk below.
+    Array<wxString> tokens = StringTokenizer().tokenize(prepared, "(), \t", StringTokenizer::RETURN_DELIMITERS);
 
     int depth = 0;
     int selects = 0;

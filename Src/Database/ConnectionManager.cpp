@@ -2,6 +2,7 @@
 // The active database and the per-database services are in
 // ConnectionManagerActive.cpp.
 #include "Database/ConnectionManager.h"
+#include "Database/CombinedConnection.h"
 
 #include "Database/ConnectionManagerInternal.h"
 #include "Database/PostgresConnection.h"
@@ -151,9 +152,11 @@ void ConnectionManager::takeOut(Array<db_info>& removed, int index)
 SmartPointer<Connection> ConnectionManager::getConnection(const wxString& name, wxString& err, bool share)
 {
     if (name.Contains("\n")) {
-        err = "Connections over several databases are not available";
-        logMessage(kSource, "CombinedConnection not available: " + wxReplace(name, "\n", ", "));
-        return SmartPointer<Connection>();
+        // A list of databases: a connection over all of them, never pooled.
+        SmartPointer<Connection> combined(new CombinedConnection);
+        if (!combined->connect(name, err))
+            return SmartPointer<Connection>();
+        return combined;
     }
     long thread = currentThreadId();
     wxString unsupported = vlcm::unsupportedType(name);

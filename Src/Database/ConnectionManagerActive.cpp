@@ -2,6 +2,7 @@
 #include "Database/ConnectionManager.h"
 
 #include "Database/ConnectionManagerInternal.h"
+#include "Database/LookupManager.h"
 #include "Database/PostgresConnection.h"
 #include "Log.h"
 #include "NumberUtil.h"
@@ -41,7 +42,7 @@ bool ConnectionManager::setActiveDatabase(const wxString& name, bool force)
     DatabaseWindowService* windows;
     {
         wxMutexLocker locker(m_poolMutex);
-        lookups = m_lookups;
+        lookups = m_lookups ? m_lookups : LookupManager::inst();
         windows = m_windows;
     }
     BusyScope busy(windows);
@@ -62,10 +63,7 @@ bool ConnectionManager::setActiveDatabase(const wxString& name, bool force)
         return false;
     }
 
-    if (lookups)
-        lookups->load(connection);
-    else
-        logMessage(kSource, "LookupManager::load not available");
+    lookups->load(connection);
 
     SmartPointer<ResultSet> rs = connection->execute("SELECT * FROM settings;", err);
     if (rs.isNull()) {
@@ -84,10 +82,7 @@ bool ConnectionManager::setActiveDatabase(const wxString& name, bool force)
         m_settings = settings;
     }
 
-    if (lookups)
-        syncSites(connection, lookups);
-    else
-        logMessage(kSource, "LookupManager site list not available");
+    syncSites(connection, lookups);
 
     // Warm the pool: up to three more idle connections to the new database.
     {

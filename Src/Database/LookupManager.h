@@ -7,10 +7,16 @@
 //
 // One re-entrant lock guards every list and both id counters.
 
+#include "Array.h"
+#include "Database/Connection.h"
+#include "Database/DatabaseServices.h"
+
 #include <wx/string.h>
 #include <wx/thread.h>
 
-class LookupManager
+// The pool reaches the cache through LookupCacheService when it makes a
+// database active.
+class LookupManager : public LookupCacheService
 {
 public:
     struct limit_info
@@ -56,6 +62,72 @@ public:
         wxString value;
     };
 
+    static LookupManager* inst();
+
+    // Loading.
+    void load(SmartPointer<Connection> connection) override;
+    void checkLoad();
+    void resetLimits();
+    void resetBlinds();
+    void resetHands();
+    void loadTableType(SmartPointer<Connection>& connection);
+
+    // Sites (filled by the site registry, independent of the database).
+    void addSite(int id, wxString abbr, wxString name, wxString displayName);
+    Array<int> getSites() override;
+    wxString getSiteName(int id) override;
+    wxString getSiteAbbr(int id) override;
+    wxString getSiteDisplayName(int id);
+    int getSiteId(wxString text);
+
+    // Cash limits and blind levels.
+    Array<int> getLimits();
+    Array<int> getOmahaLimits();
+    Array<int> getBlinds();
+    wxString getLimitDesc(int id);
+    wxString getOmahaLimitDesc(int id);
+    wxString getBlindDesc(int id);
+    wxString getOmahaBlindDesc(int id);
+    int getLimitId(wxString name);
+    int getOmahaLimitId(wxString name);
+    int getBlindId(wxString name);
+    double getLimitBetBig(int id, bool raw);
+    double getOmahaLimitBetBig(int id, bool raw);
+    double getLimitBetSmall(int id, bool raw);
+    double getOmahaLimitBetSmall(int id, bool raw);
+    double getBlindBetBig(int id);
+    double getOmahaBlindBetBig(int id);
+    wxString getLimitCurrency(int id);
+    wxString getOmahaLimitCurrency(int id);
+    int getNextLimitId();
+    int getOmahaNextLimitId();
+    void setLimit(int id, const wxString& name, const wxString& currency, double small, double big, bool nlpl,
+                  int mult);
+    void setOmahaLimit(int id, const wxString& name, const wxString& currency, double small, double big, bool nlpl,
+                       int mult, bool lo);
+    void setBlind(int id, wxString name, double small, double big, bool nlpl, int mult);
+    void setOmahaBlind(int id, wxString name, double small, double big, bool nlpl, int mult, bool lo);
+
+    // Hand ranks.
+    void addHand(int id, wxString groupName, wxString groupDetails);
+    wxString getHandName(int id);
+
+    // Tournament table types and tournament types.
+    Array<int> getTableTypes();
+    Array<int> getTourneyTypes();
+    wxString getTableTypeDesc(int id);
+    wxString getTourneyTypeDesc(int id);
+    int getTableType(const wxString& description);
+    int getTourneyType(const wxString& description);
+    int getTableType(SmartPointer<Connection>& connection, const wxString& description);
+    int addTableType(const wxString& description, int tables, int seats, const wxString& speed,
+                     const wxString& flags);
+    int addTableType(SmartPointer<Connection>& connection, const wxString& description, int tables, int seats,
+                     const wxString& speed, const wxString& flags);
+
+    // Players.
+    int getPlayerId(SmartPointer<Connection> connection, wxString name, int siteId);
+
     // Card and starting-hand group codes: pure functions, no lock, any thread.
     static wxString getCardValue(int value);
     static int getCardIndex(wxString card);
@@ -70,5 +142,41 @@ public:
     static wxString getHandGroupName(int group);
 
 private:
-    LookupManager() = delete;
+    LookupManager();
+    ~LookupManager() override;
+    LookupManager(const LookupManager&) = delete;
+    LookupManager& operator=(const LookupManager&) = delete;
+
+    static void insertBlind(Array<limit_info>& list, const limit_info& level);
+    // Lookups of one field of a cached limit or level (lazily loaded, under
+    // the lock): an amount (times the multiplier for no-limit and pot-limit
+    // unless raw), a text, and the id of a name.
+    double cachedAmount(Array<limit_info>& list, int id, double limit_info::*amount, bool raw);
+    wxString cachedField(Array<limit_info>& list, int id, wxString limit_info::*field, const wxString& fallback);
+    int cachedIdByName(Array<limit_info>& list, const wxString& name);
+    // The ids of a cached list, in list order (lazily loaded, under the lock).
+    template <class T>
+    Array<int> cachedIds(const Array<T>& list)
+    {
+        wxCriticalSectionLocker lock(m_cs);
+        checkLoad();
+        Array<int> ids;
+        for (int i = 0; i < list.getSize(); ++i)
+            ids.append(list.access(i).id);
+        return ids;
+    }
+    int insertTableType(SmartPointer<Connection>& connection, const wxString& description, int tables, int seats,
+                        const wxString& speed, const wxString& flags);
+
+    Array<hand_info> m_hands;
+    Array<site_info> m_sites;
+    Array<limit_info> m_limits;
+    int m_maxLimitId = 0;
+    Array<limit_info> m_blinds;
+    Array<limit_info> m_omahaLimits;
+    int m_maxOmahaLimitId = 0;
+    Array<limit_info> m_omahaBlinds;
+    Array<table_info> m_tableTypes;
+    Array<id_value> m_tourneyTypes;
+    wxCriticalSection m_cs;
 };

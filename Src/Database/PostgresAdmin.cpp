@@ -1,6 +1,7 @@
 // PostgresConnection: creating databases, the schema version, server probes
 // and the maintenance commands.
 #include "Database/PostgresConnection.h"
+#include "Database/PostgresInternal.h"
 
 #include "Database/ConnectionManager.h"
 #include "FileUtil.h"
@@ -34,24 +35,6 @@ wxString firstValue(SmartPointer<ResultSet> rs)
     return !rs.isNull() && rs->next() ? rs->getString(0) : wxString();
 }
 
-void setLocaleDefaults(PostgresConnection& connection, const wxString& database)
-{
-    static const char* const settings[] = {"lc_messages", "lc_monetary", "lc_numeric", "lc_time"};
-    for (const char* setting : settings) {
-        wxString prefix = "ALTER DATABASE " + PostgresConnection::quoteIdentifier(database) + " SET " + setting;
-        wxString error;
-        if (connection.execute(prefix + " TO 'English_United States';", error).isNull())
-            connection.execute(prefix + " TO 'en_US.utf8';", error);
-    }
-}
-
-// The schema script in the program's Data folder: under the resources folder
-// when the application set one, else where the build placed the Data folder.
-wxString schemaScriptPath()
-{
-    wxString folder = Options::getDirectory();
-    return (folder.empty() ? wxString(VL_DATA_DIR) : folder + "/Data") + "/Schemas/schema.postgres.sql";
-}
 
 // The folder of the server's programs: pg_config --bindir, else the Debian
 // folder of the server's major version. "" when neither has the programs.
@@ -80,6 +63,25 @@ wxString findServerBin(int serverVersion)
 
 } // namespace
 
+void vlpg::setLocaleDefaults(PostgresConnection& connection, const wxString& database)
+{
+    static const char* const settings[] = {"lc_messages", "lc_monetary", "lc_numeric", "lc_time"};
+    for (const char* setting : settings) {
+        wxString prefix = "ALTER DATABASE " + PostgresConnection::quoteIdentifier(database) + " SET " + setting;
+        wxString error;
+        if (connection.execute(prefix + " TO 'English_United States';", error).isNull())
+            connection.execute(prefix + " TO 'en_US.utf8';", error);
+    }
+}
+
+// The schema script in the program's Data folder: under the resources folder
+// when the application set one, else where the build placed the Data folder.
+wxString vlpg::schemaScriptPath()
+{
+    wxString folder = Options::getDirectory();
+    return (folder.empty() ? wxString(VL_DATA_DIR) : folder + "/Data") + "/Schemas/schema.postgres.sql";
+}
+
 // ---------------------------------------------------------------------------
 // Schema creation and version
 
@@ -98,14 +100,14 @@ bool PostgresConnection::createDatabase(const wxString& database, const wxString
             admin.execute("DROP DATABASE " + quoted + ";");
             return false;
         }
-        setLocaleDefaults(admin, database);
+        vlpg::setLocaleDefaults(admin, database);
 
         PostgresConnection target;
         if (!target.connect(database, server, port, user, password, error)) {
             admin.execute("DROP DATABASE " + quoted + ";");
             return false;
         }
-        wxString script = wxReadFile(schemaScriptPath());
+        wxString script = wxReadFile(vlpg::schemaScriptPath());
         wxString owner = user;
         owner.Replace("\"", "\"\"");
         script.Replace("{postgresuser}", owner);

@@ -179,6 +179,17 @@ private:
     // that is not in the list.
     static bool configured(const wxString& name, Params& params, wxString& error);
 
+    // Ways a migration step runs its statements: a strict list (the first
+    // failure rolls back and ends the step), a statement whose failure is
+    // passed over (under a savepoint inside a transaction), one whose
+    // "already exists" failure is passed over, and the closing of a step
+    // (its version row in a transaction of its own).
+    bool migrationStrict(const Array<wxString>& list, wxString& error, bool logging);
+    bool migrationGuarded(const wxString& sql, wxString& statementError, wxString& sqlState);
+    bool migrationTolerant(const wxString& sql);
+    bool migrationExistingTolerant(const wxString& sql, wxString& error);
+    bool migrationClose(int version, wxString& error);
+
     void renewCancel();
     void reset();
     void noteError(PGresult* result);

@@ -4,6 +4,8 @@
 
 #include <wx/string.h>
 
+class PostgresConnection;
+
 namespace vlpg {
 
 // Bytes from the server as text: UTF-8, or Latin-1 when they are not valid
@@ -13,5 +15,12 @@ wxString fromDb(const char* bytes);
 wxScopedCharBuffer toDb(const wxString& text);
 // A libpq message on one line: carriage returns removed, line feeds as blanks.
 wxString flatten(const char* text);
+
+// Sets the database's lc_messages, lc_monetary, lc_numeric and lc_time
+// defaults to "English_United States", or "en_US.utf8" where the server
+// rejects that name.
+void setLocaleDefaults(PostgresConnection& connection, const wxString& database);
+// Data/Schemas/schema.postgres.sql under the resources folder.
+wxString schemaScriptPath();
 
 } // namespace vlpg

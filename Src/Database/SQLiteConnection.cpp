@@ -1,9 +1,6 @@
 #include "Database/SQLiteConnection.h"
 
-#if __has_include("DatabaseOptions.h")
 #include "DatabaseOptions.h"
-#define VL_HAVE_DATABASE_OPTIONS 1
-#endif
 #include "DateUtil.h"
 #include "Log.h"
 #include "TextUtil.h"
@@ -44,25 +41,6 @@ bool isWordChar(wxUniChar c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// The file of a configured SQLite database entry. The database list comes
-// with the settings store's database options; until they are built no name
-// is configured.
-bool configuredSqliteFile(const wxString& name, wxString& file)
-{
-#ifdef VL_HAVE_DATABASE_OPTIONS
-    int index = DatabaseOptions::indexFromName(name);
-    if (index == -1)
-        return false;
-    file = DatabaseOptions::sqliteDatabase(index);
-    return true;
-#else
-    (void)name;
-    (void)file;
-    logMessage(kSource, "DatabaseOptions not available");
-    return false;
-#endif
-}
-
 } // namespace
 
 SQLiteConnection::SQLiteConnection() = default;
@@ -89,13 +67,13 @@ bool SQLiteConnection::connect(const wxString& name, wxString& error, bool creat
 
     wxString file = name;
     if (!create && !wxFileName::FileExists(name)) {
-        wxString configured;
-        if (!configuredSqliteFile(name, configured)) {
+        int index = DatabaseOptions::indexFromName(name);
+        if (index == -1) {
             error = "No configuration found for database: " + name;
             return false;
         }
         logMessage(kSource, "Connecting to database: " + name);
-        file = configured;
+        file = DatabaseOptions::sqliteDatabase(index);
         if (!wxFileName::FileExists(file)) {
             error = "Database file does not exist: " + file;
             logMessage(kErrorSource, error);

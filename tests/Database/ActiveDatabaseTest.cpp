@@ -212,7 +212,12 @@ TEST_F(ActiveDatabase, ActivationLoadsSettingsSitesAndWarmsThePool)
     ASSERT_TRUE(pool->setActiveDatabase(name, true));
     EXPECT_EQ(lookups.loads, 2);
     EXPECT_EQ(idleEntries(name), 4);
+
+    // The database-held general options are written to the active database.
+    GeneralOptions::dayStartOffset(3);
+    EXPECT_EQ(db.scalar("SELECT setting_value FROM settings WHERE setting_name='day_start_offset'"), "3");
     GeneralOptions::dayStartOffset(0);
+    EXPECT_EQ(PostgresConnection::getDataPath(), dbtest::env("PGDATA", PostgresConnection::getDataPath().c_str()));
 }
 
 TEST_F(ActiveDatabase, ActivationOfADatabaseThatCannotBeOpenedFails)

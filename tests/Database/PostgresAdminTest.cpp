@@ -140,19 +140,23 @@ TEST(PostgresAdmin, SchemaVersionAndUpdate)
     EXPECT_FALSE(c.needsUpdate(300049));
     EXPECT_TRUE(c.update(error)) << "a current database runs no step";
 
-    struct Case { const char* stored; const char* error; };
-    const Case cases[] = {
-        {"300048", "Schema migration from version 300048 is not available"},
-        {"300035", "Schema migration from version 300035 is not available"},
-        {"abc", "Schema migration from version 300029 is not available"},
-        {"", "Unable to determine database's version"},
-    };
-    for (const Case& t : cases) {
-        db.exec(std::string("UPDATE settings SET setting_value='") + t.stored + "' WHERE setting_name='dbversion'");
-        error.clear();
-        EXPECT_FALSE(c.update(error)) << t.stored;
-        EXPECT_EQ(error, t.error) << t.stored;
-    }
+    // A stored 300048 runs only the last step.
+    db.exec("UPDATE settings SET setting_value='300048' WHERE setting_name='dbversion'");
+    EXPECT_TRUE(c.update(error)) << error;
+    EXPECT_EQ(db.scalar("SELECT setting_value FROM settings WHERE setting_name='dbversion'"), "300049");
+
+    // A value that is no number runs every step from 300029: on a current
+    // database the first of them stops at an index that already exists.
+    db.exec("UPDATE settings SET setting_value='abc' WHERE setting_name='dbversion'");
+    error.clear();
+    EXPECT_FALSE(c.update(error));
+    EXPECT_TRUE(error.Contains("thr:idx2-id_player")) << error;
+    EXPECT_EQ(db.scalar("SELECT setting_value FROM settings WHERE setting_name='dbversion'"), "abc");
+
+    db.exec("UPDATE settings SET setting_value='' WHERE setting_name='dbversion'");
+    error.clear();
+    EXPECT_FALSE(c.update(error));
+    EXPECT_EQ(error, "Unable to determine database's version");
     db.exec("DELETE FROM settings");
     EXPECT_FALSE(c.update(error));
     EXPECT_EQ(error, "Unable to determine database's version");

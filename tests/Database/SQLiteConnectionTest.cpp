@@ -1,6 +1,10 @@
 #include "TestSupport.h"
 
 #include "Database/SQLiteConnection.h"
+#include "DatabaseOptions.h"
+#include "Options.h"
+
+#include <wx/app.h>
 
 #include <sqlite3.h>
 
@@ -209,6 +213,33 @@ TEST(SQLiteConnection, MissingCorruptAndUnconfiguredFilesFailWithoutWriting)
     EXPECT_TRUE(c.connect(created, err, true)) << err;
     EXPECT_FALSE(c.execute("CREATE TABLE x (a INTEGER);", err).isNull()) << err;
     EXPECT_TRUE(wxFileExists(created));
+}
+
+// A name that is no file is looked up among the configured databases.
+TEST_F(SQLiteFixture, ConfiguredDatabaseIsOpenedByItsName)
+{
+    if (wxTheApp)
+        wxTheApp->SetAppName("Vantrel");
+    Options::Initialize();
+    vltest::writeFile(Options::getDefaultConfigFile().utf8_string(), "");
+    DatabaseOptions::name(0, "Client hands");
+    DatabaseOptions::type(0, "sqlite");
+    DatabaseOptions::sqliteDatabase(0, path);
+    DatabaseOptions::name(1, "Gone");
+    DatabaseOptions::type(1, "sqlite");
+    DatabaseOptions::sqliteDatabase(1, dir.file("gone.db"));
+
+    SQLiteConnection c;
+    wxString err;
+    ASSERT_TRUE(c.connect("Client hands", err)) << err;
+    SmartPointer<ResultSet> rs = c.execute("SELECT count(*) FROM t;", err);
+    ASSERT_FALSE(rs.isNull()) << err;
+    ASSERT_TRUE(rs->next());
+    EXPECT_EQ(rs->getInt(0), 3);
+
+    EXPECT_FALSE(c.connect("Gone", err));
+    EXPECT_EQ(err, "Database file does not exist: " + wxString(dir.file("gone.db")));
+    EXPECT_FALSE(wxFileExists(dir.file("gone.db")));
 }
 
 // A database another program holds locked is retried 1 ms apart: it is read
