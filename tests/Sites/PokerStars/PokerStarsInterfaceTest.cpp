@@ -1,4 +1,4 @@
-#include "../../FreshSettings.h"
+#include "ClientSettings.h"
 
 #include "HandHistoryFeeder.h"
 #include "Options.h"
@@ -7,18 +7,9 @@
 
 namespace {
 
-class PokerStarsDescriptor : public FreshSettings
+class PokerStarsDescriptor : public PokerStarsClientSettings
 {
 protected:
-    void SetUp() override
-    {
-        FreshSettings::SetUp();
-        // No client installed: its settings file is not found.
-        Options::setString("Directories", "ClientPreferences", wxString::FromUTF8(m_prefs.path()));
-        PokerStarsOptions::resetForTests();
-    }
-    void TearDown() override { PokerStarsOptions::resetForTests(); }
-
     // The title of the window found for the hand among the titles ("" when none).
     wxString locate(const HandHistoryDatabase::hand_info& hand, std::initializer_list<const char*> titles)
     {
@@ -45,7 +36,6 @@ protected:
         return hand;
     }
 
-    vltest::TempDir m_prefs;
     PokerStarsInterface m_site;
     Array<TableManager::table_detail> m_found;
 };
@@ -129,8 +119,7 @@ TEST_F(PokerStarsDescriptor, SiteAnswers)
     EXPECT_FALSE(m_site.allowAutoTreatAs(false));
     EXPECT_FALSE(m_site.allowAutoTreatAs(true));
     EXPECT_FALSE(m_site.autoStartSuggestion());
-    vltest::writeFile(m_prefs.file("com.pokerstars.user.ini"), "[Options]\nSaveMyHands=1\n");
-    PokerStarsOptions::resetForTests();
+    writeClientIni("[Options]\nSaveMyHands=1\n");
     EXPECT_TRUE(m_site.autoStartSuggestion());
     EXPECT_FALSE(m_site.getHandHistoryFeeder().isNull());
     EXPECT_EQ(28, PokerStarsInterface::s_descriptors.getSize());

@@ -1,4 +1,4 @@
-#include "../../FreshSettings.h"
+#include "ClientSettings.h"
 
 #include "Options.h"
 #include "Platform.h"
@@ -8,25 +8,7 @@
 
 namespace {
 
-// Settings with the client's preferences folder pointed at a temporary one.
-class PokerStarsSettings : public FreshSettings
-{
-protected:
-    void SetUp() override
-    {
-        FreshSettings::SetUp();
-        Options::setString("Directories", "ClientPreferences", wxString::FromUTF8(m_prefs.path()));
-        PokerStarsOptions::resetForTests();
-    }
-    void TearDown() override { PokerStarsOptions::resetForTests(); }
-
-    void writeClientIni(const std::string& text, const std::string& name = "com.pokerstars.user.ini")
-    {
-        vltest::writeFile(m_prefs.file(name), text);
-    }
-
-    vltest::TempDir m_prefs;
-};
+using PokerStarsSettings = PokerStarsClientSettings;
 
 std::vector<wxString> strings(const Array<wxString>& a)
 {
@@ -60,7 +42,6 @@ TEST_F(PokerStarsSettings, HandHistoryFoldersFollowTheClientUntilTheUserChooses)
 {
     EXPECT_TRUE(strings(PokerStarsOptions::handHistoryDirectories()).empty());
     writeClientIni("[Options]\nSaveMyHandsPath=/h/hands\nSaveMyTournSummariesPath=/h/summaries\n");
-    PokerStarsOptions::resetForTests();
     EXPECT_EQ((std::vector<wxString>{"/h/hands", "/h/summaries"}), strings(PokerStarsOptions::handHistoryDirectories()));
 
     Array<wxString> none;
@@ -83,7 +64,7 @@ TEST_F(PokerStarsSettings, FrenchClientFileIsUsedWhenTheMainOneIsMissing)
 {
     writeClientIni("[Options]\nSaveMyHands=1\n", "com.pokerstars.fr.user.ini");
     EXPECT_TRUE(PokerStarsOptions::isSavingHands());
-    writeClientIni("[Options]\nSaveMyHands=0\n");
+    vltest::writeFile(m_prefs.file("com.pokerstars.user.ini"), "[Options]\nSaveMyHands=0\n");
     // The first file found is kept for the rest of the run.
     EXPECT_TRUE(PokerStarsOptions::isSavingHands());
 }
@@ -109,7 +90,6 @@ TEST_F(PokerStarsSettings, ThemeAndCenterPoints)
 {
     EXPECT_EQ("Default", PokerStarsOptions::currentTheme());
     writeClientIni("[themes]\n0=nova@pokerstars.com;1;2\n");
-    PokerStarsOptions::resetForTests();
     const wxString theme = PokerStarsOptions::currentTheme();
     EXPECT_EQ("nova@pokerstars.com", theme);
 
