@@ -14,6 +14,7 @@
 #pragma once
 
 #include "Array.h"
+#include "Database/Connection.h"
 
 #include <wx/ffile.h>
 #include <wx/string.h>
@@ -21,9 +22,7 @@
 #include <atomic>
 #include <string>
 
-class Connection;
 class HandHistory;
-class ResultSet;
 
 // Set while the setup wizard runs: feeders then treat their file's end as its
 // end when they finish.

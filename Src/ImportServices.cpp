@@ -55,6 +55,7 @@ SmartPointer<ImportWriter> createProgramWriter(bool)
 }
 
 std::atomic<ImportSites*> g_testSites{nullptr};
+std::atomic<void (*)(HandHistoryDatabase&)> g_trackingHook{nullptr};
 std::atomic<SmartPointer<ImportWriter> (*)(bool)> g_writerFactory{nullptr};
 
 } // namespace
@@ -84,8 +85,17 @@ void ImportWriter::setFactoryForTests(SmartPointer<ImportWriter> (*factory)(bool
     g_writerFactory = factory;
 }
 
-void importHandToTracking(HandHistoryDatabase&)
+void importSetTrackingForTests(void (*hook)(HandHistoryDatabase&))
 {
+    g_trackingHook = hook;
+}
+
+void importHandToTracking(HandHistoryDatabase& hand)
+{
+    if (auto hook = g_trackingHook.load()) {
+        hook(hand);
+        return;
+    }
     // HandManager::inst()->handImported(hand.accessHandInfo())
     static std::atomic<bool> logged(false);
     notAvailable(logged, "HandManager::handImported");

@@ -7,14 +7,14 @@
 #pragma once
 
 #include "Array.h"
+#include "HandHistory.h"
+#include "HandHistoryFeeder.h"
+#include "Database/Connection.h"
 
 #include <wx/string.h>
 
 class AutoImporter;
-class Connection;
-class HandHistory;
 class HandHistoryDatabase;
-class HandHistoryFeeder;
 
 // One site as the import uses it (SiteInterface).
 class ImportSite
@@ -80,6 +80,8 @@ public:
 // the table manager when auto-import ends.
 void importHandToTracking(HandHistoryDatabase& hand);
 void importStopTracking();
+// Tests: receives the hands handed to table tracking (null restores).
+void importSetTrackingForTests(void (*hook)(HandHistoryDatabase& hand));
 
 // Tournament detection (TourneyDetect) of one tournament on the connection.
 void importDetectTourney(SmartPointer<Connection> connection, int siteId, const wxString& tourneyNo,
