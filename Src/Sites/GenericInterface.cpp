@@ -1,5 +1,6 @@
 #include "Sites/GenericInterface.h"
 
+#include "AutoImporter.h"
 #include "Database/LookupManager.h"
 #include "DateUtil.h"
 #include "HandHistoryFeeder.h"

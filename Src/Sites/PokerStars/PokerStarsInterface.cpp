@@ -1,5 +1,6 @@
 #include "Sites/PokerStars/PokerStarsInterface.h"
 
+#include "AutoImporter.h"
 #include "HandHistory.h"
 #include "HandHistoryFeeder.h"
 #include "Log.h"
