@@ -4,30 +4,22 @@
 
 #include "CurrencyManager.h"
 #include "DateUtil.h"
+#include "AutoImporter.h"
+#include "ImportAuto.h"
 #include "NumberUtil.h"
 #include "Options.h"
+#include "Sites/PokerStars/PokerStarsOptions.h"
 #include "Sites/PokerStars/PokerStarsServices.h"
 #include "TextUtil.h"
 
-#include <cstdlib>
+
+using pokerstars::after;
+using pokerstars::before;
+using pokerstars::leadingNumber;
 
 namespace {
 
 const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
-
-// The text after the first occurrence of mark ("" when it does not occur).
-wxString after(const wxString& text, const wxString& mark)
-{
-    int at = wxFind(text, mark);
-    return at < 0 ? wxString() : text.Mid(at + mark.length());
-}
-
-// The text before the first occurrence of mark (the whole text when absent).
-wxString before(const wxString& text, const wxString& mark)
-{
-    int at = wxFind(text, mark);
-    return at < 0 ? text : text.Left(at);
-}
 
 wxString stripped(wxString text)
 {
@@ -35,13 +27,6 @@ wxString stripped(wxString text)
 }
 
 } // namespace
-
-// The leading decimal number of a text, 0 when it starts with none.
-static double leadingNumber(const wxString& text)
-{
-    std::string bytes = text.utf8_string();
-    return std::strtod(bytes.c_str(), nullptr);
-}
 
 PokerStarsHandHistory::PokerStarsHandHistory() : HandHistory("PokerStarsHandHistory", "PokerStars", 100)
 {
@@ -73,7 +58,7 @@ bool PokerStarsHandHistory::supportsHistory(wxString fileName, wxString headText
         return true;
     }
     if (headText.Contains("audit at PokerStars:") || headText.Contains("<title>Playing History Audit")) {
-        PokerStarsServices::inst().importMessage(
+        pokerstars::importMessage(
             "Only audit files requested from the PokerStars Lobby in csv format are currently supported.", 2);
         return false;
     }
@@ -102,7 +87,7 @@ void PokerStarsHandHistory::nextLine(wxString line)
     if (line.empty()) {
         switch (m_state) {
         case 8:
-            if (!m_tourneyNumber.empty() && PokerStarsServices::inst().autoImportRunning() && m_handFinishes > 2 &&
+            if (!m_tourneyNumber.empty() && ImportAuto::inst()->isRunning() && m_handFinishes > 2 &&
                 m_seatCount == m_handFinishes)
                 onTnyEndAtXPlayers(m_seatCount - 1);
             onHandEnd(m_pot, m_rake, false);
@@ -281,8 +266,8 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
     }
 
     m_zoom = false;
-    if (m_fileName.empty() && PokerStarsServices::inst().autoImporting())
-        m_fileName = PokerStarsServices::inst().feederFileName(this);
+    if (m_fileName.empty() && ImportAuto::inst()->isImporting())
+        m_fileName = ImportAuto::inst()->getFeederFileName(this);
 
     if (low.Contains("pokerstars home game")) {
         wxString club = wxGetBetween(line, " {", "} ");
@@ -429,11 +414,7 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
 
     m_tableKind = tourney ? "Tournament" : "Cash";
 
-    date = wxReplace(stripped(date), "-", "");
-    wxDateTime when = wxParseDate(date, true);
-    adjustForDST(when, date);
-
-    onHandBegin(handNo, when, handFlags());
+    onHandBegin(handNo, readDate(date), handFlags());
     handBegin();
 }
 
@@ -921,7 +902,7 @@ void PokerStarsHandHistory::tourneyFinishLine(const wxString& line)
         }
         const wxString id = after(line, "#");
         if (!id.empty()) {
-            const wxString value = PokerStarsServices::inst().tourneyValue(id);
+            const wxString value = PokerStarsOptions::tourneyValue(id);
             if (!value.empty())
                 won += wxGetAsDouble(value, 0);
         }

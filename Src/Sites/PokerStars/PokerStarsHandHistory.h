@@ -78,7 +78,8 @@ protected:
     void streetLine(wxString line, int street);
     void summarySeatLine(const wxString& line);
     void tourneyFinishLine(const wxString& line);
-    wxDateTime summaryDate(wxString text);
+    // A header date text read in universal time, corrected for summer time.
+    wxDateTime readDate(wxString text);
     // A seat number from 1 to 10 at the start of a "Seat N: " line; 0 when the
     // line is no seat line, -1 when the number is outside the table.
     static int seatPrefix(const wxString& line);

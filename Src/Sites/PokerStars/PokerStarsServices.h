@@ -1,29 +1,23 @@
-// What the PokerStars parser asks of the import controllers and of the
-// PokerStars settings. Each call goes through a replaceable hook so that the
-// parser builds and runs before those parts are connected; the defaults
-// answer as when no automatic import runs and no tournament value is stored.
+// Helpers shared by the sources of the PokerStars parser, and the one call it
+// makes into the manual import window, kept behind a replaceable hook until
+// that window's controller is connected.
 #pragma once
 
 #include <wx/string.h>
 
 #include <functional>
 
-class HandHistory;
-
-struct PokerStarsServices
+namespace pokerstars
 {
-    // Whether an automatic import is active, and whether its worker runs.
-    std::function<bool()> autoImporting;
-    std::function<bool()> autoImportRunning;
-    // The file name of the automatic import's feeder that drives the parser.
-    std::function<wxString(HandHistory*)> feederFileName;
-    // A status line of the import window (kind 0 information, 2 warning).
-    std::function<void(const wxString&, int)> importMessage;
-    // The value configured for a tournament entry or ticket ("" when none),
-    // and storing one.
-    std::function<wxString(const wxString&)> tourneyValue;
-    std::function<void(const wxString&, const wxString&)> storeTourneyValue;
+// A status line of the import window (kind 0 information, 2 warning). The
+// default writes it to the program log.
+std::function<void(const wxString&, int)>& importMessageHook();
+void importMessage(const wxString& text, int kind);
 
-    // The hooks in force (never empty: unset hooks answer the defaults).
-    static PokerStarsServices& inst();
-};
+// The text after the first occurrence of mark ("" when it does not occur).
+wxString after(const wxString& text, const wxString& mark);
+// The text before the first occurrence of mark (the whole text when absent).
+wxString before(const wxString& text, const wxString& mark);
+// The leading decimal number of a text (strtod), 0 when it starts with none.
+double leadingNumber(const wxString& text);
+} // namespace pokerstars

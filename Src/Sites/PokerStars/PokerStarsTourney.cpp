@@ -6,31 +6,16 @@
 #include "DateUtil.h"
 #include "Database/LookupManager.h"
 #include "NumberUtil.h"
+#include "Sites/PokerStars/PokerStarsOptions.h"
 #include "Sites/PokerStars/PokerStarsServices.h"
 #include "TextUtil.h"
 
 #include <cmath>
-#include <cstdlib>
+
+using pokerstars::after;
+using pokerstars::before;
 
 namespace {
-
-wxString after(const wxString& text, const wxString& mark)
-{
-    int at = wxFind(text, mark);
-    return at < 0 ? wxString() : text.Mid(at + mark.length());
-}
-
-wxString before(const wxString& text, const wxString& mark)
-{
-    int at = wxFind(text, mark);
-    return at < 0 ? text : text.Left(at);
-}
-
-double decimalPrefix(const wxString& text)
-{
-    std::string bytes = text.utf8_string();
-    return std::strtod(bytes.c_str(), nullptr);
-}
 
 int countOf(const wxString& text, wxUniChar c)
 {
@@ -40,24 +25,14 @@ int countOf(const wxString& text, wxUniChar c)
     return n;
 }
 
-// A tournament key taken from file text, made safe as a settings key: no
-// group separators, no line ends, no "=".
-wxString settingsKey(wxString key)
-{
-    key.Trim(true).Trim(false);
-    for (const char* bad : {"/", "\\", "=", "\r", "\n", "[", "]"})
-        key = wxReplace(key, bad, "_");
-    return key;
-}
-
 void progress(const char* format, int count)
 {
-    PokerStarsServices::inst().importMessage(wxString::Format(format, count), 0);
+    pokerstars::importMessage(wxString::Format(format, count), 0);
 }
 
 } // namespace
 
-wxDateTime PokerStarsHandHistory::summaryDate(wxString text)
+wxDateTime PokerStarsHandHistory::readDate(wxString text)
 {
     text.Trim(true).Trim(false);
     text = wxReplace(text, "-", "");
@@ -104,7 +79,7 @@ void PokerStarsHandHistory::processTnySumBuyin(wxString line)
 
     if (line.StartsWith(" ") || line.StartsWith("1:")) {
         if (!m_summaryStart.empty()) {
-            wxDateTime start = summaryDate(m_summaryStart);
+            wxDateTime start = readDate(m_summaryStart);
             onTnySumWhen(start, start);
             m_summaryStart = "";
         }
@@ -145,8 +120,8 @@ void PokerStarsHandHistory::processTnySumBuyin(wxString line)
             }
         }
         if (!m_summaryStart.empty()) {
-            const wxDateTime start = summaryDate(m_summaryStart);
-            onTnySumWhen(start, finished ? summaryDate(end) : start);
+            const wxDateTime start = readDate(m_summaryStart);
+            onTnySumWhen(start, finished ? readDate(end) : start);
             m_summaryStart = "";
             if (m_entrants == 0) {
                 onTnySumEnd();
@@ -184,14 +159,14 @@ void PokerStarsHandHistory::processTnySumBuyin(wxString line)
     }
     if (extractBuyinRake(line, m_targetBuyin, m_targetFee, ""))
         return;
-    const wxString key = settingsKey(after(line, "#"));
-    const wxString value = PokerStarsServices::inst().tourneyValue(key);
+    const wxString key = after(line, "#");
+    const wxString value = PokerStarsOptions::tourneyValue(key);
     if (!value.empty()) {
-        m_targetBuyin = decimalPrefix(value);
+        m_targetBuyin = pokerstars::leadingNumber(value);
         m_targetFee = 0;
         return;
     }
-    PokerStarsServices::inst().storeTourneyValue(key, "Unknown");
+    PokerStarsOptions::tourneyValue(key, "Unknown");
     onInfo(wxString::Format("Satellite tournament target cannot be calculated. If you know the target tournament "
                             "entry value you can edit PokerStars.cfg under \"%s=Unknown\", change \"Unknown\" to the "
                             "entry value and then re-import this summary.",
@@ -348,8 +323,8 @@ void PokerStarsHandHistory::processTnySumPlace(wxString line)
         prize = wxString::Format("%f", m_targetFee + m_targetBuyin + extra);
         ticket = true;
     } else if (line.Contains("Tournament Ticket")) {
-        const wxString key = settingsKey(wxGetBetween(line, "Tournament Ticket (", ")"));
-        prize = PokerStarsServices::inst().tourneyValue(key);
+        const wxString key = wxGetBetween(line, "Tournament Ticket (", ")");
+        prize = PokerStarsOptions::tourneyValue(key);
         if (prize.empty())
             onInfo("Tourney Value not found");
         ticket = true;
@@ -385,14 +360,14 @@ bool PokerStarsHandHistory::processRebuys(const wxString& line)
     const int blank = wxFindReverse(line, " ");
     const wxString lastWord = blank < 0 ? line : line.Mid(blank + 1);
     const bool points = lastWord == "FPPs";
-    const double amount = points ? decimalPrefix(wxGetBetween(line, " for ", " FPPs")) : decimalPrefix(lastWord.Mid(1));
+    const double amount = points ? pokerstars::leadingNumber(wxGetBetween(line, " for ", " FPPs")) : pokerstars::leadingNumber(lastWord.Mid(1));
     int count = 1;
     if (m_buyin >= 0.01) {
         const long long cents = (long long)(amount * 100);
         const long long unit = (long long)(m_buyin * 100);
         count = unit > 0 ? (int)(cents / unit) : 1;
     }
-    const double chips = decimalPrefix(wxGetBetween(line, " receives ", " chips"));
+    const double chips = pokerstars::leadingNumber(wxGetBetween(line, " receives ", " chips"));
 
     bool known = false;
     for (int i = 0; i < m_finishes.getSize() && !known; ++i)
