@@ -28,14 +28,6 @@ Array<wxString> rowFields(const wxString& row)
     return wxTokenize(row, ",", false);
 }
 
-bool listHas(const Array<wxString>& list, const wxString& text)
-{
-    for (int i = 0; i < list.getSize(); ++i)
-        if (list.access(i) == text)
-            return true;
-    return false;
-}
-
 } // namespace
 
 wxString PokerStarsHandHistory::csvFix(const wxString& text)
@@ -305,7 +297,7 @@ bool PokerStarsHandHistory::auditRegister(wxString row, wxString kind, bool regi
     header.Replace(", PL", ", Pot Limit");
     processTnySumInfo(header);
     onTnySumBuyin(wxGetAsDouble(buyinText, 0), wxGetAsDouble(feeText, 0));
-    if (kind != s_rebuy && date.IsValid() && !listHas(m_finishedTourneys, number))
+    if (kind != s_rebuy && date.IsValid() && wxFindStringInArray(number, m_finishedTourneys) < 0)
         onTnySumWhen(date, date);
 
     if (registration) {
@@ -318,7 +310,7 @@ bool PokerStarsHandHistory::auditRegister(wxString row, wxString kind, bool regi
                               wxGetAsDouble(fields.access(2), 0), fields.access(3) == "Y");
             break;
         }
-    } else if (!listHas(m_finishedTourneys, number)) {
+    } else if (wxFindStringInArray(number, m_finishedTourneys) < 0) {
         const bool seat = kind == s_satelliteWon;
         m_tourneyResults.append(wxString::Format("%s,%d,%.2f,%s", number, 0, money, seat ? "Y" : "N"));
         onTnySumPlace(m_auditAccount, 0, money, seat);
