@@ -96,16 +96,24 @@ int ImportManual::Confirm()
                            "Confirm", wxOK | wxCANCEL | wxICON_QUESTION, nullptr, true, wxOK, 0, "", "", "", "");
 }
 
-int ImportManual::startImportingFiles(Array<wxString> files, bool confirm)
+int ImportManual::askToStart(bool confirm)
 {
-    if (confirm) {
-        int answer = Confirm();
-        if (answer != wxOK)
-            return answer;
-    }
-    wxMutexLocker lock(m_mutex);
+    return confirm ? Confirm() : wxOK;
+}
+
+void ImportManual::refuseWhileImporting()
+{
     if (m_importing)
         throw Exception("Manual import is already running.");
+}
+
+int ImportManual::startImportingFiles(Array<wxString> files, bool confirm)
+{
+    int answer = askToStart(confirm);
+    if (answer != wxOK)
+        return answer;
+    wxMutexLocker lock(m_mutex);
+    refuseWhileImporting();
     if (files.getSize() == 0)
         throw Exception("There are no files to import.");
     m_files = Array<wxString>();
@@ -118,14 +126,11 @@ int ImportManual::startImportingFiles(Array<wxString> files, bool confirm)
 
 int ImportManual::startImportingDirectory(wxString folder, bool recursive, bool confirm)
 {
-    if (confirm) {
-        int answer = Confirm();
-        if (answer != wxOK)
-            return answer;
-    }
+    int answer = askToStart(confirm);
+    if (answer != wxOK)
+        return answer;
     wxMutexLocker lock(m_mutex);
-    if (m_importing)
-        throw Exception("Manual import is already running.");
+    refuseWhileImporting();
     Array<wxString> list = recursive ? wxDirFilesRecursive(folder, "") : wxDirFiles(folder, "");
     return startImportingFiles(list, false);
 }
@@ -198,38 +203,32 @@ bool ImportManual::isImporting()
 
 bool ImportManual::isPaused()
 {
-    wxMutexLocker lock(m_mutex);
-    return m_paused;
+    return read(m_paused);
 }
 
 int ImportManual::getFileCount()
 {
-    wxMutexLocker lock(m_mutex);
-    return m_files.getSize();
+    return read(m_files).getSize();
 }
 
 int ImportManual::getFileCurrent()
 {
-    wxMutexLocker lock(m_mutex);
-    return m_fileCurrent;
+    return read(m_fileCurrent);
 }
 
 int ImportManual::getCurrentHands()
 {
-    wxMutexLocker lock(m_mutex);
-    return m_hands;
+    return read(m_hands);
 }
 
 int ImportManual::getErrorCount()
 {
-    wxMutexLocker lock(m_mutex);
-    return m_errors;
+    return read(m_errors);
 }
 
 int ImportManual::getDuplicateCount()
 {
-    wxMutexLocker lock(m_mutex);
-    return m_duplicates;
+    return read(m_duplicates);
 }
 
 int ImportManual::getPercentComplete()

@@ -99,8 +99,18 @@ public:
 private:
     friend class ImportManualFeeder;
     ImportManual() {}
+    // OK, or the answer of the confirmation box when one is asked.
+    int askToStart(bool confirm);
+    // Throws while a run is under way; m_mutex is held.
+    void refuseWhileImporting();
     // Starts the run whose work list is set; m_mutex is held.
     void beginRun();
+    // A field's value read under the mutex.
+    template <class T> T read(const T& field)
+    {
+        wxMutexLocker lock(m_mutex);
+        return field;
+    }
 
     std::atomic<ImportManualFeeder*> m_thread{nullptr};
     wxMutex m_mutex{wxMUTEX_RECURSIVE};

@@ -66,6 +66,15 @@ protected:
         messagesOfRun();
     }
 
+    // A file that takes far longer to import than a test waits.
+    void writeBigFile()
+    {
+        std::string big;
+        for (int i = 0; i < 200000; ++i)
+            big += "HAND " + std::to_string(i + 1) + " T\n\n";
+        writeFile(dir.file("big.txt"), big);
+    }
+
     TempDir dir;
     ImportStandIns standIns;
     TestSite site{"TestSite", 900};
@@ -122,10 +131,7 @@ TEST_F(ImportManualTest, FilesAreRecognisedFedCountedAndSummed)
 
 TEST_F(ImportManualTest, SecondRunIsRefusedAndAStopInterrupts)
 {
-    std::string big;
-    for (int i = 0; i < 200000; ++i)
-        big += "HAND " + std::to_string(i + 1) + " T\n\n";
-    writeFile(dir.file("big.txt"), big);
+    writeBigFile();
     ImportManual* im = ImportManual::inst();
     im->startImportingFiles(paths({dir.file("big.txt")}), false);
     for (bool directory : {false, true}) {
@@ -149,10 +155,7 @@ TEST_F(ImportManualTest, SecondRunIsRefusedAndAStopInterrupts)
 
 TEST_F(ImportManualTest, PauseFreezesRunTimeAndHasNoEstimate)
 {
-    std::string big;
-    for (int i = 0; i < 200000; ++i)
-        big += "HAND " + std::to_string(i + 1) + " T\n\n";
-    writeFile(dir.file("big.txt"), big);
+    writeBigFile();
     ImportManual* im = ImportManual::inst();
     im->startImportingFiles(paths({dir.file("big.txt")}), false);
     for (int waited = 0; im->getRunTime() == 0 && waited < 5000; ++waited)
