@@ -3,6 +3,7 @@
 #include "AutoImporter.h"
 #include "HandHistory.h"
 #include "HandHistoryFeeder.h"
+#include "Sites/PokerStars/PokerStarsHandHistory.h"
 #include "Log.h"
 #include "Options.h"
 #include "Platform.h"
@@ -66,9 +67,7 @@ PokerStarsInterface::PokerStarsInterface()
 
 SmartPointer<HandHistory> PokerStarsInterface::getHandHistory()
 {
-    // PokerStarsHandHistory
-    notAvailable("PokerStarsHandHistory");
-    return SmartPointer<HandHistory>();
+    return SmartPointer<HandHistory>(new PokerStarsHandHistory());
 }
 
 SmartPointer<HandHistoryFeeder> PokerStarsInterface::getHandHistoryFeeder()
