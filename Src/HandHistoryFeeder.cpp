@@ -4,6 +4,7 @@
 #include "HandHistory.h"
 #include "ImportOptions.h"
 #include "Log.h"
+#include "Database/Connection.h"
 
 #include <wx/datetime.h>
 #include <wx/filename.h>
@@ -31,6 +32,20 @@ wxString takeLine(const wxString& text, unsigned int& position)
         position = static_cast<unsigned int>(end) + 1;
     }
     return line;
+}
+
+// Hands the parser the next line of an in-memory text without its trailing
+// white space; a line the parser puts back goes into the text itself.
+void feedTextLine(wxString& text, unsigned int& position, HandHistory& parser)
+{
+    wxString line = takeLine(text, position);
+    line.Trim(true);
+    parser.nextLine(line);
+    if (parser.hasLine()) {
+        wxString back = parser.popLine();
+        text = back + "\n" + (position < text.length() ? text.Mid(position) : wxString());
+        position = 0;
+    }
 }
 
 wxString withoutOneTrailingNewline(wxString line)
@@ -520,14 +535,7 @@ void HandHistoryFeederMemory::process(HandHistory& parser)
 {
     if (m_position >= m_text.length())
         return;
-    wxString line = takeLine(m_text, m_position);
-    line.Trim(true);
-    parser.nextLine(line);
-    if (parser.hasLine()) {
-        wxString back = parser.popLine();
-        m_text = back + "\n" + (m_position < m_text.length() ? m_text.Mid(m_position) : wxString());
-        m_position = 0;
-    }
+    feedTextLine(m_text, m_position, parser);
 }
 
 bool HandHistoryFeederMemory::canProcessNow()
@@ -543,4 +551,91 @@ bool HandHistoryFeederMemory::isComplete()
 bool HandHistoryFeederMemory::atLastHand()
 {
     return !canProcessNow() || m_text.length() - m_position < kLastHandBytes;
+}
+
+// ---------------------------------------------------------------------------
+// HandHistoryFeederDatabase
+// ---------------------------------------------------------------------------
+
+bool HandHistoryFeederDatabase::load(SmartPointer<Connection> connection, SmartPointer<ResultSet> handIds,
+                                     wxString query, wxString& err)
+{
+    m_connection = connection;
+    m_resultSet = handIds;
+    m_query = query;
+    m_index = 0;
+    if (m_resultSet.isNull()) {
+        err = "Null ResultSet passed to database feeder";
+        return false;
+    }
+    if (m_connection.isNull()) {
+        err = "Null Connection passed to database feeder";
+        return false;
+    }
+    int rows = m_resultSet->getRowCount();
+    logMessage("HandHistoryFeederDatabase", wxString::Format("Loading %d hand numbers...", rows));
+    Array<int> ids(rows);
+    int read = 0;
+    while (read < rows && m_resultSet->next())
+        ids.access(read++) = m_resultSet->getInt(0);
+    ids.resize(read);
+    m_handIds = ids;
+    logMessage("HandHistoryFeederDatabase", wxString::Format("Successfully loaded %d hand numbers.", read));
+    m_resultSet = SmartPointer<ResultSet>();
+    return true;
+}
+
+void HandHistoryFeederDatabase::loadNextHand()
+{
+    int count = m_handIds.getSize();
+    if (m_index >= count) {
+        if (m_index == count)
+            ++m_index;
+        return;
+    }
+    int key = m_handIds.access(m_index);
+    m_lastKey = key;
+    wxString err;
+    m_resultSet = m_connection->execute(wxString::Format(m_query, key), err);
+    m_text.clear();
+    m_position = 0;
+    if (m_resultSet.isNull() || m_resultSet->getRowCount() == 0) {
+        logMessage("HandHistoryFeederDatabase", wxString::Format("Unable to execute query for row %d", m_index));
+    } else {
+        while (m_resultSet->next())
+            m_text += m_resultSet->getString(0) + "\n\n";
+        if (m_text.empty())
+            logMessage("HandHistoryFeederDatabase", wxString::Format("Unable to extract data for row %d", m_index));
+    }
+    m_resultSet = SmartPointer<ResultSet>();
+    ++m_index;
+}
+
+void HandHistoryFeederDatabase::process(HandHistory& parser)
+{
+    if (m_position >= m_text.length()) {
+        if (m_index >= m_handIds.getSize()) {
+            loadNextHand(); // marks the feeder complete
+            return;
+        }
+        loadNextHand();
+    }
+    feedTextLine(m_text, m_position, parser);
+}
+
+wxString HandHistoryFeederDatabase::getInfoProgress()
+{
+    if (m_lastKey < 0)
+        return wxString::Format("%d out of %d", m_index, m_handIds.getSize());
+    return wxString::Format("%d out of %d (id: %d)", m_index, m_handIds.getSize(), m_lastKey);
+}
+
+bool HandHistoryFeederDatabase::canProcessNow()
+{
+    return m_position < m_text.length() || m_index < m_handIds.getSize();
+}
+
+bool HandHistoryFeederDatabase::isComplete()
+{
+    return m_index > m_handIds.getSize() && m_position >= m_text.length();
 }

@@ -13,6 +13,9 @@
 // position is a real byte offset, so a growing file resumes where it was.
 #pragma once
 
+#include "Array.h"
+#include "Database/Connection.h"
+
 #include <wx/ffile.h>
 #include <wx/string.h>
 
@@ -164,6 +167,40 @@ public:
 private:
     wxString m_text;
     unsigned int m_position = 0;
+};
+
+// Feeds stored hands read one by one from a database: load() takes the hand
+// keys (first column of a result set) and a query with one "%d" that takes a
+// key; each hand's rows (first column) are fed with an empty line after them.
+class HandHistoryFeederDatabase : public HandHistoryFeeder
+{
+public:
+    HandHistoryFeederDatabase() {}
+
+    bool load(SmartPointer<Connection> connection, SmartPointer<ResultSet> handIds, wxString query, wxString& err);
+    // The feeder is prepared with load().
+    bool loadFile(wxString, bool, wxString&) override { return true; }
+    void process(HandHistory& parser) override;
+    wxString getInfoProgress() override;
+    bool isComplete() override;
+    bool canProcessNow() override;
+    int bytesRead() override { return m_index * 1024; }
+    bool atLastHand() override { return !canProcessNow(); }
+    wxString getFileName() override { return wxString(); }
+
+private:
+    // Loads the hand of the next key into m_text.
+    void loadNextHand();
+
+    wxString m_text;
+    unsigned int m_position = 0;
+    SmartPointer<Connection> m_connection;
+    SmartPointer<ResultSet> m_resultSet;
+    int m_index = 0;
+    Array<int> m_handIds;
+    wxString m_query;
+    // Key of the hand loaded last; -1 before the first.
+    int m_lastKey = -1;
 };
 
 namespace unicode_inc {

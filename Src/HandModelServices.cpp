@@ -1,34 +1,22 @@
-// Calls from the hand model into the site interfaces. Until the site registry
-// exists they log once that it is not available and answer as for a site
-// without an interface.
+// Calls from the hand model into the site interfaces.
 #include "HandModelServices.h"
 
-#include "Log.h"
+#include "Sites/SiteInterface.h"
 
-#include <atomic>
-
-namespace
+bool handModelSiteTreatAsRules(int siteId, bool& cash, bool& tourney, bool& ignoreSeatNumbers)
 {
-void notAvailable(std::atomic<bool>& logged, const char* what)
-{
-    if (!logged.exchange(true))
-        logMessage("HandHistoryDatabase", wxString(what) + " is not available.");
-}
-} // namespace
-
-bool handModelSiteTreatAsRules(int, bool&, bool&, bool&)
-{
-    // SiteInterfaceManager::inst()->getInterfaceFromID(id) with
-    // allowAutoTreatAs(false), allowAutoTreatAs(true), ignoreSeatNumberTreatAs(false).
-    static std::atomic<bool> logged(false);
-    notAvailable(logged, "SiteInterfaceManager::getInterfaceFromID");
-    return false;
+    SiteInterface* site = SiteInterfaceManager::inst()->getInterfaceFromID(siteId);
+    if (!site)
+        return false;
+    cash = site->allowAutoTreatAs(false);
+    tourney = site->allowAutoTreatAs(true);
+    ignoreSeatNumbers = site->ignoreSeatNumberTreatAs(false);
+    return true;
 }
 
-void handModelSiteEndTourney(int, wxString)
+void handModelSiteEndTourney(int siteId, wxString tourneyNo)
 {
-    // SiteInterfaceManager::inst()->getInterfaceFromID(id): when
-    // hasUniqueTourneyIds() is false, endTourney(tourneyNo).
-    static std::atomic<bool> logged(false);
-    notAvailable(logged, "SiteInterfaceManager::getInterfaceFromID");
+    SiteInterface* site = SiteInterfaceManager::inst()->getInterfaceFromID(siteId);
+    if (site && !site->hasUniqueTourneyIds())
+        site->endTourney(tourneyNo);
 }

@@ -1,9 +1,11 @@
 #include "ImportOptions.h"
+
 #include "Buffer.h"
 #include "FileUtil.h"
 #include "Log.h"
 #include "Options.h"
 #include "Platform.h"
+#include "Sites/SiteInterface.h"
 #include "TextUtil.h"
 
 namespace {
@@ -52,12 +54,14 @@ wxString defaultProcessedFolder()
 }
 
 // The site framework's own start-up suggestion for a site; false when no
-// registered site has that id. The site registry (SiteInterfaceManager) is
-// not part of this build yet: no site is registered.
-bool siteAutoStartSuggestion(int siteId, bool&)
+// registered site has that id.
+bool siteAutoStartSuggestion(int siteId, bool& suggestion)
 {
-    logMessage("ImportOptions", wxString::Format("Site registry not available: no start-up suggestion for site %d", siteId));
-    return false;
+    SiteInterface* site = SiteInterfaceManager::inst()->getInterfaceFromID(siteId);
+    if (!site)
+        return false;
+    suggestion = site->autoStartSuggestion();
+    return true;
 }
 
 } // namespace

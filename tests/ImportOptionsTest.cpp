@@ -2,6 +2,7 @@
 
 #include "ImportOptions.h"
 #include "Platform.h"
+#include "Sites/SiteInterface.h"
 #include "TextUtil.h"
 
 #include <wx/filename.h>
@@ -133,4 +134,29 @@ TEST_F(ImportSettings, ProcessedFolderDefault)
     ImportOptions::moveProcessedFiles(false);
     EXPECT_FALSE(ImportOptions::moveProcessedFiles());
     Options::Initialize();
+}
+
+namespace {
+
+// A registered site whose client saves hands.
+class SuggestingSite : public SiteInterface
+{
+public:
+    int getSiteID() override { return 4400; }
+    wxString getSiteAbbr() override { return "SG"; }
+    wxString getSiteName() override { return "Suggesting"; }
+    bool autoStartSuggestion() override { return true; }
+};
+
+} // namespace
+
+TEST_F(ImportSettings, AutoStartFollowsTheSiteUntilTheUserChooses)
+{
+    if (!SiteInterfaceManager::inst()->getInterfaceFromID(4400))
+        SiteInterfaceManager::inst()->addInterface(new SuggestingSite());
+    EXPECT_TRUE(ImportOptions::autoStart(4400));
+    EXPECT_TRUE(ImportOptions::autoStart(4420));  // a skin of the family
+    ImportOptions::autoStart(4400, false);
+    EXPECT_FALSE(ImportOptions::autoStart(4400));
+    EXPECT_FALSE(ImportOptions::autoStart(4500));  // no such site
 }

@@ -1,0 +1,117 @@
+// The import's calls into the site registry, the hand writer, table tracking
+// and tournament detection. Subsystems that are not built yet answer as
+// "not available": no sites, a writer that cannot begin, nothing tracked or
+// detected; each logs that once.
+#include "ImportServices.h"
+
+#include "Log.h"
+
+#include <atomic>
+
+namespace {
+
+void notAvailable(std::atomic<bool>& logged, const char* what)
+{
+    if (!logged.exchange(true))
+        logMessage("ImportServices", wxString(what) + " is not available.");
+}
+
+// The registry until SiteInterfaceManager exists: no sites at all.
+class NoSites : public ImportSites
+{
+public:
+    int getInterfaceCount(bool) override
+    {
+        static std::atomic<bool> logged(false);
+        notAvailable(logged, "SiteInterfaceManager");
+        return 0;
+    }
+    ImportSite* getInterface(int) override { return nullptr; }
+    ImportSite* getInterface(const wxString&, bool) override { return nullptr; }
+};
+
+// The writer until HandHistoryDatabaseImport exists: it cannot begin.
+class NoWriter : public ImportWriter
+{
+public:
+    void listenTo(HandHistoryDatabase*, HandHistory*, const wxString&, const wxString&) override {}
+    bool processBegin(int, wxString& err) override
+    {
+        err = "HandHistoryDatabaseImport is not available.";
+        return false;
+    }
+    int process(wxString&) override { return 1; }
+    int checkResults(wxString&) override { return 1; }
+    bool isFlushed() override { return true; }
+    void getTournies(Array<tourney_info>&) override {}
+    bool processEnd(wxString&) override { return true; }
+};
+
+SmartPointer<ImportWriter> createProgramWriter(bool)
+{
+    static std::atomic<bool> logged(false);
+    notAvailable(logged, "HandHistoryDatabaseImport");
+    return SmartPointer<ImportWriter>(new NoWriter);
+}
+
+std::atomic<ImportSites*> g_testSites{nullptr};
+std::atomic<void (*)(HandHistoryDatabase&)> g_trackingHook{nullptr};
+std::atomic<SmartPointer<ImportWriter> (*)(bool)> g_writerFactory{nullptr};
+
+} // namespace
+
+ImportSites* ImportSites::inst()
+{
+    if (ImportSites* sites = g_testSites.load())
+        return sites;
+    static NoSites programSites;
+    return &programSites;
+}
+
+void ImportSites::setForTests(ImportSites* sites)
+{
+    g_testSites = sites;
+}
+
+SmartPointer<ImportWriter> ImportWriter::create(bool immediate)
+{
+    if (auto factory = g_writerFactory.load())
+        return factory(immediate);
+    return createProgramWriter(immediate);
+}
+
+void ImportWriter::setFactoryForTests(SmartPointer<ImportWriter> (*factory)(bool))
+{
+    g_writerFactory = factory;
+}
+
+void importSetTrackingForTests(void (*hook)(HandHistoryDatabase&))
+{
+    g_trackingHook = hook;
+}
+
+void importHandToTracking(HandHistoryDatabase& hand)
+{
+    if (auto hook = g_trackingHook.load()) {
+        hook(hand);
+        return;
+    }
+    // HandManager::inst()->handImported(hand.accessHandInfo())
+    static std::atomic<bool> logged(false);
+    notAvailable(logged, "HandManager::handImported");
+}
+
+void importStopTracking()
+{
+    // HandManager::inst()->stop()
+    static std::atomic<bool> logged(false);
+    notAvailable(logged, "HandManager::stop");
+}
+
+void importDetectTourney(SmartPointer<Connection>, int, const wxString&, const wxString&, const wxString&, bool)
+{
+    // TourneyDetect detect; detect.setConn(connection); detect.hh_filename = fileName;
+    // detect.execute(siteId, tourneyNo, game, false, result, overwriteSummary, true, true)
+    static std::atomic<bool> logged(false);
+    notAvailable(logged, "TourneyDetect::execute");
+}

@@ -1,0 +1,983 @@
+// PokerStars hand histories: recognition, the line dispatcher, the hand
+// header and table line, the seats, the betting streets and the summary.
+#include "Sites/PokerStars/PokerStarsHandHistory.h"
+
+#include "CurrencyManager.h"
+#include "DateUtil.h"
+#include "AutoImporter.h"
+#include "ImportAuto.h"
+#include "NumberUtil.h"
+#include "Options.h"
+#include "Sites/PokerStars/PokerStarsOptions.h"
+#include "Sites/PokerStars/PokerStarsServices.h"
+#include "TextUtil.h"
+
+
+using pokerstars::after;
+using pokerstars::before;
+using pokerstars::leadingNumber;
+
+namespace {
+
+const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
+
+wxString stripped(wxString text)
+{
+    return text.Trim(true).Trim(false);
+}
+
+} // namespace
+
+PokerStarsHandHistory::PokerStarsHandHistory() : HandHistory("PokerStarsHandHistory", "PokerStars", 100)
+{
+    m_seatNames = Array<wxString>(10);
+    m_calculateAddons = Options::getBoolean("Import", "CalculateAddonsFromHH", false);
+    m_euroSign = vlxSafeFromUTF8("\xE2\x82\xAC", 3, wxString(wxUniChar(0x80)));
+    m_poundSign = vlxSafeFromUTF8("\xC2\xA3", 2, wxString(wxUniChar(0xA3)));
+}
+
+PokerStarsHandHistory::~PokerStarsHandHistory() {}
+
+int PokerStarsHandHistory::handFlags() const
+{
+    return m_calculateAddons && !m_exportFile ? (int)FLAG_TRACK_REBUYS : 0;
+}
+
+bool PokerStarsHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
+{
+    m_fileName = fileName;
+    m_exportFile = fileName.Contains("HandsExport_");
+    m_auditMode = false;
+    static const char* const marks[] = {"PokerStars Hand", "PokerStars Game", "PokerStars Zoom",
+                                        "PokerStars Tournament #", "PokerStars Home Game"};
+    for (const char* mark : marks)
+        if (wxFindIgnoreCase(headText, mark) >= 0)
+            return true;
+    if (headText.StartsWith("Playing History Audit ")) {
+        m_auditMode = true;
+        return true;
+    }
+    if (headText.Contains("audit at PokerStars:") || headText.Contains("<title>Playing History Audit")) {
+        pokerstars::importMessage(
+            "Only audit files requested from the PokerStars Lobby in csv format are currently supported.", 2);
+        return false;
+    }
+    flag = false;
+    return false;
+}
+
+void PokerStarsHandHistory::reset()
+{
+    m_state = 1;
+    m_targetBuyin = 0;
+    m_targetFee = 0;
+}
+
+void PokerStarsHandHistory::nextLine(wxString line)
+{
+    if (!line.empty() && line[0] == wxUniChar(0xFEFF))
+        line.Remove(0, 1);
+    if (!line.empty() && line[0] == wxUniChar(0xA0))
+        line[0] = ' ';
+    if (!line.empty() && line[0] == wxUniChar(0x10))
+        line.Remove(0, 1);
+    if (m_auditMode) {
+        processAuditFile(line);
+        return;
+    }
+
+    if (line.empty()) {
+        switch (m_state) {
+        case 8:
+            if (!m_tourneyNumber.empty() && ImportAuto::inst()->isRunning() && m_handFinishes > 2 &&
+                m_seatCount == m_handFinishes)
+                onTnyEndAtXPlayers(m_seatCount - 1);
+            onHandEnd(m_pot, m_rake, false);
+            break;
+        case 11:
+            processBufferedTournamentSummaryPlaces();
+            onTnySumEnd();
+            break;
+        case 1:
+        case 10:
+            return;
+        default:
+            onError(kUnexpectedEnd);
+            break;
+        }
+        m_state = 1;
+        return;
+    }
+
+    if (!processRebuys(line)) {
+        switch (m_state) {
+        case 1: processGameInfo(line); break;
+        case 2: processTableInfo(line); break;
+        case 3: processPlayers(line); break;
+        case 4: processPreflop(line); break;
+        case 5: processFlop(line); break;
+        case 6: processTurn(line); break;
+        case 7: processRiver(line); break;
+        case 8: processSummary(line); break;
+        case 10: processTnySumBuyin(line); break;
+        case 11: processTnySumPlace(line); break;
+        default: break;
+        }
+    }
+    onLine(line);
+}
+
+bool PokerStarsHandHistory::verifyLine(wxString line, bool strict)
+{
+    if (line == "Hand cancelled") {
+        if (strict) {
+            onWarning("Encountered cancelled hand history.");
+            m_state = 1;
+        } else {
+            pushLine(wxString(), false);
+            pushLine(line, false);
+        }
+        return false;
+    }
+    const wxString low = line.Lower();
+    const bool summaryHeader = low.StartsWith("pokerstars tournament #");
+    const bool handHeader =
+        low.StartsWith("pokerstars game") || low.StartsWith("pokerstars home game") || low.StartsWith("pokerstars hand");
+    if (!summaryHeader && !handHeader)
+        return true;
+    if (strict) {
+        onError(summaryHeader ? "Encountered unexpected end of tournament summary." : kUnexpectedEnd);
+        m_state = 1;
+    } else {
+        pushLine(wxString(), false);
+    }
+    pushLine(line, false);
+    return false;
+}
+
+bool PokerStarsHandHistory::getGameType(wxString text, wxString& suffix)
+{
+    text = text.Lower();
+    if (text.Contains("hold'em")) {
+        m_gameName = "Holdem";
+        return true;
+    }
+    if (text.Contains("omaha")) {
+        m_gameName = "Omaha";
+        suffix = text.Contains("hi/lo") ? " Hi/Lo" : " Hi";
+        return true;
+    }
+    return false;
+}
+
+// Days since 1970-01-01 of a civil date (proleptic Gregorian).
+static long daysFromCivil(int y, int m, int d)
+{
+    y -= m <= 2;
+    const long era = (y >= 0 ? y : y - 399) / 400;
+    const long yoe = y - era * 400;
+    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// Day of the month of the n-th Sunday (n > 0) or of the last one (n = 0).
+static int sundayOf(int year, int month, int n)
+{
+    static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int length = lengths[month - 1];
+    if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0))
+        length = 29;
+    // 1970-01-01 was a Thursday (4, with Sunday 0).
+    auto weekday = [&](int day) { return (int)(((daysFromCivil(year, month, day) % 7) + 11) % 7); };
+    if (n > 0) {
+        int first = 1 + (7 - weekday(1)) % 7;
+        return first + 7 * (n - 1);
+    }
+    return length - weekday(length);
+}
+
+static long long utcSeconds(int year, int month, int day, int hour, int minutes)
+{
+    return (long long)daysFromCivil(year, month, day) * 86400 + hour * 3600LL + minutes * 60LL;
+}
+
+bool PokerStarsHandHistory::inSummerTime(const wxString& zone, const wxDateTime& utc)
+{
+    struct UsZone
+    {
+        const char* name;
+        int standardMinutes;
+    };
+    static const UsZone usZones[] = {{"ET", -300}, {"CT", -360}, {"MT", -420}, {"PT", -480}, {"AT", -240}, {"AKT", -540}};
+    static const char* const europeanZones[] = {"WET", "CET", "EET"};
+
+    if (!utc.IsValid())
+        return false;
+    // Dates in universal time are held as their clock read in local time (the
+    // toolkit's convention). The header's clock was read at the zone's
+    // standard offset; in summer the true instant is one hour earlier.
+    const wxDateTime::Tm t = utc.GetTm(wxDateTime::Local);
+    const int year = t.year;
+    const long long summerInstant = utcSeconds(year, t.mon + 1, t.mday, t.hour, t.min) + t.sec - 3600;
+
+    for (const UsZone& z : usZones) {
+        if (zone != z.name)
+            continue;
+        int beginMonth, beginDay, endMonth, endDay;
+        if (year >= 2007) {
+            beginMonth = 3, beginDay = sundayOf(year, 3, 2), endMonth = 11, endDay = sundayOf(year, 11, 1);
+        } else if (year >= 1987) {
+            beginMonth = 4, beginDay = sundayOf(year, 4, 1), endMonth = 10, endDay = sundayOf(year, 10, 0);
+        } else {
+            beginMonth = 4, beginDay = sundayOf(year, 4, 0), endMonth = 10, endDay = sundayOf(year, 10, 0);
+        }
+        // 2:00 standard time to 2:00 summer time, local clock.
+        const long long begin = utcSeconds(year, beginMonth, beginDay, 2, 0) - z.standardMinutes * 60LL;
+        const long long end = utcSeconds(year, endMonth, endDay, 2, 0) - (z.standardMinutes + 60) * 60LL;
+        return begin < summerInstant && summerInstant < end;
+    }
+    for (const char* name : europeanZones) {
+        if (zone != name)
+            continue;
+        // 1:00 universal time on the last Sunday of March to that of October
+        // (September before 1996).
+        const int endMonth = year >= 1996 ? 10 : 9;
+        const long long begin = utcSeconds(year, 3, sundayOf(year, 3, 0), 1, 0);
+        const long long end = utcSeconds(year, endMonth, sundayOf(year, endMonth, 0), 1, 0);
+        return begin <= summerInstant && summerInstant < end;
+    }
+    return false;
+}
+
+void PokerStarsHandHistory::adjustForDST(wxDateTime& when, const wxString& zone)
+{
+    wxString text = stripped(zone);
+    const int blank = wxFindReverse(text, " ");
+    const wxString name = blank < 0 ? text : text.Mid(blank + 1);
+    if (inSummerTime(name, when))
+        when -= wxTimeSpan::Hours(1);
+}
+
+void PokerStarsHandHistory::processGameInfo(wxString line)
+{
+    wxString low = line.Lower();
+    if (low.Contains("pokerstars tournament #")) {
+        processTnySumInfo(line);
+        return;
+    }
+
+    m_zoom = false;
+    if (m_fileName.empty() && ImportAuto::inst()->isImporting())
+        m_fileName = ImportAuto::inst()->getFeederFileName(this);
+
+    if (low.Contains("pokerstars home game")) {
+        wxString club = wxGetBetween(line, " {", "} ");
+        if (!club.empty())
+            line = wxReplace(line, " {" + club + "}", "");
+    } else if (low.Contains("pokerstars zoom hand") || m_fileName.Contains("Zoom")) {
+        m_zoom = true;
+    } else if (!low.Contains("pokerstars hand") && !low.Contains("pokerstars game")) {
+        return;
+    }
+
+    if (line.Contains("[AAMS ID:")) {
+        wxString id = wxGetBetween(line, "[AAMS ID:", "]");
+        line = wxReplace(line, "[AAMS ID:" + id + "] ", "");
+    }
+
+    m_ownHand = true;
+    if (line.StartsWith("OBSERVED ")) {
+        m_ownHand = false;
+        line = line.Mid(9);
+    }
+
+    const wxString handNo = wxGetBetween(line, " #", ":");
+    const bool tourney = wxFindIgnoreCase(line, "Tournament") >= 0;
+    wxString game, date, tourneyNo;
+    if (!tourney) {
+        game = wxGetBetween(line, ": ", " -");
+        if (!line.Contains("[")) {
+            date = line.Contains(" Cap -") ? after(line, ") - ") : after(line, " - ");
+        } else {
+            date = wxGetBetween(line, "[", "]");
+            if (date.empty())
+                date = wxGetBetween(line, " - ", "[");
+        }
+    } else {
+        wxString mixed, played;
+        static const char* const markers[] = {" Mixed ", " HORSE ", " HOSE ", " 8-Game "};
+        for (const char* marker : markers) {
+            if (line.Contains(marker)) {
+                mixed = marker;
+                break;
+            }
+        }
+        if (!mixed.empty()) {
+            played = wxGetBetween(line, "(", ")");
+            if (!played.empty())
+                line = wxReplace(line, "(" + played + ") ", "");
+        }
+        tourneyNo = wxGetBetween(line.Upper(), " TOURNAMENT #", ",");
+        game = wxGetBetween(line, ", ", ") - ", 0, 1);
+        if (!played.empty()) {
+            wxString level = wxGetBetween(game, mixed, " -");
+            game = wxReplace(game, mixed + level, played);
+        }
+        if (!line.Contains("[")) {
+            date = after(line, ") - ");
+        } else {
+            date = wxGetBetween(line, "[", "]");
+            if (date.empty())
+                date = wxGetBetween(line, ") - ", "[");
+        }
+        wxString buyin = wxGetBetween(line, ", ", "+");
+        if (buyin.empty())
+            buyin = wxGetBetween(line, ", ", "FPP ");
+        if (!buyin.empty())
+            m_buyin = convertCurrencyToDollars(buyin);
+    }
+
+    game = wxReplace(wxReplace(game, " USD", ""), " EUR", "");
+
+    wxString limit;
+    if (!tourney) {
+        const int open = wxFindReverse(game, "(");
+        const int p = open < 0 ? 0 : open + 1;
+        const int q = wxFindReverse(game, ")");
+        limit = q < 0 ? game.Mid(p) : game.Mid(p, q > p ? q - p : 0);
+        if (limit.Contains(", "))
+            limit = after(limit, ", ");
+        m_tourneyNumber = "";
+    } else {
+        for (const char* name : {"Hold'em", "Omaha"}) {
+            const int at = wxFind(game, name);
+            if (at > 0 && game[at - 1] != ' ')
+                game = wxReplace(game, name, wxString(" ") + name);
+        }
+        limit = before(game, " ");
+        if (line.Contains("Freeroll") || line.Contains("FPP"))
+            limit = "";
+        limit = limit + "|" + wxGetBetween(game, "(", ")");
+        m_tourneyNumber = tourneyNo;
+    }
+    m_limitText = limit;
+
+    game = game.Lower();
+    wxString suffix;
+    if (!getGameType(game, suffix)) {
+        onWarning("Unrecognized game type: " + game);
+        m_state = 1;
+        return;
+    }
+
+    if (tourney && !game.Contains("$") && !game.Contains(m_euroSign) && !game.Contains(m_poundSign) &&
+        !game.Contains("fpp") && !game.Contains("freeroll")) {
+        wxString fromName = wxGetBetween(m_fileName, "$", ".txt");
+        if (!fromName.empty()) {
+            fromName = wxReplace(fromName, " + ", "+");
+            game = "$" + fromName + " " + game;
+            limit = "$" + fromName + "|" + after(limit, "|");
+        } else {
+            int pos = wxFind(game, " hold'em");
+            if (pos < 0)
+                pos = wxFind(game, " omaha");
+            wxString play = pos >= 0 ? game.Left(pos) : wxString();
+            play = wxReplace(play, " + ", "+");
+            if (game.Contains("level"))
+                game = wxReplace(game, "level" + wxGetBetween(game, "level", "(") + "(", "");
+            game = "P" + play + " |" + (pos >= 0 ? game.Mid(pos) : wxString());
+            limit = "P" + play + "|" + after(limit, "|");
+        }
+    }
+
+    wxString kind;
+    if (game.Contains("no limit"))
+        kind = " NL";
+    else if (game.Contains("pot limit"))
+        kind = " PL";
+    if (!tourney && line.Contains(" Cap -"))
+        kind += " CAP";
+    if (!kind.empty()) {
+        if (!tourney) {
+            wxString big = limit.Contains("/") ? after(limit, "/") : limit;
+            limit = wxReplace(big, ".00", "") + kind;
+        } else {
+            limit += kind;
+        }
+    }
+    if (!suffix.empty())
+        limit += suffix;
+    limit = wxReplace(limit, ".00", "");
+    limit = wxReplace(limit, "$.", "$0.");
+    limit = wxReplace(limit, m_euroSign + ".", m_euroSign + "0.");
+    limit = wxReplace(limit, m_poundSign + ".", m_poundSign + "0.");
+    m_limitText = limit;
+
+    m_tableKind = tourney ? "Tournament" : "Cash";
+
+    onHandBegin(handNo, readDate(date), handFlags());
+    handBegin();
+}
+
+void PokerStarsHandHistory::handBegin()
+{
+    m_pot = m_rake = 0;
+    for (int i = 0; i < m_seatNames.getSize(); ++i)
+        m_seatNames.access(i) = wxString();
+    m_seatCount = 0;
+    m_blindPosts = 0;
+    m_summarySeats = 0;
+    m_nameHasColon = false;
+    m_anteText = "";
+    m_postAllIn = false;
+    m_handFinishes = 0;
+    m_finishes = Array<PlayerFinish>();
+    m_collected = Array<collected_t>();
+    m_nameHasBracket = false;
+    m_smallBlind = m_bigBlind = 0;
+    m_runTwice = false;
+    m_state = 2;
+}
+
+void PokerStarsHandHistory::processTableInfo(wxString line)
+{
+    if (!verifyLine(line, true))
+        return;
+    if (!line.StartsWith("Table"))
+        return;
+    if (line.Contains("(Play Money)")) {
+        m_limitText = "P" + m_limitText;
+        m_limitText = wxReplace(m_limitText, "/", "/P");
+        m_limitText = wxReplace(m_limitText, "/PLo", "/Lo");
+    }
+
+    wxString table;
+    const int quote = wxFind(line, "'");
+    if (quote >= 0) {
+        const int close = wxFind(line, "' ", quote + 1);
+        table = close < 0 ? line.Mid(quote + 1) : line.Mid(quote + 1, close - quote - 1);
+    }
+
+    int seats = 0;
+    const int max = wxFind(line, "-max");
+    if (max >= 0) {
+        seats = wxGetAsInt(stripped(line.Mid(std::max(0, max - 2), std::min(2, max))), 10, 0);
+        if (seats >= 1 && seats <= 8)
+            m_limitText += wxString::Format(" (%d max)", seats);
+    }
+
+    double button = 0;
+    const int is = wxFind(line, " is the ");
+    if (is >= 0) {
+        const int hash = wxFindReverse(line.Left(is), "#");
+        if (hash >= 0)
+            button = leadingNumber(line.Mid(hash + 1, is - hash - 1));
+    }
+    if (button < 0 || button > 10) {
+        onError("Invalid button value: " + line);
+        m_state = 1;
+        return;
+    }
+
+    if (m_zoom) {
+        m_limitText += " ZOOM";
+        if (table.StartsWith("bltable.")) {
+            const int dot = wxFindReverse(table, ".");
+            table = table.Left(dot);
+        }
+    }
+
+    onHandInfo(m_gameName, m_tableKind, table, m_limitText, m_tourneyNumber, seats);
+    if ((int)button > 0)
+        onSeatButton((int)button);
+    if (!m_ownHand)
+        shouldImport(false);
+    m_state = 3;
+}
+
+int PokerStarsHandHistory::seatPrefix(const wxString& line)
+{
+    if (!line.StartsWith("Seat "))
+        return 0;
+    size_t i = 5;
+    while (i < line.length() && i < 9 && wxIsdigit(line[i]))
+        ++i;
+    if (i == 5 || line.Mid(i, 2) != ": ")
+        return 0;
+    const int seat = wxGetAsInt(line.Mid(5, i - 5), 10, 0);
+    return seat >= 1 && seat <= 10 ? seat : -1;
+}
+
+void PokerStarsHandHistory::processPlayers(wxString line)
+{
+    if (!verifyLine(line, true))
+        return;
+    if (line.Contains(": posts ")) {
+        postLine(line);
+        return;
+    }
+    const int seat = seatPrefix(line);
+    if (seat < 0) {
+        onError("Invalid seat number: " + line);
+        m_state = 1;
+        return;
+    }
+    if (seat > 0)
+        seatLine(line);
+    else if (line.StartsWith("*** "))
+        endSeatList();
+}
+
+void PokerStarsHandHistory::seatLine(const wxString& line)
+{
+    const int blank = wxFind(line, " ");
+    const int colon = wxFind(line, ":", blank);
+    const int seat = wxGetAsInt(line.Mid(blank + 1, colon - blank - 1), 10, 0);
+    const int nameStart = colon + 2;
+    int d = wxFindReverse(line, " (");
+    const int moved = wxFind(line, "moved from another table");
+    if (moved >= 0)
+        d = wxFindReverse(line.Left(d), " (");
+    if (line.Contains("out of hand "))
+        return;
+    if (d < nameStart || seat < 1 || seat > 10)
+        return; // no chip count: not a seat this parser can read
+
+    wxString name = line.Mid(nameStart, d - nameStart);
+    if (!name.empty() && name[0] == wxUniChar(0xA0))
+        name[0] = ' ';
+    if (name.Contains("]") || name.Contains("["))
+        m_nameHasBracket = true;
+
+    const int chipsEnd = wxFind(line, " ", d + 2);
+    const wxString chipsText = chipsEnd < 0 ? line.Mid(d + 2) : line.Mid(d + 2, chipsEnd - d - 2);
+    onPlayerInfo(seat, name, convertCurrencyToDollars(chipsText), 0);
+
+    m_seatNames.access(seat - 1) = name;
+    m_seatCount += 1;
+    if (name.Contains(": "))
+        m_nameHasColon = true;
+}
+
+void PokerStarsHandHistory::postLine(wxString line)
+{
+    if (line.EndsWith(" and is all-in")) {
+        line.RemoveLast(14);
+        m_postAllIn = true;
+    }
+    const wxString player = before(line, ": posts");
+    const int lastBlank = wxFindReverse(line, " ");
+    const wxString amountText = lastBlank < 0 ? line : line.Mid(lastBlank);
+    const double amount = convertCurrencyToDollars(amountText);
+    const wxString kind = before(after(line, ": posts "), " ");
+
+    if (line.Contains(" ante ")) {
+        if (amount > convertCurrencyToDollars(m_anteText))
+            m_anteText = amountText;
+        onAntePost(player, amount);
+        return;
+    }
+    m_blindPosts += 1;
+    if (m_blindPosts > 2) {
+        onBlindPostDead(player, amount);
+    } else if (kind == "small") {
+        onBlindPostSmall(player, amount);
+        m_smallBlind = amount;
+    } else if (kind == "big") {
+        onBlindPostBig(player, amount);
+        m_bigBlind = amount;
+    } else {
+        onBlindPostDead(player, amount);
+    }
+}
+
+void PokerStarsHandHistory::endSeatList()
+{
+    const int e = wxFind(m_limitText, " ");
+    if (!m_anteText.empty() && e >= 0) {
+        m_limitText = m_limitText.Left(e) + " Ante " + m_anteText + " " + m_limitText.Mid(e);
+        while (m_limitText.Contains("  "))
+            m_limitText = wxReplace(m_limitText, "  ", " ");
+        onHandLimit(m_limitText);
+    }
+    if (m_deferredRebuys.getSize() > 0) {
+        Array<wxString> deferred = m_deferredRebuys;
+        m_deferredRebuys = Array<wxString>();
+        for (int i = 0; i < deferred.getSize(); ++i)
+            processRebuys(deferred.access(i));
+    }
+    m_state = 4;
+    onActionBegin(handFlags());
+    if (m_zoom) {
+        ignoreInHud(true);
+        ignoreSeatInSession(true);
+    }
+}
+
+void PokerStarsHandHistory::processPreflop(wxString line)
+{
+    if (!verifyLine(line, true) || processUncalled(line))
+        return;
+    if (line.StartsWith("Dealt to ")) {
+        const int bracket = wxFindReverse(line, " [");
+        const wxString player = bracket > 9 ? line.Mid(9, bracket - 9) : wxString();
+        onDownCards(player, extractCards(line));
+        return;
+    }
+    if (isActionLine(line)) {
+        wxString player;
+        e_action action = unknown;
+        double amount = 0;
+        bool allIn = false;
+        parseAction(line, player, action, amount, allIn);
+        onPreflopAction(player, action, amount, allIn, -1);
+        return;
+    }
+    checkNextSection(line);
+}
+
+void PokerStarsHandHistory::processFlop(wxString line) { streetLine(line, 1); }
+void PokerStarsHandHistory::processTurn(wxString line) { streetLine(line, 2); }
+void PokerStarsHandHistory::processRiver(wxString line) { streetLine(line, 3); }
+
+void PokerStarsHandHistory::streetLine(wxString line, int street)
+{
+    static const char* const markers[] = {"", " FLOP ***", " TURN ***", " RIVER ***"};
+    static const char* const errors[] = {"", "Invalid flop line encountered: ", "Invalid turn line encountered: ",
+                                         "Invalid river line encountered: "};
+    if (!verifyLine(line, true) || processUncalled(line))
+        return;
+    if (line.Contains(markers[street])) {
+        Array<wxString> cards = extractCards(line);
+        const int needed = street == 1 ? 3 : 1;
+        if (cards.getSize() != needed) {
+            onError(errors[street] + line);
+            m_state = 1;
+            return;
+        }
+        if (street == 1)
+            onFlop(cards.access(0), cards.access(1), cards.access(2));
+        else if (street == 2)
+            onTurn(cards.access(0));
+        else
+            onRiver(cards.access(0));
+        return;
+    }
+    if (isActionLine(line) && !(street == 3 && line.Contains(": shows"))) {
+        wxString player;
+        e_action action = unknown;
+        double amount = 0;
+        bool allIn = false;
+        parseAction(line, player, action, amount, allIn);
+        if (street == 1)
+            onFlopAction(player, action, amount, allIn, -1);
+        else if (street == 2)
+            onTurnAction(player, action, amount, allIn, -1);
+        else
+            onRiverAction(player, action, amount, allIn, -1);
+        return;
+    }
+    checkNextSection(line);
+}
+
+void PokerStarsHandHistory::checkNextSection(wxString line)
+{
+    if (line.Contains("said, \""))
+        return;
+    if (line.StartsWith("*** ") && !line.StartsWith("*** SECOND ")) {
+        if (line.StartsWith("*** HOLE ")) {
+            m_state = 4;
+        } else if (line.Contains(" FLOP ***")) {
+            m_state = 5;
+            processFlop(line);
+            return;
+        } else if (line.Contains(" TURN ***")) {
+            m_state = 6;
+            processTurn(line);
+            return;
+        } else if (line.Contains(" RIVER ***")) {
+            m_state = 7;
+            processRiver(line);
+            return;
+        } else if (m_state != 8 && line.StartsWith("*** SUMMARY")) {
+            m_state = 8;
+            onActionEnd();
+        }
+    }
+    if (line.Contains(": shows") || line.Contains(": mucks") || line.Contains(" collected ")) {
+        m_state = 8;
+        onActionEnd();
+        processSummary(line);
+    }
+}
+
+bool PokerStarsHandHistory::isActionLine(wxString line)
+{
+    return line.Contains(": ");
+}
+
+void PokerStarsHandHistory::parseAction(wxString line, wxString& player, HandHistory::e_action& action,
+                                        double& amount, bool& allIn)
+{
+    int p = wxFind(line, ": ");
+    if (p < 0)
+        return;
+    wxString name = line.Left(p);
+    bool capped = false;
+    const int cap = wxFind(line, " and has reached the ");
+    if (cap >= 0) {
+        line = line.Left(cap);
+        capped = true;
+    }
+    if (m_nameHasColon) {
+        for (int i = 0; i < m_seatNames.getSize(); ++i) {
+            const wxString& seated = m_seatNames.access(i);
+            if (!seated.empty() && line.StartsWith(seated + ": ")) {
+                name = seated;
+                p = (int)seated.length();
+                break;
+            }
+        }
+    }
+    const wxString verb = before(line.Mid(p + 2), " ");
+    e_action kind;
+    if (verb == "folds") {
+        kind = fold;
+        showCards(line, name, true);
+    } else if (verb == "checks") {
+        kind = check;
+    } else if (verb == "calls") {
+        kind = call;
+    } else if (verb == "bets") {
+        kind = bet;
+    } else if (verb == "raises") {
+        kind = raise;
+    } else {
+        if (verb == "shows")
+            showCards(line, name, false);
+        return;
+    }
+    allIn = line.EndsWith(" and is all-in");
+    if (allIn)
+        line.RemoveLast(14);
+    if (capped)
+        allIn = true;
+    amount = 0;
+    if (kind == call || kind == bet || kind == raise) {
+        const int blank = wxFindReverse(line, " ");
+        amount = convertCurrencyToDollars(line.Mid(blank + 1));
+    }
+    action = kind;
+    player = name;
+}
+
+Array<wxString> PokerStarsHandHistory::extractCards(wxString text)
+{
+    if (m_nameHasBracket) {
+        for (int i = 0; i < m_seatNames.getSize(); ++i) {
+            const wxString& seated = m_seatNames.access(i);
+            if (!seated.empty() && text.StartsWith(seated)) {
+                text = text.Mid(seated.length() + 1);
+                break;
+            }
+        }
+    }
+    const int s = wxFindReverse(text, "[");
+    if (s < 0)
+        return Array<wxString>();
+    const int e = wxFind(text, "]", s + 1);
+    const wxString inside = e < 0 ? text.Mid(s + 1) : text.Mid(s + 1, e - s - 1);
+    return wxTokenize(inside, " ", false);
+}
+
+bool PokerStarsHandHistory::showCards(const wxString& line, const wxString& player, bool mucked)
+{
+    Array<wxString> cards = extractCards(line);
+    if (cards.getSize() == 0)
+        return false;
+    onShowdown(player, cards, mucked);
+    return true;
+}
+
+bool PokerStarsHandHistory::processUncalled(wxString& line)
+{
+    if (!line.StartsWith("Uncalled bet "))
+        return false;
+    const double amount = convertCurrencyToDollars(wxGetBetween(line, "(", ")"));
+    const wxString player = after(line, " returned to ");
+    onUncalledBet(player, amount, !m_anteText.empty() && m_postAllIn);
+    return true;
+}
+
+void PokerStarsHandHistory::processSummary(wxString line)
+{
+    if (line == "Hand was run twice") {
+        m_runTwice = true;
+        return;
+    }
+    if (line.Contains("collected")) {
+        const wxString player = before(line, " collected");
+        const wxString amountText = before(after(line, "collected "), " ");
+        const double amount = convertCurrencyToDollars(amountText);
+        bool found = false;
+        for (int i = 0; i < m_collected.getSize(); ++i) {
+            if (m_collected.access(i).player == player) {
+                m_collected.access(i).amount += amount;
+                found = true;
+                break;
+            }
+        }
+        if (!found) {
+            collected_t entry;
+            entry.player = player;
+            entry.amount = amount;
+            m_collected.append(entry);
+        }
+    }
+    const int seat = seatPrefix(line);
+    if (seat < 0) {
+        onError("Invalid seat number: " + line);
+        m_state = 1;
+        return;
+    }
+    if (seat > 0) {
+        summarySeatLine(line);
+        return;
+    }
+    if (line.StartsWith("Total ")) {
+        m_pot = convertCurrencyToDollars(before(line.Mid(10), " "));
+        if (line.Contains(" Rake"))
+            m_rake = convertCurrencyToDollars(after(line, " Rake"));
+        return;
+    }
+    const wxString low = line.Lower();
+    if (low.StartsWith("pokerstars hand") || low.StartsWith("pokerstars game") ||
+        low.StartsWith("pokerstars home game") || low.StartsWith("pokerstars tournament")) {
+        pushLine(wxString(), false);
+        pushLine(line, false);
+        return;
+    }
+    if (line.Contains(": shows")) {
+        wxString player;
+        e_action action = unknown;
+        double amount = 0;
+        bool allIn = false;
+        parseAction(line, player, action, amount, allIn);
+        return;
+    }
+    if (!m_tourneyNumber.empty())
+        tourneyFinishLine(line);
+}
+
+void PokerStarsHandHistory::tourneyFinishLine(const wxString& line)
+{
+    if (!line.Contains(" the tournament ") && !line.Contains(" wins an entry ") && !line.Contains(" wins a 'Step "))
+        return;
+    wxString placeText, player;
+    double winnings = 0;
+    if (line.Contains(" finished the tournament in ")) {
+        placeText = wxGetBetween(line, " in ", " place");
+        placeText = placeText.Left(placeText.length() >= 2 ? placeText.length() - 2 : 0);
+        wxString prize = after(line, "and received ");
+        if (!prize.empty())
+            prize.RemoveLast();
+        winnings = convertCurrencyToDollars(prize);
+        player = before(line, " finished");
+    } else if (line.Contains(" wins the tournament")) {
+        placeText = "1";
+        winnings = convertCurrencyToDollars(wxGetBetween(line, "and receives ", " - "));
+        player = before(line, " wins");
+    } else if (line.Contains(" wins an entry ") || line.Contains(" wins a 'Step ")) {
+        player = before(line, " wins ");
+        int place = 0;
+        double won = 0;
+        bool found = false;
+        for (int i = 0; i < m_finishes.getSize(); ++i) {
+            PlayerFinish& f = m_finishes.access(i);
+            if (f.name != player)
+                continue;
+            place = f.place;
+            won = f.winnings;
+            f.prizeText = line;
+            found = true;
+        }
+        const wxString id = after(line, "#");
+        if (!id.empty()) {
+            const wxString value = PokerStarsOptions::tourneyValue(id);
+            if (!value.empty())
+                won += wxGetAsDouble(value, 0);
+        }
+        if (found)
+            onTnySumPlace(player, place, won, true);
+        return;
+    }
+    PlayerFinish finish;
+    finish.name = player;
+    finish.place = wxGetAsInt(placeText, 10, 0);
+    finish.winnings = winnings;
+    finish.prizeText = line;
+    m_finishes.append(finish);
+    m_handFinishes += 1;
+}
+
+void PokerStarsHandHistory::summarySeatLine(const wxString& line)
+{
+    flushBufferedTournamentSummaryPlaces();
+    wxString z = line;
+    const int passes = m_runTwice ? 2 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
+        if (pass == 0 && z.Contains(" showed ") && z.Contains(" and lost ") && !z.Contains(" and won ")) {
+            wxString shown = wxGetBetween(z, ": ", " showed ");
+            if (shown.Contains("(")) {
+                const wxString mark = wxGetBetween(shown, " (", ")");
+                shown = wxReplace(shown, " (" + mark + ")", "");
+            }
+            for (int i = 0; i < m_collected.getSize(); ++i) {
+                if (m_collected.access(i).player != shown)
+                    continue;
+                CurrencyManager& currencies = CurrencyManager::m_inst;
+                const wxString symbol = currencies.getSymbol(currencies.getCurrencyFromLimit(m_limitText));
+                z = wxReplace(line, "lost",
+                              "won (" + wxFormatMoney(m_collected.access(i).amount, 2, true, symbol) + ")");
+                break;
+            }
+        }
+        const int colon = wxFind(z, ":", 5);
+        const int seat = wxGetAsInt(line.Mid(5, colon < 5 ? 0 : colon - 5), 10, 0);
+        if (seat < 1 || seat > 10)
+            break; // checked by the caller; kept safe here as well
+        const wxString player = m_seatNames.access(seat - 1);
+
+        if (!m_anteText.empty() && m_blindPosts <= 1) {
+            if (m_bigBlind < 0.001 && line.Contains("(big blind)"))
+                onBlindPostBig(player, 0);
+            else if (m_smallBlind < 0.001 && line.Contains("(small blind)"))
+                onBlindPostSmall(player, 0);
+        }
+
+        int k = wxFind(z, " [");
+        if (k >= 0 && player.Contains("[")) {
+            const int at = wxFind(z, player);
+            const int from = at < 0 ? 0 : at + (int)player.length();
+            k = wxFind(z, " [", from);
+        }
+        int c = wxFind(z, " collected (");
+        if (c < 0)
+            c = wxFind(z, " won (");
+        if (c >= 0) {
+            const int a = wxFind(z, "(", c);
+            const int b = a < 0 ? -1 : wxFind(z, ")", a + 1);
+            if (a >= 0 && b >= 0) {
+                onWinner(player, convertCurrencyToDollars(z.Mid(a + 1, b - a - 1)), false);
+                if (m_runTwice)
+                    z = z.Left(std::max(0, a - 4)) + z.Mid(b + 1);
+            }
+        }
+        if (pass == 0 && k >= 0)
+            onShowdown(player, extractCards(z), line.Contains("mucked ["));
+    }
+    m_summarySeats += 1;
+    if (m_summarySeats >= m_seatCount)
+        pushLine(wxString(), false);
+}

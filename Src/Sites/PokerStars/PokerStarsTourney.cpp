@@ -1,0 +1,499 @@
+// PokerStars tournament summaries, the re-buy lines of tournament hands, the
+// satellite-ticket query and the settling of the finish buffer.
+#include "Sites/PokerStars/PokerStarsHandHistory.h"
+
+#include "CurrencyManager.h"
+#include "DateUtil.h"
+#include "Database/LookupManager.h"
+#include "NumberUtil.h"
+#include "Sites/PokerStars/PokerStarsOptions.h"
+#include "Sites/PokerStars/PokerStarsServices.h"
+#include "TextUtil.h"
+
+#include <cmath>
+
+using pokerstars::after;
+using pokerstars::before;
+
+namespace {
+
+int countOf(const wxString& text, wxUniChar c)
+{
+    int n = 0;
+    for (wxUniChar x : text)
+        n += x == c;
+    return n;
+}
+
+void progress(const char* format, int count)
+{
+    pokerstars::importMessage(wxString::Format(format, count), 0);
+}
+
+} // namespace
+
+wxDateTime PokerStarsHandHistory::readDate(wxString text)
+{
+    text.Trim(true).Trim(false);
+    text = wxReplace(text, "-", "");
+    wxDateTime when = wxParseDate(text, true);
+    adjustForDST(when, text);
+    return when;
+}
+
+void PokerStarsHandHistory::processTnySumInfo(wxString line)
+{
+    const wxString low = line.Lower();
+    if (!low.StartsWith("pokerstars tournament #"))
+        return;
+    m_entrants = 0;
+    m_prizePool = 0;
+    m_tags = "";
+    m_summaryStart = "";
+    onTnySumBegin(wxGetBetween(line, "#", ", "), false, false);
+
+    wxString game;
+    if (low.Contains("hold'em"))
+        game = "Holdem";
+    else if (low.Contains("omaha"))
+        game = "Omaha";
+    else {
+        onWarning("Unrecognized game type: " + line);
+        m_state = 1;
+        return;
+    }
+    m_gameName = game;
+    for (const char* limit : {"No Limit", "Pot Limit", "Limit"}) {
+        if (line.Contains(wxString(", ") + limit)) {
+            onTnySumTourneyType(LookupManager::inst()->getTourneyType(limit), game);
+            break;
+        }
+    }
+    m_state = 10;
+}
+
+void PokerStarsHandHistory::processTnySumBuyin(wxString line)
+{
+    if (!verifyLine(line, true))
+        return;
+
+    if (line.StartsWith(" ") || line.StartsWith("1:")) {
+        if (!m_summaryStart.empty()) {
+            wxDateTime start = readDate(m_summaryStart);
+            onTnySumWhen(start, start);
+            m_summaryStart = "";
+        }
+        m_state = 11;
+        processTnySumPlace(line);
+        return;
+    }
+    if (line.Contains("added to the prize pool") && line.Contains("Tournament started") &&
+        line.Contains("Tournament finished")) {
+        const wxString first = wxGetBetween(line, "by PokerStars ", " Tournament finished");
+        pushLine(first, false);
+        wxString rest = first.empty() ? wxString() : after(line, first);
+        if (!rest.empty()) {
+            rest.Remove(0, 1);
+            pushLine(rest, false);
+        }
+        return;
+    }
+
+    if (line.StartsWith("Tournament started")) {
+        if (!line.Contains("["))
+            m_summaryStart = wxReplace(after(line, "started "), " -", "");
+        else {
+            m_summaryStart = wxGetBetween(line, "[", "]");
+            if (m_summaryStart.empty())
+                m_summaryStart = wxGetBetween(line, "started", "[");
+        }
+    } else if (line.StartsWith("Tournament finished") || line.StartsWith("Tournament is still in progress")) {
+        wxString end;
+        const bool finished = line.StartsWith("Tournament finished");
+        if (finished) {
+            if (!line.Contains("["))
+                end = wxReplace(after(line, "finished "), " -", "");
+            else {
+                end = wxGetBetween(line, "[", "]");
+                if (end.empty())
+                    end = wxGetBetween(line, "finished", "[");
+            }
+        }
+        if (!m_summaryStart.empty()) {
+            const wxDateTime start = readDate(m_summaryStart);
+            onTnySumWhen(start, finished ? readDate(end) : start);
+            m_summaryStart = "";
+            if (m_entrants == 0) {
+                onTnySumEnd();
+                onWarning("Truncated summary data");
+                m_state = 1;
+            }
+        }
+    } else if (line == "Super Satellite") {
+        m_tags += "s";
+    } else if (line.EndsWith(" players")) {
+        m_entrants = wxGetAsInt(before(line, " "), 10, 0);
+        setTableTypeInfo();
+    } else if (line.StartsWith("Total Prize Pool:")) {
+        m_prizePool = convertCurrencyToDollars(before(after(line, "Pool: "), " "));
+        const double gross = m_entrants * m_buyin;
+        if (gross - m_prizePool > 0.001 && !m_tags.Contains("B") && m_entrants > 0) {
+            const double bounty = (gross - m_prizePool) / m_entrants;
+            m_buyin -= bounty;
+            m_fee += bounty;
+            onTnySumBuyin(m_buyin, m_fee);
+            m_tags += "B";
+            setTableTypeInfo();
+        }
+    }
+
+    if (!line.Contains("Target Tournament ")) {
+        if (line.StartsWith("Freeroll")) {
+            m_buyin = m_fee = 0;
+            onTnySumBuyin(0, 0);
+        } else if (line.StartsWith("Buy-In")) {
+            extractBuyinRake(line, m_buyin, m_fee, "");
+            onTnySumBuyin(m_buyin, m_fee);
+        }
+        return;
+    }
+    if (extractBuyinRake(line, m_targetBuyin, m_targetFee, ""))
+        return;
+    const wxString key = after(line, "#");
+    const wxString value = PokerStarsOptions::tourneyValue(key);
+    if (!value.empty()) {
+        m_targetBuyin = pokerstars::leadingNumber(value);
+        m_targetFee = 0;
+        return;
+    }
+    PokerStarsOptions::tourneyValue(key, "Unknown");
+    onInfo(wxString::Format("Satellite tournament target cannot be calculated. If you know the target tournament "
+                            "entry value you can edit PokerStars.cfg under \"%s=Unknown\", change \"Unknown\" to the "
+                            "entry value and then re-import this summary.",
+                            key));
+    m_targetBuyin = m_targetFee = 0;
+}
+
+bool PokerStarsHandHistory::extractBuyinRakeCurr(const wxString& line, wxString& buyin, wxString& rake,
+                                                 wxString& currency, wxString prefix, bool matchPrefix)
+{
+    if (line.EndsWith("FPP")) {
+        buyin = rake = "$0";
+        return true;
+    }
+    int marker = -1;
+    if (prefix.empty()) {
+        for (const wxString& sign : {wxString("$"), m_euroSign, m_poundSign}) {
+            marker = wxFind(line, "Buy-In: " + sign);
+            if (marker >= 0)
+                break;
+        }
+        if (marker < 0)
+            return false;
+    } else {
+        marker = wxFind(line, "Buy-In: ");
+    }
+    if (marker >= 0) {
+        buyin = line.Mid(marker + 7);
+        if (!matchPrefix && buyin.length() > 1)
+            currency = buyin.Mid(1, 1);
+        if (countOf(buyin, '/') == 2) {
+            const int last = wxFindReverse(buyin, "/");
+            rake = wxString::Format("$%.2f", convertCurrencyToDollars(buyin.Mid(last + 1)));
+            buyin = before(buyin, "/");
+            m_tags += "B";
+        } else if (buyin.Contains("/")) {
+            rake = before(after(buyin, "/"), " ");
+            buyin = before(buyin, "/");
+            buyin.Trim(true).Trim(false);
+            if (matchPrefix && rake.StartsWith(buyin))
+                rake = rake.Mid(buyin.length());
+        }
+    }
+    for (wxString* text : {&buyin, &rake}) {
+        const int blank = wxFindReverse(*text, " ");
+        const wxString word = blank < 0 ? wxString() : text->Mid(blank + 1);
+        if (word.length() == 3 && !CurrencyManager::m_inst.getCurrencyFromCurrency(word).empty())
+            *text = wxReplace(*text, " " + word, "");
+    }
+    return true;
+}
+
+bool PokerStarsHandHistory::extractBuyinRake(const wxString& line, double& buyin, double& rake, wxString prefix)
+{
+    wxString buyinText, rakeText, currency;
+    if (!extractBuyinRakeCurr(line, buyinText, rakeText, currency, prefix, false))
+        return false;
+    buyin = convertCurrencyToDollars(buyinText);
+    rake = convertCurrencyToDollars(rakeText);
+    return true;
+}
+
+void PokerStarsHandHistory::setTableTypeInfo()
+{
+    struct Size
+    {
+        int entrants, tables, seats;
+    };
+    static const Size sizes[] = {{2, 1, 2},   {6, 1, 6},   {9, 1, 10},  {12, 2, 6},  {18, 2, 9},  {27, 3, 9},
+                                 {45, 5, 9},  {63, 7, 9},  {90, 10, 9}, {180, 20, 9}};
+    const wxString sitAndGo = "S" + m_tags;
+    if (m_entrants == 10) {
+        struct Pair
+        {
+            double buyin, fee;
+        };
+        static const Pair turbo[] = {{1, 0.08},    {5, 0.24},    {10, 0.48},   {20, 0.96},   {30, 1.44},
+                                     {50, 2.40},   {100, 4.32},  {1.39, 0.11}, {3.30, 0.20}, {6.68, 0.32},
+                                     {14.31, 0.69}, {28.63, 1.37}, {57.25, 2.75}, {95.86, 4.14}, {193.05, 6.95}};
+        static const Pair normal[] = {{1, 0.11},    {5, 0.30},    {10, 0.60},   {20, 1.20},   {30, 1.80},
+                                      {50, 3.00},   {100, 5.40},  {1.35, 0.15}, {3.26, 0.24}, {6.60, 0.40},
+                                      {14.15, 0.85}, {28.30, 1.70}, {56.60, 3.40}, {94.90, 5.10}, {191.35, 8.65}};
+        auto matches = [this](const Pair& p) {
+            return std::fabs(p.buyin - m_buyin) < 0.001 && std::fabs(p.fee - m_fee) < 0.001;
+        };
+        for (const Pair& p : turbo)
+            if (matches(p)) {
+                onTnySumTableTypeInfo(1, 10, "T", "SF");
+                return;
+            }
+        for (const Pair& p : normal)
+            if (matches(p)) {
+                onTnySumTableTypeInfo(1, 10, "N", "SF");
+                return;
+            }
+        onTnySumTableTypeInfo(1, 10, "N", sitAndGo);
+        return;
+    }
+    if (m_entrants == 50) {
+        if (m_tags.Contains("s"))
+            onTnySumTableTypeInfo(5, 10, "N", sitAndGo);
+        else
+            onTnySumTableTypeInfo(0, 9, "N", m_tags);
+        return;
+    }
+    for (const Size& s : sizes) {
+        if (s.entrants == m_entrants) {
+            onTnySumTableTypeInfo(s.tables, s.seats, "N", sitAndGo);
+            return;
+        }
+    }
+    onTnySumTableTypeInfo(0, 9, "N", m_tags);
+}
+
+void PokerStarsHandHistory::processTnySumPlace(wxString line)
+{
+    if (!verifyLine(line, false))
+        return;
+    const wxString placeText = wxString(before(line, ":")).Trim(true).Trim(false);
+    wxString g = line;
+    if (g.EndsWith(")"))
+        g = g.Left(wxFindReverse(g, "("));
+    const int l = wxFindReverse(g, "(");
+    const int m = wxFind(g, ": ");
+    if (l < 0 || m < 0 || m + 2 >= l - 1)
+        return;
+    wxString name = g.Mid(m + 2, l - m - 3);
+    const wxString rest = after(g, name);
+    for (int surplus = countOf(rest, ')') - countOf(rest, '('); surplus > 0; --surplus) {
+        const int open = wxFindReverse(name, "(");
+        if (open < 0)
+            break;
+        name = name.Left(open);
+    }
+    name.Trim(true);
+
+    wxString prize;
+    const int lastComma = wxFindReverse(g, ", ");
+    if (lastComma >= 0) {
+        const int open = wxFind(g, " (", lastComma + 2);
+        if (open >= 0)
+            prize = g.Mid(lastComma + 2, open - lastComma - 2);
+    }
+    if (prize.empty() && (g.Contains("$") || g.Contains(m_euroSign) || g.Contains(m_poundSign))) {
+        const int blank = wxFindReverse(g, " ");
+        prize = blank < 0 ? g : g.Mid(blank + 1);
+        if (prize.empty())
+            prize = after(g, ", ");
+    }
+
+    bool ticket = false;
+    if (line.Contains("qualified for the target tournament")) {
+        const double extra = prize.empty() ? 0 : convertCurrencyToDollars(prize);
+        prize = wxString::Format("%f", m_targetFee + m_targetBuyin + extra);
+        ticket = true;
+    } else if (line.Contains("Tournament Ticket")) {
+        const wxString key = wxGetBetween(line, "Tournament Ticket (", ")");
+        prize = PokerStarsOptions::tourneyValue(key);
+        if (prize.empty())
+            onInfo("Tourney Value not found");
+        ticket = true;
+    }
+
+    int place = wxGetAsInt(placeText, 10, 0);
+    double winnings = convertCurrencyToDollars(prize);
+    const int comma = wxFindReverse(line, ",");
+    if (winnings == 0 && comma >= 0 && (int)line.length() - comma - 1 >= 4)
+        ticket = true;
+    if (line.EndsWith("still playing")) {
+        place = 0;
+        winnings = 0;
+    }
+
+    PlayerFinish finish;
+    finish.name = name;
+    finish.place = place;
+    finish.winnings = winnings;
+    finish.ticket = ticket;
+    m_finishes.append(finish);
+    if (place > 999 && place % 1000 == 0)
+        progress("\t\t\t%d players read - initial pass", place);
+}
+
+bool PokerStarsHandHistory::processRebuys(const wxString& line)
+{
+    if (!line.Contains(" re-buys "))
+        return false;
+    const wxString name = before(line, " re-buys ");
+    const bool deferred = m_state >= 4 && wxFindStringInArray(name, m_seatNames) < 0;
+
+    const int blank = wxFindReverse(line, " ");
+    const wxString lastWord = blank < 0 ? line : line.Mid(blank + 1);
+    const bool points = lastWord == "FPPs";
+    const double amount = points ? pokerstars::leadingNumber(wxGetBetween(line, " for ", " FPPs")) : pokerstars::leadingNumber(lastWord.Mid(1));
+    int count = 1;
+    if (m_buyin >= 0.01) {
+        const long long cents = (long long)(amount * 100);
+        const long long unit = (long long)(m_buyin * 100);
+        count = unit > 0 ? (int)(cents / unit) : 1;
+    }
+    const double chips = pokerstars::leadingNumber(wxGetBetween(line, " receives ", " chips"));
+
+    bool known = false;
+    for (int i = 0; i < m_finishes.getSize() && !known; ++i)
+        known = m_finishes.access(i).name == name;
+    if (!known) {
+        PlayerFinish finish;
+        finish.name = name;
+        m_finishes.append(finish);
+    }
+    if (deferred)
+        m_deferredRebuys.append(line);
+    else
+        onTnySumRebuys(name, count, points ? 0.0 : amount, chips);
+    return true;
+}
+
+bool PokerStarsHandHistory::satelliteTicketValue(wxString text, double& buyin, double& fee)
+{
+    if (!text.Contains("Target Tournament"))
+        return false;
+    wxString target = after(text, "Target Tournament");
+    const int lineEnd = target.find_first_of("\r\n");
+    if (lineEnd != (int)wxString::npos)
+        target = target.Left(lineEnd);
+    if (target.empty())
+        return false;
+    const int at = wxFind(target, "Buy-In: ");
+    if (at >= 0)
+        target = target.Mid(at);
+    while (!target.empty() && !wxIsdigit(target.Last()))
+        target.RemoveLast();
+    return extractBuyinRake(target, buyin, fee, "");
+}
+
+void PokerStarsHandHistory::processBufferedTournamentSummaryPlaces()
+{
+    const int count = m_finishes.getSize();
+    if (count > 0 && m_targetBuyin > 0.001) {
+        double pool = m_prizePool;
+        if (pool < 0.001)
+            pool = count * m_buyin;
+        double paid = 0, firstPrize = 0;
+        for (int i = 0; i < count; ++i) {
+            paid += m_finishes.access(i).winnings;
+            if (m_finishes.access(i).place == 1)
+                firstPrize = m_finishes.access(i).winnings;
+        }
+        double remaining = pool - paid;
+        const double ticket = m_targetBuyin + m_targetFee;
+        // A ticket worth nothing could never use the pool up.
+        if (firstPrize < 0.001 && remaining > 0.001 && ticket > 0.001) {
+            int tickets = 0;
+            do {
+                remaining -= ticket;
+                ++tickets;
+            } while (remaining > 0.001);
+            if (std::fabs(remaining) < 0.001) {
+                for (int place = 1; place <= tickets; ++place) {
+                    for (int i = 0; i < count; ++i) {
+                        PlayerFinish& f = m_finishes.access(i);
+                        if (f.place == place && f.winnings < 0.001) {
+                            f.winnings = ticket;
+                            f.ticket = true;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    bool heldBack = false;
+    for (int i = 0; i < count; ++i) {
+        if (i > 999 && i % 1000 == 0)
+            progress("\t\t\t%d players read - updating finishes", i);
+        PlayerFinish& f = m_finishes.access(i);
+        const double first = m_finishes.access(0).winnings;
+        if (f.winnings == first) {
+            if (f.winnings > 0) {
+                f.place = 1;
+            } else if (f.ticket && f.place != 0) {
+                heldBack = true;
+                continue;
+            } else if (f.ticket) {
+                f.ticket = false;
+            }
+        }
+        onTnySumPlace(f.name, f.place, f.winnings, f.ticket);
+    }
+    if (heldBack) {
+        const double ticket = m_targetFee + m_targetBuyin;
+        for (int i = 0; i < count; ++i) {
+            if (i > 999 && i % 1000 == 0)
+                progress("\t\t\t%d players read - updating satellite prizes", i);
+            PlayerFinish& f = m_finishes.access(i);
+            if (f.ticket) {
+                f.winnings = ticket;
+                onTnySumPlace(f.name, f.place, f.winnings, f.ticket);
+            }
+        }
+    }
+    m_finishes = Array<PlayerFinish>();
+}
+
+void PokerStarsHandHistory::flushBufferedTournamentSummaryPlaces()
+{
+    const int count = m_finishes.getSize();
+    if (count > 2) {
+        for (int i = 0; i < count; ++i) {
+            const PlayerFinish& winner = m_finishes.access(i);
+            if (winner.place != 1)
+                continue;
+            const wxString prize = winner.prizeText.empty() ? wxString() : after(winner.prizeText, "wins a ");
+            if (!prize.empty()) {
+                for (int j = 0; j < count; ++j) {
+                    PlayerFinish& f = m_finishes.access(j);
+                    if (j != i && f.prizeText.Contains("wins a") && after(f.prizeText, "wins a ") == prize)
+                        f.place = 1;
+                }
+            }
+            break;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        const PlayerFinish& f = m_finishes.access(i);
+        onTnySumPlace(f.name, f.place, f.winnings, f.ticket);
+    }
+    m_finishes = Array<PlayerFinish>();
+}

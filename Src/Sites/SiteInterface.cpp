@@ -1,0 +1,155 @@
+#include "Sites/SiteInterface.h"
+
+#include "Database/LookupManager.h"
+#include "HandHistory.h"
+#include "HandHistoryFeeder.h"
+#include "Log.h"
+#include "Options.h"
+#include "Sites/GenericInterface.h"
+#include "TextUtil.h"
+
+#include <mutex>
+
+namespace {
+
+// Where the setup wizard sends users whose site has no help text of its own;
+// a setting of group "SetupWizard".
+const char* const s_setupUrlDefault = "https://www.vantrel.com/support/site-configuration";
+
+} // namespace
+
+int SiteInterface::getSiteID() { wxPureVirtualCall(__FILE__, __LINE__); }
+wxString SiteInterface::getSiteAbbr() { wxPureVirtualCall(__FILE__, __LINE__); }
+wxString SiteInterface::getSiteName() { wxPureVirtualCall(__FILE__, __LINE__); }
+wxString SiteInterface::getSiteDisplayName() { return getSiteName(); }
+wxString SiteInterface::getSiteLaunchEXEName(wxString) { return wxString(); }
+int SiteInterface::getSiteExportEncoding() { return 0; }
+
+wxString SiteInterface::getSiteSetupInstructions(wxString)
+{
+    const wxString file = Options::getConfigDirectory() + "/HelpMessages.cfg";
+    const wxString body = Options::getString("SetupWizard", wxString::Format("Site%d.body", getSiteID()), "", file);
+    if (!body.empty())
+        return body;
+    return "See the Site Configuration link for this site at " +
+           Options::getString("SetupWizard", "SiteConfigurationUrl", s_setupUrlDefault);
+}
+
+bool SiteInterface::saveSummaryText() { return false; }
+wxString SiteInterface::getActiveHero() { return wxString(); }
+SmartPointer<HandHistory> SiteInterface::getHandHistory() { wxPureVirtualCall(__FILE__, __LINE__); }
+SmartPointer<HandHistoryFeeder> SiteInterface::getHandHistoryFeeder() { wxPureVirtualCall(__FILE__, __LINE__); }
+bool SiteInterface::autoStartSuggestion() { wxPureVirtualCall(__FILE__, __LINE__); }
+SmartPointer<AutoImporter> SiteInterface::getAutoImporter() { wxPureVirtualCall(__FILE__, __LINE__); }
+void SiteInterface::importCompleted(wxString, wxString) {}
+wxWindow* SiteInterface::getConfiguration(wxWindow*) { wxPureVirtualCall(__FILE__, __LINE__); }
+
+void SiteInterface::locateTableWindow(HandHistoryDatabase::hand_info const&, Array<WindowManager::window_detail>&,
+                                      Array<WindowManager::window_detail>&, Array<TableManager::table_detail>&)
+{
+}
+
+double SiteInterface::getPayoutSnG(int, double) { return 0.0; }
+void SiteInterface::getSelectionSites(Array<int>&, Array<wxString>&, Array<int>&, Array<int>&) {}
+void SiteInterface::getDefaultLaunch(Array<wxString>&, Array<wxString>&) {}
+bool SiteInterface::canOpenTable(int) { return false; }
+bool SiteInterface::supportsSelectionOmaha() { return false; }
+bool SiteInterface::allowAutoTreatAs(bool tourney) { return !tourney; }
+bool SiteInterface::ignoreSeatNumberTreatAs(bool) { return false; }
+wxString SiteInterface::getExportHandSeparator() { return "\r\n\r\n"; }
+void SiteInterface::adjustExportHandHistory(wxString&) {}
+bool SiteInterface::hasUniqueTourneyIds() { return true; }
+void SiteInterface::endTourney(wxString&) {}
+bool SiteInterface::supportsAutoImport() { return true; }
+bool SiteInterface::validAllinExp(int, HandHistoryDatabase::hand_info const&) { return true; }
+
+wxString SiteInterface::adjustAccentedChars(const wxString& text)
+{
+    wxString result;
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
+        const wxUniChar c = *it;
+        if (c.GetValue() >= 32 && c.GetValue() <= 126)
+            result += c;
+        else if (!result.EndsWith("*"))
+            result += '*';
+    }
+    return result;
+}
+
+bool SiteInterface::validPoints(Array<wxString> const& saved, wxString defaults)
+{
+    const Array<wxString> points = wxTokenizeByString(defaults, "|");
+    if (points.getSize() != saved.getSize())
+        return false;
+    for (int i = 0; i < points.getSize(); ++i) {
+        if (points.access(i) == "0,0" && saved.access(i) != "0,0")
+            return false;
+    }
+    return true;
+}
+
+SiteInterfaceManager::~SiteInterfaceManager()
+{
+    for (int i = 0; i < m_interfaces.getSize(); ++i)
+        delete m_interfaces.access(i);
+    delete m_generic;
+}
+
+SiteInterfaceManager* SiteInterfaceManager::inst()
+{
+    static SiteInterfaceManager manager;
+    return &manager;
+}
+
+int SiteInterfaceManager::addInterface(SiteInterface* site)
+{
+    m_interfaces.append(site);
+    LookupManager::inst()->addSite(site->getSiteID(), site->getSiteAbbr(), site->getSiteName(),
+                                   site->getSiteDisplayName());
+    return m_interfaces.getSize() - 1;
+}
+
+int SiteInterfaceManager::getInterfaceCount(bool includeGeneric)
+{
+    return m_interfaces.getSize() + (includeGeneric ? 1 : 0);
+}
+
+SiteInterface* SiteInterfaceManager::getInterface(int index)
+{
+    if (index >= 0 && index < m_interfaces.getSize())
+        return m_interfaces.access(index);
+    wxMutexLocker lock(m_genericLock);
+    if (!m_generic)
+        m_generic = new GenericInterface();
+    return m_generic;
+}
+
+SiteInterface* SiteInterfaceManager::getInterfaceFromID(int id)
+{
+    for (;;) {
+        for (int i = 0; i < m_interfaces.getSize(); ++i) {
+            if (m_interfaces.access(i)->getSiteID() == id)
+                return m_interfaces.access(i);
+        }
+        if (id % 100 == 0)
+            return nullptr;
+        id = id / 100 * 100;
+    }
+}
+
+SiteInterface* SiteInterfaceManager::getInterface(wxString text, bool prefix)
+{
+    for (int i = 0; i < m_interfaces.getSize(); ++i) {
+        SiteInterface* site = m_interfaces.access(i);
+        if (site->getSiteAbbr() == text || site->getSiteName() == text || site->getSiteDisplayName() == text)
+            return site;
+    }
+    if (!prefix)
+        return nullptr;
+    for (int i = 0; i < m_interfaces.getSize(); ++i) {
+        SiteInterface* site = m_interfaces.access(i);
+        if (text.StartsWith(site->getSiteDisplayName()))
+            return site;
+    }
+    return nullptr;
+}
