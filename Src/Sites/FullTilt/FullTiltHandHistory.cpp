@@ -1,6 +1,7 @@
 // The Full Tilt parser: construction, file recognition, the line dispatcher,
 // the hand header and the date, limit and Rush-table rules.
 #include "Sites/FullTilt/FullTiltHandHistory.h"
+#include "Sites/FullTilt/FullTiltText.h"
 
 #include "CurrencyManager.h"
 #include "DateUtil.h"
@@ -18,26 +19,9 @@ Array<wxString> FullTiltHandHistory::m_rushTablesFr;
 
 namespace {
 
+using namespace FullTiltText;
+
 wxCriticalSection g_rushLock;
-
-// The text after the first marker; "" when it does not occur.
-wxString after(const wxString& text, const wxString& marker)
-{
-    int at = wxFind(text, marker);
-    return at < 0 ? wxString() : text.Mid(at + marker.length());
-}
-
-// The text before the first marker; the whole text when it does not occur.
-wxString before(const wxString& text, const wxString& marker)
-{
-    int at = wxFind(text, marker);
-    return at < 0 ? text : text.Left(at);
-}
-
-wxString stripped(wxString text)
-{
-    return text.Trim(true).Trim(false);
-}
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
 long daysFromCivil(int y, int m, int d)

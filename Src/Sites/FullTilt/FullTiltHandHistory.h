@@ -50,6 +50,8 @@ public:
     void processFlop(wxString& line);
     void processTurn(wxString& line);
     void processRiver(wxString& line);
+    // Flop (1), turn (2) or river (3): the board line and the actions.
+    void processBoardStreet(wxString& line, int street);
     void processSummary(wxString& line);
     void checkNextSection(wxString& line);
     bool parseAction(wxString text, wxString& player, HandHistory::e_action& action, double& amount, bool& allIn);

@@ -2,23 +2,14 @@
 // rounds, the summary, the action phrases and the repair of hands whose seat
 // section is missing.
 #include "Sites/FullTilt/FullTiltHandHistory.h"
+#include "Sites/FullTilt/FullTiltText.h"
 
 #include "NumberUtil.h"
 #include "TextUtil.h"
 
 namespace {
 
-wxString after(const wxString& text, const wxString& marker)
-{
-    int at = wxFind(text, marker);
-    return at < 0 ? wxString() : text.Mid(at + marker.length());
-}
-
-wxString before(const wxString& text, const wxString& marker)
-{
-    int at = wxFind(text, marker);
-    return at < 0 ? text : text.Left(at);
-}
+using namespace FullTiltText;
 
 // Seat lines are "Seat 1: " to "Seat 9: "; "Seat 10" and beyond are not.
 bool prvStartsWithSeat(const wxString& line)
@@ -354,74 +345,52 @@ void FullTiltHandHistory::processPreflop(wxString& line)
 
 void FullTiltHandHistory::processFlop(wxString& line)
 {
-    if (!verifyLine(line))
-        return;
-    if (line.StartsWith("*** FLOP")) {
-        if (line.StartsWith("*** FLOP 2 "))
-            return;
-        Array<wxString> cards = extractCards(line);
-        if (cards.getSize() != 3) {
-            onError("Invalid flop line encountered: " + line);
-            m_state = 1;
-            return;
-        }
-        onFlop(cards.access(0), cards.access(1), cards.access(2));
-        return;
-    }
-    if (line.StartsWith("*** ")) {
-        checkNextSection(line);
-        return;
-    }
-    wxString player;
-    HandHistory::e_action action;
-    double amount;
-    bool allIn;
-    if (parseAction(line, player, action, amount, allIn))
-        onFlopAction(player, action, amount, allIn, -1);
+    processBoardStreet(line, 1);
 }
 
 void FullTiltHandHistory::processTurn(wxString& line)
 {
-    if (!verifyLine(line))
-        return;
-    if (line.StartsWith("*** TURN")) {
-        if (line.StartsWith("*** TURN 2 "))
-            return;
-        Array<wxString> cards = extractCards(line);
-        if (cards.getSize() != 1) {
-            onError("Invalid turn line encountered: " + line);
-            m_state = 1;
-            return;
-        }
-        onTurn(cards.access(0));
-        return;
-    }
-    if (line.StartsWith("*** ")) {
-        checkNextSection(line);
-        return;
-    }
-    wxString player;
-    HandHistory::e_action action;
-    double amount;
-    bool allIn;
-    if (parseAction(line, player, action, amount, allIn))
-        onTurnAction(player, action, amount, allIn, -1);
+    processBoardStreet(line, 2);
 }
 
 void FullTiltHandHistory::processRiver(wxString& line)
 {
+    processBoardStreet(line, 3);
+}
+
+void FullTiltHandHistory::processBoardStreet(wxString& line, int street)
+{
+    struct Street
+    {
+        const char* marker;
+        const char* secondBoard;
+        int cards;
+        const char* error;
+    };
+    static const Street streets[] = {
+        {"*** FLOP", "*** FLOP 2 ", 3, "Invalid flop line encountered: "},
+        {"*** TURN", "*** TURN 2 ", 1, "Invalid turn line encountered: "},
+        {"*** RIVER", "*** RIVER 2 ", 1, "Invalid river line encountered: "},
+    };
+    const Street& s = streets[street - 1];
     if (!verifyLine(line))
         return;
-    if (line.StartsWith("*** RIVER")) {
-        if (line.StartsWith("*** RIVER 2 "))
+    if (line.StartsWith(s.marker)) {
+        // The second board of a hand run twice is not kept.
+        if (line.StartsWith(s.secondBoard))
             return;
         Array<wxString> cards = extractCards(line);
-        if (cards.getSize() != 1) {
-            onError("Invalid river line encountered: " + line);
+        if (cards.getSize() != s.cards) {
+            onError(s.error + line);
             m_state = 1;
             return;
         }
-        onRiver(cards.access(0));
+        if (street == 1)
+            onFlop(cards.access(0), cards.access(1), cards.access(2));
+        else if (street == 2)
+            onTurn(cards.access(0));
+        else
+            onRiver(cards.access(0));
         return;
     }
     if (line.StartsWith("*** ")) {
@@ -432,10 +401,16 @@ void FullTiltHandHistory::processRiver(wxString& line)
     HandHistory::e_action action;
     double amount;
     bool allIn;
-    if (parseAction(line, player, action, amount, allIn))
-        onRiverAction(player, action, amount, allIn, -1);
-    else if (line.Contains("wins the"))
+    if (parseAction(line, player, action, amount, allIn)) {
+        if (street == 1)
+            onFlopAction(player, action, amount, allIn, -1);
+        else if (street == 2)
+            onTurnAction(player, action, amount, allIn, -1);
+        else
+            onRiverAction(player, action, amount, allIn, -1);
+    } else if (street == 3 && line.Contains("wins the")) {
         checkNextSection(line);
+    }
 }
 
 void FullTiltHandHistory::checkNextSection(wxString& line)

@@ -2,6 +2,7 @@
 // section of the numbered and the titled layouts, the place list and the
 // settling of the finishes when the list has ended.
 #include "Sites/FullTilt/FullTiltHandHistory.h"
+#include "Sites/FullTilt/FullTiltText.h"
 
 #include "Database/LookupManager.h"
 #include "NumberUtil.h"
@@ -10,22 +11,7 @@
 
 namespace {
 
-wxString after(const wxString& text, const wxString& marker)
-{
-    int at = wxFind(text, marker);
-    return at < 0 ? wxString() : text.Mid(at + marker.length());
-}
-
-wxString before(const wxString& text, const wxString& marker)
-{
-    int at = wxFind(text, marker);
-    return at < 0 ? text : text.Left(at);
-}
-
-wxString stripped(wxString text)
-{
-    return text.Trim(true).Trim(false);
-}
+using namespace FullTiltText;
 
 int toInt(const wxString& text)
 {

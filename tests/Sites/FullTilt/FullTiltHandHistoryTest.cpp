@@ -6,32 +6,15 @@
 #include "ParserEvents.h"
 #include "Sites/FullTilt/FullTiltHandHistory.h"
 
-#include <wx/tokenzr.h>
 
 namespace {
 
 // Hands lines to the parser as a feeder does: queued lines go in first.
-void feed(FullTiltHandHistory& parser, wxString text)
-{
-    if (text.EndsWith("\n"))
-        text.RemoveLast();
-    wxStringTokenizer lines(text, "\n", wxTOKEN_RET_EMPTY_ALL);
-    while (lines.HasMoreTokens()) {
-        parser.nextLine(lines.GetNextToken());
-        while (parser.hasLine()) {
-            wxString again = parser.popLine();
-            if (again.EndsWith("\n"))
-                again.RemoveLast();
-            parser.nextLine(again);
-        }
-    }
-}
-
 std::vector<std::string> headerEvents(const wxString& header)
 {
     FullTiltHandHistory parser;
     ParserEvents events(parser);
-    feed(parser, header);
+    feedText(parser, header);
     return events.take({"HandInfo", "Warning", "Error", "ShouldImport"});
 }
 
@@ -126,7 +109,7 @@ TEST(FullTiltHeader, RefusedAndSkippedHeaders)
     for (const auto& c : cases) {
         FullTiltHandHistory parser;
         ParserEvents events(parser);
-        feed(parser, c.line);
+        feedText(parser, c.line);
         EXPECT_EQ(events.take({"Hand", "Warning", "Error"}), c.expected) << c.line;
     }
 }
@@ -143,7 +126,7 @@ TEST(FullTiltHeader, ObservedHandsAreReadButNotImported)
         void add(wxString l) { out->push_back(l); }
     } sink{&lines};
     slots += parser.sigLine.connect(&sink, &Lines::add);
-    feed(parser, wxString("OBSERVED Full Tilt Poker Game #7: Table Alpha - $1/$2 - No Limit Hold'em") + kTime);
+    feedText(parser, wxString("OBSERVED Full Tilt Poker Game #7: Table Alpha - $1/$2 - No Limit Hold'em") + kTime);
     EXPECT_EQ(events.take({"HandBegin", "HandInfo", "ShouldImport"}),
               (std::vector<std::string>{"HandBegin(7|2013-01-15 15:00:00|0)", "HandInfo(Holdem|Cash|Alpha|$2 NL||0)",
                                         "ShouldImport(0)"}));
@@ -181,7 +164,7 @@ TEST(FullTiltHeader, BracketedEasternDateIsUsed)
 {
     FullTiltHandHistory parser;
     ParserEvents events(parser);
-    feed(parser, "Full Tilt Poker Game #31: $26 Super Turbo Matrix (244669447), Match 1 - 15/30 - No Limit Hold'em - "
+    feedText(parser, "Full Tilt Poker Game #31: $26 Super Turbo Matrix (244669447), Match 1 - 15/30 - No Limit Hold'em - "
                  "09:20:06 EET - 2012/11/23 [02:20:06 ET - 2012/11/23]");
     EXPECT_EQ(events.take({"HandBegin"}), (std::vector<std::string>{"HandBegin(31|2012-11-23 07:20:06|0)"}));
 }

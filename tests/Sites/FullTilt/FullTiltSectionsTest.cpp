@@ -8,25 +8,8 @@
 #include "ParserEvents.h"
 #include "Sites/FullTilt/FullTiltHandHistory.h"
 
-#include <wx/tokenzr.h>
 
 namespace {
-
-void feed(FullTiltHandHistory& parser, wxString text)
-{
-    if (text.EndsWith("\n"))
-        text.RemoveLast();
-    wxStringTokenizer lines(text, "\n", wxTOKEN_RET_EMPTY_ALL);
-    while (lines.HasMoreTokens()) {
-        parser.nextLine(lines.GetNextToken());
-        while (parser.hasLine()) {
-            wxString again = parser.popLine();
-            if (again.EndsWith("\n"))
-                again.RemoveLast();
-            parser.nextLine(again);
-        }
-    }
-}
 
 const char* const kHeader = "Full Tilt Poker Game #100: Table Alpha (6 max) - $0.25/$0.50 - No Limit Hold'em - "
                             "10:00:00 ET - 2013/01/15\n";
@@ -41,7 +24,7 @@ std::vector<std::string> eventsOf(const wxString& text, std::initializer_list<co
     if (withModel)
         db.listenTo(parser, false);
     ParserEvents events(parser);
-    feed(parser, text);
+    feedText(parser, text);
     return events.take(kinds);
 }
 
@@ -90,7 +73,7 @@ TEST(FullTiltSeats, BlindsAreImpliedFromTheButtonWhenNoneIsPosted)
 TEST(FullTiltStreets, ActionPhrases)
 {
     FullTiltHandHistory parser;
-    feed(parser, wxString(kHeader) + "Seat 1: Bob ($50)\nSeat 2: Bob Jr ($50)\n");
+    feedText(parser, wxString(kHeader) + "Seat 1: Bob ($50)\nSeat 2: Bob Jr ($50)\n");
     struct
     {
         const char* text;
@@ -336,7 +319,6 @@ TEST(FullTiltBadInput, BadHandIsRefusedAndTheNextOneParses)
         db.listenTo(parser, false);
         ParserEvents events(parser);
         int complete = 0;
-        wxStringTokenizer lines(c.bad + good, "\n", wxTOKEN_RET_EMPTY_ALL);
         HandHistoryFeederMemory feeder;
         wxString err;
         ASSERT_TRUE(feeder.loadFile(c.bad + good, true, err));

@@ -7,10 +7,30 @@
 #include "Signal.h"
 
 #include <wx/string.h>
+#include <wx/tokenzr.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
+
+// Hands the lines of a text to a parser as a feeder does: lines the parser
+// queues go in before the next line of the text. One final "\n" ends the
+// last line; it does not make an empty line.
+inline void feedText(HandHistory& parser, wxString text)
+{
+    if (text.EndsWith("\n"))
+        text.RemoveLast();
+    wxStringTokenizer lines(text, "\n", wxTOKEN_RET_EMPTY_ALL);
+    while (lines.HasMoreTokens()) {
+        parser.nextLine(lines.GetNextToken());
+        while (parser.hasLine()) {
+            wxString again = parser.popLine();
+            if (again.EndsWith("\n"))
+                again.RemoveLast();
+            parser.nextLine(again);
+        }
+    }
+}
 
 class ParserEvents
 {
