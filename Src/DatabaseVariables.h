@@ -215,7 +215,10 @@ private:
     void mergeSessions(session_info& entry, int index);
     int undoInSessions(int id, const wxString& prefix, const HandHistoryDatabase::hand_info& hand,
                        const HandHistoryDatabase::player_info& playerInfo);
-    int findTourney(const wxString& number, const wxString& prefix);
+    int findTourney(const wxString& number, const wxString& prefix, int site);
+    bool processTourneySummaryPass(HandHistoryDatabase::tourney_summary_info const& summaryInfo, bool isSummary,
+                                   wxString& text, wxString& error, bool repeated);
+    void reportProgress(const wxString& text);
     int newTourneyElement(const wxString& prefix, const wxDateTime& start, const wxDateTime& end);
     bool insertTourneyRow(tourney_info& info, wxString& error);
     bool addTourneyPlayer(tourney_info& t, const wxString& name);

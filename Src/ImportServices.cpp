@@ -1,12 +1,18 @@
 // The import's calls into the site registry, the hand writer, table tracking
 // and tournament detection. Subsystems that are not built yet answer as
-// "not available": no sites, a writer that cannot begin, nothing tracked or
-// detected; each logs that once.
+// "not available": a writer that cannot begin, nothing tracked or detected;
+// each logs that once.
 #include "ImportServices.h"
 
+#include "AutoImporter.h"
 #include "Log.h"
+#include "Sites/SiteInterface.h"
+
+#include <wx/thread.h>
 
 #include <atomic>
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -16,18 +22,50 @@ void notAvailable(std::atomic<bool>& logged, const char* what)
         logMessage("ImportServices", wxString(what) + " is not available.");
 }
 
-// The registry until SiteInterfaceManager exists: no sites at all.
-class NoSites : public ImportSites
+// A registered site as the import uses it.
+class RegisteredSite : public ImportSite
 {
 public:
-    int getInterfaceCount(bool) override
+    explicit RegisteredSite(SiteInterface* site) : m_site(site) {}
+    int getSiteID() override { return m_site->getSiteID(); }
+    wxString getSiteName() override { return m_site->getSiteName(); }
+    SmartPointer<HandHistory> getHandHistory() override { return m_site->getHandHistory(); }
+    SmartPointer<HandHistoryFeeder> getHandHistoryFeeder() override { return m_site->getHandHistoryFeeder(); }
+    SmartPointer<AutoImporter> getAutoImporter() override { return m_site->getAutoImporter(); }
+
+private:
+    SiteInterface* m_site;
+};
+
+// The program's site registry (SiteInterfaceManager). Its sites live until
+// the process ends, so each keeps one wrapper for as long.
+class RegisteredSites : public ImportSites
+{
+public:
+    int getInterfaceCount(bool withGeneric) override
     {
-        static std::atomic<bool> logged(false);
-        notAvailable(logged, "SiteInterfaceManager");
-        return 0;
+        return SiteInterfaceManager::inst()->getInterfaceCount(withGeneric);
     }
-    ImportSite* getInterface(int) override { return nullptr; }
-    ImportSite* getInterface(const wxString&, bool) override { return nullptr; }
+    ImportSite* getInterface(int index) override { return wrap(SiteInterfaceManager::inst()->getInterface(index)); }
+    ImportSite* getInterface(const wxString& text, bool prefix) override
+    {
+        return wrap(SiteInterfaceManager::inst()->getInterface(text, prefix));
+    }
+
+private:
+    ImportSite* wrap(SiteInterface* site)
+    {
+        if (!site)
+            return nullptr;
+        wxCriticalSectionLocker lock(m_lock);
+        std::unique_ptr<ImportSite>& wrapper = m_wrappers[site];
+        if (!wrapper)
+            wrapper.reset(new RegisteredSite(site));
+        return wrapper.get();
+    }
+
+    wxCriticalSection m_lock;
+    std::map<SiteInterface*, std::unique_ptr<ImportSite>> m_wrappers;
 };
 
 // The writer until HandHistoryDatabaseImport exists: it cannot begin.
@@ -64,8 +102,8 @@ ImportSites* ImportSites::inst()
 {
     if (ImportSites* sites = g_testSites.load())
         return sites;
-    static NoSites programSites;
-    return &programSites;
+    static RegisteredSites* programSites = new RegisteredSites;
+    return programSites;
 }
 
 void ImportSites::setForTests(ImportSites* sites)

@@ -1,7 +1,5 @@
-#include "Database/PgSupport.h"
-#include "FreshSettings.h"
+#include "ImportStateFixture.h"
 
-#include "DatabaseVariables.h"
 #include "Database/ConnectionManager.h"
 #include "Exception.h"
 
@@ -9,55 +7,8 @@
 #include <thread>
 #include <vector>
 
-using DatabaseVariables = HandHistoryDatabaseImport::DatabaseVariables;
-
 namespace {
 
-class ImportState : public FreshSettings
-{
-protected:
-    void SetUp() override
-    {
-        FreshSettings::SetUp();
-        VLTEST_REQUIRE_PG();
-        m_db = std::make_unique<vltest::PgTestDatabase>();
-        m_name = dbtest::addDatabase(wxString::Format("Import%d", ++s_serial), m_db->name());
-    }
-    void TearDown() override
-    {
-        for (DatabaseVariables* vars : m_held)
-            DatabaseVariables::release(vars);
-        m_held.clear();
-        m_db.reset();
-    }
-
-    DatabaseVariables* get(const wxString& name = wxString())
-    {
-        DatabaseVariables* vars = DatabaseVariables::get(name.empty() ? m_name : name, nullptr, false);
-        m_held.push_back(vars);
-        return vars;
-    }
-    void releaseAll()
-    {
-        for (DatabaseVariables* vars : m_held)
-            DatabaseVariables::release(vars);
-        m_held.clear();
-    }
-    std::string scalar(const std::string& sql) { return m_db->scalar(sql); }
-
-    static HandHistoryDatabase::hand_info hand(const wxString& game)
-    {
-        HandHistoryDatabase::hand_info h;
-        h.game = game;
-        return h;
-    }
-
-    std::unique_ptr<vltest::PgTestDatabase> m_db;
-    wxString m_name;
-    std::vector<DatabaseVariables*> m_held;
-    static int s_serial;
-};
-int ImportState::s_serial = 0;
 
 TEST_F(ImportState, OneObjectPerDatabaseNameCountedByReference)
 {

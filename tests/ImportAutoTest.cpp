@@ -153,6 +153,11 @@ protected:
         FreshSettings::SetUp();
         FolderImporter::folder = wxString::FromUTF8(dir.file("hands"));
         ::mkdir(dir.file("hands").c_str(), 0700);
+        ::mkdir(dir.file("processed").c_str(), 0700);
+        ImportOptions::moveProcessedFiles(true);
+        ImportOptions::moveProcessedFilesDirectory(wxString::FromUTF8(dir.file("processed")));
+        ImportOptions::moveProcessedFilesBySite(true);
+        ImportOptions::moveProcessedFilesByDate(false);
         standIns.registry.sites.push_back(&site);
         trackedHands.clear();
         importSetTrackingForTests(&track);
@@ -212,6 +217,11 @@ TEST_F(ImportAutoTest, WatchedFolderGrowingAndRenamedFilesAreImported)
 
     std::string log = readFile(AutoImporter::getLogFileName().utf8_string());
     EXPECT_NE(log.find(": Info: TestSite: Hand Imported (#10) from Beta\n"), std::string::npos);
+
+    // Fed to their end, the files were copied to the processed-files folder;
+    // written to in the last minutes, they also stay where they were.
+    EXPECT_EQ(readFile(dir.file("processed/TestSite/table2.txt")), "HAND 10 Beta\n\n");
+    EXPECT_EQ(readFile(dir.file("hands/table2.txt")), "HAND 10 Beta\n\n");
 }
 
 TEST_F(ImportAutoTest, SitesThatCannotStartAreReportedAndLeftOut)

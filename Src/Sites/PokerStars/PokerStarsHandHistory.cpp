@@ -81,8 +81,10 @@ void PokerStarsHandHistory::nextLine(wxString line)
         line[0] = ' ';
     if (!line.empty() && line[0] == wxUniChar(0x10))
         line.Remove(0, 1);
-    if (m_auditMode)
-        return; // the audit reader is not part of this parser yet
+    if (m_auditMode) {
+        processAuditFile(line);
+        return;
+    }
 
     if (line.empty()) {
         switch (m_state) {

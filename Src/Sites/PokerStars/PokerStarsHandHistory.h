@@ -11,6 +11,8 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <map>
+
 class PokerStarsHandHistory : public HandHistory
 {
 public:
@@ -64,6 +66,26 @@ public:
     // Finishes: settled and reported when the place list has ended.
     void processBufferedTournamentSummaryPlaces();
     void flushBufferedTournamentSummaryPlaces();
+
+    // Playing-history audits: one tournament summary per tournament of the
+    // account, read from the rows of its money movements.
+    struct StructRebuyAddonBounty
+    {
+        wxString line;       // the first row seen for the tournament
+        wxString tourneyNo;
+        int count = 0;
+        double amount = 0;
+        double buyin = 0;
+        double fee = 0;
+    };
+    bool processAuditFile(wxString line);
+    bool auditRegister(wxString row, wxString kind, bool registration);
+    bool auditUnregister(wxString number);
+    int auditFind(const wxString& row, const wxString& kind);
+    bool auditGetTNumDesc(wxString row, wxString kind, wxString& number, wxString& description);
+    bool auditGetCurrency(wxString row, wxString& code, wxString& symbol);
+    double auditGetMoney(wxString row);
+    wxString csvFix(const wxString& text);
 
     // The US or European summer-time interval test for a wall-clock time in
     // a zone whose standard offset is stdOffsetMinutes (exposed for tests).
@@ -122,4 +144,21 @@ protected:
     Array<collected_t> m_collected;
     bool m_nameHasBracket = false;
     bool m_runTwice = false;
+
+    // The registration row of a tournament number (-1 when none).
+    int auditRegistrationOf(const wxString& number);
+    // Buy-in and fee named by an audit row.
+    void auditBuyin(const wxString& row, double& buyin, double& fee);
+
+    wxString m_auditAccount;
+    int m_amountColumn = -1;
+    int m_tMoneyColumn = -1;
+    int m_wMoneyColumn = -1;
+    double m_satelliteValue = 0;
+    std::map<wxString, wxString> m_auditAliases;
+    Array<wxString> m_registrations;
+    Array<wxString> m_finishedTourneys;
+    Array<wxString> m_tourneyResults;
+    Array<StructRebuyAddonBounty> m_rebuys;
+    Array<StructRebuyAddonBounty> m_addons;
 };
