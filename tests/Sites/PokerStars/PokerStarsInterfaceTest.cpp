@@ -122,6 +122,9 @@ TEST_F(PokerStarsDescriptor, SiteAnswers)
     writeClientIni("[Options]\nSaveMyHands=1\n");
     EXPECT_TRUE(m_site.autoStartSuggestion());
     EXPECT_FALSE(m_site.getHandHistoryFeeder().isNull());
+    SmartPointer<HandHistory> parser = m_site.getHandHistory();
+    ASSERT_FALSE(parser.isNull());
+    EXPECT_EQ(100, parser->getPokerSiteID());
     EXPECT_EQ(28, PokerStarsInterface::s_descriptors.getSize());
 }
 
@@ -148,3 +151,16 @@ TEST_F(PokerStarsDescriptor, SelectionSitesAndLaunchSetting)
 }
 
 } // namespace
+
+TEST(PokerStarsInterface, FoundByIdSkinAndClientVariantName)
+{
+    SiteInterfaceManager sites;
+    SiteInterface* stars = new PokerStarsInterface();
+    sites.addInterface(stars);
+    EXPECT_EQ(stars, sites.getInterfaceFromID(100));
+    EXPECT_EQ(stars, sites.getInterfaceFromID(150));
+    EXPECT_EQ(stars, sites.getInterface("PS", false));
+    EXPECT_EQ(nullptr, sites.getInterface("ps", false));
+    EXPECT_EQ(stars, sites.getInterface("PokerStars.IT", true));
+    EXPECT_EQ(nullptr, sites.getInterface("PokerStars.IT", false));
+}
