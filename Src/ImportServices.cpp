@@ -1,10 +1,10 @@
 // The import's calls into the site registry, the hand writer, table tracking
 // and tournament detection. Subsystems that are not built yet answer as
-// "not available": a writer that cannot begin, nothing tracked or detected;
-// each logs that once.
+// "not available": nothing tracked or detected; each logs that once.
 #include "ImportServices.h"
 
 #include "AutoImporter.h"
+#include "HandHistoryDatabaseImport.h"
 #include "Log.h"
 #include "Sites/SiteInterface.h"
 
@@ -68,28 +68,9 @@ private:
     std::map<SiteInterface*, std::unique_ptr<ImportSite>> m_wrappers;
 };
 
-// The writer until HandHistoryDatabaseImport exists: it cannot begin.
-class NoWriter : public ImportWriter
+SmartPointer<ImportWriter> createProgramWriter(bool immediate)
 {
-public:
-    void listenTo(HandHistoryDatabase*, HandHistory*, const wxString&, const wxString&) override {}
-    bool processBegin(int, wxString& err) override
-    {
-        err = "HandHistoryDatabaseImport is not available.";
-        return false;
-    }
-    int process(wxString&) override { return 1; }
-    int checkResults(wxString&) override { return 1; }
-    bool isFlushed() override { return true; }
-    void getTournies(Array<tourney_info>&) override {}
-    bool processEnd(wxString&) override { return true; }
-};
-
-SmartPointer<ImportWriter> createProgramWriter(bool)
-{
-    static std::atomic<bool> logged(false);
-    notAvailable(logged, "HandHistoryDatabaseImport");
-    return SmartPointer<ImportWriter>(new NoWriter);
+    return SmartPointer<ImportWriter>(new HandHistoryDatabaseImport(immediate));
 }
 
 std::atomic<ImportSites*> g_testSites{nullptr};
