@@ -236,8 +236,16 @@ private:
     bool m_calculateAddons = false;
     bool m_overwriteSummary = false;
     HandHistoryDatabaseImport* m_importer = nullptr;
-    // Importers holding a reference, one entry per get().
-    Array<HandHistoryDatabaseImport*> m_holders;
+    // Importers holding a reference, one entry per get(), with the thread
+    // that took it: waits for an importer's connections run only on that
+    // importer's own thread.
+    struct holder_info
+    {
+        HandHistoryDatabaseImport* importer = nullptr;
+        wxThreadIdType thread = 0;
+    };
+    Array<holder_info> m_holders;
+    void addHolder(HandHistoryDatabaseImport* importer);
     Array<wxString> m_registeredHands;
     Array<int> m_registeredSites;
     bool m_autoTreatAs = false;
@@ -262,6 +270,10 @@ private:
     Array<session_delete_info> m_holdemSessionMerges;
     Array<session_delete_info> m_omahaSessionMerges;
     int m_tourneyCount = 0;
+    // Merges since the last flush: their statistics rows are re-pointed once
+    // more in the flush, after the importer's copies have all arrived.
+    Array<session_delete_info> m_holdemRepoints;
+    Array<session_delete_info> m_omahaRepoints;
 
     int m_nextHoldemHandId = 1;
     int m_nextOmahaHandId = 1;

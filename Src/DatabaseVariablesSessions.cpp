@@ -63,6 +63,19 @@ void addHand(session_info_sub& s, const HandHistoryDatabase::hand_info& hand,
     s.dirty = true;
 }
 
+// A session of the hand's site, limit, table, seat and game.
+session_info_sub newSession(const HandHistoryDatabase::hand_info& hand, int limit, int table, int seat,
+                            const wxString& prefix)
+{
+    session_info_sub s;
+    s.site = hand.site_id;
+    s.limit = limit;
+    s.table = table;
+    s.seat = seat;
+    s.game = prefix;
+    return s;
+}
+
 bool withinWindow(const wxDateTime& start, const wxDateTime& end, const wxDateTime& time)
 {
     return start <= time + kWindow && end >= time - kWindow;
@@ -171,6 +184,7 @@ void DatabaseVariables::mergeSessions(session_info& entry, int index)
             if (merges.access(m).new_id == o.id)
                 merges.access(m).new_id = s.id;
         merges.append(merge);
+        (holdem ? m_holdemRepoints : m_omahaRepoints).append(merge);
         // A session never written has no row to delete.
         if (o.stored)
             (holdem ? m_removedHoldemSessions : m_removedOmahaSessions).append(o.id);
@@ -256,12 +270,7 @@ bool DatabaseVariables::processSession(int player, int& limit, int table, int* s
         if (known)
             continue;
         session_info_sub& s = entry->sessions.access(entry->used);
-        s = session_info_sub();
-        s.site = hand.site_id;
-        s.limit = limit;
-        s.table = table;
-        s.seat = seat;
-        s.game = prefix;
+        s = newSession(hand, limit, table, seat, prefix);
         s.id = id;
         s.start = start;
         s.end = end;
@@ -291,12 +300,7 @@ bool DatabaseVariables::processSession(int player, int& limit, int table, int* s
         if (entry->used >= entry->sessions.getSize())
             entry->sessions.resize(entry->sessions.getSize() * 2);
         session_info_sub& s = entry->sessions.access(entry->used);
-        s = session_info_sub();
-        s.site = hand.site_id;
-        s.limit = limit;
-        s.table = table;
-        s.seat = seat;
-        s.game = prefix;
+        s = newSession(hand, limit, table, seat, prefix);
         s.id = (prefix == "holdem" ? m_nextHoldemSessionId : m_nextOmahaSessionId)++;
         s.start = hand.date;
         s.end = hand.date;
@@ -425,6 +429,16 @@ bool DatabaseVariables::flushSessions(wxString& error)
             any = true;
         }
     }
+    // Statistics rows that reached the database after the queued re-pointing
+    // of their merge follow it here, before the old rows are deleted.
+    const struct {
+        const char* prefix;
+        Array<session_delete_info>* list;
+    } repoints[] = {{"holdem", &m_holdemRepoints}, {"omaha", &m_omahaRepoints}};
+    for (const auto& r : repoints)
+        for (int i = 0; i < r.list->getSize(); ++i, any = true)
+            text += wxString::Format("UPDATE %s_hand_player_statistics SET id_session = %d WHERE id_session = %d;",
+                                     r.prefix, r.list->access(i).new_id, r.list->access(i).old_id);
     for (int i = 0; i < m_removedHoldemSessions.getSize(); ++i, any = true)
         text += wxString::Format("DELETE FROM holdem_table_session_summary WHERE id_session = %d;",
                                  m_removedHoldemSessions.access(i));
@@ -466,5 +480,7 @@ bool DatabaseVariables::flushSessions(wxString& error)
     }
     m_removedHoldemSessions = Array<int>();
     m_removedOmahaSessions = Array<int>();
+    m_holdemRepoints = Array<session_delete_info>();
+    m_omahaRepoints = Array<session_delete_info>();
     return true;
 }
