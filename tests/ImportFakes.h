@@ -19,7 +19,6 @@
 #include "HandHistoryDatabase.h"
 #include "HandHistoryFeeder.h"
 #include "ImportServices.h"
-#include "Sites/SiteInterface.h"
 
 #include <wx/thread.h>
 
@@ -209,21 +208,6 @@ inline SmartPointer<ImportWriter> makeModelWriter(bool)
 {
     return SmartPointer<ImportWriter>(new ModelWriter);
 }
-
-// A registered site as the import sees it.
-class SiteAdapter : public ImportSite
-{
-public:
-    explicit SiteAdapter(SiteInterface* site) : m_site(site) {}
-    int getSiteID() override { return m_site->getSiteID(); }
-    wxString getSiteName() override { return m_site->getSiteName(); }
-    SmartPointer<HandHistory> getHandHistory() override { return m_site->getHandHistory(); }
-    SmartPointer<HandHistoryFeeder> getHandHistoryFeeder() override { return m_site->getHandHistoryFeeder(); }
-    SmartPointer<AutoImporter> getAutoImporter() override { return m_site->getAutoImporter(); }
-
-private:
-    SiteInterface* m_site;
-};
 
 // A site whose parser is TinyParser and whose feeder reads text files.
 class TestSite : public ImportSite

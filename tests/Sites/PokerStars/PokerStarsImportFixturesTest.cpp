@@ -44,8 +44,8 @@ protected:
 
     PokerStarsInterface starsSite;
     GenericInterface genericSite;
-    SiteAdapter stars{&starsSite};
-    SiteAdapter generic{&genericSite};
+    RegisteredSite stars{&starsSite};
+    RegisteredSite generic{&genericSite};
     TestSites registry;
 };
 
