@@ -30,7 +30,7 @@ DatabaseVariables* DatabaseVariables::get(wxString database, HandHistoryDatabase
         if (vars->m_database.length() == database.length() && vars->m_database == database) {
             vlArrayDetail::atomicAdd(&vars->m_refCount, 1);
             wxMutexLocker varsLock(vars->m_lock);
-            vars->m_holders.append(importer);
+            vars->addHolder(importer);
             if (!vars->m_importer)
                 vars->m_importer = importer;
             return vars;
@@ -38,7 +38,7 @@ DatabaseVariables* DatabaseVariables::get(wxString database, HandHistoryDatabase
     }
     DatabaseVariables* vars = new DatabaseVariables(database, importer, immediate);
     vlArrayDetail::atomicAdd(&vars->m_refCount, 1);
-    vars->m_holders.append(importer);
+    vars->addHolder(importer);
     m_stVars.append(vars);
     return vars;
 }
@@ -53,7 +53,7 @@ void DatabaseVariables::release(DatabaseVariables* vars, HandHistoryDatabaseImpo
         wxMutexLocker varsLock(vars->m_lock);
         int index = -1;
         for (int i = 0; i < vars->m_holders.getSize(); ++i)
-            if (vars->m_holders.access(i) == importer) {
+            if (vars->m_holders.access(i).importer == importer) {
                 index = i;
                 break;
             }
@@ -63,10 +63,10 @@ void DatabaseVariables::release(DatabaseVariables* vars, HandHistoryDatabaseImpo
             vars->m_holders.remove(index);
         bool stillHeld = false;
         for (int i = 0; i < vars->m_holders.getSize(); ++i)
-            if (vars->m_holders.access(i) == vars->m_importer)
+            if (vars->m_holders.access(i).importer == vars->m_importer)
                 stillHeld = true;
         if (!stillHeld)
-            vars->m_importer = vars->m_holders.getSize() > 0 ? vars->m_holders.access(0) : nullptr;
+            vars->m_importer = vars->m_holders.getSize() > 0 ? vars->m_holders.access(0).importer : nullptr;
     }
     vars->end();
     if (vars->m_refCount == 0) {
@@ -77,6 +77,15 @@ void DatabaseVariables::release(DatabaseVariables* vars, HandHistoryDatabaseImpo
             }
         delete vars;
     }
+}
+
+void DatabaseVariables::addHolder(HandHistoryDatabaseImport* importer)
+{
+    wxMutexLocker lock(m_lock);
+    holder_info holder;
+    holder.importer = importer;
+    holder.thread = wxThread::GetCurrentId();
+    m_holders.append(holder);
 }
 
 int DatabaseVariables::registeredCount()
@@ -345,10 +354,17 @@ bool DatabaseVariables::isFlushed()
     return queuedCount() == 0 && !m_executing;
 }
 
+// The importer whose connections a wait must cover: the one that holds the
+// object on the calling thread. An importer that has released the object is
+// never reached, and another thread's importer is never driven from here.
 HandHistoryDatabaseImport* DatabaseVariables::waitingImporter()
 {
     wxMutexLocker lock(m_lock);
-    return m_importer;
+    wxThreadIdType self = wxThread::GetCurrentId();
+    for (int i = 0; i < m_holders.getSize(); ++i)
+        if (m_holders.access(i).thread == self && m_holders.access(i).importer)
+            return m_holders.access(i).importer;
+    return nullptr;
 }
 
 void DatabaseVariables::waitForImporter()
@@ -383,13 +399,17 @@ void DatabaseVariables::handleAutoRate(bool holdem, bool omaha)
     AutoRate::inst()->ratePlayers(m_connection, names, sites, nullptr, nullptr, holdem, omaha, error);
 }
 
+std::wstring DatabaseVariables::registeredKey(const wxString& handNo, int siteId)
+{
+    return std::to_wstring(siteId) + L":" + handNo.ToStdWstring();
+}
+
 bool DatabaseVariables::regHandExists(const wxString& handNo, int siteId)
 {
     wxMutexLocker lock(m_lock);
     m_lastHandNo.clear();
-    for (int i = 0; i < m_registeredHands.getSize(); ++i)
-        if (m_registeredSites.access(i) == siteId && m_registeredHands.access(i) == handNo)
-            return true;
+    if (!m_registeredIndex.insert(registeredKey(handNo, siteId)).second)
+        return true;
     m_registeredHands.append(handNo);
     m_registeredSites.append(siteId);
     return true;
@@ -401,10 +421,7 @@ bool DatabaseVariables::handExists(wxString handNo, int siteId, wxString game, b
     // The memo answers only for the same hand of the same site.
     if (!m_lastHandNo.empty() && handNo == m_lastHandNo && siteId == m_lastHandSite)
         return m_lastHandExists;
-    bool exists = false;
-    for (int i = 0; i < m_registeredHands.getSize() && !exists; ++i)
-        if (m_registeredSites.access(i) == siteId && m_registeredHands.access(i) == handNo)
-            exists = true;
+    bool exists = m_registeredIndex.count(registeredKey(handNo, siteId)) > 0;
     if (!exists) {
         wxString table = wxString(tourney ? "tourney_" : "") + (game.Lower() == "holdem" ? "holdem" : "omaha") +
                          "_hand_summary";

@@ -34,6 +34,9 @@
 #include <wx/string.h>
 #include <wx/thread.h>
 
+#include <string>
+#include <unordered_set>
+
 class HandHistoryDatabaseImport::DatabaseVariables : public wxThread
 {
 public:
@@ -236,10 +239,22 @@ private:
     bool m_calculateAddons = false;
     bool m_overwriteSummary = false;
     HandHistoryDatabaseImport* m_importer = nullptr;
-    // Importers holding a reference, one entry per get().
-    Array<HandHistoryDatabaseImport*> m_holders;
+    // Importers holding a reference, one entry per get(), with the thread
+    // that took it: waits for an importer's connections run only on that
+    // importer's own thread.
+    struct holder_info
+    {
+        HandHistoryDatabaseImport* importer = nullptr;
+        wxThreadIdType thread = 0;
+    };
+    Array<holder_info> m_holders;
+    void addHolder(HandHistoryDatabaseImport* importer);
     Array<wxString> m_registeredHands;
     Array<int> m_registeredSites;
+    // Site and hand number of every registered hand, for the look-ups: the
+    // list grows with every hand of an import.
+    std::unordered_set<std::wstring> m_registeredIndex;
+    static std::wstring registeredKey(const wxString& handNo, int siteId);
     bool m_autoTreatAs = false;
     Array<limit_info> m_holdemLimits;
     Array<limit_info> m_omahaLimits;
@@ -262,6 +277,10 @@ private:
     Array<session_delete_info> m_holdemSessionMerges;
     Array<session_delete_info> m_omahaSessionMerges;
     int m_tourneyCount = 0;
+    // Merges since the last flush: their statistics rows are re-pointed once
+    // more in the flush, after the importer's copies have all arrived.
+    Array<session_delete_info> m_holdemRepoints;
+    Array<session_delete_info> m_omahaRepoints;
 
     int m_nextHoldemHandId = 1;
     int m_nextOmahaHandId = 1;

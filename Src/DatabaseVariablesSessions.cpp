@@ -63,6 +63,19 @@ void addHand(session_info_sub& s, const HandHistoryDatabase::hand_info& hand,
     s.dirty = true;
 }
 
+// A session of the hand's site, limit, table, seat and game.
+session_info_sub newSession(const HandHistoryDatabase::hand_info& hand, int limit, int table, int seat,
+                            const wxString& prefix)
+{
+    session_info_sub s;
+    s.site = hand.site_id;
+    s.limit = limit;
+    s.table = table;
+    s.seat = seat;
+    s.game = prefix;
+    return s;
+}
+
 bool withinWindow(const wxDateTime& start, const wxDateTime& end, const wxDateTime& time)
 {
     return start <= time + kWindow && end >= time - kWindow;
@@ -141,7 +154,10 @@ void DatabaseVariables::mergeSessions(session_info& entry, int index)
         if (i == index)
             continue;
         session_info_sub& o = entry.sessions.access(i);
-        if (o.id == -1 || o.site != s.site || o.limit != s.limit || o.table != s.table || o.seat != s.seat)
+        // Hold'em and Omaha ids are counted apart: equal limit and table ids
+        // of the two games are different tables.
+        if (o.id == -1 || o.game != s.game || o.site != s.site || o.limit != s.limit || o.table != s.table ||
+            o.seat != s.seat)
             continue;
         int a = minutesBetween(s.end, o.start);
         int b = minutesBetween(o.end, s.start);
@@ -171,6 +187,7 @@ void DatabaseVariables::mergeSessions(session_info& entry, int index)
             if (merges.access(m).new_id == o.id)
                 merges.access(m).new_id = s.id;
         merges.append(merge);
+        (holdem ? m_holdemRepoints : m_omahaRepoints).append(merge);
         // A session never written has no row to delete.
         if (o.stored)
             (holdem ? m_removedHoldemSessions : m_removedOmahaSessions).append(o.id);
@@ -256,12 +273,7 @@ bool DatabaseVariables::processSession(int player, int& limit, int table, int* s
         if (known)
             continue;
         session_info_sub& s = entry->sessions.access(entry->used);
-        s = session_info_sub();
-        s.site = hand.site_id;
-        s.limit = limit;
-        s.table = table;
-        s.seat = seat;
-        s.game = prefix;
+        s = newSession(hand, limit, table, seat, prefix);
         s.id = id;
         s.start = start;
         s.end = end;
@@ -291,12 +303,7 @@ bool DatabaseVariables::processSession(int player, int& limit, int table, int* s
         if (entry->used >= entry->sessions.getSize())
             entry->sessions.resize(entry->sessions.getSize() * 2);
         session_info_sub& s = entry->sessions.access(entry->used);
-        s = session_info_sub();
-        s.site = hand.site_id;
-        s.limit = limit;
-        s.table = table;
-        s.seat = seat;
-        s.game = prefix;
+        s = newSession(hand, limit, table, seat, prefix);
         s.id = (prefix == "holdem" ? m_nextHoldemSessionId : m_nextOmahaSessionId)++;
         s.start = hand.date;
         s.end = hand.date;
@@ -385,16 +392,19 @@ int DatabaseVariables::checkSessionUpdate(int session, wxString const& game)
 }
 
 // Writes every new and changed session and deletes the merged-away ones, in
-// one transaction on the object's connection, so the result is known here.
+// one transaction on the object's connection, sent from here rather than
+// through the writer queue, so the result is known.
 bool DatabaseVariables::flushSessions(wxString& error)
 {
     waitForEmpty();
     waitForImporter();
     wxMutexLocker lock(m_lock);
     Array<session_info_sub*> written;
-    wxString text = m_connection->transactions() ? m_connection->begin() : wxString();
-    if (!text.empty() && !text.EndsWith(";"))
-        text += ";";
+    // All statements go in one text: the server runs such a text as one
+    // implicit transaction, so it is stored whole or not at all, and a
+    // failure leaves no open transaction in which the writer thread's next
+    // statement on the same connection would fail.
+    wxString text;
     bool any = false;
     for (int e = 0; e < m_sessionCount; ++e) {
         session_info& entry = m_sessions.access(e);
@@ -425,6 +435,16 @@ bool DatabaseVariables::flushSessions(wxString& error)
             any = true;
         }
     }
+    // Statistics rows that reached the database after the queued re-pointing
+    // of their merge follow it here, before the old rows are deleted.
+    const struct {
+        const char* prefix;
+        Array<session_delete_info>* list;
+    } repoints[] = {{"holdem", &m_holdemRepoints}, {"omaha", &m_omahaRepoints}};
+    for (const auto& r : repoints)
+        for (int i = 0; i < r.list->getSize(); ++i, any = true)
+            text += wxString::Format("UPDATE %s_hand_player_statistics SET id_session = %d WHERE id_session = %d;",
+                                     r.prefix, r.list->access(i).new_id, r.list->access(i).old_id);
     for (int i = 0; i < m_removedHoldemSessions.getSize(); ++i, any = true)
         text += wxString::Format("DELETE FROM holdem_table_session_summary WHERE id_session = %d;",
                                  m_removedHoldemSessions.access(i));
@@ -433,10 +453,6 @@ bool DatabaseVariables::flushSessions(wxString& error)
                                  m_removedOmahaSessions.access(i));
     if (!any)
         return true;
-    if (m_connection->transactions()) {
-        wxString commit = m_connection->commit();
-        text += commit.EndsWith(";") ? commit : commit + ";";
-    }
     SmartPointer<ResultSet> rs;
     try {
         rs = m_connection->execute(text, error);
@@ -444,12 +460,6 @@ bool DatabaseVariables::flushSessions(wxString& error)
         error = wxString::FromUTF8(e.what());
     }
     if (rs.isNull()) {
-        if (m_connection->transactions()) {
-            try {
-                m_connection->execute(m_connection->rollback());
-            } catch (const std::exception&) {
-            }
-        }
         logMessage("HandHistoryDatabaseImport::::DatabaseVariables::flushSessions (Error)", error);
         // Ids that another program has taken meanwhile are not given out again.
         int next = readMax("SELECT max(id_session) FROM holdem_table_session_summary;");
@@ -466,5 +476,7 @@ bool DatabaseVariables::flushSessions(wxString& error)
     }
     m_removedHoldemSessions = Array<int>();
     m_removedOmahaSessions = Array<int>();
+    m_holdemRepoints = Array<session_delete_info>();
+    m_omahaRepoints = Array<session_delete_info>();
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "Database/LookupManager.h"
 #include "DateUtil.h"
+#include "ImportManual.h"
 #include "Database/PostgresConnection.h"
 #include "Log.h"
 #include "NumberUtil.h"
@@ -348,11 +349,10 @@ bool DatabaseVariables::processTourneyRebuysAddons(wxString, int*, HandHistoryDa
     return true;
 }
 
-// Progress of large summaries. The manual import's status queue is not
-// available here yet; the progress goes to the log.
+// Progress of large summaries, shown by the manual import.
 void DatabaseVariables::reportProgress(const wxString& text)
 {
-    logMessage("HandHistoryDatabaseImport", text);
+    ImportManual::inst()->addMessage(text, ImportManual::status_info);
 }
 
 bool DatabaseVariables::processTourneySummary(HandHistoryDatabase::tourney_summary_info const& summaryInfo,

@@ -146,19 +146,25 @@ TEST_F(Sessions, AHandBetweenTwoSessionsMergesThem)
     ASSERT_NE(early, late);
     wxString error;
     ASSERT_TRUE(vars->flushSessions(error)) << error;
-    // A statistics row already stored with the later session.
-    m_db->exec("INSERT INTO holdem_hand_player_statistics (id_hand, id_player, id_player_real, id_holecard, id_limit, "
-               "id_session, date_played, id_final_hand) VALUES (1, 1, 1, 1, 1, " +
-               std::to_string(late) + ", '2012-03-04 10:50', 1);");
-
+    auto statisticsRow = [&](int hand) {
+        m_db->exec("INSERT INTO holdem_hand_player_statistics (id_hand, id_player, id_player_real, id_holecard, "
+                   "id_limit, id_session, date_played, id_final_hand) VALUES (" +
+                   std::to_string(hand) + ", 1, 1, 1, 1, " + std::to_string(late) + ", '2012-03-04 10:50', 1);");
+    };
+    // A statistics row stored with the later session before the merge, and
+    // one that arrives after the merge's own re-pointing.
+    statisticsRow(1);
     int middle = play(vars, cashHand(25, 0, {{"Ann", 1, 0, 2, true}}))[0];
+    vars->waitForEmpty();
+    statisticsRow(2);
     EXPECT_EQ(middle, early);
     EXPECT_EQ(vars->checkSessionUpdate(late, "Holdem"), early);
     EXPECT_EQ(vars->checkSessionUpdate(early, "Holdem"), early);
     ASSERT_TRUE(vars->flushSessions(error)) << error;
     EXPECT_EQ(scalar("SELECT count(*) FROM holdem_table_session_summary;"), "1");
     EXPECT_EQ(row(early, "cnt_hands || '|' || cnt_minutes"), "3|51");
-    EXPECT_EQ(scalar("SELECT id_session FROM holdem_hand_player_statistics;"), std::to_string(early));
+    EXPECT_EQ(scalar("SELECT string_agg(DISTINCT id_session::text, ',') FROM holdem_hand_player_statistics;"),
+              std::to_string(early));
 }
 
 TEST_F(Sessions, UndoTakesTheHandBackOut)
@@ -186,13 +192,19 @@ TEST_F(Sessions, AFailedFlushKeepsItsSessionsForTheNextOne)
 {
     DatabaseVariables* vars = get();
     int id = play(vars, cashHand(0, 0, {{"Ann", 1, 0, 2, true}}))[0];
-    m_db->exec("ALTER TABLE holdem_table_session_summary RENAME TO moved_away;");
+    Hand omaha = cashHand(0, 0, {{"Ann", 1, 0, 2, true}}, 10, 1, "$1/$2 PL");
+    omaha.game = "Omaha";
+    play(vars, omaha);
+    // The Omaha rows cannot be written: the Hold'em row is not kept either.
+    m_db->exec("ALTER TABLE omaha_table_session_summary RENAME TO moved_away;");
     wxString error;
     EXPECT_FALSE(vars->flushSessions(error));
     EXPECT_FALSE(error.empty());
-    m_db->exec("ALTER TABLE moved_away RENAME TO holdem_table_session_summary;");
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_table_session_summary;"), "0");
+    m_db->exec("ALTER TABLE moved_away RENAME TO omaha_table_session_summary;");
     ASSERT_TRUE(vars->flushSessions(error)) << error;
     EXPECT_EQ(row(id, "cnt_hands"), "1");
+    EXPECT_EQ(scalar("SELECT count(*) FROM omaha_table_session_summary;"), "1");
 }
 
 } // namespace

@@ -87,8 +87,9 @@ public:
     double auditGetMoney(wxString row);
     wxString csvFix(const wxString& text);
 
-    // The US or European summer-time interval test for a wall-clock time in
-    // a zone whose standard offset is stdOffsetMinutes (exposed for tests).
+    // Whether a header date read at the standard offset of the zone named
+    // ("ET", "CET", ...) falls in that zone's summer time, by the US rules for
+    // the US zones and the European rules for WET, CET and EET.
     static bool inSummerTime(const wxString& zone, const wxDateTime& utc);
 
 protected:

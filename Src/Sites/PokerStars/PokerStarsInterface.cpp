@@ -1,6 +1,7 @@
 #include "Sites/PokerStars/PokerStarsInterface.h"
 
 #include "AutoImporter.h"
+#include "Sites/PokerStars/PokerStarsAutoImporter.h"
 #include "HandHistory.h"
 #include "HandHistoryFeeder.h"
 #include "Sites/PokerStars/PokerStarsHandHistory.h"
@@ -83,9 +84,7 @@ bool PokerStarsInterface::autoStartSuggestion()
 
 SmartPointer<AutoImporter> PokerStarsInterface::getAutoImporter()
 {
-    // PokerStarsAutoImporter
-    notAvailable("PokerStarsAutoImporter");
-    return SmartPointer<AutoImporter>();
+    return SmartPointer<AutoImporter>(new PokerStarsAutoImporter);
 }
 
 void PokerStarsInterface::setConfigurationFactory(ConfigurationFactory factory)

@@ -1,6 +1,6 @@
 #include "Sites/PokerStars/PokerStarsServices.h"
 
-#include "Log.h"
+#include "ImportManual.h"
 #include "TextUtil.h"
 
 #include <cstdlib>
@@ -8,17 +8,9 @@
 namespace pokerstars
 {
 
-std::function<void(const wxString&, int)>& importMessageHook()
-{
-    static std::function<void(const wxString&, int)> hook = [](const wxString& text, int) {
-        logMessage("PokerStarsHandHistory", text);
-    };
-    return hook;
-}
-
 void importMessage(const wxString& text, int kind)
 {
-    importMessageHook()(text, kind);
+    ImportManual::inst()->addMessage(text, (ImportManual::status_type_e)kind);
 }
 
 wxString after(const wxString& text, const wxString& mark)

@@ -1,17 +1,11 @@
-// Helpers shared by the sources of the PokerStars parser, and the one call it
-// makes into the manual import window, kept behind a replaceable hook until
-// that window's controller is connected.
+// Helpers shared by the sources of the PokerStars parser.
 #pragma once
 
 #include <wx/string.h>
 
-#include <functional>
-
 namespace pokerstars
 {
-// A status line of the import window (kind 0 information, 2 warning). The
-// default writes it to the program log.
-std::function<void(const wxString&, int)>& importMessageHook();
+// A status line of the manual import window (kind 0 information, 2 warning).
 void importMessage(const wxString& text, int kind);
 
 // The text after the first occurrence of mark ("" when it does not occur).

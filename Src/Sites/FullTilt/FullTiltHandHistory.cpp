@@ -1,0 +1,546 @@
+// The Full Tilt parser: construction, file recognition, the line dispatcher,
+// the hand header and the date, limit and Rush-table rules.
+#include "Sites/FullTilt/FullTiltHandHistory.h"
+#include "Sites/FullTilt/FullTiltText.h"
+
+#include "CurrencyManager.h"
+#include "DateUtil.h"
+#include "NumberUtil.h"
+#include "Sites/FullTilt/FullTiltOptions.h"
+#include "TextUtil.h"
+
+#include <wx/thread.h>
+
+const wxString FullTiltHandHistory::s_frenchDomain = "FullTiltPoker.fr";
+
+bool FullTiltHandHistory::m_rushNeedsInit = true;
+Array<wxString> FullTiltHandHistory::m_rushTables;
+Array<wxString> FullTiltHandHistory::m_rushTablesFr;
+
+namespace {
+
+using namespace FullTiltText;
+
+wxCriticalSection g_rushLock;
+
+// Days since 1970-01-01 of a civil date (proleptic Gregorian).
+long daysFromCivil(int y, int m, int d)
+{
+    y -= m <= 2;
+    const long era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = unsigned((153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1);
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + long(doe) - 719468;
+}
+
+// Day of the month of the n-th Sunday (n = -1: the last) of a month.
+int nthSunday(int year, int month, int n)
+{
+    int weekdayOfFirst = int((daysFromCivil(year, month, 1) + 4) % 7); // 0 = Sunday
+    int firstSunday = 1 + (7 - weekdayOfFirst) % 7;
+    if (n > 0)
+        return firstSunday + 7 * (n - 1);
+    int days = int(daysFromCivil(month == 12 ? year + 1 : year, month == 12 ? 1 : month + 1, 1) -
+                   daysFromCivil(year, month, 1));
+    int last = firstSunday;
+    while (last + 7 <= days)
+        last += 7;
+    return last;
+}
+
+// Whether a standard wall-clock time of a US zone lies in its daylight-saving
+// period (from 2 am of its first day to 2 am of its last day).
+bool usSummerTime(const wxDateTime& wall)
+{
+    int year = wall.GetYear(wxDateTime::UTC);
+    int startMonth, startDay, endMonth, endDay;
+    if (year >= 2007) {
+        startMonth = 3, startDay = nthSunday(year, 3, 2);
+        endMonth = 11, endDay = nthSunday(year, 11, 1);
+    } else if (year >= 1987) {
+        startMonth = 4, startDay = nthSunday(year, 4, 1);
+        endMonth = 10, endDay = nthSunday(year, 10, -1);
+    } else {
+        return false;
+    }
+    int month = int(wall.GetMonth(wxDateTime::UTC)) + 1;
+    long now = (month * 100L + wall.GetDay(wxDateTime::UTC)) * 100 + wall.GetHour(wxDateTime::UTC);
+    return now >= (startMonth * 100L + startDay) * 100 + 2 && now < (endMonth * 100L + endDay) * 100 + 2;
+}
+
+// Whether a UTC time lies in the European summer time (from 1 am UTC of the
+// last Sunday of March to 1 am UTC of the last Sunday of October).
+bool europeanSummerTime(const wxDateTime& utc)
+{
+    int year = utc.GetYear(wxDateTime::UTC);
+    if (year < 1996)
+        return false;
+    int month = int(utc.GetMonth(wxDateTime::UTC)) + 1;
+    long now = (month * 100L + utc.GetDay(wxDateTime::UTC)) * 100 + utc.GetHour(wxDateTime::UTC);
+    return now >= (300L + nthSunday(year, 3, -1)) * 100 + 1 && now < (1000L + nthSunday(year, 10, -1)) * 100 + 1;
+}
+
+} // namespace
+
+FullTiltHandHistory::FullTiltHandHistory()
+    : HandHistory("FullTiltHandHistory", "Full Tilt", 300), m_state(1), m_french(0), m_pot(0), m_rake(0),
+      m_blindPosts(0), m_smallBlind(0), m_bigBlind(0), m_buttonSeat(0), m_seatCount(0), m_winners(0),
+      m_seatNames(10), m_repair(false), m_repairBlinds(false), m_repairSummary(false), m_numberedLayout(false),
+      m_startChips(1500), m_addonCost(0), m_rebuyCost(0), m_koBounty(0), m_koCount(0), m_seatsAwarded(0),
+      m_buyin(0), m_fee(0), m_prizePool(0), m_tables(0), m_tableSeats(0), m_addsLine(false), m_rush(false),
+      m_summarySeen(false)
+{
+    {
+        wxCriticalSectionLocker lock(g_rushLock);
+        if (m_rushNeedsInit) {
+            m_rushNeedsInit = false;
+            m_rushTables = FullTiltOptions::rushTables();
+            m_rushTablesFr = FullTiltOptions::rushTablesFr();
+        }
+    }
+    m_euro = CurrencyManager::m_inst.m_euroSymbol;
+    if (m_euro.empty())
+        m_euro = wxString(wxUniChar(0x20AC));
+    m_euroSign = m_euro;
+}
+
+FullTiltHandHistory::~FullTiltHandHistory() {}
+
+void FullTiltHandHistory::resetRushTablesForTests()
+{
+    wxCriticalSectionLocker lock(g_rushLock);
+    m_rushNeedsInit = true;
+}
+
+bool FullTiltHandHistory::supportsHistory(wxString, wxString headText, bool& flag)
+{
+    const wxString markers[] = {"Full Tilt Poker Game #",        "FullTiltPoker Game #",
+                                "Full Tilt Poker Tournament ",   "Full Tilt Poker.fr Game #",
+                                "Full Tilt Poker.fr Tournament ", s_frenchDomain + " Game #",
+                                s_frenchDomain + " Tournament"};
+    for (const wxString& marker : markers)
+        if (wxFindIgnoreCase(headText, marker) >= 0)
+            return true;
+    flag = false;
+    return false;
+}
+
+void FullTiltHandHistory::reset()
+{
+    // A reset (the hand model's answer to every error) also ends a repair,
+    // so that a hand that cannot be rebuilt does not take the lines after it.
+    m_state = 1;
+    if (m_repair)
+        endRepair();
+}
+
+void FullTiltHandHistory::nextLine(wxString line)
+{
+    if (!line.empty() && m_addsLine)
+        m_addsLine = false;
+    if (m_repair) {
+        repairLine(line);
+        return;
+    }
+    if (line.empty()) {
+        switch (m_state) {
+        case 7:
+            onHandEnd(m_pot, m_rake, false);
+            m_state = 1;
+            return;
+        case 9:
+            m_state = 10;
+            onLine(line);
+            return;
+        case 10:
+            processBufferedTournamentSummaryPlaces();
+            onTnySumEnd();
+            m_state = 1;
+            return;
+        }
+        if (m_state == 2 && m_seatCount == 0)
+            return;
+        if (m_addsLine) {
+            m_addsLine = false;
+            return;
+        }
+        if (m_state == 1)
+            return;
+        onError("Encountered unexpected end of hand history.");
+        m_state = 1;
+        return;
+    }
+
+    if (line[0] == '"') {
+        if (line.StartsWith("\"***"))
+            line.Remove(0, 1);
+    } else if (line.Contains(" adds ")) {
+        m_addsLine = true;
+    }
+    switch (m_state) {
+    case 1:
+        processGameInfo(line);
+        break;
+    case 2:
+        processPlayers(line);
+        break;
+    case 3:
+        processPreflop(line);
+        break;
+    case 4:
+        processFlop(line);
+        break;
+    case 5:
+        processTurn(line);
+        break;
+    case 6:
+        processRiver(line);
+        break;
+    case 7:
+        processSummary(line);
+        break;
+    case 9:
+        processTnySumBuyin(line);
+        break;
+    case 10:
+        processTnySumPlace(line);
+        break;
+    }
+    onLine(line);
+}
+
+void FullTiltHandHistory::processGameInfo(wxString& line)
+{
+    if (line.StartsWith("Full Tilt Poker Tournament ") || line.StartsWith("Full Tilt Poker.fr Tournament ") ||
+        line.StartsWith(s_frenchDomain + " Tournament ")) {
+        processTnySumInfo(line);
+        return;
+    }
+    bool observed = false;
+    if (line.StartsWith("OBSERVED ")) {
+        line.Remove(0, 9);
+        observed = true;
+    }
+    if (!line.StartsWith("Full Tilt Poker Game #") && !line.StartsWith("FullTiltPoker Game #") &&
+        !line.StartsWith("Full Tilt Poker.fr Game #") && !line.StartsWith(s_frenchDomain + " Game #"))
+        return;
+    if (line.EndsWith(" (partial)"))
+        return;
+
+    // A second date in brackets at the end: "[time zone - date]".
+    wxString head = line;
+    wxString bracketDate;
+    if (head.EndsWith("]")) {
+        bracketDate = wxGetBetween(head, "[", "]");
+        int at = wxFind(head, " [" + bracketDate);
+        if (at >= 0)
+            head = head.Left(at);
+        bracketDate = after(bracketDate, " - ") + " " + bracketDate.Left(11);
+    }
+
+    // head: prefix and number, table, stakes, game, time, date.
+    int cuts[4];
+    int end = -1;
+    bool valid = true;
+    for (int i = 3; i >= 0; --i) {
+        int at = wxFindReverse(head, " - ", end);
+        if (at < 0) {
+            valid = false;
+            break;
+        }
+        cuts[i] = at;
+        end = at;
+    }
+    int colon = wxFind(head, ": ");
+    if (!valid || colon < 0 || colon + 2 > cuts[0]) {
+        m_state = 1;
+        onError("Invalid hand history line: " + line);
+        return;
+    }
+    wxString handNo = after(head.Left(colon), "Game #");
+    wxString table = stripped(head.Mid(colon + 2, cuts[0] - colon - 2));
+    wxString stakes = stripped(head.Mid(cuts[0] + 3, cuts[1] - cuts[0] - 3));
+    wxString gameRaw = head.Mid(cuts[1] + 3, cuts[2] - cuts[1] - 3);
+    wxString time = stripped(head.Mid(cuts[2] + 3, cuts[3] - cuts[2] - 3));
+    wxString date = stripped(head.Mid(cuts[3] + 3));
+    wxString game = stripped(gameRaw);
+
+    // Some headers give the game before the stakes.
+    if (stakes.Contains("Hold'em") || stakes.Contains("Omaha")) {
+        std::swap(stakes, game);
+        gameRaw = head.Mid(cuts[0] + 3, cuts[1] - cuts[0] - 3);
+        game = wxReplace(game, "NL ", "No Limit ");
+        game = wxReplace(game, "PL ", "Pot Limit ");
+    }
+    wxString gameLower = game.Lower();
+    if (table.StartsWith("Table "))
+        table.Remove(0, 6);
+
+    m_currency.clear();
+    if (line.Contains("Full Tilt Poker.fr") || line.Contains(s_frenchDomain)) {
+        m_french = 1;
+        m_currency = m_euro;
+    } else {
+        m_french = 0;
+        // Euro tables are also written without the French marker; their
+        // stakes carry the euro sign, and a "$" would make them tournaments.
+        m_currency = stakes.Contains(m_euro) ? m_euro : wxString("$");
+    }
+
+    bool playMoney = table.StartsWith("Play ") || table.StartsWith(".COM Play ") || table.Contains(" Play Chip ") ||
+                     table.Contains(" Playe Money ") || table.StartsWith(".COM Rush Play");
+    if (playMoney && table != "Play (6 max)") {
+        m_currency = "P";
+        stakes = "P" + wxReplace(stakes, "/", "/P");
+    }
+
+    bool tournament = table.Contains(" Tournament") || table.Contains(" Sit & Go") || !stakes.Contains(m_currency) ||
+                      line.Contains(" + " + m_currency);
+    if (!tournament && table.Contains("(") && table.Contains(")"))
+        tournament = vlxIsSignedDigits(wxGetBetween(table, "(", ")"));
+
+    if (gameLower.Contains("hold'em") || gameLower.Contains("holdem")) {
+        game = "Holdem";
+    } else if (gameLower.Contains("omaha")) {
+        if (line.Contains("5 Card")) {
+            onWarning("5 Card Omaha is not supported");
+            m_state = 1;
+            return;
+        }
+        if (line.Contains("6 Card")) {
+            onWarning("6 Card Omaha is not supported");
+            m_state = 1;
+            return;
+        }
+        game = "Omaha";
+    } else {
+        onWarning("Unrecognized game type: " + gameRaw);
+        m_state = 1;
+        return;
+    }
+
+    if (tournament && stakes.Contains(" Ante"))
+        stakes = before(stakes, " Ante");
+    if (stakes.Contains("/")) {
+        m_smallBlind = convertCurrencyToDollars(before(stakes, "/"));
+        m_bigBlind = convertCurrencyToDollars(after(stakes, "/"));
+    }
+
+    wxString suffix;
+    if (gameLower.Contains("no limit"))
+        suffix = " NL";
+    else if (gameLower.Contains("pot limit"))
+        suffix = " PL";
+    if (!suffix.empty()) {
+        if (tournament) {
+            stakes += suffix;
+        } else {
+            if (gameLower.Contains("cap "))
+                suffix = " CAP" + suffix;
+            wxString big = stakes.Contains("/") ? after(stakes, "/") : stakes;
+            stakes = wxReplace(big, ".00", "") + suffix;
+        }
+    }
+
+    stakes = wxReplace(stakes, m_currency + ".", m_currency + "0.");
+    stakes = wxReplace(stakes, ".00", "");
+    stakes = wxReplace(stakes, m_currency + ".", m_currency + "0.");
+
+    if (game == "Omaha")
+        stakes += gameLower.Contains("h/l") || gameLower.Contains("hi/lo") ? " Hi/Lo" : " Hi";
+
+    wxString tourneyNo;
+    if (tournament) {
+        // Tournament number: the last parenthesised part before the first "), ".
+        int close = wxFind(table, "), ");
+        if (close >= 0) {
+            int open = wxFindReverse(table.Left(close), "(");
+            tourneyNo = table.Mid(open + 1, close - open - 1);
+        } else {
+            int open = wxFindReverse(table, "(");
+            tourneyNo = open >= 0 ? table.Mid(open + 1) : table;
+        }
+        if (table.Contains("Matrix")) {
+            wxString match = after(table, "Match ");
+            if (match.empty())
+                match = after(table, "Table ");
+            tourneyNo += match.empty() ? wxString("0") : match;
+        }
+        if (table.Contains("Sit&Go")) {
+            table = wxReplace(table, "&", " & ");
+            table = wxReplace(table, "+", " + ");
+        }
+        wxString buyin = table.Contains(" Sit & Go") ? before(table, " Sit & Go") : wxString();
+        buyin = wxReplace(wxReplace(buyin, "Heads Up", ""), "Heads-Up", "");
+        if (buyin.empty() && table.Contains("Matrix")) {
+            int blanks = 0;
+            for (size_t i = 0; i < table.length(); ++i)
+                if (table[i] == ' ' && ++blanks == 3) {
+                    buyin = table.Left(i) + " Matrix";
+                    break;
+                }
+        }
+        // Dollar amounts written "$10 + 1" become "$10 + $1", in the table name too.
+        auto dollarFee = [&table](wxString& u) {
+            if (u.StartsWith("$") && !u.Contains("+ $")) {
+                wxString u2 = wxReplace(u, " + ", " + $");
+                table = wxReplace(table, u, u2);
+                u = u2;
+            }
+        };
+        if (!buyin.empty()) {
+            if (buyin.Contains("Matrix")) {
+                // A Matrix buy-in covers four matches and one for the overall result.
+                buyin = before(buyin, "Matrix");
+                Array<wxString> parts = wxTokenize(buyin, " +", false);
+                if (parts.getSize() == 2) {
+                    wxString one[2];
+                    for (int i = 0; i < 2; ++i) {
+                        double value = 0;
+                        if (!wxReplace(parts.access(i), "$", "").ToCDouble(&value))
+                            value = 0;
+                        one[i] = wxString::Format("$%.2f", 0.2 * value);
+                    }
+                    buyin = one[0] + "+" + one[1];
+                }
+            }
+            dollarFee(buyin);
+            buyin = wxReplace(wxReplace(buyin, " ", ""), "Rush", "");
+            if (!m_euro.empty() && buyin.EndsWith(m_euro)) {
+                buyin.RemoveLast(m_euro.length());
+                buyin = wxReplace(buyin, ",", ".");
+                buyin = m_euro + buyin + " + " + m_euro + "0";
+            }
+            stakes = buyin + "|" + adjustLimit(stakes);
+        } else if (line.Contains(" + ")) {
+            int plus = wxFind(line, " + ");
+            int dollar = wxFindReverse(line.Left(plus + 1), "$");
+            int blank = wxFind(line, " ", plus + 4);
+            if (dollar < 0)
+                dollar = 0;
+            buyin = blank < 0 ? line.Mid(dollar) : line.Mid(dollar, blank - dollar);
+            dollarFee(buyin);
+            stakes = buyin + "|" + adjustLimit(stakes);
+        } else {
+            stakes = adjustLimit(stakes);
+        }
+    }
+
+    if (!tournament && table.Contains(", Entry")) {
+        table = fixRushTableName(before(table, ", Entry"));
+        m_rush = true;
+    } else if (m_french == 1) {
+        checkForRushTableFr(table);
+    } else {
+        checkForRushTable(table);
+    }
+    if (m_rush)
+        stakes += " RUSH";
+
+    // Table size from the table name.
+    int sizeEnd = wxFind(table, " max");
+    if (sizeEnd < 0 && wxFind(table, "(6)") >= 0)
+        sizeEnd = wxFind(table, "(6)") + 2;
+    if (sizeEnd >= 0) {
+        int start = wxFindReverse(table.Left(sizeEnd + 1), "(") + 1;
+        int comma = wxFindReverse(table.Left(sizeEnd), ", ");
+        if (comma >= start && start > 0)
+            start = comma + 1;
+        long size = 0;
+        if (start > 0 && stripped(table.Mid(start, sizeEnd - start)).ToLong(&size))
+            stakes += wxString::Format(" (%ld max)", size);
+    } else if (table.Contains("deep 6")) {
+        stakes += " (6 max)";
+    } else if (table.Contains("heads up") || wxFindIgnoreCase(table, "heads-up") >= 0 || table.Contains("deep hu")) {
+        stakes += " (2 max)";
+    }
+
+    wxString dateText = bracketDate.empty() ? date + " " + time : bracketDate;
+    wxDateTime when = getDate(dateText);
+    onHandBegin(handNo, when, 0);
+    onHandInfo(game, tournament ? "Tournament" : "Cash", table, stakes, tourneyNo, 0);
+    if (observed)
+        shouldImport(false);
+
+    m_pot = m_rake = 0;
+    m_blindPosts = m_seatCount = m_winners = 0;
+    m_sideWinnings.clear();
+    m_sidePotLines = Array<wxString>();
+    m_summarySeen = false;
+    m_sidePotsBeforeSummary = Array<wxString>();
+    for (int i = 0; i < m_seatNames.getSize(); ++i)
+        m_seatNames.access(i).clear();
+    m_state = 2;
+}
+
+wxString FullTiltHandHistory::adjustLimit(const wxString& text)
+{
+    if (text.Contains("/"))
+        return adjustLimit(before(text, "/")) + "/" + adjustLimit(after(text, "/"));
+    if (text.Contains("K"))
+        return wxReplace(text, "K", "000");
+    if (text.Contains("M")) {
+        int zeros = 6;
+        if (text.Contains("."))
+            zeros = 6 - int(wxGetBetween(text, ".", "M").length());
+        return wxReplace(wxReplace(text, ".", ""), "M", wxString('0', zeros > 0 ? zeros : 0));
+    }
+    return text;
+}
+
+wxDateTime FullTiltHandHistory::getDate(const wxString& text)
+{
+    wxDateTime when = wxParseDate(text, true);
+    if (!when.IsValid())
+        return when;
+    // The client names its zones without the season ("ET" all year), and the
+    // zone table reads them as standard time. Whether the date lies in that
+    // zone's summer time is decided by the zone's own rules for the date
+    // itself, never by the machine's zone.
+    struct GenericZone
+    {
+        const char* name;
+        int standardHours;
+        bool us;
+    };
+    static const GenericZone zones[] = {{"ET", -5, true}, {"CT", -6, true},  {"MT", -7, true},
+                                        {"PT", -8, true}, {"WET", 0, false}, {"CET", 1, false},
+                                        {"EET", 2, false}};
+    wxString zone = stripped(text).AfterLast(' ');
+    for (const GenericZone& z : zones) {
+        if (zone != z.name)
+            continue;
+        bool summer = z.us ? usSummerTime(when + wxTimeSpan::Hours(z.standardHours)) : europeanSummerTime(when);
+        if (summer)
+            when -= wxTimeSpan::Hours(1);
+        break;
+    }
+    return when;
+}
+
+wxString FullTiltHandHistory::fixRushTableName(const wxString& table)
+{
+    wxString result = table;
+    const Array<wxString>& names = m_french == 1 ? m_rushTablesFr : m_rushTables;
+    for (int i = 0; i < names.getSize(); ++i)
+        if (names.access(i) == table || names.access(i) == table + " (6 max)")
+            result = names.access(i);
+    return result;
+}
+
+void FullTiltHandHistory::checkForRushTable(const wxString& table)
+{
+    if (table == m_lastRushTable)
+        return;
+    m_lastRushTable = table;
+    m_rush = table.Contains("Rush ") || wxFindStringInArray(table, m_rushTables) >= 0;
+}
+
+void FullTiltHandHistory::checkForRushTableFr(const wxString& table)
+{
+    if (table == m_lastRushTable)
+        return;
+    m_lastRushTable = table;
+    m_rush = table.Contains("Rush ") || wxFindStringInArray(table, m_rushTablesFr) >= 0;
+}

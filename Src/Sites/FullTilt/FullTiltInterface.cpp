@@ -1,0 +1,185 @@
+#include "Sites/FullTilt/FullTiltInterface.h"
+
+#include "AutoImporter.h"
+#include "Log.h"
+#include "Sites/FullTilt/FullTiltHandHistory.h"
+#include "Sites/FullTilt/FullTiltHandHistoryFeeder.h"
+#include "Sites/FullTilt/FullTiltOptions.h"
+#include "Sites/FullTilt/FullTiltText.h"
+#include "TextUtil.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+using namespace FullTiltText;
+
+std::atomic<FullTiltInterface::AutoImporterFactory> g_autoImporterFactory{nullptr};
+std::atomic<FullTiltInterface::ConfigurationFactory> g_configurationFactory{nullptr};
+
+void notAvailable(const wxString& what)
+{
+    logMessage("FullTiltInterface", what + " is not available.");
+}
+
+} // namespace
+
+SmartPointer<HandHistory> FullTiltInterface::getHandHistory()
+{
+    return SmartPointer<HandHistory>(new FullTiltHandHistory());
+}
+
+SmartPointer<HandHistoryFeeder> FullTiltInterface::getHandHistoryFeeder()
+{
+    return SmartPointer<HandHistoryFeeder>(new FullTiltHandHistoryFeeder());
+}
+
+bool FullTiltInterface::autoStartSuggestion()
+{
+    return FullTiltOptions::isSavingHands();
+}
+
+void FullTiltInterface::setAutoImporterFactory(AutoImporterFactory factory)
+{
+    g_autoImporterFactory = factory;
+}
+
+void FullTiltInterface::setConfigurationFactory(ConfigurationFactory factory)
+{
+    g_configurationFactory = factory;
+}
+
+SmartPointer<AutoImporter> FullTiltInterface::getAutoImporter()
+{
+    AutoImporterFactory factory = g_autoImporterFactory;
+    if (!factory) {
+        notAvailable("FullTiltAutoImporter");
+        return SmartPointer<AutoImporter>();
+    }
+    return SmartPointer<AutoImporter>(factory());
+}
+
+wxWindow* FullTiltInterface::getConfiguration(wxWindow* parent)
+{
+    ConfigurationFactory factory = g_configurationFactory;
+    if (!factory) {
+        notAvailable("FullTiltConfigPanel");
+        return nullptr;
+    }
+    return factory(parent);
+}
+
+void FullTiltInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
+                                          Array<WindowManager::window_detail>& windows,
+                                          Array<WindowManager::window_detail>& matched,
+                                          Array<TableManager::table_detail>& found)
+{
+    int highestSeat = 0;
+    for (int i = 0; i < hand.players.getSize(); ++i)
+        highestSeat = std::max(highestSeat, hand.players.access(i).seat);
+
+    // The table name as the window title writes it; "$" signs are ignored on
+    // both sides.
+    wxString name = wxReplace(hand.table_name, "$", "");
+    if (name.Contains("Matrix") && name.Contains("Table"))
+        name = wxReplace(name, ", Table ", ", Match ");
+    wxString alt = name;
+    if (name.Contains("Matrix 4x"))
+        alt = wxReplace(name, "Sit & Go", "Sit...");
+    else if (name.Contains("Super Turbo Matrix"))
+        alt = wxReplace(name, "Matrix", "M...");
+    else if (name.Contains("Sit & Go"))
+        alt = wxReplace(wxReplace(name, "Sit & Go", "Sit&Go"), " + ", "+");
+
+    wxString tourney = hand.tourney_no;
+    wxString tourneyMark, tableMark;
+    if (!tourney.empty()) {
+        wxString cut = " (" + tourney + "),";
+        tourneyMark = " - Tournament " + tourney;
+        if (name.Contains("Matrix")) {
+            // The last digit of a Matrix number is its match.
+            wxString number = tourney.Left(tourney.length() - 1);
+            tourneyMark = " - Tournament " + number + ", Match " + tourney.Right(1);
+            cut = " (" + number + "),";
+        }
+        if (name.Matches("* Table *"))
+            tableMark = "Table " + name.Mid(wxFind(name, "Table ") + 6);
+        if (name.Contains(cut))
+            name = before(name, cut);
+        if (alt.Contains(cut))
+            alt = before(alt, cut);
+    }
+
+    int match = -1;
+    for (int i = 0; i < windows.getSize() && match < 0; ++i) {
+        wxString title = wxReplace(windows.access(i).name, "$", "");
+        bool candidate = title.Contains(name + " - ") || title.Contains(name + "  - ") || title.Contains(alt + " - ") ||
+                         title.Contains(alt + "  - ");
+        if (candidate && !tourney.empty())
+            candidate = title.Contains(tourneyMark) && (tableMark.empty() || title.Contains(tableMark));
+        if (candidate)
+            match = i;
+    }
+    if (match < 0)
+        return;
+
+    int size = 9;
+    if (hand.limit.Contains("6 max") && highestSeat <= 6)
+        size = 6;
+    else if (hand.limit.Contains("2 max") && highestSeat <= 2)
+        size = 2;
+    int view = FullTiltOptions::currentTableType();
+
+    const WindowManager::window_detail window = windows.access(match);
+    matched.append(window);
+    TableManager::table_detail table;
+    table.m_uniqueDesc = wxString::Format("Full Tilt - %d max - %s - %s", size,
+                                          view == FullTiltOptions::TABLE_CLASSIC ? "Classic View" : "Racetrack View",
+                                          hand.table_type);
+    table.m_tableRect.x = 0;
+    table.m_tableRect.y = 0;
+    table.m_tableRect.width = 794;
+    table.m_tableRect.height = 547;
+    table.m_centerPoints = FullTiltOptions::centerPoints(size, FullTiltOptions::e_ttype(view));
+    table.m_centerPoints.setLabel("CenterPoints");
+    table.m_playerSeat = 0;
+    if (FullTiltOptions::autoCenterEnabled())
+        table.m_playerSeat = size == 6 ? 3 : size == 9 ? 5 : 1;
+    table.m_titleBar = window.name;
+    table.m_tableType = hand.table_type;
+    table.m_treatAs6 = table.m_treatAs2 = hand.table_type == "Tournament";
+    found.append(table);
+}
+
+double FullTiltInterface::getPayoutSnG(int place, double prizePool)
+{
+    switch (place) {
+    case 1:
+        return 0.5 * prizePool;
+    case 2:
+        return 0.3 * prizePool;
+    case 3:
+        return 0.2 * prizePool;
+    default:
+        return 0.0;
+    }
+}
+
+void FullTiltInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,
+                                          Array<int>& ids)
+{
+    codes.append(8);
+    names.append(getSiteName());
+    codes2.append(4);
+    ids.append(getSiteID());
+}
+
+void FullTiltInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
+{
+    wxString program = FullTiltOptions::getExecutable();
+    if (!program.empty()) {
+        names.append("Full Tilt");
+        paths.append(program);
+    }
+}
