@@ -140,3 +140,21 @@ TEST(FullTiltSummaryFile, NextSummaryWithoutAnEmptyLine)
     EXPECT_EQ(got, (Events{"TnyBegin(1)", "TnyPlace(Ann|1|9|0)", "TnyEnd", "TnyBegin(2)", "TnyPlace(Bob|1|9|0)",
                            "TnyEnd"}));
 }
+
+TEST(FullTiltSummaryFile, EmptyLineBeforeTheStartTime)
+{
+    Events got = summaryEvents("Full Tilt Poker Tournament Summary $20 Heads-Up Sit & Go (266648538) Hold'em\n"
+                               "Buy-In: $19.60 + $0.40\n"
+                               "2 Entries\n"
+                               "Total Prize Pool: $39.20\n"
+                               "\n"
+                               "Tournament started: 2014/04/27 14:35:42 ET\n"
+                               "Tournament finished: 2014/04/27 14:37:41 ET\n"
+                               "\n"
+                               "1: Player0, $39.20\n"
+                               "2: Hero\n"
+                               "Hero finished in 2nd place\n",
+                               {"TnyWhen", "TnyPlace", "TnyEnd"});
+    EXPECT_EQ(got, (Events{"TnyWhen(2014-04-27 18:35:42)", "TnyPlace(Player0|1|39.2|0)", "TnyPlace(Hero|2|0|0)",
+                           "TnyEnd"}));
+}
