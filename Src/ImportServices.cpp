@@ -22,21 +22,6 @@ void notAvailable(std::atomic<bool>& logged, const char* what)
         logMessage("ImportServices", wxString(what) + " is not available.");
 }
 
-// A registered site as the import uses it.
-class RegisteredSite : public ImportSite
-{
-public:
-    explicit RegisteredSite(SiteInterface* site) : m_site(site) {}
-    int getSiteID() override { return m_site->getSiteID(); }
-    wxString getSiteName() override { return m_site->getSiteName(); }
-    SmartPointer<HandHistory> getHandHistory() override { return m_site->getHandHistory(); }
-    SmartPointer<HandHistoryFeeder> getHandHistoryFeeder() override { return m_site->getHandHistoryFeeder(); }
-    SmartPointer<AutoImporter> getAutoImporter() override { return m_site->getAutoImporter(); }
-
-private:
-    SiteInterface* m_site;
-};
-
 // The program's site registry (SiteInterfaceManager). Its sites live until
 // the process ends, so each keeps one wrapper for as long.
 class RegisteredSites : public ImportSites
@@ -78,6 +63,12 @@ std::atomic<void (*)(HandHistoryDatabase&)> g_trackingHook{nullptr};
 std::atomic<SmartPointer<ImportWriter> (*)(bool)> g_writerFactory{nullptr};
 
 } // namespace
+
+int RegisteredSite::getSiteID() { return m_site->getSiteID(); }
+wxString RegisteredSite::getSiteName() { return m_site->getSiteName(); }
+SmartPointer<HandHistory> RegisteredSite::getHandHistory() { return m_site->getHandHistory(); }
+SmartPointer<HandHistoryFeeder> RegisteredSite::getHandHistoryFeeder() { return m_site->getHandHistoryFeeder(); }
+SmartPointer<AutoImporter> RegisteredSite::getAutoImporter() { return m_site->getAutoImporter(); }
 
 ImportSites* ImportSites::inst()
 {

@@ -15,6 +15,7 @@
 
 class AutoImporter;
 class HandHistoryDatabase;
+class SiteInterface;
 
 // One site as the import uses it (SiteInterface).
 class ImportSite
@@ -27,6 +28,21 @@ public:
     virtual SmartPointer<HandHistoryFeeder> getHandHistoryFeeder() = 0;
     // Null when the site has no auto-importer.
     virtual SmartPointer<AutoImporter> getAutoImporter() = 0;
+};
+
+// A registered site (a SiteInterface) as the import uses it.
+class RegisteredSite : public ImportSite
+{
+public:
+    explicit RegisteredSite(SiteInterface* site) : m_site(site) {}
+    int getSiteID() override;
+    wxString getSiteName() override;
+    SmartPointer<HandHistory> getHandHistory() override;
+    SmartPointer<HandHistoryFeeder> getHandHistoryFeeder() override;
+    SmartPointer<AutoImporter> getAutoImporter() override;
+
+private:
+    SiteInterface* m_site;
 };
 
 // The site registry as the import uses it (SiteInterfaceManager).

@@ -161,6 +161,54 @@ inline SmartPointer<ImportWriter> makeTestWriter(bool)
     return SmartPointer<ImportWriter>(new TestWriter);
 }
 
+// A writer that stores nothing: it reports every hand the hand model
+// completes, telling new hands from repeated hand numbers.
+class ModelWriter : public ImportWriter
+{
+public:
+    void listenTo(HandHistoryDatabase* hand, HandHistory*, const wxString&, const wxString&) override
+    {
+        if (hand)
+            m_hand = hand;
+    }
+    bool processBegin(int, wxString&) override { return true; }
+    int process(wxString&) override
+    {
+        if (!m_hand || !m_hand->isHandComplete())
+            return 1;
+        if (m_hand->isTourneySummary()) {
+            m_pending.push_back(5);
+            return 1;
+        }
+        const HandHistoryDatabase::hand_info& h = m_hand->accessHandInfo();
+        if (!h.should_import)
+            return 6;
+        wxMutexLocker lock(storedLock());
+        m_pending.push_back(storedHands().insert(wxString::Format("%d:", h.site_id) + h.hand_no).second ? 2 : 4);
+        return 1;
+    }
+    int checkResults(wxString&) override
+    {
+        if (m_pending.empty())
+            return 1;
+        int r = m_pending.front();
+        m_pending.erase(m_pending.begin());
+        return r;
+    }
+    bool isFlushed() override { return m_pending.empty(); }
+    void getTournies(Array<tourney_info>&) override {}
+    bool processEnd(wxString&) override { return true; }
+
+private:
+    HandHistoryDatabase* m_hand = nullptr;
+    std::vector<int> m_pending;
+};
+
+inline SmartPointer<ImportWriter> makeModelWriter(bool)
+{
+    return SmartPointer<ImportWriter>(new ModelWriter);
+}
+
 // A site whose parser is TinyParser and whose feeder reads text files.
 class TestSite : public ImportSite
 {

@@ -235,3 +235,63 @@ TEST_F(PokerStarsFixtures, WinnersAmountsAndRakeMatchTheExpectationFiles)
     EXPECT_EQ(cents(h.pot), std::stol(m[1]));
     EXPECT_EQ(h.tourney_no, "492967531");
 }
+
+TEST_F(PokerStarsFixtures, RealSummariesGiveBuyInsAndPlaces)
+{
+    VLTEST_REQUIRE_FIXTURES();
+    struct Finish
+    {
+        const char* name;
+        int place;
+        double winnings;
+        bool ticket;
+    };
+    struct Case
+    {
+        const char* file;
+        const char* tourney;
+        double buyin, fee;
+        int places;
+        std::vector<Finish> finishes;
+    };
+    const Case cases[] = {
+        // Buy-in, bounty and fee: the bounty is no part of the buy-in.
+        {"NLHE-9max-MTT-USD-2.50-201305.KO.v2.txt", "734695129", 2, 0.2, 6643,
+         {{"Strehnin", 1, 2062.96, false}, {"flipIT2win", 10, 77.05, false}}},
+        // Paid in player points; the seats won are worth the target's buy-in
+        // and fee, and their winners share first place.
+        {"NLHE-MTT-FPP-100-201309.Finished.Super.Satellite.txt", "783127276", 0, 0, 36,
+         {{"ProCepera", 1, 11, true}, {"valdisa303", 1, 11, true}, {"THarder1", 6, 0, false}}},
+        {"6+Holdem-3max-STT-USD-1.00-201907.txt", "", -1, -1, 3,
+         {{"freddie10248", 1, 3, false}, {"mignolinu", 2, 0, false}}},
+        // A summary of a tournament still running: nobody has a place yet.
+        {"NLHE-GBP-MTT-75-201212.txt", "661361197", 75, 7, 43, {{"haliu1954", 0, 0, false}}},
+    };
+    for (const Case& c : cases) {
+        StarsRun run;
+        ASSERT_TRUE(run.file(fixture(std::string("summaries/Stars/") + c.file))) << c.file;
+        ASSERT_EQ(run.summaries.size(), 1u) << c.file;
+        const StarsRun::tourney_summary_info& s = run.summaries[0];
+        if (*c.tourney) {
+            EXPECT_EQ(s.tourney_no, c.tourney) << c.file;
+        }
+        if (c.buyin >= 0) {
+            EXPECT_NEAR(s.buyin, c.buyin, 1e-6) << c.file;
+            EXPECT_NEAR(s.fee, c.fee, 1e-6) << c.file;
+        }
+        EXPECT_EQ(s.places.getSize(), c.places) << c.file;
+        for (const Finish& f : c.finishes) {
+            bool found = false;
+            for (int i = 0; i < s.places.getSize(); ++i) {
+                const HandHistoryDatabase::tourney_place_info& p = s.places.access(i);
+                if (p.name != f.name)
+                    continue;
+                found = true;
+                EXPECT_EQ(p.place, f.place) << c.file << ": " << f.name;
+                EXPECT_NEAR(p.winnings, f.winnings, 1e-6) << c.file << ": " << f.name;
+                EXPECT_EQ(p.place_flag, f.ticket) << c.file << ": " << f.name;
+            }
+            EXPECT_TRUE(found) << c.file << ": " << f.name;
+        }
+    }
+}

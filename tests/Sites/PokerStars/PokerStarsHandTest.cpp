@@ -420,3 +420,31 @@ TEST(PokerStarsHand, RunTwiceAndShownLoserWhoCollectedElsewhere)
     EXPECT_NEAR(playerOf(run.hands[0], "Bob")->won, 99.5, 1e-9);
     EXPECT_EQ(run.hands[0].flop1, "2c");
 }
+
+TEST(PokerStarsHand, RecognisesItsOwnFilesOnly)
+{
+    struct Case
+    {
+        const char* head;
+        bool answer;
+        bool flagAfter; // the flag starts true
+    };
+    const Case cases[] = {
+        {"PokerStars Hand #1:  Hold'em No Limit ($1/$2 USD) - 2011/01/01 10:00:00 ET", true, true},
+        {"POKERSTARS GAME #1: HOLD'EM NO LIMIT ($2/$4) - 2007/11/11 - 13:27:23 (ET)", true, true},
+        {"PokerStars Zoom Hand #1:", true, true},
+        {"PokerStars Home Game #1: {Club}", true, true},
+        {"PokerStars Tournament #123, No Limit Hold'em", true, true},
+        {"Playing History Audit Hero (1/1/2013 - 2/1/2013)", true, true},
+        // The lobby's other audit forms are refused, leaving the flag alone.
+        {"<html><title>Playing History Audit</title>", false, true},
+        {"Full Tilt Poker Game #123: Table X", false, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        PokerStarsHandHistory parser;
+        bool flag = true;
+        EXPECT_EQ(parser.supportsHistory("file.txt", c.head, flag), c.answer) << c.head;
+        EXPECT_EQ(flag, c.flagAfter) << c.head;
+    }
+}

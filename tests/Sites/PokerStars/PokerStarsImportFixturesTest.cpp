@@ -1,0 +1,128 @@
+// The real PokerStars hand histories through both imports: the manual import
+// of the fixture folder, and auto-import of a fixture file written into a
+// watched folder in two pieces. The hands go to a writer that stores nothing
+// but tells new hands from repeated ones.
+#include "TestSupport.h"
+
+#include "../../ImportFakes.h"
+#include "ClientSettings.h"
+#include "ImportAuto.h"
+#include "ImportManual.h"
+#include "ImportOptions.h"
+#include "StarsRun.h"
+#include "Sites/GenericInterface.h"
+#include "Sites/PokerStars/PokerStarsInterface.h"
+
+#include <wx/utils.h>
+
+#include <iostream>
+
+using namespace vltest;
+
+namespace {
+
+class StarsImportFixtures : public PokerStarsClientSettings
+{
+protected:
+    void SetUp() override
+    {
+        PokerStarsClientSettings::SetUp();
+        ImportSites::setForTests(&registry);
+        ImportWriter::setFactoryForTests(&makeModelWriter);
+        registry.sites.push_back(&stars);
+        registry.generic = &generic;
+        wxMutexLocker lock(storedLock());
+        storedHands().clear();
+    }
+    void TearDown() override
+    {
+        ImportAuto::inst()->stopImport();
+        ImportSites::setForTests(nullptr);
+        ImportWriter::setFactoryForTests(nullptr);
+        PokerStarsClientSettings::TearDown();
+    }
+
+    PokerStarsInterface starsSite;
+    GenericInterface genericSite;
+    RegisteredSite stars{&starsSite};
+    RegisteredSite generic{&genericSite};
+    TestSites registry;
+};
+
+TEST_F(StarsImportFixtures, ManualImportOfTheCashFolder)
+{
+    VLTEST_REQUIRE_FIXTURES();
+    std::string folder = fixturesDir() + "/handhistories/cash/Stars";
+    ImportManual* im = ImportManual::inst();
+    ASSERT_EQ(im->startImportingDirectory(wxString::FromUTF8(folder), true, false), wxOK);
+    std::vector<wxString> messages;
+    for (int waited = 0; waited < 120000; waited += 20) {
+        Array<wxString> texts;
+        Array<ImportManual::status_type_e> kinds;
+        im->getNextStatusMessages(texts, kinds);
+        for (int i = 0; i < texts.getSize(); ++i)
+            messages.push_back(texts.access(i));
+        if (!im->isImporting() && !im->isRunning())
+            break;
+        wxMilliSleep(20);
+    }
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages.back().StartsWith("Import complete. ")) << messages.back();
+    int unrecognised = static_cast<int>(std::count(messages.begin(), messages.end(), "Unrecognized file format."));
+    std::cout << "PokerStars cash fixtures: " << im->getFileCurrent() << " files, " << unrecognised
+              << " not recognised, " << im->getCurrentHands() << " hands, " << im->getErrorCount() << " errors, "
+              << im->getDuplicateCount() << " duplicates\n";
+    EXPECT_GT(im->getCurrentHands(), 100);
+    EXPECT_LE(im->getPercentComplete(), 100) << "unrecognised files leave the total";
+}
+
+TEST_F(StarsImportFixtures, AutoImportFollowsAFixtureWrittenInTwoPieces)
+{
+    VLTEST_REQUIRE_FIXTURES();
+    std::string source = fixturesDir() + "/handhistories/cash/Stars/Flop/NLHE-6max-EUR-0.05-0.10-200911.txt";
+    StarsRun whole;
+    ASSERT_TRUE(whole.file(source));
+    int expected = static_cast<int>(whole.hands.size());
+    ASSERT_GT(expected, 2);
+
+    TempDir dir;
+    ::mkdir(dir.file("hands").c_str(), 0700);
+    Array<wxString> folders;
+    folders.append(wxString::FromUTF8(dir.file("hands")));
+    PokerStarsOptions::handHistoryDirectories(folders);
+    ImportOptions::moveProcessedFiles(false);
+
+    // The first piece ends inside a hand, past the middle of the file.
+    std::string bytes = readFile(source);
+    size_t cut = bytes.find("*** FLOP ***", bytes.size() / 2);
+    ASSERT_NE(cut, std::string::npos);
+    writeFile(dir.file("hands/table.txt"), bytes.substr(0, cut));
+
+    auto imported = [] {
+        int n, e, d;
+        ImportAuto::inst()->getInfo(n, e, d);
+        return n;
+    };
+    ImportAuto::inst()->startImporting();
+    ImportAuto::inst()->startImporting("PokerStars");
+    int before = 0;
+    for (int waited = 0; waited < 20000 && (before = imported()) == 0; waited += 20)
+        wxMilliSleep(20);
+    wxMilliSleep(300);
+    before = imported();
+    EXPECT_GT(before, 0);
+    EXPECT_LT(before, expected);
+
+    FILE* f = std::fopen(dir.file("hands/table.txt").c_str(), "ab");
+    std::fwrite(bytes.data() + cut, 1, bytes.size() - cut, f);
+    std::fclose(f);
+    for (int waited = 0; waited < 20000 && imported() < expected - 1; waited += 20)
+        wxMilliSleep(20);
+    wxMilliSleep(500);
+    // The hand cut in two may be lost or counted once; no hand counts twice.
+    EXPECT_GE(imported(), expected - 1);
+    EXPECT_LE(imported(), expected);
+    ImportAuto::inst()->stopImport();
+}
+
+} // namespace
