@@ -256,3 +256,26 @@ TEST_F(PokerStarsSummary, HandsReportFinishesAndRebuys)
     const std::vector<std::string> rebuys = {"Ann 2 2.00 1500", "Dee 1 1.00 1500"};
     EXPECT_EQ(rec.rebuys, rebuys);
 }
+
+TEST(PokerStarsSatelliteQuery, TargetBuyInIsReadFromTheTargetLine)
+{
+    struct Case
+    {
+        const char* text;
+        bool answer;
+        double buyin, fee;
+    };
+    const Case cases[] = {
+        {"Super Satellite\nTarget Tournament #123 Buy-In: $200.00/$15.00 USD\n5 tickets", true, 200, 15},
+        {"Target Tournament #123 Buy-In: $10.00/1.00 USD", true, 10, 1},
+        {"Target Tournament #123", false, -1, -1},
+        {"Buy-In: $10.00/$1.00 USD", false, -1, -1},
+    };
+    for (const Case& c : cases) {
+        PokerStarsHandHistory parser;
+        double buyin = -1, fee = -1;
+        EXPECT_EQ(parser.satelliteTicketValue(c.text, buyin, fee), c.answer) << c.text;
+        EXPECT_NEAR(buyin, c.buyin, 1e-9) << c.text;
+        EXPECT_NEAR(fee, c.fee, 1e-9) << c.text;
+    }
+}
