@@ -279,3 +279,45 @@ TEST(PokerStarsSatelliteQuery, TargetBuyInIsReadFromTheTargetLine)
         EXPECT_NEAR(fee, c.fee, 1e-9) << c.text;
     }
 }
+
+namespace {
+
+struct FlagRecorder
+{
+    void onBegin(wxString, wxDateTime, int f) { flags.push_back(f); }
+    void onAction(int f) { flags.push_back(f); }
+    std::vector<int> flags;
+    SlotContainer slots;
+};
+
+} // namespace
+
+TEST_F(PokerStarsSummary, RebuyTrackingFlagFollowsTheSettingExceptInExportedFiles)
+{
+    struct Case
+    {
+        bool setting;
+        const char* file;
+        int flags;
+    };
+    const Case cases[] = {
+        {false, "/hh/HH20100105.txt", 0},
+        {true, "/hh/HH20100105.txt", HandHistory::FLAG_TRACK_REBUYS},
+        {true, "/export/HandsExport_1.txt", 0},
+    };
+    for (const Case& c : cases) {
+        Options::setBoolean("Import", "CalculateAddonsFromHH", c.setting);
+        PokerStarsHandHistory parser;
+        FlagRecorder rec;
+        rec.slots += parser.sigHandBegin.connect(&rec, &FlagRecorder::onBegin);
+        rec.slots += parser.sigActionBegin.connect(&rec, &FlagRecorder::onAction);
+        bool flag = true;
+        parser.supportsHistory(c.file, "PokerStars Hand #1", flag);
+        for (const char* line :
+             {"PokerStars Hand #1: Tournament #9, $1+$0.10 USD Hold'em No Limit - Level I (10/20) - 2010/01/05 20:15:00 ET",
+              "Table '9 1' 9-max Seat #1 is the button", "Seat 1: Ann (1500 in chips)", "*** HOLE CARDS ***"})
+            parser.nextLine(line);
+        const std::vector<int> expected = {c.flags, c.flags};
+        EXPECT_EQ(rec.flags, expected) << c.setting << " " << c.file;
+    }
+}
