@@ -2,6 +2,7 @@
 
 #include "AutoImporter.h"
 #include "Log.h"
+#include "Sites/FullTilt/FullTiltAutoImporter.h"
 #include "Sites/FullTilt/FullTiltHandHistory.h"
 #include "Sites/FullTilt/FullTiltHandHistoryFeeder.h"
 #include "Sites/FullTilt/FullTiltOptions.h"
@@ -15,7 +16,6 @@ namespace {
 
 using namespace FullTiltText;
 
-std::atomic<FullTiltInterface::AutoImporterFactory> g_autoImporterFactory{nullptr};
 std::atomic<FullTiltInterface::ConfigurationFactory> g_configurationFactory{nullptr};
 
 void notAvailable(const wxString& what)
@@ -40,11 +40,6 @@ bool FullTiltInterface::autoStartSuggestion()
     return FullTiltOptions::isSavingHands();
 }
 
-void FullTiltInterface::setAutoImporterFactory(AutoImporterFactory factory)
-{
-    g_autoImporterFactory = factory;
-}
-
 void FullTiltInterface::setConfigurationFactory(ConfigurationFactory factory)
 {
     g_configurationFactory = factory;
@@ -52,12 +47,7 @@ void FullTiltInterface::setConfigurationFactory(ConfigurationFactory factory)
 
 SmartPointer<AutoImporter> FullTiltInterface::getAutoImporter()
 {
-    AutoImporterFactory factory = g_autoImporterFactory;
-    if (!factory) {
-        notAvailable("FullTiltAutoImporter");
-        return SmartPointer<AutoImporter>();
-    }
-    return SmartPointer<AutoImporter>(factory());
+    return SmartPointer<AutoImporter>(new FullTiltAutoImporter);
 }
 
 wxWindow* FullTiltInterface::getConfiguration(wxWindow* parent)

@@ -35,8 +35,6 @@ public:
     // The auto-importer and the settings panel are made by the import
     // subsystem and the window library, which install their makers here
     // (core code never creates a window).
-    using AutoImporterFactory = AutoImporter* (*)();
     using ConfigurationFactory = wxWindow* (*)(wxWindow* parent);
-    static void setAutoImporterFactory(AutoImporterFactory factory);
     static void setConfigurationFactory(ConfigurationFactory factory);
 };
