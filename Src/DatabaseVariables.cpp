@@ -399,13 +399,17 @@ void DatabaseVariables::handleAutoRate(bool holdem, bool omaha)
     AutoRate::inst()->ratePlayers(m_connection, names, sites, nullptr, nullptr, holdem, omaha, error);
 }
 
+std::wstring DatabaseVariables::registeredKey(const wxString& handNo, int siteId)
+{
+    return std::to_wstring(siteId) + L":" + handNo.ToStdWstring();
+}
+
 bool DatabaseVariables::regHandExists(const wxString& handNo, int siteId)
 {
     wxMutexLocker lock(m_lock);
     m_lastHandNo.clear();
-    for (int i = 0; i < m_registeredHands.getSize(); ++i)
-        if (m_registeredSites.access(i) == siteId && m_registeredHands.access(i) == handNo)
-            return true;
+    if (!m_registeredIndex.insert(registeredKey(handNo, siteId)).second)
+        return true;
     m_registeredHands.append(handNo);
     m_registeredSites.append(siteId);
     return true;
@@ -417,10 +421,7 @@ bool DatabaseVariables::handExists(wxString handNo, int siteId, wxString game, b
     // The memo answers only for the same hand of the same site.
     if (!m_lastHandNo.empty() && handNo == m_lastHandNo && siteId == m_lastHandSite)
         return m_lastHandExists;
-    bool exists = false;
-    for (int i = 0; i < m_registeredHands.getSize() && !exists; ++i)
-        if (m_registeredSites.access(i) == siteId && m_registeredHands.access(i) == handNo)
-            exists = true;
+    bool exists = m_registeredIndex.count(registeredKey(handNo, siteId)) > 0;
     if (!exists) {
         wxString table = wxString(tourney ? "tourney_" : "") + (game.Lower() == "holdem" ? "holdem" : "omaha") +
                          "_hand_summary";

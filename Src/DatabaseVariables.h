@@ -34,6 +34,9 @@
 #include <wx/string.h>
 #include <wx/thread.h>
 
+#include <string>
+#include <unordered_set>
+
 class HandHistoryDatabaseImport::DatabaseVariables : public wxThread
 {
 public:
@@ -248,6 +251,10 @@ private:
     void addHolder(HandHistoryDatabaseImport* importer);
     Array<wxString> m_registeredHands;
     Array<int> m_registeredSites;
+    // Site and hand number of every registered hand, for the look-ups: the
+    // list grows with every hand of an import.
+    std::unordered_set<std::wstring> m_registeredIndex;
+    static std::wstring registeredKey(const wxString& handNo, int siteId);
     bool m_autoTreatAs = false;
     Array<limit_info> m_holdemLimits;
     Array<limit_info> m_omahaLimits;

@@ -154,7 +154,10 @@ void DatabaseVariables::mergeSessions(session_info& entry, int index)
         if (i == index)
             continue;
         session_info_sub& o = entry.sessions.access(i);
-        if (o.id == -1 || o.site != s.site || o.limit != s.limit || o.table != s.table || o.seat != s.seat)
+        // Hold'em and Omaha ids are counted apart: equal limit and table ids
+        // of the two games are different tables.
+        if (o.id == -1 || o.game != s.game || o.site != s.site || o.limit != s.limit || o.table != s.table ||
+            o.seat != s.seat)
             continue;
         int a = minutesBetween(s.end, o.start);
         int b = minutesBetween(o.end, s.start);
@@ -389,16 +392,19 @@ int DatabaseVariables::checkSessionUpdate(int session, wxString const& game)
 }
 
 // Writes every new and changed session and deletes the merged-away ones, in
-// one transaction on the object's connection, so the result is known here.
+// one transaction on the object's connection, sent from here rather than
+// through the writer queue, so the result is known.
 bool DatabaseVariables::flushSessions(wxString& error)
 {
     waitForEmpty();
     waitForImporter();
     wxMutexLocker lock(m_lock);
     Array<session_info_sub*> written;
-    wxString text = m_connection->transactions() ? m_connection->begin() : wxString();
-    if (!text.empty() && !text.EndsWith(";"))
-        text += ";";
+    // All statements go in one text: the server runs such a text as one
+    // implicit transaction, so it is stored whole or not at all, and a
+    // failure leaves no open transaction in which the writer thread's next
+    // statement on the same connection would fail.
+    wxString text;
     bool any = false;
     for (int e = 0; e < m_sessionCount; ++e) {
         session_info& entry = m_sessions.access(e);
@@ -447,10 +453,6 @@ bool DatabaseVariables::flushSessions(wxString& error)
                                  m_removedOmahaSessions.access(i));
     if (!any)
         return true;
-    if (m_connection->transactions()) {
-        wxString commit = m_connection->commit();
-        text += commit.EndsWith(";") ? commit : commit + ";";
-    }
     SmartPointer<ResultSet> rs;
     try {
         rs = m_connection->execute(text, error);
@@ -458,12 +460,6 @@ bool DatabaseVariables::flushSessions(wxString& error)
         error = wxString::FromUTF8(e.what());
     }
     if (rs.isNull()) {
-        if (m_connection->transactions()) {
-            try {
-                m_connection->execute(m_connection->rollback());
-            } catch (const std::exception&) {
-            }
-        }
         logMessage("HandHistoryDatabaseImport::::DatabaseVariables::flushSessions (Error)", error);
         // Ids that another program has taken meanwhile are not given out again.
         int next = readMax("SELECT max(id_session) FROM holdem_table_session_summary;");

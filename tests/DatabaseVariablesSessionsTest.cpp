@@ -192,13 +192,19 @@ TEST_F(Sessions, AFailedFlushKeepsItsSessionsForTheNextOne)
 {
     DatabaseVariables* vars = get();
     int id = play(vars, cashHand(0, 0, {{"Ann", 1, 0, 2, true}}))[0];
-    m_db->exec("ALTER TABLE holdem_table_session_summary RENAME TO moved_away;");
+    Hand omaha = cashHand(0, 0, {{"Ann", 1, 0, 2, true}}, 10, 1, "$1/$2 PL");
+    omaha.game = "Omaha";
+    play(vars, omaha);
+    // The Omaha rows cannot be written: the Hold'em row is not kept either.
+    m_db->exec("ALTER TABLE omaha_table_session_summary RENAME TO moved_away;");
     wxString error;
     EXPECT_FALSE(vars->flushSessions(error));
     EXPECT_FALSE(error.empty());
-    m_db->exec("ALTER TABLE moved_away RENAME TO holdem_table_session_summary;");
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_table_session_summary;"), "0");
+    m_db->exec("ALTER TABLE moved_away RENAME TO omaha_table_session_summary;");
     ASSERT_TRUE(vars->flushSessions(error)) << error;
     EXPECT_EQ(row(id, "cnt_hands"), "1");
+    EXPECT_EQ(scalar("SELECT count(*) FROM omaha_table_session_summary;"), "1");
 }
 
 } // namespace
