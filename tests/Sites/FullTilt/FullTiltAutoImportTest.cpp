@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "../../FreshSettings.h"
+#include "../../ImportFakes.h"
 #include "ImportAuto.h"
 #include "Options.h"
 #include "Sites/FullTilt/FullTiltAutoImporter.h"
@@ -16,13 +17,7 @@ namespace {
 
 std::vector<wxString> importMessages()
 {
-    Array<wxString> texts;
-    Array<ImportAuto::status_type_e> kinds;
-    ImportAuto::inst()->getNextStatusMessages(texts, kinds);
-    std::vector<wxString> out;
-    for (int i = 0; i < texts.getSize(); ++i)
-        out.push_back(texts.access(i));
-    return out;
+    return vltest::takeAutoImportMessages();
 }
 
 bool has(const std::vector<wxString>& v, const wxString& text)
