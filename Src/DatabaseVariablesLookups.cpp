@@ -470,16 +470,24 @@ int DatabaseVariables::getTourneyTableTypeID(const wxString& description)
 {
     wxMutexLocker lock(m_lock);
     LookupManager* lookups = LookupManager::inst();
-    int id = lookups->getTableType(description);
+    // The lookup cache serves the active database; for another database the
+    // type is read and added on this object's own connection, so its id is
+    // one of that database's.
+    bool active = sameText(ConnectionManager::inst()->getActiveDatabase(), m_database);
+    int id = active ? lookups->getTableType(description) : lookups->getTableType(m_connection, description);
     if (id != -1)
         return id;
     int tables = 0, seats = 0;
     wxString speed, flags;
+    wxString name = description;
     if (TourneyDetect::detectLegacyTableTypeInfo(description, tables, seats, speed, flags))
-        return lookups->addTableType(TourneyDetect::getTableTypeDesc(tables, seats, speed, flags), tables, seats, speed,
-                                     flags);
-    TourneyDetect::detectTableTypeInfo(description, tables, seats, speed, flags);
-    return lookups->addTableType(description, tables, seats, speed, flags);
+        name = TourneyDetect::getTableTypeDesc(tables, seats, speed, flags);
+    else
+        TourneyDetect::detectTableTypeInfo(description, tables, seats, speed, flags);
+    id = active ? lookups->addTableType(name, tables, seats, speed, flags)
+                : lookups->addTableType(m_connection, name, tables, seats, speed, flags);
+    // A type that could not be added counts as no type.
+    return id < 0 ? 0 : id;
 }
 
 wxString DatabaseVariables::generateHoldemSQL(limit_info& limit)

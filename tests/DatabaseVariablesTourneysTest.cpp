@@ -3,6 +3,7 @@
 #include "Database/ConnectionManager.h"
 #include "Database/LookupManager.h"
 #include "Options.h"
+#include "TourneyDetect.h"
 
 namespace {
 
@@ -214,6 +215,27 @@ TEST_F(Tourneys, HandRebuysKeepStoredAddons)
     process(vars, tourneyHand("57", "2", 1, {"Ann"}), fromHands);
     EXPECT_EQ(result(id, "Ann", "cnt_rebuy || '|' || amt_rebuy || '|' || cnt_addon || '|' || amt_addon"),
               "3|30.00|1|10.00");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Tourneys, TableTypesOfAnotherDatabaseAreItsOwn)
+{
+    vltest::PgTestDatabase otherDb;
+    wxString other = dbtest::addDatabase(wxString::Format("Other%d", ++s_serial), otherDb.name());
+    DatabaseVariables* vars = get(other);
+    wxString description = TourneyDetect::getTableTypeDesc(1, 6, TourneyDetect::TVAL_SPEED_TURBO, "");
+    Summary s = summary("58", {place("Ann", 1, 10)});
+    s.table_type_text = description;
+    wxString text, error;
+    ASSERT_TRUE(vars->processTourneySummary(s, true, text, error)) << error;
+    std::string quoted = "'" + description.utf8_string() + "'";
+    std::string id = otherDb.scalar("SELECT id_table_type FROM tourney_table_type WHERE description = " + quoted);
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(otherDb.scalar("SELECT id_table_type FROM tourney_holdem_summary WHERE tourney_no = 58;"), id);
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_table_type WHERE description = " + quoted), "0");
 }
 
 } // namespace

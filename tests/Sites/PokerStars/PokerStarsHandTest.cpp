@@ -448,3 +448,26 @@ TEST(PokerStarsHand, RecognisesItsOwnFilesOnly)
         EXPECT_EQ(flag, c.flagAfter) << c.head;
     }
 }
+
+TEST(PokerStarsHand, EmptyAndMarkedFilesOnDisk)
+{
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("empty.txt"), "");
+    StarsRun empty;
+    ASSERT_TRUE(empty.file(dir.file("empty.txt")));
+    EXPECT_TRUE(empty.hands.empty() && empty.refused.empty());
+
+    // A UTF-8 mark, Windows line ends, and a hand cut off at the end of the file.
+    std::string text = std::string("\xEF\xBB\xBF") + kSecondHand + kCashHand;
+    text = text.substr(0, text.find("*** FLOP ***"));
+    std::string crlf;
+    for (char ch : text)
+        crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    vltest::writeFile(dir.file("marked.txt"), crlf);
+    StarsRun marked;
+    ASSERT_TRUE(marked.file(dir.file("marked.txt")));
+    ASSERT_EQ(marked.hands.size(), 1u);
+    EXPECT_EQ(marked.hands[0].hand_no, "2002");
+    ASSERT_EQ(marked.refused.size(), 1u);
+    EXPECT_TRUE(marked.refused[0].StartsWith("Encountered unexpected end of hand history.")) << marked.refused[0];
+}

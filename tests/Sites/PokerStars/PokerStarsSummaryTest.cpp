@@ -256,3 +256,68 @@ TEST_F(PokerStarsSummary, HandsReportFinishesAndRebuys)
     const std::vector<std::string> rebuys = {"Ann 2 2.00 1500", "Dee 1 1.00 1500"};
     EXPECT_EQ(rec.rebuys, rebuys);
 }
+
+TEST(PokerStarsSatelliteQuery, TargetBuyInIsReadFromTheTargetLine)
+{
+    struct Case
+    {
+        const char* text;
+        bool answer;
+        double buyin, fee;
+    };
+    const Case cases[] = {
+        {"Super Satellite\nTarget Tournament #123 Buy-In: $200.00/$15.00 USD\n5 tickets", true, 200, 15},
+        {"Target Tournament #123 Buy-In: $10.00/1.00 USD", true, 10, 1},
+        {"Target Tournament #123", false, -1, -1},
+        {"Buy-In: $10.00/$1.00 USD", false, -1, -1},
+    };
+    for (const Case& c : cases) {
+        PokerStarsHandHistory parser;
+        double buyin = -1, fee = -1;
+        EXPECT_EQ(parser.satelliteTicketValue(c.text, buyin, fee), c.answer) << c.text;
+        EXPECT_NEAR(buyin, c.buyin, 1e-9) << c.text;
+        EXPECT_NEAR(fee, c.fee, 1e-9) << c.text;
+    }
+}
+
+namespace {
+
+struct FlagRecorder
+{
+    void onBegin(wxString, wxDateTime, int f) { flags.push_back(f); }
+    void onAction(int f) { flags.push_back(f); }
+    std::vector<int> flags;
+    SlotContainer slots;
+};
+
+} // namespace
+
+TEST_F(PokerStarsSummary, RebuyTrackingFlagFollowsTheSettingExceptInExportedFiles)
+{
+    struct Case
+    {
+        bool setting;
+        const char* file;
+        int flags;
+    };
+    const Case cases[] = {
+        {false, "/hh/HH20100105.txt", 0},
+        {true, "/hh/HH20100105.txt", HandHistory::FLAG_TRACK_REBUYS},
+        {true, "/export/HandsExport_1.txt", 0},
+    };
+    for (const Case& c : cases) {
+        Options::setBoolean("Import", "CalculateAddonsFromHH", c.setting);
+        PokerStarsHandHistory parser;
+        FlagRecorder rec;
+        rec.slots += parser.sigHandBegin.connect(&rec, &FlagRecorder::onBegin);
+        rec.slots += parser.sigActionBegin.connect(&rec, &FlagRecorder::onAction);
+        bool flag = true;
+        parser.supportsHistory(c.file, "PokerStars Hand #1", flag);
+        for (const char* line :
+             {"PokerStars Hand #1: Tournament #9, $1+$0.10 USD Hold'em No Limit - Level I (10/20) - 2010/01/05 20:15:00 ET",
+              "Table '9 1' 9-max Seat #1 is the button", "Seat 1: Ann (1500 in chips)", "*** HOLE CARDS ***"})
+            parser.nextLine(line);
+        const std::vector<int> expected = {c.flags, c.flags};
+        EXPECT_EQ(rec.flags, expected) << c.setting << " " << c.file;
+    }
+}
