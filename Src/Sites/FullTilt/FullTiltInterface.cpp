@@ -15,7 +15,6 @@ namespace {
 
 using namespace FullTiltText;
 
-std::atomic<FullTiltInterface::AutoImporterFactory> g_autoImporterFactory{nullptr};
 std::atomic<FullTiltInterface::ConfigurationFactory> g_configurationFactory{nullptr};
 
 void notAvailable(const wxString& what)
@@ -40,11 +39,6 @@ bool FullTiltInterface::autoStartSuggestion()
     return FullTiltOptions::isSavingHands();
 }
 
-void FullTiltInterface::setAutoImporterFactory(AutoImporterFactory factory)
-{
-    g_autoImporterFactory = factory;
-}
-
 void FullTiltInterface::setConfigurationFactory(ConfigurationFactory factory)
 {
     g_configurationFactory = factory;
@@ -52,12 +46,9 @@ void FullTiltInterface::setConfigurationFactory(ConfigurationFactory factory)
 
 SmartPointer<AutoImporter> FullTiltInterface::getAutoImporter()
 {
-    AutoImporterFactory factory = g_autoImporterFactory;
-    if (!factory) {
-        notAvailable("FullTiltAutoImporter");
-        return SmartPointer<AutoImporter>();
-    }
-    return SmartPointer<AutoImporter>(factory());
+    // FullTiltAutoImporter comes with the import subsystem.
+    notAvailable("FullTiltAutoImporter");
+    return SmartPointer<AutoImporter>();
 }
 
 wxWindow* FullTiltInterface::getConfiguration(wxWindow* parent)

@@ -32,11 +32,8 @@ public:
     bool supportsSelectionOmaha() override { return true; }
     bool allowAutoTreatAs(bool tourney) override { return tourney; }
 
-    // The auto-importer and the settings panel are made by the import
-    // subsystem and the window library, which install their makers here
-    // (core code never creates a window).
-    using AutoImporterFactory = AutoImporter* (*)();
+    // The settings panel lives with the windows; the window library installs
+    // the function that makes it (core code never creates a window).
     using ConfigurationFactory = wxWindow* (*)(wxWindow* parent);
-    static void setAutoImporterFactory(AutoImporterFactory factory);
     static void setConfigurationFactory(ConfigurationFactory factory);
 };

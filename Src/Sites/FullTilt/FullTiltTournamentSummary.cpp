@@ -295,6 +295,12 @@ void FullTiltHandHistory::summaryTableType(const wxString& line)
 
 bool FullTiltHandHistory::processTnySumPlace(wxString& line)
 {
+    // Some titled summaries have an empty line before their start time: the
+    // buy-in section goes on there, and the places follow the next empty line.
+    if (!m_numberedLayout && m_finishes.getSize() == 0 && line.StartsWith("Tournament started: ")) {
+        m_state = 9;
+        return processTnySumBuyin(line);
+    }
     if (line.StartsWith("Full")) {
         // The next summary follows without an empty line.
         pushLine(wxString(), false);

@@ -100,7 +100,6 @@ TEST_F(FullTiltDescriptor, FixedAnswersAndObjects)
     EXPECT_EQ(parser->getParserName(), "FullTiltHandHistory");
     EXPECT_EQ(parser->getPokerSiteID(), 300);
     EXPECT_NE(dynamic_cast<FullTiltHandHistoryFeeder*>(m_site.getHandHistoryFeeder().get()), nullptr);
-    EXPECT_TRUE(m_site.getAutoImporter().isNull()); // until the import subsystem installs its maker
     EXPECT_FALSE(m_site.autoStartSuggestion());
 
     Array<int> codes, codes2, ids;

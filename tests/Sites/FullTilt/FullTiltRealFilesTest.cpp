@@ -247,6 +247,7 @@ TEST(FullTiltRealFiles, EveryHandParsesOrIsRefusedWithAReason)
         {"205101700", 11, 0.5, 9, "killa bill", 1, 33, true},
         {"2446694471", 5.2, 0, 6, "Player0", 1, 19.5, false},
         {"166137000", 2, 0.2, 176, "Hero", 2, 246.09, false},
+        {"266648538", 19.6, 0.4, 2, "Player0", 1, 39.2, false},
     };
     for (const auto& c : summarySamples) {
         auto found = byTourneyNo.find(c.tourneyNo);

@@ -332,3 +332,48 @@ TEST(FullTiltBadInput, BadHandIsRefusedAndTheNextOneParses)
         EXPECT_EQ(complete, 1) << c.name;
     }
 }
+
+TEST(FullTiltBadInput, FilesThatAreNotWholeHands)
+{
+    // Text as it arrives from a file: the feeder ends it with empty lines.
+    wxString hand = wxString(kHeader) + "Seat 1: Bob ($10)\nSeat 2: Ann ($10)\n"
+                                        "Bob posts the small blind of $0.25\nAnn posts the big blind of $0.50\n"
+                                        "The button is in seat #1\n*** HOLE CARDS ***\nBob folds\n"
+                                        "Ann wins the pot ($0.50)\n"
+                                        "*** SUMMARY ***\nTotal pot $0.50 | Rake $0\n"
+                                        "Seat 1: Bob (small blind) folded before the Flop\n"
+                                        "Seat 2: Ann (big blind) collected ($0.50), mucked\n";
+    struct
+    {
+        const char* name;
+        wxString text;
+        int complete;
+        Events errors;
+    } cases[] = {
+        {"empty", "", 0, {}},
+        {"another site", "PokerStars Hand #1: Hold'em No Limit ($0.01/$0.02) - 2013/01/15 10:00:00 ET\n"
+                         "Seat 1: Bob ($1 in chips)\n", 0, {}},
+        {"cut off after a good hand", hand + "\n" + kHeader + "Seat 1: Bob ($10)\nBob posts the sm", 1,
+         {"Error(Encountered unexpected end of hand history. (Hand #100))"}},
+        {"summary missing", wxString(kHeader) + "Seat 1: Bob ($10)\nSeat 2: Ann ($10)\n"
+                                                "The button is in seat #1\n*** HOLE CARDS ***\nBob folds\n\n" + hand,
+         1, {"Error(Encountered unexpected end of hand history. (Hand #100))"}},
+    };
+    for (const auto& c : cases) {
+        FullTiltHandHistory parser;
+        HandHistoryDatabase db;
+        db.listenTo(parser, false);
+        ParserEvents events(parser);
+        HandHistoryFeederMemory feeder;
+        wxString err;
+        ASSERT_TRUE(feeder.loadFile(c.text + "\n\n", true, err));
+        int complete = 0;
+        while (feeder.canProcessNow() && !feeder.isComplete()) {
+            feeder.process(parser);
+            if (db.isHandComplete())
+                ++complete;
+        }
+        EXPECT_EQ(complete, c.complete) << c.name;
+        EXPECT_EQ(events.take({"Error"}), c.errors) << c.name;
+    }
+}
