@@ -18,6 +18,7 @@
 #include "HandHistory.h"
 #include "HandHistoryDatabase.h"
 #include "HandHistoryFeeder.h"
+#include "ImportAuto.h"
 #include "ImportServices.h"
 
 #include <wx/thread.h>
@@ -26,6 +27,18 @@
 #include <vector>
 
 namespace vltest {
+
+// The auto-import status texts queued so far (the queue is emptied).
+inline std::vector<wxString> takeAutoImportMessages()
+{
+    Array<wxString> texts;
+    Array<ImportAuto::status_type_e> kinds;
+    ImportAuto::inst()->getNextStatusMessages(texts, kinds);
+    std::vector<wxString> out;
+    for (int i = 0; i < texts.getSize(); ++i)
+        out.push_back(texts.access(i));
+    return out;
+}
 
 class TinyParser : public HandHistory
 {

@@ -2,6 +2,7 @@
 
 #include "AutoImporter.h"
 #include "Log.h"
+#include "Sites/FullTilt/FullTiltAutoImporter.h"
 #include "Sites/FullTilt/FullTiltHandHistory.h"
 #include "Sites/FullTilt/FullTiltHandHistoryFeeder.h"
 #include "Sites/FullTilt/FullTiltOptions.h"
@@ -46,9 +47,7 @@ void FullTiltInterface::setConfigurationFactory(ConfigurationFactory factory)
 
 SmartPointer<AutoImporter> FullTiltInterface::getAutoImporter()
 {
-    // FullTiltAutoImporter comes with the import subsystem.
-    notAvailable("FullTiltAutoImporter");
-    return SmartPointer<AutoImporter>();
+    return SmartPointer<AutoImporter>(new FullTiltAutoImporter);
 }
 
 wxWindow* FullTiltInterface::getConfiguration(wxWindow* parent)

@@ -9,6 +9,7 @@
 #include "Options.h"
 #include "Sites/FullTilt/FullTiltHandHistory.h"
 #include "Sites/FullTilt/FullTiltHandHistoryFeeder.h"
+#include "Sites/FullTilt/FullTiltAutoImporter.h"
 #include "Sites/FullTilt/FullTiltInterface.h"
 #include "Sites/FullTilt/FullTiltOptions.h"
 
@@ -100,6 +101,7 @@ TEST_F(FullTiltDescriptor, FixedAnswersAndObjects)
     EXPECT_EQ(parser->getParserName(), "FullTiltHandHistory");
     EXPECT_EQ(parser->getPokerSiteID(), 300);
     EXPECT_NE(dynamic_cast<FullTiltHandHistoryFeeder*>(m_site.getHandHistoryFeeder().get()), nullptr);
+    EXPECT_NE(dynamic_cast<FullTiltAutoImporter*>(m_site.getAutoImporter().get()), nullptr);
     EXPECT_FALSE(m_site.autoStartSuggestion());
 
     Array<int> codes, codes2, ids;

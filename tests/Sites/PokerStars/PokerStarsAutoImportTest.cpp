@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "ClientSettings.h"
+#include "../../ImportFakes.h"
 #include "DirectoryMonitor.h"
 #include "ImportAuto.h"
 #include "Sites/PokerStars/PokerStarsAutoImporter.h"
@@ -17,13 +18,7 @@ namespace {
 
 std::vector<wxString> importMessages()
 {
-    Array<wxString> texts;
-    Array<ImportAuto::status_type_e> kinds;
-    ImportAuto::inst()->getNextStatusMessages(texts, kinds);
-    std::vector<wxString> out;
-    for (int i = 0; i < texts.getSize(); ++i)
-        out.push_back(texts.access(i));
-    return out;
+    return vltest::takeAutoImportMessages();
 }
 
 class PokerStarsAutoImportTest : public PokerStarsClientSettings

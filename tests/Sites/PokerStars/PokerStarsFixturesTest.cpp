@@ -111,7 +111,7 @@ TEST_F(PokerStarsFixtures, EveryHandParsesOrIsRefusedWithAReason)
     }
     std::cout << "PokerStars fixtures: " << files << " files, " << headers << " hand headers, " << parsed
               << " hands parsed, " << summaries << " tournament summaries, " << skippedGames
-              << " hands of games not stored\n";
+              << " headers (hands and summaries) of games not stored\n";
     for (const auto& r : refused)
         std::cout << "  refused " << r.second << ": " << r.first << "\n";
     for (const auto& s : skipped)
