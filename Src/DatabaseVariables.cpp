@@ -10,9 +10,6 @@
 #include "Options.h"
 #include "ThreadPool.h"
 
-#include <wx/utils.h>
-
-
 using DatabaseVariables = HandHistoryDatabaseImport::DatabaseVariables;
 
 wxMutex DatabaseVariables::m_stMutex(wxMUTEX_RECURSIVE);
@@ -237,7 +234,10 @@ wxThread::ExitCode DatabaseVariables::Entry()
             if (m_running)
                 m_workEvent->ResetEvent();
         } else {
-            wxMilliSleep(1);
+            // More statements wait: give other threads their turn, without
+            // the fixed 1 ms pause that would cap the writer below a
+            // thousand statements a second (a tournament hand queues three).
+            wxThread::Yield();
         }
         bool stop = !m_running || ApplicationOptions::isExiting();
         queue_item item;
