@@ -163,6 +163,19 @@ TEST(FullTiltRealFiles, EveryHandParsesOrIsRefusedWithAReason)
             vltest::writeFile(fed.utf8_string(), bytes);
         }
         int headers = countHeaders(decode(bytes));
+        std::string asFound;
+        if (restored) {
+            // As damaged, every hand still either parses or is refused.
+            FileResult damaged = runFile(path);
+            int refusedDamaged = 0;
+            for (const auto& [reason, n] : damaged.refused)
+                refusedDamaged += n;
+            EXPECT_EQ(damaged.hands + damaged.summaries + refusedDamaged, headers) << path;
+            asFound = "  as found: " + std::to_string(damaged.hands) + " hands, " +
+                      std::to_string(damaged.summaries) + " summaries";
+            for (const auto& [reason, n] : damaged.refused)
+                asFound += "; " + std::to_string(n) + " x " + reason;
+        }
         FileResult r = runFile(fed);
         hands += r.hands;
         for (const auto& h : r.handInfos)
@@ -181,7 +194,7 @@ TEST(FullTiltRealFiles, EveryHandParsesOrIsRefusedWithAReason)
                            " hands, " + std::to_string(r.summaries) + " summaries";
         for (const auto& [reason, n] : r.refused)
             line += "; " + std::to_string(n) + " x " + reason;
-        std::printf("%s\n", line.c_str());
+        std::printf("%s\n%s", line.c_str(), asFound.empty() ? "" : (asFound + "\n").c_str());
     }
     std::printf("files %d, hands %d, summaries %d\n", fileCount, hands, summaries);
     for (const auto& [reason, n] : refused)
