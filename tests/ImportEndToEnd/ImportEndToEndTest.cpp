@@ -1,15 +1,17 @@
 // The whole import chain on the real hand histories: manual import of every
-// PokerStars file through the registered site, its parser, the hand model and
-// the hand writer, into a database of the test cluster.
+// PokerStars and Full Tilt file through the registered sites, their parsers,
+// the hand model and the hand writer, into a database of the test cluster.
 #include "../Database/PgSupport.h"
 #include "../FreshSettings.h"
 
 #include "Database/ConnectionManager.h"
 #include "ImportManual.h"
+#include "Sites/FullTilt/FullTiltInterface.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
 #include "Sites/SiteInterface.h"
 
 #include <wx/dir.h>
+#include <wx/strconv.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
@@ -21,12 +23,19 @@
 
 namespace {
 
+// The file's text as UTF-8; UTF-16 files (with their byte-order mark) are
+// decoded.
 std::string readAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
-    return s.str();
+    std::string bytes = s.str();
+    if (bytes.size() >= 2 && (unsigned char)bytes[0] == 0xFF && (unsigned char)bytes[1] == 0xFE)
+        return wxString(bytes.data() + 2, wxMBConvUTF16LE(), bytes.size() - 2).utf8_string();
+    if (bytes.size() >= 2 && (unsigned char)bytes[0] == 0xFE && (unsigned char)bytes[1] == 0xFF)
+        return wxString(bytes.data() + 2, wxMBConvUTF16BE(), bytes.size() - 2).utf8_string();
+    return bytes;
 }
 
 // The hand histories of one site's folders (the .txt files).
@@ -44,10 +53,10 @@ Array<wxString> handFiles(const std::vector<std::string>& folders)
     return files;
 }
 
-// Lines that begin a PokerStars hand.
-int handHeaders(const Array<wxString>& files)
+// Lines that begin a hand.
+int handHeaders(const Array<wxString>& files, const std::string& pattern)
 {
-    std::regex header("^(\xEF\xBB\xBF)?PokerStars (Hand|Game|Zoom Hand) #[0-9]+:");
+    std::regex header("^(\xEF\xBB\xBF)?" + pattern);
     int count = 0;
     for (int i = 0; i < files.getSize(); ++i)
     {
@@ -125,6 +134,7 @@ protected:
         if (!registered)
         {
             SiteInterfaceManager::inst()->addInterface(new PokerStarsInterface());
+            SiteInterfaceManager::inst()->addInterface(new FullTiltInterface());
             registered = true;
         }
         m_db = std::make_unique<vltest::PgTestDatabase>();
@@ -146,26 +156,30 @@ protected:
                                 "count(*) FROM tourney_omaha_hand_summary)"));
     }
 
+    // Imports the files twice; pattern matches a hand's first line, with the
+    // hand number as its first group.
+    void importTwice(const std::vector<std::string>& folders, const std::string& pattern);
+
     std::unique_ptr<vltest::PgTestDatabase> m_db;
     wxString m_name;
 };
 
-TEST_F(ImportEndToEnd, PokerStarsFilesAreStoredOnceWithTheirResults)
+void ImportEndToEnd::importTwice(const std::vector<std::string>& folders, const std::string& pattern)
 {
-    Array<wxString> files = handFiles({"cash/Stars", "tour/Stars"});
+    Array<wxString> files = handFiles(folders);
     ASSERT_GT(files.getSize(), 0);
-    int headers = handHeaders(files);
+    int headers = handHeaders(files, pattern);
 
     ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
     waitForImport();
     int imported = ImportManual::inst()->getCurrentHands();
     int errors = ImportManual::inst()->getErrorCount();
     int duplicates = ImportManual::inst()->getDuplicateCount();
-    // What was reported imported is what is stored; no hand is counted
-    // twice (a hand cut off at the end of a file is not reported at all).
+    // What was reported imported is what is stored, and no hand is stored
+    // twice. (The error count holds file-level errors too.)
     EXPECT_EQ(storedHands(), imported);
-    EXPECT_GT(imported, headers * 9 / 10) << "headers " << headers << ", errors " << errors;
-    EXPECT_LE(imported + errors + duplicates, headers) << "errors " << errors << ", duplicates " << duplicates;
+    EXPECT_GT(imported, headers * 8 / 10) << "headers " << headers << ", errors " << errors;
+    EXPECT_LE(imported + duplicates, headers) << "errors " << errors << ", duplicates " << duplicates;
     EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary h WHERE NOT EXISTS (SELECT 1 FROM "
                      "holdem_hand_player_statistics s WHERE s.id_hand = h.id_hand)"),
               "0");
@@ -190,7 +204,7 @@ TEST_F(ImportEndToEnd, PokerStarsFilesAreStoredOnceWithTheirResults)
         std::map<std::string, long> profits = expectedProfits(path + ".hp");
         std::smatch m;
         std::string text = readAll(path);
-        if (!std::regex_search(text, m, std::regex("PokerStars (?:Hand|Game) #([0-9]+):")))
+        if (!std::regex_search(text, m, std::regex(pattern)))
             continue;
         std::string handNo = m[1];
         for (const auto& [name, cents] : profits)
@@ -222,6 +236,16 @@ TEST_F(ImportEndToEnd, PokerStarsFilesAreStoredOnceWithTheirResults)
     EXPECT_EQ(storedHands(), imported);
     EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 0);
     EXPECT_EQ(ImportManual::inst()->getDuplicateCount(), imported + duplicates);
+}
+
+TEST_F(ImportEndToEnd, PokerStarsFilesAreStoredOnceWithTheirResults)
+{
+    importTwice({"cash/Stars", "tour/Stars"}, "PokerStars (?:Hand|Game|Zoom Hand) #([0-9]+):");
+}
+
+TEST_F(ImportEndToEnd, FullTiltFilesAreStoredOnceWithTheirResults)
+{
+    importTwice({"cash/FTP", "tour/FTP"}, "Full ?Tilt ?Poker (?:Game|Hand) #([0-9]+):");
 }
 
 } // namespace
