@@ -1,6 +1,7 @@
 #include "ImportStateFixture.h"
 
 #include "Database/ConnectionManager.h"
+#include "Database/LookupManager.h"
 #include "Exception.h"
 
 #include <string>
@@ -253,6 +254,28 @@ TEST_F(ImportState, LimitsAreClassifiedAndStored)
         EXPECT_EQ(row, c.stored) << c.name;
     }
     EXPECT_EQ(scalar("SELECT limit_currency FROM holdem_limit WHERE id_limit = 3;"), "USD");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImportState, NewLimitsReachTheLookupCacheOfTheActiveDatabaseOnly)
+{
+    vltest::PgTestDatabase otherDb;
+    wxString other = dbtest::addDatabase(wxString::Format("Inactive%d", ++s_serial), otherDb.name());
+    ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(m_name, false));
+    LookupManager* lookups = LookupManager::inst();
+    lookups->checkLoad();
+    HandHistoryDatabase::hand_info h = hand("Holdem");
+
+    int active = get()->getLimitID("$7/$14", false, h);
+    int blinds = get()->getLimitID("70/140", true, h);
+    EXPECT_EQ(lookups->getLimitId("$7/$14"), active);
+    EXPECT_EQ(lookups->getBlindId("70/140"), blinds);
+
+    get(other)->getLimitID("$9/$18", false, h);
+    EXPECT_EQ(lookups->getLimitId("$9/$18"), -1);
 }
 
 } // namespace
