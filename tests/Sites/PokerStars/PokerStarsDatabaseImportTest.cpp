@@ -1,0 +1,126 @@
+// A real PokerStars hand-history file into a real database: the manual import
+// with the hand writer, and the same file again as duplicates only.
+#include "TestSupport.h"
+
+#include "../../Database/PgSupport.h"
+#include "../../ImportFakes.h"
+#include "ClientSettings.h"
+#include "ImportAuto.h"
+#include "ImportManual.h"
+#include "ImportOptions.h"
+#include "Database/ConnectionManager.h"
+#include "Sites/GenericInterface.h"
+#include "Sites/PokerStars/PokerStarsInterface.h"
+
+#include <wx/utils.h>
+
+namespace {
+
+class StarsIntoDatabase : public PokerStarsClientSettings
+{
+protected:
+    void SetUp() override
+    {
+        PokerStarsClientSettings::SetUp();
+        VLTEST_REQUIRE_PG();
+        VLTEST_REQUIRE_FIXTURES();
+        m_db = std::make_unique<vltest::PgTestDatabase>();
+        wxString name = dbtest::addDatabase("StarsImport", m_db->name());
+        ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(name, true));
+        registry.sites.push_back(&stars);
+        registry.generic = &generic;
+        ImportSites::setForTests(&registry);
+    }
+    void TearDown() override
+    {
+        ImportSites::setForTests(nullptr);
+        PokerStarsClientSettings::TearDown();
+    }
+
+    // Runs a manual import of the file and returns its last message.
+    wxString importFile(const std::string& path)
+    {
+        ImportManual* im = ImportManual::inst();
+        Array<wxString> files;
+        files.append(wxString::FromUTF8(path));
+        im->startImportingFiles(files, false);
+        wxString last;
+        for (int waited = 0; waited < 60000; waited += 20) {
+            Array<wxString> texts;
+            Array<ImportManual::status_type_e> kinds;
+            im->getNextStatusMessages(texts, kinds);
+            if (texts.getSize() > 0)
+                last = texts.access(texts.getSize() - 1);
+            if (!im->isImporting() && !im->isRunning())
+                break;
+            wxMilliSleep(20);
+        }
+        return last;
+    }
+
+    std::unique_ptr<vltest::PgTestDatabase> m_db;
+    PokerStarsInterface starsSite;
+    GenericInterface genericSite;
+    RegisteredSite stars{&starsSite};
+    RegisteredSite generic{&genericSite};
+    vltest::TestSites registry;
+};
+
+TEST_F(StarsIntoDatabase, HandsAreStoredOnceAndComeBackAsDuplicates)
+{
+    std::string file = vltest::fixturesDir() + "/handhistories/cash/Stars/Flop/NLHE-6max-EUR-0.05-0.10-200911.txt";
+    wxString summary = importFile(file);
+    int hands = ImportManual::inst()->getCurrentHands();
+    ASSERT_GT(hands, 0) << summary;
+    EXPECT_EQ(m_db->scalar("SELECT count(*) FROM holdem_hand_summary"), std::to_string(hands));
+    EXPECT_EQ(summary, wxString::Format("Import complete. %d hands in 1 file were imported. (%d errors, 0 duplicates)",
+                                        hands, ImportManual::inst()->getErrorCount()));
+
+    importFile(file);
+    EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 0);
+    EXPECT_EQ(ImportManual::inst()->getDuplicateCount(), hands);
+    EXPECT_EQ(m_db->scalar("SELECT count(*) FROM holdem_hand_summary"), std::to_string(hands));
+}
+
+TEST_F(StarsIntoDatabase, AutoImportStoresAFileAsTheClientWritesIt)
+{
+    std::string source = vltest::fixturesDir() + "/handhistories/cash/Stars/Flop/NLHE-6max-EUR-0.05-0.10-200911.txt";
+    vltest::TempDir dir;
+    Array<wxString> folders;
+    folders.append(wxString::FromUTF8(dir.path()));
+    PokerStarsOptions::handHistoryDirectories(folders);
+    ImportOptions::moveProcessedFiles(false);
+
+    std::string bytes = vltest::readFile(source);
+    size_t cut = bytes.find("*** FLOP ***", bytes.size() / 2);
+    ASSERT_NE(cut, std::string::npos);
+    vltest::writeFile(dir.file("table.txt"), bytes.substr(0, cut));
+    auto stored = [&] { return std::stoi(m_db->scalar("SELECT count(*) FROM holdem_hand_summary")); };
+
+    ImportAuto* ia = ImportAuto::inst();
+    ia->startImporting();
+    ia->startImporting("PokerStars");
+    for (int waited = 0; waited < 20000 && stored() == 0; waited += 50)
+        wxMilliSleep(50);
+    int first = stored();
+    EXPECT_GT(first, 0);
+
+    FILE* f = std::fopen(dir.file("table.txt").c_str(), "ab");
+    std::fwrite(bytes.data() + cut, 1, bytes.size() - cut, f);
+    std::fclose(f);
+    int imported = 0, errors = 0, duplicates = 0;
+    for (int waited = 0; waited < 20000; waited += 50) {
+        ia->getInfo(imported, errors, duplicates);
+        if (imported > first && imported == stored())
+            break;
+        wxMilliSleep(50);
+    }
+    wxMilliSleep(300);
+    ia->stopImport();
+    ia->getInfo(imported, errors, duplicates);
+    EXPECT_GT(imported, first) << "the hands written after the start";
+    EXPECT_EQ(stored(), imported) << "every counted hand is in the database, once";
+    EXPECT_EQ(duplicates, 0);
+}
+
+} // namespace
