@@ -3,7 +3,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
@@ -22,15 +21,23 @@ public:
         m_text.append(buf, res.ptr);
         return *this;
     }
+    // An amount with two decimals, as "%.2f" writes it.
     CopyLine& a(double value)
     {
         sep();
-        char buf[48];
-        // A value that rounds to zero is written without a sign.
-        if (std::fabs(value) < 0.005)
-            value = 0;
-        int n = snprintf(buf, sizeof buf, "%.2f", value);
-        m_text.append(buf, n > 0 ? n : 0);
+        long long cents = std::llround(value * 100.0);
+        if (cents < 0)
+        {
+            m_text += '-';
+            cents = -cents;
+        }
+        char buf[32];
+        auto res = std::to_chars(buf, buf + sizeof buf, cents / 100);
+        m_text.append(buf, res.ptr);
+        int rest = (int)(cents % 100);
+        m_text += '.';
+        m_text += char('0' + rest / 10);
+        m_text += char('0' + rest % 10);
         return *this;
     }
     CopyLine& b(bool value)

@@ -360,6 +360,25 @@ TEST(HandImportRowsText, CopyEscapingOfTexts)
         EXPECT_EQ(copyEscape(c.in), wxString(c.out)) << c.in;
 }
 
+TEST(HandImportRowsText, AmountsHaveTwoDecimals)
+{
+    struct Case
+    {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.5, "0.50"}, {-6, "-6.00"}, {1234567.891, "1234567.89"}, {-0.004, "0.00"}, {0.999, "1.00"}, {-13.05, "-13.05"},
+    };
+    for (const Case& c : cases)
+    {
+        db_ho_hand_summary row;
+        row.amt_pot = c.value;
+        wxArrayString columns = wxSplit(generateHoldemSQL(row, false).Trim(), '\t', 0);
+        ASSERT_EQ(columns.size(), 27u);
+        EXPECT_EQ(columns[15], wxString(c.text)) << c.value;
+    }
+}
+
 TEST_F(HandImportRows, EscapedTextComesBackUnchanged)
 {
     wxString history = wxString::FromUTF8("Seat 1: J\xc3\xb6rg\tx \\o/ 'q'\r\nnext line");
