@@ -75,9 +75,22 @@ void ImportAuto::createWorker()
     }
 }
 
+void ImportAuto::reapEndedWorker()
+{
+    // A worker whose loop ended on its own (a fatal exception) has cleared
+    // the active flag; it is joined here so that auto-import can start again.
+    if (m_worker && m_workerDone && !m_stopRequested) {
+        m_worker->Wait();
+        delete m_worker;
+        m_worker = nullptr;
+        vlAppNapEnable();
+    }
+}
+
 void ImportAuto::startImporting()
 {
     wxCriticalSectionLocker lock(m_lock);
+    reapEndedWorker();
     if (m_active || m_worker)
         return;
     m_imported = m_errors = m_duplicates = 0;
@@ -90,6 +103,7 @@ void ImportAuto::startImporting()
 void ImportAuto::startImporting(const wxString& site)
 {
     wxCriticalSectionLocker lock(m_lock);
+    reapEndedWorker();
     if (!m_active && !m_worker) {
         createWorker();
         if (!m_worker)
