@@ -9,6 +9,7 @@
 #include "ThreadPool.h"
 #include "Database/ConnectionManager.h"
 
+#include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/utils.h>
 
@@ -144,8 +145,12 @@ void ImportAuto::waitForWorker(bool pump)
 {
     while (!m_workerDone) {
         if (pump) {
+            // The main window's timer hands queued work (a box the worker
+            // waits for) to the GUI thread: let it run.
             if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
                 loop->YieldFor(wxEVT_CATEGORY_TIMER | wxEVT_CATEGORY_THREAD);
+            else if (wxTheApp)
+                wxTheApp->Yield(true);
         }
         wxMilliSleep(5);
     }
