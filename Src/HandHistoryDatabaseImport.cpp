@@ -39,6 +39,19 @@ bool isIdConflict(Connection* connection)
     return pg && pg->lastSqlState() == "23505" && !pg->lastConstraintName().Contains("-unique_");
 }
 
+// Ends the connection's transaction. A connection lost meanwhile has ended
+// it already.
+void rollbackQuietly(Connection* connection)
+{
+    try
+    {
+        connection->execute(connection->rollback());
+    }
+    catch (const ConnectionLostException&)
+    {
+    }
+}
+
 bool holdemHand(const HandHistoryDatabase::hand_info& hand)
 {
     return hand.game == "Holdem";
@@ -482,6 +495,7 @@ void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, 
     }
 
     int idRetries = 0;
+    int lostRetries = 0;
     bool checkedStored = false;
     for (;;)
     {
@@ -499,9 +513,23 @@ void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, 
             break;
 
         wxString error;
-        connection->execute(connection->begin(), error);
-        error.clear();
-        SmartPointer<ResultSet> rs = connection->executeCopy("COPY " + summaryTable + " FROM STDIN;", data, error);
+        SmartPointer<ResultSet> rs;
+        try
+        {
+            connection->execute(connection->begin(), error);
+            error.clear();
+            rs = connection->executeCopy("COPY " + summaryTable + " FROM STDIN;", data, error);
+        }
+        catch (const ConnectionLostException&)
+        {
+            // The session was lost inside the transaction: nothing of the
+            // batch is stored. Once more on a new session, then the loss
+            // goes on to the importer with the batch still waiting.
+            rollbackQuietly(connection);
+            if (lostRetries++ > 0)
+                throw;
+            continue;
+        }
         if (!rs.isNull())
         {
             // The summaries are in: the other tables follow inside the same
@@ -556,7 +584,7 @@ void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, 
             return;
         }
 
-        connection->execute(connection->rollback());
+        rollbackQuietly(connection);
         if (isDuplicateError(connection) && !checkedStored)
         {
             // One query names every hand of the batch that is stored already.
@@ -708,7 +736,7 @@ void HandHistoryDatabaseImport::completeHoleCards(dbconn& slot, DatabaseVariable
         return;
     wxString text = connection->rollback() + connection->begin() + statements + connection->commit();
     if (connection->execute(text, error).isNull())
-        connection->execute(connection->rollback());
+        rollbackQuietly(connection);
 }
 
 void HandHistoryDatabaseImport::startQueued(dbconn& slot)
@@ -717,22 +745,34 @@ void HandHistoryDatabaseImport::startQueued(dbconn& slot)
     {
         dbconn::copy_stmts stmt = slot.queue.front();
         slot.queue.pop_front();
-        if (!stmt.data.empty())
+        try
         {
-            slot.active->executeCopyNoResults(stmt.statement, stmt.data);
-            slot.busy = true;
+            if (!stmt.data.empty())
+            {
+                slot.active->executeCopyNoResults(stmt.statement, stmt.data);
+                slot.busy = true;
+            }
+            else if (stmt.statement == slot.active->commit())
+            {
+                slot.active->executeNoResults(stmt.statement);
+                slot.busy = true;
+            }
         }
-        else if (stmt.statement == slot.active->commit())
+        catch (const ConnectionLostException& e)
         {
-            slot.active->executeNoResults(stmt.statement);
-            slot.busy = true;
+            // The session ended with its transaction: the batch is sent
+            // again on a new one.
+            slot.busy = false;
+            rollbackQuietly(slot.active.get());
+            finishSlot(slot, wxString::FromUTF8(e.what()));
+            return;
         }
     }
     if (!slot.busy && !slot.batch.empty())
         finishSlot(slot, wxString());
 }
 
-void HandHistoryDatabaseImport::finishSlot(dbconn& slot, const wxString& error, bool resend)
+void HandHistoryDatabaseImport::finishSlot(dbconn& slot, const wxString& error)
 {
     slot.queue.clear();
     std::vector<copy_info> batch;
@@ -745,7 +785,7 @@ void HandHistoryDatabaseImport::finishSlot(dbconn& slot, const wxString& error, 
     for (const copy_info& info : batch)
         if (!info.skip)
             ++live;
-    if (!error.empty() && live > 1 && resend)
+    if (!error.empty() && live > 1)
     {
         // One of the hands broke the transaction: each is sent again on its
         // own, so that the others are stored.
@@ -782,19 +822,16 @@ void HandHistoryDatabaseImport::processConnections()
             }
             catch (const ConnectionLostException& e)
             {
-                // The batch is lost with the connection: its hands fail and
-                // their sessions are taken back before the loss goes on to
-                // the importer.
-                slot.busy = false;
-                finishSlot(slot, wxString::FromUTF8(e.what()), false);
-                throw;
+                // The session ended with its transaction: the batch is sent
+                // again on a new one.
+                error = wxString::FromUTF8(e.what());
             }
             if (!done && error.empty())
                 continue;
             slot.busy = false;
             if (!error.empty())
             {
-                slot.active->execute(slot.active->rollback());
+                rollbackQuietly(slot.active.get());
                 finishSlot(slot, error);
                 continue;
             }
@@ -835,7 +872,7 @@ int HandHistoryDatabaseImport::findEmptyConnection(bool all)
                     continue;
                 slot.active->cancel();
                 slot.busy = false;
-                slot.active->execute(slot.active->rollback());
+                rollbackQuietly(slot.active.get());
                 finishSlot(slot, "The database did not answer in time.");
             }
             return all ? 0 : -1;

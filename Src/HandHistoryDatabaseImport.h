@@ -222,9 +222,8 @@ private:
     // Hands of the batch whose number the table already holds for their site.
     Array<wxString> storedHands(Connection* connection, const std::vector<copy_info>& batch, const wxString& table);
     // Ends a slot's batch: every hand still in it imported, or failed. A
-    // batch of several hands that failed is sent again hand by hand when
-    // resend is set.
-    void finishSlot(dbconn& slot, const wxString& error, bool resend = true);
+    // batch of several hands that failed is sent again hand by hand.
+    void finishSlot(dbconn& slot, const wxString& error);
     // Sends each hand of a batch that failed as a whole in a batch of its own.
     void resendAlone(dbconn& slot, DatabaseVariables* vars, std::vector<copy_info>& batch, int count,
                      const wxString& game);

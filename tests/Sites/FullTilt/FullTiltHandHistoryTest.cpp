@@ -3,8 +3,12 @@
 // with a reason while the next hand still parses.
 #include "TestSupport.h"
 
+#include "../../FreshSettings.h"
+#include "Options.h"
 #include "ParserEvents.h"
 #include "Sites/FullTilt/FullTiltHandHistory.h"
+
+#include <wx/filefn.h>
 
 
 namespace {
@@ -197,5 +201,58 @@ TEST(FullTiltHeader, RecognisesItsFiles)
         bool flag = true;
         EXPECT_EQ(parser.supportsHistory("x.txt", c.head, flag), c.supported) << c.head;
         EXPECT_EQ(flag, c.supported) << c.head;
+    }
+}
+
+namespace {
+
+// A parser whose Rush lists come from a FullTilt.cfg written by the test.
+class FullTiltRush : public FreshSettings
+{
+protected:
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        vltest::writeFile((Options::getConfigDirectory() + "/FullTilt.cfg").utf8_string(),
+                          "[RushTables]\n1=Adrenaline (6 max)\n2=Mercury\n[RushTables.fr]\n1=Lyon (6 max)\n");
+        FullTiltHandHistory::resetRushTablesForTests();
+    }
+    void TearDown() override
+    {
+        wxRemoveFile(Options::getConfigDirectory() + "/FullTilt.cfg");
+        FullTiltHandHistory::resetRushTablesForTests();
+    }
+};
+
+} // namespace
+
+TEST_F(FullTiltRush, RushTablesAreMarkedAndNamedAsListed)
+{
+    struct
+    {
+        const char* table;
+        const char* expected;
+    } cases[] = {
+        {"Full Tilt Poker Game #1: Table Adrenaline, Entry #2 - $0.05/$0.10 - No Limit Hold'em",
+         "HandInfo(Holdem|Cash|Adrenaline (6 max)|$0.10 NL RUSH (6 max)||0)"},
+        {"Full Tilt Poker Game #1: Table Zeus, Entry #3 - $0.05/$0.10 - No Limit Hold'em",
+         "HandInfo(Holdem|Cash|Zeus|$0.10 NL RUSH||0)"},
+        {"Full Tilt Poker Game #1: Table Mercury - $0.05/$0.10 - No Limit Hold'em",
+         "HandInfo(Holdem|Cash|Mercury|$0.10 NL RUSH||0)"},
+        {"Full Tilt Poker Game #1: Table Mercury Two - $0.05/$0.10 - No Limit Hold'em",
+         "HandInfo(Holdem|Cash|Mercury Two|$0.10 NL||0)"},
+        {"Full Tilt Poker.fr Game #1: Table Lyon, Entry #1 - \u20AC0.05/\u20AC0.10 - No Limit Hold'em",
+         "HandInfo(Holdem|Cash|Lyon (6 max)|\u20AC0.10 NL RUSH (6 max)||0)"},
+    };
+    for (const auto& c : cases) {
+        FullTiltHandHistory parser;
+        ParserEvents events(parser);
+        feedText(parser, wxString::FromUTF8(c.table) + kTime + "\nSeat 1: Bob ($5)\nSeat 2: Ann ($5)\n"
+                                                         "The button is in seat #1\n");
+        std::vector<std::string> got = events.take({"HandInfo", "IgnoreInHud", "IgnoreSeat"});
+        ASSERT_FALSE(got.empty()) << c.table;
+        EXPECT_EQ(got[0], wxString::FromUTF8(c.expected).utf8_string()) << c.table;
+        bool rush = wxString::FromUTF8(c.expected).Contains(" RUSH");
+        EXPECT_EQ(got.size(), rush ? 3u : 1u) << c.table; // Rush hands stay out of the HUD and the seat sessions
     }
 }

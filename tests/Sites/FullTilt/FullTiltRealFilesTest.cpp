@@ -1,4 +1,4 @@
-// Every real Full Tilt file of the fixtures goes through the feeder, the
+// Every real Full Tilt file of the fixtures goes through the Full Tilt feeder, the
 // parser and the hand model: each hand header either gives a complete hand
 // or is refused with a stated reason, and each summary header a summary.
 #include "TestSupport.h"
@@ -7,6 +7,7 @@
 #include "HandHistoryFeeder.h"
 #include "ParserEvents.h"
 #include "Sites/FullTilt/FullTiltHandHistory.h"
+#include "Sites/FullTilt/FullTiltHandHistoryFeeder.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -106,7 +107,7 @@ wxString decode(const std::string& bytes)
 FileResult runFile(const wxString& path)
 {
     FileResult result;
-    HandHistoryFeederUTF16 feeder(false);
+    FullTiltHandHistoryFeeder feeder;
     FullTiltHandHistory parser;
     HandHistoryDatabase db;
     db.listenTo(parser, false);

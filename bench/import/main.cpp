@@ -1,0 +1,218 @@
+// Import figures: a folder of hand histories imported by the manual import
+// (site detection, feeders, parser, hand model, hand writer) into a fresh
+// database on the server that the PG* environment variables name; then the
+// same folder again, where every hand is a duplicate.
+//
+//   bench_import FOLDER [--keep NAME] [--repeat N]
+//
+// --keep keeps the database under that name (it is dropped otherwise);
+// --repeat builds a larger input in a temporary folder: every file's hands N
+// times, each copy with new hand numbers.
+
+#include "Database/ConnectionManager.h"
+#include "Database/PostgresConnection.h"
+#include "DatabaseOptions.h"
+#include "ImportManual.h"
+#include "Options.h"
+#include "Sites/PokerStars/PokerStarsInterface.h"
+#include "Sites/SiteInterface.h"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/init.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+
+wxString env(const char* name, const char* fallback)
+{
+    const char* value = getenv(name);
+    return wxString::FromUTF8(value && *value ? value : fallback);
+}
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Copies every file of the folder into target, its hands written count
+// times; copy k puts "k0" in front of each hand number.
+int buildInput(const wxString& folder, const wxString& target, int count)
+{
+    wxArrayString files;
+    wxDir::GetAllFiles(folder, &files, "*.txt");
+    std::regex number("(Hand|Game) #([0-9]+):");
+    int written = 0;
+    for (size_t f = 0; f < files.size(); ++f)
+    {
+        std::string text = readAll(files[f].utf8_string());
+        std::ofstream out((target + wxString::Format("/input%04d.txt", (int)f)).utf8_string(), std::ios::binary);
+        for (int k = 1; k <= count; ++k)
+        {
+            out << std::regex_replace(text, number, "$1 #" + std::to_string(k) + "0$2:");
+            out << "\n\n\n";
+        }
+        ++written;
+    }
+    return written;
+}
+
+struct RunFigures
+{
+    int files = 0;
+    int imported = 0;
+    int duplicates = 0;
+    int errors = 0;
+    double seconds = 0;
+    std::map<std::string, int> reasons;
+};
+
+RunFigures runImport(const wxString& folder)
+{
+    RunFigures figures;
+    wxArrayString files;
+    figures.files = (int)wxDir::GetAllFiles(folder, &files);
+    auto start = Clock::now();
+    if (ImportManual::inst()->startImportingDirectory(folder, true, false) != wxOK)
+    {
+        fprintf(stderr, "the import did not start\n");
+        return figures;
+    }
+    for (;;)
+    {
+        Array<wxString> texts;
+        Array<ImportManual::status_type_e> kinds;
+        ImportManual::inst()->getNextStatusMessages(texts, kinds);
+        for (int i = 0; i < texts.getSize(); ++i)
+        {
+            if (kinds.access(i) != ImportManual::status_error)
+                continue;
+            // The reason without the hand's own number.
+            std::string reason = texts.access(i).utf8_string();
+            size_t at = reason.find("Reason: ");
+            if (at != std::string::npos)
+                reason = reason.substr(at + 8);
+            reason = std::regex_replace(reason, std::regex("#[0-9]+"), "#N");
+            ++figures.reasons[reason.substr(0, 100)];
+        }
+        if (!ImportManual::inst()->isImporting() && !ImportManual::inst()->isRunning() && texts.getSize() == 0)
+            break;
+        wxMilliSleep(20);
+    }
+    figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    figures.imported = ImportManual::inst()->getCurrentHands();
+    figures.duplicates = ImportManual::inst()->getDuplicateCount();
+    figures.errors = ImportManual::inst()->getErrorCount();
+    return figures;
+}
+
+void print(const char* title, const RunFigures& f)
+{
+    printf("%s\n", title);
+    printf("  files:              %d\n", f.files);
+    printf("  hands imported:     %d\n", f.imported);
+    printf("  duplicates:         %d\n", f.duplicates);
+    printf("  hands refused:      %d\n", f.errors);
+    for (const auto& [reason, count] : f.reasons)
+        printf("    %6d  %s\n", count, reason.c_str());
+    printf("  seconds:            %.2f\n", f.seconds);
+    int hands = f.imported + f.duplicates;
+    printf("  hands per second:   %.0f\n", f.seconds > 0 ? hands / f.seconds : 0.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxString folder;
+    wxString keep;
+    int repeat = 1;
+    for (int i = 1; i < argc; ++i)
+    {
+        std::string arg = argv[i];
+        if (arg == "--keep" && i + 1 < argc)
+            keep = wxString::FromUTF8(argv[++i]);
+        else if (arg == "--repeat" && i + 1 < argc)
+            repeat = atoi(argv[++i]);
+        else if (folder.empty())
+            folder = wxString::FromUTF8(argv[i]);
+        else
+        {
+            fprintf(stderr, "usage: bench_import FOLDER [--keep NAME] [--repeat N]\n");
+            return 2;
+        }
+    }
+    if (folder.empty() || !wxDirExists(folder) || repeat < 1)
+    {
+        fprintf(stderr, "usage: bench_import FOLDER [--keep NAME] [--repeat N]\n");
+        return 2;
+    }
+
+    // Settings of this run only, in a folder of its own.
+    char home[] = "/tmp/vl_bench_importXXXXXX";
+    if (!mkdtemp(home))
+        return 1;
+    setenv("HOME", home, 1);
+    wxInitializer init;
+    Options::Initialize();
+
+    wxString input = folder;
+    if (repeat > 1)
+    {
+        input = wxString::FromUTF8(home) + "/input";
+        wxMkdir(input);
+        int files = buildInput(folder, input, repeat);
+        printf("input: %d files, every hand %d times\n", files, repeat);
+    }
+
+    wxString database = keep.empty() ? wxString::Format("vl_bench_import_%d", (int)getpid()) : keep;
+    wxString server = env("PGHOST", "localhost");
+    int port = wxAtoi(env("PGPORT", "5432"));
+    wxString user = env("PGUSER", "postgres");
+    wxString password = env("PGPASSWORD", "");
+    wxString error;
+    if (!PostgresConnection::createDatabase(database, server, port, user, password, error))
+    {
+        fprintf(stderr, "cannot create database %s: %s\n", (const char*)database.utf8_str(),
+                (const char*)error.utf8_str());
+        return 1;
+    }
+    int index = DatabaseOptions::indexMax();
+    DatabaseOptions::name(index, "Bench");
+    DatabaseOptions::type(index, "postgres");
+    DatabaseOptions::postgresDatabase(index, database);
+    DatabaseOptions::postgresServer(index, server);
+    DatabaseOptions::postgresPort(index, port);
+    DatabaseOptions::postgresUser(index, user);
+    SiteInterfaceManager::inst()->addInterface(new PokerStarsInterface());
+    if (!ConnectionManager::inst()->setActiveDatabase("Bench", true))
+    {
+        fprintf(stderr, "cannot open database %s\n", (const char*)database.utf8_str());
+        return 1;
+    }
+
+    print("first import", runImport(input));
+    print("second import (every hand a duplicate)", runImport(input));
+
+    ConnectionManager::shutdown();
+    if (keep.empty() && !PostgresConnection::destroyDatabase(database, server, port, user, password, error))
+        fprintf(stderr, "cannot drop database %s: %s\n", (const char*)database.utf8_str(),
+                (const char*)error.utf8_str());
+    wxFileName::Rmdir(wxString::FromUTF8(home), wxPATH_RMDIR_RECURSIVE);
+    return 0;
+}
