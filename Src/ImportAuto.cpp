@@ -9,6 +9,7 @@
 #include "ThreadPool.h"
 #include "Database/ConnectionManager.h"
 
+#include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/utils.h>
 
@@ -75,9 +76,22 @@ void ImportAuto::createWorker()
     }
 }
 
+void ImportAuto::reapEndedWorker()
+{
+    // A worker whose loop ended on its own (a fatal exception) has cleared
+    // the active flag; it is joined here so that auto-import can start again.
+    if (m_worker && m_workerDone && !m_stopRequested) {
+        m_worker->Wait();
+        delete m_worker;
+        m_worker = nullptr;
+        vlAppNapEnable();
+    }
+}
+
 void ImportAuto::startImporting()
 {
     wxCriticalSectionLocker lock(m_lock);
+    reapEndedWorker();
     if (m_active || m_worker)
         return;
     m_imported = m_errors = m_duplicates = 0;
@@ -90,6 +104,7 @@ void ImportAuto::startImporting()
 void ImportAuto::startImporting(const wxString& site)
 {
     wxCriticalSectionLocker lock(m_lock);
+    reapEndedWorker();
     if (!m_active && !m_worker) {
         createWorker();
         if (!m_worker)
@@ -130,8 +145,12 @@ void ImportAuto::waitForWorker(bool pump)
 {
     while (!m_workerDone) {
         if (pump) {
+            // The main window's timer hands queued work (a box the worker
+            // waits for) to the GUI thread: let it run.
             if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
                 loop->YieldFor(wxEVT_CATEGORY_TIMER | wxEVT_CATEGORY_THREAD);
+            else if (wxTheApp)
+                wxTheApp->Yield(true);
         }
         wxMilliSleep(5);
     }

@@ -77,6 +77,7 @@ public:
 private:
     ImportAuto() {}
     void createWorker();
+    void reapEndedWorker();
     // Waits for the worker to end; with pump, lets the GUI thread's timers
     // and queued work run meanwhile.
     void waitForWorker(bool pump);

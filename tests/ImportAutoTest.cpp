@@ -6,6 +6,7 @@
 #include "FreshSettings.h"
 #include "ImportAuto.h"
 #include "ImportFakes.h"
+#include "Exception.h"
 #include "ImportOptions.h"
 
 #include <wx/utils.h>
@@ -263,6 +264,36 @@ TEST_F(ImportAutoTest, WorkerThatCannotStartLeavesAutoImportOff)
     EXPECT_TRUE(ia->isImporting());
     ia->stopImport();
     EXPECT_FALSE(ia->isImporting());
+}
+
+// An importer whose search for new files fails.
+class ThrowingImporter : public FolderImporter
+{
+public:
+    static SmartPointer<AutoImporter> make() { return SmartPointer<AutoImporter>(new ThrowingImporter); }
+    void getNewFeeders(Array<SmartPointer<HandHistoryFeeder>>&) override { throw Exception("folder vanished"); }
+};
+
+TEST_F(ImportAutoTest, FatalErrorEndsTheRunAndANewStartWorks)
+{
+    TestSite thrower("Thrower", 1100, &ThrowingImporter::make);
+    standIns.registry.sites.push_back(&thrower);
+    ImportAuto* ia = ImportAuto::inst();
+    ia->startImporting("Thrower");
+    std::vector<wxString> all;
+    ASSERT_TRUE(waitFor([&] {
+        std::vector<wxString> m = takeMessages();
+        all.insert(all.end(), m.begin(), m.end());
+        return !ia->isImporting();
+    }));
+    std::vector<wxString> rest = takeMessages();
+    all.insert(all.end(), rest.begin(), rest.end());
+    EXPECT_TRUE(has(all, "Fatal Exception during Auto-Import process: folder vanished")) << join(all);
+    EXPECT_EQ(all.back(), "Auto-Import stopped.");
+
+    ia->startImporting();
+    EXPECT_TRUE(ia->isImporting());
+    EXPECT_TRUE(waitFor([&] { return ia->isRunning(); }));
 }
 
 TEST_F(ImportAutoTest, StoppedSiteIsEndedThenDropped)
