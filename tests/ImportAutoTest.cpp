@@ -392,4 +392,52 @@ TEST_F(ImportLoopTest, EachCallFeedsOneFileForAtMostFiftyThousandLines)
     importer.end();
 }
 
+// An importer with tournaments waiting for detection.
+class QueueImporter : public ListImporter
+{
+public:
+    QueueImporter() : ListImporter({}) {}
+    void queue(const wxString& tourney, int secondsAgo)
+    {
+        detect_info d;
+        d.site = "TestSite";
+        d.siteId = 900;
+        d.tourneyNo = tourney;
+        d.game = "Holdem";
+        d.queued = wxDateTime::Now() - wxTimeSpan::Seconds(secondsAgo);
+        m_detectQueue.append(d);
+    }
+};
+
+TEST_F(ImportLoopTest, TournamentsAreDetectedOneAPassOnceOldEnoughAndAllAtTheEnd)
+{
+    ImportOptions::autoTourneyDetect(true);
+    QueueImporter importer;
+    wxString err;
+    ASSERT_TRUE(importer.start("main", "observed", err));
+    importer.queue("A", 10);
+    importer.queue("B", 100);
+    importer.queue("C", 95);
+    importer.queue("D", 20);
+    int imported = 0, errors = 0, duplicates = 0;
+    std::vector<wxString> passes;
+    for (int pass = 0; pass < 3; ++pass) {
+        importer.process(imported, errors, duplicates);
+        passes.push_back(join(takeMessages()));
+    }
+    EXPECT_EQ(passes, (std::vector<wxString>{"TestSite: Processing Tournament #B.\n",
+                                             "TestSite: Processing Tournament #C.\n", ""}));
+    importer.end();
+    EXPECT_EQ(join(takeMessages()), "TestSite: Processing Tournament #A.\nTestSite: Processing Tournament #D.\n");
+
+    // With detection switched off nothing is processed.
+    ImportOptions::autoTourneyDetect(false);
+    QueueImporter off;
+    ASSERT_TRUE(off.start("main", "observed", err));
+    off.queue("E", 100);
+    off.process(imported, errors, duplicates);
+    off.end();
+    EXPECT_EQ(join(takeMessages()), "");
+}
+
 } // namespace
