@@ -7,6 +7,7 @@
 #include "DatabaseVariables.h"
 #include "HandHistoryDatabaseImport.h"
 #include "HandWriterSupport.h"
+#include "ImportOptions.h"
 
 #include <map>
 #include <string>
@@ -168,6 +169,30 @@ TEST_F(HandWriter, RefusedHandFailsAloneAndLeavesNoRows)
     codes = import({spec("4004"), huge2}, true, &errors);
     EXPECT_EQ(codes, (std::map<int, int>{{2, 1}, {3, 1}}));
     EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary"), "3");
+}
+
+TEST_F(HandWriter, ObservedHandsFollowTheOptionOnlyInImmediateMode)
+{
+    ImportOptions::importObservedHands(false);
+    HandSpec observed = spec("6001");
+    observed.heroCards = false;
+    {
+        HandMaker maker;
+        HandHistoryDatabaseImport writer(true);
+        writer.listenTo(&maker.model, &maker.parser, m_name, m_name);
+        wxString err;
+        ASSERT_TRUE(writer.processBegin(1, err)) << err;
+        const HandHistoryDatabase::hand_info& hand = maker.hand(observed);
+        ASSERT_TRUE(hand.observed);
+        wxString text;
+        EXPECT_EQ(writer.process(hand, text), 1);
+        EXPECT_EQ(writer.checkResults(text), 1);
+        EXPECT_TRUE(writer.processEnd(err)) << err;
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary"), "0");
+    EXPECT_EQ(import({observed}, false), (std::map<int, int>{{2, 1}}));
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary"), "1");
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_player_combinations"), "0");
 }
 
 TEST_F(HandWriter, InvalidLimitIsAnErrorAndNothingIsWritten)

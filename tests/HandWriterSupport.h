@@ -31,6 +31,8 @@ struct HandSpec
     // Hole cards of the big blind, shown at the end when set.
     const char* bbCards = nullptr;
     std::string raw;
+    // Without the button's cards the hand is an observed one.
+    bool heroCards = true;
 };
 
 // Three players, blinds 1 and 2: the button raises, the small blind folds,
@@ -53,10 +55,13 @@ public:
         parser.onSeatButton(1);
         parser.onBlindPostSmall("Sb", 1);
         parser.onBlindPostBig("Bb", 2);
-        Array<wxString> cards;
-        cards.append("Ah");
-        cards.append("Kd");
-        parser.onDownCards(spec.button, cards);
+        if (spec.heroCards)
+        {
+            Array<wxString> cards;
+            cards.append("Ah");
+            cards.append("Kd");
+            parser.onDownCards(spec.button, cards);
+        }
         parser.onActionBegin(0);
         parser.onPreflopAction(spec.button, H::raise, spec.raiseTo, false, -1);
         parser.onPreflopAction("Sb", H::fold, 0, false, -1);
