@@ -195,6 +195,39 @@ TEST_F(HandWriter, ObservedHandsFollowTheOptionOnlyInImmediateMode)
     EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_player_combinations"), "0");
 }
 
+// Two runs at once on one database take their hand ids from the same
+// counters, so neither refuses the other's hands.
+TEST_F(HandWriter, TwoRunsOnOneDatabaseShareTheIds)
+{
+    HandMaker makerA, makerB;
+    HandHistoryDatabaseImport a(false), b(true);
+    a.listenTo(&makerA.model, &makerA.parser, m_name, m_name);
+    b.listenTo(&makerB.model, &makerB.parser, m_name, m_name);
+    wxString err;
+    ASSERT_TRUE(a.processBegin(1, err)) << err;
+    ASSERT_TRUE(b.processBegin(1, err)) << err;
+    wxString text;
+    EXPECT_EQ(a.process(makerA.hand(spec("8001")), text), 2);
+    EXPECT_EQ(b.process(makerB.hand(spec("8002")), text), 2);
+    EXPECT_EQ(a.process(makerA.hand(spec("8003")), text), 2);
+    EXPECT_EQ(b.process(makerB.hand(spec("8004")), text), 2);
+    std::map<int, int> codes;
+    for (HandHistoryDatabaseImport* writer : {&a, &b})
+    {
+        for (int guard = 0; guard < 100000; ++guard)
+        {
+            int code = writer->checkResults(text);
+            if (code != 1)
+                ++codes[code];
+            else if (writer->isFlushed())
+                break;
+        }
+        EXPECT_TRUE(writer->processEnd(err)) << err;
+    }
+    EXPECT_EQ(codes, (std::map<int, int>{{2, 4}}));
+    EXPECT_EQ(scalar("SELECT count(DISTINCT id_hand) FROM holdem_hand_summary"), "4");
+}
+
 TEST_F(HandWriter, InvalidLimitIsAnErrorAndNothingIsWritten)
 {
     HandSpec s = spec("5001");
