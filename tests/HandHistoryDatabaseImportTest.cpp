@@ -228,6 +228,37 @@ TEST_F(HandWriter, TwoRunsOnOneDatabaseShareTheIds)
     EXPECT_EQ(scalar("SELECT count(DISTINCT id_hand) FROM holdem_hand_summary"), "4");
 }
 
+// Rows that another program stored under the ids this run hands out: the
+// batch moves past them and is stored under new ids.
+TEST_F(HandWriter, IdsTakenByAnotherWriterAreSkipped)
+{
+    HandMaker maker;
+    HandHistoryDatabaseImport writer(false);
+    writer.listenTo(&maker.model, &maker.parser, m_name, m_name);
+    wxString err;
+    ASSERT_TRUE(writer.processBegin(1, err)) << err;
+    m_db->exec("INSERT INTO holdem_hand_summary (id_hand, id_site, id_limit, id_table, hand_no, date_played) "
+               "VALUES (1, 100, 1, 1, 99, now()), (2, 100, 1, 1, 98, now())");
+    wxString text;
+    EXPECT_EQ(writer.process(maker.hand(spec("9001")), text), 2);
+    EXPECT_EQ(writer.process(maker.hand(spec("9002")), text), 2);
+    std::map<int, int> codes;
+    for (int guard = 0; guard < 100000; ++guard)
+    {
+        int code = writer.checkResults(text);
+        if (code != 1)
+            ++codes[code];
+        else if (writer.isFlushed())
+            break;
+    }
+    EXPECT_TRUE(writer.processEnd(err)) << err;
+    EXPECT_EQ(codes, (std::map<int, int>{{2, 2}}));
+    EXPECT_EQ(scalar("SELECT string_agg(id_hand::text, ',' ORDER BY id_hand) FROM holdem_hand_summary WHERE hand_no "
+                     "> 9000"),
+              "3,4");
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_player_statistics WHERE id_hand IN (3, 4)"), "6");
+}
+
 TEST_F(HandWriter, InvalidLimitIsAnErrorAndNothingIsWritten)
 {
     HandSpec s = spec("5001");
