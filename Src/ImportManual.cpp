@@ -463,7 +463,10 @@ void ImportManual::ImportManualFeeder::RunState::run()
                 wxMilliSleep(1);
                 lastYield = now + 0.001;
             } else {
-                wxMilliSleep(0);
+                // Give way to other threads without sleeping: a zero-length
+                // sleep still waits for the timer slack, tens of microseconds
+                // for every line fed.
+                wxThread::Yield();
             }
             bool check;
             if (paused) {

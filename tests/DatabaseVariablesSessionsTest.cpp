@@ -177,8 +177,9 @@ TEST_F(Sessions, AFullCacheIsWrittenBeforeItIsEmptied)
         p.seat = 1;
         h.players.append(p);
         play(vars, h);
-        if (i == 999)
+        if (i == 999) {
             EXPECT_EQ(scalar("SELECT count(*) FROM holdem_table_session_summary;"), "0");
+        }
     }
     // The 1001st player flushed the first thousand.
     EXPECT_EQ(scalar("SELECT count(*) FROM holdem_table_session_summary;"), "1000");
