@@ -369,6 +369,16 @@ void HandHistory::onRiver(wxString card)
     sigRiver.emit(card);
 }
 
+void HandHistory::onBoardCards(int street, const Array<wxString>& cards)
+{
+    if (street == 1)
+        onFlop(cards.access(0), cards.access(1), cards.access(2));
+    else if (street == 2)
+        onTurn(cards.access(0));
+    else
+        onRiver(cards.access(0));
+}
+
 void HandHistory::onRiverAction(wxString player, e_action action, double amount, bool allIn, int handFlags)
 {
     sigRiverAction.emit(player, action, amount, allIn, handFlags);

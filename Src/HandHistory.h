@@ -116,6 +116,8 @@ public:
     void onTurn(wxString card);
     void onTurnAction(wxString player, e_action action, double amount, bool allIn, int handFlags);
     void onRiver(wxString card);
+    // The board cards of a street (1 flop, 2 turn, 3 river) as its event.
+    void onBoardCards(int street, const Array<wxString>& cards);
     void onRiverAction(wxString player, e_action action, double amount, bool allIn, int handFlags);
     void onUncalledBet(wxString player, double amount, bool returnNow);
     void onActionEnd();

@@ -5,31 +5,10 @@
 #include "../FreshSettings.h"
 #include "Database/ConnectionManager.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
+#include "RestartServer.h"
 
 namespace {
 
-// pg_ctl restart, run with an argument vector.
-bool restartServer()
-{
-    const char* pgctl = getenv("VL_PG_CTL");
-    const char* pgdata = getenv("PGDATA");
-    if (!pgctl || !pgdata)
-        return false;
-    std::string data = pgdata;
-    std::string logFile = data.substr(0, data.find_last_of('/')) + "/postgres.log";
-    const char* argv[] = {pgctl, "-D", pgdata, "-l", logFile.c_str(), "-m", "fast", "-w", "-t", "60", "restart",
-                          nullptr};
-    pid_t pid;
-    if (posix_spawn(&pid, pgctl, nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-        return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 class ServerRestart : public FreshSettings
 {
@@ -55,7 +34,7 @@ TEST_F(ServerRestart, PooledConnectionsSurviveARestart)
     ASSERT_FALSE(inTransaction->execute("INSERT INTO t VALUES (1)", err).isNull());
     waiting->executeNoResults("SELECT pg_sleep(30)");
 
-    ASSERT_TRUE(restartServer());
+    ASSERT_TRUE(restartTestServer());
 
     // Outside a transaction the statement is sent again on a new session.
     SmartPointer<ResultSet> rs = plain->execute("SELECT 2", err);

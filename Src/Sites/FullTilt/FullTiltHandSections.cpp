@@ -385,12 +385,7 @@ void FullTiltHandHistory::processBoardStreet(wxString& line, int street)
             m_state = 1;
             return;
         }
-        if (street == 1)
-            onFlop(cards.access(0), cards.access(1), cards.access(2));
-        else if (street == 2)
-            onTurn(cards.access(0));
-        else
-            onRiver(cards.access(0));
+        onBoardCards(street, cards);
         return;
     }
     if (line.StartsWith("*** ")) {

@@ -656,12 +656,7 @@ void PokerStarsHandHistory::streetLine(wxString line, int street)
             m_state = 1;
             return;
         }
-        if (street == 1)
-            onFlop(cards.access(0), cards.access(1), cards.access(2));
-        else if (street == 2)
-            onTurn(cards.access(0));
-        else
-            onRiver(cards.access(0));
+        onBoardCards(street, cards);
         return;
     }
     if (isActionLine(line) && !(street == 3 && line.Contains(": shows"))) {
