@@ -122,6 +122,26 @@ std::map<std::string, long> expectedProfits(const std::string& path)
     return profits;
 }
 
+// The hand's rake and its pot (all winnings plus the rake) in cents, summed
+// over the players of a .hp expectation file.
+std::pair<long, long> expectedRakeAndPot(const std::string& path)
+{
+    std::istringstream in(readAll(path));
+    std::regex rake("'rake': (-?[0-9]+)");
+    std::regex winnings("'winnings': (-?[0-9]+)");
+    long totalRake = 0, totalWinnings = 0;
+    std::string line;
+    std::smatch m;
+    while (std::getline(in, line))
+    {
+        if (std::regex_search(line, m, rake))
+            totalRake += std::stol(m[1]);
+        else if (std::regex_search(line, m, winnings))
+            totalWinnings += std::stol(m[1]);
+    }
+    return {totalRake, totalWinnings + totalRake};
+}
+
 class ImportEndToEnd : public FreshSettings
 {
 protected:
@@ -195,7 +215,7 @@ void ImportEndToEnd::importTwice(const std::vector<std::string>& folders, const 
               "0");
 
     // The stored net results match the expectations of the sample files.
-    int checked = 0;
+    int checked = 0, potsChecked = 0;
     for (int i = 0; i < files.getSize(); ++i)
     {
         std::string path = files.access(i).utf8_string();
@@ -207,6 +227,17 @@ void ImportEndToEnd::importTwice(const std::vector<std::string>& folders, const 
         if (!std::regex_search(text, m, std::regex(pattern)))
             continue;
         std::string handNo = m[1];
+        // The stored rake and pot of the sample cash hand.
+        auto [rakeCents, potCents] = expectedRakeAndPot(path + ".hp");
+        for (const char* family : {"holdem_", "omaha_"}) // tournament chips carry no rake
+        {
+            std::string stored = scalar(std::string("SELECT round(amt_rake * 100) || ' ' || round(amt_pot * 100) FROM ") +
+                                        family + "hand_summary WHERE hand_no = " + handNo);
+            if (stored.empty())
+                continue;
+            EXPECT_EQ(stored, std::to_string(rakeCents) + " " + std::to_string(potCents)) << path;
+            ++potsChecked;
+        }
         for (const auto& [name, cents] : profits)
         {
             std::string quoted = name;
@@ -229,6 +260,7 @@ void ImportEndToEnd::importTwice(const std::vector<std::string>& folders, const 
         }
     }
     EXPECT_GT(checked, 0);
+    EXPECT_GT(potsChecked, 0);
 
     // A second import adds nothing: every hand is a duplicate.
     ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
