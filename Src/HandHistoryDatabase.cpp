@@ -695,28 +695,25 @@ void HandHistoryDatabase::onFlop(wxString c1, wxString c2, wxString c3)
 
 void HandHistoryDatabase::onTurn(wxString card)
 {
-    if (m_stopped || m_boardStreet == 2)
-        return;
-    if (!vlxIsValidCard(card))
-    {
-        errorMessage("Invalid turn card: " + card);
-        return;
-    }
-    m_hand.turn = card;
-    streetEvent(2);
+    boardCard(2, card, "turn", m_hand.turn);
 }
 
 void HandHistoryDatabase::onRiver(wxString card)
 {
-    if (m_stopped || m_boardStreet == 3)
+    boardCard(3, card, "river", m_hand.river);
+}
+
+void HandHistoryDatabase::boardCard(int street, const wxString& card, const wxString& streetName, wxString& slot)
+{
+    if (m_stopped || m_boardStreet == street)
         return;
     if (!vlxIsValidCard(card))
     {
-        errorMessage("Invalid river card: " + card);
+        errorMessage("Invalid " + streetName + " card: " + card);
         return;
     }
-    m_hand.river = card;
-    streetEvent(3);
+    slot = card;
+    streetEvent(street);
 }
 
 void HandHistoryDatabase::streetEvent(int street)

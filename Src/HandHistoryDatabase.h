@@ -332,6 +332,8 @@ private:
     void streetAction(int street, const wxString& name, int kind, double amount, bool allIn, int flags);
     void settleStreet(int street);
     void streetEvent(int street);
+    // The turn or river card: checked, stored in slot, then the street event.
+    void boardCard(int street, const wxString& card, const wxString& streetName, wxString& slot);
     void rebuyTrackPlayer(const wxString& name, double chips);
     // The checks and repairs of the money at hand end; false when the hand
     // end stops here.
