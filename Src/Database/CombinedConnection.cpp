@@ -2,7 +2,7 @@
 
 #include "Database/CombinedResultSet.h"
 #include "Database/ConnectionManager.h"
-#include "TextUtil.h"
+#include "Foundation/TextUtil.h"
 
 CombinedConnection::CombinedConnection() = default;
 

@@ -6,7 +6,7 @@
 // database name list joined by line feeds; a line ".ignoreErrs" makes it
 // tolerate members that fail a statement.
 
-#include "Array.h"
+#include "Foundation/Array.h"
 #include "Database/Connection.h"
 
 #include <wx/string.h>

@@ -1,9 +1,9 @@
 #include "Database/CombinedResultSet.h"
 
-#include "DateUtil.h"
-#include "NumberUtil.h"
-#include "StringTokenizer.h"
-#include "TextUtil.h"
+#include "Foundation/DateUtil.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/StringTokenizer.h"
+#include "Foundation/TextUtil.h"
 
 #include <cinttypes>
 

@@ -8,7 +8,7 @@
 // database in which the player has the most hands (cnt_hands). Which output
 // columns are group keys is read from the statement's own text.
 
-#include "Array.h"
+#include "Foundation/Array.h"
 #include "Database/Connection.h"
 
 #include <wx/string.h>

@@ -1,6 +1,6 @@
 #include "Database/Connection.h"
 
-#include "Log.h"
+#include "Foundation/Log.h"
 
 // Base bodies that a concrete class must override report the missing override
 // with the path of their interface.

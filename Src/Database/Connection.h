@@ -11,8 +11,8 @@
 // - The one exception that crosses these interfaces is ConnectionLostException.
 #pragma once
 
-#include "Array.h"
-#include "Exception.h"
+#include "Foundation/Array.h"
+#include "Foundation/Exception.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>

@@ -6,10 +6,10 @@
 
 #include "Database/ConnectionManagerInternal.h"
 #include "Database/PostgresConnection.h"
-#include "Log.h"
-#include "DatabaseOptions.h"
-#include "Options.h"
-#include "TextUtil.h"
+#include "Foundation/Log.h"
+#include "Database/DatabaseOptions.h"
+#include "Foundation/Options.h"
+#include "Foundation/TextUtil.h"
 
 #include <wx/utils.h>
 

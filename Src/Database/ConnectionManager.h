@@ -20,7 +20,7 @@
 //   at all.
 #pragma once
 
-#include "Array.h"
+#include "Foundation/Array.h"
 #include "Database/Connection.h"
 #include "Database/DatabaseServices.h"
 

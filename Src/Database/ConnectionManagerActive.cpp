@@ -4,9 +4,9 @@
 #include "Database/ConnectionManagerInternal.h"
 #include "Database/LookupManager.h"
 #include "Database/PostgresConnection.h"
-#include "Log.h"
-#include "NumberUtil.h"
-#include "Options.h"
+#include "Foundation/Log.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/Options.h"
 
 namespace {
 

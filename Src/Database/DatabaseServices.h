@@ -4,7 +4,7 @@
 // not available and goes on without it.
 #pragma once
 
-#include "Array.h"
+#include "Foundation/Array.h"
 #include "Database/Connection.h"
 
 #include <wx/string.h>

@@ -1,9 +1,9 @@
 #include "Database/LookupManager.h"
 
-#include "CurrencyManager.h"
+#include "Tournaments/CurrencyManager.h"
 #include "Database/ConnectionManager.h"
 #include "Database/PostgresConnection.h"
-#include "Log.h"
+#include "Foundation/Log.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 //
 // One re-entrant lock guards every list and both id counters.
 
-#include "Array.h"
+#include "Foundation/Array.h"
 #include "Database/Connection.h"
 #include "Database/DatabaseServices.h"
 

@@ -4,7 +4,7 @@
 
 #include "Database/LookupManager.h"
 
-#include "TextUtil.h"
+#include "Foundation/TextUtil.h"
 
 #include <unordered_map>
 #include <vector>

@@ -4,12 +4,12 @@
 #include "Database/PostgresInternal.h"
 
 #include "Database/ConnectionManager.h"
-#include "FileUtil.h"
-#include "Log.h"
-#include "NumberUtil.h"
-#include "DatabaseOptions.h"
-#include "Options.h"
-#include "TextUtil.h"
+#include "Foundation/FileUtil.h"
+#include "Foundation/Log.h"
+#include "Foundation/NumberUtil.h"
+#include "Database/DatabaseOptions.h"
+#include "Foundation/Options.h"
+#include "Foundation/TextUtil.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>

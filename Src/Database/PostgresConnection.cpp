@@ -4,11 +4,11 @@
 #include "Database/PostgresConnection.h"
 
 #include "Database/PostgresInternal.h"
-#include "Log.h"
-#include "DatabaseOptions.h"
-#include "Options.h"
-#include "Profiler.h"
-#include "TextUtil.h"
+#include "Foundation/Log.h"
+#include "Database/DatabaseOptions.h"
+#include "Foundation/Options.h"
+#include "Foundation/Profiler.h"
+#include "Foundation/TextUtil.h"
 
 #include <wx/utils.h>
 

@@ -5,12 +5,12 @@
 // against a zero divisor. A statement without "[" comes back unchanged.
 #include "Database/PostgresConnection.h"
 
-#include "CurrencyManager.h"
-#include "DateUtil.h"
-#include "NumberUtil.h"
-#include "Options.h"
-#include "StringTokenizer.h"
-#include "TextUtil.h"
+#include "Tournaments/CurrencyManager.h"
+#include "Foundation/DateUtil.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/Options.h"
+#include "Foundation/StringTokenizer.h"
+#include "Foundation/TextUtil.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "Database/PostgresConnection.h"
 #include "Database/PostgresInternal.h"
 
-#include "CurrencyManager.h"
-#include "FileUtil.h"
-#include "Log.h"
-#include "TextUtil.h"
-#include "TourneyDetect.h"
+#include "Tournaments/CurrencyManager.h"
+#include "Foundation/FileUtil.h"
+#include "Foundation/Log.h"
+#include "Foundation/TextUtil.h"
+#include "Tournaments/TourneyDetect.h"
 
 #include <vector>
 

@@ -3,8 +3,8 @@
 #include "Database/PostgresConnection.h"
 
 #include "Database/PostgresInternal.h"
-#include "DateUtil.h"
-#include "NumberUtil.h"
+#include "Foundation/DateUtil.h"
+#include "Foundation/NumberUtil.h"
 
 PostgresResultSet::PostgresResultSet(PGresult* result)
     : m_result(result), m_row(-1), m_rows(result ? PQntuples(result) : 0)

@@ -4,9 +4,9 @@
 #include "Database/QueryExpression.h"
 #include "Database/QueryExpressionFunctions.h"
 
-#include "Exception.h"
-#include "Log.h"
-#include "StringTokenizer.h"
+#include "Foundation/Exception.h"
+#include "Foundation/Log.h"
+#include "Foundation/StringTokenizer.h"
 
 #include <exception>
 #include <vector>

@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Array.h"
+#include "Foundation/Array.h"
 
 class Query;
 

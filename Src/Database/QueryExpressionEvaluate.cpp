@@ -21,7 +21,7 @@
 #include "Database/QueryExpression.h"
 #include "Database/QueryExpressionFunctions.h"
 
-#include "Exception.h"
+#include "Foundation/Exception.h"
 
 #include <algorithm>
 

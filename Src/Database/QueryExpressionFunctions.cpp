@@ -3,13 +3,13 @@
 
 #include "Database/QueryExpressionFunctions.h"
 
-#include "CurrencyManager.h"
-#include "DateUtil.h"
-#include "Exception.h"
-#include "Log.h"
-#include "NumberUtil.h"
-#include "Options.h"
-#include "TextUtil.h"
+#include "Tournaments/CurrencyManager.h"
+#include "Foundation/DateUtil.h"
+#include "Foundation/Exception.h"
+#include "Foundation/Log.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/Options.h"
+#include "Foundation/TextUtil.h"
 
 #include <wx/datetime.h>
 

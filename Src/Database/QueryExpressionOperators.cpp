@@ -10,7 +10,7 @@
 
 #include "Database/QueryExpressionFunctions.h"
 
-#include "DateUtil.h"
+#include "Foundation/DateUtil.h"
 
 #include <wx/datetime.h>
 

@@ -7,8 +7,8 @@
 
 #include "Database/QueryExpression.h"
 
-#include "Exception.h"
-#include "NumberUtil.h"
+#include "Foundation/Exception.h"
+#include "Foundation/NumberUtil.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,9 +1,9 @@
 #include "Database/SQLiteConnection.h"
 
-#include "DatabaseOptions.h"
-#include "DateUtil.h"
-#include "Log.h"
-#include "TextUtil.h"
+#include "Database/DatabaseOptions.h"
+#include "Foundation/DateUtil.h"
+#include "Foundation/Log.h"
+#include "Foundation/TextUtil.h"
 
 #include <sqlite3.h>
 #include <wx/filename.h>

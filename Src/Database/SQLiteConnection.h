@@ -9,7 +9,7 @@
 // A client's database is opened read-only unless the caller asks for
 // writing: reading never changes the file and never creates a missing one.
 
-#include "Array.h"
+#include "Foundation/Array.h"
 #include "Database/Connection.h"
 
 #include <wx/string.h>

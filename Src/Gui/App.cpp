@@ -1,11 +1,11 @@
-#include "App.h"
+#include "Gui/App.h"
 
-#include "WindowMain.h"
+#include "Gui/WindowMain.h"
 
-#include "Options.h"
-#include "Profiler.h"
-#include "ThreadPool.h"
-#include "WindowDialogMessage.h"
+#include "Foundation/Options.h"
+#include "Foundation/Profiler.h"
+#include "Foundation/ThreadPool.h"
+#include "Gui/WindowDialogMessage.h"
 
 #include <wx/filename.h>
 #include <wx/image.h>

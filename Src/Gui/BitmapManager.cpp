@@ -1,8 +1,8 @@
-#include "BitmapManager.h"
+#include "Gui/BitmapManager.h"
 
-#include "GuiCall.h"
-#include "Log.h"
-#include "Options.h"
+#include "Foundation/GuiCall.h"
+#include "Foundation/Log.h"
+#include "Foundation/Options.h"
 
 #include <wx/filename.h>
 #include <wx/image.h>

@@ -1,7 +1,7 @@
-#include "FontManager.h"
+#include "Gui/FontManager.h"
 
-#include "GuiCall.h"
-#include "Log.h"
+#include "Foundation/GuiCall.h"
+#include "Foundation/Log.h"
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Array.h"
+#include "Foundation/Array.h"
 
 #include <wx/font.h>
 #include <wx/string.h>

@@ -1,3 +1,3 @@
-#include "App.h"
+#include "Gui/App.h"
 
 wxIMPLEMENT_APP(App);

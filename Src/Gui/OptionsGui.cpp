@@ -1,7 +1,7 @@
 // The members of the option classes that deal in window-toolkit types
 // (colours, notebooks); the rest of the classes lives in the core library.
-#include "Options.h"
-#include "NumberUtil.h"
+#include "Foundation/Options.h"
+#include "Foundation/NumberUtil.h"
 
 #include <wx/bookctrl.h>
 #include <wx/colour.h>

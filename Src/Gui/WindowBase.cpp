@@ -1,7 +1,7 @@
-#include "WindowBase.h"
+#include "Gui/WindowBase.h"
 
-#include "Log.h"
-#include "WindowMain.h"
+#include "Foundation/Log.h"
+#include "Gui/WindowMain.h"
 
 #include <wx/msgdlg.h>
 #include <wx/utils.h>

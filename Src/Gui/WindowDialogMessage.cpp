@@ -1,8 +1,8 @@
-#include "WindowDialogMessage.h"
+#include "Gui/WindowDialogMessage.h"
 
-#include "MessageBox.h"
-#include "Options.h"
-#include "WindowMain.h"
+#include "Foundation/MessageBox.h"
+#include "Foundation/Options.h"
+#include "Gui/WindowMain.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

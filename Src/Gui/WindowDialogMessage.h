@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowBase.h"
+#include "Gui/WindowBase.h"
 
 #include <wx/timer.h>
 

@@ -1,9 +1,9 @@
-#include "WindowMain.h"
+#include "Gui/WindowMain.h"
 
-#include "MessageBox.h"
-#include "Options.h"
-#include "ThreadPool.h"
-#include "WindowBase.h"
+#include "Foundation/MessageBox.h"
+#include "Foundation/Options.h"
+#include "Foundation/ThreadPool.h"
+#include "Gui/WindowBase.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/bookctrl.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Array.h"
-#include "GuiTaskQueue.h"
+#include "Foundation/Array.h"
+#include "Foundation/GuiTaskQueue.h"
 
 #include <wx/frame.h>
 #include <wx/timer.h>

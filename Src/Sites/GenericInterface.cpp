@@ -1,10 +1,10 @@
 #include "Sites/GenericInterface.h"
 
-#include "AutoImporter.h"
+#include "Import/AutoImporter.h"
 #include "Database/LookupManager.h"
-#include "DateUtil.h"
-#include "HandHistoryFeeder.h"
-#include "NumberUtil.h"
+#include "Foundation/DateUtil.h"
+#include "Import/HandHistoryFeeder.h"
+#include "Foundation/NumberUtil.h"
 
 SmartPointer<HandHistory> GenericInterface::getHandHistory()
 {

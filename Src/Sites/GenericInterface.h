@@ -5,7 +5,7 @@
 // creates it on first demand; it is never registered.
 #pragma once
 
-#include "HandHistory.h"
+#include "HandModel/HandHistory.h"
 #include "Sites/SiteInterface.h"
 
 class GenericInterface : public SiteInterface

@@ -1,12 +1,12 @@
 #include "Sites/SiteInterface.h"
 
 #include "Database/LookupManager.h"
-#include "HandHistory.h"
-#include "HandHistoryFeeder.h"
-#include "Log.h"
-#include "Options.h"
+#include "HandModel/HandHistory.h"
+#include "Import/HandHistoryFeeder.h"
+#include "Foundation/Log.h"
+#include "Foundation/Options.h"
 #include "Sites/GenericInterface.h"
-#include "TextUtil.h"
+#include "Foundation/TextUtil.h"
 
 #include <mutex>
 

@@ -12,10 +12,10 @@
 // are skins of the family whose id is the hundred below.
 #pragma once
 
-#include "Array.h"
-#include "HandHistoryDatabase.h"
-#include "TableManager.h"
-#include "WindowManager.h"
+#include "Foundation/Array.h"
+#include "HandModel/HandHistoryDatabase.h"
+#include "Hud/TableManager.h"
+#include "Hud/WindowManager.h"
 
 #include <wx/string.h>
 #include <wx/thread.h>

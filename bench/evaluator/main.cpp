@@ -2,7 +2,7 @@
 // heads-up preflop all-in, and the sampled equities that hand import computes
 // for every all-in showdown.
 
-#include "HandEvaluator.h"
+#include "HandModel/HandEvaluator.h"
 
 #include <chrono>
 #include <cstdio>

@@ -11,9 +11,9 @@
 
 #include "Database/ConnectionManager.h"
 #include "Database/PostgresConnection.h"
-#include "DatabaseOptions.h"
-#include "ImportManual.h"
-#include "Options.h"
+#include "Database/DatabaseOptions.h"
+#include "Import/ImportManual.h"
+#include "Foundation/Options.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
 #include "Sites/SiteInterface.h"
 

@@ -1,12 +1,12 @@
 // The settings table, the active database and the per-database services.
 #include "PgSupport.h"
 
-#include "../FreshSettings.h"
+#include "FreshSettings.h"
 
 #include "Database/ConnectionManager.h"
-#include "DatabaseOptions.h"
-#include "Options.h"
-#include "vlSQL.h"
+#include "Database/DatabaseOptions.h"
+#include "Foundation/Options.h"
+#include "Database/vlSQL.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,5 +1,5 @@
 #include "PgSupport.h"
-#include "../FreshSettings.h"
+#include "FreshSettings.h"
 
 #include "Database/CombinedConnection.h"
 #include "Database/ConnectionManager.h"

@@ -2,11 +2,11 @@
 // connections, clearing, and handing connections back without locks.
 #include "PgSupport.h"
 
-#include "../FreshSettings.h"
+#include "FreshSettings.h"
 
 #include "Database/ConnectionManager.h"
-#include "DatabaseOptions.h"
-#include "Options.h"
+#include "Database/DatabaseOptions.h"
+#include "Foundation/Options.h"
 
 #include <atomic>
 #include <chrono>

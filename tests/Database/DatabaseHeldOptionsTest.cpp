@@ -1,10 +1,10 @@
 // The two general options kept in the active database's settings table.
 #include "PgSupport.h"
 
-#include "../FreshSettings.h"
+#include "FreshSettings.h"
 
 #include "Database/ConnectionManager.h"
-#include "Options.h"
+#include "Foundation/Options.h"
 
 namespace {
 

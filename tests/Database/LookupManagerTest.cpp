@@ -1,7 +1,7 @@
 #include "PgSupport.h"
-#include "../FreshSettings.h"
+#include "FreshSettings.h"
 
-#include "CurrencyManager.h"
+#include "Tournaments/CurrencyManager.h"
 #include "Database/ConnectionManager.h"
 #include "Database/LookupManager.h"
 

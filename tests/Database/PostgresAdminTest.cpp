@@ -2,10 +2,10 @@
 // probes and the maintenance commands.
 #include "PgSupport.h"
 
-#include "../FreshSettings.h"
+#include "FreshSettings.h"
 
-#include "DatabaseOptions.h"
-#include "Options.h"
+#include "Database/DatabaseOptions.h"
+#include "Foundation/Options.h"
 
 #include <unistd.h>
 

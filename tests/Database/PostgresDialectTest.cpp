@@ -1,8 +1,8 @@
 // The rewrite of the portable SQL dialect into PostgreSQL SQL.
 #include "PgSupport.h"
 
-#include "CurrencyManager.h"
-#include "Options.h"
+#include "Tournaments/CurrencyManager.h"
+#include "Foundation/Options.h"
 
 namespace {
 

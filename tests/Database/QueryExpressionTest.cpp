@@ -5,9 +5,9 @@
 
 #include "Database/QueryExpression.h"
 #include "Database/QueryExpressionFunctions.h"
-#include "Exception.h"
-#include "NumberUtil.h"
-#include "CurrencyManager.h"
+#include "Foundation/Exception.h"
+#include "Foundation/NumberUtil.h"
+#include "Tournaments/CurrencyManager.h"
 
 #include <cmath>
 #include <cstdio>

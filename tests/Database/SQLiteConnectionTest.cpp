@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
 #include "Database/SQLiteConnection.h"
-#include "DatabaseOptions.h"
-#include "Options.h"
+#include "Database/DatabaseOptions.h"
+#include "Foundation/Options.h"
 
 #include <wx/app.h>
 

@@ -1,9 +1,9 @@
 #include "PgSupport.h"
-#include "../FreshSettings.h"
+#include "FreshSettings.h"
 
-#include "CurrencyManager.h"
+#include "Tournaments/CurrencyManager.h"
 #include "Database/PostgresConnection.h"
-#include "Options.h"
+#include "Foundation/Options.h"
 
 #include <wx/filename.h>
 

@@ -5,7 +5,7 @@
 
 #include "Gui/BitmapManager.h"
 #include "Gui/WindowMain.h"
-#include "Options.h"
+#include "Foundation/Options.h"
 
 #include <wx/image.h>
 

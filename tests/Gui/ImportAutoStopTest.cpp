@@ -5,11 +5,11 @@
 
 #include "GuiTestUtil.h"
 
-#include "../ImportFakes.h"
+#include "ImportFakes.h"
 #include "Gui/WindowMain.h"
-#include "ImportAuto.h"
-#include "MessageBox.h"
-#include "Options.h"
+#include "Import/ImportAuto.h"
+#include "Foundation/MessageBox.h"
+#include "Foundation/Options.h"
 
 #include <wx/filename.h>
 

@@ -5,8 +5,8 @@
 #include "GuiTestUtil.h"
 
 #include "Gui/WindowMain.h"
-#include "MessageBox.h"
-#include "Options.h"
+#include "Foundation/MessageBox.h"
+#include "Foundation/Options.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/button.h>

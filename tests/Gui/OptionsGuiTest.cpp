@@ -1,7 +1,7 @@
 // The option members that take window-toolkit types: colours and notebooks.
 #include "TestSupport.h"
 
-#include "Options.h"
+#include "Foundation/Options.h"
 
 #include <wx/colour.h>
 #include <wx/frame.h>

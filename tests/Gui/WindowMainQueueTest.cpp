@@ -2,7 +2,7 @@
 #include "TestSupport.h"
 
 #include "Gui/WindowMain.h"
-#include "ThreadPool.h"
+#include "Foundation/ThreadPool.h"
 
 #include <wx/app.h>
 #include <wx/utils.h>

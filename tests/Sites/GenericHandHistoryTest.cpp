@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "Database/LookupManager.h"
-#include "HandHistoryFeeder.h"
+#include "Import/HandHistoryFeeder.h"
 #include "Sites/GenericInterface.h"
 #include "Sites/SiteInterface.h"
 

@@ -1,10 +1,10 @@
 #include "TestSupport.h"
 
-#include "../FreshSettings.h"
+#include "FreshSettings.h"
 #include "Database/LookupManager.h"
-#include "Exception.h"
-#include "HandModelServices.h"
-#include "Options.h"
+#include "Foundation/Exception.h"
+#include "HandModel/HandModelServices.h"
+#include "Foundation/Options.h"
 #include "Sites/GenericInterface.h"
 #include "Sites/SiteInterface.h"
 

@@ -1,7 +1,7 @@
 #include "Sites/FullTilt/FullTiltAutoImporter.h"
 
-#include "DirectoryMonitor.h"
-#include "NumberUtil.h"
+#include "Import/DirectoryMonitor.h"
+#include "Foundation/NumberUtil.h"
 #include "Sites/FullTilt/FullTiltHandHistory.h"
 #include "Sites/FullTilt/FullTiltHandHistoryFeeder.h"
 #include "Sites/FullTilt/FullTiltOptions.h"

@@ -2,7 +2,7 @@
 // hands every new hand-history file to the import loop as a feeder.
 #pragma once
 
-#include "AutoImporter.h"
+#include "Import/AutoImporter.h"
 
 class FullTiltAutoImporter : public AutoImporter
 {

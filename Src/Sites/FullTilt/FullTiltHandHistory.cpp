@@ -3,11 +3,11 @@
 #include "Sites/FullTilt/FullTiltHandHistory.h"
 #include "Sites/FullTilt/FullTiltText.h"
 
-#include "CurrencyManager.h"
-#include "DateUtil.h"
-#include "NumberUtil.h"
+#include "Tournaments/CurrencyManager.h"
+#include "Foundation/DateUtil.h"
+#include "Foundation/NumberUtil.h"
 #include "Sites/FullTilt/FullTiltOptions.h"
-#include "TextUtil.h"
+#include "Foundation/TextUtil.h"
 
 #include <wx/thread.h>
 

@@ -5,8 +5,8 @@
 // summary) is being read, and each line is recognised by fixed markers.
 #pragma once
 
-#include "Array.h"
-#include "HandHistory.h"
+#include "Foundation/Array.h"
+#include "HandModel/HandHistory.h"
 #include "Sites/PlayerFinish.h"
 
 #include <wx/datetime.h>

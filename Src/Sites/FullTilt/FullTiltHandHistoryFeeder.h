@@ -5,7 +5,7 @@
 // the record is over, this feeder adds them itself.
 #pragma once
 
-#include "HandHistoryFeeder.h"
+#include "Import/HandHistoryFeeder.h"
 
 class FullTiltHandHistoryFeeder : public HandHistoryFeederUTF16
 {

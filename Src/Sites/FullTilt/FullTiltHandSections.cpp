@@ -4,8 +4,8 @@
 #include "Sites/FullTilt/FullTiltHandHistory.h"
 #include "Sites/FullTilt/FullTiltText.h"
 
-#include "NumberUtil.h"
-#include "TextUtil.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/TextUtil.h"
 
 namespace {
 

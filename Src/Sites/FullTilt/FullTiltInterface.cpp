@@ -1,13 +1,13 @@
 #include "Sites/FullTilt/FullTiltInterface.h"
 
-#include "AutoImporter.h"
-#include "Log.h"
+#include "Import/AutoImporter.h"
+#include "Foundation/Log.h"
 #include "Sites/FullTilt/FullTiltAutoImporter.h"
 #include "Sites/FullTilt/FullTiltHandHistory.h"
 #include "Sites/FullTilt/FullTiltHandHistoryFeeder.h"
 #include "Sites/FullTilt/FullTiltOptions.h"
 #include "Sites/FullTilt/FullTiltText.h"
-#include "TextUtil.h"
+#include "Foundation/TextUtil.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,10 +1,10 @@
 #include "Sites/FullTilt/FullTiltOptions.h"
 
-#include "Log.h"
-#include "Options.h"
-#include "Platform.h"
-#include "TextUtil.h"
-#include "Xml.h"
+#include "Foundation/Log.h"
+#include "Foundation/Options.h"
+#include "Foundation/Platform.h"
+#include "Foundation/TextUtil.h"
+#include "Foundation/Xml.h"
 
 #include <wx/ffile.h>
 #include <wx/filefn.h>

@@ -9,7 +9,7 @@
 // afresh; only the client's data folder is cached once it has been found.
 #pragma once
 
-#include "Array.h"
+#include "Foundation/Array.h"
 
 #include <wx/gdicmn.h>
 #include <wx/string.h>

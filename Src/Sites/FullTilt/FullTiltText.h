@@ -1,7 +1,7 @@
 // Text cuts the Full Tilt readers share.
 #pragma once
 
-#include "TextUtil.h"
+#include "Foundation/TextUtil.h"
 
 #include <wx/string.h>
 

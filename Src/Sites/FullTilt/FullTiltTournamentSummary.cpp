@@ -5,9 +5,9 @@
 #include "Sites/FullTilt/FullTiltText.h"
 
 #include "Database/LookupManager.h"
-#include "NumberUtil.h"
-#include "TextUtil.h"
-#include "TourneyDetect.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/TextUtil.h"
+#include "Tournaments/TourneyDetect.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // with the account holder as the only player.
 #include "Sites/PokerStars/PokerStarsHandHistory.h"
 
-#include "DateUtil.h"
-#include "NumberUtil.h"
-#include "TextUtil.h"
-#include "TourneyDetect.h"
+#include "Foundation/DateUtil.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/TextUtil.h"
+#include "Tournaments/TourneyDetect.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #include "Sites/PokerStars/PokerStarsAutoImporter.h"
 
-#include "DirectoryMonitor.h"
-#include "Log.h"
-#include "NumberUtil.h"
-#include "Platform.h"
+#include "Import/DirectoryMonitor.h"
+#include "Foundation/Log.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/Platform.h"
 #include "Sites/PokerStars/PokerStarsHandHistory.h"
 #include "Sites/PokerStars/PokerStarsMemoryGrabber.h"
 #include "Sites/PokerStars/PokerStarsOptions.h"

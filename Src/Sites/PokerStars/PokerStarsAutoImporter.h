@@ -4,7 +4,7 @@
 // that the grabber writes.
 #pragma once
 
-#include "AutoImporter.h"
+#include "Import/AutoImporter.h"
 
 #include <memory>
 

@@ -2,15 +2,15 @@
 // header and table line, the seats, the betting streets and the summary.
 #include "Sites/PokerStars/PokerStarsHandHistory.h"
 
-#include "CurrencyManager.h"
-#include "DateUtil.h"
-#include "AutoImporter.h"
-#include "ImportAuto.h"
-#include "NumberUtil.h"
-#include "Options.h"
+#include "Tournaments/CurrencyManager.h"
+#include "Foundation/DateUtil.h"
+#include "Import/AutoImporter.h"
+#include "Import/ImportAuto.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/Options.h"
 #include "Sites/PokerStars/PokerStarsOptions.h"
 #include "Sites/PokerStars/PokerStarsServices.h"
-#include "TextUtil.h"
+#include "Foundation/TextUtil.h"
 
 
 using pokerstars::after;

@@ -4,8 +4,8 @@
 // and reports what it reads as the HandHistory events.
 #pragma once
 
-#include "Array.h"
-#include "HandHistory.h"
+#include "Foundation/Array.h"
+#include "HandModel/HandHistory.h"
 #include "Sites/PlayerFinish.h"
 
 #include <wx/datetime.h>

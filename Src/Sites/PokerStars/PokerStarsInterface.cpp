@@ -1,15 +1,15 @@
 #include "Sites/PokerStars/PokerStarsInterface.h"
 
-#include "AutoImporter.h"
+#include "Import/AutoImporter.h"
 #include "Sites/PokerStars/PokerStarsAutoImporter.h"
-#include "HandHistory.h"
-#include "HandHistoryFeeder.h"
+#include "HandModel/HandHistory.h"
+#include "Import/HandHistoryFeeder.h"
 #include "Sites/PokerStars/PokerStarsHandHistory.h"
-#include "Log.h"
-#include "Options.h"
-#include "Platform.h"
+#include "Foundation/Log.h"
+#include "Foundation/Options.h"
+#include "Foundation/Platform.h"
 #include "Sites/PokerStars/PokerStarsOptions.h"
-#include "TextUtil.h"
+#include "Foundation/TextUtil.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,12 +1,12 @@
 #include "Sites/PokerStars/PokerStarsMemoryGrabber.h"
 
-#include "DateUtil.h"
-#include "Log.h"
-#include "MessageBox.h"
-#include "Options.h"
-#include "Platform.h"
-#include "ProcessMemory.h"
-#include "ThreadPool.h"
+#include "Foundation/DateUtil.h"
+#include "Foundation/Log.h"
+#include "Foundation/MessageBox.h"
+#include "Foundation/Options.h"
+#include "Foundation/Platform.h"
+#include "Foundation/ProcessMemory.h"
+#include "Foundation/ThreadPool.h"
 
 #include <wx/defs.h>
 #include <wx/ffile.h>

@@ -7,7 +7,7 @@
 // requires, and the user is told once the limit is reached.
 #pragma once
 
-#include "Array.h"
+#include "Foundation/Array.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>

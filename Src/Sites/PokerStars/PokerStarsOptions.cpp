@@ -1,11 +1,11 @@
 #include "Sites/PokerStars/PokerStarsOptions.h"
 
-#include "FileUtil.h"
-#include "Log.h"
-#include "NumberUtil.h"
-#include "Options.h"
-#include "Platform.h"
-#include "TextUtil.h"
+#include "Foundation/FileUtil.h"
+#include "Foundation/Log.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/Options.h"
+#include "Foundation/Platform.h"
+#include "Foundation/TextUtil.h"
 
 #include <wx/filefn.h>
 #include <wx/thread.h>

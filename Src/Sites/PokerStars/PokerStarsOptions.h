@@ -8,7 +8,7 @@
 // the preferences root, its application in the applications root.
 #pragma once
 
-#include "Array.h"
+#include "Foundation/Array.h"
 
 #include <wx/gdicmn.h>
 #include <wx/string.h>

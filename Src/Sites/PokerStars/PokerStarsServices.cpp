@@ -1,7 +1,7 @@
 #include "Sites/PokerStars/PokerStarsServices.h"
 
-#include "ImportManual.h"
-#include "TextUtil.h"
+#include "Import/ImportManual.h"
+#include "Foundation/TextUtil.h"
 
 #include <cstdlib>
 

@@ -2,13 +2,13 @@
 // satellite-ticket query and the settling of the finish buffer.
 #include "Sites/PokerStars/PokerStarsHandHistory.h"
 
-#include "CurrencyManager.h"
-#include "DateUtil.h"
+#include "Tournaments/CurrencyManager.h"
+#include "Foundation/DateUtil.h"
 #include "Database/LookupManager.h"
-#include "NumberUtil.h"
+#include "Foundation/NumberUtil.h"
 #include "Sites/PokerStars/PokerStarsOptions.h"
 #include "Sites/PokerStars/PokerStarsServices.h"
-#include "TextUtil.h"
+#include "Foundation/TextUtil.h"
 
 #include <cmath>
 

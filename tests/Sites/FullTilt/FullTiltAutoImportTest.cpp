@@ -2,10 +2,10 @@
 // run's messages.
 #include "TestSupport.h"
 
-#include "../../FreshSettings.h"
-#include "../../ImportFakes.h"
-#include "ImportAuto.h"
-#include "Options.h"
+#include "FreshSettings.h"
+#include "ImportFakes.h"
+#include "Import/ImportAuto.h"
+#include "Foundation/Options.h"
 #include "Sites/FullTilt/FullTiltAutoImporter.h"
 #include "Sites/FullTilt/FullTiltOptions.h"
 

@@ -3,8 +3,8 @@
 // with a reason while the next hand still parses.
 #include "TestSupport.h"
 
-#include "../../FreshSettings.h"
-#include "Options.h"
+#include "FreshSettings.h"
+#include "Foundation/Options.h"
 #include "ParserEvents.h"
 #include "Sites/FullTilt/FullTiltHandHistory.h"
 

@@ -3,10 +3,10 @@
 // closes the last record of a followed file.
 #include "TestSupport.h"
 
-#include "../../FreshSettings.h"
-#include "AutoImporter.h"
-#include "HandHistory.h"
-#include "Options.h"
+#include "FreshSettings.h"
+#include "Import/AutoImporter.h"
+#include "HandModel/HandHistory.h"
+#include "Foundation/Options.h"
 #include "Sites/FullTilt/FullTiltHandHistory.h"
 #include "Sites/FullTilt/FullTiltHandHistoryFeeder.h"
 #include "Sites/FullTilt/FullTiltAutoImporter.h"

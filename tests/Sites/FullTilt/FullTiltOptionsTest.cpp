@@ -3,8 +3,8 @@
 // and the Rush table lists.
 #include "TestSupport.h"
 
-#include "../../FreshSettings.h"
-#include "Options.h"
+#include "FreshSettings.h"
+#include "Foundation/Options.h"
 #include "Sites/FullTilt/FullTiltOptions.h"
 
 #include <wx/filename.h>

@@ -3,8 +3,8 @@
 // or is refused with a stated reason, and each summary header a summary.
 #include "TestSupport.h"
 
-#include "HandHistoryDatabase.h"
-#include "HandHistoryFeeder.h"
+#include "HandModel/HandHistoryDatabase.h"
+#include "Import/HandHistoryFeeder.h"
 #include "ParserEvents.h"
 #include "Sites/FullTilt/FullTiltHandHistory.h"
 #include "Sites/FullTilt/FullTiltHandHistoryFeeder.h"

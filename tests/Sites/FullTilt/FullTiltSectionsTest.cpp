@@ -3,8 +3,8 @@
 // that are refused while the next hand still parses.
 #include "TestSupport.h"
 
-#include "HandHistoryDatabase.h"
-#include "HandHistoryFeeder.h"
+#include "HandModel/HandHistoryDatabase.h"
+#include "Import/HandHistoryFeeder.h"
 #include "ParserEvents.h"
 #include "Sites/FullTilt/FullTiltHandHistory.h"
 

@@ -3,8 +3,8 @@
 // Records the events a parser emits as short texts, in order, so that tests
 // can compare whole event sequences: "HandInfo(Holdem|Cash|Alpha|$1 NL||0)".
 
-#include "HandHistory.h"
-#include "Signal.h"
+#include "HandModel/HandHistory.h"
+#include "Foundation/Signal.h"
 
 #include <wx/string.h>
 #include <wx/tokenzr.h>

@@ -3,9 +3,9 @@
 // Test fixture: fresh settings, with the PokerStars client's preferences
 // folder pointed at an empty temporary folder (no client installed).
 
-#include "../../FreshSettings.h"
+#include "FreshSettings.h"
 
-#include "Options.h"
+#include "Foundation/Options.h"
 #include "Sites/PokerStars/PokerStarsOptions.h"
 
 class PokerStarsClientSettings : public FreshSettings

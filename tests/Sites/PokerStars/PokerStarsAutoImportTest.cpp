@@ -3,9 +3,9 @@
 #include "TestSupport.h"
 
 #include "ClientSettings.h"
-#include "../../ImportFakes.h"
-#include "DirectoryMonitor.h"
-#include "ImportAuto.h"
+#include "ImportFakes.h"
+#include "Import/DirectoryMonitor.h"
+#include "Import/ImportAuto.h"
 #include "Sites/PokerStars/PokerStarsAutoImporter.h"
 #include "Sites/PokerStars/PokerStarsMemoryGrabber.h"
 #include "Sites/PokerStars/PokerStarsOptions.h"

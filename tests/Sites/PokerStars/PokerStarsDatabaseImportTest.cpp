@@ -2,12 +2,12 @@
 // with the hand writer, and the same file again as duplicates only.
 #include "TestSupport.h"
 
-#include "../../Database/PgSupport.h"
-#include "../../ImportFakes.h"
+#include "PgSupport.h"
+#include "ImportFakes.h"
 #include "ClientSettings.h"
-#include "ImportAuto.h"
-#include "ImportManual.h"
-#include "ImportOptions.h"
+#include "Import/ImportAuto.h"
+#include "Import/ImportManual.h"
+#include "Import/ImportOptions.h"
 #include "Database/ConnectionManager.h"
 #include "Sites/GenericInterface.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"

@@ -3,7 +3,7 @@
 // compared with the expectations written beside the files.
 #include "TestSupport.h"
 
-#include "../../FreshSettings.h"
+#include "FreshSettings.h"
 #include "StarsRun.h"
 
 #include <wx/dir.h>

@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 
 #include "StarsRun.h"
-#include "TextUtil.h"
+#include "Foundation/TextUtil.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -4,11 +4,11 @@
 // but tells new hands from repeated ones.
 #include "TestSupport.h"
 
-#include "../../ImportFakes.h"
+#include "ImportFakes.h"
 #include "ClientSettings.h"
-#include "ImportAuto.h"
-#include "ImportManual.h"
-#include "ImportOptions.h"
+#include "Import/ImportAuto.h"
+#include "Import/ImportManual.h"
+#include "Import/ImportOptions.h"
 #include "StarsRun.h"
 #include "Sites/GenericInterface.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"

@@ -1,7 +1,7 @@
 #include "ClientSettings.h"
 
-#include "HandHistoryFeeder.h"
-#include "Options.h"
+#include "Import/HandHistoryFeeder.h"
+#include "Foundation/Options.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
 #include "Sites/PokerStars/PokerStarsOptions.h"
 

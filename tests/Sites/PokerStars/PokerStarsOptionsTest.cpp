@@ -1,7 +1,7 @@
 #include "ClientSettings.h"
 
-#include "Options.h"
-#include "Platform.h"
+#include "Foundation/Options.h"
+#include "Foundation/Platform.h"
 #include "Sites/PokerStars/PokerStarsOptions.h"
 
 #include <wx/filefn.h>

@@ -2,7 +2,7 @@
 // re-buy lines.
 #include "TestSupport.h"
 
-#include "../../FreshSettings.h"
+#include "FreshSettings.h"
 #include "StarsRun.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // that began but did not complete, the reason given.
 #pragma once
 
-#include "HandHistoryDatabase.h"
-#include "HandHistoryFeeder.h"
+#include "HandModel/HandHistoryDatabase.h"
+#include "Import/HandHistoryFeeder.h"
 #include "Sites/PokerStars/PokerStarsHandHistory.h"
 
 #include <map>

@@ -1,0 +1,345 @@
+#include "Foundation/FileUtil.h"
+#include "Foundation/TextUtil.h"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/strconv.h>
+
+#include <climits>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+// Windows-1252 bytes 0x80-0x9F. The five bytes the code page leaves
+// undefined keep their own value, so every byte decodes to something.
+const wchar_t s_cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+wxString fromWindows1252(const unsigned char* bytes, size_t length)
+{
+    std::wstring text;
+    text.reserve(length);
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char b = bytes[i];
+        text += (b >= 0x80 && b < 0xA0) ? s_cp1252High[b - 0x80] : (wchar_t)b;
+    }
+    return wxString(text);
+}
+
+// One character per byte (U+0000-U+00FF).
+wxString bytesAsText(const char* bytes, size_t length)
+{
+    return wxString::From8BitData(bytes, length);
+}
+
+// The bytes of a text: its characters when all are single bytes (a text
+// made by bytesAsText), else its UTF-8 form.
+std::string textBytes(const wxString& text)
+{
+    std::string bytes;
+    bytes.reserve(text.length());
+    for (wxUniChar c : text) {
+        if (c.GetValue() > 0xFF) {
+            const wxScopedCharBuffer utf8 = text.utf8_str();
+            return std::string(utf8.data(), utf8.length());
+        }
+        bytes += (char)(unsigned char)c.GetValue();
+    }
+    return bytes;
+}
+
+// How many bytes to read: the rest of the file when size is 0 or not smaller
+// than what remains.
+int readCount(wxFileOffset position, wxFileOffset length, int size)
+{
+    if (position == wxInvalidOffset || length == wxInvalidOffset)
+        return 0;
+    wxFileOffset remaining = length - position;
+    if (remaining <= 0)
+        return 0;
+    if (size <= 0 || size >= remaining)
+        return remaining > INT_MAX ? INT_MAX : (int)remaining;
+    return size;
+}
+
+std::string readBytes(wxFile& file, int size)
+{
+    std::string bytes;
+    int count = readCount(file.Tell(), file.Length(), size);
+    if (count <= 0)
+        return bytes;
+    bytes.resize((size_t)count);
+    ssize_t got = file.Read(&bytes[0], (size_t)count);
+    bytes.resize(got > 0 ? (size_t)got : 0);
+    return bytes;
+}
+
+bool isScrambleTwin(const wxString& path)
+{
+    return path.EndsWith(".xml") && wxFileName::FileExists(path + ".vle");
+}
+
+// The scramble: marker and offsets are fixed for good, since shipped and
+// stored scrambled files depend on them.
+const char s_scrambleMarker[] = "#V1";
+const int s_scrambleOffsets[5] = {3, 7, 1, 5, 2};
+
+const char s_base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int base64Value(wxUniChar c)
+{
+    const wxUint32 v = c.GetValue();
+    if (v >= 'A' && v <= 'Z')
+        return (int)(v - 'A');
+    if (v >= 'a' && v <= 'z')
+        return (int)(v - 'a' + 26);
+    if (v >= '0' && v <= '9')
+        return (int)(v - '0' + 52);
+    if (v == '+')
+        return 62;
+    return 63;
+}
+
+Array<wxString> listFolder(const wxString& folder, const wxString& wildcard, int flags)
+{
+    Array<wxString> result;
+    wxDir dir;
+    if (!wxDir::Exists(folder) || !dir.Open(folder))
+        return result;
+    const wxString prefix = folder.EndsWith(wxPathSeparator) ? folder : folder + wxPathSeparator;
+    wxString name;
+    for (bool more = dir.GetFirst(&name, wildcard, flags | wxDIR_HIDDEN); more; more = dir.GetNext(&name))
+        result.append(prefix + name);
+    return result;
+}
+
+// Recursive listing; `visited` holds the real paths of the folders entered,
+// so a link back to a parent folder does not recurse for ever.
+void listRecursive(const wxString& folder, const wxString& wildcard, int flags,
+                   std::set<std::string>& visited, Array<wxString>& result)
+{
+    char* real = realpath(folder.fn_str(), nullptr);
+    if (real) {
+        bool fresh = visited.insert(real).second;
+        free(real);
+        if (!fresh)
+            return;
+    }
+    result.append(listFolder(folder, wildcard, flags));
+    Array<wxString> subfolders = listFolder(folder, wxEmptyString, wxDIR_DIRS);
+    for (int i = 0; i < subfolders.getSize(); ++i)
+        listRecursive(subfolders.access(i), wildcard, flags, visited, result);
+}
+
+} // namespace
+
+wxString vlxDecodeText(const void* data, size_t length)
+{
+    const unsigned char* bytes = (const unsigned char*)data;
+    if (length >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+        bytes += 3;
+        length -= 3;
+    } else if (length >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
+        const bool little = bytes[0] == 0xFF;
+        wxMBConvUTF16LE le;
+        wxMBConvUTF16BE be;
+        const wxMBConv& conv = little ? (const wxMBConv&)le : (const wxMBConv&)be;
+        wxString text((const char*)bytes + 2, conv, (length - 2) & ~(size_t)1);
+        if (!text.empty() || length <= 3)
+            return text;
+    }
+    if (length == 0)
+        return wxString();
+    wxString text = wxString::FromUTF8((const char*)bytes, length);
+    if (!text.empty())
+        return text;
+    return fromWindows1252(bytes, length);
+}
+
+wxString vlxFromWindows1252(const void* bytes, size_t length)
+{
+    return fromWindows1252(static_cast<const unsigned char*>(bytes), length);
+}
+
+wxString wxReadFile(wxFile& file, int size)
+{
+    const std::string bytes = readBytes(file, size);
+    return bytesAsText(bytes.data(), bytes.size());
+}
+
+wxString wxReadFile(wxFFile& file, int size)
+{
+    int count = readCount(file.Tell(), file.Length(), size);
+    if (count <= 0)
+        return wxString();
+    std::string bytes((size_t)count, '\0');
+    size_t got = file.Read(&bytes[0], (size_t)count);
+    return bytesAsText(bytes.data(), got);
+}
+
+wxString wxReadFile(const wxString& path, int size)
+{
+    bool unscramble = size == 0 && path.EndsWith(".vle");
+    wxString chosen = path;
+    if (isScrambleTwin(path)) {
+        chosen = path + ".vle";
+        unscramble = true;
+    }
+    if (!wxFileName::FileExists(chosen))
+        return wxString();
+    wxLogNull noLog; // a file that cannot be opened is an empty result here
+    wxFile file;
+    if (!file.Open(chosen, wxFile::read))
+        return wxString();
+    const std::string bytes = readBytes(file, size);
+    wxString text = vlxDecodeText(bytes.data(), bytes.size());
+    return unscramble ? wxDecrypt(text) : text;
+}
+
+wxMemoryBuffer wxReadFileMB(wxFile& file, int size)
+{
+    wxMemoryBuffer buffer;
+    int count = readCount(file.Tell(), file.Length(), size);
+    if (count <= 0)
+        return buffer;
+    ssize_t got = file.Read(buffer.GetWriteBuf((size_t)count), (size_t)count);
+    buffer.UngetWriteBuf(got > 0 ? (size_t)got : 0);
+    return buffer;
+}
+
+wxMemoryBuffer wxReadFileMB(const wxString& path, int size)
+{
+    if (!wxFileName::FileExists(path))
+        return wxMemoryBuffer();
+    wxLogNull noLog;
+    wxFile file;
+    if (!file.Open(path, wxFile::read))
+        return wxMemoryBuffer();
+    return wxReadFileMB(file, size);
+}
+
+Array<wxString> wxDirFiles(const wxString& folder, const wxString& wildcard)
+{
+    return listFolder(folder, wildcard, wxDIR_FILES);
+}
+
+Array<wxString> wxDirDirectories(const wxString& folder, const wxString& wildcard)
+{
+    return listFolder(folder, wildcard, wxDIR_DIRS);
+}
+
+Array<wxString> wxDirFilesRecursive(const wxString& folder, const wxString& wildcard)
+{
+    Array<wxString> result;
+    std::set<std::string> visited;
+    listRecursive(folder, wildcard, wxDIR_FILES, visited, result);
+    return result;
+}
+
+Array<wxString> wxDirDirectoriesRecursive(const wxString& folder, const wxString& wildcard)
+{
+    Array<wxString> result;
+    std::set<std::string> visited;
+    listRecursive(folder, wildcard, wxDIR_DIRS, visited, result);
+    return result;
+}
+
+bool wxMkPath(const wxString& folder)
+{
+    wxString path = folder;
+    if (!path.EndsWith(wxPathSeparator))
+        path += wxPathSeparator;
+    wxFileName name = wxFileName::DirName(path);
+    Array<wxString> missing;
+    while (name.GetDirCount() > 0 && !name.DirExists()) {
+        missing.insert(name.GetPath(), 0);
+        name.RemoveLastDir();
+    }
+    wxLogNull noLog;
+    for (int i = 0; i < missing.getSize(); ++i)
+        wxMkdir(missing.access(i), 0777);
+    return true;
+}
+
+wxString wxBase64Encode(const Buffer& data)
+{
+    const unsigned char* bytes = data.getData();
+    const int size = data.getSize();
+    std::string out;
+    out.reserve((size_t)((size + 2) / 3 * 4));
+    for (int i = 0; i < size; i += 3) {
+        const int n = std::min(3, size - i);
+        const unsigned b0 = bytes[i];
+        const unsigned b1 = n > 1 ? bytes[i + 1] : 0;
+        const unsigned b2 = n > 2 ? bytes[i + 2] : 0;
+        out += s_base64Alphabet[b0 >> 2];
+        out += s_base64Alphabet[((b0 & 3) << 4) | (b1 >> 4)];
+        out += n > 1 ? s_base64Alphabet[((b1 & 15) << 2) | (b2 >> 6)] : '=';
+        out += n > 2 ? s_base64Alphabet[b2 & 63] : '=';
+    }
+    return wxString::FromAscii(out.c_str());
+}
+
+Buffer wxBase64Decode(const wxString& input)
+{
+    wxString text = wxReplace(wxReplace(input, "\r", ""), "\n", "");
+    const size_t length = text.length();
+    std::string out;
+    out.reserve(length / 4 * 3 + 3);
+    for (size_t i = 0; i < length; i += 4) {
+        wxUniChar c[4];
+        int v[4];
+        for (int k = 0; k < 4; ++k) {
+            c[k] = i + k < length ? text[i + k] : wxUniChar('A');
+            v[k] = base64Value(c[k]);
+        }
+        out += (char)((v[0] << 2) | (v[1] >> 4));
+        if (c[2] != '=')
+            out += (char)(((v[1] & 15) << 4) | (v[2] >> 2));
+        if (c[3] != '=')
+            out += (char)(((v[2] & 3) << 6) | v[3]);
+    }
+    return Buffer((int)out.size(), out.data());
+}
+
+Buffer wxEncryptXOR(const Buffer& data, const wxString& key)
+{
+    const wxScopedCharBuffer keyBytes = key.utf8_str();
+    const int keyLength = (int)keyBytes.length();
+    const int size = data.getSize();
+    if (keyLength == 0 || size == 0)
+        return Buffer();
+    std::string out((size_t)size, '\0');
+    for (int i = 0; i < size; ++i)
+        out[(size_t)i] = (char)(data.getData()[i] ^ (unsigned char)keyBytes.data()[i % keyLength]);
+    return Buffer(size, out.data());
+}
+
+Buffer wxDecryptXOR(const Buffer& data, const wxString& key)
+{
+    return wxEncryptXOR(data, key);
+}
+
+wxString wxEncrypt(const wxString& text)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    std::string bytes(s_scrambleMarker);
+    for (size_t i = 0; i < utf8.length(); ++i)
+        bytes += (char)(unsigned char)((unsigned char)utf8.data()[i] + s_scrambleOffsets[i % 5]);
+    return bytesAsText(bytes.data(), bytes.size());
+}
+
+wxString wxDecrypt(const wxString& text)
+{
+    if (text.length() <= 3)
+        return wxString();
+    std::string bytes = textBytes(text.Mid(3));
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = (char)(unsigned char)((unsigned char)bytes[i] - s_scrambleOffsets[i % 5]);
+    return vlxDecodeText(bytes.data(), bytes.size());
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+// Reading files, listing and creating folders, Base64, a repeating-key XOR
+// and the program's reversible text scramble. Failures give empty results;
+// nothing throws. All are stateless and thread-safe.
+
+#include "Foundation/Array.h"
+#include "Foundation/Buffer.h"
+
+#include <wx/buffer.h>
+#include <wx/ffile.h>
+#include <wx/file.h>
+#include <wx/string.h>
+
+// Text of file bytes, decoded once here: UTF-8 (with or without a byte-order
+// mark) when the bytes are valid UTF-8, UTF-16 by its byte-order mark, else
+// Windows-1252.
+wxString vlxDecodeText(const void* bytes, size_t length);
+// Windows-1252 bytes as text (the five bytes the code page leaves undefined
+// keep their own value).
+wxString vlxFromWindows1252(const void* bytes, size_t length);
+
+// Up to size bytes (0 = the rest) from the open file's current position, one
+// character per byte (U+0000-U+00FF, no decoding), so that callers count and
+// resume by bytes; vlxSafeFromUTF8(text) decodes such a text.
+wxString wxReadFile(wxFile& file, int size);
+wxString wxReadFile(wxFFile& file, int size);
+// The decoded text of a file (up to size bytes, 0 = all); "" when it cannot
+// be opened. A path ending in ".xml" whose scrambled twin (path + ".vle")
+// exists is read from the twin and unscrambled; a ".vle" path read whole is
+// unscrambled too.
+wxString wxReadFile(const wxString& path, int size = 0);
+wxMemoryBuffer wxReadFileMB(wxFile& file, int size);
+wxMemoryBuffer wxReadFileMB(const wxString& path, int size = 0);
+
+// Full paths of the entries directly in a folder (hidden ones included)
+// whose names match the wildcard, in the file system's order.
+Array<wxString> wxDirFiles(const wxString& folder, const wxString& wildcard);
+Array<wxString> wxDirDirectories(const wxString& folder, const wxString& wildcard);
+// The same for the folder and every folder below it, a folder's own entries
+// before those of its subfolders.
+Array<wxString> wxDirFilesRecursive(const wxString& folder, const wxString& wildcard);
+Array<wxString> wxDirDirectoriesRecursive(const wxString& folder, const wxString& wildcard);
+
+// Creates the folder and every missing parent; always true.
+bool wxMkPath(const wxString& folder);
+
+// Standard Base64 (RFC 4648) without line breaks.
+wxString wxBase64Encode(const Buffer& data);
+// Lenient Base64 reading: line breaks ignored, unknown characters count as
+// 63, a missing "=" yields the full three bytes of the last group.
+Buffer wxBase64Decode(const wxString& text);
+
+// Byte i XORed with byte (i mod key length) of the key's UTF-8 bytes; an empty
+// Buffer when the key or the data is empty.
+Buffer wxEncryptXOR(const Buffer& data, const wxString& key);
+Buffer wxDecryptXOR(const Buffer& data, const wxString& key);
+
+// The reversible scramble of data files: a three-character marker, then the
+// text's UTF-8 bytes each raised by an offset from a five-entry table, one
+// character per byte. A scrambled file holds this text written as UTF-8, like
+// every text the program writes.
+wxString wxEncrypt(const wxString& text);
+// Drops the first three characters and undoes the offsets.
+wxString wxDecrypt(const wxString& text);

@@ -1,0 +1,221 @@
+#include "Foundation/Log.h"
+
+#include "Foundation/Exception.h"
+#include "Foundation/Options.h"
+#include "Foundation/Platform.h"
+
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+#include <wx/thread.h>
+
+#include <atomic>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct LogState
+{
+    wxMutex mutex{wxMUTEX_RECURSIVE};
+    // -1 not taken yet, -2 being taken, 0 off, 1 on
+    std::atomic<int> decision{-1};
+    bool opened = false;
+    FILE* file = nullptr;
+    wxDateTime (*now)() = nullptr;
+};
+
+// Never destroyed, so lines logged during static destruction are safe.
+LogState& state()
+{
+    static LogState* s = new LogState;
+    return *s;
+}
+
+wxString threadName()
+{
+    if (wxThread::IsMain())
+        return "- Main -";
+    return wxString::Format("%08X", static_cast<unsigned>(wxThread::GetCurrentId()));
+}
+
+// The piece's UTF-8 bytes up to its first zero byte.
+void appendPiece(std::string& line, const wxString& piece)
+{
+    wxScopedCharBuffer utf8 = piece.utf8_str();
+    line.append(utf8.data(), strnlen(utf8.data(), utf8.length()));
+}
+
+void openFiles(LogState& s)
+{
+    s.opened = true;
+    wxString dir = vlxLog::folder();
+    if (!wxFileName::DirExists(dir))
+        wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    s.file = std::fopen((dir + "/Vantrel.log").utf8_str(), "wb");
+    // VantrelHud appends to its own log; each run of Vantrel empties it.
+    if (FILE* hud = std::fopen((dir + "/VantrelHud.log").utf8_str(), "wb"))
+        std::fclose(hud);
+}
+
+bool isKeyChar(wxUniChar c)
+{
+    return c.IsAscii() && (std::isalnum(static_cast<int>(c.GetValue())) || c == '_');
+}
+
+} // namespace
+
+void logMessage(const wxString& source, const wxString& text)
+{
+    LogState& s = state();
+    int decision = s.decision;
+    if (decision == -1) {
+        // Lines logged while the settings are read for the decision (by the
+        // store itself, or by other threads at that moment) are dropped.
+        if (s.decision.compare_exchange_strong(decision, -2)) {
+            decision = ApplicationOptions::getLogging() ? 1 : 0;
+            s.decision = decision;
+        }
+    }
+    if (decision != 1)
+        return;
+    try {
+        wxMutexLocker lock(s.mutex);
+        if (!s.opened)
+            openFiles(s);
+        if (!s.file)
+            return;
+        wxDateTime now = s.now ? s.now() : wxDateTime::UNow();
+        wxDateTime::Tm tm = now.GetTm();
+        std::string line = wxString::Format("%04d/%02d/%02d %02d:%02d:%02d.%03d: ", tm.year, tm.mon + 1, tm.mday,
+                                            tm.hour, tm.min, tm.sec, tm.msec).utf8_string();
+        appendPiece(line, "[" + threadName() + "][");
+        appendPiece(line, source);
+        line += "] ";
+        appendPiece(line, vlxLog::maskPasswords(text));
+        line += "\r\n";
+        std::fwrite(line.data(), 1, line.size(), s.file);
+        std::fflush(s.file);
+    } catch (...) {
+        // A line that cannot be written is lost; the caller goes on.
+    }
+}
+
+void wxPureVirtualCall(const char* file, int line)
+{
+    wxString path = file ? wxString::FromUTF8(file) : wxString();
+    path.Replace("\\", "/");
+    int slash = path.Find('/', true);
+    wxString name = slash == wxNOT_FOUND ? wxString() : path.Mid(slash + 1);
+    wxString message = "Pure Virtual Call in file " + name + " (" + wxString::Format("%d", line) + ")";
+    logMessage("System", message);
+    throw Exception(message);
+}
+
+namespace {
+
+// wxWidgets' formatting without the time stamp (each log line has its own).
+class NoTimeFormatter : public wxLogFormatter
+{
+protected:
+    wxString FormatTime(time_t) const override { return wxString(); }
+};
+
+} // namespace
+
+wxLogVL3::wxLogVL3()
+{
+    delete SetFormatter(new NoTimeFormatter);
+    m_previous = wxLog::SetActiveTarget(this);
+}
+
+wxLogVL3::~wxLogVL3()
+{
+    if (wxLog::GetActiveTarget() == this)
+        wxLog::SetActiveTarget(m_previous);
+}
+
+void wxLogVL3::DoLogText(const wxString& message)
+{
+    logMessage("wxWidgets", message);
+}
+
+namespace vlx {
+
+void ExceptionHandler::install(const char*) {}
+void ExceptionHandler::remove() {}
+void ExceptionHandler::set_callback(void (*)(const char*)) {}
+
+} // namespace vlx
+
+namespace vlxLog {
+
+wxString folder()
+{
+    return vlxDocumentsDir() + "/Vantrel";
+}
+
+void restart()
+{
+    LogState& s = state();
+    wxMutexLocker lock(s.mutex);
+    if (s.file)
+        std::fclose(s.file);
+    s.file = nullptr;
+    s.opened = false;
+    s.decision = -1;
+}
+
+void setTimeSource(wxDateTime (*now)())
+{
+    state().now = now;
+}
+
+wxString maskPasswords(const wxString& text)
+{
+    static const wxString key = "password";
+    wxString lower = text.Lower();
+    if (lower.Find(key) == wxNOT_FOUND)
+        return text;
+    wxString out;
+    size_t copied = 0;
+    size_t pos = 0;
+    while ((pos = lower.find(key, pos)) != wxString::npos) {
+        size_t end = pos + key.length();
+        pos = end;
+        // The word must end here (a key name such as "DatabasePassword").
+        if (end < text.length() && isKeyChar(text[end]))
+            continue;
+        size_t i = end;
+        while (i < text.length() && text[i] == ' ')
+            ++i;
+        if (i >= text.length() || (text[i] != '=' && text[i] != ':'))
+            continue;
+        ++i;
+        while (i < text.length() && text[i] == ' ')
+            ++i;
+        size_t valueEnd = i;
+        if (i < text.length() && (text[i] == '\'' || text[i] == '"')) {
+            wxUniChar quote = text[i];
+            valueEnd = i + 1;
+            while (valueEnd < text.length() && text[valueEnd] != quote)
+                ++valueEnd;
+            if (valueEnd < text.length())
+                ++valueEnd;
+        } else {
+            while (valueEnd < text.length() && !wxIsspace(text[valueEnd]) && text[valueEnd] != ';' &&
+                   text[valueEnd] != '&' && text[valueEnd] != ',')
+                ++valueEnd;
+        }
+        if (valueEnd == i)
+            continue;
+        out += text.Mid(copied, i - copied) + "*****";
+        copied = valueEnd;
+        pos = valueEnd;
+    }
+    out += text.Mid(copied);
+    return out;
+}
+
+} // namespace vlxLog

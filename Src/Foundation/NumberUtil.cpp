@@ -1,0 +1,109 @@
+#include "Foundation/NumberUtil.h"
+#include "Foundation/TextUtil.h"
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+
+wxString wxFormatNumber(double x, int decimals, bool separators)
+{
+    if (x > -0.001 && x < 0.001)
+        x = 0;
+    if (decimals < 0)
+        decimals = 0;
+    // FromCDouble always uses "." whatever the process locale is.
+    wxString text = wxString::FromCDouble(x, decimals);
+    const bool negative = x < 0;
+    if (negative && text.StartsWith("-"))
+        text.erase(0, 1);
+    if (separators) {
+        const int f = decimals <= 0 ? 0 : decimals + 1;
+        for (int group = 9; group >= 3; group -= 3) {
+            const int length = (int)text.length();
+            if (f + group < length)
+                text.insert(length - f - group, ",");
+        }
+    }
+    if (negative)
+        text.insert(0, "-");
+    return text;
+}
+
+wxString wxFormatMoney(double x, int decimals, bool separators, const wxString& symbol)
+{
+    wxString text = wxFormatNumber(x, decimals, separators);
+    if (text.StartsWith("-"))
+        return "-" + symbol + text.Mid(1);
+    return symbol + text;
+}
+
+bool vlxIsSignedDigits(const wxString& text)
+{
+    size_t i = 0;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-'))
+        i = 1;
+    for (; i < text.length(); ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+// Whole-text real reading with "." as the decimal point. Overflow and the
+// non-numbers "inf" and "nan" are not numbers here.
+static bool readDouble(const wxString& text, double& value)
+{
+    double v;
+    if (!text.ToCDouble(&v) || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+int wxGetAsInt(const wxString& text, int base, int defaultValue)
+{
+    if (text.empty())
+        return defaultValue;
+    long l;
+    // A long that does not fit an int is not read (it would wrap).
+    if (text.ToLong(&l, base) && l >= INT_MIN && l <= INT_MAX)
+        return (int)l;
+    double d;
+    if (readDouble(text, d) && d > (double)INT_MIN - 1 && d < (double)INT_MAX + 1)
+        return (int)d;
+    if (text.find(',') != wxString::npos)
+        return wxGetAsInt(wxReplace(text, ",", ""), base, defaultValue);
+    return defaultValue;
+}
+
+double wxGetAsDouble(const wxString& text, double defaultValue)
+{
+    if (text.empty())
+        return defaultValue;
+    double d;
+    if (readDouble(text, d))
+        return d >= 0 ? d + 1e-10 : d - 1e-10;
+    if (text.find(',') != wxString::npos)
+        return wxGetAsDouble(wxReplace(text, ",", ""), defaultValue);
+    return defaultValue;
+}
+
+double convertCurrencyToDollars(wxString amount)
+{
+    static const wxString euro = vlxSafeFromUTF8("\xE2\x82\xAC", 3, wxString(wxUniChar(0x80)));
+    static const wxString pound = vlxSafeFromUTF8("\xC2\xA3", 2, wxString(wxUniChar(0xA3)));
+
+    if (amount.EndsWith(" USD"))
+        amount.RemoveLast(4);
+    amount = wxReplace(amount, " ", "");
+    amount = wxReplace(amount, ",", "");
+    amount = wxReplace(amount, "'", "");
+
+    if (wxGetAsDouble(amount, DBL_MIN) != DBL_MIN)
+        return wxGetAsDouble(amount, 0);
+
+    const wxString marks[] = {"$", euro, pound, "kr", "TL", "C$", "SP", "EUR", "GBP", "P"};
+    for (const wxString& mark : marks)
+        if (amount.StartsWith(mark))
+            return wxGetAsDouble(amount.Mid(mark.length()), 0);
+    return 0;
+}

@@ -1,0 +1,654 @@
+#include "Foundation/Options.h"
+#include "Foundation/FileUtil.h"
+#include "Foundation/Log.h"
+#include "Foundation/Md5.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/Platform.h"
+#include "Foundation/TextUtil.h"
+
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/mstream.h>
+#include <wx/sstream.h>
+#include <wx/stdpaths.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The store's one lock; re-entrant (wxCriticalSection is recursive here).
+wxCriticalSection g_cs;
+wxString g_userDataDirectory;
+
+const wxString s_mainFileName = "Vantrel.cfg";
+
+wxString chooseFile(const wxString& file)
+{
+    return file.empty() ? Options::getDefaultConfigFile() : file;
+}
+
+wxString configPath(const wxString& group, const wxString& key)
+{
+    return "/" + group + "/" + key;
+}
+
+// Outcome of reading a settings file's bytes.
+enum class ReadState { Missing, Unreadable, Read };
+
+ReadState readBytes(const wxString& path, std::string& bytes)
+{
+    struct stat st;
+    const wxScopedCharBuffer name = path.fn_str();
+    if (stat(name, &st) != 0)
+        return errno == ENOENT ? ReadState::Missing : ReadState::Unreadable;
+    if (!S_ISREG(st.st_mode))
+        return ReadState::Unreadable;
+    int fd = open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return ReadState::Unreadable;
+    bytes.clear();
+    char chunk[65536];
+    for (;;) {
+        ssize_t got = read(fd, chunk, sizeof(chunk));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            close(fd);
+            return ReadState::Unreadable;
+        }
+        if (got == 0)
+            break;
+        bytes.append(chunk, (size_t)got);
+    }
+    close(fd);
+    return ReadState::Read;
+}
+
+// Lines that wxFileConfig would drop (empty lines) or cannot take (a key
+// line without a key, a group line without "]", control characters) are
+// carried through it as comment lines with this marker, and written back
+// unchanged.
+const wxString s_keptLine = ";\x02";
+
+bool isPlainLine(const wxString& line)
+{
+    for (wxUniChar c : line)
+        if (c < 0x20 && c != '\t')
+            return false;
+    wxString trimmed = line;
+    trimmed.Trim(false);
+    if (trimmed.empty())
+        return false;
+    if (trimmed[0] == ';' || trimmed[0] == '#')
+        return true;
+    if (trimmed[0] == '[') {
+        const int close = wxFind(trimmed, "]", 1);
+        return close > 1;
+    }
+    const int equals = wxFind(trimmed, "=", 0);
+    return equals > 0 && !trimmed.Left(equals).Trim().empty();
+}
+
+// Parses a settings file's text; environment-variable expansion stays off.
+std::unique_ptr<wxFileConfig> parseConfig(const std::string& bytes)
+{
+    wxString text = vlxDecodeText(bytes.data(), bytes.size());
+    text = wxReplace(wxReplace(text, "\r\n", "\n"), "\r", "\n");
+    Array<wxString> lines = wxTokenize(text, "\n", true);
+    text.clear();
+    for (int i = 0; i < lines.getSize(); ++i) {
+        const wxString& line = lines.access(i);
+        text += (isPlainLine(line) ? line : s_keptLine + line) + "\n";
+    }
+    wxStringInputStream stream(text);
+    // Odd lines are kept as they are; the parser's warnings about them are
+    // not wanted in the program's log on every read.
+    wxLogNull quiet;
+    auto config = std::make_unique<wxFileConfig>(stream, wxConvUTF8);
+    config->SetExpandEnvVars(false);
+    return config;
+}
+
+// The whole configuration as the file's bytes (UTF-8, line feeds).
+std::string saveConfig(wxFileConfig& config)
+{
+    wxMemoryOutputStream out;
+    config.Save(out, wxConvUTF8);
+    std::string text(out.GetLength(), '\0');
+    out.CopyTo(&text[0], text.size());
+    const std::string marker(s_keptLine.utf8_str());
+    std::string result;
+    result.reserve(text.size());
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        if (text.compare(start, marker.size(), marker) == 0)
+            start += marker.size();
+        result.append(text, start, end - start);
+        start = end;
+    }
+    return result;
+}
+
+// Writes the bytes to a temporary file beside the target and renames it over
+// the target, so the old file stays whole until the new one is complete.
+bool replaceFile(const wxString& target, const std::string& bytes, wxString& error)
+{
+    std::string path(target.fn_str());
+    // Write through a symbolic link to the file it names.
+    if (char* real = realpath(path.c_str(), nullptr)) {
+        path = real;
+        free(real);
+    }
+    std::string temp = path + ".XXXXXX";
+    int fd = mkstemp(&temp[0]);
+    if (fd < 0) {
+        error = wxString::Format("cannot create a temporary file beside %s: %s", target, strerror(errno));
+        return false;
+    }
+    bool ok = fchmod(fd, 0600) == 0;
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ok = false;
+        else
+            done += (size_t)n;
+    }
+    if (ok)
+        ok = fsync(fd) == 0;
+    int saved = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (ok && rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        saved = errno;
+    }
+    if (!ok) {
+        unlink(temp.c_str());
+        error = wxString::Format("cannot write %s: %s", target, strerror(saved));
+    }
+    return ok;
+}
+
+bool isBlank(wxUniChar c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// Creates an empty file when none exists; never truncates.
+void createEmptyFile(const wxString& path, mode_t mode)
+{
+    int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0)
+        close(fd);
+}
+
+void makeFolder(const wxString& path)
+{
+    if (!wxDirExists(path))
+        mkdir(path.fn_str(), 0777);
+}
+
+} // namespace
+
+wxString Options::m_directory;
+
+void Options::Initialize()
+{
+    g_userDataDirectory = wxStandardPaths::Get().GetUserDataDir();
+    makeFolder(g_userDataDirectory);
+    makeFolder(g_userDataDirectory + "/Logs");
+    const wxString processed = vlxDocumentsDir() + "/Vantrel/Processed";
+    if (!wxDirExists(processed))
+        wxMkPath(processed);
+    createEmptyFile(getDefaultConfigFile(), 0600);
+    createEmptyFile(g_userDataDirectory + "/Buddies.cfg", 0666);
+}
+
+void Options::Shutdown()
+{
+}
+
+void Options::setDirectory(const wxString& folder)
+{
+    m_directory = folder;
+}
+
+wxString Options::getDirectory()
+{
+    return m_directory;
+}
+
+wxString Options::getConfigDirectory()
+{
+    return g_userDataDirectory;
+}
+
+wxString Options::getDefaultConfigFile()
+{
+    return g_userDataDirectory + "/" + s_mainFileName;
+}
+
+wxString Options::getString(const wxString& group, const wxString& key, const wxString& defaultValue,
+                            const wxString& file)
+{
+    wxCriticalSectionLocker lock(g_cs);
+    wxString result = defaultValue;
+    std::string bytes;
+    if (readBytes(chooseFile(file), bytes) == ReadState::Read) {
+        auto config = parseConfig(bytes);
+        wxLogNull quiet; // as in parseConfig
+        result = config->Read(configPath(group, key), defaultValue);
+        // An empty stored text is the same as a missing key.
+        if (result.empty())
+            result = defaultValue;
+    }
+    if (result.length() >= 2 && result.StartsWith("\"") && result.EndsWith("\""))
+        result = result.Mid(1, result.length() - 2);
+    return result;
+}
+
+namespace {
+
+// The stored form of a text: inside double quotes when it starts or ends
+// with white space.
+wxString storedForm(const wxString& value)
+{
+    if (!value.empty() && (isBlank(value[0]) || isBlank(value.Last())))
+        return "\"" + value + "\"";
+    return value;
+}
+
+// Writes the values (stored forms, in order) into one group of the file with
+// a single replacement of the file; the error text when that failed. Callers
+// log it after letting go of the lock (the log asks the store whether it is on).
+wxString writeValues(const wxString& group, const std::vector<std::pair<wxString, wxString>>& values,
+                     const wxString& file)
+{
+    wxCriticalSectionLocker lock(g_cs);
+    const wxString path = chooseFile(file);
+    std::string bytes;
+    const ReadState state = readBytes(path, bytes);
+    // Writing an unreadable file would replace its other values with nothing.
+    if (state == ReadState::Unreadable)
+        return "cannot read " + path + "; " + group + " values were not saved";
+    auto config = parseConfig(state == ReadState::Read ? bytes : std::string());
+    for (const auto& kv : values)
+        config->Write(configPath(group, kv.first), kv.second);
+    wxString error;
+    replaceFile(path, saveConfig(*config), error);
+    return error;
+}
+
+void logWriteError(const wxString& error)
+{
+    if (!error.empty())
+        logMessage("Options (Error)", error);
+}
+
+} // namespace
+
+void Options::setString(const wxString& group, const wxString& key, const wxString& value,
+                        const wxString& file)
+{
+    wxString error;
+    {
+        wxCriticalSectionLocker lock(g_cs);
+        const wxString stored = storedForm(value);
+        if (getString(group, key, wxEmptyString, file) == stored)
+            return;
+        error = writeValues(group, {{key, stored}}, file);
+    }
+    logWriteError(error);
+}
+
+void Options::setStrings(const wxString& group, const std::vector<std::pair<wxString, wxString>>& values,
+                         const wxString& file)
+{
+    std::vector<std::pair<wxString, wxString>> stored;
+    stored.reserve(values.size());
+    for (const auto& kv : values)
+        stored.emplace_back(kv.first, storedForm(kv.second));
+    logWriteError(writeValues(group, stored, file));
+}
+
+int Options::getInteger(const wxString& group, const wxString& key, int defaultValue, const wxString& file)
+{
+    const wxString text = getString(group, key, wxEmptyString, file);
+    if (text.empty() || text == "+" || text == "-" || !vlxIsSignedDigits(text))
+        return defaultValue;
+    return wxGetAsInt(text, 10, defaultValue);
+}
+
+void Options::setInteger(const wxString& group, const wxString& key, int value, const wxString& file)
+{
+    setString(group, key, wxString::Format("%d", value), file);
+}
+
+bool Options::getBoolean(const wxString& group, const wxString& key, bool defaultValue, const wxString& file)
+{
+    const wxString text = getString(group, key, wxEmptyString, file);
+    if (text.empty())
+        return defaultValue;
+    for (const char* yes : {"Y", "T", "1", "Yes", "True"})
+        if (text.IsSameAs(yes, false))
+            return true;
+    return false;
+}
+
+void Options::setBoolean(const wxString& group, const wxString& key, bool value, const wxString& file)
+{
+    setString(group, key, value ? "Y" : "N", file);
+}
+
+double Options::getDouble(const wxString& group, const wxString& key, double defaultValue, const wxString& file)
+{
+    const wxString text = getString(group, key, wxEmptyString, file);
+    double value;
+    if (text.empty() || !text.ToCDouble(&value) || !std::isfinite(value))
+        return defaultValue;
+    return value;
+}
+
+Array<wxString> Options::getKeys(const wxString& group, const wxString& file)
+{
+    Array<wxString> lines;
+    if (file.empty())
+        return lines;
+    const wxString text = wxReadFile(file, 0);
+    if (text.empty())
+        return lines;
+    // The group's header line: "[" group "]" followed by a line end.
+    const wxString header = "[" + group + "]";
+    int pos = wxFind(text, header, 0);
+    int bodyStart = -1;
+    while (pos != -1) {
+        int after = pos + (int)header.length();
+        if (after < (int)text.length() && (text[after] == '\n' || text[after] == '\r')) {
+            bodyStart = after + ((text[after] == '\r' && after + 1 < (int)text.length() && text[after + 1] == '\n') ? 2 : 1);
+            break;
+        }
+        pos = wxFind(text, header, pos + 1);
+    }
+    if (bodyStart == -1)
+        return lines;
+    const int bodyEnd = wxFind(text, "[", bodyStart);
+    if (bodyEnd == -1)
+        return lines;
+    const wxString body = wxReplace(text.Mid(bodyStart, bodyEnd - bodyStart), "\r", "");
+    return wxTokenize(body, "\n", false);
+}
+
+// ---------------------------------------------------------------------------
+// GeneralOptions
+// ---------------------------------------------------------------------------
+
+namespace {
+
+const wxString s_general = "General";
+const wxString s_defaultInvalid = "#C0C0C0:NA";
+
+// Cached invalid-value setting: the display text ("" = not yet read) and the
+// colour text it is shown in.
+wxString g_invalidText;
+wxString g_invalidColorText;
+
+// Read and written from any thread.
+std::atomic<bool> g_exiting{false};
+std::atomic<bool> g_force_logging{false};
+
+wxString cachedColour(wxString& cache, const char* key, const char* defaultValue)
+{
+    wxCriticalSectionLocker lock(g_cs);
+    if (cache.empty())
+        cache = Options::getString(s_general, key, defaultValue);
+    return cache;
+}
+
+void storeColour(wxString& cache, const char* key, const wxString& colour)
+{
+    wxCriticalSectionLocker lock(g_cs);
+    cache = colour;
+    Options::setString(s_general, key, colour);
+}
+
+} // namespace
+
+wxString GeneralOptions::m_clrPosTxt;
+wxString GeneralOptions::m_clrPosRow;
+wxString GeneralOptions::m_clrNegTxt;
+wxString GeneralOptions::m_clrNegRow;
+wxString GeneralOptions::m_useCardImages;
+
+wxString GeneralOptions::globalCurrency()
+{
+    wxCriticalSectionLocker lock(g_cs);
+    return Options::getString(s_general, "GlobalCurrency", "USD");
+}
+
+void GeneralOptions::globalCurrency(const wxString& currency)
+{
+    wxCriticalSectionLocker lock(g_cs);
+    Options::setString(s_general, "GlobalCurrency", currency);
+}
+
+wxString GeneralOptions::colorPositiveText() { return cachedColour(m_clrPosTxt, "ColorPositiveText", "009900"); }
+void GeneralOptions::colorPositiveText(const wxString& c) { storeColour(m_clrPosTxt, "ColorPositiveText", c); }
+wxString GeneralOptions::colorNegativeText() { return cachedColour(m_clrNegTxt, "ColorNegativeText", "AA0000"); }
+void GeneralOptions::colorNegativeText(const wxString& c) { storeColour(m_clrNegTxt, "ColorNegativeText", c); }
+wxString GeneralOptions::colorPositiveRow() { return cachedColour(m_clrPosRow, "ColorPositiveRow", "EBFFEB"); }
+void GeneralOptions::colorPositiveRow(const wxString& c) { storeColour(m_clrPosRow, "ColorPositiveRow", c); }
+wxString GeneralOptions::colorNegativeRow() { return cachedColour(m_clrNegRow, "ColorNegativeRow", "FFEBEB"); }
+void GeneralOptions::colorNegativeRow(const wxString& c) { storeColour(m_clrNegRow, "ColorNegativeRow", c); }
+
+void GeneralOptions::getInvalidValueTextParts(wxString& text, wxString& colourText)
+{
+    wxCriticalSectionLocker lock(g_cs);
+    if (g_invalidText.empty()) {
+        const wxString stored = Options::getString(s_general, "InvalidText", s_defaultInvalid);
+        const int colon = wxFind(stored, ":", 0);
+        g_invalidColorText = colon == -1 ? wxString() : stored.Left(colon);
+        g_invalidText = colon == -1 ? wxString() : stored.Mid(colon + 1);
+    }
+    text = g_invalidText;
+    colourText = g_invalidColorText;
+}
+
+wxString GeneralOptions::getInvalidValueText()
+{
+    wxString text, colourText;
+    getInvalidValueTextParts(text, colourText);
+    return text;
+}
+
+bool GeneralOptions::useCardImages()
+{
+    wxCriticalSectionLocker lock(g_cs);
+    if (m_useCardImages.empty())
+        m_useCardImages = Options::getBoolean(s_general, "UseCardImages", true) ? "Y" : "N";
+    return m_useCardImages == "Y";
+}
+
+void GeneralOptions::useCardImages(bool use)
+{
+    wxCriticalSectionLocker lock(g_cs);
+    m_useCardImages = use ? "Y" : "N";
+    Options::setBoolean(s_general, "UseCardImages", use);
+}
+
+bool GeneralOptions::bestHudPerformance()
+{
+    return Options::getBoolean(s_general, "BestHudPerformance", false);
+}
+
+void GeneralOptions::bestHudPerformance(bool best)
+{
+    Options::setBoolean(s_general, "BestHudPerformance", best);
+}
+
+void GeneralOptions::resetCachesForTests()
+{
+    wxCriticalSectionLocker lock(g_cs);
+    m_clrPosTxt.clear();
+    m_clrPosRow.clear();
+    m_clrNegTxt.clear();
+    m_clrNegRow.clear();
+    m_useCardImages.clear();
+    g_invalidText.clear();
+    g_invalidColorText.clear();
+    m_dayStartOffset = 0;
+    m_filterPlayerList = true;
+}
+
+void GeneralOptions::setInvalidValueTextParts(const wxString& text, const wxString& colourText)
+{
+    wxCriticalSectionLocker lock(g_cs);
+    g_invalidText = text;
+    g_invalidColorText = colourText;
+    Options::setString(s_general, "InvalidText", colourText + ":" + text);
+}
+
+// ---------------------------------------------------------------------------
+// ApplicationOptions
+// ---------------------------------------------------------------------------
+
+namespace {
+
+const wxString s_windowInfo = "WindowInfo";
+
+// "a,b" into two numbers; a text without "," gives both the same number.
+void readPair(const wxString& key, int& first, int& second)
+{
+    const wxString text = Options::getString(s_windowInfo, key, wxEmptyString);
+    if (text.empty())
+        return;
+    const int comma = wxFind(text, ",", 0);
+    if (comma == -1) {
+        first = second = wxGetAsInt(wxString(text).Trim(true).Trim(false), 10, 0);
+        return;
+    }
+    first = wxGetAsInt(text.Left(comma).Trim(true).Trim(false), 10, 0);
+    second = wxGetAsInt(text.Mid(comma + 1).Trim(true).Trim(false), 10, 0);
+}
+
+} // namespace
+
+bool ApplicationOptions::getLogging()
+{
+    return g_force_logging || Options::getBoolean(s_general, "Logging", false);
+}
+
+void ApplicationOptions::setLogging(bool logging) { Options::setBoolean(s_general, "Logging", logging); }
+void ApplicationOptions::setLoggingOverride(bool force) { g_force_logging = force; }
+bool ApplicationOptions::getShowCacheStatus() { return Options::getBoolean(s_general, "ShowCacheStatus", true); }
+void ApplicationOptions::setShowCacheStatus(bool show) { Options::setBoolean(s_general, "ShowCacheStatus", show); }
+bool ApplicationOptions::getMinimizeToTray() { return Options::getBoolean(s_general, "MinimizeToTray", false); }
+void ApplicationOptions::setMinimizeToTray(bool m) { Options::setBoolean(s_general, "MinimizeToTray", m); }
+wxString ApplicationOptions::proxyServer() { return Options::getString(s_general, "ProxyServer", wxEmptyString); }
+int ApplicationOptions::proxyPort() { return Options::getInteger(s_general, "ProxyPort", 0); }
+
+wxString ApplicationOptions::directory(const wxString& name)
+{
+    return Options::getString("Directories", name, wxEmptyString);
+}
+
+void ApplicationOptions::directory(const wxString& name, const wxString& value)
+{
+    Options::setString("Directories", name, value);
+}
+
+void ApplicationOptions::getWindowSize(const wxString& name, int& width, int& height)
+{
+    readPair(name + "Size", width, height);
+}
+
+void ApplicationOptions::setWindowSize(const wxString& name, int width, int height)
+{
+    if (width != 0 && height != 0)
+        Options::setString(s_windowInfo, name + "Size", wxString::Format("%d,%d", width, height));
+}
+
+void ApplicationOptions::getWindowPosition(const wxString& name, int& x, int& y)
+{
+    readPair(name + "Pos", x, y);
+}
+
+void ApplicationOptions::setWindowPosition(const wxString& name, int x, int y)
+{
+    if (x != -32000 && y != -32000)
+        Options::setString(s_windowInfo, name + "Pos", wxString::Format("%d,%d", x, y));
+}
+
+bool ApplicationOptions::getWindowMaximized(const wxString& name)
+{
+    return Options::getBoolean(s_windowInfo, name + "Maximized", false);
+}
+
+void ApplicationOptions::setWindowMaximized(const wxString& name, bool maximized)
+{
+    Options::setBoolean(s_windowInfo, name + "Maximized", maximized);
+}
+
+bool ApplicationOptions::getColumnVisible(const wxString& report, const wxString& column, bool defaultValue)
+{
+    return Options::getBoolean("ReportInfo", report + "." + column + ".Visible", defaultValue);
+}
+
+void ApplicationOptions::setColumnVisible(const wxString& report, const wxString& column, bool visible)
+{
+    Options::setBoolean("ReportInfo", report + "." + column + ".Visible", visible);
+}
+
+int ApplicationOptions::getColumnWidth(const wxString& report, const wxString& column)
+{
+    return Options::getInteger("ReportInfo", report + "." + column + ".Width", -1);
+}
+
+bool ApplicationOptions::showTab(const wxString& group, const wxString& tab)
+{
+    return Options::getBoolean("Tabs", "Show:" + group + ":" + tab, true);
+}
+
+void ApplicationOptions::showTab(const wxString& group, const wxString& tab, bool show)
+{
+    Options::setBoolean("Tabs", "Show:" + group + ":" + tab, show);
+}
+
+int ApplicationOptions::lastTab(const wxString& notebook)
+{
+    return Options::getInteger("Tabs", "Last:" + notebook, 0);
+}
+
+void ApplicationOptions::lastTab(const wxString& notebook, int page)
+{
+    Options::setInteger("Tabs", "Last:" + notebook, page);
+}
+
+bool ApplicationOptions::messageOptOut(const wxString& message)
+{
+    return Options::getBoolean("Messages", "OptOut:" + Md5::generateChecksum(message), false);
+}
+
+void ApplicationOptions::messageOptOut(const wxString& message, bool optOut)
+{
+    Options::setBoolean("Messages", "OptOut:" + Md5::generateChecksum(message), optOut);
+}
+
+bool ApplicationOptions::isExiting() { return g_exiting; }
+void ApplicationOptions::isExiting(bool exiting) { g_exiting = exiting; }

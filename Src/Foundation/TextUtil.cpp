@@ -1,0 +1,278 @@
+#include "Foundation/TextUtil.h"
+#include "Foundation/NumberUtil.h"
+
+#include <wx/filename.h>
+#include <wx/tokenzr.h>
+
+#include <climits>
+#include <cstdlib>
+
+const wxString vlxEmptyString;
+const wxString wxPathSeparator(wxFILE_SEP_PATH);
+
+int wxFind(const wxString& text, const wxString& pattern, int start)
+{
+    if (start < 0)
+        start = 0;
+    if ((size_t)start > text.length())
+        return -1;
+    size_t pos = text.find(pattern, (size_t)start);
+    return pos == wxString::npos ? -1 : (int)pos;
+}
+
+int wxFindIgnoreCase(const wxString& text, const wxString& pattern, int start)
+{
+    return wxFind(text.Lower(), pattern.Lower(), start);
+}
+
+int wxFindReverse(const wxString& text, const wxString& pattern, int end)
+{
+    if (text.empty() || pattern.empty())
+        return -1;
+    const int length = (int)text.length();
+    if (end == -1 || end > length)
+        end = length;
+    if (end < 0)
+        end = 0;
+    const int last = end - (int)pattern.length();
+    if (last < 0)
+        return -1;
+    size_t pos = text.rfind(pattern, (size_t)last);
+    return pos == wxString::npos ? -1 : (int)pos;
+}
+
+int wxFindReverseIgnoreCase(const wxString& text, const wxString& pattern, int end)
+{
+    return wxFindReverse(text.Lower(), pattern.Lower(), end);
+}
+
+int wxFindStringInArray(const wxString& text, const Array<wxString>& array)
+{
+    for (int i = 0; i < array.getSize(); ++i)
+        if (array.access(i) == text)
+            return i;
+    return -1;
+}
+
+wxString wxReplace(const wxString& text, const wxString& oldText, const wxString& newText)
+{
+    if (oldText.empty())
+        return text;
+    wxString result(text);
+    result.Replace(oldText, newText, true);
+    return result;
+}
+
+wxString wxReplaceIgnoreCase(const wxString& text, const wxString& oldText, const wxString& newText)
+{
+    if (oldText.empty())
+        return text;
+    wxString result(text);
+    const wxString lowerOld = oldText.Lower();
+    wxString lower = result.Lower();
+    int pos = wxFind(lower, lowerOld, 0);
+    while (pos != -1) {
+        result = result.Left(pos) + newText + result.Mid(pos + lowerOld.length());
+        lower = result.Lower();
+        pos = wxFind(lower, lowerOld, pos + (int)newText.length());
+    }
+    return result;
+}
+
+wxString wxReplaceLongString(const wxString& text, const wxString& oldText, const wxString& newText)
+{
+    if (oldText.empty() || wxFind(text, oldText, 0) == -1)
+        return text;
+    wxString result;
+    result.reserve(text.length());
+    size_t from = 0;
+    for (;;) {
+        size_t pos = text.find(oldText, from);
+        if (pos == wxString::npos) {
+            result.append(text, from, wxString::npos);
+            break;
+        }
+        result.append(text, from, pos - from);
+        result.append(newText);
+        from = pos + oldText.length();
+    }
+    return result;
+}
+
+// Shared tail of wxGetBetween and wxGetBetweenReverse: the open marker was
+// found at openPos (or is empty).
+static wxString getBetweenFrom(const wxString& text, int openPos, const wxString& open,
+                               const wxString& close, int startOffset, int endOffset)
+{
+    const int length = (int)text.length();
+    int start = (open.empty() ? 0 : openPos + (int)open.length()) + startOffset;
+    int end;
+    if (close.empty()) {
+        end = length;
+    } else {
+        end = wxFind(text, close, start);
+        if (end == -1)
+            return wxString();
+    }
+    end += endOffset;
+    start = std::max(0, std::min(start, length));
+    end = std::max(start, std::min(end, length));
+    return text.Mid(start, end - start);
+}
+
+wxString wxGetBetween(const wxString& text, const wxString& open, const wxString& close,
+                      int startOffset, int endOffset)
+{
+    int openPos = 0;
+    if (!open.empty()) {
+        openPos = wxFind(text, open, 0);
+        if (openPos == -1)
+            return wxString();
+    }
+    return getBetweenFrom(text, openPos, open, close, startOffset, endOffset);
+}
+
+wxString wxGetBetweenReverse(const wxString& text, const wxString& open, const wxString& close,
+                             int startOffset, int endOffset)
+{
+    int openPos = 0;
+    if (!open.empty()) {
+        openPos = wxFindReverse(text, open, -1);
+        if (openPos == -1)
+            return wxString();
+    }
+    return getBetweenFrom(text, openPos, open, close, startOffset, endOffset);
+}
+
+Array<wxString> vlTokenizeBetween(const wxString& text, const wxString& open, const wxString& close)
+{
+    Array<wxString> pieces;
+    wxString rest = text;
+    for (;;) {
+        const wxString piece = wxGetBetween(rest, open, close, 0, 0);
+        if (piece.empty())
+            break;
+        pieces.append(piece);
+        rest = wxGetBetween(rest, piece, wxString(), 0, 0);
+    }
+    return pieces;
+}
+
+Array<wxString> wxTokenize(const wxString& text, const wxString& delimiters, bool keepEmpty)
+{
+    wxStringTokenizer tokenizer(text, delimiters, keepEmpty ? wxTOKEN_RET_EMPTY : wxTOKEN_STRTOK);
+    Array<wxString> tokens((int)tokenizer.CountTokens());
+    for (int i = 0; i < tokens.getSize(); ++i)
+        tokens.access(i) = tokenizer.GetNextToken();
+    return tokens;
+}
+
+Array<wxString> wxTokenizeByString(const wxString& text, const wxString& separator)
+{
+    Array<wxString> pieces;
+    if (separator.empty()) {
+        if (!text.empty())
+            pieces.append(text);
+        return pieces;
+    }
+    int from = 0;
+    for (;;) {
+        const int pos = wxFind(text, separator, from);
+        const wxString piece = text.Mid(from, pos == -1 ? wxString::npos : (size_t)(pos - from));
+        if (!piece.empty())
+            pieces.append(piece);
+        if (pos == -1)
+            break;
+        from = pos + (int)separator.length();
+    }
+    return pieces;
+}
+
+wxString wxArg(const wxString& templ, const wxString& value)
+{
+    if (templ.find('{') == wxString::npos)
+        return templ + value;
+    int lowest = 2000000000;
+    size_t pos = templ.find('{');
+    while (pos != wxString::npos) {
+        if (pos + 1 < templ.length() && templ[pos + 1] == '{') {
+            pos = templ.find('{', pos + 2);
+            continue;
+        }
+        size_t close = templ.find('}', pos);
+        if (close == wxString::npos)
+            break;
+        const wxString inner = templ.substr(pos + 1, close - pos - 1);
+        if (vlxIsSignedDigits(inner)) {
+            int number = wxGetAsInt(inner, 10, 0);
+            if (number > 0 && number < lowest)
+                lowest = number;
+        }
+        pos = templ.find('{', close);
+    }
+    return wxReplace(templ, wxString::Format("{%d}", lowest), value);
+}
+
+wxString vlxFromUTF8(const char* bytes, unsigned long length)
+{
+    if (bytes == nullptr || length == 0)
+        return wxString();
+    return wxString::FromUTF8(bytes, (size_t)length);
+}
+
+wxString vlxSafeFromUTF8(const char* bytes, unsigned long length, const wxString& fallback)
+{
+    wxString text = vlxFromUTF8(bytes, length);
+    return text.empty() ? fallback : text;
+}
+
+wxString vlxSafeFromUTF8(const wxString& text)
+{
+    std::string bytes;
+    bytes.reserve(text.length());
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
+        wxUniChar c = *it;
+        if (c.GetValue() > 0xFF)
+            return text; // not a byte-for-byte text: nothing to decode
+        bytes += (char)(unsigned char)c.GetValue();
+    }
+    return vlxSafeFromUTF8(bytes.data(), bytes.size(), text);
+}
+
+void formatAsUnsignedIntString(wxString& text)
+{
+    if (!text.StartsWith("-"))
+        return;
+    text = wxString::Format("%u", (unsigned int)wxGetAsInt(text, 10, 0));
+}
+
+static const wxString s_ranks = "23456789TJQKA";
+static const wxString s_suits = "cdhs";
+
+bool vlxIsValidCard(const wxString& text)
+{
+    if (text.empty() || text.length() % 2 != 0)
+        return false;
+    for (size_t i = 0; i < text.length(); i += 2)
+        if (s_ranks.find(text[i]) == wxString::npos || s_suits.find(text[i + 1]) == wxString::npos)
+            return false;
+    return true;
+}
+
+int wxGetCardIndex(const wxString& text)
+{
+    if (text.length() != 2)
+        return 0;
+    size_t suit = s_suits.find(text[1]);
+    size_t rank = s_ranks.find(text[0]);
+    if (suit == wxString::npos || rank == wxString::npos)
+        return 0;
+    return (int)(suit * 13 + rank + 1);
+}
+
+int wxRandomUpTo(int n)
+{
+    if (n <= 0)
+        return 0;
+    return rand() % n;
+}

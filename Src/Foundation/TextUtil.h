@@ -1,0 +1,74 @@
+#pragma once
+
+// Text helpers over wxString shared by every subsystem: searching, replacing,
+// cutting between markers, splitting, numbered placeholders, UTF-8
+// conversion and card texts. All are stateless and thread-safe.
+//
+// Positions are character indexes; "not found" is -1.
+
+#include "Foundation/Array.h"
+
+#include <wx/string.h>
+
+// The shared empty text that marks an unset value.
+extern const wxString vlxEmptyString;
+// The platform's path separator as a one-character text.
+extern const wxString wxPathSeparator;
+
+// Searching.
+int wxFind(const wxString& text, const wxString& pattern, int start = 0);
+int wxFindIgnoreCase(const wxString& text, const wxString& pattern, int start = 0);
+// Last position at which pattern occurs and ends at or before end (-1 = end of
+// text; other values are clamped to 0..length).
+int wxFindReverse(const wxString& text, const wxString& pattern, int end = -1);
+int wxFindReverseIgnoreCase(const wxString& text, const wxString& pattern, int end = -1);
+// Index of the first element equal to text (case-sensitive), else -1.
+int wxFindStringInArray(const wxString& text, const Array<wxString>& array);
+
+// Replacing; the input is not changed.
+wxString wxReplace(const wxString& text, const wxString& oldText, const wxString& newText);
+wxString wxReplaceIgnoreCase(const wxString& text, const wxString& oldText, const wxString& newText);
+wxString wxReplaceLongString(const wxString& text, const wxString& oldText, const wxString& newText);
+
+// The text between the first open marker and the next close marker. An empty
+// open marker starts at 0, an empty close marker ends at the end of the text.
+// startOffset moves the start, endOffset the end (1 keeps the first character
+// of the close marker). "" when a marker is missing.
+wxString wxGetBetween(const wxString& text, const wxString& open, const wxString& close,
+                      int startOffset = 0, int endOffset = 0);
+// As wxGetBetween, the open marker being its last occurrence.
+wxString wxGetBetweenReverse(const wxString& text, const wxString& open, const wxString& close,
+                             int startOffset = 0, int endOffset = 0);
+
+// All pieces between successive open and close markers; the search goes on
+// after the first occurrence of each piece found.
+Array<wxString> vlTokenizeBetween(const wxString& text, const wxString& open, const wxString& close);
+// Tokens between any of the delimiter characters; keepEmpty returns the empty
+// token between two adjacent delimiters (none after a final delimiter).
+Array<wxString> wxTokenize(const wxString& text, const wxString& delimiters, bool keepEmpty);
+// The non-empty pieces between occurrences of the separator text.
+Array<wxString> wxTokenizeByString(const wxString& text, const wxString& separator);
+
+// Fills every occurrence of the lowest-numbered placeholder "{n}" (n > 0)
+// with value; a template without "{" gets value appended.
+wxString wxArg(const wxString& templ, const wxString& value);
+
+// UTF-8 bytes as text; "" when they are not valid UTF-8.
+wxString vlxFromUTF8(const char* bytes, unsigned long length);
+// vlxFromUTF8, or fallback when that gives "".
+wxString vlxSafeFromUTF8(const char* bytes, unsigned long length, const wxString& fallback);
+// The text's own bytes (one byte per character, as read byte for byte) taken
+// as UTF-8; the text itself when they do not decode.
+wxString vlxSafeFromUTF8(const wxString& text);
+
+// A text starting with "-" becomes its 32-bit unsigned reading ("-1" gives
+// "4294967295"); other texts stay.
+void formatAsUnsignedIntString(wxString& text);
+
+// True for a non-empty run of card texts (rank "23456789TJQKA", suit "cdhs").
+bool vlxIsValidCard(const wxString& text);
+// Card number 1-52 ("2c" = 1, "Ac" = 13, "2d" = 14, "As" = 52), 0 otherwise.
+int wxGetCardIndex(const wxString& text);
+
+// rand() modulo n, 0..n-1 (0 for n <= 0).
+int wxRandomUpTo(int n);

@@ -1,0 +1,82 @@
+// Made-hand and draw analysis of a player's cards against the board.
+#pragma once
+
+#include "Foundation/Array.h"
+
+#include <wx/string.h>
+
+class Hand
+{
+public:
+    // One player's analysis, street by street (index 0 flop, 1 turn, 2 river;
+    // the draw fields only for the flop and the turn). Copied as a plain value.
+    struct analysis
+    {
+        int streetReached = 0;
+        int madeHand[3] = {-1, -1, -1};
+        int madeDetail[3] = {};
+        int kicker[3] = {};
+        int holeCardsUsed[3] = {};
+        bool reserved1[3] = {};
+        bool reserved2[3] = {};
+        bool gutshot[2] = {};
+        bool doubleGutshot[2] = {};
+        bool openEnded[2] = {};
+        bool flushDraw[2] = {};
+        bool backdoorFlush = {};
+        bool backdoorStraight = {};
+        int handValue[3] = {};
+        int flushDrawQuality[2] = {};
+        int straightOutRanks[2] = {};
+        int straightOutScore[2] = {};
+        int straightOutWeights[2][13] = {};
+    };
+
+    // Made-hand code (0 high card .. 8 straight flush) of the best five of
+    // the hole cards and the board; text receives its description ("Two
+    // Pair, Kings and Sevens"). -1 when no card could be read.
+    static int handTypeHoldem(Array<wxString> hole, Array<wxString> board, wxString* text);
+    // The same under Omaha rules (two hole cards with three board cards); -1
+    // unless there are exactly four hole cards and at least three board cards.
+    static int handTypeOmaha(Array<wxString> hole, Array<wxString> board, wxString* text);
+    // Street-by-street analysis of a player; a.streetReached is set by the caller.
+    static void analyzeHoldem(Array<wxString> hole, Array<wxString> board, analysis& a);
+    // The same for Omaha; low (when given) receives the best eight-or-better
+    // low as decimal digits (ace-5-4-3-2 is 54321), unchanged when there is none.
+    static void analyzeOmaha(Array<wxString> hole, Array<wxString> board, analysis& a, int* low);
+
+private:
+    enum game_type_e
+    {
+        game_holdem = 0,
+        game_omaha = 1
+    };
+
+    // Counts of a set of cards.
+    struct parse_result
+    {
+        int suitCount[4];
+        int rankCount[13];
+        int distinct;          // number of distinct ranks
+        int ranks[13];         // distinct ranks, highest first
+        int byCount[13];       // distinct ranks by count (highest first), then by rank
+    };
+
+    static int prvGetRank(const wxString& card);
+    static int prvGetSuit(const wxString& card);
+    static void prvParse(const Array<wxString>& first, const Array<wxString>& second, parse_result& p);
+    static int prvHandType(const Array<wxString>& hole, const Array<wxString>& board, const parse_result& p,
+                           wxString* text, Array<wxString>* bestFive, int* value, int* flushInfo);
+    static bool prvIsFlush(const int* suitCount, int& suit, const Array<wxString>& cards, const int* ranks,
+                           int count, int& top, bool& fourFlush);
+    static bool prvIsStraight(const int* ranks, int count, int& top);
+    static void prvProcessStraight(int used, int usedCard, int& detail, const int* holeRanks,
+                                   const parse_result& board);
+    static void prv_analyzeHoldemOmaha(const Array<wxString>& hole, const Array<wxString>& board, analysis& a,
+                                       bool wantFlushQuality, game_type_e game, int* low);
+    static void prv_analyzeStraightDraws(const Array<wxString>& hole, const Array<wxString>& board, analysis& a,
+                                         game_type_e game, const Array<wxString>& holeAll, int street,
+                                         int minTop, const int* minTopPerRank);
+    static void prv_analyzeStraightDrawsOmaha(const Array<wxString>& pair, const Array<wxString>& board,
+                                              analysis& a, const Array<wxString>& holeAll, int street);
+};

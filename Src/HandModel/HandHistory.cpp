@@ -1,0 +1,529 @@
+#include "HandModel/HandHistory.h"
+
+#include "HandModel/HandModelServices.h"
+#include "Import/ImportOptions.h"
+#include "Foundation/Log.h"
+#include "Foundation/TextUtil.h"
+
+#include <wx/thread.h>
+
+#include <climits>
+
+HandHistory::HandHistory(wxString parserName, wxString siteName, int siteID)
+    : m_use5Max(false),
+      m_use6Max(true),
+      m_siteName(siteName),
+      m_parserName(parserName),
+      m_siteId(siteID),
+      m_treatAs(-1),
+      m_useSeatNumbers(true),
+      m_players(0),
+      m_maxSeat(0),
+      m_seats(0),
+      m_retries(0)
+{
+}
+
+HandHistory::~HandHistory() = default;
+
+void HandHistory::nextLine(wxString)
+{
+    wxPureVirtualCall("HandHistory", 71);
+}
+
+bool HandHistory::supportsHistory(wxString, wxString, bool&)
+{
+    wxPureVirtualCall("HandHistory", 73);
+    return false;
+}
+
+void HandHistory::reset()
+{
+    wxPureVirtualCall("HandHistory", 75);
+}
+
+bool HandHistory::satelliteTicketValue(wxString, double&, double&)
+{
+    return false;
+}
+
+bool HandHistory::trimLines()
+{
+    return true;
+}
+
+// The stack is one text: every queued line followed by "\n". An empty line is
+// stored as the marker "\n" plus its terminator, so a block pushed in one call
+// may carry empty lines written as "\n\n\n".
+void HandHistory::pushLine(wxString line, bool front)
+{
+    const wxString item = line.empty() ? wxString("\n") : line;
+    if (front)
+        m_lines = item + "\n" + m_lines;
+    else
+        m_lines += item + "\n";
+}
+
+wxString HandHistory::popLine()
+{
+    if (m_lines.empty())
+        return wxString();
+    if (m_lines[0] == '\n')
+    {
+        m_lines.erase(0, std::min<size_t>(2, m_lines.length()));
+        return "\n";
+    }
+    const size_t end = m_lines.find('\n', 1);
+    if (end == wxString::npos)
+    {
+        wxString line = m_lines;
+        m_lines.clear();
+        return line;
+    }
+    wxString line = m_lines.substr(0, end);
+    m_lines.erase(0, end + 1);
+    return line;
+}
+
+int HandHistory::onRetry(const wxString& handNo) const
+{
+    return handNo == m_lastHandNo ? m_retries : 0;
+}
+
+void HandHistory::onInfo(wxString text)
+{
+    logMessage("onInfo", text);
+}
+
+void HandHistory::tourneyNoSanity(wxString& tourneyNo)
+{
+    size_t zeros = 0;
+    while (zeros < tourneyNo.length() && tourneyNo[zeros] == '0')
+        ++zeros;
+    tourneyNo.erase(0, zeros);
+}
+
+void HandHistory::use5Max6Max(bool use5Max, bool use6Max)
+{
+    m_use5Max = use5Max;
+    m_use6Max = use6Max;
+}
+
+void HandHistory::treatAs(bool cash, bool tourney, bool useSeatNumbers)
+{
+    m_treatAs = (cash ? 2 : 0) + (tourney ? 4 : 0);
+    m_useSeatNumbers = useSeatNumbers;
+}
+
+wxString HandHistory::getNMax(int players, int maxSeat, bool allow2, bool allow5, bool allow6)
+{
+    if (allow2 && players <= 2 && maxSeat <= 2)
+        return " (2 max)";
+    if (allow5 && players <= 5 && maxSeat <= 5)
+        return " (5 max)";
+    if (allow6 && players <= 6 && maxSeat <= 6)
+        return " (6 max)";
+    return wxString();
+}
+
+namespace
+{
+// One period of play at one table, with the size class it was given.
+struct treatas_table_info
+{
+    wxString tableName;
+    wxString nmax;
+    long long first = 0;
+    long long last = 0;
+};
+
+struct treatas_info
+{
+    int siteId = 0;
+    Array<treatas_table_info> tables;
+};
+
+// Milliseconds of a hand time; an unset time lies before every real one, so
+// hands without a time only share periods with one another.
+long long timeKey(const wxDateTime& when)
+{
+    return when.IsValid() ? when.GetValue().GetValue() : LLONG_MIN / 4;
+}
+
+const long long kPeriodGap = 60LL * 60 * 1000;
+
+wxMutex& treatAsMutex()
+{
+    static wxMutex mutex(wxMUTEX_RECURSIVE);
+    return mutex;
+}
+
+Array<treatas_info>& treatAsCache()
+{
+    static Array<treatas_info> cache;
+    return cache;
+}
+} // namespace
+
+wxString HandHistory::getTreatAs(int siteID, wxString tableName, int players, int maxSeat, wxDateTime when,
+                                 bool allow5, bool allow6, bool allow2)
+{
+    const wxString computed = getNMax(players, maxSeat, allow2, allow5, allow6);
+    const long long key = timeKey(when);
+
+    wxMutexLocker lock(treatAsMutex());
+    Array<treatas_info>& cache = treatAsCache();
+
+    treatas_table_info fresh;
+    fresh.tableName = tableName;
+    fresh.nmax = computed;
+    fresh.first = fresh.last = key;
+
+    int site = -1;
+    for (int i = 0; i < cache.getSize(); ++i)
+    {
+        if (cache.access(i).siteId == siteID)
+        {
+            site = i;
+            break;
+        }
+    }
+    if (site < 0)
+    {
+        treatas_info entry;
+        entry.siteId = siteID;
+        entry.tables.append(fresh);
+        cache.append(entry);
+        return computed;
+    }
+
+    Array<treatas_table_info>& tables = cache.access(site).tables;
+    for (int i = tables.getSize() - 1; i >= 0; --i)
+    {
+        treatas_table_info& period = tables.access(i);
+        if (period.tableName != tableName)
+            continue;
+        const bool before = key < period.first && period.first - key < kPeriodGap;
+        const bool after = !before && key > period.last && key - period.last < kPeriodGap;
+        const bool inside = period.first <= key && key <= period.last;
+        if (!before && !after && !inside)
+            continue;
+        if (key < period.first)
+            period.first = key;
+        else if (key > period.last)
+            period.last = key;
+        if ((period.nmax == " (2 max)" && players > 2) || (period.nmax == " (5 max)" && players > 5) ||
+            (period.nmax == " (6 max)" && players > 6))
+            period.nmax = computed;
+        return period.nmax;
+    }
+    tables.append(fresh);
+    return computed;
+}
+
+void HandHistory::applyTreatAs()
+{
+    if (m_treatAs == -1)
+    {
+        m_treatAs = 0;
+        bool cash = false;
+        bool tourney = false;
+        bool ignoreSeats = false;
+        if (ImportOptions::autoTreatAs() && handModelSiteTreatAsRules(m_siteId, cash, tourney, ignoreSeats))
+        {
+            m_treatAs = (cash ? 2 : 0) + (tourney ? 4 : 0);
+            m_useSeatNumbers = !ignoreSeats;
+        }
+    }
+
+    const bool tournament = !m_tourneyNo.empty();
+    if (!(m_treatAs & (tournament ? 4 : 2)))
+        return;
+
+    const wxString nmax = getTreatAs(m_siteId, m_tableName, m_players, m_useSeatNumbers ? m_maxSeat : 0, m_date,
+                                     m_use5Max, m_use6Max, true);
+    if (nmax.empty())
+        return;
+
+    const int label = wxFind(m_limit, " max)", 0);
+    if (label >= 0 && wxFind(m_limit, "10 max)", 0) < 0 && wxFind(m_limit, "9 max)", 0) < 0 &&
+        wxFind(m_limit, "8 max)", 0) < 0)
+        return;
+    if (label >= 0)
+    {
+        const int open = wxFindReverse(m_limit, " (", label);
+        if (open >= 0)
+            m_limit = m_limit.substr(0, open);
+    }
+    m_limit += nmax;
+    sigHandInfo.emit(m_game, m_tableType, m_tableName, m_limit, m_limitReported, m_tourneyNo, m_seats);
+}
+
+void HandHistory::onHandBegin(wxString handNo, wxDateTime when, int handFlags)
+{
+    m_handNo = handNo;
+    if (handNo != m_lastHandNo)
+        m_retries = 0;
+    m_date = when;
+    sigHandBegin.emit(handNo, when, handFlags);
+}
+
+void HandHistory::onHandInfo(wxString game, wxString tableType, wxString tableName, wxString limit,
+                             wxString tourneyNo, int seats)
+{
+    tourneyNoSanity(tourneyNo);
+    m_game = game;
+    m_tableType = tableType;
+    m_tableName = tableName;
+    m_limit = limit;
+    m_limitReported = limit;
+    m_tourneyNo = tourneyNo;
+    m_seats = seats;
+    m_players = 0;
+    m_maxSeat = 0;
+    sigHandInfo.emit(game, tableType, tableName, limit, limit, tourneyNo, seats);
+}
+
+void HandHistory::onHandLimit(wxString limit)
+{
+    m_limit = limit;
+    m_limitReported = limit;
+    sigHandInfo.emit(m_game, m_tableType, m_tableName, limit, limit, m_tourneyNo, m_seats);
+}
+
+void HandHistory::onSeatButton(int seat)
+{
+    sigSeatButton.emit(seat);
+}
+
+void HandHistory::onPlayerInfo(int seat, wxString player, double chips, double chipsAfter)
+{
+    m_players += 1;
+    m_maxSeat = std::max(m_maxSeat, seat);
+    sigPlayerInfo.emit(seat, player, chips, chipsAfter);
+}
+
+void HandHistory::onActionBegin(int handFlags)
+{
+    applyTreatAs();
+    sigActionBegin.emit(handFlags);
+}
+
+void HandHistory::onSetFlags(int handFlags)
+{
+    sigSetFlags.emit(handFlags);
+}
+
+void HandHistory::onBlindPostSmall(wxString player, double amount)
+{
+    sigBlindPostSmall.emit(player, amount);
+}
+
+void HandHistory::onBlindPostBig(wxString player, double amount)
+{
+    sigBlindPostBig.emit(player, amount);
+}
+
+void HandHistory::onBlindPostDead(wxString player, double amount)
+{
+    sigBlindPostDead.emit(player, amount);
+}
+
+void HandHistory::onAntePost(wxString player, double amount)
+{
+    sigAntePost.emit(player, amount);
+}
+
+void HandHistory::onDownCards(wxString player, Array<wxString> cards)
+{
+    sigDownCards.emit(player, cards);
+}
+
+void HandHistory::onPreflopAction(wxString player, e_action action, double amount, bool allIn, int handFlags)
+{
+    sigPreflopAction.emit(player, action, amount, allIn, handFlags);
+}
+
+void HandHistory::onFlop(wxString card1, wxString card2, wxString card3)
+{
+    sigFlop.emit(card1, card2, card3);
+}
+
+void HandHistory::onFlopAction(wxString player, e_action action, double amount, bool allIn, int handFlags)
+{
+    sigFlopAction.emit(player, action, amount, allIn, handFlags);
+}
+
+void HandHistory::onTurn(wxString card)
+{
+    sigTurn.emit(card);
+}
+
+void HandHistory::onTurnAction(wxString player, e_action action, double amount, bool allIn, int handFlags)
+{
+    sigTurnAction.emit(player, action, amount, allIn, handFlags);
+}
+
+void HandHistory::onRiver(wxString card)
+{
+    sigRiver.emit(card);
+}
+
+void HandHistory::onBoardCards(int street, const Array<wxString>& cards)
+{
+    if (street == 1)
+        onFlop(cards.access(0), cards.access(1), cards.access(2));
+    else if (street == 2)
+        onTurn(cards.access(0));
+    else
+        onRiver(cards.access(0));
+}
+
+void HandHistory::onRiverAction(wxString player, e_action action, double amount, bool allIn, int handFlags)
+{
+    sigRiverAction.emit(player, action, amount, allIn, handFlags);
+}
+
+void HandHistory::onUncalledBet(wxString player, double amount, bool returnNow)
+{
+    sigUncalledBet.emit(player, amount, returnNow);
+}
+
+void HandHistory::onActionEnd()
+{
+    sigActionEnd.emit();
+}
+
+void HandHistory::onShowdown(wxString player, Array<wxString> cards, bool mucked)
+{
+    const int wanted = m_game == "Holdem" ? 2 : 4;
+    if (cards.getSize() != wanted)
+    {
+        onInfo("Invalid showdown hand ignored for player " + player + ".");
+        return;
+    }
+    sigShowdown.emit(player, cards, mucked);
+}
+
+void HandHistory::onWinner(wxString player, double amount, bool includesUncalled)
+{
+    sigWinner.emit(player, amount, includesUncalled);
+}
+
+void HandHistory::onHandEnd(double pot, double rake, bool potFlag)
+{
+    m_lastHandNo = m_handNo;
+    m_retries += 1;
+    sigHandEnd.emit(pot, rake, potFlag);
+    m_handNo.clear();
+}
+
+void HandHistory::onError(wxString text)
+{
+    if (!m_handNo.empty() && wxFind(text, m_handNo, 0) < 0)
+        text += " (Hand #" + m_handNo + ")";
+    sigError.emit(text);
+}
+
+void HandHistory::onWarning(wxString text)
+{
+    sigWarning.emit(text);
+}
+
+void HandHistory::onLine(wxString line)
+{
+    sigLine.emit(line);
+}
+
+void HandHistory::onTnySumBegin(wxString tourneyNo, bool fromHand, bool flag)
+{
+    tourneyNoSanity(tourneyNo);
+    sigTnySumBegin.emit(tourneyNo, fromHand, flag);
+}
+
+void HandHistory::onTnySumBuyin(double buyin, double fee)
+{
+    sigTnySumBuyin.emit(buyin, fee);
+}
+
+void HandHistory::onTnySumTableType(const wxString& tableType)
+{
+    sigTnySumTableType.emit(tableType);
+}
+
+void HandHistory::onTnySumTourneyType(int tourneyType, wxString game)
+{
+    sigTnySumTourneyType.emit(tourneyType, game);
+}
+
+void HandHistory::onTnySumWhen(wxDateTime start, wxDateTime end)
+{
+    sigTnySumWhen.emit(start, end);
+}
+
+void HandHistory::onTnySumPlace(wxString player, int place, double winnings, bool flag)
+{
+    sigTnySumPlace.emit(player, place, winnings, flag);
+}
+
+void HandHistory::onTnySumAddons(wxString player, int count, double amount)
+{
+    sigTnySumAddons.emit(player, count, amount);
+}
+
+void HandHistory::onTnySumRebuys(wxString player, int count, double amount, double chips)
+{
+    sigTnySumRebuys.emit(player, count, amount, chips);
+}
+
+void HandHistory::onTnySumPlayerCount(int entrants)
+{
+    sigTnySumPlayerCount.emit(entrants);
+}
+
+void HandHistory::onTnySumEnd()
+{
+    sigTnySumEnd.emit();
+}
+
+void HandHistory::onForceRetry(bool force)
+{
+    if (force)
+    {
+        m_retries += 1;
+        m_lastHandNo = m_handNo;
+    }
+    sigForceRetry.emit();
+}
+
+void HandHistory::setSiteInfo(int siteID, wxString siteName)
+{
+    m_siteId = siteID;
+    m_siteName = siteName;
+    sigSiteInfo.emit(siteID, siteName);
+}
+
+void HandHistory::shouldImport(bool import)
+{
+    sigShouldImport.emit(import);
+}
+
+void HandHistory::ignoreInHud(bool ignore)
+{
+    sigIgnoreInHud.emit(ignore);
+}
+
+void HandHistory::ignoreSeatInSession(bool ignore)
+{
+    sigIgnoreSeatInSession.emit(ignore);
+}
+
+void HandHistory::onTnySumTableTypeInfo(int tables, int seats, const wxString& speed, const wxString& tags)
+{
+    sigTnySumTableTypeInfo.emit(tables, seats, speed, tags);
+}
+
+void HandHistory::onTnyEndAtXPlayers(int players)
+{
+    sigTnyEndAtXPlayers.emit(players);
+}

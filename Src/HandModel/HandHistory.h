@@ -1,0 +1,221 @@
+// Base class of every site hand-history parser.
+//
+// A feeder hands a parser one line at a time through nextLine(); the parser
+// recognises what the line says and reports it only through the non-virtual
+// event emitters below (onHandBegin, onPlayerInfo, ...). Each emitter fires
+// one signal; the hand model (HandHistoryDatabase) listens to all of them and
+// builds the hand. The base also keeps the look-ahead line stack, a copy of
+// the current hand's header, the retry counter and the table-size rules.
+#pragma once
+
+#include "Foundation/Array.h"
+#include "Foundation/Signal.h"
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+class HandHistory
+{
+public:
+    // Kind of a betting action carried by the street-action events. The value 7
+    // (no enumerator) is a call of whatever the player has left.
+    enum e_action
+    {
+        unknown = 0,
+        fold = 1,
+        check = 2,
+        call = 3,
+        bet = 4,
+        raise = 5,
+        allin = 6
+    };
+
+    // Bits of the hand's flag word: how a site writes its amounts and which
+    // checks the hand model makes at hand end.
+    enum hand_flag_e : unsigned
+    {
+        FLAG_RAISE_BY = 0x2,
+        FLAG_CALL_TO = 0x4,
+        FLAG_RAKE_FROM_WINNERS = 0x8,
+        FLAG_DEAD_SMALL_LIVE = 0x10,
+        FLAG_STACK_AFTER_DEAD = 0x20,
+        FLAG_ANTE_LIVE = 0x40,
+        FLAG_ANTES_UNREPORTED = 0x80,
+        FLAG_STACK_AFTER_POSTS = 0x100,
+        FLAG_RETRY = 0x200,
+        FLAG_DROP_IDLE_ANTES = 0x400,
+        FLAG_NO_RETURN_UNCONTESTED = 0x800,
+        FLAG_DROP_POSTS_FOR_RAKE = 0x1000,
+        FLAG_CHECK_LIMIT_BLIND = 0x2000,
+        FLAG_ALLIN_CALL_UNCALLED = 0x4000,
+        FLAG_TRACK_REBUYS = 0x8000,
+        FLAG_SPLIT_SHOWDOWN_POT = 0x10000,
+        FLAG_ALLOW_LARGE_RAKE = 0x20000,
+        FLAG_BET_AS_RAISE = 0x40000,
+        FLAG_CALL_AUTO = 0x80000,
+        FLAG_NO_STACK_CHECK = 0x200000,
+        FLAG_CHIP_CHECKSUM = 0x400000,
+        FLAG_ALLIN_AMOUNT_GIVEN = 0x800000
+    };
+
+    HandHistory(wxString parserName, wxString siteName, int siteID);
+    virtual ~HandHistory();
+
+    HandHistory(const HandHistory&) = delete;
+    HandHistory& operator=(const HandHistory&) = delete;
+
+    virtual void nextLine(wxString line);
+    virtual bool supportsHistory(wxString fileName, wxString headText, bool& flag);
+    virtual void reset();
+    virtual bool satelliteTicketValue(wxString text, double& value1, double& value2);
+    virtual bool trimLines();
+
+    // Identity.
+    wxString getPokerSite() const { return m_siteName; }
+    int getPokerSiteID() const { return m_siteId; }
+    const wxString& getParserName() const { return m_parserName; }
+
+    // Look-ahead line stack.
+    void pushLine(wxString line, bool front);
+    wxString popLine();
+    bool hasLine() const { return !m_lines.empty(); }
+
+    // Retry counter.
+    int onRetry() const { return m_retries; }
+    int onRetry(const wxString& handNo) const;
+
+    // Writes a line to the application log; reaches no listener.
+    void onInfo(wxString text);
+
+    static void tourneyNoSanity(wxString& tourneyNo);
+
+    // Table-size rules.
+    void use5Max6Max(bool use5Max, bool use6Max);
+    void treatAs(bool cash, bool tourney, bool useSeatNumbers);
+    static wxString getNMax(int players, int maxSeat, bool allow2, bool allow5, bool allow6);
+    static wxString getTreatAs(int siteID, wxString tableName, int players, int maxSeat, wxDateTime when,
+                               bool allow5, bool allow6, bool allow2);
+
+    // Events.
+    void onHandBegin(wxString handNo, wxDateTime when, int handFlags);
+    void onHandInfo(wxString game, wxString tableType, wxString tableName, wxString limit, wxString tourneyNo,
+                    int seats);
+    void onHandLimit(wxString limit);
+    void onSeatButton(int seat);
+    void onPlayerInfo(int seat, wxString player, double chips, double chipsAfter);
+    void onActionBegin(int handFlags);
+    void onSetFlags(int handFlags);
+    void onBlindPostSmall(wxString player, double amount);
+    void onBlindPostBig(wxString player, double amount);
+    void onBlindPostDead(wxString player, double amount);
+    void onAntePost(wxString player, double amount);
+    void onDownCards(wxString player, Array<wxString> cards);
+    void onPreflopAction(wxString player, e_action action, double amount, bool allIn, int handFlags);
+    void onFlop(wxString card1, wxString card2, wxString card3);
+    void onFlopAction(wxString player, e_action action, double amount, bool allIn, int handFlags);
+    void onTurn(wxString card);
+    void onTurnAction(wxString player, e_action action, double amount, bool allIn, int handFlags);
+    void onRiver(wxString card);
+    // The board cards of a street (1 flop, 2 turn, 3 river) as its event.
+    void onBoardCards(int street, const Array<wxString>& cards);
+    void onRiverAction(wxString player, e_action action, double amount, bool allIn, int handFlags);
+    void onUncalledBet(wxString player, double amount, bool returnNow);
+    void onActionEnd();
+    void onShowdown(wxString player, Array<wxString> cards, bool mucked);
+    void onWinner(wxString player, double amount, bool includesUncalled);
+    void onHandEnd(double pot, double rake, bool potFlag);
+    void onError(wxString text);
+    void onWarning(wxString text);
+    void onLine(wxString line);
+    void onTnySumBegin(wxString tourneyNo, bool fromHand, bool flag);
+    void onTnySumBuyin(double buyin, double fee);
+    void onTnySumTableType(const wxString& tableType);
+    void onTnySumTourneyType(int tourneyType, wxString game);
+    void onTnySumWhen(wxDateTime start, wxDateTime end);
+    void onTnySumPlace(wxString player, int place, double winnings, bool flag);
+    void onTnySumAddons(wxString player, int count, double amount);
+    void onTnySumRebuys(wxString player, int count, double amount, double chips);
+    void onTnySumPlayerCount(int entrants);
+    void onTnySumEnd();
+    void onForceRetry(bool force);
+    void setSiteInfo(int siteID, wxString siteName);
+    void shouldImport(bool import);
+    void ignoreInHud(bool ignore);
+    void ignoreSeatInSession(bool ignore);
+    void onTnySumTableTypeInfo(int tables, int seats, const wxString& speed, const wxString& tags);
+    void onTnyEndAtXPlayers(int players);
+
+protected:
+    bool m_use5Max;
+    bool m_use6Max;
+    wxString m_tableName;
+    wxString m_sourceName;
+    wxString m_siteName;
+    wxString m_parserName;
+    int m_siteId;
+    wxString m_lines;
+    int m_treatAs;
+    bool m_useSeatNumbers;
+    int m_players;
+    int m_maxSeat;
+    wxString m_handNo;
+    wxString m_game;
+    wxString m_tableType;
+    wxString m_limit;
+    wxString m_limitReported;
+    wxString m_tourneyNo;
+    wxDateTime m_date;
+    int m_seats;
+    wxString m_lastHandNo;
+    int m_retries;
+
+private:
+    // Decides the table-size switches once and writes the size class into the
+    // limit before action begins.
+    void applyTreatAs();
+
+public:
+    Signal_3<wxString, wxDateTime, int> sigHandBegin;
+    Signal_7<wxString, wxString, wxString, wxString, wxString, wxString, int> sigHandInfo;
+    Signal_1<int> sigSeatButton;
+    Signal_4<int, wxString, double, double> sigPlayerInfo;
+    Signal_1<int> sigActionBegin;
+    Signal_1<int> sigSetFlags;
+    Signal_2<wxString, double> sigBlindPostSmall;
+    Signal_2<wxString, double> sigBlindPostBig;
+    Signal_2<wxString, double> sigBlindPostDead;
+    Signal_2<wxString, double> sigAntePost;
+    Signal_2<wxString, Array<wxString>> sigDownCards;
+    Signal_5<wxString, e_action, double, bool, int> sigPreflopAction;
+    Signal_3<wxString, wxString, wxString> sigFlop;
+    Signal_5<wxString, e_action, double, bool, int> sigFlopAction;
+    Signal_1<wxString> sigTurn;
+    Signal_5<wxString, e_action, double, bool, int> sigTurnAction;
+    Signal_1<wxString> sigRiver;
+    Signal_5<wxString, e_action, double, bool, int> sigRiverAction;
+    Signal_3<wxString, double, bool> sigUncalledBet;
+    Signal_0 sigActionEnd;
+    Signal_3<wxString, Array<wxString>, bool> sigShowdown;
+    Signal_3<wxString, double, bool> sigWinner;
+    Signal_3<double, double, bool> sigHandEnd;
+    Signal_1<wxString> sigError;
+    Signal_1<wxString> sigWarning;
+    Signal_1<wxString> sigLine;
+    Signal_3<wxString, bool, bool> sigTnySumBegin;
+    Signal_2<double, double> sigTnySumBuyin;
+    Signal_1<wxString const&> sigTnySumTableType;
+    Signal_2<int, wxString> sigTnySumTourneyType;
+    Signal_2<wxDateTime, wxDateTime> sigTnySumWhen;
+    Signal_4<wxString, int, double, bool> sigTnySumPlace;
+    Signal_3<wxString, int, double> sigTnySumAddons;
+    Signal_4<wxString, int, double, double> sigTnySumRebuys;
+    Signal_1<int> sigTnySumPlayerCount;
+    Signal_0 sigTnySumEnd;
+    Signal_0 sigForceRetry;
+    Signal_2<int, wxString> sigSiteInfo;
+    Signal_1<bool> sigShouldImport;
+    Signal_1<bool> sigIgnoreInHud;
+    Signal_1<bool> sigIgnoreSeatInSession;
+    Signal_4<int, int, wxString const&, wxString const&> sigTnySumTableTypeInfo;
+    Signal_1<int> sigTnyEndAtXPlayers;
+};

@@ -1,0 +1,835 @@
+#include "HandModel/HandHistoryDatabase.h"
+#include "HandModel/HandHistoryDatabaseDetail.h"
+
+#include "Foundation/DateUtil.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/TextUtil.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace handmodel;
+
+namespace
+{
+const int kRawInitialSize = 131072;
+} // namespace
+
+
+wxString handmodel::xmlAttr(const wxString& value)
+{
+    wxString out;
+    out.reserve(value.length());
+    for (wxUniChar c : value)
+    {
+        switch (c.GetValue())
+        {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Records
+// ---------------------------------------------------------------------------
+
+HandHistoryDatabase::tourney_summary_info::tourney_summary_info()
+    : start_time(1, wxDateTime::Jan, 2101, 0, 0, 0, 0),
+      end_time(1, wxDateTime::Jan, 1979, 0, 0, 0, 0)
+{
+}
+
+void HandHistoryDatabase::player_info::threadfix()
+{
+    name = unsharedCopy(name);
+    card1 = unsharedCopy(card1);
+    card2 = unsharedCopy(card2);
+    card3 = unsharedCopy(card3);
+    card4 = unsharedCopy(card4);
+    final_hand = unsharedCopy(final_hand);
+    preflop_rounds = copyRounds(preflop_rounds);
+    flop_rounds = copyRounds(flop_rounds);
+    turn_rounds = copyRounds(turn_rounds);
+    river_rounds = copyRounds(river_rounds);
+}
+
+void HandHistoryDatabase::hand_info::threadfixTexts()
+{
+    wxString* texts[] = {&tourney_no, &buyin_text, &game, &hand_no, &table_name, &table_type,
+                         &limit, &limit_reported, &flop1, &flop2, &flop3, &turn,
+                         &river, &winning_hand, &preflop_raiser, &raw_text, &hand_xml};
+    for (wxString* text : texts)
+        *text = unsharedCopy(*text);
+}
+
+void HandHistoryDatabase::hand_info::threadfix()
+{
+    threadfixTexts();
+    Array<player_info>* lists[] = {&players, &sitting_out};
+    for (Array<player_info>* list : lists)
+    {
+        Array<player_info> own(0, std::max(list->getSize(), 10));
+        for (int i = 0; i < list->getSize(); ++i)
+        {
+            own.append(list->access(i));
+            own.access(i).threadfix();
+        }
+        *list = own;
+    }
+}
+
+void HandHistoryDatabase::copyHandInfo(const hand_info& from, hand_info& to)
+{
+    auto ownPlayers = [](const Array<player_info>& list, bool perHand) {
+        Array<player_info> own(0, std::max(list.getSize(), 10));
+        for (int i = 0; i < list.getSize(); ++i)
+        {
+            player_info p = list.access(i);
+            p.threadfix();
+            if (perHand)
+            {
+                const player_info fresh;
+                p.chips_after = fresh.chips_after;
+                p.effective_stack_preflop = fresh.effective_stack_preflop;
+                p.effective_stack_flop = fresh.effective_stack_flop;
+                p.effective_stack_turn = fresh.effective_stack_turn;
+                p.effective_stack_river = fresh.effective_stack_river;
+            }
+            own.append(p);
+        }
+        return own;
+    };
+    const Array<player_info> players = ownPlayers(from.players, true);
+    // The players who sat out belong to the hand copied: a copy never keeps
+    // those of a hand copied into it before.
+    const Array<player_info> sittingOut = ownPlayers(from.sitting_out, false);
+    to = from;
+    to.players = players;
+    to.sitting_out = sittingOut;
+    to.threadfixTexts();
+}
+
+// ---------------------------------------------------------------------------
+// Connecting, resetting, state
+// ---------------------------------------------------------------------------
+
+HandHistoryDatabase::HandHistoryDatabase()
+{
+    m_raw.reserve(kRawInitialSize);
+}
+
+HandHistoryDatabase::~HandHistoryDatabase() = default;
+
+void HandHistoryDatabase::listenTo(HandHistory& parser, bool buildXml)
+{
+    m_buildXml = buildXml;
+    m_slots.reset(new SlotContainer());
+    SlotContainer& s = *m_slots;
+    s += parser.sigHandBegin.connect(this, &HandHistoryDatabase::onHandBegin);
+    s += parser.sigHandInfo.connect(this, &HandHistoryDatabase::onHandInfo);
+    s += parser.sigSeatButton.connect(this, &HandHistoryDatabase::onSeatButton);
+    s += parser.sigPlayerInfo.connect(this, &HandHistoryDatabase::onPlayerInfo);
+    s += parser.sigActionBegin.connect(this, &HandHistoryDatabase::onActionBegin);
+    s += parser.sigSetFlags.connect(this, &HandHistoryDatabase::onSetFlags);
+    s += parser.sigBlindPostSmall.connect(this, &HandHistoryDatabase::onBlindPostSmall);
+    s += parser.sigBlindPostBig.connect(this, &HandHistoryDatabase::onBlindPostBig);
+    s += parser.sigBlindPostDead.connect(this, &HandHistoryDatabase::onBlindPostDead);
+    s += parser.sigAntePost.connect(this, &HandHistoryDatabase::onAntePost);
+    s += parser.sigDownCards.connect(this, &HandHistoryDatabase::onDownCards);
+    s += parser.sigPreflopAction.connect(this, &HandHistoryDatabase::onPreflopAction);
+    s += parser.sigFlop.connect(this, &HandHistoryDatabase::onFlop);
+    s += parser.sigFlopAction.connect(this, &HandHistoryDatabase::onFlopAction);
+    s += parser.sigTurn.connect(this, &HandHistoryDatabase::onTurn);
+    s += parser.sigTurnAction.connect(this, &HandHistoryDatabase::onTurnAction);
+    s += parser.sigRiver.connect(this, &HandHistoryDatabase::onRiver);
+    s += parser.sigRiverAction.connect(this, &HandHistoryDatabase::onRiverAction);
+    s += parser.sigUncalledBet.connect(this, &HandHistoryDatabase::onUncalledBet);
+    s += parser.sigActionEnd.connect(this, &HandHistoryDatabase::onActionEnd);
+    s += parser.sigShowdown.connect(this, &HandHistoryDatabase::onShowdown);
+    s += parser.sigWinner.connect(this, &HandHistoryDatabase::onWinner);
+    s += parser.sigHandEnd.connect(this, &HandHistoryDatabase::onHandEnd);
+    s += parser.sigError.connect(this, &HandHistoryDatabase::onError);
+    s += parser.sigWarning.connect(this, &HandHistoryDatabase::onWarning);
+    s += parser.sigLine.connect(this, &HandHistoryDatabase::onLine);
+    s += parser.sigTnySumBegin.connect(this, &HandHistoryDatabase::onTnySumBegin);
+    s += parser.sigTnySumBuyin.connect(this, &HandHistoryDatabase::onTnySumBuyin);
+    s += parser.sigTnySumTableType.connect(this, &HandHistoryDatabase::onTnySumTableType);
+    s += parser.sigTnySumTourneyType.connect(this, &HandHistoryDatabase::onTnySumTourneyType);
+    s += parser.sigTnySumTableTypeInfo.connect(this, &HandHistoryDatabase::onTnySumTableTypeInfo);
+    s += parser.sigTnySumWhen.connect(this, &HandHistoryDatabase::onTnySumWhen);
+    s += parser.sigTnySumAddons.connect(this, &HandHistoryDatabase::onTnySumAddons);
+    s += parser.sigTnySumRebuys.connect(this, &HandHistoryDatabase::onTnySumRebuys);
+    s += parser.sigTnySumPlace.connect(this, &HandHistoryDatabase::onTnySumPlace);
+    s += parser.sigTnySumPlayerCount.connect(this, &HandHistoryDatabase::onTnySumPlayerCount);
+    s += parser.sigTnySumEnd.connect(this, &HandHistoryDatabase::onTnySumEnd);
+    s += parser.sigTnyEndAtXPlayers.connect(this, &HandHistoryDatabase::onTnyEndAtXPlayers);
+    s += parser.sigForceRetry.connect(this, &HandHistoryDatabase::onForceRetry);
+    s += parser.sigSiteInfo.connect(this, &HandHistoryDatabase::onSiteInfoChange);
+    s += parser.sigShouldImport.connect(this, &HandHistoryDatabase::onShouldImport);
+    s += parser.sigIgnoreInHud.connect(this, &HandHistoryDatabase::onIgnoreInHud);
+    s += parser.sigIgnoreSeatInSession.connect(this, &HandHistoryDatabase::onIgnoreSeatInSession);
+    m_hand.site_id = parser.getPokerSiteID();
+    m_tourney.site_id = parser.getPokerSiteID();
+    m_history = &parser;
+    reset(true, true);
+}
+
+void HandHistoryDatabase::reset(bool, bool keepSummary)
+{
+    if (!keepSummary && m_isSummary && !m_hand.hand_no.empty())
+    {
+        m_isSummary = false;
+        return;
+    }
+
+    m_hand.hand_no.clear();
+    m_hand.flop1.clear();
+    m_hand.flop2.clear();
+    m_hand.flop3.clear();
+    m_hand.turn.clear();
+    m_hand.river.clear();
+    m_hand.players.refDec();
+    m_hand.sitting_out.refDec();
+    m_hand.pot = m_hand.rake = m_hand.big_blind = m_hand.small_blind = 0;
+    m_hand.street = m_hand.button_seat = m_hand.max_seats = 0;
+    m_hand.window = nullptr;
+    m_hand.window_id = 0;
+    m_hand.observed = true;
+    m_hand.should_import = true;
+    m_hand.ignore_in_hud = false;
+    m_hand.ignore_seat_in_session = false;
+
+    m_flags = 0;
+    m_rawLength = 0;
+    m_raw.clear();
+    m_retryText.clear();
+    m_error.clear();
+    m_warning.clear();
+    m_stopped = m_complete = m_isSummary = false;
+
+    m_pot = m_prevBet = m_bet = m_lastRaise = m_uncalled = m_lastPost = 0;
+    m_aggressor = m_preflopRaiser = -1;
+    m_calls = m_callsSinceRaise = m_boardStreet = m_actionsOnStreet = m_voluntaryOnStreet = m_inHand = 0;
+    m_blindAggressor = m_cbetFlop = m_cbetTurn = m_cbetRiver = m_squeezed = m_allinOnStreet = m_bbAllin = false;
+
+    if (!m_trackRebuys)
+    {
+        m_tourney = tourney_summary_info();
+        m_tourney.site_id = m_hand.site_id;
+        m_tourney.player_count = 0;
+    }
+    if (m_buildXml)
+        m_xml.clear();
+}
+
+bool HandHistoryDatabase::isHandComplete()
+{
+    const bool complete = m_complete;
+    m_complete = false;
+    return complete;
+}
+
+bool HandHistoryDatabase::heroExists() const
+{
+    for (int i = 0; i < m_hand.players.getSize(); ++i)
+        if (m_hand.players.access(i).hero)
+            return true;
+    for (int i = 0; i < m_hand.sitting_out.getSize(); ++i)
+        if (m_hand.sitting_out.access(i).hero)
+            return true;
+    return false;
+}
+
+wxString HandHistoryDatabase::getHistoryText() const
+{
+    return m_raw.substr(0, m_rawLength);
+}
+
+int HandHistoryDatabase::eventPlayer(const wxString& name) const
+{
+    return m_stopped ? -1 : findPlayer(name);
+}
+
+void HandHistoryDatabase::setCards(player_info& p, const Array<wxString>& cards)
+{
+    p.card1 = cards.access(0);
+    p.card2 = cards.access(1);
+    if (cards.getSize() == 4)
+    {
+        p.card3 = cards.access(2);
+        p.card4 = cards.access(3);
+    }
+}
+
+int HandHistoryDatabase::findPlayer(const wxString& name) const
+{
+    for (int i = m_hand.players.getSize() - 1; i >= 0; --i)
+        if (m_hand.players.access(i).name == name)
+            return i;
+    return -1;
+}
+
+void HandHistoryDatabase::appendXml(const wxString& piece)
+{
+    if (m_buildXml)
+        m_xml += piece;
+}
+
+// ---------------------------------------------------------------------------
+// Errors, warnings, raw text and retries
+// ---------------------------------------------------------------------------
+
+void HandHistoryDatabase::errorMessage(const wxString& text)
+{
+    m_stopped = true;
+    if (m_history)
+        m_history->onError(text);
+    else
+        onError(text);
+}
+
+bool HandHistoryDatabase::refuse(const wxString& text)
+{
+    if (checkRetry())
+        return false;
+    errorMessage(text);
+    return true;
+}
+
+void HandHistoryDatabase::onError(wxString text)
+{
+    if (m_history)
+        m_history->reset();
+    m_error = text;
+    m_hand.raw_text = m_raw.substr(0, m_rawLength);
+}
+
+void HandHistoryDatabase::onWarning(wxString text)
+{
+    m_warning = text;
+    m_hand.raw_text = m_raw.substr(0, m_rawLength);
+}
+
+void HandHistoryDatabase::onLine(wxString text)
+{
+    if (text.empty() && !m_hand.hand_no.empty())
+        return;
+    m_retryText += text;
+
+    wxString escaped;
+    if (text != "..")
+    {
+        escaped.reserve(text.length() + 16);
+        for (wxUniChar c : text)
+        {
+            switch (c.GetValue())
+            {
+            case '\\': escaped += "\\\\"; break;
+            case '\t': escaped += "\\t"; break;
+            case '\n': escaped += "\\n"; break;
+            // A raw carriage return would end a COPY row as well.
+            case '\r': escaped += "\\r"; break;
+            default: escaped += c;
+            }
+        }
+    }
+
+    const wxString separator = m_hand.hand_no.empty() ? wxString("\r\n") : wxString("\\n");
+    m_raw.Truncate(m_rawLength);
+    m_raw += escaped;
+    m_raw += separator;
+    m_retryText += separator;
+    m_rawLength = static_cast<int>(m_raw.length());
+}
+
+bool HandHistoryDatabase::checkRetry()
+{
+    if (!(m_flags & HandHistory::FLAG_RETRY) || !m_history)
+        return false;
+    wxString text = wxReplace(m_retryText, "\\n", "\n");
+    text = wxReplace(text, "\n\n", "\n\n\n");
+    m_history->pushLine(text, false);
+    reset(true, true);
+    return true;
+}
+
+void HandHistoryDatabase::onForceRetry()
+{
+    checkRetry();
+}
+
+// ---------------------------------------------------------------------------
+// Hand-level events
+// ---------------------------------------------------------------------------
+
+void HandHistoryDatabase::onHandBegin(wxString handNo, wxDateTime date, int flags)
+{
+    m_trackRebuys = (flags & HandHistory::FLAG_TRACK_REBUYS) != 0;
+    reset(true, true);
+    for (wxUniChar c : handNo)
+    {
+        if (c < '0' || c > '9')
+        {
+            errorMessage("Invalid hand number: " + handNo);
+            return;
+        }
+    }
+    m_hand.hand_no = handNo;
+    m_hand.date = date;
+    m_flags = static_cast<unsigned>(flags);
+    if (m_buildXml)
+    {
+        const wxString site = m_history ? m_history->getPokerSite() : wxString();
+        m_xml += wxString::Format("<VL3Hand Site=\"%s\" HandNo=\"%s\" Date=\"%s\">", xmlAttr(site),
+                                  xmlAttr(handNo), xmlAttr(wxFormatDateTime(date, "datetimes")));
+    }
+}
+
+void HandHistoryDatabase::onHandInfo(wxString game, wxString tableType, wxString tableName, wxString limit,
+                                     wxString limitReported, wxString tourneyNo, int seats)
+{
+    if (m_stopped)
+        return;
+    m_hand.game = game;
+    m_hand.table_type = tableType;
+    m_hand.table_name = tableName;
+    m_hand.max_seats = seats;
+
+    if (tableType == "Cash")
+    {
+        m_hand.limit = limit;
+        m_hand.limit_reported = limitReported;
+        m_hand.tourney_no.clear();
+        m_tourney.tourney_no.clear();
+    }
+    else
+    {
+        if (m_tourney.tourney_no != tourneyNo)
+            tourneyReset();
+        m_hand.tourney_no = tourneyNo;
+        m_tourney.tourney_no = tourneyNo;
+
+        const int bar = wxFind(limit, "|", 0);
+        wxString head = bar >= 0 ? limit.substr(0, bar) : limit;
+        // The currency sign in front of the buy-in, when there is one.
+        wxString sign;
+        if (!head.empty() && !(wxIsdigit(head[0]) || head[0] == '.'))
+            sign = head.substr(0, 1);
+        const wxArrayString parts = wxSplit(head, '+', '\0');
+        if (parts.size() > 2)
+        {
+            auto value = [&sign](wxString part) {
+                if (!sign.empty() && part.StartsWith(sign))
+                    part = part.substr(sign.length());
+                return wxGetAsDouble(part, 0);
+            };
+            double others = 0;
+            for (size_t i = 1; i < parts.size(); ++i)
+                others += value(parts[i]);
+            head = wxString::Format("%s%.2f+%s%.2f", sign, value(parts[0]), sign, others);
+        }
+        m_hand.buyin_text = head;
+        m_hand.limit = bar >= 0 ? limit.substr(bar + 1) : limit;
+        m_hand.limit_reported =
+            bar >= 0 ? (static_cast<int>(limitReported.length()) > bar ? limitReported.substr(bar + 1) : wxString())
+                     : limitReported;
+    }
+
+    if (m_buildXml)
+    {
+        const wxString piece = wxString::Format(
+            "<HandInfo GameType=\"%s\" TableType=\"%s\" TableName=\"%s\" Limit=\"%s\" TourneyNo=\"%s\" "
+            "Seats=\"%d\"/><playerinfo>",
+            xmlAttr(game), xmlAttr(tableType), xmlAttr(tableName), xmlAttr(limit), xmlAttr(tourneyNo), seats);
+        const int start = wxFind(m_xml, "<HandInfo", 0);
+        if (start < 0)
+            m_xml += piece;
+        else
+        {
+            const int marker = wxFind(m_xml, "<playerinfo>", start);
+            const wxString after =
+                marker >= 0 ? m_xml.substr(marker + wxString("<playerinfo>").length()) : wxString();
+            m_xml = m_xml.substr(0, start) + piece + after;
+        }
+    }
+}
+
+void HandHistoryDatabase::onSetFlags(int flags)
+{
+    m_flags = static_cast<unsigned>(flags);
+}
+
+void HandHistoryDatabase::onSiteInfoChange(int id, wxString)
+{
+    m_hand.site_id = id;
+    m_tourney.site_id = id;
+}
+
+void HandHistoryDatabase::onShouldImport(bool import)
+{
+    m_hand.should_import = import;
+}
+
+void HandHistoryDatabase::onIgnoreInHud(bool ignore)
+{
+    m_hand.ignore_in_hud = ignore;
+}
+
+void HandHistoryDatabase::onIgnoreSeatInSession(bool ignore)
+{
+    m_hand.ignore_seat_in_session = ignore;
+}
+
+void HandHistoryDatabase::onPlayerInfo(int seat, wxString name, double chips, double chipsAfter)
+{
+    if (m_stopped)
+        return;
+    // Seats come from the file: a seat outside the table would be used as an
+    // index by the button and position searches.
+    if (seat < 1 || seat > kMaxSeat)
+    {
+        errorMessage(wxString::Format("Invalid seat number: %d", seat));
+        return;
+    }
+    if (!std::isfinite(chips) || chips < 0 || !std::isfinite(chipsAfter))
+    {
+        errorMessage("Invalid stack: " + name);
+        return;
+    }
+    if (m_trackRebuys)
+        rebuyTrackPlayer(name, chips);
+
+    player_info player;
+    player.name = name;
+    player.seat = seat;
+    player.chips = chips;
+    player.chips_after = chipsAfter;
+
+    Array<player_info>& players = m_hand.players;
+    for (int i = 0; i < players.getSize(); ++i)
+    {
+        if (players.access(i).seat == seat)
+        {
+            players.access(i) = player;
+            return;
+        }
+        if (players.access(i).seat > seat)
+        {
+            players.insert(player, i);
+            m_inHand += 1;
+            return;
+        }
+    }
+    players.append(player);
+    m_inHand += 1;
+}
+
+void HandHistoryDatabase::onSeatButton(int seat)
+{
+    m_hand.button_seat = seat;
+    appendXml(wxString::Format("<Button Seat=\"%d\"/>", seat));
+}
+
+void HandHistoryDatabase::onActionBegin(int flags)
+{
+    if (m_stopped)
+        return;
+    if (m_hand.players.getSize() == 0)
+    {
+        errorMessage("No players listed (Hand #" + m_hand.hand_no + ")");
+        return;
+    }
+    m_flags = static_cast<unsigned>(flags);
+    m_raises = 0;
+    m_streetActions = 2;
+    m_lastActor = -1;
+    m_invalidAction.clear();
+
+    if (m_hand.limit.StartsWith("<>"))
+    {
+        double bb = m_hand.big_blind;
+        double sb = m_hand.small_blind;
+        if (bb == 0)
+            bb = 2 * sb;
+        if (sb == 0)
+            sb = bb * 0.5;
+        if (sb > bb || sb > bb - sb)
+            bb = 2 * sb;
+        if (static_cast<long long>(sb) % 5 == 0 && static_cast<long long>(bb) % 5 != 0)
+            bb = 2 * sb;
+        if (static_cast<long long>(bb) % 5 == 0)
+            sb = bb * 0.5;
+        m_hand.big_blind = bb;
+        m_hand.small_blind = sb;
+
+        const bool tournament = !m_hand.tourney_no.empty();
+        wxString blinds;
+        if (!tournament && (wxFind(m_hand.limit, " NL", 0) >= 0 || wxFind(m_hand.limit, " PL", 0) >= 0))
+            blinds = wxFormatMoney(bb, 2, true, "$");
+        else
+            blinds = wxFormatMoney(sb, 2, true, "$") + "/" + wxFormatMoney(bb, 2, true, "$");
+        wxString limit = blinds + m_hand.limit.substr(2);
+        limit = wxReplace(limit, ".00", "");
+        if (tournament)
+            limit = wxReplace(limit, "$", "");
+        m_hand.limit = limit;
+    }
+
+    if (m_hand.button_seat == 0)
+        setDealerFromBlinds();
+
+    // Positions, counted from the button backwards round the table. The
+    // search covers one full turn of the seats.
+    Array<player_info>& players = m_hand.players;
+    const int n = players.getSize();
+    int seat = m_hand.button_seat == 0 ? kMaxSeat : m_hand.button_seat;
+    int button = -1;
+    for (int step = 0; step <= kMaxSeat && button < 0; ++step)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            if (players.access(i).seat == seat)
+            {
+                button = i;
+                break;
+            }
+        }
+        seat = seat <= 1 ? kMaxSeat : seat - 1;
+    }
+    if (button >= 0)
+    {
+        int k = 0;
+        players.access(button).position = k++;
+        for (int i = button - 1; i >= 0; --i)
+            players.access(i).position = k++;
+        for (int i = n - 1; i > button; --i)
+            players.access(i).position = k++;
+        const int target = n > 2 ? n - 2 : 1;
+        for (int i = 0; i < n; ++i)
+        {
+            if (players.access(i).position == target)
+            {
+                players.access(i).bb_position = true;
+                break;
+            }
+        }
+    }
+    appendXml("<HandAction>");
+}
+
+void HandHistoryDatabase::setDealerFromBlinds()
+{
+    Array<player_info>& players = m_hand.players;
+    const int n = players.getSize();
+    auto occupied = [&](int seat) {
+        for (int i = 0; i < n; ++i)
+            if (players.access(i).seat == seat)
+                return true;
+        return false;
+    };
+    for (int blindType = 1; blindType <= 2; ++blindType)
+    {
+        int blind = -1;
+        for (int i = 0; i < n && blind < 0; ++i)
+            if (players.access(i).blind_type == blindType)
+                blind = i;
+        if (blind < 0)
+            continue;
+        const int blindSeat = players.access(blind).seat;
+        if (n == 2)
+        {
+            m_hand.button_seat = blindSeat;
+            return;
+        }
+        for (int step = 1; step <= kMaxSeat; ++step)
+        {
+            int seat = blindSeat - step;
+            while (seat < 1)
+                seat += kMaxSeat;
+            if (occupied(seat))
+            {
+                m_hand.button_seat = seat;
+                return;
+            }
+        }
+    }
+}
+
+void HandHistoryDatabase::onDownCards(wxString name, Array<wxString> cards)
+{
+    if (m_stopped)
+        return;
+    const int count = cards.getSize();
+    if (count != 2 && count != 4)
+        return;
+    const int index = findPlayer(name);
+    if (index < 0)
+        return;
+    player_info& p = playerAt(index);
+    setCards(p, cards);
+    p.hero = true;
+    m_hand.observed = false;
+    appendXml(wxString::Format("<Cards player=\"%s\" type=\"Down\" cards=\"%s\" pot=\"%.2f\"/>", xmlAttr(name),
+                               xmlAttr(joinCards(cards)), m_pot));
+}
+
+void HandHistoryDatabase::onFlop(wxString c1, wxString c2, wxString c3)
+{
+    if (m_stopped || m_boardStreet == 1)
+        return;
+    if (!vlxIsValidCard(c1) || !vlxIsValidCard(c2) || !vlxIsValidCard(c3))
+    {
+        errorMessage("Invalid flop cards: " + c1 + c2 + c3);
+        return;
+    }
+    m_hand.flop1 = c1;
+    m_hand.flop2 = c2;
+    m_hand.flop3 = c3;
+    streetEvent(1);
+}
+
+void HandHistoryDatabase::onTurn(wxString card)
+{
+    boardCard(2, card, "turn", m_hand.turn);
+}
+
+void HandHistoryDatabase::onRiver(wxString card)
+{
+    boardCard(3, card, "river", m_hand.river);
+}
+
+void HandHistoryDatabase::boardCard(int street, const wxString& card, const wxString& streetName, wxString& slot)
+{
+    if (m_stopped || m_boardStreet == street)
+        return;
+    if (!vlxIsValidCard(card))
+    {
+        errorMessage("Invalid " + streetName + " card: " + card);
+        return;
+    }
+    slot = card;
+    streetEvent(street);
+}
+
+void HandHistoryDatabase::streetEvent(int street)
+{
+    m_boardStreet = street;
+    settleStreet(street - 1);
+
+    m_streetActions = 0;
+    m_prevBet = m_bet = 0;
+    m_actionsOnStreet = m_voluntaryOnStreet = m_raises = m_calls = m_callsSinceRaise = 0;
+    m_allinOnStreet = false;
+    m_hand.street = street;
+
+    Array<player_info>& players = m_hand.players;
+    const int n = players.getSize();
+    if (street == 1)
+    {
+        for (int i = 0; i < n; ++i)
+            if (players.access(i).preflop_rounds.getSize() == 0)
+                m_inHand -= 1;
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            player_info& p = players.access(i);
+            const round_info* last = lastRound(p, street - 2);
+            if (last && last->action != HandHistory::fold && rounds(p, street - 1).getSize() == 0)
+                rounds(p, street - 1).append(round_info());
+        }
+    }
+
+    // First and last to act on the new street, among the players whose last
+    // round of the street that ended was not a fold.
+    int first = -1;
+    int last = -1;
+    int highest = -1;
+    int lowest = kMaxSeat;
+    for (int i = 0; i < n; ++i)
+    {
+        player_info& p = players.access(i);
+        const round_info* r = lastRound(p, street - 1);
+        if (!r || r->action == HandHistory::fold)
+            continue;
+        if (p.position > highest)
+        {
+            highest = p.position;
+            first = i;
+        }
+        if (p.position < lowest)
+        {
+            lowest = p.position;
+            last = i;
+        }
+    }
+    if (first >= 0 && last >= 0)
+    {
+        player_info& f = players.access(first);
+        player_info& l = players.access(last);
+        switch (street)
+        {
+        case 1: f.flop_first = true; l.flop_last = true; break;
+        case 2: f.turn_first = true; l.turn_last = true; break;
+        default: f.river_first = true; l.river_last = true; break;
+        }
+    }
+
+    if (m_buildXml)
+    {
+        if (street == 1)
+            m_xml += wxString::Format("<Cards type=\"Flop\" cards=\"%s\" pot=\"%.2f\" players=\"%d\"/>",
+                                      xmlAttr(m_hand.flop1 + " " + m_hand.flop2 + " " + m_hand.flop3), m_pot,
+                                      m_inHand);
+        else if (street == 2)
+            m_xml += wxString::Format("<Cards type=\"Turn\" cards=\"%s\" pot=\"%.2f\" players=\"%d\"/>",
+                                      xmlAttr(m_hand.turn), m_pot, m_inHand);
+        else
+            m_xml += wxString::Format("<Cards type=\"River\" cards=\"%s\" pot=\"%.2f\" players=\"%d\"/>",
+                                      xmlAttr(m_hand.river), m_pot, m_inHand);
+    }
+}
+
+void HandHistoryDatabase::onShowdown(wxString name, Array<wxString> cards, bool mucked)
+{
+    if (m_stopped)
+        return;
+    const int count = cards.getSize();
+    if (count != 2 && count != 4)
+        return;
+    const int index = findPlayer(name);
+    if (index < 0)
+        return;
+    player_info& p = playerAt(index);
+    setCards(p, cards);
+    p.showed = !mucked;
+    p.at_showdown = true;
+    if ((p.uncalled_returned == 0 || m_uncalled != m_lastRaise) && p.river_rounds.getSize() > 0)
+        m_hand.street = 4;
+    appendXml(wxString::Format("<Showdown player=\"%s\" mucked=\"%s\" cards=\"%s\" equity=\"%sequities\"/>",
+                               xmlAttr(name), mucked ? "true" : "false", xmlAttr(joinCards(cards)),
+                               xmlAttr(name)));
+}
+
+void HandHistoryDatabase::onWinner(wxString name, double amount, bool includesUncalled)
+{
+    const int index = eventPlayer(name);
+    if (index < 0)
+        return;
+    player_info& p = playerAt(index);
+    if (includesUncalled)
+    {
+        amount -= p.uncalled_returned;
+        p.uncalled_returned = 0;
+    }
+    p.won += amount;
+    m_hand.pot += amount;
+    if (std::fabs(amount) >= 0.001)
+        appendXml(wxString::Format("<Winner player=\"%s\" amount=\"%.2f\"/>", xmlAttr(name), amount));
+}

@@ -1,0 +1,195 @@
+// Tournament summaries in the hand model, and the tournament state that
+// tournament hands carry (rebuy tracking, the hero's end of a tournament).
+#include "HandModel/HandHistoryDatabase.h"
+#include "HandModel/HandHistoryDatabaseDetail.h"
+
+#include "HandModel/HandModelServices.h"
+#include "Import/ImportOptions.h"
+#include "Tournaments/TourneyDetect.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/TextUtil.h"
+
+using namespace handmodel;
+
+namespace
+{
+int findPlace(const Array<HandHistoryDatabase::tourney_place_info>& places, const wxString& name)
+{
+    for (int i = 0; i < places.getSize(); ++i)
+        if (places.access(i).name == name)
+            return i;
+    return -1;
+}
+} // namespace
+
+void HandHistoryDatabase::onTnySumBegin(wxString tourneyNo, bool fromHand, bool flag)
+{
+    if (fromHand)
+        m_hand.hand_no.clear();
+    m_isSummary = true;
+    reset(true, false);
+    m_isSummary = true;
+    m_tourney.tourney_no = tourneyNo;
+    m_tourney.places.refDec();
+    m_tourney.begin_flag = flag;
+}
+
+void HandHistoryDatabase::onTnySumBuyin(double buyin, double fee)
+{
+    m_tourney.buyin = buyin;
+    m_tourney.fee = fee;
+}
+
+void HandHistoryDatabase::onTnySumTableType(const wxString& tableType)
+{
+    m_tourney.table_type_text = tableType;
+    m_isSummary = true;
+}
+
+void HandHistoryDatabase::onTnySumTourneyType(int tourneyType, wxString game)
+{
+    m_tourney.tourney_type = tourneyType;
+    m_tourney.game = game;
+    m_isSummary = true;
+}
+
+void HandHistoryDatabase::onTnySumTableTypeInfo(int tables, int seats, const wxString& speed,
+                                                const wxString& tags)
+{
+    m_tourney.table_type_text = TourneyDetect::getTableTypeDesc(tables, seats, speed, tags);
+    m_isSummary = true;
+}
+
+void HandHistoryDatabase::onTnySumWhen(wxDateTime start, wxDateTime end)
+{
+    m_tourney.start_time = start;
+    m_tourney.end_time = end;
+}
+
+void HandHistoryDatabase::onTnySumPlace(wxString name, int place, double winnings, bool flag)
+{
+    if (!m_hand.hand_no.empty() && m_hand.observed && !ImportOptions::importObservedHands())
+        return;
+    const double w = winnings < 0 ? 0 : winnings;
+    Array<tourney_place_info>& places = m_tourney.places;
+    const int index = findPlace(places, name);
+    if (index >= 0)
+    {
+        tourney_place_info& entry = places.access(index);
+        entry.place = place;
+        entry.winnings = std::max(entry.winnings, w);
+        entry.place_flag = flag;
+        return;
+    }
+    tourney_place_info entry;
+    entry.name = name;
+    entry.place = place;
+    entry.winnings = w;
+    entry.place_flag = flag;
+    places.append(entry);
+    m_isSummary = true;
+}
+
+void HandHistoryDatabase::onTnySumRebuys(wxString name, int count, double amount, double chips)
+{
+    Array<tourney_place_info>& places = m_tourney.places;
+    const int index = findPlace(places, name);
+    if (index >= 0)
+    {
+        tourney_place_info& entry = places.access(index);
+        entry.rebuy_count += count;
+        entry.rebuy_amount += amount;
+        entry.tracked_chips += chips;
+        entry.rebuys_known = true;
+        return;
+    }
+    tourney_place_info entry;
+    entry.name = name;
+    entry.rebuy_count = count;
+    entry.rebuy_amount = amount;
+    entry.tracked_chips = chips;
+    entry.rebuys_known = true;
+    entry.created_by_rebuy = true;
+    places.append(entry);
+}
+
+void HandHistoryDatabase::onTnySumAddons(wxString name, int count, double amount)
+{
+    Array<tourney_place_info>& places = m_tourney.places;
+    const int index = findPlace(places, name);
+    if (index >= 0)
+    {
+        tourney_place_info& entry = places.access(index);
+        entry.addon_count = count;
+        entry.addon_amount = amount;
+        entry.rebuys_known = true;
+        return;
+    }
+    tourney_place_info entry;
+    entry.name = name;
+    entry.addon_count = count;
+    entry.addon_amount = amount;
+    entry.rebuys_known = true;
+    places.append(entry);
+}
+
+void HandHistoryDatabase::onTnySumPlayerCount(int count)
+{
+    m_tourney.player_count = count;
+}
+
+void HandHistoryDatabase::onTnySumEnd()
+{
+    m_complete = true;
+}
+
+void HandHistoryDatabase::onTnyEndAtXPlayers(int count)
+{
+    m_tourney.end_at_players = count;
+}
+
+HandHistoryDatabase::tourney_summary_info& HandHistoryDatabase::accessTourneySummaryInfo()
+{
+    if (m_tourney.game.empty())
+        m_tourney.game = m_hand.game;
+    m_isSummary = false;
+    return m_tourney;
+}
+
+void HandHistoryDatabase::tourneyReset()
+{
+    m_tourney.hero_last_hand.clear();
+    m_hand.buyin_text.clear();
+    m_tourney.places.refDec();
+}
+
+void HandHistoryDatabase::endTourney()
+{
+    m_tourney.ended = true;
+    handModelSiteEndTourney(m_tourney.site_id, m_hand.tourney_no);
+}
+
+// Before a player of a tracked tournament is stored: a stack that grew since
+// the hero's previous hand, in which the player also sat, is an add-on.
+void HandHistoryDatabase::rebuyTrackPlayer(const wxString& name, double chips)
+{
+    const int index = findPlace(m_tourney.places, name);
+    if (index < 0)
+    {
+        onTnySumRebuys(name, 0, 0, chips);
+        return;
+    }
+    tourney_place_info& entry = m_tourney.places.access(index);
+    if (entry.last_hand == m_tourney.hero_last_hand && chips - entry.tracked_chips > 0.001)
+    {
+        const int plus = wxFind(m_hand.buyin_text, "+", 0);
+        if (plus >= 0)
+        {
+            onTnySumAddons(name, 1, convertCurrencyToDollars(m_hand.buyin_text.substr(0, plus)));
+            // The add-on handler may have grown the list: look the entry up again.
+            m_tourney.places.access(findPlace(m_tourney.places, name)).tracked_chips = chips;
+            return;
+        }
+    }
+    entry.tracked_chips = chips;
+}

@@ -1,0 +1,363 @@
+#include "Import/AutoImporter.h"
+
+#include "Foundation/DateUtil.h"
+#include "HandModel/HandHistory.h"
+#include "HandModel/HandHistoryDatabase.h"
+#include "Import/ImportAuto.h"
+#include "Import/ImportOptions.h"
+#include "Foundation/Log.h"
+#include "Foundation/Options.h"
+#include "Database/ConnectionManager.h"
+
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+#include <atomic>
+#include <exception>
+
+namespace {
+
+std::atomic<int> g_detectDelaySeconds{90};
+
+// The one lock of the daily auto-import log, shared by every importer.
+wxMutex& logLock()
+{
+    static wxMutex* lock = new wxMutex(wxMUTEX_RECURSIVE);
+    return *lock;
+}
+
+} // namespace
+
+AutoImporter::AutoImporter() {}
+
+AutoImporter::~AutoImporter()
+{
+    if (m_running)
+        end();
+    m_feeders = Array<feeder_info>();
+    m_detectQueue = Array<detect_info>();
+    m_messages = Array<wxString>();
+}
+
+int AutoImporter::getFileCount(wxString&)
+{
+    wxPureVirtualCall(__FILE__, __LINE__);
+}
+
+Array<wxString> AutoImporter::getFileNames(wxString&)
+{
+    wxPureVirtualCall(__FILE__, __LINE__);
+}
+
+bool AutoImporter::load(wxString&)
+{
+    wxPureVirtualCall(__FILE__, __LINE__);
+}
+
+void AutoImporter::stop()
+{
+    wxPureVirtualCall(__FILE__, __LINE__);
+}
+
+void AutoImporter::getNewFeeders(Array<SmartPointer<HandHistoryFeeder>>&)
+{
+    wxPureVirtualCall(__FILE__, __LINE__);
+}
+
+SmartPointer<HandHistory> AutoImporter::getHandHistory()
+{
+    wxPureVirtualCall(__FILE__, __LINE__);
+}
+
+void AutoImporter::setDetectDelayForTests(int seconds)
+{
+    g_detectDelaySeconds = seconds;
+}
+
+bool AutoImporter::start(wxString played, wxString observed, wxString& err)
+{
+    logMessage("AutoImporter", "Starting auto-import. Ply: " + played + ", Obs: " + observed);
+    m_playedDatabase = played;
+    m_observedDatabase = observed;
+    bool loaded = load(err);
+    if (loaded)
+        m_running = true;
+    return loaded;
+}
+
+void AutoImporter::takeNewFeeders()
+{
+    Array<SmartPointer<HandHistoryFeeder>> feeders;
+    getNewFeeders(feeders);
+    for (int i = 0; i < feeders.getSize(); ++i) {
+        feeder_info info;
+        info.feeder = feeders.access(i);
+        info.history = getHandHistory();
+        info.hand = new HandHistoryDatabase;
+        info.import = ImportWriter::create(true);
+        wxString err;
+        if (info.history.isNull()) {
+            addMessage("Unable to begin feeder import process. Reason: no parser for the site.", status_error);
+            continue;
+        }
+        info.hand->listenTo(*info.history, true);
+        info.import->listenTo(info.hand.get(), info.history.get(), m_playedDatabase, m_observedDatabase);
+        if (!info.import->processBegin(1, err)) {
+            addMessage("Unable to begin feeder import process. Reason: " + err, status_error);
+            continue;
+        }
+        m_feeders.append(info);
+    }
+}
+
+wxString AutoImporter::handProblem(const wxString& site, const wxString& kind, const wxString& text,
+                                   const wxString& handNo)
+{
+    wxString message = site + kind + text;
+    if (!handNo.empty() && !text.Contains(handNo))
+        message += " (Hand #" + handNo + ")";
+    return message;
+}
+
+void AutoImporter::feed(feeder_info& info, int& imported, int& errors, int& duplicates)
+{
+    HandHistoryFeeder& feeder = *info.feeder;
+    HandHistory& parser = *info.history;
+    HandHistoryDatabase& hand = *info.hand;
+    ImportWriter& writer = *info.import;
+    for (int step = 0; step < kStepsPerCall; ++step) {
+        if (ImportAuto::inst()->isStopping())
+            break;
+        feeder.process(parser);
+
+        wxString site = parser.getPokerSite();
+        wxString handNo = hand.accessHandInfo().hand_no;
+        wxString table = hand.accessHandInfo().table_name;
+        bool problem = false;
+        if (hand.hasError()) {
+            addMessage(handProblem(site, ": Error: ", hand.getError(), handNo), status_error);
+            ++errors;
+            problem = true;
+        }
+        if (hand.hasWarning()) {
+            addMessage(handProblem(site, ": Warning: ", hand.getWarning(), handNo), status_info);
+            problem = true;
+        }
+        if (problem) {
+            appendToLog(hand.getHistoryText());
+            hand.reset(false, false);
+            break;
+        }
+
+        wxString err;
+        int written = writer.process(err);
+        // The writer may have moved on to the next hand: read the names again.
+        handNo = hand.accessHandInfo().hand_no;
+        table = hand.accessHandInfo().table_name;
+        if (written == 6) {
+            addMessage(site + ": Hand observed but not imported (#" + handNo + ") from " + table, status_info);
+            importHandToTracking(hand);
+        }
+        switch (writer.checkResults(err)) {
+        case 2:
+            if (feeder.atLastHand())
+                importHandToTracking(hand);
+            ++imported;
+            addMessage(site + ": " + (hand.accessHandInfo().ignore_in_hud ? "Zoom Hand Imported" : "Hand Imported") +
+                           " (#" + handNo + ") from " + table,
+                       status_info);
+            updateDetectQueue(info);
+            wxMilliSleep(1);
+            break;
+        case 3:
+            addMessage(site + ": Unable to import hand (#" + handNo + "). Reason: " + err, status_error);
+            ++errors;
+            wxMilliSleep(1);
+            break;
+        case 4:
+            if (feeder.atLastHand())
+                importHandToTracking(hand);
+            ++duplicates;
+            wxMilliSleep(1);
+            break;
+        default:
+            break;
+        }
+        if (!feeder.canProcessNow())
+            break;
+    }
+}
+
+void AutoImporter::updateDetectQueue(feeder_info& info)
+{
+    HandHistoryDatabase& hand = *info.hand;
+    const HandHistoryDatabase::hand_info& h = hand.accessHandInfo();
+    wxString site = info.history->getPokerSite();
+    if (hand.tourneyEnded() && ImportOptions::autoTourneyDetect()) {
+        bool queued = false;
+        for (int i = 0; i < m_detectQueue.getSize() && !queued; ++i) {
+            const detect_info& d = m_detectQueue.access(i);
+            queued = d.siteId == h.site_id && d.tourneyNo == h.tourney_no && d.game == h.game;
+        }
+        if (!queued) {
+            detect_info d;
+            d.site = site;
+            d.siteId = h.site_id;
+            d.tourneyNo = h.tourney_no;
+            d.game = h.game;
+            d.fileName = info.feeder->getFileName();
+            d.queued = wxDateTime::Now();
+            m_detectQueue.append(d);
+            logMessage("AutoImporter", site + ": #" + h.hand_no + " from " + h.table_name + " added T#" + h.tourney_no);
+        }
+    }
+    if (hand.tourneyContinued() && hand.heroExists()) {
+        for (int i = 0; i < m_detectQueue.getSize(); ++i) {
+            const detect_info& d = m_detectQueue.access(i);
+            if (d.site == site && d.siteId == h.site_id && d.tourneyNo == h.tourney_no && d.game == h.game) {
+                m_detectQueue.remove(i);
+                logMessage("AutoImporter",
+                           site + ": #" + h.hand_no + " from " + h.table_name + " removed T#" + h.tourney_no);
+                break;
+            }
+        }
+    }
+}
+
+void AutoImporter::process(int& imported, int& errors, int& duplicates)
+{
+    if (m_feederIndex == 0)
+        takeNewFeeders(); // an exception here ends the worker's loop
+    if (m_feederIndex < m_feeders.getSize()) {
+        feeder_info info = m_feeders.access(m_feederIndex);
+        if (!info.feeder->isComplete()) {
+            try {
+                feed(info, imported, errors, duplicates);
+            } catch (const std::exception& e) {
+                addMessage(wxString::FromUTF8(e.what()) + info.feeder->getInfoProgress(), status_error);
+            } catch (...) {
+                addMessage("Unknown Exception." + info.feeder->getInfoProgress(), status_error);
+            }
+        }
+    }
+    ++m_feederIndex;
+    if (m_feederIndex >= m_feeders.getSize()) {
+        m_feederIndex = 0;
+        if (m_detectQueue.getSize() > 0)
+            processDetectQueue();
+    }
+}
+
+void AutoImporter::end()
+{
+    logMessage("AutoImport", wxString::Format("Ending %d feeders.", m_feeders.getSize()));
+    for (int i = 0; i < m_feeders.getSize(); ++i) {
+        wxString err;
+        m_feeders.access(i).import->processEnd(err);
+        wxMilliSleep(1);
+    }
+    logMessage("AutoImport", "Draining Tourney Queue.");
+    drainDetectQueue();
+    logMessage("AutoImport", "Stopping Importer.");
+    stop();
+    m_running = false;
+}
+
+void AutoImporter::setupWizardStop()
+{
+    stop();
+    m_running = false;
+}
+
+void AutoImporter::addMessage(wxString text, status_type_e type)
+{
+    if (type != status_info && type != status_error)
+        return;
+    ImportAuto::inst()->addMessage(text, type == status_info ? ImportAuto::status_info : ImportAuto::status_error);
+    wxString line = wxFormatDateTime(wxDateTime::Now(), "datetimes") + (type == status_info ? ": Info: " : ": Error: ") +
+                    text + "\n";
+    wxMutexLocker lock(logLock());
+    logMessage("ImportAuto", "Adding message: " + text);
+    appendToLog(line);
+}
+
+void AutoImporter::appendToLog(const wxString& text)
+{
+    wxMutexLocker lock(logLock());
+    wxString name = getLogFileName();
+    wxFileName::Mkdir(wxFileName(name).GetPath(), 0700, wxPATH_MKDIR_FULL);
+    wxFFile file(name, "ab");
+    if (!file.IsOpened())
+        return;
+    wxScopedCharBuffer bytes = text.utf8_str();
+    file.Write(bytes.data(), bytes.length());
+    file.Close();
+}
+
+wxString AutoImporter::getLogFileName()
+{
+    wxDateTime now = wxDateTime::Now();
+    return wxStandardPaths::Get().GetUserDataDir() +
+           wxString::Format("/Logs/AutoImport_%04d%02d%02d.log", now.GetYear(), now.GetMonth() + 1, now.GetDay());
+}
+
+wxString AutoImporter::getFeederFileName(HandHistory* parser)
+{
+    for (int i = 0; i < m_feeders.getSize(); ++i) {
+        feeder_info& info = m_feeders.access(i);
+        if (info.history.get() == parser)
+            return info.feeder->getFileName();
+    }
+    return wxString();
+}
+
+void AutoImporter::getNextStatusMessage(wxString& text, status_type_e& type)
+{
+    if (m_messages.getSize() == 0)
+        return;
+    wxString entry = m_messages.access(0);
+    m_messages.remove(0);
+    if (entry.StartsWith("I:"))
+        type = status_info;
+    else if (entry.StartsWith("E:"))
+        type = status_error;
+    text = entry.Mid(2);
+}
+
+void AutoImporter::processDetectQueue()
+{
+    wxDateTime now = wxDateTime::Now();
+    for (int i = 0; i < m_detectQueue.getSize(); ++i) {
+        detect_info info = m_detectQueue.access(i);
+        if ((now - info.queued).GetSeconds().ToLong() >= g_detectDelaySeconds.load()) {
+            m_detectQueue.remove(i);
+            processDetect(info);
+            return;
+        }
+    }
+}
+
+void AutoImporter::drainDetectQueue()
+{
+    for (int i = 0; i < m_detectQueue.getSize(); ++i)
+        processDetect(m_detectQueue.access(i));
+    m_detectQueue = Array<detect_info>();
+}
+
+void AutoImporter::processDetect(const detect_info& info)
+{
+    if (!ImportOptions::autoTourneyDetect())
+        return;
+    addMessage(info.site + ": Processing Tournament #" + info.tourneyNo + ".", status_info);
+    logMessage("AutoImporter", info.site + ": Tournament Detect for T#" + info.tourneyNo);
+    wxString err;
+    SmartPointer<Connection> connection = ConnectionManager::inst()->getConnection(m_playedDatabase, err, true);
+    if (connection.isNull()) {
+        logMessage(" AutoImporter::processDetect", "Unable to get database connection");
+        return;
+    }
+    importDetectTourney(connection, info.siteId, info.tourneyNo, info.game, info.fileName,
+                        ImportOptions::overwriteTournamentSummaryAutoImp());
+}

@@ -1,0 +1,457 @@
+#include "Import/DatabaseVariables.h"
+
+#include "Notes/AutoRate.h"
+#include "Database/ConnectionManager.h"
+#include "Database/PostgresConnection.h"
+#include "Foundation/Exception.h"
+#include "Import/ImportOptions.h"
+#include "Foundation/Log.h"
+#include "Foundation/MessageBox.h"
+#include "Foundation/Options.h"
+#include "Foundation/ThreadPool.h"
+
+using DatabaseVariables = HandHistoryDatabaseImport::DatabaseVariables;
+
+wxMutex DatabaseVariables::m_stMutex(wxMUTEX_RECURSIVE);
+Array<DatabaseVariables*> DatabaseVariables::m_stVars;
+
+namespace {
+const char* const kSource = "HandHistoryDatabaseImport::DatabaseVariables";
+}
+
+DatabaseVariables* DatabaseVariables::get(wxString database, HandHistoryDatabaseImport* importer, bool immediate)
+{
+    wxMutexLocker lock(m_stMutex);
+    for (int i = 0; i < m_stVars.getSize(); ++i) {
+        DatabaseVariables* vars = m_stVars.access(i);
+        if (vars->m_database.length() == database.length() && vars->m_database == database) {
+            vlArrayDetail::atomicAdd(&vars->m_refCount, 1);
+            wxMutexLocker varsLock(vars->m_lock);
+            vars->addHolder(importer);
+            if (!vars->m_importer)
+                vars->m_importer = importer;
+            return vars;
+        }
+    }
+    DatabaseVariables* vars = new DatabaseVariables(database, importer, immediate);
+    vlArrayDetail::atomicAdd(&vars->m_refCount, 1);
+    vars->addHolder(importer);
+    m_stVars.append(vars);
+    return vars;
+}
+
+void DatabaseVariables::release(DatabaseVariables* vars, HandHistoryDatabaseImport* importer)
+{
+    if (!vars)
+        return;
+    wxMutexLocker lock(m_stMutex);
+    {
+        // The importer that goes no longer serves the waits of the object.
+        wxMutexLocker varsLock(vars->m_lock);
+        int index = -1;
+        for (int i = 0; i < vars->m_holders.getSize(); ++i)
+            if (vars->m_holders.access(i).importer == importer) {
+                index = i;
+                break;
+            }
+        if (index < 0 && vars->m_holders.getSize() > 0)
+            index = 0;
+        if (index >= 0)
+            vars->m_holders.remove(index);
+        bool stillHeld = false;
+        for (int i = 0; i < vars->m_holders.getSize(); ++i)
+            if (vars->m_holders.access(i).importer == vars->m_importer)
+                stillHeld = true;
+        if (!stillHeld)
+            vars->m_importer = vars->m_holders.getSize() > 0 ? vars->m_holders.access(0).importer : nullptr;
+    }
+    vars->end();
+    if (vars->m_refCount == 0) {
+        for (int i = 0; i < m_stVars.getSize(); ++i)
+            if (m_stVars.access(i) == vars) {
+                m_stVars.remove(i);
+                break;
+            }
+        delete vars;
+    }
+}
+
+void DatabaseVariables::addHolder(HandHistoryDatabaseImport* importer)
+{
+    wxMutexLocker lock(m_lock);
+    holder_info holder;
+    holder.importer = importer;
+    holder.thread = wxThread::GetCurrentId();
+    m_holders.append(holder);
+}
+
+int DatabaseVariables::registeredCount()
+{
+    wxMutexLocker lock(m_stMutex);
+    return m_stVars.getSize();
+}
+
+void DatabaseVariables::end()
+{
+    if (vlArrayDetail::atomicAdd(&m_refCount, -1) != 0)
+        return;
+    m_running = false;
+    if (m_workEvent)
+        m_workEvent->SetEvent();
+    if (m_threadStarted)
+        Wait();
+}
+
+int DatabaseVariables::readMax(const wxString& sql)
+{
+    SmartPointer<ResultSet> rs = m_connection->execute(sql);
+    if (rs.isNull() || !rs->next())
+        return 1;
+    return rs->getInt(0) + 1;
+}
+
+DatabaseVariables::DatabaseVariables(wxString database, HandHistoryDatabaseImport* importer, bool immediate)
+    : wxThread(wxTHREAD_JOINABLE)
+{
+    m_calculateAddons = Options::getBoolean("Import", "CalculateAddonsFromHH", false);
+    m_database = database;
+    m_importer = importer;
+    m_autoTreatAs = ImportOptions::autoTreatAs();
+    logMessage(kSource, "Getting connections");
+    wxString error;
+    m_connection = ConnectionManager::inst()->getConnectionWait(database, error, kSource, false);
+    if (m_connection.isNull())
+        throw Exception(error.empty() ? wxString("No connection to database ") + database : error);
+    m_autoRate = immediate ? AutoRateOptions::autoRateAutoImport(m_connection)
+                           : AutoRateOptions::autoRateManualImport(m_connection);
+    m_overwriteSummary = immediate ? false : ImportOptions::overwriteTournamentSummary();
+    m_newServer = m_connection->version() > 80205;
+
+    m_nextHoldemHandId = readMax("SELECT max(id_hand) FROM holdem_hand_summary;");
+    m_nextTourneyHoldemHandId = readMax("SELECT max(id_hand) FROM tourney_holdem_hand_summary;");
+    m_nextOmahaHandId = readMax("SELECT max(id_hand) FROM omaha_hand_summary;");
+    m_nextTourneyOmahaHandId = readMax("SELECT max(id_hand) FROM tourney_omaha_hand_summary;");
+
+    loadLimits();
+    loadTables();
+    loadPlayers();
+    loadActions();
+    loadSuits();
+    loadHandRanks();
+
+    m_nextHoldemSessionId = readMax("SELECT max(id_session) FROM holdem_table_session_summary;");
+    m_nextOmahaSessionId = readMax("SELECT max(id_session) FROM omaha_table_session_summary;");
+    if (m_sessions.getSize() == 0) {
+        m_sessions = Array<session_info>(1000);
+        for (int i = 0; i < m_sessions.getSize(); ++i)
+            m_sessions.access(i).sessions = Array<session_info_sub>(8, 10);
+    }
+    m_sessionNext = 0;
+    m_sessionCount = 0;
+
+    m_nextHoldemTourneyId = readMax("SELECT max(id_tourney) FROM tourney_holdem_summary;");
+    m_nextOmahaTourneyId = readMax("SELECT max(id_tourney) FROM tourney_omaha_summary;");
+    if (m_tourneys.getSize() == 0)
+        m_tourneys = Array<tourney_info>(100);
+    m_tourneyCount = 0;
+
+    m_idleEvent = new VlxEvent();
+    m_workEvent = new VlxEvent();
+    m_running = true;
+    if (Create() == wxTHREAD_NO_ERROR && Run() == wxTHREAD_NO_ERROR)
+        m_threadStarted = true;
+    else
+        logMessage(kSource, "The writer thread could not be started; statements are sent at once.");
+}
+
+DatabaseVariables::~DatabaseVariables()
+{
+    if (!m_connection.isNull() && m_sessions.getSize() > 0) {
+        wxString error;
+        flushSessions(error);
+    }
+    delete m_idleEvent;
+    m_idleEvent = nullptr;
+    delete m_workEvent;
+    m_workEvent = nullptr;
+    m_holdemLimits = Array<limit_info>();
+    m_omahaLimits = Array<limit_info>();
+    m_holdemTables = Array<table_info>();
+    m_holdemTablesNew = Array<table_info>();
+    m_omahaTables = Array<table_info>();
+    m_omahaTablesNew = Array<table_info>();
+    m_players = Array<player_info>();
+    m_playersNew = Array<player_info>();
+    m_handRanks = Array<handrank_group>();
+    m_actions = Array<action_info>();
+    m_actionsNew = Array<action_info>();
+    m_suits = Array<suits_info>();
+    m_suitsNew = Array<suits_info>();
+    m_sessions = Array<session_info>();
+    m_tourneys = Array<tourney_info>();
+}
+
+// Sends one statement on the object's connection. A failed lookup INSERT is
+// remembered so that its id leaves the cache.
+bool DatabaseVariables::runStatement(const queue_item& item)
+{
+    wxString error;
+    SmartPointer<ResultSet> rs = m_connection->execute(item.sql, error);
+    if (!rs.isNull())
+        return true;
+    logMessage(kSource, "Query(Error): " + item.sql);
+    if (item.kind != kindNone) {
+        wxCriticalSectionLocker lock(m_queueLock);
+        m_failed.append(item);
+    }
+    return false;
+}
+
+// A statement that threw (a lost connection, for instance): reported, and
+// the writer goes on with the next statement instead of ending with a full
+// queue. The box is shown without waiting, so the queue keeps moving.
+void DatabaseVariables::writerFailed(const queue_item& item, const wxString& message, bool known)
+{
+    logMessage("DatabaseVariables::Entry (Error)", known ? "Exception caught: " + message : "Unknown exception caught.");
+    logMessage(kSource, "Query(Error): " + item.sql);
+    wxMessageBoxVL3Async("An error occurred in the internal import thread.\n\nException: " + message, "Fatal Error",
+                         wxOK | wxICON_ERROR, nullptr, false);
+    if (item.kind != kindNone) {
+        wxCriticalSectionLocker lock(m_queueLock);
+        m_failed.append(item);
+    }
+}
+
+wxThread::ExitCode DatabaseVariables::Entry()
+{
+    logMessage("HandHistoryDatabaseImport::DatabaseVariables::Entry", "Beginning thread.");
+    wxThreadInitialize("HandHistoryDatabaseImport::DatabaseVariables");
+    m_idleEvent->SetEvent();
+    bool wasEmpty = true;
+    for (;;) {
+        if (wasEmpty) {
+            m_workEvent->WaitForEvent();
+            if (m_running)
+                m_workEvent->ResetEvent();
+        } else {
+            // More statements wait: give other threads their turn, without
+            // the fixed 1 ms pause that would cap the writer below a
+            // thousand statements a second (a tournament hand queues three).
+            wxThread::Yield();
+        }
+        bool stop = !m_running || ApplicationOptions::isExiting();
+        queue_item item;
+        {
+            wxCriticalSectionLocker lock(m_queueLock);
+            if (queuedCount() == 0) {
+                if (stop)
+                    break;
+                continue;
+            }
+            m_idleEvent->ResetEvent();
+            item = takeFirst();
+            wasEmpty = queuedCount() == 0;
+            m_executing = true;
+        }
+        if (!item.sql.empty()) {
+            // The thread outlives a failing statement or a lost connection:
+            // the statement is reported and dropped, the queue goes on.
+            try {
+                runStatement(item);
+            } catch (const std::exception& e) {
+                writerFailed(item, wxString::FromUTF8(e.what()), true);
+            } catch (...) {
+                writerFailed(item, "Unknown", false);
+            }
+        }
+        {
+            wxCriticalSectionLocker lock(m_queueLock);
+            m_executing = false;
+            if (queuedCount() == 0)
+                wasEmpty = true;
+            if (wasEmpty)
+                m_idleEvent->SetEvent();
+        }
+    }
+    {
+        wxCriticalSectionLocker lock(m_queueLock);
+        m_executing = false;
+        m_idleEvent->SetEvent();
+        logMessage("DatabaseVariables::Entry", wxString::Format("%d queries remain.", queuedCount()));
+    }
+    return 0;
+}
+
+int DatabaseVariables::queuedCount() const
+{
+    return m_queue.getSize() - m_queueHead;
+}
+
+// Takes the oldest statement; the taken slots are dropped once the queue has
+// run empty, so a long queue is not shifted at every take.
+DatabaseVariables::queue_item DatabaseVariables::takeFirst()
+{
+    queue_item item = m_queue.access(m_queueHead);
+    m_queue.access(m_queueHead) = queue_item();
+    if (++m_queueHead == m_queue.getSize()) {
+        m_queue = Array<queue_item>();
+        m_queueHead = 0;
+    }
+    return item;
+}
+
+void DatabaseVariables::queue(const wxString& sql, int kind, int id)
+{
+    queue_item item;
+    item.sql = wxString(sql.wc_str());
+    item.kind = kind;
+    item.id = id;
+    bool direct = false;
+    {
+        wxCriticalSectionLocker lock(m_queueLock);
+        // Without a writer (it could not start, or it has stopped because the
+        // application is exiting) the caller sends the statement itself.
+        direct = !m_threadStarted || !IsAlive();
+        if (!direct)
+            m_queue.append(item);
+    }
+    if (direct) {
+        try {
+            runStatement(item);
+        } catch (const std::exception& e) {
+            writerFailed(item, wxString::FromUTF8(e.what()), true);
+        }
+        return;
+    }
+    m_workEvent->SetEvent();
+}
+
+void DatabaseVariables::execute(wxString sql)
+{
+    queue(sql, kindNone, 0);
+}
+
+void DatabaseVariables::waitForEmpty()
+{
+    for (;;) {
+        {
+            wxCriticalSectionLocker lock(m_queueLock);
+            if (queuedCount() == 0 && !m_executing)
+                return;
+            if (!m_threadStarted || !IsAlive())
+                return;
+            m_idleEvent->ResetEvent();
+        }
+        // The writer sets the event after the statement that empties the
+        // queue; the bound only guards against a writer that died meanwhile.
+        m_idleEvent->WaitForEvent(1000);
+    }
+}
+
+bool DatabaseVariables::isFlushed()
+{
+    wxCriticalSectionLocker lock(m_queueLock);
+    return queuedCount() == 0 && !m_executing;
+}
+
+// The importer whose connections a wait must cover: the one that holds the
+// object on the calling thread. An importer that has released the object is
+// never reached, and another thread's importer is never driven from here.
+HandHistoryDatabaseImport* DatabaseVariables::waitingImporter()
+{
+    wxMutexLocker lock(m_lock);
+    wxThreadIdType self = wxThread::GetCurrentId();
+    for (int i = 0; i < m_holders.getSize(); ++i)
+        if (m_holders.access(i).thread == self && m_holders.access(i).importer)
+            return m_holders.access(i).importer;
+    return nullptr;
+}
+
+void DatabaseVariables::waitForImporter()
+{
+    HandHistoryDatabaseImport* importer = waitingImporter();
+    if (importer)
+        importer->findEmptyConnection(true);
+}
+
+void DatabaseVariables::handleAutoRate(bool holdem, bool omaha)
+{
+    if (!m_autoRate)
+        return;
+    waitForEmpty();
+    waitForImporter();
+    Array<wxString> names;
+    Array<int> sites;
+    {
+        wxMutexLocker lock(m_lock);
+        Array<player_info>* caches[2] = {&m_playersNew, &m_players};
+        for (Array<player_info>* cache : caches)
+            for (int i = 0; i < cache->getSize(); ++i) {
+                player_info& p = cache->access(i);
+                if (!p.rate_pending)
+                    continue;
+                sites.append(p.id_site);
+                names.append(p.player_name);
+                p.rate_pending = false;
+            }
+    }
+    wxString error;
+    AutoRate::inst()->ratePlayers(m_connection, names, sites, nullptr, nullptr, holdem, omaha, error);
+}
+
+std::wstring DatabaseVariables::registeredKey(const wxString& handNo, int siteId)
+{
+    return std::to_wstring(siteId) + L":" + handNo.ToStdWstring();
+}
+
+bool DatabaseVariables::regHandExists(const wxString& handNo, int siteId)
+{
+    wxMutexLocker lock(m_lock);
+    m_lastHandNo.clear();
+    if (!m_registeredIndex.insert(registeredKey(handNo, siteId)).second)
+        return true;
+    m_registeredHands.append(handNo);
+    m_registeredSites.append(siteId);
+    return true;
+}
+
+bool DatabaseVariables::handExists(wxString handNo, int siteId, wxString game, bool tourney)
+{
+    wxMutexLocker lock(m_lock);
+    // The memo answers only for the same hand of the same site.
+    if (!m_lastHandNo.empty() && handNo == m_lastHandNo && siteId == m_lastHandSite)
+        return m_lastHandExists;
+    bool exists = m_registeredIndex.count(registeredKey(handNo, siteId)) > 0;
+    if (!exists) {
+        wxString table = wxString(tourney ? "tourney_" : "") + (game.Lower() == "holdem" ? "holdem" : "omaha") +
+                         "_hand_summary";
+        wxString sql = "SELECT id_hand FROM " + table + " WHERE hand_no = " + PostgresConnection::quoteLiteral(handNo) +
+                       wxString::Format(" AND id_site = %d;", siteId);
+        wxString error;
+        SmartPointer<ResultSet> rs = m_connection->execute(sql, error);
+        exists = !rs.isNull() && rs->next();
+    }
+    m_lastHandNo = handNo;
+    m_lastHandSite = siteId;
+    m_lastHandExists = exists;
+    return exists;
+}
+
+int DatabaseVariables::nextHandId(bool holdem, bool tourney)
+{
+    wxMutexLocker lock(m_lock);
+    int& counter = holdem ? (tourney ? m_nextTourneyHoldemHandId : m_nextHoldemHandId)
+                          : (tourney ? m_nextTourneyOmahaHandId : m_nextOmahaHandId);
+    return counter++;
+}
+
+void DatabaseVariables::resyncHandId(bool holdem, bool tourney)
+{
+    wxMutexLocker lock(m_lock);
+    wxString table = wxString(tourney ? "tourney_" : "") + (holdem ? "holdem" : "omaha") + "_hand_summary";
+    int& counter = holdem ? (tourney ? m_nextTourneyHoldemHandId : m_nextHoldemHandId)
+                          : (tourney ? m_nextTourneyOmahaHandId : m_nextOmahaHandId);
+    int next = readMax("SELECT max(id_hand) FROM " + table + ";");
+    if (next > counter)
+        counter = next;
+}

@@ -1,0 +1,319 @@
+// HandHistoryDatabaseImport::DatabaseVariables: the import state of one
+// database, shared by every importer that writes into it at the same time.
+//
+// - Id caches of the lookup rows (players, tables, actions, Omaha suits, hand
+//   ranks, limits and blind levels) and the next-id counters of every row kind
+//   the import creates, read once from the database when the object is made.
+// - Cash-game sessions and tournaments of the import.
+// - A writer thread with its own pooled connection: the INSERTs of new lookup
+//   rows are queued and sent one at a time, in queue order, while the import
+//   goes on.
+//
+// Objects live in a process-wide registry keyed by database name and are
+// reference-counted: get() once per database name at the start of a run,
+// release() once per get() at its end.
+//
+// Locks, always taken in this order: the registry mutex, m_lock (re-entrant,
+// over caches, counters, sessions and tournaments), m_queueLock (the queue
+// only). The writer thread takes only m_queueLock.
+//
+// Ids come from the in-memory counters, which start after the database's
+// largest id. When a queued lookup INSERT fails (for instance because another
+// program added a row with that id), its entry leaves the cache and the
+// counter moves past the table's new maximum, so the next hand that needs the
+// row creates it again under a free id.
+#pragma once
+
+#include "Foundation/Array.h"
+#include "Database/Connection.h"
+#include "HandModel/HandHistoryDatabase.h"
+#include "Import/HandHistoryDatabaseImport.h"
+#include "Foundation/VlxEvent.h"
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+#include <wx/thread.h>
+
+#include <string>
+#include <unordered_set>
+
+class HandHistoryDatabaseImport::DatabaseVariables : public wxThread
+{
+public:
+    // One session of one player in memory.
+    struct session_info_sub
+    {
+        int site = 0;
+        int limit = 0;
+        int table = 0;
+        int seat = 0;
+        wxString game;
+        int id = 0;
+        double pot = 0;
+        double won = 0;
+        double rake = 0;
+        double mgr = 0;
+        int hands = 0;
+        int hands_won = 0;
+        int players = 0;
+        int players_flop = 0;
+        wxDateTime start;
+        wxDateTime end;
+        bool stored = false;
+        bool dirty = false;
+    };
+
+    // The session cache entry of one player.
+    struct session_info
+    {
+        int player = 0;
+        wxString name;
+        Array<session_info_sub> sessions;
+        int used = 0;
+    };
+
+    // One merge: the session old_id was absorbed by new_id.
+    struct session_delete_info
+    {
+        int old_id = 0;
+        int new_id = 0;
+    };
+
+    // One tournament in memory.
+    struct tourney_info
+    {
+        int id = 0;
+        int site = 0;
+        int table_type = 0;
+        int type = 0;
+        wxString game;
+        wxString number;
+        wxDateTime start;
+        wxDateTime end;
+        double buyin = 0;
+        double fee = 0;
+        wxString first_hand;
+        wxString last_hand;
+        wxString summary;
+        int target = 0;
+        int players = 0;
+        bool count_final = false;
+        wxString player_list;
+    };
+
+    // The object of database, created on first use; one reference more.
+    // Throws Exception when the object cannot be made.
+    static DatabaseVariables* get(wxString database, HandHistoryDatabaseImport* importer, bool immediate);
+    // One reference less; the last one stops the writer (after it has sent
+    // everything queued) and destroys the object. importer is the caller,
+    // so that the object never waits on an importer that has gone.
+    static void release(DatabaseVariables* vars, HandHistoryDatabaseImport* importer = nullptr);
+
+    // The writer queue.
+    void execute(wxString sql);
+    void waitForEmpty();
+    bool isFlushed();
+
+    void handleAutoRate(bool holdem, bool omaha);
+    bool regHandExists(const wxString& handNo, int siteId);
+    bool handExists(wxString handNo, int siteId, wxString game, bool tourney);
+
+    // Lookup ids.
+    int getPlayerID(wxString name, int siteId, bool keepUnmarked, bool ownId);
+    int getTableID(wxString name, const HandHistoryDatabase::hand_info& hand);
+    int getActionID(wxString action);
+    int getSuitsID(wxString suits);
+    int getHandRankID(wxString text);
+    int getTourneyTableTypeID(const wxString& description);
+    int getLimitID(wxString name, bool tourney, const HandHistoryDatabase::hand_info& hand);
+
+    // INSERT texts of new lookup rows.
+    static wxString generateSQL(player_info& player);
+    static wxString generateHoldemSQL(table_info& table);
+    static wxString generateOmahaSQL(table_info& table);
+    wxString generateHoldemSQL(limit_info& limit);
+    wxString generateOmahaSQL(limit_info& limit);
+
+    // Cash-game sessions.
+    bool processSession(int player, int& limit, int table, int* sessionOut, HandHistoryDatabase::hand_info const& hand,
+                        HandHistoryDatabase::player_info const& playerInfo, wxString& error, int depth);
+    void processSessionUndo(int session, HandHistoryDatabase::hand_info const& hand,
+                            HandHistoryDatabase::player_info const& playerInfo);
+    int checkSessionUpdate(int session, wxString const& game);
+    bool flushSessions(wxString& error);
+
+    // Tournaments and their summaries.
+    bool processTourney(wxString tourneyNo, int* tourneyId, HandHistoryDatabase::hand_info const& hand,
+                        wxString& error, HandHistoryDatabase::tourney_summary_info& summaryInfo);
+    bool processTourneyRebuysAddons(wxString tourneyNo, int* tourneyId, HandHistoryDatabase::hand_info const& hand,
+                                    wxString& error, HandHistoryDatabase::tourney_summary_info& summaryInfo,
+                                    wxString& batch, int index);
+    bool tourneyRetrieve(wxString tourneyNo, int site, tourney_info& info, wxString& error);
+    bool processTourneySummary(HandHistoryDatabase::tourney_summary_info const& summaryInfo, bool isSummary,
+                               wxString& text, wxString& error);
+
+    // Hands out the next hand id of a family and advances the counter.
+    int nextHandId(bool holdem, bool tourney);
+    // After a hand-id key conflict (rows another program added): moves the
+    // family's counter past the table's largest stored id.
+    void resyncHandId(bool holdem, bool tourney);
+
+    const wxString& getDatabase() const { return m_database; }
+    int getRefCount() const { return m_refCount; }
+    bool getOverwriteSummary() const { return m_overwriteSummary; }
+    // Number of live objects in the registry.
+    static int registeredCount();
+
+protected:
+    ExitCode Entry() override;
+
+private:
+    // Kinds of the queued lookup INSERTs, so that a failure can be undone.
+    enum lookup_kind
+    {
+        kindNone = 0,
+        kindPlayer,
+        kindHoldemTable,
+        kindOmahaTable,
+        kindHoldemLimit,
+        kindHoldemBlinds,
+        kindOmahaLimit,
+        kindOmahaBlinds,
+        kindAction,
+        kindSuits,
+    };
+
+    struct queue_item
+    {
+        wxString sql;
+        int kind = kindNone;
+        int id = 0;
+    };
+
+    DatabaseVariables(wxString database, HandHistoryDatabaseImport* importer, bool immediate);
+    ~DatabaseVariables() override;
+    void end();
+
+    void queue(const wxString& sql, int kind, int id);
+    int queuedCount() const;
+    queue_item takeFirst();
+    bool runStatement(const queue_item& item);
+    void writerFailed(const queue_item& item, const wxString& message, bool known);
+    void forgetFailedLookups();
+    void forgetLookup(int kind, int id);
+    int readMax(const wxString& sql);
+    HandHistoryDatabaseImport* waitingImporter();
+    void waitForImporter();
+
+    void loadLimits();
+    void loadPlayers();
+    void loadTables();
+    void loadActions();
+    void loadSuits();
+    void loadHandRanks();
+
+    session_info* sessionEntry(int player, const wxString& name, bool& flushFailed, wxString& error);
+    bool sessionMatches(const session_info_sub& session, int limit, int table, const wxString& prefix,
+                        const HandHistoryDatabase::hand_info& hand, int seat);
+    void mergeSessions(session_info& entry, int index);
+    int undoInSessions(int id, const wxString& prefix, const HandHistoryDatabase::hand_info& hand,
+                       const HandHistoryDatabase::player_info& playerInfo);
+    int findTourney(const wxString& number, const wxString& prefix, int site);
+    bool processTourneySummaryPass(HandHistoryDatabase::tourney_summary_info const& summaryInfo, bool isSummary,
+                                   wxString& text, wxString& error, bool repeated);
+    void reportProgress(const wxString& text);
+    int newTourneyElement(const wxString& prefix, const wxDateTime& start, const wxDateTime& end);
+    bool insertTourneyRow(tourney_info& info, wxString& error);
+    bool addTourneyPlayer(tourney_info& t, const wxString& name);
+
+    static wxMutex m_stMutex;
+    static Array<DatabaseVariables*> m_stVars;
+
+    bool m_lastHandExists = false;
+    wxString m_lastHandNo;
+    int m_lastHandSite = 0;
+    Array<tourney_info> m_tourneys;
+    SmartPointer<Connection> m_connection;
+    wxString m_database;
+    bool m_autoRate = false;
+    bool m_calculateAddons = false;
+    bool m_overwriteSummary = false;
+    HandHistoryDatabaseImport* m_importer = nullptr;
+    // Importers holding a reference, one entry per get(), with the thread
+    // that took it: waits for an importer's connections run only on that
+    // importer's own thread.
+    struct holder_info
+    {
+        HandHistoryDatabaseImport* importer = nullptr;
+        wxThreadIdType thread = 0;
+    };
+    Array<holder_info> m_holders;
+    void addHolder(HandHistoryDatabaseImport* importer);
+    Array<wxString> m_registeredHands;
+    Array<int> m_registeredSites;
+    // Site and hand number of every registered hand, for the look-ups: the
+    // list grows with every hand of an import.
+    std::unordered_set<std::wstring> m_registeredIndex;
+    static std::wstring registeredKey(const wxString& handNo, int siteId);
+    bool m_autoTreatAs = false;
+    Array<limit_info> m_holdemLimits;
+    Array<limit_info> m_omahaLimits;
+    Array<table_info> m_holdemTables;
+    Array<table_info> m_holdemTablesNew;
+    Array<table_info> m_omahaTables;
+    Array<table_info> m_omahaTablesNew;
+    Array<player_info> m_players;
+    Array<player_info> m_playersNew;
+    Array<handrank_group> m_handRanks;
+    Array<action_info> m_actions;
+    Array<action_info> m_actionsNew;
+    Array<suits_info> m_suits;
+    Array<suits_info> m_suitsNew;
+    Array<session_info> m_sessions;
+    int m_sessionNext = 0;
+    int m_sessionCount = 0;
+    Array<int> m_removedHoldemSessions;
+    Array<int> m_removedOmahaSessions;
+    Array<session_delete_info> m_holdemSessionMerges;
+    Array<session_delete_info> m_omahaSessionMerges;
+    int m_tourneyCount = 0;
+    // Merges since the last flush: their statistics rows are re-pointed once
+    // more in the flush, after the importer's copies have all arrived.
+    Array<session_delete_info> m_holdemRepoints;
+    Array<session_delete_info> m_omahaRepoints;
+
+    int m_nextHoldemHandId = 1;
+    int m_nextOmahaHandId = 1;
+    int m_nextHoldemSessionId = 1;
+    int m_nextOmahaSessionId = 1;
+    int m_nextTourneyHoldemHandId = 1;
+    int m_nextTourneyOmahaHandId = 1;
+    int m_nextHoldemTourneyId = 1;
+    int m_nextOmahaTourneyId = 1;
+    int m_nextHoldemLimitId = 1;
+    int m_nextOmahaLimitId = 1;
+    int m_nextHoldemBlindsId = 1;
+    int m_nextOmahaBlindsId = 1;
+    int m_nextHoldemTableId = 1;
+    int m_nextOmahaTableId = 1;
+    int m_nextPlayerId = 1;
+    int m_nextActionId = 1;
+    int m_nextSuitsId = 1;
+
+    int m_refCount = 0;
+    bool m_newServer = false;
+    wxMutex m_lock{wxMUTEX_RECURSIVE};
+    volatile bool m_running = false;
+    // The writer thread runs; without it execute() sends at once.
+    bool m_threadStarted = false;
+    wxCriticalSection m_queueLock;
+    Array<queue_item> m_queue;
+    // Index of the oldest statement still waiting in m_queue.
+    int m_queueHead = 0;
+    // A statement taken from the queue is being sent.
+    bool m_executing = false;
+    // Lookup INSERTs that failed, waiting to be taken out of the caches.
+    Array<queue_item> m_failed;
+    VlxEvent* m_idleEvent = nullptr;
+    VlxEvent* m_workEvent = nullptr;
+};

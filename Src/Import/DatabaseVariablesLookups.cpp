@@ -1,0 +1,590 @@
+// The lookup id caches of DatabaseVariables: players, tables, actions, Omaha
+// suits, hand ranks, table types, limits and blind levels.
+#include "Import/DatabaseVariables.h"
+
+#include "Tournaments/CurrencyManager.h"
+#include "Database/ConnectionManager.h"
+#include "Database/LookupManager.h"
+#include "Database/PostgresConnection.h"
+#include "Foundation/Exception.h"
+#include "Foundation/NumberUtil.h"
+#include "Tournaments/TourneyDetect.h"
+
+#include <algorithm>
+
+using DatabaseVariables = HandHistoryDatabaseImport::DatabaseVariables;
+using player_info = HandHistoryDatabaseImport::player_info;
+using cmp_player_info = HandHistoryDatabaseImport::cmp_player_info;
+using table_info = HandHistoryDatabaseImport::table_info;
+using limit_info = HandHistoryDatabaseImport::limit_info;
+
+namespace {
+
+int comparePlayer(const player_info& player, const cmp_player_info& key)
+{
+    if (player.id_site != key.id_site)
+        return player.id_site < key.id_site ? -1 : 1;
+    return player.player_name_search.compare(key.search);
+}
+
+int compareTable(const table_info& table, const wxString& name)
+{
+    return table.table_name.compare(name);
+}
+
+// Count and maximum of a lookup table: false when the table has no rows.
+bool countAndMax(SmartPointer<Connection>& connection, const wxString& sql, int& count, int& max)
+{
+    SmartPointer<ResultSet> rs = connection->execute(sql);
+    if (rs.isNull() || !rs->next())
+        return false;
+    count = rs->getInt(0);
+    max = rs->getInt(1);
+    return count != 0;
+}
+
+bool sameText(const wxString& a, const wxString& b)
+{
+    return a.length() == b.length() && a == b;
+}
+
+wxString literal(const wxString& text)
+{
+    return PostgresConnection::quoteLiteral(text);
+}
+
+} // namespace
+
+void DatabaseVariables::loadPlayers()
+{
+    m_players = Array<player_info>();
+    m_playersNew = Array<player_info>();
+    int count = 0, max = 0;
+    if (countAndMax(m_connection, "SELECT count(*), max(id_player) FROM player;", count, max)) {
+        m_players = Array<player_info>(count, count > 10 ? count : 10);
+        m_nextPlayerId = max + 1;
+        SmartPointer<ResultSet> rs = m_connection->execute(
+            "SELECT id_player, id_player_alias, id_site, player_name, player_name_search FROM player ORDER by "
+            "id_site ASC, player_name_search ASC;");
+        for (int i = 0; !rs.isNull() && i < count && rs->next(); ++i) {
+            player_info& p = m_players.access(i);
+            p.id_player = rs->getInt(0);
+            p.id_player_alias = rs->getInt(1);
+            p.id_site = rs->getInt(2);
+            p.player_name = rs->getString(3);
+            p.player_name_search = rs->getString(4);
+        }
+    }
+    if (m_players.getSize() == 0) {
+        // A database without players gets the two placeholders that hand rows
+        // name for split pots and missing low winners.
+        const struct {
+            int id;
+            const char* name;
+        } placeholders[] = {{0, "[Split Pot]"}, {-1, "[No Low Winner]"}};
+        for (const auto& ph : placeholders) {
+            player_info p;
+            p.id_player = ph.id;
+            p.player_name = ph.name;
+            p.player_name_search = ph.name;
+            wxString error;
+            if (m_connection->execute(generateSQL(p), error).isNull())
+                throw Exception(error);
+            if (ph.id == 0)
+                m_players.append(p);
+            else
+                m_players.insert(p, 0);
+        }
+    } else if (m_newServer) {
+        // The server's collation is not byte order: sort as the searches compare.
+        player_info* data = m_players.accessData();
+        std::sort(data, data + m_players.getSize(), [](const player_info& a, const player_info& b) {
+            if (a.id_site != b.id_site)
+                return a.id_site < b.id_site;
+            return a.player_name_search.compare(b.player_name_search) < 0;
+        });
+    }
+}
+
+void DatabaseVariables::loadTables()
+{
+    const struct {
+        const char* count;
+        const char* rows;
+        Array<table_info>* loaded;
+        Array<table_info>* created;
+        int* counter;
+    } kinds[] = {
+        {"SELECT count(*), max(id_table) FROM holdem_table;",
+         "SELECT id_table, table_name FROM holdem_table ORDER BY table_name ASC;", &m_holdemTables, &m_holdemTablesNew,
+         &m_nextHoldemTableId},
+        {"SELECT count(*), max(id_table) FROM omaha_table;",
+         "SELECT id_table, table_name FROM omaha_table ORDER BY table_name ASC;", &m_omahaTables, &m_omahaTablesNew,
+         &m_nextOmahaTableId},
+    };
+    for (const auto& kind : kinds) {
+        *kind.loaded = Array<table_info>();
+        *kind.created = Array<table_info>();
+        int count = 0, max = 0;
+        if (!countAndMax(m_connection, kind.count, count, max))
+            continue;
+        *kind.loaded = Array<table_info>(count, count > 10 ? count : 10);
+        *kind.counter = max + 1;
+        SmartPointer<ResultSet> rs = m_connection->execute(kind.rows);
+        for (int i = 0; !rs.isNull() && i < count && rs->next(); ++i) {
+            kind.loaded->access(i).id_table = rs->getInt(0);
+            kind.loaded->access(i).table_name = rs->getString(1);
+        }
+        // Sorted in byte order whatever the server's collation, so that the
+        // look-ups can search it binarily.
+        table_info* data = kind.loaded->accessData();
+        std::sort(data, data + kind.loaded->getSize(),
+                  [](const table_info& a, const table_info& b) { return a.table_name.compare(b.table_name) < 0; });
+    }
+}
+
+void DatabaseVariables::loadActions()
+{
+    m_actions = Array<action_info>();
+    m_actionsNew = Array<action_info>();
+    m_nextActionId = 1;
+    int count = 0, max = 0;
+    if (!countAndMax(m_connection, "SELECT count(*), max(id_action) FROM lookup_actions;", count, max))
+        return;
+    m_actions = Array<action_info>(count, count > 10 ? count : 10);
+    m_nextActionId = max + 1;
+    SmartPointer<ResultSet> rs = m_connection->execute("SELECT id_action, action FROM lookup_actions ORDER by id_action ASC;");
+    for (int i = 0; !rs.isNull() && i < count && rs->next(); ++i) {
+        m_actions.access(i).id_action = rs->getInt(0);
+        m_actions.access(i).action = rs->getString(1);
+    }
+}
+
+void DatabaseVariables::loadSuits()
+{
+    m_suits = Array<suits_info>();
+    m_suitsNew = Array<suits_info>();
+    m_nextSuitsId = 1;
+    int count = 0, max = 0;
+    if (!countAndMax(m_connection, "SELECT count(*), max(id_suits) FROM lookup_suits_omaha;", count, max))
+        return;
+    m_suits = Array<suits_info>(count, count > 10 ? count : 10);
+    m_nextSuitsId = max + 1;
+    SmartPointer<ResultSet> rs =
+        m_connection->execute("SELECT id_suits, suits FROM lookup_suits_omaha ORDER BY id_suits ASC;");
+    for (int i = 0; !rs.isNull() && i < count && rs->next(); ++i) {
+        m_suits.access(i).id_suits = rs->getInt(0);
+        m_suits.access(i).suits = rs->getString(1);
+    }
+}
+
+void DatabaseVariables::loadHandRanks()
+{
+    m_handRanks = Array<handrank_group>();
+    SmartPointer<ResultSet> rs = m_connection->execute("SELECT id_hand_rank, group_name, group_details FROM lookup_hand_ranks;");
+    if (rs.isNull())
+        return;
+    handrank_group current;
+    while (rs->next()) {
+        wxString name = rs->getString(1);
+        if (name != current.group_name) {
+            if (!current.group_name.empty())
+                m_handRanks.append(current);
+            current = handrank_group();
+            current.group_name = name;
+        }
+        handrank_info entry;
+        entry.id_hand_rank = rs->getInt(0);
+        entry.group_details = rs->getString(2);
+        current.entries.append(entry);
+    }
+    m_handRanks.append(current);
+}
+
+void DatabaseVariables::loadLimits()
+{
+    m_holdemLimits = Array<limit_info>();
+    m_omahaLimits = Array<limit_info>();
+    const struct {
+        const char* count;
+        const char* rows;
+        Array<limit_info>* cache;
+        int* counter;
+        bool tourney;
+        bool omaha;
+    } steps[] = {
+        {"SELECT count(*), max(id_limit) FROM holdem_limit;",
+         "SELECT id_limit, limit_name, amt_bb, amt_sb, flg_nlpl, limit_currency FROM holdem_limit;", &m_holdemLimits,
+         &m_nextHoldemLimitId, false, false},
+        {"SELECT count(*), max(id_blinds) FROM tourney_holdem_blinds;",
+         "SELECT id_blinds, blinds_name, amt_bb, amt_sb, flg_nlpl FROM tourney_holdem_blinds;", &m_holdemLimits,
+         &m_nextHoldemBlindsId, true, false},
+        {"SELECT count(*), max(id_limit) FROM omaha_limit;",
+         "SELECT id_limit, limit_name, amt_bb, amt_sb, flg_nlpl, flg_lo, limit_currency FROM omaha_limit;",
+         &m_omahaLimits, &m_nextOmahaLimitId, false, true},
+        {"SELECT count(*), max(id_blinds) FROM tourney_omaha_blinds;",
+         "SELECT id_blinds, blinds_name, amt_bb, amt_sb, flg_nlpl, flg_lo FROM tourney_omaha_blinds;", &m_omahaLimits,
+         &m_nextOmahaBlindsId, true, true},
+    };
+    for (const auto& step : steps) {
+        int count = 0, max = 0;
+        if (!countAndMax(m_connection, step.count, count, max))
+            continue;
+        *step.counter = max + 1;
+        SmartPointer<ResultSet> rs = m_connection->execute(step.rows);
+        for (int i = 0; i < count; ++i) {
+            limit_info limit;
+            limit.tourney = step.tourney;
+            if (!rs.isNull() && rs->next()) {
+                limit.id = rs->getInt(0);
+                limit.name = rs->getString(1);
+                limit.big = rs->getDouble(2);
+                limit.small = rs->getDouble(3);
+                limit.nlpl = rs->getBool(4);
+                int next = 5;
+                if (step.omaha)
+                    limit.lo = rs->getBool(next++);
+                if (!step.tourney)
+                    limit.currency = rs->getString(next).Trim();
+            }
+            step.cache->append(limit);
+        }
+    }
+}
+
+// Lookup INSERTs that the writer could not send leave the caches, and the
+// counter of their table moves past the table's stored maximum, so the row is
+// created again under a free id when a hand needs it.
+void DatabaseVariables::forgetFailedLookups()
+{
+    Array<queue_item> failed;
+    {
+        wxCriticalSectionLocker lock(m_queueLock);
+        if (m_failed.getSize() == 0)
+            return;
+        failed = m_failed;
+        m_failed = Array<queue_item>();
+    }
+    wxMutexLocker lock(m_lock);
+    for (int i = 0; i < failed.getSize(); ++i)
+        forgetLookup(failed.access(i).kind, failed.access(i).id);
+}
+
+void DatabaseVariables::forgetLookup(int kind, int id)
+{
+    auto dropById = [id](auto& cache, auto idOf) {
+        for (int i = cache.getSize() - 1; i >= 0; --i)
+            if (idOf(cache.access(i)) == id)
+                cache.remove(i);
+    };
+    auto raise = [this](int& counter, const wxString& sql) {
+        int next = readMax(sql);
+        if (next > counter)
+            counter = next;
+    };
+    switch (kind) {
+    case kindPlayer:
+        dropById(m_playersNew, [](const player_info& p) { return p.id_player; });
+        raise(m_nextPlayerId, "SELECT max(id_player) FROM player;");
+        break;
+    case kindHoldemTable:
+        dropById(m_holdemTablesNew, [](const table_info& t) { return t.id_table; });
+        raise(m_nextHoldemTableId, "SELECT max(id_table) FROM holdem_table;");
+        break;
+    case kindOmahaTable:
+        dropById(m_omahaTablesNew, [](const table_info& t) { return t.id_table; });
+        raise(m_nextOmahaTableId, "SELECT max(id_table) FROM omaha_table;");
+        break;
+    case kindHoldemLimit:
+    case kindHoldemBlinds:
+    case kindOmahaLimit:
+    case kindOmahaBlinds: {
+        bool tourney = kind == kindHoldemBlinds || kind == kindOmahaBlinds;
+        Array<limit_info>& cache = (kind == kindHoldemLimit || kind == kindHoldemBlinds) ? m_holdemLimits : m_omahaLimits;
+        for (int i = cache.getSize() - 1; i >= 0; --i)
+            if (cache.access(i).id == id && cache.access(i).tourney == tourney) {
+                cache.remove(i);
+                break;
+            }
+        if (kind == kindHoldemLimit)
+            raise(m_nextHoldemLimitId, "SELECT max(id_limit) FROM holdem_limit;");
+        else if (kind == kindHoldemBlinds)
+            raise(m_nextHoldemBlindsId, "SELECT max(id_blinds) FROM tourney_holdem_blinds;");
+        else if (kind == kindOmahaLimit)
+            raise(m_nextOmahaLimitId, "SELECT max(id_limit) FROM omaha_limit;");
+        else
+            raise(m_nextOmahaBlindsId, "SELECT max(id_blinds) FROM tourney_omaha_blinds;");
+        break;
+    }
+    case kindAction:
+        dropById(m_actionsNew, [](const action_info& a) { return a.id_action; });
+        raise(m_nextActionId, "SELECT max(id_action) FROM lookup_actions;");
+        break;
+    case kindSuits:
+        dropById(m_suitsNew, [](const suits_info& s) { return s.id_suits; });
+        raise(m_nextSuitsId, "SELECT max(id_suits) FROM lookup_suits_omaha;");
+        break;
+    default:
+        break;
+    }
+}
+
+wxString DatabaseVariables::generateSQL(player_info& player)
+{
+    return wxString::Format("INSERT INTO player VALUES (%d, %d, ", player.id_player, player.id_site) +
+           literal(player.player_name) + ", " + literal(player.player_name_search) + ", 0, 0, 0, FALSE);";
+}
+
+wxString DatabaseVariables::generateHoldemSQL(table_info& table)
+{
+    return wxString::Format("INSERT INTO holdem_table VALUES (%d, ", table.id_table) + literal(table.table_name) + ");";
+}
+
+wxString DatabaseVariables::generateOmahaSQL(table_info& table)
+{
+    return wxString::Format("INSERT INTO omaha_table VALUES (%d, ", table.id_table) + literal(table.table_name) + ");";
+}
+
+int DatabaseVariables::getPlayerID(wxString name, int siteId, bool keepUnmarked, bool ownId)
+{
+    forgetFailedLookups();
+    wxMutexLocker lock(m_lock);
+    cmp_player_info key;
+    key.id_site = siteId;
+    key.search = name.Lower();
+    int position = 0;
+    int index = arrayFind(m_playersNew, key, comparePlayer, &position);
+    if (index >= 0) {
+        player_info& p = m_playersNew.access(index);
+        if (!keepUnmarked)
+            p.rate_pending = true;
+        return p.id_player;
+    }
+    index = arrayFind(m_players, key, comparePlayer);
+    if (index >= 0) {
+        player_info& p = m_players.access(index);
+        if (!keepUnmarked)
+            p.rate_pending = true;
+        return (p.id_player_alias != 0 && !ownId) ? p.id_player_alias : p.id_player;
+    }
+    player_info p;
+    p.id_player = m_nextPlayerId++;
+    p.id_site = siteId;
+    p.player_name = name;
+    p.player_name_search = key.search;
+    p.rate_pending = true;
+    m_playersNew.insert(p, position);
+    queue(generateSQL(p), kindPlayer, p.id_player);
+    return p.id_player;
+}
+
+int DatabaseVariables::getTableID(wxString name, const HandHistoryDatabase::hand_info& hand)
+{
+    forgetFailedLookups();
+    wxMutexLocker lock(m_lock);
+    bool holdem = hand.game == "Holdem";
+    Array<table_info>& loaded = holdem ? m_holdemTables : m_omahaTables;
+    Array<table_info>& created = holdem ? m_holdemTablesNew : m_omahaTablesNew;
+    int position = 0;
+    // Both caches are kept in byte order of the name, so the searches are
+    // binary whatever the server's collation.
+    int index = arrayFind(created, name, compareTable, &position);
+    if (index >= 0)
+        return created.access(index).id_table;
+    index = arrayFind(loaded, name, compareTable);
+    if (index >= 0)
+        return loaded.access(index).id_table;
+    table_info table;
+    table.id_table = (holdem ? m_nextHoldemTableId : m_nextOmahaTableId)++;
+    table.table_name = name;
+    created.insert(table, position);
+    queue(holdem ? generateHoldemSQL(table) : generateOmahaSQL(table), holdem ? kindHoldemTable : kindOmahaTable,
+          table.id_table);
+    return table.id_table;
+}
+
+int DatabaseVariables::getActionID(wxString action)
+{
+    if (action.empty())
+        return 0;
+    forgetFailedLookups();
+    wxMutexLocker lock(m_lock);
+    for (Array<action_info>* cache : {&m_actionsNew, &m_actions})
+        for (int i = 0; i < cache->getSize(); ++i)
+            if (sameText(cache->access(i).action, action))
+                return cache->access(i).id_action;
+    action_info entry;
+    entry.id_action = m_nextActionId++;
+    entry.action = action;
+    m_actionsNew.append(entry);
+    queue(wxString::Format("INSERT INTO lookup_actions VALUES (%d, ", entry.id_action) + literal(action) + ");",
+          kindAction, entry.id_action);
+    return entry.id_action;
+}
+
+int DatabaseVariables::getSuitsID(wxString suits)
+{
+    if (suits.empty())
+        return 0;
+    forgetFailedLookups();
+    wxMutexLocker lock(m_lock);
+    for (Array<suits_info>* cache : {&m_suitsNew, &m_suits})
+        for (int i = 0; i < cache->getSize(); ++i)
+            if (sameText(cache->access(i).suits, suits))
+                return cache->access(i).id_suits;
+    suits_info entry;
+    entry.id_suits = m_nextSuitsId++;
+    entry.suits = suits;
+    m_suitsNew.append(entry);
+    queue(wxString::Format("INSERT INTO lookup_suits_omaha VALUES (%d, ", entry.id_suits) + literal(suits) + ");",
+          kindSuits, entry.id_suits);
+    return entry.id_suits;
+}
+
+int DatabaseVariables::getHandRankID(wxString text)
+{
+    if (text.empty())
+        return 0;
+    wxMutexLocker lock(m_lock);
+    wxString group = text;
+    wxString details;
+    int comma = text.Find(", ");
+    if (comma != wxNOT_FOUND) {
+        group = text.Left(comma);
+        details = text.Mid(comma + 2);
+    }
+    for (int g = m_handRanks.getSize() - 1; g >= 0; --g) {
+        const handrank_group& entry = m_handRanks.access(g);
+        if (entry.group_name.CmpNoCase(group) != 0)
+            continue;
+        for (int i = 0; i < entry.entries.getSize(); ++i)
+            if (entry.entries.access(i).group_details.CmpNoCase(details) == 0)
+                return entry.entries.access(i).id_hand_rank;
+    }
+    if (text == "Royal Flush")
+        return getHandRankID("Straight Flush, Royal Flush");
+    return 0;
+}
+
+int DatabaseVariables::getTourneyTableTypeID(const wxString& description)
+{
+    wxMutexLocker lock(m_lock);
+    LookupManager* lookups = LookupManager::inst();
+    // The lookup cache serves the active database; for another database the
+    // type is read and added on this object's own connection, so its id is
+    // one of that database's.
+    bool active = sameText(ConnectionManager::inst()->getActiveDatabase(), m_database);
+    int id = active ? lookups->getTableType(description) : lookups->getTableType(m_connection, description);
+    if (id != -1)
+        return id;
+    int tables = 0, seats = 0;
+    wxString speed, flags;
+    wxString name = description;
+    if (TourneyDetect::detectLegacyTableTypeInfo(description, tables, seats, speed, flags))
+        name = TourneyDetect::getTableTypeDesc(tables, seats, speed, flags);
+    else
+        TourneyDetect::detectTableTypeInfo(description, tables, seats, speed, flags);
+    id = active ? lookups->addTableType(name, tables, seats, speed, flags)
+                : lookups->addTableType(m_connection, name, tables, seats, speed, flags);
+    // A type that could not be added counts as no type.
+    return id < 0 ? 0 : id;
+}
+
+wxString DatabaseVariables::generateHoldemSQL(limit_info& limit)
+{
+    if (limit.tourney)
+        return wxString::Format("INSERT INTO tourney_holdem_blinds VALUES (%d, ", limit.id) + literal(limit.name) +
+               wxString::Format(", %.2f, %.2f, %s, %d);", limit.small, limit.big, limit.nlpl ? "true" : "false",
+                                limit.mult);
+    return wxString::Format("INSERT INTO holdem_limit VALUES (%d, ", limit.id) + literal(limit.name) +
+           wxString::Format(", %.2f, %.2f, %s, %d, ", limit.small, limit.big, limit.nlpl ? "true" : "false",
+                            limit.mult) +
+           literal(limit.currency) + ");";
+}
+
+wxString DatabaseVariables::generateOmahaSQL(limit_info& limit)
+{
+    if (limit.tourney)
+        return wxString::Format("INSERT INTO tourney_omaha_blinds VALUES (%d, ", limit.id) + literal(limit.name) +
+               wxString::Format(", %.2f, %.2f, %s, %d, %s);", limit.small, limit.big, limit.nlpl ? "true" : "false",
+                                limit.mult, limit.lo ? "true" : "false");
+    return wxString::Format("INSERT INTO omaha_limit VALUES (%d, ", limit.id) + literal(limit.name) +
+           wxString::Format(", %.2f, %.2f, %s, %d, %s, ", limit.small, limit.big, limit.nlpl ? "true" : "false",
+                            limit.mult, limit.lo ? "true" : "false") +
+           literal(limit.currency) + ");";
+}
+
+int DatabaseVariables::getLimitID(wxString name, bool tourney, const HandHistoryDatabase::hand_info& hand)
+{
+    forgetFailedLookups();
+    wxMutexLocker lock(m_lock);
+    // A table-size suffix above 7 seats is not part of the limit.
+    if (name.EndsWith("max)")) {
+        int open = name.Find('(', true);
+        if (open != wxNOT_FOUND) {
+            wxString number = name.Mid(open + 1).BeforeFirst(' ');
+            long seats = 0;
+            if (!number.ToLong(&seats))
+                seats = 0;
+            if (seats > 7) {
+                name = name.Left(open > 0 ? open - 1 : 0);
+                name.Trim(true).Trim(false);
+            }
+        }
+    }
+    bool holdem = hand.game == "Holdem";
+    Array<limit_info>& cache = holdem ? m_holdemLimits : m_omahaLimits;
+    for (int i = 0; i < cache.getSize(); ++i)
+        if (cache.access(i).tourney == tourney && sameText(cache.access(i).name, name))
+            return cache.access(i).id;
+
+    limit_info limit;
+    int& counter = holdem ? (tourney ? m_nextHoldemBlindsId : m_nextHoldemLimitId)
+                          : (tourney ? m_nextOmahaBlindsId : m_nextOmahaLimitId);
+    limit.id = counter++;
+    limit.lo = !holdem && name.Contains(" Hi/Lo");
+    limit.name = name;
+    limit.tourney = tourney;
+    limit.nlpl = name.Contains("PL") || name.Contains("NL");
+    if (limit.nlpl) {
+        long mult = 0;
+        if (!ConnectionManager::inst()->getSetting(m_database, "nlpl_mult", "2").ToLong(&mult))
+            mult = 0;
+        limit.mult = (int)mult;
+    } else {
+        limit.mult = 1;
+    }
+    limit.currency = CurrencyManager::m_inst.getCurrencyFromLimit(name);
+    if (!limit.nlpl || name.Contains("/")) {
+        wxString stakes = name.BeforeFirst(' ');
+        wxString small = stakes.BeforeFirst('/');
+        wxString big = stakes.Contains("/") ? stakes.AfterFirst('/') : stakes;
+        limit.small = convertCurrencyToDollars(small);
+        limit.big = convertCurrencyToDollars(big);
+    } else {
+        limit.big = convertCurrencyToDollars(name.Contains(" ") ? name.BeforeFirst(' ') : wxString());
+        limit.small = 0;
+    }
+    if (limit.big == 0)
+        return -1;
+    if (limit.small == 0)
+        limit.small = 1.0;
+    cache.append(limit);
+    int kind = holdem ? (tourney ? kindHoldemBlinds : kindHoldemLimit) : (tourney ? kindOmahaBlinds : kindOmahaLimit);
+    queue(holdem ? generateHoldemSQL(limit) : generateOmahaSQL(limit), kind, limit.id);
+
+    wxString active = ConnectionManager::inst()->getActiveDatabase();
+    if (sameText(active, m_database)) {
+        LookupManager* lookups = LookupManager::inst();
+        if (holdem && !tourney)
+            lookups->setLimit(limit.id, limit.name, limit.currency, limit.small, limit.big, limit.nlpl, limit.mult);
+        else if (holdem)
+            lookups->setBlind(limit.id, limit.name, limit.small, limit.big, limit.nlpl, limit.mult);
+        else if (!tourney)
+            lookups->setOmahaLimit(limit.id, limit.name, limit.currency, limit.small, limit.big, limit.nlpl, limit.mult,
+                                   limit.lo);
+        else
+            lookups->setOmahaBlind(limit.id, limit.name, limit.small, limit.big, limit.nlpl, limit.mult, limit.lo);
+    }
+    return limit.id;
+}

@@ -1,0 +1,482 @@
+// Cash-game sessions of DatabaseVariables: one player's uninterrupted stay at
+// one table and seat, hands no more than 30 minutes apart.
+#include "Import/DatabaseVariables.h"
+
+#include "Database/LookupManager.h"
+#include "Foundation/Log.h"
+
+#include <cstdlib>
+
+using DatabaseVariables = HandHistoryDatabaseImport::DatabaseVariables;
+using session_info = DatabaseVariables::session_info;
+using session_info_sub = DatabaseVariables::session_info_sub;
+
+namespace {
+
+const wxTimeSpan kWindow = wxTimeSpan::Milliseconds(1800000);
+// A hand that matches no session even after a new one was started for it
+// would otherwise start sessions for ever.
+const int kMaxDepth = 4;
+
+wxString prefixOf(const wxString& game)
+{
+    return game == "Holdem" ? "holdem" : "omaha";
+}
+
+int minutesBetween(const wxDateTime& later, const wxDateTime& earlier)
+{
+    return (int)(later - earlier).GetMinutes();
+}
+
+int flopPlayers(const HandHistoryDatabase::hand_info& hand)
+{
+    int count = 0;
+    for (int i = 0; i < hand.players.getSize(); ++i)
+        if (hand.players.access(i).flop_rounds.getSize() > 0)
+            ++count;
+    return count;
+}
+
+// The player's share of the rake: what he collected over the raked pot.
+double rakeShare(const HandHistoryDatabase::hand_info& hand, const HandHistoryDatabase::player_info& player)
+{
+    double raked = hand.pot - hand.rake;
+    if (player.won > 0.001 && hand.rake > 0.001 && raked > 0.001)
+        return player.won / raked * hand.rake;
+    return 0;
+}
+
+void addHand(session_info_sub& s, const HandHistoryDatabase::hand_info& hand,
+             const HandHistoryDatabase::player_info& player, int sign)
+{
+    int count = hand.players.getSize();
+    s.pot += sign * hand.pot;
+    s.won += sign * (player.won - player.committed);
+    s.rake += sign * rakeShare(hand, player);
+    if (count > 0)
+        s.mgr += sign * hand.rake / count;
+    s.hands += sign;
+    if (player.won > 0.001)
+        s.hands_won += sign;
+    s.players += sign * count;
+    s.players_flop += sign * flopPlayers(hand);
+    s.dirty = true;
+}
+
+// A session of the hand's site, limit, table, seat and game.
+session_info_sub newSession(const HandHistoryDatabase::hand_info& hand, int limit, int table, int seat,
+                            const wxString& prefix)
+{
+    session_info_sub s;
+    s.site = hand.site_id;
+    s.limit = limit;
+    s.table = table;
+    s.seat = seat;
+    s.game = prefix;
+    return s;
+}
+
+bool withinWindow(const wxDateTime& start, const wxDateTime& end, const wxDateTime& time)
+{
+    return start <= time + kWindow && end >= time - kWindow;
+}
+
+} // namespace
+
+// The entry of a player in the cache, made when missing. A full cache is
+// written out and emptied first.
+session_info* DatabaseVariables::sessionEntry(int player, const wxString& name, bool& flushFailed, wxString& error)
+{
+    flushFailed = false;
+    for (int i = 0; i < m_sessionCount; ++i)
+        if (m_sessions.access(i).player == player)
+            return &m_sessions.access(i);
+    if (m_sessionNext >= m_sessions.getSize()) {
+        if (!flushSessions(error)) {
+            flushFailed = true;
+            return nullptr;
+        }
+        waitForEmpty();
+        for (int i = 0; i < m_sessions.getSize(); ++i) {
+            m_sessions.access(i).used = 0;
+            m_sessions.access(i).player = 0;
+        }
+        m_sessionNext = 0;
+        m_sessionCount = 0;
+    }
+    session_info& entry = m_sessions.access(m_sessionNext);
+    entry.player = player;
+    entry.name = name;
+    entry.used = 0;
+    if (entry.sessions.getSize() == 0)
+        entry.sessions = Array<session_info_sub>(4);
+    ++m_sessionNext;
+    if (m_sessionCount < m_sessions.getSize())
+        ++m_sessionCount;
+    return &entry;
+}
+
+bool DatabaseVariables::sessionMatches(const session_info_sub& s, int limit, int table, const wxString& prefix,
+                                       const HandHistoryDatabase::hand_info& hand, int seat)
+{
+    if (s.id == -1 || s.table != table || s.game != prefix)
+        return false;
+    // Sessions never span a change of betting structure; a session of the
+    // hand's own limit is of its kind by definition.
+    if (s.limit != limit) {
+        if (hand.game == "Omaha") {
+            wxString desc;
+            for (int i = 0; i < m_omahaLimits.getSize(); ++i)
+                if (!m_omahaLimits.access(i).tourney && m_omahaLimits.access(i).id == s.limit)
+                    desc = m_omahaLimits.access(i).name;
+            if (desc.Contains("Hi/Lo") != hand.limit.Contains("Hi/Lo"))
+                return false;
+        } else {
+            wxString desc;
+            for (int i = 0; i < m_holdemLimits.getSize(); ++i)
+                if (!m_holdemLimits.access(i).tourney && m_holdemLimits.access(i).id == s.limit)
+                    desc = m_holdemLimits.access(i).name;
+            if (desc.Contains("PL") != hand.limit.Contains("PL") || desc.Contains("NL") != hand.limit.Contains("NL"))
+                return false;
+        }
+    }
+    if (s.seat != seat && !hand.ignore_seat_in_session)
+        return false;
+    if (!m_autoTreatAs && s.limit != limit)
+        return false;
+    return withinWindow(s.start, s.end, hand.date);
+}
+
+void DatabaseVariables::mergeSessions(session_info& entry, int index)
+{
+    session_info_sub& s = entry.sessions.access(index);
+    for (int i = 0; i < entry.used; ++i) {
+        if (i == index)
+            continue;
+        session_info_sub& o = entry.sessions.access(i);
+        // Hold'em and Omaha ids are counted apart: equal limit and table ids
+        // of the two games are different tables.
+        if (o.id == -1 || o.game != s.game || o.site != s.site || o.limit != s.limit || o.table != s.table ||
+            o.seat != s.seat)
+            continue;
+        int a = minutesBetween(s.end, o.start);
+        int b = minutesBetween(o.end, s.start);
+        if (std::abs(a) > 29 && std::abs(b) > 29)
+            continue;
+        s.pot += o.pot;
+        s.won += o.won;
+        s.rake += o.rake;
+        s.mgr += o.mgr;
+        s.hands += o.hands;
+        s.hands_won += o.hands_won;
+        s.players += o.players;
+        s.players_flop += o.players_flop;
+        if (o.start < s.start)
+            s.start = o.start;
+        if (o.end > s.end)
+            s.end = o.end;
+        s.dirty = true;
+        bool holdem = o.game == "holdem";
+        session_delete_info merge;
+        merge.old_id = o.id;
+        merge.new_id = s.id;
+        // Earlier merges into the absorbed session now lead to the survivor,
+        // so no id is left pointing at a deleted row.
+        Array<session_delete_info>& merges = holdem ? m_holdemSessionMerges : m_omahaSessionMerges;
+        for (int m = 0; m < merges.getSize(); ++m)
+            if (merges.access(m).new_id == o.id)
+                merges.access(m).new_id = s.id;
+        merges.append(merge);
+        (holdem ? m_holdemRepoints : m_omahaRepoints).append(merge);
+        // A session never written has no row to delete.
+        if (o.stored)
+            (holdem ? m_removedHoldemSessions : m_removedOmahaSessions).append(o.id);
+        execute(wxString::Format("UPDATE %s_hand_player_statistics SET id_session = %d WHERE id_session = %d;",
+                                 o.game, s.id, o.id));
+        o.id = -1;
+    }
+}
+
+bool DatabaseVariables::processSession(int player, int& limit, int table, int* sessionOut,
+                                       HandHistoryDatabase::hand_info const& hand,
+                                       HandHistoryDatabase::player_info const& playerInfo, wxString& error, int depth)
+{
+    wxMutexLocker lock(m_lock);
+    if (sessionOut)
+        *sessionOut = 0;
+    if (depth > kMaxDepth) {
+        error = wxString::Format("No session matches hand %s of player %d.", hand.hand_no, player);
+        logMessage("SESSIONS", error);
+        return false;
+    }
+    wxString prefix = prefixOf(hand.game);
+    int seat = hand.ignore_seat_in_session ? 0 : playerInfo.seat;
+    bool flushFailed = false;
+    session_info* entry = sessionEntry(player, playerInfo.name, flushFailed, error);
+    if (!entry)
+        return false;
+
+    for (int i = 0; i < entry->used; ++i) {
+        session_info_sub& s = entry->sessions.access(i);
+        if (!sessionMatches(s, limit, table, prefix, hand, seat))
+            continue;
+        if (hand.date < s.start)
+            s.start = hand.date;
+        if (hand.date > s.end)
+            s.end = hand.date;
+        addHand(s, hand, playerInfo, 1);
+        if (m_autoTreatAs)
+            s.limit = limit;
+        if (sessionOut)
+            *sessionOut = s.id;
+        mergeSessions(*entry, i);
+        return true;
+    }
+
+    int size = entry->sessions.getSize();
+    if (entry->used >= (size > 64 ? size : 64)) {
+        if (!flushSessions(error))
+            return false;
+        entry->used = 0;
+    }
+    if (entry->used >= size) {
+        if (!flushSessions(error))
+            return false;
+        entry->sessions.resize(size * 2);
+    }
+
+    wxString sql;
+    if (m_autoTreatAs)
+        sql = wxString::Format("SELECT id_session, date_start, date_end, amt_won, amt_pot, amt_rake, amt_mgr, cnt_hands, "
+                               "cnt_hands_won, cnt_ttl_players, cnt_ttl_players_flop, id_limit FROM "
+                               "%s_table_session_summary WHERE id_player = %d AND id_table = %d AND seat = %d ",
+                               prefix, player, table, seat);
+    else
+        sql = wxString::Format("SELECT id_session, date_start, date_end, amt_won, amt_pot, amt_rake, amt_mgr, cnt_hands, "
+                               "cnt_hands_won, cnt_ttl_players, cnt_ttl_players_flop FROM %s_table_session_summary "
+                               "WHERE id_player = %d AND id_limit = %d AND id_table = %d AND seat = %d ",
+                               prefix, player, limit, table, seat);
+    wxString queryError;
+    SmartPointer<ResultSet> rs = m_connection->execute(sql, queryError);
+    bool appended = false;
+    while (!rs.isNull() && rs->next()) {
+        if (entry->used >= entry->sessions.getSize())
+            entry->sessions.resize(entry->sessions.getSize() * 2);
+        int id = rs->getInt(0);
+        wxDateTime start = rs->getDateTime(1);
+        wxDateTime end = rs->getDateTime(2);
+        if (!withinWindow(start, end, hand.date) || id == -1)
+            continue;
+        bool known = false;
+        for (int i = 0; i < entry->used && !known; ++i)
+            known = entry->sessions.access(i).id == id;
+        if (known)
+            continue;
+        session_info_sub& s = entry->sessions.access(entry->used);
+        s = newSession(hand, limit, table, seat, prefix);
+        s.id = id;
+        s.start = start;
+        s.end = end;
+        s.won = rs->getDouble(3);
+        s.pot = rs->getDouble(4);
+        s.rake = rs->getDouble(5);
+        s.mgr = rs->getDouble(6);
+        s.hands = rs->getInt(7);
+        s.hands_won = rs->getInt(8);
+        s.players = rs->getInt(9);
+        s.players_flop = rs->getInt(10);
+        s.stored = true;
+        s.dirty = false;
+        if (m_autoTreatAs) {
+            long stored = 0;
+            if (!rs->getString(11).ToLong(&stored))
+                stored = 0;
+            // The stored row keeps its limit until the next flush writes it.
+            s.limit = (int)stored;
+            if (stored != limit)
+                s.dirty = true;
+        }
+        ++entry->used;
+        appended = true;
+    }
+    if (!appended) {
+        if (entry->used >= entry->sessions.getSize())
+            entry->sessions.resize(entry->sessions.getSize() * 2);
+        session_info_sub& s = entry->sessions.access(entry->used);
+        s = newSession(hand, limit, table, seat, prefix);
+        s.id = (prefix == "holdem" ? m_nextHoldemSessionId : m_nextOmahaSessionId)++;
+        s.start = hand.date;
+        s.end = hand.date;
+        s.stored = false;
+        s.dirty = true;
+        ++entry->used;
+    }
+    return processSession(player, limit, table, sessionOut, hand, playerInfo, error, depth + 1);
+}
+
+int DatabaseVariables::undoInSessions(int id, const wxString& prefix, const HandHistoryDatabase::hand_info& hand,
+                                      const HandHistoryDatabase::player_info& playerInfo)
+{
+    int found = 0;
+    for (int e = 0; e < m_sessionCount; ++e) {
+        session_info& entry = m_sessions.access(e);
+        for (int i = 0; i < entry.used; ++i) {
+            session_info_sub& s = entry.sessions.access(i);
+            if (s.id != id || s.game != prefix)
+                continue;
+            addHand(s, hand, playerInfo, -1);
+            ++found;
+        }
+    }
+    return found;
+}
+
+void DatabaseVariables::processSessionUndo(int session, HandHistoryDatabase::hand_info const& hand,
+                                           HandHistoryDatabase::player_info const& playerInfo)
+{
+    wxMutexLocker lock(m_lock);
+    wxString prefix = prefixOf(hand.game);
+    int id = checkSessionUpdate(session, hand.game);
+    int found = undoInSessions(id, prefix, hand, playerInfo);
+    if (found > 1)
+        logMessage("SESSIONS", wxString::Format("The %s session id %d was listed %d times (hand_no:%s)", prefix, id,
+                                                found, hand.hand_no));
+    if (found > 0)
+        return;
+    SmartPointer<ResultSet> rs = m_connection->execute(wxString::Format(
+        "SELECT id_site, id_player, id_limit, id_table, seat, date_start, date_end, amt_won, amt_pot, amt_rake, "
+        "amt_mgr, cnt_hands, cnt_hands_won, cnt_ttl_players, cnt_ttl_players_flop FROM %s_table_session_summary "
+        "WHERE id_session = %d",
+        prefix, id));
+    if (rs.isNull() || !rs->next())
+        return;
+    session_info_sub s;
+    s.site = rs->getInt(0);
+    int player = rs->getInt(1);
+    s.limit = rs->getInt(2);
+    s.table = rs->getInt(3);
+    s.seat = rs->getInt(4);
+    s.start = rs->getDateTime(5);
+    s.end = rs->getDateTime(6);
+    s.won = rs->getDouble(7);
+    s.pot = rs->getDouble(8);
+    s.rake = rs->getDouble(9);
+    s.mgr = rs->getDouble(10);
+    s.hands = rs->getInt(11);
+    s.hands_won = rs->getInt(12);
+    s.players = rs->getInt(13);
+    s.players_flop = rs->getInt(14);
+    s.game = prefix;
+    s.id = id;
+    s.stored = true;
+    s.dirty = false;
+    bool flushFailed = false;
+    wxString error;
+    session_info* entry = sessionEntry(player, playerInfo.name, flushFailed, error);
+    if (!entry)
+        return;
+    if (entry->used >= entry->sessions.getSize())
+        entry->sessions.resize(entry->sessions.getSize() * 2);
+    entry->sessions.access(entry->used++) = s;
+    undoInSessions(id, prefix, hand, playerInfo);
+}
+
+int DatabaseVariables::checkSessionUpdate(int session, wxString const& game)
+{
+    wxMutexLocker lock(m_lock);
+    Array<session_delete_info>& merges = game == "Holdem" ? m_holdemSessionMerges : m_omahaSessionMerges;
+    for (int i = merges.getSize() - 1; i >= 0; --i)
+        if (merges.access(i).old_id == session)
+            return merges.access(i).new_id;
+    return session;
+}
+
+// Writes every new and changed session and deletes the merged-away ones, in
+// one transaction on the object's connection, sent from here rather than
+// through the writer queue, so the result is known.
+bool DatabaseVariables::flushSessions(wxString& error)
+{
+    waitForEmpty();
+    waitForImporter();
+    wxMutexLocker lock(m_lock);
+    Array<session_info_sub*> written;
+    // All statements go in one text: the server runs such a text as one
+    // implicit transaction, so it is stored whole or not at all, and a
+    // failure leaves no open transaction in which the writer thread's next
+    // statement on the same connection would fail.
+    wxString text;
+    bool any = false;
+    for (int e = 0; e < m_sessionCount; ++e) {
+        session_info& entry = m_sessions.access(e);
+        for (int i = 0; i < entry.used; ++i) {
+            session_info_sub& s = entry.sessions.access(i);
+            if (s.id == -1 || (s.stored && !s.dirty))
+                continue;
+            int minutes = minutesBetween(s.end, s.start) + 1;
+            if (!s.stored) {
+                int own = getPlayerID(entry.name, s.site, false, true);
+                text += wxString::Format("INSERT INTO %s_table_session_summary VALUES(%d, %d, %d, %d, %d, %d, '%s', "
+                                         "'%s', %d, %d, %.2f, %.2f, %.2f, %.2f, %d, %d, %d, %d, FALSE, 0);",
+                                         s.game, s.id, s.site, entry.player, own, s.limit, s.table,
+                                         HandHistoryDatabaseImport::fmt(s.start), HandHistoryDatabaseImport::fmt(s.end),
+                                         minutes, s.seat, s.pot, s.won, s.rake, s.mgr, s.hands, s.hands_won, s.players,
+                                         s.players_flop);
+            } else {
+                text += wxString::Format(
+                    "UPDATE %s_table_session_summary SET date_start = '%s', date_end = '%s', id_limit = %d, "
+                    "cnt_minutes = %d, amt_won = %.2f, amt_pot = %.2f, amt_rake = %.2f, amt_mgr = %.2f, cnt_hands = %d, "
+                    "cnt_hands_won = %d, cnt_ttl_players = %d, cnt_ttl_players_flop = %d WHERE id_session = %d AND "
+                    "id_player = %d;",
+                    s.game, HandHistoryDatabaseImport::fmt(s.start), HandHistoryDatabaseImport::fmt(s.end), s.limit,
+                    minutes, s.won, s.pot, s.rake, s.mgr, s.hands, s.hands_won, s.players, s.players_flop, s.id,
+                    entry.player);
+            }
+            written.append(&s);
+            any = true;
+        }
+    }
+    // Statistics rows that reached the database after the queued re-pointing
+    // of their merge follow it here, before the old rows are deleted.
+    const struct {
+        const char* prefix;
+        Array<session_delete_info>* list;
+    } repoints[] = {{"holdem", &m_holdemRepoints}, {"omaha", &m_omahaRepoints}};
+    for (const auto& r : repoints)
+        for (int i = 0; i < r.list->getSize(); ++i, any = true)
+            text += wxString::Format("UPDATE %s_hand_player_statistics SET id_session = %d WHERE id_session = %d;",
+                                     r.prefix, r.list->access(i).new_id, r.list->access(i).old_id);
+    for (int i = 0; i < m_removedHoldemSessions.getSize(); ++i, any = true)
+        text += wxString::Format("DELETE FROM holdem_table_session_summary WHERE id_session = %d;",
+                                 m_removedHoldemSessions.access(i));
+    for (int i = 0; i < m_removedOmahaSessions.getSize(); ++i, any = true)
+        text += wxString::Format("DELETE FROM omaha_table_session_summary WHERE id_session = %d;",
+                                 m_removedOmahaSessions.access(i));
+    if (!any)
+        return true;
+    SmartPointer<ResultSet> rs;
+    try {
+        rs = m_connection->execute(text, error);
+    } catch (const std::exception& e) {
+        error = wxString::FromUTF8(e.what());
+    }
+    if (rs.isNull()) {
+        logMessage("HandHistoryDatabaseImport::::DatabaseVariables::flushSessions (Error)", error);
+        // Ids that another program has taken meanwhile are not given out again.
+        int next = readMax("SELECT max(id_session) FROM holdem_table_session_summary;");
+        if (next > m_nextHoldemSessionId)
+            m_nextHoldemSessionId = next;
+        next = readMax("SELECT max(id_session) FROM omaha_table_session_summary;");
+        if (next > m_nextOmahaSessionId)
+            m_nextOmahaSessionId = next;
+        return false;
+    }
+    for (int i = 0; i < written.getSize(); ++i) {
+        written.access(i)->stored = true;
+        written.access(i)->dirty = false;
+    }
+    m_removedHoldemSessions = Array<int>();
+    m_removedOmahaSessions = Array<int>();
+    m_holdemRepoints = Array<session_delete_info>();
+    m_omahaRepoints = Array<session_delete_info>();
+    return true;
+}

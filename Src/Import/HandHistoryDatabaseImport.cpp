@@ -1,0 +1,1012 @@
+#include "Import/HandHistoryDatabaseImport.h"
+
+#include "Database/ConnectionManager.h"
+#include "Database/LookupManager.h"
+#include "Database/PostgresConnection.h"
+#include "Import/DatabaseVariables.h"
+#include "Import/HandImportRows.h"
+#include "Import/ImportOptions.h"
+#include "Foundation/Log.h"
+#include "Sites/SiteInterface.h"
+
+#include <wx/utils.h>
+
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <thread>
+
+typedef HandHistoryDatabaseImport::DatabaseVariables DatabaseVariables;
+
+namespace
+{
+
+const char* const kLogSource = "HandHistoryDatabaseImport";
+
+std::atomic<int> g_waitBoundMs{120000};
+
+// A duplicate hand: the summary table's unique index on hand number and site.
+bool isDuplicateError(Connection* connection)
+{
+    PostgresConnection* pg = dynamic_cast<PostgresConnection*>(connection);
+    return pg && pg->lastSqlState() == "23505" && pg->lastConstraintName().Contains("-unique_");
+}
+
+// Another writer stored rows under the ids this one handed out.
+bool isIdConflict(Connection* connection)
+{
+    PostgresConnection* pg = dynamic_cast<PostgresConnection*>(connection);
+    return pg && pg->lastSqlState() == "23505" && !pg->lastConstraintName().Contains("-unique_");
+}
+
+// Ends the connection's transaction. A connection lost meanwhile has ended
+// it already.
+void rollbackQuietly(Connection* connection)
+{
+    try
+    {
+        connection->execute(connection->rollback());
+    }
+    catch (const ConnectionLostException&)
+    {
+    }
+}
+
+bool holdemHand(const HandHistoryDatabase::hand_info& hand)
+{
+    return hand.game == "Holdem";
+}
+
+bool tournamentHand(const HandHistoryDatabase::hand_info& hand)
+{
+    return hand.table_type == "Tournament";
+}
+
+// The hand number as the SQL literal of a bigint: digits only.
+bool digitsOnly(const wxString& text)
+{
+    if (text.empty() || text.length() > 18)
+        return false;
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
+        if (*it < '0' || *it > '9')
+            return false;
+    return true;
+}
+
+// Replaces the id at the start of a row ("<id>\t...").
+wxString withId(const wxString& row, int id)
+{
+    int tab = row.Find('\t');
+    return tab == wxNOT_FOUND ? row : wxString::Format("%d", id) + row.Mid(tab);
+}
+
+void renumber(HandHistoryDatabaseImport::copy_info& info, int id)
+{
+    info.id_hand = id;
+    info.summary = withId(info.summary, id);
+    if (!info.history.empty())
+        info.history = withId(info.history, id);
+    for (int i = 0; i < info.statCount; ++i)
+        info.statistics.access(i) = withId(info.statistics.access(i), id);
+    for (int i = 0; i < info.detailCount; ++i)
+        info.details.access(i) = withId(info.details.access(i), id);
+    for (int i = 0; i < info.comboCount; ++i)
+        info.combinations.access(i) = withId(info.combinations.access(i), id);
+}
+
+// The statistics cache of the statistics engine, which is not part of this
+// program yet: a cache that is never complete is never updated here, and
+// housekeeping builds it.
+bool statCacheComplete(SmartPointer<Connection>, const wxString&, bool)
+{
+    static std::atomic<bool> logged(false);
+    if (!logged.exchange(true))
+        logMessage(kLogSource, "StatManager::cacheComplete is not available.");
+    return false;
+}
+
+bool statCacheUpdate(SmartPointer<Connection>, const wxString&, bool, bool, wxString& err)
+{
+    err = "StatManager::cacheUpdate is not available.";
+    return false;
+}
+
+} // namespace
+
+HandHistoryDatabaseImport::HandHistoryDatabaseImport(bool immediate) : m_immediate(immediate) {}
+
+HandHistoryDatabaseImport::~HandHistoryDatabaseImport()
+{
+    if (m_mainVars)
+        DatabaseVariables::release(m_mainVars, this);
+    if (m_observedVars)
+        DatabaseVariables::release(m_observedVars, this);
+}
+
+wxString HandHistoryDatabaseImport::fmt(const wxDateTime& date)
+{
+    if (!date.IsValid())
+        return "1970/01/01 00:00:00";
+    wxDateTime::Tm tm = date.GetTm(wxDateTime::Local);
+    return wxString::Format("%04d/%02d/%02d %02d:%02d:%02d", tm.year, (int)tm.mon + 1, (int)tm.mday, (int)tm.hour,
+                            (int)tm.min, (int)tm.sec);
+}
+
+void HandHistoryDatabaseImport::setWaitBoundForTests(int milliseconds)
+{
+    g_waitBoundMs = milliseconds;
+}
+
+void HandHistoryDatabaseImport::listenTo(HandHistoryDatabase* hand, HandHistory* parser, const wxString& mainDatabase,
+                                         const wxString& observedDatabase)
+{
+    m_source = hand;
+    m_parser = parser;
+    if (mainDatabase.empty() && !m_mainDatabase.empty())
+        return;
+    m_mainDatabase = mainDatabase;
+    m_observedDatabase = observedDatabase;
+}
+
+bool HandHistoryDatabaseImport::processBegin(int connections, wxString& err)
+{
+    if (m_mainVars && !processEnd(err))
+        return false;
+    m_slots.clear();
+    m_slots.resize(connections > 0 ? connections : 1);
+    ConnectionManager* pool = ConnectionManager::inst();
+    bool sameDatabase = m_observedDatabase == m_mainDatabase;
+    for (dbconn& slot : m_slots)
+    {
+        slot.main = pool->getConnectionWait(m_mainDatabase, err, "HandHistoryDatabaseImport::processBegin",
+                                            connections == 1);
+        if (slot.main.isNull())
+            return false;
+        if (sameDatabase)
+            slot.observed = slot.main;
+        else
+        {
+            slot.observed = pool->getConnectionWait(m_observedDatabase, err, "HandHistoryDatabaseImport::processBegin",
+                                                    connections == 1);
+            if (slot.observed.isNull())
+                return false;
+        }
+        if (!pool->updatedDatabase(slot.main) || !pool->updatedDatabase(slot.observed))
+        {
+            err = "Vantrel is configured to import into an outdated database.  This must be corrected before an "
+                  "import can succeed.";
+            return false;
+        }
+        slot.busy = false;
+        slot.active = slot.main;
+    }
+    m_mainVars = DatabaseVariables::get(m_mainDatabase, this, m_immediate);
+    m_observedVars = DatabaseVariables::get(sameDatabase ? m_mainDatabase : m_observedDatabase, this, m_immediate);
+    m_pendingImported = m_pendingDuplicates = m_pendingSummaries = 0;
+    m_pendingErrors = Array<wxString>();
+    for (batch_info& batch : m_batches)
+    {
+        batch.hands.clear();
+        batch.hands.reserve(batchSize);
+        batch.count = 0;
+    }
+    m_holdemSeen = m_omahaSeen = false;
+    return true;
+}
+
+int HandHistoryDatabaseImport::process(wxString& err)
+{
+    if (!m_source)
+    {
+        err = "Not listening to a HandHistoryDatabase object";
+        return resultError;
+    }
+    processConnections();
+    if (!m_source->isHandComplete())
+        return resultNothing;
+    const HandHistoryDatabase::hand_info& hand = m_source->accessHandInfo();
+    if (m_source->isTourneySummary())
+    {
+        wxString text = m_source->getHistoryText();
+        int code = process(m_source->accessTourneySummaryInfo(), hand, text, err);
+        if (hand.hand_no.empty())
+            return code;
+    }
+    return process(hand, err);
+}
+
+int HandHistoryDatabaseImport::batchIndex(bool holdem, bool tournament, bool observed)
+{
+    return (holdem ? 0 : 4) + (tournament ? 2 : 0) + (observed ? 1 : 0);
+}
+
+int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& hand, wxString& err)
+{
+    if (!hand.should_import)
+        return resultHudOnly;
+    if (!m_mainVars)
+    {
+        err = "The import has not begun.";
+        return resultError;
+    }
+    bool holdem = holdemHand(hand);
+    bool tournament = tournamentHand(hand);
+    DatabaseVariables* vars = m_mainVars;
+    if (hand.observed)
+    {
+        if (!ImportOptions::importObservedHands() && m_immediate)
+            return resultNothing;
+        vars = m_observedVars;
+    }
+    if (hand.players.getSize() > 10)
+    {
+        pendError(wxString::Format("Hand #%s has more than 10 players", hand.hand_no));
+        return resultError;
+    }
+
+    int limitId = vars->getLimitID(hand.limit, tournament, hand);
+    if (limitId < 0)
+    {
+        pendError("Invalid limit (" + hand.limit + ") for hand #" + hand.hand_no);
+        return resultError;
+    }
+    int tableId = vars->getTableID(hand.table_name, hand);
+    int tourneyId = 0;
+    if (tournament)
+    {
+        HandHistoryDatabase::tourney_summary_info summary;
+        if (m_source)
+            m_source->copyTourneySummaryInfo(summary);
+        wxString error;
+        if (!vars->processTourney(hand.tourney_no, &tourneyId, hand, error, summary))
+        {
+            pendError(error);
+            return resultError;
+        }
+    }
+    m_handId = vars->nextHandId(holdem, tournament);
+
+    bool observed = hand.observed;
+    int index = batchIndex(holdem, tournament, observed);
+    batch_info& batch = m_batches[index];
+    if (batch.count >= batchSize)
+        sendBatch(index);
+
+    copy_info info;
+    info.id_hand = m_handId;
+    info.hand = hand;
+    info.hand.threadfix();
+    info.tournament = tournament;
+    info.statistics = Array<wxString>(0, 10);
+    info.details = Array<wxString>(0, 10);
+    info.combinations = Array<wxString>(0, 10);
+    info.sessions = Array<int>(0, 10);
+
+    db_ho_hand_summary summary;
+    summary.id_hand = m_handId;
+    populateStruct(tableId, limitId, tourneyId, hand, summary, vars);
+
+    for (int i = 0; i < hand.players.getSize(); ++i)
+    {
+        const HandHistoryDatabase::player_info& player = hand.players.access(i);
+        int playerId = vars->getPlayerID(player.name, hand.site_id, tournament, false);
+        int sessionId = tourneyId;
+        if (!tournament)
+        {
+            wxString error;
+            int limit = limitId;
+            vars->processSession(playerId, limit, tableId, &sessionId, hand, player, error, 0);
+        }
+        db_ho_hand_player_detail detail;
+        populateStruct(tableId, limitId, playerId, sessionId, hand, player, detail, vars);
+        detail.id_hand = m_handId;
+        db_ho_hand_player_statistics statistics;
+        populateStruct(tableId, limitId, playerId, sessionId, hand, player, statistics, detail, vars);
+        statistics.id_hand = m_handId;
+        info.details.append(holdem ? generateHoldemSQL(detail, tournament) : generateOmahaSQL(detail, tournament));
+        ++info.detailCount;
+        info.statistics.append(holdem ? generateHoldemSQL(statistics, tournament)
+                                      : generateOmahaSQL(statistics, tournament));
+        info.sessions.append(sessionId);
+        ++info.statCount;
+        if (!player.card1.empty() && !hand.flop1.empty())
+        {
+            db_ho_hand_player_combinations combinations;
+            populateStruct(tableId, limitId, playerId, sessionId, hand, player, combinations);
+            combinations.id_hand = m_handId;
+            info.combinations.append(holdem ? generateHoldemSQL(combinations, tournament)
+                                            : generateOmahaSQL(combinations, tournament));
+            ++info.comboCount;
+        }
+    }
+    info.summary = holdem ? generateHoldemSQL(summary, tournament) : generateOmahaSQL(summary, tournament);
+    if (!hand.raw_text.empty() && (!hand.observed || ImportOptions::importObservedHandsText()))
+        info.history = wxString::Format("%d\t", m_handId) + hand.raw_text + "\n";
+
+    batch.hands.push_back(info);
+    ++batch.count;
+
+    if (m_immediate)
+    {
+        int slotIndex = findEmptyConnection(false);
+        if (slotIndex >= 0)
+        {
+            dbconn& slot = m_slots[slotIndex];
+            slot.active = observed ? slot.observed : slot.main;
+            wxString game = holdem ? "Holdem" : "Omaha";
+            wxString database = slot.active->getDatabaseName();
+            bool complete = false;
+            bool known = false;
+            for (int i = 0; i < m_cacheStates.getSize(); ++i)
+            {
+                const cache_comp_info& state = m_cacheStates.access(i);
+                if (state.database == database && state.game == game && state.tournament == tournament)
+                {
+                    complete = state.complete;
+                    known = true;
+                    break;
+                }
+            }
+            if (!known)
+            {
+                cache_comp_info state;
+                state.database = database;
+                state.game = game;
+                state.tournament = tournament;
+                state.complete = complete = statCacheComplete(slot.active, game, tournament);
+                m_cacheStates.append(state);
+            }
+            copyInfo(slot, vars, batch.hands, batch.count, holdem ? "holdem" : "omaha");
+            wxString error;
+            vars->flushSessions(error);
+            if (m_pendingDuplicates == 0)
+            {
+                vars->handleAutoRate(holdem, !holdem);
+                if (complete)
+                {
+                    wxString cacheError;
+                    statCacheUpdate(slot.active, game, tournament, true, cacheError);
+                }
+            }
+        }
+        else
+            sendBatch(index);
+    }
+
+    if (holdem)
+        m_holdemSeen = true;
+    else
+        m_omahaSeen = true;
+    if (tournament)
+    {
+        bool known = false;
+        for (int i = 0; i < m_tournies.getSize() && !known; ++i)
+        {
+            const tourney_info& t = m_tournies.access(i);
+            known = t.site_id == hand.site_id && t.tourney_no == hand.tourney_no && t.game == hand.game;
+        }
+        if (!known)
+        {
+            tourney_info t;
+            t.site_id = hand.site_id;
+            t.tourney_no = hand.tourney_no;
+            t.game = hand.game;
+            m_tournies.append(t);
+        }
+    }
+    vars->regHandExists(hand.hand_no, hand.site_id);
+    return resultImported;
+}
+
+bool HandHistoryDatabaseImport::sendBatch(int index)
+{
+    batch_info& batch = m_batches[index];
+    int slotIndex = findEmptyConnection(false);
+    if (slotIndex < 0)
+    {
+        // No connection came free: the hands of the batch fail.
+        DatabaseVariables* vars = index % 2 ? m_observedVars : m_mainVars;
+        for (int i = 0; i < batch.count; ++i)
+            dropHand(vars, batch.hands[i], false, "The database did not accept the hand in time.");
+        for (int i = 0; i < batch.count; ++i)
+            pendError("Hand #" + batch.hands[i].hand.hand_no + ": " + batch.hands[i].error);
+        batch.hands.clear();
+        batch.count = 0;
+        return false;
+    }
+    dbconn& slot = m_slots[slotIndex];
+    bool observed = index % 2 == 1;
+    slot.active = observed ? slot.observed : slot.main;
+    copyInfo(slot, observed ? m_observedVars : m_mainVars, batch.hands, batch.count, index < 4 ? "holdem" : "omaha");
+    return true;
+}
+
+void HandHistoryDatabaseImport::pendError(const wxString& text)
+{
+    m_pendingErrors.append(text);
+}
+
+void HandHistoryDatabaseImport::dropHand(DatabaseVariables* vars, copy_info& info, bool duplicate, const wxString& error)
+{
+    info.skip = true;
+    info.duplicate = duplicate;
+    info.error = error;
+    if (info.tournament)
+        return;
+    for (int i = 0; i < info.hand.players.getSize() && i < info.sessions.getSize(); ++i)
+        vars->processSessionUndo(info.sessions.access(i), info.hand, info.hand.players.access(i));
+}
+
+Array<wxString> HandHistoryDatabaseImport::storedHands(Connection* connection, const std::vector<copy_info>& batch,
+                                                       const wxString& table)
+{
+    Array<wxString> found;
+    std::set<int> sites;
+    for (const copy_info& info : batch)
+        if (!info.skip)
+            sites.insert(info.hand.site_id);
+    for (int site : sites)
+    {
+        wxString list;
+        for (const copy_info& info : batch)
+        {
+            if (info.skip || info.hand.site_id != site || !digitsOnly(info.hand.hand_no))
+                continue;
+            if (!list.empty())
+                list += ",";
+            list += info.hand.hand_no;
+        }
+        if (list.empty())
+            continue;
+        wxString error;
+        SmartPointer<ResultSet> rs = connection->execute(
+            wxString::Format("SELECT hand_no FROM %s WHERE id_site = %d AND hand_no IN (%s);", table, site, list),
+            error);
+        if (rs.isNull())
+            continue;
+        while (rs->next())
+            found.append(wxString::Format("%d:%s", site, rs->getBigInt(0)));
+    }
+    return found;
+}
+
+void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, std::vector<copy_info>& batch,
+                                         int& count, const wxString& game)
+{
+    if (count == 0)
+        return;
+    const bool tournament = batch[0].tournament;
+    const wxString prefix = tournament ? "tourney_" : "";
+    const wxString summaryTable = prefix + game + "_hand_summary";
+    Connection* connection = slot.active.get();
+
+    // A hand that comes twice in one batch is a duplicate of its first copy.
+    {
+        std::set<wxString> seen;
+        for (int i = 0; i < count; ++i)
+        {
+            copy_info& info = batch[i];
+            if (info.skip)
+                continue;
+            wxString key = wxString::Format("%d:", info.hand.site_id) + info.hand.hand_no;
+            if (!seen.insert(key).second)
+                dropHand(vars, info, true, wxString());
+        }
+    }
+
+    int idRetries = 0;
+    int lostRetries = 0;
+    bool checkedStored = false;
+    for (;;)
+    {
+        wxString data;
+        data.reserve(count * 100);
+        int live = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            if (batch[i].skip)
+                continue;
+            data += batch[i].summary;
+            ++live;
+        }
+        if (live == 0 || data.empty())
+            break;
+
+        wxString error;
+        SmartPointer<ResultSet> rs;
+        try
+        {
+            connection->execute(connection->begin(), error);
+            error.clear();
+            rs = connection->executeCopy("COPY " + summaryTable + " FROM STDIN;", data, error);
+        }
+        catch (const ConnectionLostException&)
+        {
+            // The session was lost inside the transaction: nothing of the
+            // batch is stored. Once more on a new session, then the loss
+            // goes on to the importer with the batch still waiting.
+            rollbackQuietly(connection);
+            if (lostRetries++ > 0)
+                throw;
+            continue;
+        }
+        if (!rs.isNull())
+        {
+            // The summaries are in: the other tables follow inside the same
+            // transaction, the batch being reported when COMMIT has ended.
+            slot.batch.clear();
+            slot.batchError.clear();
+            slot.batchVars = vars;
+            wxString statistics, details, combinations, histories;
+            statistics.reserve(live * 200);
+            details.reserve(live * 200);
+            combinations.reserve(live * 200);
+            histories.reserve(live * 2048);
+            for (int i = 0; i < count; ++i)
+            {
+                copy_info& info = batch[i];
+                if (info.skip)
+                {
+                    slot.batch.push_back(info);
+                    continue;
+                }
+                for (int n = 0; n < info.statCount; ++n)
+                {
+                    int id = info.sessions.access(n);
+                    if (!tournament)
+                        id = vars->checkSessionUpdate(id, info.hand.game);
+                    wxString row = info.statistics.access(n);
+                    row.Replace("{1}", wxString::Format("%d", id), false);
+                    statistics += row;
+                }
+                for (int n = 0; n < info.detailCount; ++n)
+                    details += info.details.access(n);
+                for (int n = 0; n < info.comboCount; ++n)
+                    combinations += info.combinations.access(n);
+                histories += info.history;
+                slot.batch.push_back(info);
+            }
+            slot.queue.clear();
+            if (!statistics.empty())
+                slot.queue.push_back({"COPY " + prefix + game + "_hand_player_statistics FROM STDIN;", statistics});
+            if (!details.empty())
+                slot.queue.push_back({"COPY " + prefix + game + "_hand_player_detail FROM STDIN;", details});
+            if (!combinations.empty())
+                slot.queue.push_back({"COPY " + prefix + game + "_hand_player_combinations FROM STDIN;", combinations});
+            if (!histories.empty())
+                slot.queue.push_back({"COPY " + prefix + game + "_hand_histories FROM STDIN;", histories});
+            slot.queue.push_back({connection->commit(), wxString()});
+            count = 0;
+            batch.clear();
+            startQueued(slot);
+            if (m_immediate)
+                findEmptyConnection(true);
+            return;
+        }
+
+        rollbackQuietly(connection);
+        if (isDuplicateError(connection) && !checkedStored)
+        {
+            // One query names every hand of the batch that is stored already.
+            checkedStored = true;
+            Array<wxString> stored = storedHands(connection, std::vector<copy_info>(batch.begin(), batch.begin() + count),
+                                                 summaryTable);
+            for (int i = 0; i < count; ++i)
+            {
+                copy_info& info = batch[i];
+                if (info.skip)
+                    continue;
+                wxString key = wxString::Format("%d:", info.hand.site_id) + info.hand.hand_no;
+                bool isStored = false;
+                for (int n = 0; n < stored.getSize() && !isStored; ++n)
+                    isStored = stored.access(n) == key;
+                if (!isStored)
+                    continue;
+                dropHand(vars, info, true, wxString());
+                completeHoleCards(slot, vars, info, prefix, game);
+            }
+            continue;
+        }
+        if (isIdConflict(connection) && idRetries < 3)
+        {
+            // Another writer took these ids: move past its rows and renumber.
+            ++idRetries;
+            bool holdem = game == "holdem";
+            vars->resyncHandId(holdem, tournament);
+            for (int i = 0; i < count; ++i)
+                if (!batch[i].skip)
+                    renumber(batch[i], vars->nextHandId(holdem, tournament));
+            continue;
+        }
+        if (live > 1)
+        {
+            // The rejected row is not named in a language-independent way:
+            // send the hands one by one, so that only the bad one fails.
+            resendAlone(slot, vars, batch, count, game);
+            count = 0;
+            batch.clear();
+            return;
+        }
+        for (int i = 0; i < count; ++i)
+            if (!batch[i].skip)
+                dropHand(vars, batch[i], false, error);
+        break;
+    }
+
+    // Nothing was sent: every hand of the batch is a duplicate or failed.
+    reportDropped(batch, count);
+    count = 0;
+    batch.clear();
+    if (m_immediate)
+        findEmptyConnection(true);
+}
+
+void HandHistoryDatabaseImport::reportDropped(const std::vector<copy_info>& batch, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const copy_info& info = batch[i];
+        if (!info.skip || info.resent)
+            continue;
+        if (info.duplicate)
+            ++m_pendingDuplicates;
+        else
+            pendError("Hand #" + info.hand.hand_no + ": " + info.error);
+    }
+}
+
+void HandHistoryDatabaseImport::resendAlone(dbconn& slot, DatabaseVariables* vars, std::vector<copy_info>& batch,
+                                            int count, const wxString& game)
+{
+    logMessage(kLogSource, "A batch failed and is sent again hand by hand.");
+    for (int i = 0; i < count; ++i)
+    {
+        copy_info& info = batch[i];
+        if (info.skip)
+            continue;
+        std::vector<copy_info> single(1, info);
+        info.skip = true;
+        info.resent = true;
+        int one = 1;
+        findEmptyConnection(true);
+        copyInfo(slot, vars, single, one, game);
+    }
+    findEmptyConnection(true);
+    reportDropped(batch, count);
+}
+
+void HandHistoryDatabaseImport::completeHoleCards(dbconn& slot, DatabaseVariables* vars, const copy_info& info,
+                                                  const wxString& prefix, const wxString& game)
+{
+    // Omaha rows hold four-card values, which this completion does not
+    // rebuild: it is done for Hold'em only.
+    if (game != "holdem" || !digitsOnly(info.hand.hand_no))
+        return;
+    Connection* connection = slot.active.get();
+    const HandHistoryDatabase::hand_info& hand = info.hand;
+    wxString error;
+    SmartPointer<ResultSet> rs = connection->execute(
+        wxString::Format("SELECT id_hand FROM %s%s_hand_summary WHERE hand_no = %s AND id_site = %d;", prefix, game,
+                         hand.hand_no, hand.site_id),
+        error);
+    if (rs.isNull() || !rs->next())
+        return;
+    int storedId = rs->getInt(0);
+    int known = 0;
+    rs = connection->execute(wxString::Format("SELECT count(*) FROM %s%s_hand_player_statistics WHERE id_hand=%d AND "
+                                              "id_holecard <> 0;",
+                                              prefix, game, storedId),
+                             error);
+    if (!rs.isNull() && rs->next())
+        known = rs->getInt(0);
+    int shown = 0;
+    for (int i = 0; i < hand.players.getSize(); ++i)
+        if (!hand.players.access(i).card1.empty())
+            ++shown;
+    if (known >= shown)
+        return;
+    rs = connection->execute(
+        wxString::Format("SELECT id_holecard, id_player FROM %s%s_hand_player_statistics WHERE id_hand=%d;", prefix,
+                         game, storedId),
+        error);
+    if (rs.isNull())
+        return;
+    wxString statements;
+    while (rs->next())
+    {
+        if (rs->getInt(0) != 0)
+            continue;
+        int storedPlayer = rs->getInt(1);
+        for (int i = 0; i < hand.players.getSize(); ++i)
+        {
+            const HandHistoryDatabase::player_info& p = hand.players.access(i);
+            if (p.card1.empty() || vars->getPlayerID(p.name, hand.site_id, true, false) != storedPlayer)
+                continue;
+            statements += wxString::Format("UPDATE %s%s_hand_player_statistics SET id_holecard=%d WHERE id_hand=%d AND "
+                                           "id_player=%d;",
+                                           prefix, game, LookupManager::getCardPairIndex(p.card1, p.card2), storedId,
+                                           storedPlayer);
+            statements += wxString::Format("UPDATE %s%s_hand_player_detail SET holecard_1=%d, holecard_2=%d WHERE "
+                                           "id_hand=%d AND id_player=%d;",
+                                           prefix, game, LookupManager::getCardIndex(p.card1),
+                                           LookupManager::getCardIndex(p.card2), storedId, storedPlayer);
+        }
+    }
+    if (statements.empty())
+        return;
+    wxString text = connection->rollback() + connection->begin() + statements + connection->commit();
+    if (connection->execute(text, error).isNull())
+        rollbackQuietly(connection);
+}
+
+void HandHistoryDatabaseImport::startQueued(dbconn& slot)
+{
+    while (!slot.busy && !slot.queue.empty())
+    {
+        dbconn::copy_stmts stmt = slot.queue.front();
+        slot.queue.pop_front();
+        try
+        {
+            if (!stmt.data.empty())
+            {
+                slot.active->executeCopyNoResults(stmt.statement, stmt.data);
+                slot.busy = true;
+            }
+            else if (stmt.statement == slot.active->commit())
+            {
+                slot.active->executeNoResults(stmt.statement);
+                slot.busy = true;
+            }
+        }
+        catch (const ConnectionLostException& e)
+        {
+            // The session ended with its transaction: the batch is sent
+            // again on a new one.
+            slot.busy = false;
+            rollbackQuietly(slot.active.get());
+            finishSlot(slot, wxString::FromUTF8(e.what()));
+            return;
+        }
+    }
+    if (!slot.busy && !slot.batch.empty())
+        finishSlot(slot, wxString());
+}
+
+void HandHistoryDatabaseImport::finishSlot(dbconn& slot, const wxString& error)
+{
+    slot.queue.clear();
+    std::vector<copy_info> batch;
+    batch.swap(slot.batch);
+    DatabaseVariables* vars = slot.batchVars;
+    slot.batchVars = nullptr;
+    if (batch.empty())
+        return;
+    int live = 0;
+    for (const copy_info& info : batch)
+        if (!info.skip)
+            ++live;
+    if (!error.empty() && live > 1)
+    {
+        // One of the hands broke the transaction: each is sent again on its
+        // own, so that the others are stored.
+        logMessage(kLogSource, "Batch failed: " + error);
+        resendAlone(slot, vars, batch, (int)batch.size(), holdemHand(batch[0].hand) ? "holdem" : "omaha");
+        return;
+    }
+    reportDropped(batch, (int)batch.size());
+    for (copy_info& info : batch)
+    {
+        if (info.skip)
+            continue;
+        if (error.empty())
+            ++m_pendingImported;
+        else
+        {
+            dropHand(vars, info, false, error);
+            pendError("Hand #" + info.hand.hand_no + ": " + error);
+        }
+    }
+}
+
+void HandHistoryDatabaseImport::processConnections()
+{
+    for (dbconn& slot : m_slots)
+    {
+        if (slot.busy)
+        {
+            bool done = false;
+            wxString error;
+            try
+            {
+                slot.active->checkResults(done, error, false);
+            }
+            catch (const ConnectionLostException& e)
+            {
+                // The session ended with its transaction: the batch is sent
+                // again on a new one.
+                error = wxString::FromUTF8(e.what());
+            }
+            if (!done && error.empty())
+                continue;
+            slot.busy = false;
+            if (!error.empty())
+            {
+                rollbackQuietly(slot.active.get());
+                finishSlot(slot, error);
+                continue;
+            }
+        }
+        startQueued(slot);
+    }
+}
+
+int HandHistoryDatabaseImport::findEmptyConnection(bool all)
+{
+    auto start = std::chrono::steady_clock::now();
+    for (;;)
+    {
+        processConnections();
+        bool anyBusy = false;
+        for (size_t i = 0; i < m_slots.size(); ++i)
+        {
+            if (!m_slots[i].busy)
+            {
+                if (!all)
+                    return (int)i;
+            }
+            else
+                anyBusy = true;
+        }
+        if (all && !anyBusy)
+            return 0;
+        if (m_slots.empty())
+            return all ? 0 : -1;
+        auto waited = std::chrono::steady_clock::now() - start;
+        if (std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() >= g_waitBoundMs)
+        {
+            // The server does not answer: the running statements are
+            // cancelled and their batches fail.
+            for (dbconn& slot : m_slots)
+            {
+                if (!slot.busy)
+                    continue;
+                slot.active->cancel();
+                slot.busy = false;
+                rollbackQuietly(slot.active.get());
+                finishSlot(slot, "The database did not answer in time.");
+            }
+            return all ? 0 : -1;
+        }
+        wxMilliSleep(1);
+    }
+}
+
+int HandHistoryDatabaseImport::checkResults(wxString& err)
+{
+    processConnections();
+    if (m_pendingErrors.getSize() > 0)
+    {
+        err = m_pendingErrors.access(0);
+        m_pendingErrors.remove(0);
+        return resultError;
+    }
+    if (m_pendingDuplicates > 0)
+    {
+        --m_pendingDuplicates;
+        return resultDuplicate;
+    }
+    if (m_pendingImported > 0)
+    {
+        --m_pendingImported;
+        return resultImported;
+    }
+    if (m_pendingSummaries > 0)
+    {
+        --m_pendingSummaries;
+        return resultSummary;
+    }
+    return resultNothing;
+}
+
+bool HandHistoryDatabaseImport::isFlushed()
+{
+    for (int index : {0, 1, 2, 3, 4, 5, 6, 7})
+    {
+        if (m_batches[index].count > 0)
+        {
+            sendBatch(index);
+            return false;
+        }
+    }
+    processConnections();
+    if (m_pendingErrors.getSize() > 0 || m_pendingImported > 0 || m_pendingDuplicates > 0 || m_pendingSummaries > 0)
+        return false;
+    for (const dbconn& slot : m_slots)
+        if (slot.busy || !slot.queue.empty())
+            return false;
+    bool mainFlushed = !m_mainVars || m_mainVars->isFlushed();
+    bool observedFlushed = !m_observedVars || m_observedVars->isFlushed();
+    return mainFlushed && observedFlushed;
+}
+
+bool HandHistoryDatabaseImport::processEnd(wxString& err)
+{
+    // Every batch is sent and every slot comes to rest; results that the
+    // caller did not collect stay pending.
+    for (int index = 0; index < batchCount; ++index)
+        if (m_batches[index].count > 0)
+            sendBatch(index);
+    findEmptyConnection(true);
+    bool result = true;
+    if (!m_immediate)
+    {
+        if (m_mainVars && !m_mainVars->flushSessions(err))
+            result = false;
+        if (m_observedVars && m_observedVars != m_mainVars)
+        {
+            wxString error;
+            if (!m_observedVars->flushSessions(error))
+            {
+                if (result)
+                    err = error;
+                result = false;
+            }
+        }
+        if (m_mainVars)
+            m_mainVars->handleAutoRate(m_holdemSeen, m_omahaSeen);
+        if (m_observedVars && m_observedVars != m_mainVars)
+            m_observedVars->handleAutoRate(m_holdemSeen, m_omahaSeen);
+    }
+    wxMilliSleep(1);
+    if (m_mainVars)
+        DatabaseVariables::release(m_mainVars, this);
+    if (m_observedVars)
+        DatabaseVariables::release(m_observedVars, this);
+    m_mainVars = m_observedVars = nullptr;
+    SiteInterfaceManager* sites = SiteInterfaceManager::inst();
+    for (int i = 0; i < sites->getInterfaceCount(false); ++i)
+        sites->getInterface(i)->importCompleted(m_mainDatabase, m_observedDatabase);
+    return m_immediate ? true : result;
+}
+
+void HandHistoryDatabaseImport::getTournies(Array<tourney_info>& out)
+{
+    out = m_tournies;
+    m_tournies = Array<tourney_info>();
+}
+
+int HandHistoryDatabaseImport::process(const HandHistoryDatabase::tourney_summary_info& summaryInfo,
+                                       const HandHistoryDatabase::hand_info& hand, wxString& text, wxString& err)
+{
+    if (!m_mainVars)
+    {
+        err = "The import has not begun.";
+        return resultError;
+    }
+    bool isSummary = (summaryInfo.places.getSize() > 1 && summaryInfo.buyin != 0) || hand.hand_no.empty();
+    if (!isSummary)
+    {
+        wxString prefix = hand.game == "Holdem" ? "holdem" : "omaha";
+        if (m_mainVars->handExists(hand.hand_no, hand.site_id, prefix, true))
+            return resultNothing;
+    }
+    wxString stored;
+    if (isSummary)
+    {
+        SiteInterface* site = SiteInterfaceManager::inst()->getInterfaceFromID(hand.site_id);
+        if (site && site->saveSummaryText())
+        {
+            stored = text;
+            if (stored.StartsWith("Vantrel"))
+                stored.clear();
+        }
+    }
+    if (!m_mainVars->processTourneySummary(summaryInfo, isSummary, stored, err))
+        return resultError;
+    if (isSummary)
+    {
+        ++m_pendingSummaries;
+        return resultSummary;
+    }
+    return resultNothing;
+}

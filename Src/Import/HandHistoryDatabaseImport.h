@@ -1,0 +1,253 @@
+// HandHistoryDatabaseImport writes finished hands into a database: each hand
+// gets its id and lookup ids from the database's shared import state
+// (DatabaseVariables, declared in DatabaseVariables.h), its rows are built
+// (HandImportRows.h) and sent with COPY, one batch of hands per table family
+// and database, in one transaction per batch on the writer's own pooled
+// connections. The summary COPY is waited for; the other tables stream
+// while the caller goes on parsing, and the batch is reported (imported,
+// duplicate or failed, hand by hand, through checkResults) once its COMMIT
+// has ended, so the counts follow what the database stored.
+//
+// Duplicates are found by the database: the summary COPY fails on the
+// "-unique_" index (SQLSTATE 23505); one SELECT of the batch's hand numbers
+// then names the stored ones, which are dropped before the batch is sent again.
+#pragma once
+
+#include "Foundation/Array.h"
+#include "Database/Connection.h"
+#include "HandModel/HandHistory.h"
+#include "HandModel/HandHistoryDatabase.h"
+#include "Import/ImportServices.h"
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <deque>
+#include <vector>
+
+class HandHistoryDatabaseImport : public ImportWriter
+{
+public:
+    class DatabaseVariables;
+
+    enum result_e
+    {
+        resultNothing = 1,
+        resultImported = 2,
+        resultError = 3,
+        resultDuplicate = 4,
+        resultSummary = 5,
+        resultHudOnly = 6,
+    };
+
+    typedef ImportWriter::tourney_info tourney_info;
+
+    // One hand of a batch with its row texts.
+    struct copy_info
+    {
+        int id_hand = 0;
+        HandHistoryDatabase::hand_info hand;
+        wxString summary;
+        wxString history;
+        Array<wxString> statistics;
+        Array<wxString> details;
+        Array<wxString> combinations;
+        // Session (cash) or tournament id of each statistics row.
+        Array<int> sessions;
+        int statCount = 0;
+        int detailCount = 0;
+        int comboCount = 0;
+        // Rejected by the database (duplicate or failure): left out of the
+        // further attempts.
+        bool skip = false;
+        bool tournament = false;
+        // Why it was left out: a duplicate, an error text, or it was sent
+        // again on its own.
+        bool duplicate = false;
+        wxString error;
+        bool resent = false;
+    };
+
+    // One connection slot.
+    struct dbconn
+    {
+        struct copy_stmts
+        {
+            wxString statement;
+            // Empty for a plain statement.
+            wxString data;
+        };
+
+        SmartPointer<Connection> main;
+        SmartPointer<Connection> observed;
+        bool busy = false;
+        SmartPointer<Connection> active;
+        std::deque<copy_stmts> queue;
+        // The batch that the running and queued statements belong to; it is
+        // reported when its COMMIT has ended.
+        std::vector<copy_info> batch;
+        DatabaseVariables* batchVars = nullptr;
+        // A statement of the batch failed; the rest of its queue was dropped.
+        wxString batchError;
+    };
+
+    struct cache_comp_info
+    {
+        wxString database;
+        wxString game;
+        bool tournament = false;
+        bool complete = false;
+    };
+
+    explicit HandHistoryDatabaseImport(bool immediate);
+    ~HandHistoryDatabaseImport() override;
+    HandHistoryDatabaseImport(const HandHistoryDatabaseImport&) = delete;
+    HandHistoryDatabaseImport& operator=(const HandHistoryDatabaseImport&) = delete;
+
+    void listenTo(HandHistoryDatabase* hand, HandHistory* parser, const wxString& mainDatabase,
+                  const wxString& observedDatabase) override;
+    bool processBegin(int connections, wxString& err) override;
+    int process(wxString& err) override;
+    int process(const HandHistoryDatabase::hand_info& hand, wxString& err);
+    // A tournament summary, or the finish lines of a hand.
+    int process(const HandHistoryDatabase::tourney_summary_info& summaryInfo, const HandHistoryDatabase::hand_info& hand,
+                wxString& text, wxString& err);
+    int checkResults(wxString& err) override;
+    bool isFlushed() override;
+    bool processEnd(wxString& err) override;
+    void getTournies(Array<tourney_info>& out) override;
+
+    void processConnections();
+    // Waits for the writer's own COPY connections: with all true until every
+    // one is idle (result 0), else until one is idle (its index). Gives up
+    // after the wait bound: the statements still running are cancelled and
+    // their batches fail; the result is then -1 (all false) or 0.
+    int findEmptyConnection(bool all);
+
+    // "%04d/%02d/%02d %02d:%02d:%02d" of the date in local time.
+    static wxString fmt(const wxDateTime& date);
+
+    // Tests: how long findEmptyConnection waits for a busy slot (ms).
+    static void setWaitBoundForTests(int milliseconds);
+
+    // One cash limit or tournament blind level.
+    struct limit_info
+    {
+        int id = 0;
+        wxString name;
+        double small = 0;
+        double big = 0;
+        bool nlpl = false;
+        int mult = 0;
+        bool lo = false;
+        wxString currency;
+        bool tourney = false;
+    };
+
+    // One row of holdem_table or omaha_table.
+    struct table_info
+    {
+        int id_table = 0;
+        wxString table_name;
+    };
+
+    // One row of table player.
+    struct player_info
+    {
+        int id_player = 0;
+        int id_player_alias = 0;
+        int id_site = 0;
+        wxString player_name;
+        wxString player_name_search;
+        bool rate_pending = false;
+    };
+
+    // The search key of a player: site and lower-case name.
+    struct cmp_player_info
+    {
+        int id_site = 0;
+        wxString search;
+    };
+
+    struct action_info
+    {
+        int id_action = 0;
+        wxString action;
+    };
+
+    struct suits_info
+    {
+        int id_suits = 0;
+        wxString suits;
+    };
+
+    struct handrank_info
+    {
+        int id_hand_rank = 0;
+        wxString group_details;
+    };
+
+    struct handrank_group
+    {
+        wxString group_name;
+        Array<handrank_info> entries;
+    };
+
+
+private:
+    enum
+    {
+        batchSize = 100,
+        batchCount = 8,
+    };
+
+    struct batch_info
+    {
+        std::vector<copy_info> hands;
+        int count = 0;
+    };
+
+    // The batch of a family and database: Hold'em cash, Hold'em tournament,
+    // Omaha cash, Omaha tournament, each main then observed.
+    static int batchIndex(bool holdem, bool tournament, bool observed);
+    // Sends a batch on a free slot; false when no slot became free.
+    bool sendBatch(int index);
+    void copyInfo(dbconn& slot, DatabaseVariables* vars, std::vector<copy_info>& batch, int& count,
+                  const wxString& game);
+    // Marks a hand as left out of its batch: its sessions are undone.
+    void dropHand(DatabaseVariables* vars, copy_info& info, bool duplicate, const wxString& error);
+    // The stored copy of a rejected hand gains the hole cards it lacks.
+    void completeHoleCards(dbconn& slot, DatabaseVariables* vars, const copy_info& info, const wxString& prefix,
+                           const wxString& game);
+    // Hands of the batch whose number the table already holds for their site.
+    Array<wxString> storedHands(Connection* connection, const std::vector<copy_info>& batch, const wxString& table);
+    // Ends a slot's batch: every hand still in it imported, or failed. A
+    // batch of several hands that failed is sent again hand by hand.
+    void finishSlot(dbconn& slot, const wxString& error);
+    // Sends each hand of a batch that failed as a whole in a batch of its own.
+    void resendAlone(dbconn& slot, DatabaseVariables* vars, std::vector<copy_info>& batch, int count,
+                     const wxString& game);
+    // Counts the hands left out of a batch (duplicates, failures).
+    void reportDropped(const std::vector<copy_info>& batch, int count);
+    void startQueued(dbconn& slot);
+    void pendError(const wxString& text);
+
+    HandHistory* m_parser = nullptr;
+    HandHistoryDatabase* m_source = nullptr;
+    bool m_immediate = false;
+    Array<cache_comp_info> m_cacheStates;
+    int m_handId = 0;
+    bool m_holdemSeen = false;
+    bool m_omahaSeen = false;
+    wxString m_mainDatabase;
+    wxString m_observedDatabase;
+    DatabaseVariables* m_mainVars = nullptr;
+    DatabaseVariables* m_observedVars = nullptr;
+    batch_info m_batches[batchCount];
+    int m_pendingImported = 0;
+    int m_pendingDuplicates = 0;
+    int m_pendingSummaries = 0;
+    Array<wxString> m_pendingErrors;
+    std::vector<dbconn> m_slots;
+    Array<tourney_info> m_tournies;
+};

@@ -1,0 +1,641 @@
+#include "Import/HandHistoryFeeder.h"
+
+#include "Foundation/FileUtil.h"
+#include "HandModel/HandHistory.h"
+#include "Import/ImportOptions.h"
+#include "Foundation/Log.h"
+#include "Database/Connection.h"
+
+#include <wx/datetime.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+std::atomic<bool> g_setupWizardRunning{false};
+
+namespace {
+
+const int kChunkBytes = 65536;
+const int kRefillBelow = 1024;
+const int kRenewHandleAfter = 716799;
+const size_t kLastHandBytes = 128;
+
+// The line from position to the next "\n" (or the end); position moves past it.
+wxString takeLine(const wxString& text, unsigned int& position)
+{
+    size_t end = text.find('\n', position);
+    wxString line;
+    if (end == wxString::npos) {
+        line = text.Mid(position);
+        position = static_cast<unsigned int>(text.length()) + 1;
+    } else {
+        line = text.Mid(position, end - position);
+        position = static_cast<unsigned int>(end) + 1;
+    }
+    return line;
+}
+
+// Hands the parser the next line of an in-memory text without its trailing
+// white space; a line the parser puts back goes into the text itself.
+void feedTextLine(wxString& text, unsigned int& position, HandHistory& parser)
+{
+    wxString line = takeLine(text, position);
+    line.Trim(true);
+    parser.nextLine(line);
+    if (parser.hasLine()) {
+        wxString back = parser.popLine();
+        text = back + "\n" + (position < text.length() ? text.Mid(position) : wxString());
+        position = 0;
+    }
+}
+
+wxString withoutOneTrailingNewline(wxString line)
+{
+    if (line.EndsWith("\n"))
+        line.RemoveLast();
+    return line;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// HandHistoryFeeder: every operation must be provided by a concrete feeder.
+// ---------------------------------------------------------------------------
+
+bool HandHistoryFeeder::loadFile(wxString, bool, wxString&)
+{
+    wxPureVirtualCall(__FILE__, __LINE__);
+}
+
+void HandHistoryFeeder::process(HandHistory&)
+{
+    wxPureVirtualCall(__FILE__, __LINE__);
+}
+
+wxString HandHistoryFeeder::getInfoProgress()
+{
+    wxPureVirtualCall(__FILE__, __LINE__);
+}
+
+bool HandHistoryFeeder::isComplete()
+{
+    wxPureVirtualCall(__FILE__, __LINE__);
+}
+
+bool HandHistoryFeeder::canProcessNow()
+{
+    wxPureVirtualCall(__FILE__, __LINE__);
+}
+
+int HandHistoryFeeder::bytesRead()
+{
+    wxPureVirtualCall(__FILE__, __LINE__);
+}
+
+bool HandHistoryFeeder::atLastHand()
+{
+    wxPureVirtualCall(__FILE__, __LINE__);
+}
+
+wxString HandHistoryFeeder::getFileName()
+{
+    wxPureVirtualCall(__FILE__, __LINE__);
+}
+
+// ---------------------------------------------------------------------------
+// HandHistoryFeederText
+// ---------------------------------------------------------------------------
+
+wxFileOffset HandHistoryFeederText::readPosition()
+{
+    return m_file.IsOpened() ? m_file.Tell() : 0;
+}
+
+wxFileOffset HandHistoryFeederText::fileLength()
+{
+    return m_file.IsOpened() ? m_file.Length() : 0;
+}
+
+size_t HandHistoryFeederText::remaining() const
+{
+    return m_position < m_buffer.length() ? m_buffer.length() - m_position : 0;
+}
+
+bool HandHistoryFeederText::loadFile(wxString name, bool complete, wxString& err)
+{
+    wxLogNull quiet;
+    if (!m_file.Open(name, "rb")) {
+        err = "Unable to open file: " + name;
+        return false;
+    }
+    m_fileName = name;
+    m_lineNumber = 0;
+    // Known before the first chunk is decoded, so that a character cut by the
+    // end of a growing file's first chunk is held back for the next one.
+    m_fileComplete = complete;
+    m_buffer = readMore();
+    m_position = 0;
+    m_bytesRead = 0;
+    if (readPosition() == fileLength() && fileLength() > 16)
+        m_buffer += "\n\n";
+    return true;
+}
+
+std::string HandHistoryFeederText::readChunk()
+{
+    wxLogNull quiet;
+    if (!m_file.IsOpened()) {
+        if (m_fileName.empty())
+            return std::string();
+        logMessage("HandHistoryFeederText", "File Reopened: " + m_fileName);
+        m_file.Open(m_fileName, "rb");
+        m_bytesSinceOpen = 0;
+        if (!m_file.IsOpened())
+            return std::string();
+    }
+    if (m_bytesSinceOpen > kRenewHandleAfter) {
+        logMessage("HandHistoryFeederText", "File Reset: " + m_fileName);
+        wxFileOffset at = m_file.Tell();
+        m_file.Close();
+        if (m_file.Open(m_fileName, "rb"))
+            m_file.Seek(at);
+        m_bytesSinceOpen = 0;
+        if (!m_file.IsOpened())
+            return std::string();
+    }
+    wxFileOffset left = m_file.Length() - m_file.Tell();
+    if (left <= 0)
+        return std::string();
+    size_t want = left < kChunkBytes ? static_cast<size_t>(left) : static_cast<size_t>(kChunkBytes);
+    std::string chunk(want, '\0');
+    size_t got = m_file.Read(&chunk[0], want);
+    chunk.resize(got);
+    m_bytesSinceOpen += static_cast<int>(got);
+    if (m_stripNuls)
+        chunk.erase(std::remove(chunk.begin(), chunk.end(), '\0'), chunk.end());
+    return chunk;
+}
+
+wxString HandHistoryFeederText::readMore()
+{
+    std::string chunk = readChunk();
+    return vlxFromWindows1252(chunk.data(), chunk.size());
+}
+
+void HandHistoryFeederText::process(HandHistory& parser)
+{
+    // Refill when little is left and the file has more (or a subclass asks).
+    // A line that the buffer holds only in part (longer than what is left)
+    // waits for the rest too, so it is not split at the chunk's end.
+    bool lineCut = m_position < m_buffer.length() && m_buffer.find('\n', m_position) == wxString::npos;
+    if ((remaining() < static_cast<size_t>(kRefillBelow) || lineCut) &&
+        (m_forceRead || readPosition() != fileLength())) {
+        m_forceRead = false;
+        wxString rest = m_position < m_buffer.length() ? m_buffer.Mid(m_position) : wxString();
+        m_buffer = rest + readMore();
+        m_position = 0;
+        if (m_fileComplete && readPosition() == fileLength())
+            m_buffer += "\n\n";
+    }
+
+    if (!m_pendingLine.empty()) {
+        wxString line = withoutOneTrailingNewline(m_pendingLine);
+        m_pendingLine.clear();
+        parser.nextLine(line);
+    } else if (m_position < m_buffer.length()) {
+        wxString line = takeLine(m_buffer, m_position);
+        m_bytesRead += static_cast<int>(line.length());
+        if (parser.trimLines())
+            line.Trim(true);
+        ++m_lineNumber;
+        parser.nextLine(line);
+        if (m_siteName.empty())
+            m_siteName = parser.getPokerSite();
+    }
+
+    if (parser.hasLine())
+        m_pendingLine = parser.popLine();
+}
+
+bool HandHistoryFeederText::canProcessNow()
+{
+    if (remaining() >= static_cast<size_t>(kRefillBelow))
+        return true;
+    return readPosition() != fileLength() || m_position < m_buffer.length();
+}
+
+bool HandHistoryFeederText::isComplete()
+{
+    return m_pendingLine.empty() && m_position >= m_buffer.length() && readPosition() >= fileLength() &&
+           (m_fileComplete || fileLength() == 0);
+}
+
+bool HandHistoryFeederText::atLastHand()
+{
+    return m_alwaysAtLastHand || !canProcessNow() || remaining() < kLastHandBytes;
+}
+
+wxString HandHistoryFeederText::getInfoProgress()
+{
+    return wxString::Format("(Line #%d)", m_lineNumber);
+}
+
+int HandHistoryFeederText::bytesRead()
+{
+    return m_bytesRead;
+}
+
+wxString HandHistoryFeederText::getFileName()
+{
+    return m_fileName;
+}
+
+void HandHistoryFeederText::moveToProcessed()
+{
+    m_file.Close();
+    wxString folder = ImportOptions::moveProcessedFilesDirectory();
+    if (ImportOptions::moveProcessedFilesBySite()) {
+        folder += wxFILE_SEP_PATH + m_siteName;
+        if (!wxDirExists(folder))
+            wxMkPath(folder);
+    }
+    if (ImportOptions::moveProcessedFilesByDate()) {
+        wxDateTime now = wxDateTime::Now();
+        folder += wxFILE_SEP_PATH + wxString::Format("%4d", now.GetYear());
+        if (!wxDirExists(folder))
+            wxMkPath(folder);
+        folder += wxFILE_SEP_PATH + wxString::Format("%02d-%02d", now.GetMonth() + 1, now.GetDay());
+        if (!wxDirExists(folder))
+            wxMkPath(folder);
+    }
+    folder += wxFILE_SEP_PATH;
+    wxFileName source(m_fileName);
+    wxString target = folder + source.GetFullName();
+    for (int n = 1; wxFileExists(target); ++n)
+        target = folder + source.GetName() + wxString::Format("_%d", n) +
+                 (source.HasExt() ? "." + source.GetExt() : wxString());
+
+    logMessage("HandHistoryFeederText", "Moving file '" + m_fileName + "' to '" + target + "'");
+    wxLogNull quiet;
+    if (!wxCopyFile(m_fileName, target, false)) {
+        logMessage("HandHistoryFeederText (Error)", "Unable to copy to new file.");
+        return;
+    }
+    // A file written to in the last minutes may still be in use by the client:
+    // it stays, and its next copy gets the next free name.
+    wxDateTime modified = source.GetModificationTime();
+    if (modified.IsValid() && (wxDateTime::Now() - modified).GetMinutes() > 3) {
+        if (!wxRemoveFile(m_fileName))
+            logMessage("HandHistoryFeederText (Error)", "Unable to remove original file.");
+    }
+    m_fileName.clear();
+}
+
+HandHistoryFeederText::~HandHistoryFeederText()
+{
+    try {
+        if ((g_setupWizardRunning || !m_fileComplete) && m_moveProcessed && !m_fileName.empty()) {
+            m_fileComplete = true;
+            if (isComplete() && ImportOptions::moveProcessedFiles())
+                moveToProcessed();
+        }
+        if (m_removeProcessed && !m_fileName.empty() && wxFileExists(m_fileName)) {
+            m_file.Close();
+            logMessage("HandHistoryFeederText", "Removing file: " + m_fileName);
+            wxLogNull quiet;
+            wxRemoveFile(m_fileName);
+        }
+    } catch (...) {
+        // A destructor must not throw; the file stays where it is.
+    }
+    if (m_file.IsOpened())
+        m_file.Close();
+}
+
+// ---------------------------------------------------------------------------
+// UTF-8
+// ---------------------------------------------------------------------------
+
+namespace unicode_inc {
+
+static int trailingBytes(unsigned char lead)
+{
+    if (lead < 0xC0)
+        return 0;
+    if (lead < 0xE0)
+        return 1;
+    if (lead < 0xF0)
+        return 2;
+    if (lead < 0xF8)
+        return 3;
+    if (lead < 0xFC)
+        return 4;
+    return 5;
+}
+
+bool is_legal_utf8_sequence(const unsigned char* p, const unsigned char* end)
+{
+    if (p >= end)
+        return false;
+    int length = trailingBytes(p[0]) + 1;
+    if (length > 4 || end - p < length)
+        return false;
+    if (length == 4 && (p[3] < 0x80 || p[3] > 0xBF))
+        return false;
+    if (length >= 3 && (p[2] < 0x80 || p[2] > 0xBF))
+        return false;
+    if (length >= 2) {
+        if (p[1] > 0xBF)
+            return false;
+        if (p[0] == 0xE0 ? p[1] < 0xA0 : p[1] < 0x80)
+            return false;
+    }
+    if (p[0] >= 0x80 && p[0] <= 0xC1)
+        return false;
+    return p[0] <= 0xF4;
+}
+
+} // namespace unicode_inc
+
+wxString vlxDecodeUTF8Lenient(const std::string& bytes, bool holdBackTail, size_t* consumed)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* end = p + bytes.size();
+    std::wstring out;
+    out.reserve(bytes.size());
+    while (p < end) {
+        unsigned char b = *p;
+        if (b < 0x80) {
+            out += static_cast<wchar_t>(b);
+            ++p;
+            continue;
+        }
+        int length = unicode_inc::trailingBytes(b) + 1;
+        if (holdBackTail && length <= 4 && b >= 0xC2 && b <= 0xF4 && end - p < length) {
+            // The chunk ends inside what may be a character: keep it for the next.
+            bool prefixOk = true;
+            for (const unsigned char* q = p + 1; q < end; ++q)
+                if (*q < 0x80 || *q > 0xBF)
+                    prefixOk = false;
+            if (prefixOk)
+                break;
+        }
+        if (unicode_inc::is_legal_utf8_sequence(p, end)) {
+            unsigned long cp = b & (0x7F >> length);
+            for (int i = 1; i < length; ++i)
+                cp = (cp << 6) | (p[i] & 0x3F);
+            if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+                cp = 0xFFFD;
+            out += static_cast<wchar_t>(cp);
+            p += length;
+        } else {
+            wxString one = vlxFromWindows1252(p, 1);
+            out += one.ToStdWstring();
+            ++p;
+        }
+    }
+    if (consumed)
+        *consumed = static_cast<size_t>(p - reinterpret_cast<const unsigned char*>(bytes.data()));
+    return wxString(out);
+}
+
+int HandHistoryFeederUTF8::detectEncoding(const std::string& bytes)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* end = p + bytes.size();
+    if (bytes.size() >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        return ENC_UTF8;
+    for (; p < end; ++p) {
+        if (*p == 0)
+            return ENC_7BIT;
+        if (*p >= 0x80)
+            return unicode_inc::is_legal_utf8_sequence(p, end) ? ENC_UTF8 : ENC_8BIT;
+    }
+    return ENC_7BIT;
+}
+
+wxString HandHistoryFeederUTF8::convertChunk(std::string chunk)
+{
+    if (m_detectPending && !(m_encoding & ENC_UTF16)) {
+        m_encoding = detectEncoding(chunk);
+        if (m_encoding == ENC_UTF8) {
+            m_detectPending = false;
+            if (chunk.size() >= 3 && chunk.compare(0, 3, "\xEF\xBB\xBF") == 0)
+                chunk.erase(0, 3);
+        } else if (chunk.size() > 256) {
+            m_detectPending = false;
+        }
+    }
+    if (m_encoding == ENC_8BIT)
+        return vlxFromWindows1252(chunk.data(), chunk.size());
+    // UTF-8, or 7-bit so far (a later chunk may hold UTF-8 characters):
+    // decode leniently and hold back a character cut by the chunk's end,
+    // unless the file has nothing more to complete it with.
+    chunk = m_carry + chunk;
+    m_carry.clear();
+    bool more = readPosition() < fileLength() || !m_fileComplete;
+    size_t used = 0;
+    wxString text = vlxDecodeUTF8Lenient(chunk, more, &used);
+    m_carry = chunk.substr(used);
+    return text;
+}
+
+wxString HandHistoryFeederUTF8::readMore()
+{
+    return convertChunk(readChunk());
+}
+
+// ---------------------------------------------------------------------------
+// UTF-16
+// ---------------------------------------------------------------------------
+
+bool HandHistoryFeederUTF16::isUTF16le(const std::string& bytes)
+{
+    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+           static_cast<unsigned char>(bytes[1]) == 0xFE;
+}
+
+bool HandHistoryFeederUTF16::isUTF16be(const std::string& bytes)
+{
+    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&
+           static_cast<unsigned char>(bytes[1]) == 0xFF;
+}
+
+wxString HandHistoryFeederUTF16::fromUTF16(const std::string& bytes, bool littleEndian, bool stripMarks)
+{
+    std::wstring out;
+    out.reserve(bytes.size() / 2);
+    size_t n = bytes.size() / 2;
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char a = static_cast<unsigned char>(bytes[2 * i]);
+        unsigned char b = static_cast<unsigned char>(bytes[2 * i + 1]);
+        unsigned unit = littleEndian ? (a | (b << 8)) : ((a << 8) | b);
+        if (stripMarks && (unit == 0xFEFF || unit == 0xFFFE))
+            continue;
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < n) {
+            unsigned char c = static_cast<unsigned char>(bytes[2 * i + 2]);
+            unsigned char d = static_cast<unsigned char>(bytes[2 * i + 3]);
+            unsigned low = littleEndian ? (c | (d << 8)) : ((c << 8) | d);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                out += static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                ++i;
+                continue;
+            }
+        }
+        if (unit >= 0xD800 && unit <= 0xDFFF)
+            unit = 0xFFFD;
+        out += static_cast<wchar_t>(unit);
+    }
+    return wxString(out);
+}
+
+wxString HandHistoryFeederUTF16::readMore()
+{
+    std::string chunk = readChunk();
+    if (m_detectMark && chunk.size() >= 2) {
+        m_detectMark = false;
+        if (isUTF16le(chunk)) {
+            m_encoding = ENC_UTF16LE;
+            chunk.erase(0, 2);
+        }
+        if (isUTF16be(chunk)) {
+            m_encoding = ENC_UTF16BE;
+            chunk.erase(0, 2);
+        }
+    }
+    if (!(m_encoding & ENC_UTF16))
+        return convertChunk(chunk);
+    // Keep an odd byte, or a first half of a surrogate pair, for the next chunk.
+    chunk = m_carry16 + chunk;
+    m_carry16.clear();
+    bool little = m_encoding == ENC_UTF16LE;
+    size_t whole = chunk.size() & ~static_cast<size_t>(1);
+    if (whole >= 2) {
+        unsigned char a = static_cast<unsigned char>(chunk[whole - 2]);
+        unsigned char b = static_cast<unsigned char>(chunk[whole - 1]);
+        unsigned unit = little ? (a | (b << 8)) : ((a << 8) | b);
+        if (unit >= 0xD800 && unit <= 0xDBFF && readPosition() < fileLength())
+            whole -= 2;
+    }
+    m_carry16 = chunk.substr(whole);
+    return fromUTF16(chunk.substr(0, whole), little, m_stripMarks);
+}
+
+// ---------------------------------------------------------------------------
+// HandHistoryFeederMemory
+// ---------------------------------------------------------------------------
+
+bool HandHistoryFeederMemory::loadFile(wxString text, bool, wxString&)
+{
+    m_text = text;
+    m_position = 0;
+    return true;
+}
+
+void HandHistoryFeederMemory::process(HandHistory& parser)
+{
+    if (m_position >= m_text.length())
+        return;
+    feedTextLine(m_text, m_position, parser);
+}
+
+bool HandHistoryFeederMemory::canProcessNow()
+{
+    return m_position < m_text.length();
+}
+
+bool HandHistoryFeederMemory::isComplete()
+{
+    return m_position >= m_text.length();
+}
+
+bool HandHistoryFeederMemory::atLastHand()
+{
+    return !canProcessNow() || m_text.length() - m_position < kLastHandBytes;
+}
+
+// ---------------------------------------------------------------------------
+// HandHistoryFeederDatabase
+// ---------------------------------------------------------------------------
+
+bool HandHistoryFeederDatabase::load(SmartPointer<Connection> connection, SmartPointer<ResultSet> handIds,
+                                     wxString query, wxString& err)
+{
+    m_connection = connection;
+    m_resultSet = handIds;
+    m_query = query;
+    m_index = 0;
+    if (m_resultSet.isNull()) {
+        err = "Null ResultSet passed to database feeder";
+        return false;
+    }
+    if (m_connection.isNull()) {
+        err = "Null Connection passed to database feeder";
+        return false;
+    }
+    int rows = m_resultSet->getRowCount();
+    logMessage("HandHistoryFeederDatabase", wxString::Format("Loading %d hand numbers...", rows));
+    Array<int> ids(rows);
+    int read = 0;
+    while (read < rows && m_resultSet->next())
+        ids.access(read++) = m_resultSet->getInt(0);
+    ids.resize(read);
+    m_handIds = ids;
+    logMessage("HandHistoryFeederDatabase", wxString::Format("Successfully loaded %d hand numbers.", read));
+    m_resultSet = SmartPointer<ResultSet>();
+    return true;
+}
+
+void HandHistoryFeederDatabase::loadNextHand()
+{
+    int count = m_handIds.getSize();
+    if (m_index >= count) {
+        if (m_index == count)
+            ++m_index;
+        return;
+    }
+    int key = m_handIds.access(m_index);
+    m_lastKey = key;
+    wxString err;
+    m_resultSet = m_connection->execute(wxString::Format(m_query, key), err);
+    m_text.clear();
+    m_position = 0;
+    if (m_resultSet.isNull() || m_resultSet->getRowCount() == 0) {
+        logMessage("HandHistoryFeederDatabase", wxString::Format("Unable to execute query for row %d", m_index));
+    } else {
+        while (m_resultSet->next())
+            m_text += m_resultSet->getString(0) + "\n\n";
+        if (m_text.empty())
+            logMessage("HandHistoryFeederDatabase", wxString::Format("Unable to extract data for row %d", m_index));
+    }
+    m_resultSet = SmartPointer<ResultSet>();
+    ++m_index;
+}
+
+void HandHistoryFeederDatabase::process(HandHistory& parser)
+{
+    if (m_position >= m_text.length()) {
+        if (m_index >= m_handIds.getSize()) {
+            loadNextHand(); // marks the feeder complete
+            return;
+        }
+        loadNextHand();
+    }
+    feedTextLine(m_text, m_position, parser);
+}
+
+wxString HandHistoryFeederDatabase::getInfoProgress()
+{
+    if (m_lastKey < 0)
+        return wxString::Format("%d out of %d", m_index, m_handIds.getSize());
+    return wxString::Format("%d out of %d (id: %d)", m_index, m_handIds.getSize(), m_lastKey);
+}
+
+bool HandHistoryFeederDatabase::canProcessNow()
+{
+    return m_position < m_text.length() || m_index < m_handIds.getSize();
+}
+
+bool HandHistoryFeederDatabase::isComplete()
+{
+    return m_index > m_handIds.getSize() && m_position >= m_text.length();
+}

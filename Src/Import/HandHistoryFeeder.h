@@ -1,0 +1,215 @@
+// Feeders: the sources of hand-history text for the parsers. A feeder hands
+// its parser one line per process() call; the drivers (auto-import, manual
+// import) call process() while canProcessNow() and until isComplete().
+//
+// - HandHistoryFeederText reads a file, follows it while the poker client
+//   appends to it, and when it was fed whole moves it to the processed-files
+//   folder or removes it. Its bytes are 8-bit text (Windows-1252).
+// - HandHistoryFeederUTF8 recognises UTF-8 and decodes it.
+// - HandHistoryFeederUTF16 also recognises UTF-16 by its byte-order mark.
+// - HandHistoryFeederMemory feeds a text held in memory.
+//
+// Text is decoded once, chunk by chunk, as it is read; the file's read
+// position is a real byte offset, so a growing file resumes where it was.
+#pragma once
+
+#include "Foundation/Array.h"
+#include "Database/Connection.h"
+
+#include <wx/ffile.h>
+#include <wx/string.h>
+
+#include <atomic>
+#include <string>
+
+class HandHistory;
+
+// Set while the setup wizard runs: feeders then treat their file's end as its
+// end when they finish.
+extern std::atomic<bool> g_setupWizardRunning;
+
+class HandHistoryFeeder
+{
+public:
+    virtual ~HandHistoryFeeder() {}
+
+    virtual bool loadFile(wxString name, bool complete, wxString& err);
+    virtual void process(HandHistory& parser);
+    virtual wxString getInfoProgress();
+    virtual bool isComplete();
+    virtual bool canProcessNow();
+    virtual int bytesRead();
+    virtual bool atLastHand();
+    virtual wxString getFileName();
+};
+
+class HandHistoryFeederText : public HandHistoryFeeder
+{
+public:
+    HandHistoryFeederText() {}
+    ~HandHistoryFeederText() override;
+
+    void moveProcessed(bool move) { m_moveProcessed = move; }
+    void removeProcessed(bool remove) { m_removeProcessed = remove; }
+    void alwaysAtLastHand(bool always) { m_alwaysAtLastHand = always; }
+
+    bool loadFile(wxString name, bool complete, wxString& err) override;
+    void process(HandHistory& parser) override;
+    wxString getInfoProgress() override;
+    bool isComplete() override;
+    bool canProcessNow() override;
+    int bytesRead() override;
+    bool atLastHand() override;
+    wxString getFileName() override;
+
+    // The next chunk of text from the file, decoded.
+    virtual wxString readMore();
+
+    int getEncoding() const { return m_encoding; }
+
+protected:
+    // The next chunk of raw bytes (at most 64 KiB): reopens a lost handle,
+    // renews the handle every 700 KiB, drops zero bytes when asked to.
+    std::string readChunk();
+    // The file's read position and length in bytes.
+    wxFileOffset readPosition();
+    wxFileOffset fileLength();
+    // Finishing the file: the move to the processed-files folder.
+    void moveToProcessed();
+
+    wxString m_siteName;
+    wxFFile m_file;
+    int m_lineNumber = 0;
+    wxString m_fileName;
+    int m_bytesRead = 0;
+    wxString m_buffer;
+    unsigned int m_position = 0;
+    bool m_fileComplete = true;
+    wxString m_pendingLine;
+    bool m_moveProcessed = true;
+    bool m_removeProcessed = false;
+    bool m_alwaysAtLastHand = false;
+    int m_bytesSinceOpen = 0;
+    bool m_forceRead = false;
+    bool m_stripNuls = false;
+    int m_encoding = 0;
+
+private:
+    // Where the handle stood when it was lost (a reopen starts over).
+    size_t remaining() const;
+};
+
+class HandHistoryFeederUTF8 : public HandHistoryFeederText
+{
+public:
+    enum
+    {
+        ENC_UNKNOWN = 0,
+        ENC_7BIT = 1,
+        ENC_8BIT = 2,
+        ENC_UTF8 = 4,
+        ENC_UTF16 = 16,
+        ENC_UTF16LE = 48,
+        ENC_UTF16BE = 80
+    };
+
+    HandHistoryFeederUTF8() {}
+
+    wxString readMore() override;
+
+    // The encoding code of the first bytes of a file: 4 for a UTF-8 mark or a
+    // first non-ASCII sequence that is legal UTF-8, 2 for other 8-bit text, 1
+    // when no byte of 128 or more comes before the first zero byte.
+    static int detectEncoding(const std::string& bytes);
+
+protected:
+    // Decodes a raw chunk by the encoding found so far.
+    wxString convertChunk(std::string chunk);
+
+    bool m_detectPending = true;
+    std::string m_carry;
+};
+
+class HandHistoryFeederUTF16 : public HandHistoryFeederUTF8
+{
+public:
+    explicit HandHistoryFeederUTF16(bool stripMarks) : m_stripMarks(stripMarks) {}
+
+    wxString readMore() override;
+
+    static bool isUTF16le(const std::string& bytes);
+    static bool isUTF16be(const std::string& bytes);
+    // UTF-16 bytes as text; with stripMarks every byte-order mark is dropped.
+    // An odd final byte is ignored.
+    static wxString fromUTF16(const std::string& bytes, bool littleEndian, bool stripMarks);
+
+private:
+    bool m_detectMark = true;
+    bool m_stripMarks;
+    std::string m_carry16;
+};
+
+class HandHistoryFeederMemory : public HandHistoryFeeder
+{
+public:
+    HandHistoryFeederMemory() {}
+
+    // text is the text to feed, not a file name.
+    bool loadFile(wxString text, bool complete, wxString& err) override;
+    void process(HandHistory& parser) override;
+    wxString getInfoProgress() override { return wxString(); }
+    bool isComplete() override;
+    bool canProcessNow() override;
+    int bytesRead() override { return static_cast<int>(m_position); }
+    bool atLastHand() override;
+    wxString getFileName() override { return wxString(); }
+
+private:
+    wxString m_text;
+    unsigned int m_position = 0;
+};
+
+// Feeds stored hands read one by one from a database: load() takes the hand
+// keys (first column of a result set) and a query with one "%d" that takes a
+// key; each hand's rows (first column) are fed with an empty line after them.
+class HandHistoryFeederDatabase : public HandHistoryFeeder
+{
+public:
+    HandHistoryFeederDatabase() {}
+
+    bool load(SmartPointer<Connection> connection, SmartPointer<ResultSet> handIds, wxString query, wxString& err);
+    // The feeder is prepared with load().
+    bool loadFile(wxString, bool, wxString&) override { return true; }
+    void process(HandHistory& parser) override;
+    wxString getInfoProgress() override;
+    bool isComplete() override;
+    bool canProcessNow() override;
+    int bytesRead() override { return m_index * 1024; }
+    bool atLastHand() override { return !canProcessNow(); }
+    wxString getFileName() override { return wxString(); }
+
+private:
+    // Loads the hand of the next key into m_text.
+    void loadNextHand();
+
+    wxString m_text;
+    unsigned int m_position = 0;
+    SmartPointer<Connection> m_connection;
+    SmartPointer<ResultSet> m_resultSet;
+    int m_index = 0;
+    Array<int> m_handIds;
+    wxString m_query;
+    // Key of the hand loaded last; -1 before the first.
+    int m_lastKey = -1;
+};
+
+namespace unicode_inc {
+// Whether the UTF-8 sequence that starts at p (and ends before end) is legal.
+bool is_legal_utf8_sequence(const unsigned char* p, const unsigned char* end);
+}
+
+// Decodes bytes leniently as UTF-8: every legal sequence becomes its
+// character, every other byte its Windows-1252 character. consumed receives
+// the number of bytes used; an incomplete sequence at the very end is left
+// unused when holdBackTail is set.
+wxString vlxDecodeUTF8Lenient(const std::string& bytes, bool holdBackTail, size_t* consumed);

@@ -1,0 +1,275 @@
+// COPY text of the per-hand rows: one line per row, one tab between columns.
+#include "Import/HandImportRows.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace
+{
+
+// Builds one COPY line; every add puts a tab in front of its column but the first.
+class CopyLine
+{
+public:
+    CopyLine() { m_text.reserve(512); }
+
+    CopyLine& i(int value)
+    {
+        sep();
+        char buf[16];
+        auto res = std::to_chars(buf, buf + sizeof buf, value);
+        m_text.append(buf, res.ptr);
+        return *this;
+    }
+    // An amount with two decimals, as "%.2f" writes it.
+    CopyLine& a(double value)
+    {
+        sep();
+        long long cents = std::llround(value * 100.0);
+        if (cents < 0)
+        {
+            m_text += '-';
+            cents = -cents;
+        }
+        char buf[32];
+        auto res = std::to_chars(buf, buf + sizeof buf, cents / 100);
+        m_text.append(buf, res.ptr);
+        int rest = (int)(cents % 100);
+        m_text += '.';
+        m_text += char('0' + rest / 10);
+        m_text += char('0' + rest % 10);
+        return *this;
+    }
+    CopyLine& b(bool value)
+    {
+        sep();
+        m_text += value ? 't' : 'f';
+        return *this;
+    }
+    CopyLine& c(char value)
+    {
+        sep();
+        m_text += value;
+        return *this;
+    }
+    CopyLine& d(const wxDateTime& value)
+    {
+        sep();
+        m_text += HandHistoryDatabaseImport::fmt(value).ToStdString();
+        return *this;
+    }
+    CopyLine& t(const wxString& value)
+    {
+        sep();
+        m_text += copyEscape(value).utf8_string();
+        return *this;
+    }
+    CopyLine& raw(const char* value)
+    {
+        sep();
+        m_text += value;
+        return *this;
+    }
+    wxString end()
+    {
+        m_text += '\n';
+        return wxString::FromUTF8(m_text.data(), m_text.size());
+    }
+
+private:
+    void sep()
+    {
+        if (m_started)
+            m_text += '\t';
+        m_started = true;
+    }
+
+    std::string m_text;
+    bool m_started = false;
+};
+
+wxString summaryRow(const db_ho_hand_summary& r, bool tournament, bool omaha)
+{
+    CopyLine line;
+    line.i(r.id_hand).i(r.id_site);
+    if (tournament)
+        line.i(r.id_tourney);
+    line.i(r.id_limit).i(r.id_table).t(r.hand_no).d(r.date_played).d(r.date_imported);
+    line.i(r.cnt_players).i(r.cnt_players_f).i(r.cnt_players_t).i(r.cnt_players_r);
+    line.a(r.amt_p_effective_stack).a(r.amt_f_effective_stack).a(r.amt_t_effective_stack).a(r.amt_r_effective_stack);
+    line.a(r.amt_pot);
+    if (!tournament)
+        line.a(r.amt_rake).a(r.amt_mgr);
+    line.i(r.id_win_hand);
+    if (omaha)
+        line.i(r.id_win_hand_lo);
+    line.i(r.id_winner);
+    if (omaha)
+        line.i(r.id_winner_lo);
+    line.i(r.seat_button).i(r.card_1).i(r.card_2).i(r.card_3).i(r.card_4).i(r.card_5).b(r.flg_note);
+    return line.end();
+}
+
+void sizingColumns(CopyLine& line, const db_ho_hand_player_detail::sizing& s, bool preflop)
+{
+    if (!preflop)
+        line.a(s.amt_bet_facing).a(s.val_bet_facing_pct).i(s.val_bet_facing_pos).a(s.amt_bet_made).a(s.val_bet_made_pct);
+    line.a(s.amt_raise_facing).a(s.val_raise_facing_pct).i(s.val_raise_facing_pos);
+    line.a(s.amt_raise_made).a(s.val_raise_made_pct).a(s.amt_raise_made_2).a(s.val_raise_made_2_pct);
+}
+
+wxString detailRow(const db_ho_hand_player_detail& r, bool omaha)
+{
+    CopyLine line;
+    line.i(r.id_hand).i(r.id_player).i(r.seat).i(r.holecard_1).i(r.holecard_2);
+    if (omaha)
+        line.i(r.holecard_3).i(r.holecard_4).i(r.id_suits);
+    line.a(r.amt_before).a(r.amt_blind).a(r.amt_ante);
+    for (double bet : r.amt_bet)
+        line.a(bet);
+    line.a(r.amt_bet_ttl);
+    for (int action : r.id_action)
+        line.i(action);
+    for (const auto& f : r.flags)
+        line.b(f.first).b(f.open).b(f.open_opp).b(f.last);
+    line.b(r.flg_p_reserved);
+    for (int s = 0; s < 4; ++s)
+        sizingColumns(line, r.sizes[s], s == 0);
+    return line.end();
+}
+
+wxString combinationsRow(const db_ho_hand_player_combinations& r)
+{
+    CopyLine line;
+    line.i(r.id_hand).i(r.id_player);
+    for (int s = 0; s < 3; ++s)
+    {
+        for (int cat = 0; cat <= 8; ++cat)
+            line.b(r.category[s] == cat);
+        line.i(r.value[s][0]).i(r.value[s][1]).i(r.value[s][2]);
+        if (s == 0)
+        {
+            for (bool mark : r.f_mark)
+                line.b(mark);
+            line.i(r.f_count[0]).i(r.f_count[1]);
+        }
+        else if (s == 1)
+        {
+            for (bool mark : r.t_mark)
+                line.b(mark);
+            line.i(r.t_count[0]).i(r.t_count[1]);
+        }
+    }
+    return line.end();
+}
+
+// The raise, 3-bet, 4-bet and continuation-bet block of one street, with the
+// float and donk columns of the turn and river.
+void streetBlock(CopyLine& line, const db_ho_hand_player_statistics::street& s, int street)
+{
+    line.b(s.face_raise).b(s.b3bet).b(s.b3bet_opp).b(s.b3bet_def_opp).c(s.b3bet_action);
+    line.b(s.b4bet).b(s.b4bet_opp).b(s.b4bet_def_opp).c(s.b4bet_action);
+    if (street == 0)
+        return;
+    line.b(s.cbet).b(s.cbet_opp).b(s.cbet_def_opp).c(s.cbet_action);
+    if (street == 1)
+        return;
+    line.b(s.flt).b(s.flt_opp).b(s.flt_def_opp).c(s.flt_action);
+    line.b(s.donk).b(s.donk_opp).b(s.donk_def_opp).c(s.donk_action);
+}
+
+wxString statisticsRow(const db_ho_hand_player_statistics& r, bool tournament, bool omaha)
+{
+    CopyLine line;
+    line.i(r.id_hand).i(r.id_player).i(r.id_player_real).i(r.id_holecard).i(r.id_limit).raw("{1}");
+    line.d(r.date_played).i(r.position).i(r.cnt_players);
+    const auto& p = r.streets[0];
+    line.b(r.flg_p_open).b(r.flg_p_open_opp).i(p.cnt_raise).b(p.first_raise).i(p.cnt_call);
+    line.b(r.flg_p_limp).b(p.fold).b(r.flg_p_ccall).b(r.flg_vpip);
+    for (int s = 1; s < 4; ++s)
+    {
+        const auto& st = r.streets[s];
+        line.b(st.bet).i(st.cnt_raise).b(st.first_raise).i(st.cnt_call);
+        line.b(st.check).b(st.check_raise).b(st.fold).b(st.saw);
+    }
+    line.c(r.enum_allin).c(r.enum_face_allin).c(r.enum_face_allin_action);
+    line.b(r.flg_blind_s).b(r.flg_blind_b);
+    if (!tournament)
+        line.b(r.flg_blind_ds).b(r.flg_blind_db);
+    line.b(r.flg_sb_steal_fold).b(r.flg_bb_steal_fold).b(r.flg_blind_def_opp).b(r.flg_steal_att).b(r.flg_steal_opp);
+    line.b(r.flg_blind_k).b(r.flg_showdown).b(r.flg_won_hand);
+    line.a(r.amt_won).i(r.id_final_hand);
+    if (omaha)
+        line.i(r.id_final_hand_lo);
+    line.b(r.flg_showed).c(r.enum_folded);
+    streetBlock(line, p, 0);
+    line.b(r.flg_p_squeeze).b(r.flg_p_squeeze_opp).b(r.flg_p_squeeze_def_opp).c(r.enum_p_squeeze_action);
+    for (int s = 1; s < 4; ++s)
+        streetBlock(line, r.streets[s], s);
+    if (!tournament)
+        line.raw("0");
+    return line.end();
+}
+
+} // namespace
+
+wxString copyEscape(const wxString& text)
+{
+    wxString out;
+    out.reserve(text.length());
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
+    {
+        wxUniChar ch = *it;
+        if (ch == '\\')
+            out += "\\\\";
+        else if (ch == '\t')
+            out += "\\t";
+        else if (ch == '\n')
+            out += "\\n";
+        else if (ch == '\r')
+            out += "\\r";
+        else
+            out += ch;
+    }
+    return out;
+}
+
+wxString generateHoldemSQL(const db_ho_hand_summary& row, bool tournament)
+{
+    return summaryRow(row, tournament, false);
+}
+
+wxString generateOmahaSQL(const db_ho_hand_summary& row, bool tournament)
+{
+    return summaryRow(row, tournament, true);
+}
+
+wxString generateHoldemSQL(const db_ho_hand_player_detail& row, bool)
+{
+    return detailRow(row, false);
+}
+
+wxString generateOmahaSQL(const db_ho_hand_player_detail& row, bool)
+{
+    return detailRow(row, true);
+}
+
+wxString generateHoldemSQL(const db_ho_hand_player_combinations& row, bool)
+{
+    return combinationsRow(row);
+}
+
+wxString generateOmahaSQL(const db_ho_hand_player_combinations& row, bool)
+{
+    return combinationsRow(row);
+}
+
+wxString generateHoldemSQL(const db_ho_hand_player_statistics& row, bool tournament)
+{
+    return statisticsRow(row, tournament, false);
+}
+
+wxString generateOmahaSQL(const db_ho_hand_player_statistics& row, bool tournament)
+{
+    return statisticsRow(row, tournament, true);
+}

@@ -1,0 +1,100 @@
+// The controller of auto-import: one worker thread that starts and stops the
+// sites' auto-importers and calls process() on each running importer in
+// turn, a queue of status messages for the Import window and the totals of
+// the run. The Import window starts and stops it and polls it on a timer;
+// parsers ask it whether auto-import runs and which file they read.
+#pragma once
+
+#include "Foundation/Array.h"
+
+#include <wx/string.h>
+#include <wx/thread.h>
+
+#include <atomic>
+
+class AutoImporter;
+class HandHistory;
+
+class ImportAuto
+{
+public:
+    struct site_info
+    {
+        wxString site;
+        SmartPointer<AutoImporter> importer;
+    };
+
+    enum status_type_e
+    {
+        status_info = 0,
+        status_error = 1
+    };
+
+    class ImportAutoWorker : public wxThread
+    {
+    public:
+        explicit ImportAutoWorker(ImportAuto* owner);
+
+        ImportAuto* m_owner;
+        int m_phase = 0;
+        int m_siteIndex = 0;
+        std::atomic<bool> m_run{true};
+
+    protected:
+        ExitCode Entry() override;
+
+    private:
+        bool processImporterStart();
+        bool processImporterStop();
+        bool processImporterActive();
+        void shutdown();
+    };
+
+    static ImportAuto* inst();
+    ~ImportAuto();
+
+    void startImporting();
+    void startImporting(const wxString& site);
+    void stopImporting(const wxString& site);
+    // Stops the worker and waits for it. On the GUI thread the wait keeps
+    // the timers running, so a box the worker asks meanwhile can be answered.
+    void stopImport();
+
+    bool isImporting();
+    bool isImporting(const wxString& site);
+    bool isRunning();
+    bool isStopping();
+    int sitesImporting();
+    void getInfo(int& imported, int& errors, int& duplicates);
+
+    void addMessage(const wxString& text, status_type_e type);
+    void getNextStatusMessages(Array<wxString>& texts, Array<status_type_e>& types);
+    wxString getFeederFileName(HandHistory* parser);
+
+    // Tests: makes the next worker thread fail to start.
+    static void failNextWorkerForTests();
+
+private:
+    ImportAuto() {}
+    void createWorker();
+    void reapEndedWorker();
+    // Waits for the worker to end; with pump, lets the GUI thread's timers
+    // and queued work run meanwhile.
+    void waitForWorker(bool pump);
+
+    ImportAutoWorker* m_worker = nullptr;
+    wxCriticalSection m_lock;
+    wxCriticalSection m_messageLock;
+    Array<site_info> m_sites;
+    Array<wxString> m_sitesToStart;
+    Array<wxString> m_sitesToStop;
+    std::atomic<bool> m_active{false};
+    int m_imported = 0;
+    int m_errors = 0;
+    int m_duplicates = 0;
+    Array<wxString> m_messages;
+    // Set by stopImport: the importers end their feeding at the next step.
+    std::atomic<bool> m_stopRequested{false};
+    // Set by the worker as the last thing it does.
+    std::atomic<bool> m_workerDone{false};
+};

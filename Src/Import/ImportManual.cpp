@@ -1,0 +1,785 @@
+#include "Import/ImportManual.h"
+
+#include "Foundation/DateUtil.h"
+#include "Foundation/Exception.h"
+#include "Foundation/FileUtil.h"
+#include "HandModel/HandHistory.h"
+#include "HandModel/HandHistoryDatabase.h"
+#include "Import/HandHistoryFeeder.h"
+#include "Import/ImportOptions.h"
+#include "Foundation/Log.h"
+#include "Foundation/MessageBox.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/Options.h"
+#include "Foundation/Profiler.h"
+#include "Foundation/Signal.h"
+#include "Foundation/ThreadPool.h"
+#include "Database/ConnectionManager.h"
+
+#include <wx/defs.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+std::atomic<bool> g_failNextThread{false};
+
+const int kLockedStartWaitMs = 5000;
+
+bool endsWithArchive(const wxString& path)
+{
+    for (const char* end : {".zip", ".rar", ".eml", ".dhh"})
+        if (path.EndsWith(end))
+            return true;
+    return false;
+}
+
+wxString number(int value)
+{
+    return wxFormatNumber(value, 0, true);
+}
+
+// Listens to a parser's error and warning events.
+class HandHistoryErrorCatcher
+{
+public:
+    void listen(HandHistory& parser)
+    {
+        m_slots.reset(new SlotContainer());
+        *m_slots += parser.sigError.connect(this, &HandHistoryErrorCatcher::onError);
+        *m_slots += parser.sigWarning.connect(this, &HandHistoryErrorCatcher::onWarning);
+    }
+    void onError(wxString text)
+    {
+        m_error = text;
+        m_hasError = true;
+    }
+    void onWarning(wxString text)
+    {
+        m_warning = text;
+        m_hasWarning = true;
+    }
+
+    std::unique_ptr<SlotContainer> m_slots;
+    bool m_hasError = false;
+    wxString m_error;
+    bool m_hasWarning = false;
+    wxString m_warning;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// ImportManual
+// ---------------------------------------------------------------------------
+
+ImportManual* ImportManual::inst()
+{
+    static ImportManual* instance = new ImportManual;
+    return instance;
+}
+
+void ImportManual::failNextThreadForTests()
+{
+    g_failNextThread = true;
+}
+
+int ImportManual::Confirm()
+{
+    return wxMessageBoxVL3("Manual Import Confirmation\n\nDepending upon the amount of data and import options this may "
+                           "take considerable time.",
+                           "Confirm", wxOK | wxCANCEL | wxICON_QUESTION, nullptr, true, wxOK, 0, "", "", "", "");
+}
+
+int ImportManual::askToStart(bool confirm)
+{
+    return confirm ? Confirm() : wxOK;
+}
+
+void ImportManual::refuseWhileImporting()
+{
+    if (m_importing)
+        throw Exception("Manual import is already running.");
+}
+
+int ImportManual::startImportingFiles(Array<wxString> files, bool confirm)
+{
+    int answer = askToStart(confirm);
+    if (answer != wxOK)
+        return answer;
+    wxMutexLocker lock(m_mutex);
+    refuseWhileImporting();
+    if (files.getSize() == 0)
+        throw Exception("There are no files to import.");
+    m_files = Array<wxString>();
+    for (int i = 0; i < files.getSize(); ++i)
+        if (!endsWithArchive(files.access(i)))
+            m_files.append(files.access(i));
+    beginRun();
+    return wxOK;
+}
+
+int ImportManual::startImportingDirectory(wxString folder, bool recursive, bool confirm)
+{
+    int answer = askToStart(confirm);
+    if (answer != wxOK)
+        return answer;
+    wxMutexLocker lock(m_mutex);
+    refuseWhileImporting();
+    Array<wxString> list = recursive ? wxDirFilesRecursive(folder, "") : wxDirFiles(folder, "");
+    return startImportingFiles(list, false);
+}
+
+void ImportManual::beginRun()
+{
+    m_importing = true;
+    m_paused = false;
+    m_stopRequested = false;
+    m_fileCurrent = m_hands = m_fileHands = m_errors = m_fileErrors = m_duplicates = m_fileDuplicates = 0;
+    m_startTime = m_endTime = 0;
+    m_estimatedEnd = -1;
+    m_totalWork = m_doneWork = 0;
+
+    // The previous run's thread has passed its last use of the mutex (its run
+    // was over); wait for its object to go.
+    for (int waited = 0; m_thread.load() && waited < kLockedStartWaitMs; ++waited)
+        wxMilliSleep(1);
+
+    ImportManualFeeder* thread = new ImportManualFeeder(this);
+    m_thread = thread;
+    bool started = !g_failNextThread.exchange(false) && thread->Create() == wxTHREAD_NO_ERROR &&
+                   thread->Run() == wxTHREAD_NO_ERROR;
+    if (!started) {
+        delete thread; // clears m_thread
+        m_importing = false;
+        logMessage("ImportManual", "Unable to start the manual import thread.");
+        throw Exception("Unable to start the manual import thread.");
+    }
+    wxMilliSleep(100);
+}
+
+void ImportManual::pauseImport()
+{
+    wxMutexLocker lock(m_mutex);
+    m_pauseStart = wxGetTime();
+    m_paused = true;
+    addMessage("Import paused.", status_info);
+}
+
+void ImportManual::resumeImport()
+{
+    wxMutexLocker lock(m_mutex);
+    if (!m_paused)
+        return;
+    int64_t paused = wxGetTime() - m_pauseStart;
+    m_startTime += paused;
+    m_estimatedEnd = -1;
+    m_pauseStart = 0;
+    m_paused = false;
+    addMessage("Import resumed.", status_info);
+}
+
+void ImportManual::stopImport()
+{
+    wxMutexLocker lock(m_mutex);
+    m_stopRequested = true;
+}
+
+bool ImportManual::isRunning()
+{
+    return m_thread.load() != nullptr;
+}
+
+bool ImportManual::isImporting()
+{
+    wxMutexLocker lock(m_mutex);
+    return m_importing || m_messages.getSize() > 0;
+}
+
+bool ImportManual::isPaused()
+{
+    return read(m_paused);
+}
+
+int ImportManual::getFileCount()
+{
+    return read(m_files).getSize();
+}
+
+int ImportManual::getFileCurrent()
+{
+    return read(m_fileCurrent);
+}
+
+int ImportManual::getCurrentHands()
+{
+    return read(m_hands);
+}
+
+int ImportManual::getErrorCount()
+{
+    return read(m_errors);
+}
+
+int ImportManual::getDuplicateCount()
+{
+    return read(m_duplicates);
+}
+
+int ImportManual::getPercentComplete()
+{
+    wxMutexLocker lock(m_mutex);
+    if (m_totalWork <= 0)
+        return 0;
+    return static_cast<int>(static_cast<double>(m_doneWork) * 100.0 / static_cast<double>(m_totalWork));
+}
+
+int ImportManual::getRunTime()
+{
+    wxMutexLocker lock(m_mutex);
+    if (m_startTime == 0)
+        return 0;
+    int64_t start = m_startTime;
+    if (m_paused)
+        start += wxGetTime() - m_pauseStart;
+    if (m_endTime != 0)
+        return static_cast<int>(m_endTime - m_startTime);
+    return static_cast<int>(wxGetTime() - start);
+}
+
+int ImportManual::getTimeRemaining()
+{
+    wxMutexLocker lock(m_mutex);
+    if (m_paused)
+        return m_estimatedEnd == -1 ? -2 : static_cast<int>(m_estimatedEnd - m_pauseStart);
+    int64_t elapsed = wxGetTime() - m_startTime;
+    if (elapsed < 15000 || m_doneWork == 0)
+        return -1;
+    int64_t rate = elapsed / m_doneWork;
+    int64_t raw = wxGetTime() + static_cast<int64_t>(static_cast<double>(m_totalWork - m_doneWork) *
+                                                          static_cast<double>(rate) +
+                                                      2000.0);
+    if (m_estimatedEnd == -1) {
+        if (raw == 0)
+            return -1;
+        m_estimatedEnd = raw;
+    } else {
+        int64_t d = raw - m_estimatedEnd;
+        if (d > 1000000)
+            m_estimatedEnd += 1000000;
+        else if (d > 100000)
+            m_estimatedEnd += 100000;
+        else if (d > 10000)
+            m_estimatedEnd += 10000;
+        else if (d < -1000000)
+            m_estimatedEnd -= 1000000;
+        else if (d < -100000)
+            m_estimatedEnd -= 100000;
+        else if (d < -10000)
+            m_estimatedEnd -= 10000;
+        d = raw - m_estimatedEnd;
+        if (d > 5000)
+            m_estimatedEnd += 5000;
+        else if (d < -5000)
+            m_estimatedEnd -= 5000;
+        d = raw - m_estimatedEnd;
+        if (d > 1000)
+            m_estimatedEnd += 1000;
+        else if (d < -1000)
+            m_estimatedEnd -= 1000;
+    }
+    int64_t left = m_estimatedEnd - wxGetTime();
+    return left < 0 ? -1 : static_cast<int>(left);
+}
+
+double ImportManual::getAverageHandTime()
+{
+    wxMutexLocker lock(m_mutex);
+    int hands = m_hands;
+    if (hands == 0)
+        return 0;
+    return static_cast<double>(getRunTime()) / hands;
+}
+
+void ImportManual::addMessage(wxString text, status_type_e kind)
+{
+    {
+        wxMutexLocker lock(m_mutex);
+        if (!m_importing)
+            return;
+    }
+    logMessage("ImportManual", "Message: " + text);
+    static const char* prefixes[] = {"I:", "E:", "W:", "L:"};
+    if (kind < status_info || kind > status_log)
+        return;
+    wxMutexLocker lock(m_mutex);
+    m_messages.append(prefixes[kind] + text);
+}
+
+wxString ImportManual::getLogFileName()
+{
+    wxDateTime now = wxDateTime::Now();
+    return wxStandardPaths::Get().GetUserDataDir() +
+           wxString::Format("/Logs/ManualImport_%04d%02d%02d.log", now.GetYear(), now.GetMonth() + 1, now.GetDay());
+}
+
+void ImportManual::getNextStatusMessages(Array<wxString>& texts, Array<status_type_e>& kinds)
+{
+    Array<wxString> taken;
+    {
+        wxMutexLocker lock(m_mutex);
+        taken = m_messages;
+        m_messages = Array<wxString>();
+    }
+    if (taken.getSize() == 0)
+        return;
+    wxString name = getLogFileName();
+    wxFileName::Mkdir(wxFileName(name).GetPath(), 0700, wxPATH_MKDIR_FULL);
+    wxFFile log(name, "ab");
+    static const char* separators[] = {": Info: ", ": Error: ", ": Warning: ", ": "};
+    for (int i = 0; i < taken.getSize(); ++i) {
+        const wxString& entry = taken.access(i);
+        status_type_e kind = status_info;
+        if (entry.StartsWith("E:"))
+            kind = status_error;
+        else if (entry.StartsWith("W:"))
+            kind = status_warning;
+        else if (entry.StartsWith("L:"))
+            kind = status_log;
+        wxString text = entry.Mid(2);
+        if (log.IsOpened()) {
+            wxString line = wxFormatDateTime(wxDateTime::Now(), "datetimes") + separators[kind] + text + "\n";
+            wxScopedCharBuffer bytes = line.utf8_str();
+            log.Write(bytes.data(), bytes.length());
+        }
+        if (kind != status_log) {
+            texts.append(text);
+            kinds.append(kind);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// ImportManual::ImportManualFeeder
+// ---------------------------------------------------------------------------
+
+// The state of one run, kept by Entry.
+class ImportManual::ImportManualFeeder::RunState
+{
+public:
+    explicit RunState(ImportManualFeeder& thread) : t(thread), m(*thread.m_manual) {}
+
+    void run();
+
+private:
+    void end(bool withWriterEnd);
+    bool chooseNextItem();
+    void openItem(const wxString& path, bool fromList);
+    void step();
+    void finishItem();
+
+    ImportManualFeeder& t;
+    ImportManual& m;
+    HandHistoryErrorCatcher catcher;
+    SmartPointer<HandHistoryDatabase> hand;
+    SmartPointer<ImportWriter> writer;
+    bool detect = true;
+    wxString database;
+    wxString itemName;
+    bool waitingForFlush = false;
+    int itemKb = 0;
+};
+
+ImportManual::ImportManualFeeder::ImportManualFeeder(ImportManual* owner) : wxThread(wxTHREAD_DETACHED), m_manual(owner)
+{
+}
+
+ImportManual::ImportManualFeeder::~ImportManualFeeder()
+{
+    ImportManualFeeder* self = this;
+    m_manual->m_thread.compare_exchange_strong(self, nullptr);
+    m_feeder = SmartPointer<HandHistoryFeeder>();
+    m_parser = SmartPointer<HandHistory>();
+    m_detectQueue = Array<detect_info>();
+}
+
+wxThread::ExitCode ImportManual::ImportManualFeeder::Entry()
+{
+    logMessage("ImportManual::ImportManualFeeder::Entry", "Beginning thread.");
+    wxThreadInitialize("ImportManual::ImportManualFeeder");
+    RunState run(*this);
+    run.run();
+    return 0;
+}
+
+void ImportManual::ImportManualFeeder::RunState::run()
+{
+    try {
+        m.addMessage("Import beginning", status_info);
+        detect = ImportOptions::detectOnCompletion();
+        database = ConnectionManager::inst()->getActiveDatabase();
+        Array<wxString> files;
+        {
+            wxMutexLocker lock(m.m_mutex);
+            files = m.m_files;
+        }
+        for (int i = 0; i < files.getSize(); ++i) {
+            try {
+                wxFFile file;
+                if (wxFileExists(files.access(i)) && file.Open(files.access(i), "rb")) {
+                    wxFileOffset size = file.Length();
+                    wxMutexLocker lock(m.m_mutex);
+                    m.m_totalWork += size / 1024;
+                }
+            } catch (...) {
+            }
+        }
+        hand = new HandHistoryDatabase;
+        writer = ImportWriter::create(false);
+        writer->listenTo(nullptr, nullptr, database, database);
+        wxString err;
+        if (!writer->processBegin(1, err)) {
+            m.addMessage("Unable to begin import process. Reason: " + err, status_error);
+            end(false);
+            return;
+        }
+        {
+            wxMutexLocker lock(m.m_mutex);
+            m.m_startTime = wxGetTime();
+        }
+        double lastYield = Profiler::time();
+        bool paused = false;
+        int steps = 0;
+        for (;;) {
+            if (t.TestDestroy())
+                break;
+            double now = Profiler::time();
+            if (now - lastYield > 0.05) {
+                wxMilliSleep(1);
+                lastYield = now + 0.001;
+            } else {
+                // Give way to other threads without sleeping: a zero-length
+                // sleep still waits for the timer slack, tens of microseconds
+                // for every line fed.
+                wxThread::Yield();
+            }
+            bool check;
+            if (paused) {
+                wxMilliSleep(100);
+                check = true;
+            } else {
+                ++steps;
+                check = steps > 999 || t.m_feeder.isNull();
+            }
+            if (check) {
+                bool stop;
+                {
+                    wxMutexLocker lock(m.m_mutex);
+                    paused = m.m_paused;
+                    stop = m.m_stopRequested;
+                }
+                if (stop) {
+                    t.stopProcess(true);
+                    break;
+                }
+                steps = 0;
+                if (paused)
+                    continue;
+            }
+            if (t.m_feeder.isNull()) {
+                if (!chooseNextItem()) {
+                    t.stopProcess(false);
+                    break;
+                }
+            } else {
+                step();
+            }
+        }
+        end(true);
+    } catch (const std::exception& e) {
+        wxString text = wxString::FromUTF8(e.what());
+        m.addMessage(text.empty() ? wxString("Fatal Exception: Unknown exception occurred.") : "Fatal Exception: " + text,
+                     status_error);
+        end(false);
+    } catch (...) {
+        m.addMessage("Fatal Exception: Unknown exception occurred.", status_error);
+        end(false);
+    }
+}
+
+void ImportManual::ImportManualFeeder::RunState::end(bool withWriterEnd)
+{
+    if (withWriterEnd && !writer.isNull()) {
+        wxString err;
+        if (!writer->processEnd(err))
+            m.addMessage("\t\tUnable to import file. Reason: " + err, status_error);
+    }
+    t.m_feeder = SmartPointer<HandHistoryFeeder>();
+    t.m_parser = SmartPointer<HandHistory>();
+    writer = SmartPointer<ImportWriter>();
+    hand = SmartPointer<HandHistoryDatabase>();
+    if (withWriterEnd)
+        logMessage("ImportManualWorker", "Feeder exiting.");
+    wxMutexLocker lock(m.m_mutex);
+    m.m_importing = false;
+    m.m_endTime = wxGetTime();
+}
+
+bool ImportManual::ImportManualFeeder::RunState::chooseNextItem()
+{
+    bool emailLock = Options::getBoolean("Import", "EmailLock", false);
+    std::unique_ptr<wxMutexLocker> held(emailLock ? new wxMutexLocker(m.m_mutex) : nullptr);
+    wxString path;
+    {
+        wxMutexLocker lock(m.m_mutex);
+        if (m.m_fileCurrent >= m.m_files.getSize())
+            return false;
+        path = m.m_files.access(m.m_fileCurrent);
+        ++m.m_fileCurrent;
+    }
+    openItem(path, true);
+    return true;
+}
+
+void ImportManual::ImportManualFeeder::RunState::openItem(const wxString& path, bool fromList)
+{
+    itemName = path;
+    std::string head;
+    wxFileOffset size = 0;
+    try {
+        wxFFile file;
+        {
+            wxLogNull quiet;
+            file.Open(path, "rb");
+        }
+        if (file.IsOpened()) {
+            size = file.Length();
+            if (size == 0)
+                return; // skipped without a word
+        }
+        wxMutexLocker lock(m.m_mutex);
+        itemKb = 0;
+        if (fromList)
+            m.addMessage("Import file:\t" + path, status_info);
+        if (file.IsOpened()) {
+            wxString bytes = wxReadFile(file, 1000);
+            for (wxUniChar c : bytes)
+                head += static_cast<char>(c.GetValue() & 0xFF);
+        }
+    } catch (const std::exception& e) {
+        wxString text = wxString::FromUTF8(e.what());
+        wxMutexLocker lock(m.m_mutex);
+        m.addMessage("Unable to read file: " + path + (text.empty() ? wxString() : " (" + text + ")"), status_error);
+        ++m.m_errors;
+        return;
+    }
+
+    wxString headText;
+    if (HandHistoryFeederUTF16::isUTF16le(head))
+        headText = HandHistoryFeederUTF16::fromUTF16(head.substr(2), true, true);
+    else if (HandHistoryFeederUTF16::isUTF16be(head))
+        headText = HandHistoryFeederUTF16::fromUTF16(head.substr(2), false, true);
+    else {
+        size_t skip = head.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+        size_t used = 0;
+        headText = vlxDecodeUTF8Lenient(head.substr(skip), true, &used);
+    }
+
+    ImportSites* sites = ImportSites::inst();
+    int count = sites->getInterfaceCount(true);
+    for (int i = 0; i < count; ++i) {
+        ImportSite* site = sites->getInterface(i);
+        if (!site)
+            continue;
+        SmartPointer<HandHistory> parser = site->getHandHistory();
+        if (parser.isNull()) {
+            logMessage("ImportManual", "Unable to get hand history from " + site->getSiteName());
+            continue;
+        }
+        bool flag = false;
+        if (!parser->supportsHistory(path, headText, flag))
+            continue;
+        SmartPointer<HandHistoryFeeder> feeder = site->getHandHistoryFeeder();
+        if (feeder.isNull()) {
+            logMessage("ImportManual", "Unable to get hand history feeder from " + site->getSiteName());
+            continue;
+        }
+        wxString err;
+        if (!feeder->loadFile(path, true, err)) {
+            wxMutexLocker lock(m.m_mutex);
+            m.addMessage("Unable to load file.  Reason: " + err, status_error);
+            ++m.m_errors;
+            continue;
+        }
+        t.m_feeder = feeder;
+        t.m_parser = parser;
+        catcher.listen(*parser);
+        hand->listenTo(*parser, false);
+        writer->listenTo(hand.get(), parser.get(), "", "");
+        waitingForFlush = false;
+        return;
+    }
+    if (fromList) {
+        wxMutexLocker lock(m.m_mutex);
+        m.addMessage("Unrecognized file format.", status_warning);
+        m.m_totalWork -= size / 1024;
+    }
+}
+
+void ImportManual::ImportManualFeeder::RunState::step()
+{
+    HandHistoryFeeder& feeder = *t.m_feeder;
+    try {
+        wxString err;
+        if (!waitingForFlush) {
+            feeder.process(*t.m_parser);
+            writer->process(err);
+        }
+        int result = writer->checkResults(err);
+        if (result != 1) {
+            int kb = feeder.bytesRead() / 1024;
+            int delta = kb - itemKb;
+            itemKb = kb;
+            wxMutexLocker lock(m.m_mutex);
+            switch (result) {
+            case 2:
+                ++m.m_hands;
+                ++m.m_fileHands;
+                m.m_doneWork += delta;
+                break;
+            case 3:
+                m.addMessage("\t\tUnable to import hand. Reason: " + err, status_error);
+                ++m.m_errors;
+                ++m.m_fileErrors;
+                m.m_doneWork += delta;
+                break;
+            case 4:
+                ++m.m_duplicates;
+                ++m.m_fileDuplicates;
+                m.m_doneWork += delta;
+                break;
+            case 5:
+                if (!hand->accessTourneySummaryInfo().begin_flag)
+                    m.addMessage("\t\t- Tournament summary imported.", status_info);
+                break;
+            default:
+                break;
+            }
+        }
+        if (catcher.m_hasError) {
+            wxMutexLocker lock(m.m_mutex);
+            m.addMessage("\t\t" + catcher.m_error + " " + feeder.getInfoProgress(), status_error);
+            catcher.m_hasError = false;
+            ++m.m_errors;
+            ++m.m_fileErrors;
+            hand->reset(false, false);
+        }
+        if (catcher.m_hasWarning) {
+            wxMutexLocker lock(m.m_mutex);
+            m.addMessage("\t\tWarning: " + catcher.m_warning + " " + feeder.getInfoProgress(), status_warning);
+            catcher.m_hasWarning = false;
+        }
+        if (feeder.isComplete()) {
+            waitingForFlush = !writer->isFlushed();
+            if (!waitingForFlush)
+                finishItem();
+        }
+    } catch (const ConnectionLostException&) {
+        throw;
+    } catch (const std::exception& e) {
+        wxString text = wxString::FromUTF8(e.what());
+        m.addMessage(text.empty() ? "Unknown Exception. " + feeder.getInfoProgress()
+                                  : text + " " + feeder.getInfoProgress(),
+                     status_error);
+    } catch (...) {
+        m.addMessage("Unknown Exception. " + feeder.getInfoProgress(), status_error);
+    }
+}
+
+void ImportManual::ImportManualFeeder::RunState::finishItem()
+{
+    if (detect) {
+        Array<ImportWriter::tourney_info> tournies;
+        writer->getTournies(tournies);
+        for (int i = 0; i < tournies.getSize(); ++i) {
+            const ImportWriter::tourney_info& ti = tournies.access(i);
+            detect_info info;
+            info.site = t.m_parser->getPokerSite();
+            info.siteId = ti.site_id;
+            info.tourneyNo = ti.tourney_no;
+            info.game = ti.game;
+            info.fileName = itemName;
+            t.addTourneyToDetectQueue(info);
+        }
+    }
+    t.m_feeder = SmartPointer<HandHistoryFeeder>();
+    t.m_parser = SmartPointer<HandHistory>();
+    wxMutexLocker lock(m.m_mutex);
+    m.addMessage(wxString::Format("\t\t+ Complete (%s hands, %s errors, %s duplicates)", number(m.m_fileHands),
+                                  number(m.m_fileErrors), number(m.m_fileDuplicates)),
+                 status_info);
+    m.m_fileHands = m.m_fileErrors = m.m_fileDuplicates = 0;
+}
+
+void ImportManual::ImportManualFeeder::stopProcess(bool interrupted)
+{
+    if (interrupted && ImportOptions::detectOnCompletion() && m_detectQueue.getSize() > 0) {
+        int answer = wxMessageBoxVL3("You have imported tournaments that still need to be auto-detected\n\nRun "
+                                     "auto-detection now?",
+                                     "Tourney Auto-Detection", wxYES_NO | wxICON_EXCLAMATION, nullptr, false, 0, 0,
+                                     "", "", "", "");
+        if (answer == wxYES && ImportOptions::detectOnCompletion())
+            drainDetectQueue();
+    } else if (ImportOptions::detectOnCompletion()) {
+        drainDetectQueue();
+    }
+    ImportManual& m = *m_manual;
+    wxMutexLocker lock(m.m_mutex);
+    wxString word = interrupted ? "interrupted" : "complete";
+    if (m.m_files.getSize() > 1)
+        m.addMessage(wxString::Format("Import " + word + ". %s hands in %s files were imported. (%s errors, %s duplicates)",
+                                      number(m.m_hands), number(m.m_fileCurrent), number(m.m_errors),
+                                      number(m.m_duplicates)),
+                     status_info);
+    else
+        m.addMessage(wxString::Format("Import " + word + ". %s hands in 1 file were imported. (%s errors, %s duplicates)",
+                                      number(m.m_hands), number(m.m_errors), number(m.m_duplicates)),
+                     status_info);
+}
+
+void ImportManual::ImportManualFeeder::addTourneyToDetectQueue(const detect_info& info)
+{
+    if (info.tourneyNo.empty())
+        return;
+    for (int i = 0; i < m_detectQueue.getSize(); ++i)
+        if (m_detectQueue.access(i) == info)
+            return;
+    m_detectQueue.append(info);
+}
+
+void ImportManual::ImportManualFeeder::drainDetectQueue()
+{
+    for (int i = 0; i < m_detectQueue.getSize(); ++i)
+        processDetect(m_detectQueue.access(i));
+    m_detectQueue = Array<detect_info>();
+}
+
+void ImportManual::ImportManualFeeder::processDetect(const detect_info& info)
+{
+    if (!ImportOptions::detectOnCompletion())
+        return;
+    m_manual->addMessage("Processing " + info.site + " Tournament #" + info.tourneyNo + ".", status_info);
+    wxString err;
+    SmartPointer<Connection> connection =
+        ConnectionManager::inst()->getConnection(ConnectionManager::inst()->getActiveDatabase(), err, true);
+    if (connection.isNull())
+        logMessage("ImportManualFeeder::processDetect", "Unable to get database connection");
+    importDetectTourney(connection, info.siteId, info.tourneyNo, info.game, info.fileName,
+                        ImportOptions::overwriteTournamentSummary());
+    wxMilliSleep(1);
+}

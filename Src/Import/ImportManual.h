@@ -1,0 +1,135 @@
+// The manual import: the user picks files or a folder, and one worker thread
+// (ImportManual::ImportManualFeeder) reads them, lets every site say whether
+// a file is its hand-history format, feeds the chosen site's parser and
+// writes the hands into the active database in batches. The Import window
+// polls the controller for counters, progress, time estimates and status
+// messages; every message taken from the queue is also written to the daily
+// ManualImport log. Only one manual import runs at a time.
+#pragma once
+
+#include "Foundation/Array.h"
+#include "Import/ImportServices.h"
+
+#include <wx/string.h>
+#include <wx/thread.h>
+
+#include <atomic>
+#include <cstdint>
+
+class HandHistoryDatabase;
+
+class ImportManual
+{
+public:
+    enum status_type_e
+    {
+        status_info = 0,
+        status_error = 1,
+        status_warning = 2,
+        status_log = 3
+    };
+
+    // One tournament to detect after the run.
+    struct detect_info
+    {
+        wxString site;
+        int siteId = 0;
+        wxString tourneyNo;
+        wxString game;
+        wxString fileName;
+        bool operator==(const detect_info& o) const
+        {
+            return site == o.site && siteId == o.siteId && tourneyNo == o.tourneyNo && game == o.game;
+        }
+    };
+
+    class ImportManualFeeder : public wxThread
+    {
+    public:
+        explicit ImportManualFeeder(ImportManual* owner);
+        ~ImportManualFeeder() override;
+
+        void stopProcess(bool interrupted);
+        void addTourneyToDetectQueue(const detect_info& info);
+        void drainDetectQueue();
+        void processDetect(const detect_info& info);
+
+    protected:
+        ExitCode Entry() override;
+
+    private:
+        class RunState;
+        friend class RunState;
+
+        ImportManual* m_manual;
+        SmartPointer<HandHistory> m_parser;
+        SmartPointer<HandHistoryFeeder> m_feeder;
+        Array<detect_info> m_detectQueue;
+    };
+
+    static ImportManual* inst();
+
+    int Confirm();
+    int startImportingFiles(Array<wxString> files, bool confirm);
+    int startImportingDirectory(wxString folder, bool recursive, bool confirm);
+    void pauseImport();
+    void resumeImport();
+    void stopImport();
+
+    bool isRunning();
+    bool isImporting();
+    bool isPaused();
+    int getFileCount();
+    int getFileCurrent();
+    int getCurrentHands();
+    int getErrorCount();
+    int getDuplicateCount();
+    int getPercentComplete();
+    int getRunTime();
+    int getTimeRemaining();
+    double getAverageHandTime();
+
+    void addMessage(wxString text, status_type_e kind);
+    void getNextStatusMessages(Array<wxString>& texts, Array<status_type_e>& kinds);
+    static wxString getLogFileName();
+
+    // Tests: makes the next worker thread fail to start.
+    static void failNextThreadForTests();
+
+private:
+    friend class ImportManualFeeder;
+    ImportManual() {}
+    // OK, or the answer of the confirmation box when one is asked.
+    int askToStart(bool confirm);
+    // Throws while a run is under way; m_mutex is held.
+    void refuseWhileImporting();
+    // Starts the run whose work list is set; m_mutex is held.
+    void beginRun();
+    // A field's value read under the mutex.
+    template <class T> T read(const T& field)
+    {
+        wxMutexLocker lock(m_mutex);
+        return field;
+    }
+
+    std::atomic<ImportManualFeeder*> m_thread{nullptr};
+    wxMutex m_mutex{wxMUTEX_RECURSIVE};
+    bool m_importing = false;
+    bool m_paused = false;
+    bool m_stopRequested = false;
+    Array<wxString> m_files;
+    int m_fileCurrent = 0;
+    int m_hands = 0;
+    int m_fileHands = 0;
+    int m_errors = 0;
+    int m_fileErrors = 0;
+    int m_duplicates = 0;
+    int m_fileDuplicates = 0;
+    int64_t m_startTime = 0;
+    int64_t m_endTime = 0;
+    int64_t m_estimatedEnd = -1;
+    int64_t m_pauseStart = 0;
+    int64_t m_totalWork = 0;
+    int64_t m_doneWork = 0;
+    Array<wxString> m_messages;
+};

@@ -1,0 +1,127 @@
+// The import's calls into the site registry, the hand writer, table tracking
+// and tournament detection. Subsystems that are not built yet answer as
+// "not available": nothing tracked or detected; each logs that once.
+#include "Import/ImportServices.h"
+
+#include "Import/AutoImporter.h"
+#include "Import/HandHistoryDatabaseImport.h"
+#include "Foundation/Log.h"
+#include "Sites/SiteInterface.h"
+
+#include <wx/thread.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+
+namespace {
+
+void notAvailable(std::atomic<bool>& logged, const char* what)
+{
+    if (!logged.exchange(true))
+        logMessage("ImportServices", wxString(what) + " is not available.");
+}
+
+// The program's site registry (SiteInterfaceManager). Its sites live until
+// the process ends, so each keeps one wrapper for as long.
+class RegisteredSites : public ImportSites
+{
+public:
+    int getInterfaceCount(bool withGeneric) override
+    {
+        return SiteInterfaceManager::inst()->getInterfaceCount(withGeneric);
+    }
+    ImportSite* getInterface(int index) override { return wrap(SiteInterfaceManager::inst()->getInterface(index)); }
+    ImportSite* getInterface(const wxString& text, bool prefix) override
+    {
+        return wrap(SiteInterfaceManager::inst()->getInterface(text, prefix));
+    }
+
+private:
+    ImportSite* wrap(SiteInterface* site)
+    {
+        if (!site)
+            return nullptr;
+        wxCriticalSectionLocker lock(m_lock);
+        std::unique_ptr<ImportSite>& wrapper = m_wrappers[site];
+        if (!wrapper)
+            wrapper.reset(new RegisteredSite(site));
+        return wrapper.get();
+    }
+
+    wxCriticalSection m_lock;
+    std::map<SiteInterface*, std::unique_ptr<ImportSite>> m_wrappers;
+};
+
+SmartPointer<ImportWriter> createProgramWriter(bool immediate)
+{
+    return SmartPointer<ImportWriter>(new HandHistoryDatabaseImport(immediate));
+}
+
+std::atomic<ImportSites*> g_testSites{nullptr};
+std::atomic<void (*)(HandHistoryDatabase&)> g_trackingHook{nullptr};
+std::atomic<SmartPointer<ImportWriter> (*)(bool)> g_writerFactory{nullptr};
+
+} // namespace
+
+int RegisteredSite::getSiteID() { return m_site->getSiteID(); }
+wxString RegisteredSite::getSiteName() { return m_site->getSiteName(); }
+SmartPointer<HandHistory> RegisteredSite::getHandHistory() { return m_site->getHandHistory(); }
+SmartPointer<HandHistoryFeeder> RegisteredSite::getHandHistoryFeeder() { return m_site->getHandHistoryFeeder(); }
+SmartPointer<AutoImporter> RegisteredSite::getAutoImporter() { return m_site->getAutoImporter(); }
+
+ImportSites* ImportSites::inst()
+{
+    if (ImportSites* sites = g_testSites.load())
+        return sites;
+    static RegisteredSites* programSites = new RegisteredSites;
+    return programSites;
+}
+
+void ImportSites::setForTests(ImportSites* sites)
+{
+    g_testSites = sites;
+}
+
+SmartPointer<ImportWriter> ImportWriter::create(bool immediate)
+{
+    if (auto factory = g_writerFactory.load())
+        return factory(immediate);
+    return createProgramWriter(immediate);
+}
+
+void ImportWriter::setFactoryForTests(SmartPointer<ImportWriter> (*factory)(bool))
+{
+    g_writerFactory = factory;
+}
+
+void importSetTrackingForTests(void (*hook)(HandHistoryDatabase&))
+{
+    g_trackingHook = hook;
+}
+
+void importHandToTracking(HandHistoryDatabase& hand)
+{
+    if (auto hook = g_trackingHook.load()) {
+        hook(hand);
+        return;
+    }
+    // HandManager::inst()->handImported(hand.accessHandInfo())
+    static std::atomic<bool> logged(false);
+    notAvailable(logged, "HandManager::handImported");
+}
+
+void importStopTracking()
+{
+    // HandManager::inst()->stop()
+    static std::atomic<bool> logged(false);
+    notAvailable(logged, "HandManager::stop");
+}
+
+void importDetectTourney(SmartPointer<Connection>, int, const wxString&, const wxString&, const wxString&, bool)
+{
+    // TourneyDetect detect; detect.setConn(connection); detect.hh_filename = fileName;
+    // detect.execute(siteId, tourneyNo, game, false, result, overwriteSummary, true, true)
+    static std::atomic<bool> logged(false);
+    notAvailable(logged, "TourneyDetect::execute");
+}

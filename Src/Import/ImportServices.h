@@ -1,0 +1,104 @@
+// What the import drivers (auto-import and manual import) use of the site
+// registry, the hand writer, table tracking and tournament detection. Each is
+// reached through a small interface here, so that the drivers can be run
+// with stand-in sites and writers, and so that the calls into subsystems not
+// built yet stay in one place (ImportServices.cpp): until a subsystem exists
+// its call logs once that it is not available and gives its failure result.
+#pragma once
+
+#include "Foundation/Array.h"
+#include "HandModel/HandHistory.h"
+#include "Import/HandHistoryFeeder.h"
+#include "Database/Connection.h"
+
+#include <wx/string.h>
+
+class AutoImporter;
+class HandHistoryDatabase;
+class SiteInterface;
+
+// One site as the import uses it (SiteInterface).
+class ImportSite
+{
+public:
+    virtual ~ImportSite() {}
+    virtual int getSiteID() = 0;
+    virtual wxString getSiteName() = 0;
+    virtual SmartPointer<HandHistory> getHandHistory() = 0;
+    virtual SmartPointer<HandHistoryFeeder> getHandHistoryFeeder() = 0;
+    // Null when the site has no auto-importer.
+    virtual SmartPointer<AutoImporter> getAutoImporter() = 0;
+};
+
+// A registered site (a SiteInterface) as the import uses it.
+class RegisteredSite : public ImportSite
+{
+public:
+    explicit RegisteredSite(SiteInterface* site) : m_site(site) {}
+    int getSiteID() override;
+    wxString getSiteName() override;
+    SmartPointer<HandHistory> getHandHistory() override;
+    SmartPointer<HandHistoryFeeder> getHandHistoryFeeder() override;
+    SmartPointer<AutoImporter> getAutoImporter() override;
+
+private:
+    SiteInterface* m_site;
+};
+
+// The site registry as the import uses it (SiteInterfaceManager).
+class ImportSites
+{
+public:
+    virtual ~ImportSites() {}
+    // Registered sites, plus one for the generic site when the flag is set.
+    virtual int getInterfaceCount(bool withGeneric) = 0;
+    // Any index at or past the registered count gives the generic site.
+    virtual ImportSite* getInterface(int index) = 0;
+    // By abbreviation, name or display name; with prefix, also a display
+    // name that begins the text. Null when none.
+    virtual ImportSite* getInterface(const wxString& text, bool prefix) = 0;
+
+    static ImportSites* inst();
+    // Tests: replaces the registry (null restores the program's own).
+    static void setForTests(ImportSites* sites);
+};
+
+// The hand writer as the import uses it (HandHistoryDatabaseImport).
+// Result codes of process and checkResults: 1 nothing, 2 imported, 3 failed,
+// 4 duplicate, 5 tournament summary imported, 6 not to be stored.
+class ImportWriter
+{
+public:
+    struct tourney_info
+    {
+        int site_id = 0;
+        wxString tourney_no;
+        wxString game;
+    };
+
+    virtual ~ImportWriter() {}
+    virtual void listenTo(HandHistoryDatabase* hand, HandHistory* parser, const wxString& mainDatabase,
+                          const wxString& observedDatabase) = 0;
+    virtual bool processBegin(int connections, wxString& err) = 0;
+    virtual int process(wxString& err) = 0;
+    virtual int checkResults(wxString& err) = 0;
+    virtual bool isFlushed() = 0;
+    virtual void getTournies(Array<tourney_info>& out) = 0;
+    virtual bool processEnd(wxString& err) = 0;
+
+    // A new writer: immediate writes every hand at once, otherwise in batches.
+    static SmartPointer<ImportWriter> create(bool immediate);
+    // Tests: replaces the writer factory (null restores the program's own).
+    static void setFactoryForTests(SmartPointer<ImportWriter> (*factory)(bool immediate));
+};
+
+// Table tracking (HandManager): a finished hand for the HUD, and the stop of
+// the table manager when auto-import ends.
+void importHandToTracking(HandHistoryDatabase& hand);
+void importStopTracking();
+// Tests: receives the hands handed to table tracking (null restores).
+void importSetTrackingForTests(void (*hook)(HandHistoryDatabase& hand));
+
+// Tournament detection (TourneyDetect) of one tournament on the connection.
+void importDetectTourney(SmartPointer<Connection> connection, int siteId, const wxString& tourneyNo,
+                         const wxString& game, const wxString& fileName, bool overwriteSummary);

@@ -1,0 +1,167 @@
+#include "TestSupport.h"
+
+#include "Foundation/DateUtil.h"
+#include "Foundation/Log.h"
+#include "Foundation/Options.h"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+// Sets the process time zone for one test (POSIX rules, so no zone files are
+// needed) and puts the old one back.
+class ZoneGuard
+{
+public:
+    explicit ZoneGuard(const char* tz)
+    {
+        const char* old = getenv("TZ");
+        m_hadOld = old != nullptr;
+        if (m_hadOld)
+            m_old = old;
+        setenv("TZ", tz, 1);
+        tzset();
+    }
+    ~ZoneGuard()
+    {
+        if (m_hadOld)
+            setenv("TZ", m_old.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_hadOld = false;
+    std::string m_old;
+};
+
+const char* const kBerlin = "CET-1CEST,M3.5.0,M10.5.0/3";
+
+// The wall-clock fields of a date in the local zone.
+wxString fields(const wxDateTime& d)
+{
+    return d.IsValid() ? d.Format("%Y-%m-%d %H:%M:%S") : wxString("invalid");
+}
+
+wxDateTime localTime(int y, int mon, int d, int h, int min, int s = 0, int ms = 0)
+{
+    return wxDateTime(d, (wxDateTime::Month)(mon - 1), y, h, min, s, ms);
+}
+
+} // namespace
+
+TEST(DateUtil, FormatKinds)
+{
+    ZoneGuard zone(kBerlin);
+    const wxDateTime d = localTime(2014, 7, 30, 9, 5, 7, 42);
+    struct Case { const char* kind; const char* expected; };
+    const Case cases[] = {
+        {"datetimesm", "2014/07/30 09:05:07.042"},
+        {"datetimes", "2014/07/30 09:05:07"},
+        {"datetime", "2014/07/30 09:05"},
+        {"date", "2014/07/30"},
+        {"DateTimeS", "2014/07/30 09:05:07"},
+        {"other", "2014/07/30 09:05"},
+        {"", "2014/07/30 09:05"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wxFormatDateTime(d, c.kind), c.expected) << c.kind;
+    EXPECT_EQ(wxFormatDate(d), "2014/07/30");
+    EXPECT_EQ(wxFormatDate(wxDateTime()), "Invalid Date");
+    EXPECT_EQ(wxFormatDateTime(wxDateTime(), "date"), "Invalid Date");
+    EXPECT_EQ(wxFormatDateTime(localTime(987, 1, 2, 3, 4), "datetime"), " 987/01/02 03:04");
+}
+
+TEST(DateUtil, ParseZonesToUtc)
+{
+    struct Case { const char* text; const char* utc; };
+    const Case cases[] = {
+        {"2014/07/30 20:00 EST", "2014-07-31 01:00:00"},
+        {"2014/07/30 20:00 (EST)", "2014-07-31 01:00:00"},
+        {"2014/07/30 20:00 est", "2014-07-31 01:00:00"},
+        {"2014/07/30 20:00 XYZ", "2014-07-30 20:00:00"},
+        {"2014/07/30 20:00 UTC+2", "2014-07-30 22:00:00"},
+        {"2014/07/30 20:00 UTC-5", "2014-07-30 15:00:00"},
+        {"2014/07/30 20:00:15 ET", "2014-07-31 01:00:15"},
+        {"2014/07/30 20:00 CEST", "2014-07-30 18:00:00"},
+        {"2014/07/30 20:00 ACST", "2014-07-30 10:30:00"},
+        {"2014/07/30 20:00 HST", "2014-07-31 06:00:00"},
+        {"2014/07/30 20:00 GMT", "2014-07-30 20:00:00"},
+        {"2014/07/30 20:00 +0200", "2014-07-30 18:00:00"},
+        {"2014/07/30 20:00 -0530", "2014-07-31 01:30:00"},
+        {"Tue, 29 Jul 2014 10:00:00 +0200", "2014-07-29 08:00:00"},
+        {"30 Jul 2014 08:00:05 PM PDT", "2014-07-31 03:00:05"},
+        {"2014/07/30 20:00 ", "2014-07-30 20:00:00"},
+    };
+    // Local time is Berlin, so a result that stayed local would show.
+    ZoneGuard zone(kBerlin);
+    for (const Case& c : cases)
+        EXPECT_EQ(fields(wxParseDate(c.text, true)), c.utc) << c.text;
+}
+
+TEST(DateUtil, UnknownZoneIsLoggedAndReadAsGmt)
+{
+    ApplicationOptions::setLoggingOverride(true);
+    vlxLog::restart();
+    const wxDateTime d = wxParseDate("2014/01/30 20:00 XYZ", true);
+    ApplicationOptions::setLoggingOverride(false);
+    vlxLog::restart();
+    EXPECT_EQ(fields(d), "2014-01-30 20:00:00");
+    const std::string log = vltest::readFile((vlxLog::folder() + "/Vantrel.log").utf8_string());
+    EXPECT_NE(log.find("[ParseDate] Warning: Time Zone 'XYZ' not found.  Assuming GMT.\r\n"), std::string::npos) << log;
+}
+
+TEST(DateUtil, ParseLocalResults)
+{
+    ZoneGuard zone(kBerlin);
+    // No zone: the text is local time.
+    EXPECT_EQ(fields(wxParseDate("2014/07/30 20:00", false)), "2014-07-30 20:00:00");
+    EXPECT_EQ(fields(wxParseDate("2014/07/30 20:00", true)), "2014-07-30 18:00:00");
+    EXPECT_EQ(fields(wxParseDate("2014/01/30 20:00", true)), "2014-01-30 19:00:00");
+    // A zone: the same instant in local time (summer +2, winter +1).
+    EXPECT_EQ(fields(wxParseDate("2014/07/30 20:00 EST", false)), "2014-07-31 03:00:00");
+    EXPECT_EQ(fields(wxParseDate("2014/01/30 20:00 EST", false)), "2014-01-31 02:00:00");
+    // A single trailing blank means UTC.
+    EXPECT_EQ(fields(wxParseDate("2014/07/30 20:00 ", false)), "2014-07-30 22:00:00");
+
+    for (const char* bad : {"", "no date", "2014/07/30", "20:00"})
+        EXPECT_FALSE(wxParseDate(bad, false).IsValid()) << bad;
+}
+
+TEST(DateUtil, ParseRoundTripsFormattedDates)
+{
+    ZoneGuard zone(kBerlin);
+    const wxDateTime d = localTime(2014, 11, 3, 7, 8, 9);
+    EXPECT_EQ(wxParseDate(wxFormatDateTime(d, "datetimes"), false), d);
+}
+
+TEST(DateUtil, OffsetStrings)
+{
+    struct Case { const char* zone; const char* offset; };
+    const Case cases[] = {
+        {"CEST", "+0200"}, {"cest", "+0000"}, {"XYZ", "+0000"}, {"HST", "-0900"}, {"ICT", "+0700"},
+        {"NOVST", "+0700"}, {"ACST", "+0930"}, {"NZDT", "+1300"}, {"AKDT", "-0800"}, {"ET", "-0500"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vlxGetTimeZoneOffsetString(c.zone), c.offset) << c.zone;
+}
+
+TEST(DateUtil, AdjustForDst)
+{
+    ZoneGuard zone(kBerlin);
+    struct Case { wxDateTime date; const char* zone; int shiftHours; };
+    const wxDateTime summer = localTime(2014, 7, 30, 12, 0);
+    const wxDateTime winter = localTime(2014, 1, 30, 12, 0);
+    const Case cases[] = {
+        {summer, "EDT", 0}, {winter, "EDT", 1}, {summer, "EST", -1}, {winter, "EST", 0},
+        {winter, "CEST", 1}, {summer, "A_ESST", 0}, {summer, "XYZ", -1}, {winter, "XYZ", 0},
+    };
+    for (const Case& c : cases) {
+        wxDateTime d = c.date;
+        wxAdjustForDST(d, c.zone);
+        EXPECT_EQ((d - c.date).GetHours(), c.shiftHours) << c.zone << " " << fields(c.date);
+    }
+    EXPECT_FALSE(wxDSTinNonDSTLocale(summer));
+}

@@ -1,0 +1,184 @@
+#include "TestSupport.h"
+#include "ArrayText.h"
+
+#include "Foundation/TextUtil.h"
+
+#include <vector>
+
+TEST(TextUtil, FindForwardAndReverse)
+{
+    EXPECT_EQ(wxFind("abcabc", "bc", 2), 4);
+    EXPECT_EQ(wxFind("abcabc", "bc", -5), 1);
+    EXPECT_EQ(wxFind("abc", "", 1), 1);
+    EXPECT_EQ(wxFind("abc", "", 3), 3);
+    EXPECT_EQ(wxFind("abc", "", 4), -1);
+    EXPECT_EQ(wxFind("abc", "x", 0), -1);
+    EXPECT_EQ(wxFindIgnoreCase("xxABcab", "abC", 0), 2);
+    EXPECT_EQ(wxFindIgnoreCase("xxABcab", "abC", 3), -1);
+
+    EXPECT_EQ(wxFindReverse("abcabc", "bc", -1), 4);
+    EXPECT_EQ(wxFindReverse("abcabc", "bc", 4), 1);
+    EXPECT_EQ(wxFindReverse("abcabc", "bc", 100), 4);
+    EXPECT_EQ(wxFindReverse("abcabc", "bc", 2), -1);
+    EXPECT_EQ(wxFindReverse("", "bc", -1), -1);
+    EXPECT_EQ(wxFindReverse("abc", "", -1), -1);
+    EXPECT_EQ(wxFindReverseIgnoreCase("aBCabc", "Bc", 4), 1);
+}
+
+TEST(TextUtil, PositionsAreCharacterIndexes)
+{
+    const wxString text = wxString::FromUTF8("\xC3\xA9t\xC3\xA9 [x]");
+    EXPECT_EQ(wxFind(text, "["), 4);
+    EXPECT_EQ(wxGetBetween(text, "[", "]"), "x");
+}
+
+TEST(TextUtil, Replace)
+{
+    struct Case { const char* text; const char* from; const char* to; const char* exact; const char* ignoreCase; };
+    const Case cases[] = {
+        {"Abc aBC", "abc", "x", "Abc aBC", "x x"},
+        {"aa", "a", "aa", "aaaa", "aaaa"},
+        {"a.b.c", ".", "::", "a::b::c", "a::b::c"},
+        {"none", "x", "y", "none", "none"},
+        {"xAx", "A", "a", "xax", "xax"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(wxReplace(c.text, c.from, c.to), c.exact);
+        EXPECT_EQ(wxReplaceLongString(c.text, c.from, c.to), c.exact);
+        EXPECT_EQ(wxReplaceIgnoreCase(c.text, c.from, c.to), c.ignoreCase);
+    }
+    wxString longText;
+    for (int i = 0; i < 5000; ++i)
+        longText += "ab'c";
+    EXPECT_EQ(wxReplaceLongString(longText, "'", "''"), wxReplace(longText, "'", "''"));
+}
+
+TEST(TextUtil, GetBetween)
+{
+    struct Case { const char* text; const char* open; const char* close; int so; int eo; const char* expected; };
+    const Case cases[] = {
+        {"a[bc]d", "[", "]", 0, 0, "bc"},
+        {"a[bc]d", "[", "]", 0, 1, "bc]"},
+        {"a[bc]d", "[", "]", -1, 0, "[bc"},
+        {"a[bc]d", "", "]", 0, 0, "a[bc"},
+        {"a[bc]d", "[", "", 0, 0, "bc]d"},
+        {"a[bc]d", "(", "]", 0, 0, ""},
+        {"a[bc]d", "[", ")", 0, 0, ""},
+        {"a[bc]d", "[", "]", 10, 0, ""},
+        {"a[bc]d", "[", "]", -10, 0, "a[bc"},
+        {"[a][b]", "[", "]", 0, 0, "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + wxString(" ") + c.open + c.close);
+        EXPECT_EQ(wxGetBetween(c.text, c.open, c.close, c.so, c.eo), c.expected);
+    }
+    EXPECT_EQ(wxGetBetweenReverse("[a][b]", "[", "]"), "b");
+    EXPECT_EQ(wxGetBetweenReverse("[a][b]", "(", "]"), "");
+}
+
+TEST(TextUtil, Arg)
+{
+    struct Case { const char* templ; const char* expected; };
+    const Case cases[] = {
+        {"x={2} y={1} z={1}", "x={2} y=7 z=7"},
+        {"no braces", "no braces7"},
+        {"{0} {-1}", "{0} {-1}"},
+        {"{{1}}", "{{1}}"},
+        {"a {1", "a {1"},
+        {"{02} {2} {3}", "{02} 7 {3}"},
+        {"{+2}", "{+2}"},
+        {"{x} {3}", "{x} 7"},
+        {"{}", "{}"},
+        {"{99999999999} {5}", "{99999999999} 7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.templ);
+        EXPECT_EQ(wxArg(c.templ, "7"), c.expected);
+    }
+    EXPECT_EQ(wxArg(wxArg("SELECT {1} FROM {2} WHERE a={1}", "x"), "t"), "SELECT x FROM t WHERE a=x");
+}
+
+TEST(TextUtil, Utf8Conversion)
+{
+    EXPECT_EQ(vlxFromUTF8("\xE2\x82\xAC", 3), wxString(wxUniChar(0x20AC)));
+    EXPECT_EQ(vlxFromUTF8("caf\xC3\xA9", 5), wxString::FromUTF8("caf\xC3\xA9"));
+    EXPECT_EQ(vlxFromUTF8("\xC3\x28", 2), "");
+    EXPECT_EQ(vlxFromUTF8("", 0), "");
+    EXPECT_EQ(vlxSafeFromUTF8("\xFF\xFE", 2, "fb"), "fb");
+    EXPECT_EQ(vlxSafeFromUTF8("ok", 2, "fb"), "ok");
+
+    // A text read byte for byte holds the UTF-8 bytes as characters.
+    wxString raw = wxString::From8BitData("caf\xC3\xA9");
+    EXPECT_EQ(vlxSafeFromUTF8(raw), wxString::FromUTF8("caf\xC3\xA9"));
+    wxString invalid = wxString::From8BitData("a\xE9z");
+    EXPECT_EQ(vlxSafeFromUTF8(invalid), invalid);
+    wxString wide(wxUniChar(0x20AC));
+    EXPECT_EQ(vlxSafeFromUTF8(wide), wide);
+}
+
+TEST(TextUtil, UnsignedAndCards)
+{
+    const char* unsignedCases[][2] = {{"-2", "4294967294"}, {"-1", "4294967295"}, {"15", "15"}, {"abc", "abc"}};
+    for (auto& c : unsignedCases) {
+        wxString text = c[0];
+        formatAsUnsignedIntString(text);
+        EXPECT_EQ(text, c[1]);
+    }
+
+    for (const char* valid : {"AhKd", "2c", "Ts9s8s"})
+        EXPECT_TRUE(vlxIsValidCard(valid)) << valid;
+    for (const char* invalid : {"Ah K", "ah", "", "A", "Ahx", "1c", "Ax"})
+        EXPECT_FALSE(vlxIsValidCard(invalid)) << invalid;
+
+    struct Card { const char* text; int index; };
+    const Card cards[] = {{"2c", 1}, {"Ac", 13}, {"2d", 14}, {"Ts", 48}, {"As", 52}, {"Kh", 38},
+                          {"10s", 0}, {"ts", 0}, {"AhKd", 0}, {"", 0}, {"Ax", 0}};
+    for (const Card& c : cards)
+        EXPECT_EQ(wxGetCardIndex(c.text), c.index) << c.text;
+}
+
+TEST(TextUtil, RandomStaysInRange)
+{
+    for (int i = 0; i < 200; ++i) {
+        int r = wxRandomUpTo(6);
+        EXPECT_GE(r, 0);
+        EXPECT_LT(r, 6);
+    }
+    EXPECT_EQ(wxRandomUpTo(0), 0);
+    EXPECT_TRUE(vlxEmptyString.empty());
+    EXPECT_EQ(wxPathSeparator, "/");
+}
+
+namespace {
+
+using Texts = std::vector<wxString>;
+
+} // namespace
+
+TEST(TextUtil, Tokenize)
+{
+    EXPECT_EQ(toVector(wxTokenize("a,,b,", ",", true)), (Texts{"a", "", "b"}));
+    EXPECT_EQ(toVector(wxTokenize("a,,b,", ",", false)), (Texts{"a", "b"}));
+    EXPECT_EQ(toVector(wxTokenize("a b;c", " ;", false)), (Texts{"a", "b", "c"}));
+    EXPECT_EQ(toVector(wxTokenize("", ",", true)), Texts{});
+
+    EXPECT_EQ(toVector(wxTokenizeByString("a--b----c", "--")), (Texts{"a", "b", "c"}));
+    EXPECT_EQ(toVector(wxTokenizeByString("--a--", "--")), (Texts{"a"}));
+    EXPECT_EQ(toVector(wxTokenizeByString("abc", "--")), (Texts{"abc"}));
+    EXPECT_EQ(toVector(wxTokenizeByString("", "--")), Texts{});
+
+    EXPECT_EQ(toVector(vlTokenizeBetween("ab [ab] [cd]", "[", "]")), (Texts{"ab", "ab", "cd"}));
+    EXPECT_EQ(toVector(vlTokenizeBetween("<a><b></c>", "<", ">")), (Texts{"a", "b", "/c"}));
+    EXPECT_EQ(toVector(vlTokenizeBetween("[x][][y]", "[", "]")), (Texts{"x"}));
+    EXPECT_EQ(toVector(vlTokenizeBetween("none", "[", "]")), Texts{});
+
+    Array<wxString> list;
+    list.append("a");
+    list.append("B");
+    list.append("a");
+    EXPECT_EQ(wxFindStringInArray("a", list), 0);
+    EXPECT_EQ(wxFindStringInArray("B", list), 1);
+    EXPECT_EQ(wxFindStringInArray("b", list), -1);
+    EXPECT_EQ(wxFindStringInArray("a", Array<wxString>()), -1);
+}

@@ -1,0 +1,274 @@
+#include "TestSupport.h"
+
+#include "Foundation/Exception.h"
+#include "HandModel/HandHistory.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A parser that only emits what a test tells it to.
+class ScriptParser : public HandHistory
+{
+public:
+    ScriptParser(int siteId = 100) : HandHistory("ScriptParser", "PokerStars", siteId) {}
+    void nextLine(wxString) override {}
+    bool supportsHistory(wxString, wxString, bool&) override { return true; }
+    void reset() override {}
+};
+
+class BareParser : public HandHistory
+{
+public:
+    BareParser() : HandHistory("BareParser", "Nowhere", 1) {}
+};
+
+struct HandInfo
+{
+    wxString game, tableType, tableName, limit, limitReported, tourneyNo;
+    int seats;
+};
+
+// Records the hand-information and error signals.
+struct Recorder
+{
+    void onInfo(wxString game, wxString tableType, wxString tableName, wxString limit, wxString limitReported,
+                wxString tourneyNo, int seats)
+    {
+        infos.push_back({game, tableType, tableName, limit, limitReported, tourneyNo, seats});
+    }
+    void onError(wxString text) { errors.push_back(text); }
+    void onShowdown(wxString player, Array<wxString>, bool) { showdowns.push_back(player); }
+
+    std::vector<HandInfo> infos;
+    std::vector<wxString> errors;
+    std::vector<wxString> showdowns;
+    SlotContainer slots;
+};
+
+wxDateTime at(int hour, int minute, int second)
+{
+    return wxDateTime(1, wxDateTime::Mar, 2026, hour, minute, second);
+}
+
+Array<wxString> cardList(std::initializer_list<const char*> cards)
+{
+    Array<wxString> list;
+    for (const char* card : cards)
+        list.append(card);
+    return list;
+}
+
+} // namespace
+
+TEST(HandHistory, LineStackKeepsEmptyLinesAndOrder)
+{
+    ScriptParser parser;
+    EXPECT_FALSE(parser.hasLine());
+    EXPECT_EQ(parser.popLine(), "");
+
+    parser.pushLine("A", false);
+    parser.pushLine("", false);
+    parser.pushLine("B", false);
+    parser.pushLine("Y", true);
+    parser.pushLine("X", true);
+    std::vector<wxString> popped;
+    while (parser.hasLine())
+        popped.push_back(parser.popLine());
+    EXPECT_EQ(popped, (std::vector<wxString>{"X", "Y", "A", "\n", "B"}));
+
+    // A block queued in one call, its empty line written as three newlines.
+    parser.pushLine("first\n\n\nsecond", false);
+    EXPECT_EQ(parser.popLine(), "first");
+    EXPECT_EQ(parser.popLine(), "\n");
+    EXPECT_EQ(parser.popLine(), "second");
+    EXPECT_FALSE(parser.hasLine());
+}
+
+TEST(HandHistory, HandInfoCleansTournamentNumberAndLimitIsReportedTwice)
+{
+    ScriptParser parser;
+    Recorder rec;
+    rec.slots += parser.sigHandInfo.connect(&rec, &Recorder::onInfo);
+
+    parser.onHandInfo("Holdem", "Tournament", "T 1", "$10+$1|10/20 NL", "000123", 9);
+    parser.onHandInfo("Holdem", "Tournament", "T 1", "10/20 NL", "000", 9);
+    parser.onPlayerInfo(3, "Ann", 100, 0);
+    parser.onHandLimit("25/50 NL");
+
+    ASSERT_EQ(rec.infos.size(), 3u);
+    EXPECT_EQ(rec.infos[0].tourneyNo, "123");
+    EXPECT_EQ(rec.infos[0].limit, "$10+$1|10/20 NL");
+    EXPECT_EQ(rec.infos[0].limitReported, "$10+$1|10/20 NL");
+    EXPECT_EQ(rec.infos[1].tourneyNo, "");
+    EXPECT_EQ(rec.infos[2].limit, "25/50 NL");
+    EXPECT_EQ(rec.infos[2].limitReported, "25/50 NL");
+    EXPECT_EQ(rec.infos[2].tableName, "T 1");
+    EXPECT_EQ(rec.infos[2].seats, 9);
+}
+
+TEST(HandHistory, ErrorTextGainsTheHandNumberOnce)
+{
+    ScriptParser parser;
+    Recorder rec;
+    rec.slots += parser.sigError.connect(&rec, &Recorder::onError);
+
+    parser.onError("between hands");
+    parser.onHandBegin("42", at(10, 0, 0), 0);
+    parser.onError("Bad line");
+    parser.onError("Bad line in 42");
+    parser.onHandEnd(0, 0, false);
+    parser.onError("after the hand");
+
+    EXPECT_EQ(rec.errors, (std::vector<wxString>{"between hands", "Bad line (Hand #42)", "Bad line in 42",
+                                                 "after the hand"}));
+}
+
+TEST(HandHistory, ShowdownNeedsTheGamesCardCount)
+{
+    ScriptParser parser;
+    Recorder rec;
+    rec.slots += parser.sigShowdown.connect(&rec, &Recorder::onShowdown);
+
+    parser.onHandInfo("Holdem", "Cash", "T", "$1 NL", "", 6);
+    parser.onShowdown("three", cardList({"Ah", "Kh", "Qh"}), false);
+    parser.onShowdown("two", cardList({"Ah", "Kh"}), false);
+    parser.onHandInfo("Omaha", "Cash", "T", "$1 PL", "", 6);
+    parser.onShowdown("omaha2", cardList({"Ah", "Kh"}), false);
+    parser.onShowdown("omaha4", cardList({"Ah", "Kh", "2c", "3c"}), false);
+
+    EXPECT_EQ(rec.showdowns, (std::vector<wxString>{"two", "omaha4"}));
+}
+
+TEST(HandHistory, RetryCounterCountsEndsOfOneHandNumber)
+{
+    ScriptParser parser;
+    parser.onHandBegin("7", at(10, 0, 0), 0);
+    EXPECT_EQ(parser.onRetry(), 0);
+    parser.onHandEnd(0, 0, false);
+    parser.onHandBegin("7", at(10, 0, 0), 0);
+    EXPECT_EQ(parser.onRetry(), 1);
+    EXPECT_EQ(parser.onRetry("7"), 1);
+    EXPECT_EQ(parser.onRetry("8"), 0);
+    parser.onForceRetry(true);
+    EXPECT_EQ(parser.onRetry(), 2);
+    parser.onHandBegin("8", at(10, 0, 0), 0);
+    EXPECT_EQ(parser.onRetry(), 0);
+}
+
+TEST(HandHistory, UnimplementedParserOperationsThrow)
+{
+    BareParser parser;
+    bool flag = true;
+    EXPECT_THROW(parser.nextLine("x"), Exception);
+    EXPECT_THROW(parser.supportsHistory("f", "h", flag), Exception);
+    EXPECT_THROW(parser.reset(), Exception);
+    double a = 1, b = 2;
+    EXPECT_FALSE(parser.satelliteTicketValue("t", a, b));
+    EXPECT_EQ(a, 1);
+    EXPECT_TRUE(parser.trimLines());
+}
+
+TEST(HandHistory, SizeClassForPlayersAndSeats)
+{
+    struct Case
+    {
+        int players, maxSeat;
+        bool allow5, allow6;
+        const char* expected;
+    } cases[] = {
+        {2, 2, false, false, " (2 max)"}, {2, 9, false, true, ""}, {5, 5, false, true, " (6 max)"},
+        {5, 5, true, true, " (5 max)"},   {5, 5, false, false, ""},       {6, 9, true, true, ""},
+        {6, 0, false, true, " (6 max)"},  {7, 0, true, true, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HandHistory::getNMax(c.players, c.maxSeat, true, c.allow5, c.allow6), c.expected)
+            << c.players << " players, seat " << c.maxSeat;
+}
+
+TEST(HandHistory, TablePeriodsKeepTheirClassWithinAnHour)
+{
+    const int site = 9100;
+    auto cls = [&](const char* table, int players, wxDateTime when) {
+        return HandHistory::getTreatAs(site, table, players, 0, when, false, true, true);
+    };
+    EXPECT_EQ(cls("Alpha", 2, at(10, 0, 0)), " (2 max)");
+    // Three players widen the class; a later heads-up hand keeps it.
+    EXPECT_EQ(cls("Alpha", 3, at(10, 30, 0)), " (6 max)");
+    EXPECT_EQ(cls("Alpha", 2, at(11, 29, 59)), " (6 max)");
+    // Exactly an hour after the last hand starts a new period.
+    EXPECT_EQ(cls("Alpha", 2, at(12, 29, 59)), " (2 max)");
+    // A hand inside the old period's window still joins the newest matching
+    // period first; an earlier time within an hour widens it backwards.
+    EXPECT_EQ(cls("Alpha", 2, at(11, 45, 0)), " (2 max)");
+    // Seven players empty the class for good.
+    EXPECT_EQ(cls("Alpha", 7, at(12, 40, 0)), "");
+    EXPECT_EQ(cls("Alpha", 2, at(12, 50, 0)), "");
+    // Another site with the same table name keeps its own periods.
+    EXPECT_EQ(HandHistory::getTreatAs(site + 1, "Alpha", 2, 0, at(12, 50, 0), false, true, true), " (2 max)");
+    // Hands without a time only share periods with one another.
+    EXPECT_EQ(cls("Beta", 3, wxDateTime()), " (6 max)");
+    EXPECT_EQ(cls("Beta", 2, at(10, 0, 0)), " (2 max)");
+    EXPECT_EQ(cls("Beta", 2, wxDateTime()), " (6 max)");
+}
+
+TEST(HandHistory, ActionBeginWritesTheSizeClassIntoTheLimit)
+{
+    struct Case
+    {
+        const char* limit;
+        int players;
+        const char* expected; // empty: no extra hand-information signal
+    } cases[] = {
+        {"$0.50 NL", 6, "$0.50 NL (6 max)"},
+        {"$0.50 NL (9 max)", 5, "$0.50 NL (6 max)"},
+        {"$0.50 NL (6 max)", 2, ""},
+        {"$0.50 NL (4 max)", 2, ""},
+        {"$0.50 NL", 8, ""},
+    };
+    int table = 0;
+    for (const Case& c : cases)
+    {
+        ScriptParser parser(9200);
+        parser.treatAs(true, false, false);
+        Recorder rec;
+        rec.slots += parser.sigHandInfo.connect(&rec, &Recorder::onInfo);
+        const wxString name = wxString::Format("Table %d", ++table);
+        parser.onHandBegin("1", at(9, 0, 0), 0);
+        parser.onHandInfo("Holdem", "Cash", name, c.limit, "", 9);
+        for (int seat = 1; seat <= c.players; ++seat)
+            parser.onPlayerInfo(seat, wxString::Format("P%d", seat), 10, 0);
+        parser.onActionBegin(0);
+        if (*c.expected == 0)
+        {
+            EXPECT_EQ(rec.infos.size(), 1u) << c.limit;
+            continue;
+        }
+        ASSERT_EQ(rec.infos.size(), 2u) << c.limit;
+        EXPECT_EQ(rec.infos[1].limit, c.expected);
+        EXPECT_EQ(rec.infos[1].limitReported, c.limit);
+    }
+
+    // A tournament hand of a parser that classes cash tables only is left alone.
+    ScriptParser parser(9200);
+    parser.treatAs(true, false, false);
+    Recorder rec;
+    rec.slots += parser.sigHandInfo.connect(&rec, &Recorder::onInfo);
+    parser.onHandInfo("Holdem", "Tournament", "T", "10/20 NL", "55", 9);
+    parser.onPlayerInfo(1, "A", 10, 0);
+    parser.onActionBegin(0);
+    EXPECT_EQ(rec.infos.size(), 1u);
+}
+
+TEST(HandHistory, RulesStayOffWithoutTheSetting)
+{
+    ScriptParser parser(9300);
+    Recorder rec;
+    rec.slots += parser.sigHandInfo.connect(&rec, &Recorder::onInfo);
+    parser.onHandInfo("Holdem", "Cash", "T", "$1 NL", "", 6);
+    parser.onPlayerInfo(1, "A", 10, 0);
+    parser.onPlayerInfo(2, "B", 10, 0);
+    parser.onActionBegin(0);
+    EXPECT_EQ(rec.infos.size(), 1u);
+}

@@ -1,0 +1,206 @@
+#include "TestSupport.h"
+
+#include "HandModel/HandHistoryDatabase.h"
+#include "Import/ImportOptions.h"
+
+typedef HandHistoryDatabase::tourney_summary_info summary_info;
+typedef HandHistoryDatabase::tourney_place_info place_info;
+typedef HandHistory H;
+
+namespace {
+
+class ScriptParser : public HandHistory
+{
+public:
+    ScriptParser() : HandHistory("ScriptParser", "Generic", 0) {}
+    void nextLine(wxString) override {}
+    bool supportsHistory(wxString, wxString, bool&) override { return true; }
+    void reset() override {}
+};
+
+const place_info* placeOf(const summary_info& summary, const char* name)
+{
+    for (int i = 0; i < summary.places.getSize(); ++i)
+        if (summary.places.access(i).name == name)
+            return &summary.places.access(i);
+    return nullptr;
+}
+
+// One tournament hand: the hero and Villain at a table of tournament 555,
+// blinds 10 and 20; the villain folds his small blind.
+void tourneyHand(ScriptParser& parser, const char* handNo, double heroChips, double villainChips, int flags = 0)
+{
+    parser.onHandBegin(handNo, wxDateTime(5, wxDateTime::Apr, 2026, 18, 0, 0), flags);
+    parser.onHandInfo("Holdem", "Tournament", "T 555 1", "$20+$2|10/20 NL", "555", 9);
+    parser.onPlayerInfo(1, "Hero", heroChips, 0);
+    parser.onPlayerInfo(2, "Villain", villainChips, 0);
+    parser.onSeatButton(2);
+    parser.onBlindPostSmall("Villain", 10);
+    parser.onBlindPostBig("Hero", 20);
+    parser.onActionBegin(flags);
+    Array<wxString> cards;
+    cards.append("Ah");
+    cards.append("Kd");
+    parser.onDownCards("Hero", cards);
+    parser.onPreflopAction("Villain", H::fold, 0, false, -1);
+    parser.onUncalledBet("Hero", 10, true);
+    parser.onActionEnd();
+    parser.onWinner("Hero", 20, false);
+    parser.onHandEnd(20, 0, false);
+}
+
+} // namespace
+
+TEST(HandHistoryTourney, SummaryEventsFillTheRecord)
+{
+    ScriptParser parser;
+    HandHistoryDatabase model;
+    model.listenTo(parser, false);
+
+    parser.onTnySumBegin("000777", false, true);
+    parser.onTnySumTourneyType(1, "Holdem");
+    parser.onTnySumBuyin(10, 1);
+    parser.onTnySumPlayerCount(18);
+    parser.onTnySumPlace("Ann", 1, 50, true);
+    parser.onTnySumPlace("Ann", 1, 30, false);
+    parser.onTnySumPlace("Bob", 2, -5, false);
+    parser.onTnySumRebuys("Bob", 1, 10, 1500);
+    parser.onTnySumRebuys("Bob", 1, 10, 1500);
+    parser.onTnySumAddons("Bob", 1, 10);
+    parser.onTnySumAddons("Bob", 2, 20);
+    parser.onTnySumRebuys("Cid", 1, 10, 1500);
+    parser.onTnySumAddons("Dan", 1, 10);
+    EXPECT_FALSE(model.isHandComplete());
+    parser.onTnySumEnd();
+
+    ASSERT_TRUE(model.isHandComplete());
+    ASSERT_TRUE(model.isTourneySummary());
+    const summary_info& s = model.accessTourneySummaryInfo();
+    EXPECT_FALSE(model.isTourneySummary());
+    EXPECT_EQ(s.tourney_no, "777");
+    EXPECT_TRUE(s.begin_flag);
+    EXPECT_EQ(s.game, "Holdem");
+    EXPECT_EQ(s.buyin, 10);
+    EXPECT_EQ(s.player_count, 18);
+    EXPECT_EQ(s.start_time.GetYear(), 2101);
+    EXPECT_EQ(s.end_time.GetYear(), 1979);
+    ASSERT_EQ(s.places.getSize(), 4);
+    EXPECT_EQ(placeOf(s, "Ann")->winnings, 50);
+    EXPECT_FALSE(placeOf(s, "Ann")->place_flag);
+    EXPECT_EQ(placeOf(s, "Bob")->winnings, 0);
+    EXPECT_EQ(placeOf(s, "Bob")->rebuy_count, 2);
+    EXPECT_EQ(placeOf(s, "Bob")->rebuy_amount, 20);
+    EXPECT_EQ(placeOf(s, "Bob")->addon_count, 2);
+    EXPECT_TRUE(placeOf(s, "Bob")->rebuys_known);
+    EXPECT_FALSE(placeOf(s, "Bob")->created_by_rebuy);
+    EXPECT_TRUE(placeOf(s, "Cid")->created_by_rebuy);
+    EXPECT_FALSE(placeOf(s, "Dan")->created_by_rebuy);
+    EXPECT_TRUE(placeOf(s, "Dan")->rebuys_known);
+
+    // The next summary starts from a fresh record.
+    parser.onTnySumBegin("778", false, false);
+    EXPECT_EQ(model.accessTourneySummaryInfo().places.getSize(), 0);
+}
+
+TEST(HandHistoryTourney, SummaryTableTypeFromItsParts)
+{
+    ScriptParser parser;
+    HandHistoryDatabase model;
+    model.listenTo(parser, false);
+    parser.onTnySumBegin("9", false, false);
+    parser.onTnySumTableTypeInfo(1, 6, "T", "S");
+    EXPECT_TRUE(model.isTourneySummary());
+    EXPECT_FALSE(model.accessTourneySummaryInfo().table_type_text.empty());
+}
+
+TEST(HandHistoryTourney, SummaryInsideAHandKeepsTheHand)
+{
+    ScriptParser parser;
+    HandHistoryDatabase model;
+    model.listenTo(parser, false);
+    parser.onHandBegin("4242", wxDateTime::Now(), 0);
+    parser.onHandInfo("Holdem", "Tournament", "T", "10/20 NL", "555", 9);
+    parser.onTnySumBegin("555", false, false);
+    EXPECT_EQ(model.accessHandInfo().hand_no, "4242");
+    parser.onTnySumPlace("Ann", 3, 0, false);
+    EXPECT_TRUE(model.isTourneySummary());
+
+    parser.onTnySumBegin("555", true, false);
+    EXPECT_EQ(model.accessHandInfo().hand_no, "");
+}
+
+TEST(HandHistoryTourney, PlacesOfWatchedHandsFollowTheSetting)
+{
+    ImportOptions::importObservedHands(false);
+    ScriptParser parser;
+    HandHistoryDatabase model;
+    model.listenTo(parser, false);
+    parser.onHandBegin("1", wxDateTime::Now(), 0);
+    parser.onTnySumPlace("Ann", 3, 0, false);
+    EXPECT_EQ(model.accessTourneySummaryInfo().places.getSize(), 0);
+    ImportOptions::importObservedHands(true);
+    parser.onTnySumPlace("Ann", 3, 0, false);
+    EXPECT_EQ(model.accessTourneySummaryInfo().places.getSize(), 1);
+}
+
+TEST(HandHistoryTourney, RebuyTrackingFindsAddOnsFromStacks)
+{
+    ScriptParser parser;
+    HandHistoryDatabase model;
+    model.listenTo(parser, false);
+    const int track = H::FLAG_TRACK_REBUYS;
+
+    tourneyHand(parser, "1", 1500, 1500, track);
+    ASSERT_TRUE(model.isHandComplete()) << model.getError();
+    summary_info s;
+    model.copyTourneySummaryInfo(s);
+    EXPECT_EQ(s.hero_last_hand, "1");
+    EXPECT_EQ(placeOf(s, "Villain")->tracked_chips, 1490);
+    EXPECT_EQ(placeOf(s, "Hero")->tracked_chips, 1510);
+
+    // The villain comes back with far more than he had: one add-on at the
+    // buy-in part of the buy-in text.
+    tourneyHand(parser, "2", 1510, 3000, track);
+    ASSERT_TRUE(model.isHandComplete()) << model.getError();
+    model.copyTourneySummaryInfo(s);
+    EXPECT_EQ(placeOf(s, "Villain")->addon_count, 1);
+    EXPECT_NEAR(placeOf(s, "Villain")->addon_amount, 20, 1e-6);
+
+    // Without tracking the record starts afresh with each hand.
+    tourneyHand(parser, "3", 1510, 3000, 0);
+    model.copyTourneySummaryInfo(s);
+    EXPECT_EQ(s.places.getSize(), 0);
+}
+
+TEST(HandHistoryTourney, HeroWithoutChipsEndsTheTournament)
+{
+    ScriptParser parser;
+    HandHistoryDatabase model;
+    model.listenTo(parser, false);
+    parser.onHandBegin("9", wxDateTime::Now(), 0);
+    parser.onHandInfo("Holdem", "Tournament", "T", "$20+$2|10/20 NL", "555", 9);
+    parser.onPlayerInfo(1, "Hero", 30, 0);
+    parser.onPlayerInfo(2, "Villain", 1500, 0);
+    parser.onPlayerInfo(3, "Third", 1500, 0);
+    parser.onSeatButton(3);
+    parser.onBlindPostSmall("Hero", 10);
+    parser.onBlindPostBig("Villain", 20);
+    parser.onActionBegin(0);
+    Array<wxString> cards;
+    cards.append("7h");
+    cards.append("2d");
+    parser.onDownCards("Hero", cards);
+    parser.onPreflopAction("Third", H::fold, 0, false, -1);
+    parser.onPreflopAction("Hero", H::allin, 20, true, -1);
+    parser.onPreflopAction("Villain", H::call, 10, false, -1);
+    parser.onFlop("2c", "8d", "Jh");
+    parser.onTurn("9s");
+    parser.onRiver("Kc");
+    parser.onActionEnd();
+    parser.onWinner("Villain", 60, false);
+    parser.onHandEnd(60, 0, false);
+    ASSERT_TRUE(model.isHandComplete()) << model.getError();
+    EXPECT_TRUE(model.tourneyEnded());
+    EXPECT_FALSE(model.tourneyContinued());
+    EXPECT_EQ(model.accessHandInfo().street, 4);
+}

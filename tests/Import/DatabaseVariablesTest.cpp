@@ -1,0 +1,281 @@
+#include "ImportStateFixture.h"
+
+#include "Database/ConnectionManager.h"
+#include "Database/LookupManager.h"
+#include "Foundation/Exception.h"
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+
+TEST_F(ImportState, OneObjectPerDatabaseNameCountedByReference)
+{
+    wxString upper = dbtest::addDatabase(m_name.Upper(), m_db->name());
+    int before = DatabaseVariables::registeredCount();
+    DatabaseVariables* a = DatabaseVariables::get(m_name, nullptr, false);
+    DatabaseVariables* b = DatabaseVariables::get(m_name, nullptr, true);
+    DatabaseVariables* c = DatabaseVariables::get(upper, nullptr, false);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+    EXPECT_EQ(a->getRefCount(), 2);
+    EXPECT_EQ(DatabaseVariables::registeredCount(), before + 2);
+
+    // The first release keeps the object and its writer working.
+    DatabaseVariables::release(a);
+    EXPECT_EQ(DatabaseVariables::registeredCount(), before + 2);
+    b->execute("CREATE TABLE still_written(i int);");
+    b->waitForEmpty();
+    EXPECT_EQ(scalar("SELECT count(*) FROM pg_tables WHERE tablename = 'still_written';"), "1");
+
+    DatabaseVariables::release(b);
+    DatabaseVariables::release(c);
+    DatabaseVariables::release(nullptr);
+    EXPECT_EQ(DatabaseVariables::registeredCount(), before);
+}
+
+TEST_F(ImportState, UnknownDatabaseThrowsAndRegistersNothing)
+{
+    int before = DatabaseVariables::registeredCount();
+    EXPECT_THROW(DatabaseVariables::get("NoSuchDatabase", nullptr, false), Exception);
+    EXPECT_EQ(DatabaseVariables::registeredCount(), before);
+}
+
+TEST_F(ImportState, CountersStartAfterTheStoredMaximum)
+{
+    m_db->exec("INSERT INTO player VALUES (41, 1, 'Old', 'old', 0, 0, 0, FALSE);"
+               "INSERT INTO holdem_hand_summary (id_hand, id_site, id_limit, id_table, hand_no, date_played) "
+               "VALUES (7, 1, 1, 1, 100, '2010-01-01');"
+               "INSERT INTO holdem_table VALUES (3, 'Alpha');");
+    DatabaseVariables* vars = get();
+    EXPECT_EQ(vars->nextHandId(true, false), 8);
+    EXPECT_EQ(vars->nextHandId(true, false), 9);
+    EXPECT_EQ(vars->nextHandId(false, false), 1); // empty table
+    EXPECT_EQ(vars->nextHandId(true, true), 1);
+    EXPECT_EQ(vars->getPlayerID("New", 1, false, false), 42);
+    EXPECT_EQ(vars->getTableID("Alpha", hand("Holdem")), 3);
+    EXPECT_EQ(vars->getTableID("Beta", hand("Holdem")), 4);
+    EXPECT_EQ(vars->getTableID("Beta", hand("Omaha")), 1);
+
+    // Rows another program added meanwhile: a key conflict moves the counter.
+    m_db->exec("INSERT INTO holdem_hand_summary (id_hand, id_site, id_limit, id_table, hand_no, date_played) "
+               "VALUES (20, 1, 1, 1, 101, '2010-01-01');");
+    vars->resyncHandId(true, false);
+    EXPECT_EQ(vars->nextHandId(true, false), 21);
+}
+
+TEST_F(ImportState, WriterSendsInOrderAndSkipsAFailingStatement)
+{
+    m_db->exec("CREATE TABLE written(seq serial, v int);");
+    DatabaseVariables* vars = get();
+    for (int i = 1; i <= 50; ++i)
+        vars->execute(i == 25 ? wxString("INSERT INTO no_such_table VALUES (1);")
+                              : wxString::Format("INSERT INTO written(v) VALUES (%d);", i));
+    vars->waitForEmpty();
+    EXPECT_TRUE(vars->isFlushed());
+    EXPECT_EQ(scalar("SELECT count(*) FROM written;"), "49");
+    EXPECT_EQ(scalar("SELECT count(*) FROM written w1, written w2 WHERE w1.seq < w2.seq AND w1.v > w2.v;"), "0");
+
+    // Statements still queued at the last release are all sent first.
+    for (int i = 51; i <= 80; ++i)
+        vars->execute(wxString::Format("INSERT INTO written(v) VALUES (%d);", i));
+    releaseAll();
+    EXPECT_EQ(scalar("SELECT count(*) FROM written;"), "79");
+}
+
+TEST_F(ImportState, ExecuteFromTwoThreadsKeepsEachThreadsOrder)
+{
+    m_db->exec("CREATE TABLE written(seq serial, t int, v int);");
+    DatabaseVariables* vars = get();
+    auto work = [vars](int t) {
+        for (int i = 0; i < 40; ++i)
+            vars->execute(wxString::Format("INSERT INTO written(t, v) VALUES (%d, %d);", t, i));
+    };
+    std::thread one(work, 1), two(work, 2);
+    one.join();
+    two.join();
+    vars->waitForEmpty();
+    EXPECT_EQ(scalar("SELECT count(*) FROM written;"), "80");
+    EXPECT_EQ(scalar("SELECT count(*) FROM written a, written b WHERE a.t = b.t AND a.seq < b.seq AND a.v > b.v;"), "0");
+}
+
+TEST_F(ImportState, HandExistsAsksRegisteredHandsThenTheDatabase)
+{
+    m_db->exec("INSERT INTO tourney_holdem_hand_summary (id_hand, id_site, id_tourney, id_blinds, id_table, hand_no, "
+               "date_played) VALUES (1, 100, 1, 1, 1, 5000, '2010-01-01');");
+    DatabaseVariables* vars = get();
+    EXPECT_TRUE(vars->handExists("5000", 100, "holdem", true));
+    // The memo is keyed by site as well as hand number.
+    EXPECT_FALSE(vars->handExists("5000", 200, "holdem", true));
+    EXPECT_FALSE(vars->handExists("5000", 100, "holdem", false));
+    EXPECT_FALSE(vars->handExists("5001", 100, "holdem", true));
+    EXPECT_TRUE(vars->regHandExists("5001", 100));
+    EXPECT_TRUE(vars->handExists("5001", 100, "holdem", true));
+    EXPECT_FALSE(vars->handExists("5001", 300, "holdem", true));
+    // A quote stays inside the literal: the query fails as a bad number, not as SQL.
+    EXPECT_FALSE(vars->handExists("1' OR '1'='1", 100, "holdem", true));
+}
+
+TEST_F(ImportState, PlayerIdsAndTheRowsTheyCreate)
+{
+    m_db->exec("INSERT INTO player VALUES (5, 1, 'Main', 'main', 0, 0, 0, FALSE);"
+               "INSERT INTO player VALUES (6, 1, 'Second', 'second', 5, 0, 0, FALSE);");
+    DatabaseVariables* vars = get();
+    // An alias answers its main player unless the own id is asked.
+    EXPECT_EQ(vars->getPlayerID("Second", 1, false, false), 5);
+    EXPECT_EQ(vars->getPlayerID("SECOND", 1, false, true), 6);
+
+    const wxString names[] = {"O'Brien", "back\\slash", "tab\there", wxString::FromUTF8("Jürgen")};
+    int ids[4];
+    for (int i = 0; i < 4; ++i)
+        ids[i] = vars->getPlayerID(names[i], 1, false, false);
+    EXPECT_EQ(ids[0], 7);
+    EXPECT_EQ(vars->getPlayerID("o'brien", 1, false, false), ids[0]);
+    EXPECT_NE(vars->getPlayerID("O'Brien", 2, false, false), ids[0]);
+    vars->waitForEmpty();
+    for (int i = 0; i < 4; ++i) {
+        std::string id = std::to_string(ids[i]);
+        EXPECT_EQ(scalar("SELECT player_name FROM player WHERE id_player = " + id), names[i].utf8_string());
+        EXPECT_EQ(scalar("SELECT player_name_search FROM player WHERE id_player = " + id),
+                  names[i].Lower().utf8_string());
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM player WHERE player_name_search = 'o''brien';"), "2");
+}
+
+TEST_F(ImportState, AFailedLookupInsertLeavesTheCache)
+{
+    DatabaseVariables* vars = get();
+    // Another program takes the ids the caches would hand out next.
+    m_db->exec("INSERT INTO player VALUES (1, 1, 'Other', 'other', 0, 0, 0, FALSE);"
+               "INSERT INTO holdem_table VALUES (1, 'Other table');"
+               "INSERT INTO holdem_limit VALUES (1, 'Other', 1, 2, false, 1, 'USD');");
+    HandHistoryDatabase::hand_info h = hand("Holdem");
+    EXPECT_EQ(vars->getPlayerID("Mine", 1, false, false), 1);
+    EXPECT_EQ(vars->getTableID("My table", h), 1);
+    EXPECT_EQ(vars->getLimitID("$1/$2", false, h), 1);
+    vars->waitForEmpty();
+
+    // The next hand creates the rows again under free ids.
+    int player = vars->getPlayerID("Mine", 1, false, false);
+    int table = vars->getTableID("My table", h);
+    int limit = vars->getLimitID("$1/$2", false, h);
+    EXPECT_EQ(player, 2);
+    EXPECT_EQ(table, 2);
+    EXPECT_EQ(limit, 2);
+    vars->waitForEmpty();
+    EXPECT_EQ(scalar("SELECT player_name FROM player WHERE id_player = 2;"), "Mine");
+    EXPECT_EQ(scalar("SELECT table_name FROM holdem_table WHERE id_table = 2;"), "My table");
+    EXPECT_EQ(scalar("SELECT limit_name FROM holdem_limit WHERE id_limit = 2;"), "$1/$2");
+    EXPECT_EQ(vars->getPlayerID("Mine", 1, false, false), 2);
+}
+
+TEST_F(ImportState, TablesActionsSuitsAndHandRanks)
+{
+    DatabaseVariables* vars = get();
+    HandHistoryDatabase::hand_info h = hand("Holdem");
+    int lower = vars->getTableID("table one", h);
+    int upper = vars->getTableID("Table One", h);
+    EXPECT_NE(lower, upper);
+    EXPECT_EQ(vars->getTableID("table one", h), lower);
+
+    EXPECT_EQ(vars->getActionID(""), 0);
+    EXPECT_EQ(vars->getSuitsID(""), 0);
+    int action = vars->getActionID("XC");
+    EXPECT_EQ(vars->getActionID("XC"), action);
+    EXPECT_NE(vars->getActionID("xc"), action);
+    int suits = vars->getSuitsID("ssdh");
+    vars->waitForEmpty();
+    EXPECT_EQ(scalar("SELECT action FROM lookup_actions WHERE id_action = " + std::to_string(action)), "XC");
+    EXPECT_EQ(scalar("SELECT suits FROM lookup_suits_omaha WHERE id_suits = " + std::to_string(suits)), "ssdh");
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_table;"), "2");
+
+    std::string royal = scalar("SELECT id_hand_rank FROM lookup_hand_ranks WHERE group_name = 'Straight Flush' AND "
+                               "group_details = 'Royal Flush';");
+    std::string pair = scalar("SELECT min(id_hand_rank) FROM lookup_hand_ranks WHERE group_name = 'One Pair';");
+    std::string pairDetails = scalar("SELECT group_details FROM lookup_hand_ranks WHERE id_hand_rank = " + pair);
+    EXPECT_EQ(std::to_string(vars->getHandRankID("straight flush, ROYAL FLUSH")), royal);
+    EXPECT_EQ(std::to_string(vars->getHandRankID("Royal Flush")), royal);
+    EXPECT_EQ(std::to_string(vars->getHandRankID(wxString("ONE PAIR, ") + wxString::FromUTF8(pairDetails))), pair);
+    EXPECT_EQ(vars->getHandRankID("Nothing at all"), 0);
+    EXPECT_EQ(vars->getHandRankID(""), 0);
+}
+
+TEST_F(ImportState, LimitsAreClassifiedAndStored)
+{
+    ConnectionManager::inst()->setSetting(m_name, "nlpl_mult", "3");
+    DatabaseVariables* vars = get();
+    HandHistoryDatabase::hand_info holdem = hand("Holdem");
+    HandHistoryDatabase::hand_info omaha = hand("Omaha");
+
+    struct Case
+    {
+        const char* name;
+        bool tourney;
+        bool isOmaha;
+        const char* table;
+        const char* stored; // name|sb|bb|nlpl|mult[|lo] as the server writes them
+    };
+    const Case cases[] = {
+        {"$0.50/$1 NL (9 max)", false, false, "holdem_limit", "$0.50/$1 NL|0.50|1.00|true|3"},
+        {"$0.50/$1 NL (6 max)", false, false, "holdem_limit", "$0.50/$1 NL (6 max)|0.50|1.00|true|3"},
+        {"$2/$4", false, false, "holdem_limit", "$2/$4|2.00|4.00|false|1"},
+        {"$5 PL", false, false, "holdem_limit", "$5 PL|1.00|5.00|true|3"},
+        {"$3", false, false, "holdem_limit", "$3|3.00|3.00|false|1"},
+        {"$0.125/$0.255", false, false, "holdem_limit", "$0.125/$0.255|0.13|0.26|false|1"},
+        {"$2/$4", true, false, "tourney_holdem_blinds", "$2/$4|2.00|4.00|false|1"},
+        {"$1/$2 Hi/Lo", false, true, "omaha_limit", "$1/$2 Hi/Lo|1.00|2.00|false|1|true"},
+        {"$1/$2 PL", false, true, "omaha_limit", "$1/$2 PL|1.00|2.00|true|3|false"},
+    };
+    std::vector<int> ids;
+    for (const Case& c : cases)
+        ids.push_back(vars->getLimitID(c.name, c.tourney, c.isOmaha ? omaha : holdem));
+    // A name without any amount gives -1 and takes one id with it.
+    EXPECT_EQ(vars->getLimitID("Play money", false, holdem), -1);
+    int after = vars->getLimitID("$10/$20", false, holdem);
+    vars->waitForEmpty();
+
+    EXPECT_EQ(ids[0], 1);
+    EXPECT_EQ(ids[6], 1); // blind levels count on their own
+    EXPECT_EQ(ids[7], 1);
+    EXPECT_EQ(after, ids[5] + 2);
+    // The normalised name finds the same record.
+    EXPECT_EQ(vars->getLimitID("$0.50/$1 NL", false, holdem), ids[0]);
+    EXPECT_EQ(vars->getLimitID("$0.50/$1 NL (10 max)", false, holdem), ids[0]);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        std::string idColumn = c.tourney ? "id_blinds" : "id_limit";
+        std::string nameColumn = c.tourney ? "blinds_name" : "limit_name";
+        std::string lo = c.isOmaha ? " || '|' || flg_lo" : "";
+        std::string row = scalar("SELECT " + nameColumn + " || '|' || amt_sb || '|' || amt_bb || '|' || flg_nlpl || '|' "
+                                 "|| val_nlpl_mult" + lo + " FROM " + c.table + " WHERE " + idColumn + " = " +
+                                 std::to_string(ids[i]));
+        EXPECT_EQ(row, c.stored) << c.name;
+    }
+    EXPECT_EQ(scalar("SELECT limit_currency FROM holdem_limit WHERE id_limit = 3;"), "USD");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImportState, NewLimitsReachTheLookupCacheOfTheActiveDatabaseOnly)
+{
+    vltest::PgTestDatabase otherDb;
+    wxString other = dbtest::addDatabase(wxString::Format("Inactive%d", ++s_serial), otherDb.name());
+    ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(m_name, false));
+    LookupManager* lookups = LookupManager::inst();
+    lookups->checkLoad();
+    HandHistoryDatabase::hand_info h = hand("Holdem");
+
+    int active = get()->getLimitID("$7/$14", false, h);
+    int blinds = get()->getLimitID("70/140", true, h);
+    EXPECT_EQ(lookups->getLimitId("$7/$14"), active);
+    EXPECT_EQ(lookups->getBlindId("70/140"), blinds);
+
+    get(other)->getLimitID("$9/$18", false, h);
+    EXPECT_EQ(lookups->getLimitId("$9/$18"), -1);
+}
+
+} // namespace

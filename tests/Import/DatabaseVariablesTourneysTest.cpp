@@ -1,0 +1,241 @@
+#include "ImportStateFixture.h"
+
+#include "Database/ConnectionManager.h"
+#include "Database/LookupManager.h"
+#include "Foundation/Options.h"
+#include "Tournaments/TourneyDetect.h"
+
+namespace {
+
+using Hand = HandHistoryDatabase::hand_info;
+using Summary = HandHistoryDatabase::tourney_summary_info;
+using Place = HandHistoryDatabase::tourney_place_info;
+
+class Tourneys : public ImportState
+{
+protected:
+    void SetUp() override
+    {
+        ImportState::SetUp();
+        if (IsSkipped())
+            return;
+        // Tournament types are read through the active database's lookups.
+        ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(m_name, false));
+        LookupManager::inst()->checkLoad();
+    }
+
+    static Hand tourneyHand(const char* number, const char* handNo, int minutes, std::initializer_list<const char*> names,
+                            const char* limit = "10/20 NL", const char* buyin = "$10+$1", int site = 100)
+    {
+        Hand h;
+        h.game = "Holdem";
+        h.site_id = site;
+        h.tourney_no = number;
+        h.hand_no = handNo;
+        h.date = wxDateTime(4, wxDateTime::Mar, 2012, 10, 0, 0) + wxTimeSpan(0, minutes);
+        h.limit = limit;
+        h.buyin_text = buyin;
+        for (const char* name : names) {
+            HandHistoryDatabase::player_info p;
+            p.name = wxString::FromUTF8(name);
+            h.players.append(p);
+        }
+        return h;
+    }
+
+    int process(DatabaseVariables* vars, const Hand& h, Summary summary = Summary())
+    {
+        int id = 0;
+        wxString error;
+        EXPECT_TRUE(vars->processTourney(h.tourney_no, &id, h, error, summary)) << error;
+        vars->waitForEmpty();
+        return id;
+    }
+
+    std::string summaryRow(int id, const std::string& columns)
+    {
+        return scalar("SELECT " + columns + " FROM tourney_holdem_summary WHERE id_tourney = " + std::to_string(id));
+    }
+    std::string result(int id, const std::string& name, const std::string& columns)
+    {
+        return scalar("SELECT " + columns + " FROM tourney_holdem_results r, player p WHERE r.id_tourney = " +
+                      std::to_string(id) + " AND p.id_player = r.id_player_real AND p.player_name = '" + name + "'");
+    }
+
+    static Place place(const char* name, int finish, double won, int rebuys = 0, double rebuy = 0, int addons = 0,
+                       double addon = 0, bool seat = false)
+    {
+        Place p;
+        p.name = name;
+        p.place = finish;
+        p.winnings = won;
+        p.rebuy_count = rebuys;
+        p.rebuy_amount = rebuy;
+        p.addon_count = addons;
+        p.addon_amount = addon;
+        p.place_flag = seat;
+        return p;
+    }
+
+    static Summary summary(const char* number, std::initializer_list<Place> places, double buyin = 10, double fee = 1,
+                           int players = 0)
+    {
+        Summary s;
+        s.site_id = 100;
+        s.tourney_no = number;
+        s.game = "Holdem";
+        s.buyin = buyin;
+        s.fee = fee;
+        s.player_count = players;
+        s.start_time = wxDateTime(4, wxDateTime::Mar, 2012, 9, 0, 0);
+        s.end_time = wxDateTime(4, wxDateTime::Mar, 2012, 12, 0, 0);
+        for (const Place& p : places)
+            s.places.append(p);
+        return s;
+    }
+};
+
+TEST_F(Tourneys, HandsCreateAndWidenTheTournament)
+{
+    DatabaseVariables* vars = get();
+    int id = process(vars, tourneyHand("777", "1000", 0, {"Ann", "Bob, Jr."}));
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(summaryRow(id, "tourney_no || '|' || hand_no_start || '|' || hand_no_end || '|' || cnt_players || '|' "
+                             "|| amt_buyin || '|' || amt_rake || '|' || id_tourney_type || '|' || date_start"),
+              "777|1000|1000|2|10.00|1.00|1|2012-03-04 10:00:00");
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_results WHERE id_tourney = 1;"), "2");
+
+    // Hand numbers compare as numbers; a player with a comma is found again.
+    EXPECT_EQ(process(vars, tourneyHand("777", "999", 5, {"Ann", "Bob, Jr.", "Cy"}, "10/20 PL", "$50+$5")), id);
+    EXPECT_EQ(process(vars, tourneyHand("777", "1001", 9, {"Ann"}, "10/20")), id);
+    EXPECT_EQ(summaryRow(id, "hand_no_start || '|' || hand_no_end || '|' || cnt_players || '|' || amt_buyin || '|' || "
+                             "id_tourney_type || '|' || date_end"),
+              "999|1001|3|10.00|2|2012-03-04 10:09:00");
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_results WHERE id_tourney = 1;"), "3");
+    EXPECT_EQ(result(id, "Ann", "date_start || '|' || date_end"), "2012-03-04 10:00:00|2012-03-04 10:09:00");
+
+    // The same number on another site is another tournament.
+    int other = process(vars, tourneyHand("777", "5", 0, {"Ann"}, "10/20 NL", "$1+$0.10", 200));
+    EXPECT_NE(other, id);
+
+    // A new state object finds the stored tournament and its players.
+    releaseAll();
+    DatabaseVariables* again = get();
+    EXPECT_EQ(process(again, tourneyHand("777", "1002", 12, {"Ann", "Bob, Jr.", "Dee"})), id);
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_results WHERE id_tourney = 1;"), "4");
+    EXPECT_EQ(summaryRow(id, "cnt_players || '|' || hand_no_end"), "4|1002");
+}
+
+TEST_F(Tourneys, AStoredHandChangesNothing)
+{
+    DatabaseVariables* vars = get();
+    int id = process(vars, tourneyHand("1", "10", 0, {"Ann"}));
+    vars->regHandExists("11", 100);
+    int again = 0;
+    wxString error;
+    Summary none;
+    Hand h = tourneyHand("1", "11", 5, {"Ann", "Bob"});
+    EXPECT_TRUE(vars->processTourney(h.tourney_no, &again, h, error, none));
+    vars->waitForEmpty();
+    EXPECT_EQ(summaryRow(id, "hand_no_end || '|' || cnt_players"), "10|1");
+}
+
+TEST_F(Tourneys, SummaryCreatesResultsAndMergesWithStoredValues)
+{
+    DatabaseVariables* vars = get();
+    wxString text = "Tournament #55 summary";
+    wxString error;
+    Summary first = summary("55", {place("Ann", 1, 30, 2, 20, 1, 10, true), place("Bob", 2, 0)}, 10, 1, 9);
+    ASSERT_TRUE(vars->processTourneySummary(first, true, text, error)) << error;
+    int id = std::stoi(scalar("SELECT id_tourney FROM tourney_holdem_summary WHERE tourney_no = 55;"));
+    EXPECT_EQ(summaryRow(id, "cnt_players || '|' || amt_buyin || '|' || date_start || '|' || date_end || '|' || summary"),
+              "9|10.00|2012-03-04 09:00:00|2012-03-04 12:00:00|Tournament #55 summary");
+    const std::string columns = "val_finish || '|' || amt_won || '|' || cnt_rebuy || '|' || amt_rebuy || '|' || "
+                                "cnt_addon || '|' || amt_addon || '|' || flg_sat_seat";
+    EXPECT_EQ(result(id, "Ann", columns), "1|30.00|2|20.00|1|10.00|true");
+
+    // Merge mode: what is stored stays.
+    Summary second = summary("55", {place("Ann", 3, 5, 0, 0, 0, 0, false), place("Bob", 2, 4)});
+    ASSERT_TRUE(vars->processTourneySummary(second, true, text, error)) << error;
+    EXPECT_EQ(result(id, "Ann", columns), "1|30.00|2|20.00|1|10.00|true");
+    EXPECT_EQ(result(id, "Bob", "amt_won"), "4.00");
+
+    // Finish lines of a hand write no rebuys and keep the stored summary text.
+    wxString none;
+    Summary lines = summary("55", {place("Cy", 3, 0, 4, 40, 2, 20)});
+    ASSERT_TRUE(vars->processTourneySummary(lines, false, none, error)) << error;
+    EXPECT_EQ(result(id, "Cy", columns), "3|0.00|0|0.00|0|0.00|false");
+    EXPECT_EQ(summaryRow(id, "summary || '|' || cnt_players"), "Tournament #55 summary|9");
+}
+
+TEST_F(Tourneys, OverwriteModeTakesTheSummarysValues)
+{
+    Options::setBoolean("Import", "OverwriteTournamentSummary", true);
+    DatabaseVariables* vars = get();
+    ASSERT_TRUE(vars->getOverwriteSummary());
+    wxString text, error;
+    Summary first = summary("56", {place("Ann", 1, 30, 2, 20, 1, 10, true)});
+    ASSERT_TRUE(vars->processTourneySummary(first, true, text, error)) << error;
+    int id = std::stoi(scalar("SELECT id_tourney FROM tourney_holdem_summary WHERE tourney_no = 56;"));
+    Summary second = summary("56", {place("Ann", 0, 12, 0, 0, 3, 30, false), place("Bob", 2, 0)});
+    ASSERT_TRUE(vars->processTourneySummary(second, true, text, error)) << error;
+    EXPECT_EQ(result(id, "Ann",
+                     "val_finish || '|' || amt_won || '|' || cnt_rebuy || '|' || cnt_addon || '|' || amt_addon || "
+                     "'|' || flg_sat_seat"),
+              "1|12.00|2|3|30.00|false");
+    EXPECT_EQ(summaryRow(id, "cnt_players"), "2");
+    Options::setBoolean("Import", "OverwriteTournamentSummary", false);
+}
+
+TEST_F(Tourneys, HandRebuysKeepStoredAddons)
+{
+    DatabaseVariables* vars = get();
+    wxString text, error;
+    Summary stored = summary("57", {place("Ann", 0, 0, 1, 10, 1, 10)});
+    ASSERT_TRUE(vars->processTourneySummary(stored, true, text, error)) << error;
+    int id = std::stoi(scalar("SELECT id_tourney FROM tourney_holdem_summary WHERE tourney_no = 57;"));
+
+    // A rebuy reported by the hands: added to the stored values on the
+    // first report; later reports write the running totals.
+    Summary fromHands;
+    fromHands.site_id = 100;
+    Place rebuy = place("Ann", 0, 0, 1, 10);
+    rebuy.rebuys_known = true;
+    rebuy.created_by_rebuy = true;
+    fromHands.places.append(rebuy);
+    process(vars, tourneyHand("57", "1", 0, {"Ann"}), fromHands);
+    EXPECT_EQ(result(id, "Ann", "cnt_rebuy || '|' || amt_rebuy || '|' || cnt_addon || '|' || amt_addon"),
+              "2|20.00|1|10.00");
+
+    fromHands.places.access(0).rebuys_known = true;
+    fromHands.places.access(0).rebuy_count = 3;
+    fromHands.places.access(0).rebuy_amount = 30;
+    fromHands.places.access(0).addon_count = 0;
+    fromHands.places.access(0).addon_amount = 0;
+    process(vars, tourneyHand("57", "2", 1, {"Ann"}), fromHands);
+    EXPECT_EQ(result(id, "Ann", "cnt_rebuy || '|' || amt_rebuy || '|' || cnt_addon || '|' || amt_addon"),
+              "3|30.00|1|10.00");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Tourneys, TableTypesOfAnotherDatabaseAreItsOwn)
+{
+    vltest::PgTestDatabase otherDb;
+    wxString other = dbtest::addDatabase(wxString::Format("Other%d", ++s_serial), otherDb.name());
+    DatabaseVariables* vars = get(other);
+    wxString description = TourneyDetect::getTableTypeDesc(1, 6, TourneyDetect::TVAL_SPEED_TURBO, "");
+    Summary s = summary("58", {place("Ann", 1, 10)});
+    s.table_type_text = description;
+    wxString text, error;
+    ASSERT_TRUE(vars->processTourneySummary(s, true, text, error)) << error;
+    std::string quoted = "'" + description.utf8_string() + "'";
+    std::string id = otherDb.scalar("SELECT id_table_type FROM tourney_table_type WHERE description = " + quoted);
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(otherDb.scalar("SELECT id_table_type FROM tourney_holdem_summary WHERE tourney_no = 58;"), id);
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_table_type WHERE description = " + quoted), "0");
+}
+
+} // namespace

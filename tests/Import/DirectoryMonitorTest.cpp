@@ -1,0 +1,93 @@
+// The folder monitor on real folders: which files a watch reports, and when.
+#include "TestSupport.h"
+
+#include "Import/DirectoryMonitor.h"
+#include "StringsOf.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+std::vector<std::string> sorted(std::vector<std::string> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+} // namespace
+
+TEST(DirectoryMonitor, IdsCountUpAndAreNeverReused)
+{
+    vltest::TempDir dir;
+    DirectoryMonitor* dm = DirectoryMonitor::inst();
+    int first = dm->monitorDirectory(dir.path(), false);
+    EXPECT_EQ(first, 1);
+    dm->stopMonitoring(first);
+    EXPECT_EQ(dm->monitorDirectory(dir.path(), false), 2);
+    EXPECT_EQ(dm->monitorDirectory(dir.file("missing"), false), -1);
+    EXPECT_TRUE(dm->getNewFiles(first).getSize() == 0) << "a stopped watch reports nothing";
+}
+
+TEST(DirectoryMonitor, ExistingFilesAreAllFilesButNeverNewFiles)
+{
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("old.txt"), "hand");
+    vltest::writeFile(dir.file("notes.doc"), "x");
+    DirectoryMonitor* dm = DirectoryMonitor::inst();
+    int id = dm->monitorDirectory(dir.path(), false);
+    ASSERT_GT(id, 0);
+    dm->addInclusion(id, "*.txt");
+    EXPECT_EQ(stringsOf(dm->getAllFiles(id, true, false)), std::vector<std::string>{dir.file("old.txt")});
+
+    vltest::writeFile(dir.file("new.txt"), "hand");
+    EXPECT_EQ(stringsOf(dm->getNewFiles(id)), std::vector<std::string>{dir.file("new.txt")});
+    EXPECT_TRUE(dm->getNewFiles(id).getSize() == 0) << "no new event, nothing new";
+    dm->stopMonitoring(id);
+}
+
+TEST(DirectoryMonitor, MasksIgnoreCaseAndExcludedFilesStayKnown)
+{
+    vltest::TempDir dir;
+    DirectoryMonitor* dm = DirectoryMonitor::inst();
+    int id = dm->monitorDirectory(dir.path(), false);
+    dm->addInclusion(id, "*.txt");
+    dm->addExclusion(id, "*summary*");
+    vltest::writeFile(dir.file("HH20140305.TXT"), "hand");
+    vltest::writeFile(dir.file("Summary 1.txt"), "summary");
+    vltest::writeFile(dir.file("table.log"), "log");
+    EXPECT_EQ(stringsOf(dm->getNewFiles(id)), std::vector<std::string>{dir.file("HH20140305.TXT")});
+
+    // Changing the masks later does not bring back a file already seen.
+    dm->addInclusion(id, "*.log");
+    vltest::writeFile(dir.file("another.txt"), "hand");
+    EXPECT_EQ(stringsOf(dm->getNewFiles(id)), std::vector<std::string>{dir.file("another.txt")});
+    EXPECT_EQ(sorted(stringsOf(dm->getAllFiles(id, true, false))),
+              sorted({dir.file("HH20140305.TXT"), dir.file("another.txt"), dir.file("table.log")}));
+    dm->stopMonitoring(id);
+}
+
+TEST(DirectoryMonitor, RecursiveWatchFollowsNewSubFolders)
+{
+    vltest::TempDir dir;
+    DirectoryMonitor* dm = DirectoryMonitor::inst();
+    int flat = dm->monitorDirectory(dir.path(), false);
+    int deep = dm->monitorDirectory(dir.path(), true);
+    ASSERT_EQ(mkdir(dir.file("2014").c_str(), 0755), 0);
+    EXPECT_TRUE(dm->getNewFiles(deep).getSize() == 0) << "a folder is not a file";
+    vltest::writeFile(dir.file("2014/hand.txt"), "hand");
+    EXPECT_EQ(stringsOf(dm->getNewFiles(deep)), std::vector<std::string>{dir.file("2014/hand.txt")});
+    EXPECT_TRUE(dm->getNewFiles(flat).getSize() == 0) << "the flat watch does not list sub-folders";
+    dm->stopMonitoring(flat);
+    dm->stopMonitoring(deep);
+}
+
+TEST(DirectoryMonitor, FileRenamedIntoTheFolderIsNew)
+{
+    vltest::TempDir outside, dir;
+    DirectoryMonitor* dm = DirectoryMonitor::inst();
+    int id = dm->monitorDirectory(dir.path(), false);
+    vltest::writeFile(outside.file("moved.txt"), "hand");
+    ASSERT_EQ(rename(outside.file("moved.txt").c_str(), dir.file("moved.txt").c_str()), 0);
+    EXPECT_EQ(stringsOf(dm->getNewFiles(id)), std::vector<std::string>{dir.file("moved.txt")});
+    dm->stopMonitoring(id);
+}

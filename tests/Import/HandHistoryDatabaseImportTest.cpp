@@ -1,0 +1,283 @@
+// The hand writer against a real database: hands built by the hand model go
+// in as rows of every table, duplicates are recognised, and a hand the
+// database refuses fails alone.
+#include "PgSupport.h"
+#include "FreshSettings.h"
+
+#include "Import/DatabaseVariables.h"
+#include "Import/HandHistoryDatabaseImport.h"
+#include "HandWriterSupport.h"
+#include "Import/ImportOptions.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace writertest;
+
+namespace {
+
+class HandWriter : public FreshSettings
+{
+protected:
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        VLTEST_REQUIRE_PG();
+        m_db = std::make_unique<vltest::PgTestDatabase>();
+        m_name = dbtest::addDatabase(wxString::Format("Writer%d", ++s_serial), m_db->name());
+    }
+    void TearDown() override { m_db.reset(); }
+
+    // Imports the hands in one run; the result codes that checkResults gave,
+    // counted by code.
+    std::map<int, int> import(const std::vector<HandSpec>& hands, bool immediate,
+                              std::vector<std::string>* errors = nullptr)
+    {
+        std::map<int, int> codes;
+        HandHistoryDatabaseImport writer(immediate);
+        HandMaker maker;
+        writer.listenTo(&maker.model, &maker.parser, m_name, m_name);
+        wxString err;
+        EXPECT_TRUE(writer.processBegin(1, err)) << err;
+        auto collect = [&]() {
+            for (;;)
+            {
+                wxString text;
+                int code = writer.checkResults(text);
+                if (code == 1)
+                    break;
+                ++codes[code];
+                if (code == 3 && errors)
+                    errors->push_back(text.utf8_string());
+            }
+        };
+        for (const HandSpec& spec : hands)
+        {
+            wxString text;
+            EXPECT_EQ(writer.process(maker.hand(spec), text), 2) << text;
+            collect();
+        }
+        for (int guard = 0; guard < 100000 && !writer.isFlushed(); ++guard)
+            collect();
+        collect();
+        EXPECT_TRUE(writer.processEnd(err)) << err;
+        return codes;
+    }
+
+    std::string scalar(const std::string& sql) { return m_db->scalar(sql); }
+
+    std::unique_ptr<vltest::PgTestDatabase> m_db;
+    wxString m_name;
+    static int s_serial;
+};
+int HandWriter::s_serial = 0;
+
+TEST_F(HandWriter, BatchOfHandsFillsEveryTable)
+{
+    HandSpec odd = spec("1003");
+    odd.button = "Tab\tBack\\slash 'q'\nline";
+    odd.raw = "PokerStars Hand #1003: with a tab\there and a \\ backslash";
+    std::map<int, int> codes = import({spec("1001"), spec("1002"), odd}, false);
+    EXPECT_EQ(codes, (std::map<int, int>{{2, 3}}));
+
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary"), "3");
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_player_statistics"), "9");
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_player_detail"), "9");
+    // Only the button's hole cards are known.
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_player_combinations"), "3");
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_histories"), "1");
+    EXPECT_EQ(scalar("SELECT count(*) FROM player WHERE player_name = E'Tab\\tBack\\\\slash ''q''\\nline'"), "1");
+
+    // The button's view of hand 1001.
+    const std::string btn = "(SELECT id_player FROM player WHERE player_name = 'Btn')";
+    const std::string row = " FROM holdem_hand_player_statistics s JOIN holdem_hand_summary h USING (id_hand) "
+                            "WHERE h.hand_no = 1001 AND s.id_player = ";
+    EXPECT_EQ(scalar("SELECT flg_p_first_raise || ' ' || flg_vpip || ' ' || flg_steal_att || ' ' || flg_f_bet || ' ' "
+                     "|| flg_f_cbet_opp || ' ' || flg_f_cbet || ' ' || amt_won || ' ' || \"position\"" + row + btn),
+              "true true true true true true 7.00 0");
+    const std::string bb = "(SELECT id_player FROM player WHERE player_name = 'Bb')";
+    EXPECT_EQ(scalar("SELECT flg_blind_b || ' ' || flg_blind_def_opp || ' ' || flg_p_ccall || ' ' || cnt_p_call || ' ' "
+                     "|| flg_f_check || ' ' || flg_f_fold || ' ' || enum_f_cbet_action || ' ' || enum_folded || ' ' || "
+                     "amt_won || ' ' || \"position\"" + row + bb),
+              "true true false 1 true true F F -6.00 8");
+    const std::string sb = "(SELECT id_player FROM player WHERE player_name = 'Sb')";
+    EXPECT_EQ(scalar("SELECT flg_sb_steal_fold || ' ' || flg_p_fold || ' ' || flg_f_saw || ' ' || enum_folded" + row + sb),
+              "true true false P");
+    EXPECT_EQ(scalar("SELECT amt_pot || ' ' || cnt_players || ' ' || cnt_players_f || ' ' || (id_winner = " + btn +
+                     ") FROM holdem_hand_summary WHERE hand_no = 1001"),
+              "13.00 3 2 true");
+    EXPECT_EQ(scalar("SELECT history FROM holdem_hand_histories"),
+              "PokerStars Hand #1003: with a tab\there and a \\ backslash\n");
+    // Every player's rows point at a session that was written.
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_player_statistics s WHERE NOT EXISTS (SELECT 1 FROM "
+                     "holdem_table_session_summary t WHERE t.id_session = s.id_session)"),
+              "0");
+}
+
+TEST_F(HandWriter, DuplicatesAreReportedAndStoredOnce)
+{
+    EXPECT_EQ(import({spec("2002")}, false), (std::map<int, int>{{2, 1}}));
+    // A batch of three whose second hand is stored already; then a batch made
+    // only of duplicates, and the same hand twice in one batch.
+    EXPECT_EQ(import({spec("2001"), spec("2002"), spec("2003")}, false), (std::map<int, int>{{2, 2}, {4, 1}}));
+    EXPECT_EQ(import({spec("2001"), spec("2003")}, false), (std::map<int, int>{{4, 2}}));
+    EXPECT_EQ(import({spec("2004"), spec("2004")}, true), (std::map<int, int>{{2, 1}, {4, 1}}));
+    EXPECT_EQ(import({spec("2005"), spec("2005")}, false), (std::map<int, int>{{2, 1}, {4, 1}}));
+
+    EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ',' ORDER BY hand_no) FROM holdem_hand_summary"),
+              "2001,2002,2003,2004,2005");
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_player_statistics"), "15");
+    // The duplicates' shares were taken out of the sessions again.
+    EXPECT_EQ(scalar("SELECT sum(cnt_hands) FROM holdem_table_session_summary"), "15");
+}
+
+TEST_F(HandWriter, DuplicateAddsHoleCardsTheStoredCopyLacks)
+{
+    import({spec("3001")}, false);
+    HandSpec shown = spec("3001");
+    shown.bbCards = "Qs Qc";
+    EXPECT_EQ(import({shown}, false), (std::map<int, int>{{4, 1}}));
+    const std::string bb = "(SELECT id_player FROM player WHERE player_name = 'Bb')";
+    EXPECT_EQ(scalar("SELECT (id_holecard <> 0) FROM holdem_hand_player_statistics WHERE id_player = " + bb), "t");
+    EXPECT_EQ(scalar("SELECT (holecard_1 <> 0 AND holecard_2 <> 0) FROM holdem_hand_player_detail WHERE id_player = " +
+                     bb),
+              "t");
+}
+
+// A hand whose amounts do not fit the tables fails on its own: the other
+// hands of its batch are stored, and nothing of it is.
+TEST_F(HandWriter, RefusedHandFailsAloneAndLeavesNoRows)
+{
+    HandSpec huge = spec("4002");
+    huge.stack = 50000000;
+    huge.raiseTo = 30000000;
+    huge.flopBet = 1000000;
+    std::vector<std::string> errors;
+    std::map<int, int> codes = import({spec("4001"), huge, spec("4003")}, false, &errors);
+    EXPECT_EQ(codes, (std::map<int, int>{{2, 2}, {3, 1}}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("4002"), std::string::npos) << errors[0];
+    EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ',' ORDER BY hand_no) FROM holdem_hand_summary"), "4001,4003");
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_player_statistics"), "6");
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_player_detail"), "6");
+
+    // Immediate mode: the same, one hand at a time.
+    errors.clear();
+    HandSpec huge2 = huge;
+    huge2.handNo = "4005";
+    codes = import({spec("4004"), huge2}, true, &errors);
+    EXPECT_EQ(codes, (std::map<int, int>{{2, 1}, {3, 1}}));
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary"), "3");
+}
+
+TEST_F(HandWriter, ObservedHandsFollowTheOptionOnlyInImmediateMode)
+{
+    ImportOptions::importObservedHands(false);
+    HandSpec observed = spec("6001");
+    observed.heroCards = false;
+    {
+        HandMaker maker;
+        HandHistoryDatabaseImport writer(true);
+        writer.listenTo(&maker.model, &maker.parser, m_name, m_name);
+        wxString err;
+        ASSERT_TRUE(writer.processBegin(1, err)) << err;
+        const HandHistoryDatabase::hand_info& hand = maker.hand(observed);
+        ASSERT_TRUE(hand.observed);
+        wxString text;
+        EXPECT_EQ(writer.process(hand, text), 1);
+        EXPECT_EQ(writer.checkResults(text), 1);
+        EXPECT_TRUE(writer.processEnd(err)) << err;
+    }
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary"), "0");
+    EXPECT_EQ(import({observed}, false), (std::map<int, int>{{2, 1}}));
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary"), "1");
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_player_combinations"), "0");
+}
+
+// Two runs at once on one database take their hand ids from the same
+// counters, so neither refuses the other's hands.
+TEST_F(HandWriter, TwoRunsOnOneDatabaseShareTheIds)
+{
+    HandMaker makerA, makerB;
+    HandHistoryDatabaseImport a(false), b(true);
+    a.listenTo(&makerA.model, &makerA.parser, m_name, m_name);
+    b.listenTo(&makerB.model, &makerB.parser, m_name, m_name);
+    wxString err;
+    ASSERT_TRUE(a.processBegin(1, err)) << err;
+    ASSERT_TRUE(b.processBegin(1, err)) << err;
+    wxString text;
+    EXPECT_EQ(a.process(makerA.hand(spec("8001")), text), 2);
+    EXPECT_EQ(b.process(makerB.hand(spec("8002")), text), 2);
+    EXPECT_EQ(a.process(makerA.hand(spec("8003")), text), 2);
+    EXPECT_EQ(b.process(makerB.hand(spec("8004")), text), 2);
+    std::map<int, int> codes;
+    for (HandHistoryDatabaseImport* writer : {&a, &b})
+    {
+        for (int guard = 0; guard < 100000; ++guard)
+        {
+            int code = writer->checkResults(text);
+            if (code != 1)
+                ++codes[code];
+            else if (writer->isFlushed())
+                break;
+        }
+        EXPECT_TRUE(writer->processEnd(err)) << err;
+    }
+    EXPECT_EQ(codes, (std::map<int, int>{{2, 4}}));
+    EXPECT_EQ(scalar("SELECT count(DISTINCT id_hand) FROM holdem_hand_summary"), "4");
+}
+
+// Rows that another program stored under the ids this run hands out: the
+// batch moves past them and is stored under new ids.
+TEST_F(HandWriter, IdsTakenByAnotherWriterAreSkipped)
+{
+    HandMaker maker;
+    HandHistoryDatabaseImport writer(false);
+    writer.listenTo(&maker.model, &maker.parser, m_name, m_name);
+    wxString err;
+    ASSERT_TRUE(writer.processBegin(1, err)) << err;
+    m_db->exec("INSERT INTO holdem_hand_summary (id_hand, id_site, id_limit, id_table, hand_no, date_played) "
+               "VALUES (1, 100, 1, 1, 99, now()), (2, 100, 1, 1, 98, now())");
+    wxString text;
+    EXPECT_EQ(writer.process(maker.hand(spec("9001")), text), 2);
+    EXPECT_EQ(writer.process(maker.hand(spec("9002")), text), 2);
+    std::map<int, int> codes;
+    for (int guard = 0; guard < 100000; ++guard)
+    {
+        int code = writer.checkResults(text);
+        if (code != 1)
+            ++codes[code];
+        else if (writer.isFlushed())
+            break;
+    }
+    EXPECT_TRUE(writer.processEnd(err)) << err;
+    EXPECT_EQ(codes, (std::map<int, int>{{2, 2}}));
+    EXPECT_EQ(scalar("SELECT string_agg(id_hand::text, ',' ORDER BY id_hand) FROM holdem_hand_summary WHERE hand_no "
+                     "> 9000"),
+              "3,4");
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_player_statistics WHERE id_hand IN (3, 4)"), "6");
+}
+
+TEST_F(HandWriter, InvalidLimitIsAnErrorAndNothingIsWritten)
+{
+    HandSpec s = spec("5001");
+    HandMaker maker;
+    HandHistoryDatabaseImport writer(false);
+    writer.listenTo(&maker.model, &maker.parser, m_name, m_name);
+    wxString err;
+    ASSERT_TRUE(writer.processBegin(1, err)) << err;
+    HandHistoryDatabase::hand_info hand = maker.hand(s);
+    hand.limit = "no limit text at all";
+    wxString text;
+    EXPECT_EQ(writer.process(hand, text), 3);
+    wxString pending;
+    EXPECT_EQ(writer.checkResults(pending), 3);
+    EXPECT_EQ(pending, "Invalid limit (no limit text at all) for hand #5001");
+    while (!writer.isFlushed())
+        writer.checkResults(text);
+    EXPECT_TRUE(writer.processEnd(err)) << err;
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary"), "0");
+}
+
+} // namespace

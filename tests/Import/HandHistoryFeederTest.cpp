@@ -1,0 +1,409 @@
+// Feeders on real files: lines handed over, followed files, put-back lines,
+// the processed-files move, and the decoding of 8-bit, UTF-8 and UTF-16 text.
+#include "TestSupport.h"
+
+#include "FreshSettings.h"
+#include "HandModel/HandHistory.h"
+#include "Import/HandHistoryFeeder.h"
+#include "Import/ImportOptions.h"
+
+#include <wx/datetime.h>
+#include <wx/filename.h>
+#include <wx/strconv.h>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+namespace {
+
+// A parser that records the lines it is given; a line "PUSHBACK" puts the
+// line "again" back.
+class RecordingParser : public HandHistory
+{
+public:
+    explicit RecordingParser(bool trim = true) : HandHistory("Recorder", "TestSite", 0), m_trim(trim) {}
+    void nextLine(wxString line) override
+    {
+        lines.push_back(line);
+        if (line == "PUSHBACK")
+            pushLine("again", true);
+    }
+    bool trimLines() override { return m_trim; }
+    std::vector<wxString> lines;
+
+private:
+    bool m_trim;
+};
+
+// Feeds until the feeder has nothing to hand over now.
+template <typename Feeder> std::vector<wxString> feedAll(Feeder& feeder, RecordingParser& parser, int limit = 100000)
+{
+    for (int i = 0; i < limit && feeder.canProcessNow(); ++i)
+        feeder.process(parser);
+    return parser.lines;
+}
+
+void appendFile(const std::string& path, const std::string& bytes)
+{
+    FILE* f = fopen(path.c_str(), "ab");
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+void setAge(const std::string& path, int minutes)
+{
+    struct utimbuf t;
+    t.actime = t.modtime = time(nullptr) - minutes * 60;
+    utime(path.c_str(), &t);
+}
+
+std::vector<wxString> splitLines(const wxString& text)
+{
+    std::vector<wxString> out;
+    wxString rest = text;
+    for (;;) {
+        int at = rest.Find('\n');
+        if (at == wxNOT_FOUND) {
+            if (!rest.empty())
+                out.push_back(rest);
+            return out;
+        }
+        out.push_back(rest.Left(at));
+        rest = rest.Mid(at + 1);
+    }
+}
+
+} // namespace
+
+TEST(HandHistoryFeederText, CompleteFileEndsWithTwoEmptyLines)
+{
+    vltest::TempDir dir;
+    std::string text;
+    for (int i = 1; i <= 10; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    vltest::writeFile(dir.file("ten.txt"), text);
+    HandHistoryFeederText feeder;
+    wxString err;
+    ASSERT_TRUE(feeder.loadFile(dir.file("ten.txt"), true, err));
+    RecordingParser parser;
+    std::vector<wxString> lines = feedAll(feeder, parser);
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_EQ(lines[0], "line 1");
+    EXPECT_EQ(lines[9], "line 10");
+    EXPECT_EQ(lines[10], "");
+    EXPECT_EQ(lines[11], "");
+    EXPECT_TRUE(feeder.isComplete());
+    EXPECT_EQ(feeder.getInfoProgress(), "(Line #12)");
+
+    // Sixteen bytes or less: no empty lines appended.
+    vltest::writeFile(dir.file("short.txt"), "0123456789abcde\n");
+    HandHistoryFeederText small;
+    ASSERT_TRUE(small.loadFile(dir.file("short.txt"), true, err));
+    RecordingParser p2;
+    EXPECT_EQ(feedAll(small, p2), std::vector<wxString>{"0123456789abcde"});
+
+    HandHistoryFeederText missing;
+    EXPECT_FALSE(missing.loadFile(dir.file("none.txt"), true, err));
+    EXPECT_EQ(err, "Unable to open file: " + dir.file("none.txt"));
+}
+
+TEST(HandHistoryFeederText, FollowsAGrowingFile)
+{
+    FreshSettings::SetUpTestSuite();
+    vltest::TempDir dir;
+    std::string path = dir.file("live.txt");
+    vltest::writeFile(path, "PokerStars Hand #1\nSeat 1: Hero (");
+    HandHistoryFeederText feeder;
+    feeder.moveProcessed(false);
+    wxString err;
+    ASSERT_TRUE(feeder.loadFile(path, false, err));
+    RecordingParser parser;
+    feedAll(feeder, parser);
+    // The partial last line is handed over as it is (the first read reached
+    // the end of the file, which gave it two line ends).
+    EXPECT_EQ(parser.lines, (std::vector<wxString>{"PokerStars Hand #1", "Seat 1: Hero (", ""}));
+    EXPECT_FALSE(feeder.canProcessNow());
+    EXPECT_FALSE(feeder.isComplete()) << "a followed file with content never completes";
+    EXPECT_TRUE(feeder.atLastHand());
+
+    appendFile(path, "$10 in chips)\nHero: folds\n");
+    EXPECT_TRUE(feeder.canProcessNow()) << "the file grew";
+    feedAll(feeder, parser);
+    EXPECT_EQ(parser.lines.back(), "Hero: folds");
+    EXPECT_EQ(parser.lines[3], "$10 in chips)");
+
+    vltest::writeFile(dir.file("empty.txt"), "");
+    HandHistoryFeederText empty;
+    empty.moveProcessed(false);
+    ASSERT_TRUE(empty.loadFile(dir.file("empty.txt"), false, err));
+    EXPECT_TRUE(empty.isComplete());
+}
+
+TEST(HandHistoryFeederText, PutBackLineComesFirstAndAlone)
+{
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("push.txt"), "PUSHBACK\nnext\n");
+    HandHistoryFeederText feeder;
+    wxString err;
+    ASSERT_TRUE(feeder.loadFile(dir.file("push.txt"), true, err));
+    RecordingParser parser;
+    feeder.process(parser);
+    feeder.process(parser);
+    EXPECT_EQ(parser.lines, (std::vector<wxString>{"PUSHBACK", "again"}));
+    EXPECT_FALSE(feeder.isComplete()) << "a pending line is still to come... then the rest";
+    feeder.process(parser);
+    EXPECT_EQ(parser.lines.back(), "next");
+}
+
+TEST(HandHistoryFeederText, LinesKeepTrailingBlanksWhenTheParserAsks)
+{
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("crlf.txt"), "first  \r\nsecond\r\n");
+    HandHistoryFeederText feeder;
+    wxString err;
+    ASSERT_TRUE(feeder.loadFile(dir.file("crlf.txt"), true, err));
+    RecordingParser raw(false);
+    feeder.process(raw);
+    EXPECT_EQ(raw.lines[0], "first  \r");
+}
+
+class FeederMoveTest : public FreshSettings
+{
+};
+
+TEST_F(FeederMoveTest, FinishedFileMovesWithTheNextFreeName)
+{
+    vltest::TempDir source, target;
+    ImportOptions::moveProcessedFiles(true);
+    ImportOptions::moveProcessedFilesDirectory(target.path());
+    ImportOptions::moveProcessedFilesBySite(false);
+    ImportOptions::moveProcessedFilesByDate(false);
+    vltest::writeFile(target.file("a.txt"), "old");
+    vltest::writeFile(target.file("a_1.txt"), "old");
+    vltest::writeFile(source.file("a.txt"), "hand one\nhand two\n");
+    setAge(source.file("a.txt"), 10);
+    {
+        HandHistoryFeederText feeder;
+        wxString err;
+        ASSERT_TRUE(feeder.loadFile(source.file("a.txt"), false, err));
+        RecordingParser parser;
+        feedAll(feeder, parser);
+    }
+    EXPECT_EQ(vltest::readFile(target.file("a_2.txt")), "hand one\nhand two\n");
+    EXPECT_FALSE(wxFileExists(source.file("a.txt"))) << "written 10 minutes ago: moved";
+
+    // A file written 2 minutes ago is copied and stays.
+    vltest::writeFile(source.file("b.txt"), "hand three\n");
+    setAge(source.file("b.txt"), 2);
+    {
+        HandHistoryFeederText feeder;
+        wxString err;
+        ASSERT_TRUE(feeder.loadFile(source.file("b.txt"), false, err));
+        RecordingParser parser;
+        feedAll(feeder, parser);
+    }
+    EXPECT_TRUE(wxFileExists(target.file("b.txt")));
+    EXPECT_TRUE(wxFileExists(source.file("b.txt")));
+}
+
+TEST_F(FeederMoveTest, BySiteAndDateFolders)
+{
+    vltest::TempDir source, target;
+    ImportOptions::moveProcessedFiles(true);
+    ImportOptions::moveProcessedFilesDirectory(target.path());
+    ImportOptions::moveProcessedFilesBySite(true);
+    ImportOptions::moveProcessedFilesByDate(true);
+    vltest::writeFile(source.file("c.txt"), "hand\n");
+    {
+        HandHistoryFeederText feeder;
+        wxString err;
+        ASSERT_TRUE(feeder.loadFile(source.file("c.txt"), false, err));
+        RecordingParser parser;
+        feedAll(feeder, parser);
+    }
+    wxDateTime now = wxDateTime::Now();
+    wxString expected = target.path() + "/TestSite/" + wxString::Format("%4d/%02d-%02d/c.txt", now.GetYear(),
+                                                                         now.GetMonth() + 1, now.GetDay());
+    EXPECT_TRUE(wxFileExists(expected)) << expected;
+}
+
+TEST_F(FeederMoveTest, UnfinishedFileIsNotMoved)
+{
+    vltest::TempDir source, target;
+    ImportOptions::moveProcessedFiles(true);
+    ImportOptions::moveProcessedFilesDirectory(target.path());
+    vltest::writeFile(source.file("d.txt"), "line one\nline two\nline three\n");
+    {
+        HandHistoryFeederText feeder;
+        wxString err;
+        ASSERT_TRUE(feeder.loadFile(source.file("d.txt"), false, err));
+        RecordingParser parser;
+        feeder.process(parser); // only the first line was fed
+    }
+    EXPECT_TRUE(wxFileExists(source.file("d.txt")));
+    EXPECT_FALSE(wxFileExists(target.file("d.txt")));
+}
+
+TEST(UnicodeSequences, LegalUtf8AsTheImporterJudgesIt)
+{
+    struct
+    {
+        std::string bytes;
+        bool legal;
+    } cases[] = {
+        {"\xC3\xA9", true},         {"\xE2\x82\xAC", true},     {"\xE0\x80\x80", false},
+        {"\xED\xA0\x80", true},     {"\xF4\x90\x80\x80", true}, {"\xC0\x80", false},
+        {"\xC1\xBF", false},        {"\xF5\x80\x80\x80", false}, {"\xE2\x82", false},
+        {"\xF8\x88\x80\x80\x80", false}, {"\x80", false},
+    };
+    for (const auto& c : cases) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(c.bytes.data());
+        EXPECT_EQ(unicode_inc::is_legal_utf8_sequence(p, p + c.bytes.size()), c.legal) << c.bytes;
+    }
+    EXPECT_EQ(HandHistoryFeederUTF8::detectEncoding("\xEF\xBB\xBFHand"), 4);
+    EXPECT_EQ(HandHistoryFeederUTF8::detectEncoding("Caf\xC3\xA9"), 4);
+    EXPECT_EQ(HandHistoryFeederUTF8::detectEncoding("Caf\xE9 au lait"), 2);
+    EXPECT_EQ(HandHistoryFeederUTF8::detectEncoding(std::string("plain\0\xE9", 7)), 1);
+    EXPECT_FALSE(HandHistoryFeederUTF16::isUTF16le("\xFF"));
+}
+
+TEST(HandHistoryFeederUTF8, DecodesMarkedUnmarkedAnd8BitFiles)
+{
+    vltest::TempDir dir;
+    struct
+    {
+        std::string bytes;
+        int encoding;
+        const char* firstLineUtf8;
+    } cases[] = {
+        {"\xEF\xBB\xBFTable \xE2\x82\xAC" "5\nnext\n", 4, "Table \xE2\x82\xAC" "5"},
+        {"Joueur Ren\xC3\xA9\nnext\n", 4, "Joueur Ren\xC3\xA9"},
+        {"Joueur Ren\xE9 and more\nnext\n", 2, "Joueur Ren\xC3\xA9 and more"},
+        {"Price \x80" "5 in Windows-1252\n", 2, "Price \xE2\x82\xAC" "5 in Windows-1252"},
+    };
+    for (const auto& c : cases) {
+        vltest::writeFile(dir.file("f.txt"), c.bytes);
+        HandHistoryFeederUTF8 feeder;
+        wxString err;
+        ASSERT_TRUE(feeder.loadFile(dir.file("f.txt"), true, err));
+        RecordingParser parser;
+        feedAll(feeder, parser);
+        EXPECT_EQ(feeder.getEncoding(), c.encoding) << c.firstLineUtf8;
+        ASSERT_FALSE(parser.lines.empty());
+        EXPECT_EQ(parser.lines[0], wxString::FromUTF8(c.firstLineUtf8));
+    }
+}
+
+TEST(HandHistoryFeederUTF8, LineAndCharacterCutByAChunkArriveWhole)
+{
+    vltest::TempDir dir;
+    // A line longer than what is left of the first 64 KiB chunk, then a euro
+    // sign that the chunk cuts after its first byte.
+    std::string text(65534, 'a');
+    text += "\n\xE2\x82\xAC tail\n";
+    vltest::writeFile(dir.file("big.txt"), "\xC3\xA9\n" + text);
+    HandHistoryFeederUTF8 feeder;
+    wxString err;
+    ASSERT_TRUE(feeder.loadFile(dir.file("big.txt"), true, err));
+    RecordingParser parser;
+    feedAll(feeder, parser);
+    ASSERT_GE(parser.lines.size(), 3u);
+    EXPECT_EQ(parser.lines[1], wxString(65534, 'a'));
+    EXPECT_EQ(parser.lines[2], wxString::FromUTF8("\xE2\x82\xAC tail"));
+}
+
+TEST(HandHistoryFeederUTF8, FollowedAsciiFileTurnsUtf8Later)
+{
+    vltest::TempDir dir;
+    std::string path = dir.file("live.txt");
+    std::string ascii(99, 'x');
+    ascii.push_back('\n');
+    vltest::writeFile(path, ascii);
+    HandHistoryFeederUTF8 feeder;
+    feeder.moveProcessed(false);
+    wxString err;
+    ASSERT_TRUE(feeder.loadFile(path, false, err));
+    EXPECT_EQ(feeder.getEncoding(), 1);
+    RecordingParser parser;
+    feedAll(feeder, parser);
+    appendFile(path, "Seat 2: J\xC3\xBCrgen\n");
+    feedAll(feeder, parser);
+    EXPECT_EQ(feeder.getEncoding(), 4);
+    EXPECT_EQ(parser.lines.back(), wxString::FromUTF8("Seat 2: J\xC3\xBCrgen"));
+}
+
+TEST(HandHistoryFeederUTF16, DecodesByTheByteOrderMark)
+{
+    vltest::TempDir dir;
+    wxString text = wxString::FromUTF8("Full Tilt Poker Game #1\nSeat 1: Bj\xC3\xB6rn\n");
+    struct
+    {
+        const char* mark;
+        bool little;
+        int encoding;
+    } orders[] = {{"\xFF\xFE", true, 48}, {"\xFE\xFF", false, 80}};
+    for (const auto& o : orders) {
+        std::string bytes = o.mark;
+        for (wxUniChar c : text) {
+            unsigned v = c.GetValue();
+            if (o.little) {
+                bytes += char(v & 0xFF);
+                bytes += char(v >> 8);
+            } else {
+                bytes += char(v >> 8);
+                bytes += char(v & 0xFF);
+            }
+            if (c == '\n') // a mark written in the middle of the file
+                bytes += o.little ? std::string("\xFF\xFE") : std::string("\xFE\xFF");
+        }
+        vltest::writeFile(dir.file("u16.txt"), bytes);
+        HandHistoryFeederUTF16 feeder(true);
+        wxString err;
+        ASSERT_TRUE(feeder.loadFile(dir.file("u16.txt"), true, err));
+        RecordingParser parser;
+        feedAll(feeder, parser);
+        EXPECT_EQ(feeder.getEncoding(), o.encoding);
+        ASSERT_GE(parser.lines.size(), 2u);
+        EXPECT_EQ(parser.lines[0], "Full Tilt Poker Game #1");
+        EXPECT_EQ(parser.lines[1], wxString::FromUTF8("Seat 1: Bj\xC3\xB6rn"));
+    }
+}
+
+TEST(HandHistoryFeederUTF16, RealFileReadsAsAWholeFileDecode)
+{
+    VLTEST_REQUIRE_FIXTURES();
+    std::string path = vltest::fixturesDir() +
+                       "/handhistories/cash/FTP/Flop/NLHE-6max-EUR-0.01-0.02.201008.Weird.table.character.txt";
+    std::string bytes = vltest::readFile(path);
+    ASSERT_GT(bytes.size(), 2u);
+    // The file ends with an odd byte, which is ignored.
+    wxString whole(bytes.data() + 2, wxMBConvUTF16LE(), (bytes.size() - 2) & ~size_t(1));
+    std::vector<wxString> expected;
+    for (wxString line : splitLines(whole))
+        expected.push_back(line.Trim(true));
+
+    HandHistoryFeederUTF16 feeder(true);
+    wxString err;
+    ASSERT_TRUE(feeder.loadFile(path, true, err));
+    RecordingParser parser;
+    feedAll(feeder, parser);
+    EXPECT_TRUE(feeder.isComplete());
+    std::vector<wxString> lines = parser.lines;
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    while (!expected.empty() && expected.back().empty())
+        expected.pop_back();
+    EXPECT_EQ(lines, expected);
+    EXPECT_TRUE(lines[0].StartsWith("Full Tilt Poker Game #"));
+}
+
+TEST(HandHistoryFeederMemory, FeedsTextAndTakesPutBackLinesIntoIt)
+{
+    HandHistoryFeederMemory feeder;
+    wxString err;
+    ASSERT_TRUE(feeder.loadFile("PUSHBACK\nlast   \n", true, err));
+    RecordingParser parser;
+    feedAll(feeder, parser);
+    EXPECT_EQ(parser.lines, (std::vector<wxString>{"PUSHBACK", "again", "last"}));
+    EXPECT_TRUE(feeder.isComplete());
+}

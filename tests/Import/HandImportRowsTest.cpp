@@ -1,0 +1,393 @@
+// The COPY text of the per-hand rows, loaded into the tables of a real
+// database: every value must land in the column of its name, in all four
+// table families.
+#include "PgSupport.h"
+
+#include "Import/HandImportRows.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Family
+{
+    const char* prefix;
+    bool omaha;
+    bool tournament;
+};
+
+const Family kFamilies[] = {
+    {"holdem_", false, false},
+    {"tourney_holdem_", false, true},
+    {"omaha_", true, false},
+    {"tourney_omaha_", true, true},
+};
+
+class HandImportRows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        VLTEST_REQUIRE_PG();
+        m_db = std::make_unique<vltest::PgTestDatabase>();
+        wxString error;
+        ASSERT_TRUE(dbtest::connect(m_connection, m_db->name(), error)) << error;
+    }
+
+    void copy(const std::string& table, const wxString& rows)
+    {
+        wxString error;
+        SmartPointer<ResultSet> result = m_connection.executeCopy("COPY " + wxString(table) + " FROM STDIN;", rows, error);
+        ASSERT_TRUE(result.get() != nullptr) << table << ": " << error;
+    }
+
+    std::string scalar(const std::string& sql) { return m_db->scalar(sql); }
+
+    std::unique_ptr<vltest::PgTestDatabase> m_db;
+    PostgresConnection m_connection;
+};
+
+template <class Row> wxString rowText(const Row& row, const Family& f)
+{
+    return f.omaha ? generateOmahaSQL(row, f.tournament) : generateHoldemSQL(row, f.tournament);
+}
+
+TEST_F(HandImportRows, SummaryRowFillsEveryFamilysColumns)
+{
+    for (const Family& f : kFamilies)
+    {
+        SCOPED_TRACE(f.prefix);
+        db_ho_hand_summary row;
+        row.id_hand = 41;
+        row.id_site = 2;
+        row.id_tourney = 17;
+        row.id_limit = 5;
+        row.id_table = 9;
+        row.hand_no = "1234567890123";
+        row.date_played = wxDateTime(3, wxDateTime::Feb, 2009, 21, 4, 5);
+        row.date_imported = wxDateTime(4, wxDateTime::Feb, 2009, 8, 0, 0);
+        row.cnt_players = 6;
+        row.cnt_players_f = 3;
+        row.cnt_players_t = 2;
+        row.cnt_players_r = 1;
+        row.amt_p_effective_stack = 100;
+        row.amt_f_effective_stack = 90.25;
+        row.amt_t_effective_stack = 80;
+        row.amt_r_effective_stack = 70.5;
+        row.amt_pot = 12.75;
+        row.amt_rake = 0.5;
+        row.amt_mgr = 0.083;
+        row.id_win_hand = 33;
+        row.id_win_hand_lo = 54321;
+        row.id_winner = 12;
+        row.id_winner_lo = 13;
+        row.seat_button = 4;
+        row.card_1 = 1;
+        row.card_2 = 2;
+        row.card_3 = 3;
+        row.card_4 = 4;
+        row.card_5 = 52;
+        wxString text = rowText(row, f);
+        if (!f.tournament)
+        {
+            EXPECT_NE(text.Find("\t0.50\t0.08\t"), wxNOT_FOUND) << text;
+        }
+        copy(std::string(f.prefix) + "hand_summary", text);
+
+        std::string table = std::string(f.prefix) + "hand_summary";
+        std::string limit = f.tournament ? "id_blinds" : "id_limit";
+        EXPECT_EQ(scalar("SELECT hand_no || ' ' || " + limit + " || ' ' || id_table || ' ' || cnt_players_r || ' ' || "
+                         "amt_f_effective_stack || ' ' || amt_pot || ' ' || id_win_hand || ' ' || id_winner || ' ' || "
+                         "seat_button || ' ' || card_1 || ' ' || card_5 || ' ' || flg_note FROM " + table),
+                  "1234567890123 5 9 1 90.25 12.75 33 12 4 1 52 false");
+        EXPECT_EQ(scalar("SELECT to_char(date_played, 'YYYY-MM-DD HH24:MI:SS') FROM " + table), "2009-02-03 21:04:05");
+        if (f.tournament)
+        {
+            EXPECT_EQ(scalar("SELECT id_tourney FROM " + table), "17");
+        }
+        else
+        {
+            EXPECT_EQ(scalar("SELECT amt_rake || ' ' || amt_mgr FROM " + table), "0.50 0.08");
+        }
+        if (f.omaha)
+        {
+            EXPECT_EQ(scalar("SELECT id_win_hand_lo || ' ' || id_winner_lo FROM " + table), "54321 13");
+        }
+    }
+}
+
+TEST_F(HandImportRows, DetailRowPutsEachStreetsSizesInItsColumns)
+{
+    for (const Family& f : kFamilies)
+    {
+        SCOPED_TRACE(f.prefix);
+        db_ho_hand_player_detail row;
+        row.id_hand = 7;
+        row.id_player = 3;
+        row.seat = 6;
+        row.holecard_1 = 11;
+        row.holecard_2 = 12;
+        row.holecard_3 = 13;
+        row.holecard_4 = 14;
+        row.id_suits = 4;
+        row.amt_before = 200;
+        row.amt_blind = 1;
+        row.amt_ante = 0.25;
+        row.amt_bet[0] = 6;
+        row.amt_bet[3] = 30;
+        row.amt_bet_ttl = 66;
+        row.id_action[1] = 21;
+        row.id_action[3] = 23;
+        row.flags[1].open_opp = true;
+        row.flags[2].last = true;
+        row.sizes[0].val_raise_facing_pos = 8;
+        row.sizes[0].amt_raise_made_2 = 18;
+        row.sizes[1].amt_bet_made = 9;
+        row.sizes[1].val_bet_facing_pos = 2;
+        row.sizes[2].val_raise_made_pct = 55.5;
+        row.sizes[3].val_raise_made_2_pct = 150;
+        row.sizes[3].val_raise_facing_pos = 9;
+        copy(std::string(f.prefix) + "hand_player_detail", rowText(row, f));
+
+        std::string table = std::string(f.prefix) + "hand_player_detail";
+        EXPECT_EQ(scalar("SELECT seat || ' ' || holecard_2 || ' ' || amt_ante || ' ' || amt_p_bet || ' ' || "
+                         "amt_r_bet || ' ' || amt_bet_ttl || ' ' || id_action_f || ' ' || id_action_r || ' ' || "
+                         "flg_t_open_opp || ' ' || flg_r_last || ' ' || flg_f_first FROM " + table),
+                  "6 12 0.25 6.00 30.00 66.00 21 23 true true false");
+        EXPECT_EQ(scalar("SELECT val_p_raise_facing_pos || ' ' || amt_p_raise_made_2 || ' ' || amt_f_bet_made || ' ' || "
+                         "val_f_bet_facing_pos || ' ' || val_t_raise_made_pct || ' ' || val_r_raise_made_2_pct || "
+                         "' ' || val_r_raise_facing_pos || ' ' || val_t_bet_facing_pos FROM " + table),
+                  "8 18.00 9.00 2 55.50 150.00 9 -1");
+        if (f.omaha)
+        {
+            EXPECT_EQ(scalar("SELECT holecard_3 || ' ' || holecard_4 || ' ' || id_suits FROM " + table), "13 14 4");
+        }
+    }
+}
+
+TEST_F(HandImportRows, CombinationsRowPutsEachStreetsAnalysisInItsColumns)
+{
+    for (const Family& f : kFamilies)
+    {
+        SCOPED_TRACE(f.prefix);
+        db_ho_hand_player_combinations row;
+        row.id_hand = 7;
+        row.id_player = 3;
+        row.category[0] = 0;
+        row.category[1] = 4;
+        row.category[2] = 8;
+        row.value[0][2] = 2;
+        row.value[1][0] = 5;
+        row.value[2][1] = 6;
+        row.f_mark[5] = true;
+        row.f_count[1] = 14;
+        row.t_mark[3] = true;
+        row.t_count[0] = 3;
+        copy(std::string(f.prefix) + "hand_player_combinations", rowText(row, f));
+
+        std::string table = std::string(f.prefix) + "hand_player_combinations";
+        EXPECT_EQ(scalar("SELECT flg_f_cat_0 || ' ' || flg_f_cat_1 || ' ' || flg_t_cat_4 || ' ' || flg_r_cat_8 || ' ' || "
+                         "val_f_value_3 || ' ' || val_t_value_1 || ' ' || val_r_value_2 || ' ' || flg_f_mark_6 || ' ' || "
+                         "flg_f_mark_5 || ' ' || val_f_count_2 || ' ' || flg_t_mark_4 || ' ' || val_t_count_1 FROM " +
+                         table),
+                  "true false true true 2 5 6 true false 14 true 3");
+    }
+}
+
+// One statistics column: how to set it, how to find it set, and in which
+// families it exists.
+struct StatColumn
+{
+    std::string name;
+    std::function<void(db_ho_hand_player_statistics&)> set;
+    const char* test; // SQL condition true only for the row that set it
+    bool cashOnly = false;
+    bool omahaOnly = false;
+};
+
+std::vector<StatColumn> statColumns()
+{
+    typedef db_ho_hand_player_statistics S;
+    std::vector<StatColumn> c;
+    auto flag = [&](const char* name, std::function<void(S&)> set) { c.push_back({name, set, ""}); };
+    auto letter = [&](const char* name, std::function<void(S&)> set) { c.push_back({name, set, "= 'R'"}); };
+    auto count = [&](const char* name, std::function<void(S&)> set) { c.push_back({name, set, "= 3"}); };
+    static const char* st[] = {"p", "f", "t", "r"};
+    flag("flg_p_open", [](S& s) { s.flg_p_open = true; });
+    flag("flg_p_open_opp", [](S& s) { s.flg_p_open_opp = true; });
+    flag("flg_p_limp", [](S& s) { s.flg_p_limp = true; });
+    flag("flg_p_ccall", [](S& s) { s.flg_p_ccall = true; });
+    flag("flg_vpip", [](S& s) { s.flg_vpip = true; });
+    flag("flg_p_squeeze", [](S& s) { s.flg_p_squeeze = true; });
+    flag("flg_p_squeeze_opp", [](S& s) { s.flg_p_squeeze_opp = true; });
+    flag("flg_p_squeeze_def_opp", [](S& s) { s.flg_p_squeeze_def_opp = true; });
+    letter("enum_p_squeeze_action", [](S& s) { s.enum_p_squeeze_action = 'R'; });
+    for (int n = 0; n < 4; ++n)
+    {
+        std::string p = std::string("_") + st[n] + "_";
+        auto flg = [&](const char* rest, bool S::street::*m) {
+            std::string col = "flg" + p + rest;
+            c.push_back({col, [n, m](S& s) { s.streets[n].*m = true; }, ""});
+        };
+        auto act = [&](const char* rest, char S::street::*m) {
+            std::string col = "enum" + p + rest;
+            c.push_back({col, [n, m](S& s) { s.streets[n].*m = 'R'; }, "= 'R'"});
+        };
+        c.push_back({"cnt" + p + "raise", [n](S& s) { s.streets[n].cnt_raise = 3; }, "= 3"});
+        c.push_back({"cnt" + p + "call", [n](S& s) { s.streets[n].cnt_call = 3; }, "= 3"});
+        flg("first_raise", &S::street::first_raise);
+        flg("fold", &S::street::fold);
+        flg("face_raise", &S::street::face_raise);
+        flg("3bet", &S::street::b3bet);
+        flg("3bet_opp", &S::street::b3bet_opp);
+        flg("3bet_def_opp", &S::street::b3bet_def_opp);
+        act("3bet_action", &S::street::b3bet_action);
+        flg("4bet", &S::street::b4bet);
+        flg("4bet_opp", &S::street::b4bet_opp);
+        flg("4bet_def_opp", &S::street::b4bet_def_opp);
+        act("4bet_action", &S::street::b4bet_action);
+        if (n == 0)
+            continue;
+        flg("bet", &S::street::bet);
+        flg("check", &S::street::check);
+        flg("check_raise", &S::street::check_raise);
+        flg("saw", &S::street::saw);
+        flg("cbet", &S::street::cbet);
+        flg("cbet_opp", &S::street::cbet_opp);
+        flg("cbet_def_opp", &S::street::cbet_def_opp);
+        act("cbet_action", &S::street::cbet_action);
+        if (n == 1)
+            continue;
+        flg("float", &S::street::flt);
+        flg("float_opp", &S::street::flt_opp);
+        flg("float_def_opp", &S::street::flt_def_opp);
+        act("float_action", &S::street::flt_action);
+        flg("donk", &S::street::donk);
+        flg("donk_opp", &S::street::donk_opp);
+        flg("donk_def_opp", &S::street::donk_def_opp);
+        act("donk_action", &S::street::donk_action);
+    }
+    letter("enum_allin", [](S& s) { s.enum_allin = 'R'; });
+    letter("enum_face_allin", [](S& s) { s.enum_face_allin = 'R'; });
+    letter("enum_face_allin_action", [](S& s) { s.enum_face_allin_action = 'R'; });
+    letter("enum_folded", [](S& s) { s.enum_folded = 'R'; });
+    flag("flg_blind_s", [](S& s) { s.flg_blind_s = true; });
+    flag("flg_blind_b", [](S& s) { s.flg_blind_b = true; });
+    c.push_back({"flg_blind_ds", [](S& s) { s.flg_blind_ds = true; }, "", true});
+    c.push_back({"flg_blind_db", [](S& s) { s.flg_blind_db = true; }, "", true});
+    flag("flg_sb_steal_fold", [](S& s) { s.flg_sb_steal_fold = true; });
+    flag("flg_bb_steal_fold", [](S& s) { s.flg_bb_steal_fold = true; });
+    flag("flg_blind_def_opp", [](S& s) { s.flg_blind_def_opp = true; });
+    flag("flg_steal_att", [](S& s) { s.flg_steal_att = true; });
+    flag("flg_steal_opp", [](S& s) { s.flg_steal_opp = true; });
+    flag("flg_blind_k", [](S& s) { s.flg_blind_k = true; });
+    flag("flg_showdown", [](S& s) { s.flg_showdown = true; });
+    flag("flg_won_hand", [](S& s) { s.flg_won_hand = true; });
+    flag("flg_showed", [](S& s) { s.flg_showed = true; });
+    count("id_final_hand", [](S& s) { s.id_final_hand = 3; });
+    c.push_back({"id_final_hand_lo", [](S& s) { s.id_final_hand_lo = 3; }, "= 3", false, true});
+    count("id_holecard", [](S& s) { s.id_holecard = 3; });
+    count("id_limit", [](S& s) { s.id_limit = 3; });
+    count("position", [](S& s) { s.position = 3; });
+    count("cnt_players", [](S& s) { s.cnt_players = 3; });
+    count("id_player_real", [](S& s) { s.id_player_real = 3; });
+    c.push_back({"amt_won", [](S& s) { s.amt_won = -3; }, "= -3"});
+    return c;
+}
+
+// Each statistics column, set alone in a row of its own, is found set in that
+// row only: the row text has every column in the table's order.
+TEST_F(HandImportRows, StatisticsRowPutsEveryFlagInItsOwnColumn)
+{
+    std::vector<StatColumn> columns = statColumns();
+    for (const Family& f : kFamilies)
+    {
+        SCOPED_TRACE(f.prefix);
+        std::string table = std::string(f.prefix) + "hand_player_statistics";
+        wxString rows;
+        std::vector<int> used;
+        for (size_t i = 0; i < columns.size(); ++i)
+        {
+            const StatColumn& col = columns[i];
+            if ((col.cashOnly && f.tournament) || (col.omahaOnly && !f.omaha))
+                continue;
+            db_ho_hand_player_statistics row;
+            row.id_hand = (int)i + 1;
+            row.id_player = 1;
+            row.date_played = wxDateTime(1, wxDateTime::Jan, 2010);
+            col.set(row);
+            wxString text = rowText(row, f);
+            text.Replace("{1}", "77");
+            rows += text;
+            used.push_back((int)i);
+        }
+        copy(table, rows);
+        for (int i : used)
+        {
+            const StatColumn& col = columns[i];
+            std::string name = f.tournament && col.name == "id_limit" ? "id_blinds" : col.name;
+            std::string condition = "\"" + name + "\" " + col.test;
+            EXPECT_EQ(scalar("SELECT string_agg(id_hand::text, ',') FROM " + table + " WHERE " + condition),
+                      std::to_string(i + 1))
+                << col.name;
+        }
+        std::string sessionColumn = f.tournament ? "id_tourney" : "id_session";
+        EXPECT_EQ(scalar("SELECT count(*) FROM " + table + " WHERE " + sessionColumn + " = 77"),
+                  std::to_string(used.size()));
+        if (!f.tournament)
+        {
+            EXPECT_EQ(scalar("SELECT count(*) FROM " + table + " WHERE val_curr_conv = 0"), std::to_string(used.size()));
+        }
+    }
+}
+
+TEST(HandImportRowsText, CopyEscapingOfTexts)
+{
+    struct Case
+    {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"a\tb", "a\\tb"},
+        {"back\\slash", "back\\\\slash"},
+        {"line\nfeed\r", "line\\nfeed\\r"},
+        {"it's \"q\"", "it's \"q\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(copyEscape(c.in), wxString(c.out)) << c.in;
+}
+
+TEST(HandImportRowsText, AmountsHaveTwoDecimals)
+{
+    struct Case
+    {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.5, "0.50"}, {-6, "-6.00"}, {1234567.891, "1234567.89"}, {-0.004, "0.00"}, {0.999, "1.00"}, {-13.05, "-13.05"},
+    };
+    for (const Case& c : cases)
+    {
+        db_ho_hand_summary row;
+        row.amt_pot = c.value;
+        wxArrayString columns = wxSplit(generateHoldemSQL(row, false).Trim(), '\t', 0);
+        ASSERT_EQ(columns.size(), 27u);
+        EXPECT_EQ(columns[15], wxString(c.text)) << c.value;
+    }
+}
+
+TEST_F(HandImportRows, EscapedTextComesBackUnchanged)
+{
+    wxString history = wxString::FromUTF8("Seat 1: J\xc3\xb6rg\tx \\o/ 'q'\r\nnext line");
+    copy("holdem_hand_histories", "5\t" + copyEscape(history) + "\n");
+    wxString error;
+    SmartPointer<ResultSet> rs = m_connection.execute("SELECT history FROM holdem_hand_histories", error);
+    ASSERT_TRUE(rs.get() != nullptr) << error;
+    ASSERT_TRUE(rs->next());
+    EXPECT_EQ(rs->getString(0), history);
+}
+
+} // namespace

@@ -1,0 +1,443 @@
+// Auto-import: the controller's worker, the import loop of an importer, and
+// a watched folder whose files appear, grow and are renamed into it.
+#include "TestSupport.h"
+
+#include "Import/DirectoryMonitor.h"
+#include "FreshSettings.h"
+#include "Import/ImportAuto.h"
+#include "ImportFakes.h"
+#include "Foundation/Exception.h"
+#include "Import/ImportOptions.h"
+
+#include <wx/utils.h>
+
+#include <cstdio>
+#include <functional>
+
+using namespace vltest;
+
+namespace {
+
+// An importer over one watched folder of "*.txt" files, as the site
+// importers are.
+class FolderImporter : public AutoImporter
+{
+public:
+    static wxString folder;
+    static SmartPointer<AutoImporter> make() { return SmartPointer<AutoImporter>(new FolderImporter); }
+
+    int getFileCount(wxString&) override { return 0; }
+    Array<wxString> getFileNames(wxString&) override { return Array<wxString>(); }
+    bool load(wxString& err) override
+    {
+        m_id = DirectoryMonitor::inst()->monitorDirectory(folder, true);
+        if (m_id < 0) {
+            err = "cannot watch " + folder;
+            return false;
+        }
+        DirectoryMonitor::inst()->addInclusion(m_id, "*.txt");
+        return true;
+    }
+    void stop() override
+    {
+        if (m_id >= 0)
+            DirectoryMonitor::inst()->stopMonitoring(m_id);
+        m_id = -1;
+    }
+    void getNewFeeders(Array<SmartPointer<HandHistoryFeeder>>& feeders) override
+    {
+        Array<wxString> files = m_first ? DirectoryMonitor::inst()->getAllFiles(m_id, true, false)
+                                        : DirectoryMonitor::inst()->getNewFiles(m_id);
+        m_first = false;
+        for (int i = 0; i < files.getSize(); ++i) {
+            HandHistoryFeederUTF16* feeder = new HandHistoryFeederUTF16(false);
+            SmartPointer<HandHistoryFeeder> held(feeder);
+            wxString err;
+            if (feeder->loadFile(files.access(i), false, err))
+                feeders.append(held);
+        }
+    }
+    SmartPointer<HandHistory> getHandHistory() override { return SmartPointer<HandHistory>(new TinyParser); }
+
+private:
+    int m_id = -1;
+    bool m_first = true;
+};
+wxString FolderImporter::folder;
+
+// An importer that hands out the given files once, loaded as complete.
+class ListImporter : public AutoImporter
+{
+public:
+    explicit ListImporter(std::vector<std::string> files) : m_files(std::move(files)) {}
+    int getFileCount(wxString&) override { return 0; }
+    Array<wxString> getFileNames(wxString&) override { return Array<wxString>(); }
+    bool load(wxString&) override { return true; }
+    void stop() override {}
+    void getNewFeeders(Array<SmartPointer<HandHistoryFeeder>>& feeders) override
+    {
+        for (const std::string& f : m_files) {
+            SmartPointer<HandHistoryFeeder> feeder(new HandHistoryFeederText);
+            wxString err;
+            if (feeder->loadFile(wxString::FromUTF8(f), true, err))
+                feeders.append(feeder);
+        }
+        m_files.clear();
+    }
+    SmartPointer<HandHistory> getHandHistory() override
+    {
+        TinyParser* p = new TinyParser;
+        parsers.push_back(p);
+        return SmartPointer<HandHistory>(p);
+    }
+    std::vector<TinyParser*> parsers;
+
+private:
+    std::vector<std::string> m_files;
+};
+
+std::vector<wxString> takeMessages(std::vector<int>* types = nullptr)
+{
+    Array<wxString> texts;
+    Array<ImportAuto::status_type_e> kinds;
+    ImportAuto::inst()->getNextStatusMessages(texts, kinds);
+    std::vector<wxString> out;
+    for (int i = 0; i < texts.getSize(); ++i) {
+        out.push_back(texts.access(i));
+        if (types)
+            types->push_back(kinds.access(i));
+    }
+    return out;
+}
+
+wxString join(const std::vector<wxString>& v)
+{
+    wxString all;
+    for (const wxString& s : v)
+        all += s + "\n";
+    return all;
+}
+
+bool has(const std::vector<wxString>& messages, const wxString& text)
+{
+    return std::find(messages.begin(), messages.end(), text) != messages.end();
+}
+
+bool waitFor(const std::function<bool()>& done, int ms = 10000)
+{
+    for (int waited = 0; waited < ms; waited += 20) {
+        if (done())
+            return true;
+        wxMilliSleep(20);
+    }
+    return done();
+}
+
+int importedSoFar()
+{
+    int imported, errors, duplicates;
+    ImportAuto::inst()->getInfo(imported, errors, duplicates);
+    return imported;
+}
+
+std::vector<wxString> trackedHands;
+void track(HandHistoryDatabase& hand)
+{
+    trackedHands.push_back(hand.accessHandInfo().hand_no);
+}
+
+class ImportAutoTest : public FreshSettings
+{
+protected:
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        FolderImporter::folder = wxString::FromUTF8(dir.file("hands"));
+        ::mkdir(dir.file("hands").c_str(), 0700);
+        ::mkdir(dir.file("processed").c_str(), 0700);
+        ImportOptions::moveProcessedFiles(true);
+        ImportOptions::moveProcessedFilesDirectory(wxString::FromUTF8(dir.file("processed")));
+        ImportOptions::moveProcessedFilesBySite(true);
+        ImportOptions::moveProcessedFilesByDate(false);
+        standIns.registry.sites.push_back(&site);
+        trackedHands.clear();
+        importSetTrackingForTests(&track);
+        takeMessages();
+    }
+    void TearDown() override
+    {
+        ImportAuto::inst()->stopImport();
+        importSetTrackingForTests(nullptr);
+        takeMessages();
+    }
+
+    TempDir dir;
+    ImportStandIns standIns;
+    TestSite site{"TestSite", 900, &FolderImporter::make};
+};
+
+TEST_F(ImportAutoTest, WatchedFolderGrowingAndRenamedFilesAreImported)
+{
+    writeFile(dir.file("hands/table1.txt"), "HAND 1 Alpha\nline\n\n");
+    ImportAuto* ia = ImportAuto::inst();
+    ia->startImporting();
+    ia->startImporting("TestSite");
+    ASSERT_TRUE(waitFor([] { return importedSoFar() == 1; })) << join(takeMessages());
+    EXPECT_TRUE(ia->isImporting("TestSite"));
+    EXPECT_TRUE(ia->isRunning());
+
+    // The client writes hand 2 in pieces, the last line cut in two, then hand 3.
+    auto append = [&](const char* text) {
+        FILE* f = std::fopen(dir.file("hands/table1.txt").c_str(), "ab");
+        std::fputs(text, f);
+        std::fclose(f);
+    };
+    append("HAND 2 Alpha\nha");
+    wxMilliSleep(300);
+    EXPECT_EQ(importedSoFar(), 1) << "hand 2 is not finished yet";
+    append("lf line\n\nHAND 3 Alpha\n\n");
+    ASSERT_TRUE(waitFor([] { return importedSoFar() == 3; })) << join(takeMessages());
+
+    // A file written elsewhere and renamed into the watched folder.
+    writeFile(dir.file("table2.part"), "HAND 10 Beta\n\n");
+    ASSERT_EQ(std::rename(dir.file("table2.part").c_str(), dir.file("hands/table2.txt").c_str()), 0);
+    ASSERT_TRUE(waitFor([] { return importedSoFar() == 4; })) << "the renamed file";
+
+    ia->stopImport();
+    EXPECT_FALSE(ia->isImporting());
+    EXPECT_FALSE(ia->isRunning());
+    std::vector<wxString> messages = takeMessages();
+    EXPECT_EQ(messages.front(), "Auto-Import beginning");
+    EXPECT_EQ(messages.back(), "Auto-Import stopped.");
+    for (const char* m : {"TestSite: Hand Imported (#1) from Alpha", "TestSite: Hand Imported (#3) from Alpha",
+                          "TestSite: Hand Imported (#10) from Beta"})
+        EXPECT_TRUE(has(messages, m)) << m;
+    // The last hand of each file was current: it went to table tracking.
+    EXPECT_NE(std::find(trackedHands.begin(), trackedHands.end(), "3"), trackedHands.end());
+    EXPECT_NE(std::find(trackedHands.begin(), trackedHands.end(), "10"), trackedHands.end());
+
+    std::string log = readFile(AutoImporter::getLogFileName().utf8_string());
+    EXPECT_NE(log.find(": Info: TestSite: Hand Imported (#10) from Beta\n"), std::string::npos);
+
+    // Fed to their end, the files were copied to the processed-files folder;
+    // written to in the last minutes, they also stay where they were.
+    EXPECT_EQ(readFile(dir.file("processed/TestSite/table2.txt")), "HAND 10 Beta\n\n");
+    EXPECT_EQ(readFile(dir.file("hands/table2.txt")), "HAND 10 Beta\n\n");
+}
+
+TEST_F(ImportAutoTest, SitesThatCannotStartAreReportedAndLeftOut)
+{
+    standIns.registry.sites.push_back(new TestSite("NoImporter", 1000)); // leaks with the test: fine
+    FolderImporter::folder = wxString::FromUTF8(dir.file("missing"));
+    ImportAuto* ia = ImportAuto::inst();
+    ia->startImporting();
+    ia->startImporting("Nowhere");
+    ia->startImporting("NoImporter");
+    ia->startImporting("TestSite");
+    ASSERT_TRUE(waitFor([&] {
+        std::vector<wxString> m = takeMessages();
+        static std::vector<wxString> all;
+        all.insert(all.end(), m.begin(), m.end());
+        return has(all, "Unable to launch auto-import for site: Nowhere. Reason: Could not find interface.") &&
+               has(all, "Unable to launch auto-import for site: NoImporter. Reason: Count not obtain auto-importer.") &&
+               has(all, "Unable to launch auto-import for site: TestSite. Reason: cannot watch " +
+                            FolderImporter::folder);
+    }));
+    EXPECT_EQ(ia->sitesImporting(), 0);
+    EXPECT_TRUE(ia->isImporting()) << "auto-import itself stays on";
+}
+
+TEST_F(ImportAutoTest, WorkerThatCannotStartLeavesAutoImportOff)
+{
+    ImportAuto::failNextWorkerForTests();
+    ImportAuto* ia = ImportAuto::inst();
+    ia->startImporting("TestSite");
+    EXPECT_FALSE(ia->isImporting());
+    EXPECT_FALSE(ia->isRunning());
+    std::vector<int> types;
+    std::vector<wxString> messages = takeMessages(&types);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(types[0], ImportAuto::status_error);
+
+    // The next start works.
+    ia->startImporting();
+    EXPECT_TRUE(ia->isImporting());
+    ia->stopImport();
+    EXPECT_FALSE(ia->isImporting());
+}
+
+// An importer whose search for new files fails.
+class ThrowingImporter : public FolderImporter
+{
+public:
+    static SmartPointer<AutoImporter> make() { return SmartPointer<AutoImporter>(new ThrowingImporter); }
+    void getNewFeeders(Array<SmartPointer<HandHistoryFeeder>>&) override { throw Exception("folder vanished"); }
+};
+
+TEST_F(ImportAutoTest, FatalErrorEndsTheRunAndANewStartWorks)
+{
+    TestSite thrower("Thrower", 1100, &ThrowingImporter::make);
+    standIns.registry.sites.push_back(&thrower);
+    ImportAuto* ia = ImportAuto::inst();
+    ia->startImporting("Thrower");
+    std::vector<wxString> all;
+    ASSERT_TRUE(waitFor([&] {
+        std::vector<wxString> m = takeMessages();
+        all.insert(all.end(), m.begin(), m.end());
+        return !ia->isImporting();
+    }));
+    std::vector<wxString> rest = takeMessages();
+    all.insert(all.end(), rest.begin(), rest.end());
+    EXPECT_TRUE(has(all, "Fatal Exception during Auto-Import process: folder vanished")) << join(all);
+    EXPECT_EQ(all.back(), "Auto-Import stopped.");
+
+    ia->startImporting();
+    EXPECT_TRUE(ia->isImporting());
+    EXPECT_TRUE(waitFor([&] { return ia->isRunning(); }));
+}
+
+TEST_F(ImportAutoTest, StoppedSiteIsEndedThenDropped)
+{
+    ImportAuto* ia = ImportAuto::inst();
+    ia->stopImporting("TestSite"); // auto-import is off: ignored
+    ia->startImporting("TestSite");
+    ia->startImporting("TestSite");
+    ASSERT_TRUE(waitFor([&] { return ia->sitesImporting() == 1; }));
+    ia->stopImporting("TestSite");
+    ASSERT_TRUE(waitFor([&] { return ia->sitesImporting() == 0; }));
+    EXPECT_FALSE(ia->isImporting("TestSite"));
+    EXPECT_TRUE(ia->isImporting());
+}
+
+// The import loop of one importer, called directly while the controller runs.
+class ImportLoopTest : public ImportAutoTest
+{
+protected:
+    void SetUp() override
+    {
+        ImportAutoTest::SetUp();
+        ImportAuto::inst()->startImporting();
+        takeMessagesUntilBegun();
+    }
+    void takeMessagesUntilBegun()
+    {
+        waitFor([] { return has(takeMessages(), "Auto-Import beginning"); });
+    }
+};
+
+TEST_F(ImportLoopTest, ProblemHandsAreReportedLoggedAndNotWritten)
+{
+    writeFile(dir.file("a.txt"), "HAND 1 T1\nx\n\n"
+                                  "HAND 2 T1\nWARN odd stack\n\n"
+                                  "HAND 3 T1\nERROR broken hand 3\n\n"
+                                  "HAND 1 T1\n\n"
+                                  "HAND 4 T1\nOBSERVED\n\n"
+                                  "HAND 5 T1\nFAIL\n\n"
+                                  "HAND 6 T1\n" + std::string(150, 'y') + "\n\n");
+    ListImporter importer({dir.file("a.txt")});
+    wxString err;
+    ASSERT_TRUE(importer.start("main", "observed", err));
+    int imported = 0, errors = 0, duplicates = 0;
+    for (int i = 0; i < 20; ++i)
+        importer.process(imported, errors, duplicates);
+    EXPECT_EQ(imported, 2);
+    EXPECT_EQ(errors, 2);
+    EXPECT_EQ(duplicates, 1);
+
+    std::vector<int> types;
+    std::vector<wxString> messages = takeMessages(&types);
+    std::vector<std::pair<wxString, int>> got;
+    for (size_t i = 0; i < messages.size(); ++i)
+        got.emplace_back(messages[i], types[i]);
+    std::vector<std::pair<wxString, int>> expected{
+        {"TestSite: Hand Imported (#1) from T1", 0},
+        {"TestSite: Warning: odd stack (Hand #2)", 0},
+        {"TestSite: Error: broken hand 3", 1},
+        {"TestSite: Hand observed but not imported (#4) from T1", 0},
+        {"TestSite: Unable to import hand (#5). Reason: refused", 1},
+        {"TestSite: Hand Imported (#6) from T1", 0},
+    };
+    EXPECT_EQ(got, expected);
+
+    std::string log = readFile(AutoImporter::getLogFileName().utf8_string());
+    EXPECT_NE(log.find("WARN odd stack"), std::string::npos) << "the warned hand's text";
+    EXPECT_NE(log.find("ERROR broken hand 3"), std::string::npos) << "the failed hand's text";
+    // Observed hands always reach table tracking; of the imported ones only
+    // the file's last hand does (hand 1 was followed by more than 128 bytes).
+    EXPECT_EQ(trackedHands, (std::vector<wxString>{"4", "6"}));
+    importer.end();
+}
+
+TEST_F(ImportLoopTest, EachCallFeedsOneFileForAtMostFiftyThousandLines)
+{
+    std::string big;
+    for (int i = 0; i < 120000; ++i)
+        big += "x\n";
+    writeFile(dir.file("big.txt"), big);
+    writeFile(dir.file("small.txt"), "HAND 1 T\n\n");
+    ListImporter importer({dir.file("big.txt"), dir.file("small.txt")});
+    wxString err;
+    ASSERT_TRUE(importer.start("main", "observed", err));
+    int imported = 0, errors = 0, duplicates = 0;
+    std::vector<std::pair<int, int>> lines;
+    for (int call = 0; call < 6; ++call) {
+        importer.process(imported, errors, duplicates);
+        lines.emplace_back(importer.parsers[0]->lines, importer.parsers[1]->lines);
+    }
+    // The big file takes three turns (its end adds two empty lines); the small
+    // one is fed whole in its first turn.
+    std::vector<std::pair<int, int>> expected{{50000, 0}, {50000, 2}, {100000, 2}, {100000, 2}, {120002, 2}, {120002, 2}};
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(imported, 1);
+    importer.end();
+}
+
+// An importer with tournaments waiting for detection.
+class QueueImporter : public ListImporter
+{
+public:
+    QueueImporter() : ListImporter({}) {}
+    void queue(const wxString& tourney, int secondsAgo)
+    {
+        detect_info d;
+        d.site = "TestSite";
+        d.siteId = 900;
+        d.tourneyNo = tourney;
+        d.game = "Holdem";
+        d.queued = wxDateTime::Now() - wxTimeSpan::Seconds(secondsAgo);
+        m_detectQueue.append(d);
+    }
+};
+
+TEST_F(ImportLoopTest, TournamentsAreDetectedOneAPassOnceOldEnoughAndAllAtTheEnd)
+{
+    ImportOptions::autoTourneyDetect(true);
+    QueueImporter importer;
+    wxString err;
+    ASSERT_TRUE(importer.start("main", "observed", err));
+    importer.queue("A", 10);
+    importer.queue("B", 100);
+    importer.queue("C", 95);
+    importer.queue("D", 20);
+    int imported = 0, errors = 0, duplicates = 0;
+    std::vector<wxString> passes;
+    for (int pass = 0; pass < 3; ++pass) {
+        importer.process(imported, errors, duplicates);
+        passes.push_back(join(takeMessages()));
+    }
+    EXPECT_EQ(passes, (std::vector<wxString>{"TestSite: Processing Tournament #B.\n",
+                                             "TestSite: Processing Tournament #C.\n", ""}));
+    importer.end();
+    EXPECT_EQ(join(takeMessages()), "TestSite: Processing Tournament #A.\nTestSite: Processing Tournament #D.\n");
+
+    // With detection switched off nothing is processed.
+    ImportOptions::autoTourneyDetect(false);
+    QueueImporter off;
+    ASSERT_TRUE(off.start("main", "observed", err));
+    off.queue("E", 100);
+    off.process(imported, errors, duplicates);
+    off.end();
+    EXPECT_EQ(join(takeMessages()), "");
+}
+
+} // namespace

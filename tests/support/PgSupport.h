@@ -1,0 +1,64 @@
+// Helpers of the database tests: connecting the driver to a test database,
+// and reading what a test wrote to the program's log.
+#pragma once
+
+#include "TestSupport.h"
+
+#include "Database/PostgresConnection.h"
+#include "Database/DatabaseOptions.h"
+#include "Foundation/Log.h"
+#include "Foundation/Options.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace dbtest {
+
+inline wxString env(const char* name, const char* fallback = "")
+{
+    const char* value = getenv(name);
+    return wxString::FromUTF8(value && *value ? value : fallback);
+}
+
+inline wxString server() { return env("PGHOST", "localhost"); }
+inline int port() { return wxAtoi(env("PGPORT", "5432")); }
+inline wxString user() { return env("PGUSER", "postgres"); }
+
+inline bool connect(PostgresConnection& connection, const std::string& database, wxString& error)
+{
+    return connection.connect(wxString::FromUTF8(database), server(), port(), user(), "", error);
+}
+
+// Adds a database of the test cluster to the configured list (after the
+// existing entries) and returns its name.
+inline wxString addDatabase(const wxString& name, const std::string& database, const wxString& type = "postgres",
+                            int portNumber = port())
+{
+    int index = DatabaseOptions::indexMax();
+    DatabaseOptions::name(index, name);
+    DatabaseOptions::type(index, type);
+    DatabaseOptions::postgresDatabase(index, wxString::FromUTF8(database));
+    DatabaseOptions::postgresServer(index, server());
+    DatabaseOptions::postgresPort(index, portNumber);
+    DatabaseOptions::postgresUser(index, user());
+    return name;
+}
+
+// Turns the log on for the life of the object; text() is what was written.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        ApplicationOptions::setLoggingOverride(true);
+        vlxLog::restart();
+    }
+    ~LogCapture()
+    {
+        ApplicationOptions::setLoggingOverride(false);
+        vlxLog::restart();
+    }
+    std::string text() const { return vltest::readFile((vlxLog::folder() + "/Vantrel.log").utf8_string()); }
+};
+
+} // namespace dbtest
