@@ -16,4 +16,5 @@ vl_as_root() {
   fi
 }
 
-vl_cores() { nproc 2>/dev/null || echo 2; }
+# VL_JOBS caps the parallel compiles and tests (several builds sharing a machine).
+vl_cores() { if [ -n "${VL_JOBS:-}" ]; then echo "$VL_JOBS"; else nproc 2>/dev/null || echo 2; fi; }
