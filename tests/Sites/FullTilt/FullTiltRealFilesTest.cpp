@@ -63,39 +63,6 @@ int countHeaders(const wxString& text)
     return count;
 }
 
-// Several UTF-16 fixture files went through a byte-wise conversion of
-// carriage returns to line feeds, which turned every "\r\n" into "\n\n" and
-// left an odd line-feed byte at the end. The bytes as the client wrote them
-// are restored: UTF-16 text without a carriage return whose line feeds come
-// in pairs gets its pairs back as "\r\n".
-bool restoreUtf16LineEnds(std::string& bytes)
-{
-    if (bytes.size() < 4 || bytes.compare(0, 2, "\xFF\xFE") != 0)
-        return false;
-    std::string units = bytes.substr(0, bytes.size() & ~size_t(1));
-    const std::string lf("\x0A\x00", 2), cr("\x0D\x00", 2);
-    bool anyPair = false;
-    for (size_t i = 2; i + 1 < units.size(); i += 2) {
-        std::string unit = units.substr(i, 2);
-        if (unit == cr)
-            return false;
-        if (unit == lf) {
-            size_t run = 0;
-            while (i + 2 * run + 1 < units.size() && units.compare(i + 2 * run, 2, lf) == 0)
-                ++run;
-            if (run % 2)
-                return false;
-            anyPair = true;
-            for (size_t k = 0; k < run; k += 2)
-                units.replace(i + 2 * k, 2, cr);
-            i += 2 * (run - 1);
-        }
-    }
-    if (anyPair)
-        bytes = units;
-    return anyPair;
-}
-
 wxString decode(const std::string& bytes)
 {
     if (bytes.size() >= 2 && bytes.compare(0, 2, "\xFF\xFE") == 0)
@@ -143,7 +110,6 @@ TEST(FullTiltRealFiles, EveryHandParsesOrIsRefusedWithAReason)
 {
     VLTEST_REQUIRE_FIXTURES();
     wxString root = wxString::FromUTF8(vltest::fixturesDir()) + "/handhistories/";
-    vltest::TempDir temp;
     wxArrayString files;
     for (const char* folder : {"cash/FTP", "tour/FTP", "summaries/FTP"})
         wxDir::GetAllFiles(root + folder, &files, wxEmptyString, wxDIR_FILES | wxDIR_DIRS);
@@ -156,28 +122,11 @@ TEST(FullTiltRealFiles, EveryHandParsesOrIsRefusedWithAReason)
         if (path.EndsWith(".hp") || path.EndsWith(".hands") || path.EndsWith(".gt"))
             continue;
         ++fileCount;
-        std::string bytes = vltest::readFile(path.utf8_string());
-        wxString fed = path;
-        bool restored = restoreUtf16LineEnds(bytes);
-        if (restored) {
-            fed = wxString::FromUTF8(temp.file("restored.txt"));
-            vltest::writeFile(fed.utf8_string(), bytes);
-        }
-        int headers = countHeaders(decode(bytes));
-        std::string asFound;
-        if (restored) {
-            // As damaged, every hand still either parses or is refused.
-            FileResult damaged = runFile(path);
-            int refusedDamaged = 0;
-            for (const auto& [reason, n] : damaged.refused)
-                refusedDamaged += n;
-            EXPECT_EQ(damaged.hands + damaged.summaries + refusedDamaged, headers) << path;
-            asFound = "  as found: " + std::to_string(damaged.hands) + " hands, " +
-                      std::to_string(damaged.summaries) + " summaries";
-            for (const auto& [reason, n] : damaged.refused)
-                asFound += "; " + std::to_string(n) + " x " + reason;
-        }
-        FileResult r = runFile(fed);
+        // Several files are users' copies whose every line end is doubled:
+        // the feeder reads them as found.
+        const std::string bytes = vltest::readFile(path.utf8_string());
+        const int headers = countHeaders(decode(bytes));
+        FileResult r = runFile(path);
         hands += r.hands;
         for (const auto& h : r.handInfos)
             byHandNo[h.hand_no.utf8_string()] = h;
@@ -190,12 +139,11 @@ TEST(FullTiltRealFiles, EveryHandParsesOrIsRefusedWithAReason)
             refusedHere += n;
         }
         EXPECT_EQ(r.hands + r.summaries + refusedHere, headers) << path;
-        std::string line = wxFileName(path).GetFullName().utf8_string() + (restored ? " (line ends restored)" : "") +
-                           ": " + std::to_string(r.hands) +
-                           " hands, " + std::to_string(r.summaries) + " summaries";
+        std::string line = wxFileName(path).GetFullName().utf8_string() + ": " + std::to_string(r.hands) + " hands, " +
+                           std::to_string(r.summaries) + " summaries";
         for (const auto& [reason, n] : r.refused)
             line += "; " + std::to_string(n) + " x " + reason;
-        std::printf("%s\n%s", line.c_str(), asFound.empty() ? "" : (asFound + "\n").c_str());
+        std::printf("%s\n", line.c_str());
     }
     std::printf("files %d, hands %d, summaries %d\n", fileCount, hands, summaries);
     for (const auto& [reason, n] : refused)
