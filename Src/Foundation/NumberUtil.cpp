@@ -48,6 +48,22 @@ bool vlxIsSignedDigits(const wxString& text)
     return true;
 }
 
+bool vlxIsBigintDigits(const wxString& text)
+{
+    if (text.empty())
+        return false;
+    unsigned long long value = 0;
+    for (size_t i = 0; i < text.length(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        const unsigned digit = (unsigned)(text[i].GetValue() - '0');
+        if (value > (9223372036854775807ULL - digit) / 10)
+            return false;
+        value = value * 10 + digit;
+    }
+    return true;
+}
+
 // Whole-text real reading with "." as the decimal point. Overflow and the
 // non-numbers "inf" and "nan" are not numbers here.
 static bool readDouble(const wxString& text, double& value)

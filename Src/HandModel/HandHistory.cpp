@@ -410,6 +410,11 @@ void HandHistory::onWinner(wxString player, double amount, bool includesUncalled
     sigWinner.emit(player, amount, includesUncalled);
 }
 
+void HandHistory::onCashOut(wxString player, double amount, double fee)
+{
+    sigCashOut.emit(player, amount, fee);
+}
+
 void HandHistory::onHandEnd(double pot, double rake, bool potFlag)
 {
     m_lastHandNo = m_handNo;
@@ -437,6 +442,9 @@ void HandHistory::onLine(wxString line)
 
 void HandHistory::onTnySumBegin(wxString tourneyNo, bool fromHand, bool flag)
 {
+    // A summary of its own is no hand: its messages name no hand number.
+    if (!fromHand)
+        m_handNo.clear();
     tourneyNoSanity(tourneyNo);
     sigTnySumBegin.emit(tourneyNo, fromHand, flag);
 }

@@ -50,7 +50,13 @@ void PokerStarsHandHistory::processTnySumInfo(wxString line)
     m_prizePool = 0;
     m_tags = "";
     m_summaryStart = "";
-    onTnySumBegin(wxGetBetween(line, "#", ", "), false, false);
+    const wxString number = wxGetBetween(line, "#", ", ");
+    if (!vlxIsBigintDigits(number)) {
+        onError("Invalid tournament number: " + number);
+        m_state = 1;
+        return;
+    }
+    onTnySumBegin(number, false, false);
 
     wxString game;
     if (low.Contains("hold'em"))
@@ -63,12 +69,16 @@ void PokerStarsHandHistory::processTnySumInfo(wxString line)
         return;
     }
     m_gameName = game;
+    // The game comes from the header's words; the limit is read when the
+    // header names one ("Mixed Omaha Hi/Lo" names none: type 0, not given).
+    int tourneyType = 0;
     for (const char* limit : {"No Limit", "Pot Limit", "Limit"}) {
         if (line.Contains(wxString(", ") + limit)) {
-            onTnySumTourneyType(LookupManager::inst()->getTourneyType(limit), game);
+            tourneyType = LookupManager::inst()->getTourneyType(limit);
             break;
         }
     }
+    onTnySumTourneyType(tourneyType, game);
     m_state = 10;
 }
 
@@ -124,7 +134,7 @@ void PokerStarsHandHistory::processTnySumBuyin(wxString line)
             onTnySumWhen(start, finished ? readDate(end) : start);
             m_summaryStart = "";
             if (m_entrants == 0) {
-                onTnySumEnd();
+                // Ended before its entrants and places: not stored.
                 onWarning("Truncated summary data");
                 m_state = 1;
             }
