@@ -300,12 +300,13 @@ DatabaseVariables::queue_item DatabaseVariables::takeFirst()
     return item;
 }
 
-void DatabaseVariables::queue(const wxString& sql, int kind, int id)
+void DatabaseVariables::queue(const wxString& sql, int kind, int id, int lastId)
 {
     queue_item item;
     item.sql = wxString(sql.wc_str());
     item.kind = kind;
     item.id = id;
+    item.lastId = lastId;
     bool direct = false;
     {
         wxCriticalSectionLocker lock(m_queueLock);

@@ -6,9 +6,7 @@
 
 #include "Database/ConnectionManager.h"
 #include "Import/ImportManual.h"
-#include "Sites/FullTilt/FullTiltInterface.h"
-#include "Sites/PokerStars/PokerStarsInterface.h"
-#include "Sites/SiteInterface.h"
+#include "Sites/SiteRegistration.h"
 
 #include <wx/dir.h>
 #include <wx/strconv.h>
@@ -150,13 +148,7 @@ protected:
         FreshSettings::SetUp();
         VLTEST_REQUIRE_FIXTURES();
         VLTEST_REQUIRE_PG();
-        static bool registered = false;
-        if (!registered)
-        {
-            SiteInterfaceManager::inst()->addInterface(new PokerStarsInterface());
-            SiteInterfaceManager::inst()->addInterface(new FullTiltInterface());
-            registered = true;
-        }
+        registerSiteInterfaces();
         m_db = std::make_unique<vltest::PgTestDatabase>();
         m_name = dbtest::addDatabase("EndToEnd", m_db->name());
         ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(m_name, true));
