@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -227,11 +228,11 @@ wxUniChar vlxLowerChar(wxUniChar c)
 
 wxString vlxLower(const wxString& text)
 {
-    wxString out;
+    std::wstring out;
     out.reserve(text.length());
     for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
-        out += vlxLowerChar(*it);
-    return out;
+        out += (wchar_t)vlxLowerChar(*it).GetValue();
+    return wxString(out);
 }
 
 bool vlxSameNoCase(const wxString& a, const wxString& b)

@@ -328,9 +328,13 @@ void HandHistoryDatabase::onLine(wxString text)
         return;
     m_retryText += text;
 
-    wxString escaped;
-    if (text != "..")
+    m_raw.Truncate(m_rawLength);
+    // Most lines hold nothing to escape: they are taken whole.
+    if (text != ".." && text.find_first_of(wxS("\\\t\n\r")) == wxString::npos)
+        m_raw += text;
+    else if (text != "..")
     {
+        wxString escaped;
         escaped.reserve(text.length() + 16);
         for (wxUniChar c : text)
         {
@@ -344,11 +348,11 @@ void HandHistoryDatabase::onLine(wxString text)
             default: escaped += c;
             }
         }
+        m_raw += escaped;
     }
 
-    const wxString separator = m_hand.hand_no.empty() ? wxString("\r\n") : wxString("\\n");
-    m_raw.Truncate(m_rawLength);
-    m_raw += escaped;
+    static const wxString summarySeparator("\r\n"), handSeparator("\\n");
+    const wxString& separator = m_hand.hand_no.empty() ? summarySeparator : handSeparator;
     m_raw += separator;
     m_retryText += separator;
     m_rawLength = static_cast<int>(m_raw.length());

@@ -134,8 +134,8 @@ public:
 
     // INSERT texts of new lookup rows.
     static wxString generateSQL(player_info& player);
-    // The VALUES row of a player: "(id, site, 'name', 'search', 0, 0, 0, FALSE)".
-    static wxString playerValues(const player_info& player);
+    // Appends the COPY row of a player, with its line end.
+    static void appendPlayerCopyRow(wxString& rows, const player_info& player);
     static wxString generateHoldemSQL(table_info& table);
     static wxString generateOmahaSQL(table_info& table);
     wxString generateHoldemSQL(limit_info& limit);
@@ -200,13 +200,20 @@ private:
         int kind = kindNone;
         int id = 0;
         int lastId = 0;
+        // The rows of a COPY ... FROM STDIN statement, in COPY text form.
+        wxString copyData;
     };
 
     DatabaseVariables(wxString database, HandHistoryDatabaseImport* importer, bool immediate);
     ~DatabaseVariables() override;
     void end();
 
-    void queue(const wxString& sql, int kind, int id, int lastId = 0);
+    void queue(const wxString& sql, int kind, int id, int lastId = 0, const wxString& copyData = wxString());
+    // queue for long texts: they are moved into the queue, sql and copyData
+    // are left empty.
+    void queueTaking(wxString& sql, int kind = kindNone, int id = 0, int lastId = 0);
+    void queueTaking(const wxString& sql, wxString& copyData, int kind = kindNone, int id = 0, int lastId = 0);
+    void queueItem(wxString& sql, wxString& copyData, int kind, int id, int lastId);
     int queuedCount() const;
     queue_item takeFirst();
     bool runStatement(const queue_item& item);

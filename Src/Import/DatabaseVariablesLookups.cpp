@@ -9,10 +9,13 @@
 #include "Foundation/Exception.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
+#include "Import/HandImportRows.h"
 #include "Tournaments/TourneyDetect.h"
 
 #include <algorithm>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 using DatabaseVariables = HandHistoryDatabaseImport::DatabaseVariables;
 using player_info = HandHistoryDatabaseImport::player_info;
@@ -342,15 +345,16 @@ void DatabaseVariables::forgetLookup(int kind, int id, int lastId)
     }
 }
 
-wxString DatabaseVariables::playerValues(const player_info& player)
-{
-    return wxString::Format("(%d, %d, ", player.id_player, player.id_site) + literal(player.player_name) + ", " +
-           literal(player.player_name_search) + ", 0, 0, 0, FALSE)";
-}
-
 wxString DatabaseVariables::generateSQL(player_info& player)
 {
-    return "INSERT INTO player VALUES " + playerValues(player) + ";";
+    return wxString::Format("INSERT INTO player VALUES (%d, %d, ", player.id_player, player.id_site) +
+           literal(player.player_name) + ", " + literal(player.player_name_search) + ", 0, 0, 0, FALSE);";
+}
+
+void DatabaseVariables::appendPlayerCopyRow(wxString& rows, const player_info& player)
+{
+    rows << player.id_player << '\t' << player.id_site << '\t' << copyEscape(player.player_name) << '\t'
+         << copyEscape(player.player_name_search) << wxS("\t0\t0\t0\tf\n");
 }
 
 wxString DatabaseVariables::generateHoldemSQL(table_info& table)
@@ -440,24 +444,35 @@ void DatabaseVariables::getPlayerIDs(const Array<wxString>& names, int siteId, A
     }
     if (fresh.getSize() == 0)
         return;
-    // The new entries join the cache in its order with one sort, and the
-    // database with one statement.
-    m_playersNew.append(fresh);
-    player_info* data = m_playersNew.accessData();
-    std::sort(data, data + m_playersNew.getSize(), [](const player_info& a, const player_info& b) {
+    // The new entries join the cache in its order (one sort, one merge), and
+    // the database with one COPY.
+    auto before = [](const player_info& a, const player_info& b) {
         if (a.id_site != b.id_site)
             return a.id_site < b.id_site;
         return a.player_name_search.compare(b.player_name_search) < 0;
-    });
-    wxString sql = "INSERT INTO player VALUES ";
-    sql.reserve((size_t)fresh.getSize() * 64 + 32);
-    for (int i = 0; i < fresh.getSize(); ++i) {
-        if (i > 0)
-            sql += ", ";
-        sql += playerValues(fresh.access(i));
+    };
+    wxString rows;
+    rows.reserve((size_t)fresh.getSize() * 64);
+    for (int i = 0; i < fresh.getSize(); ++i)
+        appendPlayerCopyRow(rows, fresh.access(i));
+    // Sorted by index, so that each entry is copied once, into its place.
+    std::vector<int> order(fresh.getSize());
+    for (int i = 0; i < fresh.getSize(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return before(fresh.access(a), fresh.access(b)); });
+    const int known = m_playersNew.getSize();
+    Array<player_info> merged(known + fresh.getSize());
+    int k = 0, f = 0;
+    for (int out = 0; out < merged.getSize(); ++out) {
+        if (f >= (int)order.size() || (k < known && !before(fresh.access(order[f]), m_playersNew.access(k))))
+            merged.access(out) = m_playersNew.access(k++);
+        else
+            merged.access(out) = fresh.access(order[f++]);
     }
-    sql += ";";
-    queue(sql, kindPlayers, fresh.access(0).id_player, fresh.access(fresh.getSize() - 1).id_player);
+    m_playersNew = merged;
+    queueTaking("COPY player FROM STDIN;", rows, kindPlayers, fresh.access(0).id_player,
+                fresh.access(fresh.getSize() - 1).id_player);
 }
 
 int DatabaseVariables::getTableID(wxString name, const HandHistoryDatabase::hand_info& hand)

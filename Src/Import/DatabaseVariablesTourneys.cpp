@@ -11,6 +11,7 @@
 #include "Foundation/TextUtil.h"
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <unordered_map>
 
@@ -24,6 +25,25 @@ const char* const kErrorSource = "HandHistoryDatabaseImport (Error)";
 wxString literal(const wxString& text)
 {
     return PostgresConnection::quoteLiteral(text);
+}
+
+// Appends the text as an SQL literal, as quoteLiteral writes it, without
+// copying a long text more than once.
+void appendLiteral(wxString& sql, const wxString& text)
+{
+    sql += '\'';
+    size_t from = 0;
+    for (;;) {
+        const size_t quote = text.find('\'', from);
+        if (quote == wxString::npos) {
+            sql.append(text, from, wxString::npos);
+            break;
+        }
+        sql.append(text, from, quote + 1 - from);
+        sql += '\'';
+        from = quote + 1;
+    }
+    sql += '\'';
 }
 
 wxString ts(const wxDateTime& date)
@@ -415,7 +435,13 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     // The summary's own "no time given" values.
     const wxDateTime noStart(1, wxDateTime::Jan, 2101);
     const wxDateTime noEnd(1, wxDateTime::Jan, 1979);
-    const tourney_info before = t;
+    // The row's values before the summary, to tell whether it changed them.
+    struct
+    {
+        double buyin, fee;
+        int players, tableType, type;
+        wxDateTime start, end;
+    } const before = {t.buyin, t.fee, t.players, t.table_type, t.type, t.start, t.end};
     bool changed = false;
     if (!m_overwriteSummary) {
         if ((t.buyin <= 0.001 && summaryInfo.buyin > 0.001) || (t.fee <= 0.001 && summaryInfo.fee > 0.001)) {
@@ -485,8 +511,8 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     // A summary row that would be written with the values it holds is left
     // alone (the same summary imported again).
     const bool differs = t.buyin != before.buyin || t.fee != before.fee || t.players != before.players ||
-                         t.table_type != before.table_type || t.type != before.type || !sameTime(t.start, before.start) ||
-                         !sameTime(t.end, before.end) || (isSummary && text != before.summary);
+                         t.table_type != before.tableType || t.type != before.type || !sameTime(t.start, before.start) ||
+                         !sameTime(t.end, before.end) || (isSummary && text != t.summary);
     changed = changed && differs;
     if (changed) {
         wxString sql = wxString::Format("UPDATE tourney_%s_summary SET amt_buyin = %.2f, amt_rake = %.2f, cnt_players = "
@@ -494,24 +520,29 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
                                         "'%s'",
                                         prefix, t.buyin, t.fee, t.players, t.table_type, t.type, ts(t.start),
                                         ts(t.end));
-        // Finish lines of a hand carry no summary text: a stored one stays.
-        if (isSummary) {
-            sql += ", summary = " + literal(text);
-            t.summary = text;
-        }
-        sql += wxString::Format(" WHERE id_tourney = %d;", t.id);
+        // The times are checked before the summary text joins the statement
+        // (the text may hold anything).
         if (badTime(sql) || !t.start.IsValid() || !t.end.IsValid()) {
+            sql += wxString::Format(" WHERE id_tourney = %d;", t.id);
             logMessage(kErrorSource, "Invalid Update SQL Encountered: " + sql);
             error = "Invalid Update SQL Encountered: " + sql;
             return false;
         }
-        execute(sql);
+        // Finish lines of a hand carry no summary text: a stored one stays.
+        if (isSummary) {
+            sql.reserve(sql.length() + text.length() + 64);
+            sql += ", summary = ";
+            appendLiteral(sql, text);
+            t.summary = text;
+        }
+        sql += wxString::Format(" WHERE id_tourney = %d;", t.id);
+        queueTaking(sql);
     }
 
-    // Places: the players' ids in one pass (new players with one INSERT),
-    // the stored results of the tournament with one read, and every result
-    // written with one statement of new rows and one of changed rows, sent
-    // together: one transaction for the whole summary.
+    // Places: the players' ids in one pass (new players with one COPY), the
+    // stored results of the tournament with one read, and every result
+    // written in one transaction: the new rows with one COPY, the changed
+    // ones with one UPDATE from a COPY into a temporary table.
     Array<wxString> names(places);
     for (int i = 0; i < places; ++i)
         names.access(i) = summaryInfo.places.access(i).name;
@@ -541,23 +572,24 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
         }
     };
 
+    const wxString start = ts(t.start), end = ts(t.end);
     wxString inserts;
     // Changed stored rows by player: a player listed twice is written once,
     // with the values of his last place.
     std::map<int, wxString> updates;
-    int written = 0;
     for (int i = 0; i < places; ++i) {
         if (i > 999 && i % 1000 == 0)
             reportProgress(wxString::Format("\t\t\t%d players processed", i));
         const HandHistoryDatabase::tourney_place_info& place = summaryInfo.places.access(i);
         const int alias = aliases.access(i);
         if (addTourneyPlayer(t, place.name)) {
-            inserts += wxString::Format("%s(%d, %d, %d, %d, '%s', '%s', %d, %.2f, %.2f, %.2f, %d, %d, 0.0, %s, 0)",
-                                        inserts.empty() ? "" : ", ", t.id, t.site, alias, owns.access(i), ts(t.start),
-                                        ts(t.end), place.place, place.winnings, isSummary ? place.rebuy_amount : 0.0,
-                                        isSummary ? place.addon_amount : 0.0, isSummary ? place.rebuy_count : 0,
-                                        isSummary ? place.addon_count : 0, boolText(place.place_flag));
-            ++written;
+            char amounts[96];
+            snprintf(amounts, sizeof amounts, "%.2f\t%.2f\t%.2f", place.winnings, isSummary ? place.rebuy_amount : 0.0,
+                     isSummary ? place.addon_amount : 0.0);
+            inserts << t.id << '\t' << t.site << '\t' << alias << '\t' << owns.access(i) << '\t' << start << '\t' << end
+                    << '\t' << place.place << '\t' << wxString::FromAscii(amounts) << '\t' << (isSummary ? place.rebuy_count : 0) << '\t'
+                    << (isSummary ? place.addon_count : 0) << wxS("\t0.0\t") << (place.place_flag ? 't' : 'f')
+                    << wxS("\t0\n");
             continue;
         }
         if (!storedRead)
@@ -584,32 +616,42 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
             v.seat = place.place_flag;
         }
         // A stored row the summary leaves as it is needs no statement.
-        if (found != stored.end() && sameResult(v, s))
+        if (found != stored.end() && sameResult(v, s)) {
+            updates.erase(alias);
             continue;
-        updates[alias] = wxString::Format("(%d, %d, %.2f, %.2f, %.2f, %d, %d, %s)", alias, v.finish, v.won, v.rebuy,
-                                          v.addon, v.rebuys, v.addons, boolText(v.seat));
-        ++written;
+        }
+        updates[alias] = wxString::Format("%d\t%d\t%.2f\t%.2f\t%.2f\t%d\t%d\t%s\n", alias, v.finish, v.won, v.rebuy,
+                                          v.addon, v.rebuys, v.addons, v.seat ? "t" : "f");
     }
-    wxString batch;
-    if (!inserts.empty())
-        batch += "INSERT INTO tourney_" + prefix + "_results VALUES " + inserts + ";";
-    if (!updates.empty()) {
-        wxString rows;
-        for (const auto& row : updates)
-            rows += (rows.empty() ? "" : ", ") + row.second;
-        batch += "UPDATE tourney_" + prefix +
-                 "_results AS r SET val_finish = v.finish, amt_won = v.won, amt_rebuy = v.rebuy, amt_addon = v.addon, "
-                 "cnt_rebuy = v.rebuys, cnt_addon = v.addons, flg_sat_seat = v.seat FROM (VALUES " +
-                 rows + ") AS v(id_player, finish, won, rebuy, addon, rebuys, addons, seat) WHERE r.id_tourney = " +
-                 wxString::Format("%d", t.id) + " AND r.id_player = v.id_player;";
-    }
-    if (!batch.empty()) {
+    const bool written = !inserts.empty() || !updates.empty();
+    if (written) {
         if (!t.count_final)
             t.players = (int)t.player_list.size();
-        execute(batch);
+        const wxString table = "tourney_" + prefix + "_results";
+        const bool transaction = !updates.empty();
+        if (transaction)
+            execute("BEGIN;");
+        if (!inserts.empty())
+            queueTaking("COPY " + table + " FROM STDIN;", inserts);
+        if (!updates.empty()) {
+            wxString rows;
+            for (const auto& row : updates)
+                rows += row.second;
+            execute("CREATE TEMPORARY TABLE vl_summary_results (id_player integer, val_finish integer, amt_won "
+                    "numeric(11,2), amt_rebuy numeric(11,2), amt_addon numeric(11,2), cnt_rebuy integer, cnt_addon "
+                    "integer, flg_sat_seat boolean) ON COMMIT DROP;");
+            queueTaking("COPY vl_summary_results FROM STDIN;", rows);
+            execute("UPDATE " + table +
+                    " AS r SET val_finish = v.val_finish, amt_won = v.amt_won, amt_rebuy = v.amt_rebuy, amt_addon = "
+                    "v.amt_addon, cnt_rebuy = v.cnt_rebuy, cnt_addon = v.cnt_addon, flg_sat_seat = v.flg_sat_seat FROM "
+                    "vl_summary_results AS v WHERE r.id_tourney = " +
+                    wxString::Format("%d", t.id) + " AND r.id_player = v.id_player;");
+        }
+        if (transaction)
+            execute("COMMIT;");
         waitForEmpty();
     }
     if (unchanged)
-        *unchanged = !changed && written == 0;
+        *unchanged = !changed && !written;
     return true;
 }

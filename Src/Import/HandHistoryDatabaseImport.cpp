@@ -996,7 +996,8 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::tourney_summar
         SiteInterface* site = SiteInterfaceManager::inst()->getInterfaceFromID(hand.site_id);
         if (site && site->saveSummaryText())
         {
-            stored = text;
+            // A large tournament's text runs to megabytes: taken, not copied.
+            stored.swap(text);
             if (stored.StartsWith("Vantrel"))
                 stored.clear();
         }

@@ -462,10 +462,11 @@ void ImportManual::ImportManualFeeder::RunState::run()
             if (now - lastYield > 0.05) {
                 wxMilliSleep(1);
                 lastYield = now + 0.001;
-            } else {
+            } else if (steps % 64 == 0) {
                 // Give way to other threads without sleeping: a zero-length
                 // sleep still waits for the timer slack, tens of microseconds
-                // for every line fed.
+                // for every line fed; and on a busy machine a yield for every
+                // line hands the processor away tens of thousands of times.
                 wxThread::Yield();
             }
             bool check;

@@ -181,9 +181,25 @@ void PokerStarsHandHistory::nextLine(wxString line)
     onLine(line);
 }
 
+// The text starts with the lower-case ASCII prefix, ignoring case.
+static bool startsNoCase(const wxString& text, const wchar_t* prefix)
+{
+    size_t i = 0;
+    for (wxString::const_iterator it = text.begin(); prefix[i]; ++i, ++it) {
+        if (it == text.end())
+            return false;
+        wxUniChar c = *it;
+        if (c >= 'A' && c <= 'Z')
+            c = wxUniChar(c.GetValue() + 32);
+        if (c != wxUniChar(prefix[i]))
+            return false;
+    }
+    return true;
+}
+
 bool PokerStarsHandHistory::verifyLine(wxString line, bool strict)
 {
-    if (line == "Hand cancelled") {
+    if (line == wxS("Hand cancelled")) {
         if (strict) {
             onWarning("Encountered cancelled hand history.");
             m_state = 1;
@@ -193,10 +209,10 @@ bool PokerStarsHandHistory::verifyLine(wxString line, bool strict)
         }
         return false;
     }
-    const wxString low = line.Lower();
-    const bool summaryHeader = low.StartsWith("pokerstars tournament #");
-    const bool handHeader =
-        low.StartsWith("pokerstars game") || low.StartsWith("pokerstars home game") || low.StartsWith("pokerstars hand");
+    // Every line of a hand is checked: the headers are compared in place.
+    const bool summaryHeader = startsNoCase(line, L"pokerstars tournament #");
+    const bool handHeader = startsNoCase(line, L"pokerstars game") || startsNoCase(line, L"pokerstars home game") ||
+                            startsNoCase(line, L"pokerstars hand");
     if (!summaryHeader && !handHeader)
         return true;
     if (strict) {
