@@ -165,6 +165,18 @@ void leaveAsRead(R&)
 {
 }
 
+// The flags of a record read into the shipped list (protected) or the
+// user's list; nothing read is temporary.
+template <class R>
+auto readInto(bool custom)
+{
+    return [custom](R& record) {
+        record.isProtected = !custom;
+        if constexpr (requires { record.temporary; })
+            record.temporary = false;
+    };
+}
+
 } // namespace
 
 void StatManager::serializeSections(wxSerialize& ar, Array<st_section>& sections)
@@ -222,10 +234,7 @@ void StatManager::serializeColumns(wxSerialize& ar, Array<st_section>& sections,
             io(a, c.type);
         },
         notTemporary<st_column>,
-        [custom](st_column& c) {
-            c.isProtected = !custom;
-            c.temporary = false;
-        });
+        readInto<st_column>(custom));
     for (int i = 0; i < sections.getSize(); ++i)
         sortColumns(sections.access(i).columns);
 }
@@ -242,10 +251,7 @@ void StatManager::serializeVariables(wxSerialize& ar, Array<st_section>& section
             io(a, v.description);
         },
         notTemporary<st_variable>,
-        [custom](st_variable& v) {
-            v.isProtected = !custom;
-            v.temporary = false;
-        });
+        readInto<st_variable>(custom));
 }
 
 void StatManager::serializeStats(wxSerialize& ar, Array<st_section>& sections, bool custom)
@@ -272,10 +278,7 @@ void StatManager::serializeStats(wxSerialize& ar, Array<st_section>& sections, b
             });
         },
         notTemporary<st_stat>,
-        [custom](st_stat& s) {
-            s.isProtected = !custom;
-            s.temporary = false;
-        });
+        readInto<st_stat>(custom));
     for (int i = 0; i < sections.getSize(); ++i)
         sortStats(sections.access(i).stats);
 }
@@ -323,7 +326,7 @@ void StatManager::serializeReports(wxSerialize& ar, Array<st_section>& sections,
                 io(b, o.value);
             });
         },
-        always<st_report>, [custom](st_report& r) { r.isProtected = !custom; });
+        always<st_report>, readInto<st_report>(custom));
 }
 
 void StatManager::serializeReportOvers(wxSerialize& ar, Array<st_section>& sections)
