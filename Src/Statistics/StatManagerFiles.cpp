@@ -293,36 +293,39 @@ bool StatManager::saveStats()
         sequence = ++g_saveSequence;
     }
 
+    // The files are written outside the store's lock; the file lock keeps
+    // two saves from interleaving, and an older copy never replaces a newer
+    // one already written. The store's lock is not taken while the file lock
+    // is held (a caller may hold the store's lock while it saves).
     bool ok = true;
+    bool written[2] = {false, false};
     {
-        // The files are written outside the store's lock; the file lock keeps
-        // two saves from interleaving, and an older copy never replaces a
-        // newer one already written.
         wxMutexLocker files(g_fileLock);
         if (sequence > g_savedSequence) {
             g_savedSequence = sequence;
-            struct
-            {
-                const wxString& name;
-                const std::string& bytes;
-                bool atRisk;
-                bool* flag;
-            } userFiles[2] = {{s_customStats, statsBytes, statsAtRisk, &m_customStatsAtRisk},
-                              {s_customReports, reportsBytes, reportsAtRisk, &m_customReportsAtRisk}};
-            for (auto& file : userFiles) {
-                wxString path = userPath(file.name);
+            const wxString* names[2] = {&s_customStats, &s_customReports};
+            const std::string* contents[2] = {&statsBytes, &reportsBytes};
+            const bool atRisk[2] = {statsAtRisk, reportsAtRisk};
+            for (int i = 0; i < 2; ++i) {
+                wxString path = userPath(*names[i]);
                 wxString error;
-                if (!writeUserFile(path, file.bytes, file.atRisk, error)) {
-                    logMessage(s_logError, "Unable to save " + (path.empty() ? file.name : path) + ": " + error);
+                written[i] = writeUserFile(path, *contents[i], atRisk[i], error);
+                if (!written[i]) {
+                    logMessage(s_logError, "Unable to save " + (path.empty() ? *names[i] : path) + ": " + error);
                     ok = false;
-                    continue;
                 }
-                // The file now holds the whole store; nothing is left to keep
-                // aside, unless a load since has set the flag anew.
-                wxMutexLocker lock(m_lock);
-                if (m_loadGeneration == generation)
-                    *file.flag = false;
             }
+        }
+    }
+    {
+        // A file written whole leaves nothing to keep aside, unless a load
+        // since has judged the files anew.
+        wxMutexLocker lock(m_lock);
+        if (m_loadGeneration == generation) {
+            if (written[0])
+                m_customStatsAtRisk = false;
+            if (written[1])
+                m_customReportsAtRisk = false;
         }
     }
 
