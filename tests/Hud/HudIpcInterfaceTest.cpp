@@ -37,6 +37,23 @@ int count(const std::string& text, const std::string& what)
     return n;
 }
 
+// A link whose HUD never attaches, so nothing drains the pipe; one write
+// attempt per pass.
+class HungLinkTest : public LinkTest
+{
+protected:
+    HudIpcInterface& startWithoutReader()
+    {
+        m_peer->setMode("idle");
+        HudLinkSettings settings = m_peer->settings();
+        settings.writeAttempts = 1;
+        HudIpcInterface& link = start(settings);
+        link.create();
+        EXPECT_TRUE(m_peer->waitForEvent("start "));
+        return link;
+    }
+};
+
 } // namespace
 
 TEST_F(LinkTest, FirstItemKillsStrayHudsStartsTheHudAndSendsTheControlKeysFirst)
@@ -62,17 +79,11 @@ TEST_F(LinkTest, FirstItemKillsStrayHudsStartsTheHudAndSendsTheControlKeysFirst)
               m_peer->received());
 }
 
-TEST_F(LinkTest, AFullPipeCountsFailedPassesThenTheHudIsRestartedAndGetsTheCommand)
+TEST_F(HungLinkTest, AFullPipeCountsFailedPassesThenTheHudIsRestartedAndGetsTheCommand)
 {
-    // A HUD that never attaches: nothing drains the pipe.
-    m_peer->setMode("idle");
-    HudLinkSettings settings = m_peer->settings();
-    settings.writeAttempts = 1;
-    HudIpcInterface& link = start(settings);
+    HudIpcInterface& link = startWithoutReader();
     dbtest::LogCapture log;
-    link.create();
     ASSERT_TRUE(link.hasServer());
-    ASSERT_TRUE(m_peer->waitForEvent("start "));
     std::string first(70000, 'a'), second(70000, 'b');
     link.execute(0, "TableItem", wxString(first));
     link.execute(0, "TableItem", wxString(second));
@@ -174,14 +185,10 @@ TEST_F(LinkTest, TheQueueDoublesWhenFull)
     EXPECT_NE(std::string::npos, log.text().find("Execute Buffer Size: 100000"));
 }
 
-TEST_F(LinkTest, StopEmptiesTheQueueOfAHungHud)
+TEST_F(HungLinkTest, StopEmptiesTheQueueOfAHungHud)
 {
-    m_peer->setMode("idle");
-    HudLinkSettings settings = m_peer->settings();
-    settings.writeAttempts = 1;
-    HudIpcInterface& link = start(settings);
+    HudIpcInterface& link = startWithoutReader();
     dbtest::LogCapture log;
-    link.create();
     link.execute(0, "TableItem", wxString(std::string(70000, 'a')));
     link.execute(0, "TableItem", wxString(std::string(70000, 'b')));
     link.execute(0, "TableItem", "calculate");

@@ -13,6 +13,7 @@
 
 #include "Hud/HudChannel.h"
 #include "Hud/HudIpcInterface.h"
+#include "Hud/HudIpcLine.h"
 #include "Hud/SharedMemory.h"
 
 #include <wx/utils.h>
@@ -116,16 +117,7 @@ public:
     std::vector<std::string> lines() const
     {
         std::vector<std::string> result;
-        std::string bytes = received();
-        size_t start = 0;
-        while (start < bytes.size()) {
-            size_t end = bytes.find("\r\n", start);
-            if (end == std::string::npos)
-                end = bytes.size();
-            if (end > start)
-                result.push_back(bytes.substr(start, end - start));
-            start = end + 2;
-        }
+        HudIpcLine::splitLines(received(), result);
         return result;
     }
     std::string events() const { return readFile(m_dir.file("events")); }
