@@ -15,6 +15,7 @@
 #include <wx/strconv.h>
 
 #include <map>
+#include <regex>
 
 namespace {
 
@@ -32,8 +33,11 @@ std::string reasonOf(const std::string& event)
 {
     std::string r = event;
     size_t at = r.find(" (Hand #");
+    if (at == std::string::npos)
+        at = r.find(" (file ");
     if (at != std::string::npos)
         r = r.substr(0, at) + ")";
+    r = std::regex_replace(r, std::regex("#[0-9]+"), "#N");
     for (const char* cut : {"Invalid hand history line: ", "Unrecognized game type: "}) {
         at = r.find(cut);
         if (at != std::string::npos)
@@ -106,49 +110,82 @@ FileResult runFile(const wxString& path)
 
 } // namespace
 
+namespace {
+
+// What the feeder, parser and hand model make of one fixture folder.
+struct FolderOutcome
+{
+    int files = 0, headers = 0, hands = 0, summaries = 0;
+    std::map<std::string, int> refused; // reason -> hands and summaries refused or not stored
+    bool operator==(const FolderOutcome& o) const
+    {
+        return files == o.files && headers == o.headers && hands == o.hands && summaries == o.summaries &&
+               refused == o.refused;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const FolderOutcome& o)
+{
+    out << o.files << " files, " << o.headers << " headers, " << o.hands << " hands, " << o.summaries << " summaries";
+    for (const auto& [reason, n] : o.refused)
+        out << "\n  " << n << " x " << reason;
+    return out;
+}
+
+} // namespace
+
 TEST(FullTiltRealFiles, EveryHandParsesOrIsRefusedWithAReason)
 {
     VLTEST_REQUIRE_FIXTURES();
     wxString root = wxString::FromUTF8(vltest::fixturesDir()) + "/handhistories/";
-    wxArrayString files;
-    for (const char* folder : {"cash/FTP", "tour/FTP", "summaries/FTP"})
-        wxDir::GetAllFiles(root + folder, &files, wxEmptyString, wxDIR_FILES | wxDIR_DIRS);
-    files.Sort();
-    int fileCount = 0, hands = 0, summaries = 0;
+    // What each folder gives, reason by reason: a parser that refuses more
+    // (or other) hands than these fails here.
+    const std::map<std::string, FolderOutcome> expected = {
+        {"cash/FTP",
+         {21,
+          23,
+          19,
+          0,
+          {{"Warning(5 Card Omaha is not supported)", 1},
+           {"Warning(6 Card Omaha is not supported)", 1},
+           // Irish and Courchevel.
+           {"Warning(Unrecognized game type)", 2}}}},
+        // One hand of a match file is too incomplete to mend.
+        {"tour/FTP", {18, 150, 148, 1, {{"Error(Unable to fix incomplete hand history. Not enough information available.)", 1}}}},
+        // Stud, draw, razz and mixed-game tournaments.
+        {"summaries/FTP", {33, 32, 0, 26, {{"Warning(Only Holdem and Omaha tournaments are supported)", 6}}}},
+    };
     std::map<std::string, HandHistoryDatabase::hand_info> byHandNo;
     std::map<std::string, HandHistoryDatabase::tourney_summary_info> byTourneyNo;
-    std::map<std::string, int> refused;
-    for (const wxString& path : files) {
-        if (path.EndsWith(".hp") || path.EndsWith(".hands") || path.EndsWith(".gt"))
-            continue;
-        ++fileCount;
-        // Several files are users' copies whose every line end is doubled:
-        // the feeder reads them as found.
-        const std::string bytes = vltest::readFile(path.utf8_string());
-        const int headers = countHeaders(decode(bytes));
-        FileResult r = runFile(path);
-        hands += r.hands;
-        for (const auto& h : r.handInfos)
-            byHandNo[h.hand_no.utf8_string()] = h;
-        for (const auto& t : r.summaryInfos)
-            byTourneyNo[t.tourney_no.utf8_string()] = t;
-        summaries += r.summaries;
-        int refusedHere = 0;
-        for (const auto& [reason, n] : r.refused) {
-            refused[reason] += n;
-            refusedHere += n;
+    for (const auto& [folder, want] : expected) {
+        wxArrayString files;
+        wxDir::GetAllFiles(root + folder, &files, wxEmptyString, wxDIR_FILES | wxDIR_DIRS);
+        files.Sort();
+        FolderOutcome got;
+        for (const wxString& path : files) {
+            if (path.EndsWith(".hp") || path.EndsWith(".hands") || path.EndsWith(".gt"))
+                continue;
+            ++got.files;
+            // Several files are users' copies whose every line end is
+            // doubled: the feeder reads them as found.
+            const int headers = countHeaders(decode(vltest::readFile(path.utf8_string())));
+            got.headers += headers;
+            FileResult r = runFile(path);
+            got.hands += r.hands;
+            got.summaries += r.summaries;
+            for (const auto& h : r.handInfos)
+                byHandNo[h.hand_no.utf8_string()] = h;
+            for (const auto& t : r.summaryInfos)
+                byTourneyNo[t.tourney_no.utf8_string()] = t;
+            int refusedHere = 0;
+            for (const auto& [reason, n] : r.refused) {
+                got.refused[reason] += n;
+                refusedHere += n;
+            }
+            EXPECT_EQ(r.hands + r.summaries + refusedHere, headers) << path;
         }
-        EXPECT_EQ(r.hands + r.summaries + refusedHere, headers) << path;
-        std::string line = wxFileName(path).GetFullName().utf8_string() + ": " + std::to_string(r.hands) + " hands, " +
-                           std::to_string(r.summaries) + " summaries";
-        for (const auto& [reason, n] : r.refused)
-            line += "; " + std::to_string(n) + " x " + reason;
-        std::printf("%s\n", line.c_str());
+        EXPECT_EQ(got, want) << folder;
     }
-    std::printf("files %d, hands %d, summaries %d\n", fileCount, hands, summaries);
-    for (const auto& [reason, n] : refused)
-        std::printf("refused %d x %s\n", n, reason.c_str());
-    EXPECT_GT(hands, 0);
 
     // A sample of hands against the values of the fixtures' own expectation
     // files (.hands/.hp: start time in UTC, pot, rake, amounts won).
