@@ -247,12 +247,14 @@ public:
             return QE_Token::fromInteger(0);
         const int64_t milliseconds = (first - second).GetValue().GetValue();
         const int64_t minutes = milliseconds / 60000;
+        // The unit names are built once, not on every row.
+        static const wxString kMinutes = wxT("minutes"), kHours = wxT("hours"), kDays = wxT("days");
         const wxString& units = args.access(2).getValue();
-        if (units.IsSameAs(wxT("minutes"), false))
+        if (units.IsSameAs(kMinutes, false))
             return QE_Token::fromInteger(qeWrap32(minutes));
-        if (units.IsSameAs(wxT("hours"), false))
+        if (units.IsSameAs(kHours, false))
             return QE_Token::fromInteger(qeWrap32(minutes / 60));
-        if (units.IsSameAs(wxT("days"), false))
+        if (units.IsSameAs(kDays, false))
             return QE_Token::fromInteger(qeWrap32(milliseconds / 86400000));
         return QE_Token::fromInteger(0);
     }
