@@ -17,7 +17,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -137,7 +136,14 @@ private:
 inline bool qeSameText(const wxString& a, const wxString& b)
 {
     const size_t length = a.length();
-    return length == b.length() && std::char_traits<wxChar>::compare(a.wx_str(), b.wx_str(), length) == 0;
+    if (length != b.length())
+        return false;
+    const wxChar* x = a.wx_str();
+    const wxChar* y = b.wx_str();
+    for (size_t i = 0; i < length; ++i)
+        if (x[i] != y[i])
+            return false;
+    return true;
 }
 
 // Reads a text as a number the way every token does: the whole text must be

@@ -250,11 +250,14 @@ public:
         // The unit names are built once, not on every row.
         static const wxString kMinutes = wxT("minutes"), kHours = wxT("hours"), kDays = wxT("days");
         const wxString& units = args.access(2).getValue();
-        if (units.IsSameAs(kMinutes, false))
+        auto is = [&units](const wxString& name) {
+            return qeSameText(units, name) || units.IsSameAs(name, false);
+        };
+        if (is(kMinutes))
             return QE_Token::fromInteger(qeWrap32(minutes));
-        if (units.IsSameAs(kHours, false))
+        if (is(kHours))
             return QE_Token::fromInteger(qeWrap32(minutes / 60));
-        if (units.IsSameAs(kDays, false))
+        if (is(kDays))
             return QE_Token::fromInteger(qeWrap32(milliseconds / 86400000));
         return QE_Token::fromInteger(0);
     }

@@ -4,9 +4,9 @@
 #include "Foundation/TextUtil.h"
 
 #include <climits>
-#include <cstdlib>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 
 namespace {
 
@@ -179,11 +179,10 @@ bool readPlainDate(const wxString& text, PlainDate& date)
            && date.second <= 59;
 }
 
-// What identifies the zone: the TZ variable (a new value is a new string)
-// and what the C library last set up from it.
+// What identifies the zone the C library last set up: tzset() changes these
+// when TZ names another zone.
 struct ZoneStamp
 {
-    const char* variable = nullptr;
     const char* standardName = nullptr;
     const char* summerName = nullptr;
     long offset = 0;
@@ -192,7 +191,6 @@ struct ZoneStamp
     static ZoneStamp current()
     {
         ZoneStamp z;
-        z.variable = getenv("TZ");
         z.standardName = tzname[0];
         z.summerName = tzname[1];
         z.offset = timezone;
@@ -201,7 +199,7 @@ struct ZoneStamp
     }
     bool operator==(const ZoneStamp& o) const
     {
-        return variable == o.variable && standardName == o.standardName && summerName == o.summerName && offset == o.offset
+        return standardName == o.standardName && summerName == o.summerName && offset == o.offset
                && daylightRule == o.daylightRule;
     }
 };
@@ -213,17 +211,37 @@ struct LocalHour
     bool plain = false;  // every second of it maps to start + offset
 };
 
-const int kHourSlots = 1024;
+// Four hours per set, so that hours whose numbers collide do not push each
+// other out row after row.
+const int kHourSets = 512;
+const int kHourWays = 4;
 
 struct HourCache
 {
     ZoneStamp zone;
-    LocalHour slots[kHourSlots];
+    LocalHour slots[kHourSets][kHourWays];
+    unsigned char next[kHourSets] = {};
 
     void clear()
     {
-        for (LocalHour& h : slots)
-            h = LocalHour();
+        for (auto& set : slots)
+            for (LocalHour& h : set)
+                h = LocalHour();
+    }
+    LocalHour* find(int64_t key)
+    {
+        LocalHour* set = slots[size_t(key) & (kHourSets - 1)];
+        for (int w = 0; w < kHourWays; ++w)
+            if (set[w].hour == key)
+                return &set[w];
+        return nullptr;
+    }
+    LocalHour& victim(int64_t key)
+    {
+        const size_t index = size_t(key) & (kHourSets - 1);
+        LocalHour& slot = slots[index][next[index]];
+        next[index] = (next[index] + 1) % kHourWays;
+        return slot;
     }
 };
 
@@ -265,7 +283,9 @@ LocalHour localHour(const PlainDate& d, int64_t key)
     return result;
 }
 
-thread_local HourCache t_hours;
+// Made on a thread's first plain date, so that other threads carry only a
+// pointer.
+thread_local std::unique_ptr<HourCache> t_hours;
 
 // The local date of a plain text, as the toolkit's reader gives it.
 bool parsePlainLocalDate(const wxString& text, wxDateTime& value)
@@ -273,26 +293,30 @@ bool parsePlainLocalDate(const wxString& text, wxDateTime& value)
     PlainDate d;
     if (!readPlainDate(text, d))
         return false;
-    HourCache& cache = t_hours;
+    if (!t_hours)
+        t_hours.reset(new HourCache());
+    HourCache& cache = *t_hours;
     const ZoneStamp zone = ZoneStamp::current();
     if (!(zone == cache.zone)) {
         cache.clear();
         cache.zone = zone;
     }
     const int64_t key = daysFromCivil(d.year, d.month, d.day) * 24 + d.hour;
-    LocalHour& slot = cache.slots[size_t(key) & (kHourSlots - 1)];
-    if (slot.hour != key) {
-        slot = localHour(d, key);
+    const LocalHour* found = cache.find(key);
+    if (!found) {
+        const LocalHour fresh = localHour(d, key);
         // mktime() sets the zone up afresh: if that changed it, what the
         // cache held was for the old zone.
         const ZoneStamp after = ZoneStamp::current();
         if (!(after == cache.zone)) {
-            const LocalHour fresh = slot;
             cache.clear();
             cache.zone = after;
-            cache.slots[size_t(key) & (kHourSlots - 1)] = fresh;
         }
+        LocalHour& slot = cache.victim(key);
+        slot = fresh;
+        found = &slot;
     }
+    const LocalHour& slot = *found;
     if (!slot.plain)
         return false;
     value = wxDateTime(time_t(slot.start + d.minute * 60 + d.second));
