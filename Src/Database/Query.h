@@ -280,6 +280,8 @@ private:
 
     void readValue(int column, valtype_e type, QE_Token& value);
     void finishSummaries();
+    void summarise(Array<resultset_info>& columns);
+    void evaluateVariables(Array<resultset_info>& variables, QE_Predicate& predicate);
     void setRowCount(int count);
     bool nextGrouped();
     bool joinDateRange();
