@@ -184,7 +184,7 @@ bool contains(const std::vector<wxString>& messages, const wxString& start)
 
 TEST_F(ImportServerStop, ManualImportEndsWithTheLossAndCountsWhatWasCommitted)
 {
-    const int perFile = 700;
+    const int perFile = 1000;
     const int fileCount = 5;
     for (int f = 0; f < fileCount; ++f) {
         m_files.push_back(m_input.file("table" + std::to_string(f) + ".txt"));
@@ -193,9 +193,11 @@ TEST_F(ImportServerStop, ManualImportEndsWithTheLossAndCountsWhatWasCommitted)
     const int total = perFile * fileCount;
 
     // The server goes away early in the first file, in the middle of the
-    // import, and near its end; each time the next run goes on from there.
+    // import, and later on (with enough left that the run is still going
+    // when the stop takes effect); each time the next run goes on from
+    // there.
     int before = 0;
-    for (double share : {0.05, 0.4, 0.8}) {
+    for (double share : {0.05, 0.3, 0.55}) {
         const int left = total - before;
         std::vector<wxString> messages = importAll(static_cast<int>(left * share));
         ImportManual* im = ImportManual::inst();
