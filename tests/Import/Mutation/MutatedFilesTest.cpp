@@ -17,6 +17,7 @@
 // second look.
 #include "PgSupport.h"
 #include "FreshSettings.h"
+#include "ManualImportRun.h"
 
 #include "Database/ConnectionManager.h"
 #include "Import/ImportManual.h"
@@ -29,7 +30,6 @@
 #include <wx/utils.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
@@ -192,23 +192,11 @@ protected:
         ImportManual* im = ImportManual::inst();
         if (im->startImportingFiles(files, false) != wxOK)
             return false;
-        auto start = std::chrono::steady_clock::now();
-        for (;;) {
-            Array<wxString> texts;
-            Array<ImportManual::status_type_e> kinds;
-            im->getNextStatusMessages(texts, kinds);
-            if (!im->isImporting() && !im->isRunning())
-                return true;
-            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(boundSeconds)) {
-                im->stopImport();
-                for (int waited = 0; waited < 60000 && (im->isImporting() || im->isRunning()); waited += 10) {
-                    im->getNextStatusMessages(texts, kinds);
-                    wxMilliSleep(10);
-                }
-                return false;
-            }
-            wxMilliSleep(5);
-        }
+        if (vltest::waitForManualImport(static_cast<int>(boundSeconds * 1000)))
+            return true;
+        im->stopImport();
+        vltest::waitForManualImport(60000);
+        return false;
     }
 };
 

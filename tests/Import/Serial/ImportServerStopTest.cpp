@@ -5,6 +5,7 @@
 // rest. The test stops the whole test server, so it runs alone.
 #include "PgSupport.h"
 #include "FreshSettings.h"
+#include "ManualImportRun.h"
 
 #include "Database/ConnectionManager.h"
 #include "Import/ImportAuto.h"
@@ -13,41 +14,14 @@
 #include "Sites/PokerStars/PokerStarsInterface.h"
 #include "Sites/PokerStars/PokerStarsOptions.h"
 #include "Sites/SiteInterface.h"
+#include "TestServer.h"
 
 #include <wx/utils.h>
 
 #include <chrono>
 #include <cstdio>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <vector>
-
-extern char** environ;
 
 namespace {
-
-// pg_ctl with one action ("stop", "start" or "status") and stop mode, run
-// with an argument vector; true when it succeeded (for "status": the server
-// runs).
-bool serverControl(const char* action, const char* mode = "fast")
-{
-    const char* pgctl = getenv("VL_PG_CTL");
-    const char* pgdata = getenv("PGDATA");
-    if (!pgctl || !pgdata)
-        return false;
-    std::string data = pgdata;
-    std::string logFile = data.substr(0, data.find_last_of('/')) + "/postgres.log";
-    std::vector<const char*> argv{pgctl, "-D", pgdata};
-    if (std::string(action) != "status")
-        argv.insert(argv.end(), {"-l", logFile.c_str(), "-m", mode, "-w", "-t", "60"});
-    argv.insert(argv.end(), {action, nullptr});
-    pid_t pid;
-    if (posix_spawn(&pid, pgctl, nullptr, nullptr, const_cast<char**>(argv.data()), environ) != 0)
-        return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // A PokerStars cash hand of three players at table t; the hands of a table
 // follow each other every 30 seconds, so that they make sessions.
@@ -110,8 +84,8 @@ protected:
         if (!getenv("VL_PG_CTL"))
             return;
         // Whatever happened, the next tests find the server running.
-        if (!serverControl("status"))
-            serverControl("start");
+        if (!testServerControl("status"))
+            testServerControl("start");
         ImportAuto::inst()->stopImport();
         ImportManual::inst()->stopImport();
         runMessages();
@@ -131,17 +105,7 @@ protected:
     std::vector<wxString> runMessages()
     {
         std::vector<wxString> all;
-        for (int waited = 0; waited < 300000; waited += 5) {
-            Array<wxString> texts;
-            Array<ImportManual::status_type_e> kinds;
-            ImportManual::inst()->getNextStatusMessages(texts, kinds);
-            for (int i = 0; i < texts.getSize(); ++i)
-                all.push_back(texts.access(i));
-            if (!ImportManual::inst()->isImporting() && !ImportManual::inst()->isRunning())
-                return all;
-            wxMilliSleep(5);
-        }
-        ADD_FAILURE() << "the import did not end";
+        EXPECT_TRUE(vltest::waitForManualImport(300000, &all)) << "the import did not end";
         return all;
     }
 
@@ -159,9 +123,9 @@ protected:
             return runMessages();
         while (im->isImporting() && im->getCurrentHands() < stopAfter)
             wxMilliSleep(1);
-        EXPECT_TRUE(serverControl("stop", "immediate"));
+        EXPECT_TRUE(testServerControl("stop", "immediate"));
         std::vector<wxString> messages = runMessages();
-        EXPECT_TRUE(serverControl("start"));
+        EXPECT_TRUE(testServerControl("start"));
         return messages;
     }
 
@@ -248,9 +212,9 @@ TEST_F(ImportServerStop, AutoImportOutlivesTheServerAndTheNextImportFinishesTheJ
     ASSERT_GE(imported(), 100);
 
     // The server is away for a few seconds while the file is read on.
-    ASSERT_TRUE(serverControl("stop", "immediate"));
+    ASSERT_TRUE(testServerControl("stop", "immediate"));
     wxMilliSleep(3000);
-    ASSERT_TRUE(serverControl("start"));
+    ASSERT_TRUE(testServerControl("start"));
 
     // Hands the client writes after the outage are stored again.
     const int afterOutage = imported();
