@@ -147,7 +147,12 @@ void FullTiltHandHistory::nextLine(wxString line)
     if (line.empty()) {
         switch (m_state) {
         case 7:
-            onHandEnd(m_pot, m_rake, false);
+            // A hand cut before its summary's total has no pot and rake:
+            // computed from what was read, they would be wrong.
+            if (m_totalSeen)
+                onHandEnd(m_pot, m_rake, false);
+            else
+                onError("Encountered unexpected end of hand history.");
             m_state = 1;
             return;
         case 9:
@@ -473,6 +478,12 @@ void FullTiltHandHistory::processGameInfo(wxString& line)
     onHandBegin(handNo, when, 0);
     if (!checkNumbers(handNo, tourneyNo, tournament))
         return;
+    // A date the reader cannot take whole would be stored as some other day.
+    if (!vlxDateReadsWhole(dateText)) {
+        onError("Invalid date: " + dateText);
+        m_state = 1;
+        return;
+    }
     onHandInfo(game, tournament ? "Tournament" : "Cash", table, stakes, tourneyNo, 0);
     if (observed)
         shouldImport(false);
@@ -482,6 +493,7 @@ void FullTiltHandHistory::processGameInfo(wxString& line)
     m_sideWinnings.clear();
     m_sidePotLines = Array<wxString>();
     m_summarySeen = false;
+    m_totalSeen = false;
     m_sidePotsBeforeSummary = Array<wxString>();
     for (int i = 0; i < m_seatNames.getSize(); ++i)
         m_seatNames.access(i).clear();

@@ -143,6 +143,12 @@ void PokerStarsHandHistory::nextLine(wxString line)
     if (line.empty()) {
         switch (m_state) {
         case 8:
+            // A hand cut before its summary's total has no pot and rake:
+            // computed from what was read, they would be wrong.
+            if (!m_totalSeen) {
+                onError(kUnexpectedEnd);
+                break;
+            }
             if (!m_tourneyNumber.empty() && ImportAuto::inst()->isRunning() && m_handFinishes > 2 &&
                 m_seatCount == m_handFinishes)
                 onTnyEndAtXPlayers(m_seatCount - 1);
@@ -488,14 +494,17 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
 
     onHandBegin(handNo, readDate(date), handFlags());
     // The numbers become bigint values in SQL: anything else is this hand's
-    // error, told in the parser's words.
-    wxString badNumber;
+    // error, told in the parser's words. A date the reader cannot take whole
+    // would be stored as some other day.
+    wxString bad;
     if (!vlxIsBigintDigits(handNo))
-        badNumber = "Invalid hand number: " + handNo;
+        bad = "Invalid hand number: " + handNo;
     else if (tourney && !vlxIsBigintDigits(tourneyNo))
-        badNumber = "Invalid tournament number: " + tourneyNo;
-    if (!badNumber.empty()) {
-        onError(badNumber);
+        bad = "Invalid tournament number: " + tourneyNo;
+    else if (!vlxDateReadsWhole(wxReplace(date, "-", "")))
+        bad = "Invalid date: " + stripped(date);
+    if (!bad.empty()) {
+        onError(bad);
         m_state = 1;
         return;
     }
@@ -505,6 +514,7 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
 void PokerStarsHandHistory::handBegin()
 {
     m_pot = m_rake = 0;
+    m_totalSeen = false;
     for (int i = 0; i < m_seatNames.getSize(); ++i)
         m_seatNames.access(i) = wxString();
     m_seatCount = 0;
@@ -942,6 +952,7 @@ void PokerStarsHandHistory::processSummary(wxString line)
         return;
     }
     if (line.StartsWith("Total ")) {
+        m_totalSeen = true;
         m_pot = convertCurrencyToDollars(before(line.Mid(10), " "));
         if (line.Contains(" Rake"))
             m_rake = convertCurrencyToDollars(after(line, " Rake"));
