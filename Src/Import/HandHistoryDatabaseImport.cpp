@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <thread>
@@ -145,9 +147,29 @@ wxString HandHistoryDatabaseImport::fmt(const wxDateTime& date)
 {
     if (!date.IsValid())
         return "1970/01/01 00:00:00";
+    // A hand's rows write its date several times in a row: the last text
+    // of each thread is kept, for the same instant under the same TZ.
+    struct last_text
+    {
+        wxLongLong ticks;
+        std::string zone;
+        wxString text;
+        bool set = false;
+    };
+    thread_local last_text last;
+    const char* zone = getenv("TZ");
+    const wxLongLong ticks = date.GetValue();
+    if (last.set && last.ticks == ticks && last.zone == (zone ? zone : ""))
+        return last.text;
     wxDateTime::Tm tm = date.GetTm(wxDateTime::Local);
-    return wxString::Format("%04d/%02d/%02d %02d:%02d:%02d", tm.year, (int)tm.mon + 1, (int)tm.mday, (int)tm.hour,
-                            (int)tm.min, (int)tm.sec);
+    char text[64];
+    snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", tm.year, (int)tm.mon + 1, (int)tm.mday,
+             (int)tm.hour, (int)tm.min, (int)tm.sec);
+    last.ticks = ticks;
+    last.zone = zone ? zone : "";
+    last.text = wxString::FromAscii(text);
+    last.set = true;
+    return last.text;
 }
 
 void HandHistoryDatabaseImport::setWaitBoundForTests(int milliseconds)
@@ -219,9 +241,15 @@ int HandHistoryDatabaseImport::process(wxString& err)
         err = "Not listening to a HandHistoryDatabase object";
         return resultError;
     }
-    processConnections();
+    // Called for every line: the connections are looked at once per hand
+    // and now and then in between, not on every line.
     if (!m_source->isHandComplete())
+    {
+        if (pollDue())
+            processConnections();
         return resultNothing;
+    }
+    processConnections();
     const HandHistoryDatabase::hand_info& hand = m_source->accessHandInfo();
     if (m_source->isTourneySummary())
     {
@@ -290,7 +318,11 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
     if (batch.count >= batchSize)
         sendBatch(index);
 
-    copy_info info;
+    // Built in its place in the batch: the toolkit's strings copy when moved.
+    // (A hand left half built by an exception is dropped here.)
+    batch.hands.resize(batch.count);
+    batch.hands.emplace_back();
+    copy_info& info = batch.hands.back();
     info.id_hand = m_handId;
     info.hand = hand;
     info.hand.threadfix();
@@ -341,7 +373,6 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
     if (!hand.raw_text.empty() && (!hand.observed || ImportOptions::importObservedHandsText()))
         info.history = wxString::Format("%d\t", m_handId) + hand.raw_text + "\n";
 
-    batch.hands.push_back(std::move(info));
     ++batch.count;
 
     if (m_immediate)
@@ -565,8 +596,8 @@ void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, 
             slot.batchError.clear();
             slot.batchVars = vars;
             // Each table's payload is sized once (a session id may be
-            // longer than its placeholder) and moved, not copied, into the
-            // queue; the hands move into the slot's batch.
+            // longer than its placeholder) and handed to the queue by swap
+            // (the toolkit's strings copy when moved), as is the batch.
             wxString statistics, details, combinations, histories;
             size_t sizes[4] = {};
             for (int i = 0; i < count; ++i)
@@ -586,15 +617,11 @@ void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, 
             details.reserve(sizes[1]);
             combinations.reserve(sizes[2]);
             histories.reserve(sizes[3]);
-            slot.batch.reserve(count);
             for (int i = 0; i < count; ++i)
             {
-                copy_info& info = batch[i];
+                const copy_info& info = batch[i];
                 if (info.skip)
-                {
-                    slot.batch.push_back(std::move(info));
                     continue;
-                }
                 for (int n = 0; n < info.statCount; ++n)
                 {
                     int id = info.sessions.access(n);
@@ -607,19 +634,23 @@ void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, 
                 for (int n = 0; n < info.comboCount; ++n)
                     combinations += info.combinations.access(n);
                 histories += info.history;
-                slot.batch.push_back(std::move(info));
             }
+            if ((int)batch.size() == count)
+                slot.batch.swap(batch);
+            else
+                slot.batch.assign(batch.begin(), batch.begin() + count);
             slot.queue.clear();
-            if (!statistics.empty())
-                slot.queue.push_back(
-                    {"COPY " + prefix + game + "_hand_player_statistics FROM STDIN;", std::move(statistics)});
-            if (!details.empty())
-                slot.queue.push_back({"COPY " + prefix + game + "_hand_player_detail FROM STDIN;", std::move(details)});
-            if (!combinations.empty())
-                slot.queue.push_back(
-                    {"COPY " + prefix + game + "_hand_player_combinations FROM STDIN;", std::move(combinations)});
-            if (!histories.empty())
-                slot.queue.push_back({"COPY " + prefix + game + "_hand_histories FROM STDIN;", std::move(histories)});
+            auto enqueue = [&](const char* table, wxString& payload) {
+                if (payload.empty())
+                    return;
+                slot.queue.emplace_back();
+                slot.queue.back().statement = "COPY " + prefix + game + table + " FROM STDIN;";
+                slot.queue.back().data.swap(payload);
+            };
+            enqueue("_hand_player_statistics", statistics);
+            enqueue("_hand_player_detail", details);
+            enqueue("_hand_player_combinations", combinations);
+            enqueue("_hand_histories", histories);
             slot.queue.push_back({connection->commit(), wxString()});
             count = 0;
             batch.clear();
@@ -774,7 +805,9 @@ void HandHistoryDatabaseImport::startQueued(dbconn& slot)
 {
     while (!slot.busy && !slot.queue.empty())
     {
-        dbconn::copy_stmts stmt = std::move(slot.queue.front());
+        dbconn::copy_stmts stmt;
+        stmt.statement.swap(slot.queue.front().statement);
+        stmt.data.swap(slot.queue.front().data);
         slot.queue.pop_front();
         try
         {
@@ -912,9 +945,21 @@ int HandHistoryDatabaseImport::findEmptyConnection(bool all)
     }
 }
 
+bool HandHistoryDatabaseImport::pollDue()
+{
+    if (++m_pollCalls < pollInterval)
+        return false;
+    m_pollCalls = 0;
+    return true;
+}
+
 int HandHistoryDatabaseImport::checkResults(wxString& err)
 {
-    processConnections();
+    // Called for every line as well: results already known go out at once,
+    // new ones are looked for now and then (isFlushed always looks).
+    if (m_pendingErrors.getSize() == 0 && m_pendingDuplicates == 0 && m_pendingImported == 0 &&
+        m_pendingSummaries == 0 && pollDue())
+        processConnections();
     if (m_pendingErrors.getSize() > 0)
     {
         err = m_pendingErrors.access(0);

@@ -200,6 +200,7 @@ private:
     {
         batchSize = 100,
         batchCount = 8,
+        pollInterval = 16,
     };
 
     struct batch_info
@@ -240,6 +241,9 @@ private:
     // Counts the hands left out of a batch (duplicates, failures).
     void reportDropped(const std::vector<copy_info>& batch, int count);
     void startQueued(dbconn& slot);
+    // True on every pollInterval-th call: the per-line callers look at the
+    // connections that often.
+    bool pollDue();
     void pendError(const wxString& text);
 
     HandHistory* m_parser = nullptr;
@@ -254,6 +258,7 @@ private:
     DatabaseVariables* m_mainVars = nullptr;
     DatabaseVariables* m_observedVars = nullptr;
     batch_info m_batches[batchCount];
+    int m_pollCalls = 0;
     int m_pendingImported = 0;
     int m_pendingDuplicates = 0;
     int m_pendingSummaries = 0;
