@@ -205,8 +205,6 @@ void print(const char* title, const RunFigures& f)
     printf("  memory:             %.1f MB now, %.1f MB at most\n", f.rssKb / 1024.0, f.peakKb / 1024.0);
 }
 
-} // namespace
-
 void printSummary(const char* title, const RunFigures& f, int places)
 {
     printf("%s\n", title);
@@ -217,7 +215,10 @@ void printSummary(const char* title, const RunFigures& f, int places)
     for (const auto& [reason, count] : f.reasons)
         printf("    %6d  %s\n", count, reason.c_str());
     printf("  seconds:            %.3f (aim for 30,000 places: under 1)\n", f.seconds);
+    printf("  client CPU:         %.3f s in all threads\n", f.cpuSeconds);
 }
+
+} // namespace
 
 int main(int argc, char** argv)
 {
