@@ -749,20 +749,38 @@ void ImportManual::ImportManualFeeder::RunState::step()
 
 void ImportManual::ImportManualFeeder::RunState::connectionLost(const wxString& text)
 {
+    // A loss found while the results are taken still leaves those the
+    // writer learnt before it; a second loss in a row ends the taking.
+    bool lostAgain = false;
     for (int guard = 0; guard < 1000000 && !writer.isNull(); ++guard) {
         wxString err;
         int result = 1;
         try {
             result = writer->checkResults(err);
         } catch (const std::exception&) {
-            break; // nothing more can be learnt from the server
+            if (lostAgain)
+                break; // nothing more can be learnt from the server
+            lostAgain = true;
+            continue;
         }
         if (result == 1)
             break;
+        lostAgain = false;
         countResult(result, err);
     }
+    // A batch whose COMMIT went unanswered may be stored or not: it is
+    // neither counted nor hidden.
+    int inDoubt = 0;
+    if (!writer.isNull())
+        inDoubt = writer->handsInDoubt();
     {
         wxMutexLocker lock(m.m_mutex);
+        if (inDoubt > 0)
+            m.addMessage(wxString::Format("\t\tWarning: %s hands were being committed when the connection was lost; "
+                                          "whether they were stored is not known. Importing the file again stores "
+                                          "them if they are missing.",
+                                          number(inDoubt)),
+                         status_warning);
         if (!t.m_feeder.isNull())
             m.addMessage(wxString::Format("\t\t+ Interrupted (%s hands, %s errors, %s duplicates)",
                                           number(m.m_fileHands), number(m.m_fileErrors), number(m.m_fileDuplicates)),
