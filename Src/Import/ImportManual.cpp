@@ -750,9 +750,11 @@ void ImportManual::ImportManualFeeder::RunState::step()
 void ImportManual::ImportManualFeeder::RunState::connectionLost(const wxString& text)
 {
     // A loss found while the results are taken still leaves those the
-    // writer learnt before it; a second loss in a row ends the taking.
+    // writer learnt before it; a second loss in a row ends the taking. The
+    // writer looks at its connections only every few calls: the taking ends
+    // after a good number of calls in a row that bring nothing.
     bool lostAgain = false;
-    for (int guard = 0; guard < 1000000 && !writer.isNull(); ++guard) {
+    for (int guard = 0, idle = 0; guard < 1000000 && idle < 256 && !writer.isNull(); ++guard) {
         wxString err;
         int result = 1;
         try {
@@ -763,8 +765,11 @@ void ImportManual::ImportManualFeeder::RunState::connectionLost(const wxString& 
             lostAgain = true;
             continue;
         }
-        if (result == 1)
-            break;
+        if (result == 1) {
+            ++idle;
+            continue;
+        }
+        idle = 0;
         lostAgain = false;
         countResult(result, err);
     }
