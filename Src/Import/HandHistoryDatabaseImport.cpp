@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <map>
 #include <set>
 #include <thread>
@@ -232,7 +233,7 @@ bool HandHistoryDatabaseImport::processBegin(int connections, wxString& err)
     }
     m_mainVars = DatabaseVariables::get(m_mainDatabase, this, m_immediate);
     m_observedVars = DatabaseVariables::get(sameDatabase ? m_mainDatabase : m_observedDatabase, this, m_immediate);
-    m_pendingImported = m_pendingDuplicates = m_pendingSummaries = 0;
+    m_pendingImported = m_pendingDuplicates = m_pendingSummaries = m_inDoubt = 0;
     m_pendingErrors = Array<wxString>();
     for (batch_info& batch : m_batches)
     {
@@ -837,6 +838,7 @@ void HandHistoryDatabaseImport::startQueued(dbconn& slot)
             {
                 slot.active->executeNoResults(stmt.statement);
                 slot.busy = true;
+                slot.committing = true;
             }
         }
         catch (const ConnectionLostException& e)
@@ -891,34 +893,66 @@ void HandHistoryDatabaseImport::finishSlot(dbconn& slot, const wxString& error)
 
 void HandHistoryDatabaseImport::processConnections()
 {
+    // Every slot is seen before a lost server is passed on, so that the
+    // batches other slots committed meanwhile are counted.
+    std::exception_ptr lost;
     for (dbconn& slot : m_slots)
     {
-        if (slot.busy)
+        try
         {
-            bool done = false;
-            wxString error;
-            try
-            {
-                slot.active->checkResults(done, error, false);
-            }
-            catch (const ConnectionLostException& e)
-            {
-                // The session ended with its transaction: the batch is sent
-                // again on a new one.
-                error = wxString::FromUTF8(e.what());
-            }
-            if (!done && error.empty())
-                continue;
-            slot.busy = false;
-            if (!error.empty())
-            {
-                rollbackQuietly(slot.active.get());
-                finishSlot(slot, error);
-                continue;
-            }
+            processConnection(slot);
         }
-        startQueued(slot);
+        catch (const ConnectionLostException&)
+        {
+            if (!lost)
+                lost = std::current_exception();
+        }
     }
+    if (lost)
+        std::rethrow_exception(lost);
+}
+
+void HandHistoryDatabaseImport::processConnection(dbconn& slot)
+{
+    if (slot.busy)
+    {
+        bool done = false;
+        bool lost = false;
+        wxString error;
+        try
+        {
+            slot.active->checkResults(done, error, false);
+        }
+        catch (const ConnectionLostException& e)
+        {
+            // The session ended with its transaction: the batch is sent
+            // again on a new one.
+            error = wxString::FromUTF8(e.what());
+            lost = true;
+        }
+        if (!done && error.empty())
+            return;
+        slot.busy = false;
+        const bool committing = slot.committing;
+        slot.committing = false;
+        if (!error.empty())
+        {
+            // A COMMIT the server may have carried out before it went away:
+            // its hands are in doubt until they are sent again (a stored one
+            // then comes back as a duplicate).
+            int doubt = 0;
+            if (lost && committing)
+                for (const copy_info& info : slot.batch)
+                    if (!info.skip)
+                        ++doubt;
+            m_inDoubt += doubt;
+            rollbackQuietly(slot.active.get());
+            finishSlot(slot, error);
+            m_inDoubt -= doubt;
+            return;
+        }
+    }
+    startQueued(slot);
 }
 
 int HandHistoryDatabaseImport::findEmptyConnection(bool all)
@@ -953,6 +987,7 @@ int HandHistoryDatabaseImport::findEmptyConnection(bool all)
                     continue;
                 slot.active->cancel();
                 slot.busy = false;
+                slot.committing = false;
                 rollbackQuietly(slot.active.get());
                 finishSlot(slot, "The database did not answer in time.");
             }

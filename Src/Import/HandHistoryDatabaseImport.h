@@ -90,6 +90,8 @@ public:
         DatabaseVariables* batchVars = nullptr;
         // A statement of the batch failed; the rest of its queue was dropped.
         wxString batchError;
+        // The batch's COMMIT is sent and not answered yet.
+        bool committing = false;
     };
 
     struct cache_comp_info
@@ -116,6 +118,7 @@ public:
     int checkResults(wxString& err) override;
     bool isFlushed() override;
     bool processEnd(wxString& err) override;
+    int handsInDoubt() override { return m_inDoubt; }
     void getTournies(Array<tourney_info>& out) override;
 
     void processConnections();
@@ -241,6 +244,9 @@ private:
     // Counts the hands left out of a batch (duplicates, failures).
     void reportDropped(const std::vector<copy_info>& batch, int count);
     void startQueued(dbconn& slot);
+    // One slot's part of processConnections: its finished statement is
+    // taken, and its next one started.
+    void processConnection(dbconn& slot);
     // True on every pollInterval-th call: the per-line callers look at the
     // connections that often.
     bool pollDue();
@@ -262,6 +268,9 @@ private:
     int m_pendingImported = 0;
     int m_pendingDuplicates = 0;
     int m_pendingSummaries = 0;
+    // Hands whose COMMIT was sent when the server went away, not sent again
+    // since.
+    int m_inDoubt = 0;
     Array<wxString> m_pendingErrors;
     std::vector<dbconn> m_slots;
     Array<tourney_info> m_tournies;

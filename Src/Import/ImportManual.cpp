@@ -772,20 +772,43 @@ void ImportManual::ImportManualFeeder::RunState::step()
 
 void ImportManual::ImportManualFeeder::RunState::connectionLost(const wxString& text)
 {
-    for (int guard = 0; guard < 1000000 && !writer.isNull(); ++guard) {
+    // A loss found while the results are taken still leaves those the
+    // writer learnt before it; a second loss in a row ends the taking. The
+    // writer looks at its connections only every few calls: the taking ends
+    // after a good number of calls in a row that bring nothing.
+    bool lostAgain = false;
+    for (int guard = 0, idle = 0; guard < 1000000 && idle < 256 && !writer.isNull(); ++guard) {
         wxString err;
         int result = 1;
         try {
             result = writer->checkResults(err);
         } catch (const std::exception&) {
-            break; // nothing more can be learnt from the server
+            if (lostAgain)
+                break; // nothing more can be learnt from the server
+            lostAgain = true;
+            continue;
         }
-        if (result == 1)
-            break;
+        if (result == 1) {
+            ++idle;
+            continue;
+        }
+        idle = 0;
+        lostAgain = false;
         countResult(result, err);
     }
+    // A batch whose COMMIT went unanswered may be stored or not: it is
+    // neither counted nor hidden.
+    int inDoubt = 0;
+    if (!writer.isNull())
+        inDoubt = writer->handsInDoubt();
     {
         wxMutexLocker lock(m.m_mutex);
+        if (inDoubt > 0)
+            m.addMessage(wxString::Format("\t\tWarning: %s hands were being committed when the connection was lost; "
+                                          "whether they were stored is not known. Importing the file again stores "
+                                          "them if they are missing.",
+                                          number(inDoubt)),
+                         status_warning);
         if (!t.m_feeder.isNull())
             m.addMessage("\t\t+ Interrupted (" + number(m.m_fileHands) + " hands, " +
                              outcomeCounts(m.m_fileErrors, m.m_fileDuplicates, m.m_fileNotStored) + ")",

@@ -85,6 +85,9 @@ public:
     virtual bool isFlushed() = 0;
     virtual void getTournies(Array<tourney_info>& out) = 0;
     virtual bool processEnd(wxString& err) = 0;
+    // Hands whose storing is not known: the connection was lost after their
+    // COMMIT was sent and before it was answered.
+    virtual int handsInDoubt() { return 0; }
 
     // A new writer: immediate writes every hand at once, otherwise in batches.
     static SmartPointer<ImportWriter> create(bool immediate);

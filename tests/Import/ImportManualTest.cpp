@@ -312,8 +312,9 @@ TEST_F(ImportManualTest, FileCutShortWhileReadIsAnError)
         bool supportsHistory(wxString, wxString head, bool&) override { return head.StartsWith("HAND 1 CUT"); }
         void nextLine(wxString line) override
         {
-            if (line == "CUT")
+            if (line == "CUT") {
                 EXPECT_EQ(truncate(m_path.c_str(), 10), 0);
+            }
             TinyParser::nextLine(line);
         }
 

@@ -144,6 +144,30 @@ bool contains(const std::vector<wxString>& messages, const wxString& start)
     return false;
 }
 
+// The hands the run named as in doubt (0 when it named none).
+int inDoubt(const std::vector<wxString>& messages)
+{
+    const wxString start = "\t\tWarning: ";
+    for (const wxString& m : messages) {
+        if (!m.StartsWith(start) || !m.Contains(" hands were being committed when the connection was lost"))
+            continue;
+        wxString digits = m.Mid(start.length()).BeforeFirst(' ');
+        digits.Replace(",", "");
+        long count = 0;
+        if (digits.ToLong(&count))
+            return static_cast<int>(count);
+    }
+    return 0;
+}
+
+std::string joined(const std::vector<wxString>& messages)
+{
+    std::string text;
+    for (const wxString& m : messages)
+        text += m.utf8_string() + "\n";
+    return text;
+}
+
 } // namespace
 
 TEST_F(ImportServerStop, ManualImportEndsWithTheLossAndCountsWhatWasCommitted)
@@ -171,8 +195,14 @@ TEST_F(ImportServerStop, ManualImportEndsWithTheLossAndCountsWhatWasCommitted)
         ASSERT_FALSE(messages.empty());
         EXPECT_TRUE(messages.back().StartsWith("Import interrupted. ")) << messages.back();
         EXPECT_TRUE(contains(messages, "\t\t+ Interrupted (")) << "the file in progress has its counts";
-        // Reported is what was committed: hands and duplicates.
-        EXPECT_EQ(im->getCurrentHands(), now - before);
+        // Reported is what was committed: hands and duplicates. A batch
+        // whose COMMIT the server may have carried out just before it went
+        // is named as such, and stored or not as a whole.
+        const int reported = im->getCurrentHands();
+        const int doubt = inDoubt(messages);
+        EXPECT_TRUE(now - before == reported || now - before == reported + doubt)
+            << "stored " << now - before << ", reported " << reported << ", in doubt " << doubt << "\n"
+            << joined(messages);
         EXPECT_LE(im->getDuplicateCount(), before);
         EXPECT_EQ(im->getErrorCount(), 0);
         EXPECT_EQ(storedTwice(), 0);
