@@ -149,15 +149,19 @@ struct PlainDate
 };
 
 // Reads exactly "yyyy/mm/dd hh:mm" or "yyyy/mm/dd hh:mm:ss" ('-' may stand
-// for '/'), every field in range. The toolkit reads such a text the same way
+// for '/'; the hour may have one digit, as hand histories write it), every
+// field in range. The toolkit reads such a text the same way
 // (a first number above 31 is the year, then the month, then the day), so
 // nothing else may be accepted here: any other text goes the toolkit's way.
 bool readPlainDate(const wxString& text, PlainDate& date)
 {
     const size_t n = text.length();
-    if (n != 16 && n != 19)
+    if (n < 15 || n > 19 || n == 17)
         return false;
     const wxChar* s = text.wx_str();
+    // h: the width of the hour, one or two digits.
+    const size_t h = (n == 15 || n == 18) ? 1 : 2;
+    const bool seconds = n >= 18;
     auto digits = [s](size_t at, size_t count, int& value) {
         value = 0;
         for (size_t i = at; i < at + count; ++i) {
@@ -169,11 +173,12 @@ bool readPlainDate(const wxString& text, PlainDate& date)
     };
     const wxChar dateMark = s[4];
     if ((dateMark != wxT('/') && dateMark != wxT('-')) || s[7] != dateMark || s[10] != wxT(' ')
-        || s[13] != wxT(':') || (n == 19 && s[16] != wxT(':')))
+        || s[11 + h] != wxT(':') || (seconds && s[14 + h] != wxT(':')))
         return false;
     date.second = 0;
     if (!digits(0, 4, date.year) || !digits(5, 2, date.month) || !digits(8, 2, date.day)
-        || !digits(11, 2, date.hour) || !digits(14, 2, date.minute) || (n == 19 && !digits(17, 2, date.second)))
+        || !digits(11, h, date.hour) || !digits(12 + h, 2, date.minute)
+        || (seconds && !digits(15 + h, 2, date.second)))
         return false;
     // The toolkit hands years outside 1970..2037 to a calculation of its own
     // and special-cases the first day of 1970: those go its way.
@@ -378,7 +383,10 @@ wxDateTime wxParseDate(const wxString& text, bool toUTC)
     const int lastBlank = wxFindReverse(trimmed, " ");
     if (lastBlank > 0 && isZoneCandidate(trimmed.Mid(lastBlank + 1))) {
         wxString prefixRest;
-        if (parseDateTime(trimmed.Left(lastBlank), value, prefixRest)) {
+        const wxString prefix = trimmed.Left(lastBlank);
+        // A plain date before the zone is read as the toolkit reads it,
+        // without setting up the local zone again.
+        if (parsePlainLocalDate(prefix, value) || parseDateTime(prefix, value, prefixRest)) {
             rest = prefixRest + trimmed.Mid(lastBlank);
             parsed = true;
         }

@@ -453,11 +453,21 @@ bool DatabaseVariables::regHandExists(const wxString& handNo, int siteId)
 {
     wxMutexLocker lock(m_lock);
     m_lastHandNo.clear();
-    if (!m_registeredIndex.insert(registeredKey(handNo, siteId)).second)
-        return true;
-    m_registeredHands.append(handNo);
-    m_registeredSites.append(siteId);
+    m_registeredIndex.insert(registeredKey(handNo, siteId));
     return true;
+}
+
+void DatabaseVariables::forgetRegisteredHand(const wxString& handNo, int siteId)
+{
+    wxMutexLocker lock(m_lock);
+    m_lastHandNo.clear();
+    m_registeredIndex.erase(registeredKey(handNo, siteId));
+}
+
+int DatabaseVariables::registeredHandCount()
+{
+    wxMutexLocker lock(m_lock);
+    return (int)m_registeredIndex.size();
 }
 
 bool DatabaseVariables::handExists(wxString handNo, int siteId, wxString game, bool tourney)

@@ -117,6 +117,12 @@ public:
 
     void handleAutoRate(bool holdem, bool omaha);
     bool regHandExists(const wxString& handNo, int siteId);
+    // A registered hand that the database now holds (committed, or found
+    // stored): handExists asks the database for it from now on, so that
+    // only the hands still on their way are kept in memory.
+    void forgetRegisteredHand(const wxString& handNo, int siteId);
+    // How many registered hands are kept.
+    int registeredHandCount();
     bool handExists(wxString handNo, int siteId, wxString game, bool tourney);
 
     // Lookup ids.
@@ -271,10 +277,8 @@ private:
     };
     Array<holder_info> m_holders;
     void addHolder(HandHistoryDatabaseImport* importer);
-    Array<wxString> m_registeredHands;
-    Array<int> m_registeredSites;
-    // Site and hand number of every registered hand, for the look-ups: the
-    // list grows with every hand of an import.
+    // Site and hand number of the registered hands the database does not
+    // hold yet, for the look-ups.
     std::unordered_set<std::wstring> m_registeredIndex;
     static std::wstring registeredKey(const wxString& handNo, int siteId);
     bool m_autoTreatAs = false;

@@ -392,6 +392,8 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
         info.history = wxString::Format("%d\t", m_handId) + hand.raw_text + "\n";
 
     ++batch.count;
+    // Registered before it can be sent: its commit takes it out again.
+    vars->regHandExists(hand.hand_no, hand.site_id);
 
     if (m_immediate)
     {
@@ -461,7 +463,6 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
             m_tournies.append(t);
         }
     }
-    vars->regHandExists(hand.hand_no, hand.site_id);
     return resultImported;
 }
 
@@ -694,6 +695,7 @@ void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, 
                 if (found == stored.end())
                     continue;
                 dropHand(vars, info, true, wxString());
+                vars->forgetRegisteredHand(info.hand.hand_no, info.hand.site_id);
                 completeHoleCards(slot, vars, info, found->second, prefix, game);
             }
             continue;
@@ -882,7 +884,11 @@ void HandHistoryDatabaseImport::finishSlot(dbconn& slot, const wxString& error)
         if (info.skip)
             continue;
         if (error.empty())
+        {
             ++m_pendingImported;
+            if (vars)
+                vars->forgetRegisteredHand(info.hand.hand_no, info.hand.site_id);
+        }
         else
         {
             dropHand(vars, info, false, error);

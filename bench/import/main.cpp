@@ -148,6 +148,8 @@ RunFigures runImport(const wxString& folder)
     RunFigures figures;
     wxArrayString files;
     figures.files = (int)wxDir::GetAllFiles(folder, &files);
+    // The peak is this pass's own: "5" resets the process's peak RSS.
+    std::ofstream("/proc/self/clear_refs") << "5";
     auto start = Clock::now();
     const double cpuStart = processCpuSeconds();
     if (ImportManual::inst()->startImportingDirectory(folder, true, false) != wxOK)
@@ -202,7 +204,8 @@ void print(const char* title, const RunFigures& f)
     printf("  hands per second:   %.0f\n", f.seconds > 0 ? hands / f.seconds : 0.0);
     printf("  client CPU:         %.3f ms per hand (%.1f s in all threads)\n",
            hands > 0 ? f.cpuSeconds * 1000 / hands : 0.0, f.cpuSeconds);
-    printf("  memory:             %.1f MB now, %.1f MB at most\n", f.rssKb / 1024.0, f.peakKb / 1024.0);
+    printf("  memory:             %.1f MB now, %.1f MB at most during the pass\n", f.rssKb / 1024.0,
+           f.peakKb / 1024.0);
 }
 
 void printSummary(const char* title, const RunFigures& f, int places)

@@ -210,7 +210,7 @@ TEST(DateUtil, PlainLocalDatesMatchTheToolkit)
         ZoneGuard zone(z.tz);
         for (const char* day : z.days) {
             for (int minute = 0; minute < 24 * 60; minute += 7) {
-                for (const char* form : {"%s %02d:%02d:%02d", "%s %02d:%02d"}) {
+                for (const char* form : {"%s %02d:%02d:%02d", "%s %02d:%02d", "%s %d:%02d:%02d", "%s %d:%02d"}) {
                     const wxString text = wxString::Format(form, day, minute / 60, minute % 60, minute % 60);
                     wxDateTime expected;
                     wxString::const_iterator end;

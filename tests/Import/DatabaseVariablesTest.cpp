@@ -115,6 +115,13 @@ TEST_F(ImportState, HandExistsAsksRegisteredHandsThenTheDatabase)
     EXPECT_TRUE(vars->regHandExists("5001", 100));
     EXPECT_TRUE(vars->handExists("5001", 100, "holdem", true));
     EXPECT_FALSE(vars->handExists("5001", 300, "holdem", true));
+    // Forgotten once stored: the database answers for it again.
+    vars->regHandExists("5000", 100);
+    vars->forgetRegisteredHand("5000", 100);
+    vars->forgetRegisteredHand("5001", 100);
+    EXPECT_TRUE(vars->handExists("5000", 100, "holdem", true));
+    EXPECT_FALSE(vars->handExists("5001", 100, "holdem", true));
+    EXPECT_EQ(vars->registeredHandCount(), 0);
     // A quote stays inside the literal: the query fails as a bad number, not as SQL.
     EXPECT_FALSE(vars->handExists("1' OR '1'='1", 100, "holdem", true));
 }

@@ -132,6 +132,31 @@ TEST_F(HandWriter, DuplicatesAreReportedAndStoredOnce)
     EXPECT_EQ(scalar("SELECT sum(cnt_hands) FROM holdem_table_session_summary"), "15");
 }
 
+// The import state keeps a hand's number only until the database holds the
+// hand: stored and duplicate hands leave nothing behind, in both modes.
+TEST_F(HandWriter, HandsTheDatabaseHoldsLeaveTheImportState)
+{
+    typedef HandHistoryDatabaseImport::DatabaseVariables Vars;
+    Vars* vars = Vars::get(m_name, nullptr, false);
+    const struct
+    {
+        std::vector<HandSpec> hands;
+        bool immediate;
+        std::map<int, int> codes;
+    } runs[] = {
+        {{spec("6001"), spec("6002")}, false, {{2, 2}}},
+        {{spec("6003")}, true, {{2, 1}}},
+        {{spec("6001"), spec("6002"), spec("6004")}, false, {{2, 1}, {4, 2}}},
+        {{spec("6003")}, true, {{4, 1}}},
+    };
+    for (const auto& run : runs)
+    {
+        EXPECT_EQ(import(run.hands, run.immediate), run.codes);
+        EXPECT_EQ(vars->registeredHandCount(), 0);
+    }
+    Vars::release(vars);
+}
+
 TEST_F(HandWriter, DuplicateAddsHoleCardsTheStoredCopyLacks)
 {
     import({spec("3001")}, false);
