@@ -100,9 +100,9 @@ int ReportLayout::makeRowVisiblePosition(long long rowTop, int bodyHeight) const
 
 void ReportModel::IdIndex::clear()
 {
-    m_entries.clear();
+    // The table keeps its memory for the next rows.
+    std::fill(m_entries.begin(), m_entries.end(), Entry{0, ReportTextStore::None});
     m_count = 0;
-    m_shift = 64;
 }
 
 size_t ReportModel::IdIndex::home(int id) const
@@ -122,12 +122,18 @@ void ReportModel::IdIndex::reserve(size_t n)
 
 void ReportModel::IdIndex::rehash(size_t size)
 {
-    std::vector<Entry> old;
-    old.swap(m_entries);
-    m_entries.assign(size, Entry{0, ReportTextStore::None});
     int bits = 0;
     while ((size_t(1) << bits) < size)
         ++bits;
+    if (m_count == 0) {
+        // Nothing to move: the table is reset where it is.
+        m_entries.assign(size, Entry{0, ReportTextStore::None});
+        m_shift = 64 - bits;
+        return;
+    }
+    std::vector<Entry> old;
+    old.swap(m_entries);
+    m_entries.assign(size, Entry{0, ReportTextStore::None});
     m_shift = 64 - bits;
     m_count = 0;
     for (const Entry& e : old)
@@ -213,8 +219,6 @@ void ReportModel::IdIndex::erase(int id)
 // Columns
 // ---------------------------------------------------------------------------
 
-ReportModel::ReportModel() {}
-
 bool ReportModel::addColumn(const col_info& column)
 {
     if (!m_rows.empty())
@@ -243,6 +247,13 @@ void ReportModel::dropColumns()
 {
     m_columns.clear();
     summaryTexts.clear();
+    if (m_rows.empty()) {
+        // A grid starting again gives back the memory kept for refills.
+        m_texts.release();
+        std::vector<Cell>().swap(m_cells);
+        std::vector<Row>().swap(m_rows);
+        releaseSortBuffers();
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -78,6 +79,9 @@ class ReportModel
 {
 public:
     ReportModel();
+    ~ReportModel();
+    ReportModel(ReportModel&&) noexcept;
+    ReportModel& operator=(ReportModel&&) noexcept;
 
     // ---- Columns ----------------------------------------------------------
     // Appends the column; false (nothing changed) while the grid has rows.
@@ -288,4 +292,7 @@ private:
     std::vector<int> m_activeRows;
     std::vector<int> m_sortColumns;
     std::vector<bool> m_sortDirections;
+    struct SortScratch;
+    std::unique_ptr<SortScratch> m_scratch;
+    void releaseSortBuffers();
 };

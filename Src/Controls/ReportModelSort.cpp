@@ -106,8 +106,10 @@ uint64_t prefixOf(const char* p, size_t n)
     return v;
 }
 
+} // namespace
+
 // One sort key of every row, by the row's place before the sort.
-struct SortKey
+struct ReportSortKey
 {
     bool ascending = true;
     bool numeric = true;
@@ -133,7 +135,46 @@ struct SortKey
     }
 };
 
-} // namespace
+// Buffers of the sort, kept between sorts: a large grid is sorted again and
+// again, and fresh memory costs more than the sort itself on some machines.
+struct SortEntry
+{
+    uint64_t key;
+    uint32_t index;
+};
+
+// The bits of a number as an unsigned number of the same order.
+uint64_t orderedBits(double value)
+{
+    if (value == 0)
+        value = 0; // one zero
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits >> 63 ? ~bits : bits | (uint64_t(1) << 63);
+}
+
+struct ReportModel::SortScratch
+{
+    std::vector<ReportSortKey> keys;
+    std::vector<SortEntry> entries;
+    std::vector<SortEntry> merged;
+    std::vector<double> slotValues;
+    std::vector<uint64_t> slotPrefix;
+    std::vector<const char*> slotText;
+    std::vector<uint32_t> slotLength;
+    std::vector<uint32_t> order;
+    std::vector<bool> placed;
+};
+
+ReportModel::ReportModel() = default;
+
+void ReportModel::releaseSortBuffers()
+{
+    m_scratch.reset();
+}
+ReportModel::~ReportModel() = default;
+ReportModel::ReportModel(ReportModel&&) noexcept = default;
+ReportModel& ReportModel::operator=(ReportModel&&) noexcept = default;
 
 bool ReportModel::isNumericSortText(std::string_view utf8)
 {
@@ -207,90 +248,144 @@ void ReportModel::sortRows()
         end = std::min(n, begin + chunk);
     };
 
-    std::vector<SortKey> keys(m_sortColumns.size());
+    if (!m_scratch)
+        m_scratch = std::make_unique<SortScratch>();
+    SortScratch& scratch = *m_scratch;
+    // Keys are read slot by slot, in the order the cells and their texts lie
+    // in memory, then gathered into display order: reading them in display
+    // order after an earlier sort jumps all over a large grid's memory.
+    const size_t slots = m_slotWidth ? m_cells.size() / m_slotWidth : 0;
+    const size_t slotChunk = (slots + parts - 1) / parts;
+    auto slotRange = [&](int p, size_t& begin, size_t& end) {
+        begin = std::min(slots, slotChunk * p);
+        end = std::min(slots, begin + slotChunk);
+    };
+    std::vector<ReportSortKey>& keys = scratch.keys;
+    keys.resize(m_sortColumns.size());
     for (size_t k = 0; k < keys.size(); ++k) {
-        SortKey& key = keys[k];
+        ReportSortKey& key = keys[k];
+        key.numeric = true;
         const int col = m_sortColumns[k];
         key.ascending = m_sortDirections[k];
+        key.values.resize(n);
         if (!validColumn(col) || static_cast<size_t>(col) >= m_slotWidth) {
-            key.values.assign(n, 0);
+            std::fill(key.values.begin(), key.values.end(), 0.0);
             continue;
         }
-        // Numbers when every row's text is one; the values are read on the way.
-        key.values.resize(n);
+        // Numbers when every row's text is one (unused slots hold empty
+        // texts, which are numbers); the values are read on the way.
+        scratch.slotValues.resize(slots);
         std::atomic<bool> allNumeric{true};
         runParts(parts, [&](int p) {
             size_t begin, end;
-            range(p, begin, end);
-            for (size_t r = begin; r < end && allNumeric.load(std::memory_order_relaxed); ++r) {
-                std::string_view v = sortView(cells(m_rows[r].slot)[col]);
+            slotRange(p, begin, end);
+            for (size_t slot = begin; slot < end && allNumeric.load(std::memory_order_relaxed); ++slot) {
+                std::string_view v = sortView(cells(static_cast<uint32_t>(slot))[col]);
                 if (!isNumericSortText(v)) {
                     allNumeric = false;
                     break;
                 }
-                key.values[r] = sortValue(v);
+                scratch.slotValues[slot] = sortValue(v);
             }
         });
-        if (allNumeric)
+        if (allNumeric) {
+            runParts(parts, [&](int p) {
+                size_t begin, end;
+                range(p, begin, end);
+                for (size_t r = begin; r < end; ++r)
+                    key.values[r] = scratch.slotValues[m_rows[r].slot];
+            });
             continue;
+        }
         key.numeric = false;
-        key.values.clear();
         key.prefix.resize(n);
         key.text.resize(n);
         key.length.resize(n);
         key.arenas.resize(parts);
+        scratch.slotPrefix.resize(slots);
+        scratch.slotText.resize(slots);
+        scratch.slotLength.resize(slots);
+        runParts(parts, [&](int p) {
+            size_t begin, end;
+            slotRange(p, begin, end);
+            std::string& arena = key.arenas[p];
+            arena.clear();
+            // The offsets wait in the prefix slots until the arena stops
+            // moving.
+            for (size_t slot = begin; slot < end; ++slot) {
+                scratch.slotPrefix[slot] = arena.size();
+                appendLower(arena, sortView(cells(static_cast<uint32_t>(slot))[col]));
+                scratch.slotLength[slot] = static_cast<uint32_t>(arena.size() - scratch.slotPrefix[slot]);
+            }
+            for (size_t slot = begin; slot < end; ++slot) {
+                scratch.slotText[slot] = arena.data() + scratch.slotPrefix[slot];
+                scratch.slotPrefix[slot] = prefixOf(scratch.slotText[slot], scratch.slotLength[slot]);
+            }
+        });
         runParts(parts, [&](int p) {
             size_t begin, end;
             range(p, begin, end);
-            std::string& arena = key.arenas[p];
-            std::vector<size_t> offsets(end - begin);
             for (size_t r = begin; r < end; ++r) {
-                offsets[r - begin] = arena.size();
-                appendLower(arena, sortView(cells(m_rows[r].slot)[col]));
-                key.length[r] = static_cast<uint32_t>(arena.size() - offsets[r - begin]);
-            }
-            for (size_t r = begin; r < end; ++r) {
-                key.text[r] = arena.data() + offsets[r - begin];
-                key.prefix[r] = prefixOf(key.text[r], key.length[r]);
+                uint32_t slot = m_rows[r].slot;
+                key.prefix[r] = scratch.slotPrefix[slot];
+                key.text[r] = scratch.slotText[slot];
+                key.length[r] = scratch.slotLength[slot];
             }
         });
     }
 
     // Equal keys keep the rows' order: the old place decides last.
     auto less = [&keys](uint32_t a, uint32_t b) {
-        for (const SortKey& key : keys) {
+        for (const ReportSortKey& key : keys) {
             int c = key.compare(a, b);
             if (c != 0)
                 return c < 0;
         }
         return a < b;
     };
-    std::vector<uint32_t> order(n);
-    for (size_t i = 0; i < n; ++i)
-        order[i] = static_cast<uint32_t>(i);
+    // The entries sorted carry the first key as a number whose order is the
+    // key's order (a number's bits, a text's first eight bytes), so most
+    // comparisons read nothing beyond the two entries.
+    std::vector<SortEntry>& entries = scratch.entries;
+    entries.resize(n);
+    const ReportSortKey& firstKey = keys.front();
     runParts(parts, [&](int p) {
         size_t begin, end;
         range(p, begin, end);
-        std::sort(order.begin() + begin, order.begin() + end, less);
+        for (size_t r = begin; r < end; ++r) {
+            uint64_t bits = firstKey.numeric ? orderedBits(firstKey.values[r]) : firstKey.prefix[r];
+            entries[r] = SortEntry{firstKey.ascending ? bits : ~bits, static_cast<uint32_t>(r)};
+        }
+    });
+    auto entryLess = [&less](const SortEntry& a, const SortEntry& b) {
+        if (a.key != b.key)
+            return a.key < b.key;
+        return less(a.index, b.index);
+    };
+    runParts(parts, [&](int p) {
+        size_t begin, end;
+        range(p, begin, end);
+        std::sort(entries.begin() + begin, entries.begin() + end, entryLess);
     });
     // Merge the sorted parts pairwise, the pairs of a round side by side.
-    std::vector<uint32_t> merged(n);
+    std::vector<SortEntry>& merged = scratch.merged;
+    merged.resize(n);
     for (size_t width = chunk; width < n; width *= 2) {
         size_t pairs = (n + 2 * width - 1) / (2 * width);
         runParts(static_cast<int>(pairs), [&](int p) {
             size_t begin = std::min(n, 2 * width * p);
             size_t middle = std::min(n, begin + width);
             size_t end = std::min(n, middle + width);
-            std::merge(order.begin() + begin, order.begin() + middle, order.begin() + middle, order.begin() + end,
-                       merged.begin() + begin, less);
+            std::merge(entries.begin() + begin, entries.begin() + middle, entries.begin() + middle,
+                       entries.begin() + end, merged.begin() + begin, entryLess);
         });
-        order.swap(merged);
+        entries.swap(merged);
     }
-
-    std::vector<Row> rows(n);
+    std::vector<uint32_t>& order = scratch.order;
+    order.resize(n);
     for (size_t i = 0; i < n; ++i)
-        rows[i] = m_rows[order[i]];
-    m_rows.swap(rows);
+        order[i] = entries[i].index;
+
     // Active marks name indexes: map them to the rows' new places.
     if (!m_activeRows.empty() || m_activeRow >= 0) {
         std::vector<int> place(n);
@@ -301,6 +396,25 @@ void ReportModel::sortRows()
                 r = place[r];
         if (validRow(m_activeRow))
             m_activeRow = place[m_activeRow];
+    }
+    // Row i takes the row that was at order[i]: moved in place, cycle by cycle.
+    std::vector<bool>& placed = m_scratch->placed;
+    placed.assign(n, false);
+    for (size_t start = 0; start < n; ++start) {
+        if (placed[start])
+            continue;
+        Row first = m_rows[start];
+        size_t at = start;
+        for (;;) {
+            placed[at] = true;
+            size_t from = order[at];
+            if (from == start) {
+                m_rows[at] = first;
+                break;
+            }
+            m_rows[at] = m_rows[from];
+            at = from;
+        }
     }
     m_slotIndexDirty = true;
     m_rankDirty = true;

@@ -16,19 +16,42 @@ ReportTextStore::ReportTextStore()
 
 void ReportTextStore::clear()
 {
+    // Blocks of the usual size are kept for the next texts (a list is
+    // usually filled again right after it was cleared); larger ones go.
+    std::vector<Block> kept;
+    for (Block& b : m_blocks)
+        if (b.size == BlockSize)
+            kept.push_back(std::move(b));
+    for (Block& b : m_spare)
+        kept.push_back(std::move(b));
     m_blocks.clear();
-    Block first;
-    first.bytes.reset(new char[BlockSize]);
-    first.size = BlockSize;
-    m_blocks.push_back(std::move(first));
+    m_spare.clear();
+    if (kept.empty()) {
+        Block first;
+        first.bytes.reset(new char[BlockSize]);
+        first.size = BlockSize;
+        kept.push_back(std::move(first));
+    }
+    m_blocks.push_back(std::move(kept.front()));
+    for (size_t i = kept.size(); i-- > 1;)
+        m_spare.push_back(std::move(kept[i]));
     m_used = 1;
     m_waste = 0;
+}
+
+void ReportTextStore::release()
+{
+    m_blocks.clear();
+    m_spare.clear();
+    clear();
 }
 
 size_t ReportTextStore::capacityBytes() const
 {
     size_t total = 0;
     for (const Block& b : m_blocks)
+        total += b.size;
+    for (const Block& b : m_spare)
         total += b.size;
     return total;
 }
@@ -43,10 +66,15 @@ char* ReportTextStore::reserve(size_t n, uint32_t& ref)
             }
             return nullptr;
         }
-        Block block;
-        block.size = n > BlockSize ? n : BlockSize;
-        block.bytes.reset(new char[block.size]);
-        m_blocks.push_back(std::move(block));
+        if (n <= BlockSize && !m_spare.empty()) {
+            m_blocks.push_back(std::move(m_spare.back()));
+            m_spare.pop_back();
+        } else {
+            Block block;
+            block.size = n > BlockSize ? n : BlockSize;
+            block.bytes.reset(new char[block.size]);
+            m_blocks.push_back(std::move(block));
+        }
         m_used = 0;
     }
     ref = static_cast<uint32_t>(((m_blocks.size() - 1) << BlockBits) | m_used);

@@ -33,7 +33,10 @@ public:
     // Bytes reserved by the blocks, bytes of dropped texts.
     size_t capacityBytes() const;
     size_t wasteBytes() const { return m_waste; }
+    // Drops every text; the memory is kept for the next ones.
     void clear();
+    // Drops every text and gives the memory back.
+    void release();
 
 private:
     static constexpr int BlockBits = 22; // 4 MiB blocks: 1,024 of them fill the references
@@ -49,6 +52,7 @@ private:
         size_t size = 0;
     };
     std::vector<Block> m_blocks;
+    std::vector<Block> m_spare; // emptied blocks waiting for reuse
     size_t m_used = 0; // in the last block
     size_t m_waste = 0;
     bool m_fullLogged = false;

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <time.h>
 #include <random>
 #include <thread>
 #include <vector>
@@ -38,6 +39,15 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// CPU time of the calling thread, or of the whole process, in milliseconds:
+// on a shared machine the wall time also counts other programs' turns.
+double cpuMs(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
 long residentBytes()
 {
     std::ifstream statm("/proc/self/statm");
@@ -49,6 +59,17 @@ long residentBytes()
 void report(const char* what, double value, const char* unit, const char* aim)
 {
     std::printf("%-44s %10.2f %-6s %s\n", what, value, unit, aim);
+}
+
+// A timed step: wall time, and the process's CPU time beside it.
+template <class F>
+void timed(const char* what, const char* aim, F action)
+{
+    double cpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    Clock::time_point start = Clock::now();
+    action();
+    double wall = msSince(start);
+    std::printf("%-44s %10.2f ms     %-16s cpu %.2f ms\n", what, wall, aim, cpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpu);
 }
 
 // Median of several runs of a short action, in milliseconds.
@@ -90,7 +111,8 @@ void key(ReportCtrl* grid, int code, bool shift)
 
 int main(int argc, char** argv)
 {
-    if (!getenv("DISPLAY")) {
+    const char* display = getenv("DISPLAY");
+    if (!display || !*display) {
         std::printf("bench_grid: no X display (DISPLAY is not set); run it under Xvfb, e.g.\n"
                     "  Xvfb :93 -screen 0 1600x1000x24 & DISPLAY=:93 bench_grid\n");
         return 0;
@@ -106,6 +128,19 @@ int main(int argc, char** argv)
     }
     GuiTaskQueue queue;
     GuiTaskQueue::setMain(&queue);
+
+    // What fresh memory costs on this machine: the fill and the first sorts
+    // touch a few hundred megabytes for the first time.
+    {
+        const size_t bytes = size_t(64) << 20;
+        Clock::time_point start = Clock::now();
+        char* block = static_cast<char*>(std::malloc(bytes));
+        for (size_t i = 0; i < bytes; i += 4096)
+            block[i] = 1;
+        double ms = msSince(start);
+        std::free(block);
+        std::printf("%-44s %10.2f us     (per 4 KiB page touched first)\n", "this machine: fresh memory", ms * 1000 / (bytes / 4096));
+    }
 
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "bench_grid", wxPoint(0, 0), wxDefaultSize);
     frame->SetClientSize(1000, 700);
@@ -147,9 +182,10 @@ int main(int argc, char** argv)
 
     // ---- Fill from a worker ---------------------------------------------------
     long before = residentBytes();
-    double fillMs = 0;
-    std::thread worker([&] {
+    double fillMs = 0, fillCpu = 0;
+    auto fillGrid = [&] {
         Clock::time_point start = Clock::now();
+        double cpu = cpuMs(CLOCK_THREAD_CPUTIME_ID);
         grid->setPopulating(true);
         grid->setRowCount(rows);
         for (int i = 0; i < rows; ++i) {
@@ -167,7 +203,9 @@ int main(int argc, char** argv)
         }
         grid->setPopulating(false);
         fillMs = msSince(start);
-    });
+        fillCpu = cpuMs(CLOCK_THREAD_CPUTIME_ID) - cpu;
+    };
+    std::thread worker(fillGrid);
     worker.join();
     queue.runTick(nullptr);
     long after = residentBytes();
@@ -178,21 +216,49 @@ int main(int argc, char** argv)
     }
     const double cells = double(rows) * columns;
     std::printf("bench_grid: %d rows x %d columns\n", rows, columns);
-    report("fill from a worker", fillMs, "ms", "(aim < 1500 ms)");
+    std::printf("%-44s %10.2f ms     %-16s cpu %.2f ms\n", "fill from a worker", fillMs, "(aim < 1500 ms)", fillCpu);
     report("grid memory per cell", modelBytes / cells, "bytes", "(aim < 64)");
     report("resident growth per cell", (after - before) / cells, "bytes", "(process, for comparison)");
 
+    // A reload: the grid is cleared and filled again.
+    {
+        double first = fillMs, firstCpu = fillCpu;
+        grid->clear();
+        std::thread again(fillGrid);
+        again.join();
+        queue.runTick(nullptr);
+        std::printf("%-44s %10.2f ms     %-16s cpu %.2f ms\n", "refill after clear (memory kept)", fillMs,
+                    "(aim < 1500 ms)", fillCpu);
+        fillMs = first;
+        fillCpu = firstCpu;
+    }
+
+    // Only paints, many of them, for a profiler.
+    if (getenv("BENCH_GRID_PAINTS")) {
+        std::lock_guard<std::recursive_mutex> lock(grid->lock());
+        for (int i = 0; i < atoi(getenv("BENCH_GRID_PAINTS")); ++i)
+            paintBody(grid);
+        return 0;
+    }
+
+    // Only sorts, for a profiler.
+    if (getenv("BENCH_GRID_SORTS")) {
+        for (int i = 0; i < atoi(getenv("BENCH_GRID_SORTS")); ++i) {
+            timed("sort numeric", "", [&] { grid->sort(2, i % 2 == 0, false); });
+            timed("sort text", "", [&] { grid->sort(0, i % 2 == 0, false); });
+        }
+        return 0;
+    }
+
     // ---- Sorts ------------------------------------------------------------------
-    Clock::time_point start = Clock::now();
-    grid->sort(2, true, false);
-    report("sort numeric (Hands)", msSince(start), "ms", "(aim < 250 ms)");
-    start = Clock::now();
-    grid->sort(0, true, false);
-    report("sort text (Player, accented)", msSince(start), "ms", "(aim < 700 ms)");
-    start = Clock::now();
-    grid->sort(1, true, false);
-    grid->sort(5, false, true);
-    report("sort two keys (Site, then Won), 2 sorts", msSince(start), "ms", "");
+    timed("sort numeric (Hands)", "(aim < 250 ms)", [&] { grid->sort(2, true, false); });
+    timed("sort text (Player, accented)", "(aim < 700 ms)", [&] { grid->sort(0, true, false); });
+    timed("sort two keys (Site, then Won)", "", [&] {
+        grid->sort(1, true, false);
+        grid->sort(5, false, true);
+    });
+    timed("sort numeric again", "(aim < 250 ms)", [&] { grid->sort(2, false, false); });
+    timed("sort text again", "(aim < 700 ms)", [&] { grid->sort(0, false, false); });
 
     // ---- Paints -----------------------------------------------------------------
     auto paints = [&](const char* label) {
@@ -209,14 +275,15 @@ int main(int argc, char** argv)
         report(what, paintBody(grid), "ms", "(aim < 10 ms)");
     };
     paints("");
-    start = Clock::now();
-    for (int id = 1; id < rows; id += 2)
-        grid->showRowID(id, false);
-    report("hide every other row (showRowID each)", msSince(start), "ms", "");
+    timed("hide every other row (showRowID each)", "", [&] {
+        for (int id = 1; id < rows; id += 2)
+            grid->showRowID(id, false);
+    });
     paints(", half hidden");
 
     // ---- Keys and bringing rows into view ----------------------------------------
     grid->scroll(0, -rows);
+    Clock::time_point start;
     {
         std::lock_guard<std::recursive_mutex> lock(grid->lock());
         int last = grid->getRowCount() - 1;
@@ -230,9 +297,7 @@ int main(int argc, char** argv)
     report("End key", msSince(start), "ms", "(aim < 1 ms)");
     grid->allowMultiHighlight(true);
     grid->setActiveRow(0, true, false, false);
-    start = Clock::now();
-    key(grid, WXK_END, true);
-    report("Shift+End (every shown row active)", msSince(start), "ms", "");
+    timed("Shift+End (every shown row active)", "", [&] { key(grid, WXK_END, true); });
     grid->allowMultiHighlight(false);
     for (int id = 1; id < rows; id += 2)
         grid->showRowID(id, true);
@@ -240,20 +305,22 @@ int main(int argc, char** argv)
     // ---- Export and copy -----------------------------------------------------------
     wxString path = wxFileName::CreateTempFileName("bench_grid");
     start = Clock::now();
+    double exportCpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     wxString error;
     bool ok = grid->exportReport(path, &error);
     double exportMs = msSince(start);
+    exportCpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - exportCpu;
     double megabytes = wxFileName::GetSize(path).ToDouble() / 1e6;
     wxRemoveFile(path);
     if (!ok)
         std::printf("export failed: %s\n", static_cast<const char*>(error.utf8_str()));
     report("export", megabytes / (exportMs / 1000.0), "MB/s", "(aim > 50 MB/s)");
-    std::printf("%-44s %10.1f MB in %.0f ms\n", "", megabytes, exportMs);
+    std::printf("%-44s %10.1f MB in %.0f ms (cpu %.0f ms: %.1f MB/s)\n", "", megabytes, exportMs, exportCpu,
+                megabytes / (exportCpu / 1000.0));
 
     ReportCtrl* second = new ReportCtrl(frame, "copy", 101);
-    start = Clock::now();
-    second->copy(grid);
-    report("copy into another grid", msSince(start), "ms", "");
+    timed("copy into another grid", "", [&] { second->copy(grid); });
+    second->Destroy();
 
     GuiTaskQueue::setMain(nullptr);
     frame->Destroy();

@@ -839,7 +839,7 @@ void ReportCtrl::applyPendingScroll()
     ReportLayout& l = m_model.layout;
     l.scroll(0, 0, l.hPos, l.vPos);
     applyOffsets();
-    setScrollbars(false);
+    updateScrollbars();
     m_body->Refresh(false);
     m_summary->Refresh(false);
 }

@@ -213,7 +213,8 @@ private:
     void measureRow();
     void refreshFont();
     void applyOffsets();
-    void setScrollbars(bool ranges);
+    void requestScrollbars();
+    void updateScrollbars();
 
     std::recursive_mutex m_lock;
     ReportModel m_model;
@@ -243,6 +244,8 @@ private:
     ReportCtrlRecalculator* m_recalculator = nullptr;
     bool m_recalcQueued = false;
     std::atomic<bool> m_repaintPosted{false};
+    bool m_scrollbarsPosted = false;
+    int m_bars[2][3] = {{-1, -1, -1}, {-1, -1, -1}}; // as last set: position, thumb, range
 
     // The populating flag and empty text have a small lock of their own, so
     // that a paint never waits for a fill or a sort.

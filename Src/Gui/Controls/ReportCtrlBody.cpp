@@ -37,6 +37,16 @@ void fillRect(wxDC& dc, const wxRect& rect, const wxColour& colour)
     dc.DrawRectangle(rect);
 }
 
+// Width of a text in the device context's font, from the font cache's
+// per-character extents (no text layout is made for it).
+int textWidth(wxDC& dc, const wxString& text)
+{
+    wxFont font = dc.GetFont();
+    int width = 0;
+    FontManager::inst()->getTextExtent(font, text, &width, nullptr);
+    return width;
+}
+
 // The x at which an item of the given width stands in a cell.
 int cellX(int align, int x, int width, int itemWidth)
 {
@@ -87,9 +97,7 @@ void drawMarkupText(wxDC& dc, const wxString& text, const wxRect& cell, int alig
             }
             break;
         case DisplayMarkup::TagKind::Symbol: {
-            wxCoord gw = 0, gh = 0;
-            dc.GetTextExtent("W", &gw, &gh);
-            int at = cellX(align, x, cell.width, gw);
+            int at = cellX(align, x, cell.width, textWidth(dc, "W"));
             if (at != INT_MIN)
                 x = at;
             if (tag.body.EndsWith("infinite"))
@@ -105,9 +113,8 @@ void drawMarkupText(wxDC& dc, const wxString& text, const wxRect& cell, int alig
     wxString rest = DisplayMarkup::removeFmt(pos ? text.Mid(pos) : text);
     if (rest.empty())
         return;
-    wxCoord tw = 0, th = 0;
-    dc.GetTextExtent(rest, &tw, &th);
-    int at = cellX(align, x, cell.width, tw);
+    // Left-aligned text needs no width.
+    int at = cellX(align, x, cell.width, align == ALIGN_LEFT ? 0 : textWidth(dc, rest));
     if (at != INT_MIN)
         dc.DrawText(rest, at, y + 2);
 }
@@ -193,11 +200,13 @@ bool ReportCtrlScrollWindow::draw(wxDC& dc, const wxSize& size)
     const int rowHeight = model.layout.rowHeight;
     if (rowHeight > 0 && model.shownCount() > 0) {
         // Only the rows in view are visited: the first is found by rank.
+        std::vector<std::pair<int, int>> rows; // index, y
         long long first = std::max<long long>(0, -static_cast<long long>(offsetY) / rowHeight);
         long long y = offsetY + first * rowHeight;
-        for (int index = model.shownRowAt(static_cast<int>(std::min<long long>(first, INT_MAX))); index >= 0 && y < size.y;
-             index = model.nextShown(index, 1), y += rowHeight)
-            drawRow(dc, index, static_cast<int>(y), size.x);
+        for (int index = model.shownRowAt(static_cast<int>(std::min<long long>(first, INT_MAX)));
+             index >= 0 && y < size.y; index = model.nextShown(index, 1), y += rowHeight)
+            rows.emplace_back(index, static_cast<int>(y));
+        drawRows(dc, rows, size.x);
     }
     if (model.getRowCount() == 0)
         drawEmptyText(dc, size, emptyText);
@@ -205,57 +214,86 @@ bool ReportCtrlScrollWindow::draw(wxDC& dc, const wxSize& size)
     return true;
 }
 
-void ReportCtrlScrollWindow::drawRow(wxDC& dc, int index, int y, int width)
+// The cells of the rows in view. Each cell gets, in this order, its active or
+// row colour, its grid lines, its cell colour and its text. Backgrounds and
+// lines stay inside their own cells, so they are drawn for all rows first and
+// the lines as one stroke per row and per column.
+void ReportCtrlScrollWindow::drawRows(wxDC& dc, const std::vector<std::pair<int, int>>& rows, int width)
 {
     ReportModel& model = m_grid->model();
     const int rowHeight = model.layout.rowHeight;
-    const bool active = model.isRowActive(index);
     const bool cellSelect = m_grid->cellSelectOption();
     const int activeCol = m_grid->getActiveCol();
-    const int rowId = model.getRowID(index);
     const wxColour face = sys(wxSYS_COLOUR_BTNFACE);
     const wxColour text = sys(wxSYS_COLOUR_WINDOWTEXT);
-    uint32_t rowColour = 0;
-    const bool hasRowColour = model.getRowColour(index, rowColour);
-    const bool bookmarked = model.isBookmarked(index);
-    wxFont font = dc.GetFont();
-    wxFont markFont;
-    if (bookmarked) {
-        bool bold = font.GetWeight() == wxFONTWEIGHT_BOLD;
-        markFont = FontManager::inst()->getFont(font.GetPointSize() + (bold ? 1 : -1), font.GetFamily(),
-                                                font.GetStyle(), bold ? wxFONTWEIGHT_NORMAL : wxFONTWEIGHT_BOLD,
-                                                font.GetUnderlined(), font.GetFaceName());
-    }
+    // The visible columns: index, x.
+    std::vector<std::pair<int, int>> columns;
     int x = offsetX;
     for (int col = 0; col < model.getColumnCount(); ++col) {
-        const col_info& c = model.column(col);
-        const int w = c.width;
-        const wxRect cell(x, y, w, rowHeight);
+        const int w = model.column(col).width;
+        if (w > 0 && x + w > 0 && x < width)
+            columns.emplace_back(col, x);
         x += w;
-        if (w <= 0 || cell.GetRight() < 0 || cell.x >= width)
-            continue;
-        if (active) {
-            if (!cellSelect || col == activeCol)
+    }
+    if (columns.empty() || rows.empty())
+        return;
+
+    for (auto [index, y] : rows) {
+        uint32_t rowColour = 0;
+        const bool active = model.isRowActive(index);
+        const bool hasRowColour = !active && model.getRowColour(index, rowColour);
+        for (auto [col, cx] : columns) {
+            const wxRect cell(cx, y, model.column(col).width, rowHeight);
+            if (active && (!cellSelect || col == activeCol))
                 fillRect(dc, cell, face);
-        } else if (hasRowColour) {
-            fillRect(dc, cell, unpack(rowColour));
+            else if (hasRowColour)
+                fillRect(dc, cell, unpack(rowColour));
         }
-        if (bookmarked && markFont.IsOk())
-            dc.SetFont(markFont);
-        if (m_grid->gridLinesOption()) {
-            dc.SetPen(wxPen(face, 1));
-            dc.DrawLine(cell.x, y + rowHeight - 1, cell.x + w, y + rowHeight - 1);
-            dc.DrawLine(cell.x + w - 1, y, cell.x + w - 1, y + rowHeight);
+    }
+    if (m_grid->gridLinesOption()) {
+        const int left = columns.front().second;
+        const int right = columns.back().second + model.column(columns.back().first).width;
+        const int top = rows.front().second;
+        const int bottom = rows.back().second + rowHeight;
+        dc.SetPen(wxPen(face, 1));
+        for (auto [index, y] : rows)
+            dc.DrawLine(left, y + rowHeight - 1, right, y + rowHeight - 1);
+        for (auto [col, cx] : columns) {
+            const int edge = cx + model.column(col).width - 1;
+            dc.DrawLine(edge, top, edge, bottom);
         }
-        dc.SetClippingRegion(cell);
-        dc.SetTextForeground(text);
-        uint32_t cellColour = 0;
-        if (model.getCellColour(col, rowId, cellColour))
-            fillRect(dc, cell, unpack(cellColour));
-        wxString display = model.getDataIndex(index, col);
-        if (!display.empty())
-            drawMarkupText(dc, display, cell, c.cellAlign, true);
-        dc.DestroyClippingRegion();
+    }
+
+    wxFont font = dc.GetFont();
+    wxFont markFont;
+    for (auto [index, y] : rows) {
+        const int rowId = model.getRowID(index);
+        const bool bookmarked = model.isBookmarked(index);
+        if (bookmarked) {
+            // Bookmarked rows switch the weight: normal becomes bold and a
+            // point smaller, bold becomes normal and a point larger.
+            if (!markFont.IsOk()) {
+                bool bold = font.GetWeight() == wxFONTWEIGHT_BOLD;
+                markFont = FontManager::inst()->getFont(font.GetPointSize() + (bold ? 1 : -1), font.GetFamily(),
+                                                        font.GetStyle(), bold ? wxFONTWEIGHT_NORMAL : wxFONTWEIGHT_BOLD,
+                                                        font.GetUnderlined(), font.GetFaceName());
+            }
+            if (markFont.IsOk())
+                dc.SetFont(markFont);
+        }
+        for (auto [col, cx] : columns) {
+            const col_info& c = model.column(col);
+            const wxRect cell(cx, y, c.width, rowHeight);
+            dc.SetClippingRegion(cell);
+            dc.SetTextForeground(text);
+            uint32_t cellColour = 0;
+            if (model.getCellColour(col, rowId, cellColour))
+                fillRect(dc, cell, unpack(cellColour));
+            wxString display = model.getDataIndex(index, col);
+            if (!display.empty())
+                drawMarkupText(dc, display, cell, c.cellAlign, true);
+            dc.DestroyClippingRegion();
+        }
         if (bookmarked)
             dc.SetFont(font);
     }

@@ -6,13 +6,11 @@
 #include <wx/sizer.h>
 
 #include <climits>
+#include <cstring>
 
 namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
-
-// X11 cannot make a window wider or higher than this.
-const int MaxWindowSize = 32767;
 
 } // namespace
 
@@ -42,35 +40,40 @@ void ReportCtrl::recalcSize()
 void ReportCtrl::recalcSizeGui()
 {
     ReportLayout& l = m_model.layout;
+    bool relayout = false;
     if (m_summaryPending) {
         m_sizer->Show(m_summary, m_summaryShown);
-        Layout();
         m_summaryPending = false;
+        relayout = true;
     }
     wxSize min = GetMinSize();
-    SetMinSize(wxSize(std::max(min.x, -1), std::max(min.y, l.headerHeight)));
+    wxSize wanted(std::max(min.x, -1), std::max(min.y, l.headerHeight));
+    if (wanted != min)
+        SetMinSize(wanted);
+    // The header and the summary take the grid's width from the sizer and
+    // draw the columns at their offsets, so no child is ever wider than the
+    // grid (X11 windows end at 32767 pixels). No minimum width either: a grid
+    // with wide columns scrolls instead of forcing its window wider.
+    if (m_header->GetMinSize().y != l.headerHeight) {
+        m_header->SetMinSize(wxSize(-1, l.headerHeight));
+        relayout = true;
+    }
+    if (m_summary->GetMinSize().y != l.rowHeight) {
+        m_summary->SetMinSize(wxSize(-1, l.rowHeight));
+        relayout = true;
+    }
+    if (relayout)
+        Layout();
 
-    wxSize client = GetClientSize();
     l.totalHeight = static_cast<int>(std::min<long long>(
         static_cast<long long>(m_model.shownCount()) * l.rowHeight, INT_MAX));
-    int wide = std::min(std::max(client.x, l.totalWidth), MaxWindowSize);
-    // No minimum width: a grid with wide columns scrolls instead of forcing
-    // its window wider.
-    m_header->SetMinSize(wxSize(-1, l.headerHeight));
-    m_header->SetSize(wide, l.headerHeight);
-    m_summary->SetMinSize(wxSize(-1, l.rowHeight));
-    m_summary->SetSize(wide, l.rowHeight);
-    Layout();
-
     wxSize body = m_body->GetClientSize();
     l.computeScrolling(body.x, body.y);
-    setScrollbars(true);
 
-    l.hOffset = l.vOffset = 0;
-    applyOffsets();
     // The stored positions are kept within the new maxima.
-    scroll(0, 0, std::clamp(l.hPos, 0, l.hMax), std::clamp(l.vPos, 0, l.vMax));
-    setScrollbars(false);
+    l.scroll(0, 0, std::clamp(l.hPos, 0, l.hMax), std::clamp(l.vPos, 0, l.vMax));
+    applyOffsets();
+    requestScrollbars();
     repaint();
 
     if (m_pendingRow != -1000) {
@@ -81,26 +84,45 @@ void ReportCtrl::recalcSizeGui()
     m_recalcQueued = false;
 }
 
-void ReportCtrl::setScrollbars(bool ranges)
+// The scroll bars follow the layout numbers. A burst of changes on the GUI
+// thread (hiding many rows one by one) sets them once, at the next turn of
+// the event loop.
+void ReportCtrl::requestScrollbars()
 {
+    if (m_scrollbarsPosted)
+        return;
+    m_scrollbarsPosted = true;
+    CallAfter([this] {
+        Lock lock(m_lock);
+        m_scrollbarsPosted = false;
+        updateScrollbars();
+    });
+}
+
+void ReportCtrl::updateScrollbars()
+{
+    if (m_scrollbarsPosted)
+        return; // the posted update follows
     const ReportLayout& l = m_model.layout;
     wxSize body = m_body->GetClientSize();
-    if (ranges) {
-        if (l.hUnit == 0)
-            SetScrollbar(wxHORIZONTAL, 0, 0, 0);
-        else
-            SetScrollbar(wxHORIZONTAL, 0, body.x, l.totalWidth);
-        // A body lower than one row shows no bar (there is no room for one).
-        if (l.vUnit == 0 || l.vPage == 0)
-            SetScrollbar(wxVERTICAL, 0, 0, 0);
-        else
-            SetScrollbar(wxVERTICAL, 0, body.y, l.totalHeight);
-        return;
+    // Position, thumb and range per bar; a bar without overflow is emptied,
+    // and a body lower than one row shows none (there is no room for it).
+    int bars[2][3] = {{0, 0, 0}, {0, 0, 0}};
+    if (l.hUnit != 0) {
+        bars[0][0] = l.hPos;
+        bars[0][1] = body.x;
+        bars[0][2] = l.totalWidth;
     }
-    if (l.hUnit != 0)
-        SetScrollPos(wxHORIZONTAL, l.hPos);
-    if (l.vUnit != 0 && l.vPage != 0)
-        SetScrollPos(wxVERTICAL, l.vPos);
+    if (l.vUnit != 0 && l.vPage != 0) {
+        bars[1][0] = l.vPos;
+        bars[1][1] = body.y;
+        bars[1][2] = l.totalHeight;
+    }
+    for (int i = 0; i < 2; ++i)
+        if (std::memcmp(bars[i], m_bars[i], sizeof bars[i]) != 0) {
+            std::memcpy(m_bars[i], bars[i], sizeof bars[i]);
+            SetScrollbar(i == 0 ? wxHORIZONTAL : wxVERTICAL, bars[i][0], bars[i][1], bars[i][2]);
+        }
 }
 
 void ReportCtrl::applyOffsets()
@@ -132,7 +154,7 @@ void ReportCtrl::scroll(int dx, int dy, int setX, int setY)
     m_model.layout.scroll(dx, dy, setX, setY);
     applyOffsets();
     if (gui) {
-        setScrollbars(false);
+        updateScrollbars();
         repaint();
         Thaw();
     } else {

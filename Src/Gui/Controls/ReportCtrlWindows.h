@@ -8,6 +8,8 @@
 #include <wx/timer.h>
 
 #include <atomic>
+#include <utility>
+#include <vector>
 
 class ReportCtrl;
 class wxDC;
@@ -65,7 +67,7 @@ public:
     void OnMouseWheel(wxMouseEvent& event);
 
 private:
-    void drawRow(wxDC& dc, int index, int y, int width);
+    void drawRows(wxDC& dc, const std::vector<std::pair<int, int>>& rows, int width);
     void drawEmptyText(wxDC& dc, const wxSize& size, const wxString& text);
 
     wxString m_toolTip;

@@ -259,6 +259,7 @@ TEST(ReportCtrlInput, WheelScrollBarsAndHiddenRowsMoveTheView)
 {
     GridFrame f(420, 200);
     fill(f.grid, 2, 50);
+    pump(); // the scroll bars are set at the next turn of the event loop
     const ReportLayout& l = f.grid->model().layout;
     const int h = l.rowHeight;
     ReportCtrlScrollWindow* body = f.grid->getBodyWindow();
@@ -286,11 +287,13 @@ TEST(ReportCtrlInput, WheelScrollBarsAndHiddenRowsMoveTheView)
     EXPECT_EQ(f.grid->GetScrollRange(wxVERTICAL), 50 * h);
     f.grid->showRowID(110, false);
     f.grid->showRowID(111, false);
+    pump();
     EXPECT_EQ(f.grid->GetScrollRange(wxVERTICAL), 48 * h);
     EXPECT_LE(l.vPos, l.vMax) << "the stored position is kept within the new maximum";
 
     // A horizontal page moves by the body's width.
     f.grid->setColumnWidth(1, 2000);
+    pump();
     int width = body->GetClientSize().x;
     scrollEvent(f.grid, wxEVT_SCROLLWIN_PAGEDOWN, wxHORIZONTAL);
     EXPECT_EQ(-body->offsetX, width / 20 * 20);

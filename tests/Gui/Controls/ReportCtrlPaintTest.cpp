@@ -129,6 +129,45 @@ TEST(ReportCtrlPaint, CellMarkupIsDrawnOnlyWhereItIsRecognised)
     EXPECT_EQ(countOther(image, cellRect(f.grid, 1, 1), background), 0);
 }
 
+TEST(ReportCtrlPaint, AlignedTextsStandAtTheirMargins)
+{
+    GridFrame f(420, 200);
+    f.grid->addColumn("Right", "", 120, SORT_TYPE_NUMBER, ALIGN_RIGHT, ALIGN_RIGHT);
+    f.grid->addColumn("Centre", "", 120, SORT_TYPE_NUMBER, ALIGN_CENTER, ALIGN_CENTER);
+    f.grid->addColumn("Left", "", 120, SORT_TYPE_TEXT, ALIGN_LEFT, ALIGN_LEFT);
+    f.grid->drawGridLines(false);
+    const char* texts[] = {"1,234,567.89", "-0.25", "Zoë Ødegaard"};
+    for (int r = 0; r < 3; ++r) {
+        f.grid->addRow(r);
+        for (int c = 0; c < 3; ++c)
+            f.grid->setData(r, c, wxString::FromUTF8(texts[r]));
+    }
+    wxImage image = picture(f.grid->getBodyWindow());
+    const wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    for (int r = 0; r < 3; ++r) {
+        // The first and last columns of the cell that hold ink.
+        auto inked = [&](int col, int& first, int& last) {
+            wxRect cell = cellRect(f.grid, r, col);
+            first = last = -1;
+            for (int x = cell.x; x < cell.GetRight(); ++x)
+                if (countOther(image, wxRect(x, cell.y, 1, cell.height), background) > 0) {
+                    if (first < 0)
+                        first = x - cell.x;
+                    last = x - cell.x;
+                }
+        };
+        int first, last;
+        inked(0, first, last);
+        EXPECT_GE(last, 120 - 2 - 3) << texts[r] << ": right-aligned text ends near the right margin";
+        EXPECT_LE(last, 120 - 2) << texts[r] << ": and not beyond it";
+        int width = last - first;
+        inked(1, first, last);
+        EXPECT_NEAR(first + width / 2, 59, 3) << texts[r] << ": centred";
+        inked(2, first, last);
+        EXPECT_NEAR(first, 2, 1) << texts[r] << ": left margin";
+    }
+}
+
 TEST(ReportCtrlPaint, ActiveRowsRowAndCellColoursFillTheirCells)
 {
     GridFrame f(420, 200);

@@ -48,6 +48,7 @@ TEST(ReportCtrlWorker, ABurstQueuesOneRecalculatorThatAppliesLayoutActivationAnd
     EXPECT_FALSE(f.grid->getSummaryWindow()->IsShown());
 
     q.tick();
+    pump();
     const int h = f.grid->model().layout.rowHeight;
     EXPECT_EQ(f.grid->getActiveRow(), 50000);
     EXPECT_TRUE(f.grid->getBodyWindow()->isRowVisible(50000, nullptr)) << "scrolled into view";
@@ -61,6 +62,7 @@ TEST(ReportCtrlWorker, ABurstQueuesOneRecalculatorThatAppliesLayoutActivationAnd
     second.join();
     EXPECT_EQ(q.queue.getSize(), 1);
     q.tick();
+    pump();
     EXPECT_EQ(f.grid->GetScrollRange(wxVERTICAL), 99999 * h);
 }
 
@@ -98,6 +100,7 @@ TEST(ReportCtrlWorker, AScrollFromAWorkerIsAppliedByTheNextHeaderPaint)
 {
     GridFrame f(420, 200);
     fill(f.grid, 1, 100);
+    pump();
     const int h = f.grid->model().layout.rowHeight;
     std::thread worker([&] { f.grid->scroll(0, 5); });
     worker.join();
@@ -165,6 +168,7 @@ TEST(ReportCtrlWorker, AFillOnAWorkerWhileTheGuiThreadTicksAndPaints)
                 expectedId = id;
         EXPECT_TRUE(pumpUntil([&] { return g->getActiveRowID() == expectedId; })) << "the row of Zoë 00007";
         EXPECT_TRUE(g->getBodyWindow()->isRowVisible(g->getActiveRow(), nullptr));
+        pump();
         EXPECT_EQ(g->GetScrollRange(wxVERTICAL), rows * g->model().layout.rowHeight);
         screenshot(g, "report-grid-filled");
     }
