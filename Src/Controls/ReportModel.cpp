@@ -442,23 +442,13 @@ int ReportModel::walkFind(int id, bool last) const
     return -1;
 }
 
-int ReportModel::findRow(int id) const
+int ReportModel::find(int id, bool last) const
 {
     uint32_t v = m_ids.find(id);
     if (v == ReportTextStore::None)
         return -1;
     if (v == IdIndex::Duplicate)
-        return walkFind(id, false);
-    return slotIndex(v);
-}
-
-int ReportModel::findLastRow(int id) const
-{
-    uint32_t v = m_ids.find(id);
-    if (v == ReportTextStore::None)
-        return -1;
-    if (v == IdIndex::Duplicate)
-        return walkFind(id, true);
+        return walkFind(id, last);
     return slotIndex(v);
 }
 
@@ -469,7 +459,7 @@ int ReportModel::findLastRow(int id) const
 void ReportModel::setDataIndex(int index, int col, const wxString& display, const wxString& sort,
                                const wxString& toolTip)
 {
-    if (!validRow(index) || !validColumn(col) || static_cast<size_t>(col) >= m_slotWidth)
+    if (!cellAt(index, col))
         return;
     Cell& c = cells(m_rows[index].slot)[col];
     m_texts.release(c.display);
@@ -503,26 +493,30 @@ std::string_view ReportModel::sortView(const Cell& cell) const
     return m_texts.view(cell.sort == SameAsDisplay ? cell.display : cell.sort);
 }
 
-wxString ReportModel::getDataIndex(int index, int col) const
+const ReportModel::Cell* ReportModel::cellAt(int index, int col) const
 {
     if (!validRow(index) || !validColumn(col) || static_cast<size_t>(col) >= m_slotWidth)
-        return wxString();
-    return m_texts.get(cells(m_rows[index].slot)[col].display);
+        return nullptr;
+    return &cells(m_rows[index].slot)[col];
+}
+
+wxString ReportModel::getDataIndex(int index, int col) const
+{
+    const Cell* c = cellAt(index, col);
+    return c ? m_texts.get(c->display) : wxString();
 }
 
 wxString ReportModel::getSortDataIndex(int index, int col) const
 {
-    if (!validRow(index) || !validColumn(col) || static_cast<size_t>(col) >= m_slotWidth)
-        return wxString();
-    std::string_view v = sortView(cells(m_rows[index].slot)[col]);
+    const Cell* c = cellAt(index, col);
+    std::string_view v = c ? sortView(*c) : std::string_view();
     return v.empty() ? wxString() : wxString::FromUTF8Unchecked(v.data(), v.size());
 }
 
 wxString ReportModel::getToolTipIndex(int index, int col) const
 {
-    if (!validRow(index) || !validColumn(col) || static_cast<size_t>(col) >= m_slotWidth)
-        return wxString();
-    return m_texts.get(cells(m_rows[index].slot)[col].tip);
+    const Cell* c = cellAt(index, col);
+    return c ? m_texts.get(c->tip) : wxString();
 }
 
 // ---------------------------------------------------------------------------

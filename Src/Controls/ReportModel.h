@@ -110,8 +110,8 @@ public:
     bool validRow(int index) const { return index >= 0 && index < getRowCount(); }
     int getRowID(int index) const { return validRow(index) ? m_rows[index].id : -1; }
     // Index of the first (last) row in display order with the id, -1 none.
-    int findRow(int id) const;
-    int findLastRow(int id) const;
+    int findRow(int id) const { return find(id, false); }
+    int findLastRow(int id) const { return find(id, true); }
 
     // ---- Cells ------------------------------------------------------------
     // An empty sort text means the display text.
@@ -268,6 +268,9 @@ private:
     void rebuildRank() const;
     void compactTexts();
     int walkFind(int id, bool last) const;
+    int find(int id, bool last) const;
+    // The cell, or null for a row or column out of range.
+    const Cell* cellAt(int index, int col) const;
 
     std::vector<col_info> m_columns;
     std::vector<Row> m_rows; // display order

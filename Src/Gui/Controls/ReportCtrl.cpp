@@ -53,10 +53,7 @@ ReportCtrl::ReportCtrl(wxWindow* parent, wxString name, int id)
     Bind(wxEVT_MOUSEWHEEL, &ReportCtrl::onMouseWheel, this);
     Bind(wxEVT_SET_FOCUS, &ReportCtrl::onFocus, this);
     Bind(wxEVT_CHAR, &ReportCtrl::onKeyDown, this);
-    for (const auto& type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
-                             wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
-                             wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
-        Bind(type, &ReportCtrl::OnScroll, this);
+    bindScrollWinEvents(this, &ReportCtrl::OnScroll);
 
     refreshFont();
     recalcSize();

@@ -128,10 +128,7 @@ ReportCtrlScrollWindow::ReportCtrlScrollWindow(ReportCtrl* grid) : ReportCtrlPai
     Bind(wxEVT_LEFT_DCLICK, &ReportCtrlScrollWindow::OnMouseDoubleClick, this);
     Bind(wxEVT_RIGHT_DOWN, &ReportCtrlScrollWindow::OnMouseRDown, this);
     Bind(wxEVT_MOUSEWHEEL, &ReportCtrlScrollWindow::OnMouseWheel, this);
-    for (const auto& type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
-                             wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
-                             wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
-        Bind(type, &ReportCtrlScrollWindow::OnScroll, this);
+    bindScrollWinEvents(this, &ReportCtrlScrollWindow::OnScroll);
 }
 
 bool ReportCtrlScrollWindow::isRowVisible(int index, int* direction)
@@ -157,19 +154,6 @@ int ReportCtrlScrollWindow::rowAt(int y)
         return -1;
     long long k = top / rowHeight;
     return k >= model.shownCount() ? -1 : model.shownRowAt(static_cast<int>(k));
-}
-
-int ReportCtrlScrollWindow::columnAt(int x)
-{
-    ReportModel& model = m_grid->model();
-    int cx = offsetX;
-    for (int col = 0; col < model.getColumnCount(); ++col) {
-        int w = model.column(col).width;
-        if (x >= cx && x < cx + w)
-            return col;
-        cx += w;
-    }
-    return -1;
 }
 
 // ---------------------------------------------------------------------------
@@ -226,15 +210,7 @@ void ReportCtrlScrollWindow::drawRows(wxDC& dc, const std::vector<std::pair<int,
     const int activeCol = m_grid->getActiveCol();
     const wxColour face = sys(wxSYS_COLOUR_BTNFACE);
     const wxColour text = sys(wxSYS_COLOUR_WINDOWTEXT);
-    // The visible columns: index, x.
-    std::vector<std::pair<int, int>> columns;
-    int x = offsetX;
-    for (int col = 0; col < model.getColumnCount(); ++col) {
-        const int w = model.column(col).width;
-        if (w > 0 && x + w > 0 && x < width)
-            columns.emplace_back(col, x);
-        x += w;
-    }
+    const std::vector<std::pair<int, int>> columns = visibleColumns(width);
     if (columns.empty() || rows.empty())
         return;
 
@@ -351,18 +327,24 @@ void ReportCtrlScrollWindow::OnMouseMove(wxMouseEvent& event)
     }
 }
 
+int ReportCtrlScrollWindow::clickedRow(const wxMouseEvent& event)
+{
+    if (!m_grid->rowHighlightOption() || m_grid->isPopulating())
+        return -1;
+    // A row's band runs from 0 to the total width of the columns.
+    if (event.GetX() < 0 || event.GetX() >= m_grid->model().layout.totalWidth)
+        return -1;
+    return rowAt(event.GetY());
+}
+
 void ReportCtrlScrollWindow::OnMouseDown(wxMouseEvent& event)
 {
     m_grid->SetFocus();
     TryLock lock(m_grid->lock(), std::try_to_lock);
-    if (!lock.owns_lock() || !m_grid->rowHighlightOption() || m_grid->isPopulating())
-        return;
-    ReportModel& model = m_grid->model();
-    if (event.GetX() < 0 || event.GetX() >= model.layout.totalWidth)
-        return;
-    int row = rowAt(event.GetY());
+    int row = lock.owns_lock() ? clickedRow(event) : -1;
     if (row < 0)
         return;
+    ReportModel& model = m_grid->model();
     if (m_grid->cellSelectOption()) {
         int col = columnAt(event.GetX());
         if (col >= 0) {
@@ -402,15 +384,10 @@ void ReportCtrlScrollWindow::OnMouseRDown(wxMouseEvent& event)
     int row = -1;
     {
         TryLock lock(m_grid->lock(), std::try_to_lock);
-        if (!lock.owns_lock() || !m_grid->rowHighlightOption() || m_grid->isPopulating())
-            return;
-        ReportModel& model = m_grid->model();
-        if (event.GetX() < 0 || event.GetX() >= model.layout.totalWidth)
-            return;
-        row = rowAt(event.GetY());
+        row = lock.owns_lock() ? clickedRow(event) : -1;
         if (row < 0)
             return;
-        if (!model.isRowActive(row) || m_grid->multiHighlightOption())
+        if (!m_grid->model().isRowActive(row) || m_grid->multiHighlightOption())
             m_grid->setActiveRow(row, true, event.ControlDown(), false);
         m_grid->repaint();
     }
@@ -421,14 +398,10 @@ void ReportCtrlScrollWindow::OnMouseRDown(wxMouseEvent& event)
 void ReportCtrlScrollWindow::OnMouseDoubleClick(wxMouseEvent& event)
 {
     TryLock lock(m_grid->lock(), std::try_to_lock);
-    if (!lock.owns_lock() || !m_grid->rowHighlightOption() || m_grid->isPopulating())
-        return;
-    ReportModel& model = m_grid->model();
-    if (event.GetX() < 0 || event.GetX() >= model.layout.totalWidth)
-        return;
-    int row = rowAt(event.GetY());
+    int row = lock.owns_lock() ? clickedRow(event) : -1;
     if (row < 0)
         return;
+    ReportModel& model = m_grid->model();
     if (m_grid->bookmarkOption())
         m_grid->bookmarkRow(row);
     else if (model.isRowActive(row) && !m_grid->multiHighlightOption())

@@ -123,6 +123,20 @@ void ReportCtrlPaintedWindow::onRetry(wxTimerEvent&)
     Refresh(false);
 }
 
+std::vector<std::pair<int, int>> ReportCtrlPaintedWindow::visibleColumns(int width)
+{
+    ReportModel& model = m_grid->model();
+    std::vector<std::pair<int, int>> columns;
+    int x = offsetX;
+    for (int col = 0; col < model.getColumnCount(); ++col) {
+        const int w = model.column(col).width;
+        if (w > 0 && x + w > 0 && x < width)
+            columns.emplace_back(col, x);
+        x += w;
+    }
+    return columns;
+}
+
 void ReportCtrlPaintedWindow::drawResizeLine(wxDC& dc, const wxSize& size)
 {
     ReportCtrlHeaderWindow* header = m_grid->getHeaderWindow();
@@ -152,7 +166,7 @@ void ReportCtrlHeaderWindow::forgetPress()
     m_resizeX = -1;
 }
 
-int ReportCtrlHeaderWindow::columnAt(int x, bool* edge)
+int ReportCtrlPaintedWindow::columnAt(int x, bool* edge)
 {
     ReportModel& model = m_grid->model();
     int cx = offsetX;
@@ -190,14 +204,8 @@ bool ReportCtrlHeaderWindow::draw(wxDC& dc, const wxSize& size)
     wxFont bold = variant(font, wxFONTWEIGHT_BOLD, 0);
     wxFont small = variant(font, wxFONTWEIGHT_NORMAL, -1);
     const int keys = static_cast<int>(model.sortColumns().size());
-    int x = offsetX;
-    for (int col = 0; col < model.getColumnCount(); ++col) {
-        const col_info& c = model.column(col);
-        const int w = c.width;
-        if (w <= 0 || x + w <= 0 || x >= size.x) {
-            x += w;
-            continue;
-        }
+    for (auto [col, x] : visibleColumns(size.x)) {
+        const int w = model.column(col).width;
         int p = 0;
         if (col == m_pressed && m_clickPending) {
             paintStraightGradientBox(dc, wxRect(x, 0, w, h - 1), sys(wxSYS_COLOUR_BTNFACE),
@@ -244,7 +252,6 @@ bool ReportCtrlHeaderWindow::draw(wxDC& dc, const wxSize& size)
             }
         }
         dc.DestroyClippingRegion();
-        x += w;
     }
     drawResizeLine(dc, size);
     return true;
@@ -410,14 +417,9 @@ bool ReportCtrlSummaryWindow::draw(wxDC& dc, const wxSize& size)
     wxFont bold = variant(m_grid->measureFont(), wxFONTWEIGHT_BOLD, 0);
     dc.SetFont(bold);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    int x = offsetX;
-    for (int col = 0; col < model.getColumnCount(); ++col) {
+    for (auto [col, x] : visibleColumns(size.x)) {
         const col_info& c = model.column(col);
         const int w = c.width;
-        if (w <= 0 || x + w <= 0 || x >= size.x) {
-            x += w;
-            continue;
-        }
         dc.SetPen(wxPen(sys(wxSYS_COLOUR_BTNFACE), 1));
         dc.DrawLine(x, 0, x + w, 0);
         if (m_grid->gridLinesOption())
@@ -427,7 +429,6 @@ bool ReportCtrlSummaryWindow::draw(wxDC& dc, const wxSize& size)
         if (static_cast<size_t>(col) < model.summaryTexts.size())
             drawMarkupText(dc, model.summaryTexts[col], wxRect(x, 0, w, rowHeight), c.cellAlign, false);
         dc.DestroyClippingRegion();
-        x += w;
     }
     drawResizeLine(dc, size);
     return true;

@@ -28,8 +28,13 @@ public:
     // Draws the whole window as its paint does; false when the grid was busy
     // and nothing new could be drawn.
     virtual bool draw(wxDC& dc, const wxSize& size) = 0;
+    // The column whose span holds x, -1 none; edge is set when x lies in its
+    // last two pixels (grid locked).
+    int columnAt(int x, bool* edge = nullptr);
 
 protected:
+    // The columns that show in a window of this width: index and x.
+    std::vector<std::pair<int, int>> visibleColumns(int width);
     void OnPaint(wxPaintEvent& event);
     void OnErase(wxEraseEvent& event);
     void OnKeyDown(wxKeyEvent& event);
@@ -55,8 +60,9 @@ public:
     void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
     // The shown row under a point of the body, -1 none (grid locked).
     int rowAt(int y);
-    // The column under a point, -1 none (grid locked).
-    int columnAt(int x);
+    // The row a click of the body acts on: -1 when rows cannot be activated
+    // now or the pointer is beside the rows (grid locked).
+    int clickedRow(const wxMouseEvent& event);
     bool draw(wxDC& dc, const wxSize& size) override;
 
     void OnMouseMove(wxMouseEvent& event);
@@ -91,9 +97,6 @@ public:
     void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
 
 private:
-    // The column whose rectangle holds x, -1 none; edge is set when x lies
-    // in its last two pixels.
-    int columnAt(int x, bool* edge);
     void drawTitle(wxDC& dc, int col, int x, int width, int height, int pressed);
 
     int m_pressed = -1;
@@ -116,6 +119,16 @@ public:
 // are dropped like unknown tags. What follows the tags is drawn without
 // markup at y + 2 by the alignment.
 void drawMarkupText(wxDC& dc, const wxString& text, const wxRect& cell, int align, bool bodyCell);
+
+// Binds the eight scroll-window events to one handler.
+template <class Class>
+void bindScrollWinEvents(Class* target, void (Class::*handler)(wxScrollWinEvent&))
+{
+    for (const auto& type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
+                             wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
+                             wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
+        target->Bind(type, handler, target);
+}
 
 // paintStraightGradientBox: one-pixel lines from one colour to another over
 // the rectangle, top to bottom (vertical) or left to right.

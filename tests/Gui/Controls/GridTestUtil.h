@@ -3,6 +3,7 @@
 // events, and pictures of what the windows draw.
 #pragma once
 
+#include "../GuiTestUtil.h"
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/Controls/ReportCtrlWindows.h"
 
@@ -37,17 +38,7 @@ inline void pumpFor(int ms)
     }
 }
 
-inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-    return true;
-}
+using guitest::pumpUntil;
 
 // A frame of the given client size whose only child is a grid.
 class GridFrame
