@@ -234,33 +234,35 @@ TEST(ReportCtrlPaint, PopulatingShowsOnlyTheEmptyTextWithoutWaitingForTheLock)
     f.grid->setEmptyText("{CLR:FF0000}Populating the list of players, please wait");
     f.grid->setPopulating(true);
     const wxRect rowCell = cellRect(f.grid, 2, 0);
-    std::atomic<bool> held{false}, release{false};
+    // The worker holds the grid's lock until released; a paint that waited
+    // for it would only end when the worker gives up after a long while.
+    std::atomic<bool> held{false}, release{false}, gaveUp{false};
     std::thread worker([&] {
         std::lock_guard<std::recursive_mutex> lock(f.grid->lock());
         held = true;
-        while (!release)
-            wxMilliSleep(5);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!release && !gaveUp)
+            if (std::chrono::steady_clock::now() > end)
+                gaveUp = true;
+            else
+                wxMilliSleep(5);
     });
     while (!held)
         wxMilliSleep(1);
-    auto start = std::chrono::steady_clock::now();
     bool drawn = false;
     wxImage image = picture(f.grid->getBodyWindow(), &drawn);
     f.grid->getBodyWindow()->Refresh();
     f.grid->getBodyWindow()->Update();
-    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(gaveUp) << "the paint waited for the grid's lock";
     EXPECT_TRUE(drawn);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 200);
     EXPECT_GT(countColour(image, wxRect(0, 0, 420, 40), wxColour(255, 0, 0), 90), 3) << "the red empty text";
     EXPECT_EQ(countColour(image, rowCell, wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT), 60), 0) << "no rows";
 
     // Not populating: a busy grid keeps the last picture and tries again.
     f.grid->setPopulating(false); // waits for nothing: the state has its own lock
-    start = std::chrono::steady_clock::now();
     picture(f.grid->getBodyWindow(), &drawn);
     EXPECT_FALSE(drawn);
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count(),
-              200);
+    EXPECT_FALSE(gaveUp) << "setPopulating or the paint waited for the grid's lock";
     release = true;
     worker.join();
     picture(f.grid->getBodyWindow(), &drawn);
