@@ -1,0 +1,301 @@
+// The data of the program's grid (ReportCtrl): columns, rows with their
+// cells, sort keys, active and hidden rows, colours, the layout numbers, and
+// the export to comma-separated text. The grid window drives it under its
+// own lock; the model itself locks nothing and touches no window, so it is
+// tested without a display.
+//
+// Rows are kept in display order as small records; their cells live in a
+// slot table (one slot per row, fixed while the row exists) whose texts are
+// UTF-8 in a ReportTextStore. Rows are found by id through a hash index, and
+// the shown rows through a rank tree, so what a caller asks of a large grid
+// costs about what it touches.
+#pragma once
+
+#include "Controls/ReportTextStore.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// How a column sorts: 1 and 2 sort alike (numbers or texts is decided from
+// the sort texts at every sort); 4 never sorts.
+enum sort_type_e
+{
+    SORT_TYPE_TEXT = 1,
+    SORT_TYPE_NUMBER = 2,
+    SORT_TYPE_NONE = 4
+};
+
+enum align_type_e
+{
+    ALIGN_LEFT = 1,
+    ALIGN_CENTER = 2,
+    ALIGN_RIGHT = 3
+};
+
+struct col_info
+{
+    wxString name; // a "\n" pair of the caller is already a line break
+    int width = 0; // 0: takes no room, left out of the export
+    wxString toolTip;
+    sort_type_e sortType = SORT_TYPE_TEXT;
+    align_type_e cellAlign = ALIGN_LEFT;
+    align_type_e headerAlign = ALIGN_LEFT;
+};
+
+// The grid's layout numbers, in pixels unless said otherwise.
+struct ReportLayout
+{
+    int headerHeight = 0;
+    int rowHeight = 0;
+    int totalWidth = 0;
+    int totalHeight = 0;
+    int hPos = 0, vPos = 0;   // scroll positions as stored
+    int hUnit = 0, vUnit = 0; // 20 and the row height while overflowing, else 0
+    int hPage = 0, vPage = 0; // body width in pixels; whole rows that fit
+    int hMax = 0, vMax = 0;
+    int hOffset = 0, vOffset = 0; // drawing offsets of the children (negative positions)
+
+    // Units, pages and maxima for a body of w × h pixels.
+    void computeScrolling(int bodyWidth, int bodyHeight);
+    // Moves by dx and dy units, clamped, and sets the drawing offsets from
+    // the clamped positions; setX and setY other than -1 are then stored
+    // (unclamped) as the positions.
+    void scroll(int dx, int dy, int setX, int setY);
+    // Whether a row whose top is rowTop pixels below the content's top lies
+    // inside a body of the given height; else direction -1 (above) or 1.
+    bool isRowVisible(long long rowTop, int bodyHeight, int* direction) const;
+    // The vertical position at which bringing that row into view ends: one
+    // row at a time towards it until it is inside, or an edge is reached,
+    // then two rows further the same way. Computed without the steps.
+    int makeRowVisiblePosition(long long rowTop, int bodyHeight) const;
+};
+
+class ReportModel
+{
+public:
+    ReportModel();
+    ~ReportModel();
+    ReportModel(ReportModel&&) noexcept;
+    ReportModel& operator=(ReportModel&&) noexcept;
+
+    // ---- Columns ----------------------------------------------------------
+    // Appends the column; false (nothing changed) while the grid has rows.
+    bool addColumn(const col_info& column);
+    int getColumnCount() const { return static_cast<int>(m_columns.size()); }
+    bool validColumn(int col) const { return col >= 0 && col < getColumnCount(); }
+    const col_info& column(int col) const { return m_columns[col]; }
+    int getColumnWidth(int col) const { return validColumn(col) ? m_columns[col].width : -1; }
+    // Adjusts the total width; false out of range.
+    bool setColumnWidth(int col, int width);
+    void setSortType(int col, sort_type_e type);
+    void dropColumns();
+
+    // ---- Rows -------------------------------------------------------------
+    // Appends a row with empty cells; returns its index.
+    int addRow(int id);
+    // Replaces every row by n rows with the ids 0 .. n-1.
+    void setRowCount(int n);
+    // Keeps the first n rows (n at most the row count).
+    void resetRowCount(int n);
+    // Removes the row; false when the index is out of range.
+    bool removeRowIndex(int index);
+    void clearRows();
+
+    int getRowCount() const { return static_cast<int>(m_rows.size()); }
+    bool validRow(int index) const { return index >= 0 && index < getRowCount(); }
+    int getRowID(int index) const { return validRow(index) ? m_rows[index].id : -1; }
+    // Index of the first (last) row in display order with the id, -1 none.
+    int findRow(int id) const { return find(id, false); }
+    int findLastRow(int id) const { return find(id, true); }
+
+    // ---- Cells ------------------------------------------------------------
+    // An empty sort text means the display text.
+    void setDataIndex(int index, int col, const wxString& display, const wxString& sort, const wxString& toolTip);
+    // Empty texts for a row or column out of range.
+    wxString getDataIndex(int index, int col) const;
+    wxString getSortDataIndex(int index, int col) const;
+    wxString getToolTipIndex(int index, int col) const;
+
+    // ---- Shown rows -------------------------------------------------------
+    bool isShown(int index) const { return validRow(index) && (m_rows[index].flags & Shown); }
+    // Changes the shown flag; true when it changed.
+    bool showRowIndex(int index, bool show);
+    int hiddenCount() const { return m_hidden; }
+    int shownCount() const { return getRowCount() - m_hidden; }
+    // Shown rows before the index (the row's place on screen).
+    int shownBefore(int index) const;
+    // Index of the k-th shown row (from 0); -1 when there is none.
+    int shownRowAt(int k) const;
+    // The nearest shown row after (dir 1) or before (dir -1) the index; -1.
+    int nextShown(int index, int dir) const;
+    int firstShown() const { return nextShown(-1, 1); }
+    int lastShown() const { return nextShown(getRowCount(), -1); }
+    // The row that a page key activates from the active row: the walk
+    // counts a page of shown rows (the active one included) up (dir -1) or
+    // down (dir 1), then passes hidden rows. A walk past the first (last)
+    // row gives the first (last) shown row. The active row itself when page
+    // is 0.
+    int pageTarget(int active, int page, int dir) const;
+    // The row a page away for a Shift range: page shown rows beyond the
+    // active one, or the last shown row that way.
+    int pageRangeEnd(int active, int page, int dir) const;
+
+    // ---- Row marks and colours -------------------------------------------
+    bool toggleBookmark(int index);
+    bool isBookmarked(int index) const { return validRow(index) && (m_rows[index].flags & Bookmarked); }
+    std::vector<int> getBookmarkedRows() const;
+    void setRowColour(int index, uint32_t rgba);
+    // False when the row has no colour of its own.
+    bool getRowColour(int index, uint32_t& rgba) const;
+    // Cell colours are kept by row id and column: they survive sorting and
+    // clearing, and go only when removed.
+    void setCellColour(int col, int rowId, uint32_t rgba);
+    void removeCellColour(int col, int rowId);
+    bool getCellColour(int col, int rowId, uint32_t& rgba) const;
+
+    // ---- Active rows -------------------------------------------------------
+    int activeRow() const { return m_activeRow; }
+    void setActiveRowValue(int index) { m_activeRow = index; }
+    const std::vector<int>& activeRows() const { return m_activeRows; }
+    bool isRowActive(int index) const;
+    // Multiple highlight: without add, the row becomes the only active one;
+    // with add in range mode a missing row is added; with add otherwise the
+    // row is toggled, and removing it makes the last remaining entry active.
+    void applyMultiActivation(int index, bool add, bool rangeMode);
+    void clearActiveRows();
+
+    // ---- Sorting ------------------------------------------------------------
+    // Records a sort request: without add the column becomes the only key,
+    // with add it is appended or its direction replaced.
+    void setSortKey(int col, bool ascending, bool add);
+    const std::vector<int>& sortColumns() const { return m_sortColumns; }
+    const std::vector<bool>& sortDirections() const { return m_sortDirections; }
+    // Position of the column among the keys, -1 when it is not one.
+    int sortKeyIndex(int col) const;
+    // Orders the rows by the keys. A key is numeric when every row's sort
+    // text of its column is a number by isNumericSortText; numbers compare by
+    // value, texts by their Unicode lower case. Rows with equal keys keep
+    // their order. Large grids are sorted on several threads.
+    void sortRows();
+    static bool isNumericSortText(std::string_view utf8);
+    // The value of a numeric sort text, as the program reads numbers.
+    static double sortValue(std::string_view utf8);
+
+    int sortColumn = -1;
+    bool sortAscending = false;
+
+    // ---- Summary ----------------------------------------------------------
+    std::vector<wxString> summaryTexts;
+
+    // ---- Export -------------------------------------------------------------
+    // Writes the header and every row (hidden ones included) as quoted
+    // comma-separated UTF-8 lines ending in CR LF; columns of width 0 are left
+    // out, markup is removed and double quotes are doubled. False with the
+    // reason when the file cannot be written.
+    bool exportCsv(const wxString& path, wxString& error) const;
+
+    // ---- Layout and memory --------------------------------------------------
+    ReportLayout layout;
+    // Bytes held for the rows and their texts (for the benchmark).
+    size_t memoryBytes() const;
+    // Deep copy of columns, rows, cells and summary (not the cell colours).
+    void copyFrom(const ReportModel& other);
+
+private:
+    enum RowFlags : uint32_t
+    {
+        Shown = 1,
+        Bookmarked = 2,
+        HasColour = 4,
+        Active = 8
+    };
+    struct Row
+    {
+        int32_t id;
+        uint32_t slot;
+        uint32_t colour;
+        uint32_t flags;
+    };
+    struct Cell
+    {
+        uint32_t display = ReportTextStore::Empty;
+        uint32_t sort = ReportTextStore::Empty; // SameAsDisplay: the display text
+        uint32_t tip = ReportTextStore::Empty;
+    };
+    static constexpr uint32_t SameAsDisplay = ReportTextStore::None;
+
+    // Open-addressing map from row id to the row's slot, or to Duplicate when
+    // several rows share the id (those are then found by walking the rows).
+    class IdIndex
+    {
+    public:
+        static constexpr uint32_t Duplicate = 0xFFFFFFFEu;
+        void clear();
+        // Room for n ids without growing.
+        void reserve(size_t n);
+        void insert(int id, uint32_t slot);
+        // The slot, Duplicate, or None.
+        uint32_t find(int id) const;
+        void set(int id, uint32_t slot);
+        void erase(int id);
+        size_t bytes() const { return m_entries.size() * sizeof(Entry); }
+
+    private:
+        struct Entry
+        {
+            int32_t key;
+            uint32_t value; // None: empty
+        };
+        size_t home(int id) const;
+        void rehash(size_t size);
+        std::vector<Entry> m_entries;
+        size_t m_count = 0;
+        int m_shift = 64;
+    };
+
+    uint32_t newSlot();
+    void releaseSlot(uint32_t slot);
+    Cell* cells(uint32_t slot) { return &m_cells[static_cast<size_t>(slot) * m_slotWidth]; }
+    const Cell* cells(uint32_t slot) const { return &m_cells[static_cast<size_t>(slot) * m_slotWidth]; }
+    std::string_view sortView(const Cell& cell) const;
+    void indexRemoved(int id);
+    int slotIndex(uint32_t slot) const;
+    void rebuildRank() const;
+    void compactTexts();
+    int walkFind(int id, bool last) const;
+    int find(int id, bool last) const;
+    // The cell, or null for a row or column out of range.
+    const Cell* cellAt(int index, int col) const;
+
+    std::vector<col_info> m_columns;
+    std::vector<Row> m_rows; // display order
+    std::vector<Cell> m_cells;
+    size_t m_slotWidth = 0; // columns per slot, fixed while rows exist
+    std::vector<uint32_t> m_freeSlots;
+    ReportTextStore m_texts;
+    size_t m_liveTextBytes = 0;
+    IdIndex m_ids;
+    std::unordered_map<uint64_t, uint32_t> m_cellColours;
+
+    // Display index of each slot, rebuilt when rows moved.
+    mutable std::vector<int> m_slotIndex;
+    mutable bool m_slotIndexDirty = false;
+    // Counts of shown rows (a Fenwick tree over display order), rebuilt when
+    // rows moved while some are hidden.
+    mutable std::vector<int> m_rank;
+    mutable bool m_rankDirty = true;
+    int m_hidden = 0;
+
+    int m_activeRow = -1;
+    std::vector<int> m_activeRows;
+    std::vector<int> m_sortColumns;
+    std::vector<bool> m_sortDirections;
+    struct SortScratch;
+    std::unique_ptr<SortScratch> m_scratch;
+    void releaseSortBuffers();
+};

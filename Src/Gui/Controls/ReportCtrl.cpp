@@ -1,0 +1,842 @@
+#include "Gui/Controls/ReportCtrl.h"
+
+#include "Controls/DisplayMarkup.h"
+#include "Foundation/GuiTaskQueue.h"
+#include "Foundation/Log.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
+#include "Gui/FontManager.h"
+
+#include <wx/listctrl.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+bool onGuiThread()
+{
+    return wxThread::IsMain();
+}
+
+uint32_t packColour(const wxColour& c)
+{
+    return (static_cast<uint32_t>(c.Red()) << 24) | (static_cast<uint32_t>(c.Green()) << 16) |
+           (static_cast<uint32_t>(c.Blue()) << 8) | c.Alpha();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Construction
+// ---------------------------------------------------------------------------
+
+ReportCtrl::ReportCtrl(wxWindow* parent, wxString name, int id)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize,
+              wxVSCROLL | wxHSCROLL | wxBORDER_STATIC | wxTAB_TRAVERSAL | wxWANTS_CHARS),
+      m_name(name)
+{
+    SetWindowVariant(wxWINDOW_VARIANT_SMALL);
+    m_header = new ReportCtrlHeaderWindow(this);
+    m_body = new ReportCtrlScrollWindow(this);
+    m_summary = new ReportCtrlSummaryWindow(this);
+    m_sizer = new wxBoxSizer(wxVERTICAL);
+    m_sizer->Add(m_header, 0, wxEXPAND);
+    m_sizer->Add(m_body, 1, wxEXPAND);
+    m_sizer->Add(m_summary, 0, wxEXPAND);
+    m_sizer->Show(m_summary, false);
+    SetSizer(m_sizer);
+
+    Bind(wxEVT_SIZE, &ReportCtrl::onSize, this);
+    Bind(wxEVT_MOUSEWHEEL, &ReportCtrl::onMouseWheel, this);
+    Bind(wxEVT_SET_FOCUS, &ReportCtrl::onFocus, this);
+    Bind(wxEVT_CHAR, &ReportCtrl::onKeyDown, this);
+    bindScrollWinEvents(this, &ReportCtrl::OnScroll);
+
+    refreshFont();
+    recalcSize();
+}
+
+ReportCtrl::~ReportCtrl()
+{
+    Lock lock(m_lock);
+    if (m_recalculator) {
+        ReportCtrlRecalculator* queued = m_recalculator;
+        m_recalculator = nullptr;
+        // Deleting a queued recalculator clears nothing here any more; one
+        // already taken for running finds no grid.
+        if (!GuiTaskQueue::removeFromMain(queued))
+            queued->m_grid = nullptr;
+    }
+}
+
+void ReportCtrl::SetFocus()
+{
+    wxWindow::SetFocus();
+}
+
+void ReportCtrl::ScrollWindow(int dx, int dy, const wxRect*)
+{
+    scroll(dx, dy);
+}
+
+// The grid's font as the font cache holds it (the cache measures texts on
+// any thread). Done again when the owner changed the font.
+void ReportCtrl::refreshFont()
+{
+    if (!onGuiThread())
+        return;
+    wxFont current = GetFont();
+    if (m_font.IsOk() && current.IsSameAs(m_fontSeen))
+        return;
+    m_fontSeen = current;
+    wxFont cached = FontManager::inst()->getFont(current.GetPointSize(), current.GetFamily(), current.GetStyle(),
+                                                 current.GetWeight(), current.GetUnderlined(), current.GetFaceName());
+    Lock lock(m_lock);
+    m_font = cached.IsOk() ? cached : current;
+    measureRow();
+}
+
+void ReportCtrl::measureRow()
+{
+    int w = 0, h = 0;
+    getTextExtent("ROW", w, h);
+    m_rowTextWidth = w;
+    m_rowTextHeight = h;
+}
+
+wxFont ReportCtrl::measureFont()
+{
+    refreshFont();
+    Lock lock(m_lock);
+    return m_font;
+}
+
+// ---------------------------------------------------------------------------
+// Options
+// ---------------------------------------------------------------------------
+
+void ReportCtrl::allowRowHighlight(bool allow)
+{
+    Lock lock(m_lock);
+    m_allowRowHighlight = allow;
+}
+
+bool ReportCtrl::allowRowHighlight()
+{
+    Lock lock(m_lock);
+    return m_allowRowHighlight;
+}
+
+void ReportCtrl::allowMultiHighlight(bool allow)
+{
+    Lock lock(m_lock);
+    m_allowMultiHighlight = allow;
+}
+
+void ReportCtrl::allowCellSelect(bool allow)
+{
+    Lock lock(m_lock);
+    m_allowCellSelect = allow;
+}
+
+bool ReportCtrl::allowCellSelect()
+{
+    Lock lock(m_lock);
+    return m_allowCellSelect;
+}
+
+void ReportCtrl::allowRowBookmark(bool allow)
+{
+    Lock lock(m_lock);
+    m_allowRowBookmark = allow;
+}
+
+void ReportCtrl::drawGridLines(bool draw)
+{
+    Lock lock(m_lock);
+    m_drawGridLines = draw;
+}
+
+void ReportCtrl::toggleActiveRow(bool toggle)
+{
+    Lock lock(m_lock);
+    m_toggleActiveRow = toggle;
+}
+
+void ReportCtrl::setPopulating(bool populating)
+{
+    // Only the small lock: the flag is read by paints that never wait.
+    std::lock_guard<std::mutex> state(m_stateLock);
+    m_populating = populating;
+}
+
+bool ReportCtrl::isPopulating()
+{
+    std::lock_guard<std::mutex> state(m_stateLock);
+    return m_populating;
+}
+
+void ReportCtrl::populatingState(bool& populating, wxString& emptyText)
+{
+    std::lock_guard<std::mutex> state(m_stateLock);
+    populating = m_populating;
+    emptyText = m_emptyText;
+}
+
+void ReportCtrl::setEmptyText(const wxString& text)
+{
+    {
+        std::lock_guard<std::mutex> state(m_stateLock);
+        m_emptyText = text;
+    }
+    repaint();
+}
+
+wxString ReportCtrl::getEmptyText()
+{
+    std::lock_guard<std::mutex> state(m_stateLock);
+    return m_emptyText;
+}
+
+wxString ReportCtrl::getSid()
+{
+    Lock lock(m_lock);
+    return m_name;
+}
+
+void ReportCtrl::repaint()
+{
+    if (onGuiThread()) {
+        Refresh(false);
+        m_header->Refresh(false);
+        m_body->Refresh(false);
+        m_summary->Refresh(false);
+        return;
+    }
+    // One posted repaint at a time; a destroyed grid drops its posted calls.
+    if (!m_repaintPosted.exchange(true))
+        CallAfter([this] {
+            m_repaintPosted = false;
+            repaint();
+        });
+}
+
+// ---------------------------------------------------------------------------
+// Columns
+// ---------------------------------------------------------------------------
+
+void ReportCtrl::addColumn(wxString name, wxString toolTip, int width, sort_type_e sortType, align_type_e cellAlign,
+                           align_type_e headerAlign)
+{
+    refreshFont();
+    {
+        Lock lock(m_lock);
+        if (m_model.getRowCount() > 0)
+            return;
+        name.Replace("\\n", "\n");
+        int w = 0, h = 0;
+        getTextExtent(name, w, h);
+        if (h + 4 > m_model.layout.headerHeight)
+            m_model.layout.headerHeight = h + 4;
+        col_info column;
+        column.name = name;
+        column.width = width == -1 ? w + 10 : width;
+        column.toolTip = toolTip;
+        column.sortType = sortType;
+        column.cellAlign = cellAlign;
+        column.headerAlign = headerAlign;
+        m_model.addColumn(column);
+    }
+    // The header shows the new title even before the first row arrives.
+    recalcSize();
+}
+
+int ReportCtrl::getColumnCount()
+{
+    Lock lock(m_lock);
+    return m_model.getColumnCount();
+}
+
+wxString ReportCtrl::getColumnName(int col)
+{
+    Lock lock(m_lock);
+    return m_model.validColumn(col) ? m_model.column(col).name : wxString();
+}
+
+int ReportCtrl::getColumnWidth(int col)
+{
+    Lock lock(m_lock);
+    return m_model.getColumnWidth(col);
+}
+
+void ReportCtrl::setColumnWidth(int col, int width)
+{
+    Lock lock(m_lock);
+    if (m_model.setColumnWidth(col, width))
+        recalcSize();
+}
+
+void ReportCtrl::setSortType(int col, sort_type_e sortType)
+{
+    Lock lock(m_lock);
+    m_model.setSortType(col, sortType);
+}
+
+// ---------------------------------------------------------------------------
+// Rows
+// ---------------------------------------------------------------------------
+
+int ReportCtrl::addRow(int id)
+{
+    refreshFont();
+    Lock lock(m_lock);
+    m_model.addRow(id);
+    if (m_rowTextHeight + 4 > m_model.layout.rowHeight)
+        m_model.layout.rowHeight = m_rowTextHeight + 4;
+    recalcSize();
+    return id;
+}
+
+void ReportCtrl::setRowCount(int n)
+{
+    refreshFont();
+    Lock lock(m_lock);
+    m_model.setRowCount(n);
+    if (m_rowTextHeight + 4 > m_model.layout.rowHeight)
+        m_model.layout.rowHeight = m_rowTextHeight + 4;
+    recalcSize();
+}
+
+void ReportCtrl::resetRowCount(int n)
+{
+    Lock lock(m_lock);
+    m_model.resetRowCount(n);
+    recalcSize();
+}
+
+void ReportCtrl::removeRow(int id)
+{
+    Lock lock(m_lock);
+    int index = m_model.findRow(id);
+    if (index >= 0) {
+        m_model.removeRowIndex(index);
+        recalcSize();
+    }
+}
+
+void ReportCtrl::removeRowIndex(int index)
+{
+    Lock lock(m_lock);
+    if (m_model.removeRowIndex(index))
+        recalcSize();
+}
+
+int ReportCtrl::getRowCount()
+{
+    Lock lock(m_lock);
+    return m_model.getRowCount();
+}
+
+int ReportCtrl::getRowID(int index)
+{
+    Lock lock(m_lock);
+    return m_model.getRowID(index);
+}
+
+void ReportCtrl::showRowID(int id, bool show)
+{
+    Lock lock(m_lock);
+    if (m_model.showRowIndex(m_model.findLastRow(id), show)) {
+        recalcSize();
+        repaint();
+    }
+}
+
+bool ReportCtrl::isShownRowID(int id)
+{
+    Lock lock(m_lock);
+    if (m_model.hiddenCount() == 0)
+        return true;
+    return m_model.isShown(m_model.findRow(id));
+}
+
+// ---------------------------------------------------------------------------
+// Cells
+// ---------------------------------------------------------------------------
+
+void ReportCtrl::setData(int id, int col, const wxString& display, const wxString& sort, const wxString& toolTip)
+{
+    Lock lock(m_lock);
+    m_model.setDataIndex(m_model.findRow(id), col, display, sort, toolTip);
+}
+
+void ReportCtrl::setDataIndex(int index, int col, const wxString& display, const wxString& sort,
+                              const wxString& toolTip)
+{
+    Lock lock(m_lock);
+    m_model.setDataIndex(index, col, display, sort, toolTip);
+}
+
+wxString ReportCtrl::getData(int id, int col)
+{
+    Lock lock(m_lock);
+    return m_model.getDataIndex(m_model.findRow(id), col);
+}
+
+wxString ReportCtrl::getDataIndex(int index, int col)
+{
+    Lock lock(m_lock);
+    return m_model.getDataIndex(index, col);
+}
+
+wxString ReportCtrl::getSortDataIndex(int index, int col)
+{
+    Lock lock(m_lock);
+    return m_model.getSortDataIndex(index, col);
+}
+
+// ---------------------------------------------------------------------------
+// Activation
+// ---------------------------------------------------------------------------
+
+void ReportCtrl::setActiveRow(int index, bool makeVisible, bool add, bool force)
+{
+    Lock lock(m_lock);
+    if (!m_allowRowHighlight || m_model.getRowCount() == 0)
+        return;
+    if (!onGuiThread()) {
+        // Applied by the GUI thread's next recalculation; the last request wins.
+        m_pendingRow = index;
+        m_pendingAdd = add;
+        m_pendingForce = force;
+        recalcSize();
+        return;
+    }
+    setActiveRowGui(index, makeVisible, add, force);
+}
+
+void ReportCtrl::sendListEvent(wxEventType type, int index, wxEvtHandler* handler, const char* source)
+{
+    wxListEvent event(type, GetId());
+    event.SetEventObject(this);
+    event.SetIndex(index);
+    try {
+        handler->ProcessEvent(event);
+    } catch (...) {
+        logMessage(source, "Error: Exception");
+    }
+}
+
+void ReportCtrl::setActiveRowGui(int index, bool makeVisible, bool add, bool force)
+{
+    m_pendingRow = -1000;
+    if (index < 0 && !m_toggleActiveRow) {
+        m_activeCol = -1;
+        if (force) {
+            sigRowChanging.emit(index);
+            m_model.setActiveRowValue(-1);
+            sigRowChanged.emit(index);
+            sendListEvent(wxEVT_LIST_ITEM_SELECTED, index, GetEventHandler(), "ReportCtrl::setActiveRow");
+        }
+        m_model.setActiveRowValue(-1);
+        repaint();
+        return;
+    }
+    if (index >= m_model.getRowCount())
+        index = m_model.getRowCount() - 1;
+    if (!m_allowMultiHighlight) {
+        if (index == m_model.activeRow() && !force)
+            return;
+        bool allow = true;
+        sigRowChangeAllow.emit(allow);
+        if (!allow)
+            return;
+        sigRowChanging.emit(index);
+        m_model.setActiveRowValue(index);
+        sigRowChanged.emit(index);
+    } else {
+        m_model.applyMultiActivation(index, add, m_rangeMode);
+        sigRowChanging.emit(index);
+        sigRowChanged.emit(index);
+    }
+    sendListEvent(wxEVT_LIST_ITEM_SELECTED, index, GetEventHandler(), "ReportCtrl::setActiveRow");
+    if (makeVisible)
+        makeRowVisible(index);
+}
+
+void ReportCtrl::addRange(int to, bool makeVisible)
+{
+    Lock lock(m_lock);
+    int from = m_model.activeRow();
+    int dir = to >= from ? 1 : -1;
+    m_rangeMode = true;
+    // Hidden rows are passed over: a range picks only what the user sees.
+    for (int r = m_model.nextShown(from, dir); r >= 0 && (dir > 0 ? r <= to : r >= to); r = m_model.nextShown(r, dir))
+        setActiveRowGui(r, false, true, false);
+    m_rangeMode = false;
+    if (makeVisible)
+        makeRowVisible(to);
+}
+
+void ReportCtrl::setActiveRowID(int id, bool makeVisible, bool add, bool force)
+{
+    Lock lock(m_lock);
+    int index = m_model.findRow(id);
+    if (index >= 0)
+        setActiveRow(index, makeVisible, add, force);
+}
+
+int ReportCtrl::getActiveRow()
+{
+    Lock lock(m_lock);
+    return m_model.activeRow();
+}
+
+int ReportCtrl::getActiveRowID()
+{
+    Lock lock(m_lock);
+    return m_model.getRowID(m_model.activeRow());
+}
+
+Array<int> ReportCtrl::getActiveRows()
+{
+    Lock lock(m_lock);
+    Array<int> rows;
+    if (m_allowMultiHighlight)
+        for (int r : m_model.activeRows())
+            rows.append(r);
+    return rows;
+}
+
+bool ReportCtrl::isRowActive(int index)
+{
+    Lock lock(m_lock);
+    return m_model.isRowActive(index);
+}
+
+int ReportCtrl::getActiveCol()
+{
+    Lock lock(m_lock);
+    return m_activeCol;
+}
+
+void ReportCtrl::setActiveCol(int col)
+{
+    Lock lock(m_lock);
+    m_activeCol = std::clamp(col, -1, m_model.getColumnCount() - 1);
+}
+
+// ---------------------------------------------------------------------------
+// Bookmarks, colours, summary
+// ---------------------------------------------------------------------------
+
+void ReportCtrl::bookmarkRow(int index)
+{
+    {
+        Lock lock(m_lock);
+        if (!m_model.toggleBookmark(index))
+            return;
+    }
+    sigRowBookmarked.emit(index);
+    makeRowVisible(index);
+    repaint();
+}
+
+Array<int> ReportCtrl::getBookmarkedRows()
+{
+    Lock lock(m_lock);
+    Array<int> rows;
+    for (int r : m_model.getBookmarkedRows())
+        rows.append(r);
+    return rows;
+}
+
+void ReportCtrl::setRowColor(int index, const wxColour& colour)
+{
+    Lock lock(m_lock);
+    m_model.setRowColour(index, packColour(colour));
+}
+
+void ReportCtrl::setRowIDColor(int id, const wxColour& colour)
+{
+    Lock lock(m_lock);
+    m_model.setRowColour(m_model.findRow(id), packColour(colour));
+}
+
+void ReportCtrl::setColRowBackground(int col, int rowId, const wxColour& colour)
+{
+    Lock lock(m_lock);
+    m_model.setCellColour(col, rowId, packColour(colour));
+}
+
+void ReportCtrl::removeColRowBackground(int col, int rowId)
+{
+    Lock lock(m_lock);
+    m_model.removeCellColour(col, rowId);
+}
+
+void ReportCtrl::setSummary(bool show)
+{
+    Lock lock(m_lock);
+    m_summaryShown = show;
+    if (onGuiThread()) {
+        m_sizer->Show(m_summary, show);
+        m_summaryPending = false;
+        Layout();
+    } else {
+        m_summaryPending = true;
+    }
+    if (show && m_model.summaryTexts.empty())
+        m_model.summaryTexts.assign(m_model.getColumnCount(), wxString());
+    recalcSize();
+}
+
+void ReportCtrl::setDataSummary(int col, const wxString& text)
+{
+    Lock lock(m_lock);
+    if (col >= 0 && static_cast<size_t>(col) < m_model.summaryTexts.size())
+        m_model.summaryTexts[col] = text;
+}
+
+// ---------------------------------------------------------------------------
+// Sorting
+// ---------------------------------------------------------------------------
+
+void ReportCtrl::sort(int col, bool ascending, bool add)
+{
+    Lock lock(m_lock);
+    if (!m_model.validColumn(col) || m_model.getRowCount() == 0 || m_model.column(col).sortType == SORT_TYPE_NONE)
+        return;
+    std::vector<int> ids;
+    if (m_allowMultiHighlight) {
+        for (int r : m_model.activeRows())
+            ids.push_back(m_model.getRowID(r));
+    } else if (m_model.validRow(m_model.activeRow())) {
+        ids.push_back(m_model.getRowID(m_model.activeRow()));
+    }
+    m_model.setSortKey(col, ascending, add);
+    m_model.sortRows();
+    if (!ids.empty()) {
+        // The same rows become active again, through the usual signals.
+        m_model.clearActiveRows();
+        m_model.setActiveRowValue(-1);
+        bool first = true;
+        for (int id : ids) {
+            int index = m_model.findRow(id);
+            if (index < 0)
+                continue;
+            setActiveRow(index, false, !first, false);
+            first = false;
+        }
+    }
+    m_model.sortColumn = col;
+    m_model.sortAscending = ascending;
+    repaint();
+}
+
+void ReportCtrl::sort(int col, bool add)
+{
+    Lock lock(m_lock);
+    if (!m_model.validColumn(col) || m_model.getRowCount() == 0)
+        return;
+    int key = m_model.sortKeyIndex(col);
+    bool ascending = key >= 0 ? !m_model.sortDirections()[key] : false;
+    sort(col, ascending, add);
+}
+
+void ReportCtrl::sort()
+{
+    Lock lock(m_lock);
+    if (m_model.sortColumn == -1)
+        sort(0, true, false);
+    else
+        sort(m_model.sortColumn, m_model.sortAscending, m_model.sortColumns().size() > 1);
+}
+
+void ReportCtrl::getSort(int& col, bool& ascending)
+{
+    Lock lock(m_lock);
+    col = m_model.sortColumn;
+    ascending = m_model.sortAscending;
+}
+
+void ReportCtrl::resetSort()
+{
+    Lock lock(m_lock);
+    m_model.sortColumn = -1;
+    m_model.sortAscending = true;
+}
+
+// ---------------------------------------------------------------------------
+// Whole grid
+// ---------------------------------------------------------------------------
+
+void ReportCtrl::clear()
+{
+    Lock lock(m_lock);
+    m_model.clearRows();
+    ReportLayout& l = m_model.layout;
+    l.rowHeight = l.totalHeight = l.hPos = l.vPos = 0;
+    m_model.setActiveRowValue(-1);
+    m_summaryShown = false;
+    m_summaryPending = true;
+    m_header->forgetPress();
+    l.hOffset = l.vOffset = 0;
+    applyOffsets();
+    recalcSize();
+    repaint();
+}
+
+void ReportCtrl::reset()
+{
+    Lock lock(m_lock);
+    clear();
+    m_model.layout = ReportLayout();
+    m_model.applyMultiActivation(0, false, false);
+    m_model.dropColumns();
+    m_summaryShown = false;
+    recalcSize();
+}
+
+void ReportCtrl::copy(ReportCtrl* source)
+{
+    if (!source || source == this)
+        return;
+    Lock lock(m_lock);
+    reset();
+    Lock other(source->m_lock);
+    m_name = source->m_name;
+    m_model.copyFrom(source->m_model);
+    m_model.layout = source->m_model.layout;
+    m_allowRowHighlight = source->m_allowRowHighlight;
+    m_drawGridLines = source->m_drawGridLines;
+    m_toggleActiveRow = source->m_toggleActiveRow;
+    setEmptyText(source->getEmptyText());
+    m_model.sortColumn = source->m_model.sortColumn;
+    setSummary(source->m_summaryShown);
+    m_allowMultiHighlight = false;
+    m_allowRowBookmark = false;
+    m_model.clearActiveRows();
+    m_model.setActiveRowValue(m_allowRowHighlight ? 0 : -1);
+    recalcSize();
+    repaint();
+}
+
+bool ReportCtrl::exportReport(const wxString& path, wxString* error)
+{
+    Lock lock(m_lock);
+    wxString reason;
+    bool ok = m_model.exportCsv(path, reason);
+    if (!ok)
+        logMessage("ReportCtrl (Error)", reason);
+    if (error)
+        *error = reason;
+    return ok;
+}
+
+// ---------------------------------------------------------------------------
+// Measuring
+// ---------------------------------------------------------------------------
+
+wxString ReportCtrl::removeFmt(const wxString& text)
+{
+    return DisplayMarkup::removeFmt(text);
+}
+
+void ReportCtrl::getTextExtent(const wxString& text, int& width, int& height)
+{
+    width = height = 0;
+    wxString measured;
+    if (text.StartsWith("{IMG:")) {
+        width = height = 16;
+        return;
+    }
+    if (text.StartsWith("{IGNORE}"))
+        measured = text.Mid(8);
+    else if (text.StartsWith("{"))
+        measured = removeFmt(text);
+    else
+        measured = text;
+    wxFont font;
+    {
+        Lock lock(m_lock);
+        font = m_font;
+    }
+    if (!font.IsOk())
+        return;
+    // Lines are measured one by one from the font cache, which needs no
+    // window and may be asked from any thread.
+    size_t start = 0;
+    while (start <= measured.length()) {
+        size_t end = measured.find('\n', start);
+        if (end == wxString::npos)
+            end = measured.length();
+        if (end > start) {
+            int w = 0, h = 0;
+            FontManager::inst()->getTextExtent(font, measured.substr(start, end - start), &w, &h);
+            width = std::max(width, w);
+            height += h;
+        }
+        start = end + 1;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Hand-off of worker requests
+// ---------------------------------------------------------------------------
+
+ReportCtrlRecalculator::ReportCtrlRecalculator(ReportCtrl* grid) : GuiThreadExecutor(true), m_grid(grid) {}
+
+ReportCtrlRecalculator::~ReportCtrlRecalculator()
+{
+    // Deleted unrun (the queue went away): the grid may queue a new one.
+    if (ReportCtrl* grid = m_grid) {
+        Lock lock(grid->m_lock);
+        if (grid->m_recalculator == this) {
+            grid->m_recalculator = nullptr;
+            grid->m_recalcQueued = false;
+        }
+    }
+}
+
+void ReportCtrlRecalculator::execute()
+{
+    ReportCtrl* grid = m_grid;
+    if (!grid)
+        return;
+    Lock lock(grid->m_lock);
+    m_grid = nullptr;
+    grid->m_recalculator = nullptr;
+    grid->recalcSize();
+}
+
+bool ReportCtrl::recalculationQueued()
+{
+    Lock lock(m_lock);
+    return m_recalcQueued;
+}
+
+bool ReportCtrl::takeScrollPending()
+{
+    Lock lock(m_lock);
+    bool pending = m_scrollPending;
+    m_scrollPending = false;
+    return pending;
+}
+
+void ReportCtrl::applyPendingScroll()
+{
+    Lock lock(m_lock);
+    if (!m_scrollPending)
+        return;
+    m_scrollPending = false;
+    ReportLayout& l = m_model.layout;
+    l.scroll(0, 0, l.hPos, l.vPos);
+    applyOffsets();
+    updateScrollbars();
+    m_body->Refresh(false);
+    m_summary->Refresh(false);
+}

@@ -1,0 +1,510 @@
+// The grid's data model: rows by id and index, cells, sorting, hidden rows,
+// active rows, layout numbers and the export.
+#include "TestSupport.h"
+
+#include "Controls/ReportModel.h"
+#include "Foundation/NumberUtil.h"
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+
+namespace {
+
+ReportModel modelWithColumns(int n, int width = 50)
+{
+    ReportModel m;
+    for (int i = 0; i < n; ++i) {
+        col_info c;
+        c.name = wxString::Format("C%d", i);
+        c.width = width;
+        m.addColumn(c);
+    }
+    return m;
+}
+
+std::vector<wxString> columnTexts(const ReportModel& m, int col)
+{
+    std::vector<wxString> out;
+    for (int i = 0; i < m.getRowCount(); ++i)
+        out.push_back(m.getDataIndex(i, col));
+    return out;
+}
+
+void fill(ReportModel& m, const std::vector<std::vector<wxString>>& rows)
+{
+    for (size_t r = 0; r < rows.size(); ++r) {
+        int index = m.addRow(static_cast<int>(r));
+        for (size_t c = 0; c < rows[r].size(); ++c)
+            m.setDataIndex(index, static_cast<int>(c), rows[r][c], wxString(), wxString());
+    }
+}
+
+} // namespace
+
+TEST(ReportModel, CellsKeepTheirTextsAndRejectOutOfRangeAddresses)
+{
+    ReportModel m = modelWithColumns(3);
+    m.addRow(7);
+    wxString longText(wxUniChar(0x00EB), 100000); // ë, two bytes each
+    wxString astral = wxString::FromUTF8("\xF0\x9F\x82\xA1 A\u2660");
+    m.setDataIndex(0, 0, wxString::FromUTF8("{CLR:FF0000}Zoë"), "", "tip");
+    m.setDataIndex(0, 1, longText, "1", "");
+    m.setDataIndex(0, 2, astral, astral, "");
+    m.setDataIndex(1, 0, "no row", "", "");
+    m.setDataIndex(0, 3, "no column", "", "");
+    m.setDataIndex(-1, 0, "no row", "", "");
+
+    EXPECT_EQ(m.getDataIndex(0, 0), wxString::FromUTF8("{CLR:FF0000}Zoë"));
+    EXPECT_EQ(m.getSortDataIndex(0, 0), wxString::FromUTF8("{CLR:FF0000}Zoë")) << "empty sort text: the display text";
+    EXPECT_EQ(m.getToolTipIndex(0, 0), "tip");
+    EXPECT_EQ(m.getDataIndex(0, 1), longText);
+    EXPECT_EQ(m.getSortDataIndex(0, 1), "1");
+    EXPECT_EQ(m.getDataIndex(0, 2), astral);
+    for (auto [row, col] : std::vector<std::pair<int, int>>{{1, 0}, {0, 3}, {-1, 0}, {0, -1}}) {
+        EXPECT_EQ(m.getDataIndex(row, col), "");
+        EXPECT_EQ(m.getSortDataIndex(row, col), "");
+    }
+    EXPECT_EQ(m.getRowID(0), 7);
+    EXPECT_EQ(m.getRowID(1), -1);
+    EXPECT_EQ(m.getColumnWidth(3), -1);
+}
+
+TEST(ReportModel, OverwrittenTextsDoNotGrowTheStoreForEver)
+{
+    ReportModel m = modelWithColumns(1);
+    m.addRow(0);
+    m.addRow(1);
+    m.setDataIndex(1, 0, "kept", "", "");
+    wxString big(wxUniChar('x'), 4000);
+    for (int i = 0; i < 60000; ++i) // 240 MB written over one cell
+        m.setDataIndex(0, 0, big + wxString::Format("%d", i), "", "");
+    EXPECT_EQ(m.getDataIndex(0, 0), big + "59999");
+    EXPECT_EQ(m.getDataIndex(1, 0), "kept");
+    EXPECT_LT(m.memoryBytes(), size_t(160) << 20);
+}
+
+TEST(ReportModel, RowsAreFoundByIdFirstOrLastAcrossRemovalsAndSorts)
+{
+    ReportModel m = modelWithColumns(1);
+    int n = 0;
+    for (int id : {5, 3, 5, 9, 3}) {
+        int index = m.addRow(id);
+        m.setDataIndex(index, 0, wxString::Format("%d", ++n), "", "");
+    }
+    // Cells hold 1..5 by insertion.
+    EXPECT_EQ(m.findRow(5), 0);
+    EXPECT_EQ(m.findLastRow(5), 2);
+    EXPECT_EQ(m.findRow(3), 1);
+    EXPECT_EQ(m.findLastRow(3), 4);
+    EXPECT_EQ(m.findRow(9), 3);
+    EXPECT_EQ(m.findRow(42), -1);
+
+    m.removeRowIndex(0); // first 5 goes: one 5 left
+    EXPECT_EQ(m.findRow(5), 1);
+    EXPECT_EQ(m.findLastRow(5), 1);
+    EXPECT_EQ(m.findRow(9), 2);
+    m.removeRowIndex(1);
+    EXPECT_EQ(m.findRow(5), -1);
+
+    // Descending by the cell text: 5 (id 3), 4 (id 9), 2 (id 3).
+    m.setSortKey(0, false, false);
+    m.sortRows();
+    EXPECT_EQ(columnTexts(m, 0), (std::vector<wxString>{"5", "4", "2"}));
+    EXPECT_EQ(m.findRow(9), 1);
+    EXPECT_EQ(m.findRow(3), 0);
+    EXPECT_EQ(m.findLastRow(3), 2);
+
+    m.setRowCount(4);
+    EXPECT_EQ(m.getRowCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(m.getRowID(i), i);
+        EXPECT_EQ(m.findRow(i), i);
+        EXPECT_EQ(m.getDataIndex(i, 0), "");
+    }
+    m.resetRowCount(2);
+    EXPECT_EQ(m.getRowCount(), 2);
+    EXPECT_EQ(m.findRow(3), -1);
+    EXPECT_EQ(m.findRow(1), 1);
+}
+
+TEST(ReportModel, ColumnsAreAddedOnlyWhileThereAreNoRows)
+{
+    ReportModel m = modelWithColumns(2, 30);
+    EXPECT_EQ(m.layout.totalWidth, 60);
+    m.addRow(1);
+    col_info late;
+    late.width = 40;
+    EXPECT_FALSE(m.addColumn(late));
+    EXPECT_EQ(m.getColumnCount(), 2);
+    m.clearRows();
+    EXPECT_TRUE(m.addColumn(late));
+    EXPECT_EQ(m.layout.totalWidth, 100);
+    // A new column gets cells in the rows added after it.
+    m.addRow(1);
+    m.setDataIndex(0, 2, "third", "", "");
+    EXPECT_EQ(m.getDataIndex(0, 2), "third");
+}
+
+TEST(ReportModel, NumericSortTextsReadAsTheProgramReadsNumbers)
+{
+    struct Case
+    {
+        const char* text;
+        bool numeric;
+    } cases[] = {
+        {"10", true},    {"9.5", true},  {"", true},     {"-3", true},    {"+7", true},    {" ", true},
+        {"1.2.3", true}, {"-", true},    {".", true},    {".-5", true},   {"-.5", true},   {"007", true},
+        {"n/a", false},  {"1e5", false}, {"1,000", false}, {"  ", false}, {"+-5", false}, {"5-", false},
+        {"0x10", false}, {"½", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReportModel::isNumericSortText(c.text), c.numeric) << c.text;
+        if (c.numeric)
+            EXPECT_DOUBLE_EQ(ReportModel::sortValue(c.text), wxGetAsDouble(wxString::FromUTF8(c.text), 0))
+                << c.text;
+    }
+}
+
+TEST(ReportModel, SortOrdersNumbersByValueAndTextsByUnicodeLowerCase)
+{
+    struct Case
+    {
+        std::vector<const char*> texts;
+        bool ascending;
+        std::vector<const char*> expected;
+    } cases[] = {
+        // Numbers, the empty text counting as 0.
+        {{"10", "9.5", "", "-3"}, true, {"-3", "", "9.5", "10"}},
+        {{"10", "9.5", "", "-3"}, false, {"10", "9.5", "", "-3"}},
+        // One text makes the whole column compare as texts.
+        {{"10", "9.5", "", "-3", "n/a"}, true, {"", "-3", "10", "9.5", "n/a"}},
+        // Case and accents: lower case of every letter; equal keys keep their order.
+        {{"zoë", "Zoe", "ZOË", "alice", "Émile", "ALICE"}, true, {"alice", "ALICE", "Zoe", "zoë", "ZOË", "Émile"}},
+        {{"b", "B", "a"}, false, {"b", "B", "a"}},
+    };
+    for (const Case& c : cases) {
+        ReportModel m = modelWithColumns(1);
+        for (const char* t : c.texts)
+            m.setDataIndex(m.addRow(0), 0, wxString::FromUTF8(t), "", "");
+        m.setSortKey(0, c.ascending, false);
+        m.sortRows();
+        std::vector<wxString> expected;
+        for (const char* t : c.expected)
+            expected.push_back(wxString::FromUTF8(t));
+        EXPECT_EQ(columnTexts(m, 0), expected) << c.texts.size() << " texts, ascending " << c.ascending;
+    }
+}
+
+TEST(ReportModel, TwoKeysSortByTheFirstThenTheSecond)
+{
+    ReportModel m = modelWithColumns(2);
+    fill(m, {{"Stars", "10"}, {"Tilt", "3"}, {"stars", "25"}, {"Tilt", "7"}, {"Party", "1"}});
+    m.setSortKey(0, true, false);
+    m.setSortKey(1, false, true);
+    EXPECT_EQ(m.sortColumns(), (std::vector<int>{0, 1}));
+    m.sortRows();
+    EXPECT_EQ(columnTexts(m, 1), (std::vector<wxString>{"1", "25", "10", "7", "3"}));
+    // Adding a key that exists only changes its direction.
+    m.setSortKey(1, true, true);
+    EXPECT_EQ(m.sortColumns(), (std::vector<int>{0, 1}));
+    m.sortRows();
+    EXPECT_EQ(columnTexts(m, 1), (std::vector<wxString>{"1", "10", "25", "3", "7"}));
+}
+
+TEST(ReportModel, LargeSortsOnSeveralThreadsMatchAStableSort)
+{
+    // Enough rows for the sort to be split into parts and merged.
+    const int n = 250000;
+    ReportModel m = modelWithColumns(2);
+    std::mt19937 random(12345);
+    std::vector<std::pair<int, int>> data(n);
+    for (int i = 0; i < n; ++i) {
+        data[i] = {static_cast<int>(random() % 1000), static_cast<int>(random() % 100000) - 50000};
+        int index = m.addRow(i);
+        m.setDataIndex(index, 0, wxString::Format("Name%03d", data[i].first), "", "");
+        m.setDataIndex(index, 1, wxString::Format("%d", data[i].second), "", "");
+    }
+    std::vector<int> expected(n);
+    std::iota(expected.begin(), expected.end(), 0);
+    std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+        if (data[a].first != data[b].first)
+            return data[a].first > data[b].first;
+        return data[a].second < data[b].second;
+    });
+    m.setSortKey(0, false, false);
+    m.setSortKey(1, true, true);
+    m.sortRows();
+    int wrong = 0;
+    for (int i = 0; i < n; ++i)
+        wrong += m.getRowID(i) != expected[i];
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(m.findRow(expected[n / 2]), n / 2);
+}
+
+TEST(ReportModel, HiddenRowsAreCountedByRankAndSkippedByWalks)
+{
+    // Rows 0..9 with 1, 2, 5, 6, 9 hidden.
+    ReportModel m = modelWithColumns(1);
+    for (int i = 0; i < 10; ++i)
+        m.addRow(i);
+    for (int i : {1, 2, 5, 6, 9})
+        EXPECT_TRUE(m.showRowIndex(i, false));
+    EXPECT_FALSE(m.showRowIndex(9, false)) << "no change";
+    EXPECT_EQ(m.hiddenCount(), 5);
+    const int before[] = {0, 1, 1, 1, 2, 3, 3, 3, 4, 5, 5};
+    for (int i = 0; i <= 10; ++i)
+        EXPECT_EQ(m.shownBefore(i), before[i]) << i;
+    const int at[] = {0, 3, 4, 7, 8, -1};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(m.shownRowAt(k), at[k]) << k;
+    EXPECT_EQ(m.nextShown(0, 1), 3);
+    EXPECT_EQ(m.nextShown(-1, 1), 0);
+    EXPECT_EQ(m.nextShown(8, 1), -1);
+    EXPECT_EQ(m.nextShown(7, -1), 4);
+    EXPECT_EQ(m.nextShown(3, -1), 0);
+    EXPECT_EQ(m.nextShown(0, -1), -1);
+    EXPECT_EQ(m.firstShown(), 0);
+    EXPECT_EQ(m.lastShown(), 8);
+
+    // Showing again and removing a hidden row keep the counts right.
+    m.showRowIndex(5, true);
+    EXPECT_EQ(m.shownBefore(7), 4);
+    m.removeRowIndex(6);
+    EXPECT_EQ(m.hiddenCount(), 3);
+    EXPECT_EQ(m.shownRowAt(4), 6); // old row 7
+}
+
+TEST(ReportModel, PageKeysWalkAPageOfShownRows)
+{
+    // 20 rows, 12 and 13 hidden, 19 hidden.
+    ReportModel m = modelWithColumns(1);
+    for (int i = 0; i < 20; ++i)
+        m.addRow(i);
+    for (int i : {12, 13, 19})
+        m.showRowIndex(i, false);
+    struct Case
+    {
+        int active, page, dir, target;
+    } cases[] = {
+        {0, 5, 1, 5},    // rows 0..4 counted, row 5 reached
+        {10, 2, 1, 14},  // 10, 11 counted, 12 and 13 passed
+        {16, 5, 1, 18},  // past the end: last shown row
+        {15, 3, 1, 18},  // 15..17 counted, 18 reached
+        {4, 5, 1, 9},
+        {4, 5, -1, 0},   // 4..0 counted, past the first: first shown row
+        {5, 5, -1, 0},   // 5..1 counted, row 0 reached
+        {14, 2, -1, 10}, // 14 and 11 counted (13, 12 hidden), row 10 reached
+        {7, 0, 1, 7},    // all rows fit: the active row stays
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m.pageTarget(c.active, c.page, c.dir), c.target)
+            << c.active << " page " << c.page << " dir " << c.dir;
+    EXPECT_EQ(m.pageRangeEnd(10, 3, 1), 15);
+    EXPECT_EQ(m.pageRangeEnd(16, 5, 1), 18);
+    EXPECT_EQ(m.pageRangeEnd(2, 5, -1), 0);
+}
+
+TEST(ReportModel, MultipleActivationFollowsAddAndRangeMode)
+{
+    struct Step
+    {
+        int index;
+        bool add, range;
+    };
+    struct Case
+    {
+        std::vector<Step> steps;
+        std::vector<int> rows;
+        int active;
+    } cases[] = {
+        {{{2, false, false}}, {2}, 2},
+        {{{2, false, false}, {4, true, false}, {6, true, false}}, {2, 4, 6}, 6},
+        // Toggling a member off: the last remaining entry becomes active.
+        {{{2, false, false}, {4, true, false}, {6, true, false}, {4, true, false}}, {2, 6}, 6},
+        {{{2, false, false}, {4, true, false}, {6, true, false}, {6, true, false}}, {2, 4}, 4},
+        {{{2, false, false}, {2, true, false}}, {}, -1},
+        // Range mode keeps members active.
+        {{{2, false, false}, {4, true, false}, {2, true, true}, {3, true, true}}, {2, 4, 3}, 3},
+        // Without add, one row is left.
+        {{{2, false, false}, {4, true, false}, {5, false, false}}, {5}, 5},
+    };
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        ReportModel m = modelWithColumns(1);
+        for (int i = 0; i < 10; ++i)
+            m.addRow(i);
+        for (const Step& s : cases[k].steps)
+            m.applyMultiActivation(s.index, s.add, s.range);
+        EXPECT_EQ(m.activeRows(), cases[k].rows) << "case " << k;
+        EXPECT_EQ(m.activeRow(), cases[k].active) << "case " << k;
+        for (int i = 0; i < 10; ++i) {
+            bool listed = std::find(cases[k].rows.begin(), cases[k].rows.end(), i) != cases[k].rows.end();
+            EXPECT_EQ(m.isRowActive(i), listed || i == cases[k].active) << "case " << k << " row " << i;
+        }
+    }
+}
+
+TEST(ReportModel, ActiveRowsFollowTheirRowsWhenOthersAreRemoved)
+{
+    ReportModel m = modelWithColumns(1);
+    for (int i = 0; i < 6; ++i)
+        m.addRow(i);
+    m.applyMultiActivation(1, false, false);
+    m.applyMultiActivation(4, true, false);
+    m.removeRowIndex(2);
+    EXPECT_EQ(m.activeRows(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(m.getRowID(m.activeRow()), 4);
+    m.removeRowIndex(3);
+    EXPECT_EQ(m.activeRows(), (std::vector<int>{1}));
+    EXPECT_EQ(m.activeRow(), -1);
+    EXPECT_FALSE(m.isRowActive(3));
+}
+
+TEST(ReportModel, CellColoursStayWithTheRowIdThroughSortAndClear)
+{
+    ReportModel m = modelWithColumns(2);
+    fill(m, {{"b"}, {"c"}, {"a"}});
+    m.setCellColour(1, 2, 0xFF0000FFu);
+    m.setCellColour(1, 2, 0x00FF00FFu); // replaces
+    m.setSortKey(0, true, false);
+    m.sortRows();
+    uint32_t colour = 0;
+    EXPECT_EQ(m.getRowID(0), 2);
+    EXPECT_TRUE(m.getCellColour(1, m.getRowID(0), colour));
+    EXPECT_EQ(colour, 0x00FF00FFu);
+    m.clearRows();
+    fill(m, {{"x"}, {"y"}, {"z"}});
+    EXPECT_TRUE(m.getCellColour(1, 2, colour));
+    m.removeCellColour(1, 2);
+    EXPECT_FALSE(m.getCellColour(1, 2, colour));
+}
+
+TEST(ReportModel, ExportWritesQuotedUtf8LinesWithoutHiddenColumnsOrMarkup)
+{
+    ReportModel m;
+    const char* names[] = {"Player", "Hidden", "Won\nToday", "Icon"};
+    int widths[] = {60, 0, 40, 20};
+    for (int i = 0; i < 4; ++i) {
+        col_info c;
+        c.name = wxString::FromUTF8(names[i]);
+        c.width = widths[i];
+        m.addColumn(c);
+    }
+    auto row = [&m](int id, const char* a, const char* b, const char* c, const char* d, const char* dSort) {
+        int i = m.addRow(id);
+        m.setDataIndex(i, 0, wxString::FromUTF8(a), "", "");
+        m.setDataIndex(i, 1, wxString::FromUTF8(b), "", "");
+        m.setDataIndex(i, 2, wxString::FromUTF8(c), "", "");
+        m.setDataIndex(i, 3, wxString::FromUTF8(d), wxString::FromUTF8(dSort), "");
+    };
+    row(1, "Zoë", "secret", "{CLR:FF0000}12", "{IMG:Icons/fish.png}", "3");
+    row(2, "say \"hi\"", "x", "{IGNORE}{CLR:FF0000}5", "{SYM:infinite}", "");
+    row(3, "{WHAT}odd", "y", "a{CLR:00FF00}b", "plain", "");
+    m.showRowIndex(1, false); // hidden rows are exported too
+
+    vltest::TempDir dir;
+    wxString error;
+    ASSERT_TRUE(m.exportCsv(dir.file("out.csv"), error)) << error;
+    EXPECT_EQ(vltest::readFile(dir.file("out.csv")),
+              "\"Player\",\"Won\nToday\",\"Icon\"\r\n"
+              "\"Zoë\",\"12\",\"3\"\r\n"
+              "\"say \"\"hi\"\"\",\"{CLR:FF0000}5\",\"\"\r\n"
+              "\"{WHAT}odd\",\"a{CLR:00FF00}b\",\"plain\"\r\n");
+
+    EXPECT_FALSE(m.exportCsv(dir.path() + "/missing/out.csv", error));
+    EXPECT_THAT(error.ToStdString(), ::testing::HasSubstr("missing/out.csv"));
+}
+
+TEST(ReportModel, LayoutNumbersFollowTheBodySize)
+{
+    struct Case
+    {
+        int totalWidth, totalHeight, rowHeight, bodyW, bodyH;
+        int hUnit, hPage, hMax, vUnit, vPage, vMax;
+    } cases[] = {
+        {300, 100, 20, 400, 200, 0, 0, 0, 0, 0, 0},      // everything fits
+        {500, 1000, 20, 400, 210, 20, 400, 100, 20, 10, 800}, // both overflow
+        {400, 200, 20, 400, 200, 20, 400, 0, 20, 10, 0},   // exactly the size: the overflow branch
+        {100, 40, 20, 200, 1, 0, 0, 0, 20, 0, 40},         // one pixel high
+        {100, 0, 0, 200, 0, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ReportLayout l;
+        l.totalWidth = c.totalWidth;
+        l.totalHeight = c.totalHeight;
+        l.rowHeight = c.rowHeight;
+        l.computeScrolling(c.bodyW, c.bodyH);
+        EXPECT_EQ(std::vector<int>({l.hUnit, l.hPage, l.hMax, l.vUnit, l.vPage, l.vMax}),
+                  std::vector<int>({c.hUnit, c.hPage, c.hMax, c.vUnit, c.vPage, c.vMax}))
+            << c.totalWidth << "x" << c.totalHeight << " in " << c.bodyW << "x" << c.bodyH;
+    }
+}
+
+TEST(ReportModel, ScrollingClampsAndStoresRequestedPositions)
+{
+    ReportLayout l;
+    l.totalWidth = 500;
+    l.totalHeight = 1000;
+    l.rowHeight = 20;
+    l.computeScrolling(400, 210); // vMax 800, hMax 100
+    l.scroll(0, 3, -1, -1);
+    EXPECT_EQ(l.vPos, 60);
+    EXPECT_EQ(l.vOffset, -60);
+    l.scroll(0, 1000000000, -1, -1); // no overflow of the product
+    EXPECT_EQ(l.vPos, 800);
+    l.scroll(-1, -1000000000, -1, -1);
+    EXPECT_EQ(l.vPos, 0);
+    EXPECT_EQ(l.hPos, 0);
+    l.scroll(2, 0, -1, -1);
+    EXPECT_EQ(l.hOffset, -40);
+    l.scroll(0, 0, 77, 900); // stored as given, offsets from the clamped positions
+    EXPECT_EQ(l.hPos, 77);
+    EXPECT_EQ(l.vPos, 900);
+    EXPECT_EQ(l.hOffset, -40);
+}
+
+TEST(ReportModel, MakeRowVisibleEndsWhereTheOneRowLoopEnds)
+{
+    // Rows of 20 px, 50 shown rows (1000 px) in a body 210 px high: page 10,
+    // maximum 800. Worked by hand from the loop: step one row towards the
+    // row until it is inside (or the position reaches 0 or the maximum),
+    // then two rows further.
+    struct Case
+    {
+        int position, row, expected;
+    } cases[] = {
+        {0, 5, 0},      // visible: nothing moves
+        {0, 9, 0},      // bottom at 200 <= 210: visible
+        {0, 10, 60},    // 1 step to 20 (row 10 spans 200..220, inside 20..230), +2 rows
+        {0, 30, 460},   // 21 steps to 420, +2 rows
+        {0, 49, 800},   // steps reach the maximum 800 (loop ends), +2 clamped
+        {400, 5, 60},   // 15 steps up to 100, 2 more up
+        {400, 1, 0},    // 19 steps up to 20, 2 more: clamped at 0
+        {400, 0, 0},    // reaches 0 and ends there
+        {800, 48, 800}, // visible at the bottom
+    };
+    for (const Case& c : cases) {
+        ReportLayout l;
+        l.totalWidth = 100;
+        l.totalHeight = 1000;
+        l.rowHeight = 20;
+        l.computeScrolling(100, 210);
+        l.scroll(0, c.position / 20, -1, -1);
+        ASSERT_EQ(l.vPos, c.position);
+        EXPECT_EQ(l.makeRowVisiblePosition(20LL * c.row, 210), c.expected)
+            << "from " << c.position << " row " << c.row;
+    }
+
+    // A grid whose rows all fit never moves.
+    ReportLayout fits;
+    fits.totalHeight = 100;
+    fits.rowHeight = 20;
+    fits.computeScrolling(100, 210);
+    EXPECT_EQ(fits.makeRowVisiblePosition(80, 210), 0);
+    // A body lower than a row counts every row as visible.
+    ReportLayout low;
+    low.totalHeight = 1000;
+    low.rowHeight = 20;
+    low.computeScrolling(100, 1);
+    EXPECT_EQ(low.makeRowVisiblePosition(900, 1), 0);
+}
