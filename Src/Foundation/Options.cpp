@@ -172,7 +172,10 @@ class SettingsFileLock
 public:
     explicit SettingsFileLock(const wxString& settingsFile)
     {
-        m_fd = open((settingsFile + ".lock").fn_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        // "Vantrel.lock": named apart from the file's own temporary copies.
+        wxFileName lockFile(settingsFile);
+        lockFile.SetExt("lock");
+        m_fd = open(lockFile.GetFullPath().fn_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (m_fd < 0)
             return;
         for (int waited = 0;; waited += 5) {

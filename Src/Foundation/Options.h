@@ -11,7 +11,7 @@
 // serialises all of it within the process.
 //
 // VantrelHud writes the same main settings file. Each change of that file
-// (read, change, replace) holds an advisory lock on "Vantrel.cfg.lock"
+// (read, change, replace) holds an advisory lock on "Vantrel.lock"
 // beside it, in both programs, so neither loses the other's change.
 //
 // Stored forms: texts as they are (a text with white space at either end is

@@ -86,7 +86,7 @@ TEST_F(HudSettingsTest, AMissingFileIsCreatedWithTheOneValue)
 TEST_F(HudSettingsTest, AChangeWaitsForTheOtherProgramsChange)
 {
     vltest::writeFile(m_file, "[General]\nLogging=Y\n");
-    int fd = open((m_file + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
+    int fd = open((m_folder + "/Vantrel.lock").c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(0, flock(fd, LOCK_EX));
     std::atomic<bool> done{false};
