@@ -117,26 +117,24 @@ TableItemServer* shownTarget(const TableItemList& items, const SmartPointer<Tabl
 
 void WindowUpdaterServer::showTableItem(SmartPointer<TableItemServer> item)
 {
-    if (item.isNull()) {
-        logMessage(s_source, "Trying to show a null table item");
-        return;
-    }
-    wxCriticalSectionLocker lock(m_lock);
-    m_needsRedraw = true;
-    if (TableItemServer* target = shownTarget(m_items, item))
-        target->show(true);
+    setShown(item, true);
 }
 
 void WindowUpdaterServer::hideTableItem(SmartPointer<TableItemServer> item)
 {
+    setShown(item, false);
+}
+
+void WindowUpdaterServer::setShown(const SmartPointer<TableItemServer>& item, bool shown)
+{
     if (item.isNull()) {
-        logMessage(s_source, "Trying to hide a null table item");
+        logMessage(s_source, shown ? "Trying to show a null table item" : "Trying to hide a null table item");
         return;
     }
     wxCriticalSectionLocker lock(m_lock);
     m_needsRedraw = true;
     if (TableItemServer* target = shownTarget(m_items, item))
-        target->show(false);
+        target->show(shown);
 }
 
 void WindowUpdaterServer::removeTableItem(SmartPointer<TableItemServer> item)

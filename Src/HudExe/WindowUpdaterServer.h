@@ -77,6 +77,8 @@ private:
     WindowUpdaterServer(const WindowUpdaterServer&) = delete;
     WindowUpdaterServer& operator=(const WindowUpdaterServer&) = delete;
 
+    // Shows or hides the item, or the group of the overlay that holds it.
+    void setShown(const SmartPointer<TableItemServer>& item, bool shown);
     // Closes the overlay: its items go; returns the self reference, which
     // the caller drops outside the registry's lock.
     SmartPointer<WindowUpdaterServer> close();
