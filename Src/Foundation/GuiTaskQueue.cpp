@@ -2,6 +2,8 @@
 
 #include "Foundation/ThreadPool.h"
 
+#include <wx/utils.h>
+
 #include <exception>
 
 namespace {
@@ -69,6 +71,8 @@ void GuiTaskQueue::runTick(const std::function<void(const wxString& message)>& o
                 onError("Unknown exception occurred.");
         }
         delete task;
+        if (m_pauseMs > 0)
+            wxMilliSleep(m_pauseMs);
     }
 }
 

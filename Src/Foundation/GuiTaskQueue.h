@@ -1,6 +1,7 @@
 // The queue of work that other threads hand to the GUI thread. The main
 // window owns one and registers it as the main queue; its 500 ms timer calls
-// runTick(), which runs at most three tasks, oldest first.
+// runTick(), which runs at most three tasks, oldest first. VantrelHud's main
+// window runs five per tick with a pause of 1 ms after each.
 #pragma once
 
 #include "Foundation/Array.h"
@@ -15,7 +16,10 @@ class GuiThreadExecutor;
 class GuiTaskQueue
 {
 public:
-    GuiTaskQueue() {}
+    explicit GuiTaskQueue(int tasksPerTick = 3, int pauseMs = 0)
+        : m_tasksPerTick(tasksPerTick), m_pauseMs(pauseMs)
+    {
+    }
     // Deletes the tasks still queued; they never run.
     ~GuiTaskQueue();
 
@@ -25,9 +29,10 @@ public:
     // destructor must not queue or withdraw tasks); false when it is not
     // queued (never queued, or already taken for running).
     bool executeRemove(GuiThreadExecutor* task);
-    // Takes up to three tasks from the front and, outside the lock, runs and
-    // deletes each in turn. A task that throws is reported through onError
-    // with its text; the other tasks of the tick still run.
+    // Takes up to tasksPerTick tasks from the front and, outside the lock,
+    // runs and deletes each in turn, pausing after each. A task that throws
+    // is reported through onError with its text; the other tasks of the tick
+    // still run.
     void runTick(const std::function<void(const wxString& message)>& onError);
     int getSize();
 
@@ -42,7 +47,8 @@ private:
     GuiTaskQueue(const GuiTaskQueue&) = delete;
     GuiTaskQueue& operator=(const GuiTaskQueue&) = delete;
 
-    static const int m_tasksPerTick = 3;
+    const int m_tasksPerTick;
+    const int m_pauseMs;
 
     Array<GuiThreadExecutor*> m_executors;
     wxCriticalSection m_executorLock;

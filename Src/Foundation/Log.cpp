@@ -24,6 +24,11 @@ struct LogState
     bool opened = false;
     FILE* file = nullptr;
     wxDateTime (*now)() = nullptr;
+    // VantrelHud's form: the file named by logFile, appended to, and the
+    // flag read at every call.
+    std::atomic<bool> hud{false};
+    wxString hudFile;
+    const char* mainLabel = "- Main -";
 };
 
 // Never destroyed, so lines logged during static destruction are safe.
@@ -36,7 +41,7 @@ LogState& state()
 wxString threadName()
 {
     if (wxThread::IsMain())
-        return "- Main -";
+        return state().mainLabel;
     return wxString::Format("%08X", static_cast<unsigned>(wxThread::GetCurrentId()));
 }
 
@@ -47,8 +52,21 @@ void appendPiece(std::string& line, const wxString& piece)
     line.append(utf8.data(), strnlen(utf8.data(), utf8.length()));
 }
 
+void openHudFile(LogState& s)
+{
+    s.opened = true;
+    wxFileName name(s.hudFile);
+    if (!name.GetPath().empty() && !wxFileName::DirExists(name.GetPath()))
+        wxFileName::Mkdir(name.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    s.file = std::fopen(s.hudFile.utf8_str(), "ab");
+}
+
 void openFiles(LogState& s)
 {
+    if (s.hud) {
+        openHudFile(s);
+        return;
+    }
     s.opened = true;
     wxString dir = vlxLog::folder();
     if (!wxFileName::DirExists(dir))
@@ -70,7 +88,9 @@ void logMessage(const wxString& source, const wxString& text)
 {
     LogState& s = state();
     int decision = s.decision;
-    if (decision == -1) {
+    if (s.hud) {
+        decision = ApplicationOptions::getLogging() ? 1 : 0;
+    } else if (decision == -1) {
         // Lines logged while the settings are read for the decision (by the
         // store itself, or by other threads at that moment) are dropped.
         if (s.decision.compare_exchange_strong(decision, -2)) {
@@ -82,6 +102,8 @@ void logMessage(const wxString& source, const wxString& text)
         return;
     try {
         wxMutexLocker lock(s.mutex);
+        if (s.hud && !s.opened && s.hudFile.empty())
+            return;
         if (!s.opened)
             openFiles(s);
         if (!s.file)
@@ -100,6 +122,21 @@ void logMessage(const wxString& source, const wxString& text)
     } catch (...) {
         // A line that cannot be written is lost; the caller goes on.
     }
+}
+
+void logFile(const wxString& path)
+{
+    {
+        LogState& s = state();
+        wxMutexLocker lock(s.mutex);
+        s.hudFile = path;
+    }
+    logMessage("System", "Build: " __DATE__ " " __TIME__);
+}
+
+void logException(const char* path)
+{
+    logMessage("Exception (Error)", "Crash Information written to " + wxString::FromUTF8(path ? path : ""));
 }
 
 void wxPureVirtualCall(const char* file, int line)
@@ -165,6 +202,14 @@ void restart()
     s.file = nullptr;
     s.opened = false;
     s.decision = -1;
+}
+
+void configureHud()
+{
+    LogState& s = state();
+    wxMutexLocker lock(s.mutex);
+    s.hud = true;
+    s.mainLabel = "Hud Main";
 }
 
 void setTimeSource(wxDateTime (*now)())

@@ -3,6 +3,11 @@
 // naming the thread and the source. Logging is off unless the user switched
 // it on (the decision is taken once, at the first call of the run); the first
 // line of a run replaces the files of the previous run.
+//
+// VantrelHud configures the same log for itself (vlxLog::configureHud): the
+// file is the one named by logFile, opened once for appending; the on/off
+// flag (ApplicationOptions::getLogging) is read at every call; the main
+// thread is labelled "Hud Main".
 #pragma once
 
 #include <wx/datetime.h>
@@ -11,6 +16,13 @@
 
 // Appends one line when logging is on; callable from any thread; never throws.
 void logMessage(const wxString& source, const wxString& text);
+
+// VantrelHud: names the log file (the first line logged with logging on
+// opens it, and it stays the log for the rest of the run), then logs the
+// program's build stamp ("Build: Apr  8 2013 13:46:50").
+void logFile(const wxString& path);
+// The crash-report callback: logs where the crash information went.
+void logException(const char* path);
 
 // Reports a base-class operation that a subclass failed to provide: logs
 // "Pure Virtual Call in file <name> (<line>)" and throws it as an Exception.
@@ -55,6 +67,9 @@ wxString folder();
 void restart();
 // Replaces the local-time source of the line time stamps (null: the clock).
 void setTimeSource(wxDateTime (*now)());
+// Switches the log to VantrelHud's form (see the top of this file); call it
+// before anything is logged.
+void configureHud();
 // Hides the values of keys whose name ends in "password" (any case).
 wxString maskPasswords(const wxString& text);
 

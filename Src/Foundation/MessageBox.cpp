@@ -13,6 +13,15 @@
 namespace {
 
 std::atomic<MessageBoxUi*> g_ui{nullptr};
+std::atomic<bool> g_logOnly{false};
+
+bool loggedOnly(const wxString& message, const wxString& caption)
+{
+    if (!g_logOnly)
+        return false;
+    logMessage("Message", message + " (" + caption + ")");
+    return true;
+}
 
 wxString describe(const wxString& caption, const wxString& message)
 {
@@ -88,6 +97,11 @@ void vlxSetMessageBoxUi(MessageBoxUi* ui)
     g_ui = ui;
 }
 
+void vlxSetMessageBoxLogOnly(bool logOnly)
+{
+    g_logOnly = logOnly;
+}
+
 int vlxSafeMessageBoxAnswer(int style)
 {
     bool yesNo = (style & (wxYES | wxNO)) != 0;
@@ -103,6 +117,8 @@ int wxMessageBoxVL3(wxString message, wxString caption, int style, wxWindow* par
                     int optOutResult, int countdownSeconds, const wxString& labelOK, const wxString& labelCancel,
                     const wxString& labelYes, const wxString& labelNo)
 {
+    if (loggedOnly(message, caption))
+        return wxOK;
     if (optedOut(allowOptOut, message))
         return optOutResult;
 
@@ -141,6 +157,8 @@ int wxMessageBoxVL3(wxString message, wxString caption, int style, wxWindow* par
 
 void wxMessageBoxVL3Async(wxString message, wxString caption, int style, wxWindow* parent, bool allowOptOut)
 {
+    if (loggedOnly(message, caption))
+        return;
     if (optedOut(allowOptOut, message))
         return;
     GuiThreadMessageBox* box = new GuiThreadMessageBox(message, caption, style, parent, allowOptOut, wxOK, nullptr,

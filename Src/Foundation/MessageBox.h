@@ -31,6 +31,9 @@ public:
 
 // Installs (or, with null, removes) the window library's message box support.
 void vlxSetMessageBoxUi(MessageBoxUi* ui);
+// VantrelHud shows no boxes: with this on, every box only logs its text and
+// caption (source "Message") and answers OK at once, on any thread.
+void vlxSetMessageBoxLogOnly(bool logOnly);
 
 int wxMessageBoxVL3(wxString message, wxString caption, int style, wxWindow* parent, bool allowOptOut,
                     int optOutResult, int countdownSeconds, const wxString& labelOK, const wxString& labelCancel,

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -160,6 +161,45 @@ void makeFolder(const wxString& path)
         mkdir(path.fn_str(), 0777);
 }
 
+// How long a change of the main settings file waits for the other program.
+const int kFileLockWaitMs = 2000;
+
+// The advisory lock that VantrelHud and Vantrel take around each change of
+// the main settings file. The wait is bounded: a program that never lets go
+// does not stop the other from saving.
+class SettingsFileLock
+{
+public:
+    explicit SettingsFileLock(const wxString& settingsFile)
+    {
+        // "Vantrel.lock": named apart from the file's own temporary copies.
+        wxFileName lockFile(settingsFile);
+        lockFile.SetExt("lock");
+        m_fd = open(lockFile.GetFullPath().fn_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd < 0)
+            return;
+        for (int waited = 0;; waited += 5) {
+            if (flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+                m_locked = true;
+                return;
+            }
+            if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= kFileLockWaitMs)
+                return;
+            usleep(5000);
+        }
+    }
+    ~SettingsFileLock()
+    {
+        if (m_fd >= 0)
+            close(m_fd); // also lets go of the lock
+    }
+    bool locked() const { return m_locked; }
+
+private:
+    int m_fd = -1;
+    bool m_locked = false;
+};
+
 } // namespace
 
 wxString Options::m_directory;
@@ -174,6 +214,20 @@ void Options::Initialize()
         wxMkPath(processed);
     createEmptyFile(getDefaultConfigFile(), 0600);
     createEmptyFile(g_userDataDirectory + "/Buddies.cfg", 0666);
+}
+
+void Options::InitializeHud()
+{
+    g_userDataDirectory = hudSettingsFolder(wxStandardPaths::Get().GetUserDataDir());
+}
+
+wxString Options::hudSettingsFolder(const wxString& hudUserDataDir)
+{
+    wxString folder = hudUserDataDir;
+    const int slash = folder.Find('/', true);
+    wxString last = folder.Mid(slash + 1);
+    last.Replace("VantrelHud", "Vantrel");
+    return folder.Left(slash + 1) + last;
 }
 
 void Options::Shutdown()
@@ -249,6 +303,9 @@ wxString writeValues(const wxString& group, const std::vector<std::pair<wxString
 {
     wxCriticalSectionLocker lock(g_cs);
     const wxString path = chooseFile(file);
+    std::unique_ptr<SettingsFileLock> fileLock;
+    if (path == Options::getDefaultConfigFile())
+        fileLock = std::make_unique<SettingsFileLock>(path);
     std::string bytes;
     const ReadState state = readBytes(path, bytes);
     // Writing an unreadable file would replace its other values with nothing.
@@ -259,6 +316,8 @@ wxString writeValues(const wxString& group, const std::vector<std::pair<wxString
         config->Write(configPath(group, kv.first), kv.second);
     wxString error;
     vlxReplaceFile(path, saveConfig(*config), error);
+    if (error.empty() && fileLock && !fileLock->locked())
+        error = "the lock of " + path + " was not granted; " + group + " values were saved without it";
     return error;
 }
 
@@ -378,6 +437,10 @@ wxString g_invalidColorText;
 // Read and written from any thread.
 std::atomic<bool> g_exiting{false};
 std::atomic<bool> g_force_logging{false};
+std::atomic<int> g_logging{-1}; // -1 not set by the program
+std::atomic<int> g_coverOverlap{0};
+std::atomic<bool> g_adjustWindowPos{true};
+std::atomic<bool> g_bestPerformance{false};
 
 wxString cachedColour(wxString& cache, const char* key, const char* defaultValue)
 {
@@ -517,8 +580,13 @@ void readPair(const wxString& key, int& first, int& second)
 
 bool ApplicationOptions::getLogging()
 {
+    const int set = g_logging;
+    if (set >= 0)
+        return set == 1;
     return g_force_logging || Options::getBoolean(s_general, "Logging", false);
 }
+
+void ApplicationOptions::getLogging(bool logging) { g_logging = logging ? 1 : 0; }
 
 void ApplicationOptions::setLogging(bool logging) { Options::setBoolean(s_general, "Logging", logging); }
 void ApplicationOptions::setLoggingOverride(bool force) { g_force_logging = force; }
@@ -618,3 +686,10 @@ void ApplicationOptions::messageOptOut(const wxString& message, bool optOut)
 
 bool ApplicationOptions::isExiting() { return g_exiting; }
 void ApplicationOptions::isExiting(bool exiting) { g_exiting = exiting; }
+
+int Options::coverOverlap() { return g_coverOverlap; }
+void Options::coverOverlap(int overlap) { g_coverOverlap = overlap; }
+bool Options::adjustWindowPos() { return g_adjustWindowPos; }
+void Options::adjustWindowPos(bool adjust) { g_adjustWindowPos = adjust; }
+bool Options::bestPerformance() { return g_bestPerformance; }
+void Options::bestPerformance(bool best) { g_bestPerformance = best; }

@@ -10,6 +10,10 @@
 // or interrupted write leaves the old file intact). One re-entrant lock
 // serialises all of it within the process.
 //
+// VantrelHud writes the same main settings file. Each change of that file
+// (read, change, replace) holds an advisory lock on "Vantrel.lock"
+// beside it, in both programs, so neither loses the other's change.
+//
 // Stored forms: texts as they are (a text with white space at either end is
 // kept inside double quotes), integers "%d", booleans "Y"/"N" (read as true for
 // "Y", "T", "1", "Yes" or "True" in any case). An empty or missing value means
@@ -36,6 +40,11 @@ public:
     // documents folder, an empty Vantrel.cfg (0600) and an empty Buddies.cfg.
     static void Initialize();
     static void Shutdown();
+    // VantrelHud: uses the main program's settings folder, found from its own
+    // user data folder with "VantrelHud" in the last component replaced by
+    // "Vantrel" (~/.VantrelHud gives ~/.Vantrel). Creates nothing.
+    static void InitializeHud();
+    static wxString hudSettingsFolder(const wxString& hudUserDataDir);
 
     // The program's data folder (holding Data/).
     static void setDirectory(const wxString& folder);
@@ -66,6 +75,14 @@ public:
                            const wxString& file = wxEmptyString);
     static double getDouble(const wxString& group, const wxString& key, double defaultValue,
                             const wxString& file = wxEmptyString);
+
+    // VantrelHud's process-wide values, set by the HUD channel's control keys.
+    static int coverOverlap();
+    static void coverOverlap(int overlap);
+    static bool adjustWindowPos();
+    static void adjustWindowPos(bool adjust);
+    static bool bestPerformance();
+    static void bestPerformance(bool best);
 
     // The key lines ("key=value", as stored) of one group of a file, in file
     // order; empty when the group is missing or is the last of the file.
@@ -134,7 +151,10 @@ private:
 class ApplicationOptions
 {
 public:
+    // Whether to log: the value set by getLogging(bool) when a program set
+    // one (VantrelHud does), else the override or the stored setting.
     static bool getLogging();
+    static void getLogging(bool logging);
     static void setLogging(bool logging);
     static void setLoggingOverride(bool force);
     static bool getShowCacheStatus();

@@ -1,5 +1,6 @@
 #include "Gui/BitmapManager.h"
 
+#include "Foundation/FileUtil.h"
 #include "Foundation/GuiCall.h"
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
@@ -79,6 +80,43 @@ bool BitmapManager::lookup(const wxString& key, wxBitmap& out)
             return true;
         }
     return false;
+}
+
+bool BitmapManager::lookupSize(const wxString& key, wxSize& out)
+{
+    wxMutexLocker lock(m_mutex);
+    for (int i = 0; i < m_bitmaps.getSize(); ++i)
+        if (m_bitmaps.access(i).name == key) {
+            out = wxSize(m_bitmaps.access(i).width, m_bitmaps.access(i).height);
+            return true;
+        }
+    return false;
+}
+
+wxSize BitmapManager::getBitmapSize(wxString name, double)
+{
+    wxString key = fmtFile(name);
+    wxSize size(0, 0);
+    if (lookupSize(key, size))
+        return size;
+    if (registerBitmap(key, 0))
+        lookupSize(key, size);
+    return size;
+}
+
+void BitmapManager::load(const wxString& directory, const wxString& pattern)
+{
+    Array<wxString> files = wxDirFilesRecursive(directory, pattern);
+    if (files.getSize() == 0)
+        return;
+    auto loadAll = [this, files] {
+        for (int i = 0; i < files.getSize(); ++i)
+            load(fmtFile(files.access(i)), 0);
+    };
+    if (wxThread::IsMain())
+        loadAll();
+    else
+        vlxCallOnGuiThread(loadAll, kGuiLoadTimeoutMs);
 }
 
 wxBitmap BitmapManager::getBitmap(wxString name, double)

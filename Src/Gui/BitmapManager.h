@@ -29,6 +29,13 @@ public:
     wxBitmap getBitmap(wxString name, double scale = 0);
     // Loads the name and caches it; true on success.
     bool registerBitmap(wxString name, double opacity = 0);
+    // Loads every file below the folder whose name matches the wildcard;
+    // files that cannot be read are skipped. Off the GUI thread the whole
+    // folder is loaded by one task of the GUI thread.
+    void load(const wxString& directory, const wxString& pattern);
+    // The size of the named bitmap, loading it when needed; 0 x 0 when it
+    // cannot be loaded. scale is unused.
+    wxSize getBitmapSize(wxString name, double scale = 0);
     // The normalised form of a name.
     static wxString fmtFile(wxString name);
     // Drops every cached bitmap.
@@ -47,6 +54,7 @@ public:
 private:
     BitmapManager();
     bool lookup(const wxString& key, wxBitmap& out);
+    bool lookupSize(const wxString& key, wxSize& out);
     bool load(const wxString& key, double opacity);
 
     wxMutex m_mutex;

@@ -6,9 +6,13 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 
+#include <atomic>
+
 namespace {
 
 const int kGuiFontTimeoutMs = 10000;
+
+std::atomic<bool> g_logCreated{false};
 
 bool haveDisplay()
 {
@@ -88,6 +92,8 @@ wxFont FontManager::getFont(int pointSize, int family, int style, int weight, bo
         info->font = wxFont(info->pointSize, static_cast<wxFontFamily>(info->family),
                             static_cast<wxFontStyle>(info->style), static_cast<wxFontWeight>(info->weight),
                             info->underlined, info->faceName);
+        if (g_logCreated)
+            logMessage("FontManager", "Caching Font: " + info->faceName);
         measure(*info);
     };
     // Fonts are toolkit objects: a worker has the GUI thread make them.
@@ -109,6 +115,11 @@ wxFont FontManager::getFont(int pointSize, int family, int style, int weight, bo
     }
     m_fonts.append(info);
     return info->font;
+}
+
+void FontManager::logCreatedFonts(bool on)
+{
+    g_logCreated = on;
 }
 
 wxSize FontManager::getTextExtent(wxFont& font, const wxString& text)

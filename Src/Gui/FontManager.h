@@ -33,6 +33,8 @@ public:
     static FontManager* inst();
 
     wxFont getFont(int pointSize, int family, int style, int weight, bool underlined, const wxString& faceName);
+    // VantrelHud logs "Caching Font: <face>" for every font it makes.
+    static void logCreatedFonts(bool on);
 
     // Width and height of the text in a font that getFont made; 0 and 0 (and
     // a logged error) for a font it never made.

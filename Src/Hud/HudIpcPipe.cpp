@@ -97,6 +97,14 @@ HudIpcPipe::result_e HudIpcPipe::read(std::string& bytes)
     int32_t size = checkedSize(base, m_memory->getName());
     if (size > 0) {
         bytes.assign(base + headerSize, static_cast<size_t>(size));
+        // Under the lock nobody else changes the size: a difference means a
+        // peer wrote without it. What it added is lost with the reset below.
+        int32_t now;
+        std::memcpy(&now, base + sizeOffset, sizeof now);
+        if (now != size)
+            logMessage("HudIpcPipe (Error)",
+                       wxString::Format("Check failed: ii->size == size (size %d, %d bytes read) in %s", now, size,
+                                        m_memory->getName()));
         size = 0;
         std::memcpy(base + sizeOffset, &size, sizeof size);
     }

@@ -50,6 +50,7 @@ public:
         setMode("record");
         setenv("VL_HUD_PEER_LOCK_MS", "200", 1);
         unsetenv("VL_HUD_PEER_DRAIN_MS");
+        unsetenv("VL_HUD_PEER_HOLD");
     }
 
     ~HudPeer()
@@ -91,6 +92,8 @@ public:
 
     // "record", "idle" or "creator" for the stubs started from now on.
     void setMode(const char* mode) { setenv("VL_HUD_PEER_MODE", mode, 1); }
+    // A creator that takes no lock until told to ("hold client").
+    void setCreatorWaits() { setenv("VL_HUD_PEER_HOLD", "none", 1); }
     void setDrainMs(int ms) { setenv("VL_HUD_PEER_DRAIN_MS", std::to_string(ms).c_str(), 1); }
 
     // Starts a stub directly (not through the HUD link); its process id.

@@ -8,6 +8,8 @@
 //   VL_HUD_PEER_MODE      "record" (default); "idle": never opens the channel;
 //                         "creator": creates the channel as the main program
 //                         does and holds the lock of its pipe to the HUD
+//   VL_HUD_PEER_HOLD      "none": the creator takes no lock at first and
+//                         waits for actions ("hold client" takes it)
 //   VL_HUD_PEER_DRAIN_MS  the pause between two reads (25)
 //   VL_HUD_PEER_LOCK_MS   the lock time-out (1000)
 //   VL_HUD_CHANNEL        the channel suffix, as for the HUD program
@@ -167,17 +169,26 @@ void runActions(Peer& peer)
 
 int runCreator(int lockMs)
 {
-    HudIpcPipe toHud, fromHud;
-    toHud.setLockTimeout(lockMs);
-    fromHud.setLockTimeout(lockMs);
-    if (!toHud.create(HudChannel::clientPipeName()) || !fromHud.create(HudChannel::serverPipeName())) {
+    // As the main program sees it: "receive" is the pipe to the HUD.
+    Peer peer;
+    peer.receive.setLockTimeout(lockMs);
+    peer.send.setLockTimeout(lockMs);
+    if (!peer.receive.create(HudChannel::clientPipeName()) || !peer.send.create(HudChannel::serverPipeName())) {
         event("create-failed");
         return 3;
     }
     event("ready");
-    if (toHud.memory()->lock())
-        event("holding client");
-    hang();
+    const char* hold = std::getenv("VL_HUD_PEER_HOLD");
+    if (!hold || std::strcmp(hold, "none") != 0) {
+        if (peer.receive.memory()->lock())
+            event("holding client");
+        hang();
+    }
+    while (!parentGone()) {
+        runActions(peer);
+        sleepMs(25);
+    }
+    return 0;
 }
 
 } // namespace

@@ -1,0 +1,3 @@
+#include "HudExe/HudApp.h"
+
+wxIMPLEMENT_APP(HudApp);
