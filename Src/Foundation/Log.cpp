@@ -167,6 +167,12 @@ void restart()
     s.decision = -1;
 }
 
+void reconsider()
+{
+    int off = 0;
+    state().decision.compare_exchange_strong(off, -1);
+}
+
 void setTimeSource(wxDateTime (*now)())
 {
     state().now = now;
