@@ -3,6 +3,7 @@
 
 #include "Database/QueryExpression.h"
 #include "Database/QueryExpressionFunctions.h"
+#include "Database/Query.h"
 
 #include "Foundation/Exception.h"
 #include "Foundation/Log.h"
@@ -265,9 +266,8 @@ Array<QE_Token> QE_Predicate::parsePredicate(wxString text, bool rethrow)
         if (rethrow)
             throw;
         const wxString message = exceptionText(error);
-        // The owning query's name goes into the log line once queries exist;
-        // until then a query-owned predicate is named "(query)".
-        logMessage(wxT("QueryExpression (Error)"), wxT("Query: ") + wxString(m_owner ? wxT("(query)") : wxT("(null)")) +
+        logMessage(wxT("QueryExpression (Error)"), wxT("Query: ") +
+                                                       (m_owner ? m_owner->getName() : wxString(wxT("(null)"))) +
                                                        wxT(" Error during parsing: ") + message);
         Array<QE_Token> shown;
         shown.append(QE_Token(wxT("format"), QE_Token::type_function));

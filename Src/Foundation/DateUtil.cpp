@@ -3,6 +3,8 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 
+#include <cstdio>
+
 namespace {
 
 struct ZoneOffset
@@ -118,18 +120,28 @@ wxString wxFormatDate(const wxDateTime& date)
 
 wxString wxFormatDateTime(const wxDateTime& date, const wxString& kind)
 {
+    // Every date cell of a report passes here: the kinds are compared with
+    // texts made once and the digits written into one small buffer.
+    static const wxString kindDate = "date";
+    static const wxString kindSeconds = "datetimes";
+    static const wxString kindMillis = "datetimesm";
     if (!date.IsValid())
         return s_invalidDate;
-    const wxDateTime::Tm tm = date.GetTm();
-    if (kind.IsSameAs("date", false))
+    if (kind.IsSameAs(kindDate, false))
         return wxFormatDate(date);
-    if (kind.IsSameAs("datetimes", false))
-        return wxString::Format("%4d/%02d/%02d %02d:%02d:%02d", tm.year, tm.mon + 1, tm.mday, tm.hour,
-                                tm.min, tm.sec);
-    if (kind.IsSameAs("datetimesm", false))
-        return wxString::Format("%4d/%02d/%02d %02d:%02d:%02d.%03d", tm.year, tm.mon + 1, tm.mday,
-                                tm.hour, tm.min, tm.sec, tm.msec);
-    return wxString::Format("%4d/%02d/%02d %02d:%02d", tm.year, tm.mon + 1, tm.mday, tm.hour, tm.min);
+    const wxDateTime::Tm tm = date.GetTm();
+    const int year = tm.year, month = tm.mon + 1, day = tm.mday, hour = tm.hour, minute = tm.min;
+    char text[80];
+    int length;
+    if (kind.IsSameAs(kindSeconds, false))
+        length = std::snprintf(text, sizeof text, "%4d/%02d/%02d %02d:%02d:%02d", year, month, day, hour, minute,
+                               int(tm.sec));
+    else if (kind.IsSameAs(kindMillis, false))
+        length = std::snprintf(text, sizeof text, "%4d/%02d/%02d %02d:%02d:%02d.%03d", year, month, day, hour,
+                               minute, int(tm.sec), int(tm.msec));
+    else
+        length = std::snprintf(text, sizeof text, "%4d/%02d/%02d %02d:%02d", year, month, day, hour, minute);
+    return wxString::FromAscii(text, size_t(length));
 }
 
 wxDateTime wxParseDate(const wxString& text, bool toUTC)

@@ -5,11 +5,16 @@
 #include <wx/filename.h>
 #include <wx/strconv.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -342,4 +347,62 @@ wxString wxDecrypt(const wxString& text)
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = (char)(unsigned char)((unsigned char)bytes[i] - s_scrambleOffsets[i % 5]);
     return vlxDecodeText(bytes.data(), bytes.size());
+}
+
+bool vlxReadFileBytes(const wxString& path, std::string& bytes)
+{
+    bytes.clear();
+    FILE* file = fopen(path.fn_str(), "rb");
+    if (!file)
+        return false;
+    char chunk[65536];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes.append(chunk, got);
+    bool ok = !ferror(file);
+    fclose(file);
+    return ok;
+}
+
+bool vlxReplaceFile(const wxString& target, const std::string& bytes, wxString& error)
+{
+    std::string path(target.fn_str());
+    // Write through a symbolic link to the file it names.
+    if (char* real = realpath(path.c_str(), nullptr)) {
+        path = real;
+        free(real);
+    }
+    std::string temp = path + ".XXXXXX";
+    int fd = mkstemp(&temp[0]);
+    if (fd < 0) {
+        error = wxString::Format("cannot create a temporary file beside %s: %s", target, strerror(errno));
+        return false;
+    }
+    bool ok = fchmod(fd, 0600) == 0;
+    size_t done = 0;
+    while (ok && done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ok = false;
+        else
+            done += (size_t)n;
+    }
+    if (ok)
+        ok = fsync(fd) == 0;
+    int saved = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (ok && rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        saved = errno;
+    }
+    if (!ok) {
+        unlink(temp.c_str());
+        error = wxString::Format("cannot write %s: %s", target, strerror(saved));
+    }
+    return ok;
 }

@@ -12,6 +12,8 @@
 #include <wx/file.h>
 #include <wx/string.h>
 
+#include <string>
+
 // Text of file bytes, decoded once here: UTF-8 (with or without a byte-order
 // mark) when the bytes are valid UTF-8, UTF-16 by its byte-order mark, else
 // Windows-1252.
@@ -41,6 +43,15 @@ Array<wxString> wxDirDirectories(const wxString& folder, const wxString& wildcar
 // before those of its subfolders.
 Array<wxString> wxDirFilesRecursive(const wxString& folder, const wxString& wildcard);
 Array<wxString> wxDirDirectoriesRecursive(const wxString& folder, const wxString& wildcard);
+
+// The whole file as bytes; false when it cannot be opened or read whole.
+bool vlxReadFileBytes(const wxString& path, std::string& bytes);
+
+// Replaces a file's bytes whole: they go to an owner-only temporary file
+// beside it, flushed to disk and renamed over the target (through a symbolic
+// link to the file it names), so a failed or interrupted write leaves the old
+// file intact. False with the reason in error.
+bool vlxReplaceFile(const wxString& target, const std::string& bytes, wxString& error);
 
 // Creates the folder and every missing parent; always true.
 bool wxMkPath(const wxString& folder);

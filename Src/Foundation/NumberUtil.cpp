@@ -2,7 +2,9 @@
 #include "Foundation/TextUtil.h"
 
 #include <cfloat>
+#include <charconv>
 #include <climits>
+#include <string>
 #include <cmath>
 
 wxString wxFormatNumber(double x, int decimals, bool separators)
@@ -11,22 +13,51 @@ wxString wxFormatNumber(double x, int decimals, bool separators)
         x = 0;
     if (decimals < 0)
         decimals = 0;
-    // FromCDouble always uses "." whatever the process locale is.
-    wxString text = wxString::FromCDouble(x, decimals);
-    const bool negative = x < 0;
-    if (negative && text.StartsWith("-"))
-        text.erase(0, 1);
-    if (separators) {
-        const int f = decimals <= 0 ? 0 : decimals + 1;
-        for (int group = 9; group >= 3; group -= 3) {
-            const int length = (int)text.length();
-            if (f + group < length)
-                text.insert(length - f - group, ",");
-        }
+    // Fixed notation with exact (printf) rounding and always "." as the
+    // decimal point, written into one buffer: every report cell passes here.
+    char stack[512];
+    std::string large;
+    char* digits = stack;
+    size_t room = sizeof stack - 8; // space for the separators and the sign
+    std::to_chars_result written = std::to_chars(digits, digits + room, x, std::chars_format::fixed, decimals);
+    if (written.ec != std::errc()) {
+        large.resize(size_t(decimals) + 400);
+        digits = &large[0];
+        room = large.size() - 8;
+        written = std::to_chars(digits, digits + room, x, std::chars_format::fixed, decimals);
     }
+    const char* text = digits;
+    int length = int(written.ptr - digits);
+    const bool negative = x < 0;
+    if (negative && length > 0 && text[0] == '-')
+        ++text, --length;
+    char out[sizeof stack];
+    std::string outLarge;
+    char* o = out;
+    if (size_t(length) + 8 > sizeof out) {
+        outLarge.resize(size_t(length) + 8);
+        o = &outLarge[0];
+    }
+    int n = 0;
     if (negative)
-        text.insert(0, "-");
-    return text;
+        o[n++] = '-';
+    // Up to three thousands separators, counted from the decimal point.
+    const int f = decimals <= 0 ? 0 : decimals + 1;
+    int commas[3];
+    int count = 0;
+    if (separators)
+        for (int group = 9; group >= 3; group -= 3)
+            if (f + group < length + count) {
+                commas[count] = length - f - group;
+                ++count;
+            }
+    for (int i = 0; i < length; ++i) {
+        for (int c = 0; c < count; ++c)
+            if (commas[c] == i)
+                o[n++] = ',';
+        o[n++] = text[i];
+    }
+    return wxString::FromAscii(o, size_t(n));
 }
 
 wxString wxFormatMoney(double x, int decimals, bool separators, const wxString& symbol)

@@ -141,51 +141,6 @@ std::string saveConfig(wxFileConfig& config)
     return result;
 }
 
-// Writes the bytes to a temporary file beside the target and renames it over
-// the target, so the old file stays whole until the new one is complete.
-bool replaceFile(const wxString& target, const std::string& bytes, wxString& error)
-{
-    std::string path(target.fn_str());
-    // Write through a symbolic link to the file it names.
-    if (char* real = realpath(path.c_str(), nullptr)) {
-        path = real;
-        free(real);
-    }
-    std::string temp = path + ".XXXXXX";
-    int fd = mkstemp(&temp[0]);
-    if (fd < 0) {
-        error = wxString::Format("cannot create a temporary file beside %s: %s", target, strerror(errno));
-        return false;
-    }
-    bool ok = fchmod(fd, 0600) == 0;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += (size_t)n;
-    }
-    if (ok)
-        ok = fsync(fd) == 0;
-    int saved = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    if (ok && rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        saved = errno;
-    }
-    if (!ok) {
-        unlink(temp.c_str());
-        error = wxString::Format("cannot write %s: %s", target, strerror(saved));
-    }
-    return ok;
-}
-
 bool isBlank(wxUniChar c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
@@ -297,7 +252,7 @@ wxString writeValues(const wxString& group, const std::vector<std::pair<wxString
     for (const auto& kv : values)
         config->Write(configPath(group, kv.first), kv.second);
     wxString error;
-    replaceFile(path, saveConfig(*config), error);
+    vlxReplaceFile(path, saveConfig(*config), error);
     return error;
 }
 

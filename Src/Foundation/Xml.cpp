@@ -167,4 +167,20 @@ wxString decode(const wxString& text)
     return decodeAmpersand(decodePercent(text));
 }
 
+wxString encodeAttribute(const wxString& text)
+{
+    wxString out;
+    out.reserve(text.length());
+    for (wxUniChar c : text) {
+        switch (c.GetValue()) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace Xml

@@ -48,5 +48,8 @@ wxString decodeAmpersand(const wxString& text);
 wxString decodePercent(const wxString& text);
 // decodeAmpersand(decodePercent(text)).
 wxString decode(const wxString& text);
+// The text as a double-quoted attribute value: "&", "<", ">" and '"' as
+// entities.
+wxString encodeAttribute(const wxString& text);
 
 } // namespace Xml

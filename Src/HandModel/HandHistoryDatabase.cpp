@@ -4,6 +4,7 @@
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
+#include "Foundation/Xml.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,20 +19,7 @@ const int kRawInitialSize = 131072;
 
 wxString handmodel::xmlAttr(const wxString& value)
 {
-    wxString out;
-    out.reserve(value.length());
-    for (wxUniChar c : value)
-    {
-        switch (c.GetValue())
-        {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
+    return Xml::encodeAttribute(value);
 }
 
 // ---------------------------------------------------------------------------

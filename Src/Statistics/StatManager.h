@@ -1,0 +1,383 @@
+#pragma once
+
+// The statistics engine's definition store.
+//
+// Every statistic is data: sections hold SQL columns, in-memory variables
+// (expressions of the query expression language), statistics (what a report
+// or the HUD shows), categories, reports and the user's overrides. The store
+// keeps two lists of sections: the shipped list (m_sections, read from the
+// program's Data folder and never written) and the customised list
+// (m_customSections, the user's own definitions and overrides, the only one
+// saved). After a load the customised list mirrors the shipped sections by
+// name and order. Lookups compare section and item names exactly and search
+// the shipped list first, so a shipped record hides a customised one of the
+// same name.
+//
+// Threads: the GUI, the HUD, import and other workers read the store while a
+// worker may reload it. One re-entrant lock (getMutex) guards it: every
+// operation here takes it, and a caller that keeps a pointer returned by a
+// lookup (getColumn, getStat, ...) holds the lock for as long as it uses the
+// record. loadStats reads the files aside and swaps the new lists in under
+// the lock; saveStats writes what it took under the lock, outside it.
+
+#include "Database/Query.h"
+#include "Foundation/Array.h"
+#include "Foundation/Signal.h"
+
+#include <wx/string.h>
+#include <wx/thread.h>
+
+class wxSerialize;
+
+// What the statistics engine calls in the query manager: saving the
+// definitions drops the cached report queries (QueryManager::clearQuery).
+// The query manager registers itself with StatManager::setQueryCache; until
+// it exists the call logs once that it is not available.
+class QueryCache
+{
+public:
+    virtual ~QueryCache() {}
+    // Drops the cached query of that name (section + "/" + report).
+    virtual void clearQuery(const wxString& name) = 0;
+};
+
+class StatManager
+{
+public:
+    // A category of statistics.
+    struct st_cat
+    {
+        wxString section;
+        wxString name;
+        wxString description;
+    };
+
+    // A column: one SQL expression (usually an aggregate) over the hand
+    // tables. It may name other columns of its section and statistics
+    // between "#" characters.
+    struct st_column
+    {
+        wxString section;
+        wxString name;
+        wxString expression;
+        bool groupBy = false;
+        // A summary kind of getColumnSummaries.
+        wxString summary;
+        wxString description;
+        // A Query::valtype_e code.
+        int type = 0;
+        bool isProtected = false;
+        // Added for this run only: never listed by name, never written.
+        bool temporary = false;
+    };
+
+    // A variable: an expression of the expression language evaluated per
+    // result row over columns and other variables.
+    struct st_variable
+    {
+        wxString section;
+        wxString name;
+        wxString expression;
+        wxString summary;
+        wxString description;
+        bool isProtected = false;
+        bool temporary = false;
+    };
+
+    // One colour condition of a statistic; color is 0x00BBGGRR.
+    struct st_color
+    {
+        wxString condition;
+        bool hud = false;
+        bool reports = false;
+        int color = 0;
+    };
+
+    struct st_stat
+    {
+        wxString section;
+        wxString name;
+        wxString description;
+        wxString title;
+        // Value expression; "#name#" refers to another statistic.
+        wxString value;
+        wxString format;
+        wxString formatSummary;
+        int width = 0;
+        // 1 centre, 16 left, 32 right.
+        int align = 0;
+        bool isProtected = false;
+        bool filterable = false;
+        bool temporary = false;
+        Array<wxString> categories;
+        Array<st_color> colors;
+    };
+
+    // A per-statistic override of the user; key "color" holds the colour
+    // conditions as text.
+    struct st_stat_over
+    {
+        wxString section;
+        wxString stat;
+        wxString key;
+        wxString value;
+    };
+
+    struct st_orderby
+    {
+        wxString stat;
+        // "asc" or "desc".
+        wxString method;
+    };
+
+    // A report-level key and value that tunes how the report's query is built.
+    struct st_override
+    {
+        wxString key;
+        wxString value;
+    };
+
+    struct st_report
+    {
+        wxString section;
+        wxString name;
+        wxString description;
+        bool activePlayer = false;
+        bool summary = false;
+        wxString filterSimple;
+        bool isProtected = false;
+        Array<wxString> stats;
+        Array<wxString> filters;
+        Array<wxString> groupBy;
+        Array<st_orderby> orderBy;
+        Array<st_override> overrides;
+    };
+
+    // The user's own statistic list for a report; signature is the report's
+    // list when the user's list was made, each name followed by a tab.
+    struct st_report_over
+    {
+        wxString section;
+        wxString report;
+        wxString signature;
+        Array<wxString> stats;
+    };
+
+    struct st_section
+    {
+        wxString name;
+        wxString description;
+        // Always in ascending order of name (see cmpStats).
+        Array<st_column> columns;
+        Array<st_variable> variables;
+        Array<st_cat> categories;
+        // Sorted by name after each load; later additions are appended.
+        Array<st_stat> stats;
+        Array<st_stat_over> statOvers;
+        Array<st_report> reports;
+        Array<st_report_over> reportOvers;
+    };
+
+    // The table positions of positional statistics.
+    enum position_type_e
+    {
+        position_any = 0,
+        position_blinds = 1,
+        position_early = 2,
+        position_middle = 3,
+        position_late = 4
+    };
+
+    // The process-wide store, built on first use.
+    static StatManager* inst();
+
+    // An empty store. The first store made reads the cache-rebuild
+    // threshold from the settings.
+    StatManager();
+    ~StatManager();
+
+    // The cache-rebuild threshold in percent, shared by all stores.
+    static double sm_cacheRebuildPercent;
+
+    // The store's re-entrant lock.
+    wxMutex& getMutex() { return m_lock; }
+
+    // The query manager's cache, dropped on save (null: not available).
+    static void setQueryCache(QueryCache* cache);
+
+    // Emitted at the end of every saveStats.
+    Signal_0 m_statsChanged;
+
+    // ---- Lookups: the stored record or null (see the lock above). ----
+    st_column* getColumn(const wxString& section, const wxString& name);
+    st_variable* getVariable(const wxString& section, const wxString& name);
+    st_cat* getCat(const wxString& section, const wxString& name);
+    st_stat* getStat(const wxString& section, const wxString& name);
+    st_report* getReport(const wxString& section, const wxString& name);
+    st_report_over* getReportOver(const wxString& section, const wxString& report);
+    st_stat_over* getStatOver(const wxString& section, const wxString& stat, const wxString& key);
+
+    // ---- Field getters: a copy of the field, or the default. ----
+    wxString getColumnExpr(const wxString& section, const wxString& name);
+    wxString getColumnDescription(const wxString& section, const wxString& name);
+    wxString getColumnSummary(const wxString& section, const wxString& name);
+    bool getColumnGroupBy(const wxString& section, const wxString& name);
+    // 1 (untyped) for an unknown column.
+    int getColumnType(const wxString& section, const wxString& name);
+    bool getColumnProtected(const wxString& section, const wxString& name);
+    wxString getVariableExpr(const wxString& section, const wxString& name);
+    wxString getVariableSummary(const wxString& section, const wxString& name);
+    wxString getVariableDescription(const wxString& section, const wxString& name);
+    bool getVariableProtected(const wxString& section, const wxString& name);
+    wxString getStatTitle(const wxString& section, const wxString& name);
+    wxString getStatDesc(const wxString& section, const wxString& name);
+    wxString getStatValue(const wxString& section, const wxString& name);
+    wxString getStatFormat(const wxString& section, const wxString& name);
+    wxString getStatFormatSummary(const wxString& section, const wxString& name);
+    int getStatWidth(const wxString& section, const wxString& name);
+    int getStatAlign(const wxString& section, const wxString& name);
+    bool getStatProtected(const wxString& section, const wxString& name);
+    bool canFilterBy(const wxString& section, const wxString& name);
+    Array<wxString> getStatCategoryList(const wxString& section, const wxString& name);
+    wxString getReportDesc(const wxString& section, const wxString& name);
+    // True for an unknown report.
+    bool getReportActivePlayer(const wxString& section, const wxString& name);
+    bool getReportSummary(const wxString& section, const wxString& name);
+    bool getReportProtected(const wxString& section, const wxString& name);
+    bool containsReport(const wxString& section, const wxString& name);
+    wxString getReportFilterSimple(const wxString& section, const wxString& name);
+    Array<wxString> getReportFilters(const wxString& section, const wxString& name);
+    Array<wxString> getReportGroupBy(const wxString& section, const wxString& name);
+    Array<st_orderby> getReportOrderBy(const wxString& section, const wxString& name);
+    Array<st_override> getReportOverride(const wxString& section, const wxString& name);
+
+    // ---- Name lists ----
+    // The shipped sections in stored order.
+    Array<wxString> getSections();
+    wxString getSectionDesc(const wxString& section);
+    // The non-temporary names of the shipped section, then those of the
+    // customised section, each in stored order.
+    Array<wxString> getColumns(const wxString& section);
+    Array<wxString> getVariables(const wxString& section);
+    Array<wxString> getStats(const wxString& section);
+    Array<wxString> getReports(const wxString& section);
+    // Categories live in the shipped list only.
+    Array<wxString> getCategories(const wxString& section);
+    wxString getCategoryDesc(const wxString& section, const wxString& category);
+    Array<wxString> getStatsUnderCategory(const wxString& section, const wxString& category);
+    static Array<wxString> getColumnSummaries();
+
+    // ---- Changes ----
+    void addVariable(const wxString& section, const wxString& name, const wxString& expression,
+                     const wxString& summary, const wxString& description, bool isProtected, bool temporary);
+    void remVariable(const wxString& section, const wxString& name);
+    void remColumn(const wxString& section, const wxString& name);
+    void remReport(const wxString& section, const wxString& name);
+    void remStat(const wxString& section, const wxString& name);
+    void remReportOverrideStats(const wxString& section, const wxString& report);
+    void setStatCategories(const wxString& section, const wxString& stat, const Array<wxString>& categories);
+    // Orders two st_stat records by name (qsort form).
+    static int cmpStats(void const* a, void const* b);
+
+    // ---- Expression analysis ----
+    // Statistics an expression refers to, transitively, each once, in order
+    // of discovery.
+    Array<wxString> extractStats(const wxString& section, const wxString& expression);
+    // Variables an expression names, transitively (not deduplicated).
+    Array<wxString> extractVariables(const wxString& section, const wxString& expression);
+    Array<wxString> getStatStats(const wxString& section, const wxString& stat);
+    Array<wxString> getStatVariables(const wxString& section, const wxString& stat);
+    Array<wxString> getStatColumns(const wxString& section, const wxString& stat);
+    Array<wxString> getVariableColumns(const wxString& section, const wxString& variable);
+    // Columns named by an expression, through statistic references only.
+    Array<wxString> getExprColumns(const wxString& section, const wxString& expression);
+    // The expression with statistic references replaced by their values.
+    wxString expandVariableExpr(const wxString& section, const wxString& expression);
+    // The expression as SQL: statistic references and (unless kept) column
+    // names replaced by their expanded expressions, "/" as "* 1.0 /", and
+    // with parenthesize set enclosed in parentheses. A reference to an empty
+    // statistic, or one met again inside its own expansion, makes the whole
+    // result "()" (parenthesize) or "".
+    wxString expandColumnExpr(const wxString& section, const wxString& expression, bool keepColumns,
+                              bool parenthesize);
+    // Columns an expression uses, through columns and statistics, in order
+    // of appearance, duplicates kept.
+    Array<wxString> extractColumns(const wxString& section, const wxString& expression);
+    // What a statistic export carries: the statistics the statistic refers
+    // to (never itself), the columns and variables they use.
+    void getItems(const wxString& section, const wxString& stat, Array<wxString>& stats,
+                  Array<wxString>& columns, Array<wxString>& variables);
+
+    // ---- Report and statistic overrides ----
+    wxString checkOrderByOverride(const wxString& section, const wxString& report);
+    wxString checkGroupingOverride(const wxString& section, const wxString& report);
+    bool checkAverageSummaryOverride(const wxString& section, const wxString& report, Array<wxString>& names);
+    wxString checkStatHeaderTitleOverride(const wxString& section, const wxString& report, const wxString& stat);
+    wxString checkColumnSummaryOverride(const wxString& section, const wxString& report, const wxString& column);
+    wxString checkColumnGroupSummaryOverride(const wxString& section, const wxString& report,
+                                             const wxString& column);
+    Array<wxString> getReportStats(const wxString& section, const wxString& report, bool withOverride);
+    void fixReportOverride(const wxString& section, const wxString& report);
+    void setStatColors(const wxString& section, const wxString& stat, const Array<st_color>& colors);
+    Array<st_color> getStatColors(const wxString& section, const wxString& stat);
+
+    // ---- Definition files ----
+    // Rebuilds both lists from the shipped and the user's files.
+    void loadStats();
+    // Writes the customised list to the user's files (the previous ones kept
+    // as ".backup"), drops the cached report queries and emits
+    // m_statsChanged. False when a file could not be written (logged).
+    bool saveStats();
+
+    // Blocks of the definition streams: each writes when the stream is
+    // storing and reads otherwise. custom says whether the list read into is
+    // the customised one (its records are not protected).
+    static void serializeSections(wxSerialize& ar, Array<st_section>& sections);
+    static void serializeCategories(wxSerialize& ar, Array<st_section>& sections);
+    static void serializeColumns(wxSerialize& ar, Array<st_section>& sections, bool custom);
+    static void serializeVariables(wxSerialize& ar, Array<st_section>& sections, bool custom);
+    static void serializeStats(wxSerialize& ar, Array<st_section>& sections, bool custom);
+    static void serializeStatOvers(wxSerialize& ar, Array<st_section>& sections);
+    static void serializeReports(wxSerialize& ar, Array<st_section>& sections, bool custom);
+    static void serializeReportOvers(wxSerialize& ar, Array<st_section>& sections);
+
+private:
+    StatManager(const StatManager&) = delete;
+    StatManager& operator=(const StatManager&) = delete;
+
+    // Expression walks; the lock is held by the public caller. path holds
+    // the names being expanded, so that a definition that refers to itself
+    // ends its walk.
+    void extractStatsInto(const wxString& section, const wxString& expression, Array<wxString>& list);
+    void extractVariablesInto(const wxString& section, const wxString& expression, Array<wxString>& list,
+                              Array<wxString>& path);
+    void exprColumnsInto(const wxString& section, const wxString& expression, Array<wxString>& list,
+                         Array<wxString>& path);
+    wxString expandVariables(const wxString& section, const wxString& expression, Array<wxString>& path);
+    wxString expandColumns(const wxString& section, const wxString& expression, bool keepColumns,
+                           bool parenthesize, Array<wxString>& path);
+    void extractColumnsInto(const wxString& section, const wxString& expression, Array<wxString>& list,
+                            Array<wxString>& path);
+    // The names a statistic's expressions give through one of the walks
+    // above, later duplicates removed.
+    Array<wxString> statNames(const wxString& section, const wxString& stat, int kind);
+    void collectItems(const wxString& section, const wxString& stat, Array<wxString>& stats,
+                      Array<wxString>& columns, Array<wxString>& variables, Array<wxString>& path);
+    // The first override of the key whose value begins with name + ":" and
+    // holds an entry beginning with entry; the rest of that entry.
+    wxString checkNamedOverride(const wxString& section, const wxString& report, const wxString& key,
+                                const wxString& name, const wxString& entry);
+
+    wxMutex m_lock;
+    Array<st_section> m_sections;
+    Array<st_section> m_customSections;
+    // Whether the user's files hold definitions that the last load could
+    // not take in whole (a damaged or refused file, or no shipped sections
+    // to attach them to); such a file is copied aside before a save
+    // replaces it. Set until the first load.
+    bool m_customStatsAtRisk = true;
+    bool m_customReportsAtRisk = true;
+    // Counts the loads, so that a save clears the flags above only when no
+    // load came between its copy of the store and its writes.
+    int m_loadGeneration = 0;
+};

@@ -1,0 +1,336 @@
+// The four definition files: StatDefinitions.vl3 and Reports.vl3 ship in the
+// program's Data folder and are only read; StatDefinitionsCustomized.vl3 and
+// ReportsCustomized.vl3 in the user's configuration folder hold everything
+// the user defined or changed and are the only files written.
+//
+// Loading reads every file into new lists and swaps them in under the lock,
+// so readers never see a half-loaded store. Saving writes each user file
+// whole to a temporary file renamed over the old one (the old one kept as
+// ".backup"). A user file whose definitions the last load could not take in
+// whole (it was damaged or refused, or there were no shipped sections to
+// attach it to) is first copied aside, so that a save never drops what the
+// user had.
+#include "Statistics/StatManager.h"
+#include "Statistics/StatManagerInternal.h"
+
+#include "Foundation/FileUtil.h"
+#include "Foundation/Log.h"
+#include "Foundation/Options.h"
+#include "Foundation/Profiler.h"
+#include "Foundation/Serialize.h"
+
+#include <wx/filename.h>
+
+#include <atomic>
+#include <exception>
+#include <functional>
+
+using namespace statstore;
+
+namespace {
+
+const uint32_t s_shippedStatsVersion = 1011;
+const uint32_t s_customStatsVersion = 1001;
+const uint32_t s_reportsVersion = 1003;
+
+const wxString s_shippedStats = "StatDefinitions.vl3";
+const wxString s_shippedReports = "Reports.vl3";
+const wxString s_customStats = "StatDefinitionsCustomized.vl3";
+const wxString s_customReports = "ReportsCustomized.vl3";
+
+const wxString s_log = "StatManager";
+const wxString s_logError = "StatManager (Error)";
+
+wxString shippedPath(const wxString& name)
+{
+    return Options::getDirectory() + "/Data/" + name;
+}
+
+// "" when there is no user configuration folder (the settings store was
+// never initialised): nothing is then read or written there.
+wxString userPath(const wxString& name)
+{
+    wxString folder = Options::getConfigDirectory();
+    return folder.empty() ? wxString() : folder + "/" + name;
+}
+
+enum class FileRead
+{
+    Missing,
+    Whole,
+    Failed
+};
+
+// Reads one definition file through the given blocks. A missing file is
+// skipped without a message; a file that cannot be read, a stream the reader
+// refuses or a damaged one is logged with the prefix. What was read whole
+// before a failure stays in the lists.
+FileRead readDefinitionFile(const wxString& path, uint32_t version, const wxString& prefix,
+                            const std::function<void(wxSerialize&)>& blocks)
+{
+    if (path.empty() || !wxFileName::FileExists(path))
+        return FileRead::Missing;
+    try {
+        std::string bytes;
+        if (!vlxReadFileBytes(path, bytes)) {
+            logMessage(s_logError, prefix + "Unable to read " + path);
+            return FileRead::Failed;
+        }
+        wxSerialize ar(bytes, version);
+        if (ar.IsOk())
+            blocks(ar);
+        if (!ar.IsOk()) {
+            logMessage(s_logError, prefix + ar.GetErrorMessage() + " (" + path + ")");
+            return FileRead::Failed;
+        }
+        return FileRead::Whole;
+    } catch (const std::exception& e) {
+        logMessage(s_logError, prefix + wxString::FromUTF8(e.what()));
+    } catch (...) {
+        logMessage(s_logError, prefix + "Unknown exception occurred");
+    }
+    return FileRead::Failed;
+}
+
+// Customised items named like a shipped item of the same section are
+// renamed; references to them in other expressions stay as they are.
+template <class R>
+bool renameClashes(const wxString& section, const Array<R>& shipped, Array<R>& custom, const wxString& suffix,
+                   const wxString& kind)
+{
+    bool renamed = false;
+    for (int i = 0; i < custom.getSize(); ++i) {
+        R& item = custom.access(i);
+        bool clash = false;
+        for (int j = 0; j < shipped.getSize() && !clash; ++j)
+            clash = shipped.access(j).name == item.name;
+        if (!clash)
+            continue;
+        wxString old = item.name;
+        item.name += suffix;
+        renamed = true;
+        logMessage(s_log, "Duplicate " + kind + " in " + section + ": '" + old + "' renamed to '" + item.name + "'");
+    }
+    return renamed;
+}
+
+void renameDuplicates(Array<StatManager::st_section>& shipped, Array<StatManager::st_section>& custom)
+{
+    int count = std::min(shipped.getSize(), custom.getSize());
+    for (int i = 0; i < count; ++i) {
+        const StatManager::st_section& s = shipped.access(i);
+        StatManager::st_section& c = custom.access(i);
+        if (renameClashes(s.name, s.columns, c.columns, "_custom", "Column"))
+            sortColumns(c.columns);
+        renameClashes(s.name, s.variables, c.variables, "_custom", "Variable");
+        renameClashes(s.name, s.stats, c.stats, " (Custom)", "Stat");
+    }
+}
+
+// Saves are numbered when they take their copy of the store; a save whose
+// copy is older than one already written leaves the files alone.
+wxMutex g_fileLock;
+std::atomic<long> g_saveSequence{0};
+long g_savedSequence = 0;
+
+// A free name beside the file for a copy of definitions kept aside.
+wxString asideName(const wxString& path)
+{
+    wxString base = path + ".unloaded-" + wxDateTime::Now().Format("%Y%m%d-%H%M%S");
+    wxString name = base;
+    for (int n = 2; wxFileName::Exists(name); ++n)
+        name = base + wxString::Format("-%d", n);
+    return name;
+}
+
+// Writes one user file: the old one copied aside first when it was not
+// loaded whole (failing the save when that copy cannot be made), then kept
+// as ".backup", then replaced.
+bool writeUserFile(const wxString& path, const std::string& bytes, bool atRisk, wxString& error)
+{
+    if (path.empty()) {
+        error = "there is no user configuration folder";
+        return false;
+    }
+    if (wxFileName::FileExists(path)) {
+        std::string old;
+        bool haveOld = vlxReadFileBytes(path, old);
+        if (atRisk) {
+            wxString aside = asideName(path);
+            wxString why;
+            if (!haveOld) {
+                error = "unable to read it to keep a copy before replacing it";
+                return false;
+            }
+            if (!vlxReplaceFile(aside, old, why)) {
+                error = "unable to keep a copy before replacing it: " + why;
+                return false;
+            }
+            logMessage(s_log, "Kept a copy of " + path + " as " + aside +
+                                  ": its definitions were not all loaded, and the save replaces it.");
+        }
+        wxString why;
+        if (!haveOld || !vlxReplaceFile(path + ".backup", old, why))
+            logMessage(s_logError, "Unable to write the backup copy of " + path + (why.empty() ? "" : ": " + why));
+    }
+    return vlxReplaceFile(path, bytes, error);
+}
+
+} // namespace
+
+void StatManager::loadStats()
+{
+    logMessage(s_log, "Loading stats and reports...");
+    const double start = Profiler::time();
+    double customTime = 0;
+    double dupeTime = 0;
+    // The new lists are built aside and swapped in at the end.
+    Array<st_section> shipped;
+    Array<st_section> custom;
+    bool statsAtRisk = false;
+    bool reportsAtRisk = false;
+    try {
+        FileRead read = readDefinitionFile(shippedPath(s_shippedStats), s_shippedStatsVersion, "Error loading stats: ",
+                                           [&](wxSerialize& ar) {
+                                               serializeSections(ar, shipped);
+                                               serializeColumns(ar, shipped, false);
+                                               serializeVariables(ar, shipped, false);
+                                               serializeCategories(ar, shipped);
+                                               serializeStats(ar, shipped, false);
+                                           });
+        // Without all shipped sections the user's records lose their place.
+        if (read != FileRead::Whole)
+            statsAtRisk = reportsAtRisk = true;
+        for (int i = 0; i < shipped.getSize(); ++i) {
+            st_section mirror;
+            mirror.name = shipped.access(i).name;
+            mirror.description = shipped.access(i).description;
+            custom.append(mirror);
+        }
+
+        const double customStart = Profiler::time();
+        read = readDefinitionFile(userPath(s_customStats), s_customStatsVersion, "Error loading custom stats: ",
+                                  [&](wxSerialize& ar) {
+                                      serializeColumns(ar, custom, true);
+                                      serializeVariables(ar, custom, true);
+                                      serializeStats(ar, custom, true);
+                                      serializeStatOvers(ar, custom);
+                                  });
+        if (read == FileRead::Failed)
+            statsAtRisk = true;
+        const double dupeStart = Profiler::time();
+        renameDuplicates(shipped, custom);
+        dupeTime = Profiler::time() - dupeStart;
+        customTime = Profiler::time() - customStart;
+
+        read = readDefinitionFile(shippedPath(s_shippedReports), s_reportsVersion, "Error loading reports: ",
+                                  [&](wxSerialize& ar) { serializeReports(ar, shipped, false); });
+        if (read == FileRead::Failed)
+            reportsAtRisk = true;
+
+        read = readDefinitionFile(userPath(s_customReports), s_reportsVersion, "Error loading custom reports: ",
+                                  [&](wxSerialize& ar) {
+                                      serializeReports(ar, custom, true);
+                                      serializeReportOvers(ar, custom);
+                                  });
+        if (read == FileRead::Failed)
+            reportsAtRisk = true;
+        for (int i = 0; i < custom.getSize(); ++i) {
+            st_section& s = custom.access(i);
+            for (int j = 0; j < s.reportOvers.getSize(); ++j)
+                statstore::fixReportOverride(Stores{shipped, custom}, s.name, wxString(s.reportOvers.access(j).report));
+        }
+    } catch (const std::exception& e) {
+        logMessage(s_logError, wxString::FromUTF8(e.what()));
+        statsAtRisk = reportsAtRisk = true;
+    } catch (...) {
+        logMessage(s_logError, "Unknown exception occurred.");
+        statsAtRisk = reportsAtRisk = true;
+    }
+    {
+        wxMutexLocker lock(m_lock);
+        m_sections = shipped;
+        m_customSections = custom;
+        m_customStatsAtRisk = statsAtRisk;
+        m_customReportsAtRisk = reportsAtRisk;
+        ++m_loadGeneration;
+    }
+    logMessage(s_log, "Stats and reports loaded. Load: " + Profiler::format(Profiler::time() - start) +
+                          ", Custom: " + Profiler::format(customTime) + ", Dupe: " + Profiler::format(dupeTime));
+}
+
+bool StatManager::saveStats()
+{
+    std::string statsBytes;
+    std::string reportsBytes;
+    Array<wxString> queries;
+    bool statsAtRisk;
+    bool reportsAtRisk;
+    int generation;
+    long sequence;
+    {
+        wxMutexLocker lock(m_lock);
+        wxSerialize stats(s_customStatsVersion);
+        serializeColumns(stats, m_customSections, true);
+        serializeVariables(stats, m_customSections, true);
+        serializeStats(stats, m_customSections, true);
+        serializeStatOvers(stats, m_customSections);
+        statsBytes = stats.getBytes();
+        wxSerialize reports(s_reportsVersion);
+        serializeReports(reports, m_customSections, true);
+        serializeReportOvers(reports, m_customSections);
+        reportsBytes = reports.getBytes();
+        Array<st_section>* lists[2] = {&m_sections, &m_customSections};
+        for (Array<st_section>* list : lists)
+            for (int i = 0; i < list->getSize(); ++i) {
+                const st_section& s = list->access(i);
+                for (int j = 0; j < s.reports.getSize(); ++j)
+                    queries.append(s.name + "/" + s.reports.access(j).name);
+            }
+        statsAtRisk = m_customStatsAtRisk;
+        reportsAtRisk = m_customReportsAtRisk;
+        generation = m_loadGeneration;
+        sequence = ++g_saveSequence;
+    }
+
+    // The files are written outside the store's lock; the file lock keeps
+    // two saves from interleaving, and an older copy never replaces a newer
+    // one already written. The store's lock is not taken while the file lock
+    // is held (a caller may hold the store's lock while it saves).
+    bool ok = true;
+    bool written[2] = {false, false};
+    {
+        wxMutexLocker files(g_fileLock);
+        if (sequence > g_savedSequence) {
+            g_savedSequence = sequence;
+            const wxString* names[2] = {&s_customStats, &s_customReports};
+            const std::string* contents[2] = {&statsBytes, &reportsBytes};
+            const bool atRisk[2] = {statsAtRisk, reportsAtRisk};
+            for (int i = 0; i < 2; ++i) {
+                wxString path = userPath(*names[i]);
+                wxString error;
+                written[i] = writeUserFile(path, *contents[i], atRisk[i], error);
+                if (!written[i]) {
+                    logMessage(s_logError, "Unable to save " + (path.empty() ? *names[i] : path) + ": " + error);
+                    ok = false;
+                }
+            }
+        }
+    }
+    {
+        // A file written whole leaves nothing to keep aside, unless a load
+        // since has judged the files anew.
+        wxMutexLocker lock(m_lock);
+        if (m_loadGeneration == generation) {
+            if (written[0])
+                m_customStatsAtRisk = false;
+            if (written[1])
+                m_customReportsAtRisk = false;
+        }
+    }
+
+    for (int i = 0; i < queries.getSize(); ++i)
+        clearQuery(queries.access(i));
+    m_statsChanged.emit();
+    return ok;
+}

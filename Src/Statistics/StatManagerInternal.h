@@ -1,0 +1,65 @@
+#pragma once
+
+// Helpers shared by the statistics engine's own sources (not by other
+// subsystems).
+
+#include "Database/Query.h"
+#include "Database/QueryExpression.h"
+#include "Foundation/Array.h"
+#include "Statistics/StatManager.h"
+
+#include <wx/string.h>
+
+// The pieces of an expression in order: texts between double quotes, single
+// quotes and (with statRefs) "#" characters stay whole; each of the
+// characters "[](), +-*/=<>" is a piece of its own. With statRefs a doubled
+// "##" is kept in the text and only its second "#" opens or closes a
+// reference.
+Array<wxString> prvTokenizeExpression(const wxString& expression, bool statRefs);
+
+// True for the one-character pieces that analyses pass over: " ", ",", "[",
+// "]", "+", "-", "*", "=", "<", ">" ("(", ")" and "/" are not among them).
+bool prvIgnore(const wxString& token);
+
+// A placeholder value of a column's value type, for test evaluations.
+QE_Token prvGetEmptyVariable(Query::valtype_e type);
+
+// The class of a table name by its ending: 1 "_hand_player_statistics",
+// 2 "_hand_player_detail", 3 "_hand_player_combinations", 4 "_hand_summary",
+// 5 anything else.
+int prvTableClass(const wxString& table);
+// Orders two table names (wxString) by class (qsort form).
+int prvCompareTables(void const* a, void const* b);
+
+// Lookups over a pair of section lists, for the store's own operations and
+// for loading, which works on new lists before they are swapped in.
+namespace statstore {
+
+struct Stores
+{
+    Array<StatManager::st_section>& shipped;
+    Array<StatManager::st_section>& custom;
+};
+
+// The first section of that name, or null.
+StatManager::st_section* findSection(Array<StatManager::st_section>& list, const wxString& name);
+StatManager::st_column* findColumn(Stores stores, const wxString& section, const wxString& name);
+StatManager::st_variable* findVariable(Stores stores, const wxString& section, const wxString& name);
+StatManager::st_stat* findStat(Stores stores, const wxString& section, const wxString& name);
+StatManager::st_report* findReport(Stores stores, const wxString& section, const wxString& name);
+StatManager::st_report_over* findReportOver(Stores stores, const wxString& section, const wxString& report);
+
+// Columns by name (kept sorted for the binary search of lookups); statistics
+// by cmpStats. Equal names keep their order.
+void sortColumns(Array<StatManager::st_column>& columns);
+void sortStats(Array<StatManager::st_stat>& stats);
+
+// The report's own statistic list or the user's list of it; the override
+// record brought in line with the report's current list.
+Array<wxString> reportStats(Stores stores, const wxString& section, const wxString& report, bool withOverride);
+void fixReportOverride(Stores stores, const wxString& section, const wxString& report);
+
+// QueryManager::clearQuery through the registered QueryCache.
+void clearQuery(const wxString& name);
+
+} // namespace statstore
