@@ -27,11 +27,6 @@ void ShellServices::queryManagerLoadQueries()
     notAvailable("QueryManager::loadQueries");
 }
 
-void ShellServices::statManagerLoadStats()
-{
-    notAvailable("StatManager::loadStats");
-}
-
 void ShellServices::filterManagerLoadFilters()
 {
     notAvailable("FilterManager::loadFilters");

@@ -17,8 +17,6 @@ public:
     // Start-up worker loaders.
     // QueryManager::inst(), QueryManager::loadStats() and loadQueries().
     virtual void queryManagerLoadQueries();
-    // StatManager::inst()->loadStats().
-    virtual void statManagerLoadStats();
     // FilterManager::inst()->loadFilters().
     virtual void filterManagerLoadFilters();
     // LayoutManager::inst()->load(error).

@@ -15,6 +15,7 @@
 #include "Sites/FullTilt/FullTiltInterface.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
 #include "Sites/SiteInterface.h"
+#include "Statistics/StatManager.h"
 #include "Tournaments/CurrencyManager.h"
 
 #include <wx/dcclient.h>
@@ -304,7 +305,7 @@ wxThread::ExitCode WindowSplash::Worker::Entry()
         CurrencyManager::m_inst.load();
         ShellServices* services = ShellServices::inst();
         services->queryManagerLoadQueries();
-        services->statManagerLoadStats();
+        StatManager::inst()->loadStats();
         services->filterManagerLoadFilters();
         wxString text;
         services->layoutManagerLoad(text);

@@ -30,9 +30,9 @@ namespace {
 class RecordingServices : public ShellServices
 {
 public:
-    void statManagerLoadStats() override
+    void queryManagerLoadQueries() override
     {
-        trace += "stats|";
+        trace += "queries|";
         if (!failure.empty())
             throw Exception(failure);
     }
@@ -116,7 +116,7 @@ TEST_F(SplashTest, AFailingLoaderIsShownWhileTheSplashIsUpAndTheMainWindowStillO
     vltest::PgTestDatabase db;
     configureTestServer(db.name());
     Options::setBoolean("Import", "ForceSetupWizard", false);
-    services.failure = "The statistics file is damaged <line 3>.";
+    services.failure = "The query file is damaged <line 3>.";
 
     WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
     bool splashUp = false;
@@ -136,13 +136,13 @@ TEST_F(SplashTest, AFailingLoaderIsShownWhileTheSplashIsUpAndTheMainWindowStillO
     EXPECT_TRUE(answerer.seen());
     EXPECT_TRUE(splashUp) << "the box came while the splash was on screen";
     EXPECT_NE(page.Find("An error occurred during startup."), wxNOT_FOUND);
-    EXPECT_NE(page.Find("The statistics file is damaged &lt;line 3&gt;."), wxNOT_FOUND) << page;
+    EXPECT_NE(page.Find("The query file is damaged &lt;line 3&gt;."), wxNOT_FOUND) << page;
     EXPECT_FALSE(splash->IsShown());
     // The database was never made active: the database manager came first.
-    EXPECT_EQ(services.trace, "stats|manager|");
+    EXPECT_EQ(services.trace, "queries|manager|");
     EXPECT_TRUE(main->m_activeDatabaseValid);
     EXPECT_TRUE(inOrder(logText(), {"Beginning load process", "Beginning thread.",
-                                    "Exception: The statistics file is damaged <line 3>.", "Ending thread.",
+                                    "Exception: The query file is damaged <line 3>.", "Ending thread.",
                                     "Notified of worker completion.", "Worker complete.",
                                     "Select valid db dialog - start", "Select valid db dialog  - end"}));
 
@@ -164,10 +164,10 @@ TEST_F(SplashTest, ANormalStartMakesTheDefaultDatabaseActive)
     WindowSplash* splash = new WindowSplash(main);
     ASSERT_TRUE(splash->isOK());
     ASSERT_TRUE(guitest::pumpUntil([&] { return main->IsShown(); }, 60000)) << logText();
-    EXPECT_EQ(services.trace, "stats|") << "no database manager";
+    EXPECT_EQ(services.trace, "queries|") << "no database manager";
     EXPECT_EQ(ConnectionManager::inst()->getActiveDatabase(), "Test Database");
-    EXPECT_TRUE(inOrder(logText(), {"Beginning thread.", "Ending thread.", "Notified of worker completion.",
-                                    "Worker complete."}));
+    EXPECT_TRUE(inOrder(logText(), {"Beginning thread.", "Stats and reports loaded.", "Ending thread.",
+                                    "Notified of worker completion.", "Worker complete."}));
 }
 
 TEST_F(SplashTest, SetupWizardFollowsItsSettingAndWhetherTheDatabaseHoldsHands)
