@@ -224,6 +224,17 @@ wxString Options::getString(const wxString& group, const wxString& key, const wx
     return result;
 }
 
+bool Options::hasKey(const wxString& group, const wxString& key, const wxString& file)
+{
+    wxCriticalSectionLocker lock(g_cs);
+    std::string bytes;
+    if (readBytes(chooseFile(file), bytes) != ReadState::Read)
+        return false;
+    auto config = parseConfig(bytes);
+    wxLogNull quiet; // as in parseConfig
+    return config->HasEntry(configPath(group, key));
+}
+
 namespace {
 
 // The stored form of a text: inside double quotes when it starts or ends

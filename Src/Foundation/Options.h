@@ -54,6 +54,9 @@ public:
     // file, later pairs winning over earlier ones with the same key.
     static void setStrings(const wxString& group, const std::vector<std::pair<wxString, wxString>>& values,
                            const wxString& file = wxEmptyString);
+    // True when the group holds the key, also with an empty value (which
+    // the readers above take as missing).
+    static bool hasKey(const wxString& group, const wxString& key, const wxString& file = wxEmptyString);
     static int getInteger(const wxString& group, const wxString& key, int defaultValue,
                           const wxString& file = wxEmptyString);
     static void setInteger(const wxString& group, const wxString& key, int value,

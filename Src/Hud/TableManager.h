@@ -1,5 +1,5 @@
 // Table tracking: the record a site descriptor fills for a table window it
-// found for a hand.
+// found for a hand, and the seat count a table is treated as.
 #pragma once
 
 #include "Foundation/Array.h"
@@ -10,6 +10,21 @@
 class TableManager
 {
 public:
+    // The seat count a table is treated as: the count itself, 0 = normal.
+    enum treatas_e
+    {
+        treatAsNormal = 0,
+        treatAs2Max = 2,
+        treatAs3Max = 3,
+        treatAs4Max = 4,
+        treatAs5Max = 5,
+        treatAs6Max = 6,
+        treatAs7Max = 7,
+        treatAs8Max = 8,
+        treatAs9Max = 9,
+        treatAs10Max = 10,
+    };
+
     struct rect_info
     {
         int x = 0;

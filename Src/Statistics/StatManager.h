@@ -20,7 +20,6 @@
 // record. loadStats reads the files aside and swaps the new lists in under
 // the lock; saveStats writes what it took under the lock, outside it.
 
-#include "Database/Query.h"
 #include "Foundation/Array.h"
 #include "Foundation/Signal.h"
 

@@ -11,9 +11,10 @@ const wxString S = "Holdem Cash Player Statistics";
 
 } // namespace
 
-// Readers on several threads while another thread reloads the store again
-// and again: every answer is a whole one, never one of a half-loaded store.
-TEST_F(StatFiles, ReloadWhileOtherThreadsLookUpAndExpand)
+// Readers and a saver on several threads while another thread reloads the
+// store again and again: every answer is a whole one, never one of a
+// half-loaded store, and nothing waits for ever.
+TEST_F(StatFiles, ReloadWhileOtherThreadsLookUpExpandAndSave)
 {
     Sections shipped;
     shipped.column(S, "hands", "count(*)").column(S, "vpip", "sum(flg_vpip)");
@@ -64,11 +65,25 @@ TEST_F(StatFiles, ReloadWhileOtherThreadsLookUpAndExpand)
             ++reads;
         }
     });
+    // Two savers meanwhile, one of them a caller that holds the store's lock.
+    std::atomic<int> failedSaves{0};
+    for (bool holdingTheLock : {false, true})
+        readers.emplace_back([&, holdingTheLock] {
+            while (!done) {
+                if (holdingTheLock) {
+                    wxMutexLocker lock(store.getMutex());
+                    failedSaves += !store.saveStats();
+                } else {
+                    failedSaves += !store.saveStats();
+                }
+            }
+        });
     for (int i = 0; i < 100; ++i)
         store.loadStats();
     done = true;
     for (std::thread& t : readers)
         t.join();
     EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(failedSaves.load(), 0);
     EXPECT_GT(reads.load(), 0);
 }

@@ -1,0 +1,117 @@
+// Until the table manager, the layout model, the notes store and the notes
+// window exist, their calls from the HUD link end here.
+#include "Hud/HudServices.h"
+
+#include "Foundation/Log.h"
+
+#include <atomic>
+
+namespace {
+
+void notAvailable(std::atomic<bool>& logged, const char* what)
+{
+    if (!logged.exchange(true))
+        logMessage("HudServices", wxString(what) + " is not available.");
+}
+
+class MissingTableActions : public HudTableActions
+{
+public:
+    void config(WindowUpdater*) override { missing(); }
+    void save(WindowUpdater*) override { missing(); }
+    void reset(WindowUpdater*) override { missing(); }
+    void review(WindowUpdater*) override { missing(); }
+    void treatAs(WindowUpdater*, TableManager::treatas_e) override { missing(); }
+    void setProfileActiveDefault(WindowUpdater*) override { missing(); }
+    void changeProfile(WindowUpdater*, const wxString&) override { missing(); }
+
+private:
+    void missing() { notAvailable(m_logged, "TableManager"); }
+    std::atomic<bool> m_logged{false};
+};
+
+class MissingProfileSource : public HudProfileSource
+{
+public:
+    Array<wxString> getProfiles() override
+    {
+        notAvailable(m_logged, "LayoutManager");
+        return Array<wxString>();
+    }
+
+private:
+    std::atomic<bool> m_logged{false};
+};
+
+class MissingHandNotes : public HudHandNotes
+{
+public:
+    bool addHandNote(SmartPointer<Connection>, int, const wxString&, const wxString&, const wxDateTime&,
+                     const wxString&, wxString& error) override
+    {
+        notAvailable(m_logged, "Notes");
+        error = "Notes are not available.";
+        return false;
+    }
+
+private:
+    std::atomic<bool> m_logged{false};
+};
+
+class MissingNotesWindow : public HudNotesWindow
+{
+public:
+    wxPoint getMousePosition() override { return wxPoint(0, 0); }
+    bool openPlayer(const wxString&, int, const wxString&, const wxPoint&) override
+    {
+        notAvailable(m_logged, "WindowDialogNotes");
+        return false;
+    }
+
+private:
+    std::atomic<bool> m_logged{false};
+};
+
+std::atomic<HudTableActions*> g_tableActions{nullptr};
+std::atomic<HudProfileSource*> g_profileSource{nullptr};
+std::atomic<HudHandNotes*> g_handNotes{nullptr};
+std::atomic<HudNotesWindow*> g_notesWindow{nullptr};
+
+} // namespace
+
+namespace HudServices {
+
+void setTableActions(HudTableActions* actions) { g_tableActions = actions; }
+void setProfileSource(HudProfileSource* source) { g_profileSource = source; }
+void setHandNotes(HudHandNotes* notes) { g_handNotes = notes; }
+void setNotesWindow(HudNotesWindow* window) { g_notesWindow = window; }
+
+HudTableActions& tableActions()
+{
+    static MissingTableActions missing;
+    HudTableActions* actions = g_tableActions;
+    return actions ? *actions : missing;
+}
+
+HudProfileSource& profileSource()
+{
+    static MissingProfileSource missing;
+    HudProfileSource* source = g_profileSource;
+    return source ? *source : missing;
+}
+
+HudHandNotes& handNotes()
+{
+    static MissingHandNotes missing;
+    HudHandNotes* notes = g_handNotes;
+    return notes ? *notes : missing;
+}
+
+HudNotesWindow& notesWindow()
+{
+    static MissingNotesWindow missing;
+    HudNotesWindow* window = g_notesWindow;
+    return window ? *window : missing;
+}
+
+} // namespace HudServices

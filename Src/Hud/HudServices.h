@@ -1,0 +1,82 @@
+// Services that the HUD link's proxies call in other subsystems: the table
+// manager's HUD menu actions, the layout model's profile names, the notes
+// store and the notes window. Each is a small interface that its owner
+// registers here; until then a call logs once that the service is not
+// available and gives the failure result.
+#pragma once
+
+#include "Foundation/Array.h"
+#include "Database/Connection.h"
+#include "Hud/TableManager.h"
+
+#include <wx/datetime.h>
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+class WindowUpdater;
+
+// TableManager: the HUD menu actions of the table whose overlay proxy is
+// given (nothing when no table has that proxy any more). GUI thread.
+class HudTableActions
+{
+public:
+    virtual ~HudTableActions() {}
+    virtual void config(WindowUpdater* table) = 0;
+    virtual void save(WindowUpdater* table) = 0;
+    virtual void reset(WindowUpdater* table) = 0;
+    virtual void review(WindowUpdater* table) = 0;
+    virtual void treatAs(WindowUpdater* table, TableManager::treatas_e seats) = 0;
+    virtual void setProfileActiveDefault(WindowUpdater* table) = 0;
+    virtual void changeProfile(WindowUpdater* table, const wxString& profile) = 0;
+};
+
+// LayoutManager: the names of all HUD profiles, sorted.
+class HudProfileSource
+{
+public:
+    virtual ~HudProfileSource() {}
+    virtual Array<wxString> getProfiles() = 0;
+};
+
+// Notes: a note on a hand of the database behind the connection; false with
+// the error text when the hand is not there or storing fails.
+class HudHandNotes
+{
+public:
+    virtual ~HudHandNotes() {}
+    virtual bool addHandNote(SmartPointer<Connection> connection, int site, const wxString& handNumber,
+                             const wxString& game, const wxDateTime& date, const wxString& note,
+                             wxString& error) = 0;
+};
+
+// The window library: the mouse pointer and the notes window (GUI thread).
+class HudNotesWindow
+{
+public:
+    virtual ~HudNotesWindow() {}
+    // The pointer's position on the screen.
+    virtual wxPoint getMousePosition() = 0;
+    // WindowDialogNotes::openPlayer (not modal, no parent, no report, both
+    // trailing flags set) for the player in the named databases; the window
+    // that comes back is moved so that its top-left corner is at topLeft.
+    // False when no window opened.
+    virtual bool openPlayer(const wxString& databases, int siteId, const wxString& player,
+                            const wxPoint& topLeft) = 0;
+};
+
+namespace HudServices {
+
+// Registration by the owners (null withdraws).
+void setTableActions(HudTableActions* actions);
+void setProfileSource(HudProfileSource* source);
+void setHandNotes(HudHandNotes* notes);
+void setNotesWindow(HudNotesWindow* window);
+
+// The registered services, or stand-ins that log "<owner> is not available."
+// once and do nothing (no profiles, no note stored, no window).
+HudTableActions& tableActions();
+HudProfileSource& profileSource();
+HudHandNotes& handNotes();
+HudNotesWindow& notesWindow();
+
+} // namespace HudServices
