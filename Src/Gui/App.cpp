@@ -19,6 +19,7 @@
 #include "Gui/WindowDialogMessage.h"
 #include "Gui/WindowMain.h"
 #include "Gui/WindowSplash.h"
+#include "Hud/HudIpcInterface.h"
 
 #include <wx/cmdline.h>
 #include <wx/filename.h>
@@ -317,7 +318,7 @@ int App::OnExit()
     logMessage("App", "Shutting down subsystems...");
     ShellServices* services = ShellServices::inst();
     services->windowSelectionCleanupLibraries();
-    services->hudIpcInterfaceClose();
+    HudIpcInterface::inst().close();
     services->tableManagerShutdown();
     services->queryManagerClearQueries();
     ConnectionManager::shutdown();

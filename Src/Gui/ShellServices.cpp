@@ -60,11 +60,6 @@ void ShellServices::windowSelectionCleanupLibraries()
     // No work on this platform.
 }
 
-void ShellServices::hudIpcInterfaceClose()
-{
-    notAvailable("HudIpcInterface::close");
-}
-
 void ShellServices::tableManagerShutdown()
 {
     notAvailable("TableManager::shutdown");

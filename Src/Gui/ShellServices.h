@@ -35,8 +35,6 @@ public:
     // Shutdown.
     // WindowSelection::cleanupLibraries().
     virtual void windowSelectionCleanupLibraries();
-    // HudIpcInterface::inst()->close().
-    virtual void hudIpcInterfaceClose();
     // TableManager::inst()->shutdown().
     virtual void tableManagerShutdown();
     // QueryManager::inst()->clearQueries().
