@@ -14,6 +14,13 @@ namespace {
 
 const wxString kIgnore = "IGNORE";
 
+// A field of the index-th record, or the answer for an index outside the list.
+template <class Record, class Field>
+Field fieldOf(const Array<Record>& list, int index, Field Record::*field, Field outside)
+{
+    return index >= 0 && index < list.getSize() ? list.access(index).*field : outside;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -115,31 +122,31 @@ int Query::getDisplayColCount()
 wxString Query::getDisplayColTitle(int col)
 {
     wxCriticalSectionLocker lock(m_lock);
-    return col >= 0 && col < m_displays.getSize() ? m_displays.access(col).title : wxString();
+    return fieldOf(m_displays, col, &display_info::title, wxString());
 }
 
 wxString Query::getDisplayColDetail(int col)
 {
     wxCriticalSectionLocker lock(m_lock);
-    return col >= 0 && col < m_displays.getSize() ? m_displays.access(col).detail : wxString();
+    return fieldOf(m_displays, col, &display_info::detail, wxString());
 }
 
 wxString Query::getDisplayColAlign(int col)
 {
     wxCriticalSectionLocker lock(m_lock);
-    return col >= 0 && col < m_displays.getSize() ? m_displays.access(col).align.Lower() : wxString();
+    return fieldOf(m_displays, col, &display_info::align, wxString()).Lower();
 }
 
 bool Query::getDisplayColVisible(int col)
 {
     wxCriticalSectionLocker lock(m_lock);
-    return col >= 0 && col < m_displays.getSize() && m_displays.access(col).visible;
+    return fieldOf(m_displays, col, &display_info::visible, false);
 }
 
 int Query::getDisplayColWidth(int col)
 {
     wxCriticalSectionLocker lock(m_lock);
-    return col >= 0 && col < m_displays.getSize() ? m_displays.access(col).width : -1;
+    return fieldOf(m_displays, col, &display_info::width, -1);
 }
 
 Query::valtype_e Query::getDisplayColType(int col)
@@ -239,19 +246,19 @@ int Query::getGraphDatapointCount()
 wxString Query::getGraphDatapointTitle(int index)
 {
     wxCriticalSectionLocker lock(m_lock);
-    return index >= 0 && index < m_graphs.getSize() ? m_graphs.access(index).title : wxString();
+    return fieldOf(m_graphs, index, &graph_info::title, wxString());
 }
 
 wxString Query::getGraphDatapointDisplay(int index)
 {
     wxCriticalSectionLocker lock(m_lock);
-    return index >= 0 && index < m_graphs.getSize() ? m_graphs.access(index).currentDisplay : wxString();
+    return fieldOf(m_graphs, index, &graph_info::currentDisplay, wxString());
 }
 
 double Query::getGraphDatapointValue(int index)
 {
     wxCriticalSectionLocker lock(m_lock);
-    return index >= 0 && index < m_graphs.getSize() ? m_graphs.access(index).currentValue : 0;
+    return fieldOf(m_graphs, index, &graph_info::currentValue, 0.0);
 }
 
 // ---------------------------------------------------------------------------

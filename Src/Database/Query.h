@@ -53,6 +53,11 @@ private:
     kind_e m_kind;
     std::string m_format; // UTF-8
     bool m_ascii;
+    // For "%.Nf" between literal texts: N and the texts ("%%" made "%");
+    // -1 for the other forms, which go through printf.
+    int m_precision;
+    wxString m_prefix;
+    wxString m_suffix;
 };
 
 class Query
@@ -275,6 +280,8 @@ private:
 
     void readValue(int column, valtype_e type, QE_Token& value);
     void finishSummaries();
+    void summarise(Array<resultset_info>& columns);
+    void evaluateVariables(Array<resultset_info>& variables, QE_Predicate& predicate);
     void setRowCount(int count);
     bool nextGrouped();
     bool joinDateRange();

@@ -8,6 +8,7 @@
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -58,14 +59,17 @@ int hexPair(const wxString& text, size_t at)
 
 } // namespace
 
-QueryNumberFormat::QueryNumberFormat() : m_kind(kind_refused), m_ascii(true) {}
+QueryNumberFormat::QueryNumberFormat() : m_kind(kind_refused), m_format(kFallbackFormat), m_ascii(true), m_precision(2) {}
 
 // Reads the format left to right: "%%" is a literal pair; any other "%"
 // opens a conversion: a sign or a digit, or ".", then digits, then "f" or
 // "d". One conversion at most.
-QueryNumberFormat::QueryNumberFormat(const wxString& format) : m_kind(kind_literal), m_ascii(format.IsAscii())
+QueryNumberFormat::QueryNumberFormat(const wxString& format)
+    : m_kind(kind_literal), m_ascii(format.IsAscii()), m_precision(-1)
 {
     const size_t n = format.length();
+    size_t start = 0, end = 0; // the conversion, "%" to "f" or "d"
+    bool precisionOnly = false;
     for (size_t i = 0; i < n && m_kind != kind_refused; ++i) {
         if (format[i] != '%')
             continue;
@@ -96,15 +100,46 @@ QueryNumberFormat::QueryNumberFormat(const wxString& format) : m_kind(kind_liter
             m_kind = kind_integer;
         else
             m_kind = kind_refused;
+        precisionOnly = format[i + 1] == '.';
+        start = i;
+        end = j + 1;
         i = j;
     }
-    m_format = m_kind == kind_refused ? std::string(kFallbackFormat) : format.utf8_string();
-    if (m_kind == kind_refused)
+    if (m_kind == kind_refused) {
+        m_format = kFallbackFormat;
         m_ascii = true;
+        m_precision = 2;
+        return;
+    }
+    m_format = format.utf8_string();
+    // "%.Nf" between literal texts, the usual form, is written directly.
+    if (m_kind == kind_floating && precisionOnly) {
+        m_precision = wxGetAsInt(format.Mid(start + 2, end - start - 3), 10, 0);
+        m_prefix = wxReplace(format.Left(start), "%%", "%");
+        m_suffix = wxReplace(format.Mid(end), "%%", "%");
+    }
 }
 
 wxString QueryNumberFormat::apply(const QE_Token& value) const
 {
+    if (m_precision >= 0) {
+        char digits[400];
+        const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits,
+                                                           value.getValueNumberDouble(), std::chars_format::fixed,
+                                                           m_precision);
+        if (written.ec == std::errc()) {
+            wchar_t wide[sizeof digits];
+            const size_t length = size_t(written.ptr - digits);
+            for (size_t i = 0; i < length; ++i)
+                wide[i] = wchar_t(digits[i]);
+            wxString out;
+            out.reserve(m_prefix.length() + length + m_suffix.length());
+            out += m_prefix;
+            out.append(wide, length);
+            out += m_suffix;
+            return out;
+        }
+    }
     const int integer = m_kind == kind_integer ? value.getValueNumberInt() : 0;
     const double number = m_kind == kind_integer || m_kind == kind_literal ? 0 : value.getValueNumberDouble();
     // The format was checked to take exactly this one argument (a literal

@@ -27,6 +27,12 @@ bool readDate(const wxString& text, long long& ms)
     return true;
 }
 
+template <class T>
+int compareNumbers(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
 } // namespace
 
 [[noreturn]] void Query::rethrowNamed(const std::exception& error, const wxString& what, int number,
@@ -92,34 +98,25 @@ void Query::calculateSummary(summary_e kind, valtype_e type, QE_Token& accumulat
     case valtype_untyped:
     case valtype_string:
     case valtype_bigint:
-        if (accumulator.getValue().empty()) {
-            accumulator = value;
-        } else {
-            const int compared = accumulator.getValue().Cmp(value.getValue());
-            if (min ? compared > 0 : compared < 0)
-                accumulator = value;
-        }
-        return;
     case valtype_int:
+    case valtype_float: {
+        // The first value fills the empty accumulator; a later one replaces
+        // it when the accumulator lies beyond it (texts compared as texts).
         if (accumulator.getValue().empty()) {
             accumulator = value;
-        } else {
-            const int a = accumulator.getValueNumberInt();
-            const int v = value.getValueNumberInt();
-            if (min ? a > v : a < v)
-                accumulator = value;
+            return;
         }
-        return;
-    case valtype_float:
-        if (accumulator.getValue().empty()) {
+        int compared;
+        if (type == valtype_int)
+            compared = compareNumbers(accumulator.getValueNumberInt(), value.getValueNumberInt());
+        else if (type == valtype_float)
+            compared = compareNumbers(accumulator.getValueNumberDouble(), value.getValueNumberDouble());
+        else
+            compared = accumulator.getValue().Cmp(value.getValue());
+        if (min ? compared > 0 : compared < 0)
             accumulator = value;
-        } else {
-            const double a = accumulator.getValueNumberDouble();
-            const double v = value.getValueNumberDouble();
-            if (min ? a > v : a < v)
-                accumulator = value;
-        }
         return;
+    }
     case valtype_bool:
         accumulator.setValue(min ? "min:BOOL" : "max:BOOL", QE_Token::type_string);
         return;
@@ -190,6 +187,28 @@ void Query::finishSummaries()
     }
 }
 
+void Query::summarise(Array<resultset_info>& columns)
+{
+    for (int i = 0; i < columns.getSize(); ++i) {
+        resultset_info& column = columns.access(i);
+        calculateSummary(column.summaryKind, column.type, column.accumulator, column.value, column.distinct);
+    }
+}
+
+// Later variables see the values of earlier ones.
+void Query::evaluateVariables(Array<resultset_info>& variables, QE_Predicate& predicate)
+{
+    for (int i = 0; i < variables.getSize(); ++i) {
+        resultset_info& variable = variables.access(i);
+        try {
+            variable.value = predicate.evaluate(variable.tokens);
+        } catch (const std::exception& error) {
+            rethrowNamed(error, "Variable column", i + 1, variable.expression);
+        }
+        variable.variable->setValue(variable.value);
+    }
+}
+
 void Query::setRowCount(int count)
 {
     m_rowCount = count;
@@ -220,26 +239,10 @@ bool Query::next()
             m_weightSum += column.value.getValueNumberDouble();
     }
     if (m_hasSummary)
-        for (int j = 0; j < m_selects.getSize(); ++j) {
-            resultset_info& column = m_selects.access(j);
-            calculateSummary(column.summaryKind, column.type, column.accumulator, column.value, column.distinct);
-        }
-
-    for (int i = 0; i < m_variables.getSize(); ++i) {
-        resultset_info& variable = m_variables.access(i);
-        try {
-            variable.value = m_predicate->evaluate(variable.tokens);
-        } catch (const std::exception& error) {
-            rethrowNamed(error, "Variable column", i + 1, variable.expression);
-        }
-        variable.variable->setValue(variable.value);
-    }
+        summarise(m_selects);
+    evaluateVariables(m_variables, *m_predicate);
     if (m_hasSummary)
-        for (int i = 0; i < m_variables.getSize(); ++i) {
-            resultset_info& variable = m_variables.access(i);
-            calculateSummary(variable.summaryKind, variable.type, variable.accumulator, variable.value,
-                             variable.distinct);
-        }
+        summarise(m_variables);
 
     evaluateDisplay();
     return true;
@@ -282,24 +285,9 @@ bool Query::nextGrouped()
             readValue(l, column.type, column.value);
             column.variable->setValue(column.value);
         }
-        for (int l = 0; l < m_groupSelects.getSize(); ++l) {
-            resultset_info& column = m_groupSelects.access(l);
-            calculateSummary(column.summaryKind, column.type, column.accumulator, column.value, column.distinct);
-        }
-        for (int i = 0; i < m_groupVariables.getSize(); ++i) {
-            resultset_info& variable = m_groupVariables.access(i);
-            try {
-                variable.value = m_groupPredicate->evaluate(variable.tokens);
-            } catch (const std::exception& error) {
-                rethrowNamed(error, "Variable column", i + 1, variable.expression);
-            }
-            variable.variable->setValue(variable.value);
-        }
-        for (int i = 0; i < m_groupVariables.getSize(); ++i) {
-            resultset_info& variable = m_groupVariables.access(i);
-            calculateSummary(variable.summaryKind, variable.type, variable.accumulator, variable.value,
-                             variable.distinct);
-        }
+        summarise(m_groupSelects);
+        evaluateVariables(m_groupVariables, *m_groupPredicate);
+        summarise(m_groupVariables);
     }
 
     // Deliver the group.

@@ -117,7 +117,8 @@ TEST(QueryRowsTest, AveragesAreWeightedByTheWeightColumn)
 TEST(QueryRowsTest, DateRangeGroupsJoinRowsWithinHalfAnHour)
 {
     Query query("<query><sql><raw>x</raw><select type='date' name='start'/><select type='date' name='end'/>"
-                "<select type='int' name='n'/><select type='string' name='who' summary='countunique'/>"
+                "<select type='int' name='n' summary='average' groupsummary='sum'/>"
+                "<select type='string' name='who' summary='countunique'/>"
                 "<variable type='string' name='names' value='who' summary='append' groupsummary='append'/>"
                 "<grouping value='start, end'/></sql>"
                 "<display hassummary='true'><column title='s' value='start'/><column title='e' value='end'/>"
@@ -135,9 +136,12 @@ TEST(QueryRowsTest, DateRangeGroupsJoinRowsWithinHalfAnHour)
     EXPECT_EQ((std::vector<std::string>{
                   "2024/03/01 10:00:00|2024/03/01 11:10:00|3.000000|2|ann, bob|1",
                   "2024/03/01 11:00:00|2024/03/01 12:40:00|12.000000|1|ann, ann|2",
-                  "=2024/03/01 11:00:00|2024/03/01 12:40:00|15.000000|2|ann, bob, ann, ann|2",
+                  "=2024/03/01 11:00:00|2024/03/01 12:40:00|7.500000|2|ann, bob, ann, ann|2",
               }),
               readAll(query));
+    // Reading past the end again leaves the summaries as they are.
+    EXPECT_FALSE(query.next());
+    EXPECT_EQ("7.500000", str(query.getFormattedSummary(2)));
 }
 
 TEST(QueryRowsTest, OtherGroupingMergesEveryRowIntoOne)
