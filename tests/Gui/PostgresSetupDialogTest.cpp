@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -38,6 +39,10 @@ public:
     explicit ModalScript(std::deque<Step> steps) : m_steps(std::move(steps)) { Start(20); }
     void Notify() override
     {
+        // A dialog already handed to an action stays modal until that action
+        // runs: wait for it, or it could be taken by the next step as well.
+        if (*m_pending)
+            return;
         if (m_steps.empty()) {
             Stop();
             return;
@@ -52,7 +57,11 @@ public:
             // Acted on outside the timer's callback: the action may open a
             // nested modal box that a later step answers, and the timer does
             // not fire while its own callback runs.
-            wxTheApp->CallAfter([act = step.act, d] { act(d); });
+            *m_pending = true;
+            wxTheApp->CallAfter([pending = m_pending, act = step.act, d] {
+                *pending = false;
+                act(d);
+            });
             return;
         }
     }
@@ -60,6 +69,7 @@ public:
 
 private:
     std::deque<Step> m_steps;
+    std::shared_ptr<bool> m_pending = std::make_shared<bool>(false);
 };
 
 bool isSetup(wxDialog* d)
