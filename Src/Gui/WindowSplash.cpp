@@ -87,7 +87,9 @@ WindowSplash::WindowSplash(WindowMain* main)
         logMessage(kErrorSource, "The splash picture could not be loaded.");
         SetSize(400, 200);
     }
-    Centre(wxBOTH);
+    // On the screen, not on the parent: the main window is hidden and has
+    // no place yet.
+    CentreOnScreen(wxBOTH);
 
     begin();
 }

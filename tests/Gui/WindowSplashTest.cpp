@@ -163,6 +163,11 @@ TEST_F(SplashTest, ANormalStartMakesTheDefaultDatabaseActive)
     WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
     WindowSplash* splash = new WindowSplash(main);
     ASSERT_TRUE(splash->isOK());
+    // Centred on the screen, although its parent, the main window, is hidden.
+    const wxRect screen(wxPoint(0, 0), wxGetDisplaySize());
+    const wxRect shown = splash->GetRect();
+    EXPECT_NEAR(shown.x + shown.width / 2, screen.width / 2, 2);
+    EXPECT_NEAR(shown.y + shown.height / 2, screen.height / 2, 2);
     ASSERT_TRUE(guitest::pumpUntil([&] { return main->IsShown(); }, 60000)) << logText();
     EXPECT_EQ(services.trace, "queries|") << "no database manager";
     EXPECT_EQ(ConnectionManager::inst()->getActiveDatabase(), "Test Database");
