@@ -320,8 +320,10 @@ wxThread::ExitCode WindowSplash::Worker::Entry()
         fail("Unknown");
     }
     m_complete = true;
-    wxQueueEvent(m_splash, new wxCommandEvent(WindowSplashNotifyEvent, -1));
+    // Logged before the notice is posted: once posted, the GUI thread may log
+    // the hand-over before this thread gets to run again.
     logMessage(source, "Ending thread.");
+    wxQueueEvent(m_splash, new wxCommandEvent(WindowSplashNotifyEvent, -1));
     return 0;
 }
 
