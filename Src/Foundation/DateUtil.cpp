@@ -3,6 +3,8 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 
+#include <wx/arrstr.h>
+
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -417,6 +419,36 @@ wxDateTime wxParseDate(const wxString& text, bool toUTC)
     if (wxDSTinNonDSTLocale(value))
         value -= wxTimeSpan::Hours(1);
     return toUTC ? value : value.FromUTC();
+}
+
+bool vlxDateReadsWhole(const wxString& text)
+{
+    wxString trimmed(text);
+    trimmed.Trim(true).Trim(false);
+    wxDateTime value;
+    wxString rest;
+    bool whole = false;
+    const int lastBlank = wxFindReverse(trimmed, " ");
+    if (lastBlank > 0 && isZoneCandidate(trimmed.Mid(lastBlank + 1)) &&
+        parseDateTime(trimmed.Left(lastBlank), value, rest))
+        whole = stripZone(rest).empty();
+    else if (parseDateTime(trimmed, value, rest))
+        whole = stripZone(rest).empty();
+    if (!whole || !value.IsValid())
+        return false;
+
+    // A year/month/day field must be read as written.
+    for (const wxString& word : wxSplit(trimmed, ' ', '\0')) {
+        const wxArrayString parts = wxSplit(word, '/', '\0');
+        if (parts.size() != 3 || parts[0].length() != 4 || !vlxIsSignedDigits(parts[0]) || parts[0][0] == '-')
+            continue;
+        long year = 0, month = 0, day = 0;
+        if (!parts[0].ToLong(&year) || !parts[1].ToLong(&month) || !parts[2].ToLong(&day))
+            return false;
+        const wxDateTime::Tm tm = value.GetTm();
+        return tm.year == year && tm.mon + 1 == month && tm.mday == day;
+    }
+    return true;
 }
 
 wxString vlxGetTimeZoneOffsetString(const wxString& abbreviation)

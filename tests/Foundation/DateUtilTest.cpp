@@ -130,6 +130,32 @@ TEST(DateUtil, ParseLocalResults)
         EXPECT_FALSE(wxParseDate(bad, false).IsValid()) << bad;
 }
 
+// Hand-history dates are taken only when the reader reads them whole: the
+// toolkit alone reads a part of "2009/1x/25" and takes "2009/13/05" as 13 May.
+TEST(DateUtil, DatesReadWholeOrNotAtAll)
+{
+    struct Case
+    {
+        const char* text;
+        bool whole;
+    } cases[] = {
+        {"2009/11/25 6:21:05 ET", true},
+        {"2008/10/10  10:10:10 (ET)", true},
+        {"2017/01/01 17:36:54", true},
+        {"Wed, July 21, 2010 15:13 ET", true},
+        {"2009/0\xC3\x87/25 6:21:05 ET", false},
+        {"2009/1x/25 6:21:05 ET", false},
+        {"2009/13/05 6:21:05 ET", false},
+        {"2009/02/30 10:00:00 ET", false},
+        {"2009/11/25 6:61:05 ET", false},
+        {"2009/11/25 6:21:05 and more ET", false},
+        {"2009/11/25", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vlxDateReadsWhole(wxString::FromUTF8(c.text)), c.whole) << c.text;
+}
+
 TEST(DateUtil, ParseRoundTripsFormattedDates)
 {
     ZoneGuard zone(kBerlin);
