@@ -12,9 +12,7 @@
 #include "Gui/WindowDialogDatabasePostgresSetup.h"
 #include "Gui/WindowDialogMessage.h"
 #include "Gui/WindowMain.h"
-#include "Sites/FullTilt/FullTiltInterface.h"
-#include "Sites/PokerStars/PokerStarsInterface.h"
-#include "Sites/SiteInterface.h"
+#include "Sites/SiteRegistration.h"
 #include "Statistics/StatManager.h"
 #include "Tournaments/CurrencyManager.h"
 
@@ -119,11 +117,7 @@ void WindowSplash::OnPaint(wxPaintEvent&)
 
 void WindowSplash::registerSites()
 {
-    SiteInterfaceManager* sites = SiteInterfaceManager::inst();
-    if (!sites->getInterfaceFromID(300))
-        sites->addInterface(new FullTiltInterface());
-    if (!sites->getInterfaceFromID(100))
-        sites->addInterface(new PokerStarsInterface());
+    registerSiteInterfaces();
 }
 
 // ---------------------------------------------------------------------------
