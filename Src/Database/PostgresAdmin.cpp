@@ -4,6 +4,7 @@
 #include "Database/PostgresInternal.h"
 
 #include "Database/ConnectionManager.h"
+#include "Database/PostgresCluster.h"
 #include "Foundation/FileUtil.h"
 #include "Foundation/Log.h"
 #include "Foundation/NumberUtil.h"
@@ -198,10 +199,22 @@ bool PostgresConnection::update(wxString& error)
 // ---------------------------------------------------------------------------
 // Server probes
 
-bool PostgresConnection::startService(wxString&, bool*)
+bool PostgresConnection::startService(wxString& error, bool* started)
 {
-    // The server is not started by the program on this platform.
-    return false;
+    // Only the program's own cluster is started here; a server the user
+    // configured is the user's to run.
+    PostgresCluster cluster(wxEmptyString);
+    if (!PostgresCluster::isDefaultServer(&cluster))
+        return false;
+    if (cluster.isRunning())
+        return true;
+    if (!cluster.start(error)) {
+        logMessage("PostgresConnection (Error)", error);
+        return false;
+    }
+    if (started)
+        *started = true;
+    return true;
 }
 
 bool PostgresConnection::isInstalled()

@@ -87,6 +87,14 @@ bool isLocal(const wxString& server)
     return server == "localhost" || server == "127.0.0.1";
 }
 
+// A server text that names the folder of a server's Unix socket (the
+// program's own cluster): it goes to libpq as the host, and a socket that
+// does not answer is a stopped server, not an unresponsive network peer.
+bool isSocketFolder(const wxString& server)
+{
+    return server.StartsWith("/");
+}
+
 // libpq's texts for a server that cannot be reached at all (as opposed to a
 // refused login).
 bool unreachable(const wxString& message)
@@ -209,7 +217,8 @@ bool PostgresConnection::connect(const wxString& databaseArg, const wxString& se
     logMessage(kSource, "Connecting to database: " + database);
 
     wxString key = wxString::Format("%s:%d", server, port);
-    if (!isLocal(server)) {
+    const bool remote = !isLocal(server) && !isSocketFolder(server);
+    if (remote) {
         bool refused = false;
         {
             wxCriticalSectionLocker locker(g_globalCS);
@@ -231,7 +240,7 @@ bool PostgresConnection::connect(const wxString& databaseArg, const wxString& se
         error = "Unable to login to database (" + database + "). Reason: " + reason;
         PQfinish(conn);
         logMessage(kErrorSource, error);
-        if (!isLocal(server) && unreachable(reason)) {
+        if (remote && unreachable(reason)) {
             wxCriticalSectionLocker locker(g_globalCS);
             g_unresponsiveServers.append(key);
         }

@@ -93,7 +93,8 @@ public:
     bool update(wxString& error) override;
 
     // Opens a connection with explicit parameters. A server of exactly
-    // "localhost" or "127.0.0.1" leaves the host out (libpq's local default).
+    // "localhost" or "127.0.0.1" leaves the host out (libpq's local default);
+    // a server beginning with "/" is the folder of a local server's socket.
     bool connect(const wxString& database, const wxString& server, int port, const wxString& user,
                  const wxString& password, wxString& error);
 
@@ -107,6 +108,9 @@ public:
     static wxString getVersion(SmartPointer<Connection> connection);
 
     // Server probes and maintenance.
+    // Starts the program's own cluster when it is the default server and is
+    // stopped (*started then true). False when there is nothing to start
+    // (error empty) or the start failed (error says why).
     static bool startService(wxString& error, bool* started);
     static bool isInstalled();
     static bool isRunning();

@@ -212,6 +212,12 @@ void configureHud()
     s.mainLabel = "Hud Main";
 }
 
+void reconsider()
+{
+    int off = 0;
+    state().decision.compare_exchange_strong(off, -1);
+}
+
 void setTimeSource(wxDateTime (*now)())
 {
     state().now = now;

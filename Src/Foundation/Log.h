@@ -65,6 +65,9 @@ wxString folder();
 // Forgets the on/off decision and closes the log, so that the next line
 // decides again and replaces the files (tests start a new "run" with it).
 void restart();
+// A log found off this run decides again at its next line (logging was
+// forced on meanwhile); a log already on is left as it is.
+void reconsider();
 // Replaces the local-time source of the line time stamps (null: the clock).
 void setTimeSource(wxDateTime (*now)());
 // Switches the log to VantrelHud's form (see the top of this file); call it

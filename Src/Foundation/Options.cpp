@@ -207,6 +207,9 @@ wxString Options::m_directory;
 void Options::Initialize()
 {
     g_userDataDirectory = wxStandardPaths::Get().GetUserDataDir();
+    // A new data folder or settings file makes this a first run, until the
+    // start-up completes (ApplicationOptions::clearFirstRun).
+    bool fresh = !wxDirExists(g_userDataDirectory) || !wxFileExists(getDefaultConfigFile());
     makeFolder(g_userDataDirectory);
     makeFolder(g_userDataDirectory + "/Logs");
     const wxString processed = vlxDocumentsDir() + "/Vantrel/Processed";
@@ -214,6 +217,8 @@ void Options::Initialize()
         wxMkPath(processed);
     createEmptyFile(getDefaultConfigFile(), 0600);
     createEmptyFile(g_userDataDirectory + "/Buddies.cfg", 0666);
+    if (fresh)
+        createEmptyFile(g_userDataDirectory + "/FirstRun", 0600);
 }
 
 void Options::InitializeHud()
@@ -589,7 +594,20 @@ bool ApplicationOptions::getLogging()
 void ApplicationOptions::getLogging(bool logging) { g_logging = logging ? 1 : 0; }
 
 void ApplicationOptions::setLogging(bool logging) { Options::setBoolean(s_general, "Logging", logging); }
-void ApplicationOptions::setLoggingOverride(bool force) { g_force_logging = force; }
+void ApplicationOptions::setLoggingOverride(bool force)
+{
+    g_force_logging = force;
+    // Forced on after the log was found off: the next line starts the log.
+    if (force)
+        vlxLog::reconsider();
+}
+
+void ApplicationOptions::clearFirstRun()
+{
+    const wxString marker = Options::getConfigDirectory() + "/FirstRun";
+    if (!Options::getConfigDirectory().empty() && wxFileExists(marker))
+        wxRemoveFile(marker);
+}
 bool ApplicationOptions::getShowCacheStatus() { return Options::getBoolean(s_general, "ShowCacheStatus", true); }
 void ApplicationOptions::setShowCacheStatus(bool show) { Options::setBoolean(s_general, "ShowCacheStatus", show); }
 bool ApplicationOptions::getMinimizeToTray() { return Options::getBoolean(s_general, "MinimizeToTray", false); }

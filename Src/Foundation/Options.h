@@ -37,7 +37,8 @@ class Options
 public:
     // Finds the user data folder and creates the missing folders and files:
     // the folder itself, its "Logs" folder, "Vantrel/Processed" in the
-    // documents folder, an empty Vantrel.cfg (0600) and an empty Buddies.cfg.
+    // documents folder, an empty Vantrel.cfg (0600) and an empty Buddies.cfg;
+    // when the folder or Vantrel.cfg was new, the "FirstRun" marker.
     static void Initialize();
     static void Shutdown();
     // VantrelHud: uses the main program's settings folder, found from its own
@@ -157,6 +158,9 @@ public:
     static void getLogging(bool logging);
     static void setLogging(bool logging);
     static void setLoggingOverride(bool force);
+    // Removes the "FirstRun" marker that Options::Initialize leaves in a new
+    // user data folder; called once a start-up has completed.
+    static void clearFirstRun();
     static bool getShowCacheStatus();
     static void setShowCacheStatus(bool show);
     static bool getMinimizeToTray();

@@ -74,6 +74,23 @@ wxString WindowDialogMessage::iconFile(int style)
     return "msg_info.png";
 }
 
+wxString WindowDialogMessage::escape(const wxString& text)
+{
+    wxString out;
+    out.reserve(text.length());
+    for (wxUniChar c : text) {
+        switch (c.GetValue()) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
 wxString WindowDialogMessage::buildPage(const wxString& message, int style, const wxString& background)
 {
     if (message.StartsWith("<html>"))

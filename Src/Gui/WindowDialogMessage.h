@@ -40,6 +40,10 @@ public:
     static wxString buildPage(const wxString& message, int style, const wxString& background);
     // The icon file for a style: error, exclamation, question, else info.
     static wxString iconFile(int style);
+    // Text from outside the program (a server's error, a program's output)
+    // made safe to put into a message: "&", "<", ">" and quotes become
+    // entities, so it shows as written and cannot add markup or links.
+    static wxString escape(const wxString& text);
 
     void winTimer(wxTimerEvent& event);
     // One second of the countdown.

@@ -3,22 +3,40 @@
 #include "Foundation/MessageBox.h"
 #include "Foundation/Options.h"
 #include "Foundation/ThreadPool.h"
+#include "Gui/BitmapManager.h"
+#include "Gui/Controls/FlatNotebook.h"
 #include "Gui/WindowBase.h"
+#include "Gui/WindowImport.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/bookctrl.h>
+#include <wx/busyinfo.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
+#include <wx/tooltip.h>
 #include <wx/utils.h>
 
 #include <algorithm>
 #include <exception>
+#include <map>
 
 WindowMain* WindowMain::sm_inst = nullptr;
 
 namespace {
 
 std::function<bool(int)> g_keyState;
+
+// The name the frame's geometry is stored under (group "WindowInfo").
+const char* const kGeometryName = "Main";
+
+std::map<wxString, WindowMain::TabCreator>& tabCreators()
+{
+    static std::map<wxString, WindowMain::TabCreator> creators;
+    return creators;
+}
 
 void showError(wxWindow* parent, const wxString& text, const wxString& caption)
 {
@@ -48,26 +66,43 @@ wxBookCtrlBase* pageBook(const KBAccel& acc)
 
 } // namespace
 
-WindowMain::WindowMain()
-    : wxFrame(nullptr, wxID_ANY, wxS("Vantrel"), wxDefaultPosition, wxSize(1024, 700)),
+WindowMain::WindowMain(wxWindow* parent, const wxString& title)
+    : wxFrame(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, "frame"),
       m_timer(this, ID_TIMER_REFRESH)
 {
     sm_inst = this;
     WindowBase::setWindowMain(this);
     GuiTaskQueue::setMain(&m_executors);
+    wxToolTip::Enable(true);
+    wxToolTip::SetDelay(3000);
     Bind(wxEVT_TIMER, &WindowMain::tmrRefresh, this, ID_TIMER_REFRESH);
     Bind(wxEVT_MENU, &WindowMain::KeyboardAccel, this, ID_KEYBOARD_ACCEL);
     Bind(wxEVT_CHAR_HOOK, &WindowMain::evtCharHook, this);
+    Bind(wxEVT_CLOSE_WINDOW, &WindowMain::winClose, this);
+    Bind(wxEVT_MAXIMIZE, &WindowMain::winMaximize, this);
+    Bind(wxEVT_SIZE, &WindowMain::winGeometry, this);
+    Bind(wxEVT_MOVE, &WindowMain::winGeometry, this);
+    // The timer runs from the start of the main loop, so that work handed
+    // over by the start-up worker (its message boxes) reaches the screen
+    // while the splash window is up; init finishes the frame around it.
     m_timer.Start(500);
 }
 
 WindowMain::~WindowMain()
 {
-    // Workers stop reaching the queue before it goes away.
+    // Workers stop reaching the queue before it goes away; a message box
+    // still queued is deleted unrun and gives its waiting worker the safe
+    // answer.
     sm_inst = nullptr;
     WindowBase::setWindowMain(nullptr);
     GuiTaskQueue::setMain(nullptr);
     m_timer.Stop();
+    if (m_notebook) {
+        ApplicationOptions::saveTab(m_notebook);
+        delete m_notebook;
+        m_notebook = nullptr;
+    }
+    ApplicationOptions::isExiting(true);
     for (const KBAccel& acc : m_keyAccels)
         if (acc.m_window)
             acc.m_window->Unbind(wxEVT_DESTROY, &WindowMain::onWindowDestroyed, this);
@@ -77,6 +112,236 @@ WindowMain::~WindowMain()
 WindowMain* WindowMain::get()
 {
     return sm_inst;
+}
+
+void WindowMain::setTabCreator(const wxString& title, TabCreator creator)
+{
+    if (creator)
+        tabCreators()[title] = std::move(creator);
+    else
+        tabCreators().erase(title);
+}
+
+// ---------------------------------------------------------------------------
+// Building the frame
+// ---------------------------------------------------------------------------
+
+void WindowMain::init()
+{
+    m_panel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
+    initMenu();
+    initStatusBar();
+    initPanels();
+
+    SetSize(1020, 680);
+    Centre(wxBOTH);
+    int x = 0, y = 0;
+    ApplicationOptions::getWindowPosition(kGeometryName, x, y);
+    if (x != 0 || y != 0)
+        Move(x, y);
+    int width = 0, height = 0;
+    ApplicationOptions::getWindowSize(kGeometryName, width, height);
+    if (width != 0 || height != 0)
+        SetSize(width, height);
+    m_normalRect = GetRect();
+    if (ApplicationOptions::getWindowMaximized(kGeometryName))
+        Maximize(true);
+
+    initSizer();
+    SetSizeHints(1020, 650);
+    if (!m_timer.IsRunning())
+        m_timer.Start(500);
+    m_initialised = true;
+
+    ValidateDefaultDatabase();
+    if (m_aborted)
+        return;
+    databaseChange();
+}
+
+void WindowMain::initMenu()
+{
+    // The menu bar belongs to the main window's commands; none yet.
+}
+
+void WindowMain::initStatusBar()
+{
+    // The status bar belongs to the main window's status display; none yet.
+}
+
+void WindowMain::initSizer()
+{
+    wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_notebook, 1, wxEXPAND | wxALL, 5);
+    sizer->Add(new wxStaticLine(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL, "staticLine"),
+               0, wxEXPAND | wxALL, 0);
+    if (m_statusbar)
+        sizer->Add(m_statusbar, 0, wxEXPAND | wxALL, 0);
+    m_panel->SetSizer(sizer);
+    sizer->SetSizeHints(m_panel);
+    sizer->Fit(m_panel);
+}
+
+void WindowMain::initPanels()
+{
+    m_notebook = new wxFlatNotebook(m_panel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                    wxFNB_VC8 | wxFNB_NODRAG | wxFNB_NO_NAV_BUTTONS | wxFNB_NO_X_BUTTON,
+                                    "Flat Notebook");
+    ApplicationOptions::registerTab(m_notebook, "WindowMain");
+    // The Import tab shows one of these while a manual or an automatic
+    // import runs.
+    const wxString icons = Options::getDirectory() + "/Data/Images/Icons/";
+    m_notebook->SetImageList(wxFlatNotebookImageList{BitmapManager::inst()->getBitmap(icons + "import_manual.png", 0),
+                                                     BitmapManager::inst()->getBitmap(icons + "import_auto.png", 0)});
+    refreshTabs();
+}
+
+void WindowMain::refreshTabs()
+{
+    std::unique_ptr<wxBusyInfo> busy;
+    if (m_notebook->GetPageCount() > 0)
+        busy.reset(new wxBusyInfo("Please wait while the tabs are loading...", this));
+    wxBusyCursor cursor;
+    RemoveKeyAcc(m_notebook);
+
+    m_notebook->Freeze();
+    // The tabs unregister themselves as they are destroyed.
+    m_notebook->DeleteAllPages();
+    m_windowImport = nullptr;
+    m_windowHoldem = m_windowOmaha = m_windowSelection = nullptr;
+
+    struct Page
+    {
+        const char* title;
+        WindowBase** slot;
+        int key;
+    };
+    const Page pages[] = {{"Texas Holdem", &m_windowHoldem, 'H'},
+                          {"Omaha", &m_windowOmaha, 'O'},
+                          {"Seatwise", &m_windowSelection, 'T'}};
+
+    m_windowImport = new WindowImport(m_notebook);
+    m_windowImport->init();
+    m_notebook->AddPage(m_windowImport, "Import", true, -1);
+    SetKeyAcc(m_notebook, wxEVT_COMMAND_FLATNOTEBOOK_PAGE_CHANGING, 0, 2, 'I');
+    for (const Page& page : pages) {
+        auto creator = tabCreators().find(page.title);
+        if (creator == tabCreators().end() || !ApplicationOptions::showTab("Main", page.title))
+            continue;
+        WindowBase* window = creator->second(m_notebook);
+        if (!window)
+            continue;
+        *page.slot = window;
+        window->init();
+        m_notebook->AddPage(window, page.title, false, -1);
+        SetKeyAcc(m_notebook, wxEVT_COMMAND_FLATNOTEBOOK_PAGE_CHANGING,
+                  static_cast<int>(m_notebook->GetPageCount()) - 1, 2, page.key);
+    }
+    m_notebook->Thaw();
+
+    if (busy) {
+        start();
+        databaseChange();
+    }
+}
+
+void WindowMain::start()
+{
+    if (m_aborted)
+        return;
+    for (WindowBase* tab : {static_cast<WindowBase*>(m_windowImport), m_windowHoldem, m_windowOmaha})
+        if (tab && tab->IsShown())
+            tab->start();
+    Layout();
+    Show(true);
+}
+
+void WindowMain::ValidateDefaultDatabase()
+{
+    // The check of the default database belongs to the active-database
+    // commands; none yet.
+}
+
+void WindowMain::databaseChange()
+{
+    // Titles and menus of the active database come with the active-database
+    // commands; none yet.
+}
+
+void WindowMain::databaseCheck()
+{
+    // The periodic check of the active database comes with the
+    // active-database commands; none yet.
+}
+
+// ---------------------------------------------------------------------------
+// Closing, minimising, maximising
+// ---------------------------------------------------------------------------
+
+void WindowMain::winClose(wxCloseEvent& event)
+{
+    if (!m_initialised) {
+        Destroy();
+        return;
+    }
+    if (event.CanVeto()) {
+        wxString message, caption;
+        bool refused = false;
+        for (WindowBase* tab : {static_cast<WindowBase*>(m_windowImport), m_windowHoldem, m_windowOmaha})
+            if (tab && !tab->canClose(message, caption)) {
+                refused = true;
+                break;
+            }
+        if (!refused) {
+            const std::vector<WindowDialog*> dialogs = m_dialogs;
+            for (WindowDialog* dialog : dialogs)
+                if (!dialog->canClose(message, caption)) {
+                    refused = true;
+                    break;
+                }
+        }
+        if (refused) {
+            wxMessageBoxVL3(message, caption, wxOK | wxICON_EXCLAMATION, this, false, wxOK, 0, "&OK", "&Cancel",
+                            "&Yes", "&No");
+            event.Veto();
+            return;
+        }
+    }
+
+    if (IsMaximized()) {
+        ApplicationOptions::setWindowMaximized(kGeometryName, true);
+    } else if (!IsIconized()) {
+        wxPoint position = GetPosition();
+        wxSize size = GetSize();
+        ApplicationOptions::setWindowPosition(kGeometryName, position.x, position.y);
+        ApplicationOptions::setWindowSize(kGeometryName, size.x, size.y);
+        ApplicationOptions::setWindowMaximized(kGeometryName, false);
+    }
+
+    const std::vector<WindowDialog*> dialogs = m_dialogs;
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it)
+        if (std::find(m_dialogs.begin(), m_dialogs.end(), *it) != m_dialogs.end())
+            (*it)->Close(false);
+    Destroy();
+}
+
+void WindowMain::winMaximize(wxMaximizeEvent& event)
+{
+    // Keep the normal geometry, so that a close while maximised leaves it for
+    // the next start. By the time the toolkit reports the maximise the frame
+    // may already have its maximised size: use the last normal one seen.
+    if (m_normalRect.width > 0 && m_normalRect.height > 0) {
+        ApplicationOptions::setWindowPosition(kGeometryName, m_normalRect.x, m_normalRect.y);
+        ApplicationOptions::setWindowSize(kGeometryName, m_normalRect.width, m_normalRect.height);
+    }
+    event.Skip();
+}
+
+void WindowMain::winGeometry(wxEvent& event)
+{
+    if (!IsMaximized() && !IsIconized() && !IsFullScreen())
+        m_normalRect = GetRect();
+    event.Skip();
 }
 
 void WindowMain::execute(GuiThreadExecutor* executor)
@@ -146,6 +411,24 @@ void WindowMain::tmrRefresh(wxTimerEvent&)
     timerKeyAccel();
     timerGuiExecuters();
     ThreadDestroyer::m_inst.checkThreads();
+    if (!m_firstVisibleDone && IsShown())
+        firstVisible();
+}
+
+void WindowMain::firstVisible()
+{
+    // Cleared first: a box shown below lets further ticks run.
+    m_firstVisibleDone = true;
+    try {
+        Freeze();
+        ApplicationOptions::loadTabs();
+        Thaw();
+        databaseCheck();
+    } catch (const std::exception& e) {
+        if (IsFrozen())
+            Thaw();
+        showError(this, wxString::FromUTF8(e.what()), "Vantrel Error");
+    }
 }
 
 void WindowMain::timerGuiExecuters()

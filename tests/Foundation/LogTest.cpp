@@ -49,10 +49,6 @@ TEST_F(LogRun, LogsNothingAndTouchesNoFileWhenOff)
     for (int i = 0; i < 3; ++i)
         logMessage("Test", "line");
     EXPECT_FALSE(wxFileName::FileExists(logPath()));
-    // The decision is taken once per run: switching on later changes nothing.
-    ApplicationOptions::setLoggingOverride(true);
-    logMessage("Test", "line");
-    EXPECT_FALSE(wxFileName::FileExists(logPath()));
 }
 
 TEST_F(LogRun, TheLoggingSettingSwitchesItOnAtTheNextRun)
@@ -68,6 +64,16 @@ TEST_F(LogRun, TheLoggingSettingSwitchesItOnAtTheNextRun)
     logMessage("Test", "on");
     ApplicationOptions::setLogging(false);
     EXPECT_NE(vltest::readFile(logPath()).find("[Test] on\r\n"), std::string::npos);
+}
+
+TEST_F(LogRun, LoggingForcedOnLaterInTheRunStartsTheLog)
+{
+    vltest::removeTree(vlxLog::folder().utf8_string());
+    start(false);
+    logMessage("Test", "not logged");
+    ApplicationOptions::setLoggingOverride(true);
+    logMessage("Test", "logged");
+    EXPECT_EQ(vltest::readFile(logPath()), "2014/07/30 13:05:09.042: [- Main -][Test] logged\r\n");
 }
 
 TEST_F(LogRun, LineFormatAndFirstLineReplacesBothFiles)

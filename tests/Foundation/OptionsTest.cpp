@@ -53,6 +53,22 @@ TEST_F(OptionsStore, InitializeCreatesFoldersAndFilesOnce)
     EXPECT_EQ(Options::getString("General", "K", ""), "v");
 }
 
+TEST_F(OptionsStore, FirstRunMarkerComesWithANewSettingsFileAndStaysUntilCleared)
+{
+    const wxString marker = Options::getConfigDirectory() + "/FirstRun";
+    wxRemoveFile(marker);
+    Options::Initialize();
+    EXPECT_FALSE(wxFileExists(marker)) << "an existing settings file is no first run";
+
+    wxRemoveFile(Options::getDefaultConfigFile());
+    Options::Initialize();
+    EXPECT_TRUE(wxFileExists(marker));
+    Options::Initialize();
+    EXPECT_TRUE(wxFileExists(marker)) << "until a start-up completes";
+    ApplicationOptions::clearFirstRun();
+    EXPECT_FALSE(wxFileExists(marker));
+}
+
 TEST_F(OptionsStore, TextsRoundTrip)
 {
     const wxString values[] = {

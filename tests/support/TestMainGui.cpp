@@ -3,6 +3,8 @@
 // display.
 #include "TestSupport.h"
 
+#include "Foundation/Options.h"
+
 #include <wx/app.h>
 #include <wx/init.h>
 #include <wx/log.h>
@@ -27,6 +29,13 @@ class TestApp : public wxApp
 {
 public:
     bool OnInit() override { return true; }
+};
+
+// A main window that goes away tells the workers that the program is
+// ending; the next test starts a program that is not.
+class ResetExiting : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo&) override { ApplicationOptions::isExiting(false); }
 };
 }
 
@@ -85,6 +94,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "the test application did not initialise\n");
         return 1;
     }
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ResetExiting);
     int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();

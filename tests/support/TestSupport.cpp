@@ -10,6 +10,7 @@
 #include <functional>
 #include <sstream>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -143,6 +144,11 @@ TempDir::TempDir() : m_path(makeTempFolder("vltest-"))
 TempDir::~TempDir()
 {
     removeTree(m_path);
+}
+
+ServerReachableDir::ServerReachableDir()
+{
+    chmod(path().c_str(), 0711);
 }
 
 std::string TempDir::file(const std::string& name) const

@@ -37,6 +37,14 @@ private:
     std::string m_path;
 };
 
+// A temporary folder that the postgres system user may pass through, for a
+// PostgreSQL cluster made inside it (as root the server runs as postgres).
+class ServerReachableDir : public TempDir
+{
+public:
+    ServerReachableDir();
+};
+
 // Removes a folder and everything in it.
 void removeTree(const std::string& path);
 // Writes bytes into a file, creating or replacing it.

@@ -1,0 +1,292 @@
+// The splash window and its start-up worker on the test cluster: the hand
+// over to the main window, a failing loader's box shown while the splash is
+// up, the dialogs due before the main window, and the set-up steps of a
+// first start.
+#include "FreshSettings.h"
+#include "GuiTestUtil.h"
+
+#include "Database/ConnectionManager.h"
+#include "Database/DatabaseOptions.h"
+#include "Database/PostgresConnection.h"
+#include "Foundation/Exception.h"
+#include "Foundation/Log.h"
+#include "Foundation/MessageBox.h"
+#include "Foundation/Options.h"
+#include "Gui/ShellServices.h"
+#include "Gui/WindowMain.h"
+#include "Gui/WindowSplash.h"
+#include "Sites/SiteInterface.h"
+
+#include <wx/filename.h>
+#include <wx/image.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Records the calls into the subsystems the shell reaches through seams.
+class RecordingServices : public ShellServices
+{
+public:
+    void queryManagerLoadQueries() override
+    {
+        trace += "queries|";
+        if (!failure.empty())
+            throw Exception(failure);
+    }
+    void windowDialogDatabaseMaintainDisplay() override { trace += "manager|"; }
+    void windowDialogSetupWizDisplay() override { trace += "wizard|"; }
+    std::string trace;
+    wxString failure;
+};
+
+std::string env(const char* name)
+{
+    const char* value = getenv(name);
+    return value ? value : "";
+}
+
+// The test cluster as the default server, and one configured database.
+void configureTestServer(const std::string& database)
+{
+    DatabaseOptions::defaultPostgresServer(env("PGHOST"));
+    DatabaseOptions::defaultPostgresPort(atoi(env("PGPORT").c_str()));
+    DatabaseOptions::defaultPostgresUser(env("PGUSER"));
+    DatabaseOptions::defaultPostgresPassword("");
+    DatabaseOptions::name(0, "Test Database");
+    DatabaseOptions::type(0, "postgres");
+    DatabaseOptions::postgresDatabase(0, database);
+    DatabaseOptions::postgresServer(0, env("PGHOST"));
+    DatabaseOptions::postgresPort(0, atoi(env("PGPORT").c_str()));
+    DatabaseOptions::postgresUser(0, env("PGUSER"));
+}
+
+std::string logText()
+{
+    return vltest::readFile((vlxLog::folder() + "/Vantrel.log").utf8_string());
+}
+
+testing::AssertionResult inOrder(const std::string& log, const std::vector<std::string>& texts)
+{
+    size_t at = 0;
+    for (const std::string& text : texts) {
+        size_t found = log.find(text, at);
+        if (found == std::string::npos)
+            return testing::AssertionFailure() << "\"" << text << "\" missing (in order) from:\n" << log;
+        at = found + text.size();
+    }
+    return testing::AssertionSuccess();
+}
+
+class SplashTest : public FreshSettings
+{
+protected:
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        Options::setDirectory(wxFileName(VL_DATA_DIR).GetPath());
+        vlInstallGuiMessageBoxes();
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        ShellServices::setForTests(&services);
+        ApplicationOptions::setLoggingOverride(true);
+        vlxLog::restart();
+    }
+    void TearDown() override
+    {
+        if (WindowMain* main = WindowMain::get())
+            main->Destroy();
+        wxTheApp->Yield(true);
+        ConnectionManager::shutdown();
+        ShellServices::setForTests(nullptr);
+        vlxSetMessageBoxUi(nullptr);
+        ApplicationOptions::setLoggingOverride(false);
+        vlxLog::restart();
+    }
+    RecordingServices services;
+};
+
+} // namespace
+
+TEST_F(SplashTest, AFailingLoaderIsShownWhileTheSplashIsUpAndTheMainWindowStillOpens)
+{
+    VLTEST_REQUIRE_PG();
+    vltest::PgTestDatabase db;
+    configureTestServer(db.name());
+    Options::setBoolean("Import", "ForceSetupWizard", false);
+    services.failure = "The query file is damaged <line 3>.";
+
+    WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
+    bool splashUp = false;
+    wxString page;
+    guitest::DialogAnswerer answerer(wxOK, [&](WindowDialogMessage* d) {
+        page = d->getPage();
+        for (wxWindow* w : wxTopLevelWindows)
+            if (dynamic_cast<WindowSplash*>(w) && w->IsShown())
+                splashUp = true;
+        EXPECT_EQ(d->GetTitle(), "Fatal Error");
+    });
+    WindowSplash* splash = new WindowSplash(main);
+    ASSERT_TRUE(splash->isOK());
+    EXPECT_TRUE(splash->IsShown());
+    ASSERT_TRUE(guitest::pumpUntil([&] { return main->IsShown(); }, 60000)) << logText();
+
+    EXPECT_TRUE(answerer.seen());
+    EXPECT_TRUE(splashUp) << "the box came while the splash was on screen";
+    EXPECT_NE(page.Find("An error occurred during startup."), wxNOT_FOUND);
+    EXPECT_NE(page.Find("The query file is damaged &lt;line 3&gt;."), wxNOT_FOUND) << page;
+    EXPECT_FALSE(splash->IsShown());
+    // The database was never made active: the database manager came first.
+    EXPECT_EQ(services.trace, "queries|manager|");
+    EXPECT_TRUE(main->m_activeDatabaseValid);
+    EXPECT_TRUE(inOrder(logText(), {"Beginning load process", "Beginning thread.",
+                                    "Exception: The query file is damaged <line 3>.", "Ending thread.",
+                                    "Notified of worker completion.", "Worker complete.",
+                                    "Select valid db dialog - start", "Select valid db dialog  - end"}));
+
+    // The sites that exist, in their fixed order.
+    SiteInterfaceManager* sites = SiteInterfaceManager::inst();
+    ASSERT_EQ(sites->getInterfaceCount(false), 2);
+    EXPECT_EQ(sites->getInterface(0)->getSiteID(), 300);
+    EXPECT_EQ(sites->getInterface(1)->getSiteID(), 100);
+}
+
+TEST_F(SplashTest, ANormalStartMakesTheDefaultDatabaseActive)
+{
+    VLTEST_REQUIRE_PG();
+    vltest::PgTestDatabase db;
+    configureTestServer(db.name());
+    Options::setBoolean("Import", "ForceSetupWizard", false);
+
+    WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
+    WindowSplash* splash = new WindowSplash(main);
+    ASSERT_TRUE(splash->isOK());
+    // Centred on the screen, although its parent, the main window, is hidden.
+    const wxRect screen(wxPoint(0, 0), wxGetDisplaySize());
+    const wxRect shown = splash->GetRect();
+    EXPECT_NEAR(shown.x + shown.width / 2, screen.width / 2, 2);
+    EXPECT_NEAR(shown.y + shown.height / 2, screen.height / 2, 2);
+    ASSERT_TRUE(guitest::pumpUntil([&] { return main->IsShown(); }, 60000)) << logText();
+    EXPECT_EQ(services.trace, "queries|") << "no database manager";
+    EXPECT_EQ(ConnectionManager::inst()->getActiveDatabase(), "Test Database");
+    EXPECT_TRUE(inOrder(logText(), {"Beginning thread.", "Stats and reports loaded.", "Ending thread.",
+                                    "Notified of worker completion.", "Worker complete."}));
+}
+
+TEST_F(SplashTest, SetupWizardFollowsItsSettingAndWhetherTheDatabaseHoldsHands)
+{
+    VLTEST_REQUIRE_PG();
+    vltest::PgTestDatabase empty;
+    vltest::PgTestDatabase played;
+    played.exec("INSERT INTO holdem_hand_histories (id_hand, history) VALUES (1, 'hand')");
+    struct Case
+    {
+        const char* entry; // nullptr: no entry
+        bool hands;
+        bool wizard;
+    } cases[] = {
+        {"Y", true, true},
+        {nullptr, false, true},
+        {nullptr, true, false},
+        {"N", false, false},
+    };
+    WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
+    main->m_activeDatabaseValid = true;
+    for (const Case& c : cases) {
+        services.trace.clear();
+        configureTestServer(c.hands ? played.name() : empty.name());
+        if (c.entry)
+            Options::setString("Import", "ForceSetupWizard", c.entry);
+        else
+            Options::setString("Import", "ForceSetupWizard", "");
+        WindowSplash::checkPreMainDialogs(true);
+        EXPECT_EQ(services.trace, c.wizard ? "wizard|" : "") << (c.entry ? c.entry : "none") << " " << c.hands;
+        EXPECT_EQ(Options::getString("Import", "ForceSetupWizard", ""), "N");
+    }
+
+    // An aborted start opens nothing.
+    services.trace.clear();
+    Options::setString("Import", "ForceSetupWizard", "Y");
+    main->m_activeDatabaseValid = false;
+    main->abort();
+    WindowSplash::checkPreMainDialogs(true);
+    EXPECT_EQ(services.trace, "");
+}
+
+TEST_F(SplashTest, AFolderThatCannotHoldTheServerIsReportedAndNothingIsStored)
+{
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("file"), "x");
+    const std::string folder = dir.file("file") + "/<i>cluster</i>";
+    Options::setString("Database", "Embedded.Folder", wxString::FromUTF8(folder));
+
+    wxString title, page;
+    guitest::DialogAnswerer answerer(wxOK, [&](WindowDialogMessage* d) {
+        title = d->GetTitle();
+        page = d->getPage();
+    });
+    EXPECT_FALSE(WindowSplash::setUpPrivateServer(nullptr));
+    EXPECT_TRUE(answerer.seen());
+    EXPECT_EQ(title, "Unable to Set Up PostgreSQL");
+    EXPECT_NE(page.Find("Cannot create the folder"), wxNOT_FOUND) << page;
+    EXPECT_NE(page.Find("&lt;i&gt;cluster&lt;/i&gt;"), wxNOT_FOUND) << "outside text is shown as written";
+    EXPECT_EQ(DatabaseOptions::defaultPostgresUser(), "");
+    EXPECT_EQ(Options::getString("Database", "Default.Postgres.Server", ""), "");
+    EXPECT_NE(logText().find("Unable to set up PostgreSQL: Cannot create the folder"), std::string::npos);
+}
+
+TEST_F(SplashTest, FirstDatabaseIsCreatedOnceAndAnExistingOneIsTakenAsItIs)
+{
+    VLTEST_REQUIRE_PG();
+    // A database of the test cluster under the first database's name; dropped
+    // at the end.
+    const char* name = "VL3 DB";
+    vltest::PgTestDatabase admin(false);
+    admin.exec("DROP DATABASE IF EXISTS \"VL3 DB\" WITH (FORCE)");
+    configureTestServer("unused");
+    DatabaseOptions::removeDatabase(0);
+    ASSERT_EQ(DatabaseOptions::indexMax(), 0);
+
+    wxString error;
+    ASSERT_TRUE(WindowSplash::createFirstDatabase(error)) << error;
+    EXPECT_EQ(DatabaseOptions::name(0), "Vantrel 3 Database");
+    EXPECT_EQ(DatabaseOptions::postgresDatabase(0), name);
+    EXPECT_TRUE(DatabaseOptions::isDefault(0));
+    auto open = [&](PostgresConnection& connection) {
+        return connection.connect(name, DatabaseOptions::defaultPostgresServer(),
+                                  DatabaseOptions::defaultPostgresPort(), DatabaseOptions::defaultPostgresUser(), "",
+                                  error);
+    };
+    {
+        PostgresConnection connection;
+        ASSERT_TRUE(open(connection)) << error;
+        SmartPointer<ResultSet> version =
+            connection.execute("SELECT setting_value FROM settings WHERE setting_name='dbversion';", error);
+        ASSERT_FALSE(version.isNull()) << error;
+        ASSERT_TRUE(version->next());
+        EXPECT_EQ(version->getString(0), "300049");
+        connection.execute("CREATE TABLE kept_here (x integer);", error);
+    }
+
+    // Settings reset, database kept: taken as it is, not created again.
+    DatabaseOptions::removeDatabase(0);
+    ASSERT_TRUE(WindowSplash::createFirstDatabase(error)) << error;
+    EXPECT_EQ(DatabaseOptions::indexMax(), 1);
+    {
+        PostgresConnection connection;
+        ASSERT_TRUE(open(connection)) << error;
+        EXPECT_FALSE(connection.execute("SELECT count(*) FROM kept_here;", error).isNull()) << error;
+    }
+    ConnectionManager::shutdown();
+    admin.exec("DROP DATABASE IF EXISTS \"VL3 DB\" WITH (FORCE)");
+
+    // A server that cannot be reached: the reason, and no entry.
+    DatabaseOptions::removeDatabase(0);
+    DatabaseOptions::defaultPostgresServer(wxString::FromUTF8(vltest::homeDir() + "/no-server-here"));
+    error.clear();
+    EXPECT_FALSE(WindowSplash::createFirstDatabase(error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(DatabaseOptions::indexMax(), 0);
+}
