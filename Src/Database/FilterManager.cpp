@@ -352,39 +352,38 @@ Array<wxString> FilterManager::getFilters(const wxString& section)
     return names;
 }
 
-wxString FilterManager::getFilterExpr(const wxString& section, const wxString& name)
+template <class Field>
+Field FilterManager::field(const wxString& section, const wxString& name, Field st_filter::*member, Field none)
 {
     wxMutexLocker lock(m_lock);
     const st_filter* f = findAny(section, name);
-    return f ? wxString(f->expression) : wxString();
+    // A copy made under the lock: it shares nothing with the catalogue.
+    return f ? Field(f->*member) : none;
+}
+
+wxString FilterManager::getFilterExpr(const wxString& section, const wxString& name)
+{
+    return field(section, name, &st_filter::expression, wxString());
 }
 
 wxString FilterManager::getFilterDescription(const wxString& section, const wxString& name)
 {
-    wxMutexLocker lock(m_lock);
-    const st_filter* f = findAny(section, name);
-    return f ? wxString(f->description) : wxString();
+    return field(section, name, &st_filter::description, wxString());
 }
 
 wxString FilterManager::getFilterData(const wxString& section, const wxString& name)
 {
-    wxMutexLocker lock(m_lock);
-    const st_filter* f = findAny(section, name);
-    return f ? wxString(f->typeData) : wxString();
+    return field(section, name, &st_filter::typeData, wxString());
 }
 
 int FilterManager::getFilterType(const wxString& section, const wxString& name)
 {
-    wxMutexLocker lock(m_lock);
-    const st_filter* f = findAny(section, name);
-    return f ? f->type : 0;
+    return field(section, name, &st_filter::type, 0);
 }
 
 bool FilterManager::getFilterProtected(const wxString& section, const wxString& name)
 {
-    wxMutexLocker lock(m_lock);
-    const st_filter* f = findAny(section, name);
-    return f ? f->isProtected : false;
+    return field(section, name, &st_filter::isProtected, false);
 }
 
 void FilterManager::addFilter(const wxString& section, const wxString& name, const wxString& description,

@@ -127,6 +127,10 @@ private:
     // The first record of that section and name in a store; null for none.
     static st_filter* find(Array<st_filter>& store, const wxString& section, const wxString& name);
     st_filter* findAny(const wxString& section, const wxString& name);
+    // One field of the first filter of that section and name; none when
+    // there is no such filter.
+    template <class Field>
+    Field field(const wxString& section, const wxString& name, Field st_filter::*member, Field none);
 
     wxMutex m_lock;
     Array<st_filter> m_filters;

@@ -554,21 +554,10 @@ SmartPointer<ResultSet> PostgresConnection::executeReadOnly(const wxString& sql,
 void PostgresConnection::executeReadOnlyAsync(const wxString& sql)
 {
     wxMutexLocker locker(m_lock);
+    bool wasInTransaction = false;
+    if (!beginAsync(sql, wasInTransaction))
+        return;
     wxString error;
-    bool drained = !m_pending || async(error);
-    m_lastAsync = sql;
-    m_pending = true;
-    m_asyncError.clear();
-    if (!drained) {
-        m_asyncError = error;
-        return;
-    }
-    if (!m_conn) {
-        m_asyncError = "Invalid PostgreSQL connection object";
-        return;
-    }
-    bool wasInTransaction = inTransaction();
-    m_asyncInTransaction = wasInTransaction;
     bool open = openReadOnly(wasInTransaction, error);
     if (!open && PQstatus(m_conn) == CONNECTION_BAD && !wasInTransaction && connectionLost(error))
         open = openReadOnly(false, error);
@@ -588,9 +577,8 @@ void PostgresConnection::executeAsync(const wxString& sql)
     executeNoResults(sql);
 }
 
-void PostgresConnection::executeNoResults(const wxString& sql)
+bool PostgresConnection::beginAsync(const wxString& sql, bool& wasInTransaction)
 {
-    wxMutexLocker locker(m_lock);
     wxString error;
     bool drained = !m_pending || async(error);
     m_lastAsync = sql;
@@ -600,14 +588,24 @@ void PostgresConnection::executeNoResults(const wxString& sql)
         // The earlier statement failed: this one is not sent, and the failure
         // reaches the caller through checkResults.
         m_asyncError = error;
-        return;
+        return false;
     }
     if (!m_conn) {
         m_asyncError = "Invalid PostgreSQL connection object";
-        return;
+        return false;
     }
-    bool wasInTransaction = inTransaction();
+    wasInTransaction = inTransaction();
     m_asyncInTransaction = wasInTransaction;
+    return true;
+}
+
+void PostgresConnection::executeNoResults(const wxString& sql)
+{
+    wxMutexLocker locker(m_lock);
+    bool wasInTransaction = false;
+    if (!beginAsync(sql, wasInTransaction))
+        return;
+    wxString error;
     if (PQsendQuery(m_conn, toDb(sql)) != 1) {
         if (PQstatus(m_conn) == CONNECTION_BAD && !wasInTransaction && connectionLost(error)) {
             if (PQsendQuery(m_conn, toDb(sql)) == 1)

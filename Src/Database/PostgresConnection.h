@@ -198,6 +198,10 @@ private:
     // (a transaction, or a savepoint inside the caller's transaction) and
     // closed once it is over. Closing does nothing when none is open.
     bool openReadOnly(bool inCallersTransaction, wxString& error);
+    // What every asynchronous send does first: the earlier statement
+    // collected, this one noted as pending. False when it is not to be sent
+    // (the reason kept for checkResults).
+    bool beginAsync(const wxString& sql, bool& wasInTransaction);
     void closeReadOnly();
     void noteError(PGresult* result);
     bool async(wxString& error);

@@ -383,10 +383,12 @@ private:
     void parseDisplay(XPathExpression& xml);
     void parseGraph(XPathExpression& xml);
     void parseSubQuery(XPathExpression& xml);
-    // Shared by query XML and report plans: the grouping text (names, a
+    // Shared by query XML and report plans: the expression contexts (the
+    // group's only with grouping) with "row_count"; the grouping text (names, a
     // date range, the key's type, where each name is read from); a display
     // column's parsed expressions and percentage parts; the default sort,
     // average summaries and row colour.
+    void createPredicates(bool grouping);
     void setGrouping(const wxString& grouping);
     void finishDisplayColumn(display_info& column);
     void setDisplayOptions(const wxString& sortStats, bool averageSummary, const wxString& averageIgnore,

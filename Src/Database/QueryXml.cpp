@@ -79,13 +79,7 @@ void Query::parseXml(wxString text)
 
         const bool grouping = !xml.findValue("/query/sql/grouping/@value").empty();
         m_name = xml.findValue("/query/@id");
-        m_predicate = new QE_Predicate(this);
-        if (grouping)
-            m_groupPredicate = new QE_Predicate(this);
-        m_rowCountVariable = new QE_FunctionVariable("row_count");
-        m_predicate->addFunction(m_rowCountVariable);
-        if (grouping)
-            m_groupPredicate->addFunction(m_rowCountVariable);
+        createPredicates(grouping);
 
         parseSql(xml, grouping);
         parseVariables(xml, grouping);
@@ -239,6 +233,17 @@ void Query::parseGrouping(XPathExpression& xml)
         range.max = xml.findValue(path + "/@max");
         m_groups.append(range);
     }
+}
+
+void Query::createPredicates(bool grouping)
+{
+    m_predicate = new QE_Predicate(this);
+    if (grouping)
+        m_groupPredicate = new QE_Predicate(this);
+    m_rowCountVariable = new QE_FunctionVariable("row_count");
+    m_predicate->addFunction(m_rowCountVariable);
+    if (grouping)
+        m_groupPredicate->addFunction(m_rowCountVariable);
 }
 
 void Query::setGrouping(const wxString& grouping)
@@ -480,13 +485,7 @@ void Query::loadFromPlan(const StatManager::query_info& plan)
     wxCriticalSectionLocker lock(m_lock);
     const bool grouping = !plan.grouping.empty();
     m_name = plan.name;
-    m_predicate = new QE_Predicate(this);
-    if (grouping)
-        m_groupPredicate = new QE_Predicate(this);
-    m_rowCountVariable = new QE_FunctionVariable("row_count");
-    m_predicate->addFunction(m_rowCountVariable);
-    if (grouping)
-        m_groupPredicate->addFunction(m_rowCountVariable);
+    createPredicates(grouping);
 
     for (int i = 0; i < plan.columns.getSize(); ++i) {
         const StatManager::qi_column& entry = plan.columns.access(i);

@@ -16,6 +16,7 @@
 #include <wx/filename.h>
 
 #include <atomic>
+#include <memory>
 #include <sys/stat.h>
 #include <thread>
 
@@ -50,6 +51,10 @@ protected:
     }
     void TearDown() override
     {
+        if (m_activated) {
+            pool->clearConnections(true);
+            pool->setLookupCache(nullptr);
+        }
         chmod((m_program.path() + "/Data").c_str(), 0755);
         reload(FilterManager::fileVersion, {}, {}, {});
         removeUserFiles();
@@ -107,7 +112,22 @@ protected:
         return list;
     }
 
+    // Makes a new database of the test cluster the active one; it lives
+    // until the pool has let go of it.
+    vltest::PgTestDatabase& activate(const wxString& name)
+    {
+        m_db = std::make_unique<vltest::PgTestDatabase>();
+        m_activated = true;
+        pool->setLookupCache(&m_lookups);
+        EXPECT_TRUE(pool->setActiveDatabase(addDatabase(name, m_db->name()), true));
+        return *m_db;
+    }
+
     FilterManager* fm = FilterManager::inst();
+    ConnectionManager* pool = ConnectionManager::inst();
+    NoLookups m_lookups;
+    bool m_activated = false;
+    std::unique_ptr<vltest::PgTestDatabase> m_db;
     vltest::TempDir m_program;
     wxString m_previousDirectory;
 };
@@ -303,11 +323,7 @@ TEST_F(Catalogue, ReadsDuringEditsOnAnotherThreadSeeWholeValues)
 TEST_F(Catalogue, PlayerListFiltersFollowTheDatabaseSetting)
 {
     VLTEST_REQUIRE_PG();
-    vltest::PgTestDatabase db;
-    NoLookups lookups;
-    ConnectionManager* pool = ConnectionManager::inst();
-    pool->setLookupCache(&lookups);
-    ASSERT_TRUE(pool->setActiveDatabase(addDatabase("PlayerLists", db.name()), true));
+    activate("PlayerLists");
     pool->setSetting(pool->getActiveDatabase(), "player-list-filter", ";Cake;");
 
     Filter filter(kHC);
@@ -332,18 +348,12 @@ TEST_F(Catalogue, PlayerListFiltersFollowTheDatabaseSetting)
     EXPECT_EQ(root.items.getSize(), 3);
 
     GeneralOptions::filterPlayerList(false);
-    pool->clearConnections(true);
-    pool->setLookupCache(nullptr);
 }
 
 TEST_F(Catalogue, ExpressionsAreCheckedOnTheActiveDatabase)
 {
     VLTEST_REQUIRE_PG();
-    vltest::PgTestDatabase db;
-    NoLookups lookups;
-    ConnectionManager* pool = ConnectionManager::inst();
-    pool->setLookupCache(&lookups);
-    ASSERT_TRUE(pool->setActiveDatabase(addDatabase("Checks", db.name()), true));
+    vltest::PgTestDatabase& db = activate("Checks");
     Options::setDirectory(wxFileName(wxString::FromUTF8(vltest::dataDir())).GetPath());
 
     struct Case
@@ -373,6 +383,4 @@ TEST_F(Catalogue, ExpressionsAreCheckedOnTheActiveDatabase)
     EXPECT_FALSE(fm->validFilterExpr(
         kHC, "holdem_hand_summary.cnt_players > 0 FROM holdem_hand_summary WHERE 1=2; DELETE FROM notes; SELECT true"));
     EXPECT_EQ(db.scalar("SELECT count(*) FROM notes"), "1");
-    pool->clearConnections(true);
-    pool->setLookupCache(nullptr);
 }
