@@ -58,7 +58,7 @@ void CombinedConnection::resetPending()
     m_pending = Array<SmartPointer<ResultSet> >(m_members.getSize());
 }
 
-SmartPointer<ResultSet> CombinedConnection::run(const wxString& sql, const wxString* data, wxString& error)
+SmartPointer<ResultSet> CombinedConnection::run(const wxString& sql, const wxString* data, wxString& error, Send kind)
 {
     wxMutexLocker lock(m_lock);
     Array<SmartPointer<ResultSet> > results;
@@ -66,7 +66,9 @@ SmartPointer<ResultSet> CombinedConnection::run(const wxString& sql, const wxStr
     for (int i = 0; i < m_members.getSize(); ++i) {
         SmartPointer<Connection>& member = m_members.access(i);
         wxString fixed = member->fix(sql);
-        SmartPointer<ResultSet> rs = data ? member->executeCopy(fixed, *data, error) : member->execute(fixed, error);
+        SmartPointer<ResultSet> rs = kind == Send::Copy       ? member->executeCopy(fixed, *data, error)
+                                     : kind == Send::ReadOnly ? member->executeReadOnly(fixed, error)
+                                                              : member->execute(fixed, error);
         if (rs.isNull()) {
             if (!m_ignoreErrors)
                 return SmartPointer<ResultSet>();
@@ -82,22 +84,29 @@ SmartPointer<ResultSet> CombinedConnection::run(const wxString& sql, const wxStr
 
 SmartPointer<ResultSet> CombinedConnection::execute(const wxString& sql, wxString& error)
 {
-    return run(sql, nullptr, error);
+    return run(sql, nullptr, error, Send::Plain);
+}
+
+SmartPointer<ResultSet> CombinedConnection::executeReadOnly(const wxString& sql, wxString& error)
+{
+    return run(sql, nullptr, error, Send::ReadOnly);
 }
 
 SmartPointer<ResultSet> CombinedConnection::executeCopy(const wxString& sql, const wxString& data, wxString& error)
 {
-    return run(sql, &data, error);
+    return run(sql, &data, error, Send::Copy);
 }
 
-void CombinedConnection::sendToAll(const wxString& sql, const wxString* data)
+void CombinedConnection::sendToAll(const wxString& sql, const wxString* data, Send kind)
 {
     wxMutexLocker lock(m_lock);
     resetPending();
     for (int i = 0; i < m_members.getSize(); ++i) {
         SmartPointer<Connection>& member = m_members.access(i);
-        if (data)
+        if (kind == Send::Copy)
             member->executeCopyNoResults(member->fix(sql), *data);
+        else if (kind == Send::ReadOnly)
+            member->executeReadOnlyAsync(member->fix(sql));
         else
             member->executeNoResults(member->fix(sql));
     }
@@ -111,12 +120,17 @@ void CombinedConnection::executeAsync(const wxString& sql)
 
 void CombinedConnection::executeNoResults(const wxString& sql)
 {
-    sendToAll(sql, nullptr);
+    sendToAll(sql, nullptr, Send::Plain);
+}
+
+void CombinedConnection::executeReadOnlyAsync(const wxString& sql)
+{
+    sendToAll(sql, nullptr, Send::ReadOnly);
 }
 
 void CombinedConnection::executeCopyNoResults(const wxString& sql, const wxString& data)
 {
-    sendToAll(sql, &data);
+    sendToAll(sql, &data, Send::Copy);
 }
 
 bool CombinedConnection::checkResults(bool& done, wxString& error, bool wait)

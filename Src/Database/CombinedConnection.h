@@ -33,6 +33,8 @@ public:
     void executeCopyNoResults(const wxString& sql, const wxString& data) override;
     bool checkResults(bool& done, wxString& error, bool wait) override;
     bool checkResults(bool& done, wxString& error, SmartPointer<ResultSet>& results, bool wait) override;
+    SmartPointer<ResultSet> executeReadOnly(const wxString& sql, wxString& error) override;
+    void executeReadOnlyAsync(const wxString& sql) override;
     bool isAsync() override;
     bool cancel(wxString& error) override;
     wxString fix(const wxString& sql) override;
@@ -46,8 +48,15 @@ public:
     Array<SmartPointer<Connection> > members();
 
 private:
-    SmartPointer<ResultSet> run(const wxString& sql, const wxString* data, wxString& error);
-    void sendToAll(const wxString& sql, const wxString* data);
+    // How a statement goes to each member.
+    enum class Send
+    {
+        Plain,
+        Copy,
+        ReadOnly
+    };
+    SmartPointer<ResultSet> run(const wxString& sql, const wxString* data, wxString& error, Send kind);
+    void sendToAll(const wxString& sql, const wxString* data, Send kind);
     bool eachMember(bool (Connection::*operation)(wxString&), wxString& error);
     void resetPending();
 

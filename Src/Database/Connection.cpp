@@ -69,6 +69,8 @@ void Connection::executeCopyNoResults(const wxString& sql, const wxString& data)
 bool Connection::checkResults(bool&, wxString&, bool) { VL_CONNECTION_PURE(); }
 bool Connection::checkResults(bool&, wxString&, SmartPointer<ResultSet>&, bool) { VL_CONNECTION_PURE(); }
 bool Connection::isAsync() { return false; }
+SmartPointer<ResultSet> Connection::executeReadOnly(const wxString& sql, wxString& error) { return execute(sql, error); }
+void Connection::executeReadOnlyAsync(const wxString& sql) { executeAsync(sql); }
 
 bool Connection::cancel()
 {

@@ -108,6 +108,14 @@ public:
     virtual void executeCopyNoResults(const wxString& sql, const wxString& data);
     virtual bool checkResults(bool& done, wxString& error, bool wait);
     virtual bool checkResults(bool& done, wxString& error, SmartPointer<ResultSet>& result, bool wait);
+    // One statement of a query, report or filter definition: sent so that a
+    // second statement in the text cannot run, inside a read-only
+    // transaction (or, within the caller's own transaction, a read-only
+    // savepoint) that ends once its result is collected, it failed or it was
+    // cancelled. The asynchronous form is collected with checkResults. The
+    // base runs execute and executeAsync.
+    virtual SmartPointer<ResultSet> executeReadOnly(const wxString& sql, wxString& error);
+    virtual void executeReadOnlyAsync(const wxString& sql);
     virtual bool isAsync();
     virtual bool cancel();
     virtual bool cancel(wxString& error);

@@ -383,6 +383,8 @@ void PostgresConnection::reset()
     PQreset(m_conn);
     renewCancel();
     m_knownInTransaction = false;
+    // Whatever was open went with the old session.
+    m_readOnly = ReadOnlyFrame::None;
 }
 
 // A loss right after a reset (the repeated statement lost the connection as
@@ -460,6 +462,123 @@ SmartPointer<ResultSet> PostgresConnection::execute(const wxString& sql, wxStrin
 }
 
 // ---------------------------------------------------------------------------
+// Read-only single statements
+
+namespace {
+
+const char* const kReadOnlySavepoint = "vl_read_only";
+
+// Runs one of the frame's own statements; false with the server's text.
+bool frameStatement(PGconn* conn, const wxString& sql, wxString& error)
+{
+    PGresult* result = PQexec(conn, toDb(sql));
+    bool ok = !failed(result);
+    if (!ok)
+        error = "Unable to execute query: " + sql + "; Reason: " +
+                vlpg::flatten(result ? PQresultErrorMessage(result) : PQerrorMessage(conn));
+    if (result)
+        PQclear(result);
+    return ok;
+}
+
+} // namespace
+
+bool PostgresConnection::openReadOnly(bool inCallersTransaction, wxString& error)
+{
+    // Inside the caller's transaction a savepoint takes the read-only mode,
+    // and rolling back to it gives the caller's mode back.
+    const wxString sql = inCallersTransaction ? wxString::Format("SAVEPOINT %s; SET TRANSACTION READ ONLY",
+                                                                 kReadOnlySavepoint)
+                                              : wxString("BEGIN READ ONLY");
+    if (!frameStatement(m_conn, sql, error)) {
+        // A savepoint that was made before the mode failed is taken back.
+        if (inCallersTransaction && PQstatus(m_conn) == CONNECTION_OK)
+            closeReadOnlyFrame(ReadOnlyFrame::Savepoint);
+        return false;
+    }
+    m_readOnly = inCallersTransaction ? ReadOnlyFrame::Savepoint : ReadOnlyFrame::Transaction;
+    return true;
+}
+
+void PostgresConnection::closeReadOnly()
+{
+    ReadOnlyFrame frame = m_readOnly;
+    m_readOnly = ReadOnlyFrame::None;
+    if (frame != ReadOnlyFrame::None && m_conn && PQstatus(m_conn) == CONNECTION_OK)
+        closeReadOnlyFrame(frame);
+}
+
+void PostgresConnection::closeReadOnlyFrame(ReadOnlyFrame frame)
+{
+    // Nothing was written inside the frame: rolling back ends it in every
+    // state, a failed or cancelled statement included.
+    const wxString sql = frame == ReadOnlyFrame::Savepoint
+                             ? wxString::Format("ROLLBACK TO SAVEPOINT %s; RELEASE SAVEPOINT %s", kReadOnlySavepoint,
+                                                kReadOnlySavepoint)
+                             : wxString("ROLLBACK");
+    wxString error;
+    if (!frameStatement(m_conn, sql, error))
+        logMessage(kErrorSource, error);
+    inTransaction();
+}
+
+SmartPointer<ResultSet> PostgresConnection::executeReadOnly(const wxString& sql, wxString& error)
+{
+    if (!m_conn) {
+        error = "Invalid PostgreSQL connection object";
+        logMessage(kErrorSource, error);
+        return SmartPointer<ResultSet>();
+    }
+    wxMutexLocker locker(m_lock);
+    if (m_pending && !async(error))
+        return SmartPointer<ResultSet>();
+
+    bool wasInTransaction = inTransaction();
+    PGresult* result = nullptr;
+    if (openReadOnly(wasInTransaction, error)) {
+        // The extended protocol takes exactly one statement.
+        result = PQexecParams(m_conn, toDb(sql), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        error.clear();
+    } else if (PQstatus(m_conn) != CONNECTION_BAD) {
+        logMessage(kErrorSource, error);
+        return SmartPointer<ResultSet>();
+    }
+    if (result && !failed(result)) {
+        closeReadOnly();
+        return SmartPointer<ResultSet>(new PostgresResultSet(result));
+    }
+    if (PQstatus(m_conn) == CONNECTION_BAD) {
+        if (result)
+            PQclear(result);
+        m_readOnly = ReadOnlyFrame::None;
+        handleLoss(wasInTransaction, error);
+        return executeReadOnly(sql, error);
+    }
+    error = statementError(sql, result);
+    closeReadOnly();
+    reportFailure(error, result);
+    return SmartPointer<ResultSet>();
+}
+
+void PostgresConnection::executeReadOnlyAsync(const wxString& sql)
+{
+    wxMutexLocker locker(m_lock);
+    bool wasInTransaction = false;
+    if (!beginAsync(sql, wasInTransaction))
+        return;
+    wxString error;
+    bool open = openReadOnly(wasInTransaction, error);
+    if (!open && PQstatus(m_conn) == CONNECTION_BAD && !wasInTransaction && connectionLost(error))
+        open = openReadOnly(false, error);
+    if (open && PQsendQueryParams(m_conn, toDb(sql), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1)
+        return;
+    // Reported by checkResults as the statement's failure.
+    m_asyncError = open || error.empty() ? statementError(sql, nullptr) : error;
+    logMessage(kErrorSource, m_asyncError);
+    closeReadOnly();
+}
+
+// ---------------------------------------------------------------------------
 // Asynchronous statements
 
 void PostgresConnection::executeAsync(const wxString& sql)
@@ -467,9 +586,8 @@ void PostgresConnection::executeAsync(const wxString& sql)
     executeNoResults(sql);
 }
 
-void PostgresConnection::executeNoResults(const wxString& sql)
+bool PostgresConnection::beginAsync(const wxString& sql, bool& wasInTransaction)
 {
-    wxMutexLocker locker(m_lock);
     wxString error;
     bool drained = !m_pending || async(error);
     m_lastAsync = sql;
@@ -479,14 +597,24 @@ void PostgresConnection::executeNoResults(const wxString& sql)
         // The earlier statement failed: this one is not sent, and the failure
         // reaches the caller through checkResults.
         m_asyncError = error;
-        return;
+        return false;
     }
     if (!m_conn) {
         m_asyncError = "Invalid PostgreSQL connection object";
-        return;
+        return false;
     }
-    bool wasInTransaction = inTransaction();
+    wasInTransaction = inTransaction();
     m_asyncInTransaction = wasInTransaction;
+    return true;
+}
+
+void PostgresConnection::executeNoResults(const wxString& sql)
+{
+    wxMutexLocker locker(m_lock);
+    bool wasInTransaction = false;
+    if (!beginAsync(sql, wasInTransaction))
+        return;
+    wxString error;
     if (PQsendQuery(m_conn, toDb(sql)) != 1) {
         if (PQstatus(m_conn) == CONNECTION_BAD && !wasInTransaction && connectionLost(error)) {
             if (PQsendQuery(m_conn, toDb(sql)) == 1)
@@ -597,11 +725,17 @@ bool PostgresConnection::checkResults(bool& done, wxString& error, SmartPointer<
 {
     wxMutexLocker locker(m_lock);
     bool answer;
-    if (!checkStart(done, error, wait, answer))
+    if (!checkStart(done, error, wait, answer)) {
+        if (!m_pending)
+            closeReadOnly();
         return answer;
+    }
     PGresult* res = nextResult(done, error, answer);
-    if (!res)
+    if (!res) {
+        if (!m_pending)
+            closeReadOnly();
         return answer;
+    }
     done = true;
     result = SmartPointer<ResultSet>(new PostgresResultSet(res));
     // The rest of the statement's results; a later statement of the same text
@@ -617,12 +751,18 @@ bool PostgresConnection::checkResults(bool& done, wxString& error, bool wait)
 {
     wxMutexLocker locker(m_lock);
     bool answer;
-    if (!checkStart(done, error, wait, answer))
+    if (!checkStart(done, error, wait, answer)) {
+        if (!m_pending)
+            closeReadOnly();
         return answer;
+    }
     for (;;) {
         PGresult* res = nextResult(done, error, answer);
-        if (!res)
+        if (!res) {
+            if (!m_pending)
+                closeReadOnly();
             return answer;
+        }
         PQclear(res);
         if (!wait)
             return true;
@@ -650,6 +790,7 @@ bool PostgresConnection::async(wxString& error)
                 while (PGresult* res = PQgetResult(m_conn))
                     PQclear(res);
             m_pending = false;
+            closeReadOnly();
             error = "Unable to execute query: " + m_lastAsync +
                     "; Reason: cancelled after waiting too long for its results";
             logMessage(kErrorSource, error);

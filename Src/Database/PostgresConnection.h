@@ -79,6 +79,8 @@ public:
     void executeCopyNoResults(const wxString& sql, const wxString& data) override;
     bool checkResults(bool& done, wxString& error, bool wait) override;
     bool checkResults(bool& done, wxString& error, SmartPointer<ResultSet>& result, bool wait) override;
+    SmartPointer<ResultSet> executeReadOnly(const wxString& sql, wxString& error) override;
+    void executeReadOnlyAsync(const wxString& sql) override;
     bool isAsync() override;
     bool cancel(wxString& error) override;
     wxString fix(const wxString& sql) override;
@@ -196,6 +198,15 @@ private:
 
     void renewCancel();
     void reset();
+    // The read-only frame of executeReadOnly: opened before the statement
+    // (a transaction, or a savepoint inside the caller's transaction) and
+    // closed once it is over. Closing does nothing when none is open.
+    bool openReadOnly(bool inCallersTransaction, wxString& error);
+    // What every asynchronous send does first: the earlier statement
+    // collected, this one noted as pending. False when it is not to be sent
+    // (the reason kept for checkResults).
+    bool beginAsync(const wxString& sql, bool& wasInTransaction);
+    void closeReadOnly();
     void noteError(PGresult* result);
     bool async(wxString& error);
     static wxString err(const char* text);
@@ -232,6 +243,14 @@ private:
     wxString m_asyncError;
     bool m_asyncInTransaction = false;
     bool m_knownInTransaction = false;
+    enum class ReadOnlyFrame
+    {
+        None,
+        Transaction,
+        Savepoint
+    };
+    ReadOnlyFrame m_readOnly = ReadOnlyFrame::None;
+    void closeReadOnlyFrame(ReadOnlyFrame frame);
     wxString m_lastSqlState;
     wxString m_lastConstraint;
 };

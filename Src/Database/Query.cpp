@@ -58,10 +58,10 @@ Query::Query(wxString text, int depth) : m_depth(depth)
 
 Query::~Query()
 {
-    // An asynchronous statement still on the server is cancelled before the
-    // connection goes back.
-    if (!m_asyncSql.empty() && !m_connection.isNull())
-        m_connection->cancel();
+    // A statement still on the server is cancelled before the connection
+    // goes back; a worker still running finishes on its own copies.
+    abandonAsync();
+    stopThread(false);
 }
 
 void Query::load(wxString text)
@@ -268,8 +268,8 @@ double Query::getGraphDatapointValue(int index)
 void Query::clear()
 {
     wxCriticalSectionLocker lock(m_lock);
-    if (!m_asyncSql.empty() && !m_connection.isNull())
-        m_connection->cancel();
+    stopThread(false);
+    abandonAsync();
 
     for (int i = 0; i < m_selects.getSize(); ++i) {
         resultset_info& column = m_selects.access(i);

@@ -16,6 +16,8 @@
 #include "Database/Filter.h"
 #include "Database/QueryExpression.h"
 #include "Foundation/Array.h"
+#include "Foundation/ThreadPool.h"
+#include "Statistics/StatManager.h"
 
 #include <wx/string.h>
 #include <wx/thread.h>
@@ -174,16 +176,80 @@ public:
         virtual wxString edit(wxString sql);
     };
 
+    // A background run's worker on the thread pool: connects when no
+    // connection was given, runs the statement, then the sub-query. It
+    // works on copies of everything it needs, so that its query may start
+    // another run or be destroyed meanwhile; the query collects its result
+    // through executeComplete once isComplete says so.
+    class QueryThread : public ThreadInterface
+    {
+    public:
+        QueryThread(Query* query, wxString name, wxString logPrefix, bool log);
+        ~QueryThread() override;
+
+        // Hands the job to the pool; the job is owned by the returned handle
+        // (and by the pool while it runs). params and filter are the run's,
+        // passed on to the sub-query.
+        SmartPointer<QueryThread> execute(wxString sql, wxString database, bool wait,
+                                          SmartPointer<Connection> connection, SmartPointer<Query> subQuery,
+                                          SmartPointer<Query::SqlEdit> editor, Array<wxString> params,
+                                          const Filter& filter);
+        void entry() override;
+        // Whether the run is over (false while the job's lock is busy).
+        bool isComplete();
+        // Cancels the statement on the job's connection and reconnects it;
+        // a job that has not yet sent its statement does not send it.
+        void cancel();
+
+        // The outcome, read once isComplete is true.
+        SmartPointer<Connection> takeConnection();
+        SmartPointer<ResultSet> takeResultSet();
+        wxString getError();
+
+    private:
+        void run();
+
+        // Identifies the run's owner; never dereferenced, since the owner
+        // may be destroyed while the job runs.
+        Query* m_query;
+        wxString m_name;
+        wxString m_sql;
+        wxString m_error;
+        wxString m_database;
+        SmartPointer<Connection> m_connection;
+        bool m_complete = false;
+        wxString m_logPrefix;
+        bool m_log;
+        bool m_wait = false;
+        SmartPointer<Query> m_subQuery;
+        SmartPointer<ResultSet> m_resultSet;
+        SmartPointer<Query::SqlEdit> m_editor;
+        // Guards the complete flag, the connection and the cancel request.
+        wxMutex m_mutex;
+        bool m_cancelled = false;
+        Array<wxString> m_params;
+        Filter m_filter;
+    };
+
     // Loads query XML: text starting with "<" is the XML itself; otherwise
     // the path of a query file, or the name of one in Data/Queries below the
     // program's data folder. Throws Exception when it cannot be loaded.
     explicit Query(wxString text);
+    // A report's query built from the statistics definitions of manager (the
+    // process-wide store when null); hud builds the HUD's form of the plan.
+    // Exceptions of the plan builder and the expression parser pass through.
+    Query(wxString section, wxString report, bool hud, StatManager* manager);
+    // A query built from a report plan already made.
+    explicit Query(const StatManager::query_info& plan);
     ~Query();
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
 
     // Reads one query XML document into this (new) query.
     void parseXml(wxString text);
+    // Builds this (new) query from a report's plan.
+    void loadFromStatManager(wxString section, wxString report, bool hud, StatManager* manager);
+    void loadFromPlan(const StatManager::query_info& plan);
 
     // --- model ---------------------------------------------------------------
     wxString getName() { return m_name; }
@@ -238,9 +304,38 @@ public:
     double getGraphDatapointValue(int index);
 
     // --- runs ----------------------------------------------------------------
-    // Resets the per-run state: values, accumulators, the row count, the
-    // weight sum and the current date-range group.
+    // Every run prepares the statement the same way (line breaks made
+    // blanks, double blanks halved, the filter spliced in, the parameters
+    // filled, the database's dialect and the SQL editor applied) and sends it
+    // as one read-only statement.
+    //
+    // A run on the caller's thread; false with the error text when no rows
+    // came back.
+    bool execute(SmartPointer<Connection> connection, Array<wxString> params, Filter& filter, wxString& error);
+    // The same on a pooled connection to the named database.
+    bool execute(wxString database, Array<wxString> params, Filter& filter, wxString& error);
+    // A run in the background, on a worker (a query with a sub-query, or
+    // async false) or as an asynchronous statement; poll executeComplete.
+    void executeBackground(SmartPointer<Connection> connection, Array<wxString> params, Filter& filter,
+                           bool async);
+    void executeBackground(wxString database, Array<wxString> params, Filter& filter, bool async);
+    // True when the background run is over and its rows may be read (also
+    // when no run is active); false while it runs or when it failed, the
+    // error text then saying why.
+    bool executeComplete(wxString& error);
+    // Abandons any run (its statement cancelled and collected, so that the
+    // connection is free and has no transaction open) and resets the per-run
+    // state: values, accumulators, the row count, the weight sum and the
+    // current date-range group.
     void clear();
+    // Abandons the run and the rows: cancels the statement, reconnects and
+    // releases the connection, drops the result set and the worker.
+    void reset();
+
+    // The statement with the filter spliced in at its markers (see
+    // QueryFilters.cpp). useCache says on entry whether the statistics cache
+    // statement may be used, on return whether it is.
+    wxString applyFilters(wxString sql, wxString cacheSql, bool& useCache, Filter const& filter, wxString label);
 
     // --- rows ----------------------------------------------------------------
     // The next row (or group); false at the end, after the summaries were
@@ -268,6 +363,17 @@ public:
 
 private:
     Query(wxString text, int depth);
+    // Statement preparation: the steps that need no connection, and those
+    // that do (dialect and SQL editor).
+    wxString prepareStatement(const Array<wxString>& params, const Filter& filter);
+    static wxString finishStatement(const wxString& sql, Connection& connection, SmartPointer<SqlEdit> editor);
+    // Cancels a pending asynchronous statement and collects it; ends with
+    // no pending statement.
+    void abandonAsync();
+    // Drops the worker, cancelling its statement when it is still running
+    // (or always).
+    void stopThread(bool always);
+    void logRun(const wxString& kind, const wxString& sql);
     void load(wxString text);
     void parseSql(XPathExpression& xml, bool grouping);
     void parseSelect(XPathExpression& xml, int n, const wxString& type, const wxString& name, bool grouping,
@@ -277,6 +383,16 @@ private:
     void parseDisplay(XPathExpression& xml);
     void parseGraph(XPathExpression& xml);
     void parseSubQuery(XPathExpression& xml);
+    // Shared by query XML and report plans: the expression contexts (the
+    // group's only with grouping) with "row_count"; the grouping text (names, a
+    // date range, the key's type, where each name is read from); a display
+    // column's parsed expressions and percentage parts; the default sort,
+    // average summaries and row colour.
+    void createPredicates(bool grouping);
+    void setGrouping(const wxString& grouping);
+    void finishDisplayColumn(display_info& column);
+    void setDisplayOptions(const wxString& sortStats, bool averageSummary, const wxString& averageIgnore,
+                           const wxString& rowColor);
 
     void readValue(int column, valtype_e type, QE_Token& value);
     void finishSummaries();
@@ -355,6 +471,7 @@ private:
     bool m_waitForConnection = true;
     bool m_allowCache = true;
     SmartPointer<SqlEdit> m_sqlEditor;
+    SmartPointer<QueryThread> m_queryThread;
     int m_liveTableIndex = -1;
     int m_depth = 0;
 };

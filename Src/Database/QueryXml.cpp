@@ -1,5 +1,7 @@
-// Query::parseXml: reads one query XML document (its SQL, select columns,
-// variables and grouping, then its display columns, graph and sub-query).
+// Building a query: Query::parseXml reads one query XML document (its SQL,
+// select columns, variables and grouping, then its display columns, graph
+// and sub-query); Query::loadFromPlan builds the same structure from a
+// report's query plan.
 
 #include "Database/Query.h"
 #include "Database/QueryManager.h"
@@ -77,13 +79,7 @@ void Query::parseXml(wxString text)
 
         const bool grouping = !xml.findValue("/query/sql/grouping/@value").empty();
         m_name = xml.findValue("/query/@id");
-        m_predicate = new QE_Predicate(this);
-        if (grouping)
-            m_groupPredicate = new QE_Predicate(this);
-        m_rowCountVariable = new QE_FunctionVariable("row_count");
-        m_predicate->addFunction(m_rowCountVariable);
-        if (grouping)
-            m_groupPredicate->addFunction(m_rowCountVariable);
+        createPredicates(grouping);
 
         parseSql(xml, grouping);
         parseVariables(xml, grouping);
@@ -226,7 +222,33 @@ void Query::parseVariables(XPathExpression& xml, bool grouping)
 
 void Query::parseGrouping(XPathExpression& xml)
 {
-    m_grouping = xml.findValue("/query/sql/grouping/@value");
+    setGrouping(xml.findValue("/query/sql/grouping/@value"));
+    for (int n = 1;; ++n) {
+        const wxString path = numbered("/query/sql/grouping/group[%d]", n);
+        group_info range;
+        range.value = xml.findValue(path + "/@value");
+        if (range.value.empty())
+            break;
+        range.min = xml.findValue(path + "/@min");
+        range.max = xml.findValue(path + "/@max");
+        m_groups.append(range);
+    }
+}
+
+void Query::createPredicates(bool grouping)
+{
+    m_predicate = new QE_Predicate(this);
+    if (grouping)
+        m_groupPredicate = new QE_Predicate(this);
+    m_rowCountVariable = new QE_FunctionVariable("row_count");
+    m_predicate->addFunction(m_rowCountVariable);
+    if (grouping)
+        m_groupPredicate->addFunction(m_rowCountVariable);
+}
+
+void Query::setGrouping(const wxString& grouping)
+{
+    m_grouping = grouping;
     m_groupingNames = wxTokenize(m_grouping, kSeparators, false);
 
     wxString key;
@@ -262,17 +284,6 @@ void Query::parseGrouping(XPathExpression& xml)
             m_groupingType = m_variables.access(i).type;
             typed = true;
         }
-
-    for (int n = 1;; ++n) {
-        const wxString path = numbered("/query/sql/grouping/group[%d]", n);
-        group_info range;
-        range.value = xml.findValue(path + "/@value");
-        if (range.value.empty())
-            break;
-        range.min = xml.findValue(path + "/@min");
-        range.max = xml.findValue(path + "/@max");
-        m_groups.append(range);
-    }
 
     // Where each grouping name is read from: the first select column of
     // that name (-1: none, the key value stays empty).
@@ -327,41 +338,60 @@ void Query::parseDisplay(XPathExpression& xml)
             column.valueX = wxGetAsInt(valuePos.access(0), 10, 0);
             column.valueY = wxGetAsInt(valuePos.access(1), 10, 0);
         }
-        column.valueTokens = m_predicate->parsePredicate(column.value, false);
-        if (column.format.StartsWith("/"))
-            column.numberFormat = QueryNumberFormat(column.format.Mid(1));
-        else
-            column.formatTokens = m_predicate->parsePredicate(column.format, false);
-        if (column.summaryFormat.StartsWith("/"))
-            column.summaryNumberFormat = QueryNumberFormat(column.summaryFormat.Mid(1));
-        else
-            column.summaryFormatTokens = m_predicate->parsePredicate(column.summaryFormat, false);
-
-        // A percentage "( numerator / denominator ) * 100": the two parts
-        // show the counts behind the percentage in the tooltip.
-        wxString value = column.value;
-        value.Trim(true).Trim(false);
-        const wxString tail = ") * 100";
-        if (value.length() > tail.length() && value.StartsWith("(") && value.EndsWith(tail)) {
-            const wxString inner = value.Mid(1, value.length() - 1 - tail.length());
-            int depth = 0;
-            for (size_t i = 0; i < inner.length(); ++i) {
-                const wxUniChar c = inner[i];
-                if (c == '(')
-                    ++depth;
-                else if (c == ')')
-                    --depth;
-                else if (c == '/' && depth == 0) {
-                    column.percentNumTokens = m_predicate->parsePredicate(inner.Left(i), false);
-                    column.percentDenTokens = m_predicate->parsePredicate(inner.Mid(i + 1), false);
-                    break;
-                }
-            }
-        }
+        finishDisplayColumn(column);
         m_displays.append(column);
     }
 
-    const Array<wxString> sorts = wxTokenize(xml.findValue("/query/display/@sortstats"), kSeparators, false);
+    setDisplayOptions(xml.findValue("/query/display/@sortstats"),
+                      wxString(xml.findValue("/query/display/@averagesummary")).Left(1).IsSameAs("t", false),
+                      xml.findValue("/query/display/@averagesummaryignore"), xml.findValue("/query/display/@rowcolor"));
+
+    const Array<wxString> size = wxTokenize(xml.findValue("/query/display/@size"), kSeparators, false);
+    if (size.getSize() == 2) {
+        m_displayWidth = wxGetAsInt(size.access(0), 10, 0);
+        m_displayHeight = wxGetAsInt(size.access(1), 10, 0);
+    }
+}
+
+void Query::finishDisplayColumn(display_info& column)
+{
+    column.valueTokens = m_predicate->parsePredicate(column.value, false);
+    if (column.format.StartsWith("/"))
+        column.numberFormat = QueryNumberFormat(column.format.Mid(1));
+    else
+        column.formatTokens = m_predicate->parsePredicate(column.format, false);
+    if (column.summaryFormat.StartsWith("/"))
+        column.summaryNumberFormat = QueryNumberFormat(column.summaryFormat.Mid(1));
+    else
+        column.summaryFormatTokens = m_predicate->parsePredicate(column.summaryFormat, false);
+
+    // A percentage "( numerator / denominator ) * 100": the two parts
+    // show the counts behind the percentage in the tooltip.
+    wxString value = column.value;
+    value.Trim(true).Trim(false);
+    const wxString tail = ") * 100";
+    if (value.length() > tail.length() && value.StartsWith("(") && value.EndsWith(tail)) {
+        const wxString inner = value.Mid(1, value.length() - 1 - tail.length());
+        int depth = 0;
+        for (size_t i = 0; i < inner.length(); ++i) {
+            const wxUniChar c = inner[i];
+            if (c == '(')
+                ++depth;
+            else if (c == ')')
+                --depth;
+            else if (c == '/' && depth == 0) {
+                column.percentNumTokens = m_predicate->parsePredicate(inner.Left(i), false);
+                column.percentDenTokens = m_predicate->parsePredicate(inner.Mid(i + 1), false);
+                break;
+            }
+        }
+    }
+}
+
+void Query::setDisplayOptions(const wxString& sortStats, bool averageSummary, const wxString& averageIgnore,
+                              const wxString& rowColor)
+{
+    const Array<wxString> sorts = wxTokenize(sortStats, kSeparators, false);
     for (int i = 0; i < sorts.getSize(); ++i) {
         const wxString& piece = sorts.access(i);
         const int colon = piece.Find(':');
@@ -369,11 +399,9 @@ void Query::parseDisplay(XPathExpression& xml)
         m_sortAscending.append(piece.EndsWith("asc"));
     }
 
-    const wxString average = xml.findValue("/query/display/@averagesummary");
-    if (!average.empty() && (average[0] == 't' || average[0] == 'T')) {
+    if (averageSummary) {
         m_summaryAverage = true;
-        const Array<wxString> ignored =
-            wxTokenize(xml.findValue("/query/display/@averagesummaryignore"), kSeparators, false);
+        const Array<wxString> ignored = wxTokenize(averageIgnore, kSeparators, false);
         for (int i = 0; i < ignored.getSize(); ++i)
             for (int c = 0; c < m_displays.getSize(); ++c)
                 if (m_displays.access(c).title == ignored.access(i)) {
@@ -382,15 +410,8 @@ void Query::parseDisplay(XPathExpression& xml)
                 }
     }
 
-    const wxString rowColor = xml.findValue("/query/display/@rowcolor");
     if (!rowColor.empty())
         m_rowColorTokens = m_predicate->parsePredicate(rowColor, false);
-
-    const Array<wxString> size = wxTokenize(xml.findValue("/query/display/@size"), kSeparators, false);
-    if (size.getSize() == 2) {
-        m_displayWidth = wxGetAsInt(size.access(0), 10, 0);
-        m_displayHeight = wxGetAsInt(size.access(1), 10, 0);
-    }
 }
 
 void Query::parseGraph(XPathExpression& xml)
@@ -434,4 +455,93 @@ void Query::parseSubQuery(XPathExpression& xml)
     const wxString text =
         "<query name=\"" + Xml::encodeAttribute(m_name + "-SubQuery") + "\">" + inner + "</query>";
     m_subQuery = new Query(text, m_depth + 1);
+}
+
+// ---------------------------------------------------------------------------
+// report plans
+// ---------------------------------------------------------------------------
+
+Query::Query(wxString section, wxString report, bool hud, StatManager* manager)
+{
+    loadFromStatManager(section, report, hud, manager);
+}
+
+Query::Query(const StatManager::query_info& plan)
+{
+    loadFromPlan(plan);
+}
+
+void Query::loadFromStatManager(wxString section, wxString report, bool hud, StatManager* manager)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    m_definition.clear();
+    StatManager::query_info plan;
+    (manager ? manager : StatManager::inst())->buildQuery(section, report, hud, plan);
+    loadFromPlan(plan);
+}
+
+void Query::loadFromPlan(const StatManager::query_info& plan)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    const bool grouping = !plan.grouping.empty();
+    m_name = plan.name;
+    createPredicates(grouping);
+
+    for (int i = 0; i < plan.columns.getSize(); ++i) {
+        const StatManager::qi_column& entry = plan.columns.access(i);
+        resultset_info column;
+        column.name = entry.name;
+        column.type = static_cast<valtype_e>(entry.type);
+        column.variable = new QE_FunctionVariable(entry.name);
+        m_predicate->addFunction(column.variable);
+        column.setSummary(entry.summary.empty() ? defaultSummary(column.type) : entry.summary);
+        m_selects.append(column);
+        if (grouping) {
+            resultset_info twin = column;
+            twin.variable = new QE_FunctionVariable(entry.name);
+            m_groupPredicate->addFunction(twin.variable);
+            if (!entry.groupSummary.empty())
+                twin.setSummary(entry.groupSummary);
+            m_groupSelects.append(twin);
+        }
+    }
+
+    m_sql = flattenRaw(plan.sql);
+    m_cacheSql = plan.cacheSql;
+
+    for (int i = 0; i < plan.variables.getSize(); ++i) {
+        const StatManager::qi_variable& entry = plan.variables.access(i);
+        resultset_info variable;
+        variable.name = entry.name;
+        variable.type = valtype_untyped;
+        variable.expression = entry.value;
+        variable.variable = new QE_FunctionVariable(entry.name);
+        m_predicate->addFunction(variable.variable);
+        variable.setSummary(entry.summary.empty() ? wxString("count") : entry.summary);
+        variable.tokens = m_predicate->parsePredicate(variable.expression, false);
+        m_variables.append(variable);
+    }
+
+    if (grouping)
+        setGrouping(plan.grouping);
+    m_hasSummary = plan.hasSummary;
+    m_hud = plan.hud;
+    m_summaryWeight.clear();
+    m_filterSubQuery = false;
+
+    for (int i = 0; i < plan.stats.getSize(); ++i) {
+        const StatManager::qi_stat& stat = plan.stats.access(i);
+        display_info column;
+        column.value = stat.value;
+        column.format = stat.format.empty() ? stat.value : stat.format;
+        column.summaryFormat = stat.summaryFormat.empty() ? column.format : stat.summaryFormat;
+        column.title = stat.title;
+        column.detail = stat.detail;
+        column.width = stat.width;
+        column.visible = stat.width != 0;
+        column.align = stat.align == 1 ? "center" : stat.align == 32 ? "right" : "left";
+        finishDisplayColumn(column);
+        m_displays.append(column);
+    }
+    setDisplayOptions(plan.sortStats, plan.averageSummary, plan.averageSummaryIgnore, plan.rowColor);
 }

@@ -1,6 +1,8 @@
 #include "Foundation/FileUtil.h"
+#include "Foundation/Log.h"
 #include "Foundation/TextUtil.h"
 
+#include <wx/datetime.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -456,4 +458,50 @@ bool vlxReplaceFile(const wxString& target, const std::string& bytes, wxString& 
         error = wxString::Format("cannot write %s: %s", target, strerror(saved));
     }
     return ok;
+}
+
+namespace {
+
+// A free name beside the file for a copy of definitions kept aside.
+wxString asideName(const wxString& path)
+{
+    wxString base = path + ".unloaded-" + wxDateTime::Now().Format("%Y%m%d-%H%M%S");
+    wxString name = base;
+    for (int n = 2; wxFileName::Exists(name); ++n)
+        name = base + wxString::Format("-%d", n);
+    return name;
+}
+
+} // namespace
+
+bool vlxReplaceUserFile(const wxString& path, const std::string& bytes, bool keepAside, bool backup,
+                        const wxString& logSource, wxString& error)
+{
+    if (path.empty()) {
+        error = "there is no user configuration folder";
+        return false;
+    }
+    if (wxFileName::FileExists(path) && (keepAside || backup)) {
+        std::string old;
+        bool haveOld = vlxReadFileBytes(path, old);
+        if (keepAside) {
+            wxString aside = asideName(path);
+            wxString why;
+            if (!haveOld) {
+                error = "unable to read it to keep a copy before replacing it";
+                return false;
+            }
+            if (!vlxReplaceFile(aside, old, why)) {
+                error = "unable to keep a copy before replacing it: " + why;
+                return false;
+            }
+            logMessage(logSource, "Kept a copy of " + path + " as " + aside +
+                                      ": its definitions were not all loaded, and the save replaces it.");
+        }
+        wxString why;
+        if (backup && (!haveOld || !vlxReplaceFile(path + ".backup", old, why)))
+            logMessage(logSource + " (Error)",
+                       "Unable to write the backup copy of " + path + (why.empty() ? "" : ": " + why));
+    }
+    return vlxReplaceFile(path, bytes, error);
 }

@@ -62,6 +62,16 @@ bool vlxReadFileBytes(const wxString& path, std::string& bytes);
 // file intact. False with the reason in error.
 bool vlxReplaceFile(const wxString& target, const std::string& bytes, wxString& error);
 
+// Replaces a file of the user's definitions (vlxReplaceFile). When keepAside
+// is set and the file exists (its content was not all loaded, so replacing
+// it would lose what the user had), its bytes are first copied beside it as
+// "<path>.unloaded-<date-time>", logged under logSource; the write fails when
+// that copy cannot be made. With backup the old bytes are kept as
+// "<path>.backup" (a failure there is logged under logSource + " (Error)"
+// and does not stop the write). False with the reason in error.
+bool vlxReplaceUserFile(const wxString& path, const std::string& bytes, bool keepAside, bool backup,
+                        const wxString& logSource, wxString& error);
+
 // Creates the folder and every missing parent; always true.
 bool wxMkPath(const wxString& folder);
 

@@ -227,6 +227,24 @@ bool wxSerialize::EnterObject()
     return false;
 }
 
+int wxSerialize::ReadCount()
+{
+    int count = 0;
+    ReadInt(count);
+    if (!IsOk() || count < 0)
+        return 0;
+    size_t room = bytesLeft() / 2;
+    return static_cast<size_t>(count) > room ? static_cast<int>(room) : count;
+}
+
+bool wxSerialize::EnterRecord()
+{
+    if (EnterObject())
+        return true;
+    LeaveObject();
+    return false;
+}
+
 bool wxSerialize::LeaveObject()
 {
     if (m_storing) {

@@ -60,6 +60,17 @@ public:
     bool EnterObject();
     bool LeaveObject();
 
+    // Record blocks (a count, then each record in an object of its own).
+    // Reading the count: 0 after an error or for a negative count, and never
+    // more than the bytes left could hold (each record takes at least its
+    // two boundaries), so a damaged count cannot make a reader loop.
+    int ReadCount();
+    // Enters the next record's object; when the block ends first (its count
+    // was larger than what it holds) the attempt is closed again and the
+    // answer is false, so that the reader stops instead of taking empty
+    // records.
+    bool EnterRecord();
+
     // Values. Writes fail when reading or after an error. A read gives false
     // and the type's default (0, false, empty) when nothing was read: at an
     // object boundary, or after an error.

@@ -188,29 +188,37 @@ Array<wxString> wxTokenizeByString(const wxString& text, const wxString& separat
     return pieces;
 }
 
+int vlxLowestPlaceholder(const wxString& text, const wxString& prefix)
+{
+    int lowest = 0;
+    size_t pos = text.find('{');
+    while (pos != wxString::npos) {
+        if (pos + 1 < text.length() && text[pos + 1] == '{') {
+            pos = text.find('{', pos + 2);
+            continue;
+        }
+        size_t close = text.find('}', pos);
+        if (close == wxString::npos)
+            break;
+        wxString inner = text.substr(pos + 1, close - pos - 1);
+        if (!prefix.empty() && inner.StartsWith(prefix))
+            inner = inner.Mid(prefix.length());
+        if (vlxIsSignedDigits(inner)) {
+            int number = wxGetAsInt(inner, 10, 0);
+            if (number > 0 && (lowest == 0 || number < lowest))
+                lowest = number;
+        }
+        pos = text.find('{', close);
+    }
+    return lowest;
+}
+
 wxString wxArg(const wxString& templ, const wxString& value)
 {
     if (templ.find('{') == wxString::npos)
         return templ + value;
-    int lowest = 2000000000;
-    size_t pos = templ.find('{');
-    while (pos != wxString::npos) {
-        if (pos + 1 < templ.length() && templ[pos + 1] == '{') {
-            pos = templ.find('{', pos + 2);
-            continue;
-        }
-        size_t close = templ.find('}', pos);
-        if (close == wxString::npos)
-            break;
-        const wxString inner = templ.substr(pos + 1, close - pos - 1);
-        if (vlxIsSignedDigits(inner)) {
-            int number = wxGetAsInt(inner, 10, 0);
-            if (number > 0 && number < lowest)
-                lowest = number;
-        }
-        pos = templ.find('{', close);
-    }
-    return wxReplace(templ, wxString::Format("{%d}", lowest), value);
+    int lowest = vlxLowestPlaceholder(templ);
+    return wxReplace(templ, wxString::Format("{%d}", lowest > 0 ? lowest : 2000000000), value);
 }
 
 wxString vlxFromUTF8(const char* bytes, unsigned long length)

@@ -59,6 +59,9 @@ Array<wxString> wxTokenizeByString(const wxString& text, const wxString& separat
 // Fills every occurrence of the lowest-numbered placeholder "{n}" (n > 0)
 // with value; a template without "{" gets value appended.
 wxString wxArg(const wxString& templ, const wxString& value);
+// The lowest number n > 0 of a placeholder "{n}" in the text ("{{" opens
+// none); with a prefix, "{" + prefix + "n}" counts as well. 0 when none.
+int vlxLowestPlaceholder(const wxString& text, const wxString& prefix = wxString());
 
 // UTF-8 bytes as text; "" when they are not valid UTF-8.
 wxString vlxFromUTF8(const char* bytes, unsigned long length);

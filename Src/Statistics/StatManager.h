@@ -20,6 +20,7 @@
 // record. loadStats reads the files aside and swaps the new lists in under
 // the lock; saveStats writes what it took under the lock, outside it.
 
+#include "Database/Connection.h"
 #include "Foundation/Array.h"
 #include "Foundation/Signal.h"
 
@@ -177,6 +178,61 @@ public:
         Array<st_report_over> reportOvers;
     };
 
+    // One SQL result column of a report's query plan.
+    struct qi_column
+    {
+        wxString name;
+        // A Query::valtype_e code.
+        int type = 0;
+        // Lower case, or the report's column summary override as written.
+        wxString summary;
+        wxString groupSummary;
+    };
+
+    // One in-memory variable of a report's query plan.
+    struct qi_variable
+    {
+        wxString name;
+        wxString summary;
+        wxString value;
+    };
+
+    // One displayed statistic of a report's query plan.
+    struct qi_stat
+    {
+        wxString name;
+        int align = 0;
+        wxString format;
+        wxString summaryFormat;
+        wxString title;
+        wxString detail;
+        int width = 0;
+        wxString value;
+    };
+
+    // A report's query plan (buildQuery): the SQL, its result columns, the
+    // variables in dependency order and the displayed statistics, from which
+    // a Query is built.
+    struct query_info
+    {
+        // section + "/" + report
+        wxString name;
+        Array<qi_stat> stats;
+        Array<wxString> filters;
+        Array<qi_column> columns;
+        Array<qi_variable> variables;
+        // "index:method " per default sort entry.
+        wxString sortStats;
+        bool averageSummary = false;
+        wxString averageSummaryIgnore;
+        wxString grouping;
+        wxString rowColor;
+        bool hasSummary = false;
+        wxString sql;
+        wxString cacheSql;
+        bool hud = false;
+    };
+
     // The table positions of positional statistics.
     enum position_type_e
     {
@@ -319,6 +375,28 @@ public:
     void fixReportOverride(const wxString& section, const wxString& report);
     void setStatColors(const wxString& section, const wxString& stat, const Array<st_color>& colors);
     Array<st_color> getStatColors(const wxString& section, const wxString& stat);
+
+    // ---- Report queries ----
+    // The query plan of one report of a section; info is filled (it starts
+    // empty).
+    void buildQuery(const wxString& section, const wxString& report, bool hud, query_info& info);
+
+    // ---- Database tables ----
+    // The table names that column and filter expressions may use: from the
+    // connection's catalogue when one is given and answers, else from the
+    // shipped schema script (read once), followed by the four statistics
+    // cache tables. "settings" is left out, the cache tables unless
+    // includeCache; "player" is followed by its three join roles and
+    // "lookup_actions" is replaced by its four per-street aliases. error is
+    // never written.
+    static Array<wxString> getDatabaseTables(wxString& error, bool includeCache,
+                                             SmartPointer<Connection> connection = SmartPointer<Connection>());
+    // The field names of one table in column order, from the catalogue (a
+    // cache table without a connection asks the active database) or else
+    // from the schema script. error receives only a failed connection
+    // request's text.
+    static Array<wxString> getDatabaseTableFields(const wxString& table, wxString& error,
+                                                  SmartPointer<Connection> connection = SmartPointer<Connection>());
 
     // ---- Definition files ----
     // Rebuilds both lists from the shipped and the user's files.

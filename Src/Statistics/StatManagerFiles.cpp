@@ -133,49 +133,6 @@ wxMutex g_fileLock;
 std::atomic<long> g_saveSequence{0};
 long g_savedSequence = 0;
 
-// A free name beside the file for a copy of definitions kept aside.
-wxString asideName(const wxString& path)
-{
-    wxString base = path + ".unloaded-" + wxDateTime::Now().Format("%Y%m%d-%H%M%S");
-    wxString name = base;
-    for (int n = 2; wxFileName::Exists(name); ++n)
-        name = base + wxString::Format("-%d", n);
-    return name;
-}
-
-// Writes one user file: the old one copied aside first when it was not
-// loaded whole (failing the save when that copy cannot be made), then kept
-// as ".backup", then replaced.
-bool writeUserFile(const wxString& path, const std::string& bytes, bool atRisk, wxString& error)
-{
-    if (path.empty()) {
-        error = "there is no user configuration folder";
-        return false;
-    }
-    if (wxFileName::FileExists(path)) {
-        std::string old;
-        bool haveOld = vlxReadFileBytes(path, old);
-        if (atRisk) {
-            wxString aside = asideName(path);
-            wxString why;
-            if (!haveOld) {
-                error = "unable to read it to keep a copy before replacing it";
-                return false;
-            }
-            if (!vlxReplaceFile(aside, old, why)) {
-                error = "unable to keep a copy before replacing it: " + why;
-                return false;
-            }
-            logMessage(s_log, "Kept a copy of " + path + " as " + aside +
-                                  ": its definitions were not all loaded, and the save replaces it.");
-        }
-        wxString why;
-        if (!haveOld || !vlxReplaceFile(path + ".backup", old, why))
-            logMessage(s_logError, "Unable to write the backup copy of " + path + (why.empty() ? "" : ": " + why));
-    }
-    return vlxReplaceFile(path, bytes, error);
-}
-
 } // namespace
 
 void StatManager::loadStats()
@@ -309,7 +266,7 @@ bool StatManager::saveStats()
             for (int i = 0; i < 2; ++i) {
                 wxString path = userPath(*names[i]);
                 wxString error;
-                written[i] = writeUserFile(path, *contents[i], atRisk[i], error);
+                written[i] = vlxReplaceUserFile(path, *contents[i], atRisk[i], true, s_log, error);
                 if (!written[i]) {
                     logMessage(s_logError, "Unable to save " + (path.empty() ? *names[i] : path) + ": " + error);
                     ok = false;

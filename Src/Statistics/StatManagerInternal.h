@@ -24,6 +24,11 @@ bool prvIgnore(const wxString& token);
 // A placeholder value of a column's value type, for test evaluations.
 QE_Token prvGetEmptyVariable(Query::valtype_e type);
 
+// A statistic column name as a column of a statistics cache table: every
+// character other than an ASCII letter, digit or "_" becomes "_", a leading
+// digit gets "_" in front, and the result is lower case.
+wxString prvFixColumnName(const wxString& name);
+
 // The class of a table name by its ending: 1 "_hand_player_statistics",
 // 2 "_hand_player_detail", 3 "_hand_player_combinations", 4 "_hand_summary",
 // 5 anything else.

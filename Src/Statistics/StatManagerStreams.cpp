@@ -46,29 +46,6 @@ void io(wxSerialize& ar, bool& value)
         ar.ReadBool(value);
 }
 
-// A count read from the stream, cut to what the bytes left can hold: every
-// record or element takes at least its two object boundaries.
-int readCount(wxSerialize& ar)
-{
-    int count = 0;
-    ar.ReadInt(count);
-    if (!ar.IsOk() || count < 0)
-        return 0;
-    size_t room = ar.bytesLeft() / 2;
-    return static_cast<size_t>(count) > room ? static_cast<int>(room) : count;
-}
-
-// Enters the object of the next record or list element. When the block ends
-// first (its count was larger than what it holds), the attempt is closed
-// again and the reader stops there instead of taking empty records.
-bool enterRecord(wxSerialize& ar)
-{
-    if (ar.EnterObject())
-        return true;
-    ar.LeaveObject();
-    return false;
-}
-
 // A list field: a count, then each element in an object of its own.
 template <class E, class Fields>
 void ioList(wxSerialize& ar, Array<E>& list, Fields fields)
@@ -83,10 +60,10 @@ void ioList(wxSerialize& ar, Array<E>& list, Fields fields)
         return;
     }
     Array<E> read;
-    int count = readCount(ar);
+    int count = ar.ReadCount();
     for (int i = 0; i < count && ar.IsOk(); ++i) {
         E element;
-        if (!enterRecord(ar))
+        if (!ar.EnterRecord())
             break;
         fields(ar, element);
         ar.LeaveObject();
@@ -130,10 +107,10 @@ void serializeBlock(wxSerialize& ar, Array<Section>& sections, Array<R> Section:
             }
         }
     } else {
-        int count = readCount(ar);
+        int count = ar.ReadCount();
         for (int i = 0; i < count && ar.IsOk(); ++i) {
             R record;
-            if (!enterRecord(ar))
+            if (!ar.EnterRecord())
                 break;
             fields(ar, record);
             ar.LeaveObject();
@@ -192,10 +169,10 @@ void StatManager::serializeSections(wxSerialize& ar, Array<st_section>& sections
         }
     } else {
         Array<st_section> read;
-        int count = readCount(ar);
+        int count = ar.ReadCount();
         for (int i = 0; i < count && ar.IsOk(); ++i) {
             st_section section;
-            if (!enterRecord(ar))
+            if (!ar.EnterRecord())
                 break;
             ar.ReadString(section.name);
             ar.ReadString(section.description);

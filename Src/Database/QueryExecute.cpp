@@ -1,0 +1,393 @@
+// Query runs: statement preparation, the synchronous run, the two background
+// forms (a worker on the thread pool, or the connection's asynchronous
+// statement) and abandoning a run.
+//
+// Every statement goes to the server as one read-only statement (see
+// Connection::executeReadOnly): a query's text, whether it comes from query
+// XML, a report or a filter definition, can read but never change the
+// database, and a second statement written into it is refused.
+
+#include "Database/Query.h"
+
+#include "Database/ConnectionManager.h"
+#include "Foundation/Log.h"
+#include "Foundation/Profiler.h"
+#include "Foundation/TextUtil.h"
+
+namespace {
+
+const wxString kLog = "Query";
+
+// A connection from the pool for a run by database name. The pool answers
+// null with an empty text when it gave up waiting for a free connection;
+// the run then fails with a text that says so.
+SmartPointer<Connection> pooledConnection(const wxString& database, bool wait, const wxString& caller, bool share,
+                                          wxString& error)
+{
+    ConnectionManager* pool = ConnectionManager::inst();
+    SmartPointer<Connection> connection =
+        wait ? pool->getConnectionWait(database, error, caller, share) : pool->getConnection(database, error, share);
+    if (connection.isNull() && error.empty())
+        error = "Unable to get a connection to database \"" + database + "\": every connection is in use.";
+    return connection;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Statement preparation
+// ---------------------------------------------------------------------------
+
+wxString Query::prepareStatement(const Array<wxString>& params, const Filter& filter)
+{
+    wxString sql = wxReplace(m_sql, "\r", "");
+    sql = wxReplace(sql, "\n", " ");
+    sql = wxReplace(sql, "  ", " ");
+    // The filter step may turn the cache off for this run only.
+    bool useCache = m_allowCache;
+    sql = applyFilters(sql, m_cacheSql, useCache, filter, wxString());
+    for (int i = 0; i < params.getSize(); ++i)
+        sql = wxArg(sql, params.access(i));
+    return sql;
+}
+
+wxString Query::finishStatement(const wxString& sql, Connection& connection, SmartPointer<SqlEdit> editor)
+{
+    wxString fixed = connection.fix(sql);
+    if (!editor.isNull())
+        fixed = connection.fix(editor->edit(fixed));
+    return fixed;
+}
+
+void Query::logRun(const wxString& kind, const wxString& sql)
+{
+    logMessage(kLog, m_logPrefix + kind + sql);
+}
+
+// ---------------------------------------------------------------------------
+// Synchronous runs
+// ---------------------------------------------------------------------------
+
+bool Query::execute(SmartPointer<Connection> connection, Array<wxString> params, Filter& filter, wxString& error)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    // The previous run is abandoned first, so that nothing of it is
+    // cancelled on the new connection.
+    clear();
+    m_connection = connection;
+    if (connection.isNull())
+        return false;
+    m_parms = params.copy();
+    m_filter = filter;
+    const wxString sql = finishStatement(prepareStatement(m_parms, m_filter), *connection, m_sqlEditor);
+    logRun("Executing SQL (Wait): ", sql);
+    m_resultSet = connection->executeReadOnly(sql, error);
+    return !m_resultSet.isNull();
+}
+
+bool Query::execute(wxString database, Array<wxString> params, Filter& filter, wxString& error)
+{
+    SmartPointer<Connection> connection = pooledConnection(database, m_waitForConnection, "Query::execute", false, error);
+    return execute(connection, params, filter, error);
+}
+
+// ---------------------------------------------------------------------------
+// Background runs
+// ---------------------------------------------------------------------------
+
+void Query::executeBackground(SmartPointer<Connection> connection, Array<wxString> params, Filter& filter, bool async)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    clear();
+    m_async = async;
+    m_parms = params.copy();
+    m_filter = filter;
+    m_database.clear();
+    if (!m_subQuery.isNull() || !async) {
+        QueryThread* job = new QueryThread(this, m_name, m_logPrefix, m_logQuery);
+        m_queryThread = job->execute(prepareStatement(m_parms, m_filter), wxString(), false, connection, m_subQuery,
+                                     m_sqlEditor, m_parms, m_filter);
+        return;
+    }
+    m_asyncSql = prepareStatement(m_parms, m_filter);
+    m_connection = connection;
+    if (connection.isNull()) {
+        // Reported by executeComplete.
+        m_asyncSql.clear();
+        return;
+    }
+    m_asyncSql = finishStatement(m_asyncSql, *connection, m_sqlEditor);
+    if (m_logQuery)
+        logRun("Executing SQL (Async): ", m_asyncSql);
+    connection->executeReadOnlyAsync(m_asyncSql);
+    m_asyncStart = Profiler::time();
+}
+
+void Query::executeBackground(wxString database, Array<wxString> params, Filter& filter, bool async)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    clear();
+    m_async = async;
+    m_parms = params.copy();
+    m_filter = filter;
+    m_database = database;
+    if (!m_subQuery.isNull() || !async) {
+        QueryThread* job = new QueryThread(this, m_name, m_logPrefix, m_logQuery);
+        m_queryThread = job->execute(prepareStatement(m_parms, m_filter), database, m_waitForConnection,
+                                     SmartPointer<Connection>(), m_subQuery, m_sqlEditor, m_parms, m_filter);
+        return;
+    }
+    // Sent by the first executeComplete that gets a connection.
+    m_asyncSql = prepareStatement(m_parms, m_filter);
+    m_connection = SmartPointer<Connection>();
+}
+
+bool Query::executeComplete(wxString& error)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    if (!m_subQuery.isNull() || !m_async) {
+        if (m_queryThread.isNull())
+            return true;
+        if (!m_queryThread->isComplete())
+            return false;
+        m_connection = m_queryThread->takeConnection();
+        m_resultSet = m_queryThread->takeResultSet();
+        error = m_queryThread->getError();
+        m_queryThread = SmartPointer<QueryThread>();
+        return error.empty();
+    }
+
+    if (m_asyncSql.empty())
+        return true;
+    if (!m_connection.isNull()) {
+        bool done = false;
+        SmartPointer<ResultSet> results;
+        const bool ok = m_connection->checkResults(done, error, results, false);
+        if (!ok) {
+            // The statement is over: it failed, and the error says why.
+            m_asyncSql.clear();
+            return false;
+        }
+        if (!done)
+            return false;
+        if (m_logQuery)
+            logMessage(kLog, m_logPrefix +
+                                 wxString::Format("Query execution time: %.8f ms : ",
+                                                  (Profiler::time() - m_asyncStart) * 1000.0) +
+                                 m_asyncSql);
+        m_asyncSql.clear();
+        m_resultSet = results;
+        if (m_resultSet.isNull())
+            error = "Unknown error occurred.";
+        return !m_resultSet.isNull();
+    }
+
+    // A run by name not yet sent: a connection is asked for at each poll.
+    wxString requestError;
+    SmartPointer<Connection> connection =
+        pooledConnection(m_database, m_waitForConnection, "Query::executeComplete", false, requestError);
+    if (connection.isNull())
+        return false;
+    m_connection = connection;
+    m_asyncSql = finishStatement(m_asyncSql, *connection, m_sqlEditor);
+    if (m_logQuery)
+        logRun("Executing SQL (Test Async): ", m_asyncSql);
+    connection->executeReadOnlyAsync(m_asyncSql);
+    m_asyncStart = Profiler::time();
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Abandoning runs
+// ---------------------------------------------------------------------------
+
+void Query::abandonAsync()
+{
+    if (!m_asyncSql.empty() && !m_connection.isNull()) {
+        m_connection->cancel();
+        // Collecting the cancelled statement ends its read-only
+        // transaction, so that the connection goes back to the pool idle.
+        bool done = false;
+        wxString ignored;
+        m_connection->checkResults(done, ignored, true);
+    }
+    m_asyncSql.clear();
+}
+
+void Query::stopThread(bool always)
+{
+    if (m_queryThread.isNull())
+        return;
+    const bool complete = m_queryThread->isComplete();
+    if (always || !complete)
+        m_queryThread->cancel();
+    if (!complete)
+        m_queryThread->stop();
+    // The pool finishes the job on its own; its connection goes back to the
+    // pool when the job ends.
+    m_queryThread = SmartPointer<QueryThread>();
+}
+
+void Query::reset()
+{
+    wxCriticalSectionLocker lock(m_lock);
+    if (!m_connection.isNull()) {
+        abandonAsync();
+        m_connection->cancel();
+        wxString ignored;
+        m_connection->reconnect(ignored);
+    }
+    m_asyncSql.clear();
+    m_resultSet = SmartPointer<ResultSet>();
+    m_connection = SmartPointer<Connection>();
+    stopThread(true);
+}
+
+// ---------------------------------------------------------------------------
+// The worker
+// ---------------------------------------------------------------------------
+
+Query::QueryThread::QueryThread(Query* query, wxString name, wxString logPrefix, bool log)
+    : m_query(query), m_name(name), m_logPrefix(logPrefix), m_log(log)
+{
+}
+
+Query::QueryThread::~QueryThread() {}
+
+SmartPointer<Query::QueryThread> Query::QueryThread::execute(wxString sql, wxString database, bool wait,
+                                                             SmartPointer<Connection> connection,
+                                                             SmartPointer<Query> subQuery,
+                                                             SmartPointer<Query::SqlEdit> editor,
+                                                             Array<wxString> params, const Filter& filter)
+{
+    m_subQuery = subQuery;
+    m_sql = sql;
+    m_error.clear();
+    m_database = database;
+    m_complete = false;
+    m_connection = connection;
+    m_wait = wait;
+    m_editor = editor;
+    m_params = params.copy();
+    m_filter = filter;
+    SmartPointer<QueryThread> handle(this);
+    if (!ThreadPool::inst()->thread(handle, nullptr)) {
+        wxMutexLocker lock(m_mutex);
+        m_error = "Unable to run the query: no thread could be started.";
+        logMessage(kLog, m_logPrefix + m_error);
+        m_complete = true;
+    }
+    return handle;
+}
+
+void Query::QueryThread::entry()
+{
+    wxString error;
+    try {
+        run();
+    } catch (const std::exception& e) {
+        error = wxString::FromUTF8(e.what());
+    } catch (...) {
+        error = "Unknown exception occurred.";
+    }
+    wxMutexLocker lock(m_mutex);
+    if (!error.empty()) {
+        m_error = error;
+        logMessage(kLog, m_logPrefix + "Exception caught: " + error);
+    }
+    m_complete = true;
+}
+
+void Query::QueryThread::run()
+{
+    SmartPointer<Connection> connection;
+    {
+        wxMutexLocker lock(m_mutex);
+        if (m_cancelled)
+            return;
+        connection = m_connection;
+    }
+    if (connection.isNull()) {
+        if (m_log)
+            logMessage(kLog, "Connecting to database: " + m_database);
+        wxString error;
+        connection = pooledConnection(m_database, m_wait, m_name, true, error);
+        wxMutexLocker lock(m_mutex);
+        if (connection.isNull()) {
+            m_error = error;
+            return;
+        }
+        m_connection = connection;
+        if (m_cancelled)
+            return;
+    }
+
+    const wxString sql = finishStatement(m_sql, *connection, m_editor);
+    if (m_log)
+        logMessage(kLog, m_logPrefix + "Executing SQL (Thread): " + sql);
+    const double start = Profiler::time();
+    wxString error;
+    SmartPointer<ResultSet> rows = connection->executeReadOnly(sql, error);
+    if (m_log)
+        logMessage(kLog, m_logPrefix + wxString::Format("Query execution time: %.8f ms",
+                                                        (Profiler::time() - start) * 1000.0));
+    {
+        wxMutexLocker lock(m_mutex);
+        m_resultSet = rows;
+        m_error = error;
+        if (m_cancelled)
+            return;
+    }
+    if (!m_subQuery.isNull()) {
+        wxString subError;
+        m_subQuery->execute(m_database, m_params, m_filter, subError);
+    }
+}
+
+bool Query::QueryThread::isComplete()
+{
+    // Never waits: a worker busy with its outcome counts as running.
+    if (m_mutex.TryLock() != wxMUTEX_NO_ERROR)
+        return false;
+    const bool complete = m_complete;
+    m_mutex.Unlock();
+    return complete;
+}
+
+void Query::QueryThread::cancel()
+{
+    SmartPointer<Connection> connection;
+    {
+        wxMutexLocker lock(m_mutex);
+        m_cancelled = true;
+        connection = m_connection;
+    }
+    if (connection.isNull())
+        return;
+    logMessage(kLog, "Cancelling query...");
+    wxString ignored;
+    connection->cancel(ignored);
+    connection->reconnect(ignored);
+}
+
+SmartPointer<Connection> Query::QueryThread::takeConnection()
+{
+    wxMutexLocker lock(m_mutex);
+    SmartPointer<Connection> connection = m_connection;
+    m_connection = SmartPointer<Connection>();
+    return connection;
+}
+
+SmartPointer<ResultSet> Query::QueryThread::takeResultSet()
+{
+    wxMutexLocker lock(m_mutex);
+    SmartPointer<ResultSet> rows = m_resultSet;
+    m_resultSet = SmartPointer<ResultSet>();
+    return rows;
+}
+
+wxString Query::QueryThread::getError()
+{
+    wxMutexLocker lock(m_mutex);
+    return m_error;
+}
