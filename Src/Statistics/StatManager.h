@@ -22,6 +22,7 @@
 
 #include "Foundation/Array.h"
 #include "Foundation/Signal.h"
+#include "Database/Connection.h"
 
 #include <wx/string.h>
 #include <wx/thread.h>
@@ -187,6 +188,63 @@ public:
         position_late = 4
     };
 
+    // ---- A report as a query plan (buildQuery) ----
+
+    // One SQL result column of the plan.
+    struct qi_column
+    {
+        wxString name;
+        // A Query::valtype_e code.
+        int type = 0;
+        // Lower case without blanks, or the report's summary override.
+        wxString summary;
+        wxString groupSummary;
+    };
+
+    // One in-memory variable of the plan.
+    struct qi_variable
+    {
+        wxString name;
+        wxString summary;
+        wxString value;
+    };
+
+    // One displayed statistic of the plan; format and summaryFormat carry the
+    // statistic's colour conditions folded in as expression text.
+    struct qi_stat
+    {
+        wxString name;
+        int align = 0;
+        wxString format;
+        wxString summaryFormat;
+        wxString title;
+        wxString detail;
+        int width = 0;
+        wxString value;
+    };
+
+    struct query_info
+    {
+        // section + "/" + report
+        wxString name;
+        Array<qi_stat> stats;
+        Array<wxString> filters;
+        Array<qi_column> columns;
+        // Each after the variables its expression mentions.
+        Array<qi_variable> variables;
+        // "index:method " per order-by entry found among stats.
+        wxString sortStats;
+        bool averageSummary = false;
+        wxString averageSummaryIgnore;
+        wxString grouping;
+        wxString rowColor;
+        bool hasSummary = false;
+        wxString sql;
+        // The statement over the statistics cache, "" when there is none.
+        wxString cacheSql;
+        bool hud = false;
+    };
+
     // The process-wide store, built on first use.
     static StatManager* inst();
 
@@ -319,6 +377,36 @@ public:
     void fixReportOverride(const wxString& section, const wxString& report);
     void setStatColors(const wxString& section, const wxString& stat, const Array<st_color>& colors);
     Array<st_color> getStatColors(const wxString& section, const wxString& stat);
+
+    // ---- Tables of the statistics database ----
+    // The tables expressions may name: from the connection's catalogue, or
+    // (no connection, or nothing found) from the shipped schema script with
+    // the four cache tables behind; "settings" left out, the cache tables
+    // only with includeCache, the player table's aliases after "player" and
+    // "lookup_actions" replaced by its four per-street aliases. error is
+    // never written.
+    static Array<wxString> getDatabaseTables(wxString& error, bool includeCache,
+                                             SmartPointer<Connection> connection = SmartPointer<Connection>());
+    // The fields of one table in column order: from the connection's
+    // catalogue (a cache table without a connection: from a pooled
+    // connection to the active database, error then holding the pool's
+    // text when none is had), else from the schema script.
+    static Array<wxString> getDatabaseTableFields(const wxString& table, wxString& error,
+                                                  SmartPointer<Connection> connection = SmartPointer<Connection>());
+
+    // ---- Reports as SQL, query plans and query XML ----
+    // One statement over the hand tables selecting the columns of a section,
+    // with the filter markers the query engine resolves. With filter set,
+    // player-statistics sections may also get a statement over the cache
+    // tables: the result is then "CACHE|" + statement + "|CACHE BEGIN|" +
+    // cached statement. An empty text when the columns name no table.
+    wxString buildQuerySQL(const wxString& section, Array<wxString> columns, Array<wxString> conditions,
+                           Array<wxString> groupBy, const wxString& orderBy, bool activePlayer, bool filter, bool hud,
+                           wxString& error);
+    // The query plan of a report (info is filled, lists appended to).
+    void buildQuery(const wxString& section, const wxString& report, bool hud, query_info& info);
+    // The report as query XML text.
+    wxString buildQueryXml(const wxString& section, const wxString& report, bool hud);
 
     // ---- Definition files ----
     // Rebuilds both lists from the shipped and the user's files.
