@@ -376,6 +376,10 @@ void PostgresConnection::reset()
     m_knownInTransaction = false;
 }
 
+// A loss right after a reset (the repeated statement lost the connection as
+// well) is reported; a statement that succeeds in between clears the count,
+// so that a connection that survived one server restart is reset again after
+// the next one instead of failing on a server that is back.
 bool PostgresConnection::connectionLost(wxString& error)
 {
     if (m_resetCount++ == 0) {
@@ -430,8 +434,10 @@ SmartPointer<ResultSet> PostgresConnection::execute(const wxString& sql, wxStrin
     bool wasInTransaction = inTransaction();
     PGresult* result = PQexec(m_conn, toDb(sql));
     error.clear();
-    if (!failed(result))
+    if (!failed(result)) {
+        m_resetCount = 0;
         return SmartPointer<ResultSet>(new PostgresResultSet(result));
+    }
 
     if (PQstatus(m_conn) == CONNECTION_BAD) {
         if (result)
@@ -549,8 +555,10 @@ bool PostgresConnection::checkStart(bool& done, wxString& error, bool wait, bool
 PGresult* PostgresConnection::nextResult(bool& done, wxString& error, bool& answer)
 {
     PGresult* res = PQgetResult(m_conn);
-    if (res && !failed(res))
+    if (res && !failed(res)) {
+        m_resetCount = 0;
         return res;
+    }
     if (PQstatus(m_conn) == CONNECTION_BAD) {
         if (res)
             PQclear(res);
@@ -744,6 +752,7 @@ bool PostgresConnection::copyIn(const wxString& sql, const wxString& data, wxStr
     while (PGresult* rest = PQgetResult(m_conn))
         PQclear(rest);
     if (!failed(res)) {
+        m_resetCount = 0;
         *result = SmartPointer<ResultSet>(new PostgresResultSet(res));
         return true;
     }

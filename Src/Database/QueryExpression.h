@@ -7,7 +7,9 @@
 // Every in-memory value of a query row (variable columns, displays, graphs,
 // summaries, colours, HUD values) is computed by this language. Values are
 // always text plus a kind; numbers and truth values are read from the text
-// whenever an operation needs one.
+// whenever an operation needs one. A number that an operation computes keeps
+// its reading and writes its text only when someone asks for the text, so a
+// chain of arithmetic passes numbers from step to step.
 
 #include <wx/string.h>
 #include <wx/hashmap.h>
@@ -53,7 +55,12 @@ public:
     static QE_Token fromInteger(int value);
     static QE_Token fromBool(bool value);
 
-    const wxString& getValue() const { return m_value; }
+    const wxString& getValue() const
+    {
+        if (m_textState.load(std::memory_order_acquire) != text_ready)
+            writePendingText();
+        return m_value;
+    }
     type_e getType() const { return m_type; }
 
     void setValue(const wxString& text, type_e type);
@@ -86,8 +93,29 @@ private:
     // Reads the text once and keeps the result; the cache follows the text.
     void readNumber() const;
 
-    wxString m_value;
+    // The text of a computed number is written on first use (from m_pending),
+    // by whichever reader comes first; the others wait for it.
+    enum text_e : int8_t
+    {
+        text_ready = 0,
+        text_pending = 1,
+        text_writing = 2
+    };
+    void writePendingText() const;
+    void copyFrom(const QE_Token& other);
+
+    mutable wxString m_value;
     type_e m_type;
+    // What a pending text is written from: an integer, or the fixed-point
+    // digits of a double (|value| x 10^6 rounded, and its sign).
+    struct Pending
+    {
+        uint64_t micros;
+        int32_t integer;
+        bool isInteger;
+        bool negative;
+    } m_pending;
+    mutable std::atomic<int8_t> m_textState;
     // The reading of the text, kept once made. Readers on several threads
     // may fill it at once (the conversions are const and thread-safe), so it
     // is atomic: m_number is stored before m_numState publishes it.

@@ -247,12 +247,17 @@ public:
             return QE_Token::fromInteger(0);
         const int64_t milliseconds = (first - second).GetValue().GetValue();
         const int64_t minutes = milliseconds / 60000;
+        // The unit names are built once, not on every row.
+        static const wxString kMinutes = wxT("minutes"), kHours = wxT("hours"), kDays = wxT("days");
         const wxString& units = args.access(2).getValue();
-        if (units.IsSameAs(wxT("minutes"), false))
+        auto is = [&units](const wxString& name) {
+            return qeSameText(units, name) || units.IsSameAs(name, false);
+        };
+        if (is(kMinutes))
             return QE_Token::fromInteger(qeWrap32(minutes));
-        if (units.IsSameAs(wxT("hours"), false))
+        if (is(kHours))
             return QE_Token::fromInteger(qeWrap32(minutes / 60));
-        if (units.IsSameAs(wxT("days"), false))
+        if (is(kDays))
             return QE_Token::fromInteger(qeWrap32(milliseconds / 86400000));
         return QE_Token::fromInteger(0);
     }

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <cstdio>
 #include <limits>
+#include <thread>
 
 namespace
 {
@@ -157,42 +158,64 @@ bool scaledMicros(double magnitude, uint64_t& micros)
     return true;
 }
 
-// Writes value with "%f" into text; returns the value that reading the text
-// back gives (before the 1e-10 move) through readBack when that is known
-// exactly without reading.
-bool writeFixed(double value, wxString& text, double* readBack)
+// |value| x 10^6 rounded as printf("%f") rounds it, when the digits are an
+// exact integer that reads back exactly.
+bool exactMicros(double value, uint64_t& micros)
+{
+    return std::isfinite(value) && scaledMicros(std::fabs(value), micros) && micros <= (uint64_t(1) << 53);
+}
+
+// Writes "%f" of a value from its rounded digits.
+void writeMicros(uint64_t micros, bool negative, wxString& text)
+{
+    wxChar buffer[40];
+    wxChar* end = buffer + 40;
+    wxChar* p = end;
+    uint32_t fractionPart = uint32_t(micros % 1000000u);
+    uint64_t integerPart = micros / 1000000u;
+    for (int i = 0; i < 3; ++i)
+    {
+        p = putPair(p, fractionPart % 100);
+        fractionPart /= 100;
+    }
+    *--p = wxT('.');
+    p = putInteger(p, integerPart);
+    if (negative)
+        *--p = wxT('-');
+    text.assign(p, size_t(end - p));
+}
+
+// The value that reading "%f" of a value back gives (before the 1e-10 move).
+double readBackOfMicros(uint64_t micros, bool negative)
+{
+    const double back = double(micros) / 1e6;
+    return negative ? -back : back;
+}
+
+// Writes value with "%f" into text (the forms exactMicros does not cover).
+void writeFixed(double value, wxString& text)
 {
     uint64_t micros = 0;
     if (std::isfinite(value) && scaledMicros(std::fabs(value), micros))
     {
-        wxChar buffer[40];
-        wxChar* end = buffer + 40;
-        wxChar* p = end;
-        uint32_t fractionPart = uint32_t(micros % 1000000u);
-        uint64_t integerPart = micros / 1000000u;
-        for (int i = 0; i < 3; ++i)
-        {
-            p = putPair(p, fractionPart % 100);
-            fractionPart /= 100;
-        }
-        *--p = wxT('.');
-        p = putInteger(p, integerPart);
-        const bool negative = std::signbit(value);
-        if (negative)
-            *--p = wxT('-');
-        text.assign(p, size_t(end - p));
-        if (micros <= (uint64_t(1) << 53))
-        {
-            const double back = double(micros) / 1e6;
-            *readBack = negative ? -back : back;
-            return true;
-        }
-        return false;
+        writeMicros(micros, std::signbit(value), text);
+        return;
     }
     char buffer[400];
     std::snprintf(buffer, sizeof buffer, "%f", value);
     text = wxString::FromAscii(buffer);
-    return false;
+}
+
+void writeInteger(int value, wxString& text)
+{
+    wxChar buffer[16];
+    wxChar* end = buffer + 16;
+    wxChar* p = end;
+    // Work on the magnitude as unsigned so that INT_MIN has one.
+    p = putInteger(p, value < 0 ? 0u - uint32_t(value) : uint32_t(value));
+    if (value < 0)
+        *--p = wxT('-');
+    text.assign(p, size_t(end - p));
 }
 
 int truncateToInt(double value)
@@ -239,8 +262,7 @@ bool qeReadNumber(const wxString& text, double& value)
 wxString qeFormatDouble(double value)
 {
     wxString text;
-    double ignored = 0;
-    writeFixed(value, text, &ignored);
+    writeFixed(value, text);
     return text;
 }
 
@@ -264,19 +286,22 @@ wxString prvFormatLoHand(const wxString& code)
 
 // ---------------------------------------------------------------------------
 
-QE_Token::QE_Token() : m_type(type_string), m_numState(0), m_number(0) {}
+QE_Token::QE_Token() : m_type(type_string), m_pending(), m_textState(text_ready), m_numState(0), m_number(0) {}
 
-QE_Token::QE_Token(const wxString& text, type_e type) : m_value(text), m_type(type), m_numState(0), m_number(0) {}
-
-QE_Token::QE_Token(const QE_Token& other) : m_value(other.m_value), m_type(other.m_type), m_numState(0), m_number(0)
+QE_Token::QE_Token(const wxString& text, type_e type)
+    : m_value(text), m_type(type), m_pending(), m_textState(text_ready), m_numState(0), m_number(0)
 {
-    const int8_t state = other.m_numState.load(std::memory_order_acquire);
-    if (state != 0)
-        setCache(state, other.m_number.load(std::memory_order_relaxed));
+}
+
+QE_Token::QE_Token(const QE_Token& other)
+    : m_type(other.m_type), m_pending(), m_textState(text_ready), m_numState(0), m_number(0)
+{
+    copyFrom(other);
 }
 
 QE_Token::QE_Token(QE_Token&& other) noexcept
-    : m_value(std::move(other.m_value)), m_type(other.m_type),
+    : m_value(std::move(other.m_value)), m_type(other.m_type), m_pending(other.m_pending),
+      m_textState(other.m_textState.load(std::memory_order_acquire)),
       m_numState(other.m_numState.load(std::memory_order_acquire)),
       m_number(other.m_number.load(std::memory_order_relaxed))
 {
@@ -288,6 +313,8 @@ QE_Token& QE_Token::operator=(QE_Token&& other) noexcept
     {
         m_value = std::move(other.m_value);
         m_type = other.m_type;
+        m_pending = other.m_pending;
+        m_textState.store(other.m_textState.load(std::memory_order_acquire), std::memory_order_release);
         const int8_t state = other.m_numState.load(std::memory_order_acquire);
         setCache(state, other.m_number.load(std::memory_order_relaxed));
     }
@@ -298,15 +325,54 @@ QE_Token& QE_Token::operator=(const QE_Token& other)
 {
     if (this != &other)
     {
-        m_value = other.m_value;
         m_type = other.m_type;
-        const int8_t state = other.m_numState.load(std::memory_order_acquire);
-        setCache(state, other.m_number.load(std::memory_order_relaxed));
+        copyFrom(other);
     }
     return *this;
 }
 
-QE_Token::QE_Token(double value) : m_type(type_number), m_numState(0), m_number(0)
+// A pending text is copied as what it is written from, so that passing a
+// computed number on copies no text. The source may be read by other
+// threads (it is const to them), never changed.
+void QE_Token::copyFrom(const QE_Token& other)
+{
+    int8_t text = other.m_textState.load(std::memory_order_acquire);
+    while (text == text_writing)
+    {
+        std::this_thread::yield();
+        text = other.m_textState.load(std::memory_order_acquire);
+    }
+    if (text == text_pending)
+    {
+        m_pending = other.m_pending;
+        m_textState.store(text_pending, std::memory_order_release);
+    }
+    else
+    {
+        m_value = other.m_value;
+        m_textState.store(text_ready, std::memory_order_release);
+    }
+    const int8_t state = other.m_numState.load(std::memory_order_acquire);
+    setCache(state, other.m_number.load(std::memory_order_relaxed));
+}
+
+void QE_Token::writePendingText() const
+{
+    int8_t expected = text_pending;
+    if (m_textState.compare_exchange_strong(expected, text_writing, std::memory_order_acquire))
+    {
+        if (m_pending.isInteger)
+            writeInteger(m_pending.integer, m_value);
+        else
+            writeMicros(m_pending.micros, m_pending.negative, m_value);
+        m_textState.store(text_ready, std::memory_order_release);
+        return;
+    }
+    while (m_textState.load(std::memory_order_acquire) != text_ready)
+        std::this_thread::yield();
+}
+
+QE_Token::QE_Token(double value) : m_type(type_number), m_pending(), m_textState(text_ready), m_numState(0), m_number(0)
 {
     setDouble(value);
 }
@@ -329,30 +395,35 @@ void QE_Token::setValue(const wxString& text, type_e type)
 {
     m_value = text;
     m_type = type;
+    m_textState.store(text_ready, std::memory_order_relaxed);
     setCache(0, 0);
 }
 
 void QE_Token::setDouble(double value)
 {
     m_type = type_number;
-    double back = 0;
-    if (writeFixed(value, m_value, &back))
-        setCache(1, nudge(back));
-    else
-        setCache(0, 0);
+    uint64_t micros = 0;
+    if (exactMicros(value, micros))
+    {
+        const bool negative = std::signbit(value);
+        m_pending.micros = micros;
+        m_pending.negative = negative;
+        m_pending.isInteger = false;
+        m_textState.store(text_pending, std::memory_order_relaxed);
+        setCache(1, nudge(readBackOfMicros(micros, negative)));
+        return;
+    }
+    writeFixed(value, m_value);
+    m_textState.store(text_ready, std::memory_order_relaxed);
+    setCache(0, 0);
 }
 
 void QE_Token::setInteger(int value)
 {
-    wxChar buffer[16];
-    wxChar* end = buffer + 16;
-    wxChar* p = end;
-    // Work on the magnitude as unsigned so that INT_MIN has one.
-    p = putInteger(p, value < 0 ? 0u - uint32_t(value) : uint32_t(value));
-    if (value < 0)
-        *--p = wxT('-');
-    m_value.assign(p, size_t(end - p));
     m_type = type_integer;
+    m_pending.integer = value;
+    m_pending.isInteger = true;
+    m_textState.store(text_pending, std::memory_order_relaxed);
     setCache(1, nudge(double(value)));
 }
 
@@ -360,13 +431,14 @@ void QE_Token::setBool(bool value)
 {
     m_value = value ? kTrue : kFalse;
     m_type = type_bool;
+    m_textState.store(text_ready, std::memory_order_relaxed);
     setCache(2, 0);
 }
 
 void QE_Token::readNumber() const
 {
     double value = 0;
-    if (qeReadNumber(m_value, value))
+    if (qeReadNumber(getValue(), value))
         setCache(1, value);
     else
         setCache(2, 0);
@@ -392,7 +464,7 @@ double QE_Token::getValueNumberDouble() const
     case type_number:
         return isNumberReadable() ? m_number.load(std::memory_order_relaxed) : 0.0;
     case type_bool:
-        return qeSameText(m_value, kTrue) ? 1.0 : 0.0;
+        return qeSameText(getValue(), kTrue) ? 1.0 : 0.0;
     default:
         throw Exception(wxT("QE_Token: Cannot convert value to double"));
     }
@@ -407,7 +479,7 @@ int QE_Token::getValueNumberInt() const
     case type_number:
         return isNumberReadable() ? truncateToInt(m_number.load(std::memory_order_relaxed)) : 0;
     case type_bool:
-        return qeSameText(m_value, kTrue) ? 1 : 0;
+        return qeSameText(getValue(), kTrue) ? 1 : 0;
     default:
         throw Exception(wxT("QE_Token: Cannot convert value to integer"));
     }
@@ -418,7 +490,10 @@ bool QE_Token::getValueBool() const
     switch (m_type)
     {
     case type_string:
-        return !(m_value.empty() || qeSameText(m_value, kFalse) || qeSameText(m_value, kF));
+    {
+        const wxString& text = getValue();
+        return !(text.empty() || qeSameText(text, kFalse) || qeSameText(text, kF));
+    }
     case type_integer:
     case type_number:
     {
@@ -426,7 +501,10 @@ bool QE_Token::getValueBool() const
         return std::trunc(getValueNumberDouble() * 100.0) != 0;
     }
     case type_bool:
-        return qeSameText(m_value, kTrue) || qeSameText(m_value, kT);
+    {
+        const wxString& text = getValue();
+        return qeSameText(text, kTrue) || qeSameText(text, kT);
+    }
     default:
         throw Exception(wxT("QE_Token: Cannot convert value to boolean"));
     }
@@ -442,11 +520,16 @@ bool QE_Token::isCompatibleWith(type_e type) const
         return true;
     case type_integer:
     case type_number:
-        return m_value.empty() || isNumberReadable();
+        // A pending text is always number-readable, so the text is only
+        // looked at once it is written.
+        return isNumberReadable() || getValue().empty();
     case type_bool:
         if (m_type == type_string)
-            return qeSameText(m_value, kTrue) || qeSameText(m_value, kFalse) || qeSameText(m_value, kT) ||
-                   qeSameText(m_value, kF);
+        {
+            const wxString& text = getValue();
+            return qeSameText(text, kTrue) || qeSameText(text, kFalse) || qeSameText(text, kT) ||
+                   qeSameText(text, kF);
+        }
         return m_type == type_integer || m_type == type_number;
     default:
         return false;

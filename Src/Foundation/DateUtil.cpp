@@ -3,7 +3,13 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 
+#include <wx/arrstr.h>
+
+#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
+#include <memory>
 
 namespace {
 
@@ -108,6 +114,218 @@ bool numericZoneMinutes(const wxString& zone, int& minutes)
     return true;
 }
 
+// ---------------------------------------------------------------------------
+// Plain local dates without the toolkit's parser.
+//
+// Most dates handed to wxParseDate are "yyyy/mm/dd hh:mm:ss" as this program
+// writes them. For those the toolkit's reader does no more than take the
+// fields in that order and turn the local clock into an instant with
+// mktime(), which re-reads the system time zone on every call. Here the
+// fields are read directly and the instant of each local hour is kept per
+// thread, so the zone is consulted once per distinct hour, not per date.
+
+// Days from 1970-01-01 to a civil date (proleptic Gregorian calendar).
+int64_t daysFromCivil(int y, int m, int d)
+{
+    y -= m <= 2;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return int64_t(era) * 146097 + doe - 719468;
+}
+
+int daysInMonth(int y, int m)
+{
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0))
+        return 29;
+    return days[m - 1];
+}
+
+struct PlainDate
+{
+    int year, month, day, hour, minute, second;
+};
+
+// Reads exactly "yyyy/mm/dd hh:mm" or "yyyy/mm/dd hh:mm:ss" ('-' may stand
+// for '/'), every field in range. The toolkit reads such a text the same way
+// (a first number above 31 is the year, then the month, then the day), so
+// nothing else may be accepted here: any other text goes the toolkit's way.
+bool readPlainDate(const wxString& text, PlainDate& date)
+{
+    const size_t n = text.length();
+    if (n != 16 && n != 19)
+        return false;
+    const wxChar* s = text.wx_str();
+    auto digits = [s](size_t at, size_t count, int& value) {
+        value = 0;
+        for (size_t i = at; i < at + count; ++i) {
+            if (s[i] < wxT('0') || s[i] > wxT('9'))
+                return false;
+            value = value * 10 + int(s[i] - wxT('0'));
+        }
+        return true;
+    };
+    const wxChar dateMark = s[4];
+    if ((dateMark != wxT('/') && dateMark != wxT('-')) || s[7] != dateMark || s[10] != wxT(' ')
+        || s[13] != wxT(':') || (n == 19 && s[16] != wxT(':')))
+        return false;
+    date.second = 0;
+    if (!digits(0, 4, date.year) || !digits(5, 2, date.month) || !digits(8, 2, date.day)
+        || !digits(11, 2, date.hour) || !digits(14, 2, date.minute) || (n == 19 && !digits(17, 2, date.second)))
+        return false;
+    // The toolkit hands years outside 1970..2037 to a calculation of its own
+    // and special-cases the first day of 1970: those go its way.
+    return date.year >= 1971 && date.year <= 2037 && date.month >= 1 && date.month <= 12 && date.day >= 1
+           && date.day <= daysInMonth(date.year, date.month) && date.hour <= 23 && date.minute <= 59
+           && date.second <= 59;
+}
+
+// What identifies the zone the C library last set up: tzset() changes these
+// when TZ names another zone.
+struct ZoneStamp
+{
+    const char* standardName = nullptr;
+    const char* summerName = nullptr;
+    long offset = 0;
+    int daylightRule = 0;
+
+    static ZoneStamp current()
+    {
+        ZoneStamp z;
+        z.standardName = tzname[0];
+        z.summerName = tzname[1];
+        z.offset = timezone;
+        z.daylightRule = daylight;
+        return z;
+    }
+    bool operator==(const ZoneStamp& o) const
+    {
+        return standardName == o.standardName && summerName == o.summerName && offset == o.offset
+               && daylightRule == o.daylightRule;
+    }
+};
+
+struct LocalHour
+{
+    int64_t hour = -1;   // hours since 1970-01-01 00:00 of the local clock
+    time_t start = 0;    // the instant of its first second
+    bool plain = false;  // every second of it maps to start + offset
+};
+
+// Four hours per set, so that hours whose numbers collide do not push each
+// other out row after row.
+const int kHourSets = 512;
+const int kHourWays = 4;
+
+struct HourCache
+{
+    ZoneStamp zone;
+    LocalHour slots[kHourSets][kHourWays];
+    unsigned char next[kHourSets] = {};
+
+    void clear()
+    {
+        for (auto& set : slots)
+            for (LocalHour& h : set)
+                h = LocalHour();
+    }
+    LocalHour* find(int64_t key)
+    {
+        LocalHour* set = slots[size_t(key) & (kHourSets - 1)];
+        for (int w = 0; w < kHourWays; ++w)
+            if (set[w].hour == key)
+                return &set[w];
+        return nullptr;
+    }
+    LocalHour& victim(int64_t key)
+    {
+        const size_t index = size_t(key) & (kHourSets - 1);
+        LocalHour& slot = slots[index][next[index]];
+        next[index] = (next[index] + 1) % kHourWays;
+        return slot;
+    }
+};
+
+long utcOffsetAt(time_t t, int& dst)
+{
+    struct tm fields;
+    if (!localtime_r(&t, &fields))
+        return LONG_MIN;
+    dst = fields.tm_isdst;
+    return fields.tm_gmtoff;
+}
+
+// The instant of the local clock hh:00:00 when it is plain: it exists, occurs
+// once, and the zone's offset is the same from two hours before to two hours
+// after it. Near a change of offset (or outside the C library's range) the
+// hour is not plain and its dates go the toolkit's way.
+LocalHour localHour(const PlainDate& d, int64_t key)
+{
+    LocalHour result;
+    result.hour = key;
+    struct tm fields = {};
+    fields.tm_year = d.year - 1900;
+    fields.tm_mon = d.month - 1;
+    fields.tm_mday = d.day;
+    fields.tm_hour = d.hour;
+    fields.tm_isdst = -1;
+    const time_t start = mktime(&fields);
+    if (start == time_t(-1) || fields.tm_year != d.year - 1900 || fields.tm_mon != d.month - 1
+        || fields.tm_mday != d.day || fields.tm_hour != d.hour || fields.tm_min != 0 || fields.tm_sec != 0)
+        return result;
+    int dst = 0, otherDst = 0;
+    const long offset = utcOffsetAt(start, dst);
+    for (const time_t t : {start - 7200, start + 3599, start + 3600 + 7200}) {
+        if (utcOffsetAt(t, otherDst) != offset || otherDst != dst)
+            return result;
+    }
+    result.start = start;
+    result.plain = true;
+    return result;
+}
+
+// Made on a thread's first plain date, so that other threads carry only a
+// pointer.
+thread_local std::unique_ptr<HourCache> t_hours;
+
+// The local date of a plain text, as the toolkit's reader gives it.
+bool parsePlainLocalDate(const wxString& text, wxDateTime& value)
+{
+    PlainDate d;
+    if (!readPlainDate(text, d))
+        return false;
+    if (!t_hours)
+        t_hours.reset(new HourCache());
+    HourCache& cache = *t_hours;
+    const ZoneStamp zone = ZoneStamp::current();
+    if (!(zone == cache.zone)) {
+        cache.clear();
+        cache.zone = zone;
+    }
+    const int64_t key = daysFromCivil(d.year, d.month, d.day) * 24 + d.hour;
+    const LocalHour* found = cache.find(key);
+    if (!found) {
+        const LocalHour fresh = localHour(d, key);
+        // mktime() sets the zone up afresh: if that changed it, what the
+        // cache held was for the old zone.
+        const ZoneStamp after = ZoneStamp::current();
+        if (!(after == cache.zone)) {
+            cache.clear();
+            cache.zone = after;
+        }
+        LocalHour& slot = cache.victim(key);
+        slot = fresh;
+        found = &slot;
+    }
+    const LocalHour& slot = *found;
+    if (!slot.plain)
+        return false;
+    value = wxDateTime(time_t(slot.start + d.minute * 60 + d.second));
+    return true;
+}
+
 } // namespace
 
 wxString wxFormatDate(const wxDateTime& date)
@@ -147,6 +365,9 @@ wxString wxFormatDateTime(const wxDateTime& date, const wxString& kind)
 wxDateTime wxParseDate(const wxString& text, bool toUTC)
 {
     wxDateTime value;
+    if (parsePlainLocalDate(text, value))
+        return toUTC ? value.ToUTC() : value;
+
     wxString rest;
     bool parsed = false;
 
@@ -198,6 +419,36 @@ wxDateTime wxParseDate(const wxString& text, bool toUTC)
     if (wxDSTinNonDSTLocale(value))
         value -= wxTimeSpan::Hours(1);
     return toUTC ? value : value.FromUTC();
+}
+
+bool vlxDateReadsWhole(const wxString& text)
+{
+    wxString trimmed(text);
+    trimmed.Trim(true).Trim(false);
+    wxDateTime value;
+    wxString rest;
+    bool whole = false;
+    const int lastBlank = wxFindReverse(trimmed, " ");
+    if (lastBlank > 0 && isZoneCandidate(trimmed.Mid(lastBlank + 1)) &&
+        parseDateTime(trimmed.Left(lastBlank), value, rest))
+        whole = stripZone(rest).empty();
+    else if (parseDateTime(trimmed, value, rest))
+        whole = stripZone(rest).empty();
+    if (!whole || !value.IsValid())
+        return false;
+
+    // A year/month/day field must be read as written.
+    for (const wxString& word : wxSplit(trimmed, ' ', '\0')) {
+        const wxArrayString parts = wxSplit(word, '/', '\0');
+        if (parts.size() != 3 || parts[0].length() != 4 || !vlxIsSignedDigits(parts[0]) || parts[0][0] == '-')
+            continue;
+        long year = 0, month = 0, day = 0;
+        if (!parts[0].ToLong(&year) || !parts[1].ToLong(&month) || !parts[2].ToLong(&day))
+            return false;
+        const wxDateTime::Tm tm = value.GetTm();
+        return tm.year == year && tm.mon + 1 == month && tm.mday == day;
+    }
+    return true;
 }
 
 wxString vlxGetTimeZoneOffsetString(const wxString& abbreviation)

@@ -18,6 +18,11 @@ wxString wxFormatDateTime(const wxDateTime& date, const wxString& kind);
 // offset (+HHMM, -HH). Without a zone the time is local. The result is local
 // time, or UTC with toUTC; invalid when the text holds no date and time.
 wxDateTime wxParseDate(const wxString& text, bool toUTC);
+// Whether wxParseDate reads the text whole: a date and a time with nothing
+// left over but a zone, and a date written year/month/day giving those very
+// numbers (the toolkit would read "2009/1x/25" as part of a date and
+// "2014/13/05" as 13 May).
+bool vlxDateReadsWhole(const wxString& text);
 
 // RFC 822 numeric zone text of an abbreviation ("CEST" gives "+0200"), exact
 // case; "+0000" when not listed.

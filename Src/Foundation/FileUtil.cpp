@@ -3,6 +3,7 @@
 
 #include <wx/dir.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/strconv.h>
 
 #include <cerrno>
@@ -110,12 +111,26 @@ int base64Value(wxUniChar c)
     return 63;
 }
 
-Array<wxString> listFolder(const wxString& folder, const wxString& wildcard, int flags)
+// A folder that exists but cannot be listed is added to unreadable (when
+// given) with the reason.
+Array<wxString> listFolder(const wxString& folder, const wxString& wildcard, int flags,
+                           Array<wxString>* unreadable = nullptr)
 {
     Array<wxString> result;
     wxDir dir;
-    if (!wxDir::Exists(folder) || !dir.Open(folder))
+    if (!wxDir::Exists(folder))
         return result;
+    bool opened;
+    {
+        wxLogNull quiet;
+        errno = 0;
+        opened = dir.Open(folder);
+    }
+    if (!opened) {
+        if (unreadable)
+            unreadable->append(folder + " (" + wxString::FromUTF8(std::strerror(errno ? errno : EACCES)) + ")");
+        return result;
+    }
     const wxString prefix = folder.EndsWith(wxPathSeparator) ? folder : folder + wxPathSeparator;
     wxString name;
     for (bool more = dir.GetFirst(&name, wildcard, flags | wxDIR_HIDDEN); more; more = dir.GetNext(&name))
@@ -126,7 +141,7 @@ Array<wxString> listFolder(const wxString& folder, const wxString& wildcard, int
 // Recursive listing; `visited` holds the real paths of the folders entered,
 // so a link back to a parent folder does not recurse for ever.
 void listRecursive(const wxString& folder, const wxString& wildcard, int flags,
-                   std::set<std::string>& visited, Array<wxString>& result)
+                   std::set<std::string>& visited, Array<wxString>& result, Array<wxString>* unreadable = nullptr)
 {
     char* real = realpath(folder.fn_str(), nullptr);
     if (real) {
@@ -135,10 +150,10 @@ void listRecursive(const wxString& folder, const wxString& wildcard, int flags,
         if (!fresh)
             return;
     }
-    result.append(listFolder(folder, wildcard, flags));
+    result.append(listFolder(folder, wildcard, flags, unreadable));
     Array<wxString> subfolders = listFolder(folder, wxEmptyString, wxDIR_DIRS);
     for (int i = 0; i < subfolders.getSize(); ++i)
-        listRecursive(subfolders.access(i), wildcard, flags, visited, result);
+        listRecursive(subfolders.access(i), wildcard, flags, visited, result, unreadable);
 }
 
 } // namespace
@@ -244,6 +259,42 @@ Array<wxString> wxDirFilesRecursive(const wxString& folder, const wxString& wild
     std::set<std::string> visited;
     listRecursive(folder, wildcard, wxDIR_FILES, visited, result);
     return result;
+}
+
+Array<wxString> wxDirFilesRecursive(const wxString& folder, const wxString& wildcard, Array<wxString>& unreadable)
+{
+    Array<wxString> result;
+    std::set<std::string> visited;
+    listRecursive(folder, wildcard, wxDIR_FILES, visited, result, &unreadable);
+    return result;
+}
+
+bool vlxOpenRegularFile(const wxString& path, wxFFile& file, wxString& reason)
+{
+    if (file.IsOpened())
+        file.Close();
+    // Without O_NONBLOCK, opening a named pipe waits for a writer.
+    int fd = ::open(path.fn_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        reason = wxString::FromUTF8(std::strerror(errno));
+        return false;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        reason = "not a regular file";
+        return false;
+    }
+    // Reads of a regular file never wait anyway; the flag goes back to normal.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* stream = fdopen(fd, "rb");
+    if (!stream) {
+        reason = wxString::FromUTF8(std::strerror(errno));
+        ::close(fd);
+        return false;
+    }
+    file.Attach(stream, path);
+    return true;
 }
 
 Array<wxString> wxDirDirectoriesRecursive(const wxString& folder, const wxString& wildcard)

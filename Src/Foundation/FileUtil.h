@@ -35,6 +35,12 @@ wxString wxReadFile(const wxString& path, int size = 0);
 wxMemoryBuffer wxReadFileMB(wxFile& file, int size);
 wxMemoryBuffer wxReadFileMB(const wxString& path, int size = 0);
 
+// Opens a regular file for reading, never waiting: a named pipe, a device, a
+// socket or a folder is refused at once instead of blocking until a writer
+// comes. False, with the reason ("No such file or directory", "Permission
+// denied", "not a regular file", ...), when it cannot be opened so.
+bool vlxOpenRegularFile(const wxString& path, wxFFile& file, wxString& reason);
+
 // Full paths of the entries directly in a folder (hidden ones included)
 // whose names match the wildcard, in the file system's order.
 Array<wxString> wxDirFiles(const wxString& folder, const wxString& wildcard);
@@ -42,6 +48,9 @@ Array<wxString> wxDirDirectories(const wxString& folder, const wxString& wildcar
 // The same for the folder and every folder below it, a folder's own entries
 // before those of its subfolders.
 Array<wxString> wxDirFilesRecursive(const wxString& folder, const wxString& wildcard);
+// The same; every folder of the tree that cannot be read is added to
+// unreadable as "path (reason)".
+Array<wxString> wxDirFilesRecursive(const wxString& folder, const wxString& wildcard, Array<wxString>& unreadable);
 Array<wxString> wxDirDirectoriesRecursive(const wxString& folder, const wxString& wildcard);
 
 // The whole file as bytes; false when it cannot be opened or read whole.

@@ -1,13 +1,12 @@
 #include "HandModel/HandEvaluator.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
-
-// Rank counting uses the processor's population count where it has one.
-#if defined(__x86_64__) && !defined(__POPCNT__)
-#pragma GCC target("popcnt")
-#endif
+#include <vector>
 
 uint64_t g_cardMasks[52];
 uint32_t g_ranksCount[8192];
@@ -17,6 +16,10 @@ uint32_t g_ranksTop3[8192];
 uint32_t g_ranksTop5[8192];
 uint32_t g_straights[8192];
 uint32_t g_rankValues[8192];
+uint64_t g_cardKeys[53];
+uint32_t g_flushValues[8192];
+uint16_t g_rankKeyDisplace[1 << 14];
+uint32_t g_rankKeyValues[1 << 17];
 
 namespace {
 
@@ -35,6 +38,134 @@ const uint32_t kStraightFlush = 0x09000000;
 const unsigned kNoLow = 255;
 
 std::once_flag g_tablesOnce;
+
+// Rank keys, deuce to ace: each is the smallest number above the one before
+// that keeps the sums of every multiset of up to seven ranks (at most four of
+// each) distinct. The largest sum is 18,393,157, so a rank key fits 32 bits.
+const uint32_t kRankKeys[13] = {1, 5, 24, 112, 521, 2247, 9244, 30823, 103066, 250154, 667453, 1526359, 3453520};
+
+const int kDisplaceBits = 14;
+const uint32_t kValueSlots = 1u << 17;
+
+inline uint32_t highestRank(uint32_t set)
+{
+    return set ? 31 - __builtin_clz(set) : 0;
+}
+
+// Value of five to seven cards without five of a suit, from the sets of
+// ranks held at least once, exactly twice, three and four times (the layout
+// of the header; with at most seven cards a straight leaves too few cards for
+// quads or a full house).
+uint32_t valueOfRankSets(uint32_t ranks, uint32_t twice, uint32_t thrice, uint32_t fourTimes)
+{
+    if (fourTimes) {
+        const uint32_t quads = highestRank(fourTimes);
+        return kQuads | (quads + 2) << 16 | (highestRank(ranks & ~(1u << quads)) + 2);
+    }
+    // Only the highest trips is one; a second trips counts as a pair.
+    const uint32_t trips = thrice ? highestRank(thrice) : 32;
+    const uint32_t pairs = twice | (thrice & ~(trips < 32 ? 1u << trips : 0u));
+    if (trips < 32 && pairs)
+        return kFullHouse | trips << 16 | highestRank(pairs);
+    if (g_straights[ranks])
+        return kStraight | g_straights[ranks];
+    if (trips < 32)
+        return kTrips | trips << 16 | g_ranksTop2[ranks & ~(1u << trips)];
+    if (pairs) {
+        const uint32_t first = highestRank(pairs);
+        const uint32_t others = pairs & ~(1u << first);
+        if (others) {
+            const uint32_t second = highestRank(others);
+            return kTwoPair | first << 16 | second << 8
+                   | (highestRank(ranks & ~(1u << first) & ~(1u << second)) + 2);
+        }
+        return kOnePair | (first + 2) << 16 | g_ranksTop3[ranks & ~(1u << first)];
+    }
+    return kHighCard | g_ranksTop5[ranks];
+}
+
+struct RankEntry
+{
+    uint32_t key;
+    uint32_t value;
+};
+
+// Every multiset of five to seven ranks, at most four of each, with its rank
+// key and value; sets[c] gathers the ranks held c times so far.
+void collectRankMultisets(int rank, int left, uint32_t key, uint32_t* sets, std::vector<RankEntry>& out)
+{
+    if (rank == 13) {
+        if (left <= 2)
+            out.push_back({key, valueOfRankSets(sets[1] | sets[2] | sets[3] | sets[4], sets[2], sets[3], sets[4])});
+        return;
+    }
+    for (int c = 0; c <= 4 && c <= left; ++c) {
+        sets[c] |= 1u << rank;
+        collectRankMultisets(rank + 1, left - c, key + uint32_t(c) * kRankKeys[rank], sets, out);
+        sets[c] &= ~(1u << rank);
+    }
+}
+
+// Card keys, flush values and the perfect hash of the rank keys. The hash
+// puts every rank key in a bucket by a multiplicative hash and gives each
+// bucket, largest first, the smallest displacement that moves all its keys
+// into free slots. It is deterministic: the same tables every run.
+void buildKeyTables()
+{
+    for (int k = 0; k < 52; ++k)
+        g_cardKeys[k + 1] = kRankKeys[k % 13] | (uint64_t(1) << (32 + 4 * (k / 13)));
+    for (uint32_t j = 0; j < 8191; ++j)
+        if (g_ranksCount[j] >= 5)
+            g_flushValues[j] = g_straights[j] ? kStraightFlush | g_straights[j] : kFlush | g_ranksTop5[j];
+
+    std::vector<RankEntry> entries;
+    entries.reserve(73775);
+    uint32_t sets[5] = {};
+    collectRankMultisets(0, 7, 0, sets, entries);
+
+    const uint32_t buckets = 1u << kDisplaceBits;
+    std::vector<uint32_t> start(buckets + 1, 0);
+    for (const RankEntry& e : entries)
+        ++start[((e.key * 0x9E3779B1u) >> (32 - kDisplaceBits)) + 1];
+    for (uint32_t b = 0; b < buckets; ++b)
+        start[b + 1] += start[b];
+    // The entries regrouped by bucket.
+    std::vector<RankEntry> members(entries.size());
+    {
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (const RankEntry& e : entries)
+            members[fill[(e.key * 0x9E3779B1u) >> (32 - kDisplaceBits)]++] = e;
+    }
+    std::vector<uint32_t> order(buckets);
+    for (uint32_t b = 0; b < buckets; ++b)
+        order[b] = b;
+    std::stable_sort(order.begin(), order.end(), [&start](uint32_t a, uint32_t b) {
+        return start[a + 1] - start[a] > start[b + 1] - start[b];
+    });
+
+    std::vector<uint8_t> taken(kValueSlots, 0);
+    for (uint32_t b : order) {
+        const uint32_t first = start[b], last = start[b + 1];
+        if (first == last)
+            break;
+        uint32_t displace = 0;
+        for (;; ++displace) {
+            if (displace > 0xFFFF)
+                std::abort();   // cannot happen with the keys above
+            bool free = true;
+            for (uint32_t m = first; m < last && free; ++m)
+                free = !taken[(members[m].key + displace) & (kValueSlots - 1)];
+            if (free)
+                break;
+        }
+        g_rankKeyDisplace[b] = uint16_t(displace);
+        for (uint32_t m = first; m < last; ++m) {
+            const uint32_t slot = (members[m].key + displace) & (kValueSlots - 1);
+            taken[slot] = 1;
+            g_rankKeyValues[slot] = members[m].value;
+        }
+    }
+}
 
 void buildTables()
 {
@@ -75,12 +206,7 @@ void buildTables()
     }
     for (int i = 0; i <= 12; ++i)
         g_rankValues[1u << i] = i + 2;
-}
-
-// Rank index (0 deuce .. 12 ace) of a single-bit rank set.
-inline uint32_t rankIndex(uint32_t single)
-{
-    return uint32_t(__builtin_ctz(single));
+    buildKeyTables();
 }
 
 inline uint32_t lane(uint64_t mask, int suit)
@@ -101,16 +227,29 @@ inline uint64_t rotl(uint64_t x, int k)
     return (x << k) | (x >> (64 - k));
 }
 
-// The cards of a mask in card-number order.
-int cardsOfMask(uint64_t mask, uint64_t* singles)
+// The cards of a mask in card-number order, each as a one-card hand key
+// (a lane's bits rise with the card numbers).
+int cardsOfMask(uint64_t mask, HandKey* singles)
 {
     int n = 0;
     while (mask) {
-        uint64_t low = mask & (~mask + 1);
-        singles[n++] = low;
-        mask ^= low;
+        const int bit = __builtin_ctzll(mask);
+        mask &= mask - 1;
+        HandKey one;
+        one.add((bit >> 4) * 13 + (bit & 15) - 3 + 1);
+        singles[n++] = one;
     }
     return n;
+}
+
+HandKey keyOfMask(uint64_t mask)
+{
+    HandKey singles[64];
+    const int n = cardsOfMask(mask, singles);
+    HandKey hand;
+    for (int i = 0; i < n; ++i)
+        hand = hand + singles[i];
+    return hand;
 }
 
 } // namespace
@@ -237,84 +376,9 @@ int HandEvaluatorBitMask::randomUpTo(int m)
     return int(((result >> 32) * uint64_t(m)) >> 32);
 }
 
-__attribute__((always_inline)) inline unsigned HandEvaluatorBitMask::prvGetHandValue(uint64_t mask, int n)
+unsigned HandEvaluatorBitMask::prvGetHandValue(uint64_t mask, int)
 {
-    const uint32_t c = lane(mask, 0), d = lane(mask, 1), h = lane(mask, 2), s = lane(mask, 3);
-    const uint32_t ranks = c | d | h | s;
-    const int r = __builtin_popcount(ranks);
-    const int dups = n - r;
-
-    // 1. Straight flush, flush or straight. With at most seven cards a flush
-    //    or a straight leaves fewer than three duplicates, so nothing better
-    //    than it can remain.
-    if (r >= 5) {
-        uint32_t flushSuit = 0;
-        if (__builtin_popcount(c) >= 5)
-            flushSuit = c;
-        else if (__builtin_popcount(d) >= 5)
-            flushSuit = d;
-        else if (__builtin_popcount(h) >= 5)
-            flushSuit = h;
-        else if (__builtin_popcount(s) >= 5)
-            flushSuit = s;
-        uint32_t candidate = 0;
-        if (flushSuit) {
-            if (g_straights[flushSuit])
-                return kStraightFlush | g_straights[flushSuit];
-            candidate = kFlush | g_ranksTop5[flushSuit];
-        } else if (g_straights[ranks]) {
-            candidate = kStraight | g_straights[ranks];
-        }
-        if (candidate && dups < 3)
-            return candidate;
-    }
-
-    // 2. No duplicates: the five highest ranks.
-    if (dups == 0)
-        return kHighCard | g_ranksTop5[ranks];
-
-    // 3. One duplicate: the single ranks are those held an odd number of
-    //    times; the pair is the rest.
-    const uint32_t odd = c ^ d ^ h ^ s;
-    if (dups == 1)
-        return kOnePair | (g_rankValues[ranks ^ odd] << 16) | g_ranksTop3[odd];
-
-    // 4. Quads: a rank held in all four lanes.
-    if (dups >= 3) {
-        const uint32_t quads = c & d & h & s;
-        if (quads)
-            return kQuads | (g_rankValues[quads] << 16) | g_rankValues[g_ranksTop1[ranks ^ quads]];
-    }
-
-    // 5. The highest rank held exactly three times (held twice or more and an
-    //    odd number of times) is the trips; every other rank held twice or
-    //    more is a pair, highest first, so a second trips counts as a pair.
-    const uint32_t twoOrMore = (c & d) | (h & s) | ((c | d) & (h | s));
-    const uint32_t tripsTop = g_ranksTop1[twoOrMore & odd];
-    const uint32_t pairs = twoOrMore ^ tripsTop;
-    const uint32_t firstPair = g_ranksTop1[pairs];
-    if (tripsTop) {
-        if (dups == 2)
-            return kTrips | (rankIndex(tripsTop) << 16) | g_ranksTop2[ranks ^ tripsTop];
-        return kFullHouse | (rankIndex(tripsTop) << 16) | rankIndex(firstPair);
-    }
-    const uint32_t secondPair = g_ranksTop1[pairs ^ firstPair];
-    return kTwoPair | (rankIndex(firstPair) << 16) | (rankIndex(secondPair) << 8)
-           | g_rankValues[g_ranksTop1[ranks ^ firstPair ^ secondPair]];
-}
-
-unsigned HandEvaluatorBitMask::getHoldemHandValue(const int* cards, int count)
-{
-    if (count < 5 || count > 7)
-        return 0;
-    uint64_t mask = g_cardMasks[cards[0] - 1] | g_cardMasks[cards[1] - 1] | g_cardMasks[cards[2] - 1]
-                    | g_cardMasks[cards[3] - 1] | g_cardMasks[cards[4] - 1];
-    // One inlined copy per count, so that each is compiled for its own count.
-    if (count == 7)
-        return prvGetHandValue(mask | g_cardMasks[cards[5] - 1] | g_cardMasks[cards[6] - 1], 7);
-    if (count == 6)
-        return prvGetHandValue(mask | g_cardMasks[cards[5] - 1], 6);
-    return prvGetHandValue(mask, 5);
+    return handKeyValue(keyOfMask(mask));
 }
 
 unsigned HandEvaluatorBitMask::lowOfRanks(uint32_t ranks) const
@@ -326,18 +390,19 @@ unsigned HandEvaluatorBitMask::lowOfRanks(uint32_t ranks) const
     return m_lowTable[rotated & 0xFF];
 }
 
-unsigned HandEvaluatorBitMask::pairStrength(uint64_t pairMask, const uint64_t* subsets, unsigned* low)
+unsigned HandEvaluatorBitMask::pairStrength(const HandKey& pair, const HandKey* subsets, unsigned* low)
 {
     unsigned best = 0;
     if (low)
         *low = kNoLow;
     for (int i = 0; i < 10; ++i) {
-        const uint64_t five = pairMask | subsets[i];
-        const unsigned value = prvGetHandValue(five, 5);
+        const HandKey five = pair + subsets[i];
+        const unsigned value = handKeyValue(five);
         if (value > best)
             best = value;
         if (low) {
-            const unsigned l = lowOfRanks(lane(five, 0) | lane(five, 1) | lane(five, 2) | lane(five, 3));
+            const uint64_t m = five.mask;
+            const unsigned l = lowOfRanks(lane(m, 0) | lane(m, 1) | lane(m, 2) | lane(m, 3));
             if (l < *low)
                 *low = l;
         }
@@ -348,36 +413,38 @@ unsigned HandEvaluatorBitMask::pairStrength(uint64_t pairMask, const uint64_t* s
 namespace {
 
 // The ten three-card subsets of a five-card board, in card-number order.
-void boardSubsets(uint64_t boardMask, uint64_t* subsets)
+// The strength routines trust their input: with fewer cards the missing
+// subsets are empty and the values of those combinations mean nothing.
+void boardSubsets(uint64_t boardMask, HandKey* subsets)
 {
-    uint64_t cards[64];
+    HandKey cards[64];
     const int n = cardsOfMask(boardMask, cards);
     int k = 0;
     for (int a = 0; a < n && a < 5; ++a)
         for (int b = a + 1; b < n && b < 5; ++b)
             for (int c = b + 1; c < n && c < 5; ++c)
-                subsets[k++] = cards[a] | cards[b] | cards[c];
+                subsets[k++] = cards[a] + cards[b] + cards[c];
     while (k < 10)
-        subsets[k++] = 0;
+        subsets[k++] = HandKey();
 }
 
 } // namespace
 
 unsigned HandEvaluatorBitMask::getStrengthPlayerCardsMustPlay(uint64_t pairMask, uint64_t boardMask, unsigned* low)
 {
-    uint64_t subsets[10];
+    HandKey subsets[10];
     boardSubsets(boardMask, subsets);
-    return pairStrength(pairMask, subsets, low);
+    return pairStrength(keyOfMask(pairMask), subsets, low);
 }
 
 unsigned HandEvaluatorBitMask::omahaStrength(uint64_t boardMask, const int* hole, unsigned* low)
 {
-    uint64_t subsets[10];
+    HandKey subsets[10];
     boardSubsets(boardMask, subsets);
     return holeStrength(subsets, hole, low);
 }
 
-unsigned HandEvaluatorBitMask::holeStrength(const uint64_t* subsets, const int* hole, unsigned* low)
+unsigned HandEvaluatorBitMask::holeStrength(const HandKey* subsets, const int* hole, unsigned* low)
 {
     unsigned best = 0;
     if (low)
@@ -385,7 +452,9 @@ unsigned HandEvaluatorBitMask::holeStrength(const uint64_t* subsets, const int* 
     for (int a = 0; a < 4; ++a)
         for (int b = a + 1; b < 4; ++b) {
             unsigned pairLow = kNoLow;
-            const uint64_t pair = g_cardMasks[hole[a] - 1] | g_cardMasks[hole[b] - 1];
+            HandKey pair;
+            pair.add(hole[a]);
+            pair.add(hole[b]);
             const unsigned value = pairStrength(pair, subsets, low ? &pairLow : nullptr);
             if (value > best)
                 best = value;
@@ -400,7 +469,7 @@ void HandEvaluatorBitMask::checkOmahaHandValue(int handCount, int playerCount, u
                                                eGameType game, unsigned* lows, unsigned* highs, double* equity)
 {
     const bool wantLow = game == eGameOmahaHiLo;
-    uint64_t subsets[10];
+    HandKey subsets[10];
     boardSubsets(boardMask, subsets);
     unsigned bestHigh = 0;
     unsigned bestLow = kNoLow;
@@ -457,10 +526,10 @@ void HandEvaluatorBitMask::getEquityValues(const int* const* hands, int handCoun
     for (int i = 0; i < handCount; ++i)
         for (int j = 0; j < holeCount; ++j)
             used |= g_cardMasks[hands[i][j] - 1];
-    uint64_t boardMask = 0;
+    HandKey boardKey;
     for (int i = 0; i < boardCount; ++i)
-        boardMask |= g_cardMasks[board[i] - 1];
-    used |= boardMask;
+        boardKey.add(board[i]);
+    used |= boardKey.mask;
     for (int i = 0; i < deadCount; ++i)
         used |= g_cardMasks[dead[i] - 1];
     int deck[52];
@@ -477,24 +546,26 @@ void HandEvaluatorBitMask::getEquityValues(const int* const* hands, int handCoun
     double omaha[kMaxPlayers] = {};
     unsigned lows[kMaxPlayers], highs[kMaxPlayers];
 
-    // 3. Hole masks of the known Hold'em players.
-    uint64_t holeMasks[kMaxPlayers] = {};
+    // 3. Hole cards of the known Hold'em players, added once to every board.
+    HandKey holeKeys[kMaxPlayers];
     if (game == eGameHoldem)
-        for (int i = 0; i < known; ++i)
-            holeMasks[i] = g_cardMasks[hands[i][0] - 1] | g_cardMasks[hands[i][1] - 1];
+        for (int i = 0; i < known; ++i) {
+            holeKeys[i].add(hands[i][0]);
+            holeKeys[i].add(hands[i][1]);
+        }
 
     int unknownHands[kMaxPlayers][4];
 
-    auto score = [&](uint64_t fullBoard) {
+    auto score = [&](const HandKey& fullBoard) {
         if (game != eGameHoldem) {
-            checkOmahaHandValue(handCount, players, fullBoard, hands, unknownHands, game, lows, highs, omaha);
+            checkOmahaHandValue(handCount, players, fullBoard.mask, hands, unknownHands, game, lows, highs, omaha);
             return;
         }
         unsigned best = 0;
         int holding = 0;
         unsigned values[kMaxPlayers];
         for (int i = 0; i < players; ++i) {
-            const unsigned v = prvGetHandValue(fullBoard | holeMasks[i], 7);
+            const unsigned v = handKeyValue(fullBoard + holeKeys[i]);
             values[i] = v;
             if (v > best) {
                 best = v;
@@ -527,43 +598,50 @@ void HandEvaluatorBitMask::getEquityValues(const int* const* hands, int handCoun
         if (missing + unknownPlayers * holeCount <= live && trials > 0) {
             for (int t = 0; t < trials; ++t) {
                 int m = live;
-                uint64_t full = boardMask;
+                HandKey full = boardKey;
                 for (int k = 0; k < missing; ++k) {
                     const int pick = randomUpTo(m);
                     const int card = deck[pick];
                     deck[pick] = deck[--m];
                     deck[m] = card;
-                    full |= g_cardMasks[card - 1];
+                    full.add(card);
                 }
                 for (int p = known; p < players; ++p) {
-                    uint64_t hole = 0;
+                    HandKey hole;
                     for (int k = 0; k < holeCount; ++k) {
                         const int pick = randomUpTo(m);
                         const int card = deck[pick];
                         deck[pick] = deck[--m];
                         deck[m] = card;
                         unknownHands[p][k] = card;
-                        hole |= g_cardMasks[card - 1];
+                        hole.add(card);
                     }
-                    holeMasks[p] = hole;
+                    holeKeys[p] = hole;
                 }
                 score(full);
             }
             divisor = trials;
         }
     } else if (boardCount == 3) {
-        for (int a = 0; a < live; ++a)
+        for (int a = 0; a < live; ++a) {
+            HandKey turn = boardKey;
+            turn.add(deck[a]);
             for (int b = a + 1; b < live; ++b) {
-                score(boardMask | g_cardMasks[deck[a] - 1] | g_cardMasks[deck[b] - 1]);
+                HandKey river = turn;
+                river.add(deck[b]);
+                score(river);
                 divisor += 1;
             }
+        }
     } else if (boardCount == 4) {
         for (int a = 0; a < live; ++a) {
-            score(boardMask | g_cardMasks[deck[a] - 1]);
+            HandKey river = boardKey;
+            river.add(deck[a]);
+            score(river);
             divisor += 1;
         }
     } else if (boardCount == 5) {
-        score(boardMask);
+        score(boardKey);
         divisor = 1;
     }
 

@@ -34,6 +34,71 @@ extern uint32_t g_ranksTop5[8192];
 extern uint32_t g_straights[8192];
 extern uint32_t g_rankValues[8192];
 
+// Evaluation by keys. Every card has a 64-bit key: in the low 32 bits a rank
+// key chosen so that the sums over any five to seven cards (at most four of a
+// rank) differ whenever the multisets of ranks differ, and in bits 32-47 one
+// 4-bit suit counter per suit. Adding keys adds hands, so a hand is built one
+// card at a time and a shared part (a board) is added once for every player.
+// Built by the first HandEvaluatorBitMask; read-only afterwards.
+extern uint64_t g_cardKeys[53];          // indexed by card number (0: no card)
+extern uint32_t g_flushValues[8192];     // value of a flush suit's rank set
+extern uint16_t g_rankKeyDisplace[1 << 14];
+extern uint32_t g_rankKeyValues[1 << 17]; // value of a rank multiset, hashed
+
+// A set of cards as the sum of its card keys and the union of its masks.
+struct HandKey
+{
+    uint64_t key = 0;
+    uint64_t mask = 0;
+
+    // card: 1..52, not yet in the set.
+    void add(int card)
+    {
+        key += g_cardKeys[unsigned(card)];
+        mask |= g_cardMasks[card - 1];
+    }
+    HandKey operator+(const HandKey& other) const
+    {
+        HandKey sum;
+        sum.key = key + other.key;
+        sum.mask = mask | other.mask;
+        return sum;
+    }
+};
+
+// Which suit, if any, holds five or more cards of a key: bit 3 of its counter
+// nibble after adding 3 to every counter.
+inline uint32_t handKeyFlushBits(uint64_t key)
+{
+    return uint32_t((key >> 32) + 0x3333) & 0x8888;
+}
+
+// Value of a set without five cards of a suit: a perfect hash of the rank key
+// (bucket by a multiplicative hash, displaced within the value table).
+inline unsigned handKeyRankValue(uint64_t key)
+{
+    const uint32_t rank = uint32_t(key);
+    const uint32_t bucket = (rank * 0x9E3779B1u) >> 18;
+    return g_rankKeyValues[(rank + g_rankKeyDisplace[bucket]) & ((1u << 17) - 1)];
+}
+
+inline unsigned handKeyFlushValue(uint64_t mask, uint32_t flushBits)
+{
+    const int lane = __builtin_ctz(flushBits) >> 2;
+    return g_flushValues[uint32_t(mask >> (16 * lane + 3)) & 0x1FFF];
+}
+
+// Value of the best five of a set of five to seven cards. With at most seven
+// cards a suit of five leaves no room for quads or a full house, so a flush
+// decides the value alone.
+inline unsigned handKeyValue(const HandKey& hand)
+{
+    const uint32_t flush = handKeyFlushBits(hand.key);
+    if (__builtin_expect(flush != 0, 0))
+        return handKeyFlushValue(hand.mask, flush);
+    return handKeyRankValue(hand.key);
+}
+
 class HandEvaluator
 {
 public:
@@ -82,7 +147,31 @@ public:
     using HandEvaluator::getHoldemEquityValues;
     using HandEvaluator::getOmahaEquityValues;
 
-    unsigned getHoldemHandValue(const int* cards, int count) override;
+    // Inline, so that callers holding the concrete class evaluate without a
+    // call; the mask is only gathered for a flush.
+    unsigned getHoldemHandValue(const int* cards, int count) override
+    {
+        if (count < 5 || count > 7)
+            return 0;
+        // Summed as a tree, so that the additions do not wait on each other.
+        const uint64_t* keys = g_cardKeys;
+        uint64_t key = (keys[unsigned(cards[0])] + keys[unsigned(cards[1])])
+                       + (keys[unsigned(cards[2])] + keys[unsigned(cards[3])]);
+        if (count == 5)
+            key += keys[unsigned(cards[4])];
+        else if (count == 6)
+            key += keys[unsigned(cards[4])] + keys[unsigned(cards[5])];
+        else
+            key += (keys[unsigned(cards[4])] + keys[unsigned(cards[5])]) + keys[unsigned(cards[6])];
+        const uint32_t flush = handKeyFlushBits(key);
+        if (__builtin_expect(flush != 0, 0)) {
+            uint64_t mask = 0;
+            for (int i = 0; i < count; ++i)
+                mask |= g_cardMasks[cards[i] - 1];
+            return handKeyFlushValue(mask, flush);
+        }
+        return handKeyRankValue(key);
+    }
     void getHoldemEquityValues(const int* const* hands, int handCount, int unknownCount,
                                const int* board, int boardCount, const int* dead, int deadCount,
                                int trials, double* out, int outCount) override;
@@ -118,8 +207,8 @@ private:
     static unsigned prvGetHandValue(uint64_t mask, int count);
     int randomUpTo(int m);
     unsigned lowOfRanks(uint32_t ranks) const;
-    unsigned pairStrength(uint64_t pairMask, const uint64_t* subsets, unsigned* low);
-    unsigned holeStrength(const uint64_t* subsets, const int* hole, unsigned* low);
+    unsigned pairStrength(const HandKey& pair, const HandKey* subsets, unsigned* low);
+    unsigned holeStrength(const HandKey* subsets, const int* hole, unsigned* low);
 
     RandomUpTo m_randomSource;
     uint64_t m_rng[4];

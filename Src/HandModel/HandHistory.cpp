@@ -8,6 +8,7 @@
 #include <wx/thread.h>
 
 #include <climits>
+#include <cmath>
 
 HandHistory::HandHistory(wxString parserName, wxString siteName, int siteID)
     : m_use5Max(false),
@@ -259,8 +260,27 @@ void HandHistory::applyTreatAs()
     sigHandInfo.emit(m_game, m_tableType, m_tableName, m_limit, m_limitReported, m_tourneyNo, m_seats);
 }
 
+// The largest amount the money columns hold (numeric(11,2)).
+static const double kLargestAmount = 999999999.99;
+
+bool HandHistory::amountsFit(std::initializer_list<double> amounts)
+{
+    if (!live())
+        return false;
+    for (double amount : amounts)
+    {
+        if (std::isfinite(amount) && std::fabs(amount) <= kLargestAmount)
+            continue;
+        onError(wxString::Format("Amount out of range: %g", amount));
+        return false;
+    }
+    return true;
+}
+
 void HandHistory::onHandBegin(wxString handNo, wxDateTime when, int handFlags)
 {
+    // A new hand: whatever went wrong in the one before is behind us.
+    m_failed = false;
     m_handNo = handNo;
     if (handNo != m_lastHandNo)
         m_retries = 0;
@@ -271,6 +291,8 @@ void HandHistory::onHandBegin(wxString handNo, wxDateTime when, int handFlags)
 void HandHistory::onHandInfo(wxString game, wxString tableType, wxString tableName, wxString limit,
                              wxString tourneyNo, int seats)
 {
+    if (!live())
+        return;
     tourneyNoSanity(tourneyNo);
     m_game = game;
     m_tableType = tableType;
@@ -286,6 +308,8 @@ void HandHistory::onHandInfo(wxString game, wxString tableType, wxString tableNa
 
 void HandHistory::onHandLimit(wxString limit)
 {
+    if (!live())
+        return;
     m_limit = limit;
     m_limitReported = limit;
     sigHandInfo.emit(m_game, m_tableType, m_tableName, limit, limit, m_tourneyNo, m_seats);
@@ -293,11 +317,15 @@ void HandHistory::onHandLimit(wxString limit)
 
 void HandHistory::onSeatButton(int seat)
 {
+    if (!live())
+        return;
     sigSeatButton.emit(seat);
 }
 
 void HandHistory::onPlayerInfo(int seat, wxString player, double chips, double chipsAfter)
 {
+    if (!amountsFit({chips, chipsAfter}))
+        return;
     m_players += 1;
     m_maxSeat = std::max(m_maxSeat, seat);
     sigPlayerInfo.emit(seat, player, chips, chipsAfter);
@@ -305,67 +333,93 @@ void HandHistory::onPlayerInfo(int seat, wxString player, double chips, double c
 
 void HandHistory::onActionBegin(int handFlags)
 {
+    if (!live())
+        return;
     applyTreatAs();
     sigActionBegin.emit(handFlags);
 }
 
 void HandHistory::onSetFlags(int handFlags)
 {
+    if (!live())
+        return;
     sigSetFlags.emit(handFlags);
 }
 
 void HandHistory::onBlindPostSmall(wxString player, double amount)
 {
+    if (!amountsFit({amount}))
+        return;
     sigBlindPostSmall.emit(player, amount);
 }
 
 void HandHistory::onBlindPostBig(wxString player, double amount)
 {
+    if (!amountsFit({amount}))
+        return;
     sigBlindPostBig.emit(player, amount);
 }
 
 void HandHistory::onBlindPostDead(wxString player, double amount)
 {
+    if (!amountsFit({amount}))
+        return;
     sigBlindPostDead.emit(player, amount);
 }
 
 void HandHistory::onAntePost(wxString player, double amount)
 {
+    if (!amountsFit({amount}))
+        return;
     sigAntePost.emit(player, amount);
 }
 
 void HandHistory::onDownCards(wxString player, Array<wxString> cards)
 {
+    if (!live())
+        return;
     sigDownCards.emit(player, cards);
 }
 
 void HandHistory::onPreflopAction(wxString player, e_action action, double amount, bool allIn, int handFlags)
 {
+    if (!amountsFit({amount}))
+        return;
     sigPreflopAction.emit(player, action, amount, allIn, handFlags);
 }
 
 void HandHistory::onFlop(wxString card1, wxString card2, wxString card3)
 {
+    if (!live())
+        return;
     sigFlop.emit(card1, card2, card3);
 }
 
 void HandHistory::onFlopAction(wxString player, e_action action, double amount, bool allIn, int handFlags)
 {
+    if (!amountsFit({amount}))
+        return;
     sigFlopAction.emit(player, action, amount, allIn, handFlags);
 }
 
 void HandHistory::onTurn(wxString card)
 {
+    if (!live())
+        return;
     sigTurn.emit(card);
 }
 
 void HandHistory::onTurnAction(wxString player, e_action action, double amount, bool allIn, int handFlags)
 {
+    if (!amountsFit({amount}))
+        return;
     sigTurnAction.emit(player, action, amount, allIn, handFlags);
 }
 
 void HandHistory::onRiver(wxString card)
 {
+    if (!live())
+        return;
     sigRiver.emit(card);
 }
 
@@ -381,21 +435,29 @@ void HandHistory::onBoardCards(int street, const Array<wxString>& cards)
 
 void HandHistory::onRiverAction(wxString player, e_action action, double amount, bool allIn, int handFlags)
 {
+    if (!amountsFit({amount}))
+        return;
     sigRiverAction.emit(player, action, amount, allIn, handFlags);
 }
 
 void HandHistory::onUncalledBet(wxString player, double amount, bool returnNow)
 {
+    if (!amountsFit({amount}))
+        return;
     sigUncalledBet.emit(player, amount, returnNow);
 }
 
 void HandHistory::onActionEnd()
 {
+    if (!live())
+        return;
     sigActionEnd.emit();
 }
 
 void HandHistory::onShowdown(wxString player, Array<wxString> cards, bool mucked)
 {
+    if (!live())
+        return;
     const int wanted = m_game == "Holdem" ? 2 : 4;
     if (cards.getSize() != wanted)
     {
@@ -407,11 +469,15 @@ void HandHistory::onShowdown(wxString player, Array<wxString> cards, bool mucked
 
 void HandHistory::onWinner(wxString player, double amount, bool includesUncalled)
 {
+    if (!amountsFit({amount}))
+        return;
     sigWinner.emit(player, amount, includesUncalled);
 }
 
 void HandHistory::onHandEnd(double pot, double rake, bool potFlag)
 {
+    if (!amountsFit({pot, rake}))
+        return;
     m_lastHandNo = m_handNo;
     m_retries += 1;
     sigHandEnd.emit(pot, rake, potFlag);
@@ -420,6 +486,10 @@ void HandHistory::onHandEnd(double pot, double rake, bool potFlag)
 
 void HandHistory::onError(wxString text)
 {
+    // One error per hand: the rest of a failed hand is not read any more.
+    if (!live())
+        return;
+    m_failed = true;
     if (!m_handNo.empty() && wxFind(text, m_handNo, 0) < 0)
         text += " (Hand #" + m_handNo + ")";
     sigError.emit(text);
@@ -432,62 +502,88 @@ void HandHistory::onWarning(wxString text)
 
 void HandHistory::onLine(wxString line)
 {
+    if (!live())
+        return;
     sigLine.emit(line);
 }
 
 void HandHistory::onTnySumBegin(wxString tourneyNo, bool fromHand, bool flag)
 {
+    if (!fromHand)
+        m_failed = false;
+    else if (!live())
+        return;
     tourneyNoSanity(tourneyNo);
     sigTnySumBegin.emit(tourneyNo, fromHand, flag);
 }
 
 void HandHistory::onTnySumBuyin(double buyin, double fee)
 {
+    if (!amountsFit({buyin, fee}))
+        return;
     sigTnySumBuyin.emit(buyin, fee);
 }
 
 void HandHistory::onTnySumTableType(const wxString& tableType)
 {
+    if (!live())
+        return;
     sigTnySumTableType.emit(tableType);
 }
 
 void HandHistory::onTnySumTourneyType(int tourneyType, wxString game)
 {
+    if (!live())
+        return;
     sigTnySumTourneyType.emit(tourneyType, game);
 }
 
 void HandHistory::onTnySumWhen(wxDateTime start, wxDateTime end)
 {
+    if (!live())
+        return;
     sigTnySumWhen.emit(start, end);
 }
 
 void HandHistory::onTnySumPlace(wxString player, int place, double winnings, bool flag)
 {
+    if (!amountsFit({winnings}))
+        return;
     sigTnySumPlace.emit(player, place, winnings, flag);
 }
 
 void HandHistory::onTnySumAddons(wxString player, int count, double amount)
 {
+    if (!amountsFit({amount}))
+        return;
     sigTnySumAddons.emit(player, count, amount);
 }
 
 void HandHistory::onTnySumRebuys(wxString player, int count, double amount, double chips)
 {
+    if (!amountsFit({amount, chips}))
+        return;
     sigTnySumRebuys.emit(player, count, amount, chips);
 }
 
 void HandHistory::onTnySumPlayerCount(int entrants)
 {
+    if (!live())
+        return;
     sigTnySumPlayerCount.emit(entrants);
 }
 
 void HandHistory::onTnySumEnd()
 {
+    if (!live())
+        return;
     sigTnySumEnd.emit();
 }
 
 void HandHistory::onForceRetry(bool force)
 {
+    if (!live())
+        return;
     if (force)
     {
         m_retries += 1;
@@ -505,25 +601,35 @@ void HandHistory::setSiteInfo(int siteID, wxString siteName)
 
 void HandHistory::shouldImport(bool import)
 {
+    if (!live())
+        return;
     sigShouldImport.emit(import);
 }
 
 void HandHistory::ignoreInHud(bool ignore)
 {
+    if (!live())
+        return;
     sigIgnoreInHud.emit(ignore);
 }
 
 void HandHistory::ignoreSeatInSession(bool ignore)
 {
+    if (!live())
+        return;
     sigIgnoreSeatInSession.emit(ignore);
 }
 
 void HandHistory::onTnySumTableTypeInfo(int tables, int seats, const wxString& speed, const wxString& tags)
 {
+    if (!live())
+        return;
     sigTnySumTableTypeInfo.emit(tables, seats, speed, tags);
 }
 
 void HandHistory::onTnyEndAtXPlayers(int players)
 {
+    if (!live())
+        return;
     sigTnyEndAtXPlayers.emit(players);
 }

@@ -14,6 +14,8 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <initializer_list>
+
 class HandHistory
 {
 public:
@@ -173,6 +175,14 @@ private:
     // Decides the table-size switches once and writes the size class into the
     // limit before action begins.
     void applyTreatAs();
+    // Whether an event of the hand may go out: once the hand had its error,
+    // nothing more of it reaches the listeners until the next header.
+    bool live() const { return !m_failed; }
+    // Whether the amounts fit the database's money columns; an amount that
+    // does not is the hand's error.
+    bool amountsFit(std::initializer_list<double> amounts);
+
+    bool m_failed = false;
 
 public:
     Signal_3<wxString, wxDateTime, int> sigHandBegin;

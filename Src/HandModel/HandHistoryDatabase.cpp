@@ -274,7 +274,10 @@ void HandHistoryDatabase::appendXml(const wxString& piece)
 
 void HandHistoryDatabase::errorMessage(const wxString& text)
 {
+    // A hand refused by a check after it was marked complete (the pot and
+    // winnings checks come last) is not complete: it has one outcome.
     m_stopped = true;
+    m_complete = false;
     if (m_history)
         m_history->onError(text);
     else

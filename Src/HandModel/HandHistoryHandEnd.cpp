@@ -196,7 +196,9 @@ void HandHistoryDatabase::handEndRun(double pot, double rake, bool potFlag)
             positioned = true;
         }
     }
-    if (positioned)
+    // A hand refused by an earlier check of its end (which may go on to
+    // repair what it can) is not complete: it has one outcome.
+    if (positioned && !m_stopped)
         m_complete = true;
 
     if (m_trackRebuys)

@@ -35,7 +35,7 @@ AutoImporter::AutoImporter() {}
 AutoImporter::~AutoImporter()
 {
     if (m_running)
-        end();
+        end(); // never throws
     m_feeders = Array<feeder_info>();
     m_detectQueue = Array<detect_info>();
     m_messages = Array<wxString>();
@@ -252,16 +252,31 @@ void AutoImporter::process(int& imported, int& errors, int& duplicates)
 
 void AutoImporter::end()
 {
+    // Every feeder's writer ends, and the importer stops, even when the
+    // database went away: its failures are reported, never thrown (a
+    // destructor ends the importer too).
+    auto guarded = [this](const wxString& what, auto&& step) {
+        try {
+            step();
+        } catch (const std::exception& e) {
+            addMessage(what + wxString::FromUTF8(e.what()), status_error);
+        } catch (...) {
+            addMessage(what + "Unknown exception.", status_error);
+        }
+    };
     logMessage("AutoImport", wxString::Format("Ending %d feeders.", m_feeders.getSize()));
     for (int i = 0; i < m_feeders.getSize(); ++i) {
-        wxString err;
-        m_feeders.access(i).import->processEnd(err);
+        guarded("Unable to end the import of a file. Reason: ", [&] {
+            wxString err;
+            if (!m_feeders.access(i).import->processEnd(err) && !err.empty())
+                logMessage("AutoImport", "Ending a feeder: " + err);
+        });
         wxMilliSleep(1);
     }
     logMessage("AutoImport", "Draining Tourney Queue.");
-    drainDetectQueue();
+    guarded("Unable to detect tournaments. Reason: ", [&] { drainDetectQueue(); });
     logMessage("AutoImport", "Stopping Importer.");
-    stop();
+    guarded("Unable to stop the importer. Reason: ", [&] { stop(); });
     m_running = false;
 }
 

@@ -166,9 +166,18 @@ DatabaseVariables::DatabaseVariables(wxString database, HandHistoryDatabaseImpor
 
 DatabaseVariables::~DatabaseVariables()
 {
-    if (!m_connection.isNull() && m_sessions.getSize() > 0) {
-        wxString error;
-        flushSessions(error);
+    // The last sessions are written if the server still answers; a
+    // destructor never throws, whatever happened to the connection.
+    try {
+        if (!m_connection.isNull() && m_sessions.getSize() > 0) {
+            wxString error;
+            if (!flushSessions(error))
+                logMessage(kSource, "Sessions not written at the end: " + error);
+        }
+    } catch (const std::exception& e) {
+        logMessage(kSource, "Sessions not written at the end: " + wxString::FromUTF8(e.what()));
+    } catch (...) {
+        logMessage(kSource, "Sessions not written at the end.");
     }
     delete m_idleEvent;
     m_idleEvent = nullptr;

@@ -140,6 +140,8 @@ public:
     void processSessionUndo(int session, HandHistoryDatabase::hand_info const& hand,
                             HandHistoryDatabase::player_info const& playerInfo);
     int checkSessionUpdate(int session, wxString const& game);
+    // Writes the sessions changed since the last flush; false with the
+    // reason (a lost connection included) when they could not be written.
     bool flushSessions(wxString& error);
 
     // Tournaments and their summaries.
@@ -212,6 +214,7 @@ private:
     void loadSuits();
     void loadHandRanks();
 
+    bool flushSessionsOnce(wxString& error);
     session_info* sessionEntry(int player, const wxString& name, bool& flushFailed, wxString& error);
     bool sessionMatches(const session_info_sub& session, int limit, int table, const wxString& prefix,
                         const HandHistoryDatabase::hand_info& hand, int seat);

@@ -78,6 +78,9 @@ session_info_sub newSession(const HandHistoryDatabase::hand_info& hand, int limi
 
 bool withinWindow(const wxDateTime& start, const wxDateTime& end, const wxDateTime& time)
 {
+    // An invalid date holds the smallest 64-bit value: never shifted.
+    if (!start.IsValid() || !end.IsValid() || !time.IsValid())
+        return false;
     return start <= time + kWindow && end >= time - kWindow;
 }
 
@@ -395,6 +398,19 @@ int DatabaseVariables::checkSessionUpdate(int session, wxString const& game)
 // one transaction on the object's connection, sent from here rather than
 // through the writer queue, so the result is known.
 bool DatabaseVariables::flushSessions(wxString& error)
+{
+    // A lost connection is this flush's failure: the sessions stay pending,
+    // and the caller (an importer's end, or a destructor) goes on.
+    try {
+        return flushSessionsOnce(error);
+    } catch (const ConnectionLostException& e) {
+        error = wxString::FromUTF8(e.what());
+        logMessage("HandHistoryDatabaseImport::DatabaseVariables::flushSessions (Error)", error);
+        return false;
+    }
+}
+
+bool DatabaseVariables::flushSessionsOnce(wxString& error)
 {
     waitForEmpty();
     waitForImporter();

@@ -62,15 +62,17 @@ bool tournamentHand(const HandHistoryDatabase::hand_info& hand)
     return hand.table_type == "Tournament";
 }
 
-// The hand number as the SQL literal of a bigint: digits only.
+// The hand number as the SQL literal of a bigint: digits only, at most the
+// largest bigint (9223372036854775807, nineteen digits).
 bool digitsOnly(const wxString& text)
 {
-    if (text.empty() || text.length() > 18)
+    static const wxString largest = "9223372036854775807";
+    if (text.empty() || text.length() > largest.length())
         return false;
     for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
         if (*it < '0' || *it > '9')
             return false;
-    return true;
+    return text.length() < largest.length() || text <= largest;
 }
 
 // Replaces the id at the start of a row ("<id>\t...").
@@ -117,10 +119,18 @@ HandHistoryDatabaseImport::HandHistoryDatabaseImport(bool immediate) : m_immedia
 
 HandHistoryDatabaseImport::~HandHistoryDatabaseImport()
 {
-    if (m_mainVars)
-        DatabaseVariables::release(m_mainVars, this);
-    if (m_observedVars)
-        DatabaseVariables::release(m_observedVars, this);
+    // Reached after a lost connection too: nothing may leave a destructor.
+    try
+    {
+        if (m_mainVars)
+            DatabaseVariables::release(m_mainVars, this);
+        if (m_observedVars)
+            DatabaseVariables::release(m_observedVars, this);
+    }
+    catch (const std::exception& e)
+    {
+        logMessage(kLogSource, "Ending the import state failed: " + wxString::FromUTF8(e.what()));
+    }
 }
 
 wxString HandHistoryDatabaseImport::fmt(const wxDateTime& date)
@@ -237,6 +247,13 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
         if (!ImportOptions::importObservedHands() && m_immediate)
             return resultNothing;
         vars = m_observedVars;
+    }
+    if (!hand.date.IsValid())
+    {
+        // Sessions and tournaments are matched by date: a hand without one
+        // cannot be placed.
+        pendError("Invalid date for hand #" + hand.hand_no);
+        return resultError;
     }
     if (hand.players.getSize() > 10)
     {
@@ -883,7 +900,11 @@ int HandHistoryDatabaseImport::findEmptyConnection(bool all)
 
 int HandHistoryDatabaseImport::checkResults(wxString& err)
 {
-    processConnections();
+    // Results already known go out first: after a lost connection the
+    // caller still learns every batch that was committed before it.
+    if (m_pendingErrors.getSize() == 0 && m_pendingDuplicates == 0 && m_pendingImported == 0 &&
+        m_pendingSummaries == 0)
+        processConnections();
     if (m_pendingErrors.getSize() > 0)
     {
         err = m_pendingErrors.access(0);

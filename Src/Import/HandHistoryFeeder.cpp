@@ -10,6 +10,9 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include <algorithm>
+#include <climits>
+
 std::atomic<bool> g_setupWizardRunning{false};
 
 namespace {
@@ -123,7 +126,8 @@ size_t HandHistoryFeederText::remaining() const
 bool HandHistoryFeederText::loadFile(wxString name, bool complete, wxString& err)
 {
     wxLogNull quiet;
-    if (!m_file.Open(name, "rb")) {
+    wxString reason;
+    if (!vlxOpenRegularFile(name, m_file, reason)) {
         err = "Unable to open file: " + name;
         return false;
     }
@@ -147,7 +151,8 @@ std::string HandHistoryFeederText::readChunk()
         if (m_fileName.empty())
             return std::string();
         logMessage("HandHistoryFeederText", "File Reopened: " + m_fileName);
-        m_file.Open(m_fileName, "rb");
+        wxString reason;
+        vlxOpenRegularFile(m_fileName, m_file, reason);
         m_bytesSinceOpen = 0;
         if (!m_file.IsOpened())
             return std::string();
@@ -156,18 +161,23 @@ std::string HandHistoryFeederText::readChunk()
         logMessage("HandHistoryFeederText", "File Reset: " + m_fileName);
         wxFileOffset at = m_file.Tell();
         m_file.Close();
-        if (m_file.Open(m_fileName, "rb"))
+        wxString reason;
+        if (vlxOpenRegularFile(m_fileName, m_file, reason))
             m_file.Seek(at);
         m_bytesSinceOpen = 0;
         if (!m_file.IsOpened())
             return std::string();
     }
     wxFileOffset left = m_file.Length() - m_file.Tell();
+    if (left < 0 && m_fileError.empty())
+        m_fileError = "The file became shorter while it was read.";
     if (left <= 0)
         return std::string();
     size_t want = left < kChunkBytes ? static_cast<size_t>(left) : static_cast<size_t>(kChunkBytes);
     std::string chunk(want, '\0');
     size_t got = m_file.Read(&chunk[0], want);
+    if (got < want && m_file.Error() && m_fileError.empty())
+        m_fileError = "The file could not be read to its end.";
     chunk.resize(got);
     m_bytesSinceOpen += static_cast<int>(got);
     if (m_stripNuls)
@@ -187,7 +197,7 @@ void HandHistoryFeederText::process(HandHistory& parser)
     // A line that the buffer holds only in part (longer than what is left)
     // waits for the rest too, so it is not split at the chunk's end.
     bool lineCut = m_position < m_buffer.length() && m_buffer.find('\n', m_position) == wxString::npos;
-    if ((remaining() < static_cast<size_t>(kRefillBelow) || lineCut) &&
+    if ((remaining() < static_cast<size_t>(kRefillBelow) || lineCut || m_skippingLine) &&
         (m_forceRead || readPosition() != fileLength())) {
         m_forceRead = false;
         wxString rest = m_position < m_buffer.length() ? m_buffer.Mid(m_position) : wxString();
@@ -196,6 +206,8 @@ void HandHistoryFeederText::process(HandHistory& parser)
         if (m_fileComplete && readPosition() == fileLength())
             m_buffer += "\n\n";
     }
+    if (m_pendingLine.empty() && skipLongLine(parser))
+        return;
 
     if (!m_pendingLine.empty()) {
         wxString line = withoutOneTrailingNewline(m_pendingLine);
@@ -214,6 +226,32 @@ void HandHistoryFeederText::process(HandHistory& parser)
 
     if (parser.hasLine())
         m_pendingLine = parser.popLine();
+}
+
+bool HandHistoryFeederText::skipLongLine(HandHistory& parser)
+{
+    if (m_position >= m_buffer.length())
+        return m_skippingLine;
+    size_t end = m_buffer.find('\n', m_position);
+    size_t length = (end == wxString::npos ? m_buffer.length() : end) - m_position;
+    if (!m_skippingLine && length <= static_cast<size_t>(kLongestLine))
+        return false;
+    if (!m_skippingLine) {
+        // Counted as one line, reported once, whatever its length.
+        ++m_lineNumber;
+        parser.onError(wxString::Format("Line too long (more than %d characters)", kLongestLine));
+    }
+    m_bytesRead += static_cast<int>(std::min<size_t>(length, INT_MAX / 2));
+    if (end == wxString::npos) {
+        // The rest of the line is still to come: what is here goes.
+        m_buffer.clear();
+        m_position = 0;
+        m_skippingLine = true;
+        return true;
+    }
+    m_position = static_cast<unsigned int>(end) + 1;
+    m_skippingLine = false;
+    return true;
 }
 
 bool HandHistoryFeederText::canProcessNow()

@@ -41,6 +41,12 @@ public:
     virtual int bytesRead();
     virtual bool atLastHand();
     virtual wxString getFileName();
+    // What went wrong with the file itself while it was read (it shrank, a
+    // read failed); empty when nothing did.
+    virtual wxString getFileError() { return wxString(); }
+
+    // The longest line a hand history holds; a longer one is its hand's error.
+    static const int kLongestLine = 65536;
 };
 
 class HandHistoryFeederText : public HandHistoryFeeder
@@ -61,6 +67,7 @@ public:
     int bytesRead() override;
     bool atLastHand() override;
     wxString getFileName() override;
+    wxString getFileError() override { return m_fileError; }
 
     // The next chunk of text from the file, decoded.
     virtual wxString readMore();
@@ -93,8 +100,14 @@ protected:
     bool m_forceRead = false;
     bool m_stripNuls = false;
     int m_encoding = 0;
+    wxString m_fileError;
 
 private:
+    // Drops a line too long for any hand history, as far as it is in the
+    // buffer; true while the rest of it is still to be skipped.
+    bool skipLongLine(HandHistory& parser);
+    bool m_skippingLine = false;
+
     // Where the handle stood when it was lost (a reopen starts over).
     size_t remaining() const;
 };

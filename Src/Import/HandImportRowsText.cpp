@@ -2,7 +2,9 @@
 #include "Import/HandImportRows.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -25,6 +27,16 @@ public:
     CopyLine& a(double value)
     {
         sep();
+        // Amounts the columns cannot hold are refused before they get here;
+        // one that still does is written as it is, so that the server
+        // refuses the row, instead of overflowing the conversion below.
+        if (!(std::fabs(value) < 1e15))
+        {
+            char wide[400];
+            int n = std::snprintf(wide, sizeof wide, "%.2f", value);
+            m_text.append(wide, n > 0 ? std::min<size_t>((size_t)n, sizeof wide - 1) : 0);
+            return *this;
+        }
         long long cents = std::llround(value * 100.0);
         if (cents < 0)
         {

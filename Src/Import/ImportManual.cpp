@@ -112,14 +112,20 @@ int ImportManual::startImportingFiles(Array<wxString> files, bool confirm)
     int answer = askToStart(confirm);
     if (answer != wxOK)
         return answer;
+    return startFiles(files, Array<wxString>());
+}
+
+int ImportManual::startFiles(const Array<wxString>& files, const Array<wxString>& unreadableFolders)
+{
     wxMutexLocker lock(m_mutex);
     refuseWhileImporting();
-    if (files.getSize() == 0)
+    if (files.getSize() == 0 && unreadableFolders.getSize() == 0)
         throw Exception("There are no files to import.");
     m_files = Array<wxString>();
     for (int i = 0; i < files.getSize(); ++i)
         if (!endsWithArchive(files.access(i)))
             m_files.append(files.access(i));
+    m_unreadableFolders = unreadableFolders;
     beginRun();
     return wxOK;
 }
@@ -131,8 +137,9 @@ int ImportManual::startImportingDirectory(wxString folder, bool recursive, bool 
         return answer;
     wxMutexLocker lock(m_mutex);
     refuseWhileImporting();
-    Array<wxString> list = recursive ? wxDirFilesRecursive(folder, "") : wxDirFiles(folder, "");
-    return startImportingFiles(list, false);
+    Array<wxString> unreadable;
+    Array<wxString> list = recursive ? wxDirFilesRecursive(folder, "", unreadable) : wxDirFiles(folder, "");
+    return startFiles(list, unreadable);
 }
 
 void ImportManual::beginRun()
@@ -375,13 +382,23 @@ public:
     explicit RunState(ImportManualFeeder& thread) : t(thread), m(*thread.m_manual) {}
 
     void run();
+    // The run's closing line: hands, files, errors and duplicates so far.
+    static void queueSummary(ImportManual& m, bool interrupted);
 
 private:
     void end(bool withWriterEnd);
     bool chooseNextItem();
     void openItem(const wxString& path, bool fromList);
     void step();
+    // The parser's error and warning of the last line: an error drops the
+    // hand in progress before the writer could take it.
+    void takeParserProblems(HandHistoryFeeder& feeder);
+    // Counts one result of the writer (not 1) for the current item.
+    void countResult(int result, const wxString& err);
     void finishItem();
+    // The database went away: the batches committed before are counted and
+    // shown with their file, then the run ends with the loss.
+    void connectionLost(const wxString& text);
 
     ImportManualFeeder& t;
     ImportManual& m;
@@ -423,15 +440,22 @@ void ImportManual::ImportManualFeeder::RunState::run()
         m.addMessage("Import beginning", status_info);
         detect = ImportOptions::detectOnCompletion();
         database = ConnectionManager::inst()->getActiveDatabase();
-        Array<wxString> files;
+        Array<wxString> files, unreadable;
         {
             wxMutexLocker lock(m.m_mutex);
             files = m.m_files;
+            unreadable = m.m_unreadableFolders;
+        }
+        for (int i = 0; i < unreadable.getSize(); ++i) {
+            wxMutexLocker lock(m.m_mutex);
+            m.addMessage("Unable to read folder: " + unreadable.access(i), status_error);
+            ++m.m_errors;
         }
         for (int i = 0; i < files.getSize(); ++i) {
             try {
                 wxFFile file;
-                if (wxFileExists(files.access(i)) && file.Open(files.access(i), "rb")) {
+                wxString reason;
+                if (vlxOpenRegularFile(files.access(i), file, reason)) {
                     wxFileOffset size = file.Length();
                     wxMutexLocker lock(m.m_mutex);
                     m.m_totalWork += size / 1024;
@@ -501,6 +525,8 @@ void ImportManual::ImportManualFeeder::RunState::run()
             }
         }
         end(true);
+    } catch (const ConnectionLostException& e) {
+        connectionLost(wxString::FromUTF8(e.what()));
     } catch (const std::exception& e) {
         wxString text = wxString::FromUTF8(e.what());
         m.addMessage(text.empty() ? wxString("Fatal Exception: Unknown exception occurred.") : "Fatal Exception: " + text,
@@ -552,12 +578,16 @@ void ImportManual::ImportManualFeeder::RunState::openItem(const wxString& path, 
     std::string head;
     wxFileOffset size = 0;
     try {
+        // Only regular files are read, and opening one never waits (a named
+        // pipe would block the run for ever).
         wxFFile file;
+        wxString reason;
+        bool opened;
         {
             wxLogNull quiet;
-            file.Open(path, "rb");
+            opened = vlxOpenRegularFile(path, file, reason);
         }
-        if (file.IsOpened()) {
+        if (opened) {
             size = file.Length();
             if (size == 0)
                 return; // skipped without a word
@@ -566,11 +596,16 @@ void ImportManual::ImportManualFeeder::RunState::openItem(const wxString& path, 
         itemKb = 0;
         if (fromList)
             m.addMessage("Import file:\t" + path, status_info);
-        if (file.IsOpened()) {
-            wxString bytes = wxReadFile(file, 1000);
-            for (wxUniChar c : bytes)
-                head += static_cast<char>(c.GetValue() & 0xFF);
+        if (!opened) {
+            // Missing (a dangling link, a folder removed meanwhile),
+            // unreadable or not a file: that file's error.
+            m.addMessage("Unable to read file: " + path + " (" + reason + ")", status_error);
+            ++m.m_errors;
+            return;
         }
+        wxString bytes = wxReadFile(file, 1000);
+        for (wxUniChar c : bytes)
+            head += static_cast<char>(c.GetValue() & 0xFF);
     } catch (const std::exception& e) {
         wxString text = wxString::FromUTF8(e.what());
         wxMutexLocker lock(m.m_mutex);
@@ -631,6 +666,55 @@ void ImportManual::ImportManualFeeder::RunState::openItem(const wxString& path, 
     }
 }
 
+void ImportManual::ImportManualFeeder::RunState::countResult(int result, const wxString& err)
+{
+    int kb = t.m_feeder.isNull() ? itemKb : t.m_feeder->bytesRead() / 1024;
+    int delta = kb - itemKb;
+    itemKb = kb;
+    wxMutexLocker lock(m.m_mutex);
+    switch (result) {
+    case 2:
+        ++m.m_hands;
+        ++m.m_fileHands;
+        m.m_doneWork += delta;
+        break;
+    case 3:
+        m.addMessage("\t\tUnable to import hand. Reason: " + err, status_error);
+        ++m.m_errors;
+        ++m.m_fileErrors;
+        m.m_doneWork += delta;
+        break;
+    case 4:
+        ++m.m_duplicates;
+        ++m.m_fileDuplicates;
+        m.m_doneWork += delta;
+        break;
+    case 5:
+        if (!hand->accessTourneySummaryInfo().begin_flag)
+            m.addMessage("\t\t- Tournament summary imported.", status_info);
+        break;
+    default:
+        break;
+    }
+}
+
+void ImportManual::ImportManualFeeder::RunState::takeParserProblems(HandHistoryFeeder& feeder)
+{
+    if (catcher.m_hasError) {
+        wxMutexLocker lock(m.m_mutex);
+        m.addMessage("\t\t" + catcher.m_error + " " + feeder.getInfoProgress(), status_error);
+        catcher.m_hasError = false;
+        ++m.m_errors;
+        ++m.m_fileErrors;
+        hand->reset(false, false);
+    }
+    if (catcher.m_hasWarning) {
+        wxMutexLocker lock(m.m_mutex);
+        m.addMessage("\t\tWarning: " + catcher.m_warning + " " + feeder.getInfoProgress(), status_warning);
+        catcher.m_hasWarning = false;
+    }
+}
+
 void ImportManual::ImportManualFeeder::RunState::step()
 {
     HandHistoryFeeder& feeder = *t.m_feeder;
@@ -638,52 +722,14 @@ void ImportManual::ImportManualFeeder::RunState::step()
         wxString err;
         if (!waitingForFlush) {
             feeder.process(*t.m_parser);
+            // A hand refused on this line is dropped before the writer could
+            // take it: one hand, one outcome.
+            takeParserProblems(feeder);
             writer->process(err);
         }
         int result = writer->checkResults(err);
-        if (result != 1) {
-            int kb = feeder.bytesRead() / 1024;
-            int delta = kb - itemKb;
-            itemKb = kb;
-            wxMutexLocker lock(m.m_mutex);
-            switch (result) {
-            case 2:
-                ++m.m_hands;
-                ++m.m_fileHands;
-                m.m_doneWork += delta;
-                break;
-            case 3:
-                m.addMessage("\t\tUnable to import hand. Reason: " + err, status_error);
-                ++m.m_errors;
-                ++m.m_fileErrors;
-                m.m_doneWork += delta;
-                break;
-            case 4:
-                ++m.m_duplicates;
-                ++m.m_fileDuplicates;
-                m.m_doneWork += delta;
-                break;
-            case 5:
-                if (!hand->accessTourneySummaryInfo().begin_flag)
-                    m.addMessage("\t\t- Tournament summary imported.", status_info);
-                break;
-            default:
-                break;
-            }
-        }
-        if (catcher.m_hasError) {
-            wxMutexLocker lock(m.m_mutex);
-            m.addMessage("\t\t" + catcher.m_error + " " + feeder.getInfoProgress(), status_error);
-            catcher.m_hasError = false;
-            ++m.m_errors;
-            ++m.m_fileErrors;
-            hand->reset(false, false);
-        }
-        if (catcher.m_hasWarning) {
-            wxMutexLocker lock(m.m_mutex);
-            m.addMessage("\t\tWarning: " + catcher.m_warning + " " + feeder.getInfoProgress(), status_warning);
-            catcher.m_hasWarning = false;
-        }
+        if (result != 1)
+            countResult(result, err);
         if (feeder.isComplete()) {
             waitingForFlush = !writer->isFlushed();
             if (!waitingForFlush)
@@ -701,8 +747,46 @@ void ImportManual::ImportManualFeeder::RunState::step()
     }
 }
 
+void ImportManual::ImportManualFeeder::RunState::connectionLost(const wxString& text)
+{
+    for (int guard = 0; guard < 1000000 && !writer.isNull(); ++guard) {
+        wxString err;
+        int result = 1;
+        try {
+            result = writer->checkResults(err);
+        } catch (const std::exception&) {
+            break; // nothing more can be learnt from the server
+        }
+        if (result == 1)
+            break;
+        countResult(result, err);
+    }
+    {
+        wxMutexLocker lock(m.m_mutex);
+        if (!t.m_feeder.isNull())
+            m.addMessage(wxString::Format("\t\t+ Interrupted (%s hands, %s errors, %s duplicates)",
+                                          number(m.m_fileHands), number(m.m_fileErrors), number(m.m_fileDuplicates)),
+                         status_info);
+        m.m_fileHands = m.m_fileErrors = m.m_fileDuplicates = 0;
+        m.addMessage(text.empty() ? wxString("Fatal Exception: Unknown exception occurred.") : "Fatal Exception: " + text,
+                     status_error);
+    }
+    queueSummary(m, true);
+    end(false);
+}
+
 void ImportManual::ImportManualFeeder::RunState::finishItem()
 {
+    // The file itself failed while it was read (it shrank, a read failed):
+    // what was read is counted, and the file has its error.
+    wxString fault = t.m_feeder->getFileError();
+    if (!fault.empty()) {
+        wxMutexLocker lock(m.m_mutex);
+        m.addMessage("\t\tUnable to read file: " + itemName + " (" + fault + ")", status_error);
+        ++m.m_errors;
+        ++m.m_fileErrors;
+    }
+
     if (detect) {
         Array<ImportWriter::tourney_info> tournies;
         writer->getTournies(tournies);
@@ -738,7 +822,11 @@ void ImportManual::ImportManualFeeder::stopProcess(bool interrupted)
     } else if (ImportOptions::detectOnCompletion()) {
         drainDetectQueue();
     }
-    ImportManual& m = *m_manual;
+    RunState::queueSummary(*m_manual, interrupted);
+}
+
+void ImportManual::ImportManualFeeder::RunState::queueSummary(ImportManual& m, bool interrupted)
+{
     wxMutexLocker lock(m.m_mutex);
     wxString word = interrupted ? "interrupted" : "complete";
     if (m.m_files.getSize() > 1)

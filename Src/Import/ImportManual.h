@@ -105,6 +105,9 @@ private:
     void refuseWhileImporting();
     // Starts the run whose work list is set; m_mutex is held.
     void beginRun();
+    // The start of a run of files; folders that could not be listed are
+    // reported as its first errors.
+    int startFiles(const Array<wxString>& files, const Array<wxString>& unreadableFolders);
     // A field's value read under the mutex.
     template <class T> T read(const T& field)
     {
@@ -118,6 +121,8 @@ private:
     bool m_paused = false;
     bool m_stopRequested = false;
     Array<wxString> m_files;
+    // Folders of the run's folder that could not be read ("path (reason)").
+    Array<wxString> m_unreadableFolders;
     int m_fileCurrent = 0;
     int m_hands = 0;
     int m_fileHands = 0;

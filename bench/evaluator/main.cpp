@@ -1,22 +1,41 @@
-// Hand evaluator figures: 7-card evaluations per second, an exhaustive
-// heads-up preflop all-in, and the sampled equities that hand import computes
-// for every all-in showdown.
+// Hand evaluator figures: 7-card evaluations per second in random order, an
+// exhaustive heads-up preflop all-in, the sampled equities that hand import
+// computes for every all-in showdown, and a check of every five-, six- and
+// seven-card hand against the evaluator this one replaced.
+//
+// Rates are given per second of this thread's processor time (the cost on
+// one core, whatever else the machine runs) and of wall-clock time.
+// Exit status 1 when any hand's value differs from the reference.
 
 #include "HandModel/HandEvaluator.h"
+#include "ReferenceEvaluator.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <random>
 #include <vector>
 
 namespace {
 
-typedef std::chrono::steady_clock Clock;
-
-double secondsSince(Clock::time_point start)
+struct Timer
 {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+    double cpu = cpuNow();
+
+    static double cpuNow()
+    {
+        timespec ts;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+    }
+    double cpuSeconds() const { return cpuNow() - cpu; }
+    double wallSeconds() const
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+    }
+};
 
 Array<int> cardsOf(std::initializer_list<int> list)
 {
@@ -26,11 +45,130 @@ Array<int> cardsOf(std::initializer_list<int> list)
     return result;
 }
 
+const char* cardText(int card)
+{
+    static char texts[53][3];
+    const char* ranks = "23456789TJQKA";
+    const char* suits = "cdhs";
+    texts[card][0] = ranks[(card - 1) % 13];
+    texts[card][1] = suits[(card - 1) / 13];
+    texts[card][2] = 0;
+    return texts[card];
+}
+
+// Random-order evaluations from card numbers, through the evaluator's own
+// entry point.
+__attribute__((noinline)) unsigned randomOrder(HandEvaluatorBitMask& evaluator, const std::vector<int>& deals,
+                                               int hands, int passes)
+{
+    unsigned checksum = 0;
+    for (int p = 0; p < passes; ++p)
+        for (int h = 0; h < hands; ++h)
+            checksum += evaluator.getHoldemHandValue(&deals[size_t(h) * 7], 7);
+    return checksum;
+}
+
+struct Showdown
+{
+    long boards = 0, winsA = 0, winsB = 0;
+};
+
+// Every board for two known hands: each board card is added once for both.
+__attribute__((noinline)) Showdown exhaustive(const int* a, const int* b)
+{
+    int live[48], n = 0;
+    for (int k = 1; k <= 52; ++k)
+        if (k != a[0] && k != a[1] && k != b[0] && k != b[1])
+            live[n++] = k;
+    HandKey holeA, holeB;
+    holeA.add(a[0]);
+    holeA.add(a[1]);
+    holeB.add(b[0]);
+    holeB.add(b[1]);
+    Showdown result;
+    for (int i = 0; i < n; ++i) {
+        HandKey b1;
+        b1.add(live[i]);
+        for (int j = i + 1; j < n; ++j) {
+            HandKey b2 = b1;
+            b2.add(live[j]);
+            for (int k = j + 1; k < n; ++k) {
+                HandKey b3 = b2;
+                b3.add(live[k]);
+                for (int l = k + 1; l < n; ++l) {
+                    HandKey b4 = b3;
+                    b4.add(live[l]);
+                    const HandKey withA = b4 + holeA, withB = b4 + holeB;
+                    for (int m = l + 1; m < n; ++m) {
+                        HandKey handA = withA, handB = withB;
+                        handA.add(live[m]);
+                        handB.add(live[m]);
+                        const unsigned va = handKeyValue(handA);
+                        const unsigned vb = handKeyValue(handB);
+                        result.winsA += va > vb;
+                        result.winsB += vb > va;
+                        ++result.boards;
+                    }
+                }
+            }
+        }
+    }
+    return result;
+}
+
+struct CheckResult
+{
+    long hands = 0;
+    bool same = true;
+};
+
+// Every hand of `size` cards (5..7), built one card at a time, against the
+// reference evaluator; stops at the first difference.
+__attribute__((noinline)) CheckResult checkEveryHand(int size)
+{
+    CheckResult result;
+    int cards[7];
+    HandKey keys[8];
+    uint64_t masks[8] = {};
+    // Depth-first over card numbers in rising order: keys[d] holds the first
+    // d cards.
+    int depth = 0;
+    cards[0] = 0;
+    while (depth >= 0) {
+        if (++cards[depth] > 52 - (size - 1 - depth)) {
+            --depth;
+            continue;
+        }
+        keys[depth + 1] = keys[depth];
+        keys[depth + 1].add(cards[depth]);
+        masks[depth + 1] = masks[depth] | g_cardMasks[cards[depth] - 1];
+        if (depth + 1 < size) {
+            ++depth;
+            cards[depth] = cards[depth - 1];
+            continue;
+        }
+        ++result.hands;
+        const unsigned value = handKeyValue(keys[size]);
+        const unsigned expected = referenceHandValue(masks[size], size);
+        if (value != expected) {
+            std::printf("DIFFERENCE:");
+            for (int i = 0; i < size; ++i)
+                std::printf(" %s", cardText(cards[i]));
+            std::printf(": %08x, reference %08x\n", value, expected);
+            result.same = false;
+            return result;
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 int main()
 {
+    Timer build;
     HandEvaluatorBitMask evaluator;
+    std::printf("Tables built in:               %.1f ms\n", build.wallSeconds() * 1e3);
 
     // 1. Random-order 7-card evaluations over a fixed pseudo-random set.
     const int hands = 1 << 16;
@@ -48,50 +186,38 @@ int main()
             }
         }
     }
+    unsigned referenceSum = 0;
+    for (int h = 0; h < hands; ++h) {
+        uint64_t mask = 0;
+        for (int i = 0; i < 7; ++i)
+            mask |= g_cardMasks[deals[size_t(h) * 7 + i] - 1];
+        referenceSum += referenceHandValue(mask, 7);
+    }
+    bool same = true;
     const int passes = 320;
-    unsigned checksum = 0;
-    Clock::time_point start = Clock::now();
-    for (int p = 0; p < passes; ++p)
-        for (int h = 0; h < hands; ++h)
-            checksum += evaluator.getHoldemHandValue(&deals[size_t(h) * 7], 7);
-    double seconds = secondsSince(start);
-    std::printf("7-card evaluations:            %.1f million per second (%d hands x %d passes, checksum %08x)\n",
-                double(hands) * passes / seconds / 1e6, hands, passes, checksum);
+    {
+        randomOrder(evaluator, deals, hands, 1);   // warm the tables
+        Timer timer;
+        const unsigned checksum = randomOrder(evaluator, deals, hands, passes);
+        const double evaluations = double(hands) * passes;
+        const bool agrees = checksum == referenceSum * unsigned(passes);
+        same = same && agrees;
+        std::printf("7-card evaluations:            %.1f million per second on one core (%.1f wall; aim 200; "
+                    "%d hands x %d passes, checksum %08x, %s)\n",
+                    evaluations / timer.cpuSeconds() / 1e6, evaluations / timer.wallSeconds() / 1e6, hands, passes,
+                    checksum, agrees ? "same as the reference" : "DIFFERS FROM THE REFERENCE");
+    }
 
     // 2. Exhaustive preflop all-in: As Ah against Kd Kc over every board.
     {
         const int a[2] = {52, 39}, b[2] = {25, 12};
-        int live[48], n = 0;
-        for (int k = 1; k <= 52; ++k)
-            if (k != a[0] && k != a[1] && k != b[0] && k != b[1])
-                live[n++] = k;
-        long boards = 0, winsA = 0, winsB = 0;
-        start = Clock::now();
-        int sa[7] = {a[0], a[1]}, sb[7] = {b[0], b[1]};
-        for (int i = 0; i < n; ++i) {
-            sa[2] = sb[2] = live[i];
-            for (int j = i + 1; j < n; ++j) {
-                sa[3] = sb[3] = live[j];
-                for (int k = j + 1; k < n; ++k) {
-                    sa[4] = sb[4] = live[k];
-                    for (int l = k + 1; l < n; ++l) {
-                        sa[5] = sb[5] = live[l];
-                        for (int m = l + 1; m < n; ++m) {
-                            sa[6] = sb[6] = live[m];
-                            const unsigned va = evaluator.getHoldemHandValue(sa, 7);
-                            const unsigned vb = evaluator.getHoldemHandValue(sb, 7);
-                            winsA += va > vb;
-                            winsB += vb > va;
-                            ++boards;
-                        }
-                    }
-                }
-            }
-        }
-        seconds = secondsSince(start);
-        std::printf("Exhaustive AA vs KK preflop:   %.1f ms (%ld boards; aces win %.4f, kings %.4f, ties %.4f)\n",
-                    seconds * 1e3, boards, double(winsA) / boards, double(winsB) / boards,
-                    double(boards - winsA - winsB) / boards);
+        exhaustive(a, b);   // warm the tables
+        Timer timer;
+        const Showdown s = exhaustive(a, b);
+        std::printf("Exhaustive AA vs KK preflop:   %.2f ms on one core (%.2f wall; aim 8) (%ld boards; aces win "
+                    "%.4f, kings %.4f, ties %.4f)\n",
+                    timer.cpuSeconds() * 1e3, timer.wallSeconds() * 1e3, s.boards, double(s.winsA) / s.boards,
+                    double(s.winsB) / s.boards, double(s.boards - s.winsA - s.winsB) / s.boards);
     }
 
     // 3. The sampled equities of a completed hand.
@@ -101,28 +227,36 @@ int main()
         holdem.append(cardsOf({25, 12}));
         const int runs = 50;
         Array<double> out;
-        start = Clock::now();
+        Timer timer;
         for (int r = 0; r < runs; ++r) {
             out = Array<double>();
             evaluator.getHoldemEquityValues(holdem, 0, Array<int>(), Array<int>(), 50000, out);
         }
-        seconds = secondsSince(start) / runs;
-        std::printf("Hold'em equity, 50,000 trials: %.2f ms per call (AA %.4f, KK %.4f)\n", seconds * 1e3,
-                    out.access(0), out.access(1));
+        std::printf("Hold'em equity, 50,000 trials: %.2f ms per call on one core (AA %.4f, KK %.4f)\n",
+                    timer.cpuSeconds() / runs * 1e3, out.access(0), out.access(1));
 
         Array<Array<int> > omaha;
         omaha.append(cardsOf({13, 26, 12, 25}));   // Ac Ad Kc Kd
         omaha.append(cardsOf({36, 49, 35, 48}));   // Jh Js Th Ts
         for (int hiLo = 0; hiLo <= 1; ++hiLo) {
-            start = Clock::now();
+            Timer omahaTimer;
             for (int r = 0; r < runs; ++r) {
                 out = Array<double>();
                 evaluator.getOmahaEquityValues(hiLo != 0, omaha, 0, Array<int>(), Array<int>(), 10000, out);
             }
-            seconds = secondsSince(start) / runs;
-            std::printf("Omaha %s equity, 10,000 trials: %.2f ms per call (%.4f, %.4f)\n",
-                        hiLo ? "hi/lo" : "high ", seconds * 1e3, out.access(0), out.access(1));
+            std::printf("Omaha %s equity, 10,000 trials: %.2f ms per call on one core (%.4f, %.4f)\n",
+                        hiLo ? "hi/lo" : "high ", omahaTimer.cpuSeconds() / runs * 1e3, out.access(0),
+                        out.access(1));
         }
     }
-    return 0;
+
+    // 4. Every hand against the reference.
+    for (int size = 5; size <= 7 && same; ++size) {
+        Timer timer;
+        const CheckResult r = checkEveryHand(size);
+        same = r.same;
+        std::printf("Every %d-card hand (%ld):%s %s (%.1f s)\n", size, r.hands, size == 7 ? "" : "   ",
+                    r.same ? "same values as the reference" : "DIFFERS FROM THE REFERENCE", timer.wallSeconds());
+    }
+    return same ? 0 : 1;
 }

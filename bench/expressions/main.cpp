@@ -1,14 +1,19 @@
 // Expression evaluation speed: each expression is parsed once and evaluated
 // for 1,000,000 rows of column values, the way a report computes its cells.
-// Prints evaluations per second for each expression.
+// Prints evaluations per second for each expression, per second of this
+// thread's processor time (the cost on one core, whatever else the machine
+// runs) and of wall-clock time. Arguments: an expression's number (from 0)
+// to run that one alone, then a row count.
 
 #include "Database/QueryExpression.h"
 
 #include <wx/init.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <iterator>
 #include <random>
 #include <vector>
@@ -22,6 +27,29 @@ struct Column
     std::vector<wxString> values;
     QE_Token::type_e type;
 };
+
+double cpuNow()
+{
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// A query sets each column once per row; only the columns that the
+// expression reads are set here, so that the figure is the expression's own
+// cost.
+__attribute__((noinline)) size_t evaluateRows(QE_Predicate& predicate, const Array<QE_Token>& tokens,
+                                              const std::vector<Column*>& used, int count, int distinct)
+{
+    size_t checksum = 0;
+    for (int row = 0; row < count; ++row)
+    {
+        for (Column* column : used)
+            column->variable->setValue(column->values[size_t(row % distinct)], column->type);
+        checksum += predicate.evaluate(tokens).getValue().length();
+    }
+    return checksum;
+}
 
 } // namespace
 
@@ -62,41 +90,42 @@ int main(int argc, char** argv)
                                 (i + 7) % 60);
     });
 
-    const char* expressions[] = {
-        "cnt_vpip",
-        "(cnt_vpip / cnt_hands) * 100",
-        "if(cnt_hands = 0, 0, (cnt_vpip / cnt_hands) * 100)",
-        "format_number(if(cnt_hands = 0, 0, (cnt_vpip / cnt_hands) * 100), 2, false, false)",
-        "if(cnt_hands > 0, (amt_won - amt_bet) * 100 / (cnt_hands + 1), 0) + cnt_vpip mod 7 * 2 - 1",
-        "date_diff(date_end, date_start, 'minutes')",
+    struct Case
+    {
+        const char* expression;
+        double aim; // evaluations per second, 0: none set
     };
-    // An optional argument picks one expression by its number (from 0).
+    const Case cases[] = {
+        {"cnt_vpip", 0},
+        {"(cnt_vpip / cnt_hands) * 100", 15e6},
+        {"if(cnt_hands = 0, 0, (cnt_vpip / cnt_hands) * 100)", 0},
+        {"format_number(if(cnt_hands = 0, 0, (cnt_vpip / cnt_hands) * 100), 2, false, false)", 0},
+        {"if(cnt_hands > 0, (amt_won - amt_bet) * 100 / (cnt_hands + 1), 0) + cnt_vpip mod 7 * 2 - 1", 0},
+        {"date_diff(date_end, date_start, 'minutes')", 500e3},
+    };
     const int only = argc > 1 ? std::atoi(argv[1]) : -1;
-    for (int index = 0; index < int(std::size(expressions)); ++index)
+    const int rowCount = argc > 2 ? std::max(1, std::atoi(argv[2])) : 0;
+    for (int index = 0; index < int(std::size(cases)); ++index)
     {
         if (only >= 0 && index != only)
             continue;
-        const char* expression = expressions[index];
+        const char* expression = cases[index].expression;
         Array<QE_Token> tokens = predicate.parsePredicate(expression, true);
-        const int count = expression[0] == 'd' ? rows / 10 : rows;
-        size_t checksum = 0;
-        const auto start = std::chrono::steady_clock::now();
-        // A query sets each column once per row; only the columns that the
-        // expression reads are set here, so that the figure is the
-        // expression's own cost.
+        const int count = rowCount ? rowCount : expression[0] == 'd' ? rows / 10 : rows;
         std::vector<Column*> used;
         for (Column& column : columns)
             if (wxString(expression).Contains(column.variable->getName()))
                 used.push_back(&column);
-        for (int row = 0; row < count; ++row)
-        {
-            for (Column* column : used)
-                column->variable->setValue(column->values[size_t(row % distinct)], column->type);
-            checksum += predicate.evaluate(tokens).getValue().length();
-        }
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = cpuNow();
+        const size_t checksum = evaluateRows(predicate, tokens, used, count, distinct);
+        const double cpu = cpuNow() - cpuStart;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("%12.0f evaluations/s  (%d rows, %.3f s, checksum %zu)  %s\n", count / seconds, count, seconds,
-                    checksum, expression);
+        char aim[40] = "";
+        if (cases[index].aim > 0)
+            std::snprintf(aim, sizeof aim, ", aim %.0f", cases[index].aim);
+        std::printf("%12.0f evaluations/s on one core (%.0f wall%s; %d rows, %.3f s, checksum %zu)  %s\n", count / cpu,
+                    count / seconds, aim, count, cpu, checksum, expression);
     }
     return 0;
 }

@@ -377,9 +377,12 @@ TEST(PostgresConnection, LostConnectionIsResetOnceThenReported)
     killBackend(db, c);
     EXPECT_EQ(value(c, "SELECT 10"), "10") << "the first loss is invisible";
     killBackend(db, c);
+    EXPECT_EQ(value(c, "SELECT 11"), "11") << "so is a later one, once a statement went through in between";
+    // A statement that loses its connection again after the reset is
+    // reported.
     try {
-        c.execute("SELECT 11", error);
-        FAIL() << "the second loss throws";
+        c.execute("SELECT pg_terminate_backend(pg_backend_pid())", error);
+        FAIL() << "the second loss in a row throws";
     } catch (const ConnectionLostException& e) {
         EXPECT_EQ(std::string(e.what()), "Connection Lost to Database: " + db.name());
     }

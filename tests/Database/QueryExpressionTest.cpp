@@ -9,11 +9,15 @@
 #include "Foundation/NumberUtil.h"
 #include "Tournaments/CurrencyManager.h"
 
+#include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -268,6 +272,49 @@ TEST(QueryExpressionToken, NumberTextsMatchTheCLibrary)
         double value = 7;
         EXPECT_FALSE(qeReadNumber(text, value)) << text;
         EXPECT_EQ(7, value);
+    }
+}
+
+// A computed number writes its text when it is first asked for: a copy made
+// before that, a change of kind and readers on several threads at once all
+// see the text the number would have had at once.
+TEST(QueryExpressionToken, ComputedTextsAreWrittenWhenAsked)
+{
+    QE_Token number;
+    number.setDouble(-12.3456789);
+    const QE_Token early = number;
+    QE_Token integer;
+    integer.setInteger(INT_MIN);
+    QE_Token retyped = integer;
+    retyped.setType(T::type_string);
+    EXPECT_TRUE(retyped.getValueBool());
+    EXPECT_EQ("-2147483648", str(retyped.getValue()));
+    EXPECT_EQ("-12.345679", str(early.getValue()));
+    EXPECT_EQ("-12.345679", str(number.getValue()));
+    EXPECT_EQ("-2147483648", str(integer.getValue()));
+    EXPECT_TRUE(number.isCompatibleWith(T::type_integer));
+
+    for (int round = 0; round < 200; ++round)
+    {
+        QE_Token shared;
+        shared.setDouble(round + 0.125);
+        const std::string expected = printfF(round + 0.125);
+        std::atomic<bool> go{false};
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> readers;
+        for (int r = 0; r < 4; ++r)
+            readers.emplace_back([&] {
+                while (!go.load())
+                {
+                }
+                const QE_Token& token = shared;
+                if (str(token.getValue()) != expected)
+                    ++wrong;
+            });
+        go = true;
+        for (std::thread& reader : readers)
+            reader.join();
+        ASSERT_EQ(0, wrong.load()) << expected;
     }
 }
 

@@ -130,6 +130,32 @@ TEST(DateUtil, ParseLocalResults)
         EXPECT_FALSE(wxParseDate(bad, false).IsValid()) << bad;
 }
 
+// Hand-history dates are taken only when the reader reads them whole: the
+// toolkit alone reads a part of "2009/1x/25" and takes "2009/13/05" as 13 May.
+TEST(DateUtil, DatesReadWholeOrNotAtAll)
+{
+    struct Case
+    {
+        const char* text;
+        bool whole;
+    } cases[] = {
+        {"2009/11/25 6:21:05 ET", true},
+        {"2008/10/10  10:10:10 (ET)", true},
+        {"2017/01/01 17:36:54", true},
+        {"Wed, July 21, 2010 15:13 ET", true},
+        {"2009/0\xC3\x87/25 6:21:05 ET", false},
+        {"2009/1x/25 6:21:05 ET", false},
+        {"2009/13/05 6:21:05 ET", false},
+        {"2009/02/30 10:00:00 ET", false},
+        {"2009/11/25 6:61:05 ET", false},
+        {"2009/11/25 6:21:05 and more ET", false},
+        {"2009/11/25", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vlxDateReadsWhole(wxString::FromUTF8(c.text)), c.whole) << c.text;
+}
+
 TEST(DateUtil, ParseRoundTripsFormattedDates)
 {
     ZoneGuard zone(kBerlin);
@@ -164,4 +190,54 @@ TEST(DateUtil, AdjustForDst)
         EXPECT_EQ((d - c.date).GetHours(), c.shiftHours) << c.zone << " " << fields(c.date);
     }
     EXPECT_FALSE(wxDSTinNonDSTLocale(summer));
+}
+
+// A local "yyyy/mm/dd hh:mm[:ss]" is read without the toolkit's parser; the
+// instant must be the one the toolkit gives, in every kind of zone and
+// across the changes to and from summer time.
+TEST(DateUtil, PlainLocalDatesMatchTheToolkit)
+{
+    struct Zone { const char* tz; const char* days[3]; };
+    const Zone zones[] = {
+        {"UTC0", {"2014/03/30", "2014/10/26", "2016/02/29"}},
+        {kBerlin, {"2014/03/30", "2014/10/26", "2014/12/31"}},
+        // Half-hour summer time south of the equator.
+        {"LHST-10:30LHDT-11,M10.1.0,M4.1.0", {"2014/10/05", "2014/04/06", "2014/07/01"}},
+        // Changes at midnight.
+        {"BRT3BRST,M10.3.0/0,M2.3.0/0", {"2014/10/19", "2014/02/16", "2014/02/15"}},
+    };
+    for (const Zone& z : zones) {
+        ZoneGuard zone(z.tz);
+        for (const char* day : z.days) {
+            for (int minute = 0; minute < 24 * 60; minute += 7) {
+                for (const char* form : {"%s %02d:%02d:%02d", "%s %02d:%02d"}) {
+                    const wxString text = wxString::Format(form, day, minute / 60, minute % 60, minute % 60);
+                    wxDateTime expected;
+                    wxString::const_iterator end;
+                    ASSERT_TRUE(expected.ParseDateTime(text, &end)) << text;
+                    const wxDateTime parsed = wxParseDate(text, false);
+                    ASSERT_TRUE(parsed.IsValid()) << text;
+                    EXPECT_EQ(parsed.GetValue(), expected.GetValue()) << z.tz << " " << text;
+                }
+            }
+        }
+    }
+}
+
+TEST(DateUtil, PlainLocalDateEdges)
+{
+    ZoneGuard zone(kBerlin);
+    struct Case { const char* text; const char* local; };
+    const Case cases[] = {
+        {"2014-07-30 20:00:15", "2014-07-30 20:00:15"},
+        {"2016/02/29 23:59:59", "2016-02-29 23:59:59"},
+        {"1971/01/01 00:00", "1971-01-01 00:00:00"},
+        {"2037/12/31 23:59", "2037-12-31 23:59:00"},
+        // Outside the plain form: the toolkit's reading.
+        {"1969/12/31 23:00", "1969-12-31 23:00:00"},
+        {"2014/7/30 20:00", "2014-07-30 20:00:00"},
+        {"2014/07/30  20:00", "2014-07-30 20:00:00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fields(wxParseDate(c.text, false)), c.local) << c.text;
 }

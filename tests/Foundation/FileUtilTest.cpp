@@ -170,6 +170,55 @@ TEST(FileUtil, FolderListings)
     EXPECT_EQ(dirs, std::vector<wxString>{a + "/B/C"});
 }
 
+// Only regular files open, and nothing waits: a named pipe without a writer
+// is refused at once.
+TEST(FileUtil, OpenRegularFileRefusesWhatIsNotOne)
+{
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("a.txt"), "hand");
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0700), 0);
+    struct Case
+    {
+        std::string path;
+        const char* reason; // nullptr: opens
+    } cases[] = {
+        {dir.file("a.txt"), nullptr},
+        {dir.file("pipe"), "not a regular file"},
+        {dir.file("folder"), "not a regular file"},
+        {dir.file("missing"), "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        wxFFile file;
+        wxString reason;
+        bool opened = vlxOpenRegularFile(wxString::FromUTF8(c.path), file, reason);
+        EXPECT_EQ(opened, c.reason == nullptr) << c.path;
+        if (opened)
+            EXPECT_EQ(wxReadFile(file, 0), "hand");
+        else
+            EXPECT_EQ(reason, c.reason) << c.path;
+    }
+}
+
+TEST(FileUtil, RecursiveListingNamesFoldersItCannotRead)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every folder";
+    vltest::TempDir dir;
+    ASSERT_EQ(mkdir(dir.file("open").c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(dir.file("closed").c_str(), 0700), 0);
+    vltest::writeFile(dir.file("open/a.txt"), "a");
+    vltest::writeFile(dir.file("closed/b.txt"), "b");
+    ASSERT_EQ(chmod(dir.file("closed").c_str(), 0), 0);
+    Array<wxString> unreadable;
+    Array<wxString> files = wxDirFilesRecursive(wxString::FromUTF8(dir.path()), "", unreadable);
+    chmod(dir.file("closed").c_str(), 0700);
+    ASSERT_EQ(files.getSize(), 1);
+    EXPECT_EQ(files.access(0), wxString::FromUTF8(dir.file("open/a.txt")));
+    ASSERT_EQ(unreadable.getSize(), 1);
+    EXPECT_EQ(unreadable.access(0), wxString::FromUTF8(dir.file("closed")) + " (Permission denied)");
+}
+
 TEST(FileUtil, MkPathCreatesMissingParents)
 {
     vltest::TempDir dir;

@@ -243,14 +243,13 @@ TEST(HandHistoryDatabase, PotAndRakeAreRepairedOrTheHandRefused)
         Table t;
         checkedDown(t, c);
         EXPECT_EQ(t.model.getError(), c.error) << c.what;
-        if (*c.error == 0 || c.storedPot > 0)
+        // A refused hand is never complete as well: it has one outcome.
+        EXPECT_EQ(t.model.isHandComplete(), *c.error == 0) << c.what;
+        if (*c.error == 0)
         {
-            EXPECT_TRUE(t.model.isHandComplete()) << c.what;
             EXPECT_NEAR(t.hand().pot, c.storedPot, 1e-9) << c.what;
             EXPECT_NEAR(t.hand().rake, c.storedRake, 1e-9) << c.what;
         }
-        else
-            EXPECT_FALSE(t.model.isHandComplete()) << c.what;
     }
 }
 
@@ -620,9 +619,9 @@ TEST(HandHistoryDatabase, StoppedHandIgnoresItsRemainingEvents)
     EXPECT_EQ(t.hand().hand_no, "");
     EXPECT_EQ(t.hand().players.getSize(), 0);
     EXPECT_EQ(t.hand().table_name, "");
-    // The button and flag events are taken all the same.
-    EXPECT_EQ(t.hand().button_seat, 5);
-    EXPECT_FALSE(t.hand().should_import);
+    // Nothing more of the refused hand reaches the model.
+    EXPECT_EQ(t.hand().button_seat, 0);
+    EXPECT_TRUE(t.hand().should_import);
     EXPECT_EQ(t.parser.resets, 1);
 }
 

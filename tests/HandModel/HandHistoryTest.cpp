@@ -3,6 +3,7 @@
 #include "Foundation/Exception.h"
 #include "HandModel/HandHistory.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -108,21 +109,60 @@ TEST(HandHistory, HandInfoCleansTournamentNumberAndLimitIsReportedTwice)
     EXPECT_EQ(rec.infos[2].seats, 9);
 }
 
+// An error names its hand once; a hand has one error, and after it nothing
+// of that hand goes out until the next hand begins.
 TEST(HandHistory, ErrorTextGainsTheHandNumberOnce)
 {
     ScriptParser parser;
     Recorder rec;
     rec.slots += parser.sigError.connect(&rec, &Recorder::onError);
+    int seats = 0;
+    int ends = 0;
+    SlotContainer counters;
+    struct Count
+    {
+        int* n;
+        void player(int, wxString, double, double) { ++*n; }
+        void end(double, double, bool) { ++*n; }
+    } seatCount{&seats}, endCount{&ends};
+    counters += parser.sigPlayerInfo.connect(&seatCount, &Count::player);
+    counters += parser.sigHandEnd.connect(&endCount, &Count::end);
 
     parser.onError("between hands");
     parser.onHandBegin("42", at(10, 0, 0), 0);
     parser.onError("Bad line");
-    parser.onError("Bad line in 42");
+    parser.onError("Another bad line");
+    parser.onPlayerInfo(1, "Ann", 10, 0);
+    parser.onHandEnd(0, 0, false);
+    parser.onHandBegin("43", at(10, 1, 0), 0);
+    parser.onError("Bad line in 43");
+    parser.onHandBegin("44", at(10, 2, 0), 0);
+    parser.onPlayerInfo(1, "Ann", 10, 0);
     parser.onHandEnd(0, 0, false);
     parser.onError("after the hand");
 
-    EXPECT_EQ(rec.errors, (std::vector<wxString>{"between hands", "Bad line (Hand #42)", "Bad line in 42",
+    EXPECT_EQ(rec.errors, (std::vector<wxString>{"between hands", "Bad line (Hand #42)", "Bad line in 43",
                                                  "after the hand"}));
+    EXPECT_EQ(seats, 1) << "only hand 44's seat";
+    EXPECT_EQ(ends, 1) << "only hand 44's end";
+}
+
+TEST(HandHistory, AmountsBeyondTheMoneyColumnsAreTheHandsError)
+{
+    ScriptParser parser;
+    Recorder rec;
+    rec.slots += parser.sigError.connect(&rec, &Recorder::onError);
+    parser.onHandBegin("42", at(10, 0, 0), 0);
+    parser.onPlayerInfo(1, "Ann", 999999999.99, 0);
+    parser.onHandBegin("43", at(10, 1, 0), 0);
+    parser.onPlayerInfo(1, "Ann", 1e30, 0);
+    parser.onHandBegin("44", at(10, 2, 0), 0);
+    parser.onWinner("Ann", -1e10, false);
+    parser.onHandBegin("45", at(10, 3, 0), 0);
+    parser.onHandEnd(std::nan(""), 0, false);
+    EXPECT_EQ(rec.errors, (std::vector<wxString>{"Amount out of range: 1e+30 (Hand #43)",
+                                                 "Amount out of range: -1e+10 (Hand #44)",
+                                                 "Amount out of range: nan (Hand #45)"}));
 }
 
 TEST(HandHistory, ShowdownNeedsTheGamesCardCount)

@@ -259,25 +259,51 @@ TEST_F(HandWriter, IdsTakenByAnotherWriterAreSkipped)
     EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_player_statistics WHERE id_hand IN (3, 4)"), "6");
 }
 
-TEST_F(HandWriter, InvalidLimitIsAnErrorAndNothingIsWritten)
+// A hand the writer cannot place (its limit, or its date, which sessions
+// are matched by) is an error and nothing of it is written.
+TEST_F(HandWriter, HandThatCannotBePlacedIsAnErrorAndNothingIsWritten)
 {
-    HandSpec s = spec("5001");
-    HandMaker maker;
-    HandHistoryDatabaseImport writer(false);
-    writer.listenTo(&maker.model, &maker.parser, m_name, m_name);
-    wxString err;
-    ASSERT_TRUE(writer.processBegin(1, err)) << err;
-    HandHistoryDatabase::hand_info hand = maker.hand(s);
-    hand.limit = "no limit text at all";
-    wxString text;
-    EXPECT_EQ(writer.process(hand, text), 3);
-    wxString pending;
-    EXPECT_EQ(writer.checkResults(pending), 3);
-    EXPECT_EQ(pending, "Invalid limit (no limit text at all) for hand #5001");
-    while (!writer.isFlushed())
-        writer.checkResults(text);
-    EXPECT_TRUE(writer.processEnd(err)) << err;
-    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary"), "0");
+    struct Case
+    {
+        const char* what;
+        void (*spoil)(HandHistoryDatabase::hand_info&);
+        const char* error;
+    };
+    const Case cases[] = {
+        {"limit", [](HandHistoryDatabase::hand_info& h) { h.limit = "no limit text at all"; },
+         "Invalid limit (no limit text at all) for hand #5001"},
+        {"date", [](HandHistoryDatabase::hand_info& h) { h.date = wxDateTime(); }, "Invalid date for hand #5001"},
+    };
+    for (const Case& c : cases)
+    {
+        HandMaker maker;
+        HandHistoryDatabaseImport writer(false);
+        writer.listenTo(&maker.model, &maker.parser, m_name, m_name);
+        wxString err;
+        ASSERT_TRUE(writer.processBegin(1, err)) << err;
+        HandHistoryDatabase::hand_info hand = maker.hand(spec("5001"));
+        c.spoil(hand);
+        wxString text;
+        EXPECT_EQ(writer.process(hand, text), 3) << c.what;
+        wxString pending;
+        EXPECT_EQ(writer.checkResults(pending), 3) << c.what;
+        EXPECT_EQ(pending, c.error);
+        while (!writer.isFlushed())
+            writer.checkResults(text);
+        EXPECT_TRUE(writer.processEnd(err)) << err;
+        EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary"), "0") << c.what;
+        EXPECT_EQ(scalar("SELECT count(*) FROM holdem_table_session_summary"), "0") << c.what;
+    }
+}
+
+// The largest hand number a bigint holds is stored, and comes back as a
+// duplicate, not as a refused hand.
+TEST_F(HandWriter, LargestHandNumberComesBackAsADuplicate)
+{
+    EXPECT_EQ(import({spec("9223372036854775807")}, false), (std::map<int, int>{{2, 1}}));
+    EXPECT_EQ(import({spec("6001"), spec("9223372036854775807")}, false), (std::map<int, int>{{2, 1}, {4, 1}}));
+    EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ',' ORDER BY hand_no) FROM holdem_hand_summary"),
+              "6001,9223372036854775807");
 }
 
 } // namespace

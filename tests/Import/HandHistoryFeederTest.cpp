@@ -105,6 +105,11 @@ TEST(HandHistoryFeederText, CompleteFileEndsWithTwoEmptyLines)
     HandHistoryFeederText missing;
     EXPECT_FALSE(missing.loadFile(dir.file("none.txt"), true, err));
     EXPECT_EQ(err, "Unable to open file: " + dir.file("none.txt"));
+    // A named pipe is refused at once instead of waiting for a writer.
+    ASSERT_EQ(mkfifo(dir.file("pipe.txt").c_str(), 0600), 0);
+    HandHistoryFeederText pipe;
+    EXPECT_FALSE(pipe.loadFile(dir.file("pipe.txt"), true, err));
+    EXPECT_EQ(err, "Unable to open file: " + dir.file("pipe.txt"));
 }
 
 TEST(HandHistoryFeederText, FollowsAGrowingFile)

@@ -368,6 +368,9 @@ TEST(HandImportRowsText, AmountsHaveTwoDecimals)
         const char* text;
     } cases[] = {
         {0.5, "0.50"}, {-6, "-6.00"}, {1234567.891, "1234567.89"}, {-0.004, "0.00"}, {0.999, "1.00"}, {-13.05, "-13.05"},
+        // Beyond what the cents can count: written as they are, for the
+        // server to refuse, never wrapped into another amount.
+        {1e30, "1000000000000000019884624838656.00"}, {-1e30, "-1000000000000000019884624838656.00"},
     };
     for (const Case& c : cases)
     {

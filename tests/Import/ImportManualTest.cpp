@@ -10,6 +10,11 @@
 
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace vltest;
 
 namespace {
@@ -203,6 +208,136 @@ TEST_F(ImportManualTest, RefusedStarts)
     // Outside a run messages are dropped.
     im->addMessage("stray", ImportManual::status_info);
     EXPECT_FALSE(im->isImporting());
+}
+
+// Files that cannot be read are errors of their own with the reason, and
+// nothing that is not a regular file is opened: a named pipe would wait for
+// a writer for ever.
+TEST_F(ImportManualTest, FilesThatCannotBeReadAreErrorsWithTheirReason)
+{
+    writeFile(dir.file("a.txt"), "HAND 1 T\n\n");
+    ASSERT_EQ(mkfifo(dir.file("pipe.txt").c_str(), 0600), 0);
+    ASSERT_EQ(symlink(dir.file("gone.txt").c_str(), dir.file("dangling.txt").c_str()), 0);
+    ASSERT_EQ(mkdir(dir.file("folder.txt").c_str(), 0700), 0);
+    const std::string removed = dir.file("removed/b.txt");
+
+    ImportManual* im = ImportManual::inst();
+    im->startImportingFiles(paths({dir.file("pipe.txt"), dir.file("dangling.txt"), dir.file("folder.txt"), removed,
+                                   dir.file("a.txt")}),
+                            false);
+    std::vector<Message> got = messagesOfRun();
+    auto fault = [](const std::string& path, const char* reason) {
+        return std::vector<Message>{{"Import file:\t" + wxString::FromUTF8(path), 0},
+                                    {"Unable to read file: " + wxString::FromUTF8(path) + " (" + reason + ")", 1}};
+    };
+    std::vector<Message> expected{{"Import beginning", 0}};
+    for (const auto& part : {fault(dir.file("pipe.txt"), "not a regular file"),
+                             fault(dir.file("dangling.txt"), "No such file or directory"),
+                             fault(dir.file("folder.txt"), "not a regular file"),
+                             fault(removed, "No such file or directory")})
+        expected.insert(expected.end(), part.begin(), part.end());
+    expected.push_back({"Import file:\t" + wxString::FromUTF8(dir.file("a.txt")), 0});
+    expected.push_back({"\t\t+ Complete (1 hands, 0 errors, 0 duplicates)", 0});
+    expected.push_back({"Import complete. 1 hands in 5 files were imported. (4 errors, 0 duplicates)", 0});
+    EXPECT_EQ(got, expected);
+}
+
+// Read rights are checked by the system only for other users than root.
+TEST_F(ImportManualTest, UnreadableFilesAndFoldersAreErrors)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    writeFile(dir.file("a.txt"), "HAND 1 T\n\n");
+    writeFile(dir.file("locked.txt"), "HAND 2 T\n\n");
+    ASSERT_EQ(chmod(dir.file("locked.txt").c_str(), 0), 0);
+    ASSERT_EQ(mkdir(dir.file("closed").c_str(), 0700), 0);
+    writeFile(dir.file("closed/c.txt"), "HAND 3 T\n\n");
+    ASSERT_EQ(chmod(dir.file("closed").c_str(), 0), 0);
+
+    ImportManual* im = ImportManual::inst();
+    im->startImportingDirectory(wxString::FromUTF8(dir.path()), true, false);
+    std::vector<Message> got = messagesOfRun();
+    chmod(dir.file("closed").c_str(), 0700);
+    std::vector<wxString> errors;
+    for (const Message& m : got)
+        if (m.kind == 1)
+            errors.push_back(m.text);
+    std::sort(errors.begin(), errors.end());
+    EXPECT_EQ(errors, (std::vector<wxString>{
+                          "Unable to read file: " + wxString::FromUTF8(dir.file("locked.txt")) + " (Permission denied)",
+                          "Unable to read folder: " + wxString::FromUTF8(dir.file("closed")) + " (Permission denied)"}));
+    EXPECT_EQ(im->getErrorCount(), 2);
+    EXPECT_EQ(im->getCurrentHands(), 1);
+}
+
+// A line longer than any hand history holds is its hand's error; the file
+// goes on with the next hand.
+TEST_F(ImportManualTest, OverLongLineIsItsHandsError)
+{
+    writeFile(dir.file("a.txt"),
+              "HAND 1 T\n" + std::string(3 * HandHistoryFeeder::kLongestLine, 'x') + "\nmore of hand 1\n\nHAND 2 T\n\n");
+    ImportManual::inst()->startImportingFiles(paths({dir.file("a.txt")}), false);
+    std::vector<Message> got = messagesOfRun();
+    std::vector<Message> expected{
+        {"Import beginning", 0},
+        {"Import file:\t" + wxString::FromUTF8(dir.file("a.txt")), 0},
+        {"\t\tLine too long (more than 65536 characters) (Hand #1) (Line #2)", 1},
+        {"\t\t+ Complete (1 hands, 1 errors, 0 duplicates)", 0},
+        {"Import complete. 1 hands in 1 file were imported. (1 errors, 0 duplicates)", 0},
+    };
+    EXPECT_EQ(got, expected);
+    wxMutexLocker lock(storedLock());
+    EXPECT_EQ(storedHands(), (std::set<wxString>{"2"}));
+}
+
+// A file that shrinks while it is read: what was read is counted, and the
+// file has its error instead of a silent end.
+TEST_F(ImportManualTest, FileCutShortWhileReadIsAnError)
+{
+    // The parser cuts the file down when it reads "CUT"; by then the feeder
+    // holds only the file's first chunk.
+    class CuttingParser : public TinyParser
+    {
+    public:
+        explicit CuttingParser(std::string path) : TinyParser("Cutting", 901), m_path(std::move(path)) {}
+        bool supportsHistory(wxString, wxString head, bool&) override { return head.StartsWith("HAND 1 CUT"); }
+        void nextLine(wxString line) override
+        {
+            if (line == "CUT")
+                EXPECT_EQ(truncate(m_path.c_str(), 10), 0);
+            TinyParser::nextLine(line);
+        }
+
+    private:
+        std::string m_path;
+    };
+    class CuttingSite : public TestSite
+    {
+    public:
+        explicit CuttingSite(std::string path) : TestSite("Cutting", 901), m_path(std::move(path)) {}
+        SmartPointer<HandHistory> getHandHistory() override { return SmartPointer<HandHistory>(new CuttingParser(m_path)); }
+
+    private:
+        std::string m_path;
+    } cutting(dir.file("a.txt"));
+    standIns.registry.sites.insert(standIns.registry.sites.begin(), &cutting);
+
+    std::string text = "HAND 1 CUT\nCUT\n\n";
+    for (int i = 2; text.size() < 200000; ++i)
+        text += "HAND " + std::to_string(i) + " T\n\n";
+    writeFile(dir.file("a.txt"), text);
+    ImportManual* im = ImportManual::inst();
+    im->startImportingFiles(paths({dir.file("a.txt")}), false);
+    std::vector<Message> got = messagesOfRun();
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(got[got.size() - 3],
+              (Message{"\t\tUnable to read file: " + wxString::FromUTF8(dir.file("a.txt")) +
+                           " (The file became shorter while it was read.)",
+                       1}));
+    EXPECT_TRUE(got[got.size() - 2].text.StartsWith("\t\t+ Complete (")) << got[got.size() - 2];
+    EXPECT_EQ(im->getErrorCount(), 1);
+    EXPECT_GT(im->getCurrentHands(), 1);
+    EXPECT_LT(im->getCurrentHands(), 20000);
 }
 
 TEST_F(ImportManualTest, WriterThatCannotBeginEndsTheRun)

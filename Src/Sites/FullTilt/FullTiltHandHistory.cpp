@@ -146,7 +146,12 @@ void FullTiltHandHistory::nextLine(wxString line)
     if (line.empty()) {
         switch (m_state) {
         case 7:
-            onHandEnd(m_pot, m_rake, false);
+            // A hand cut before its summary's total has no pot and rake:
+            // computed from what was read, they would be wrong.
+            if (m_totalSeen)
+                onHandEnd(m_pot, m_rake, false);
+            else
+                onError("Encountered unexpected end of hand history.");
             m_state = 1;
             return;
         case 9:
@@ -459,6 +464,12 @@ void FullTiltHandHistory::processGameInfo(wxString& line)
     wxString dateText = bracketDate.empty() ? date + " " + time : bracketDate;
     wxDateTime when = getDate(dateText);
     onHandBegin(handNo, when, 0);
+    // A date the reader cannot take whole would be stored as some other day.
+    if (!vlxDateReadsWhole(dateText)) {
+        onError("Invalid date: " + dateText);
+        m_state = 1;
+        return;
+    }
     onHandInfo(game, tournament ? "Tournament" : "Cash", table, stakes, tourneyNo, 0);
     if (observed)
         shouldImport(false);
@@ -468,6 +479,7 @@ void FullTiltHandHistory::processGameInfo(wxString& line)
     m_sideWinnings.clear();
     m_sidePotLines = Array<wxString>();
     m_summarySeen = false;
+    m_totalSeen = false;
     m_sidePotsBeforeSummary = Array<wxString>();
     for (int i = 0; i < m_seatNames.getSize(); ++i)
         m_seatNames.access(i).clear();

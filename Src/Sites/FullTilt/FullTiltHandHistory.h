@@ -134,6 +134,9 @@ private:
     // before it ("name|amount").
     bool m_summarySeen;
     Array<wxString> m_sidePotsBeforeSummary;
+    // The summary's "Total pot" line of the current hand has been read: the
+    // pot and rake are known.
+    bool m_totalSeen = false;
 
     static bool m_rushNeedsInit;
     static Array<wxString> m_rushTables;

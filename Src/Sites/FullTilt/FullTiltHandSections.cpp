@@ -18,6 +18,15 @@ bool prvStartsWithSeat(const wxString& line)
            line[7] == ' ';
 }
 
+// Whether the line is shaped "Seat <number>: ", whatever the number.
+bool prvLooksLikeSeat(const wxString& line)
+{
+    size_t i = 5;
+    while (i < line.length() && i < 12 && wxIsdigit(line[i]))
+        ++i;
+    return line.StartsWith("Seat ") && i > 5 && line.Mid(i, 2) == ": ";
+}
+
 // The seat number of a seat line (1 to 9).
 int seatOf(const wxString& line)
 {
@@ -88,6 +97,13 @@ bool FullTiltHandHistory::verifyLine(wxString& line)
 
 void FullTiltHandHistory::processPlayers(wxString& line)
 {
+    // A seat the table does not have: its player and his money would be
+    // left out of the hand.
+    if (prvLooksLikeSeat(line) && !prvStartsWithSeat(line)) {
+        onError("Invalid seat number: " + line);
+        m_state = 1;
+        return;
+    }
     wxString copy = line;
     if (!verifyLine(copy))
         return;
@@ -518,6 +534,7 @@ void FullTiltHandHistory::processSummary(wxString& line)
         return;
     }
     if (c.StartsWith("Total ")) {
+        m_totalSeen = true;
         wxString rest = c.Mid(10);
         int blank = wxFind(rest, " ");
         m_pot = convertCurrencyToDollars(blank < 0 ? rest : rest.Left(blank));

@@ -89,6 +89,12 @@ void PokerStarsHandHistory::nextLine(wxString line)
     if (line.empty()) {
         switch (m_state) {
         case 8:
+            // A hand cut before its summary's total has no pot and rake:
+            // computed from what was read, they would be wrong.
+            if (!m_totalSeen) {
+                onError(kUnexpectedEnd);
+                break;
+            }
             if (!m_tourneyNumber.empty() && ImportAuto::inst()->isRunning() && m_handFinishes > 2 &&
                 m_seatCount == m_handFinishes)
                 onTnyEndAtXPlayers(m_seatCount - 1);
@@ -417,12 +423,19 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
     m_tableKind = tourney ? "Tournament" : "Cash";
 
     onHandBegin(handNo, readDate(date), handFlags());
+    // A date the reader cannot take whole would be stored as some other day.
+    if (!vlxDateReadsWhole(wxReplace(date, "-", ""))) {
+        onError("Invalid date: " + stripped(date));
+        m_state = 1;
+        return;
+    }
     handBegin();
 }
 
 void PokerStarsHandHistory::handBegin()
 {
     m_pot = m_rake = 0;
+    m_totalSeen = false;
     for (int i = 0; i < m_seatNames.getSize(); ++i)
         m_seatNames.access(i) = wxString();
     m_seatCount = 0;
@@ -841,6 +854,7 @@ void PokerStarsHandHistory::processSummary(wxString line)
         return;
     }
     if (line.StartsWith("Total ")) {
+        m_totalSeen = true;
         m_pot = convertCurrencyToDollars(before(line.Mid(10), " "));
         if (line.Contains(" Rake"))
             m_rake = convertCurrencyToDollars(after(line, " Rake"));

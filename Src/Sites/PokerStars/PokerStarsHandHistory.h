@@ -116,6 +116,9 @@ protected:
     wxString m_tourneyNumber;
     double m_pot = 0;
     double m_rake = 0;
+    // The summary's "Total pot" line of the current hand has been read: the
+    // pot and rake are known.
+    bool m_totalSeen = false;
     int m_blindPosts = 0;
     double m_bigBlind = 0;
     double m_smallBlind = 0;

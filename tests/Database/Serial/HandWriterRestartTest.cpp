@@ -7,7 +7,7 @@
 #include "Database/ConnectionManager.h"
 #include "Import/HandHistoryDatabaseImport.h"
 
-#include "RestartServer.h"
+#include "TestServer.h"
 
 using namespace writertest;
 

@@ -5,7 +5,7 @@
 #include "FreshSettings.h"
 #include "Database/ConnectionManager.h"
 
-#include "RestartServer.h"
+#include "TestServer.h"
 
 namespace {
 

@@ -4,33 +4,11 @@
 #include "FreshSettings.h"
 
 #include "Import/DatabaseVariables.h"
-
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
+#include "TestServer.h"
 
 namespace {
 
 using DatabaseVariables = HandHistoryDatabaseImport::DatabaseVariables;
-
-// pg_ctl with one action ("stop" or "start"), run with an argument vector.
-bool serverControl(const char* action)
-{
-    const char* pgctl = getenv("VL_PG_CTL");
-    const char* pgdata = getenv("PGDATA");
-    if (!pgctl || !pgdata)
-        return false;
-    std::string data = pgdata;
-    std::string logFile = data.substr(0, data.find_last_of('/')) + "/postgres.log";
-    const char* argv[] = {pgctl, "-D", pgdata, "-l", logFile.c_str(), "-m", "fast", "-w", "-t", "60", action, nullptr};
-    pid_t pid;
-    if (posix_spawn(&pid, pgctl, nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-        return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 class WriterThread : public FreshSettings
 {
@@ -50,11 +28,11 @@ TEST_F(WriterThread, OutlivesTheServerGoingAwayAndDropsWhatFailed)
     vars->execute("INSERT INTO written VALUES (1);");
     vars->waitForEmpty();
 
-    ASSERT_TRUE(serverControl("stop"));
+    ASSERT_TRUE(testServerControl("stop"));
     vars->execute("INSERT INTO written VALUES (2);");
     int lost = vars->getTableID("Lost table", hand);
     vars->waitForEmpty();
-    ASSERT_TRUE(serverControl("start"));
+    ASSERT_TRUE(testServerControl("start"));
 
     // The writer still runs: later statements arrive, and the table whose
     // row was lost is created again under a new id.

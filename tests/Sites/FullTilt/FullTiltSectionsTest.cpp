@@ -3,6 +3,7 @@
 // that are refused while the next hand still parses.
 #include "TestSupport.h"
 
+#include "Foundation/TextUtil.h"
 #include "HandModel/HandHistoryDatabase.h"
 #include "Import/HandHistoryFeeder.h"
 #include "ParserEvents.h"
@@ -38,7 +39,6 @@ TEST(FullTiltSeats, SeatPostAndAnteLines)
                               "Seat 3: Bob ($1,000)\n"
                               "Seat 5: Ann ($50), is sitting out\n"
                               "Seat 6: Cid ($20)\n"
-                              "Seat 10: Dan ($5)\n"
                               "Bob posts the small blind of $0.25\n"
                               "Ann posts the big blind of $0.50\n"
                               "Cid posts the big blind of $0.50\n"
@@ -310,6 +310,23 @@ TEST(FullTiltBadInput, BadHandIsRefusedAndTheNextOneParses)
          "Error(Encountered unexpected end of hand history. (Hand #100))"},
         {"action among the seats", wxString(kHeader) + "Seat 1: Bob ($10)\nBob folds\n\n",
          "Error(Invalid action line encountered. (Hand #100))"},
+        // A seat the table does not have: the player's money would vanish.
+        {"seat zero", wxString(kHeader) + "Seat 0: Bob ($10)\nSeat 2: Ann ($10)\n\n",
+         "Error(Invalid seat number: Seat 0: Bob ($10) (Hand #100))"},
+        {"seat ten", wxString(kHeader) + "Seat 1: Bob ($10)\nSeat 10: Ann ($10)\n\n",
+         "Error(Invalid seat number: Seat 10: Ann ($10) (Hand #100))"},
+        {"seat ninety-nine", wxString(kHeader) + "Seat 99: Bob ($10)\nSeat 2: Ann ($10)\n\n",
+         "Error(Invalid seat number: Seat 99: Bob ($10) (Hand #100))"},
+        // Cut before the summary's total: pot and rake are not known.
+        {"cut after the winner", wxString(kHeader) + "Seat 1: Bob ($10)\nSeat 2: Ann ($10)\n"
+                                                     "Bob posts the small blind of $0.25\nAnn posts the big blind of $0.50\n"
+                                                     "The button is in seat #1\n*** HOLE CARDS ***\nBob folds\n"
+                                                     "Ann wins the pot ($0.50)\n\n",
+         "Error(Encountered unexpected end of hand history. (Hand #100))"},
+        {"stack beyond the money columns", wxString(kHeader) + "Seat 1: Bob ($1e30)\nSeat 2: Ann ($10)\n\n",
+         "Error(Amount out of range: 1e+30 (Hand #100))"},
+        {"date that does not read", wxReplace(kHeader, "2013/01/15", "2013/0x/15") + "Seat 1: Bob ($10)\n\n",
+         "Error(Invalid date: 2013/0x/15 10:00:00 ET (Hand #100))"},
         {"garbage between hands", "garbage line\n\n\x01\x02 more\n", nullptr},
         {"cancelled hand", wxString(kHeader) + "Seat 1: Bob ($10)\nHand #100 has been canceled\n\n", nullptr},
     };

@@ -348,7 +348,20 @@ TEST(PokerStarsHand, BadHandIsRefusedWithAReasonAndTheNextHandParses)
     };
     const Case cases[] = {
         {"truncated on the river", cut(cash, "*** SHOW DOWN ***") + "\n", "Encountered unexpected end of hand history."},
-        {"summary missing", cut(cash, "*** SUMMARY ***") + "\n", "Invalid pot size/winnings"},
+        // Without the summary's total the pot and rake are unknown: taken
+        // from what was read, the whole pot would be rake.
+        {"cut before the summary", cut(cash, "*** SUMMARY ***") + "\n", "Encountered unexpected end of hand history."},
+        {"cut after the summary header", cut(cash, "Total pot") + "\n", "Encountered unexpected end of hand history."},
+        {"summary cut after its total", cut(cash, "Seat 1: Ann folded") + "\n", "Invalid pot size/winnings"},
+        {"date that does not read", wxReplace(cash, "2009/12/25", wxString::FromUTF8("2009/1\xC3\x87/25")),
+         "Invalid date: "},
+        {"date with a letter in the month", wxReplace(cash, "2009/12/25", "2009/1x/25"), "Invalid date: "},
+        {"month out of range", wxReplace(cash, "2009/12/25", "2009/13/05"), "Invalid date: "},
+        {"hand number with a letter", wxReplace(cash, "#37165169101", "#37165a69101"), "Invalid hand number: "},
+        {"stack beyond the money columns", wxReplace(cash, "$55.10 in chips", "$1e30 in chips"),
+         "Amount out of range: "},
+        {"bet beyond the money columns", wxReplace(cash, "raises $0.50 to $0.75", "raises $0.50 to $5000000000"),
+         "Amount out of range: "},
         {"cut off by the next header", cut(cash, "*** FLOP ***"), "Encountered unexpected end of hand history."},
         {"seat number outside the table", wxReplace(cash, "Seat 6: Eve", "Seat 11: Eve"), "Invalid seat number: "},
         {"seat number zero", wxReplace(cash, "Seat 1: Ann ($55.10", "Seat 0: Ann ($55.10"), "Invalid seat number: "},
@@ -370,6 +383,8 @@ TEST(PokerStarsHand, BadHandIsRefusedWithAReasonAndTheNextHandParses)
         if (*c.reason) {
             ASSERT_EQ(run.refused.size(), 1u) << c.what;
             EXPECT_TRUE(run.refused[0].StartsWith(c.reason)) << c.what << ": " << run.refused[0];
+            // One reason for the hand: the rest of it is not read any more.
+            EXPECT_EQ(run.errors.size() + run.warnings.size(), 1u) << c.what;
         } else {
             EXPECT_TRUE(run.refused.empty()) << c.what;
         }

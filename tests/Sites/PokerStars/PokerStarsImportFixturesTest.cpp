@@ -76,6 +76,53 @@ TEST_F(StarsImportFixtures, ManualImportOfTheCashFolder)
     EXPECT_LE(im->getPercentComplete(), 100) << "unrecognised files leave the total";
 }
 
+// A refused hand has one outcome: its error. It is neither rebuilt without
+// its number and passed on, nor passed on when a check of its end refuses
+// it after it was complete.
+TEST_F(StarsImportFixtures, RefusedHandsAreErrorsOnlyAndNeverWritten)
+{
+    auto hand = [](const char* number, const char* winnerLine) {
+        return std::string("PokerStars Hand #") + number +
+               ":  Hold'em No Limit ($0.05/$0.10 USD) - 2009/11/25 6:21:05 ET\n"
+               "Table 'Alpha' 6-max Seat #1 is the button\n"
+               "Seat 1: Ann ($10 in chips)\nSeat 2: Bob ($10 in chips)\n"
+               "Ann: posts small blind $0.05\nBob: posts big blind $0.10\n*** HOLE CARDS ***\nAnn: folds\n"
+               "Uncalled bet ($0.05) returned to Bob\nBob collected $0.10 from pot\n*** SUMMARY ***\n"
+               "Total pot $0.10 | Rake $0\nSeat 1: Ann (button) (small blind) folded before Flop\n" +
+               winnerLine + "\n\n\n";
+    };
+    TempDir dir;
+    writeFile(dir.file("hands.txt"), hand("12a34", "Seat 2: Bob (big blind) collected ($0.10)") +
+                                         // The winnings without their brackets are not read: the pot
+                                         // check at the hand's end refuses it.
+                                         hand("1002", "Seat 2: Bob (big blind) collected $0.10") +
+                                         hand("1003", "Seat 2: Bob (big blind) collected ($0.10)"));
+    ImportManual* im = ImportManual::inst();
+    Array<wxString> files;
+    files.append(wxString::FromUTF8(dir.file("hands.txt")));
+    ASSERT_EQ(im->startImportingFiles(files, false), wxOK);
+    std::vector<std::string> errors;
+    for (int waited = 0; waited < 60000; waited += 20) {
+        Array<wxString> texts;
+        Array<ImportManual::status_type_e> kinds;
+        im->getNextStatusMessages(texts, kinds);
+        for (int i = 0; i < texts.getSize(); ++i)
+            if (kinds.access(i) == ImportManual::status_error)
+                errors.push_back(texts.access(i).utf8_string());
+        if (!im->isImporting() && !im->isRunning())
+            break;
+        wxMilliSleep(20);
+    }
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "\t\tInvalid hand number: 12a34 (Line #1)",
+                          "\t\tInvalid pot size/winnings for hand #1002 (raked pot: $0.10; total winnings: $0.00) "
+                          "(Line #30)"}));
+    EXPECT_EQ(im->getCurrentHands(), 1);
+    EXPECT_EQ(im->getErrorCount(), 2);
+    wxMutexLocker lock(storedLock());
+    EXPECT_EQ(storedHands(), (std::set<wxString>{"100:1003"}));
+}
+
 TEST_F(StarsImportFixtures, AutoImportFollowsAFixtureWrittenInTwoPieces)
 {
     VLTEST_REQUIRE_FIXTURES();

@@ -1,0 +1,245 @@
+// The manual import and auto-import while the database server is stopped
+// under them at once (as a crash or a power cut would stop it) and started
+// again: the program goes on, a manual run ends with the loss and reports
+// exactly the hands that were committed, and the next import stores the
+// rest. The test stops the whole test server, so it runs alone.
+#include "PgSupport.h"
+#include "FreshSettings.h"
+#include "ManualImportRun.h"
+
+#include "Database/ConnectionManager.h"
+#include "Import/ImportAuto.h"
+#include "Import/ImportManual.h"
+#include "Import/ImportOptions.h"
+#include "Sites/PokerStars/PokerStarsInterface.h"
+#include "Sites/PokerStars/PokerStarsOptions.h"
+#include "Sites/SiteInterface.h"
+#include "TestServer.h"
+
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+// A PokerStars cash hand of three players at table t; the hands of a table
+// follow each other every 30 seconds, so that they make sessions.
+std::string starsHand(long number, int table, int index)
+{
+    const int seconds = index * 30;
+    char header[200];
+    std::snprintf(header, sizeof header,
+                  "PokerStars Hand #%ld:  Hold'em No Limit ($0.05/$0.10 USD) - 2012/07/%02d %02d:%02d:%02d ET\n",
+                  number, 1 + seconds / 86400, seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
+    const std::string t = std::to_string(table);
+    const std::string ann = "Ann" + t, bob = "Bob" + t, cid = "Cid" + t;
+    return header + ("Table 'Stop " + t + "' 6-max Seat #1 is the button\n") +
+           "Seat 1: " + ann + " ($10 in chips)\nSeat 2: " + bob + " ($10 in chips)\nSeat 3: " + cid +
+           " ($10 in chips)\n" + bob + ": posts small blind $0.05\n" + cid + ": posts big blind $0.10\n" +
+           "*** HOLE CARDS ***\nDealt to " + ann + " [Ah Kd]\n" + ann + ": raises $0.20 to $0.30\n" + bob +
+           ": folds\n" + cid + ": calls $0.20\n*** FLOP *** [2c 7d Jh]\n" + cid + ": checks\n" + ann +
+           ": bets $0.40\n" + cid + ": folds\nUncalled bet ($0.40) returned to " + ann + "\n" + ann +
+           " collected $0.62 from pot\n*** SUMMARY ***\nTotal pot $0.65 | Rake $0.03\nBoard [2c 7d Jh]\n" +
+           "Seat 1: " + ann + " (button) collected ($0.62)\nSeat 2: " + bob + " (small blind) folded before Flop\n" +
+           "Seat 3: " + cid + " (big blind) folded on the Flop\n\n\n";
+}
+
+// Hands first .. first + count - 1 of one table.
+std::string starsHands(long first, int count, int table)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += starsHand(first + i, table, static_cast<int>(first % 100000) + i);
+    return text;
+}
+
+class ImportServerStop : public FreshSettings
+{
+protected:
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        VLTEST_REQUIRE_PG();
+        if (!getenv("VL_PG_CTL"))
+            GTEST_SKIP() << "no pg_ctl for the test server (run scripts/test)";
+        Options::setString("Directories", "ClientPreferences", wxString::FromUTF8(m_prefs.path()));
+        PokerStarsOptions::resetForTests();
+        static bool registered = false;
+        if (!registered) {
+            SiteInterfaceManager::inst()->addInterface(new PokerStarsInterface());
+            registered = true;
+        }
+        m_db = std::make_unique<vltest::PgTestDatabase>();
+        // The test cluster answers a COMMIT before its record is written,
+        // which an immediate stop may then lose; here a committed batch
+        // must stay committed, as it does on a normal server.
+        m_db->exec("ALTER DATABASE \"" + m_db->name() + "\" SET synchronous_commit = on;");
+        m_name = dbtest::addDatabase("ServerStop", m_db->name());
+        ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(m_name, true));
+        ImportOptions::moveProcessedFiles(false);
+    }
+    void TearDown() override
+    {
+        if (!getenv("VL_PG_CTL"))
+            return;
+        // Whatever happened, the next tests find the server running.
+        if (!testServerControl("status"))
+            testServerControl("start");
+        ImportAuto::inst()->stopImport();
+        ImportManual::inst()->stopImport();
+        runMessages();
+        ConnectionManager::inst()->clearConnections(true);
+        m_db.reset();
+        PokerStarsOptions::resetForTests();
+    }
+
+    int stored() { return std::stoi(m_db->scalar("SELECT count(*) FROM holdem_hand_summary")); }
+    int storedTwice()
+    {
+        return std::stoi(m_db->scalar("SELECT count(*) FROM (SELECT hand_no FROM holdem_hand_summary GROUP BY "
+                                      "hand_no HAVING count(*) > 1) twice"));
+    }
+
+    // The messages of the manual run until it has ended (at most 5 minutes).
+    std::vector<wxString> runMessages()
+    {
+        std::vector<wxString> all;
+        EXPECT_TRUE(vltest::waitForManualImport(300000, &all)) << "the import did not end";
+        return all;
+    }
+
+    // A manual run of every file; with a threshold the server is stopped
+    // once that many hands were reported imported, and started again when
+    // the run has ended. The messages of the run.
+    std::vector<wxString> importAll(int stopAfter)
+    {
+        Array<wxString> files;
+        for (const std::string& f : m_files)
+            files.append(wxString::FromUTF8(f));
+        ImportManual* im = ImportManual::inst();
+        EXPECT_EQ(im->startImportingFiles(files, false), wxOK);
+        if (stopAfter < 0)
+            return runMessages();
+        while (im->isImporting() && im->getCurrentHands() < stopAfter)
+            wxMilliSleep(1);
+        EXPECT_TRUE(testServerControl("stop", "immediate"));
+        std::vector<wxString> messages = runMessages();
+        EXPECT_TRUE(testServerControl("start"));
+        return messages;
+    }
+
+    vltest::TempDir m_prefs;
+    vltest::TempDir m_input;
+    std::vector<std::string> m_files;
+    std::unique_ptr<vltest::PgTestDatabase> m_db;
+    wxString m_name;
+};
+
+bool contains(const std::vector<wxString>& messages, const wxString& start)
+{
+    for (const wxString& m : messages)
+        if (m.StartsWith(start))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(ImportServerStop, ManualImportEndsWithTheLossAndCountsWhatWasCommitted)
+{
+    const int perFile = 1000;
+    const int fileCount = 5;
+    for (int f = 0; f < fileCount; ++f) {
+        m_files.push_back(m_input.file("table" + std::to_string(f) + ".txt"));
+        vltest::writeFile(m_files.back(), starsHands(100000L * (f + 1), perFile, f));
+    }
+    const int total = perFile * fileCount;
+
+    // The server goes away early in the first file, in the middle of the
+    // import, and later on (with enough left that the run is still going
+    // when the stop takes effect); each time the next run goes on from
+    // there.
+    int before = 0;
+    for (double share : {0.05, 0.3, 0.55}) {
+        const int left = total - before;
+        std::vector<wxString> messages = importAll(static_cast<int>(left * share));
+        ImportManual* im = ImportManual::inst();
+        const int now = stored();
+        SCOPED_TRACE(testing::Message() << "stop after " << share << " of what was left");
+        EXPECT_TRUE(contains(messages, "Fatal Exception: Connection Lost to Database: "));
+        ASSERT_FALSE(messages.empty());
+        EXPECT_TRUE(messages.back().StartsWith("Import interrupted. ")) << messages.back();
+        EXPECT_TRUE(contains(messages, "\t\t+ Interrupted (")) << "the file in progress has its counts";
+        // Reported is what was committed: hands and duplicates.
+        EXPECT_EQ(im->getCurrentHands(), now - before);
+        EXPECT_LE(im->getDuplicateCount(), before);
+        EXPECT_EQ(im->getErrorCount(), 0);
+        EXPECT_EQ(storedTwice(), 0);
+        before = now;
+    }
+
+    // With the server up the next import stores exactly what is missing.
+    std::vector<wxString> messages = importAll(-1);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages.back().StartsWith("Import complete. ")) << messages.back();
+    EXPECT_EQ(ImportManual::inst()->getCurrentHands(), total - before);
+    EXPECT_EQ(ImportManual::inst()->getDuplicateCount(), before);
+    EXPECT_EQ(ImportManual::inst()->getErrorCount(), 0);
+    EXPECT_EQ(stored(), total);
+    EXPECT_EQ(storedTwice(), 0);
+}
+
+TEST_F(ImportServerStop, AutoImportOutlivesTheServerAndTheNextImportFinishesTheJob)
+{
+    vltest::TempDir watched;
+    Array<wxString> folders;
+    folders.append(wxString::FromUTF8(watched.path()));
+    PokerStarsOptions::handHistoryDirectories(folders);
+    const std::string file = watched.file("table.txt");
+    vltest::writeFile(file, starsHands(500000, 1500, 1));
+
+    ImportAuto* ia = ImportAuto::inst();
+    ia->startImporting();
+    ia->startImporting("PokerStars");
+    auto imported = [&] {
+        int done = 0, errors = 0, duplicates = 0;
+        ia->getInfo(done, errors, duplicates);
+        return done;
+    };
+    for (int waited = 0; waited < 60000 && imported() < 100; waited += 1)
+        wxMilliSleep(1);
+    ASSERT_GE(imported(), 100);
+
+    // The server is away for a few seconds while the file is read on.
+    ASSERT_TRUE(testServerControl("stop", "immediate"));
+    wxMilliSleep(3000);
+    ASSERT_TRUE(testServerControl("start"));
+
+    // Hands the client writes after the outage are stored again.
+    const int afterOutage = imported();
+    FILE* f = std::fopen(file.c_str(), "ab");
+    std::string more = starsHands(501500, 200, 1);
+    std::fwrite(more.data(), 1, more.size(), f);
+    std::fclose(f);
+    int last = -1;
+    for (int waited = 0; waited < 120000; waited += 500) {
+        wxMilliSleep(500);
+        int now = imported();
+        if (now == last && now > afterOutage)
+            break;
+        last = now;
+    }
+    ia->stopImport();
+    EXPECT_GT(imported(), afterOutage);
+    EXPECT_EQ(imported(), stored()) << "every hand counted is stored, once";
+    EXPECT_EQ(storedTwice(), 0);
+
+    // The manual import of the file stores what the outage left out.
+    m_files.push_back(file);
+    std::vector<wxString> messages = importAll(-1);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages.back().StartsWith("Import complete. ")) << messages.back();
+    EXPECT_EQ(stored(), 1700);
+    EXPECT_EQ(storedTwice(), 0);
+}
