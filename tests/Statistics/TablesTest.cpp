@@ -138,6 +138,11 @@ TEST_F(ShippedTables, CatalogueAndScriptListTheSameTablesAndFields)
         wxString error;
         std::vector<std::string> script = plain(StatManager::getDatabaseTableFields(table, error));
         EXPECT_FALSE(script.empty()) << table;
+        // The script writes a reserved word ("position") between double
+        // quotes; the catalogue gives the bare name.
+        for (std::string& field : script)
+            if (field.size() > 2 && field.front() == '"' && field.back() == '"')
+                field = field.substr(1, field.size() - 2);
         EXPECT_EQ(plain(StatManager::getDatabaseTableFields(table, error, c)), script) << table;
     }
 }
