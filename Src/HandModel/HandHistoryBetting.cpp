@@ -59,8 +59,10 @@ void HandHistoryDatabase::postLive(player_info& p, double a)
 void HandHistoryDatabase::postDone(player_info& p, const wxString& type, double a)
 {
     appendPostRound(p, true, std::fabs(p.chips - p.committed) < 0.001);
-    appendXml(wxString::Format("<Action street=\"PreFlop\" player=\"%s\" type=\"%s\" amount=\"%.2f\"/>",
-                               xmlAttr(p.name), type, a));
+    // The action texts are written only for a model that builds the XML.
+    if (m_buildXml)
+        appendXml(wxString::Format("<Action street=\"PreFlop\" player=\"%s\" type=\"%s\" amount=\"%.2f\"/>",
+                                   xmlAttr(p.name), type, a));
 }
 
 void HandHistoryDatabase::onBlindPostSmall(wxString name, double amount)
@@ -197,8 +199,9 @@ void HandHistoryDatabase::onAntePost(wxString name, double amount)
     m_pot += amount;
     if (std::fabs(p.chips - p.committed) < 0.001)
         appendPostRound(p, false, true);
-    appendXml(wxString::Format("<Action street=\"PreFlop\" player=\"%s\" type=\"Post Ante\" amount=\"%.2f\"/>",
-                               xmlAttr(name), amount));
+    if (m_buildXml)
+        appendXml(wxString::Format("<Action street=\"PreFlop\" player=\"%s\" type=\"Post Ante\" amount=\"%.2f\"/>",
+                                   xmlAttr(name), amount));
 }
 
 void HandHistoryDatabase::onPreflopAction(wxString name, HandHistory::e_action kind, double amount, bool allIn,
@@ -407,8 +410,9 @@ void HandHistoryDatabase::streetAction(int s, const wxString& name, int kind, do
 
     rounds(p, s).append(r);
     m_flags = saved;
-    appendXml(wxString::Format("<Action street=\"%s\" player=\"%s\" type=\"%s\" amount=\"%.2f\" allin=\"%s\"/>",
-                               streetWord(s), xmlAttr(name), actionWord(kind), amount, allIn ? "true" : "false"));
+    if (m_buildXml)
+        appendXml(wxString::Format("<Action street=\"%s\" player=\"%s\" type=\"%s\" amount=\"%.2f\" allin=\"%s\"/>",
+                                   streetWord(s), xmlAttr(name), actionWord(kind), amount, allIn ? "true" : "false"));
 }
 
 int HandHistoryDatabase::preprocessAllin(const wxString& name, double& amount, double x, double streetBet,

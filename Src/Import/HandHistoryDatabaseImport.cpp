@@ -13,6 +13,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -82,6 +85,23 @@ wxString withId(const wxString& row, int id)
     return tab == wxNOT_FOUND ? row : wxString::Format("%d", id) + row.Mid(tab);
 }
 
+// Appends row to out with its session placeholder "{1}" (the first one)
+// replaced by session.
+void appendWithSession(wxString& out, const wxString& row, int session)
+{
+    const size_t at = row.find("{1}");
+    if (at == wxString::npos)
+    {
+        out += row;
+        return;
+    }
+    char digits[16];
+    snprintf(digits, sizeof digits, "%d", session);
+    out.append(row, 0, at);
+    out += digits;
+    out.append(row, at + 3, wxString::npos);
+}
+
 void renumber(HandHistoryDatabaseImport::copy_info& info, int id)
 {
     info.id_hand = id;
@@ -137,9 +157,29 @@ wxString HandHistoryDatabaseImport::fmt(const wxDateTime& date)
 {
     if (!date.IsValid())
         return "1970/01/01 00:00:00";
+    // A hand's rows write its date several times in a row: the last text
+    // of each thread is kept, for the same instant under the same TZ.
+    struct last_text
+    {
+        wxLongLong ticks;
+        std::string zone;
+        wxString text;
+        bool set = false;
+    };
+    thread_local last_text last;
+    const char* zone = getenv("TZ");
+    const wxLongLong ticks = date.GetValue();
+    if (last.set && last.ticks == ticks && last.zone == (zone ? zone : ""))
+        return last.text;
     wxDateTime::Tm tm = date.GetTm(wxDateTime::Local);
-    return wxString::Format("%04d/%02d/%02d %02d:%02d:%02d", tm.year, (int)tm.mon + 1, (int)tm.mday, (int)tm.hour,
-                            (int)tm.min, (int)tm.sec);
+    char text[64];
+    snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", tm.year, (int)tm.mon + 1, (int)tm.mday,
+             (int)tm.hour, (int)tm.min, (int)tm.sec);
+    last.ticks = ticks;
+    last.zone = zone ? zone : "";
+    last.text = wxString::FromAscii(text);
+    last.set = true;
+    return last.text;
 }
 
 void HandHistoryDatabaseImport::setWaitBoundForTests(int milliseconds)
@@ -211,9 +251,15 @@ int HandHistoryDatabaseImport::process(wxString& err)
         err = "Not listening to a HandHistoryDatabase object";
         return resultError;
     }
-    processConnections();
+    // Called for every line: the connections are looked at once per hand
+    // and now and then in between, not on every line.
     if (!m_source->isHandComplete())
+    {
+        if (pollDue())
+            processConnections();
         return resultNothing;
+    }
+    processConnections();
     const HandHistoryDatabase::hand_info& hand = m_source->accessHandInfo();
     if (m_source->isTourneySummary())
     {
@@ -289,7 +335,11 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
     if (batch.count >= batchSize)
         sendBatch(index);
 
-    copy_info info;
+    // Built in its place in the batch: the toolkit's strings copy when moved.
+    // (A hand left half built by an exception is dropped here.)
+    batch.hands.resize(batch.count);
+    batch.hands.emplace_back();
+    copy_info& info = batch.hands.back();
     info.id_hand = m_handId;
     info.hand = hand;
     info.hand.threadfix();
@@ -340,7 +390,6 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
     if (!hand.raw_text.empty() && (!hand.observed || ImportOptions::importObservedHandsText()))
         info.history = wxString::Format("%d\t", m_handId) + hand.raw_text + "\n";
 
-    batch.hands.push_back(info);
     ++batch.count;
 
     if (m_immediate)
@@ -454,19 +503,21 @@ void HandHistoryDatabaseImport::dropHand(DatabaseVariables* vars, copy_info& inf
         vars->processSessionUndo(info.sessions.access(i), info.hand, info.hand.players.access(i));
 }
 
-Array<wxString> HandHistoryDatabaseImport::storedHands(Connection* connection, const std::vector<copy_info>& batch,
-                                                       const wxString& table)
+std::map<wxString, HandHistoryDatabaseImport::stored_hand> HandHistoryDatabaseImport::storedHands(
+    Connection* connection, const std::vector<copy_info>& batch, int count, const wxString& prefix,
+    const wxString& game)
 {
-    Array<wxString> found;
+    std::map<wxString, stored_hand> found;
     std::set<int> sites;
-    for (const copy_info& info : batch)
-        if (!info.skip)
-            sites.insert(info.hand.site_id);
+    for (int i = 0; i < count; ++i)
+        if (!batch[i].skip)
+            sites.insert(batch[i].hand.site_id);
     for (int site : sites)
     {
         wxString list;
-        for (const copy_info& info : batch)
+        for (int i = 0; i < count; ++i)
         {
+            const copy_info& info = batch[i];
             if (info.skip || info.hand.site_id != site || !digitsOnly(info.hand.hand_no))
                 continue;
             if (!list.empty())
@@ -477,12 +528,15 @@ Array<wxString> HandHistoryDatabaseImport::storedHands(Connection* connection, c
             continue;
         wxString error;
         SmartPointer<ResultSet> rs = connection->execute(
-            wxString::Format("SELECT hand_no FROM %s WHERE id_site = %d AND hand_no IN (%s);", table, site, list),
+            wxString::Format("SELECT s.hand_no, s.id_hand, count(p.id_hand) FILTER (WHERE p.id_holecard <> 0) FROM "
+                             "%s%s_hand_summary s LEFT JOIN %s%s_hand_player_statistics p ON p.id_hand = s.id_hand "
+                             "WHERE s.id_site = %d AND s.hand_no IN (%s) GROUP BY s.hand_no, s.id_hand;",
+                             prefix, game, prefix, game, site, list),
             error);
         if (rs.isNull())
             continue;
         while (rs->next())
-            found.append(wxString::Format("%d:%s", site, rs->getBigInt(0)));
+            found[wxString::Format("%d:%s", site, rs->getBigInt(0))] = stored_hand{rs->getInt(1), rs->getInt(2)};
     }
     return found;
 }
@@ -517,7 +571,11 @@ void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, 
     for (;;)
     {
         wxString data;
-        data.reserve(count * 100);
+        size_t length = 0;
+        for (int i = 0; i < count; ++i)
+            if (!batch[i].skip)
+                length += batch[i].summary.length();
+        data.reserve(length);
         int live = 0;
         for (int i = 0; i < count; ++i)
         {
@@ -554,44 +612,62 @@ void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, 
             slot.batch.clear();
             slot.batchError.clear();
             slot.batchVars = vars;
+            // Each table's payload is sized once (a session id may be
+            // longer than its placeholder) and handed to the queue by swap
+            // (the toolkit's strings copy when moved), as is the batch.
             wxString statistics, details, combinations, histories;
-            statistics.reserve(live * 200);
-            details.reserve(live * 200);
-            combinations.reserve(live * 200);
-            histories.reserve(live * 2048);
+            size_t sizes[4] = {};
             for (int i = 0; i < count; ++i)
             {
-                copy_info& info = batch[i];
+                const copy_info& info = batch[i];
                 if (info.skip)
-                {
-                    slot.batch.push_back(info);
                     continue;
-                }
+                for (int n = 0; n < info.statCount; ++n)
+                    sizes[0] += info.statistics.access(n).length() + 12;
+                for (int n = 0; n < info.detailCount; ++n)
+                    sizes[1] += info.details.access(n).length();
+                for (int n = 0; n < info.comboCount; ++n)
+                    sizes[2] += info.combinations.access(n).length();
+                sizes[3] += info.history.length();
+            }
+            statistics.reserve(sizes[0]);
+            details.reserve(sizes[1]);
+            combinations.reserve(sizes[2]);
+            histories.reserve(sizes[3]);
+            for (int i = 0; i < count; ++i)
+            {
+                const copy_info& info = batch[i];
+                if (info.skip)
+                    continue;
                 for (int n = 0; n < info.statCount; ++n)
                 {
                     int id = info.sessions.access(n);
                     if (!tournament)
                         id = vars->checkSessionUpdate(id, info.hand.game);
-                    wxString row = info.statistics.access(n);
-                    row.Replace("{1}", wxString::Format("%d", id), false);
-                    statistics += row;
+                    appendWithSession(statistics, info.statistics.access(n), id);
                 }
                 for (int n = 0; n < info.detailCount; ++n)
                     details += info.details.access(n);
                 for (int n = 0; n < info.comboCount; ++n)
                     combinations += info.combinations.access(n);
                 histories += info.history;
-                slot.batch.push_back(info);
             }
+            if ((int)batch.size() == count)
+                slot.batch.swap(batch);
+            else
+                slot.batch.assign(batch.begin(), batch.begin() + count);
             slot.queue.clear();
-            if (!statistics.empty())
-                slot.queue.push_back({"COPY " + prefix + game + "_hand_player_statistics FROM STDIN;", statistics});
-            if (!details.empty())
-                slot.queue.push_back({"COPY " + prefix + game + "_hand_player_detail FROM STDIN;", details});
-            if (!combinations.empty())
-                slot.queue.push_back({"COPY " + prefix + game + "_hand_player_combinations FROM STDIN;", combinations});
-            if (!histories.empty())
-                slot.queue.push_back({"COPY " + prefix + game + "_hand_histories FROM STDIN;", histories});
+            auto enqueue = [&](const char* table, wxString& payload) {
+                if (payload.empty())
+                    return;
+                slot.queue.emplace_back();
+                slot.queue.back().statement = "COPY " + prefix + game + table + " FROM STDIN;";
+                slot.queue.back().data.swap(payload);
+            };
+            enqueue("_hand_player_statistics", statistics);
+            enqueue("_hand_player_detail", details);
+            enqueue("_hand_player_combinations", combinations);
+            enqueue("_hand_histories", histories);
             slot.queue.push_back({connection->commit(), wxString()});
             count = 0;
             batch.clear();
@@ -604,23 +680,20 @@ void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, 
         rollbackQuietly(connection);
         if (isDuplicateError(connection) && !checkedStored)
         {
-            // One query names every hand of the batch that is stored already.
+            // One query names every hand of the batch that is stored already,
+            // with its id and how many of its players' hole cards it holds.
             checkedStored = true;
-            Array<wxString> stored = storedHands(connection, std::vector<copy_info>(batch.begin(), batch.begin() + count),
-                                                 summaryTable);
+            const std::map<wxString, stored_hand> stored = storedHands(connection, batch, count, prefix, game);
             for (int i = 0; i < count; ++i)
             {
                 copy_info& info = batch[i];
                 if (info.skip)
                     continue;
-                wxString key = wxString::Format("%d:", info.hand.site_id) + info.hand.hand_no;
-                bool isStored = false;
-                for (int n = 0; n < stored.getSize() && !isStored; ++n)
-                    isStored = stored.access(n) == key;
-                if (!isStored)
+                auto found = stored.find(wxString::Format("%d:", info.hand.site_id) + info.hand.hand_no);
+                if (found == stored.end())
                     continue;
                 dropHand(vars, info, true, wxString());
-                completeHoleCards(slot, vars, info, prefix, game);
+                completeHoleCards(slot, vars, info, found->second, prefix, game);
             }
             continue;
         }
@@ -693,7 +766,8 @@ void HandHistoryDatabaseImport::resendAlone(dbconn& slot, DatabaseVariables* var
 }
 
 void HandHistoryDatabaseImport::completeHoleCards(dbconn& slot, DatabaseVariables* vars, const copy_info& info,
-                                                  const wxString& prefix, const wxString& game)
+                                                  const stored_hand& storedHand, const wxString& prefix,
+                                                  const wxString& game)
 {
     // Omaha rows hold four-card values, which this completion does not
     // rebuild: it is done for Hold'em only.
@@ -702,27 +776,15 @@ void HandHistoryDatabaseImport::completeHoleCards(dbconn& slot, DatabaseVariable
     Connection* connection = slot.active.get();
     const HandHistoryDatabase::hand_info& hand = info.hand;
     wxString error;
-    SmartPointer<ResultSet> rs = connection->execute(
-        wxString::Format("SELECT id_hand FROM %s%s_hand_summary WHERE hand_no = %s AND id_site = %d;", prefix, game,
-                         hand.hand_no, hand.site_id),
-        error);
-    if (rs.isNull() || !rs->next())
-        return;
-    int storedId = rs->getInt(0);
-    int known = 0;
-    rs = connection->execute(wxString::Format("SELECT count(*) FROM %s%s_hand_player_statistics WHERE id_hand=%d AND "
-                                              "id_holecard <> 0;",
-                                              prefix, game, storedId),
-                             error);
-    if (!rs.isNull() && rs->next())
-        known = rs->getInt(0);
+    const int storedId = storedHand.id;
+    const int known = storedHand.holeCards;
     int shown = 0;
     for (int i = 0; i < hand.players.getSize(); ++i)
         if (!hand.players.access(i).card1.empty())
             ++shown;
     if (known >= shown)
         return;
-    rs = connection->execute(
+    SmartPointer<ResultSet> rs = connection->execute(
         wxString::Format("SELECT id_holecard, id_player FROM %s%s_hand_player_statistics WHERE id_hand=%d;", prefix,
                          game, storedId),
         error);
@@ -760,7 +822,9 @@ void HandHistoryDatabaseImport::startQueued(dbconn& slot)
 {
     while (!slot.busy && !slot.queue.empty())
     {
-        dbconn::copy_stmts stmt = slot.queue.front();
+        dbconn::copy_stmts stmt;
+        stmt.statement.swap(slot.queue.front().statement);
+        stmt.data.swap(slot.queue.front().data);
         slot.queue.pop_front();
         try
         {
@@ -898,12 +962,22 @@ int HandHistoryDatabaseImport::findEmptyConnection(bool all)
     }
 }
 
+bool HandHistoryDatabaseImport::pollDue()
+{
+    if (++m_pollCalls < pollInterval)
+        return false;
+    m_pollCalls = 0;
+    return true;
+}
+
 int HandHistoryDatabaseImport::checkResults(wxString& err)
 {
-    // Results already known go out first: after a lost connection the
-    // caller still learns every batch that was committed before it.
+    // Called for every line as well: results already known go out first
+    // (after a lost connection the caller still learns every batch that was
+    // committed before it); new ones are looked for now and then (isFlushed
+    // always looks).
     if (m_pendingErrors.getSize() == 0 && m_pendingDuplicates == 0 && m_pendingImported == 0 &&
-        m_pendingSummaries == 0)
+        m_pendingSummaries == 0 && pollDue())
         processConnections();
     if (m_pendingErrors.getSize() > 0)
     {

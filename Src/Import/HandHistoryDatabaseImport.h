@@ -23,6 +23,7 @@
 #include <wx/string.h>
 
 #include <deque>
+#include <map>
 #include <vector>
 
 class HandHistoryDatabaseImport : public ImportWriter
@@ -199,6 +200,7 @@ private:
     {
         batchSize = 100,
         batchCount = 8,
+        pollInterval = 16,
     };
 
     struct batch_info
@@ -216,11 +218,20 @@ private:
                   const wxString& game);
     // Marks a hand as left out of its batch: its sessions are undone.
     void dropHand(DatabaseVariables* vars, copy_info& info, bool duplicate, const wxString& error);
+    // A stored copy of a hand: its id and how many of its players' hole
+    // cards it holds.
+    struct stored_hand
+    {
+        int id = 0;
+        int holeCards = 0;
+    };
     // The stored copy of a rejected hand gains the hole cards it lacks.
-    void completeHoleCards(dbconn& slot, DatabaseVariables* vars, const copy_info& info, const wxString& prefix,
-                           const wxString& game);
-    // Hands of the batch whose number the table already holds for their site.
-    Array<wxString> storedHands(Connection* connection, const std::vector<copy_info>& batch, const wxString& table);
+    void completeHoleCards(dbconn& slot, DatabaseVariables* vars, const copy_info& info, const stored_hand& stored,
+                           const wxString& prefix, const wxString& game);
+    // Hands of the batch (its first count) whose number the summary table
+    // already holds for their site, by "site:number".
+    std::map<wxString, stored_hand> storedHands(Connection* connection, const std::vector<copy_info>& batch, int count,
+                                                const wxString& prefix, const wxString& game);
     // Ends a slot's batch: every hand still in it imported, or failed. A
     // batch of several hands that failed is sent again hand by hand.
     void finishSlot(dbconn& slot, const wxString& error);
@@ -230,6 +241,9 @@ private:
     // Counts the hands left out of a batch (duplicates, failures).
     void reportDropped(const std::vector<copy_info>& batch, int count);
     void startQueued(dbconn& slot);
+    // True on every pollInterval-th call: the per-line callers look at the
+    // connections that often.
+    bool pollDue();
     void pendError(const wxString& text);
 
     HandHistory* m_parser = nullptr;
@@ -244,6 +258,7 @@ private:
     DatabaseVariables* m_mainVars = nullptr;
     DatabaseVariables* m_observedVars = nullptr;
     batch_info m_batches[batchCount];
+    int m_pollCalls = 0;
     int m_pendingImported = 0;
     int m_pendingDuplicates = 0;
     int m_pendingSummaries = 0;

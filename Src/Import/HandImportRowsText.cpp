@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace
 {
@@ -67,7 +69,22 @@ public:
     CopyLine& d(const wxDateTime& value)
     {
         sep();
-        m_text += HandHistoryDatabaseImport::fmt(value).ToStdString();
+        // A hand's rows repeat its date: the last one's text is kept.
+        struct last_date
+        {
+            wxDateTime date;
+            std::string zone;
+            std::string text;
+        };
+        thread_local last_date last;
+        const char* zone = getenv("TZ");
+        if (!value.IsValid() || !last.date.IsValid() || value != last.date || last.zone != (zone ? zone : ""))
+        {
+            last.text = HandHistoryDatabaseImport::fmt(value).ToStdString();
+            last.date = value;
+            last.zone = zone ? zone : "";
+        }
+        m_text += last.text;
         return *this;
     }
     CopyLine& t(const wxString& value)

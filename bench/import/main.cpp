@@ -4,10 +4,16 @@
 // same folder again, where every hand is a duplicate.
 //
 //   bench_import FOLDER [--keep NAME] [--repeat N]
+//   bench_import --synthetic N [--seed S] [--copy-anchor] [--keep NAME]
 //
 // --keep keeps the database under that name (it is dropped otherwise);
 // --repeat builds a larger input in a temporary folder: every file's hands N
-// times, each copy with new hand numbers.
+// times, each copy with new hand numbers; --synthetic writes a seeded corpus
+// of N six-handed No Limit cash hands instead (seed 1 unless --seed), whose
+// pots and rake are then compared with what the database stored;
+// --copy-anchor copies every table of the first import into a fresh database
+// with COPY and prints both rates and their ratio. Each import prints the
+// client's CPU time per hand (every thread of this process) and its memory.
 
 #include "Database/ConnectionManager.h"
 #include "Database/PostgresConnection.h"
@@ -16,6 +22,8 @@
 #include "Foundation/Options.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
 #include "Sites/SiteInterface.h"
+
+#include "BenchImport.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -30,6 +38,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -79,8 +88,30 @@ struct RunFigures
     int duplicates = 0;
     int errors = 0;
     double seconds = 0;
+    double cpuSeconds = 0;
+    long rssKb = 0;
+    long peakKb = 0;
     std::map<std::string, int> reasons;
 };
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A "Vm..." figure of /proc/self/status, in KB.
+long statusKb(const char* field)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(in, line))
+        if (line.compare(0, key.size(), key) == 0)
+            return atol(line.c_str() + key.size());
+    return 0;
+}
 
 RunFigures runImport(const wxString& folder)
 {
@@ -88,6 +119,7 @@ RunFigures runImport(const wxString& folder)
     wxArrayString files;
     figures.files = (int)wxDir::GetAllFiles(folder, &files);
     auto start = Clock::now();
+    const double cpuStart = processCpuSeconds();
     if (ImportManual::inst()->startImportingDirectory(folder, true, false) != wxOK)
     {
         fprintf(stderr, "the import did not start\n");
@@ -115,6 +147,9 @@ RunFigures runImport(const wxString& folder)
         wxMilliSleep(20);
     }
     figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    figures.cpuSeconds = processCpuSeconds() - cpuStart;
+    figures.rssKb = statusKb("VmRSS");
+    figures.peakKb = statusKb("VmHWM");
     figures.imported = ImportManual::inst()->getCurrentHands();
     figures.duplicates = ImportManual::inst()->getDuplicateCount();
     figures.errors = ImportManual::inst()->getErrorCount();
@@ -133,6 +168,9 @@ void print(const char* title, const RunFigures& f)
     printf("  seconds:            %.2f\n", f.seconds);
     int hands = f.imported + f.duplicates;
     printf("  hands per second:   %.0f\n", f.seconds > 0 ? hands / f.seconds : 0.0);
+    printf("  client CPU:         %.3f ms per hand (%.1f s in all threads)\n",
+           hands > 0 ? f.cpuSeconds * 1000 / hands : 0.0, f.cpuSeconds);
+    printf("  memory:             %.1f MB now, %.1f MB at most\n", f.rssKb / 1024.0, f.peakKb / 1024.0);
 }
 
 } // namespace
@@ -142,24 +180,33 @@ int main(int argc, char** argv)
     wxString folder;
     wxString keep;
     int repeat = 1;
+    int synthetic = 0;
+    unsigned seed = 1;
+    bool anchor = false;
     for (int i = 1; i < argc; ++i)
     {
         std::string arg = argv[i];
         if (arg == "--keep" && i + 1 < argc)
             keep = wxString::FromUTF8(argv[++i]);
+        else if (arg == "--synthetic" && i + 1 < argc)
+            synthetic = atoi(argv[++i]);
+        else if (arg == "--seed" && i + 1 < argc)
+            seed = (unsigned)strtoul(argv[++i], nullptr, 10);
+        else if (arg == "--copy-anchor")
+            anchor = true;
         else if (arg == "--repeat" && i + 1 < argc)
             repeat = atoi(argv[++i]);
         else if (folder.empty())
             folder = wxString::FromUTF8(argv[i]);
         else
         {
-            fprintf(stderr, "usage: bench_import FOLDER [--keep NAME] [--repeat N]\n");
+            fprintf(stderr, "usage: bench_import FOLDER|--synthetic N [--seed S] [--copy-anchor] [--keep NAME] [--repeat N]\n");
             return 2;
         }
     }
-    if (folder.empty() || !wxDirExists(folder) || repeat < 1)
+    if ((folder.empty() == (synthetic <= 0)) || (!folder.empty() && !wxDirExists(folder)) || repeat < 1)
     {
-        fprintf(stderr, "usage: bench_import FOLDER [--keep NAME] [--repeat N]\n");
+        fprintf(stderr, "usage: bench_import FOLDER|--synthetic N [--seed S] [--copy-anchor] [--keep NAME] [--repeat N]\n");
         return 2;
     }
 
@@ -172,6 +219,16 @@ int main(int argc, char** argv)
     Options::Initialize();
 
     wxString input = folder;
+    SyntheticTotals totals;
+    if (synthetic > 0)
+    {
+        input = wxString::FromUTF8(home) + "/synthetic";
+        wxMkdir(input);
+        auto start = Clock::now();
+        totals = writeSyntheticCorpus(input.utf8_string(), synthetic, seed);
+        printf("input: %d synthetic hands (seed %u) in %d files, %d showdowns, %.1f s to write\n", totals.hands, seed,
+               totals.files, totals.showdowns, std::chrono::duration<double>(Clock::now() - start).count());
+    }
     if (repeat > 1)
     {
         input = wxString::FromUTF8(home) + "/input";
@@ -206,7 +263,33 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    print("first import", runImport(input));
+    RunFigures first = runImport(input);
+    print("first import", first);
+    ServerParams params{server.utf8_string(), port, user.utf8_string(), password.utf8_string()};
+    if (synthetic > 0 && !checkSyntheticTotals(params, database.utf8_string(), totals))
+        printf("  the stored results differ from the corpus\n");
+    if (anchor)
+    {
+        const wxString copy = database + "_copy";
+        if (!PostgresConnection::createDatabase(copy, server, port, user, password, error))
+            fprintf(stderr, "cannot create database %s: %s\n", (const char*)copy.utf8_str(),
+                    (const char*)error.utf8_str());
+        else
+        {
+            printf("COPY of the rows the import wrote, into a fresh database\n");
+            const double seconds = copyAnchor(params, database.utf8_string(), copy.utf8_string());
+            if (seconds > 0 && first.seconds > 0)
+            {
+                const double importRate = first.imported / first.seconds, copyRate = first.imported / seconds;
+                printf("  seconds:            %.2f\n", seconds);
+                printf("  hands per second:   %.0f (import %.0f)\n", copyRate, importRate);
+                printf("  import / COPY:      %.2f (aim at least 0.7)\n", importRate / copyRate);
+            }
+            if (!PostgresConnection::destroyDatabase(copy, server, port, user, password, error))
+                fprintf(stderr, "cannot drop database %s: %s\n", (const char*)copy.utf8_str(),
+                        (const char*)error.utf8_str());
+        }
+    }
     print("second import (every hand a duplicate)", runImport(input));
 
     ConnectionManager::shutdown();

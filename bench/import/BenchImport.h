@@ -1,0 +1,43 @@
+// Parts of the import benchmark beside its main program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What a synthetic corpus holds, known from its writing.
+struct SyntheticTotals
+{
+    int hands = 0;
+    int files = 0;
+    int players = 0;
+    int showdowns = 0;
+    // Cents over every hand.
+    int64_t pot = 0;
+    int64_t rake = 0;
+};
+
+// Writes a seeded corpus of six-handed No Limit Hold'em PokerStars cash
+// hands ($0.50/$1 USD) into folder: one file per table of up to 1,000 hands.
+// Every hand is complete and sound (no all-in, a single best hand at a
+// showdown), so every hand is expected to be imported.
+SyntheticTotals writeSyntheticCorpus(const std::string& folder, int hands, unsigned seed);
+
+// Connection parameters of the server the benchmark uses.
+struct ServerParams
+{
+    std::string host;
+    int port = 5432;
+    std::string user;
+    std::string password;
+};
+
+// The copy anchor: every row of every table of database source is read out
+// with COPY and written with COPY into target, a fresh database of the same
+// schema (its own rows emptied first), in one transaction. Returns the
+// seconds of the writing (COPY FROM and COMMIT), or a negative number after
+// printing why it failed.
+double copyAnchor(const ServerParams& server, const std::string& source, const std::string& target);
+
+// Compares what source holds with what the corpus wrote; prints each figure
+// and returns false on a difference.
+bool checkSyntheticTotals(const ServerParams& server, const std::string& source, const SyntheticTotals& totals);

@@ -1,0 +1,187 @@
+// The benchmark's own database work, on plain libpq connections: the COPY
+// anchor and the check of a synthetic corpus's totals.
+
+#include "BenchImport.h"
+
+#include <libpq-fe.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class Link
+{
+public:
+    Link(const ServerParams& server, const std::string& database)
+    {
+        const char* keys[] = {"host", "port", "user", "password", "dbname", nullptr};
+        const std::string port = std::to_string(server.port);
+        const char* values[] = {server.host.c_str(), port.c_str(), server.user.c_str(), server.password.c_str(),
+                                database.c_str(), nullptr};
+        m_conn = PQconnectdbParams(keys, values, 0);
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            fprintf(stderr, "cannot connect to %s: %s", database.c_str(), PQerrorMessage(m_conn));
+    }
+    ~Link() { PQfinish(m_conn); }
+    Link(const Link&) = delete;
+    Link& operator=(const Link&) = delete;
+
+    bool ok() const { return PQstatus(m_conn) == CONNECTION_OK; }
+
+    // Runs a statement; false (after printing why) when it fails.
+    bool run(const std::string& sql)
+    {
+        PGresult* result = PQexec(m_conn, sql.c_str());
+        const ExecStatusType status = PQresultStatus(result);
+        const bool good = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+        if (!good)
+            fprintf(stderr, "%s: %s", sql.c_str(), PQerrorMessage(m_conn));
+        PQclear(result);
+        return good;
+    }
+
+    // The rows of a query, each as its columns' texts.
+    std::vector<std::vector<std::string>> rows(const std::string& sql)
+    {
+        std::vector<std::vector<std::string>> out;
+        PGresult* result = PQexec(m_conn, sql.c_str());
+        if (PQresultStatus(result) != PGRES_TUPLES_OK)
+            fprintf(stderr, "%s: %s", sql.c_str(), PQerrorMessage(m_conn));
+        else
+            for (int r = 0; r < PQntuples(result); ++r)
+            {
+                out.emplace_back();
+                for (int c = 0; c < PQnfields(result); ++c)
+                    out.back().push_back(PQgetvalue(result, r, c));
+            }
+        PQclear(result);
+        return out;
+    }
+
+    bool copyOut(const std::string& table, std::string& data)
+    {
+        PGresult* result = PQexec(m_conn, ("COPY " + table + " TO STDOUT").c_str());
+        const bool started = PQresultStatus(result) == PGRES_COPY_OUT;
+        PQclear(result);
+        if (!started)
+        {
+            fprintf(stderr, "COPY %s TO STDOUT: %s", table.c_str(), PQerrorMessage(m_conn));
+            return false;
+        }
+        char* buffer = nullptr;
+        int length;
+        while ((length = PQgetCopyData(m_conn, &buffer, 0)) > 0)
+        {
+            data.append(buffer, (size_t)length);
+            PQfreemem(buffer);
+        }
+        return finish();
+    }
+
+    bool copyIn(const std::string& table, const std::string& data)
+    {
+        PGresult* result = PQexec(m_conn, ("COPY " + table + " FROM STDIN").c_str());
+        const bool started = PQresultStatus(result) == PGRES_COPY_IN;
+        PQclear(result);
+        if (!started)
+        {
+            fprintf(stderr, "COPY %s FROM STDIN: %s", table.c_str(), PQerrorMessage(m_conn));
+            return false;
+        }
+        const size_t chunk = 1 << 20;
+        for (size_t at = 0; at < data.size(); at += chunk)
+            if (PQputCopyData(m_conn, data.data() + at, (int)std::min(chunk, data.size() - at)) != 1)
+                break;
+        PQputCopyEnd(m_conn, nullptr);
+        return finish();
+    }
+
+private:
+    bool finish()
+    {
+        bool good = true;
+        while (PGresult* result = PQgetResult(m_conn))
+        {
+            if (PQresultStatus(result) != PGRES_COMMAND_OK)
+            {
+                fprintf(stderr, "COPY: %s", PQerrorMessage(m_conn));
+                good = false;
+            }
+            PQclear(result);
+        }
+        return good;
+    }
+
+    PGconn* m_conn = nullptr;
+};
+
+const char* const tablesQuery =
+    "SELECT quote_ident(tablename) FROM pg_tables WHERE schemaname = 'public' ORDER BY tablename";
+
+} // namespace
+
+double copyAnchor(const ServerParams& server, const std::string& source, const std::string& target)
+{
+    Link from(server, source);
+    Link to(server, target);
+    if (!from.ok() || !to.ok())
+        return -1;
+    std::vector<std::pair<std::string, std::string>> tables;
+    size_t bytes = 0;
+    for (const auto& row : from.rows(tablesQuery))
+    {
+        tables.emplace_back(row[0], std::string());
+        if (!from.copyOut(row[0], tables.back().second))
+            return -1;
+        bytes += tables.back().second.size();
+    }
+    // The fresh database's own rows (the schema's fixed rows) give way to
+    // the copied ones.
+    std::string names;
+    for (const auto& table : tables)
+        names += (names.empty() ? "" : ", ") + table.first;
+    if (!to.run("TRUNCATE " + names))
+        return -1;
+    const auto start = std::chrono::steady_clock::now();
+    if (!to.run("BEGIN"))
+        return -1;
+    for (const auto& table : tables)
+        if (!table.second.empty() && !to.copyIn(table.first, table.second))
+            return -1;
+    if (!to.run("COMMIT"))
+        return -1;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    printf("  copied:             %zu tables, %.1f MB\n", tables.size(), bytes / 1e6);
+    return seconds;
+}
+
+bool checkSyntheticTotals(const ServerParams& server, const std::string& source, const SyntheticTotals& totals)
+{
+    Link link(server, source);
+    if (!link.ok())
+        return false;
+    // Money in cents, as the corpus counts it; amt_won is each player's net,
+    // so over all players it is minus the rake.
+    const auto hands = link.rows("SELECT count(*), coalesce(sum(amt_pot * 100), 0)::bigint, "
+                                 "coalesce(sum(amt_rake * 100), 0)::bigint FROM holdem_hand_summary");
+    const auto won = link.rows("SELECT coalesce(sum(amt_won * 100), 0)::bigint FROM holdem_hand_player_statistics");
+    if (hands.empty() || won.empty())
+        return false;
+    const long long stored[] = {atoll(hands[0][0].c_str()), atoll(hands[0][1].c_str()), atoll(hands[0][2].c_str()),
+                                atoll(won[0][0].c_str())};
+    const long long expected[] = {totals.hands, (long long)totals.pot, (long long)totals.rake, -(long long)totals.rake};
+    const char* const names[] = {"hands", "pots (cents)", "rake (cents)", "players' net (cents)"};
+    bool same = true;
+    for (int i = 0; i < 4; ++i)
+    {
+        printf("  %-20s %lld stored, %lld written%s\n", names[i], stored[i], expected[i],
+               stored[i] == expected[i] ? "" : "  DIFFERENT");
+        same = same && stored[i] == expected[i];
+    }
+    return same;
+}
