@@ -4,6 +4,7 @@
 #include "Database/ConnectionManager.h"
 #include "Database/PostgresConnection.h"
 #include "Foundation/Log.h"
+#include "Foundation/TextUtil.h"
 
 #include <algorithm>
 
@@ -601,7 +602,7 @@ int LookupManager::getPlayerId(SmartPointer<Connection> connection, wxString nam
         return -1;
     SmartPointer<ResultSet> rs = connection->execute(
         wxString::Format("SELECT id_player FROM player WHERE id_site = %d AND player_name_search = ", siteId) +
-        PostgresConnection::quoteLiteral(name.Lower()) + ";");
+        PostgresConnection::quoteLiteral(vlxLower(name)) + ";");
     if (rs.isNull() || !rs->next())
         return -1;
     return rs->getInt(0);

@@ -79,6 +79,22 @@ bool vlxIsSignedDigits(const wxString& text)
     return true;
 }
 
+bool vlxIsBigintDigits(const wxString& text)
+{
+    if (text.empty())
+        return false;
+    unsigned long long value = 0;
+    for (size_t i = 0; i < text.length(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        const unsigned digit = (unsigned)(text[i].GetValue() - '0');
+        if (value > (9223372036854775807ULL - digit) / 10)
+            return false;
+        value = value * 10 + digit;
+    }
+    return true;
+}
+
 // Whole-text real reading with "." as the decimal point. Overflow and the
 // non-numbers "inf" and "nan" are not numbers here.
 static bool readDouble(const wxString& text, double& value)
@@ -122,17 +138,27 @@ double convertCurrencyToDollars(wxString amount)
 {
     static const wxString euro = vlxSafeFromUTF8("\xE2\x82\xAC", 3, wxString(wxUniChar(0x80)));
     static const wxString pound = vlxSafeFromUTF8("\xC2\xA3", 2, wxString(wxUniChar(0xA3)));
+    // Built once: amounts are read for every line of every hand.
+    static const wxString usd(wxS(" USD"));
+    static const wxString marks[] = {wxS("$"),  euro,      pound,      wxS("kr"),  wxS("TL"),
+                                     wxS("C$"), wxS("SP"), wxS("EUR"), wxS("GBP"), wxS("P")};
 
-    if (amount.EndsWith(" USD"))
+    if (amount.EndsWith(usd))
         amount.RemoveLast(4);
-    amount = wxReplace(amount, " ", "");
-    amount = wxReplace(amount, ",", "");
-    amount = wxReplace(amount, "'", "");
+    // Blanks and thousands separators go.
+    if (amount.find_first_of(wxS(" ,'")) != wxString::npos) {
+        wxString kept;
+        kept.reserve(amount.length());
+        for (wxUniChar c : amount)
+            if (c != ' ' && c != ',' && c != '\'')
+                kept += c;
+        amount = kept;
+    }
 
-    if (wxGetAsDouble(amount, DBL_MIN) != DBL_MIN)
-        return wxGetAsDouble(amount, 0);
+    const double plain = wxGetAsDouble(amount, DBL_MIN);
+    if (plain != DBL_MIN)
+        return plain;
 
-    const wxString marks[] = {"$", euro, pound, "kr", "TL", "C$", "SP", "EUR", "GBP", "P"};
     for (const wxString& mark : marks)
         if (amount.StartsWith(mark))
             return wxGetAsDouble(amount.Mid(mark.length()), 0);

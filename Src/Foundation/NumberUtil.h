@@ -14,6 +14,10 @@ wxString wxFormatMoney(double x, int decimals, bool separators, const wxString& 
 // An optional "+" or "-" followed by decimal digits only; the empty text
 // counts (the wxWidgets notion of a number).
 bool vlxIsSignedDigits(const wxString& text);
+// Decimal digits only (at least one) whose value fits a signed 64-bit
+// integer: a hand or tournament number that the database's bigint columns
+// can hold.
+bool vlxIsBigintDigits(const wxString& text);
 
 // The integer the text denotes in `base` (a real number is truncated toward
 // zero, "," thousands separators are dropped), else defaultValue.

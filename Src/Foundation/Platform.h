@@ -144,8 +144,9 @@ bool ApplicationExists(const wxString& path);
 bool hasMacMemoryReadBug();
 
 // Where the poker clients keep their programs and files on this machine.
-// The Parts name the clients' folders as on the Mac; the clients run here
-// natively or under Wine, so every root comes from a setting of group
+// The site code names the clients' folders by their Mac OS X places
+// ("/Applications/...", "~/Library/..."); here the clients run natively or
+// under Wine, so every root comes from a setting of group
 // "Directories" ("ClientHome", "ClientDocuments", "WinePrefix",
 // "ClientApplications", "ClientPreferences", "ClientApplicationSupport");
 // an empty setting means the default:

@@ -3,6 +3,7 @@
 #include "Database/LookupManager.h"
 #include "Foundation/FileUtil.h"
 #include "Foundation/Log.h"
+#include "Foundation/TextUtil.h"
 #include "Foundation/Options.h"
 #include "Foundation/StringTokenizer.h"
 
@@ -60,7 +61,7 @@ bool Players::isBuddy(wxString name, int siteId)
     wxCriticalSectionLocker lock(m_lock);
     for (int i = 0; i < m_players.getSize(); ++i) {
         const player_info& p = m_players.access(i);
-        if (p.siteId == siteId && p.name.IsSameAs(name, false))
+        if (p.siteId == siteId && vlxSameNoCase(p.name, name))
             return p.buddy;
     }
     return false;
@@ -85,7 +86,7 @@ void Players::isBuddy(wxString name, int siteId, bool buddy)
         } else {
             for (int i = 0; i < m_players.getSize(); ++i) {
                 const player_info& p = m_players.access(i);
-                if (p.siteId == siteId && p.name.IsSameAs(name, false)) {
+                if (p.siteId == siteId && vlxSameNoCase(p.name, name)) {
                     m_players.remove(i);
                     break;
                 }

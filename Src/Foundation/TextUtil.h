@@ -25,6 +25,13 @@ int wxFindReverseIgnoreCase(const wxString& text, const wxString& pattern, int e
 // Index of the first element equal to text (case-sensitive), else -1.
 int wxFindStringInArray(const wxString& text, const Array<wxString>& array);
 
+// Lower case by the Unicode rules, the same under every locale (player
+// names, their search keys and every comparison of names without case).
+wxUniChar vlxLowerChar(wxUniChar c);
+wxString vlxLower(const wxString& text);
+// The two texts are equal ignoring case, by the rules of vlxLower.
+bool vlxSameNoCase(const wxString& a, const wxString& b);
+
 // Replacing; the input is not changed.
 wxString wxReplace(const wxString& text, const wxString& oldText, const wxString& newText);
 wxString wxReplaceIgnoreCase(const wxString& text, const wxString& oldText, const wxString& newText);

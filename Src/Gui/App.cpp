@@ -6,6 +6,7 @@
 #include "Foundation/Profiler.h"
 #include "Foundation/ThreadPool.h"
 #include "Gui/WindowDialogMessage.h"
+#include "Sites/SiteRegistration.h"
 
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -23,6 +24,7 @@ bool App::OnInit()
     if (Options::getDirectory().empty())
         Options::setDirectory(wxFileName(VL_DATA_DIR).GetPath());
     vlInstallGuiMessageBoxes();
+    registerSiteInterfaces();
     WindowMain* main = new WindowMain();
     main->Show();
     SetTopWindow(main);

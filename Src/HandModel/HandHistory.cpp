@@ -474,6 +474,13 @@ void HandHistory::onWinner(wxString player, double amount, bool includesUncalled
     sigWinner.emit(player, amount, includesUncalled);
 }
 
+void HandHistory::onCashOut(wxString player, double amount, double fee)
+{
+    if (!amountsFit({amount, fee}))
+        return;
+    sigCashOut.emit(player, amount, fee);
+}
+
 void HandHistory::onHandEnd(double pot, double rake, bool potFlag)
 {
     if (!amountsFit({pot, rake}))
@@ -509,9 +516,11 @@ void HandHistory::onLine(wxString line)
 
 void HandHistory::onTnySumBegin(wxString tourneyNo, bool fromHand, bool flag)
 {
-    if (!fromHand)
+    // A summary of its own is no hand: its messages name no hand number.
+    if (!fromHand) {
+        m_handNo.clear();
         m_failed = false;
-    else if (!live())
+    } else if (!live())
         return;
     tourneyNoSanity(tourneyNo);
     sigTnySumBegin.emit(tourneyNo, fromHand, flag);

@@ -74,6 +74,9 @@ public:
 
     // Identity.
     wxString getPokerSite() const { return m_siteName; }
+    // The file being read, when the driver or the recognition named it.
+    const wxString& getSourceName() const { return m_sourceName; }
+    void setSourceName(const wxString& name) { m_sourceName = name; }
     int getPokerSiteID() const { return m_siteId; }
     const wxString& getParserName() const { return m_parserName; }
 
@@ -125,6 +128,10 @@ public:
     void onActionEnd();
     void onShowdown(wxString player, Array<wxString> cards, bool mucked);
     void onWinner(wxString player, double amount, bool includesUncalled);
+    // A player sold his share of an all-in pot to the site before the cards
+    // were dealt out: he gets amount (the fee already taken off) whatever
+    // the pot does.
+    void onCashOut(wxString player, double amount, double fee);
     void onHandEnd(double pot, double rake, bool potFlag);
     void onError(wxString text);
     void onWarning(wxString text);
@@ -207,6 +214,7 @@ public:
     Signal_0 sigActionEnd;
     Signal_3<wxString, Array<wxString>, bool> sigShowdown;
     Signal_3<wxString, double, bool> sigWinner;
+    Signal_3<wxString, double, double> sigCashOut;
     Signal_3<double, double, bool> sigHandEnd;
     Signal_1<wxString> sigError;
     Signal_1<wxString> sigWarning;

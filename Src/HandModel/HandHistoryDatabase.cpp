@@ -140,6 +140,7 @@ void HandHistoryDatabase::listenTo(HandHistory& parser, bool buildXml)
     s += parser.sigActionEnd.connect(this, &HandHistoryDatabase::onActionEnd);
     s += parser.sigShowdown.connect(this, &HandHistoryDatabase::onShowdown);
     s += parser.sigWinner.connect(this, &HandHistoryDatabase::onWinner);
+    s += parser.sigCashOut.connect(this, &HandHistoryDatabase::onCashOut);
     s += parser.sigHandEnd.connect(this, &HandHistoryDatabase::onHandEnd);
     s += parser.sigError.connect(this, &HandHistoryDatabase::onError);
     s += parser.sigWarning.connect(this, &HandHistoryDatabase::onWarning);
@@ -201,6 +202,8 @@ void HandHistoryDatabase::reset(bool, bool keepSummary)
     m_stopped = m_complete = m_isSummary = false;
 
     m_pot = m_prevBet = m_bet = m_lastRaise = m_uncalled = m_lastPost = 0;
+    m_cashOutFees = 0;
+    m_cashedOut = false;
     m_aggressor = m_preflopRaiser = -1;
     m_calls = m_callsSinceRaise = m_boardStreet = m_actionsOnStreet = m_voluntaryOnStreet = m_inHand = 0;
     m_blindAggressor = m_cbetFlop = m_cbetTurn = m_cbetRiver = m_squeezed = m_allinOnStreet = m_bbAllin = false;
@@ -208,6 +211,7 @@ void HandHistoryDatabase::reset(bool, bool keepSummary)
     if (!m_trackRebuys)
     {
         m_tourney = tourney_summary_info();
+        m_placeIndexData = nullptr;
         m_tourney.site_id = m_hand.site_id;
         m_tourney.player_count = 0;
     }
@@ -312,9 +316,13 @@ void HandHistoryDatabase::onLine(wxString text)
         return;
     m_retryText += text;
 
-    wxString escaped;
-    if (text != "..")
+    m_raw.Truncate(m_rawLength);
+    // Most lines hold nothing to escape: they are taken whole.
+    if (text != ".." && text.find_first_of(wxS("\\\t\n\r")) == wxString::npos)
+        m_raw += text;
+    else if (text != "..")
     {
+        wxString escaped;
         escaped.reserve(text.length() + 16);
         for (wxUniChar c : text)
         {
@@ -328,11 +336,11 @@ void HandHistoryDatabase::onLine(wxString text)
             default: escaped += c;
             }
         }
+        m_raw += escaped;
     }
 
-    const wxString separator = m_hand.hand_no.empty() ? wxString("\r\n") : wxString("\\n");
-    m_raw.Truncate(m_rawLength);
-    m_raw += escaped;
+    static const wxString summarySeparator("\r\n"), handSeparator("\\n");
+    const wxString& separator = m_hand.hand_no.empty() ? summarySeparator : handSeparator;
     m_raw += separator;
     m_retryText += separator;
     m_rawLength = static_cast<int>(m_raw.length());
@@ -806,6 +814,22 @@ void HandHistoryDatabase::onShowdown(wxString name, Array<wxString> cards, bool 
     appendXml(wxString::Format("<Showdown player=\"%s\" mucked=\"%s\" cards=\"%s\" equity=\"%sequities\"/>",
                                xmlAttr(name), mucked ? "true" : "false", xmlAttr(joinCards(cards)),
                                xmlAttr(name)));
+}
+
+void HandHistoryDatabase::onCashOut(wxString name, double amount, double fee)
+{
+    const int index = eventPlayer(name);
+    if (index < 0)
+        return;
+    if (!std::isfinite(amount) || !std::isfinite(fee) || amount < 0 || fee < 0)
+    {
+        if (m_invalidAction.empty())
+            m_invalidAction = wxString::Format("Invalid cash out of %s (Hand #%s)", name, m_hand.hand_no);
+        return;
+    }
+    playerAt(index).cashed_out += amount;
+    m_cashOutFees += fee;
+    m_cashedOut = true;
 }
 
 void HandHistoryDatabase::onWinner(wxString name, double amount, bool includesUncalled)

@@ -27,6 +27,8 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 class HandHistoryDatabase
 {
@@ -137,6 +139,9 @@ public:
         Array<round_info> turn_rounds;
         Array<round_info> river_rounds;
         double uncalled_returned = 0;
+        // What the site paid the player for his share of the pot (cash-out):
+        // added to won once the pot has been checked.
+        double cashed_out = 0;
 
         // Makes this record own its texts and round lists.
         void threadfix();
@@ -286,6 +291,7 @@ public:
     void onActionEnd();
     void onShowdown(wxString name, Array<wxString> cards, bool mucked);
     void onWinner(wxString name, double amount, bool includesUncalled);
+    void onCashOut(wxString name, double amount, double fee);
     void onHandEnd(double pot, double rake, bool potFlag);
     void onError(wxString text);
     void onWarning(wxString text);
@@ -338,6 +344,10 @@ private:
     // The checks and repairs of the money at hand end; false when the hand
     // end stops here.
     bool checkPot(double pot, double rake, bool potFlag, bool& mismatch);
+    // Index of the player's first place in m_tourney.places, -1 when none.
+    int findPlace(const wxString& name);
+    // What a tournament summary lacks to be stored ("" when nothing).
+    wxString summaryGap() const;
     void handEndRun(double pot, double rake, bool potFlag);
     void appendXml(const wxString& piece);
     // Showdown players without a winner amount who tie with a paid winner.
@@ -360,6 +370,16 @@ private:
     int m_aggressor = -1;
     bool m_blindAggressor = false;
     double m_uncalled = 0;
+    // Place index by name: of the list at m_placeIndexData, its first
+    // m_placeIndexSize entries.
+    std::unordered_map<std::wstring, int> m_placeIndex;
+    const void* m_placeIndexData = nullptr;
+    int m_placeIndexSize = 0;
+    // The summary being read had its buy-in line.
+    bool m_summaryBuyinRead = false;
+    // Cash-out fees of the hand; true when a player cashed out.
+    double m_cashOutFees = 0;
+    bool m_cashedOut = false;
     int m_shortCaller = -1;
     int m_lastActor = -1;
     int m_raises = 0;

@@ -249,11 +249,21 @@ void HandHistoryDatabase::handEndRun(double pot, double rake, bool potFlag)
     double sum = 0;
     for (int i = 0; i < players.getSize(); ++i)
         sum += players.access(i).won;
-    if (m_hand.pot - m_hand.rake < -0.00001 || m_hand.pot - m_hand.rake - sum > 0.009)
+    // When a player cashed out, the part of the pot that would have been his
+    // is not awarded: the winnings may fall short of the raked pot.
+    if (m_hand.pot - m_hand.rake < -0.00001 || (!m_cashedOut && m_hand.pot - m_hand.rake - sum > 0.009))
     {
         refuse("Invalid pot size/winnings for hand #" + m_hand.hand_no + " (raked pot: " + money(m_hand.pot) +
                "; total winnings: " + money(sum) + ")");
         return;
+    }
+    // What the cashed-out players got comes from the site, not the pot; the
+    // site's fee for it is kept with the hand's rake.
+    if (m_cashedOut)
+    {
+        for (int i = 0; i < players.getSize(); ++i)
+            players.access(i).won += players.access(i).cashed_out;
+        m_hand.rake += m_cashOutFees;
     }
 
     if (!m_buildXml)

@@ -13,14 +13,45 @@ using namespace handmodel;
 
 namespace
 {
-int findPlace(const Array<HandHistoryDatabase::tourney_place_info>& places, const wxString& name)
+int scanPlaces(const Array<HandHistoryDatabase::tourney_place_info>& places, const wxString& name)
 {
     for (int i = 0; i < places.getSize(); ++i)
         if (places.access(i).name == name)
             return i;
     return -1;
 }
+
+// Below this many places a scan is as quick as the index.
+const int kIndexedPlaces = 32;
 } // namespace
+
+// The first place of the player. A summary of a large tournament lists tens
+// of thousands: the places are indexed by name as they are appended; a list
+// replaced or shortened is indexed again.
+int HandHistoryDatabase::findPlace(const wxString& name)
+{
+    const Array<tourney_place_info>& places = m_tourney.places;
+    const int size = places.getSize();
+    if (size < kIndexedPlaces)
+        return scanPlaces(places, name);
+    const void* data = places.accessData();
+    if (data != m_placeIndexData || size < m_placeIndexSize)
+    {
+        m_placeIndex.clear();
+        m_placeIndexSize = 0;
+        m_placeIndexData = data;
+    }
+    for (; m_placeIndexSize < size; ++m_placeIndexSize)
+        m_placeIndex.emplace(places.access(m_placeIndexSize).name.ToStdWstring(), m_placeIndexSize);
+    const auto found = m_placeIndex.find(name.ToStdWstring());
+    if (found == m_placeIndex.end())
+        return -1;
+    if (places.access(found->second).name == name)
+        return found->second;
+    // A name changed in place: the index is no guide any more.
+    m_placeIndexData = nullptr;
+    return scanPlaces(places, name);
+}
 
 void HandHistoryDatabase::onTnySumBegin(wxString tourneyNo, bool fromHand, bool flag)
 {
@@ -31,13 +62,16 @@ void HandHistoryDatabase::onTnySumBegin(wxString tourneyNo, bool fromHand, bool 
     m_isSummary = true;
     m_tourney.tourney_no = tourneyNo;
     m_tourney.places.refDec();
+    m_placeIndexData = nullptr;
     m_tourney.begin_flag = flag;
+    m_summaryBuyinRead = false;
 }
 
 void HandHistoryDatabase::onTnySumBuyin(double buyin, double fee)
 {
     m_tourney.buyin = buyin;
     m_tourney.fee = fee;
+    m_summaryBuyinRead = true;
 }
 
 void HandHistoryDatabase::onTnySumTableType(const wxString& tableType)
@@ -72,7 +106,7 @@ void HandHistoryDatabase::onTnySumPlace(wxString name, int place, double winning
         return;
     const double w = winnings < 0 ? 0 : winnings;
     Array<tourney_place_info>& places = m_tourney.places;
-    const int index = findPlace(places, name);
+    const int index = findPlace(name);
     if (index >= 0)
     {
         tourney_place_info& entry = places.access(index);
@@ -93,7 +127,7 @@ void HandHistoryDatabase::onTnySumPlace(wxString name, int place, double winning
 void HandHistoryDatabase::onTnySumRebuys(wxString name, int count, double amount, double chips)
 {
     Array<tourney_place_info>& places = m_tourney.places;
-    const int index = findPlace(places, name);
+    const int index = findPlace(name);
     if (index >= 0)
     {
         tourney_place_info& entry = places.access(index);
@@ -116,7 +150,7 @@ void HandHistoryDatabase::onTnySumRebuys(wxString name, int count, double amount
 void HandHistoryDatabase::onTnySumAddons(wxString name, int count, double amount)
 {
     Array<tourney_place_info>& places = m_tourney.places;
-    const int index = findPlace(places, name);
+    const int index = findPlace(name);
     if (index >= 0)
     {
         tourney_place_info& entry = places.access(index);
@@ -140,7 +174,37 @@ void HandHistoryDatabase::onTnySumPlayerCount(int count)
 
 void HandHistoryDatabase::onTnySumEnd()
 {
+    // A summary of its own is stored only when what names and prices it was
+    // read: the header's number, the buy-in (a freeroll's 0 counts) and the
+    // places. Anything less is refused, with the file it came from.
+    const wxString missing = summaryGap();
+    if (!missing.empty())
+    {
+        wxString text = "Tournament summary";
+        if (!m_tourney.tourney_no.empty())
+            text += " #" + m_tourney.tourney_no;
+        text += " not stored: " + missing;
+        if (m_history && !m_history->getSourceName().empty())
+            text += " (file " + m_history->getSourceName() + ")";
+        errorMessage(text);
+        return;
+    }
     m_complete = true;
+}
+
+wxString HandHistoryDatabase::summaryGap() const
+{
+    if (m_tourney.tourney_no.empty())
+        return "no tournament number was read";
+    if (!m_summaryBuyinRead)
+        return "no buy-in was read";
+    const Array<tourney_place_info>& places = m_tourney.places;
+    if (places.getSize() == 0)
+        return "no places were read";
+    for (int i = 0; i < places.getSize(); ++i)
+        if (places.access(i).name.empty())
+            return "a place without a player name";
+    return wxString();
 }
 
 void HandHistoryDatabase::onTnyEndAtXPlayers(int count)
@@ -161,6 +225,7 @@ void HandHistoryDatabase::tourneyReset()
     m_tourney.hero_last_hand.clear();
     m_hand.buyin_text.clear();
     m_tourney.places.refDec();
+    m_placeIndexData = nullptr;
 }
 
 void HandHistoryDatabase::endTourney()
@@ -173,7 +238,7 @@ void HandHistoryDatabase::endTourney()
 // the hero's previous hand, in which the player also sat, is an add-on.
 void HandHistoryDatabase::rebuyTrackPlayer(const wxString& name, double chips)
 {
-    const int index = findPlace(m_tourney.places, name);
+    const int index = findPlace(name);
     if (index < 0)
     {
         onTnySumRebuys(name, 0, 0, chips);
@@ -187,7 +252,7 @@ void HandHistoryDatabase::rebuyTrackPlayer(const wxString& name, double chips)
         {
             onTnySumAddons(name, 1, convertCurrencyToDollars(m_hand.buyin_text.substr(0, plus)));
             // The add-on handler may have grown the list: look the entry up again.
-            m_tourney.places.access(findPlace(m_tourney.places, name)).tracked_chips = chips;
+            m_tourney.places.access(findPlace(name)).tracked_chips = chips;
             return;
         }
     }

@@ -102,6 +102,7 @@ void AutoImporter::takeNewFeeders()
             addMessage("Unable to begin feeder import process. Reason: no parser for the site.", status_error);
             continue;
         }
+        info.history->setSourceName(info.feeder->getFileName());
         info.hand->listenTo(*info.history, true);
         info.import->listenTo(info.hand.get(), info.history.get(), m_playedDatabase, m_observedDatabase);
         if (!info.import->processBegin(1, err)) {

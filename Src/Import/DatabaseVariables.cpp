@@ -205,7 +205,8 @@ DatabaseVariables::~DatabaseVariables()
 bool DatabaseVariables::runStatement(const queue_item& item)
 {
     wxString error;
-    SmartPointer<ResultSet> rs = m_connection->execute(item.sql, error);
+    SmartPointer<ResultSet> rs = item.copyData.empty() ? m_connection->execute(item.sql, error)
+                                                       : m_connection->executeCopy(item.sql, item.copyData, error);
     if (!rs.isNull())
         return true;
     logMessage(kSource, "Query(Error): " + item.sql);
@@ -300,8 +301,14 @@ int DatabaseVariables::queuedCount() const
 // run empty, so a long queue is not shifted at every take.
 DatabaseVariables::queue_item DatabaseVariables::takeFirst()
 {
-    queue_item item = m_queue.access(m_queueHead);
-    m_queue.access(m_queueHead) = queue_item();
+    queue_item item;
+    queue_item& slot = m_queue.access(m_queueHead);
+    item.kind = slot.kind;
+    item.id = slot.id;
+    item.lastId = slot.lastId;
+    item.sql.swap(slot.sql);
+    item.copyData.swap(slot.copyData);
+    slot = queue_item();
     if (++m_queueHead == m_queue.getSize()) {
         m_queue = Array<queue_item>();
         m_queueHead = 0;
@@ -309,20 +316,49 @@ DatabaseVariables::queue_item DatabaseVariables::takeFirst()
     return item;
 }
 
-void DatabaseVariables::queue(const wxString& sql, int kind, int id)
+void DatabaseVariables::queue(const wxString& sql, int kind, int id, int lastId, const wxString& copyData)
 {
+    wxString ownSql = sql, ownData = copyData;
+    queueItem(ownSql, ownData, kind, id, lastId);
+}
+
+void DatabaseVariables::queueTaking(wxString& sql, int kind, int id, int lastId)
+{
+    wxString noData;
+    queueItem(sql, noData, kind, id, lastId);
+}
+
+void DatabaseVariables::queueTaking(const wxString& sql, wxString& copyData, int kind, int id, int lastId)
+{
+    wxString ownSql = sql;
+    queueItem(ownSql, copyData, kind, id, lastId);
+}
+
+void DatabaseVariables::queueItem(wxString& sql, wxString& copyData, int kind, int id, int lastId)
+{
+    // A summary's texts run to megabytes: they are swapped into place, never
+    // copied (a copy of a text is a copy of its characters).
     queue_item item;
-    item.sql = wxString(sql.wc_str());
     item.kind = kind;
     item.id = id;
+    item.lastId = lastId;
+    item.sql.swap(sql);
+    item.copyData.swap(copyData);
     bool direct = false;
     {
         wxCriticalSectionLocker lock(m_queueLock);
         // Without a writer (it could not start, or it has stopped because the
         // application is exiting) the caller sends the statement itself.
         direct = !m_threadStarted || !IsAlive();
-        if (!direct)
-            m_queue.append(item);
+        if (!direct) {
+            m_queue.append(queue_item());
+            queue_item& slot = m_queue.access(m_queue.getSize() - 1);
+            slot.kind = kind;
+            slot.id = id;
+            slot.lastId = lastId;
+            slot.sql.swap(item.sql);
+            slot.copyData.swap(item.copyData);
+        }
     }
     if (direct) {
         try {

@@ -98,7 +98,8 @@ public:
         int target = 0;
         int players = 0;
         bool count_final = false;
-        wxString player_list;
+        // Search names of the players listed in the tournament's results.
+        std::unordered_set<std::wstring> player_list;
     };
 
     // The object of database, created on first use; one reference more.
@@ -120,6 +121,10 @@ public:
 
     // Lookup ids.
     int getPlayerID(wxString name, int siteId, bool keepUnmarked, bool ownId);
+    // getPlayerID for many names of one site at once, unmarked: the ids as
+    // getPlayerID answers them with ownId false (aliasIds) and true (ownIds).
+    // The players not stored yet are added with one INSERT.
+    void getPlayerIDs(const Array<wxString>& names, int siteId, Array<int>& aliasIds, Array<int>& ownIds);
     int getTableID(wxString name, const HandHistoryDatabase::hand_info& hand);
     int getActionID(wxString action);
     int getSuitsID(wxString suits);
@@ -129,6 +134,8 @@ public:
 
     // INSERT texts of new lookup rows.
     static wxString generateSQL(player_info& player);
+    // Appends the COPY row of a player, with its line end.
+    static void appendPlayerCopyRow(wxString& rows, const player_info& player);
     static wxString generateHoldemSQL(table_info& table);
     static wxString generateOmahaSQL(table_info& table);
     wxString generateHoldemSQL(limit_info& limit);
@@ -151,8 +158,10 @@ public:
                                     wxString& error, HandHistoryDatabase::tourney_summary_info& summaryInfo,
                                     wxString& batch, int index);
     bool tourneyRetrieve(wxString tourneyNo, int site, tourney_info& info, wxString& error);
+    // unchanged (when given) is set when the summary changed nothing stored:
+    // the same summary imported again.
     bool processTourneySummary(HandHistoryDatabase::tourney_summary_info const& summaryInfo, bool isSummary,
-                               wxString& text, wxString& error);
+                               wxString& text, wxString& error, bool* unchanged = nullptr);
 
     // Hands out the next hand id of a family and advances the counter.
     int nextHandId(bool holdem, bool tourney);
@@ -183,6 +192,8 @@ private:
         kindOmahaBlinds,
         kindAction,
         kindSuits,
+        // New players with the ids id to lastId, in one statement.
+        kindPlayers,
     };
 
     struct queue_item
@@ -190,19 +201,27 @@ private:
         wxString sql;
         int kind = kindNone;
         int id = 0;
+        int lastId = 0;
+        // The rows of a COPY ... FROM STDIN statement, in COPY text form.
+        wxString copyData;
     };
 
     DatabaseVariables(wxString database, HandHistoryDatabaseImport* importer, bool immediate);
     ~DatabaseVariables() override;
     void end();
 
-    void queue(const wxString& sql, int kind, int id);
+    void queue(const wxString& sql, int kind, int id, int lastId = 0, const wxString& copyData = wxString());
+    // queue for long texts: they are moved into the queue, sql and copyData
+    // are left empty.
+    void queueTaking(wxString& sql, int kind = kindNone, int id = 0, int lastId = 0);
+    void queueTaking(const wxString& sql, wxString& copyData, int kind = kindNone, int id = 0, int lastId = 0);
+    void queueItem(wxString& sql, wxString& copyData, int kind, int id, int lastId);
     int queuedCount() const;
     queue_item takeFirst();
     bool runStatement(const queue_item& item);
     void writerFailed(const queue_item& item, const wxString& message, bool known);
     void forgetFailedLookups();
-    void forgetLookup(int kind, int id);
+    void forgetLookup(int kind, int id, int lastId = 0);
     int readMax(const wxString& sql);
     HandHistoryDatabaseImport* waitingImporter();
     void waitForImporter();
@@ -223,7 +242,7 @@ private:
                        const HandHistoryDatabase::player_info& playerInfo);
     int findTourney(const wxString& number, const wxString& prefix, int site);
     bool processTourneySummaryPass(HandHistoryDatabase::tourney_summary_info const& summaryInfo, bool isSummary,
-                                   wxString& text, wxString& error, bool repeated);
+                                   wxString& text, wxString& error, bool repeated, bool* unchanged);
     void reportProgress(const wxString& text);
     int newTourneyElement(const wxString& prefix, const wxDateTime& start, const wxDateTime& end);
     bool insertTourneyRow(tourney_info& info, wxString& error);

@@ -8,9 +8,14 @@
 #include "Database/PostgresConnection.h"
 #include "Foundation/Exception.h"
 #include "Foundation/NumberUtil.h"
+#include "Foundation/TextUtil.h"
+#include "Import/HandImportRows.h"
 #include "Tournaments/TourneyDetect.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 using DatabaseVariables = HandHistoryDatabaseImport::DatabaseVariables;
 using player_info = HandHistoryDatabaseImport::player_info;
@@ -267,10 +272,10 @@ void DatabaseVariables::forgetFailedLookups()
     }
     wxMutexLocker lock(m_lock);
     for (int i = 0; i < failed.getSize(); ++i)
-        forgetLookup(failed.access(i).kind, failed.access(i).id);
+        forgetLookup(failed.access(i).kind, failed.access(i).id, failed.access(i).lastId);
 }
 
-void DatabaseVariables::forgetLookup(int kind, int id)
+void DatabaseVariables::forgetLookup(int kind, int id, int lastId)
 {
     auto dropById = [id](auto& cache, auto idOf) {
         for (int i = cache.getSize() - 1; i >= 0; --i)
@@ -287,6 +292,17 @@ void DatabaseVariables::forgetLookup(int kind, int id)
         dropById(m_playersNew, [](const player_info& p) { return p.id_player; });
         raise(m_nextPlayerId, "SELECT max(id_player) FROM player;");
         break;
+    case kindPlayers: {
+        Array<player_info> kept(0, m_playersNew.getSize() + 10);
+        for (int i = 0; i < m_playersNew.getSize(); ++i) {
+            const int at = m_playersNew.access(i).id_player;
+            if (at < id || at > lastId)
+                kept.append(m_playersNew.access(i));
+        }
+        m_playersNew = kept;
+        raise(m_nextPlayerId, "SELECT max(id_player) FROM player;");
+        break;
+    }
     case kindHoldemTable:
         dropById(m_holdemTablesNew, [](const table_info& t) { return t.id_table; });
         raise(m_nextHoldemTableId, "SELECT max(id_table) FROM holdem_table;");
@@ -335,6 +351,12 @@ wxString DatabaseVariables::generateSQL(player_info& player)
            literal(player.player_name) + ", " + literal(player.player_name_search) + ", 0, 0, 0, FALSE);";
 }
 
+void DatabaseVariables::appendPlayerCopyRow(wxString& rows, const player_info& player)
+{
+    rows << player.id_player << '\t' << player.id_site << '\t' << copyEscape(player.player_name) << '\t'
+         << copyEscape(player.player_name_search) << wxS("\t0\t0\t0\tf\n");
+}
+
 wxString DatabaseVariables::generateHoldemSQL(table_info& table)
 {
     return wxString::Format("INSERT INTO holdem_table VALUES (%d, ", table.id_table) + literal(table.table_name) + ");";
@@ -351,7 +373,7 @@ int DatabaseVariables::getPlayerID(wxString name, int siteId, bool keepUnmarked,
     wxMutexLocker lock(m_lock);
     cmp_player_info key;
     key.id_site = siteId;
-    key.search = name.Lower();
+    key.search = vlxLower(name);
     int position = 0;
     int index = arrayFind(m_playersNew, key, comparePlayer, &position);
     if (index >= 0) {
@@ -376,6 +398,81 @@ int DatabaseVariables::getPlayerID(wxString name, int siteId, bool keepUnmarked,
     m_playersNew.insert(p, position);
     queue(generateSQL(p), kindPlayer, p.id_player);
     return p.id_player;
+}
+
+void DatabaseVariables::getPlayerIDs(const Array<wxString>& names, int siteId, Array<int>& aliasIds,
+                                     Array<int>& ownIds)
+{
+    forgetFailedLookups();
+    wxMutexLocker lock(m_lock);
+    const int count = names.getSize();
+    aliasIds = Array<int>(count);
+    ownIds = Array<int>(count);
+    Array<player_info> fresh(0, count + 10);
+    // Search name to index in fresh: a name twice in the list is one player.
+    std::unordered_map<std::wstring, int> freshIndex;
+    cmp_player_info key;
+    key.id_site = siteId;
+    for (int i = 0; i < count; ++i) {
+        key.search = vlxLower(names.access(i));
+        int index = arrayFind(m_playersNew, key, comparePlayer);
+        if (index >= 0) {
+            aliasIds.access(i) = ownIds.access(i) = m_playersNew.access(index).id_player;
+            continue;
+        }
+        index = arrayFind(m_players, key, comparePlayer);
+        if (index >= 0) {
+            const player_info& p = m_players.access(index);
+            ownIds.access(i) = p.id_player;
+            aliasIds.access(i) = p.id_player_alias != 0 ? p.id_player_alias : p.id_player;
+            continue;
+        }
+        auto known = freshIndex.find(key.search.ToStdWstring());
+        if (known != freshIndex.end()) {
+            aliasIds.access(i) = ownIds.access(i) = fresh.access(known->second).id_player;
+            continue;
+        }
+        player_info p;
+        p.id_player = m_nextPlayerId++;
+        p.id_site = siteId;
+        p.player_name = names.access(i);
+        p.player_name_search = key.search;
+        p.rate_pending = true;
+        freshIndex.emplace(key.search.ToStdWstring(), fresh.getSize());
+        fresh.append(p);
+        aliasIds.access(i) = ownIds.access(i) = p.id_player;
+    }
+    if (fresh.getSize() == 0)
+        return;
+    // The new entries join the cache in its order (one sort, one merge), and
+    // the database with one COPY.
+    auto before = [](const player_info& a, const player_info& b) {
+        if (a.id_site != b.id_site)
+            return a.id_site < b.id_site;
+        return a.player_name_search.compare(b.player_name_search) < 0;
+    };
+    wxString rows;
+    rows.reserve((size_t)fresh.getSize() * 64);
+    for (int i = 0; i < fresh.getSize(); ++i)
+        appendPlayerCopyRow(rows, fresh.access(i));
+    // Sorted by index, so that each entry is copied once, into its place.
+    std::vector<int> order(fresh.getSize());
+    for (int i = 0; i < fresh.getSize(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return before(fresh.access(a), fresh.access(b)); });
+    const int known = m_playersNew.getSize();
+    Array<player_info> merged(known + fresh.getSize());
+    int k = 0, f = 0;
+    for (int out = 0; out < merged.getSize(); ++out) {
+        if (f >= (int)order.size() || (k < known && !before(fresh.access(order[f]), m_playersNew.access(k))))
+            merged.access(out) = m_playersNew.access(k++);
+        else
+            merged.access(out) = fresh.access(order[f++]);
+    }
+    m_playersNew = merged;
+    queueTaking("COPY player FROM STDIN;", rows, kindPlayers, fresh.access(0).id_player,
+                fresh.access(fresh.getSize() - 1).id_player);
 }
 
 int DatabaseVariables::getTableID(wxString name, const HandHistoryDatabase::hand_info& hand)

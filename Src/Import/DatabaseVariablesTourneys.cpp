@@ -8,6 +8,12 @@
 #include "Database/PostgresConnection.h"
 #include "Foundation/Log.h"
 #include "Foundation/NumberUtil.h"
+#include "Foundation/TextUtil.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <unordered_map>
 
 using DatabaseVariables = HandHistoryDatabaseImport::DatabaseVariables;
 using tourney_info = DatabaseVariables::tourney_info;
@@ -19,6 +25,25 @@ const char* const kErrorSource = "HandHistoryDatabaseImport (Error)";
 wxString literal(const wxString& text)
 {
     return PostgresConnection::quoteLiteral(text);
+}
+
+// Appends the text as an SQL literal, as quoteLiteral writes it, without
+// copying a long text more than once.
+void appendLiteral(wxString& sql, const wxString& text)
+{
+    sql += '\'';
+    size_t from = 0;
+    for (;;) {
+        const size_t quote = text.find('\'', from);
+        if (quote == wxString::npos) {
+            sql.append(text, from, wxString::npos);
+            break;
+        }
+        sql.append(text, from, quote + 1 - from);
+        sql += '\'';
+        from = quote + 1;
+    }
+    sql += '\'';
 }
 
 wxString ts(const wxDateTime& date)
@@ -33,11 +58,37 @@ bool badTime(const wxString& sql)
 }
 
 // The key of a player in a tournament's player list.
-wxString listKey(const wxString& name)
+std::wstring listKey(const wxString& name)
 {
-    wxString key = name.Lower();
-    key.Replace(",", "-");
-    return key;
+    return vlxLower(name).ToStdWstring();
+}
+
+// A result row as stored, or as a summary would leave it.
+struct ResultValues
+{
+    int finish = 0;
+    double won = 0, rebuy = 0, addon = 0;
+    int rebuys = 0, addons = 0;
+    bool seat = false;
+};
+
+// Amounts as the numeric(.., 2) columns keep them.
+bool sameAmount(double a, double b)
+{
+    return std::llround(a * 100) == std::llround(b * 100);
+}
+
+bool sameTime(const wxDateTime& a, const wxDateTime& b)
+{
+    if (!a.IsValid() || !b.IsValid())
+        return a.IsValid() == b.IsValid();
+    return a == b;
+}
+
+bool sameResult(const ResultValues& a, const ResultValues& b)
+{
+    return a.finish == b.finish && sameAmount(a.won, b.won) && sameAmount(a.rebuy, b.rebuy) &&
+           sameAmount(a.addon, b.addon) && a.rebuys == b.rebuys && a.addons == b.addons && a.seat == b.seat;
 }
 
 // Hand numbers compare as numbers ("999" before "1000"); text that is not a
@@ -87,13 +138,7 @@ int DatabaseVariables::newTourneyElement(const wxString& prefix, const wxDateTim
 // Adds a player to the tournament's list; false when it was listed already.
 bool DatabaseVariables::addTourneyPlayer(tourney_info& t, const wxString& name)
 {
-    wxString key = listKey(name);
-    if (t.player_list.Contains("," + key + ","))
-        return false;
-    if (t.player_list.empty())
-        t.player_list = ",";
-    t.player_list += key + ",";
-    return true;
+    return t.player_list.insert(listKey(name)).second;
 }
 
 // Inserts the summary row of a new tournament at once. Its id comes from the
@@ -159,9 +204,9 @@ bool DatabaseVariables::tourneyRetrieve(wxString tourneyNo, int site, tourney_in
             "p.id_player = thr.id_player_real;",
             info.game, info.id));
         if (!players.isNull()) {
-            info.player_list = ",";
+            info.player_list.clear();
             while (players->next())
-                info.player_list += listKey(players->getString(0)) + ",";
+                info.player_list.insert(listKey(players->getString(0)));
         }
         return true;
     }
@@ -356,14 +401,17 @@ void DatabaseVariables::reportProgress(const wxString& text)
 }
 
 bool DatabaseVariables::processTourneySummary(HandHistoryDatabase::tourney_summary_info const& summaryInfo,
-                                              bool isSummary, wxString& text, wxString& error)
+                                              bool isSummary, wxString& text, wxString& error, bool* unchanged)
 {
-    return processTourneySummaryPass(summaryInfo, isSummary, text, error, false);
+    return processTourneySummaryPass(summaryInfo, isSummary, text, error, false, unchanged);
 }
 
 bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_summary_info const& summaryInfo,
-                                                  bool isSummary, wxString& text, wxString& error, bool repeated)
+                                                  bool isSummary, wxString& text, wxString& error, bool repeated,
+                                                  bool* unchanged)
 {
+    if (unchanged)
+        *unchanged = false;
     wxMutexLocker lock(m_lock);
     wxString prefix =
         (summaryInfo.game.empty() || summaryInfo.game.Lower() == "holdem") ? wxString("holdem") : wxString("omaha");
@@ -378,7 +426,7 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
         if (!tourneyRetrieve(summaryInfo.tourney_no, summaryInfo.site_id, m_tourneys.access(index), error))
             return false;
         ++m_tourneyCount;
-        return processTourneySummaryPass(summaryInfo, isSummary, text, error, true);
+        return processTourneySummaryPass(summaryInfo, isSummary, text, error, true, unchanged);
     }
 
     tourney_info& t = m_tourneys.access(index);
@@ -387,6 +435,13 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     // The summary's own "no time given" values.
     const wxDateTime noStart(1, wxDateTime::Jan, 2101);
     const wxDateTime noEnd(1, wxDateTime::Jan, 1979);
+    // The row's values before the summary, to tell whether it changed them.
+    struct
+    {
+        double buyin, fee;
+        int players, tableType, type;
+        wxDateTime start, end;
+    } const before = {t.buyin, t.fee, t.players, t.table_type, t.type, t.start, t.end};
     bool changed = false;
     if (!m_overwriteSummary) {
         if ((t.buyin <= 0.001 && summaryInfo.buyin > 0.001) || (t.fee <= 0.001 && summaryInfo.fee > 0.001)) {
@@ -453,89 +508,150 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
             changed = true;
         }
     }
+    // A summary row that would be written with the values it holds is left
+    // alone (the same summary imported again).
+    const bool differs = t.buyin != before.buyin || t.fee != before.fee || t.players != before.players ||
+                         t.table_type != before.tableType || t.type != before.type || !sameTime(t.start, before.start) ||
+                         !sameTime(t.end, before.end) || (isSummary && text != t.summary);
+    changed = changed && differs;
     if (changed) {
         wxString sql = wxString::Format("UPDATE tourney_%s_summary SET amt_buyin = %.2f, amt_rake = %.2f, cnt_players = "
                                         "%d, id_table_type = %d, id_tourney_type = %d, date_start = '%s', date_end = "
                                         "'%s'",
-                                        prefix, t.buyin, t.fee, t.players, t.table_type, t.type,
-                                        wxFormatDateTime(t.start, ""), wxFormatDateTime(t.end, ""));
-        // Finish lines of a hand carry no summary text: a stored one stays.
-        if (isSummary) {
-            sql += ", summary = " + literal(text);
-            t.summary = text;
-        }
-        sql += wxString::Format(" WHERE id_tourney = %d;", t.id);
+                                        prefix, t.buyin, t.fee, t.players, t.table_type, t.type, ts(t.start),
+                                        ts(t.end));
+        // The times are checked before the summary text joins the statement
+        // (the text may hold anything).
         if (badTime(sql) || !t.start.IsValid() || !t.end.IsValid()) {
+            sql += wxString::Format(" WHERE id_tourney = %d;", t.id);
             logMessage(kErrorSource, "Invalid Update SQL Encountered: " + sql);
             error = "Invalid Update SQL Encountered: " + sql;
             return false;
         }
-        execute(sql);
+        // Finish lines of a hand carry no summary text: a stored one stays.
+        if (isSummary) {
+            sql.reserve(sql.length() + text.length() + 64);
+            sql += ", summary = ";
+            appendLiteral(sql, text);
+            t.summary = text;
+        }
+        sql += wxString::Format(" WHERE id_tourney = %d;", t.id);
+        queueTaking(sql);
     }
 
-    wxString batch;
+    // Places: the players' ids in one pass (new players with one COPY), the
+    // stored results of the tournament with one read, and every result
+    // written in one transaction: the new rows with one COPY, the changed
+    // ones with one UPDATE from a COPY into a temporary table.
+    Array<wxString> names(places);
+    for (int i = 0; i < places; ++i)
+        names.access(i) = summaryInfo.places.access(i).name;
+    Array<int> aliases, owns;
+    getPlayerIDs(names, summaryInfo.site_id, aliases, owns);
+
+    std::unordered_map<int, ResultValues> stored;
+    bool storedRead = false;
+    auto readStored = [&]() {
+        storedRead = true;
+        // Rows that earlier hands queued must be there to be read.
+        waitForEmpty();
+        SmartPointer<ResultSet> rs = m_connection->execute(
+            wxString::Format("SELECT id_player, amt_rebuy, amt_addon, cnt_rebuy, cnt_addon, val_finish, amt_won, "
+                             "flg_sat_seat FROM tourney_%s_results WHERE id_tourney=%d AND id_site=%d",
+                             prefix, t.id, summaryInfo.site_id));
+        while (!rs.isNull() && rs->next()) {
+            ResultValues v;
+            v.rebuy = wxGetAsDouble(rs->getString(1), 0);
+            v.addon = wxGetAsDouble(rs->getString(2), 0);
+            v.rebuys = rs->getInt(3);
+            v.addons = rs->getInt(4);
+            v.finish = rs->getInt(5);
+            v.won = wxGetAsDouble(rs->getString(6), 0);
+            v.seat = rs->getBool(7);
+            stored.emplace(rs->getInt(0), v);
+        }
+    };
+
+    const wxString start = ts(t.start), end = ts(t.end);
+    wxString inserts;
+    // Changed stored rows by player: a player listed twice is written once,
+    // with the values of his last place.
+    std::map<int, wxString> updates;
     for (int i = 0; i < places; ++i) {
         if (i > 999 && i % 1000 == 0)
             reportProgress(wxString::Format("\t\t\t%d players processed", i));
         const HandHistoryDatabase::tourney_place_info& place = summaryInfo.places.access(i);
-        int alias = getPlayerID(place.name, summaryInfo.site_id, true, false);
+        const int alias = aliases.access(i);
         if (addTourneyPlayer(t, place.name)) {
-            int own = getPlayerID(place.name, summaryInfo.site_id, true, true);
-            batch += wxString::Format("INSERT INTO tourney_%s_results VALUES (%d, %d, %d, %d, '%s', '%s', %d, %.2f, "
-                                      "%.2f, %.2f, %d, %d, 0.0, %s, 0);",
-                                      prefix, t.id, t.site, alias, own, ts(t.start), ts(t.end), place.place,
-                                      place.winnings, isSummary ? place.rebuy_amount : 0.0,
-                                      isSummary ? place.addon_amount : 0.0, isSummary ? place.rebuy_count : 0,
-                                      isSummary ? place.addon_count : 0, boolText(place.place_flag));
+            char amounts[96];
+            snprintf(amounts, sizeof amounts, "%.2f\t%.2f\t%.2f", place.winnings, isSummary ? place.rebuy_amount : 0.0,
+                     isSummary ? place.addon_amount : 0.0);
+            inserts << t.id << '\t' << t.site << '\t' << alias << '\t' << owns.access(i) << '\t' << start << '\t' << end
+                    << '\t' << place.place << '\t' << wxString::FromAscii(amounts) << '\t' << (isSummary ? place.rebuy_count : 0) << '\t'
+                    << (isSummary ? place.addon_count : 0) << wxS("\t0.0\t") << (place.place_flag ? 't' : 'f')
+                    << wxS("\t0\n");
             continue;
         }
-        SmartPointer<ResultSet> rs = m_connection->execute(
-            wxString::Format("SELECT amt_rebuy, amt_addon, cnt_rebuy, cnt_addon, val_finish, amt_won, flg_sat_seat FROM "
-                             "tourney_%s_results WHERE id_tourney=%d AND id_site=%d AND id_player=%d",
-                             prefix, t.id, summaryInfo.site_id, alias));
-        double sRebuy = 0, sAddon = 0, sWon = 0;
-        int sRebuys = 0, sAddons = 0, sFinish = 0;
-        bool sSeat = false;
-        if (!rs.isNull() && rs->next()) {
-            sRebuy = wxGetAsDouble(rs->getString(0), 0);
-            sAddon = wxGetAsDouble(rs->getString(1), 0);
-            sRebuys = rs->getInt(2);
-            sAddons = rs->getInt(3);
-            sFinish = rs->getInt(4);
-            sWon = wxGetAsDouble(rs->getString(5), 0);
-            sSeat = rs->getBool(6);
-        }
-        int finish;
-        double won, rebuy, addon;
-        int rebuys, addons;
-        bool seat;
+        if (!storedRead)
+            readStored();
+        // A player without a stored row counts as one with every value 0.
+        const auto found = stored.find(alias);
+        const ResultValues s = found == stored.end() ? ResultValues() : found->second;
+        ResultValues v;
         if (!m_overwriteSummary || !isSummary) {
-            finish = sFinish >= 1 ? sFinish : place.place;
-            won = sWon > 0.001 ? sWon : place.winnings;
-            rebuy = (sRebuy <= 0.001 && isSummary) ? place.rebuy_amount : sRebuy;
-            addon = (sAddon <= 0.001 && isSummary) ? place.addon_amount : sAddon;
-            rebuys = (sRebuys < 1 && isSummary) ? place.rebuy_count : sRebuys;
-            addons = (sAddons < 1 && isSummary) ? place.addon_count : sAddons;
-            seat = sSeat || place.place_flag;
+            v.finish = s.finish >= 1 ? s.finish : place.place;
+            v.won = s.won > 0.001 ? s.won : place.winnings;
+            v.rebuy = (s.rebuy <= 0.001 && isSummary) ? place.rebuy_amount : s.rebuy;
+            v.addon = (s.addon <= 0.001 && isSummary) ? place.addon_amount : s.addon;
+            v.rebuys = (s.rebuys < 1 && isSummary) ? place.rebuy_count : s.rebuys;
+            v.addons = (s.addons < 1 && isSummary) ? place.addon_count : s.addons;
+            v.seat = s.seat || place.place_flag;
         } else {
-            finish = place.place >= 1 ? place.place : sFinish;
-            won = place.winnings;
-            rebuy = place.rebuy_count > 0 ? place.rebuy_amount : sRebuy;
-            addon = place.addon_count > 0 ? place.addon_amount : sAddon;
-            rebuys = place.rebuy_count >= 1 ? place.rebuy_count : sRebuys;
-            addons = place.addon_count >= 1 ? place.addon_count : sAddons;
-            seat = place.place_flag;
+            v.finish = place.place >= 1 ? place.place : s.finish;
+            v.won = place.winnings;
+            v.rebuy = place.rebuy_count > 0 ? place.rebuy_amount : s.rebuy;
+            v.addon = place.addon_count > 0 ? place.addon_amount : s.addon;
+            v.rebuys = place.rebuy_count >= 1 ? place.rebuy_count : s.rebuys;
+            v.addons = place.addon_count >= 1 ? place.addon_count : s.addons;
+            v.seat = place.place_flag;
         }
-        batch += wxString::Format("UPDATE tourney_%s_results SET val_finish=%d, amt_won=%.2f, amt_rebuy=%.2f, "
-                                  "amt_addon=%.2f, cnt_rebuy=%d, cnt_addon=%d, flg_sat_seat=%s WHERE id_tourney=%d AND "
-                                  "id_player=%d;",
-                                  prefix, finish, won, rebuy, addon, rebuys, addons, boolText(seat), t.id, alias);
+        // A stored row the summary leaves as it is needs no statement.
+        if (found != stored.end() && sameResult(v, s)) {
+            updates.erase(alias);
+            continue;
+        }
+        updates[alias] = wxString::Format("%d\t%d\t%.2f\t%.2f\t%.2f\t%d\t%d\t%s\n", alias, v.finish, v.won, v.rebuy,
+                                          v.addon, v.rebuys, v.addons, v.seat ? "t" : "f");
     }
-    if (!batch.empty()) {
+    const bool written = !inserts.empty() || !updates.empty();
+    if (written) {
         if (!t.count_final)
-            t.players = t.player_list.Freq(',') > 0 ? (int)t.player_list.Freq(',') - 1 : 0;
-        execute(batch);
+            t.players = (int)t.player_list.size();
+        const wxString table = "tourney_" + prefix + "_results";
+        const bool transaction = !updates.empty();
+        if (transaction)
+            execute("BEGIN;");
+        if (!inserts.empty())
+            queueTaking("COPY " + table + " FROM STDIN;", inserts);
+        if (!updates.empty()) {
+            wxString rows;
+            for (const auto& row : updates)
+                rows += row.second;
+            execute("CREATE TEMPORARY TABLE vl_summary_results (id_player integer, val_finish integer, amt_won "
+                    "numeric(11,2), amt_rebuy numeric(11,2), amt_addon numeric(11,2), cnt_rebuy integer, cnt_addon "
+                    "integer, flg_sat_seat boolean) ON COMMIT DROP;");
+            queueTaking("COPY vl_summary_results FROM STDIN;", rows);
+            execute("UPDATE " + table +
+                    " AS r SET val_finish = v.val_finish, amt_won = v.amt_won, amt_rebuy = v.amt_rebuy, amt_addon = "
+                    "v.amt_addon, cnt_rebuy = v.cnt_rebuy, cnt_addon = v.cnt_addon, flg_sat_seat = v.flg_sat_seat FROM "
+                    "vl_summary_results AS v WHERE r.id_tourney = " +
+                    wxString::Format("%d", t.id) + " AND r.id_player = v.id_player;");
+        }
+        if (transaction)
+            execute("COMMIT;");
         waitForEmpty();
     }
+    if (unchanged)
+        *unchanged = !changed && !written;
     return true;
 }

@@ -1091,13 +1091,27 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::tourney_summar
         SiteInterface* site = SiteInterfaceManager::inst()->getInterfaceFromID(hand.site_id);
         if (site && site->saveSummaryText())
         {
-            stored = text;
+            // A large tournament's text runs to megabytes: taken, not copied.
+            stored.swap(text);
             if (stored.StartsWith("Vantrel"))
                 stored.clear();
         }
     }
-    if (!m_mainVars->processTourneySummary(summaryInfo, isSummary, stored, err))
+    bool unchanged = false;
+    if (!m_mainVars->processTourneySummary(summaryInfo, isSummary, stored, err, &unchanged))
+    {
+        // A summary's failure is its outcome, reported with the results;
+        // finish lines of a hand leave the outcome to the hand.
+        if (isSummary)
+            pendError(err);
         return resultError;
+    }
+    if (isSummary && unchanged)
+    {
+        // The same summary again: nothing to store.
+        ++m_pendingDuplicates;
+        return resultDuplicate;
+    }
     if (isSummary)
     {
         ++m_pendingSummaries;

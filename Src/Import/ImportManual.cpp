@@ -44,6 +44,16 @@ wxString number(int value)
     return wxFormatNumber(value, 0, true);
 }
 
+// "E errors, D duplicates", and ", N not stored" when some were not: with
+// the hands stored they add up to what the files hold.
+wxString outcomeCounts(int errors, int duplicates, int notStored)
+{
+    wxString text = number(errors) + " errors, " + number(duplicates) + " duplicates";
+    if (notStored > 0)
+        text += ", " + number(notStored) + " not stored";
+    return text;
+}
+
 // Listens to a parser's error and warning events.
 class HandHistoryErrorCatcher
 {
@@ -148,6 +158,7 @@ void ImportManual::beginRun()
     m_paused = false;
     m_stopRequested = false;
     m_fileCurrent = m_hands = m_fileHands = m_errors = m_fileErrors = m_duplicates = m_fileDuplicates = 0;
+    m_notStored = m_fileNotStored = 0;
     m_startTime = m_endTime = 0;
     m_estimatedEnd = -1;
     m_totalWork = m_doneWork = 0;
@@ -236,6 +247,11 @@ int ImportManual::getErrorCount()
 int ImportManual::getDuplicateCount()
 {
     return read(m_duplicates);
+}
+
+int ImportManual::getNotStoredCount()
+{
+    return read(m_notStored);
 }
 
 int ImportManual::getPercentComplete()
@@ -486,10 +502,11 @@ void ImportManual::ImportManualFeeder::RunState::run()
             if (now - lastYield > 0.05) {
                 wxMilliSleep(1);
                 lastYield = now + 0.001;
-            } else {
+            } else if (steps % 64 == 0) {
                 // Give way to other threads without sleeping: a zero-length
                 // sleep still waits for the timer slack, tens of microseconds
-                // for every line fed.
+                // for every line fed; and on a busy machine a yield for every
+                // line hands the processor away tens of thousands of times.
                 wxThread::Yield();
             }
             bool check;
@@ -662,6 +679,7 @@ void ImportManual::ImportManualFeeder::RunState::openItem(const wxString& path, 
     if (fromList) {
         wxMutexLocker lock(m.m_mutex);
         m.addMessage("Unrecognized file format.", status_warning);
+        ++m.m_notStored;
         m.m_totalWork -= size / 1024;
     }
 }
@@ -712,6 +730,11 @@ void ImportManual::ImportManualFeeder::RunState::takeParserProblems(HandHistoryF
         wxMutexLocker lock(m.m_mutex);
         m.addMessage("\t\tWarning: " + catcher.m_warning + " " + feeder.getInfoProgress(), status_warning);
         catcher.m_hasWarning = false;
+        // A parser warns of what it leaves out (a cancelled hand, a game that
+        // is not stored): that hand or summary is not stored, and counted so.
+        ++m.m_notStored;
+        ++m.m_fileNotStored;
+        hand->reset(false, false);
     }
 }
 
@@ -764,10 +787,10 @@ void ImportManual::ImportManualFeeder::RunState::connectionLost(const wxString& 
     {
         wxMutexLocker lock(m.m_mutex);
         if (!t.m_feeder.isNull())
-            m.addMessage(wxString::Format("\t\t+ Interrupted (%s hands, %s errors, %s duplicates)",
-                                          number(m.m_fileHands), number(m.m_fileErrors), number(m.m_fileDuplicates)),
+            m.addMessage("\t\t+ Interrupted (" + number(m.m_fileHands) + " hands, " +
+                             outcomeCounts(m.m_fileErrors, m.m_fileDuplicates, m.m_fileNotStored) + ")",
                          status_info);
-        m.m_fileHands = m.m_fileErrors = m.m_fileDuplicates = 0;
+        m.m_fileHands = m.m_fileErrors = m.m_fileDuplicates = m.m_fileNotStored = 0;
         m.addMessage(text.empty() ? wxString("Fatal Exception: Unknown exception occurred.") : "Fatal Exception: " + text,
                      status_error);
     }
@@ -804,10 +827,10 @@ void ImportManual::ImportManualFeeder::RunState::finishItem()
     t.m_feeder = SmartPointer<HandHistoryFeeder>();
     t.m_parser = SmartPointer<HandHistory>();
     wxMutexLocker lock(m.m_mutex);
-    m.addMessage(wxString::Format("\t\t+ Complete (%s hands, %s errors, %s duplicates)", number(m.m_fileHands),
-                                  number(m.m_fileErrors), number(m.m_fileDuplicates)),
+    m.addMessage("\t\t+ Complete (" + number(m.m_fileHands) + " hands, " +
+                     outcomeCounts(m.m_fileErrors, m.m_fileDuplicates, m.m_fileNotStored) + ")",
                  status_info);
-    m.m_fileHands = m.m_fileErrors = m.m_fileDuplicates = 0;
+    m.m_fileHands = m.m_fileErrors = m.m_fileDuplicates = m.m_fileNotStored = 0;
 }
 
 void ImportManual::ImportManualFeeder::stopProcess(bool interrupted)
@@ -829,15 +852,10 @@ void ImportManual::ImportManualFeeder::RunState::queueSummary(ImportManual& m, b
 {
     wxMutexLocker lock(m.m_mutex);
     wxString word = interrupted ? "interrupted" : "complete";
-    if (m.m_files.getSize() > 1)
-        m.addMessage(wxString::Format("Import " + word + ". %s hands in %s files were imported. (%s errors, %s duplicates)",
-                                      number(m.m_hands), number(m.m_fileCurrent), number(m.m_errors),
-                                      number(m.m_duplicates)),
-                     status_info);
-    else
-        m.addMessage(wxString::Format("Import " + word + ". %s hands in 1 file were imported. (%s errors, %s duplicates)",
-                                      number(m.m_hands), number(m.m_errors), number(m.m_duplicates)),
-                     status_info);
+    const wxString files = m.m_files.getSize() > 1 ? number(m.m_fileCurrent) + " files" : wxString("1 file");
+    m.addMessage("Import " + word + ". " + number(m.m_hands) + " hands in " + files + " were imported. (" +
+                     outcomeCounts(m.m_errors, m.m_duplicates, m.m_notStored) + ")",
+                 status_info);
 }
 
 void ImportManual::ImportManualFeeder::addTourneyToDetectQueue(const detect_info& info)

@@ -84,6 +84,10 @@ public:
     int getCurrentHands();
     int getErrorCount();
     int getDuplicateCount();
+    // Hands, summaries and files found but not stored for a reason that is
+    // no error: cancelled hands, games that are not stored, files of another
+    // format.
+    int getNotStoredCount();
     int getPercentComplete();
     int getRunTime();
     int getTimeRemaining();
@@ -130,6 +134,8 @@ private:
     int m_fileErrors = 0;
     int m_duplicates = 0;
     int m_fileDuplicates = 0;
+    int m_notStored = 0;
+    int m_fileNotStored = 0;
     int64_t m_startTime = 0;
     int64_t m_endTime = 0;
     int64_t m_estimatedEnd = -1;

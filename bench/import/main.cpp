@@ -1,10 +1,14 @@
 // Import figures: a folder of hand histories imported by the manual import
 // (site detection, feeders, parser, hand model, hand writer) into a fresh
 // database on the server that the PG* environment variables name; then the
-// same folder again, where every hand is a duplicate.
+// same folder again, where every hand is a duplicate. Every site the program
+// reads is registered, as the program registers them. Then a PokerStars
+// tournament summary of many places, imported twice (the second time it is a
+// duplicate): the aim is a 30,000-place summary in under a second.
 //
-//   bench_import FOLDER [--keep NAME] [--repeat N]
-//   bench_import --synthetic N [--seed S] [--copy-anchor] [--keep NAME]
+//   bench_import FOLDER [--keep NAME] [--repeat N] [--places N]
+//   bench_import --synthetic N [--seed S] [--copy-anchor] [--keep NAME] [--places N]
+//   bench_import --places N [--keep NAME]
 //
 // --keep keeps the database under that name (it is dropped otherwise);
 // --repeat builds a larger input in a temporary folder: every file's hands N
@@ -12,7 +16,8 @@
 // of N six-handed No Limit cash hands instead (seed 1 unless --seed), whose
 // pots and rake are then compared with what the database stored;
 // --copy-anchor copies every table of the first import into a fresh database
-// with COPY and prints both rates and their ratio. Each import prints the
+// with COPY and prints both rates and their ratio; --places sets the
+// summary's places (30,000; 0 leaves the summary out). Each import prints the
 // client's CPU time per hand (every thread of this process) and its memory.
 
 #include "Database/ConnectionManager.h"
@@ -20,8 +25,7 @@
 #include "Database/DatabaseOptions.h"
 #include "Import/ImportManual.h"
 #include "Foundation/Options.h"
-#include "Sites/PokerStars/PokerStarsInterface.h"
-#include "Sites/SiteInterface.h"
+#include "Sites/SiteRegistration.h"
 
 #include "BenchImport.h"
 
@@ -81,12 +85,38 @@ int buildInput(const wxString& folder, const wxString& target, int count)
     return written;
 }
 
+// A PokerStars summary of a tournament of places entrants; a tenth of them
+// paid.
+void writeSummary(const std::string& path, int places)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "PokerStars Tournament #987654321, No Limit Hold'em\n"
+           "Buy-In: $10.00/$1.00 USD\n"
+        << places << " players\n"
+        << "Total Prize Pool: $" << places * 10 << ".00 USD\n"
+        << "Tournament started 2016/05/01 14:00:01 ET\n"
+           "Tournament finished 2016/05/02 04:30:59 ET\n";
+    const int paid = places / 10;
+    for (int place = 1; place <= places; ++place)
+    {
+        char line[128];
+        if (place <= paid)
+            snprintf(line, sizeof line, "  %d: Bench Player %06d (Canada), $%d.%02d\n", place, place,
+                     (paid - place + 1) * 20 / paid + 10, place % 100);
+        else
+            snprintf(line, sizeof line, "  %d: Bench Player %06d (Germany),\n", place, place);
+        out << line;
+    }
+    out << "\n";
+}
+
 struct RunFigures
 {
     int files = 0;
     int imported = 0;
     int duplicates = 0;
     int errors = 0;
+    int summaries = 0;
     double seconds = 0;
     double cpuSeconds = 0;
     long rssKb = 0;
@@ -132,6 +162,8 @@ RunFigures runImport(const wxString& folder)
         ImportManual::inst()->getNextStatusMessages(texts, kinds);
         for (int i = 0; i < texts.getSize(); ++i)
         {
+            if (texts.access(i).Contains("Tournament summary imported"))
+                ++figures.summaries;
             if (kinds.access(i) != ImportManual::status_error)
                 continue;
             // The reason without the hand's own number.
@@ -175,11 +207,26 @@ void print(const char* title, const RunFigures& f)
 
 } // namespace
 
+void printSummary(const char* title, const RunFigures& f, int places)
+{
+    printf("%s\n", title);
+    printf("  places:             %d\n", places);
+    printf("  summaries stored:   %d\n", f.summaries);
+    printf("  duplicates:         %d\n", f.duplicates);
+    printf("  errors:             %d\n", f.errors);
+    for (const auto& [reason, count] : f.reasons)
+        printf("    %6d  %s\n", count, reason.c_str());
+    printf("  seconds:            %.3f (aim for 30,000 places: under 1)\n", f.seconds);
+}
+
 int main(int argc, char** argv)
 {
+    const char* usage = "usage: bench_import [FOLDER|--synthetic N [--seed S] [--copy-anchor]] [--keep NAME] [--repeat N] "
+                        "[--places N]\n";
     wxString folder;
     wxString keep;
     int repeat = 1;
+    int places = 30000;
     int synthetic = 0;
     unsigned seed = 1;
     bool anchor = false;
@@ -196,17 +243,20 @@ int main(int argc, char** argv)
             anchor = true;
         else if (arg == "--repeat" && i + 1 < argc)
             repeat = atoi(argv[++i]);
+        else if (arg == "--places" && i + 1 < argc)
+            places = atoi(argv[++i]);
         else if (folder.empty())
             folder = wxString::FromUTF8(argv[i]);
         else
         {
-            fprintf(stderr, "usage: bench_import FOLDER|--synthetic N [--seed S] [--copy-anchor] [--keep NAME] [--repeat N]\n");
+            fprintf(stderr, "%s", usage);
             return 2;
         }
     }
-    if ((folder.empty() == (synthetic <= 0)) || (!folder.empty() && !wxDirExists(folder)) || repeat < 1)
+    if ((!folder.empty() && synthetic > 0) || (!folder.empty() && !wxDirExists(folder)) || repeat < 1 || places < 0 ||
+        (folder.empty() && synthetic <= 0 && places == 0))
     {
-        fprintf(stderr, "usage: bench_import FOLDER|--synthetic N [--seed S] [--copy-anchor] [--keep NAME] [--repeat N]\n");
+        fprintf(stderr, "%s", usage);
         return 2;
     }
 
@@ -229,7 +279,7 @@ int main(int argc, char** argv)
         printf("input: %d synthetic hands (seed %u) in %d files, %d showdowns, %.1f s to write\n", totals.hands, seed,
                totals.files, totals.showdowns, std::chrono::duration<double>(Clock::now() - start).count());
     }
-    if (repeat > 1)
+    if (!input.empty() && repeat > 1)
     {
         input = wxString::FromUTF8(home) + "/input";
         wxMkdir(input);
@@ -256,41 +306,52 @@ int main(int argc, char** argv)
     DatabaseOptions::postgresServer(index, server);
     DatabaseOptions::postgresPort(index, port);
     DatabaseOptions::postgresUser(index, user);
-    SiteInterfaceManager::inst()->addInterface(new PokerStarsInterface());
+    registerSiteInterfaces();
     if (!ConnectionManager::inst()->setActiveDatabase("Bench", true))
     {
         fprintf(stderr, "cannot open database %s\n", (const char*)database.utf8_str());
         return 1;
     }
 
-    RunFigures first = runImport(input);
-    print("first import", first);
-    ServerParams params{server.utf8_string(), port, user.utf8_string(), password.utf8_string()};
-    if (synthetic > 0 && !checkSyntheticTotals(params, database.utf8_string(), totals))
-        printf("  the stored results differ from the corpus\n");
-    if (anchor)
+    if (!input.empty())
     {
-        const wxString copy = database + "_copy";
-        if (!PostgresConnection::createDatabase(copy, server, port, user, password, error))
-            fprintf(stderr, "cannot create database %s: %s\n", (const char*)copy.utf8_str(),
-                    (const char*)error.utf8_str());
-        else
+        RunFigures first = runImport(input);
+        print("first import", first);
+        ServerParams params{server.utf8_string(), port, user.utf8_string(), password.utf8_string()};
+        if (synthetic > 0 && !checkSyntheticTotals(params, database.utf8_string(), totals))
+            printf("  the stored results differ from the corpus\n");
+        if (anchor)
         {
-            printf("COPY of the rows the import wrote, into a fresh database\n");
-            const double seconds = copyAnchor(params, database.utf8_string(), copy.utf8_string());
-            if (seconds > 0 && first.seconds > 0)
-            {
-                const double importRate = first.imported / first.seconds, copyRate = first.imported / seconds;
-                printf("  seconds:            %.2f\n", seconds);
-                printf("  hands per second:   %.0f (import %.0f)\n", copyRate, importRate);
-                printf("  import / COPY:      %.2f (aim at least 0.7)\n", importRate / copyRate);
-            }
-            if (!PostgresConnection::destroyDatabase(copy, server, port, user, password, error))
-                fprintf(stderr, "cannot drop database %s: %s\n", (const char*)copy.utf8_str(),
+            const wxString copy = database + "_copy";
+            if (!PostgresConnection::createDatabase(copy, server, port, user, password, error))
+                fprintf(stderr, "cannot create database %s: %s\n", (const char*)copy.utf8_str(),
                         (const char*)error.utf8_str());
+            else
+            {
+                printf("COPY of the rows the import wrote, into a fresh database\n");
+                const double seconds = copyAnchor(params, database.utf8_string(), copy.utf8_string());
+                if (seconds > 0 && first.seconds > 0)
+                {
+                    const double importRate = first.imported / first.seconds, copyRate = first.imported / seconds;
+                    printf("  seconds:            %.2f\n", seconds);
+                    printf("  hands per second:   %.0f (import %.0f)\n", copyRate, importRate);
+                    printf("  import / COPY:      %.2f (aim at least 0.7)\n", importRate / copyRate);
+                }
+                if (!PostgresConnection::destroyDatabase(copy, server, port, user, password, error))
+                    fprintf(stderr, "cannot drop database %s: %s\n", (const char*)copy.utf8_str(),
+                            (const char*)error.utf8_str());
+            }
         }
+        print("second import (every hand a duplicate)", runImport(input));
     }
-    print("second import (every hand a duplicate)", runImport(input));
+    if (places > 0)
+    {
+        wxString summaries = wxString::FromUTF8(home) + "/summary";
+        wxMkdir(summaries);
+        writeSummary((summaries + "/TS20160501 T987654321 No Limit Hold'em $10 + $1.txt").utf8_string(), places);
+        printSummary("tournament summary", runImport(summaries), places);
+        printSummary("the same summary again (a duplicate)", runImport(summaries), places);
+    }
 
     ConnectionManager::shutdown();
     if (keep.empty() && !PostgresConnection::destroyDatabase(database, server, port, user, password, error))

@@ -2,7 +2,6 @@
 
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
-#include "Foundation/Options.h"
 #include "Foundation/Platform.h"
 
 #include <wx/filename.h>
@@ -99,16 +98,28 @@ TEST(Platform, FindsItsOwnProcessInTheRealProcessList)
     EXPECT_FALSE(hasMacMemoryReadBug());
 }
 
-TEST(Platform, PowerAssertionKeepsItsState)
+TEST(Platform, PowerAssertionIsRequestedAndReleasedOnce)
 {
-    EXPECT_FALSE(vlAppNapIsDisabled());
-    vlAppNapEnable();
-    EXPECT_FALSE(vlAppNapIsDisabled());
+    // The assertion is only logged on this platform: each request and each
+    // release shows as one log line, however often it is asked for.
+    ApplicationOptions::setLoggingOverride(true);
+    vlxLog::restart();
+    vlAppNapEnable(); // nothing held: nothing to release
     vlAppNapDisable();
     vlAppNapDisable();
-    EXPECT_TRUE(vlAppNapIsDisabled());
     vlAppNapEnable();
-    EXPECT_FALSE(vlAppNapIsDisabled());
+    vlAppNapEnable();
+    const std::string log = vltest::readFile((vlxLog::folder() + "/Vantrel.log").utf8_string());
+    ApplicationOptions::setLoggingOverride(false);
+    vlxLog::restart();
+    auto count = [&](const std::string& text) {
+        int n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("NoIdleSleepAssertion requested"), 1) << log;
+    EXPECT_EQ(count("NoIdleSleepAssertion released"), 1) << log;
 }
 
 TEST(Platform, SystemNamesDecodeOrShowQuestionMarks)

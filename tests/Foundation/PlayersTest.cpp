@@ -7,6 +7,7 @@
 #include <wx/filename.h>
 
 #include <atomic>
+#include <clocale>
 #include <thread>
 
 namespace {
@@ -62,6 +63,20 @@ TEST_F(Buddies, MarksAreKeptPerEntryAndSignalled)
 
     players->isBuddy("Bob", 100, true);
     EXPECT_EQ(vltest::readFile(buddiesPath()), "100:true:\"Bob\";");
+}
+
+TEST_F(Buddies, NamesMatchWithoutCaseBeyondAsciiUnderTheCLocale)
+{
+    const std::string saved = setlocale(LC_ALL, nullptr);
+    setlocale(LC_ALL, "C");
+    Players* players = Players::inst();
+    players->isBuddy(wxString::FromUTF8("Zo\xC3\xAB \xC3\x87" "a"), 100, true);
+    EXPECT_TRUE(players->isBuddy(wxString::FromUTF8("ZO\xC3\x8B \xC3\x87" "A"), 100));
+    EXPECT_TRUE(players->isBuddy(wxString::FromUTF8("zo\xC3\xAB \xC3\xA7" "a"), 100));
+    EXPECT_FALSE(players->isBuddy(wxString::FromUTF8("zoe ca"), 100));
+    players->isBuddy(wxString::FromUTF8("ZO\xC3\x8B \xC3\x87" "A"), 100, false);
+    EXPECT_FALSE(players->isBuddy(wxString::FromUTF8("Zo\xC3\xAB \xC3\x87" "a"), 100)) << "removed by its upper-case name";
+    setlocale(LC_ALL, saved.c_str());
 }
 
 TEST_F(Buddies, FileFormatAndAwkwardNamesSurviveARoundTrip)

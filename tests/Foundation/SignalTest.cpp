@@ -102,12 +102,18 @@ TEST(Signal, ReferenceArgumentsCarryAnswersBack)
     EXPECT_TRUE(answer);
 }
 
-TEST(Signal, MemberSlotWithoutObjectDoesNothing)
+TEST(Signal, MemberSlotWithoutObjectIsSkippedAndTheOthersStillRun)
 {
+    std::string trace;
     Signal_1<int> signal;
-    Slot slot = signal.connect(new Slot_1_MemFunc<Listener, int>(&signal, nullptr, &Listener::onValue));
-    signal.emit(3); // would crash if it called through the null object
-    SUCCEED();
+    Listener a("A", &trace), b("B", &trace);
+    a.m_slots += signal.connect(&a, &Listener::onValue);
+    Slot empty = signal.connect(new Slot_1_MemFunc<Listener, int>(&signal, nullptr, &Listener::onValue));
+    b.m_slots += signal.connect(&b, &Listener::onValue);
+    signal.emit(3);
+    // The emission passes over the slot without an object, before and after
+    // it in connection order.
+    EXPECT_EQ(trace, "B3A3");
 }
 
 TEST(Signal, SevenArgumentSignal)

@@ -3,6 +3,7 @@
 
 #include "Foundation/TextUtil.h"
 
+#include <clocale>
 #include <vector>
 
 TEST(TextUtil, FindForwardAndReverse)
@@ -181,4 +182,34 @@ TEST(TextUtil, Tokenize)
     EXPECT_EQ(wxFindStringInArray("B", list), 1);
     EXPECT_EQ(wxFindStringInArray("b", list), -1);
     EXPECT_EQ(wxFindStringInArray("a", Array<wxString>()), -1);
+}
+
+TEST(TextUtil, LowerCaseFollowsUnicodeUnderTheCLocale)
+{
+    // Services and tests run under the "C" locale, where the C library lowers
+    // ASCII letters only.
+    const std::string saved = setlocale(LC_ALL, nullptr);
+    setlocale(LC_ALL, "C");
+    struct Case
+    {
+        const char* text;
+        const char* lower;
+    };
+    const Case cases[] = {
+        {"Zo\xC3\xAB \xC3\x87" "a", "zo\xC3\xAB \xC3\xA7" "a"},            // Zoë Ça
+        {"\xC3\x80\xC3\x89\xC3\x8E\xC3\x95\xC3\x9C\xC3\x9E", "\xC3\xA0\xC3\xA9\xC3\xAE\xC3\xB5\xC3\xBC\xC3\xBE"},
+        {"\xC5\x81\xC3\x93\xC5\xB9", "\xC5\x82\xC3\xB3\xC5\xBA"},          // ŁÓŹ: Latin Extended-A pairs
+        {"\xCE\xA3\xCE\x91\xCE\xA3", "\xCF\x83\xCE\xB1\xCF\x83"},          // ΣΑΣ
+        {"\xD0\x96\xD0\xA3\xD0\x9A \xD0\x81", "\xD0\xB6\xD1\x83\xD0\xBA \xD1\x91"}, // ЖУК Ё
+        {"\xC4\xB0", "i"},                                                  // İ
+        {"\xEF\xBC\xA1", "\xEF\xBD\x81"},                                   // fullwidth A
+        {"\xC3\x9F 12-_ [x] \xE2\x82\xAC", "\xC3\x9F 12-_ [x] \xE2\x82\xAC"}, // ß, digits, marks: unchanged
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vlxLower(wxString::FromUTF8(c.text)).utf8_string(), c.lower) << c.text;
+    EXPECT_TRUE(vlxSameNoCase(wxString::FromUTF8("ZO\xC3\x8B \xC3\x87" "A"), wxString::FromUTF8("zo\xC3\xAB \xC3\xA7" "a")));
+    EXPECT_FALSE(vlxSameNoCase(wxString::FromUTF8("zoe"), wxString::FromUTF8("zo\xC3\xAB")));
+    EXPECT_FALSE(vlxSameNoCase("abc", "abcd"));
+    setlocale(LC_ALL, saved.c_str());
 }

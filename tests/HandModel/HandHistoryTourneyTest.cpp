@@ -102,6 +102,68 @@ TEST(HandHistoryTourney, SummaryEventsFillTheRecord)
     EXPECT_EQ(model.accessTourneySummaryInfo().places.getSize(), 0);
 }
 
+TEST(HandHistoryTourney, SummaryIsStoredOnlyWithItsNumberBuyInAndPlaces)
+{
+    struct Case
+    {
+        const char* what;
+        const char* number;
+        bool buyin;
+        int places;
+        const char* error; // "" when the summary is complete
+    };
+    const Case cases[] = {
+        {"complete", "77", true, 3, ""},
+        {"freeroll: a buy-in of 0 read", "77", true, 1, ""},
+        {"no buy-in line read", "77", false, 3,
+         "Tournament summary #77 not stored: no buy-in was read (file /data/TS77.txt)"},
+        {"no places read", "77", true, 0, "Tournament summary #77 not stored: no places were read (file /data/TS77.txt)"},
+        {"no number", "", true, 3, "Tournament summary not stored: no tournament number was read (file /data/TS77.txt)"},
+    };
+    for (const Case& c : cases) {
+        ScriptParser parser;
+        parser.setSourceName("/data/TS77.txt");
+        HandHistoryDatabase model;
+        model.listenTo(parser, false);
+        // A hand before the summary leaves no hand number on its messages.
+        parser.onHandBegin("4242", wxDateTime::Now(), 0);
+        parser.onTnySumBegin(c.number, false, false);
+        parser.onTnySumTourneyType(0, "Holdem");
+        if (c.buyin)
+            parser.onTnySumBuyin(c.places == 1 ? 0 : 10, c.places == 1 ? 0 : 1);
+        for (int i = 1; i <= c.places; ++i)
+            parser.onTnySumPlace(wxString::Format("P%d", i), i, 0, false);
+        parser.onTnySumEnd();
+        EXPECT_EQ(model.getError(), c.error) << c.what;
+        EXPECT_EQ(model.isHandComplete(), *c.error == 0) << c.what;
+    }
+}
+
+TEST(HandHistoryTourney, ManyPlacesKeepOnePlacePerName)
+{
+    // Large fields are looked up through an index; repeated names still
+    // find their first place, and a new summary starts a new list.
+    ScriptParser parser;
+    HandHistoryDatabase model;
+    model.listenTo(parser, false);
+    for (int run = 0; run < 2; ++run) {
+        parser.onTnySumBegin(run == 0 ? "1" : "2", false, false);
+        parser.onTnySumBuyin(1, 0);
+        for (int i = 1; i <= 3000; ++i)
+            parser.onTnySumPlace(wxString::Format("Player %d", i), i, i == 1 ? 100 : 0, false);
+        parser.onTnySumPlace("Player 2000", 2000, 7, false);
+        parser.onTnySumRebuys("Player 2999", 1, 1, 0);
+        parser.onTnySumRebuys("Newcomer", 1, 1, 0);
+        parser.onTnySumEnd();
+        ASSERT_TRUE(model.isHandComplete()) << run;
+        const summary_info& s = model.accessTourneySummaryInfo();
+        ASSERT_EQ(s.places.getSize(), 3001) << run;
+        EXPECT_NEAR(placeOf(s, "Player 2000")->winnings, 7, 1e-9);
+        EXPECT_EQ(placeOf(s, "Player 2999")->rebuy_count, 1);
+        EXPECT_EQ(s.places.access(3000).name, "Newcomer");
+    }
+}
+
 TEST(HandHistoryTourney, SummaryTableTypeFromItsParts)
 {
     ScriptParser parser;

@@ -4,6 +4,7 @@
 #include "Database/LookupManager.h"
 #include "Foundation/Exception.h"
 
+#include <clocale>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,19 +128,24 @@ TEST_F(ImportState, PlayerIdsAndTheRowsTheyCreate)
     EXPECT_EQ(vars->getPlayerID("Second", 1, false, false), 5);
     EXPECT_EQ(vars->getPlayerID("SECOND", 1, false, true), 6);
 
-    const wxString names[] = {"O'Brien", "back\\slash", "tab\there", wxString::FromUTF8("Jürgen")};
+    // Search names are lowered by the Unicode rules, also under the C locale.
+    const std::string saved = setlocale(LC_ALL, nullptr);
+    setlocale(LC_ALL, "C");
+    const wxString names[] = {"O'Brien", "back\\slash", "tab\there", wxString::FromUTF8("Zo\xC3\xAB \xC3\x87" "a")};
+    const char* const searches[] = {"o'brien", "back\\slash", "tab\there", "zo\xC3\xAB \xC3\xA7" "a"};
     int ids[4];
     for (int i = 0; i < 4; ++i)
         ids[i] = vars->getPlayerID(names[i], 1, false, false);
     EXPECT_EQ(ids[0], 7);
     EXPECT_EQ(vars->getPlayerID("o'brien", 1, false, false), ids[0]);
     EXPECT_NE(vars->getPlayerID("O'Brien", 2, false, false), ids[0]);
+    EXPECT_EQ(vars->getPlayerID(wxString::FromUTF8("ZO\xC3\x8B \xC3\x87" "A"), 1, false, false), ids[3]);
+    setlocale(LC_ALL, saved.c_str());
     vars->waitForEmpty();
     for (int i = 0; i < 4; ++i) {
         std::string id = std::to_string(ids[i]);
         EXPECT_EQ(scalar("SELECT player_name FROM player WHERE id_player = " + id), names[i].utf8_string());
-        EXPECT_EQ(scalar("SELECT player_name_search FROM player WHERE id_player = " + id),
-                  names[i].Lower().utf8_string());
+        EXPECT_EQ(scalar("SELECT player_name_search FROM player WHERE id_player = " + id), searches[i]);
     }
     EXPECT_EQ(scalar("SELECT count(*) FROM player WHERE player_name_search = 'o''brien';"), "2");
 }

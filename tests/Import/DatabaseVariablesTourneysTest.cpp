@@ -168,6 +168,54 @@ TEST_F(Tourneys, SummaryCreatesResultsAndMergesWithStoredValues)
     EXPECT_EQ(summaryRow(id, "summary || '|' || cnt_players"), "Tournament #55 summary|9");
 }
 
+TEST_F(Tourneys, LargeSummaryIsWrittenOnceAndIsADuplicateWhenImportedAgain)
+{
+    // Many places, names that need quoting, one player listed twice (a
+    // re-entry) and times with seconds.
+    Summary big = summary("60", {}, 5, 0.5, 3001);
+    big.start_time = wxDateTime(4, wxDateTime::Mar, 2012, 9, 0, 7);
+    big.end_time = wxDateTime(4, wxDateTime::Mar, 2012, 23, 59, 58);
+    for (int i = 1; i <= 3000; ++i)
+        big.places.append(place(wxString::Format("Player %04d", i).utf8_str(), i, i <= 300 ? 10 : 0));
+    big.places.append(place("O'Brien\\tab\there", 3001, 0));
+    big.places.access(1).name = "Player 0001"; // place 2 is Player 0001's second entry
+
+    DatabaseVariables* vars = get();
+    wxString text = "Summary of #60 with a quote ' and a backslash \\", error;
+    bool unchanged = true;
+    ASSERT_TRUE(vars->processTourneySummary(big, true, text, error, &unchanged)) << error;
+    EXPECT_FALSE(unchanged);
+    int id = std::stoi(scalar("SELECT id_tourney FROM tourney_holdem_summary WHERE tourney_no = 60;"));
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_results WHERE id_tourney = " + std::to_string(id)), "3000");
+    EXPECT_EQ(scalar("SELECT count(*) FROM player WHERE player_name LIKE 'Player %' OR player_name LIKE 'O''Brien%'"),
+              "3000");
+    EXPECT_EQ(summaryRow(id, "date_start || '|' || date_end || '|' || cnt_players || '|' || summary"),
+              "2012-03-04 09:00:07|2012-03-04 23:59:58|3001|Summary of #60 with a quote ' and a backslash \\");
+    // The re-entry's row holds its last place.
+    EXPECT_EQ(result(id, "Player 0001", "val_finish || '|' || amt_won"), "2|10.00");
+    EXPECT_EQ(result(id, "Player 0300", "val_finish || '|' || amt_won || '|' || date_start"),
+              "300|10.00|2012-03-04 09:00:07");
+    EXPECT_EQ(result(id, "O''Brien\\tab\there", "val_finish"), "3001");
+
+    // The same summary again, also from a new state object that reads what
+    // is stored: nothing to write.
+    for (int pass = 0; pass < 2; ++pass) {
+        unchanged = false;
+        ASSERT_TRUE(vars->processTourneySummary(big, true, text, error, &unchanged)) << error;
+        EXPECT_TRUE(unchanged) << pass;
+        releaseAll();
+        vars = get();
+    }
+
+    // One place changed: that row is written, the others stay.
+    big.places.access(400).winnings = 7.5;
+    ASSERT_TRUE(vars->processTourneySummary(big, true, text, error, &unchanged)) << error;
+    EXPECT_FALSE(unchanged);
+    EXPECT_EQ(result(id, "Player 0401", "amt_won"), "7.50");
+    EXPECT_EQ(result(id, "Player 0402", "amt_won"), "0.00");
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_results WHERE id_tourney = " + std::to_string(id)), "3000");
+}
+
 TEST_F(Tourneys, OverwriteModeTakesTheSummarysValues)
 {
     Options::setBoolean("Import", "OverwriteTournamentSummary", true);

@@ -116,22 +116,31 @@ TEST_F(ImportManualTest, FilesAreRecognisedFedCountedAndSummed)
         {"Import file:\t" + a, 0},
         {"\t\tbad seat (Hand #2) (Line #5)", 1},
         {"\t\tWarning: odd (Line #8)", 2},
-        {"\t\t+ Complete (2 hands, 1 errors, 1 duplicates)", 0},
+        {"\t\t+ Complete (1 hands, 1 errors, 1 duplicates, 1 not stored)", 0},
         {"Import file:\t" + wxString::FromUTF8(dir.file("notes.txt")), 0},
         {"Unrecognized file format.", 2},
         {"Import file:\t" + wxString::FromUTF8(dir.file("u16.txt")), 0},
         {"\t\t+ Complete (1 hands, 0 errors, 0 duplicates)", 0},
-        {"Import complete. 3 hands in 4 files were imported. (1 errors, 1 duplicates)", 0},
+        {"Import complete. 2 hands in 4 files were imported. (1 errors, 1 duplicates, 2 not stored)", 0},
     };
     EXPECT_EQ(got, expected);
-    EXPECT_EQ(im->getCurrentHands(), 3);
+    // Every hand found has one outcome: hands 1 and 7 stored, hand 2 an
+    // error, hand 1 again a duplicate; hand 3 (warned of) and the file of
+    // another format not stored.
+    EXPECT_EQ(im->getCurrentHands(), 2);
     EXPECT_EQ(im->getErrorCount(), 1);
     EXPECT_EQ(im->getDuplicateCount(), 1);
+    EXPECT_EQ(im->getNotStoredCount(), 2);
+    {
+        wxMutexLocker lock(storedLock());
+        EXPECT_EQ(storedHands().count("3"), 0u) << "a hand warned of is not stored";
+    }
     EXPECT_FALSE(im->isImporting());
 
     std::string log = readFile(ImportManual::getLogFileName().utf8_string());
     EXPECT_NE(log.find(": Warning: Unrecognized file format.\n"), std::string::npos);
-    EXPECT_NE(log.find(": Info: Import complete. 3 hands in 4 files"), std::string::npos);
+    EXPECT_NE(log.find(": Info: Import complete. 2 hands in 4 files were imported. (1 errors, 1 duplicates, 2 not stored)"),
+              std::string::npos);
 }
 
 TEST_F(ImportManualTest, SecondRunIsRefusedAndAStopInterrupts)

@@ -6,7 +6,9 @@
 // The parser reads a tiny hand language:
 //   "HAND <number> <table>"  a hand begins (cash game, Hold'em)
 //   "TOURNEY <number> <table> <tourney>"  a tournament hand begins
-//   "ERROR <text>" / "WARN <text>"  a parse error or warning
+//   "ERROR <text>" / "WARN <text>"  a parse error or warning (the hand is
+//                                   left out, as the sites' parsers leave out
+//                                   what they warn of)
 //   "OBSERVED"  the hand is not to be stored
 //   "FAIL"  the writer refuses the hand
 //   ""  ends the hand in progress
@@ -65,6 +67,7 @@ public:
             inHand = false;
         } else if (line.StartsWith("WARN ")) {
             onWarning(line.Mid(5));
+            inHand = false;
         } else if (line == "OBSERVED") {
             store = false;
         } else if (line == "FAIL") {

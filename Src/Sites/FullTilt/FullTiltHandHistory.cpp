@@ -113,8 +113,9 @@ void FullTiltHandHistory::resetRushTablesForTests()
     m_rushNeedsInit = true;
 }
 
-bool FullTiltHandHistory::supportsHistory(wxString, wxString headText, bool& flag)
+bool FullTiltHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
 {
+    setSourceName(fileName);
     const wxString markers[] = {"Full Tilt Poker Game #",        "FullTiltPoker Game #",
                                 "Full Tilt Poker Tournament ",   "Full Tilt Poker.fr Game #",
                                 "Full Tilt Poker.fr Tournament ", s_frenchDomain + " Game #",
@@ -295,9 +296,20 @@ void FullTiltHandHistory::processGameInfo(wxString& line)
 
     bool playMoney = table.StartsWith("Play ") || table.StartsWith(".COM Play ") || table.Contains(" Play Chip ") ||
                      table.Contains(" Playe Money ") || table.StartsWith(".COM Rush Play");
+    // Stakes without a currency sign are tournament chips only at a table
+    // that names its tournament's number; at any other table they are play
+    // money ("Table Clint (heads up, deep) - 500K/1000K").
+    bool numbered = false;
+    const Array<wxString> parts = vlTokenizeBetween(table, "(", ")");
+    for (int i = 0; i < parts.getSize() && !numbered; ++i)
+        numbered = vlxIsBigintDigits(parts.access(i));
+    const bool chips = !stakes.Contains(m_currency);
+    if (chips && !numbered && !table.Contains(" Tournament") && !table.Contains(" Sit & Go") &&
+        !line.Contains(" + " + m_currency))
+        playMoney = true;
     if (playMoney && table != "Play (6 max)") {
         m_currency = "P";
-        stakes = "P" + wxReplace(stakes, "/", "/P");
+        stakes = "P" + wxReplace(adjustLimit(stakes), "/", "/P");
     }
 
     bool tournament = table.Contains(" Tournament") || table.Contains(" Sit & Go") || !stakes.Contains(m_currency) ||
@@ -464,6 +476,8 @@ void FullTiltHandHistory::processGameInfo(wxString& line)
     wxString dateText = bracketDate.empty() ? date + " " + time : bracketDate;
     wxDateTime when = getDate(dateText);
     onHandBegin(handNo, when, 0);
+    if (!checkNumbers(handNo, tourneyNo, tournament))
+        return;
     // A date the reader cannot take whole would be stored as some other day.
     if (!vlxDateReadsWhole(dateText)) {
         onError("Invalid date: " + dateText);
@@ -484,6 +498,22 @@ void FullTiltHandHistory::processGameInfo(wxString& line)
     for (int i = 0; i < m_seatNames.getSize(); ++i)
         m_seatNames.access(i).clear();
     m_state = 2;
+}
+
+bool FullTiltHandHistory::checkNumbers(const wxString& handNo, const wxString& tourneyNo, bool tournament)
+{
+    // The numbers become bigint values in SQL: anything else is this
+    // hand's error, told in the parser's words.
+    wxString bad;
+    if (!vlxIsBigintDigits(handNo))
+        bad = "Invalid hand number: " + handNo;
+    else if (tournament && !vlxIsBigintDigits(tourneyNo))
+        bad = "Invalid tournament number: " + tourneyNo;
+    if (bad.empty())
+        return true;
+    onError(bad);
+    m_state = 1;
+    return false;
 }
 
 wxString FullTiltHandHistory::adjustLimit(const wxString& text)

@@ -32,6 +32,9 @@ public:
 
     // Expands "K" and "M" amounts ("25K" to "25000", "1.5M" to "1500000").
     static wxString adjustLimit(const wxString& text);
+    // Hand and tournament numbers that are digits a bigint holds; otherwise
+    // the hand's error is given and false answered.
+    bool checkNumbers(const wxString& handNo, const wxString& tourneyNo, bool tournament);
     // The date and time of a header's date text, in UTC.
     static wxDateTime getDate(const wxString& text);
 

@@ -67,7 +67,13 @@ bool FullTiltHandHistory::processTnySumInfo(wxString& line)
     }
 
     if (line.StartsWith("Full Tilt Poker Tournament #")) {
-        onTnySumBegin(wxGetBetween(line, "#", ", "), false, false);
+        const wxString number = wxGetBetween(line, "#", ", ");
+        if (!vlxIsBigintDigits(number)) {
+            onError("Invalid tournament number: " + number);
+            m_state = 1;
+            return false;
+        }
+        onTnySumBegin(number, false, false);
         m_state = 9;
         m_numberedLayout = true;
     } else {
@@ -94,6 +100,11 @@ bool FullTiltHandHistory::processTnySumInfo(wxString& line)
             wxString match = wxGetBetween(line, "Match ", " ");
             number += match.empty() ? wxString("0") : match;
         }
+        if (!vlxIsBigintDigits(number)) {
+            onError("Invalid tournament number: " + number);
+            m_state = 1;
+            return false;
+        }
         onTnySumBegin(number, false, false);
         m_state = 9;
     }
@@ -105,8 +116,8 @@ bool FullTiltHandHistory::processTnySumInfo(wxString& line)
         type = "Pot Limit";
     else if (line.Contains(" Limit"))
         type = "Limit";
-    if (!type.empty())
-        onTnySumTourneyType(LookupManager::inst()->getTourneyType(type), game);
+    // The game is reported whether or not the header names a limit.
+    onTnySumTourneyType(type.empty() ? 0 : LookupManager::inst()->getTourneyType(type), game);
 
     m_addonCost = m_rebuyCost = 0;
     m_startChips = 1500;
@@ -211,8 +222,24 @@ void FullTiltHandHistory::summaryTitledBuyin(const wxString& line)
         onTnySumBuyin(0, 0);
         return;
     }
+    // Play chips are worth no money, as points are not.
+    if (line.Contains(" Play Chips")) {
+        onTnySumBuyin(0, 0);
+        return;
+    }
     bool matrix = m_summaryTitle.Contains("Matrix");
     wxString price = after(line, ": ");
+    // Tournament dollars ("10 T$ + 1 T$") count as dollars.
+    if (price.Contains("T$")) {
+        Array<wxString> parts = wxTokenizeByString(price, "+");
+        price.clear();
+        for (int i = 0; i < parts.getSize(); ++i) {
+            wxString part = stripped(parts.access(i));
+            if (part.EndsWith("T$"))
+                part = "$" + stripped(part.Left(part.length() - 2));
+            price += (i > 0 ? " + " : "") + part;
+        }
+    }
     if (matrix) {
         price = wxGetBetween(m_summaryTitle, "Summary ", " Matrix");
         while (price.length() > 1 && !wxIsdigit(price.Last()))

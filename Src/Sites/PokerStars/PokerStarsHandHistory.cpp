@@ -26,6 +26,47 @@ wxString stripped(wxString text)
     return text.Trim(true).Trim(false);
 }
 
+// A hand separator of the archive layout: "*** # 12 ***" (any number of
+// stars on either side).
+bool isArchiveSeparator(const wxString& line)
+{
+    wxString text = stripped(line);
+    if (!text.StartsWith("*") || !text.EndsWith("*"))
+        return false;
+    while (text.StartsWith("*"))
+        text.Remove(0, 1);
+    while (text.EndsWith("*"))
+        text.RemoveLast();
+    text = stripped(text);
+    if (!text.StartsWith("#"))
+        return false;
+    text = stripped(text.Mid(1));
+    if (text.empty())
+        return false;
+    for (wxUniChar c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// The first line of a text that is not empty.
+wxString firstLine(const wxString& text)
+{
+    size_t position = 0;
+    while (position < text.length()) {
+        size_t end = text.find('\n', position);
+        if (end == wxString::npos)
+            end = text.length();
+        wxString line = text.Mid(position, end - position);
+        if (!line.empty() && line[0] == wxUniChar(0xFEFF))
+            line.Remove(0, 1);
+        if (!stripped(line).empty())
+            return line;
+        position = end + 1;
+    }
+    return wxString();
+}
+
 } // namespace
 
 PokerStarsHandHistory::PokerStarsHandHistory() : HandHistory("PokerStarsHandHistory", "PokerStars", 100)
@@ -46,8 +87,13 @@ int PokerStarsHandHistory::handFlags() const
 bool PokerStarsHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
 {
     m_fileName = fileName;
+    setSourceName(fileName);
     m_exportFile = fileName.Contains("HandsExport_");
     m_auditMode = false;
+    // The archive layout: every line indented by one blank, hands separated
+    // by "*** # N ***" lines.
+    const wxString first = firstLine(headText);
+    m_archiveLayout = isArchiveSeparator(first) || wxFindIgnoreCase(first, " PokerStars ") == 0;
     static const char* const marks[] = {"PokerStars Hand", "PokerStars Game", "PokerStars Zoom",
                                         "PokerStars Tournament #", "PokerStars Home Game"};
     for (const char* mark : marks)
@@ -77,6 +123,14 @@ void PokerStarsHandHistory::nextLine(wxString line)
 {
     if (!line.empty() && line[0] == wxUniChar(0xFEFF))
         line.Remove(0, 1);
+    if (isArchiveSeparator(line)) {
+        // Ends the hand before it, as an empty line does.
+        m_archiveLayout = true;
+        line.clear();
+    } else if (line.StartsWith(" ") && (m_archiveLayout || (m_state == 1 && line.StartsWith(" PokerStars ")))) {
+        m_archiveLayout = true;
+        line.Remove(0, 1);
+    }
     if (!line.empty() && line[0] == wxUniChar(0xA0))
         line[0] = ' ';
     if (!line.empty() && line[0] == wxUniChar(0x10))
@@ -133,9 +187,25 @@ void PokerStarsHandHistory::nextLine(wxString line)
     onLine(line);
 }
 
+// The text starts with the lower-case ASCII prefix, ignoring case.
+static bool startsNoCase(const wxString& text, const wchar_t* prefix)
+{
+    size_t i = 0;
+    for (wxString::const_iterator it = text.begin(); prefix[i]; ++i, ++it) {
+        if (it == text.end())
+            return false;
+        wxUniChar c = *it;
+        if (c >= 'A' && c <= 'Z')
+            c = wxUniChar(c.GetValue() + 32);
+        if (c != wxUniChar(prefix[i]))
+            return false;
+    }
+    return true;
+}
+
 bool PokerStarsHandHistory::verifyLine(wxString line, bool strict)
 {
-    if (line == "Hand cancelled") {
+    if (line == wxS("Hand cancelled")) {
         if (strict) {
             onWarning("Encountered cancelled hand history.");
             m_state = 1;
@@ -145,10 +215,10 @@ bool PokerStarsHandHistory::verifyLine(wxString line, bool strict)
         }
         return false;
     }
-    const wxString low = line.Lower();
-    const bool summaryHeader = low.StartsWith("pokerstars tournament #");
-    const bool handHeader =
-        low.StartsWith("pokerstars game") || low.StartsWith("pokerstars home game") || low.StartsWith("pokerstars hand");
+    // Every line of a hand is checked: the headers are compared in place.
+    const bool summaryHeader = startsNoCase(line, L"pokerstars tournament #");
+    const bool handHeader = startsNoCase(line, L"pokerstars game") || startsNoCase(line, L"pokerstars home game") ||
+                            startsNoCase(line, L"pokerstars hand");
     if (!summaryHeader && !handHeader)
         return true;
     if (strict) {
@@ -423,9 +493,18 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
     m_tableKind = tourney ? "Tournament" : "Cash";
 
     onHandBegin(handNo, readDate(date), handFlags());
-    // A date the reader cannot take whole would be stored as some other day.
-    if (!vlxDateReadsWhole(wxReplace(date, "-", ""))) {
-        onError("Invalid date: " + stripped(date));
+    // The numbers become bigint values in SQL: anything else is this hand's
+    // error, told in the parser's words. A date the reader cannot take whole
+    // would be stored as some other day.
+    wxString bad;
+    if (!vlxIsBigintDigits(handNo))
+        bad = "Invalid hand number: " + handNo;
+    else if (tourney && !vlxIsBigintDigits(tourneyNo))
+        bad = "Invalid tournament number: " + tourneyNo;
+    else if (!vlxDateReadsWhole(wxReplace(date, "-", "")))
+        bad = "Invalid date: " + stripped(date);
+    if (!bad.empty()) {
+        onError(bad);
         m_state = 1;
         return;
     }
@@ -693,6 +772,8 @@ void PokerStarsHandHistory::checkNextSection(wxString line)
 {
     if (line.Contains("said, \""))
         return;
+    if (cashOutLine(line))
+        return;
     if (line.StartsWith("*** ") && !line.StartsWith("*** SECOND ")) {
         if (line.StartsWith("*** HOLE ")) {
             m_state = 4;
@@ -818,12 +899,29 @@ bool PokerStarsHandHistory::processUncalled(wxString& line)
     return true;
 }
 
+// "<player> cashed out the hand for $56.99 | Cash Out Fee $0.58": the site
+// bought the player's share of an all-in pot.
+bool PokerStarsHandHistory::cashOutLine(const wxString& line)
+{
+    const int at = wxFind(line, " cashed out the hand for ");
+    if (at <= 0)
+        return false;
+    const wxString player = line.Left(at);
+    const wxString rest = line.Mid(at + 25);
+    const double amount = convertCurrencyToDollars(before(rest, " |"));
+    const double fee = convertCurrencyToDollars(after(rest, "Cash Out Fee "));
+    onCashOut(player, amount, fee);
+    return true;
+}
+
 void PokerStarsHandHistory::processSummary(wxString line)
 {
     if (line == "Hand was run twice") {
         m_runTwice = true;
         return;
     }
+    if (cashOutLine(line))
+        return;
     if (line.Contains("collected")) {
         const wxString player = before(line, " collected");
         const wxString amountText = before(after(line, "collected "), " ");
@@ -974,6 +1072,9 @@ void PokerStarsHandHistory::summarySeatLine(const wxString& line)
         int c = wxFind(z, " collected (");
         if (c < 0)
             c = wxFind(z, " won (");
+        // A pot that a cashed-out player would have won goes to the site.
+        if (line.Contains("(pot not awarded as player cashed out)"))
+            c = -1;
         if (c >= 0) {
             const int a = wxFind(z, "(", c);
             const int b = a < 0 ? -1 : wxFind(z, ")", a + 1);

@@ -52,6 +52,8 @@ public:
     Array<wxString> extractCards(wxString text);
     bool showCards(const wxString& line, const wxString& player, bool mucked);
     bool processUncalled(wxString& line);
+    // A cash-out line: reported, true; any other line: false.
+    bool cashOutLine(const wxString& line);
 
     // Tournament summaries and re-buys.
     void processTnySumInfo(wxString line);
@@ -148,6 +150,8 @@ protected:
     Array<collected_t> m_collected;
     bool m_nameHasBracket = false;
     bool m_runTwice = false;
+    // Lines are indented by one blank (the archive layout).
+    bool m_archiveLayout = false;
 
     // The registration row of a tournament number (-1 when none).
     int auditRegistrationOf(const wxString& number);

@@ -50,7 +50,13 @@ void PokerStarsHandHistory::processTnySumInfo(wxString line)
     m_prizePool = 0;
     m_tags = "";
     m_summaryStart = "";
-    onTnySumBegin(wxGetBetween(line, "#", ", "), false, false);
+    const wxString number = wxGetBetween(line, "#", ", ");
+    if (!vlxIsBigintDigits(number)) {
+        onError("Invalid tournament number: " + number);
+        m_state = 1;
+        return;
+    }
+    onTnySumBegin(number, false, false);
 
     wxString game;
     if (low.Contains("hold'em"))
@@ -63,12 +69,16 @@ void PokerStarsHandHistory::processTnySumInfo(wxString line)
         return;
     }
     m_gameName = game;
+    // The game comes from the header's words; the limit is read when the
+    // header names one ("Mixed Omaha Hi/Lo" names none: type 0, not given).
+    int tourneyType = 0;
     for (const char* limit : {"No Limit", "Pot Limit", "Limit"}) {
         if (line.Contains(wxString(", ") + limit)) {
-            onTnySumTourneyType(LookupManager::inst()->getTourneyType(limit), game);
+            tourneyType = LookupManager::inst()->getTourneyType(limit);
             break;
         }
     }
+    onTnySumTourneyType(tourneyType, game);
     m_state = 10;
 }
 
@@ -124,7 +134,7 @@ void PokerStarsHandHistory::processTnySumBuyin(wxString line)
             onTnySumWhen(start, finished ? readDate(end) : start);
             m_summaryStart = "";
             if (m_entrants == 0) {
-                onTnySumEnd();
+                // Ended before its entrants and places: not stored.
                 onWarning("Truncated summary data");
                 m_state = 1;
             }
@@ -285,18 +295,18 @@ void PokerStarsHandHistory::processTnySumPlace(wxString line)
 {
     if (!verifyLine(line, false))
         return;
-    const wxString placeText = wxString(before(line, ":")).Trim(true).Trim(false);
+    const wxString placeText = wxString(before(line, wxS(":"))).Trim(true).Trim(false);
     wxString g = line;
-    if (g.EndsWith(")"))
-        g = g.Left(wxFindReverse(g, "("));
-    const int l = wxFindReverse(g, "(");
-    const int m = wxFind(g, ": ");
+    if (g.EndsWith(wxS(")")))
+        g = g.Left(wxFindReverse(g, wxS("(")));
+    const int l = wxFindReverse(g, wxS("("));
+    const int m = wxFind(g, wxS(": "));
     if (l < 0 || m < 0 || m + 2 >= l - 1)
         return;
     wxString name = g.Mid(m + 2, l - m - 3);
     const wxString rest = after(g, name);
     for (int surplus = countOf(rest, ')') - countOf(rest, '('); surplus > 0; --surplus) {
-        const int open = wxFindReverse(name, "(");
+        const int open = wxFindReverse(name, wxS("("));
         if (open < 0)
             break;
         name = name.Left(open);
@@ -304,25 +314,25 @@ void PokerStarsHandHistory::processTnySumPlace(wxString line)
     name.Trim(true);
 
     wxString prize;
-    const int lastComma = wxFindReverse(g, ", ");
+    const int lastComma = wxFindReverse(g, wxS(", "));
     if (lastComma >= 0) {
-        const int open = wxFind(g, " (", lastComma + 2);
+        const int open = wxFind(g, wxS(" ("), lastComma + 2);
         if (open >= 0)
             prize = g.Mid(lastComma + 2, open - lastComma - 2);
     }
-    if (prize.empty() && (g.Contains("$") || g.Contains(m_euroSign) || g.Contains(m_poundSign))) {
-        const int blank = wxFindReverse(g, " ");
+    if (prize.empty() && (g.Contains(wxS("$")) || g.Contains(m_euroSign) || g.Contains(m_poundSign))) {
+        const int blank = wxFindReverse(g, wxS(" "));
         prize = blank < 0 ? g : g.Mid(blank + 1);
         if (prize.empty())
-            prize = after(g, ", ");
+            prize = after(g, wxS(", "));
     }
 
     bool ticket = false;
-    if (line.Contains("qualified for the target tournament")) {
+    if (line.Contains(wxS("qualified for the target tournament"))) {
         const double extra = prize.empty() ? 0 : convertCurrencyToDollars(prize);
         prize = wxString::Format("%f", m_targetFee + m_targetBuyin + extra);
         ticket = true;
-    } else if (line.Contains("Tournament Ticket")) {
+    } else if (line.Contains(wxS("Tournament Ticket"))) {
         const wxString key = wxGetBetween(line, "Tournament Ticket (", ")");
         prize = PokerStarsOptions::tourneyValue(key);
         if (prize.empty())
@@ -332,14 +342,17 @@ void PokerStarsHandHistory::processTnySumPlace(wxString line)
 
     int place = wxGetAsInt(placeText, 10, 0);
     double winnings = convertCurrencyToDollars(prize);
-    const int comma = wxFindReverse(line, ",");
+    const int comma = wxFindReverse(line, wxS(","));
     if (winnings == 0 && comma >= 0 && (int)line.length() - comma - 1 >= 4)
         ticket = true;
-    if (line.EndsWith("still playing")) {
+    if (line.EndsWith(wxS("still playing"))) {
         place = 0;
         winnings = 0;
     }
 
+    // The entrants are known by now: the buffer is made once for all places.
+    if (m_finishes.getSize() == 0 && m_entrants > 0)
+        m_finishes = Array<PlayerFinish>(0, m_entrants + 1);
     PlayerFinish finish;
     finish.name = name;
     finish.place = place;
@@ -352,7 +365,7 @@ void PokerStarsHandHistory::processTnySumPlace(wxString line)
 
 bool PokerStarsHandHistory::processRebuys(const wxString& line)
 {
-    if (!line.Contains(" re-buys "))
+    if (!line.Contains(wxS(" re-buys ")))
         return false;
     const wxString name = before(line, " re-buys ");
     const bool deferred = m_state >= 4 && wxFindStringInArray(name, m_seatNames) < 0;

@@ -5,13 +5,11 @@
 #include "FreshSettings.h"
 
 #include "Database/ConnectionManager.h"
+#include "Import/HandHistoryFeeder.h"
 #include "Import/ImportManual.h"
-#include "Sites/FullTilt/FullTiltInterface.h"
-#include "Sites/PokerStars/PokerStarsInterface.h"
-#include "Sites/SiteInterface.h"
+#include "Sites/SiteRegistration.h"
 
 #include <wx/dir.h>
-#include <wx/strconv.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
@@ -24,17 +22,17 @@
 namespace {
 
 // The file's text as UTF-8; UTF-16 files (with their byte-order mark) are
-// decoded.
+// decoded as the feeder decodes them, an odd last byte ignored.
 std::string readAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     std::string bytes = s.str();
-    if (bytes.size() >= 2 && (unsigned char)bytes[0] == 0xFF && (unsigned char)bytes[1] == 0xFE)
-        return wxString(bytes.data() + 2, wxMBConvUTF16LE(), bytes.size() - 2).utf8_string();
-    if (bytes.size() >= 2 && (unsigned char)bytes[0] == 0xFE && (unsigned char)bytes[1] == 0xFF)
-        return wxString(bytes.data() + 2, wxMBConvUTF16BE(), bytes.size() - 2).utf8_string();
+    if (HandHistoryFeederUTF16::isUTF16le(bytes))
+        return HandHistoryFeederUTF16::fromUTF16(bytes.substr(2), true, false).utf8_string();
+    if (HandHistoryFeederUTF16::isUTF16be(bytes))
+        return HandHistoryFeederUTF16::fromUTF16(bytes.substr(2), false, false).utf8_string();
     return bytes;
 }
 
@@ -69,19 +67,25 @@ int handHeaders(const Array<wxString>& files, const std::string& pattern)
     return count;
 }
 
-// Waits for the manual import to end (up to 10 minutes).
-void waitForImport()
+// Waits for the manual import to end (up to 10 minutes); gives the number
+// of tournament summaries it reported stored.
+int waitForImport()
 {
+    int summaries = 0;
     for (int waited = 0; waited < 600000; waited += 20)
     {
         Array<wxString> texts;
         Array<ImportManual::status_type_e> kinds;
         ImportManual::inst()->getNextStatusMessages(texts, kinds);
+        for (int i = 0; i < texts.getSize(); ++i)
+            if (texts.access(i).Contains("Tournament summary imported."))
+                ++summaries;
         if (!ImportManual::inst()->isImporting() && !ImportManual::inst()->isRunning())
-            return;
+            return summaries;
         wxMilliSleep(20);
     }
     ADD_FAILURE() << "the import did not end";
+    return summaries;
 }
 
 // The net result in cents of each player of a .hp expectation file (a
@@ -150,13 +154,7 @@ protected:
         FreshSettings::SetUp();
         VLTEST_REQUIRE_FIXTURES();
         VLTEST_REQUIRE_PG();
-        static bool registered = false;
-        if (!registered)
-        {
-            SiteInterfaceManager::inst()->addInterface(new PokerStarsInterface());
-            SiteInterfaceManager::inst()->addInterface(new FullTiltInterface());
-            registered = true;
-        }
+        registerSiteInterfaces();
         m_db = std::make_unique<vltest::PgTestDatabase>();
         m_name = dbtest::addDatabase("EndToEnd", m_db->name());
         ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(m_name, true));
@@ -191,7 +189,7 @@ void ImportEndToEnd::importTwice(const std::vector<std::string>& folders, const 
     int headers = handHeaders(files, pattern);
 
     ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
-    waitForImport();
+    const int summaries = waitForImport();
     int imported = ImportManual::inst()->getCurrentHands();
     int errors = ImportManual::inst()->getErrorCount();
     int duplicates = ImportManual::inst()->getDuplicateCount();
@@ -262,12 +260,13 @@ void ImportEndToEnd::importTwice(const std::vector<std::string>& folders, const 
     EXPECT_GT(checked, 0);
     EXPECT_GT(potsChecked, 0);
 
-    // A second import adds nothing: every hand is a duplicate.
+    // A second import adds nothing: every hand, and every summary stored
+    // the first time, is a duplicate.
     ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
-    waitForImport();
+    EXPECT_EQ(waitForImport(), 0);
     EXPECT_EQ(storedHands(), imported);
     EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 0);
-    EXPECT_EQ(ImportManual::inst()->getDuplicateCount(), imported + duplicates);
+    EXPECT_EQ(ImportManual::inst()->getDuplicateCount(), imported + duplicates + summaries);
 }
 
 TEST_F(ImportEndToEnd, PokerStarsFilesAreStoredOnceWithTheirResults)

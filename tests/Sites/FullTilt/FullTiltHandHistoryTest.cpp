@@ -66,6 +66,12 @@ TEST(FullTiltHeader, HeaderLinesGiveGameTableAndLimit)
         {"Full Tilt Poker Game #100: Table Play Alpha - 10/20 - No Limit Hold'em", "HandInfo(Holdem|Cash|Play Alpha|P20 NL||0)"},
         {"Full Tilt Poker Game #100: Table .COM Play 6118 (6 max, deep) - Pot Limit Omaha Hi - 5/10",
          "HandInfo(Omaha|Cash|.COM Play 6118 (6 max, deep)|P10 PL Hi (6 max)||0)"},
+        // Play money in thousands at a table whose name has a description but
+        // no tournament number.
+        {"Full Tilt Poker Game #100: Table Clint (heads up, deep) - 500K/1000K - No Limit Hold'em",
+         "HandInfo(Holdem|Cash|Clint (heads up, deep)|P1000000 NL (2 max)||0)"},
+        {"Full Tilt Poker Game #100: Table Clint (6 max) - 2.5K/5K - Pot Limit Omaha Hi",
+         "HandInfo(Omaha|Cash|Clint (6 max)|P5000 PL Hi (6 max)||0)"},
         // Tournaments.
         {"Full Tilt Poker Game #100: $10 + $1 Sit & Go (12345), Table 1 - 10/20 - No Limit Hold'em",
          "HandInfo(Holdem|Tournament|$10 + $1 Sit & Go (12345), Table 1|$10+$1|10/20 NL|12345|0)"},
@@ -109,6 +115,14 @@ TEST(FullTiltHeader, RefusedAndSkippedHeaders)
         {"Full Tilt Poker Game #100: Table Alpha - $2/$4 - No Limit Hold'em",
          {"Error(Invalid hand history line: Full Tilt Poker Game #100: Table Alpha - $2/$4 - No Limit Hold'em)"}},
         {"PokerStars Hand #1: Hold'em No Limit ($0.01/$0.02) - 2013/01/15 10:00:00 ET", {}},
+        // Numbers that reach the database as bigint values.
+        {"Full Tilt Poker Game #12a34: Table Alpha - $2/$4 - No Limit Hold'em - 10:00:00 ET - 2013/01/15",
+         {"HandBegin(12a34|2013-01-15 15:00:00|0)", "Error(Invalid hand number: 12a34)"}},
+        {"Full Tilt Poker Game #99999999999999999999: Table Alpha - $2/$4 - No Limit Hold'em - 10:00:00 ET - 2013/01/15",
+         {"HandBegin(99999999999999999999|2013-01-15 15:00:00|0)",
+          "Error(Invalid hand number: 99999999999999999999)"}},
+        {"Full Tilt Poker Game #100: $5 Sit & Go (1x2), Table 3 - 10/20 - No Limit Hold'em - 10:00:00 ET - 2013/01/15",
+         {"HandBegin(100|2013-01-15 15:00:00|0)", "Error(Invalid tournament number: 1x2 (Hand #100))"}},
     };
     for (const auto& c : cases) {
         FullTiltHandHistory parser;

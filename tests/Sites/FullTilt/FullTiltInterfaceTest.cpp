@@ -6,6 +6,7 @@
 #include "FreshSettings.h"
 #include "Import/AutoImporter.h"
 #include "HandModel/HandHistory.h"
+#include "HandModel/HandHistoryDatabase.h"
 #include "Foundation/Options.h"
 #include "Sites/FullTilt/FullTiltHandHistory.h"
 #include "Sites/FullTilt/FullTiltHandHistoryFeeder.h"
@@ -299,4 +300,99 @@ TEST(FullTiltFeeder, FileNotReadToItsEndIsNotClosed)
     LineRecorder parser;
     for (const wxString& l : drain(feeder, parser))
         EXPECT_FALSE(l.empty());
+}
+
+TEST(FullTiltFeeder, DoubledLineEndsAreRecognisedFromTheText)
+{
+    struct
+    {
+        const char* text;
+        bool doubled;
+    } cases[] = {
+        {"a\n\nb\n\nc\n\n", true},
+        {"a\r\n\r\nb\r\n\r\n\r\n\r\n\r\nc\r\n\r\n", true},
+        {"\xEF\xBB\xBF" "a\n\nb\n\nc\n\nd\nhalf a li", true}, // the last line end may be cut
+        {"a\n\nb\n\n", false},                                  // too little to tell
+        {"a\n\nb\nc\n\nd\n\n", false},
+        {"a\nb\nc\n\n\nd\n", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FullTiltHandHistoryFeeder::hasDoubledLineEnds(wxString::FromUTF8(c.text)), c.doubled) << c.text;
+}
+
+TEST(FullTiltFeeder, FileWithDoubledLineEndsReadsAsItsSingleForm)
+{
+    // Hands and a summary as the client writes them, and the same text with
+    // every line end doubled; the doubled file is long enough to be read in
+    // several chunks, so pairs of line ends are cut by chunk ends.
+    const wxString hand = "Full Tilt Poker Game #%d: Table Alpha (6 max) - $0.25/$0.50 - No Limit Hold'em - "
+                          "10:00:00 ET - 2013/01/15\n"
+                          "Seat 1: Bob ($10)\nSeat 2: Ann ($10)\n"
+                          "Bob posts the small blind of $0.25\nAnn posts the big blind of $0.50\n"
+                          "The button is in seat #1\n*** HOLE CARDS ***\nBob folds\n"
+                          "Ann wins the pot ($0.50)\n"
+                          "*** SUMMARY ***\nTotal pot $0.50 | Rake $0\n"
+                          "Seat 1: Bob (small blind) folded before the Flop\n"
+                          "Seat 2: Ann (big blind) collected ($0.50), mucked\n\n\n";
+    const wxString summary = "Full Tilt Poker Tournament Summary $10 + $1 Sit & Go (4711) Hold'em No Limit\n"
+                             "Buy-In: $10 + $1\n3 Entries\nTotal Prize Pool: $30\n\n"
+                             "1: Ann, $20\n2: Bob, $10\n3: Cid\n\n\n";
+    wxString single;
+    for (int i = 1; i <= 150; ++i)
+        single += wxString::Format(hand, 1000 + i);
+    single += summary;
+    wxString doubled = single;
+    doubled.Replace("\n", "\r\n\r\n");
+
+    vltest::TempDir dir;
+    struct Outcome
+    {
+        int hands = 0, summaries = 0, refused = 0, places = 0;
+        double annWon = 0;
+    };
+    auto run = [&](const wxString& text) {
+        std::string path = dir.file("hands.txt");
+        vltest::writeFile(path, utf16(text));
+        FullTiltHandHistoryFeeder feeder;
+        FullTiltHandHistory parser;
+        HandHistoryDatabase db;
+        db.listenTo(parser, false);
+        Outcome out;
+        SlotContainer slots;
+        struct Counter
+        {
+            int* n;
+            void on(wxString) { ++*n; }
+        } errors{&out.refused};
+        slots += parser.sigError.connect(&errors, &Counter::on);
+        slots += parser.sigWarning.connect(&errors, &Counter::on);
+        wxString err;
+        EXPECT_TRUE(feeder.loadFile(path, true, err));
+        for (int i = 0; i < 1000000 && feeder.canProcessNow() && !feeder.isComplete(); ++i) {
+            feeder.process(parser);
+            if (!db.isHandComplete())
+                continue;
+            if (db.isTourneySummary()) {
+                ++out.summaries;
+                out.places = db.accessTourneySummaryInfo().places.getSize();
+                continue;
+            }
+            ++out.hands;
+            const HandHistoryDatabase::hand_info& h = db.accessHandInfo();
+            for (int p = 0; p < h.players.getSize(); ++p)
+                if (h.players.access(p).name == "Ann")
+                    out.annWon += h.players.access(p).won;
+        }
+        return out;
+    };
+    EXPECT_GT(utf16(doubled).size(), 2u * 65536);
+    for (const wxString& text : {single, doubled}) {
+        Outcome o = run(text);
+        EXPECT_EQ(o.hands, 150);
+        EXPECT_EQ(o.summaries, 1);
+        EXPECT_EQ(o.places, 3);
+        EXPECT_EQ(o.refused, 0);
+        EXPECT_NEAR(o.annWon, 75, 1e-6);
+    }
 }

@@ -15,6 +15,7 @@
 #include <wx/strconv.h>
 
 #include <map>
+#include <regex>
 
 namespace {
 
@@ -32,8 +33,11 @@ std::string reasonOf(const std::string& event)
 {
     std::string r = event;
     size_t at = r.find(" (Hand #");
+    if (at == std::string::npos)
+        at = r.find(" (file ");
     if (at != std::string::npos)
         r = r.substr(0, at) + ")";
+    r = std::regex_replace(r, std::regex("#[0-9]+"), "#N");
     for (const char* cut : {"Invalid hand history line: ", "Unrecognized game type: "}) {
         at = r.find(cut);
         if (at != std::string::npos)
@@ -61,39 +65,6 @@ int countHeaders(const wxString& text)
                 ++count;
     }
     return count;
-}
-
-// Several UTF-16 fixture files went through a byte-wise conversion of
-// carriage returns to line feeds, which turned every "\r\n" into "\n\n" and
-// left an odd line-feed byte at the end. The bytes as the client wrote them
-// are restored: UTF-16 text without a carriage return whose line feeds come
-// in pairs gets its pairs back as "\r\n".
-bool restoreUtf16LineEnds(std::string& bytes)
-{
-    if (bytes.size() < 4 || bytes.compare(0, 2, "\xFF\xFE") != 0)
-        return false;
-    std::string units = bytes.substr(0, bytes.size() & ~size_t(1));
-    const std::string lf("\x0A\x00", 2), cr("\x0D\x00", 2);
-    bool anyPair = false;
-    for (size_t i = 2; i + 1 < units.size(); i += 2) {
-        std::string unit = units.substr(i, 2);
-        if (unit == cr)
-            return false;
-        if (unit == lf) {
-            size_t run = 0;
-            while (i + 2 * run + 1 < units.size() && units.compare(i + 2 * run, 2, lf) == 0)
-                ++run;
-            if (run % 2)
-                return false;
-            anyPair = true;
-            for (size_t k = 0; k < run; k += 2)
-                units.replace(i + 2 * k, 2, cr);
-            i += 2 * (run - 1);
-        }
-    }
-    if (anyPair)
-        bytes = units;
-    return anyPair;
 }
 
 wxString decode(const std::string& bytes)
@@ -139,68 +110,82 @@ FileResult runFile(const wxString& path)
 
 } // namespace
 
+namespace {
+
+// What the feeder, parser and hand model make of one fixture folder.
+struct FolderOutcome
+{
+    int files = 0, headers = 0, hands = 0, summaries = 0;
+    std::map<std::string, int> refused; // reason -> hands and summaries refused or not stored
+    bool operator==(const FolderOutcome& o) const
+    {
+        return files == o.files && headers == o.headers && hands == o.hands && summaries == o.summaries &&
+               refused == o.refused;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const FolderOutcome& o)
+{
+    out << o.files << " files, " << o.headers << " headers, " << o.hands << " hands, " << o.summaries << " summaries";
+    for (const auto& [reason, n] : o.refused)
+        out << "\n  " << n << " x " << reason;
+    return out;
+}
+
+} // namespace
+
 TEST(FullTiltRealFiles, EveryHandParsesOrIsRefusedWithAReason)
 {
     VLTEST_REQUIRE_FIXTURES();
     wxString root = wxString::FromUTF8(vltest::fixturesDir()) + "/handhistories/";
-    vltest::TempDir temp;
-    wxArrayString files;
-    for (const char* folder : {"cash/FTP", "tour/FTP", "summaries/FTP"})
-        wxDir::GetAllFiles(root + folder, &files, wxEmptyString, wxDIR_FILES | wxDIR_DIRS);
-    files.Sort();
-    int fileCount = 0, hands = 0, summaries = 0;
+    // What each folder gives, reason by reason: a parser that refuses more
+    // (or other) hands than these fails here.
+    const std::map<std::string, FolderOutcome> expected = {
+        {"cash/FTP",
+         {21,
+          23,
+          19,
+          0,
+          {{"Warning(5 Card Omaha is not supported)", 1},
+           {"Warning(6 Card Omaha is not supported)", 1},
+           // Irish and Courchevel.
+           {"Warning(Unrecognized game type)", 2}}}},
+        // One hand of a match file is too incomplete to mend.
+        {"tour/FTP", {18, 150, 148, 1, {{"Error(Unable to fix incomplete hand history. Not enough information available.)", 1}}}},
+        // Stud, draw, razz and mixed-game tournaments.
+        {"summaries/FTP", {33, 32, 0, 26, {{"Warning(Only Holdem and Omaha tournaments are supported)", 6}}}},
+    };
     std::map<std::string, HandHistoryDatabase::hand_info> byHandNo;
     std::map<std::string, HandHistoryDatabase::tourney_summary_info> byTourneyNo;
-    std::map<std::string, int> refused;
-    for (const wxString& path : files) {
-        if (path.EndsWith(".hp") || path.EndsWith(".hands") || path.EndsWith(".gt"))
-            continue;
-        ++fileCount;
-        std::string bytes = vltest::readFile(path.utf8_string());
-        wxString fed = path;
-        bool restored = restoreUtf16LineEnds(bytes);
-        if (restored) {
-            fed = wxString::FromUTF8(temp.file("restored.txt"));
-            vltest::writeFile(fed.utf8_string(), bytes);
+    for (const auto& [folder, want] : expected) {
+        wxArrayString files;
+        wxDir::GetAllFiles(root + folder, &files, wxEmptyString, wxDIR_FILES | wxDIR_DIRS);
+        files.Sort();
+        FolderOutcome got;
+        for (const wxString& path : files) {
+            if (path.EndsWith(".hp") || path.EndsWith(".hands") || path.EndsWith(".gt"))
+                continue;
+            ++got.files;
+            // Several files are users' copies whose every line end is
+            // doubled: the feeder reads them as found.
+            const int headers = countHeaders(decode(vltest::readFile(path.utf8_string())));
+            got.headers += headers;
+            FileResult r = runFile(path);
+            got.hands += r.hands;
+            got.summaries += r.summaries;
+            for (const auto& h : r.handInfos)
+                byHandNo[h.hand_no.utf8_string()] = h;
+            for (const auto& t : r.summaryInfos)
+                byTourneyNo[t.tourney_no.utf8_string()] = t;
+            int refusedHere = 0;
+            for (const auto& [reason, n] : r.refused) {
+                got.refused[reason] += n;
+                refusedHere += n;
+            }
+            EXPECT_EQ(r.hands + r.summaries + refusedHere, headers) << path;
         }
-        int headers = countHeaders(decode(bytes));
-        std::string asFound;
-        if (restored) {
-            // As damaged, every hand still either parses or is refused.
-            FileResult damaged = runFile(path);
-            int refusedDamaged = 0;
-            for (const auto& [reason, n] : damaged.refused)
-                refusedDamaged += n;
-            EXPECT_EQ(damaged.hands + damaged.summaries + refusedDamaged, headers) << path;
-            asFound = "  as found: " + std::to_string(damaged.hands) + " hands, " +
-                      std::to_string(damaged.summaries) + " summaries";
-            for (const auto& [reason, n] : damaged.refused)
-                asFound += "; " + std::to_string(n) + " x " + reason;
-        }
-        FileResult r = runFile(fed);
-        hands += r.hands;
-        for (const auto& h : r.handInfos)
-            byHandNo[h.hand_no.utf8_string()] = h;
-        for (const auto& t : r.summaryInfos)
-            byTourneyNo[t.tourney_no.utf8_string()] = t;
-        summaries += r.summaries;
-        int refusedHere = 0;
-        for (const auto& [reason, n] : r.refused) {
-            refused[reason] += n;
-            refusedHere += n;
-        }
-        EXPECT_EQ(r.hands + r.summaries + refusedHere, headers) << path;
-        std::string line = wxFileName(path).GetFullName().utf8_string() + (restored ? " (line ends restored)" : "") +
-                           ": " + std::to_string(r.hands) +
-                           " hands, " + std::to_string(r.summaries) + " summaries";
-        for (const auto& [reason, n] : r.refused)
-            line += "; " + std::to_string(n) + " x " + reason;
-        std::printf("%s\n%s", line.c_str(), asFound.empty() ? "" : (asFound + "\n").c_str());
+        EXPECT_EQ(got, want) << folder;
     }
-    std::printf("files %d, hands %d, summaries %d\n", fileCount, hands, summaries);
-    for (const auto& [reason, n] : refused)
-        std::printf("refused %d x %s\n", n, reason.c_str());
-    EXPECT_GT(hands, 0);
 
     // A sample of hands against the values of the fixtures' own expectation
     // files (.hands/.hp: start time in UTC, pot, rake, amounts won).

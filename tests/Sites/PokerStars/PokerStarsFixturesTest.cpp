@@ -46,10 +46,11 @@ int headerCount(const std::string& bytes)
     return (int)std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), header), std::sregex_iterator());
 }
 
-// A reason without the parts that name one hand or one line.
+// A reason without the parts that name one hand, one number or one line.
 std::string reasonKind(const wxString& reason)
 {
     wxString kind = reason;
+    static const std::regex number("#[0-9]+");
     int at = kind.Find(" (Hand #");
     if (at != wxNOT_FOUND)
         kind = kind.Left(at);
@@ -59,7 +60,7 @@ std::string reasonKind(const wxString& reason)
     at = kind.Find(" (");
     if (at != wxNOT_FOUND)
         kind = kind.Left(at);
-    return kind.utf8_string();
+    return std::regex_replace(kind.utf8_string(), number, "#N");
 }
 
 class PokerStarsFixtures : public FreshSettings
@@ -68,36 +69,93 @@ class PokerStarsFixtures : public FreshSettings
 
 } // namespace
 
+namespace {
+
+// What the parser makes of one fixture folder.
+struct FolderOutcome
+{
+    int files = 0, headers = 0, hands = 0, summaries = 0;
+    std::map<std::string, int> refused;   // reason kind -> hands and summaries refused
+    std::map<std::string, int> notStored; // game -> headers of games not stored
+    bool operator==(const FolderOutcome& o) const
+    {
+        return files == o.files && headers == o.headers && hands == o.hands && summaries == o.summaries &&
+               refused == o.refused && notStored == o.notStored;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const FolderOutcome& o)
+{
+    out << o.files << " files, " << o.headers << " hand headers, " << o.hands << " hands, " << o.summaries
+        << " summaries";
+    for (const auto& [reason, n] : o.refused)
+        out << "\n  refused " << n << ": " << reason;
+    for (const auto& [game, n] : o.notStored)
+        out << "\n  not stored " << n << ": " << game;
+    return out;
+}
+
+} // namespace
+
 TEST_F(PokerStarsFixtures, EveryHandParsesOrIsRefusedWithAReason)
 {
     VLTEST_REQUIRE_FIXTURES();
-    int files = 0, headers = 0, parsed = 0, summaries = 0, skippedGames = 0;
-    std::map<std::string, int> refused;
-    std::map<std::string, int> skipped;
-    for (const char* folder : {"cash/Stars", "tour/Stars", "summaries/Stars"}) {
+    // What each folder gives, reason by reason: a parser that refuses more
+    // (or other) hands than these fails here.
+    const std::map<std::string, FolderOutcome> expected = {
+        {"cash/Stars",
+         {58,
+          297,
+          289,
+          0,
+          {{"Encountered cancelled hand history.", 1},
+           // Files cut short in a hand.
+           {"Encountered unexpected end of hand history.", 2},
+           {"Invalid flop line encountered", 1},
+           // A turn without its card.
+           {"Invalid turn line encountered", 1},
+           // A converted hand whose players are named after the blinds.
+           {"Invalid pot size/winnings for hand #N", 1}},
+          {{" courchevel hi/lo pot limit", 1}, {" courchevel pot limit", 1}}}},
+        // One tournament number is beyond what a bigint holds.
+        {"tour/Stars",
+         {36, 577, 575, 0, {{"Invalid tournament number", 1}}, {{"$3.41+$3.41+$0.68 courchevel hi/lo pot limit - level i", 1}}}},
+        {"summaries/Stars",
+         {27,
+          0,
+          0,
+          22,
+          {},
+          {{"PokerStars Tournament #N, 8-Game", 1},
+           {"PokerStars Tournament #N, Mixed PLH/PLO", 1},
+           {"PokerStars Tournament #N, No Limit Single Draw 2-7 Lowball", 1}}}},
+    };
+    for (const auto& [folder, want] : expected) {
+        FolderOutcome got;
         for (const std::string& path : historyFiles(folder)) {
             StarsRun run;
             const std::string bytes = vltest::readFile(path);
             bool flag = true;
             const bool supported = run.parser.supportsHistory(wxString::FromUTF8(path),
                                                               vlxDecodeUTF8Lenient(bytes.substr(0, 4096), false, nullptr), flag);
-            ++files;
+            ++got.files;
             ASSERT_TRUE(run.file(path)) << path;
             const int inFile = headerCount(bytes);
-            headers += inFile;
-            parsed += (int)run.hands.size();
-            summaries += (int)run.summaries.size();
+            got.headers += inFile;
+            got.hands += (int)run.hands.size();
+            got.summaries += (int)run.summaries.size();
             int unknownGames = 0;
             for (const wxString& w : run.warnings)
                 if (w.StartsWith("Unrecognized game type: ")) {
                     ++unknownGames;
-                    ++skipped[reasonKind(w.Mid(24))];
+                    ++got.notStored[reasonKind(w.Mid(24))];
                 }
-            skippedGames += unknownGames;
+            for (const wxString& e : run.errors)
+                if (e.StartsWith("Tournament summary"))
+                    ++got.refused[reasonKind(e)];
             for (const wxString& r : run.refused) {
                 EXPECT_NE(r, "(no reason given)") << path;
-                std::cout << "  " << wxFileName(wxString::FromUTF8(path)).GetFullName() << ": " << r << "\n";
-                ++refused[reasonKind(r)];
+                ++got.refused[reasonKind(r)];
             }
             // Every header either began a hand or was named as a game that is
             // not stored; every hand begun was parsed or refused.
@@ -108,15 +166,8 @@ TEST_F(PokerStarsFixtures, EveryHandParsesOrIsRefusedWithAReason)
                 EXPECT_TRUE(supported) << path;
             }
         }
+        EXPECT_EQ(got, want) << folder;
     }
-    std::cout << "PokerStars fixtures: " << files << " files, " << headers << " hand headers, " << parsed
-              << " hands parsed, " << summaries << " tournament summaries, " << skippedGames
-              << " headers (hands and summaries) of games not stored\n";
-    for (const auto& r : refused)
-        std::cout << "  refused " << r.second << ": " << r.first << "\n";
-    for (const auto& s : skipped)
-        std::cout << "  not stored " << s.second << ": " << s.first << "\n";
-    EXPECT_GT(parsed, 0);
 }
 
 namespace {

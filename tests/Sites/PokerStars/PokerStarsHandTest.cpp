@@ -368,6 +368,12 @@ TEST(PokerStarsHand, BadHandIsRefusedWithAReasonAndTheNextHandParses)
         {"flop with two cards", wxReplace(cash, "[3d 7h Kh]\n", "[3d 7h]\n"), "Invalid flop line encountered: "},
         {"button outside the table", wxReplace(cash, "Seat #2 is", "Seat #12 is"), "Invalid button value: "},
         {"cancelled hand", cut(cash, "*** HOLE CARDS") + "Hand cancelled\n\n", "Encountered cancelled hand history."},
+        {"hand number with a letter", wxReplace(cash, "#37165169101:", "#37165a69101:"), "Invalid hand number: 37165a69101"},
+        {"tournament number beyond bigint",
+         "PokerStars Hand #5: Tournament #18272685271857837393, $1+$0.10 USD Hold'em No Limit - Level I (10/20) - "
+         "2011/01/01 10:00:00 ET\nTable '18272685271857837393 1' 9-max Seat #1 is the button\n"
+         "Seat 1: A (1500 in chips)\nSeat 2: B (1500 in chips)\n\n",
+         "Invalid tournament number: 18272685271857837393"},
         {"garbage lines between hands", "random text\n*** FLOP *** [2c]\nSeat 1: x\n\n", ""},
         {"another site's format", "Full Tilt Poker Game #123: Table X - $1/$2 - No Limit Hold'em - 10:00:00 ET\n"
                                   "Seat 1: A ($10)\n\n", ""},
@@ -434,6 +440,121 @@ TEST(PokerStarsHand, RunTwiceAndShownLoserWhoCollectedElsewhere)
     EXPECT_NEAR(playerOf(run.hands[0], "Ann")->won, 99.5, 1e-9);
     EXPECT_NEAR(playerOf(run.hands[0], "Bob")->won, 99.5, 1e-9);
     EXPECT_EQ(run.hands[0].flop1, "2c");
+}
+
+TEST(PokerStarsHand, CashedOutPlayersGetTheCashOutAndTheFeeIsRake)
+{
+    const wxString head = "PokerStars Hand #501:  Hold'em No Limit ($1/$2 USD) - 2025/08/02 11:00:00 ET\n"
+                          "Table 'Wezen' 6-max Seat #1 is the button\n"
+                          "Seat 1: Ann ($100 in chips)\n"
+                          "Seat 2: Bob ($100 in chips)\n"
+                          "Seat 3: Cid ($50 in chips)\n"
+                          "Bob: posts small blind $1\n"
+                          "Cid: posts big blind $2\n"
+                          "*** HOLE CARDS ***\n"
+                          "Ann: raises $98 to $100 and is all-in\n"
+                          "Bob: calls $99 and is all-in\n"
+                          "Cid: calls $48 and is all-in\n"
+                          "*** FLOP *** [Qh Ad Ts]\n"
+                          "*** TURN *** [Qh Ad Ts] [As]\n"
+                          "*** RIVER *** [Qh Ad Ts As] [Qd]\n"
+                          "*** SHOW DOWN ***\n"
+                          "Ann: shows [Qs Js] (a full house, Queens full of Aces)\n"
+                          "Bob: shows [Th Tc] (a full house, Tens full of Aces)\n"
+                          "Cid: shows [2c 3c] (two pair, Aces and Queens)\n";
+    struct Case
+    {
+        const char* what;
+        wxString tail;
+        double ann, bob, cid, rake;
+    };
+    const Case cases[] = {
+        // The loser sold his share: the pot goes to the winner as usual.
+        {"loser cashed out",
+         "Ann collected $149 from main pot\nAnn collected $100 from side pot\n"
+         "Bob cashed out the hand for $56.99 | Cash Out Fee $0.58\n"
+         "*** SUMMARY ***\nTotal pot $250 Main pot $149. Side pot $100. | Rake $1\nBoard [Qh Ad Ts As Qd]\n"
+         "Seat 1: Ann (button) showed [Qs Js] and won ($249) with a full house, Queens full of Aces\n"
+         "Seat 2: Bob (small blind) showed [Th Tc] and lost with a full house, Tens full of Aces (cashed out)\n"
+         "Seat 3: Cid (big blind) showed [2c 3c] and lost with two pair, Aces and Queens\n\n",
+         249, 56.99, 0, 1.58},
+        // Both winners sold their shares: the pot they would have won is not
+        // awarded.
+        {"winners cashed out, pot not awarded",
+         "Ann cashed out the hand for $120.00 | Cash Out Fee $1.20\n"
+         "Bob cashed out the hand for $80.00 | Cash Out Fee $0.80\n"
+         "*** SUMMARY ***\nTotal pot $250 Main pot $149. Side pot $100. | Rake $1\nBoard [Qh Ad Ts As Qd]\n"
+         "Seat 1: Ann (button) showed [Qs Js] and won ($124.50) with a full house (pot not awarded as player cashed out)\n"
+         "Seat 2: Bob (small blind) showed [Th Tc] and won ($124.50) with a full house (pot not awarded as player cashed out)\n"
+         "Seat 3: Cid (big blind) showed [2c 3c] and lost with two pair, Aces and Queens\n\n",
+         120, 80, 0, 3},
+    };
+    for (const Case& c : cases) {
+        StarsRun run;
+        run.text(head + c.tail);
+        ASSERT_EQ(run.hands.size(), 1u) << c.what << ": " << (run.refused.empty() ? "" : run.refused[0].utf8_string());
+        const StarsRun::hand_info& h = run.hands[0];
+        EXPECT_NEAR(playerOf(h, "Ann")->won, c.ann, 1e-9) << c.what;
+        EXPECT_NEAR(playerOf(h, "Bob")->won, c.bob, 1e-9) << c.what;
+        EXPECT_NEAR(playerOf(h, "Cid")->won, c.cid, 1e-9) << c.what;
+        EXPECT_NEAR(h.pot, 250, 1e-9) << c.what;
+        EXPECT_NEAR(h.rake, c.rake, 1e-9) << c.what;
+    }
+    // Without a cash-out the same short winnings are still refused.
+    StarsRun bad;
+    bad.text(head + cases[1].tail.Mid(cases[1].tail.Find("*** SUMMARY")));
+    EXPECT_TRUE(bad.hands.empty());
+    ASSERT_EQ(bad.refused.size(), 1u);
+    EXPECT_TRUE(bad.refused[0].StartsWith("Invalid pot size/winnings")) << bad.refused[0];
+}
+
+TEST(PokerStarsHand, ArchiveLayoutWithIndentedLinesAndNumberedSeparators)
+{
+    // The archive layout: every line indented by one blank, each hand
+    // opened by a "*** # N ***" line and no empty line between hands.
+    const wxString plain = wxString::FromUTF8(kCashHand) + kSecondHand;
+    wxString archive;
+    int number = 0;
+    for (const wxString& line : wxSplit(plain, '\n', '\0')) {
+        if (line.empty())
+            continue;
+        if (line.StartsWith("PokerStars "))
+            archive += wxString::Format("*********** # %d **************\n", ++number);
+        archive += " " + line + "\n";
+    }
+    ASSERT_EQ(number, 2);
+
+    StarsRun expected;
+    expected.text(plain);
+    ASSERT_EQ(expected.hands.size(), 2u);
+    // Recognised from the file's head, and from the text alone as the
+    // automatic import reads it.
+    for (bool fromHead : {true, false}) {
+        StarsRun run;
+        if (fromHead) {
+            run.text(archive);
+        } else {
+            HandHistoryFeederMemory feeder;
+            wxString err;
+            feeder.loadFile(archive.Mid(archive.Find('\n') + 1), true, err);
+            run.feed(feeder);
+        }
+        ASSERT_EQ(run.hands.size(), 2u) << fromHead << ": " << (run.refused.empty() ? "" : run.refused[0].utf8_string());
+        EXPECT_TRUE(run.refused.empty());
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(run.hands[i].hand_no, expected.hands[i].hand_no);
+            EXPECT_EQ(run.hands[i].table_name, expected.hands[i].table_name);
+            EXPECT_NEAR(run.hands[i].pot, expected.hands[i].pot, 1e-9);
+            EXPECT_NEAR(run.hands[i].rake, expected.hands[i].rake, 1e-9);
+            for (int p = 0; p < expected.hands[i].players.getSize(); ++p) {
+                const HandHistoryDatabase::player_info& e = expected.hands[i].players.access(p);
+                const HandHistoryDatabase::player_info* got = playerOf(run.hands[i], e.name);
+                ASSERT_TRUE(got) << e.name;
+                EXPECT_NEAR(got->won, e.won, 1e-9) << e.name;
+                EXPECT_NEAR(got->chips, e.chips, 1e-9) << e.name;
+            }
+        }
+    }
 }
 
 TEST(PokerStarsHand, RecognisesItsOwnFilesOnly)

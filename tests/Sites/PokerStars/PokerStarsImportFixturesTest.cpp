@@ -13,9 +13,11 @@
 #include "Sites/GenericInterface.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
 
+#include <wx/dir.h>
 #include <wx/utils.h>
 
 #include <iostream>
+#include <regex>
 
 using namespace vltest;
 
@@ -69,9 +71,23 @@ TEST_F(StarsImportFixtures, ManualImportOfTheCashFolder)
     ASSERT_FALSE(messages.empty());
     EXPECT_TRUE(messages.back().StartsWith("Import complete. ")) << messages.back();
     int unrecognised = static_cast<int>(std::count(messages.begin(), messages.end(), "Unrecognized file format."));
-    std::cout << "PokerStars cash fixtures: " << im->getFileCurrent() << " files, " << unrecognised
-              << " not recognised, " << im->getCurrentHands() << " hands, " << im->getErrorCount() << " errors, "
-              << im->getDuplicateCount() << " duplicates\n";
+    // The counts add up to what the folder holds: every hand header is
+    // stored, an error, a duplicate or not stored (a cancelled hand, a game
+    // that is not stored), and every file of another format is not stored.
+    static const std::regex header("(^|\\n)(\\xEF\\xBB\\xBF)?(OBSERVED )?PokerStars (Hand|Game|Zoom Hand|Home Game) #",
+                                   std::regex::icase);
+    wxArrayString files;
+    wxDir::GetAllFiles(wxString::FromUTF8(folder), &files, wxEmptyString, wxDIR_FILES | wxDIR_DIRS);
+    int headers = 0;
+    for (const wxString& file : files) {
+        const std::string bytes = readFile(file.utf8_string());
+        headers += (int)std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), header), std::sregex_iterator());
+    }
+    EXPECT_EQ(im->getCurrentHands() + im->getErrorCount() + im->getDuplicateCount() + im->getNotStoredCount(),
+              headers + unrecognised)
+        << im->getCurrentHands() << " hands, " << im->getErrorCount() << " errors, " << im->getDuplicateCount()
+        << " duplicates, " << im->getNotStoredCount() << " not stored";
+    EXPECT_EQ(im->getNotStoredCount(), unrecognised + 3) << "the cancelled hand and two Courchevel hands";
     EXPECT_GT(im->getCurrentHands(), 100);
     EXPECT_LE(im->getPercentComplete(), 100) << "unrecognised files leave the total";
 }

@@ -125,6 +125,39 @@ TEST_F(PokerStarsSummary, BuyInEntrantsAndPrizePoolGiveFeeAndTableType)
     }
 }
 
+TEST_F(PokerStarsSummary, TheGameComesFromTheHeaderWordsWithOrWithoutALimit)
+{
+    struct Case
+    {
+        const char* header;
+        const char* game; // "" when the summary is not stored
+    };
+    const Case cases[] = {
+        {"PokerStars Tournament #11, Mixed Omaha Hi/Lo", "Omaha"},
+        {"PokerStars Tournament #12, Mixed Omaha", "Omaha"},
+        {"PokerStars Tournament #13, Pot Limit Omaha Hi/Lo", "Omaha"},
+        {"PokerStars Tournament #14, No Limit Hold'em", "Holdem"},
+        {"PokerStars Tournament #15, Mixed Hold'em", "Holdem"},
+        {"PokerStars Tournament #16, 8-Game", ""},
+    };
+    for (const Case& c : cases) {
+        StarsRun run;
+        run.text(wxString(c.header) +
+                 "\nBuy-In: $10.00/$1.00 USD\n3 players\nTotal Prize Pool: $30.00 USD\n"
+                 "Tournament started 2016/05/01 14:00:00 ET\nTournament finished 2016/05/01 16:00:00 ET\n"
+                 "  1: Ann (Canada), $20.00 (66.67%)\n  2: Bob (Canada), $10.00 (33.33%)\n  3: Cid (Canada),\n\n");
+        if (!*c.game) {
+            EXPECT_TRUE(run.summaries.empty()) << c.header;
+            ASSERT_EQ(run.warnings.size(), 1u) << c.header;
+            EXPECT_TRUE(run.warnings[0].StartsWith("Unrecognized game type: ")) << c.header;
+            continue;
+        }
+        ASSERT_EQ(run.summaries.size(), 1u) << c.header;
+        EXPECT_EQ(run.summaries[0].game, c.game) << c.header;
+        EXPECT_EQ(run.summaries[0].places.getSize(), 3) << c.header;
+    }
+}
+
 TEST_F(PokerStarsSummary, SatelliteSeatsAreValuedFromTheRemainingPool)
 {
     struct Case

@@ -1,0 +1,40 @@
+#include "Sites/SiteRegistration.h"
+
+#include "Sites/FullTilt/FullTiltInterface.h"
+#include "Sites/PokerStars/PokerStarsInterface.h"
+#include "Sites/SiteInterface.h"
+
+#include <wx/thread.h>
+
+#include <functional>
+
+namespace {
+
+bool registered(SiteInterfaceManager& sites, int id)
+{
+    for (int i = 0; i < sites.getInterfaceCount(false); ++i)
+        if (sites.getInterface(i)->getSiteID() == id)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void registerSiteInterfaces()
+{
+    static wxMutex lock;
+    wxMutexLocker held(lock);
+    SiteInterfaceManager& sites = *SiteInterfaceManager::inst();
+    // The start-up order of the sites: Full Tilt (300) before PokerStars (100).
+    const struct
+    {
+        int id;
+        std::function<SiteInterface*()> make;
+    } known[] = {
+        {300, [] { return (SiteInterface*)new FullTiltInterface(); }},
+        {100, [] { return (SiteInterface*)new PokerStarsInterface(); }},
+    };
+    for (const auto& site : known)
+        if (!registered(sites, site.id))
+            sites.addInterface(site.make());
+}
