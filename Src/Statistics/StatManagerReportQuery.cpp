@@ -210,79 +210,87 @@ static wxString foldColours(StatManager& m, const wxString& section, const wxStr
     return format;
 }
 
-void StatManager::buildQuery(const wxString& section, const wxString& report, bool hud, query_info& info)
+// The plan of a report. The XML form counts colour conditions whatever the
+// report's overrides and shows each statistic's own value.
+static void fillPlan(StatManager& m, const wxString& section, const wxString& report, bool hud, bool xmlForm,
+                     StatManager::query_info& info)
 {
     info.name = section + "/" + report;
     info.hud = hud;
-    const Gathered g = gather(*this, section, report, hud, true);
-    const bool colours = !hasOverride(g.overrides, "ignore_color_conditions");
+    const Gathered g = gather(m, section, report, hud, !xmlForm);
+    const bool colours = xmlForm || !hasOverride(g.overrides, "ignore_color_conditions");
     info.filters = g.filters;
     info.sql = g.sql;
     info.cacheSql = g.cacheSql;
 
     for (int i = 0; i < g.columns.getSize(); ++i) {
         const wxString& name = g.columns.access(i);
-        qi_column column;
+        StatManager::qi_column column;
         column.name = name;
-        column.type = getColumnType(section, name);
-        column.summary = summaryName(getColumnSummary(section, name));
-        column.groupSummary = checkColumnGroupSummaryOverride(section, report, name);
-        const wxString over = checkColumnSummaryOverride(section, report, name);
+        column.type = m.getColumnType(section, name);
+        column.summary = summaryName(m.getColumnSummary(section, name));
+        column.groupSummary = m.checkColumnGroupSummaryOverride(section, report, name);
+        const wxString over = m.checkColumnSummaryOverride(section, report, name);
         if (!over.empty())
             column.summary = over;
         info.columns.append(column);
     }
     for (int i = 0; i < g.variables.getSize(); ++i) {
         const wxString& name = g.variables.access(i);
-        qi_variable variable;
+        StatManager::qi_variable variable;
         variable.name = name;
-        variable.value = getVariableExpr(section, name);
-        variable.summary = summaryName(getVariableSummary(section, name));
-        const wxString over = checkColumnSummaryOverride(section, report, name);
+        variable.value = m.getVariableExpr(section, name);
+        variable.summary = summaryName(m.getVariableSummary(section, name));
+        const wxString over = m.checkColumnSummaryOverride(section, report, name);
         if (!over.empty())
             variable.summary = over;
         info.variables.append(variable);
     }
-    info.sortStats += sortStats(*this, section, report, g.stats);
+    info.sortStats += sortStats(m, section, report, g.stats);
     Array<wxString> ignore;
-    info.averageSummary = checkAverageSummaryOverride(section, report, ignore);
+    info.averageSummary = m.checkAverageSummaryOverride(section, report, ignore);
     if (info.averageSummary && ignore.getSize() > 0)
         info.averageSummaryIgnore += joined(ignore, ", ");
-    info.grouping = checkGroupingOverride(section, report);
-    info.rowColor = rowColor(*this, section, g.overrides);
-    info.hasSummary = getReportSummary(section, report);
+    info.grouping = m.checkGroupingOverride(section, report);
+    info.rowColor = rowColor(m, section, g.overrides);
+    info.hasSummary = m.getReportSummary(section, report);
 
     for (int i = 0; i < g.stats.getSize(); ++i) {
         const wxString& name = g.stats.access(i);
-        qi_stat stat;
+        StatManager::qi_stat stat;
         stat.name = name;
-        stat.align = getStatAlign(section, name);
-        stat.format = getStatFormat(section, name);
-        stat.summaryFormat = getStatFormatSummary(section, name);
+        stat.align = m.getStatAlign(section, name);
+        stat.format = m.getStatFormat(section, name);
+        stat.summaryFormat = m.getStatFormatSummary(section, name);
         wxString value;
         for (int k = 0; k < g.overrides.getSize(); ++k) {
-            const st_override& o = g.overrides.access(k);
+            const StatManager::st_override& o = g.overrides.access(k);
             if (o.key == "stat:format:" + name) {
                 stat.format = o.value;
                 break;
             }
-            if (o.key == "stat:value:" + name)
+            if (o.key == "stat:value:" + name && !xmlForm)
                 value = o.value;
         }
         if (colours) {
             if (!stat.format.empty())
-                stat.format = foldColours(*this, section, name, stat.format, hud);
+                stat.format = foldColours(m, section, name, stat.format, hud);
             if (!stat.summaryFormat.empty())
-                stat.summaryFormat = foldColours(*this, section, name, stat.summaryFormat, hud);
+                stat.summaryFormat = foldColours(m, section, name, stat.summaryFormat, hud);
         }
-        stat.title = checkStatHeaderTitleOverride(section, report, name);
+        stat.title = m.checkStatHeaderTitleOverride(section, report, name);
         if (stat.title.empty())
-            stat.title = getStatTitle(section, name);
-        stat.detail = getStatDesc(section, name);
-        stat.width = getStatWidth(section, name);
-        stat.value = value.empty() ? getStatValue(section, name) : value;
+            stat.title = m.getStatTitle(section, name);
+        stat.detail = m.getStatDesc(section, name);
+        stat.width = m.getStatWidth(section, name);
+        stat.value = value.empty() ? m.getStatValue(section, name) : value;
         info.stats.append(stat);
     }
+}
+
+void StatManager::buildQuery(const wxString& section, const wxString& report, bool hud, query_info& info)
+{
+    fillPlan(*this, section, report, hud, false, info);
 }
 
 namespace {
@@ -339,80 +347,53 @@ wxString alignWord(int align)
 
 wxString StatManager::buildQueryXml(const wxString& section, const wxString& report, bool hud)
 {
-    // Colour conditions always count here, whatever the report's overrides.
-    const Gathered g = gather(*this, section, report, hud, false);
-    Array<st_override> overrides = g.overrides;
+    query_info info;
+    fillPlan(*this, section, report, hud, true, info);
 
-    wxString xml = "<query" + attribute("id", section + "/" + report) + ">\n";
-    xml += "\t<sql>\n\t\t<raw>\n" + cdata(g.sql) + "\t\t</raw>\n\n";
-    if (!g.cacheSql.empty())
-        xml += "\t\t<cache>\n" + cdata(g.cacheSql) + "\t\t</cache>\n\n";
-    for (int i = 0; i < g.columns.getSize(); ++i) {
-        const wxString& name = g.columns.access(i);
-        wxString summary = summaryName(getColumnSummary(section, name));
-        const wxString over = checkColumnSummaryOverride(section, report, name);
-        if (!over.empty())
-            summary = over;
-        const wxString groupSummary = checkColumnGroupSummaryOverride(section, report, name);
-        xml += "\t\t<select" + attribute("type", typeWord(getColumnType(section, name))) + attribute("name", name) +
-               attribute("summary", summary);
-        if (!groupSummary.empty())
-            xml += attribute("groupsummary", groupSummary) + " ";
+    wxString xml = "<query" + attribute("id", info.name) + ">\n";
+    xml += "\t<sql>\n\t\t<raw>\n" + cdata(info.sql) + "\t\t</raw>\n\n";
+    if (!info.cacheSql.empty())
+        xml += "\t\t<cache>\n" + cdata(info.cacheSql) + "\t\t</cache>\n\n";
+    for (int i = 0; i < info.columns.getSize(); ++i) {
+        const qi_column& c = info.columns.access(i);
+        xml += "\t\t<select" + attribute("type", typeWord(c.type)) + attribute("name", c.name) +
+               attribute("summary", c.summary);
+        if (!c.groupSummary.empty())
+            xml += attribute("groupsummary", c.groupSummary) + " ";
         xml += "/>\n";
     }
     xml += "\n";
-    for (int i = 0; i < g.variables.getSize(); ++i) {
-        const wxString& name = g.variables.access(i);
-        wxString summary = summaryName(getVariableSummary(section, name));
-        const wxString over = checkColumnSummaryOverride(section, report, name);
-        if (!over.empty())
-            summary = over;
-        xml += "\t\t<variable" + attribute("type", wxString()) + attribute("name", name) +
-               attribute("value", getVariableExpr(section, name)) + attribute("summary", summary) + "/>\n";
+    for (int i = 0; i < info.variables.getSize(); ++i) {
+        const qi_variable& v = info.variables.access(i);
+        xml += "\t\t<variable" + attribute("type", wxString()) + attribute("name", v.name) +
+               attribute("value", v.value) + attribute("summary", v.summary) + "/>\n";
     }
     xml += "\n";
-    const wxString grouping = checkGroupingOverride(section, report);
-    if (!grouping.empty())
-        xml += "\t\t<grouping" + attribute("value", grouping) + "/>\n";
+    if (!info.grouping.empty())
+        xml += "\t\t<grouping" + attribute("value", info.grouping) + "/>\n";
 
-    xml += "\t</sql>\n\n\t<display" + attribute("hassummary", getReportSummary(section, report) ? "true" : "false");
-    const wxString sort = sortStats(*this, section, report, g.stats);
-    if (!sort.empty())
-        xml += attribute("sortstats", sort) + " ";
-    Array<wxString> ignore;
-    if (checkAverageSummaryOverride(section, report, ignore)) {
+    xml += "\t</sql>\n\n\t<display" + attribute("hassummary", info.hasSummary ? "true" : "false");
+    if (!info.sortStats.empty())
+        xml += attribute("sortstats", info.sortStats) + " ";
+    if (info.averageSummary) {
         xml += attribute("averagesummary", "true") + " ";
-        if (ignore.getSize() > 0)
-            xml += attribute("averagesummaryignore", joined(ignore, ", ")) + " ";
+        if (!info.averageSummaryIgnore.empty())
+            xml += attribute("averagesummaryignore", info.averageSummaryIgnore) + " ";
     }
-    if (hasOverride(overrides, "row_color"))
-        xml += attribute("rowcolor", rowColor(*this, section, overrides));
+    if (hasOverride(getReportOverride(section, report), "row_color"))
+        xml += attribute("rowcolor", info.rowColor);
     xml += attribute("hud", hud ? "true" : "false") + ">\n";
 
-    for (int i = 0; i < g.stats.getSize(); ++i) {
-        const wxString& name = g.stats.access(i);
-        wxString format = getStatFormat(section, name);
-        wxString summaryFormat = getStatFormatSummary(section, name);
-        for (int k = 0; k < overrides.getSize(); ++k)
-            if (overrides.access(k).key == "stat:format:" + name) {
-                format = overrides.access(k).value;
-                break;
-            }
-        if (!format.empty())
-            format = foldColours(*this, section, name, format, hud);
-        if (!summaryFormat.empty())
-            summaryFormat = foldColours(*this, section, name, summaryFormat, hud);
-        wxString title = checkStatHeaderTitleOverride(section, report, name);
-        if (title.empty())
-            title = getStatTitle(section, name);
-        const wxString line = "\n\t\t\t\t";
-        xml += "\t\t<column" + attribute("title", title);
-        xml += line + "detail=" + quoted(getStatDesc(section, name));
-        xml += line + "width=" + quoted(wxString::Format("%d", getStatWidth(section, name)));
-        xml += line + "value=" + quoted(getStatValue(section, name));
-        xml += line + "format=" + quoted(wxReplace(format, "\"", "'"));
-        xml += line + "summaryformat=" + quoted(summaryFormat);
-        xml += line + "align=" + quoted(alignWord(getStatAlign(section, name)));
+    const wxString line = "\n\t\t\t\t";
+    for (int i = 0; i < info.stats.getSize(); ++i) {
+        const qi_stat& s = info.stats.access(i);
+        xml += "\t\t<column" + attribute("title", s.title);
+        xml += line + "detail=" + quoted(s.detail);
+        xml += line + "width=" + quoted(wxString::Format("%d", s.width));
+        xml += line + "value=" + quoted(s.value);
+        xml += line + "format=" + quoted(wxReplace(s.format, "\"", "'"));
+        xml += line + "summaryformat=" + quoted(s.summaryFormat);
+        xml += line + "align=" + quoted(alignWord(s.align));
         xml += line + "/>\n\n";
     }
     xml += "\t</display>\n</query>";

@@ -63,10 +63,7 @@ protected:
     void SetUp() override
     {
         StatFiles::SetUp();
-        // The table catalogue comes from the shipped schema script.
-        wxFileName::Mkdir(dataFile("Schemas"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        vltest::writeFile(dataFile("Schemas/schema.postgres.sql"),
-                          vltest::readFile(vltest::dataDir() + "/Schemas/schema.postgres.sql"));
+        copyShippedSchema();
         Sections s;
         addColumns(s, kHands, "holdem");
         addColumns(s, kCashStats, "holdem");

@@ -36,9 +36,7 @@ protected:
     void SetUp() override
     {
         StatFiles::SetUp();
-        wxFileName::Mkdir(dataFile("Schemas"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        vltest::writeFile(dataFile("Schemas/schema.postgres.sql"),
-                          vltest::readFile(vltest::dataDir() + "/Schemas/schema.postgres.sql"));
+        copyShippedSchema();
         s.column(kSec, "name", "player.player_name", 1);
         s.section(kSec).columns.access(0).groupBy = true;
         s.column(kSec, "hands", "count(holdem_hand_player_statistics.id_hand)", 4);
