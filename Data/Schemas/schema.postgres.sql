@@ -46,6 +46,10 @@
 --   two-card (1-169) and four-rank (1-1820) group index.
 -- * lookup_positions holds the 70 rows of the current position table, unique
 --   on (cnt_players, "position").
+-- * holdem_hand_detail, tourney_holdem_hand_detail and the tournament table
+--   sessions (with their Omaha twins) are written by nothing; they exist so
+--   that every table the report SQL can join is there, with only the
+--   columns those joins use.
 -- * The statistics cache tables (holdem_cache, ...) and their cache_update:*
 --   progress rows are not created here: their columns follow the statistic
 --   definitions, and the statistics engine creates them, with progress "0",
@@ -1482,6 +1486,30 @@ CREATE TABLE tourney_holdem_table(
 ALTER TABLE public.tourney_holdem_table OWNER TO "{postgresuser}";
 ALTER TABLE ONLY tourney_holdem_table ADD CONSTRAINT tourney_holdem_table_primary_key PRIMARY KEY (id_table);
 ALTER TABLE tourney_holdem_table CLUSTER ON "tourney_holdem_table_primary_key";
+
+-- Tables the report SQL can join that no import writes -----------------------
+
+CREATE TABLE holdem_hand_detail(
+    id_hand integer NOT NULL
+);
+ALTER TABLE public.holdem_hand_detail OWNER TO "{postgresuser}";
+ALTER TABLE ONLY holdem_hand_detail ADD CONSTRAINT holdem_hand_detail_primary_key PRIMARY KEY (id_hand);
+ALTER TABLE holdem_hand_detail CLUSTER ON "holdem_hand_detail_primary_key";
+
+CREATE TABLE tourney_holdem_hand_detail(
+    id_hand integer NOT NULL
+);
+ALTER TABLE public.tourney_holdem_hand_detail OWNER TO "{postgresuser}";
+ALTER TABLE ONLY tourney_holdem_hand_detail ADD CONSTRAINT tourney_holdem_hand_detail_primary_key PRIMARY KEY (id_hand);
+ALTER TABLE tourney_holdem_hand_detail CLUSTER ON "tourney_holdem_hand_detail_primary_key";
+
+CREATE TABLE tourney_holdem_table_session_summary(
+    id_session integer NOT NULL,
+    id_table integer
+);
+ALTER TABLE public.tourney_holdem_table_session_summary OWNER TO "{postgresuser}";
+ALTER TABLE ONLY tourney_holdem_table_session_summary ADD CONSTRAINT tourney_holdem_table_session_summary_primary_key PRIMARY KEY (id_session);
+ALTER TABLE tourney_holdem_table_session_summary CLUSTER ON "tourney_holdem_table_session_summary_primary_key";
 
 -- QUERY: OMAHA START
 
@@ -4096,5 +4124,35 @@ CREATE TABLE tourney_omaha_hand_histories(
 ALTER TABLE public.tourney_omaha_hand_histories OWNER TO "{postgresuser}";
 ALTER TABLE ONLY tourney_omaha_hand_histories ADD CONSTRAINT tourney_omaha_hand_histories_primary_key PRIMARY KEY (id_hand);
 ALTER TABLE tourney_omaha_hand_histories CLUSTER ON "tourney_omaha_hand_histories_primary_key";
+
+CREATE TABLE omaha_hand_detail(
+    id_hand integer NOT NULL
+);
+ALTER TABLE public.omaha_hand_detail OWNER TO "{postgresuser}";
+ALTER TABLE ONLY omaha_hand_detail ADD CONSTRAINT omaha_hand_detail_primary_key PRIMARY KEY (id_hand);
+ALTER TABLE omaha_hand_detail CLUSTER ON "omaha_hand_detail_primary_key";
+
+CREATE TABLE tourney_omaha_hand_detail(
+    id_hand integer NOT NULL
+);
+ALTER TABLE public.tourney_omaha_hand_detail OWNER TO "{postgresuser}";
+ALTER TABLE ONLY tourney_omaha_hand_detail ADD CONSTRAINT tourney_omaha_hand_detail_primary_key PRIMARY KEY (id_hand);
+ALTER TABLE tourney_omaha_hand_detail CLUSTER ON "tourney_omaha_hand_detail_primary_key";
+
+CREATE TABLE tourney_omaha_table(
+    id_table integer NOT NULL,
+    table_name text
+);
+ALTER TABLE public.tourney_omaha_table OWNER TO "{postgresuser}";
+ALTER TABLE ONLY tourney_omaha_table ADD CONSTRAINT tourney_omaha_table_primary_key PRIMARY KEY (id_table);
+ALTER TABLE tourney_omaha_table CLUSTER ON "tourney_omaha_table_primary_key";
+
+CREATE TABLE tourney_omaha_table_session_summary(
+    id_session integer NOT NULL,
+    id_table integer
+);
+ALTER TABLE public.tourney_omaha_table_session_summary OWNER TO "{postgresuser}";
+ALTER TABLE ONLY tourney_omaha_table_session_summary ADD CONSTRAINT tourney_omaha_table_session_summary_primary_key PRIMARY KEY (id_session);
+ALTER TABLE tourney_omaha_table_session_summary CLUSTER ON "tourney_omaha_table_session_summary_primary_key";
 
 -- QUERY: OMAHA END

@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -105,6 +106,15 @@ wxString XPathExpression::findValue(wxString xpath) const
         if (!first.node())
             return wxString();
         pugi::xml_node child = first.node().first_child();
+        if (child.type() == pugi::node_cdata || child.type() == pugi::node_pcdata) {
+            // Adjacent text and CDATA pieces make one value (a writer splits
+            // a CDATA section where its text holds "]]>").
+            std::string text;
+            for (; child && (child.type() == pugi::node_cdata || child.type() == pugi::node_pcdata);
+                 child = child.next_sibling())
+                text += child.value();
+            return condense(text.c_str());
+        }
         return child ? ownValue(child) : ownValue(first.node());
     } catch (const pugi::xpath_exception& e) {
         logMessage("XPathExpression (Error)", wxString::FromUTF8(e.what()) + ": " + xpath);

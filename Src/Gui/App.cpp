@@ -44,12 +44,6 @@ const char* const App::buildDate = "Jul 30 2014";
 
 namespace {
 
-// The log target's start-up hook for crash reports; never called here.
-void logException(const char* crashLogPath)
-{
-    logMessage("System", "Crash report: " + wxString::FromUTF8(crashLogPath ? crashLogPath : ""));
-}
-
 wxString address(const char* key, const char* page)
 {
     return Options::getString("General", key, wxString("https://www.vantrel.com/") + page);

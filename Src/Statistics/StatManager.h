@@ -178,18 +178,30 @@ public:
         Array<st_report_over> reportOvers;
     };
 
-    // One SQL result column of a report's query plan.
+    // The table positions of positional statistics.
+    enum position_type_e
+    {
+        position_any = 0,
+        position_blinds = 1,
+        position_early = 2,
+        position_middle = 3,
+        position_late = 4
+    };
+
+    // ---- A report as a query plan (buildQuery) ----
+
+    // One SQL result column of the plan.
     struct qi_column
     {
         wxString name;
         // A Query::valtype_e code.
         int type = 0;
-        // Lower case, or the report's column summary override as written.
+        // Lower case without blanks, or the report's summary override.
         wxString summary;
         wxString groupSummary;
     };
 
-    // One in-memory variable of a report's query plan.
+    // One in-memory variable of the plan.
     struct qi_variable
     {
         wxString name;
@@ -197,7 +209,8 @@ public:
         wxString value;
     };
 
-    // One displayed statistic of a report's query plan.
+    // One displayed statistic of the plan; format and summaryFormat carry the
+    // statistic's colour conditions folded in as expression text.
     struct qi_stat
     {
         wxString name;
@@ -210,9 +223,6 @@ public:
         wxString value;
     };
 
-    // A report's query plan (buildQuery): the SQL, its result columns, the
-    // variables in dependency order and the displayed statistics, from which
-    // a Query is built.
     struct query_info
     {
         // section + "/" + report
@@ -220,8 +230,9 @@ public:
         Array<qi_stat> stats;
         Array<wxString> filters;
         Array<qi_column> columns;
+        // Each after the variables its expression mentions.
         Array<qi_variable> variables;
-        // "index:method " per default sort entry.
+        // "index:method " per order-by entry found among stats.
         wxString sortStats;
         bool averageSummary = false;
         wxString averageSummaryIgnore;
@@ -229,18 +240,9 @@ public:
         wxString rowColor;
         bool hasSummary = false;
         wxString sql;
+        // The statement over the statistics cache, "" when there is none.
         wxString cacheSql;
         bool hud = false;
-    };
-
-    // The table positions of positional statistics.
-    enum position_type_e
-    {
-        position_any = 0,
-        position_blinds = 1,
-        position_early = 2,
-        position_middle = 3,
-        position_late = 4
     };
 
     // The process-wide store, built on first use.
@@ -376,27 +378,35 @@ public:
     void setStatColors(const wxString& section, const wxString& stat, const Array<st_color>& colors);
     Array<st_color> getStatColors(const wxString& section, const wxString& stat);
 
-    // ---- Report queries ----
-    // The query plan of one report of a section; info is filled (it starts
-    // empty).
-    void buildQuery(const wxString& section, const wxString& report, bool hud, query_info& info);
-
-    // ---- Database tables ----
-    // The table names that column and filter expressions may use: from the
-    // connection's catalogue when one is given and answers, else from the
-    // shipped schema script (read once), followed by the four statistics
-    // cache tables. "settings" is left out, the cache tables unless
-    // includeCache; "player" is followed by its three join roles and
-    // "lookup_actions" is replaced by its four per-street aliases. error is
+    // ---- Tables of the statistics database ----
+    // The tables expressions may name: from the connection's catalogue, or
+    // (no connection, or nothing found) from the shipped schema script with
+    // the four cache tables behind; "settings" left out, the cache tables
+    // only with includeCache, the player table's aliases after "player" and
+    // "lookup_actions" replaced by its four per-street aliases. error is
     // never written.
     static Array<wxString> getDatabaseTables(wxString& error, bool includeCache,
                                              SmartPointer<Connection> connection = SmartPointer<Connection>());
-    // The field names of one table in column order, from the catalogue (a
-    // cache table without a connection asks the active database) or else
-    // from the schema script. error receives only a failed connection
-    // request's text.
+    // The fields of one table in column order: from the connection's
+    // catalogue (a cache table without a connection: from a pooled
+    // connection to the active database, error then holding the pool's
+    // text when none is had), else from the schema script.
     static Array<wxString> getDatabaseTableFields(const wxString& table, wxString& error,
                                                   SmartPointer<Connection> connection = SmartPointer<Connection>());
+
+    // ---- Reports as SQL, query plans and query XML ----
+    // One statement over the hand tables selecting the columns of a section,
+    // with the filter markers the query engine resolves. With filter set,
+    // player-statistics sections may also get a statement over the cache
+    // tables: the result is then "CACHE|" + statement + "|CACHE BEGIN|" +
+    // cached statement. An empty text when the columns name no table.
+    wxString buildQuerySQL(const wxString& section, Array<wxString> columns, Array<wxString> conditions,
+                           Array<wxString> groupBy, const wxString& orderBy, bool activePlayer, bool filter, bool hud,
+                           wxString& error);
+    // The query plan of a report (info is filled, lists appended to).
+    void buildQuery(const wxString& section, const wxString& report, bool hud, query_info& info);
+    // The report as query XML text.
+    wxString buildQueryXml(const wxString& section, const wxString& report, bool hud);
 
     // ---- Definition files ----
     // Rebuilds both lists from the shipped and the user's files.

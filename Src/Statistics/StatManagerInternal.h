@@ -36,6 +36,20 @@ int prvTableClass(const wxString& table);
 // Orders two table names (wxString) by class (qsort form).
 int prvCompareTables(void const* a, void const* b);
 
+// A statistic column's name as a column of a cache table: every character
+// other than an ASCII letter, digit or "_" made "_", a "_" in front of a
+// leading digit, lower case ("Cnt VPIP%" gives "cnt_vpip_").
+wxString prvFixColumnName(const wxString& name);
+
+// The schema script's tables in file order: the name after each
+// "\nCREATE TABLE " up to its "(".
+Array<wxString> prvScriptTables(const wxString& script);
+// The fields of the script's first table of that name: the first word of
+// each line of its body (up to the next ");"); empty when it is not there.
+Array<wxString> prvScriptTableFields(const wxString& script, const wxString& table);
+// The table list of getDatabaseTables made from a source's list of tables.
+Array<wxString> prvExpressionTables(const Array<wxString>& source, bool includeCache);
+
 // Lookups over a pair of section lists, for the store's own operations and
 // for loading, which works on new lists before they are swapped in.
 namespace statstore {

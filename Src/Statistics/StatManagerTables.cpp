@@ -1,10 +1,6 @@
-// The tables that statistic and filter expressions may refer to, the fields
-// of one table, and the names of statistic columns in the statistics cache
-// tables.
-//
-// The lists come from the database's own catalogue when the caller passes a
-// connection, and otherwise from the schema script the program ships: report
-// SQL is generated without asking the database which tables exist.
+// The tables and fields of the statistics database as the report SQL sees
+// them, from a connection's catalogue or from the shipped schema script, and
+// the naming rule of cache-table columns.
 #include "Statistics/StatManager.h"
 #include "Statistics/StatManagerInternal.h"
 
@@ -19,116 +15,179 @@
 namespace {
 
 const char* const kCacheTables[] = {"holdem_cache", "tourney_holdem_cache", "omaha_cache", "tourney_omaha_cache"};
+const wxString kCreateTable = "\nCREATE TABLE ";
 
-// The table names of the schema script, read once, with the cache tables
-// behind them.
-wxMutex g_fileTablesLock;
-Array<wxString> g_fileTables;
+bool isCacheTable(const wxString& name)
+{
+    for (const char* cache : kCacheTables)
+        if (name == cache)
+            return true;
+    return false;
+}
 
 wxString schemaPath()
 {
     return Options::getDirectory() + "/Data/Schemas/schema.postgres.sql";
 }
 
-// The schema script's text; "" when it does not exist or reads empty.
-wxString readSchema(bool& exists)
+// The script's text; false when the file does not exist.
+bool readScript(wxString& text)
 {
     const wxString path = schemaPath();
-    exists = wxFileName::FileExists(path);
-    if (!exists)
-        return wxString();
+    if (!wxFileName::FileExists(path))
+        return false;
     std::string bytes;
-    if (!vlxReadFileBytes(path, bytes))
-        return wxString();
-    return wxString::FromUTF8(bytes.data(), bytes.size());
+    text = vlxReadFileBytes(path, bytes) ? wxString::FromUTF8(bytes) : wxString();
+    return true;
 }
 
-const wxString kCreateTable = "\nCREATE TABLE ";
-
-// Calls visit with each table name of the script and the position just
-// behind its "("; stops when visit answers false.
-template <class Visit>
-void eachScriptTable(const wxString& script, Visit visit)
+// The tables read from the script, kept for the rest of the run. They are
+// read again only when the program folder changes (tests point it at folders
+// of their own).
+struct FileTables
 {
-    size_t at = script.find(kCreateTable);
-    while (at != wxString::npos) {
-        size_t nameStart = at + kCreateTable.length();
-        size_t open = script.find('(', nameStart);
-        if (open == wxString::npos)
-            return;
-        wxString name = script.substr(nameStart, open - nameStart);
-        name.Trim(true).Trim(false);
-        if (!visit(name, open + 1))
-            return;
-        at = script.find(kCreateTable, open + 1);
-    }
+    wxMutex lock{wxMUTEX_RECURSIVE};
+    wxString path;
+    Array<wxString> tables;
+};
+
+FileTables& fileTables()
+{
+    static FileTables* tables = new FileTables;
+    return *tables;
 }
 
-bool isCacheTable(const wxString& name)
+// Each "\nCREATE TABLE " of the script with the position of the "(" that ends
+// its name, from position start on; false when there is no further one.
+bool nextTable(const wxString& script, int& start, wxString& name, int& paren)
 {
-    for (const char* table : kCacheTables)
-        if (name == table)
-            return true;
-    return false;
+    int at = wxFind(script, kCreateTable, start);
+    if (at < 0)
+        return false;
+    paren = wxFind(script, "(", at + kCreateTable.length());
+    if (paren < 0)
+        return false;
+    const size_t nameStart = at + kCreateTable.length();
+    name = script.Mid(nameStart, paren - nameStart);
+    name.Trim(true).Trim(false);
+    start = paren + 1;
+    return true;
 }
 
 } // namespace
 
-Array<wxString> StatManager::getDatabaseTables(wxString&, bool includeCache, SmartPointer<Connection> connection)
+wxString prvFixColumnName(const wxString& name)
 {
-    Array<wxString> list;
-    if (!connection.isNull()) {
-        wxString error;
-        SmartPointer<ResultSet> rows = connection->execute(
-            "SELECT typname, typrelid FROM pg_catalog.pg_type WHERE typnamespace=2200 AND typrelid > 0;", error);
-        while (!rows.isNull() && rows->next())
-            list.append(rows->getString(0));
+    wxString fixed;
+    fixed.reserve(name.length() + 1);
+    for (wxUniChar c : name) {
+        const wxUint32 v = c.GetValue();
+        const bool keep = (v >= 'a' && v <= 'z') || (v >= 'A' && v <= 'Z') || (v >= '0' && v <= '9') || v == '_';
+        fixed += keep ? c : wxUniChar('_');
     }
-    if (list.getSize() == 0) {
-        wxMutexLocker lock(g_fileTablesLock);
-        if (g_fileTables.getSize() == 0) {
-            bool exists = false;
-            const wxString script = readSchema(exists);
-            if (exists && script.empty())
-                return Array<wxString>();
-            Array<wxString> names;
-            eachScriptTable(script, [&](const wxString& name, size_t) {
-                names.append(name);
-                return true;
-            });
-            for (const char* table : kCacheTables)
-                names.append(table);
-            g_fileTables = names;
-        }
-        list = g_fileTables.copy();
-    }
+    if (!fixed.empty() && fixed[0] >= '0' && fixed[0] <= '9')
+        fixed = "_" + fixed;
+    return fixed.Lower();
+}
 
+Array<wxString> prvScriptTables(const wxString& script)
+{
     Array<wxString> tables;
-    for (int i = 0; i < list.getSize(); ++i) {
-        const wxString& name = list.access(i);
+    int start = 0, paren = 0;
+    wxString name;
+    while (nextTable(script, start, name, paren))
+        tables.append(name);
+    return tables;
+}
+
+Array<wxString> prvScriptTableFields(const wxString& script, const wxString& table)
+{
+    Array<wxString> fields;
+    int start = 0, paren = 0;
+    wxString name;
+    while (nextTable(script, start, name, paren)) {
+        if (name != table)
+            continue;
+        int end = wxFind(script, ");", paren + 1);
+        wxString body = end < 0 ? script.Mid(paren + 1) : script.Mid(paren + 1, end - paren - 1);
+        body.Trim(true).Trim(false);
+        Array<wxString> lines = wxTokenize(body, "\r\n", false);
+        for (int i = 0; i < lines.getSize(); ++i) {
+            wxString line = lines.access(i);
+            line.Trim(true).Trim(false);
+            if (line.empty())
+                continue;
+            int blank = line.Find(' ');
+            fields.append(blank == wxNOT_FOUND ? wxString() : line.Left(blank));
+        }
+        break;
+    }
+    return fields;
+}
+
+Array<wxString> prvExpressionTables(const Array<wxString>& source, bool includeCache)
+{
+    Array<wxString> tables;
+    for (int i = 0; i < source.getSize(); ++i) {
+        const wxString& name = source.access(i);
         if (name == "settings" || (!includeCache && isCacheTable(name)))
             continue;
         if (name == "lookup_actions") {
-            // Joined once per street under these names.
-            for (const char* alias : {"lookup_actions_p", "lookup_actions_f", "lookup_actions_t", "lookup_actions_r"})
-                tables.append(alias);
+            // The action lookup is joined once per street under these names.
+            for (const char* street : {"lookup_actions_p", "lookup_actions_f", "lookup_actions_t", "lookup_actions_r"})
+                tables.append(street);
             continue;
         }
         tables.append(name);
         if (name == "player") {
             // The roles in which the player table is joined under another name.
-            for (const char* alias : {"player_winner", "player_lo_winner", "player_real"})
-                tables.append(alias);
+            tables.append("player_winner");
+            tables.append("player_lo_winner");
+            tables.append("player_real");
         }
     }
     return tables;
 }
 
+Array<wxString> StatManager::getDatabaseTables(wxString& /*error*/, bool includeCache,
+                                               SmartPointer<Connection> connection)
+{
+    Array<wxString> source;
+    if (!connection.isNull()) {
+        wxString queryError;
+        SmartPointer<ResultSet> rows = connection->execute(
+            "SELECT typname, typrelid FROM pg_catalog.pg_type WHERE typnamespace=2200 AND typrelid > 0;", queryError);
+        if (!rows.isNull())
+            while (rows->next())
+                source.append(rows->getString(0));
+    }
+    if (source.getSize() == 0) {
+        FileTables& file = fileTables();
+        wxMutexLocker lock(file.lock);
+        const wxString path = schemaPath();
+        if (file.path != path)
+            file.tables = Array<wxString>();
+        if (file.tables.getSize() == 0) {
+            wxString script;
+            const bool exists = readScript(script);
+            if (exists && script.empty())
+                return Array<wxString>();
+            Array<wxString> tables = exists ? prvScriptTables(script) : Array<wxString>();
+            for (const char* cache : kCacheTables)
+                tables.append(cache);
+            file.tables = tables;
+            file.path = path;
+        }
+        source = file.tables.copy();
+    }
+    return prvExpressionTables(source, includeCache);
+}
+
 Array<wxString> StatManager::getDatabaseTableFields(const wxString& table, wxString& error,
-                                                     SmartPointer<Connection> connection)
+                                                    SmartPointer<Connection> connection)
 {
     Array<wxString> fields;
-    if (table.EndsWith("_cache") && connection.isNull()) {
+    if (connection.isNull() && table.EndsWith("_cache")) {
         ConnectionManager* pool = ConnectionManager::inst();
         connection = pool->getConnection(pool->getActiveDatabase(), error, true);
         if (connection.isNull())
@@ -136,53 +195,29 @@ Array<wxString> StatManager::getDatabaseTableFields(const wxString& table, wxStr
     }
     if (!connection.isNull()) {
         wxString queryError;
-        unsigned long relation = 0;
+        // The relation's oid is unsigned 32-bit: read as text, written back
+        // as the number read.
+        unsigned long long relation = 0;
         SmartPointer<ResultSet> rows = connection->execute(
             "SELECT typrelid FROM pg_catalog.pg_type WHERE typname=" + PostgresConnection::quoteLiteral(table) + ";",
             queryError);
-        if (!rows.isNull() && rows->next())
-            rows->getString(0).ToULong(&relation);
-        // Dropped columns and the system columns are not fields.
+        if (!rows.isNull() && rows->next() && !rows->getString(0).ToULongLong(&relation))
+            relation = 0;
+        // A statistics target of 0 marks the system columns and dropped ones.
         rows = connection->execute(
             wxString::Format("SELECT a.attname, t.typname FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_type t "
-                             "ON a.atttypid = t.oid WHERE a.attrelid = %lu AND a.attnum > 0 AND NOT a.attisdropped "
+                             "ON t.oid = a.atttypid WHERE a.attrelid = %llu AND COALESCE(a.attstattarget, -1) <> 0 "
                              "ORDER BY a.attnum;",
                              relation),
             queryError);
-        while (!rows.isNull() && rows->next())
-            fields.append(rows->getString(0));
+        if (!rows.isNull())
+            while (rows->next())
+                fields.append(rows->getString(0));
     }
-    if (fields.getSize() > 0)
-        return fields;
-
-    bool exists = false;
-    const wxString script = readSchema(exists);
-    eachScriptTable(script, [&](const wxString& name, size_t bodyStart) {
-        if (name != table)
-            return true;
-        size_t end = script.find(");", bodyStart);
-        wxString body = script.substr(bodyStart, end == wxString::npos ? wxString::npos : end - bodyStart);
-        Array<wxString> lines = wxTokenize(body.Trim(true).Trim(false), "\r\n", false);
-        for (int i = 0; i < lines.getSize(); ++i) {
-            wxString line = lines.access(i);
-            line.Trim(true).Trim(false);
-            int blank = line.Find(' ');
-            fields.append(blank == wxNOT_FOUND ? wxString() : line.Left(blank));
-        }
-        return false;
-    });
+    if (fields.getSize() == 0) {
+        wxString script;
+        if (readScript(script))
+            fields = prvScriptTableFields(script, table);
+    }
     return fields;
-}
-
-wxString prvFixColumnName(const wxString& name)
-{
-    wxString fixed;
-    fixed.reserve(name.length() + 1);
-    for (wxUniChar c : name) {
-        bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-        fixed += keep ? c : wxUniChar('_');
-    }
-    if (!fixed.empty() && fixed[0] >= '0' && fixed[0] <= '9')
-        fixed = "_" + fixed;
-    return fixed.Lower();
 }

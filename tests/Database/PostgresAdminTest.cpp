@@ -62,7 +62,7 @@ TEST(PostgresAdmin, CreateDatabaseGivesTheCurrentSchema)
     EXPECT_EQ(first(c, "SELECT pg_encoding_to_char(encoding) FROM pg_database WHERE datname=current_database()"),
               "SQL_ASCII");
     EXPECT_EQ(first(c, "SELECT count(*) FROM pg_tables WHERE schemaname='public' AND tableowner <> current_user"), "0");
-    EXPECT_EQ(first(c, "SELECT count(*) FROM pg_tables WHERE schemaname='public'"), "45");
+    EXPECT_EQ(first(c, "SELECT count(*) FROM pg_tables WHERE schemaname='public'"), "52");
     EXPECT_FALSE(c.isVL2Database());
     c.disconnect();
 

@@ -93,6 +93,9 @@ protected:
     }
     void TearDown() override
     {
+        // The workers end here: a pool thread left waiting would hold up the
+        // program's exit.
+        ThreadPool::inst()->shutdown();
         if (!db)
             return;
         pool->clearConnections(true);

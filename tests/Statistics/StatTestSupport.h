@@ -226,6 +226,15 @@ protected:
     }
 
     std::string dataFile(const std::string& name) { return m_program.path() + "/Data/" + name; }
+
+    // The project's schema script in the program folder, for the table
+    // catalogue.
+    void copyShippedSchema()
+    {
+        wxFileName::Mkdir(dataFile("Schemas"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        vltest::writeFile(dataFile("Schemas/schema.postgres.sql"),
+                          vltest::readFile(vltest::dataDir() + "/Schemas/schema.postgres.sql"));
+    }
     std::string userFile(const std::string& name)
     {
         return (Options::getConfigDirectory() + "/").utf8_string() + name;
