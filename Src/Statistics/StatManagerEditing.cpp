@@ -103,20 +103,11 @@ void StatManager::remSection(const wxString& name)
 void StatManager::addCategory(const wxString& section, const wxString& name, const wxString& description)
 {
     wxMutexLocker lock(m_lock);
-    if (st_cat* found = getCat(section, name)) {
-        found->section = section;
-        found->name = name;
-        found->description = description;
-        return;
-    }
-    st_section* target = findSection(m_sections, section);
-    if (!target)
-        return;
-    st_cat c;
-    c.section = section;
-    c.name = name;
-    c.description = description;
-    target->categories.append(c);
+    const st_cat category{section, name, description};
+    if (st_cat* found = getCat(section, name))
+        *found = category;
+    else if (st_section* target = findSection(m_sections, section))
+        target->categories.append(category);
 }
 
 void StatManager::remCategory(const wxString& section, const wxString& name)
@@ -302,18 +293,9 @@ void StatManager::setReportOverrideStats(const wxString& section, const wxString
         list.append(own.access(i));
     for (int i = 0; i < stats.getSize(); ++i)
         list.append(stats.access(i));
-    if (st_report_over* over = findReportOver(stores, section, report)) {
-        over->signature = signature;
-        over->stats = list;
-        return;
-    }
-    st_section* target = findSection(m_customSections, section);
-    if (!target)
-        return;
-    st_report_over over;
-    over.section = section;
-    over.report = report;
-    over.signature = signature;
-    over.stats = list;
-    target->reportOvers.append(over);
+    const st_report_over over{section, report, signature, list};
+    if (st_report_over* found = findReportOver(stores, section, report))
+        *found = over;
+    else if (st_section* target = findSection(m_customSections, section))
+        target->reportOvers.append(over);
 }

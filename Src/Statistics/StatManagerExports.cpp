@@ -58,6 +58,18 @@ bool readExport(const wxString& fileName, std::string& bytes, wxString& error)
 // The blocks of an export read into a list of sections: the sections the
 // file names, then a copy (name and description) of every shipped section,
 // then the records (attached to the sections of their names).
+// The record blocks of an export after its sections block, written or
+// read. Records read count as shipped ones until they are imported.
+void exportRecords(wxSerialize& ar, Array<Section>& list, bool reports)
+{
+    StatManager::serializeColumns(ar, list, false);
+    StatManager::serializeVariables(ar, list, false);
+    StatManager::serializeCategories(ar, list);
+    StatManager::serializeStats(ar, list, false);
+    if (reports)
+        StatManager::serializeReports(ar, list, false);
+}
+
 // False when the stream could not be read whole.
 bool readExportBlocks(wxSerialize& ar, const Array<Section>& shipped, Array<Section>& list, bool reports)
 {
@@ -68,12 +80,7 @@ bool readExportBlocks(wxSerialize& ar, const Array<Section>& shipped, Array<Sect
         copy.description = shipped.access(i).description;
         list.append(copy);
     }
-    StatManager::serializeColumns(ar, list, false);
-    StatManager::serializeVariables(ar, list, false);
-    StatManager::serializeCategories(ar, list);
-    StatManager::serializeStats(ar, list, false);
-    if (reports)
-        StatManager::serializeReports(ar, list, false);
+    exportRecords(ar, list, reports);
     return ar.IsOk();
 }
 
@@ -122,6 +129,50 @@ void convertImport(Section& section, int flags)
     }
 }
 
+// Copies the records of those names into the export's section; false, with
+// failure + section + " - " + name, when one cannot be found.
+template <class R, class Find>
+bool copyRecords(Find find, const Array<wxString>& names, Array<R>& into, const wxString& section,
+                 const wxString& failure, wxString& error)
+{
+    for (int i = 0; i < names.getSize(); ++i) {
+        R* record = find(names.access(i));
+        if (!record) {
+            error = failure + section + " - " + names.access(i);
+            return false;
+        }
+        into.append(*record);
+    }
+    return true;
+}
+
+// The columns and variables of an export.
+bool copyColumnsAndVariables(Stores stores, const wxString& section, const Array<wxString>& columns,
+                             const Array<wxString>& variables, Section& out, wxString& error)
+{
+    return copyRecords([&](const wxString& n) { return findColumn(stores, section, n); }, columns, out.columns,
+                       section, "Unable to locate column: ", error) &&
+           copyRecords([&](const wxString& n) { return findVariable(stores, section, n); }, variables,
+                       out.variables, section, "Unable to locate variable: ", error);
+}
+
+bool copyStats(Stores stores, const wxString& section, const Array<wxString>& stats, Section& out,
+               const wxString& failure, wxString& error)
+{
+    return copyRecords([&](const wxString& n) { return findStat(stores, section, n); }, stats, out.stats, section,
+                       failure, error);
+}
+
+// The blocks of an export: its one section with the records it carries,
+// no categories.
+void writeExportBlocks(wxSerialize& ar, const Section& out, bool reports)
+{
+    Array<Section> list;
+    list.append(out);
+    StatManager::serializeSections(ar, list);
+    exportRecords(ar, list, reports);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -154,43 +205,13 @@ bool StatManager::exportStat(const wxString& section, const wxString& stat, wxSe
         out.description = shipped->description;
     }
     Stores stores{m_sections, m_customSections};
-    for (int i = 0; i < columns.getSize(); ++i) {
-        st_column* c = findColumn(stores, section, columns.access(i));
-        if (!c) {
-            error = "Unable to locate column: " + section + " - " + columns.access(i);
-            return false;
-        }
-        out.columns.append(*c);
-    }
-    for (int i = 0; i < variables.getSize(); ++i) {
-        st_variable* v = findVariable(stores, section, variables.access(i));
-        if (!v) {
-            error = "Unable to locate variable: " + section + " - " + variables.access(i);
-            return false;
-        }
-        out.variables.append(*v);
-    }
-    st_stat* own = findStat(stores, section, stat);
-    if (!own) {
-        error = "Unable to locate statistic: " + section + " - " + stat;
+    Array<wxString> own;
+    own.append(stat);
+    if (!copyColumnsAndVariables(stores, section, columns, variables, out, error) ||
+        !copyStats(stores, section, own, out, "Unable to locate statistic: ", error) ||
+        !copyStats(stores, section, stats, out, "Unable to locate stat: ", error))
         return false;
-    }
-    out.stats.append(*own);
-    for (int i = 0; i < stats.getSize(); ++i) {
-        st_stat* s = findStat(stores, section, stats.access(i));
-        if (!s) {
-            error = "Unable to locate stat: " + section + " - " + stats.access(i);
-            return false;
-        }
-        out.stats.append(*s);
-    }
-    Array<Section> list;
-    list.append(out);
-    serializeSections(ar, list);
-    serializeColumns(ar, list, false);
-    serializeVariables(ar, list, false);
-    serializeCategories(ar, list);
-    serializeStats(ar, list, false);
+    writeExportBlocks(ar, out, false);
     if (!ar.IsOk()) {
         error = ar.GetErrorMessage();
         return false;
@@ -302,46 +323,17 @@ bool StatManager::exportReport(const wxString& section, const wxString& report, 
     Stores stores{m_sections, m_customSections};
     Section out;
     out.name = section;
-    for (int i = 0; i < columns.getSize(); ++i) {
-        st_column* c = findColumn(stores, section, columns.access(i));
-        if (!c) {
-            error = "Unable to locate column: " + section + " - " + columns.access(i);
-            return false;
-        }
-        out.columns.append(*c);
-    }
-    for (int i = 0; i < variables.getSize(); ++i) {
-        st_variable* v = findVariable(stores, section, variables.access(i));
-        if (!v) {
-            error = "Unable to locate variable: " + section + " - " + variables.access(i);
-            return false;
-        }
-        out.variables.append(*v);
-    }
-    for (int i = 0; i < stats.getSize(); ++i) {
-        st_stat* s = findStat(stores, section, stats.access(i));
-        if (!s) {
-            error = "Unable to locate statistic: " + section + " - " + stats.access(i);
-            return false;
-        }
-        out.stats.append(*s);
-    }
+    if (!copyColumnsAndVariables(stores, section, columns, variables, out, error) ||
+        !copyStats(stores, section, stats, out, "Unable to locate statistic: ", error))
+        return false;
     st_report* r = findReport(stores, section, report);
     if (!r) {
         error = "Unable to locate report: " + section + " - " + report;
         return false;
     }
     out.reports.append(*r);
-
-    Array<Section> list;
-    list.append(out);
     wxSerialize ar(kReportExportVersion, kReportHeader);
-    serializeSections(ar, list);
-    serializeColumns(ar, list, false);
-    serializeVariables(ar, list, false);
-    serializeCategories(ar, list);
-    serializeStats(ar, list, false);
-    serializeReports(ar, list, false);
+    writeExportBlocks(ar, out, true);
     return writeExport(fileName, ar, error);
 }
 
