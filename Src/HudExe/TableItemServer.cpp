@@ -1,5 +1,6 @@
 #include "HudExe/TableItemServer.h"
 
+#include "Controls/DisplayMarkup.h"
 #include "Foundation/FileUtil.h"
 #include "Foundation/GuiCall.h"
 #include "Foundation/Log.h"
@@ -108,20 +109,8 @@ FontFields parseFontText(const wxString& text)
     number(3, fields.style, false);
     number(4, fields.weight, false);
     if (pieces.size() > 5)
-        fields.underlined = pieces[5] == "true";
+        fields.underlined = pieces[5] == wxS("true");
     return fields;
-}
-
-int hexDigit(wxUniChar c)
-{
-    const int v = static_cast<int>(c.GetValue());
-    if (v >= '0' && v <= '9')
-        return v - '0';
-    if (v >= 'a' && v <= 'f')
-        return v - 'a' + 10;
-    if (v >= 'A' && v <= 'F')
-        return v - 'A' + 10;
-    return -1;
 }
 
 // Up to six hexadecimal digits "rrggbb"; a pair that is missing or not
@@ -132,8 +121,8 @@ wxColour parseHexColour(const wxString& digits)
     for (size_t i = 0; i < 3; ++i) {
         if (digits.length() < 2 * i + 2)
             break;
-        const int high = hexDigit(digits[2 * i]);
-        const int low = hexDigit(digits[2 * i + 1]);
+        const int high = DisplayMarkup::hexValue(digits[2 * i]);
+        const int low = DisplayMarkup::hexValue(digits[2 * i + 1]);
         if (high >= 0 && low >= 0)
             channel[i] = high * 16 + low;
     }
@@ -156,8 +145,8 @@ wxString cutColourToken(const wxString& text, size_t at, wxString* digits)
 bool isNumericTail(const wxString& tail)
 {
     wxString s = tail;
-    s.Replace(".", "");
-    s.Replace(",", "");
+    s.Replace(wxS("."), wxS(""));
+    s.Replace(wxS(","), wxS(""));
     size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
     if (i >= s.length())
         return false;
@@ -350,7 +339,7 @@ wxString TableItemServer::stripMarkup(const wxString& text)
     // Every pass removes at least the token's opening, so the loop ends.
     for (size_t at = stripped.find(kColourToken); at != wxString::npos; at = stripped.find(kColourToken))
         stripped = cutColourToken(stripped, at, nullptr);
-    stripped.Replace("{SYM:infinite}", "infinite");
+    stripped.Replace(wxS("{SYM:infinite}"), wxS("infinite"));
     stripped.Replace(kIgnoreToken, "");
     return stripped;
 }
@@ -427,7 +416,7 @@ void TableItemServerText::setText(const wxString& text, const wxString& value)
             return;
         }
     }
-    if (m_text.StartsWith("%%%")) {
+    if (m_text.StartsWith(wxS("%%%"))) {
         m_percentText = wxGetBetween(m_text, "%%%", "%");
         const size_t percent = m_text.find('%', 3);
         if (percent != wxString::npos)
@@ -438,7 +427,7 @@ void TableItemServerText::setText(const wxString& text, const wxString& value)
         const wxString head = brace == wxString::npos ? wxString() : m_text.substr(0, brace + 1);
         const wxString tail = brace == wxString::npos ? m_text : m_text.substr(brace + 1);
         wxString number = value;
-        number.Replace(",", "");
+        number.Replace(wxS(","), wxS(""));
         const double v = wxGetAsDouble(number, kNoValue);
         if (v != kNoValue) {
             if (isNumericTail(tail))
@@ -447,7 +436,7 @@ void TableItemServerText::setText(const wxString& text, const wxString& value)
                 const cond_fmt& rule = m_rules.access(i);
                 if (rule.from <= v && v <= rule.to) {
                     const wxColour c = hudColour(rule.colour);
-                    m_text = wxString::Format("{CLR:%02x%02x%02x}", c.Red(), c.Green(), c.Blue()) + m_text;
+                    m_text = wxString::Format(wxS("{CLR:%02x%02x%02x}"), c.Red(), c.Green(), c.Blue()) + m_text;
                     break;
                 }
             }
@@ -512,7 +501,7 @@ void TableItemServerText::segments(Array<wxString>& pieces, bool& hasColour, wxC
         hasColour = true;
     }
     wxString suffix = m_suffix;
-    suffix.Replace("{%}", m_percentText);
+    suffix.Replace(wxS("{%}"), m_percentText);
     if (text.find('{') == wxString::npos) {
         pieces.append(m_prefix + text + suffix);
         return;
@@ -529,7 +518,7 @@ void TableItemServerText::segments(Array<wxString>& pieces, bool& hasColour, wxC
             const size_t close = text.find('}', at);
             const size_t end = close == wxString::npos ? text.length() : close + 1;
             if (text.compare(at, kSymbolToken.length(), kSymbolToken) == 0) {
-                const bool isInfinity = text.substr(at, end - at).EndsWith("infinite}");
+                const bool isInfinity = text.substr(at, end - at).EndsWith(wxS("infinite}"));
                 pieces.append(m_prefix + (isInfinity ? wxString(infinity) : wxString()) + suffix);
             }
             // Any other token draws nothing.
@@ -594,12 +583,16 @@ void TableItemServerText::paint(wxDC& dc, const wxPoint& origin, const wxSize&, 
     if (hasColour)
         dc.SetTextForeground(colour);
     int x = origin.x + 1;
-    for (int i = 0; i < pieces.getSize(); ++i) {
+    const int last = pieces.getSize() - 1;
+    for (int i = 0; i <= last; ++i) {
         const wxString& piece = pieces.access(i);
         if (piece.empty())
             continue;
         dc.DrawText(piece, x, origin.y + 1);
-        x += dc.GetTextExtent(piece).x;
+        // Measuring is the costly part of drawing a stat: only a piece
+        // that another follows is measured.
+        if (i < last)
+            x += dc.GetTextExtent(piece).x;
     }
 }
 
@@ -652,7 +645,7 @@ Array<wxPoint> TableItemServerCards::cardCells() const
 wxString TableItemServerCards::amountText(double amount)
 {
     wxString text = wxFormatMoney(amount, 2, true, "$");
-    if (text.EndsWith(".00"))
+    if (text.EndsWith(wxS(".00")))
         text.RemoveLast(3);
     return text;
 }
@@ -788,7 +781,7 @@ void TableItemServerGroup::layoutNormalRows()
         TableItemServer& child = *m_children.access(i);
         child.setPosition(wxPoint(x, y), false);
         const wxString kind = child.getClassName();
-        if (kind == "TableItemGroupNL") {
+        if (kind == wxS("TableItemGroupNL")) {
             x = p;
             y += rowHeight + p;
             widest = std::max(widest, rowWidth);
@@ -796,7 +789,7 @@ void TableItemServerGroup::layoutNormalRows()
             rowHeight = 0;
             continue;
         }
-        if (kind == "TableItemHorzLine")
+        if (kind == wxS("TableItemHorzLine"))
             child.setSize(wxSize(1, 1), false);
         const wxSize size = child.getSize();
         x += p + size.x;
@@ -805,7 +798,7 @@ void TableItemServerGroup::layoutNormalRows()
     }
     const wxSize own(std::max(rowWidth, widest), y + rowHeight);
     for (int i = 0; i < m_children.getSize(); ++i)
-        if (m_children.access(i)->getClassName() == "TableItemHorzLine")
+        if (m_children.access(i)->getClassName() == wxS("TableItemHorzLine"))
             m_children.access(i)->setSize(wxSize(own.x, 1), false);
     m_size = own;
 }
@@ -818,14 +811,14 @@ void TableItemServerGroup::layoutGridCells()
     for (int i = 0; i < m_children.getSize(); ++i) {
         TableItemServer& child = *m_children.access(i);
         const wxString kind = child.getClassName();
-        if (kind == "TableItemGroupNL") {
+        if (kind == wxS("TableItemGroupNL")) {
             cellsPerRow.push_back(c + 1);
             ++r;
             rowHeights.push_back(0);
             c = -1;
             continue;
         }
-        if (kind == "TableItemHorzLine")
+        if (kind == wxS("TableItemHorzLine"))
             child.setSize(wxSize(1, 1), false);
         ++c;
         if (static_cast<int>(columnWidths.size()) <= c)
@@ -853,13 +846,13 @@ void TableItemServerGroup::layoutGridCells()
             TableItemServer& child = *m_children.access(i);
             const wxString kind = child.getClassName();
             int dx = 0;
-            if (kind == "TableItemText") {
+            if (kind == wxS("TableItemText")) {
                 const int align = static_cast<TableItemServerText&>(child).getAlign();
                 if (align == TableItemServerText::alignRight)
                     dx = columnWidths[cell] - child.getSize().x;
                 else if (align == TableItemServerText::alignCentre)
                     dx = columnWidths[cell] / 2 - child.getSize().x / 2;
-            } else if (kind == "TableItemHorzLine") {
+            } else if (kind == wxS("TableItemHorzLine")) {
                 child.setSize(wxSize(width, 1), false);
             }
             child.setPosition(wxPoint(x + dx, y), false);
@@ -882,7 +875,7 @@ void TableItemServerGroup::paint(wxDC& dc, const wxPoint& origin, const wxSize&,
     for (int i = 0; i < m_children.getSize(); ++i) {
         TableItemServer& child = *m_children.access(i);
         rowHeights.back() = std::max(rowHeights.back(), child.getSize().y);
-        if (child.getClassName() == "TableItemGroupNL")
+        if (child.getClassName() == wxS("TableItemGroupNL"))
             rowHeights.push_back(0);
     }
     size_t row = 0;
@@ -890,7 +883,7 @@ void TableItemServerGroup::paint(wxDC& dc, const wxPoint& origin, const wxSize&,
         TableItemServer& child = *m_children.access(i);
         const wxSize size = child.getSize();
         child.paint(dc, origin + child.getPosition(), wxSize(size.x, rowHeights[row]), flags);
-        if (child.getClassName() == "TableItemGroupNL")
+        if (child.getClassName() == wxS("TableItemGroupNL"))
             ++row;
     }
 }
@@ -985,7 +978,7 @@ void TableItemServerNoteEditor::setNotes(const wxString& player, const wxString&
     const Array<wxString> elements = wxTokenize(notes, ";", false);
     for (int i = 0; i < elements.getSize(); ++i) {
         const wxString& element = elements.access(i);
-        if (element == ".-") {
+        if (element == wxS(".-")) {
             decoded = Array<wxString>();
             break;
         }
@@ -1134,7 +1127,7 @@ void TableItemServerPopup::paint(wxDC& dc, const wxPoint& origin, const wxSize& 
         return;
     }
     TableItemServer& current = *m_pages.access(m_currentPage);
-    if (current.getClassName() == "TableItemGroup")
+    if (current.getClassName() == wxS("TableItemGroup"))
         fillRect(dc, wxRect(origin, m_size),
                  hudColour(static_cast<TableItemServerGroup&>(current).getBackgroundColour()));
     // Button and page rectangles are kept relative to the container, as the

@@ -62,7 +62,7 @@ public:
     virtual void calculate() {}
     // The class's name on the HUD channel; groups and the pop-up container
     // recognise items by it.
-    virtual wxString getClassName() const { return "TableItem"; }
+    virtual wxString getClassName() const { return wxS("TableItem"); }
 
     int getId() const { return m_id; }
     const wxString& getName() const { return m_name; }
@@ -131,7 +131,7 @@ public:
                         bool transparentBackground, const wxString& font, const wxPoint& position,
                         const wxString& prefix, const wxString& suffix, int decimals, int alignment,
                         const Array<cond_fmt>& rules);
-    wxString getClassName() const override { return "TableItemText"; }
+    wxString getClassName() const override { return wxS("TableItemText"); }
     void calculate() override;
     void paint(wxDC& dc, const wxPoint& origin, const wxSize& cell, int flags) override;
 
@@ -183,7 +183,7 @@ class TableItemServerCards : public TableItemServer
 {
 public:
     TableItemServerCards(int id, const wxPoint& position, bool hideResult);
-    wxString getClassName() const override { return "TableItemCards"; }
+    wxString getClassName() const override { return wxS("TableItemCards"); }
     void calculate() override;
     void paint(wxDC& dc, const wxPoint& origin, const wxSize& cell, int flags) override;
 
@@ -221,7 +221,7 @@ public:
 
     TableItemServerGroup(int id, const wxString& name, int type, int padding, bool transparentBackground,
                          long backgroundColour, const TableItemList& children);
-    wxString getClassName() const override { return "TableItemGroup"; }
+    wxString getClassName() const override { return wxS("TableItemGroup"); }
     bool needsRefresh() override;
     void paint(wxDC& dc, const wxPoint& origin, const wxSize& cell, int flags) override;
     wxString getToolTip(const wxPoint& point, wxRect* rect) override;
@@ -256,7 +256,7 @@ class TableItemServerGroupNL : public TableItemServer
 {
 public:
     explicit TableItemServerGroupNL(int id);
-    wxString getClassName() const override { return "TableItemGroupNL"; }
+    wxString getClassName() const override { return wxS("TableItemGroupNL"); }
     void paint(wxDC&, const wxPoint&, const wxSize&, int) override {}
 };
 
@@ -265,7 +265,7 @@ class TableItemServerHorzLine : public TableItemServer
 {
 public:
     TableItemServerHorzLine(int id, long lineColour, long backgroundColour);
-    wxString getClassName() const override { return "TableItemHorzLine"; }
+    wxString getClassName() const override { return wxS("TableItemHorzLine"); }
     void paint(wxDC& dc, const wxPoint& origin, const wxSize& cell, int flags) override;
     long getLineColour() const { return m_lineColour; }
     long getBackgroundColour() const { return m_backgroundColour; }
@@ -281,7 +281,7 @@ class TableItemServerNoteEditor : public TableItemServer
 {
 public:
     explicit TableItemServerNoteEditor(int id);
-    wxString getClassName() const override { return "TableItemNoteEditor"; }
+    wxString getClassName() const override { return wxS("TableItemNoteEditor"); }
     void paint(wxDC& dc, const wxPoint& origin, const wxSize& cell, int flags) override;
     bool handleClick(const wxPoint& point, bool flag) override;
 
@@ -303,7 +303,7 @@ class TableItemServerPopup : public TableItemServer
 {
 public:
     TableItemServerPopup();
-    wxString getClassName() const override { return "TableItemPopup"; }
+    wxString getClassName() const override { return wxS("TableItemPopup"); }
     void paint(wxDC& dc, const wxPoint& origin, const wxSize& cell, int flags) override;
     wxString getToolTip(const wxPoint& point, wxRect* rect) override;
     bool handleClick(const wxPoint& point, bool flag) override;
