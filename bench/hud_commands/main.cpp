@@ -8,6 +8,7 @@
 //
 //   bench_hud_commands [rounds]
 
+#include "Foundation/BuildPaths.h"
 #include "Foundation/Options.h"
 #include "HudExe/HudCommands.h"
 #include "HudExe/TableItemServer.h"
