@@ -8,9 +8,13 @@
 #include "Sites/GenericInterface.h"
 #include "Foundation/TextUtil.h"
 
+#include <map>
 #include <mutex>
 
 namespace {
+
+std::mutex g_factoriesLock;
+std::map<int, SiteInterface::ConfigurationFactory> g_factories;
 
 // Where the setup wizard sends users whose site has no help text of its own;
 // a setting of group "SetupWizard".
@@ -74,6 +78,28 @@ wxString SiteInterface::adjustAccentedChars(const wxString& text)
             result += '*';
     }
     return result;
+}
+
+void SiteInterface::setConfigurationFactory(int siteId, ConfigurationFactory factory)
+{
+    std::lock_guard<std::mutex> lock(g_factoriesLock);
+    g_factories[siteId] = factory;
+}
+
+wxWindow* SiteInterface::makeConfiguration(int siteId, const wxString& panelName, wxWindow* parent)
+{
+    ConfigurationFactory factory = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_factoriesLock);
+        const auto found = g_factories.find(siteId);
+        if (found != g_factories.end())
+            factory = found->second;
+    }
+    if (!factory) {
+        logMessage("SiteInterface", panelName + " is not available.");
+        return nullptr;
+    }
+    return factory(parent);
 }
 
 bool SiteInterface::validPoints(Array<wxString> const& saved, wxString defaults)

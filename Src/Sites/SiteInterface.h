@@ -71,6 +71,15 @@ public:
     virtual bool supportsAutoImport();
     virtual bool validAllinExp(int player, HandHistoryDatabase::hand_info const& hand);
 
+    // The settings panels live with the windows: the window library installs,
+    // per site id, the function that makes a site's panel (core code never
+    // creates a window).
+    using ConfigurationFactory = wxWindow* (*)(wxWindow* parent);
+    static void setConfigurationFactory(int siteId, ConfigurationFactory factory);
+    // The panel made by the factory installed for the site; null, logged as
+    // not available under the panel's name, when none is installed.
+    static wxWindow* makeConfiguration(int siteId, const wxString& panelName, wxWindow* parent);
+
     // A wildcard form of a table name: printable ASCII is kept, every run of
     // other characters (accented letters in whatever encoding) becomes one
     // "*", so that window finders match a title whatever encoding the client

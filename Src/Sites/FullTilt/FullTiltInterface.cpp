@@ -16,13 +16,6 @@ namespace {
 
 using namespace FullTiltText;
 
-std::atomic<FullTiltInterface::ConfigurationFactory> g_configurationFactory{nullptr};
-
-void notAvailable(const wxString& what)
-{
-    logMessage("FullTiltInterface", what + " is not available.");
-}
-
 } // namespace
 
 SmartPointer<HandHistory> FullTiltInterface::getHandHistory()
@@ -42,7 +35,7 @@ bool FullTiltInterface::autoStartSuggestion()
 
 void FullTiltInterface::setConfigurationFactory(ConfigurationFactory factory)
 {
-    g_configurationFactory = factory;
+    SiteInterface::setConfigurationFactory(300, factory);
 }
 
 SmartPointer<AutoImporter> FullTiltInterface::getAutoImporter()
@@ -52,12 +45,7 @@ SmartPointer<AutoImporter> FullTiltInterface::getAutoImporter()
 
 wxWindow* FullTiltInterface::getConfiguration(wxWindow* parent)
 {
-    ConfigurationFactory factory = g_configurationFactory;
-    if (!factory) {
-        notAvailable("FullTiltConfigPanel");
-        return nullptr;
-    }
-    return factory(parent);
+    return makeConfiguration(300, "FullTiltConfigPanel", parent);
 }
 
 void FullTiltInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,

@@ -34,6 +34,5 @@ public:
 
     // The settings panel lives with the windows; the window library installs
     // the function that makes it (core code never creates a window).
-    using ConfigurationFactory = wxWindow* (*)(wxWindow* parent);
     static void setConfigurationFactory(ConfigurationFactory factory);
 };
