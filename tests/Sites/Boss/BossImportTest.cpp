@@ -113,21 +113,33 @@ TEST_F(BossIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnce)
 
 TEST_F(BossIntoDatabase, AutoImportStoresEveryHandOfASessionWrittenInPieces)
 {
-    const std::string bytes =
-        vltest::readFile(vltest::fixturesDir() + "/handhistories/tour/Boss/Flop/NLHE-CAD-MTT-201101.txt");
-    ASSERT_FALSE(bytes.empty());
+    // A session of the fixtures' cash hands (the Omaha variant left out).
+    std::string bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROOT>\n";
     int hands = 0;
-    for (size_t at = bytes.find("<HISTORY "); at != std::string::npos; at = bytes.find("<HISTORY ", at + 1))
-        ++hands;
+    for (const char* name : {"NLHE-CAD-0.02-0.04.Sample.espacejeux.com.txt", "NLHE-SEK-2.00-4.00-201307.add.call.txt",
+                             "NLHE-SEK-5.00-10.00-201207.secondsb.txt", "NLHE-USD-0.05-0.10-Date-unknown.Sample.txt",
+                             "PLO-EUR-0.05-0.10-Date-unknown.Sample.txt", "PLO-USD-0.15-0.30-201207.empy.string.name.txt",
+                             "LO8-EUR-0.05-0.10-201207.xml"}) {
+        const std::string text = vltest::readFile(vltest::fixturesDir() + "/handhistories/cash/Boss/Flop/" + name);
+        for (size_t at = text.find("<HISTORY "); at != std::string::npos; at = text.find("<HISTORY ", at + 1)) {
+            const size_t end = text.find("</HISTORY>", at);
+            ASSERT_NE(end, std::string::npos) << name;
+            bytes += text.substr(at, end + 10 - at) + "\n";
+            ++hands;
+        }
+    }
+    bytes += "</ROOT>\n";
+    ASSERT_EQ(hands, 10);
     vltest::TempDir dir;
     Array<wxString> folders;
     folders.append(wxString::FromUTF8(dir.path()));
     BossOptions::handHistoryDirectories(folders);
-    const std::string session = dir.file("session1950592.xml");
+    const std::string session = dir.file("session3072685.xml");
 
     // Pieces cut inside an action, a card and a player element.
     const size_t cuts[] = {bytes.find("<ACTION", bytes.size() / 4) + 4, bytes.find("<CARD", bytes.size() / 2) + 9,
                            bytes.find("<PLAYER", 3 * bytes.size() / 4) + 12, bytes.size()};
+    ASSERT_TRUE(cuts[0] < cuts[1] && cuts[1] < cuts[2] && cuts[2] < cuts[3]);
     auto imported = [] {
         int n = 0, e = 0, d = 0;
         ImportAuto::inst()->getInfo(n, e, d);
