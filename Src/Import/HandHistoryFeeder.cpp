@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <sys/stat.h>
 
 std::atomic<bool> g_setupWizardRunning{false};
 
@@ -115,7 +117,15 @@ wxFileOffset HandHistoryFeederText::readPosition()
 
 wxFileOffset HandHistoryFeederText::fileLength()
 {
-    return m_file.IsOpened() ? m_file.Length() : 0;
+    // Asked of the open descriptor: the stream's own length query seeks to
+    // the end and back, which throws away what the stream had buffered, and
+    // this is asked line by line near the end of a followed file.
+    if (!m_file.IsOpened())
+        return 0;
+    struct stat info;
+    if (fstat(fileno(m_file.fp()), &info) != 0)
+        return m_file.Length();
+    return static_cast<wxFileOffset>(info.st_size);
 }
 
 size_t HandHistoryFeederText::remaining() const
@@ -168,7 +178,7 @@ std::string HandHistoryFeederText::readChunk()
         if (!m_file.IsOpened())
             return std::string();
     }
-    wxFileOffset left = m_file.Length() - m_file.Tell();
+    wxFileOffset left = fileLength() - m_file.Tell();
     if (left < 0 && m_fileError.empty())
         m_fileError = "The file became shorter while it was read.";
     if (left <= 0)
@@ -258,7 +268,7 @@ bool HandHistoryFeederText::canProcessNow()
 {
     if (remaining() >= static_cast<size_t>(kRefillBelow))
         return true;
-    return readPosition() != fileLength() || m_position < m_buffer.length();
+    return m_position < m_buffer.length() || readPosition() != fileLength();
 }
 
 bool HandHistoryFeederText::isComplete()

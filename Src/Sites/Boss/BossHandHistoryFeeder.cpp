@@ -187,7 +187,7 @@ wxString BossHandHistoryFeeder::readMore()
         if (m_fileName.empty() || !vlxOpenRegularFile(m_fileName, m_file, reason))
             return wxString();
     }
-    const wxFileOffset length = m_file.Length();
+    const wxFileOffset length = fileLength();
     if (length < m_consumed) {
         if (m_fileError.empty())
             m_fileError = "The file became shorter while it was read.";
