@@ -39,6 +39,12 @@ inline int qeWrap32(int64_t value)
 // operator object, named in argument errors.
 void qeApplyOperator(int rank, QE_Function& self, const QE_Token& left, const QE_Token& right, QE_Token& out);
 
+// A string token of the text.
+inline QE_Token qeStringToken(const wxString& text)
+{
+    return QE_Token(text, QE_Token::type_string);
+}
+
 // Throws the evaluator's argument-count error unless args holds exactly
 // count tokens (execute() may also be called directly, not only through
 // the evaluator, and must never read past its arguments).
