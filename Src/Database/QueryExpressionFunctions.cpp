@@ -469,11 +469,8 @@ std::vector<QE_Function*> qeCreateBuiltinFunctions(Query* owner)
         new QE_FunctionMinMax(false),
         new QE_FunctionMinMax(true),
         new QE_FunctionSqrt,
-        pending(wxT("stddev_bb100"), 1, wxT("stddev_bb100( id_player )"), wxT("Returns the standard deviation.")),
-        pending(wxT("stddev_bbhr"), 1, wxT("stddev_bbhr( id_player )"), wxT("Returns the standard deviation.")),
-        pending(wxT("stddev_dlr100"), 1, wxT("stddev_dlr100( id_player )"), wxT("Returns the standard deviation.")),
-        pending(wxT("stddev_dlrhr"), 1, wxT("stddev_dlrhr( id_player )"), wxT("Returns the standard deviation.")),
     });
+    add(qeCreateStdDevFunctions(owner));
     add(qeCreateEquityAllinFunctions(owner));
     add({new QE_FunctionCurrency, new QE_OperatorGlobalCurrency, new QE_OperatorInvalidValue});
     add(qeCreateEquityICMFunctions(owner));

@@ -59,6 +59,7 @@ std::vector<QE_Function*> qeCreateBuiltinFunctions(Query* owner);
 std::vector<QE_Function*> qeCreateOperators();
 // The built-ins kept in their own files, each group in registration order.
 std::vector<QE_Function*> qeCreateLookupFunctions(Query* owner);
+std::vector<QE_Function*> qeCreateStdDevFunctions(Query* owner);
 std::vector<QE_Function*> qeCreateEquityAllinFunctions(Query* owner);
 std::vector<QE_Function*> qeCreateEquityICMFunctions(Query* owner);
 
