@@ -22,6 +22,7 @@
 #include <wx/init.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -89,9 +90,12 @@ void measure(const char* name, QE_Function& function, const std::vector<Row>& ro
             const QE_Token result = function.execute(row.args.copy());
             ++calls;
             if (r == 0) {
+                // Codes are whole negative numbers (-1 .. -11; the token's
+                // reading is moved a little away from zero); anything else
+                // is a value.
                 const double value = result.getValueNumberDouble();
-                // Codes are whole negative numbers; anything else is a value.
-                const bool code = value < 0 && value == double(int(value)) && value >= -11;
+                const double whole = std::round(value);
+                const bool code = whole <= -1 && whole >= -11 && std::fabs(value - whole) < 1e-6;
                 ++codes[code ? result.getValue().utf8_string() : std::string("value")];
             }
         }

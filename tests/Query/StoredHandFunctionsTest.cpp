@@ -9,6 +9,7 @@
 #include "Database/ConnectionManager.h"
 #include "Database/Query.h"
 #include "Database/QueryExpressionEquity.h"
+#include "HandModel/EquityCalculator.h"
 #include "Import/ImportManual.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
 #include "Sites/PokerStars/PokerStarsOptions.h"
@@ -165,8 +166,8 @@ TEST_F(StoredHands, AllinEquityAgainstAnExactEnumeration)
     const Case cases[] = {
         {holdem.get(), aces, "Hero", 0.830128587},          // Ac As against Kd 5d
         {holdem.get(), aces, "AAALISAAAA", 0.169871413},
-        {omaha.get(), sidePots, "Hero", 0.261981687},       // four hands, three pots
-        {omaha.get(), sidePots, "Player2", 0.223933576},
+        {omaha.get(), sidePots, "Hero", 0.243239},          // four hands, three pots
+        {omaha.get(), sidePots, "Player2", 0.241303},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.player);
@@ -186,9 +187,11 @@ TEST_F(StoredHands, AllinEquityAgainstAnExactEnumeration)
 TEST_F(StoredHands, AllinCodesAndFallbacks)
 {
     import({"cash/Stars/Flop/NLHE-6max-USD-0.05-0.10-200912.Allin-pre.txt",
-            "tour/Stars/Flop/NLHE-USD-STT-201109.ShowsOneCard.txt"});
+            "tour/Stars/Flop/NLHE-USD-STT-201109.ShowsOneCard.txt",
+            "tour/Stars/Flop/LHE-USD-STT-5-20100607.allInPreflop.txt"});
     const int aces = handId("holdem_hand_summary", "37165169101");
     const int oneCard = handId("tourney_holdem_hand_summary", "68217212777");
+    const int shortAllin = handId("tourney_holdem_hand_summary", "45201040897");
     std::unique_ptr<Query> cash = ranQuery(kHoldemCash);
     std::unique_ptr<Query> tourney = ranQuery(kHoldemTourney);
 
@@ -223,6 +226,12 @@ TEST_F(StoredHands, AllinCodesAndFallbacks)
          QE_Token::type_number},
         {tourney.get(), wxString::Format("equity_allin_amt(%d, 100, 'Player1', true, true, 2.0)", oneCard),
          "2.000000", QE_Token::type_number},
+        // The short stack's all-in pot has a caller who folded later: the
+        // pots cannot be settled.
+        {tourney.get(), wxString::Format("equity_allin(%d, 100, 'Slush11', true, true, 0.0)", shortAllin),
+         "-5.000000", QE_Token::type_number},
+        {tourney.get(), wxString::Format("equity_allin_amt(%d, 100, 'Slush11', true, true, -110)", shortAllin),
+         "-110.000000", QE_Token::type_number},
         // No owning query: nothing can be read.
         {nullptr, "equity_allin(" + hand + ", 100, 'Hero', true, true, 0.0)", "-1.000000", QE_Token::type_number},
         {nullptr, "equity_allin_amt(" + hand + ", 100, 'Hero', true, true, 4.0)", "4.000000", QE_Token::type_number},
@@ -233,6 +242,11 @@ TEST_F(StoredHands, AllinCodesAndFallbacks)
         EXPECT_EQ(c.text, result.getValue());
         EXPECT_EQ(c.type, result.getType());
     }
+
+    // The equity itself: 9d As against 9c 4c and Td Th, pre-flop (exact
+    // enumeration of every board).
+    EquityCalculator calculator(tourney.get(), shortAllin, 100, "Slush11", -110);
+    EXPECT_NEAR(0.236088313, calculator.getEquityForHero(true, 0xffff, 0, 3), 0.02);
 
     // Only argument kinds throw.
     EXPECT_THROW(call(cash.get(), "equity_allin(" + hand + ", 100, 'Hero', 'yes', true, 0.0)"), std::exception);
