@@ -26,8 +26,10 @@ TEST(StdDevFunctions, NumbersOutOfDisplayTexts)
         {"{CLR:009900}12.5", 12.5}, {"$12.50", 12.5}, {"{CLR:AA0000}-$3.25", -3.25},
         {"{B}{CLR:AA0000}7", 7},    {"abc", 0},       {"", 0},
     };
+    // Numbers are read the store's way, nudged 1e-10 away from zero so that
+    // rounding for display stays on the right side.
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(c.value, QE_FunctionStdDevBase::stripFormatting(c.text)) << c.text;
+        EXPECT_NEAR(c.value, QE_FunctionStdDevBase::stripFormatting(c.text), 1e-9) << c.text;
 }
 
 TEST(StdDevFunctions, SessionRowsWeightedAroundTheReportSummary)
@@ -47,15 +49,15 @@ TEST(StdDevFunctions, SessionRowsWeightedAroundTheReportSummary)
     int count = 0;
     function.populateData(report, values, weights, mean, summary2, count);
     ASSERT_EQ(3, count);
-    EXPECT_DOUBLE_EQ(10, values.access(0));
-    EXPECT_DOUBLE_EQ(0, values.access(2)) << "a text that is no number reads as 0 and still counts";
-    EXPECT_DOUBLE_EQ(2, weights.access(2));
-    EXPECT_DOUBLE_EQ(22.5, mean);
-    EXPECT_DOUBLE_EQ(4, summary2);
+    EXPECT_NEAR(10, values.access(0), 1e-9);
+    EXPECT_NEAR(0, values.access(2), 1e-9) << "a text that is no number reads as 0 and still counts";
+    EXPECT_NEAR(2, weights.access(2), 1e-9);
+    EXPECT_NEAR(22.5, mean, 1e-9);
+    EXPECT_NEAR(4, summary2, 1e-9);
 
     values.access(2) = 30;
     EXPECT_NEAR(11.726, QE_FunctionStdDevBase::weightedDeviation(values, weights, mean), 5e-4);
-    EXPECT_NEAR(std::sqrt(137.5), QE_FunctionStdDevBase::weightedDeviation(values, weights, mean), 1e-12);
+    EXPECT_NEAR(std::sqrt(137.5), QE_FunctionStdDevBase::weightedDeviation(values, weights, mean), 1e-8);
     // Fewer than two sessions: 0.
     Array<double> one;
     one.append(10);
