@@ -30,6 +30,22 @@ bool siteAllowsAllin(SiteInterface& site, const HandHistoryDatabase::hand_info& 
     return player < 0 || site.validAllinExp(player, hand);
 }
 
+// The argument tests of both all-in functions: allin and showdown are
+// truth values; without a showdown nothing else is tested and the result is
+// false; otherwise the ids must be integers and the amount a number.
+bool showdownArguments(QE_Function& function, Array<QE_Token>& args)
+{
+    qeRequireArguments(function, args, 6);
+    function.validateParm(args.access(3), QE_Token::type_bool);
+    function.validateParm(args.access(4), QE_Token::type_bool);
+    if (!args.access(4).getValueBool())
+        return false;
+    function.validateParm(args.access(0), QE_Token::type_integer);
+    function.validateParm(args.access(1), QE_Token::type_integer);
+    function.validateParm(args.access(5), QE_Token::type_number);
+    return true;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -43,15 +59,8 @@ QE_FunctionEquityAllin::QE_FunctionEquityAllin(Query* query)
 
 QE_Token QE_FunctionEquityAllin::execute(Array<QE_Token> args)
 {
-    qeRequireArguments(*this, args, 6);
-    validateParm(args.access(3), QE_Token::type_bool);
-    validateParm(args.access(4), QE_Token::type_bool);
-    if (!args.access(4).getValueBool())
+    if (!showdownArguments(*this, args))
         return QE_Token(-3.0);
-    validateParm(args.access(0), QE_Token::type_integer);
-    validateParm(args.access(1), QE_Token::type_integer);
-    validateParm(args.access(5), QE_Token::type_number);
-
     const int siteId = args.access(1).getValueNumberInt();
     const wxString& player = args.access(2).getValue();
     EquityCalculator calculator(m_query, args.access(0).getValueNumberInt(), siteId, player,
@@ -80,15 +89,8 @@ QE_FunctionEquityAllinExpectedAmt::QE_FunctionEquityAllinExpectedAmt(Query* quer
 
 QE_Token QE_FunctionEquityAllinExpectedAmt::execute(Array<QE_Token> args)
 {
-    qeRequireArguments(*this, args, 6);
-    validateParm(args.access(3), QE_Token::type_bool);
-    validateParm(args.access(4), QE_Token::type_bool);
-    if (!args.access(4).getValueBool())
+    if (!showdownArguments(*this, args))
         return args.access(5);
-    validateParm(args.access(0), QE_Token::type_integer);
-    validateParm(args.access(1), QE_Token::type_integer);
-    validateParm(args.access(5), QE_Token::type_number);
-
     const int siteId = args.access(1).getValueNumberInt();
     const wxString& player = args.access(2).getValue();
     EquityCalculator calculator(m_query, args.access(0).getValueNumberInt(), siteId, player,

@@ -41,11 +41,6 @@ wxString colourMarkup(const wxString& colour)
     return wxT("{CLR:") + colour + wxT("}");
 }
 
-QE_Token stringToken(const wxString& text)
-{
-    return QE_Token(text, QE_Token::type_string);
-}
-
 // The money text of format_money and format_currency.
 wxString moneyText(double value, bool colour, const wxString& symbol)
 {
@@ -81,10 +76,10 @@ public:
         const bool colour = args.access(3).getValueBool();
         const wxString text = wxFormatNumber(value, decimals, commas);
         if (text.StartsWith(wxT("-")))
-            return stringToken(colour ? colourMarkup(GeneralOptions::colorNegativeText()) + text : text);
+            return qeStringToken(colour ? colourMarkup(GeneralOptions::colorNegativeText()) + text : text);
         if (colour && value > 0.001)
-            return stringToken(colourMarkup(GeneralOptions::colorPositiveText()) + text);
-        return stringToken(text);
+            return qeStringToken(colourMarkup(GeneralOptions::colorPositiveText()) + text);
+        return qeStringToken(text);
     }
 };
 
@@ -99,7 +94,7 @@ public:
     QE_Token execute(Array<QE_Token> args) override
     {
         qeRequireArguments(*this, args, 2);
-        return stringToken(
+        return qeStringToken(
             moneyText(args.access(0).getValueNumberDouble(), args.access(1).getValueBool(), wxT("$")));
     }
 };
@@ -116,7 +111,7 @@ public:
     {
         qeRequireArguments(*this, args, 3);
         const wxString symbol = CurrencyManager::m_inst.getSymbol(args.access(2).getValue());
-        return stringToken(
+        return qeStringToken(
             moneyText(args.access(0).getValueNumberDouble(), args.access(1).getValueBool(), symbol));
     }
 };
@@ -136,10 +131,10 @@ public:
         const wxString& text = args.access(0).getValue();
         wxDateTime date = wxParseDate(text, false);
         if (!date.IsValid())
-            return stringToken(wxT("Invalid Date: ") + text);
+            return qeStringToken(wxT("Invalid Date: ") + text);
         // The stored text is a UTC time; it is shown in local time.
         date = date.FromUTC();
-        return stringToken(wxFormatDateTime(date, args.access(1).getValue()));
+        return qeStringToken(wxFormatDateTime(date, args.access(1).getValue()));
     }
 };
 
@@ -157,12 +152,12 @@ public:
         const bool value = args.access(0).getValueBool();
         const wxString& format = args.access(1).getValue();
         if (format.IsSameAs(wxT("check"), false))
-            return stringToken(value ? wxT("{IMG:Icons/check_on.png}") : wxT("{IMG:Icons/check_off.png}"));
+            return qeStringToken(value ? wxT("{IMG:Icons/check_on.png}") : wxT("{IMG:Icons/check_off.png}"));
         if (format.IsSameAs(wxT("yesno"), false))
-            return stringToken(value ? wxT("Yes") : wxT("No"));
+            return qeStringToken(value ? wxT("Yes") : wxT("No"));
         if (format.IsSameAs(wxT("yn"), false))
-            return stringToken(value ? wxT("Y") : wxT("N"));
-        return stringToken(value ? wxT("True") : wxT("False"));
+            return qeStringToken(value ? wxT("Y") : wxT("N"));
+        return qeStringToken(value ? wxT("True") : wxT("False"));
     }
 };
 
@@ -178,7 +173,7 @@ public:
     QE_Token execute(Array<QE_Token> args) override
     {
         if (args.getSize() == 0)
-            return stringToken(wxString());
+            return qeStringToken(wxString());
         wxString text = args.access(0).getValue();
         for (int i = 1; i < args.getSize(); ++i)
         {
@@ -190,7 +185,7 @@ public:
                 throw Exception(wxT("Expression: Result of format is too long"));
             text = wxArg(text, value);
         }
-        return stringToken(text);
+        return qeStringToken(text);
     }
 };
 
@@ -205,8 +200,8 @@ public:
     QE_Token execute(Array<QE_Token> args) override
     {
         if (args.getSize() == 0)
-            return stringToken(wxString());
-        return stringToken(wxT("{IGNORE}") + args.access(0).getValue());
+            return qeStringToken(wxString());
+        return qeStringToken(wxT("{IGNORE}") + args.access(0).getValue());
     }
 };
 
@@ -225,7 +220,7 @@ public:
             wxT("%04d/%02d/%02d %02d:%02d:%02d"), args.access(0).getValueNumberInt(),
             args.access(1).getValueNumberInt(), args.access(2).getValueNumberInt(), args.access(3).getValueNumberInt(),
             args.access(4).getValueNumberInt(), args.access(5).getValueNumberInt());
-        return stringToken(wxFormatDateTime(wxParseDate(text, false), wxString()));
+        return qeStringToken(wxFormatDateTime(wxParseDate(text, false), wxString()));
     }
 };
 
@@ -275,7 +270,7 @@ public:
         qeRequireArguments(*this, args, 2);
         // The length is an unsigned count: -1 keeps the whole text.
         const size_t length = size_t(unsigned(args.access(1).getValueNumberInt()));
-        return stringToken(args.access(0).getValue().Left(length));
+        return qeStringToken(args.access(0).getValue().Left(length));
     }
 };
 
@@ -288,7 +283,7 @@ public:
         qeRequireArguments(*this, args, 3);
         validateParm(args.access(0), args.access(1).getType());
         validateParm(args.access(0), args.access(2).getType());
-        return stringToken(wxString::Format(wxT("{CLR:%02X%02X%02X}"), unsigned(args.access(0).getValueNumberInt()),
+        return qeStringToken(wxString::Format(wxT("{CLR:%02X%02X%02X}"), unsigned(args.access(0).getValueNumberInt()),
                                             unsigned(args.access(1).getValueNumberInt()),
                                             unsigned(args.access(2).getValueNumberInt())));
     }
@@ -303,9 +298,9 @@ public:
         qeRequireArguments(*this, args, 1);
         const wxString& word = args.access(0).getValue();
         if (word.IsSameAs(wxT("positive"), false))
-            return stringToken(colourMarkup(GeneralOptions::colorPositiveRow()));
+            return qeStringToken(colourMarkup(GeneralOptions::colorPositiveRow()));
         if (word.IsSameAs(wxT("negative"), false))
-            return stringToken(colourMarkup(GeneralOptions::colorNegativeRow()));
+            return qeStringToken(colourMarkup(GeneralOptions::colorNegativeRow()));
         return QE_Token::fromBool(true);
     }
 };
@@ -346,8 +341,8 @@ public:
         const bool aFirst = a.getValue().Cmp(b.getValue()) < 0;
         const bool equal = a.getValue() == b.getValue();
         if (m_maximum)
-            return stringToken(aFirst ? b.getValue() : a.getValue());
-        return stringToken(aFirst || equal ? a.getValue() : b.getValue());
+            return qeStringToken(aFirst ? b.getValue() : a.getValue());
+        return qeStringToken(aFirst || equal ? a.getValue() : b.getValue());
     }
 
 private:
@@ -396,7 +391,7 @@ public:
         : QE_Function(wxT("global_currency"), 0, wxT("global_currency"), wxT("Returns the global currency."))
     {
     }
-    QE_Token execute(Array<QE_Token>) override { return stringToken(CurrencyManager::m_inst.getGlobalCurrency()); }
+    QE_Token execute(Array<QE_Token>) override { return qeStringToken(CurrencyManager::m_inst.getGlobalCurrency()); }
 };
 
 class QE_OperatorInvalidValue : public QE_Function
@@ -407,7 +402,7 @@ public:
                       wxT("Returns the user selected invalid value text."))
     {
     }
-    QE_Token execute(Array<QE_Token>) override { return stringToken(GeneralOptions::getInvalidValueText()); }
+    QE_Token execute(Array<QE_Token>) override { return qeStringToken(GeneralOptions::getInvalidValueText()); }
 };
 
 } // namespace
@@ -474,11 +469,8 @@ std::vector<QE_Function*> qeCreateBuiltinFunctions(Query* owner)
         new QE_FunctionMinMax(false),
         new QE_FunctionMinMax(true),
         new QE_FunctionSqrt,
-        pending(wxT("stddev_bb100"), 1, wxT("stddev_bb100( id_player )"), wxT("Returns the standard deviation.")),
-        pending(wxT("stddev_bbhr"), 1, wxT("stddev_bbhr( id_player )"), wxT("Returns the standard deviation.")),
-        pending(wxT("stddev_dlr100"), 1, wxT("stddev_dlr100( id_player )"), wxT("Returns the standard deviation.")),
-        pending(wxT("stddev_dlrhr"), 1, wxT("stddev_dlrhr( id_player )"), wxT("Returns the standard deviation.")),
     });
+    add(qeCreateStdDevFunctions(owner));
     add(qeCreateEquityAllinFunctions(owner));
     add({new QE_FunctionCurrency, new QE_OperatorGlobalCurrency, new QE_OperatorInvalidValue});
     add(qeCreateEquityICMFunctions(owner));

@@ -39,6 +39,12 @@ inline int qeWrap32(int64_t value)
 // operator object, named in argument errors.
 void qeApplyOperator(int rank, QE_Function& self, const QE_Token& left, const QE_Token& right, QE_Token& out);
 
+// A string token of the text.
+inline QE_Token qeStringToken(const wxString& text)
+{
+    return QE_Token(text, QE_Token::type_string);
+}
+
 // Throws the evaluator's argument-count error unless args holds exactly
 // count tokens (execute() may also be called directly, not only through
 // the evaluator, and must never read past its arguments).
@@ -53,6 +59,7 @@ std::vector<QE_Function*> qeCreateBuiltinFunctions(Query* owner);
 std::vector<QE_Function*> qeCreateOperators();
 // The built-ins kept in their own files, each group in registration order.
 std::vector<QE_Function*> qeCreateLookupFunctions(Query* owner);
+std::vector<QE_Function*> qeCreateStdDevFunctions(Query* owner);
 std::vector<QE_Function*> qeCreateEquityAllinFunctions(Query* owner);
 std::vector<QE_Function*> qeCreateEquityICMFunctions(Query* owner);
 

@@ -16,11 +16,6 @@ namespace
 
 const wxChar* const kNotShown = wxT("{CLR:999999}(did not show hand)");
 
-QE_Token stringToken(const wxString& text)
-{
-    return QE_Token(text, QE_Token::type_string);
-}
-
 // A function that keeps the query owning its predicate (may be null).
 class QE_QueryFunction : public QE_Function
 {
@@ -69,7 +64,7 @@ public:
     {
         qeRequireArguments(*this, args, 1);
         validateParm(args.access(0), QE_Token::type_integer);
-        return stringToken(limitDesc(args.access(0).getValueNumberInt()));
+        return qeStringToken(limitDesc(args.access(0).getValueNumberInt()));
     }
 };
 
@@ -102,7 +97,7 @@ public:
         qeRequireArguments(*this, args, 1);
         validateParm(args.access(0), QE_Token::type_integer);
         const int id = args.access(0).getValueNumberInt();
-        return stringToken(omaha() ? LookupManager::inst()->getOmahaLimitCurrency(id)
+        return qeStringToken(omaha() ? LookupManager::inst()->getOmahaLimitCurrency(id)
                                    : LookupManager::inst()->getLimitCurrency(id));
     }
 };
@@ -128,7 +123,7 @@ public:
         if (info.IsSameAs(wxT("sb"), false))
             return QE_Token(limitSmall(id));
         if (info.IsSameAs(wxT("desc"), false))
-            return stringToken(limitDesc(id));
+            return qeStringToken(limitDesc(id));
         if (info.IsSameAs(wxT("nl"), false))
             return QE_Token::fromBool(limitDesc(id).Contains(wxT("NL")));
         if (info.IsSameAs(wxT("pl"), false))
@@ -186,7 +181,7 @@ QE_Token cardRank(int id)
 {
     const wxString card = LookupManager::getCardValue(id);
     if (card.empty())
-        return stringToken(wxString());
+        return qeStringToken(wxString());
     const wxChar c = card[0];
     if (c >= wxT('2') && c <= wxT('9'))
         return QE_Token::fromInteger(int(c - wxT('0')));
@@ -194,7 +189,7 @@ QE_Token cardRank(int id)
     for (int k = 0; k < 5; ++k)
         if (c == faces[k])
             return QE_Token::fromInteger(10 + k);
-    return stringToken(wxString());
+    return qeStringToken(wxString());
 }
 
 class QE_FunctionLookupFromId : public QE_QueryFunction
@@ -220,13 +215,13 @@ public:
         if (is(wxT("blindsbb")))
             return QE_Token(blindBig(id));
         if (is(wxT("blindsdesc")))
-            return stringToken(blindDesc(id));
+            return qeStringToken(blindDesc(id));
         if (is(wxT("blindssort")))
             return QE_Token(gameSort(blindBig(id), blindDesc(id)));
         if (is(wxT("limitbb")))
             return QE_Token(limitBig(id));
         if (is(wxT("limitdesc")))
-            return stringToken(limitDesc(id));
+            return qeStringToken(limitDesc(id));
         if (is(wxT("limitsort")))
         {
             const wxString desc = limitDesc(id);
@@ -242,45 +237,45 @@ public:
             return QE_Token(value);
         }
         if (is(wxT("sitedisplayname")))
-            return stringToken(lm->getSiteDisplayName(id));
+            return qeStringToken(lm->getSiteDisplayName(id));
         if (is(wxT("sitename")))
-            return stringToken(lm->getSiteName(id));
+            return qeStringToken(lm->getSiteName(id));
         if (is(wxT("siteabbr")))
-            return stringToken(lm->getSiteAbbr(id));
+            return qeStringToken(lm->getSiteAbbr(id));
         if (is(wxT("cardpair")))
-            return stringToken(LookupManager::getCardPairValue(id));
+            return qeStringToken(LookupManager::getCardPairValue(id));
         if (is(wxT("cardquad")))
-            return stringToken(LookupManager::getCardQuadValue(id));
+            return qeStringToken(LookupManager::getCardQuadValue(id));
         if (is(wxT("card")))
-            return stringToken(cardText(id));
+            return qeStringToken(cardText(id));
         if (is(wxT("card_rank")))
             return cardRank(id);
         if (is(wxT("finalhand")))
-            return stringToken(id == 0 ? wxString(kNotShown) : lm->getHandName(id));
+            return qeStringToken(id == 0 ? wxString(kNotShown) : lm->getHandName(id));
         if (is(wxT("finalhandlo")))
         {
             validateParm(args.access(0), QE_Token::type_integer);
             const wxString& text = args.access(0).getValue();
             if (text.length() == 5)
-                return stringToken(prvFormatLoHand(text));
+                return qeStringToken(prvFormatLoHand(text));
             if (text == wxT("0"))
-                return stringToken(wxT("{CLR:999999}(no low hand shown)"));
-            return stringToken(wxString());
+                return qeStringToken(wxT("{CLR:999999}(no low hand shown)"));
+            return qeStringToken(wxString());
         }
         if (is(wxT("finalgroup")))
-            return stringToken(id == 0 ? wxString(kNotShown) : LookupManager::getHandGroupName(id));
+            return qeStringToken(id == 0 ? wxString(kNotShown) : LookupManager::getHandGroupName(id));
         if (is(wxT("month")) && id >= 1 && id <= 12)
         {
             static const wxChar* const months[] = {wxT("January"), wxT("February"), wxT("March"),
                                                    wxT("April"),   wxT("May"),      wxT("June"),
                                                    wxT("July"),    wxT("August"),   wxT("September"),
                                                    wxT("October"), wxT("November"), wxT("December")};
-            return stringToken(months[id - 1]);
+            return qeStringToken(months[id - 1]);
         }
         if (lookup == wxT("tourneytabletype"))
-            return stringToken(lm->getTableTypeDesc(id));
+            return qeStringToken(lm->getTableTypeDesc(id));
         if (lookup == wxT("tourneytype"))
-            return stringToken(lm->getTourneyTypeDesc(id));
+            return qeStringToken(lm->getTourneyTypeDesc(id));
         if (lookup == wxT("icondesc"))
         {
             SmartPointer<Connection> connection;
@@ -288,7 +283,7 @@ public:
                 connection = m_query->getConnection();
             if (connection.isNull())
                 return QE_Token::fromBool(true);
-            return stringToken(AutoRateOptions::iconDescription(connection, id + 1));
+            return qeStringToken(AutoRateOptions::iconDescription(connection, id + 1));
         }
         return args.access(0);
     }
@@ -322,16 +317,16 @@ public:
                                                    {wxT("R"), wxT("{CLR:999999}(folded river)")}};
         for (const auto& street : streets)
             if (folded == street[0])
-                return stringToken(street[1]);
+                return qeStringToken(street[1]);
         if (!args.access(1).getValueBool())
-            return stringToken(kNotShown);
+            return qeStringToken(kNotShown);
         const int id = args.access(0).getValueNumberInt();
         if (id < 10001)
         {
             const wxString name = LookupManager::inst()->getHandName(id);
-            return stringToken(name == wxT(" ") ? wxString(wxT("{CLR:999999}(no valid hand)")) : name);
+            return qeStringToken(name == wxT(" ") ? wxString(wxT("{CLR:999999}(no valid hand)")) : name);
         }
-        return stringToken(prvFormatLoHand(args.access(0).getValue()));
+        return qeStringToken(prvFormatLoHand(args.access(0).getValue()));
     }
 };
 
@@ -360,7 +355,7 @@ QE_Token countOrError(double answer)
 {
     const int value = int(std::trunc(answer));
     if (value == -1)
-        return stringToken(wxT("ERR"));
+        return qeStringToken(wxT("ERR"));
     return QE_Token::fromInteger(value);
 }
 

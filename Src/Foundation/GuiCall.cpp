@@ -55,8 +55,10 @@ private:
 
 } // namespace
 
-bool vlxCallOnGuiThread(const std::function<void()>& fn, int timeoutMs)
+bool vlxCallOnGuiThread(const std::function<void()>& fn, int timeoutMs, bool* noMainWindow)
 {
+    if (noMainWindow)
+        *noMainWindow = false;
     if (wxThread::IsMain()) {
         fn();
         return true;
@@ -66,6 +68,8 @@ bool vlxCallOnGuiThread(const std::function<void()>& fn, int timeoutMs)
     GuiCall* call = new GuiCall(state);
     if (!call->ready()) {
         delete call;
+        if (noMainWindow)
+            *noMainWindow = true;
         return false;
     }
     std::unique_lock<std::mutex> lock(state->mutex);

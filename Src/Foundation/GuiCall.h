@@ -6,4 +6,6 @@
 
 #include <functional>
 
-bool vlxCallOnGuiThread(const std::function<void()>& fn, int timeoutMs);
+// noMainWindow (when given) tells a refusal for want of a main window from a
+// time-out.
+bool vlxCallOnGuiThread(const std::function<void()>& fn, int timeoutMs, bool* noMainWindow = nullptr);
