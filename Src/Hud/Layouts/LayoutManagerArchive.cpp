@@ -142,6 +142,13 @@ bool Io::whole() const
     return !m_missed && m_ar.IsOk();
 }
 
+bool failed(wxString& error, const wxString& text)
+{
+    error = text;
+    logMessage(kErrorSource, text);
+    return false;
+}
+
 } // namespace layouts
 
 using namespace layouts;
@@ -494,24 +501,6 @@ bool LayoutManager::serialize1008(wxSerialize& ar, Array<profile_info>& profiles
 // load and save
 // ---------------------------------------------------------------------------
 
-namespace {
-
-// Runs an operation, turning an exception into the error text (logged).
-template <class F>
-bool guarded(wxString& error, F run)
-{
-    try {
-        return run();
-    } catch (const std::exception& e) {
-        error = wxString::FromUTF8(e.what());
-    } catch (...) {
-        error = "Unknown exception occurred.";
-    }
-    logMessage(kErrorSource, error);
-    return false;
-}
-
-} // namespace
 
 bool LayoutManager::load(wxString& error)
 {
@@ -588,8 +577,6 @@ bool LayoutManager::save(wxString& error)
             logMessage(kSource, "Layouts saved.");
             return true;
         }
-        error = "Unable to save the layouts: " + reason;
-        logMessage(kErrorSource, error);
-        return false;
+        return failed(error, "Unable to save the layouts: " + reason);
     });
 }

@@ -42,25 +42,6 @@ struct Kind
     int importFlags;
 };
 
-bool failed(wxString& error, const wxString& text)
-{
-    error = text;
-    logMessage(kErrorSource, text);
-    return false;
-}
-
-template <class F>
-bool guarded(wxString& error, F run)
-{
-    try {
-        return run();
-    } catch (const std::exception& e) {
-        return failed(error, wxString::FromUTF8(e.what()));
-    } catch (...) {
-        return failed(error, "Unknown exception occurred.");
-    }
-}
-
 bool writeExport(const wxString& fileName, const wxSerialize& ar, wxString& error)
 {
     wxString reason = ar.GetErrorMessage();

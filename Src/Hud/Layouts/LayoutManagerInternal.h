@@ -3,6 +3,8 @@
 
 #include "Hud/Layouts/LayoutManager.h"
 
+#include <exception>
+
 class wxSerialize;
 
 namespace layouts {
@@ -56,5 +58,22 @@ LayoutManager::group_info copyGroup(const LayoutManager::group_info& group);
 Array<LayoutManager::group_info> copyGroups(const Array<LayoutManager::group_info>& groups);
 LayoutManager::profile_info copyProfile(const LayoutManager::profile_info& profile);
 LayoutManager::layout_info copyLayout(const LayoutManager::layout_info& layout);
+
+// Sets and logs the error; false.
+bool failed(wxString& error, const wxString& text);
+
+// Runs an operation of the model; an exception becomes the error text (its
+// own text, or "Unknown exception occurred."), logged, and false.
+template <class F>
+bool guarded(wxString& error, F run)
+{
+    try {
+        return run();
+    } catch (const std::exception& e) {
+        return failed(error, wxString::FromUTF8(e.what()));
+    } catch (...) {
+        return failed(error, "Unknown exception occurred.");
+    }
+}
 
 } // namespace layouts
