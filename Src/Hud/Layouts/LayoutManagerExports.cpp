@@ -147,6 +147,10 @@ bool LayoutManager::importStats(wxSerialize& ar, Array<group_info>& groups, cons
             wxString section, stat, why;
             if (!stats->importStat(ar, why, section, stat, kind.importFlags))
                 return failed(error, why);
+            // A conversion that fails puts the definition files back and
+            // reloads them: the import is saved first so that it stays.
+            if (!stats->saveStats())
+                logMessage(kErrorSource, "The imported statistic " + stat + " could not be saved.");
             const wxString other = section.Contains("Holdem") ? wxReplace(section, "Holdem", "Omaha")
                                                               : wxReplace(section, "Omaha", "Holdem");
             wxString convertError;

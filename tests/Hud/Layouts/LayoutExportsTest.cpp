@@ -13,15 +13,19 @@ namespace {
 
 const wxString kOmahaTourney = "Omaha Tournament Player Statistics";
 
+// A second installation: its own HOME, so its own settings (where the test
+// database is entered again as the active one) and definition files.
 class OtherHome
 {
 public:
-    OtherHome()
+    explicit OtherHome(const std::string& database)
     {
         m_home = getenv("HOME");
         setenv("HOME", m_dir.path().c_str(), 1);
         Options::Initialize();
         wxMkPath(Options::getConfigDirectory());
+        ConnectionManager::inst()->clearConnections(true);
+        ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase("Second", database), true);
         StatManager::inst()->loadStats();
     }
     ~OtherHome()
@@ -107,18 +111,14 @@ std::vector<std::string> exportedNames(const std::string& bytes, bool profile)
 
 } // namespace
 
-// Disabled: in this two-installation setup the statistics engine's convert
-// of the just-imported statistic to the Omaha section fails ("Value
-// expression is NOT valid!") and its rollback reloads the definition files,
-// which drops the unsaved import. To be looked into with the engine.
-TEST_F(LayoutExports, DISABLED_AProfileTravelsWithItsLayoutsAndItsUserStatistic)
+TEST_F(LayoutExports, AProfileTravelsWithItsLayoutsAndItsUserStatistic)
 {
     wxString error;
     ASSERT_TRUE(m_model.exportProfile("Cash - Mine", file("mine.vl3hud"), error)) << error;
     // Built-in statistics stay behind; the user's goes once.
     EXPECT_EQ(exportedNames(vltest::readFile(m_files.file("mine.vl3hud")), true), plain({"My Stat"}));
 
-    OtherHome second;
+    OtherHome second(m_db->name());
     ASSERT_TRUE(StatManager::inst()->getStatValue(kHoldemCash, "My Stat").empty());
     LM other;
     other.createDefault("Cash - Theirs");
@@ -149,8 +149,7 @@ TEST_F(LayoutExports, DISABLED_AProfileTravelsWithItsLayoutsAndItsUserStatistic)
     EXPECT_FALSE(reloaded.getStatValue(kOmahaCash, "My Stat").empty());
 }
 
-// Disabled for the same reason as the profile case above.
-TEST_F(LayoutExports, DISABLED_AGroupTravelsIntoATournamentProfile)
+TEST_F(LayoutExports, AGroupTravelsIntoATournamentProfile)
 {
     wxString error;
     EXPECT_FALSE(m_model.exportGroup("Cash - Mine", "Nope", file("nope.vl3hudgroup"), error));
@@ -159,16 +158,21 @@ TEST_F(LayoutExports, DISABLED_AGroupTravelsIntoATournamentProfile)
     ASSERT_TRUE(m_model.exportGroup("Cash - Mine", "Stats", file("stats.vl3hudgroup"), error)) << error;
     EXPECT_EQ(exportedNames(vltest::readFile(m_files.file("stats.vl3hudgroup")), false), plain({"My Stat"}));
 
-    OtherHome second;
+    OtherHome second(m_db->name());
     LM other;
     LM::group_info group;
     ASSERT_TRUE(other.importGroup(file("stats.vl3hudgroup"), "Tournament - X", group, error)) << error;
     EXPECT_EQ(group.m_name, "Stats");
     EXPECT_EQ(group.m_items.getSize(), 6);
-    // Imported as a tournament statistic and converted to Omaha.
-    EXPECT_FALSE(StatManager::inst()->getStatValue(kHoldemTourney, "My Stat").empty());
-    EXPECT_FALSE(StatManager::inst()->getStatValue(kOmahaTourney, "My Stat").empty());
-    EXPECT_TRUE(other.getProfiles().getSize() == 0);
+    // Imported as a tournament statistic. The definitions have no Omaha
+    // tournament section, so the conversion fails: the import stays, saved.
+    EXPECT_EQ(StatManager::inst()->getStatValue(kHoldemTourney, "My Stat"), "(cnt_vpip / cnt_hands) * 100");
+    EXPECT_TRUE(StatManager::inst()->getStatValue(kOmahaTourney, "My Stat").empty());
+    StatManager reloaded;
+    reloaded.loadStats();
+    EXPECT_FALSE(reloaded.getStatValue(kHoldemTourney, "My Stat").empty());
+    // The group is the caller's to add.
+    EXPECT_EQ(other.getProfiles().getSize(), 0);
 }
 
 TEST_F(LayoutExports, RefusedAndDamagedFilesChangeNothing)
