@@ -1,6 +1,9 @@
 // The built-in default HUD profile.
 #include "LayoutTestSupport.h"
 
+#include "PgSupport.h"
+
+#include "Database/ConnectionManager.h"
 #include "Foundation/BuildPaths.h"
 #include "Statistics/StatManager.h"
 
@@ -233,12 +236,20 @@ TEST_F(DefaultProfileFiles, LoadCreatesTheMissingDefaultsWithoutSaving)
     EXPECT_EQ(vltest::readFile(LM::archivePath().utf8_string()), saved);
 }
 
-TEST(DefaultProfile, EveryStatisticItShowsIsShippedInTheFourPlayerSections)
+TEST(DefaultProfile, EveryStatisticItShowsIsShippedInTheFourPlayerSectionsWithItsPositionalVariants)
 {
     if (!wxFileExists(wxString::FromUTF8(vltest::dataDir()) + "/StatDefinitions.vl3"))
         GTEST_SKIP() << "the shipped statistic definitions are not in the Data folder";
+    VLTEST_REQUIRE_PG();
+    // The positional variants are made on the active database.
+    vltest::PgTestDatabase db;
+    ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase("Default profile", db.name()), true));
+    // The program folder holding the project's Data folder.
+    const wxString previous = Options::getDirectory();
+    Options::setDirectory(wxPathOnly(wxString::FromUTF8(vltest::dataDir())));
     StatManager stats;
     stats.loadStats();
+    Options::setDirectory(previous);
     LM model;
     model.createDefault("Cash - Default");
     for (const char* name : kGroups) {
@@ -248,8 +259,16 @@ TEST(DefaultProfile, EveryStatisticItShowsIsShippedInTheFourPlayerSections)
             if (item.m_type != LM::item_stat)
                 continue;
             for (const char* section : {"Holdem Cash Player Statistics", "Holdem Tournament Player Statistics",
-                                        "Omaha Cash Player Statistics", "Omaha Tournament Player Statistics"})
-                EXPECT_FALSE(stats.getStatValue(section, item.m_stat).empty()) << section << ": " << item.m_stat;
+                                        "Omaha Cash Player Statistics", "Omaha Tournament Player Statistics"}) {
+                ASSERT_FALSE(stats.getStatValue(section, item.m_stat).empty()) << section << ": " << item.m_stat;
+                if (item.m_positionType == LM::position_all)
+                    continue;
+                const wxString variant = stats.makeStatPositional(
+                    section, item.m_stat, static_cast<StatManager::position_type_e>(item.m_positionType));
+                EXPECT_TRUE(variant.StartsWith("_POS:") && !stats.getStatValue(section, variant).empty())
+                    << section << ": " << item.m_stat << " at position " << item.m_positionType;
+            }
         }
     }
+    ConnectionManager::inst()->clearConnections(true);
 }
