@@ -433,3 +433,37 @@ TEST_F(LayoutArchive, ASaveThatCannotBeWrittenFailsAndKeepsTheArchive)
     EXPECT_EQ(vltest::readFile(archive()), before);
     EXPECT_TRUE(plain(wxDirFiles(Options::getConfigDirectory(), "Layouts.vl3.??????")).empty());
 }
+
+TEST_F(LayoutArchive, OlderGroupExportsAreReadWithTheirVersionsRecords)
+{
+    struct Case
+    {
+        uint32_t version;
+        const char* flags;
+    };
+    // 1009: no percent, transparency or position; 1009 and 1010 store
+    // colours as int32.
+    const Case cases[] = {{1009, "0|1|0"}, {1010, "1|0|3"}, {1011, "1|0|3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        OldWriter w(c.version, "VL3.Hud.Group.Export");
+        w.ar << wxString("Stats");
+        w.ar.EnterObject();
+        w.group("Tahoma", 10, 0xFF8040, 0xFF000001u);
+        w.ar.LeaveObject();
+        w.ar << 0;
+        w.ar.EnterObject();
+        w.ar.LeaveObject();
+        const std::string path = Options::getConfigDirectory().utf8_string() + "/old.vl3hudgroup";
+        vltest::writeFile(path, w.ar.getBytes());
+
+        LM model;
+        LM::group_info group;
+        wxString error;
+        ASSERT_TRUE(model.importGroup(wxString::FromUTF8(path), "Cash - Mine", group, error)) << error;
+        // The statistic is unknown here: it becomes its name in dark red.
+        EXPECT_EQ(dumpGroup(group), " group[Stats|2|/|3|2|Popup|f|1|332211|40]\n"
+                                    "  item[_TXT:VP$IP|4|000063|ff000001|1|VP: |%|512|Popup|" +
+                                        std::string(c.flags) + "|font(12,74,Geneva,93,92,1)|rule(1.5,9.5,0000ff)]\n");
+    }
+}
