@@ -11,6 +11,9 @@
 #include <csignal>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace layouttest;
 
 typedef LayoutManager LM;
@@ -465,5 +468,33 @@ TEST_F(LayoutArchive, OlderGroupExportsAreReadWithTheirVersionsRecords)
         EXPECT_EQ(dumpGroup(group), " group[Stats|2|/|3|2|Popup|f|1|332211|40]\n"
                                     "  item[_TXT:VP$IP|4|000063|ff000001|1|VP: |%|512|Popup|" +
                                         std::string(c.flags) + "|font(12,74,Geneva,93,92,1)|rule(1.5,9.5,0000ff)]\n");
+    }
+}
+
+TEST_F(LayoutArchive, AnotherThreadSeesTheModelBeforeOrAfterAWholeLoad)
+{
+    {
+        LM writer;
+        addSample(writer, "Loaded");
+        wxString error;
+        ASSERT_TRUE(writer.save(error)) << error;
+    }
+    const std::vector<std::string> before = plain({"Before"});
+    const std::vector<std::string> after = plain({"Cash - Default", "Loaded", "Tournament - Default"});
+    for (int round = 0; round < 5; ++round) {
+        LM model;
+        addSample(model, "Before");
+        std::atomic<bool> done{false};
+        std::vector<std::vector<std::string>> seen;
+        std::thread reader([&]() {
+            while (!done)
+                seen.push_back(plain(model.getProfiles()));
+        });
+        wxString error;
+        EXPECT_TRUE(model.load(error)) << error;
+        done = true;
+        reader.join();
+        for (const std::vector<std::string>& names : seen)
+            ASSERT_TRUE(names == before || names == after);
     }
 }
