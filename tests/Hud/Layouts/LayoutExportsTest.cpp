@@ -149,6 +149,29 @@ TEST_F(LayoutExports, AProfileTravelsWithItsLayoutsAndItsUserStatistic)
     EXPECT_FALSE(reloaded.getStatValue(kOmahaCash, "My Stat").empty());
 }
 
+TEST_F(LayoutExports, AStatisticBothSectionsKnowIsNotImportedAgain)
+{
+    wxString error;
+    ASSERT_TRUE(m_model.exportProfile("Cash - Mine", file("mine.vl3hud"), error)) << error;
+
+    OtherHome second(m_db->name());
+    Sections own;
+    own.section(kHoldemCash);
+    own.section(kOmahaCash);
+    own.stat(kHoldemCash, "My Stat", "cnt_hands * 2");
+    own.stat(kOmahaCash, "My Stat", "cnt_hands * 3");
+    writeCustom(own);
+    StatManager::inst()->loadStats();
+    const std::string before = vltest::readFile(userFile("StatDefinitionsCustomized.vl3"));
+
+    LM other;
+    ASSERT_TRUE(other.importProfile(file("mine.vl3hud"), "Cash - Mine", error)) << error;
+    EXPECT_EQ(StatManager::inst()->getStatValue(kHoldemCash, "My Stat"), "cnt_hands * 2");
+    EXPECT_EQ(StatManager::inst()->getStatValue(kOmahaCash, "My Stat"), "cnt_hands * 3");
+    EXPECT_EQ(vltest::readFile(userFile("StatDefinitionsCustomized.vl3")), before);
+    EXPECT_EQ(other.getGroupItemType("Cash - Mine", "Stats", "My Stat"), LM::item_stat);
+}
+
 TEST_F(LayoutExports, AGroupTravelsIntoATournamentProfile)
 {
     wxString error;
