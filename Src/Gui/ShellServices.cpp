@@ -1,6 +1,7 @@
 #include "Gui/ShellServices.h"
 
 #include "Foundation/Log.h"
+#include "Hud/Layouts/LayoutManager.h"
 
 #include <mutex>
 #include <set>
@@ -34,9 +35,7 @@ void ShellServices::filterManagerLoadFilters()
 
 bool ShellServices::layoutManagerLoad(wxString& error)
 {
-    notAvailable("LayoutManager::load");
-    error = "The HUD layouts are not available.";
-    return false;
+    return LayoutManager::inst()->load(error);
 }
 
 void ShellServices::windowDialogDatabaseMaintainDisplay()

@@ -1,8 +1,9 @@
-// Until the table manager, the layout model, the notes store and the notes
-// window exist, their calls from the HUD link end here.
+// Until the table manager, the notes store and the notes window exist, their
+// calls from the HUD link end here. Profile names come from the layout model.
 #include "Hud/HudServices.h"
 
 #include "Foundation/Log.h"
+#include "Hud/Layouts/LayoutManager.h"
 
 #include <atomic>
 
@@ -30,17 +31,11 @@ private:
     std::atomic<bool> m_logged{false};
 };
 
-class MissingProfileSource : public HudProfileSource
+// The layout model itself, unless another source is registered.
+class LayoutProfiles : public HudProfileSource
 {
 public:
-    Array<wxString> getProfiles() override
-    {
-        notAvailable(m_logged, "LayoutManager");
-        return Array<wxString>();
-    }
-
-private:
-    std::atomic<bool> m_logged{false};
+    Array<wxString> getProfiles() override { return LayoutManager::inst()->getProfiles(); }
 };
 
 class MissingHandNotes : public HudHandNotes
@@ -95,9 +90,9 @@ HudTableActions& tableActions()
 
 HudProfileSource& profileSource()
 {
-    static MissingProfileSource missing;
+    static LayoutProfiles layouts;
     HudProfileSource* source = g_profileSource;
-    return source ? *source : missing;
+    return source ? *source : layouts;
 }
 
 HudHandNotes& handNotes()

@@ -2,7 +2,8 @@
 // manager's HUD menu actions, the layout model's profile names, the notes
 // store and the notes window. Each is a small interface that its owner
 // registers here; until then a call logs once that the service is not
-// available and gives the failure result.
+// available and gives the failure result. The profile names come from
+// LayoutManager unless a source is registered (tests register their own).
 #pragma once
 
 #include "Foundation/Array.h"
@@ -73,7 +74,8 @@ void setHandNotes(HudHandNotes* notes);
 void setNotesWindow(HudNotesWindow* window);
 
 // The registered services, or stand-ins that log "<owner> is not available."
-// once and do nothing (no profiles, no note stored, no window).
+// once and do nothing (no note stored, no window); profileSource falls back
+// on LayoutManager.
 HudTableActions& tableActions();
 HudProfileSource& profileSource();
 HudHandNotes& handNotes();
