@@ -704,7 +704,11 @@ void WindowImport::btnAutoStopSite(wxCommandEvent& event)
             return;
         const int row = m_sites->getActiveRow();
         importer->stopImporting(name);
-        if (importer->sitesImporting() == 0)
+        // The worker stops the site on its next pass, so the count may still
+        // hold it: leave it out, or the last site's stop would leave auto
+        // import running with no site.
+        const bool pending = importer->isImporting(name);
+        if (importer->sitesImporting() - (pending ? 1 : 0) <= 0)
             btnAutoBegin(event);
         m_siteConfig->Enable(true);
         enable(this, ID_AUTO_START_SITE, importer->isRunning());

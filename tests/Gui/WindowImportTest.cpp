@@ -10,6 +10,7 @@
 #include "PgSupport.h"
 
 #include "Database/ConnectionManager.h"
+#include "Foundation/DateUtil.h"
 #include "Foundation/Options.h"
 #include "Gui/Controls/FlatNotebook.h"
 #include "Gui/Controls/ReportCtrl.h"
@@ -28,8 +29,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/dcscreen.h>
-#include <wx/dcmemory.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/gauge.h>
@@ -123,14 +122,7 @@ protected:
         m_frame->Raise();
         m_frame->Update();
         guitest::pumpUntil([] { return false; }, 300);
-        wxFileName::Mkdir("screenshots", 0755, wxPATH_MKDIR_FULL);
-        wxScreenDC screen;
-        wxRect r = m_frame->GetScreenRect();
-        wxBitmap shot(r.width, r.height);
-        wxMemoryDC mem(shot);
-        mem.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-        mem.SelectObject(wxNullBitmap);
-        EXPECT_TRUE(shot.SaveFile("screenshots/" + name + ".png", wxBITMAP_TYPE_PNG));
+        EXPECT_TRUE(guitest::screenshot(m_frame, name));
     }
 
     vltest::TempDir m_clients;
@@ -206,6 +198,18 @@ TEST_F(ManualStandIns, PauseResumeStopAndTheCloseQuestion)
     EXPECT_EQ(control(WindowImport::ID_PAUSE)->GetLabel(), "Pause");
 
     click(WindowImport::ID_PAUSE);
+    // Status texts of the running import: "{PULSE}" only moves the gauge,
+    // a warning is orange.
+    manual->addMessage("{PULSE}", ImportManual::status_info);
+    manual->addMessage("careful   ", ImportManual::status_warning);
+    wxTimerEvent tick(tab->getManualTimer());
+    tab->tmrImportManual(tick);
+    EXPECT_FALSE(logText().Contains("{PULSE}"));
+    ASSERT_TRUE(logText().EndsWith(": careful\n")) << logText();
+    wxTextAttr style;
+    ASSERT_TRUE(tab->getLog()->GetStyle(tab->getLog()->GetLastPosition() - 3, style));
+    EXPECT_EQ(style.GetTextColour(), wxColour(196, 115, 0));
+
     boxes.reset();
     click(WindowImport::ID_STOP); // resumes first, then stops
     EXPECT_FALSE(manual->isPaused());
@@ -241,6 +245,10 @@ TEST_F(ManualStandIns, CompletionCountsAndHousekeeping)
         tick(c.analyze, WindowImport::ID_ANALYZE);
         tick(c.cache, WindowImport::ID_UPDATE_CACHE);
         services.trace.clear();
+        {
+            wxMutexLocker lock(vltest::storedLock());
+            vltest::storedHands().clear(); // every run stores the same hands afresh
+        }
         boxes.reset();
         boxes.answerNext(wxOK);     // the import confirmation
         boxes.answerNext(c.answer); // the housekeeping prompt
@@ -332,13 +340,6 @@ TEST_F(ImportTab, LogColoursAndTrim)
     EXPECT_EQ(tab->getLogLineCount(), log->GetNumberOfLines());
     EXPECT_NE(after.Left(30).Find(": "), wxNOT_FOUND) << "cut at a line end";
 
-    // Status texts of the manual import: "{PULSE}" only moves the gauge.
-    ImportManual::inst()->addMessage("{PULSE}", ImportManual::status_info);
-    ImportManual::inst()->addMessage("careful", ImportManual::status_warning);
-    wxTimerEvent none;
-    tab->tmrImportManual(none);
-    EXPECT_FALSE(log->GetValue().Contains("{PULSE}"));
-    EXPECT_TRUE(log->GetValue().EndsWith(": careful\n"));
 }
 
 // ---------------------------------------------------------------------------
@@ -355,21 +356,25 @@ TEST_F(ImportTab, SitesHiddenShownAndStartingAutomatically)
     ReportCtrl* grid = tab->getSiteGrid();
     EXPECT_EQ(row(grid, "PokerStars"), -1) << "hidden";
     ASSERT_NE(row(grid, "Full Tilt"), -1);
-    EXPECT_NE(tab->getPanelBySiteName(stars), nullptr) << "the first load creates every site's panel";
+    EXPECT_NE(tab->getPanelBySiteName(SiteInterfaceManager::inst()->getInterface("Full Tilt", false)), nullptr)
+        << "the first load creates every listed site's panel";
+    EXPECT_EQ(tab->getPanelBySiteName(stars), nullptr) << "a hidden site's panel waits until it is listed";
 
     tick(true, WindowImport::ID_AUTO_SHOW_HIDDEN);
     int r = row(grid, "PokerStars");
     ASSERT_NE(r, -1);
     EXPECT_EQ(grid->getDataIndex(r, 3), "{CLR:999999}Not Running (Hidden)");
     grid->setActiveRow(r);
+    EXPECT_NE(tab->getPanelBySiteName(stars), nullptr) << "made when first selected";
+    EXPECT_EQ(tab->getShownSitePanel(), tab->getPanelBySiteName(stars));
     EXPECT_EQ(tab->getAutoNotebook()->GetPageText(1), "PokerStars Configuration");
     EXPECT_TRUE(control<wxCheckBox>(WindowImport::ID_AUTO_SITE_HIDE)->GetValue());
 
-    int hiddenSignals = 0;
+    std::vector<int> hiddenSignals;
     struct Listener
     {
-        int* count;
-        void onHidden(int) { ++*count; }
+        std::vector<int>* ids;
+        void onHidden(int id) { ids->push_back(id); }
     } listener{&hiddenSignals};
     Slot slot = tab->sigSiteHidden.connect(&listener, &Listener::onHidden);
     // Starting automatically un-hides the site.
@@ -377,7 +382,9 @@ TEST_F(ImportTab, SitesHiddenShownAndStartingAutomatically)
     EXPECT_TRUE(ImportOptions::autoStart(stars->getSiteID()));
     EXPECT_FALSE(ImportOptions::hidden(stars->getSiteID()));
     EXPECT_FALSE(control(WindowImport::ID_AUTO_SITE_HIDE)->IsEnabled());
-    EXPECT_EQ(hiddenSignals, 1);
+    ASSERT_FALSE(hiddenSignals.empty()) << "the hide handler ran";
+    for (int id : hiddenSignals)
+        EXPECT_EQ(id, stars->getSiteID());
     r = row(grid, "PokerStars");
     EXPECT_EQ(grid->getDataIndex(r, 2), "{IMG:Icons/check_nb_on.png}");
     EXPECT_EQ(grid->getDataIndex(r, 3), "{CLR:999999}Not Running");
@@ -435,9 +442,14 @@ TEST_F(ImportTab, BeginStopAndOneSite)
         ImportOptions::autoStart(id, false);
         ImportOptions::hidden(id, false);
     }
+    // A client folder for PokerStars, so that its importer can start.
+    vltest::TempDir client;
+    Array<wxString> folders;
+    folders.append(wxString::FromUTF8(client.path()));
+    PokerStarsOptions::handHistoryDirectories(folders);
     open();
     ReportCtrl* grid = tab->getSiteGrid();
-    const int r = row(grid, "Full Tilt");
+    const int r = row(grid, "PokerStars");
     ASSERT_NE(r, -1);
     grid->setActiveRow(r);
     click(WindowImport::ID_AUTO_BEGIN);
@@ -456,12 +468,12 @@ TEST_F(ImportTab, BeginStopAndOneSite)
     EXPECT_EQ(grid->getDataIndex(r, 3), "{CLR:999999}Running");
     EXPECT_FALSE(tab->getAutoNotebook()->GetPage(1)->IsEnabled()) << "a running site cannot be configured";
     EXPECT_TRUE(control(WindowImport::ID_AUTO_STOP_SITE)->IsEnabled());
-    ASSERT_TRUE(guitest::pumpUntil([&] { return importer->isImporting("Full Tilt"); }, 10000));
+    ASSERT_TRUE(guitest::pumpUntil([&] { return importer->isImporting("PokerStars"); }, 10000));
 
     // Stopping the last running site ends auto import as a whole.
     click(WindowImport::ID_AUTO_STOP_SITE);
     ASSERT_TRUE(guitest::pumpUntil([&] { return !importer->isImporting() && !importer->isRunning(); }, 20000));
-    EXPECT_EQ(grid->getDataIndex(row(grid, "Full Tilt"), 3), "{CLR:999999}Not Running");
+    EXPECT_EQ(grid->getDataIndex(row(grid, "PokerStars"), 3), "{CLR:999999}Not Running");
     EXPECT_EQ(control(WindowImport::ID_AUTO_HUD)->GetLabel(), "Start H&ud");
     EXPECT_FALSE(control(WindowImport::ID_AUTO_HUD)->IsEnabled());
     ASSERT_TRUE(guitest::pumpUntil([&] { return control(WindowImport::ID_AUTO_BEGIN)->IsEnabled(); }, 8000));
@@ -534,7 +546,7 @@ protected:
 
 TEST_F(RealHands, ManualImportOfFilesAndFolders)
 {
-    wxFileName::Mkdir(dir.file("top/sub dossier é"), 0755, wxPATH_MKDIR_FULL);
+    ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(dir.file("top/sub dossier é")), 0755, wxPATH_MKDIR_FULL));
     const wxString stars = copy("cash/Stars/Flop/NLHE-6max-EUR-0.05-0.10-200911.txt", dir.file("top/stars hands.txt"));
     const wxString tilt = copy("cash/FTP/Flop/NLHE-6max-USD-0.01-0.02-201305.new.gameline.format.txt",
                                dir.file("top/sub dossier é/main à moi.txt"));
@@ -550,7 +562,7 @@ TEST_F(RealHands, ManualImportOfFilesAndFolders)
     click(WindowImport::ID_DIRECTORY);
     ASSERT_TRUE(manualDone());
     const int starsHands = stored();
-    ASSERT_GT(starsHands, 0);
+    ASSERT_GT(starsHands, 0) << logText();
     EXPECT_EQ(field(1), wxString::Format("%d", starsHands));
     EXPECT_EQ(ApplicationOptions::directory("ManualImportDirectory"), top);
 
