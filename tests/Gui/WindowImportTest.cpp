@@ -565,6 +565,8 @@ TEST_F(RealHands, ManualImportOfFilesAndFolders)
     ASSERT_GT(starsHands, 0) << logText();
     EXPECT_EQ(field(1), wxString::Format("%d", starsHands));
     EXPECT_EQ(ApplicationOptions::directory("ManualImportDirectory"), top);
+    EXPECT_TRUE(logText().Contains("notes.txt")) << "the file that is not a hand history is named";
+    EXPECT_EQ(field(5), "0") << "neither it nor the 0-byte file is an error";
 
     // With its sub-folders: the Full Tilt hands too, the others duplicates.
     tick(true, WindowImport::ID_SUB_DIRECTORIES);

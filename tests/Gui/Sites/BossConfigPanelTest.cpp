@@ -6,6 +6,7 @@
 #include "../GuiTestUtil.h"
 #include "FreshSettings.h"
 #include "GuiFakes.h"
+#include "StringsOf.h"
 
 #include "Foundation/Options.h"
 #include "Gui/Controls/CtrlDirList.h"
@@ -21,14 +22,6 @@
 #include <wx/sizer.h>
 
 namespace {
-
-std::vector<wxString> strings(const Array<wxString>& a)
-{
-    std::vector<wxString> out;
-    for (int i = 0; i < a.getSize(); ++i)
-        out.push_back(a.access(i));
-    return out;
-}
 
 std::vector<wxString> items(wxComboBox* box)
 {
@@ -144,14 +137,14 @@ TEST_F(BossPanelTest, FolderChangesAreStoredAtOnce)
     BossOptions::handHistoryDirectories(stored);
     BossConfigPanel* panel = open();
     CtrlDirList* list = panel->getFolderList();
-    EXPECT_EQ(strings(list->getDirectories()), (std::vector<wxString>{"/hands/a", "/hands/b"}));
+    EXPECT_EQ(stringsOf(list->getDirectories()), (std::vector<std::string>{"/hands/a", "/hands/b"}));
 
     for (int i = 0; i < 2; ++i) {
         list->getListBox()->SetSelection(0);
         press(list, CtrlDirList::ID_REMOVE);
     }
     EXPECT_EQ(Options::getString("Site.Boss", "HandHistoryDirectories", ""), "-");
-    EXPECT_TRUE(strings(BossOptions::handHistoryDirectories(false)).empty())
+    EXPECT_TRUE(stringsOf(BossOptions::handHistoryDirectories(false)).empty())
         << "an emptied list stays empty although the client has a folder";
 
     // A folder added through the folder checks.
@@ -159,7 +152,7 @@ TEST_F(BossPanelTest, FolderChangesAreStoredAtOnce)
     wxMkdir(mine);
     m_chooser.answer({mine});
     press(list, CtrlDirList::ID_ADD);
-    EXPECT_EQ(strings(BossOptions::handHistoryDirectories(false)), std::vector<wxString>{mine});
+    EXPECT_EQ(stringsOf(BossOptions::handHistoryDirectories(false)), std::vector<std::string>{mine.utf8_string()});
 }
 
 TEST_F(BossPanelTest, AutoDetectWithAndWithoutTheClient)
@@ -178,12 +171,12 @@ TEST_F(BossPanelTest, AutoDetectWithAndWithoutTheClient)
     BossConfigPanel* panel = open();
     CtrlDirList* list = panel->getFolderList();
     for (const Case& c : cases) {
-        std::vector<wxString> expected = c.stored;
-        if (c.client)
-            expected = {skin("Skin One"), skin("Skin Two")};
         Array<wxString> stored;
         for (const wxString& folder : c.stored)
             stored.append(folder);
+        std::vector<std::string> expected = stringsOf(stored);
+        if (c.client)
+            expected = {skin("Skin One").utf8_string(), skin("Skin Two").utf8_string()};
         if (c.stored.empty())
             Options::setString("Site.Boss", "HandHistoryDirectories", "");
         else
@@ -192,7 +185,7 @@ TEST_F(BossPanelTest, AutoDetectWithAndWithoutTheClient)
         m_boxes.reset();
         press(list, CtrlDirList::ID_AUTO_DETECT);
 
-        std::vector<wxString> shown = strings(list->getDirectories());
+        std::vector<std::string> shown = stringsOf(list->getDirectories());
         std::sort(shown.begin(), shown.end());
         EXPECT_EQ(shown, expected) << c.name;
         std::vector<wxString> captions;
@@ -203,7 +196,7 @@ TEST_F(BossPanelTest, AutoDetectWithAndWithoutTheClient)
             EXPECT_EQ(m_boxes.boxes[0].message, "No GTECH G2 (Boss) skins were detected on this computer.");
             EXPECT_TRUE(m_boxes.boxes[0].style & wxICON_INFORMATION);
         }
-        std::vector<wxString> kept = strings(BossOptions::handHistoryDirectories(false));
+        std::vector<std::string> kept = stringsOf(BossOptions::handHistoryDirectories(false));
         std::sort(kept.begin(), kept.end());
         EXPECT_EQ(kept, expected) << c.name << ": the answer is stored";
     }
