@@ -6,13 +6,15 @@
 #pragma once
 
 #include "Foundation/Array.h"
+// Complete here: every file that builds or ends an ImportAuto deletes its
+// importers through site_info.
+#include "Import/AutoImporter.h"
 
 #include <wx/string.h>
 #include <wx/thread.h>
 
 #include <atomic>
 
-class AutoImporter;
 class HandHistory;
 
 class ImportAuto

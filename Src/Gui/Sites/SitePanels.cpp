@@ -1,5 +1,6 @@
 #include "Gui/Sites/SitePanels.h"
 
+#include "Gui/Sites/BossConfigPanel.h"
 #include "Gui/Sites/FullTiltConfigPanel.h"
 #include "Gui/Sites/PokerStarsConfigPanel.h"
 #include "Sites/SiteInterface.h"
@@ -15,4 +16,5 @@ void registerSiteConfigurationPanels()
 {
     SiteInterface::setConfigurationFactory("PokerStarsConfigPanel", &make<PokerStarsConfigPanel>);
     SiteInterface::setConfigurationFactory("FullTiltConfigPanel", &make<FullTiltConfigPanel>);
+    SiteInterface::setConfigurationFactory("BossConfigPanel", &make<BossConfigPanel>);
 }

@@ -1,0 +1,54 @@
+#include "Gui/ImportWindowServices.h"
+
+#include "Foundation/Log.h"
+
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace {
+
+ImportWindowServices g_own;
+ImportWindowServices* g_services = nullptr;
+
+void notAvailable(const char* what)
+{
+    static std::mutex lock;
+    static std::set<std::string> logged;
+    std::lock_guard<std::mutex> guard(lock);
+    if (logged.insert(what).second)
+        logMessage("ImportWindowServices", wxString(what) + " is not available.");
+}
+
+} // namespace
+
+void ImportWindowServices::handManagerStart()
+{
+    notAvailable("HandManager::start");
+}
+
+void ImportWindowServices::handManagerStop()
+{
+    notAvailable("HandManager::stop");
+}
+
+wxString ImportWindowServices::statManagerCacheStatus(SmartPointer<Connection>)
+{
+    notAvailable("StatManager::cacheStatus");
+    return wxString();
+}
+
+void ImportWindowServices::windowDialogDatabaseHouseKeepProgress(wxWindow*, const Array<wxString>&, const Array<int>&)
+{
+    notAvailable("WindowDialogDatabaseHouseKeepProgress");
+}
+
+ImportWindowServices* ImportWindowServices::inst()
+{
+    return g_services ? g_services : &g_own;
+}
+
+void ImportWindowServices::setForTests(ImportWindowServices* services)
+{
+    g_services = services;
+}
