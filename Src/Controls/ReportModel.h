@@ -299,3 +299,7 @@ private:
     std::unique_ptr<SortScratch> m_scratch;
     void releaseSortBuffers();
 };
+
+// The text in lower case by Unicode's mapping, whatever the process locale
+// (the grid's text sort and the player searches compare this form).
+wxString reportLowerCase(const wxString& text);

@@ -108,6 +108,15 @@ uint64_t prefixOf(const char* p, size_t n)
 
 } // namespace
 
+wxString reportLowerCase(const wxString& text)
+{
+    wxString lower;
+    lower.reserve(text.length());
+    for (wxUniChar c : text)
+        lower += wxUniChar(lowerChar(c.GetValue()));
+    return lower;
+}
+
 // One sort key of every row, by the row's place before the sort.
 struct ReportSortKey
 {
