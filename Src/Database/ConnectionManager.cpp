@@ -10,6 +10,7 @@
 #include "Database/DatabaseOptions.h"
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
+#include "Statistics/StatManager.h"
 
 #include <wx/utils.h>
 
@@ -215,14 +216,13 @@ SmartPointer<Connection> ConnectionManager::openConnection(const wxString& name,
         verifier = m_verifier;
     }
     if (connected) {
-        if (verifier) {
-            try {
+        try {
+            if (verifier)
                 verifier->cacheVerify(connection);
-            } catch (const std::exception& e) {
-                logMessage(kSource, "(Error) Statistics cache verification failed: " + wxString::FromUTF8(e.what()));
-            }
-        } else {
-            logMessage(kSource, "StatManager::cacheVerify not available");
+            else
+                StatManager::inst()->cacheVerify(connection);
+        } catch (const std::exception& e) {
+            logMessage(kSource, "(Error) Statistics cache verification failed: " + wxString::FromUTF8(e.what()));
         }
     }
 

@@ -83,7 +83,9 @@ public:
     bool updateDatabase(SmartPointer<Connection> connection, wxString& err, bool flag);
     bool updateDatabase(const wxString& name, wxString& err, bool flag);
 
-    // Registration of the services of other subsystems (not owned).
+    // Registration of the services of other subsystems (not owned). New
+    // connections have their statistics cache checked by the statistics
+    // engine unless another checker is set (tests).
     void setStatCacheVerifier(StatCacheVerifier* verifier);
     void setLookupCache(LookupCacheService* lookups);
     void setWindowService(DatabaseWindowService* windows);

@@ -9,8 +9,9 @@
 
 #include <wx/string.h>
 
-// The statistics engine: brings the statistics cache tables of a database to
-// their current layout. Called for every new pooled connection.
+// What checks the statistics cache tables of a database on every new pooled
+// connection: the statistics engine (StatManager::cacheVerify) unless a test
+// sets another.
 class StatCacheVerifier
 {
 public:

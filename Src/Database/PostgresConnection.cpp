@@ -461,6 +461,36 @@ SmartPointer<ResultSet> PostgresConnection::execute(const wxString& sql, wxStrin
     return SmartPointer<ResultSet>();
 }
 
+SmartPointer<ResultSet> PostgresConnection::executeSingle(const wxString& sql, wxString& error)
+{
+    if (!m_conn) {
+        error = "Invalid PostgreSQL connection object";
+        logMessage(kErrorSource, error);
+        return SmartPointer<ResultSet>();
+    }
+    wxMutexLocker locker(m_lock);
+    if (m_pending && !async(error))
+        return SmartPointer<ResultSet>();
+
+    bool wasInTransaction = inTransaction();
+    // The extended protocol takes exactly one statement.
+    PGresult* result = PQexecParams(m_conn, toDb(sql), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    error.clear();
+    if (!failed(result)) {
+        m_resetCount = 0;
+        return SmartPointer<ResultSet>(new PostgresResultSet(result));
+    }
+    if (PQstatus(m_conn) == CONNECTION_BAD) {
+        if (result)
+            PQclear(result);
+        handleLoss(wasInTransaction, error);
+        return executeSingle(sql, error);
+    }
+    error = statementError(sql, result);
+    reportFailure(error, result);
+    return SmartPointer<ResultSet>();
+}
+
 // ---------------------------------------------------------------------------
 // Read-only single statements
 

@@ -80,6 +80,10 @@ public:
     bool checkResults(bool& done, wxString& error, bool wait) override;
     bool checkResults(bool& done, wxString& error, SmartPointer<ResultSet>& result, bool wait) override;
     SmartPointer<ResultSet> executeReadOnly(const wxString& sql, wxString& error) override;
+    // One statement that may write, sent with the extended protocol so that
+    // a second statement in its text cannot run (statements that carry
+    // definition text, such as the statistics cache's aggregations).
+    SmartPointer<ResultSet> executeSingle(const wxString& sql, wxString& error);
     void executeReadOnlyAsync(const wxString& sql) override;
     bool isAsync() override;
     bool cancel(wxString& error) override;

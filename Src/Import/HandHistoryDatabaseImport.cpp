@@ -8,6 +8,7 @@
 #include "Import/ImportOptions.h"
 #include "Foundation/Log.h"
 #include "Sites/SiteInterface.h"
+#include "Statistics/StatManager.h"
 
 #include <wx/utils.h>
 
@@ -115,23 +116,6 @@ void renumber(HandHistoryDatabaseImport::copy_info& info, int id)
         info.details.access(i) = withId(info.details.access(i), id);
     for (int i = 0; i < info.comboCount; ++i)
         info.combinations.access(i) = withId(info.combinations.access(i), id);
-}
-
-// The statistics cache of the statistics engine, which is not part of this
-// program yet: a cache that is never complete is never updated here, and
-// housekeeping builds it.
-bool statCacheComplete(SmartPointer<Connection>, const wxString&, bool)
-{
-    static std::atomic<bool> logged(false);
-    if (!logged.exchange(true))
-        logMessage(kLogSource, "StatManager::cacheComplete is not available.");
-    return false;
-}
-
-bool statCacheUpdate(SmartPointer<Connection>, const wxString&, bool, bool, wxString& err)
-{
-    err = "StatManager::cacheUpdate is not available.";
-    return false;
 }
 
 } // namespace
@@ -422,7 +406,7 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
                 state.database = database;
                 state.game = game;
                 state.tournament = tournament;
-                state.complete = complete = statCacheComplete(slot.active, game, tournament);
+                state.complete = complete = StatManager::inst()->cacheComplete(slot.active, game, tournament);
                 m_cacheStates.append(state);
             }
             copyInfo(slot, vars, batch.hands, batch.count, holdem ? "holdem" : "omaha");
@@ -434,7 +418,7 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
                 if (complete)
                 {
                     wxString cacheError;
-                    statCacheUpdate(slot.active, game, tournament, true, cacheError);
+                    StatManager::inst()->cacheUpdate(slot.active, game, tournament, true, cacheError);
                 }
             }
         }

@@ -28,6 +28,8 @@
 #include <wx/string.h>
 #include <wx/thread.h>
 
+#include <atomic>
+
 class wxSerialize;
 
 // What the statistics engine calls in the query manager: saving the
@@ -505,6 +507,70 @@ public:
     // The report as query XML text.
     wxString buildQueryXml(const wxString& section, const wxString& report, bool hud);
 
+    // ---- Statistics cache ----
+    // Per database, game and kind a cache table holds per player, stake level,
+    // table size and position type the sums of the section's cacheable
+    // columns over the hands up to its progress row ("cache_update:" + game
+    // prefix in the settings table). Reports read the cache plus the hands
+    // newer than the progress value, so every operation below keeps the
+    // table and its progress row moving together, in one transaction, under
+    // an advisory lock of the kind.
+
+    // The cache description of one database, game and kind.
+    struct cache_info
+    {
+        wxString database;
+        // "Holdem" or "Omaha".
+        wxString game;
+        bool tournament = false;
+        wxString section;
+        // "holdem", "tourney_omaha", ...
+        wxString prefix;
+        // "id_limit" or "id_blinds".
+        wxString keyColumn;
+        // The cached columns under their definition names, "position_type"
+        // first, as the database's cache table has them.
+        Array<wxString> columns;
+        wxString progressSql;
+        // The aggregations of the hands in ({1}, {2}] of one player ({3})
+        // and of all players; rows of id_player, key column, cnt_players
+        // and one value per column.
+        wxString playerSql;
+        wxString allPlayersSql;
+        // The statement that adds one aggregation's rows to the cache table:
+        // "{sql}" stands for the aggregation.
+        wxString mergeSql;
+    };
+
+    // Columns of the section that the cache can hold: not grouping, an
+    // aggregate in the expanded expression, not excluded. Shipped section
+    // first, then the customised one, each name once.
+    Array<wxString> getCacheableColumns(const wxString& section);
+    // The cacheable columns of the game and kind that the connection's
+    // cache table has, "position_type" first.
+    Array<wxString> cacheGetCachedColumns(SmartPointer<Connection> conn, const wxString& game, bool tourney);
+    // A copy of the description (built on first request); null when it
+    // cannot be built (err says why).
+    SmartPointer<cache_info> findCacheInfo(SmartPointer<Connection> conn, const wxString& game, bool tournament,
+                                           wxString& err);
+    // Whether the cache table exists and covers the newest hand.
+    bool cacheComplete(SmartPointer<Connection> conn, const wxString& game, bool tournament);
+    // Whether a cacheable column has no column in its cache table (only a
+    // rebuild helps then); an empty game asks all four kinds.
+    bool cacheNeedsUpdate(SmartPointer<Connection> conn, const wxString& game, bool tournament);
+    // Folds the hands newer than the progress row into the cache table, all
+    // players in one statement or player by player.
+    bool cacheUpdate(SmartPointer<Connection> conn, const wxString& game, bool tournament, bool allPlayers,
+                     wxString& err);
+    // Brings the four cache tables to the current definitions: tables that
+    // lack a column (all with force) are rebuilt, filled from the hands with
+    // populate and empty otherwise; the others are updated incrementally
+    // with populate.
+    bool cacheUpdate(SmartPointer<Connection> conn, wxString& err, bool populate, bool force);
+    // Recreates, empty, the cache tables that lack their columns; run for
+    // every new pooled connection.
+    void cacheVerify(SmartPointer<Connection> conn);
+
     // ---- Definition files ----
     // Rebuilds both lists from the shipped and the user's files.
     void loadStats();
@@ -551,6 +617,15 @@ private:
     // holds an entry beginning with entry; the rest of that entry.
     wxString checkNamedOverride(const wxString& section, const wxString& report, const wxString& key,
                                 const wxString& name, const wxString& entry);
+
+    // Drops the descriptions of one database, game and kind (its table was
+    // recreated with other columns).
+    void dropCacheInfo(const wxString& database, const wxString& game, bool tournament);
+
+    wxMutex m_cacheLock{wxMUTEX_RECURSIVE};
+    Array<cache_info> m_cacheInfos;
+    // The last progress percentage logged by a per-player cache run.
+    std::atomic<int> m_cacheCounter{0};
 
     wxMutex m_lock;
     Array<st_section> m_sections;

@@ -26,3 +26,20 @@ bool prvIsCacheTooManyAggregate(const wxString& expression)
     }
     return false;
 }
+
+bool prvIsCacheAggregate(const wxString& expression)
+{
+    const wxString text = expression.Lower();
+    for (const char* name : kAggregates)
+        if (text.Contains(wxString(name) + "("))
+            return true;
+    // "sum (x)" is an aggregate too.
+    if (expression.Contains(" ("))
+        return prvIsCacheAggregate(wxReplace(expression, " ", ""));
+    return false;
+}
+
+bool prvCacheExcluded(const wxString& column, const wxString& expandedExpression)
+{
+    return expandedExpression.Contains("lookup_positions") || column == "cnt_days_played";
+}

@@ -54,6 +54,12 @@ Array<wxString> prvExpressionTables(const Array<wxString>& source, bool includeC
 // ...) twice, the names compared without regard to case; blanks before "("
 // are ignored.
 bool prvIsCacheTooManyAggregate(const wxString& expression);
+// True when an expression calls an aggregate function (the same names,
+// case and blanks before "(" ignored).
+bool prvIsCacheAggregate(const wxString& expression);
+// Columns the cache never holds: those that read the position table, and
+// "cnt_days_played" (days are not additive).
+bool prvCacheExcluded(const wxString& column, const wxString& expandedExpression);
 
 // The tables an expression's SQL names, in order of first use, each as it
 // stands in a FROM list ("player player_winner" for the player table's

@@ -264,7 +264,7 @@ wxString cachedStatement(StatManager& stats, const CacheInput& in)
         in.outerCondition.empty() ? wxString() : wxReplace(in.outerCondition, "{temp}", "CacheTable");
     const wxString innerGroup = g1.empty() ? wxString() : "GROUP BY " + wxReplace(g2, "{temp}", cacheTable);
     const wxString innerPlayer = in.activePlayer ? cacheTable + ".id_player = {1}" : wxString("1=1");
-    return wxReplace(s1, "{temp}.", "") + " FROM ( {sql} UNION " + wxReplace(s2, "{temp}", cacheTable) +
+    return wxReplace(s1, "{temp}.", "") + " FROM ( {sql} UNION ALL " + wxReplace(s2, "{temp}", cacheTable) +
            "{FILTERBEG} FROM " + tables + " WHERE " + innerPlayer + joins + "{FILTEREND} " + innerGroup +
            ") AS CacheTable " + outerCondition + outerGroup;
 }

@@ -391,7 +391,7 @@ TEST_F(QuerySqlDatabase, CachedFormSumsTheCacheAndTheNewerHands)
     ASSERT_NE(begin, wxNOT_FOUND);
     EXPECT_EQ(all.Mid(begin + 13).utf8_string(),
               "SELECT id_player, sum(hands), sum(cnt_vpip), sum(_pos_cnt_vpip_ep), str_player_name, "
-              "str_player_name_real FROM ( {sql} UNION SELECT holdem_cache.id_player, sum(holdem_cache.hands), "
+              "str_player_name_real FROM ( {sql} UNION ALL SELECT holdem_cache.id_player, sum(holdem_cache.hands), "
               "sum(holdem_cache.cnt_vpip), sum(if[holdem_cache.position_type=1, holdem_cache.cnt_vpip, 0]), "
               "(player.player_name), (player_real.player_name){FILTERBEG} FROM holdem_cache, player, player "
               "player_real WHERE holdem_cache.id_player = {1} AND (player.id_player = holdem_cache.id_player) AND "
@@ -401,7 +401,7 @@ TEST_F(QuerySqlDatabase, CachedFormSumsTheCacheAndTheNewerHands)
 
     // Omaha reads the Omaha cache; tournaments key on the blind level.
     const wxString omaha = sql(kOmahaTourney, {"id_player", "hands"});
-    EXPECT_NE(omaha.Find("|CACHE BEGIN|SELECT id_player, sum(hands) FROM ( {sql} UNION SELECT "
+    EXPECT_NE(omaha.Find("|CACHE BEGIN|SELECT id_player, sum(hands) FROM ( {sql} UNION ALL SELECT "
                          "tourney_omaha_cache.id_player, sum(tourney_omaha_cache.hands){FILTERBEG} FROM "
                          "tourney_omaha_cache WHERE 1=1{FILTEREND} GROUP BY tourney_omaha_cache.id_player) AS "
                          "CacheTable  GROUP BY id_player"),

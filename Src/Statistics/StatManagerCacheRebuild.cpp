@@ -1,0 +1,181 @@
+// Rebuilding the statistics cache tables to the current definitions, and the
+// check that every new pooled connection runs.
+//
+// A kind is replaced in one transaction under its advisory lock: the new
+// table is built under a name of its own, filled with the hands up to the
+// bound read first, given its key, and then swapped in with its progress
+// row. A failure anywhere rolls the whole kind back, so reports keep reading
+// the old table and its progress until a rebuild succeeds; readers of the
+// table wait only for the swap.
+#include "Statistics/StatManager.h"
+#include "Statistics/StatManagerCache.h"
+#include "Statistics/StatManagerInternal.h"
+
+#include "Foundation/Log.h"
+#include "Foundation/TextUtil.h"
+
+using namespace statcache;
+
+namespace {
+
+const wxString kSource = "StatManager";
+
+// Drops the table when it exists (without the server's notice when not).
+bool dropTable(SmartPointer<Connection> conn, const wxString& table, wxString& err)
+{
+    SmartPointer<ResultSet> rows = conn->execute("SELECT to_regclass('" + table + "') IS NOT NULL;", err);
+    if (rows.isNull())
+        return false;
+    if (!rows->next() || !rows->getBool(0))
+        return true;
+    return !conn->execute("DROP TABLE " + table + ";", err).isNull();
+}
+
+// Replaces the kind's table by one with the given columns, filled (populate)
+// with every hand up to the newest, or empty with progress 0.
+bool rebuildKind(StatManager& stats, SmartPointer<Connection> conn, const Kind& k, const Array<wxString>& columns,
+                 const Array<int>& types, bool populate, std::atomic<int>& counter, wxString& err)
+{
+    const wxString table = k.prefix + "_cache";
+    const wxString building = k.prefix + "_cache_rebuild";
+
+    wxString create = "CREATE TABLE " + building + " (id_player integer NOT NULL, " + k.keyColumn +
+                      " integer NOT NULL, cnt_players integer NOT NULL,";
+    for (int i = 0; i < columns.getSize(); ++i)
+        create += " " + prvFixColumnName(columns.access(i)) + " " + sqlType(types.access(i)) + ",";
+    create.RemoveLast();
+    create += ");";
+    logMessage(kSource, "Create SQL: " + create);
+
+    // Statements are made before anything changes.
+    wxString insert;
+    if (populate) {
+        const wxString select = aggregation(stats, conn, k, columns, true, err);
+        if (select.empty())
+            return false;
+        insert = wxReplace(mergeStatement(k, building, columns, types, false), "{sql}", select);
+    }
+
+    if (conn->execute(conn->begin(), err).isNull())
+        return false;
+    auto fail = [&]() {
+        abandon(conn);
+        return false;
+    };
+    long long bound = 0;
+    if (!lockKind(conn, k, err))
+        return fail();
+    if (populate && !newestHand(conn, k, bound, err))
+        return fail();
+    // The new table lives in this transaction only, so no earlier one is left.
+    if (conn->execute(create, err).isNull())
+        return fail();
+
+    if (populate && bound == 0)
+        logMessage(kSource, "Skipping caching from " + k.section + ".  There are no hands to cache.");
+    if (populate && bound > 0) {
+        SmartPointer<ResultSet> rows = conn->execute(
+            wxString::Format("SELECT DISTINCT id_player FROM %s_hand_player_statistics WHERE id_hand <= %lld;",
+                             k.prefix, bound),
+            err);
+        if (rows.isNull()) {
+            logMessage(kSource, "Unable to load player list. Reason: " + err);
+            return fail();
+        }
+        Array<long long> players;
+        while (rows->next()) {
+            long long id = 0;
+            rows->getString(0).ToLongLong(&id);
+            players.append(id);
+        }
+        logMessage(kSource, "Executing Cache Query: " + wxReplace(wxReplace(insert, "\r", ""), "\n", " "));
+        counter = 0;
+        const int n = players.getSize();
+        for (int i = 0; i < n; ++i) {
+            logPercent(counter, i, n);
+            if (runSingle(conn, fill(insert, 0, bound, players.access(i)), err).isNull())
+                return fail();
+        }
+        logMessage(kSource, "Population of table complete.");
+    }
+
+    // The key, then the swap: the old table goes only now, with the new one
+    // and its progress committed together.
+    if (conn->execute("ALTER TABLE ONLY " + building + " ADD CONSTRAINT " + building + "_primary_key PRIMARY KEY (id_player, " +
+                          k.keyColumn + ", cnt_players, position_type);",
+                      err)
+            .isNull() ||
+        !dropTable(conn, table, err) ||
+        conn->execute("ALTER TABLE " + building + " RENAME TO " + table + ";", err).isNull() ||
+        conn->execute("ALTER TABLE " + table + " RENAME CONSTRAINT " + building + "_primary_key TO " + table +
+                          "_primary_key;",
+                      err)
+            .isNull())
+        return fail();
+    logMessage(kSource, "Cache successfully updated.");
+    logMessage(kSource, "Cache analyzing beginning.");
+    if (conn->execute("ANALYZE " + table + ";", err).isNull())
+        return fail();
+    logMessage(kSource, "Cache analyzing ended.");
+    if (!writeProgress(conn, k, bound, err))
+        return fail();
+    if (!finish(conn, err)) {
+        abandon(conn);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool StatManager::cacheUpdate(SmartPointer<Connection> conn, wxString& err, bool populate, bool force)
+{
+    if (conn.isNull()) {
+        err = "Unable to update cache for null connection";
+        return false;
+    }
+    bool changed = false;
+    for (int i = 0; i < kKinds; ++i) {
+        const Kind k = kind(i);
+        if (!force && !cacheNeedsUpdate(conn, k.game, k.tournament)) {
+            if (!populate)
+                continue;
+            logMessage(kSource,
+                       "Section '" + k.section + "' has no new columns.  Cache will be updated incrementally.");
+            if (!cacheUpdate(conn, k.game, k.tournament, false, err))
+                return false;
+            if (conn->execute("ANALYZE " + k.prefix + "_cache;", err).isNull())
+                return false;
+            continue;
+        }
+
+        wxString ignored;
+        const Array<wxString> oldFields = getDatabaseTableFields(k.prefix + "_cache", ignored, conn);
+        Array<int> types;
+        const Array<wxString> columns = tableColumns(*this, k, &types);
+        if (!rebuildKind(*this, conn, k, columns, types, populate, m_cacheCounter, err))
+            return false;
+        // Descriptions built for the old table name columns it may lack.
+        dropCacheInfo(conn->getDatabaseName(), k.game, k.tournament);
+
+        bool same = oldFields.getSize() == columns.getSize() + 3;
+        for (int c = 0; same && c < columns.getSize(); ++c)
+            same = oldFields.access(c + 3) == prvFixColumnName(columns.access(c));
+        changed = changed || !same;
+    }
+    if (changed)
+        loadStats();
+    return true;
+}
+
+void StatManager::cacheVerify(SmartPointer<Connection> conn)
+{
+    if (conn.isNull())
+        return;
+    wxString err;
+    if (!conn->execute("SELECT min(position_type) FROM holdem_cache WHERE 1=2;", err).isNull() &&
+        !conn->execute("SELECT min(position_type) FROM omaha_cache WHERE 1=2;", err).isNull())
+        return;
+    if (!cacheUpdate(conn, err, false, false))
+        logMessage("StatManager (Error)", "Unable to verify the statistics cache.  Reason: " + err);
+}

@@ -1,0 +1,361 @@
+// Statistics cache figures on a database of N synthetic hands (written and
+// imported as bench_import --synthetic does) on the server that the PG*
+// environment variables name:
+// - the rebuild of the cache (seconds, hands per second; aim at least 5,000),
+// - the incremental update after each auto-imported hand (median and 99th
+//   percentile over the last hands, written one by one as the auto-import
+//   writes them; aim under 10 ms),
+// - a one-player and an all-players report, through the cache and from the
+//   hand tables (aim for one player through the cache: under 1 s at 1M hands).
+//
+//   bench_stats [--hands N] [--live K] [--seed S] [--keep NAME]
+//
+// N defaults to 1,000,000; the last K hands (default 200) are imported after
+// the rebuild, each one folded into the cache as it is written.
+
+#include "Database/ConnectionManager.h"
+#include "Database/DatabaseOptions.h"
+#include "Database/Filter.h"
+#include "Database/PostgresConnection.h"
+#include "Database/Query.h"
+#include "Foundation/BuildPaths.h"
+#include "Foundation/Log.h"
+#include "Foundation/Options.h"
+#include "Foundation/Serialize.h"
+#include "Foundation/TextUtil.h"
+#include "Import/HandHistoryDatabaseImport.h"
+#include "Import/ImportManual.h"
+#include "Import/ImportServices.h"
+#include "Sites/SiteRegistration.h"
+#include "Statistics/StatManager.h"
+
+// The corpus writer of the import benchmark, so that both read the same hands.
+#include "../import/Synthetic.cpp"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/init.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+
+const wxString kSection = "Holdem Cash Player Statistics";
+
+double since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeAll(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The statistic definitions of the four player sections that the cache is
+// built from: hands, amounts, voluntary and raised pots, a positional
+// column, the player's name.
+std::string definitionBytes()
+{
+    Array<StatManager::st_section> sections;
+    for (const char* name : {"Holdem Cash Player Statistics", "Holdem Tournament Player Statistics",
+                             "Omaha Cash Player Statistics", "Omaha Tournament Player Statistics"}) {
+        StatManager::st_section s;
+        s.name = name;
+        const wxString game = wxString(name).StartsWith("Holdem") ? "holdem" : "omaha";
+        const wxString t = (wxString(name).Contains("Tournament") ? "tourney_" : "") + game + "_hand_player_statistics.";
+        auto column = [&](const wxString& column, const wxString& expression, int type, bool groupBy) {
+            StatManager::st_column c;
+            c.section = name;
+            c.name = column;
+            c.expression = expression;
+            c.summary = "Sum";
+            c.type = type;
+            c.groupBy = groupBy;
+            s.columns.append(c);
+        };
+        column("_pos_cnt_vpip_lp", "sum(if[lookup_positions.flg_lp, if[" + t + "flg_vpip, 1, 0], 0])", 3, false);
+        column("amt_won", "sum(" + t + "amt_won)", 5, false);
+        column("cnt_hands", "count(" + t + "id_hand)", 3, false);
+        column("cnt_pfr", "sum(if[" + t + "cnt_p_raise > 0, 1, 0])", 3, false);
+        column("cnt_vpip", "sum(if[" + t + "flg_vpip, 1, 0])", 3, false);
+        column("position_type",
+               "CASE WHEN lookup_positions.flg_blinds THEN 0 WHEN lookup_positions.flg_ep THEN 1 WHEN "
+               "lookup_positions.flg_mp THEN 2 ELSE 3 END",
+               3, true);
+        column("str_player_name", "player.player_name", 2, true);
+        sections.append(s);
+    }
+    wxSerialize ar(1011);
+    StatManager::serializeSections(ar, sections);
+    StatManager::serializeColumns(ar, sections, false);
+    StatManager::serializeVariables(ar, sections, false);
+    StatManager::serializeCategories(ar, sections);
+    StatManager::serializeStats(ar, sections, false);
+    return ar.getBytes();
+}
+
+// A report of the player columns per player name, through the cache or from
+// the hand tables; player >= 0 limits it to that player.
+wxString reportSql(SmartPointer<Connection> conn, bool useCache, int player)
+{
+    Array<wxString> columns;
+    for (const char* c : {"str_player_name", "cnt_hands", "amt_won", "cnt_vpip", "cnt_pfr", "_pos_cnt_vpip_lp"})
+        columns.append(c);
+    wxString err;
+    const wxString full = StatManager::inst()->buildQuerySQL(kSection, columns, Array<wxString>(), Array<wxString>(),
+                                                             wxString(), player >= 0, true, false, err);
+    const int split = full.Find("|CACHE BEGIN|");
+    if (!full.StartsWith("CACHE|") || split < 0)
+        return wxString();
+    StatManager::query_info plan;
+    Query query(plan);
+    bool use = useCache;
+    wxString sql = query.applyFilters(full.Mid(6, split - 6), full.Mid(split + 13), use, Filter(), wxString());
+    if (player >= 0)
+        sql = wxReplace(sql, "{1}", wxString::Format("%d", player));
+    return conn->fix(sql);
+}
+
+// Seconds to run a statement and read its rows (the best of three runs);
+// rows receives their number and sum their first numeric column's total.
+double timeReport(SmartPointer<Connection> conn, const wxString& sql, int& rows, std::string& digest)
+{
+    double best = -1;
+    for (int run = 0; run < 3; ++run) {
+        auto start = Clock::now();
+        wxString err;
+        SmartPointer<ResultSet> result = conn->execute(sql, err);
+        if (result.isNull()) {
+            fprintf(stderr, "report failed: %s\n", (const char*)err.utf8_str());
+            return -1;
+        }
+        rows = 0;
+        double hands = 0, won = 0;
+        while (result->next()) {
+            ++rows;
+            hands += result->getDouble(1);
+            won += result->getDouble(2);
+        }
+        const double seconds = since(start);
+        best = best < 0 ? seconds : std::min(best, seconds);
+        char text[96];
+        snprintf(text, sizeof text, "%d rows, %.0f hands, %.2f won", rows, hands, won);
+        digest = text;
+    }
+    return best;
+}
+
+// The manual import of a folder, to its end.
+bool importFolder(const wxString& folder)
+{
+    if (ImportManual::inst()->startImportingDirectory(folder, true, false) != wxOK)
+        return false;
+    for (;;) {
+        Array<wxString> texts;
+        Array<ImportManual::status_type_e> kinds;
+        ImportManual::inst()->getNextStatusMessages(texts, kinds);
+        if (!ImportManual::inst()->isImporting() && !ImportManual::inst()->isRunning() && texts.getSize() == 0)
+            return true;
+        wxMilliSleep(20);
+    }
+}
+
+SmartPointer<ImportWriter> immediateWriter(bool)
+{
+    return SmartPointer<ImportWriter>(new HandHistoryDatabaseImport(true));
+}
+
+// Moves the files holding the last count hands of the corpus (whole files,
+// from the last) into target; gives the hands moved.
+int moveLastHands(const wxString& folder, const wxString& target, int count)
+{
+    wxArrayString files;
+    wxDir::GetAllFiles(folder, &files, "*.txt");
+    files.Sort();
+    std::regex header("^PokerStars (Hand|Game) #");
+    int moved = 0;
+    for (size_t i = files.size(); i-- > 0 && moved < count;) {
+        std::istringstream in(readAll(files[i].utf8_string()));
+        std::string line;
+        int hands = 0;
+        while (std::getline(in, line))
+            if (std::regex_search(line, header))
+                ++hands;
+        wxRenameFile(files[i], target + "/" + wxFileName(files[i]).GetFullName());
+        moved += hands;
+    }
+    return moved;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * (values.size() - 1) + 0.5))];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int hands = 1000000, live = 200;
+    unsigned seed = 1;
+    wxString keep;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--hands" && i + 1 < argc)
+            hands = atoi(argv[++i]);
+        else if (arg == "--live" && i + 1 < argc)
+            live = atoi(argv[++i]);
+        else if (arg == "--seed" && i + 1 < argc)
+            seed = (unsigned)strtoul(argv[++i], nullptr, 10);
+        else if (arg == "--keep" && i + 1 < argc)
+            keep = wxString::FromUTF8(argv[++i]);
+        else {
+            fprintf(stderr, "usage: bench_stats [--hands N] [--live K] [--seed S] [--keep NAME]\n");
+            return 2;
+        }
+    }
+    if (hands < 2 || live < 1 || live >= hands) {
+        fprintf(stderr, "need 0 < K < N\n");
+        return 2;
+    }
+
+    char home[] = "/tmp/vl_bench_statsXXXXXX";
+    if (!mkdtemp(home))
+        return 1;
+    setenv("HOME", home, 1);
+    wxInitializer init;
+    Options::Initialize();
+    // A program folder of this run: the schema script and the definitions.
+    const wxString program = wxString::FromUTF8(home) + "/program";
+    wxFileName::Mkdir(program + "/Data/Schemas", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    writeAll((program + "/Data/Schemas/schema.postgres.sql").utf8_string(),
+             readAll(std::string(VL_DATA_DIR) + "/Schemas/schema.postgres.sql"));
+    writeAll((program + "/Data/StatDefinitions.vl3").utf8_string(), definitionBytes());
+    Options::setDirectory(program);
+    StatManager::inst()->loadStats();
+
+    const wxString input = wxString::FromUTF8(home) + "/synthetic", later = wxString::FromUTF8(home) + "/later";
+    wxMkdir(input);
+    wxMkdir(later);
+    auto start = Clock::now();
+    SyntheticTotals totals = writeSyntheticCorpus(input.utf8_string(), hands, seed);
+    const int liveHands = moveLastHands(input, later, live);
+    printf("input: %d synthetic hands (seed %u) in %d files, %.1f s to write; %d of them imported after the rebuild\n",
+           totals.hands, seed, totals.files, since(start), liveHands);
+
+    const wxString database = keep.empty() ? wxString::Format("vl_bench_stats_%d", (int)getpid()) : keep;
+    const wxString server = wxString::FromUTF8(getenv("PGHOST") ? getenv("PGHOST") : "localhost");
+    const int port = atoi(getenv("PGPORT") ? getenv("PGPORT") : "5432");
+    const wxString user = wxString::FromUTF8(getenv("PGUSER") ? getenv("PGUSER") : "postgres");
+    const wxString password = wxString::FromUTF8(getenv("PGPASSWORD") ? getenv("PGPASSWORD") : "");
+    wxString error;
+    if (!PostgresConnection::createDatabase(database, server, port, user, password, error)) {
+        fprintf(stderr, "cannot create database: %s\n", (const char*)error.utf8_str());
+        return 1;
+    }
+    const int index = DatabaseOptions::indexMax();
+    DatabaseOptions::name(index, "Bench");
+    DatabaseOptions::type(index, "postgres");
+    DatabaseOptions::postgresDatabase(index, database);
+    DatabaseOptions::postgresServer(index, server);
+    DatabaseOptions::postgresPort(index, port);
+    DatabaseOptions::postgresUser(index, user);
+    registerSiteInterfaces();
+    if (!ConnectionManager::inst()->setActiveDatabase("Bench", true)) {
+        fprintf(stderr, "cannot open the database\n");
+        return 1;
+    }
+    SmartPointer<Connection> conn = ConnectionManager::inst()->getConnection("Bench", error, false);
+    if (conn.isNull()) {
+        fprintf(stderr, "no connection: %s\n", (const char*)error.utf8_str());
+        return 1;
+    }
+
+    start = Clock::now();
+    importFolder(input);
+    SmartPointer<ResultSet> count = conn->execute("SELECT count(*) FROM holdem_hand_summary;");
+    const int stored = !count.isNull() && count->next() ? count->getInt(0) : 0;
+    printf("import: %d hands stored in %.1f s\n", stored, since(start));
+
+    start = Clock::now();
+    if (!StatManager::inst()->cacheUpdate(conn, error, true, true)) {
+        fprintf(stderr, "rebuild failed: %s\n", (const char*)error.utf8_str());
+        return 1;
+    }
+    const double rebuild = since(start);
+    printf("rebuild: %.2f s, %.0f hands/s (aim at least 5,000)\n", rebuild, stored / rebuild);
+
+    // The last hands as the auto-import writes them: one commit and one cache
+    // update per hand, timed by the update's own log line.
+    ApplicationOptions::setLoggingOverride(true);
+    vlxLog::restart();
+    ImportWriter::setFactoryForTests(&immediateWriter);
+    start = Clock::now();
+    importFolder(later);
+    const double liveSeconds = since(start);
+    ImportWriter::setFactoryForTests(nullptr);
+    std::vector<double> updates;
+    {
+        std::istringstream log(readAll((vlxLog::folder() + "/Vantrel.log").utf8_string()));
+        std::regex total("Cache update times\\..*Total: ([0-9]+) ms");
+        std::smatch m;
+        std::string line;
+        while (std::getline(log, line))
+            if (std::regex_search(line, m, total))
+                updates.push_back(atof(m[1].str().c_str()));
+    }
+    printf("incremental update per auto-imported hand: %zu updates over %d hands in %.1f s; median %.0f ms, 99th "
+           "percentile %.0f ms (aim under 10 ms; the log counts whole ms)\n",
+           updates.size(), liveHands, liveSeconds, percentile(updates, 0.5), percentile(updates, 0.99));
+    ApplicationOptions::setLoggingOverride(false);
+
+    SmartPointer<ResultSet> player = conn->execute(
+        "SELECT id_player FROM holdem_hand_player_statistics GROUP BY id_player ORDER BY count(*) DESC LIMIT 1;");
+    const int busiest = !player.isNull() && player->next() ? player->getInt(0) : 1;
+    struct Report
+    {
+        const char* title;
+        bool cache;
+        int player;
+    } reports[] = {{"one player, through the cache (aim under 1 s at 1M hands)", true, busiest},
+                   {"one player, from the hand tables", false, busiest},
+                   {"all players, through the cache", true, -1},
+                   {"all players, from the hand tables", false, -1}};
+    for (const Report& r : reports) {
+        int rows = 0;
+        std::string digest;
+        const double seconds = timeReport(conn, reportSql(conn, r.cache, r.player), rows, digest);
+        printf("report, %s: %.3f s (%s)\n", r.title, seconds, digest.c_str());
+    }
+
+    conn = SmartPointer<Connection>();
+    ConnectionManager::shutdown();
+    if (keep.empty() && !PostgresConnection::destroyDatabase(database, server, port, user, password, error))
+        fprintf(stderr, "cannot drop database: %s\n", (const char*)error.utf8_str());
+    wxFileName::Rmdir(wxString::FromUTF8(home), wxPATH_RMDIR_RECURSIVE);
+    return 0;
+}
