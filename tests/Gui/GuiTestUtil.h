@@ -5,6 +5,9 @@
 #include "Gui/WindowDialogMessage.h"
 
 #include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/filename.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
@@ -31,6 +34,21 @@ inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 50
         wxMilliSleep(5);
     }
     return true;
+}
+
+// Saves what the window shows on the test display as
+// screenshots/<name>.png, for a person to look at; false when it could
+// not be written.
+inline bool screenshot(wxWindow* window, const wxString& name)
+{
+    wxFileName::Mkdir("screenshots", 0755, wxPATH_MKDIR_FULL);
+    wxScreenDC screen;
+    wxRect r = window->GetScreenRect();
+    wxBitmap shot(r.width, r.height);
+    wxMemoryDC mem(shot);
+    mem.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+    mem.SelectObject(wxNullBitmap);
+    return shot.SaveFile("screenshots/" + name + ".png", wxBITMAP_TYPE_PNG);
 }
 
 inline WindowDialogMessage* openMessageDialog()

@@ -4,8 +4,6 @@
 
 #include "Gui/WindowDialogAbout.h"
 
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/html/htmlwin.h>
 
 namespace {
@@ -92,12 +90,5 @@ TEST_F(AboutTest, AMissingLogoStillOpensAndAScreenshotIsSaved)
     ASSERT_NE(about, nullptr);
     about->Update();
     guitest::pumpUntil([] { return false; }, 300);
-    wxFileName::Mkdir("screenshots", 0755, wxPATH_MKDIR_FULL);
-    wxScreenDC screen;
-    wxRect r = about->GetScreenRect();
-    wxBitmap shot(r.width, r.height);
-    wxMemoryDC mem(shot);
-    mem.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-    mem.SelectObject(wxNullBitmap);
-    EXPECT_TRUE(shot.SaveFile("screenshots/about-dialog.png", wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(guitest::screenshot(about, "about-dialog"));
 }

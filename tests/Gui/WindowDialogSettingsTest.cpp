@@ -9,8 +9,6 @@
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/textctrl.h>
 
 #include <string>
@@ -184,13 +182,6 @@ TEST_F(SettingsTest, ScreenshotOfTheGeneralPage)
     dialog = WindowDialogSettings::open(main, "", "", "");
     dialog->Update();
     guitest::pumpUntil([] { return false; }, 300);
-    wxFileName::Mkdir("screenshots", 0755, wxPATH_MKDIR_FULL);
-    wxScreenDC screen;
-    wxRect r = dialog->GetScreenRect();
-    EXPECT_EQ(r.GetSize(), wxSize(600, 400));
-    wxBitmap shot(r.width, r.height);
-    wxMemoryDC mem(shot);
-    mem.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-    mem.SelectObject(wxNullBitmap);
-    EXPECT_TRUE(shot.SaveFile("screenshots/settings-dialog.png", wxBITMAP_TYPE_PNG));
+    EXPECT_EQ(dialog->GetScreenRect().GetSize(), wxSize(600, 400));
+    EXPECT_TRUE(guitest::screenshot(dialog, "settings-dialog"));
 }
