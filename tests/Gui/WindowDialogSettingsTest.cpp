@@ -129,7 +129,8 @@ TEST_F(SettingsTest, CloseStoresNothingAndApplySplitsBetweenTheNamedAndTheActive
     WindowMain* main = build();
     const std::string file = vltest::readFile(Options::getDefaultConfigFile().utf8_string());
 
-    // A player chosen, then Close.
+    // A player chosen, then Close. The search needs a database with hands.
+    mine.exec("INSERT INTO holdem_hand_histories (id_hand, history) VALUES (1, 'hand')");
     services.foundPlayer = 42;
     dialog = WindowDialogSettings::open(main, "", "", "Mine");
     press(WindowDialogSettings::ID_PLAYER_SEARCH);

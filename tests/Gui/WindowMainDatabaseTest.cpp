@@ -226,9 +226,9 @@ TEST_F(WindowMainDatabase, AnEmptyCacheWarnsAboveTenThousandHandsUnlessTurnedOff
     };
     for (const Case& c : cases) {
         vltest::PgTestDatabase db;
-        db.exec("INSERT INTO tourney_holdem_hand_summary (id_hand, id_site, id_limit, id_table, hand_no, "
-                "date_played, id_tourney) VALUES (" +
-                std::to_string(c.hands) + ", 100, 1, 1, 1, now(), 1)");
+        db.exec("INSERT INTO holdem_hand_summary (id_hand, id_site, id_limit, id_table, hand_no, date_played) "
+                "VALUES (" +
+                std::to_string(c.hands) + ", 100, 1, 1, 1, now())");
         dbtest::addDatabase("Cache", db.name());
         ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase("Cache", false));
         ApplicationOptions::messageOptOut(warning, c.optedOut);
