@@ -195,6 +195,8 @@ private:
     void bindMenuCommands();
     void toggleTab(const wxString& tab);
     void updateDatabases(bool& updated);
+    // databaseCheck's steps; a lost connection throws out of them.
+    void checkActiveDatabase(const wxString& active);
     void checkCache(SmartPointer<Connection> connection);
     // Ends the program at once (the "Exit" answer at start-up).
     void exitNow();

@@ -23,6 +23,7 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -34,19 +35,27 @@ const char* const kSource = "WindowMain";
 const double kCacheWarningHands = 10000;
 
 // A connection that really reaches the database: the pool hands out a stand-in
-// that fails every statement when it cannot connect.
+// that fails every statement when it cannot connect, and a pooled connection
+// may have lost its database (dropped, server gone) since it was opened.
 SmartPointer<Connection> liveConnection(const wxString& name)
 {
     wxString error;
     SmartPointer<Connection> connection = ConnectionManager::inst()->getConnection(name, error, false);
     if (connection.isNull() || !error.empty())
         return SmartPointer<Connection>();
+    try {
+        if (connection->execute("SELECT 1;", error).isNull())
+            return SmartPointer<Connection>();
+    } catch (const ConnectionLostException&) {
+        return SmartPointer<Connection>();
+    }
     return connection;
 }
 
-// The first column of the first row as a number (0 when there is no row or
-// it is null); false when the statement failed. Estimates of row counts come
-// as reals ("1.2e+06").
+// The first column of the first row as a whole number (0 when there is no
+// row or it is null); false when the statement failed. Estimates of row
+// counts come as reals ("1.2e+06"); the reader's rounding nudge is taken off,
+// so that 10000 hands stay 10000.
 bool firstValue(SmartPointer<Connection> connection, const wxString& sql, double& value)
 {
     wxString error;
@@ -55,7 +64,7 @@ bool firstValue(SmartPointer<Connection> connection, const wxString& sql, double
         return false;
     value = 0;
     if (result->next())
-        value = wxGetAsDouble(result->getString(0), 0);
+        value = std::round(wxGetAsDouble(result->getString(0), 0));
     return true;
 }
 
@@ -162,6 +171,17 @@ void WindowMain::databaseCheck()
     const wxString active = ConnectionManager::inst()->getActiveDatabase();
     if (active.empty())
         return;
+    // A database lost while the program runs is left alone, as one that
+    // cannot be reached at all: no question, no warning, no status.
+    try {
+        checkActiveDatabase(active);
+    } catch (const ConnectionLostException& e) {
+        logMessage(kSource, "Database: " + active + " " + wxString::FromUTF8(e.what()));
+    }
+}
+
+void WindowMain::checkActiveDatabase(const wxString& active)
+{
     bool updated = false;
     m_failedUpdates.clear();
     if (!ConnectionManager::inst()->updatedDatabase(active)) {

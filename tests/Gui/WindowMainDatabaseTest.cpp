@@ -14,6 +14,7 @@
 
 #include <wx/button.h>
 
+#include <memory>
 #include <set>
 #include <string>
 
@@ -254,21 +255,22 @@ TEST_F(WindowMainDatabase, AnEmptyCacheWarnsAboveTenThousandHandsUnlessTurnedOff
 TEST_F(WindowMainDatabase, AnUnreachableActiveDatabaseIsLeftAloneQuietly)
 {
     VLTEST_REQUIRE_PG();
-    vltest::PgTestDatabase a;
-    a.exec("UPDATE settings SET setting_value='300048' WHERE setting_name='dbversion'");
-    dbtest::addDatabase("Gone", a.name());
+    auto a = std::make_unique<vltest::PgTestDatabase>();
+    a->exec("UPDATE settings SET setting_value='300048' WHERE setting_name='dbversion'");
+    dbtest::addDatabase("Gone", a->name());
     ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase("Gone", false));
     UpdateWindow window;
     WindowMain* main = build();
     CountingTab* tab = new CountingTab(main->getNotebook());
-    // The database goes away under the running program.
-    DatabaseOptions::postgresDatabase(0, "vl_no_such_database");
-    ConnectionManager::inst()->DisconnectAll("Gone");
+    // The database is dropped under the running program: the pool's
+    // connections lose it, and new ones cannot reach it.
+    a.reset();
     services.cacheStatus = "Cache: 12 hands";
 
-    main->databaseCheck();
+    EXPECT_NO_THROW(main->databaseCheck());
     tick(main);
     EXPECT_EQ(boxes.captions(), "");
+    EXPECT_TRUE(window.updated.empty());
     EXPECT_FALSE(main->getStatusbar()->getCacheStatusButton()->IsShown());
     EXPECT_EQ(tab->changes, 0) << "no re-activation";
 }
