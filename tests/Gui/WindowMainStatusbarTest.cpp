@@ -173,6 +173,9 @@ TEST_F(StatusbarTest, TrayMenuRestoresAndExitAsksTheMainWindowToClose)
     WindowMain* main = build();
     RefusingDialog* busy = new RefusingDialog(main);
     main->Show(true);
+    // The frame reaches the screen first, as it has long done when the tray
+    // is used: a map still pending would mark it shown again after Exit hid it.
+    guitest::pumpUntil([] { return false; }, 1000);
     WindowMainTaskbar tray(main);
     std::unique_ptr<wxMenu> menu(tray.CreatePopupMenu());
     ASSERT_EQ(menu->GetMenuItemCount(), 2u);
