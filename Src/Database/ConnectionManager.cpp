@@ -358,10 +358,13 @@ wxString ConnectionManager::getSetting(SmartPointer<Connection> connection, cons
 
 namespace vlcm {
 
-wxString readSetting(SmartPointer<Connection> connection, const wxString& name, const wxString& defaultValue, bool& ok)
+wxString readSetting(SmartPointer<Connection> connection, const wxString& name, const wxString& defaultValue, bool& ok,
+                     bool* present)
 {
     wxString err;
     ok = false;
+    if (present)
+        *present = false;
     if (connection.isNull()) {
         logMessage(kSource, "Unable to load setting. Reason: no connection");
         return defaultValue;
@@ -373,9 +376,11 @@ wxString readSetting(SmartPointer<Connection> connection, const wxString& name, 
         return defaultValue;
     }
     ok = true;
-    if (rs->next())
-        return rs->getString(0);
-    return defaultValue;
+    if (!rs->next())
+        return defaultValue;
+    if (present)
+        *present = true;
+    return rs->getString(0);
 }
 
 bool writeSetting(SmartPointer<Connection> connection, const wxString& name, const wxString& value)
@@ -423,25 +428,27 @@ void ConnectionManager::setSetting(SmartPointer<Connection> connection, const wx
     vlcm::writeSetting(connection, name, value);
 }
 
-wxString ConnectionManager::settingFromCache(const wxString& name, bool& found)
+wxString ConnectionManager::settingFromCache(const wxString& name, bool& found, bool& present)
 {
     wxMutexLocker locker(m_settingsMutex);
     for (int i = 0; i < m_settings.getSize(); ++i)
         if (m_settings.access(i).name.IsSameAs(name, false)) {
             found = true;
+            present = m_settings.access(i).present;
             return m_settings.access(i).value;
         }
     found = false;
+    present = false;
     return wxString();
 }
 
 wxString ConnectionManager::getSetting(const wxString& database, const wxString& name, const wxString& defaultValue)
 {
     if (database == getActiveDatabase()) {
-        bool found;
-        wxString value = settingFromCache(name, found);
+        bool found, present;
+        wxString value = settingFromCache(name, found, present);
         if (found)
-            return value;
+            return present ? value : defaultValue;
     }
     wxString err;
     SmartPointer<Connection> connection = getConnectionWait(database, err, "Get Setting", true);
@@ -449,15 +456,17 @@ wxString ConnectionManager::getSetting(const wxString& database, const wxString&
         logMessage(kSource, "Unable to load setting. Reason: " + err);
         return defaultValue;
     }
-    bool ok;
-    wxString value = vlcm::readSetting(connection, name, defaultValue, ok);
-    // A failed read is not cached: the next read tries the table again.
+    bool ok, present;
+    wxString value = vlcm::readSetting(connection, name, defaultValue, ok, &present);
+    // A failed read is not cached: the next read tries the table again. A
+    // missing row is cached as missing, never as this caller's default.
     if (ok && database == getActiveDatabase()) {
         wxMutexLocker locker(m_settingsMutex);
-        bool found;
-        settingFromCache(name, found);
-        if (!found)
-            m_settings.append(db_setting{name, value});
+        bool cached = false;
+        for (int i = 0; i < m_settings.getSize() && !cached; ++i)
+            cached = m_settings.access(i).name.IsSameAs(name, false);
+        if (!cached)
+            m_settings.append(db_setting{name, present ? value : wxString(), present});
     }
     return value;
 }
@@ -467,9 +476,9 @@ void ConnectionManager::setSetting(const wxString& database, const wxString& nam
     logMessage(kSource, "Setting: " + name + " = " + value + " [" + database + "]");
     bool active = database == getActiveDatabase();
     if (active) {
-        bool found;
-        wxString cached = settingFromCache(name, found);
-        if (found && !value.empty() && cached == value)
+        bool found, present;
+        wxString cached = settingFromCache(name, found, present);
+        if (found && present && !value.empty() && cached == value)
             return;
     }
     wxString err;
@@ -482,14 +491,13 @@ void ConnectionManager::setSetting(const wxString& database, const wxString& nam
     if (!vlcm::writeSetting(connection, name, value) || database != getActiveDatabase())
         return;
     wxMutexLocker locker(m_settingsMutex);
+    // An empty value deleted the row: the key is cached as missing.
     for (int i = 0; i < m_settings.getSize(); ++i) {
         if (!m_settings.access(i).name.IsSameAs(name, false))
             continue;
-        if (value.empty())
-            m_settings.remove(i);
-        else
-            m_settings.access(i).value = value;
+        m_settings.access(i).value = value;
+        m_settings.access(i).present = !value.empty();
         return;
     }
-    m_settings.append(db_setting{name, value});
+    m_settings.append(db_setting{name, value, !value.empty()});
 }

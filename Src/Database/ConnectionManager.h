@@ -47,6 +47,9 @@ public:
     {
         wxString name;
         wxString value;
+        // False for a key read from the table and not found there: each reader
+        // then gets its own default.
+        bool present = true;
     };
 
     static ConnectionManager* inst();
@@ -104,7 +107,7 @@ private:
     static long currentThreadId();
     SmartPointer<Connection> openConnection(const wxString& name, wxString& err, int serial);
     void takeOut(Array<db_info>& removed, int index);
-    wxString settingFromCache(const wxString& name, bool& found);
+    wxString settingFromCache(const wxString& name, bool& found, bool& present);
     void syncSites(SmartPointer<Connection> connection, LookupCacheService* lookups);
 
     wxMutex m_poolMutex;

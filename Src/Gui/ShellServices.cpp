@@ -1,7 +1,11 @@
 #include "Gui/ShellServices.h"
 
 #include "Foundation/Log.h"
+#include "Database/Connection.h"
 #include "Hud/Layouts/LayoutManager.h"
+
+#include <wx/defs.h>
+#include <wx/utils.h>
 
 #include <mutex>
 #include <set>
@@ -48,7 +52,7 @@ void ShellServices::windowDialogSetupWizDisplay()
     notAvailable("WindowDialogSetupWiz::display");
 }
 
-int ShellServices::windowDialogDatabasePostgres(wxWindow*, int, const wxString&, const wxString&, bool)
+int ShellServices::windowDialogDatabasePostgres(wxWindow*, int, const wxString&, const wxString&, bool, wxString*)
 {
     notAvailable("WindowDialogDatabasePostgres");
     return 5101;
@@ -67,6 +71,92 @@ void ShellServices::tableManagerShutdown()
 void ShellServices::queryManagerClearQueries()
 {
     notAvailable("QueryManager::clearQueries");
+}
+
+void ShellServices::windowDialogBackupRestoreBackup(wxWindow*)
+{
+    notAvailable("WindowDialogBackupRestore::backup");
+}
+
+void ShellServices::windowDialogBackupRestoreRestore(wxWindow*)
+{
+    notAvailable("WindowDialogBackupRestore::restore");
+}
+
+void ShellServices::windowDialogDatabaseHouseKeep(wxWindow*)
+{
+    notAvailable("WindowDialogDatabaseHouseKeep");
+}
+
+int ShellServices::windowDialogDatabasePostgresPicker(wxWindow*, const wxString&, int, const wxString&,
+                                                      const wxString&, int, wxString& database)
+{
+    notAvailable("WindowDialogDatabasePostgresPicker");
+    database.clear();
+    return wxID_CANCEL;
+}
+
+void ShellServices::windowImportConvertVl2(WindowImport*, const wxString&, const wxString&)
+{
+    notAvailable("WindowImport::convertVl2");
+}
+
+void ShellServices::hoWindowDialogTourneyResultsDisplay(const wxString&)
+{
+    notAvailable("HOWindowDialogTourneyResults::display");
+}
+
+void ShellServices::windowDialogStatsOpen(wxWindow*)
+{
+    notAvailable("WindowDialogStats::open");
+}
+
+void ShellServices::windowDialogFiltersEditOpen(wxWindow*)
+{
+    notAvailable("WindowDialogFiltersEdit::open");
+}
+
+void ShellServices::windowDialogCurrencyOpen(wxWindow*, const wxString&)
+{
+    notAvailable("WindowDialogCurrency::open");
+}
+
+void ShellServices::windowDialogAutoRateOpen(wxWindow*, const wxString&, const wxString&)
+{
+    notAvailable("WindowDialogAutoRate::open");
+}
+
+void ShellServices::windowFrameHudStatsConfigOpen(const wxString&)
+{
+    notAvailable("WindowFrameHudStatsConfig::open");
+}
+
+void ShellServices::tableManagerDiagnostics()
+{
+    notAvailable("TableManager::diagnostics");
+}
+
+wxString ShellServices::statManagerCacheStatus(SmartPointer<Connection>, bool)
+{
+    notAvailable("StatManager::cacheStatus");
+    return wxString();
+}
+
+int ShellServices::windowDialogPlayerSearchFind(wxWindow*, const wxString&, int, const wxString&)
+{
+    notAvailable("WindowDialogPlayerSearch::find");
+    return -1;
+}
+
+wxString ShellServices::windowDialogPlayerSearchGetName(const wxString&, int)
+{
+    notAvailable("WindowDialogPlayerSearch::getName");
+    return wxString();
+}
+
+void ShellServices::launchBrowser(const wxString& url)
+{
+    wxLaunchDefaultBrowser(url);
 }
 
 ShellServices* ShellServices::inst()

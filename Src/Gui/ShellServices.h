@@ -5,8 +5,12 @@
 // to watch the calls.
 #pragma once
 
+#include "Foundation/Array.h"
+
 #include <wx/string.h>
 
+class Connection;
+class WindowImport;
 class wxWindow;
 
 class ShellServices
@@ -28,9 +32,50 @@ public:
     // WindowDialogSetupWiz::display(): the setup wizard.
     virtual void windowDialogSetupWizDisplay();
     // WindowDialogDatabasePostgres(parent, index, name, database, automatic)
-    // shown modally: its result, 5100 when an entry was written, else 5101.
+    // shown modally: its result, 5100 when an entry was written, else 5101;
+    // enteredName (when given) receives its "Name:" field.
     virtual int windowDialogDatabasePostgres(wxWindow* parent, int index, const wxString& name,
-                                             const wxString& database, bool automatic);
+                                             const wxString& database, bool automatic,
+                                             wxString* enteredName = nullptr);
+
+    // The main window's commands.
+    // WindowDialogBackupRestore::backup(parent) and restore(parent).
+    virtual void windowDialogBackupRestoreBackup(wxWindow* parent);
+    virtual void windowDialogBackupRestoreRestore(wxWindow* parent);
+    // WindowDialogDatabaseHouseKeep(parent) shown modally.
+    virtual void windowDialogDatabaseHouseKeep(wxWindow* parent);
+    // WindowDialogDatabasePostgresPicker(parent, server, port, user, password,
+    // flags) shown modally: its result (4 for OK) and getDatabase().
+    virtual int windowDialogDatabasePostgresPicker(wxWindow* parent, const wxString& server, int port,
+                                                   const wxString& user, const wxString& password, int flags,
+                                                   wxString& database);
+    // WindowImport::convertVl2(database, type) on the Import tab.
+    virtual void windowImportConvertVl2(WindowImport* import, const wxString& database, const wxString& type);
+    // HOWindowDialogTourneyResults::display(game).
+    virtual void hoWindowDialogTourneyResultsDisplay(const wxString& game);
+    // WindowDialogStats::open(parent), WindowDialogFiltersEdit::open(parent).
+    virtual void windowDialogStatsOpen(wxWindow* parent);
+    virtual void windowDialogFiltersEditOpen(wxWindow* parent);
+    // WindowDialogCurrency::open(parent, database).
+    virtual void windowDialogCurrencyOpen(wxWindow* parent, const wxString& database);
+    // WindowDialogAutoRate::open(parent, game, database).
+    virtual void windowDialogAutoRateOpen(wxWindow* parent, const wxString& game, const wxString& database);
+    // WindowFrameHudStatsConfig::open(profile).
+    virtual void windowFrameHudStatsConfigOpen(const wxString& profile);
+    // TableManager::inst()->diagnostics(): the table manager's state to the log.
+    virtual void tableManagerDiagnostics();
+    // StatManager::cacheStatus(connection, flag): the statistics cache's
+    // status text ("" when there is nothing to show).
+    virtual wxString statManagerCacheStatus(SmartPointer<Connection> connection, bool flag);
+    // WindowDialogPlayerSearch::find(parent, database, site, name): the chosen
+    // player id, -1 when cancelled; getName(database, id): the player's name.
+    virtual int windowDialogPlayerSearchFind(wxWindow* parent, const wxString& database, int site,
+                                             const wxString& name);
+    virtual wxString windowDialogPlayerSearchGetName(const wxString& database, int playerId);
+
+    // Opens a web page in the default browser (help pages, links of the
+    // About box); tests replace it to see the address.
+    virtual void launchBrowser(const wxString& url);
 
     // Shutdown.
     // WindowSelection::cleanupLibraries().

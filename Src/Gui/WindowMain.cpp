@@ -7,6 +7,8 @@
 #include "Gui/Controls/FlatNotebook.h"
 #include "Gui/WindowBase.h"
 #include "Gui/WindowImport.h"
+#include "Gui/WindowMainStatusbar.h"
+#include "Gui/WindowMainTaskbar.h"
 
 #include <wx/aui/auibook.h>
 #include <wx/bookctrl.h>
@@ -36,11 +38,6 @@ std::map<wxString, WindowMain::TabCreator>& tabCreators()
 {
     static std::map<wxString, WindowMain::TabCreator> creators;
     return creators;
-}
-
-void showError(wxWindow* parent, const wxString& text, const wxString& caption)
-{
-    wxMessageBoxVL3(text, caption, wxOK | wxICON_ERROR, parent, false, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
 }
 
 wxBookCtrlBase* asBook(wxWindow* window)
@@ -80,6 +77,7 @@ WindowMain::WindowMain(wxWindow* parent, const wxString& title)
     Bind(wxEVT_CHAR_HOOK, &WindowMain::evtCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &WindowMain::winClose, this);
     Bind(wxEVT_MAXIMIZE, &WindowMain::winMaximize, this);
+    Bind(wxEVT_ICONIZE, &WindowMain::winMinimize, this);
     Bind(wxEVT_SIZE, &WindowMain::winGeometry, this);
     Bind(wxEVT_MOVE, &WindowMain::winGeometry, this);
     // The timer runs from the start of the main loop, so that work handed
@@ -103,6 +101,8 @@ WindowMain::~WindowMain()
         m_notebook = nullptr;
     }
     ApplicationOptions::isExiting(true);
+    delete m_taskbar;
+    m_taskbar = nullptr;
     for (const KBAccel& acc : m_keyAccels)
         if (acc.m_window)
             acc.m_window->Unbind(wxEVT_DESTROY, &WindowMain::onWindowDestroyed, this);
@@ -112,6 +112,11 @@ WindowMain::~WindowMain()
 WindowMain* WindowMain::get()
 {
     return sm_inst;
+}
+
+int WindowMain::messageBox(const wxString& text, const wxString& caption, int style, bool optOut)
+{
+    return wxMessageBoxVL3(text, caption, style, this, optOut, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
 }
 
 void WindowMain::setTabCreator(const wxString& title, TabCreator creator)
@@ -159,14 +164,9 @@ void WindowMain::init()
     databaseChange();
 }
 
-void WindowMain::initMenu()
-{
-    // The menu bar belongs to the main window's commands; none yet.
-}
-
 void WindowMain::initStatusBar()
 {
-    // The status bar belongs to the main window's status display; none yet.
+    m_statusbar = new WindowMainStatusbar(m_panel, this);
 }
 
 void WindowMain::initSizer()
@@ -256,24 +256,6 @@ void WindowMain::start()
     Show(true);
 }
 
-void WindowMain::ValidateDefaultDatabase()
-{
-    // The check of the default database belongs to the active-database
-    // commands; none yet.
-}
-
-void WindowMain::databaseChange()
-{
-    // Titles and menus of the active database come with the active-database
-    // commands; none yet.
-}
-
-void WindowMain::databaseCheck()
-{
-    // The periodic check of the active database comes with the
-    // active-database commands; none yet.
-}
-
 // ---------------------------------------------------------------------------
 // Closing, minimising, maximising
 // ---------------------------------------------------------------------------
@@ -301,8 +283,7 @@ void WindowMain::winClose(wxCloseEvent& event)
                 }
         }
         if (refused) {
-            wxMessageBoxVL3(message, caption, wxOK | wxICON_EXCLAMATION, this, false, wxOK, 0, "&OK", "&Cancel",
-                            "&Yes", "&No");
+            messageBox(message, caption, wxOK | wxICON_EXCLAMATION);
             event.Veto();
             return;
         }
@@ -323,6 +304,19 @@ void WindowMain::winClose(wxCloseEvent& event)
         if (std::find(m_dialogs.begin(), m_dialogs.end(), *it) != m_dialogs.end())
             (*it)->Close(false);
     Destroy();
+}
+
+void WindowMain::winMinimize(wxIconizeEvent& event)
+{
+    event.Skip();
+    // Into the tray only where the desktop has one: a hidden frame with no
+    // icon to bring it back would be lost.
+    if (!event.IsIconized() || !ApplicationOptions::getMinimizeToTray() || !WindowMainTaskbar::IsAvailable())
+        return;
+    if (!m_taskbar)
+        m_taskbar = new WindowMainTaskbar(this);
+    m_taskbar->SetIcon(WindowMainTaskbar::programIcon(), GetTitle());
+    m_taskbar->setActive(true);
 }
 
 void WindowMain::winMaximize(wxMaximizeEvent& event)
@@ -392,14 +386,20 @@ void WindowMain::dialogClosing(WindowDialog* dialog)
 
 void WindowMain::attachDialog(WindowDialog* dialog)
 {
-    // Until the status bar can hold it, a minimised modeless dialog comes
+    if (m_statusbar) {
+        m_statusbar->attachDialog(dialog);
+        return;
+    }
+    // Before the frame has its status bar a minimised modeless dialog comes
     // back at once rather than staying hidden with no way to reach it.
     if (dialog && !dialog->IsShown())
         dialog->Show(true);
 }
 
-void WindowMain::detachDialog(WindowDialog*)
+void WindowMain::detachDialog(WindowDialog* dialog)
 {
+    if (m_statusbar)
+        m_statusbar->detachDialog(dialog);
 }
 
 // ---------------------------------------------------------------------------
@@ -409,6 +409,7 @@ void WindowMain::detachDialog(WindowDialog*)
 void WindowMain::tmrRefresh(wxTimerEvent&)
 {
     timerKeyAccel();
+    timerDatabaseCheck();
     timerGuiExecuters();
     ThreadDestroyer::m_inst.checkThreads();
     if (!m_firstVisibleDone && IsShown())
@@ -427,13 +428,14 @@ void WindowMain::firstVisible()
     } catch (const std::exception& e) {
         if (IsFrozen())
             Thaw();
-        showError(this, wxString::FromUTF8(e.what()), "Vantrel Error");
+        messageBox(wxString::FromUTF8(e.what()), "Vantrel Error", wxOK | wxICON_ERROR);
     }
 }
 
 void WindowMain::timerGuiExecuters()
 {
-    m_executors.runTick([this](const wxString& message) { showError(this, message, "GUI Executers Error"); });
+    m_executors.runTick(
+        [this](const wxString& message) { messageBox(message, "GUI Executers Error", wxOK | wxICON_ERROR); });
 }
 
 // ---------------------------------------------------------------------------
@@ -601,7 +603,7 @@ void WindowMain::timerKeyAccel()
         if (inMessage)
             return;
         inMessage = true;
-        showError(this, wxString::FromUTF8(e.what()), "Keyboard Accel Error");
+        messageBox(wxString::FromUTF8(e.what()), "Keyboard Accel Error", wxOK | wxICON_ERROR);
         inMessage = false;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/Array.h"
+#include "Database/Connection.h"
 #include "Foundation/GuiTaskQueue.h"
 
 #include <wx/frame.h>
@@ -14,7 +15,10 @@ class GuiThreadExecutor;
 class WindowBase;
 class WindowDialog;
 class WindowImport;
+class WindowMainStatusbar;
+class WindowMainTaskbar;
 class wxFlatNotebook;
+class wxMenu;
 class wxPanel;
 
 // One keyboard shortcut: a notebook page to select, or a button or check box
@@ -37,6 +41,36 @@ class WindowMain : public wxFrame
 {
 public:
     enum { ID_TIMER_REFRESH = 6027, ID_KEYBOARD_ACCEL = 6028 };
+    // Command ids of the menu bar and of the commands without a menu item.
+    enum
+    {
+        ID_FILE_BACKUP = 5999,
+        ID_FILE_RESTORE = 6000,
+        ID_FILE_SETUP_WIZARD = 6001,
+        ID_DBASE_MAINTAIN = 6002,
+        ID_DBASE_NONE = 6003,
+        ID_DBASE_HOUSEKEEP = 6004,
+        ID_DBASE_CONVERT_VL2 = 6005,
+        ID_TOURNEY_RESULTS_HOLDEM = 6007,
+        ID_TOURNEY_RESULTS_OMAHA = 6008,
+        ID_CUSTOMIZE_STATS = 6009,
+        ID_CUSTOMIZE_FILTERS = 6010,
+        ID_CUSTOMIZE_CURRENCY = 6011,
+        ID_CONFIGURE_AUTORATE = 6012,
+        ID_CONFIGURE_HUD = 6013,
+        ID_OPTIONS_LOGGING = 6014,
+        ID_OPTIONS_MINIMIZE_TO_TRAY = 6015,
+        ID_OPTIONS_SHOW_CACHE_STATUS = 6016,
+        ID_OPTIONS_TABS_HOLDEM = 6017,
+        ID_OPTIONS_TABS_OMAHA = 6018,
+        ID_OPTIONS_TABS_SELECTION = 6019,
+        ID_HELP_DOCUMENTATION = 6020,
+        ID_HELP_USER_FORUMS = 6021,
+        ID_HELP_CONTACT_SUPPORT = 6022,
+        ID_HELP_DIAGNOSTIC = 6024,
+        // The radio items of the database submenu: this plus the index.
+        ID_DATABASE_FIRST = 7200,
+    };
     static const int MaxKeyAccels = 100;
 
     WindowMain(wxWindow* parent = nullptr, const wxString& title = "Vantrel");
@@ -57,10 +91,16 @@ public:
 
     // The active database changed: titles, menus and every open window.
     void databaseChange();
-    // The check of the active database at the first visible tick.
+    // Brings out-of-date databases to the current schema, warns about an
+    // empty statistics cache and shows the cache status.
     void databaseCheck();
     // Makes sure the default database can be used, or aborts.
     void ValidateDefaultDatabase();
+    // Rebuilds the "Set Active Database" submenu from the configured names.
+    void initMenuDBase();
+    wxMenu* getMenuDatabases() { return m_menuDatabases; }
+    WindowMainStatusbar* getStatusbar() { return m_statusbar; }
+    WindowMainTaskbar* getTaskbar() { return m_taskbar; }
 
     // The default database was made the active one at start-up (written by
     // the start-up worker and the splash).
@@ -107,7 +147,39 @@ public:
     // Tests replace the keyboard state query (key code or WXK_ALT/WXK_CONTROL).
     static void setKeyStateForTests(std::function<bool(int key)> keyDown);
 
+    // Menu commands.
+    void menuFileExit(wxCommandEvent& event);
+    void menuFileSetupWizard(wxCommandEvent& event);
+    void menuFileBackup(wxCommandEvent& event);
+    void menuFileRestore(wxCommandEvent& event);
+    void menuDBaseMaintain(wxCommandEvent& event);
+    void menuDBaseHouseKeep(wxCommandEvent& event);
+    void menuDBaseConvertVL2(wxCommandEvent& event);
+    void menuTourneyResultsHoldem(wxCommandEvent& event);
+    void menuTourneyResultsOmaha(wxCommandEvent& event);
+    void menuCustomizeStats(wxCommandEvent& event);
+    void menuCustomizeFilters(wxCommandEvent& event);
+    void menuCustomizeCurrency(wxCommandEvent& event);
+    void menuConfigureAutoRate(wxCommandEvent& event);
+    void menuConfigureHud(wxCommandEvent& event);
+    void menuConfigureOptionsLogging(wxCommandEvent& event);
+    void menuConfigureOptionsMinimizeToTray(wxCommandEvent& event);
+    void menuConfigureOptionsShowCacheStatus(wxCommandEvent& event);
+    void menuConfigureOptionsTabsHoldem(wxCommandEvent& event);
+    void menuConfigureOptionsTabsOmaha(wxCommandEvent& event);
+    void menuConfigureOptionsTabsSelection(wxCommandEvent& event);
+    void menuHelpDocumentation(wxCommandEvent& event);
+    void menuHelpUserForums(wxCommandEvent& event);
+    void menuHelpContactSupport(wxCommandEvent& event);
+    void menuHelpAbout(wxCommandEvent& event);
+    void menuHelpDiagnostic(wxCommandEvent& event);
+
+    // The address of a page of the web site (group "General", key "WebSite"
+    // holds the host).
+    static wxString webPage(bool secure, const wxString& path);
+
 private:
+    void timerDatabaseCheck();
     void timerKeyAccel();
     void timerGuiExecuters();
     void rebuildAcceleratorTable();
@@ -119,6 +191,17 @@ private:
     void initSizer();
     void firstVisible();
     void winClose(wxCloseEvent& event);
+    void winMinimize(wxIconizeEvent& event);
+    void bindMenuCommands();
+    void toggleTab(const wxString& tab);
+    void updateDatabases(bool& updated);
+    // databaseCheck's steps; a lost connection throws out of them.
+    void checkActiveDatabase(const wxString& active);
+    void checkCache(SmartPointer<Connection> connection);
+    // Ends the program at once (the "Exit" answer at start-up).
+    void exitNow();
+    // A message box over the frame with the usual button labels.
+    int messageBox(const wxString& text, const wxString& caption, int style, bool optOut = false);
     void winMaximize(wxMaximizeEvent& event);
     void winGeometry(wxEvent& event);
     bool keyDown(int key) const;
@@ -136,7 +219,17 @@ private:
     // The last position and size seen while neither maximised nor minimised.
     wxRect m_normalRect;
     wxPanel* m_panel = nullptr;
-    wxWindow* m_statusbar = nullptr;
+    WindowMainStatusbar* m_statusbar = nullptr;
+    WindowMainTaskbar* m_taskbar = nullptr;
+    wxMenu* m_menuDatabases = nullptr;
+    // The names of the databases of the submenu, by item (id 7200 + index).
+    std::vector<wxString> m_menuDatabaseNames;
+    // The name of the database whose submenu item carries the check mark.
+    wxString m_activeDatabaseLabel;
+    bool m_refreshCacheStatus = false;
+    bool m_reactivateDatabase = false;
+    // The databases whose schema update failed in the running check.
+    std::vector<wxString> m_failedUpdates;
     wxFlatNotebook* m_notebook = nullptr;
     WindowImport* m_windowImport = nullptr;
     WindowBase* m_windowHoldem = nullptr;

@@ -157,9 +157,16 @@ TEST_F(ActiveDatabase, SettingsByNameAreCachedForTheActiveDatabase)
     ASSERT_TRUE(pool->setActiveDatabase(name, false));
 
     EXPECT_EQ(pool->getSetting(name, "dbversion", ""), "300049");
-    // An absent key caches the first default.
+    // An absent key is cached as absent: each reader gets its own default,
+    // and writing a value that equals an earlier default still stores it.
     EXPECT_EQ(pool->getSetting(name, "Absent", "first"), "first");
-    EXPECT_EQ(pool->getSetting(name, "absent", "second"), "first") << "cache lookups ignore case";
+    db.exec("INSERT INTO settings VALUES ('Absent', 'behind the cache')");
+    EXPECT_EQ(pool->getSetting(name, "absent", "second"), "second") << "cache lookups ignore case";
+    EXPECT_EQ(pool->getSetting(name, "absent", ""), "");
+    db.exec("DELETE FROM settings WHERE setting_name='Absent'");
+    pool->setSetting(name, "Absent", "first");
+    EXPECT_EQ(db.scalar("SELECT setting_value FROM settings WHERE setting_name='Absent'"), "first");
+    EXPECT_EQ(pool->getSetting(name, "absent", "second"), "first");
 
     // Writing the cached value again does not touch the table.
     db.exec("UPDATE settings SET setting_value='behind' WHERE setting_name='dbversion'");
@@ -170,10 +177,12 @@ TEST_F(ActiveDatabase, SettingsByNameAreCachedForTheActiveDatabase)
     EXPECT_EQ(db.scalar("SELECT setting_value FROM settings WHERE setting_name='new key'"), "v1");
     EXPECT_EQ(pool->getSetting(name, "new key", ""), "v1");
 
-    // An empty value deletes the row; a key that was not cached is then read
-    // as the empty text.
+    // An empty value deletes the row; the key then reads as its default.
     pool->setSetting(name, "never read", "");
-    EXPECT_EQ(pool->getSetting(name, "never read", "dflt"), "");
+    EXPECT_EQ(pool->getSetting(name, "never read", "dflt"), "dflt");
+    pool->setSetting(name, "new key", "");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM settings WHERE setting_name='new key'"), "0");
+    EXPECT_EQ(pool->getSetting(name, "new key", "dflt"), "dflt");
 
     // A write that fails does not stay in the cache.
     db.exec("ALTER TABLE settings RENAME TO settings_moved");

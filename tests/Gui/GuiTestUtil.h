@@ -15,6 +15,12 @@
 #include <chrono>
 #include <functional>
 
+namespace vltest {
+// How many times the program asked to end (wxExit). The window test
+// application counts the request instead of ending the test process.
+int exitRequests();
+} // namespace vltest
+
 namespace guitest {
 
 // Processes events until the condition holds or the time is up.

@@ -135,6 +135,7 @@ TEST_F(WindowMainFrame, TabsShownFollowTheSettingsAndShortcutsFollowTheRealPageI
         ApplicationOptions::showTab("Main", "Omaha", c.omaha);
         ApplicationOptions::showTab("Main", "Seatwise", c.seatwise);
         WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
+        main->m_activeDatabaseValid = true;
         main->init();
         EXPECT_EQ(pages(main), c.pages);
         EXPECT_EQ(shortcuts(main), c.shortcuts) << c.pages;
@@ -161,6 +162,7 @@ TEST_F(WindowMainFrame, StoredGeometryIsAppliedOnlyWhenNotZero)
         Options::setString("WindowInfo", "MainPos", c.position);
         Options::setString("WindowInfo", "MainSize", c.size);
         WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
+        main->m_activeDatabaseValid = true;
         main->init();
         EXPECT_EQ(main->GetSize(), c.expected) << c.size;
         if (std::string(c.position) != "0,0") {
@@ -190,6 +192,7 @@ TEST_F(WindowMainFrame, CloseStoresTheGeometryByWindowState)
                           "[WindowInfo]\nMainPos=5,6\nMainSize=1500,900\n");
         StateMain* main = new StateMain();
         if (c.initialised) {
+            main->m_activeDatabaseValid = true;
             main->init();
             main->Move(60, 70);
             main->SetSize(1100, 700);
@@ -209,6 +212,7 @@ TEST_F(WindowMainFrame, ATabThatRefusesKeepsTheFrameOpenWithItsOwnMessage)
 {
     provideTabs(true);
     WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
+    main->m_activeDatabaseValid = true;
     main->init();
     main->start();
     CountingDialog* dialog = new CountingDialog(main);
@@ -236,12 +240,14 @@ TEST_F(WindowMainFrame, SelectedTabIsRememberedAndRestoredAtTheFirstVisibleTick)
 {
     provideTabs();
     WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
+    main->m_activeDatabaseValid = true;
     main->init();
     main->getNotebook()->SetSelection(2);
     delete main;
     EXPECT_EQ(Options::getInteger("Tabs", "Last:WindowMain", -1), 2);
 
     main = new WindowMain(nullptr, "Vantrel  v3.15");
+    main->m_activeDatabaseValid = true;
     main->init();
     EXPECT_EQ(main->getNotebook()->GetSelection(), 0);
     main->start();
@@ -254,6 +260,7 @@ TEST_F(WindowMainFrame, SelectedTabIsRememberedAndRestoredAtTheFirstVisibleTick)
 TEST_F(WindowMainFrame, ScreenshotOfTheMainWindow)
 {
     WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
+    main->m_activeDatabaseValid = true;
     main->init();
     main->start();
     ASSERT_TRUE(guitest::pumpUntil([&] { return main->IsShownOnScreen(); }));

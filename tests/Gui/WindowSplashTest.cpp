@@ -38,6 +38,16 @@ public:
             throw Exception(failure);
     }
     void windowDialogDatabaseMaintainDisplay() override { trace += "manager|"; }
+    // The start-up check of a single database that could not be made
+    // active: the connect dialog names the configured one.
+    int windowDialogDatabasePostgres(wxWindow*, int, const wxString&, const wxString&, bool,
+                                     wxString* name) override
+    {
+        trace += "postgres|";
+        if (name)
+            *name = "Test Database";
+        return wxID_OK;
+    }
     void windowDialogSetupWizDisplay() override { trace += "wizard|"; }
     std::string trace;
     wxString failure;
@@ -139,8 +149,9 @@ TEST_F(SplashTest, AFailingLoaderIsShownWhileTheSplashIsUpAndTheMainWindowStillO
     EXPECT_NE(page.Find("An error occurred during startup."), wxNOT_FOUND);
     EXPECT_NE(page.Find("The query file is damaged &lt;line 3&gt;."), wxNOT_FOUND) << page;
     EXPECT_FALSE(splash->IsShown());
-    // The database was never made active: the database manager came first.
-    EXPECT_EQ(services.trace, "queries|manager|");
+    // The database was never made active: the connect dialog made it
+    // active, and the database manager came before the main window.
+    EXPECT_EQ(services.trace, "queries|postgres|manager|");
     EXPECT_TRUE(main->m_activeDatabaseValid);
     EXPECT_TRUE(inOrder(logText(), {"Beginning load process", "Beginning thread.",
                                     "Exception: The query file is damaged <line 3>.", "Ending thread.",

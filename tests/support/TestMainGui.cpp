@@ -22,13 +22,18 @@
 namespace vltest {
 void initTestProcess();
 void finishTestProcess();
+int exitRequests();
 }
 
 namespace {
+int g_exitRequests = 0;
+
 class TestApp : public wxApp
 {
 public:
     bool OnInit() override { return true; }
+    // The program's fatal exits end the test, not the test process.
+    void Exit() override { ++g_exitRequests; }
 };
 
 // A main window that goes away tells the workers that the program is
@@ -37,6 +42,11 @@ class ResetExiting : public ::testing::EmptyTestEventListener
 {
     void OnTestEnd(const ::testing::TestInfo&) override { ApplicationOptions::isExiting(false); }
 };
+}
+
+int vltest::exitRequests()
+{
+    return g_exitRequests;
 }
 
 int main(int argc, char** argv)
