@@ -65,7 +65,11 @@ int iPokerInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
     for (int size : {10, 9, 8, 6, 4, 2})
         if (hand.limit.Contains(wxString::Format("%d max", size)))
             return size;
-    return wxReplace(hand.table_name.Lower(), " ", "").Contains("doubleup*10") ? 10 : 9;
+    // "Double Up {*10}": braces and blanks do not count.
+    wxString name = hand.table_name.Lower();
+    for (const char* drop : {" ", "{", "}"})
+        name = wxReplace(name, drop, "");
+    return name.Contains("doubleup*10") ? 10 : 9;
 }
 
 void iPokerInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
