@@ -135,4 +135,54 @@ TEST_F(iPokerIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryGameOnce)
     EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_summary"), summaries);
 }
 
+TEST_F(iPokerIntoDatabase, AutoImportStoresEveryGameOfASessionWrittenInPieces)
+{
+    const std::string bytes = vltest::readFile(vltest::fixturesDir() +
+                                               "/handhistories/cash/iPoker/Flop/LHE-10max-USD-0.10-0.20-201107.player.sitting.out.xml");
+    int games = 0;
+    for (size_t at = bytes.find("<game "); at != std::string::npos; at = bytes.find("<game ", at + 1))
+        ++games;
+    ASSERT_EQ(games, 30);
+    vltest::TempDir dir;
+    Array<wxString> folders;
+    folders.append(wxString::FromUTF8(dir.path()));
+    iPokerOptions::handHistoryDirectories(folders);
+    const std::string session = dir.file("Gary.xml");
+
+    // Pieces cut inside an action, a cards element and a player element.
+    const size_t cuts[] = {bytes.find("<action", bytes.size() / 4) + 4, bytes.find("<cards", bytes.size() / 2) + 9,
+                           bytes.find("<player ", 3 * bytes.size() / 4) + 12, bytes.size()};
+    ASSERT_TRUE(cuts[0] < cuts[1] && cuts[1] < cuts[2] && cuts[2] < cuts[3]);
+    auto imported = [] {
+        int n = 0, e = 0, d = 0;
+        ImportAuto::inst()->getInfo(n, e, d);
+        return n;
+    };
+    vltest::writeFile(session, bytes.substr(0, cuts[0]));
+    size_t written = cuts[0];
+    ImportAuto* ia = ImportAuto::inst();
+    ia->startImporting();
+    ia->startImporting("iPoker");
+    for (size_t piece = 1; piece < std::size(cuts); ++piece) {
+        for (int waited = 0; waited < 20000 && imported() == 0; waited += 20)
+            wxMilliSleep(20);
+        wxMilliSleep(300);
+        FILE* f = std::fopen(session.c_str(), "ab");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data() + written, 1, cuts[piece] - written, f);
+        std::fclose(f);
+        written = cuts[piece];
+    }
+    for (int waited = 0; waited < 30000 && storedHands() < games; waited += 50)
+        wxMilliSleep(50);
+    wxMilliSleep(500);
+    ia->stopImport();
+    int n = 0, errors = 0, duplicates = 0;
+    ia->getInfo(n, errors, duplicates);
+    EXPECT_EQ(storedHands(), games);
+    EXPECT_EQ(n, games);
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(duplicates, 0);
+}
+
 } // namespace
