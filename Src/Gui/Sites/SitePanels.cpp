@@ -2,6 +2,7 @@
 
 #include "Gui/Sites/FullTiltConfigPanel.h"
 #include "Gui/Sites/PokerStarsConfigPanel.h"
+#include "Gui/Sites/iPokerConfigPanel.h"
 #include "Sites/SiteInterface.h"
 
 namespace {
@@ -15,4 +16,5 @@ void registerSiteConfigurationPanels()
 {
     SiteInterface::setConfigurationFactory("PokerStarsConfigPanel", &make<PokerStarsConfigPanel>);
     SiteInterface::setConfigurationFactory("FullTiltConfigPanel", &make<FullTiltConfigPanel>);
+    SiteInterface::setConfigurationFactory("iPokerConfigPanel", &make<iPokerConfigPanel>);
 }
