@@ -282,6 +282,8 @@ bool iPokerHandHistoryFeeder::loadFile(wxString fileName, bool complete, wxStrin
                       : INPUT_TEXT;
     m_realMoney = head.find(">fun</") == std::string::npos;
     m_gameOffset = 0;
+    m_gamesStart = 0;
+    m_sessionBytesRead = 0;
     return HandHistoryFeederText::loadFile(fileName, complete, error);
 }
 
@@ -296,23 +298,46 @@ wxString iPokerHandHistoryFeeder::readMore()
         if (m_fileName.empty() || !vlxOpenRegularFile(m_fileName, m_file, reason))
             return wxString();
     }
-    // The whole file, every time: the session head is needed for every game.
-    m_file.Seek(0);
     const wxFileOffset length = m_file.Length();
-    std::string bytes(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    if (!bytes.empty())
-        bytes.resize(m_file.Read(&bytes[0], bytes.size()));
-    m_file.SeekEnd();
-
+    const auto readAt = [this](wxFileOffset from, wxFileOffset to) {
+        std::string bytes(to > from ? static_cast<size_t>(to - from) : 0, '\0');
+        m_file.Seek(from);
+        if (!bytes.empty())
+            bytes.resize(m_file.Read(&bytes[0], bytes.size()));
+        m_sessionBytesRead += static_cast<long long>(bytes.size());
+        return bytes;
+    };
     wxDateTime fileTime = wxDateTime::Now();
     const time_t modified = wxFileModificationTime(m_fileName);
     if (modified != static_cast<time_t>(-1))
         fileTime = wxDateTime(modified);
+
+    // One document whose head is as it was: only what follows the games
+    // taken is read. Anything else (a rewritten file, a second document)
+    // reads the whole file again.
+    const wxFileOffset resume = static_cast<wxFileOffset>(m_gamesStart + m_gameOffset);
+    if (m_gamesStart > 0 && length >= resume && readAt(0, static_cast<wxFileOffset>(m_gamesStart)) == m_fileHead) {
+        const std::string fresh = readAt(resume, length);
+        if (fresh.find("<?xml") == std::string::npos) {
+            m_file.SeekEnd();
+            m_rebuyOrAddon = false;
+            size_t taken = 0;
+            std::string summary;
+            const std::string converted =
+                convertDocument(m_head, fresh, fileTime, m_fileComplete, taken, summary);
+            m_gameOffset += taken;
+            return vlxDecodeUTF8Lenient(summary + converted, false, nullptr);
+        }
+    }
+    // The whole file: every document's head is needed for its games.
+    const std::string bytes = readAt(0, length);
+    m_file.SeekEnd();
     return vlxDecodeUTF8Lenient(convertText(bytes, fileTime, m_fileComplete), false, nullptr);
 }
 
 std::string iPokerHandHistoryFeeder::convertText(sv text, const wxDateTime& fileTime, bool finished)
 {
+    const char* const begin = text.data();
     if (startsWith(text, kByteOrderMark))
         text.remove_prefix(kByteOrderMark.size());
 
@@ -333,6 +358,7 @@ std::string iPokerHandHistoryFeeder::convertText(sv text, const wxDateTime& file
     const bool several = pieces.size() >= 2;
 
     m_rebuyOrAddon = false;
+    m_gamesStart = 0;
     std::string result;
     for (sv piece : pieces) {
         const size_t gameStart = piece.find(kGameStart);
@@ -344,122 +370,138 @@ std::string iPokerHandHistoryFeeder::convertText(sv text, const wxDateTime& file
         const sv games = piece.substr(gameStart);
         if (several || m_gameOffset > games.size())
             m_gameOffset = 0;
-        const sv fresh = games.substr(m_gameOffset);
-
-        Session session;
-        session.head = std::string(piece.substr(0, gameStart));
-        const sv head = session.head;
-        session.gameType = std::string(element(head, "gametype"));
-        session.table = std::string(element(head, "tablename"));
-        session.startDate = utf8(prvFixDate(wx(element(head, "startdate"))));
-        sv currency = element(head, "tablecurrency");
-        if (currency.empty())
-            currency = element(head, "currency");
-        session.symbol = currency == "GBP" ? m_poundSymbol : currency == "EUR" ? m_euroSymbol : "$";
-        session.zero = session.symbol + "0.00";
-        session.hero = std::string(element(head, "nickname"));
-        session.tournamentName = std::string(element(head, "tournamentname"));
-        session.uncalledReturned = contains(head, "<uncalled_bet_enabled>true</uncalled_bet_enabled>");
-
-        // Euro tables may carry a 16-character code after the name.
-        if (session.symbol == m_euroSymbol) {
-            const size_t blank = session.table.rfind(' ');
-            if (blank != std::string::npos && characters(sv(session.table).substr(blank + 1)) == 16)
-                session.table.resize(blank);
+        if (!several) {
+            // One document: later reads need only the head and what follows
+            // the games taken.
+            m_gamesStart = static_cast<size_t>(games.data() - begin);
+            m_fileHead = std::string(begin, m_gamesStart);
+            m_head = std::string(piece.substr(0, gameStart));
         }
-        if (session.tournament()) {
-            session.gameType += " ";
-        } else if (contains(session.gameType, "Ante")) {
-            const size_t ante = session.gameType.find(" Ante ");
-            session.gameType = ante == std::string::npos ? std::string() : session.gameType.substr(0, ante);
-        }
-        if (!session.tournament()) {
-            const size_t blank = session.gameType.rfind(' ');
-            session.stakes = blank == std::string::npos ? std::string() : session.gameType.substr(blank + 1);
-        }
-        session.label = gameLabel(session.gameType);
-
-        if (session.tournament()) {
-            session.totalBuyin = stripped(element(head, "totalbuyin"));
-            session.buyin = std::string(element(head, "buyin"));
-            session.place = std::string(element(head, "place"));
-            session.win = std::string(element(head, "win"));
-            wxString code = wx(attribute(head, "sessioncode"));
-            if (code.StartsWith("-"))
-                formatAsUnsignedIntString(code);
-            if (code.empty() || code == "0") {
-                if (m_substituteCode.empty()) {
-                    // The session's start, so that every import of the file
-                    // files its summary under the same tournament.
-                    const wxDateTime started = wxParseDate(wx(session.startDate), false);
-                    m_substituteCode = started.IsValid() && vlxDateReadsWhole(wx(session.startDate))
-                                           ? utf8(started.Format("%Y%m%d%H%M%S"))
-                                           : localNow();
-                }
-                code = wx(m_substituteCode);
-            }
-            session.sessionCode = utf8(code);
-            if (!session.table.empty())
-                session.table += ", " + session.sessionCode;
-            else
-                session.table = session.tournamentName + ", " + session.sessionCode;
-            // A buy-in without a fee gets a zero fee in its own currency:
-            // the first character, whole (a euro sign is three bytes).
-            if (!contains(session.buyin, "+"))
-                session.buyin += "+" + utf8(wx(session.buyin).Left(1)) + "0";
-        } else {
-            const size_t comma = session.table.find(',');
-            if (comma != std::string::npos)
-                session.table.resize(comma);
-        }
-        if (session.table.empty())
-            session.table = "iPoker Table " + localNow();
-
-        if (contains(session.stakes, "/")) {
-            const Array<wxString> parts = wxTokenize(wx(session.stakes), "/", false);
-            if (parts.getSize() == 2) {
-                const wxString symbol = wx(session.symbol);
-                std::string stakes = utf8(wxFormatMoney(prvConvertCurrencyToDollars(parts.access(0)), 2, false, symbol)) +
-                                     "/" +
-                                     utf8(wxFormatMoney(prvConvertCurrencyToDollars(parts.access(1)), 2, false, symbol));
-                replaceAll(stakes, ".00", "");
-                session.stakes = stakes;
-            }
-        }
-
-        std::string converted;
-        size_t at = 0;
         size_t taken = 0;
-        for (;;) {
-            const size_t start = fresh.find(kGameStart, at);
-            if (start == sv::npos)
-                break;
-            const size_t end = fresh.find(kGameEnd, start);
-            if (end == sv::npos)
-                break;
-            at = end + kGameEnd.size();
-            taken = at;
-            convertGame(fresh.substr(start, at - start), session, fileTime, converted);
-        }
-        // A file that no longer grows: a last game the client never closed
-        // is converted as far as it goes, nothing more will come.
-        const size_t open = fresh.find(kGameStart, at);
-        if (finished && open != sv::npos) {
-            const sv rest = fresh.substr(open);
-            logMessage("iPokerHandHistoryFeeder (Warning)",
-                       "XML of the last game of the file ends without its closing tag: game #" +
-                           wx(attribute(rest.substr(0, rest.find('>')), "gamecode")));
-            convertGame(rest, session, fileTime, converted);
-            taken = fresh.size();
-        }
+        std::string summary;
+        result += convertDocument(piece.substr(0, gameStart), games.substr(m_gameOffset), fileTime, finished, taken,
+                                  summary);
+        // A read begins with the summary of its last tournament document.
+        if (!summary.empty())
+            result = summary + result;
         // The next read starts just after the last complete game: a game the
         // client is still writing is converted once it is complete.
         m_gameOffset += taken;
-        result += converted;
-        if (session.tournament())
-            result = tournamentSummary(session) + result;
     }
     return result;
+}
+
+std::string iPokerHandHistoryFeeder::convertDocument(sv headText, sv fresh, const wxDateTime& fileTime, bool finished,
+                                                     size_t& taken, std::string& summary)
+{
+    Session session;
+    session.head = std::string(headText);
+    const sv head = session.head;
+    session.gameType = std::string(element(head, "gametype"));
+    session.table = std::string(element(head, "tablename"));
+    session.startDate = utf8(prvFixDate(wx(element(head, "startdate"))));
+    sv currency = element(head, "tablecurrency");
+    if (currency.empty())
+        currency = element(head, "currency");
+    session.symbol = currency == "GBP" ? m_poundSymbol : currency == "EUR" ? m_euroSymbol : "$";
+    session.zero = session.symbol + "0.00";
+    session.hero = std::string(element(head, "nickname"));
+    session.tournamentName = std::string(element(head, "tournamentname"));
+    session.uncalledReturned = contains(head, "<uncalled_bet_enabled>true</uncalled_bet_enabled>");
+
+    // Euro tables may carry a 16-character code after the name.
+    if (session.symbol == m_euroSymbol) {
+        const size_t blank = session.table.rfind(' ');
+        if (blank != std::string::npos && characters(sv(session.table).substr(blank + 1)) == 16)
+            session.table.resize(blank);
+    }
+    if (session.tournament()) {
+        session.gameType += " ";
+    } else if (contains(session.gameType, "Ante")) {
+        const size_t ante = session.gameType.find(" Ante ");
+        session.gameType = ante == std::string::npos ? std::string() : session.gameType.substr(0, ante);
+    }
+    if (!session.tournament()) {
+        const size_t blank = session.gameType.rfind(' ');
+        session.stakes = blank == std::string::npos ? std::string() : session.gameType.substr(blank + 1);
+    }
+    session.label = gameLabel(session.gameType);
+
+    if (session.tournament()) {
+        session.totalBuyin = stripped(element(head, "totalbuyin"));
+        session.buyin = std::string(element(head, "buyin"));
+        session.place = std::string(element(head, "place"));
+        session.win = std::string(element(head, "win"));
+        wxString code = wx(attribute(head, "sessioncode"));
+        if (code.StartsWith("-"))
+            formatAsUnsignedIntString(code);
+        if (code.empty() || code == "0") {
+            if (m_substituteCode.empty()) {
+                // The session's start, so that every import of the file
+                // files its summary under the same tournament.
+                const wxDateTime started = wxParseDate(wx(session.startDate), false);
+                m_substituteCode = started.IsValid() && vlxDateReadsWhole(wx(session.startDate))
+                                       ? utf8(started.Format("%Y%m%d%H%M%S"))
+                                       : localNow();
+            }
+            code = wx(m_substituteCode);
+        }
+        session.sessionCode = utf8(code);
+        if (!session.table.empty())
+            session.table += ", " + session.sessionCode;
+        else
+            session.table = session.tournamentName + ", " + session.sessionCode;
+        // A buy-in without a fee gets a zero fee in its own currency:
+        // the first character, whole (a euro sign is three bytes).
+        if (!contains(session.buyin, "+"))
+            session.buyin += "+" + utf8(wx(session.buyin).Left(1)) + "0";
+    } else {
+        const size_t comma = session.table.find(',');
+        if (comma != std::string::npos)
+            session.table.resize(comma);
+    }
+    if (session.table.empty())
+        session.table = "iPoker Table " + localNow();
+
+    if (contains(session.stakes, "/")) {
+        const Array<wxString> parts = wxTokenize(wx(session.stakes), "/", false);
+        if (parts.getSize() == 2) {
+            const wxString symbol = wx(session.symbol);
+            std::string stakes = utf8(wxFormatMoney(prvConvertCurrencyToDollars(parts.access(0)), 2, false, symbol)) +
+                                 "/" +
+                                 utf8(wxFormatMoney(prvConvertCurrencyToDollars(parts.access(1)), 2, false, symbol));
+            replaceAll(stakes, ".00", "");
+            session.stakes = stakes;
+        }
+    }
+
+    std::string converted;
+    size_t at = 0;
+    for (;;) {
+        const size_t start = fresh.find(kGameStart, at);
+        if (start == sv::npos)
+            break;
+        const size_t end = fresh.find(kGameEnd, start);
+        if (end == sv::npos)
+            break;
+        at = end + kGameEnd.size();
+        taken = at;
+        convertGame(fresh.substr(start, at - start), session, fileTime, converted);
+    }
+    // A file that no longer grows: a last game the client never closed
+    // is converted as far as it goes, nothing more will come.
+    const size_t open = fresh.find(kGameStart, at);
+    if (finished && open != sv::npos) {
+        const sv rest = fresh.substr(open);
+        logMessage("iPokerHandHistoryFeeder (Warning)",
+                   "XML of the last game of the file ends without its closing tag: game #" +
+                       wx(attribute(rest.substr(0, rest.find('>')), "gamecode")));
+        convertGame(rest, session, fileTime, converted);
+        taken = fresh.size();
+    }
+    if (session.tournament())
+        summary = tournamentSummary(session);
+    return converted;
 }
 
 std::string iPokerHandHistoryFeeder::money(double value, const Session& session) const

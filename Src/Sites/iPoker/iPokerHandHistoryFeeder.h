@@ -60,8 +60,15 @@ public:
     // longer grows) a last game without its closing tag is converted too.
     std::string convertText(std::string_view text, const wxDateTime& fileTime, bool finished = false);
 
+    // Bytes read from the session file so far (XML mode).
+    long long sessionBytesRead() const { return m_sessionBytesRead; }
+
 private:
     struct Session;
+    // The games of one document's new text after its head; taken receives
+    // the bytes of fresh used up, summary the tournament summary (if any).
+    std::string convertDocument(std::string_view head, std::string_view fresh, const wxDateTime& fileTime,
+                                bool finished, size_t& taken, std::string& summary);
     // Appends the text form of one game (from "<game " to its "</game>").
     void convertGame(std::string_view game, Session& session, const wxDateTime& fileTime, std::string& out);
     std::string tournamentSummary(const Session& session) const;
@@ -71,6 +78,13 @@ private:
     // Bytes of the document's games part (from its first "<game ") taken by
     // earlier reads: up to just after the last complete "</game>".
     size_t m_gameOffset = 0;
+    // One-document files: where the games part begins in the file (0: not
+    // known, read the whole file), the file's bytes before it and the
+    // session head, as the last whole read found them.
+    size_t m_gamesStart = 0;
+    std::string m_fileHead;
+    std::string m_head;
+    long long m_sessionBytesRead = 0;
     bool m_realMoney = false;
     bool m_rebuyOrAddon = false;
     std::string m_substituteCode;

@@ -557,3 +557,61 @@ TEST(iPokerConverterFile, AGameOfTheFileDateIsDatedByTheFile)
     ASSERT_FALSE(parser.seen.empty());
     EXPECT_EQ(parser.seen[0], "GAME #1: Texas Hold'em  NL $0.01/$0.02 2014/07/31 21:05:09");
 }
+
+TEST(iPokerConverterFile, FollowsAGrowingSessionReadingOnlyWhatIsNew)
+{
+    vltest::TempDir dir;
+    const std::string path = dir.file("session.xml");
+    std::string bytes = cashHead();
+    for (int i = 1; i <= 40; ++i)
+        bytes += blindsWalk(std::to_string(i));
+    vltest::writeFile(path, bytes);
+
+    class Headers : public HandHistory
+    {
+    public:
+        Headers() : HandHistory("Headers", "Headers", 1) {}
+        void nextLine(wxString line) override
+        {
+            if (line.StartsWith("GAME #"))
+                seen.push_back(line.Mid(6).BeforeFirst(':').utf8_string());
+        }
+        std::vector<std::string> seen;
+    } parser;
+    iPokerHandHistoryFeeder feeder;
+    wxString error;
+    ASSERT_TRUE(feeder.loadFile(wxString::FromUTF8(path), false, error));
+    const auto drain = [&] {
+        while (feeder.canProcessNow())
+            feeder.process(parser);
+    };
+    drain();
+    // Games appended one by one, the last written in two pieces.
+    for (int i = 41; i <= 60; ++i) {
+        const std::string next = blindsWalk(std::to_string(i));
+        FILE* f = std::fopen(path.c_str(), "ab");
+        ASSERT_NE(f, nullptr);
+        if (i == 60) {
+            std::fwrite(next.data(), 1, next.size() / 2, f);
+            std::fflush(f);
+            drain();
+            std::fwrite(next.data() + next.size() / 2, 1, next.size() - next.size() / 2, f);
+        } else {
+            std::fwrite(next.data(), 1, next.size(), f);
+        }
+        std::fclose(f);
+        bytes += next;
+        drain();
+    }
+    ASSERT_EQ(parser.seen.size(), 60u);
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(parser.seen[i], std::to_string(i + 1));
+    // Each refill reads the head and the new games, not the whole file.
+    EXPECT_LT(feeder.sessionBytesRead(), 3 * static_cast<long long>(bytes.size()));
+
+    // A file rewritten with another head is read whole again.
+    vltest::writeFile(path, cashHead("Holdem NL $0.05/$0.10", "Lyon") + blindsWalk("61") + blindsWalk("62"));
+    drain();
+    ASSERT_EQ(parser.seen.size(), 62u);
+    EXPECT_EQ(parser.seen[61], "62");
+}
