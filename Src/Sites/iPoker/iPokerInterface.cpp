@@ -127,25 +127,13 @@ void iPokerInterface::locateTableWindow(HandHistoryDatabase::hand_info const& ha
 
 double iPokerInterface::getPayoutSnG(int place, double prizePool)
 {
-    switch (place) {
-    case 1:
-        return 0.5 * prizePool;
-    case 2:
-        return 0.3 * prizePool;
-    case 3:
-        return 0.2 * prizePool;
-    default:
-        return 0.0;
-    }
+    return topThreePayout(place, prizePool);
 }
 
 void iPokerInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,
                                         Array<int>& ids)
 {
-    codes.append(256);
-    names.append(getSiteName());
-    codes2.append(9);
-    ids.append(getSiteID());
+    appendSelectionSite(codes, names, codes2, ids, 256, 9);
 }
 
 void iPokerInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& commands)
