@@ -116,6 +116,29 @@ wxString SiteInterface::adjustAccentedChars(const wxString& text)
     return result;
 }
 
+double SiteInterface::topThreePayout(int place, double prizePool)
+{
+    switch (place) {
+    case 1:
+        return 0.5 * prizePool;
+    case 2:
+        return 0.3 * prizePool;
+    case 3:
+        return 0.2 * prizePool;
+    default:
+        return 0.0;
+    }
+}
+
+void SiteInterface::appendSelectionSite(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,
+                                        Array<int>& ids, int code, int code2)
+{
+    codes.append(code);
+    names.append(getSiteName());
+    codes2.append(code2);
+    ids.append(getSiteID());
+}
+
 bool SiteInterface::validPoints(Array<wxString> const& saved, wxString defaults)
 {
     const Array<wxString> points = wxTokenizeByString(defaults, "|");

@@ -80,6 +80,12 @@ public:
     // ("x,y" points joined by "|"): same number of points, and no seat that
     // the defaults leave at "0,0" moved.
     static bool validPoints(Array<wxString> const& saved, wxString defaults);
+    // The sit-and-go payout of the sites that pay three places: half of the
+    // pool to the first, 0.3 to the second, 0.2 to the third.
+    static double topThreePayout(int place, double prizePool);
+    // Appends one site's entry to the four lists of getSelectionSites.
+    void appendSelectionSite(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids,
+                             int code, int code2);
 
     // Settings panels are windows, which core code never creates: the
     // window library registers, at start-up, one maker per panel class name

@@ -4,6 +4,7 @@
 #include "Sites/FullTilt/FullTiltInterface.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
 #include "Sites/SiteInterface.h"
+#include "Sites/iPoker/iPokerInterface.h"
 
 #include <wx/thread.h>
 
@@ -27,7 +28,7 @@ void registerSiteInterfaces()
     wxMutexLocker held(lock);
     SiteInterfaceManager& sites = *SiteInterfaceManager::inst();
     // The start-up order of the sites: Full Tilt (300) before PokerStars (100),
-    // then Boss Media (700).
+    // then Boss Media (700) and iPoker (400).
     const struct
     {
         int id;
@@ -36,6 +37,7 @@ void registerSiteInterfaces()
         {300, [] { return (SiteInterface*)new FullTiltInterface(); }},
         {100, [] { return (SiteInterface*)new PokerStarsInterface(); }},
         {700, [] { return (SiteInterface*)new BossInterface(); }},
+        {400, [] { return (SiteInterface*)new iPokerInterface(); }},
     };
     for (const auto& site : known)
         if (!registered(sites, site.id))

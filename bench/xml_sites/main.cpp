@@ -16,6 +16,8 @@
 #include "Import/HandHistoryFeeder.h"
 #include "Sites/Boss/BossHandHistory.h"
 #include "Sites/Boss/BossHandHistoryFeeder.h"
+#include "Sites/iPoker/iPokerHandHistory.h"
+#include "Sites/iPoker/iPokerHandHistoryFeeder.h"
 
 #include <wx/dir.h>
 #include <wx/init.h>
@@ -79,6 +81,28 @@ const Site kSites[] = {
      },
      [] { return std::unique_ptr<HandHistory>(new BossHandHistory()); },
      [](HandHistoryFeeder& f) { return static_cast<BossHandHistoryFeeder&>(f).sessionBytesRead(); }},
+    // The fixtures' cash games under one dollar cash head (the games' own
+    // amounts are read whatever their currency sign), but for the partial
+    // format's, which carry no date and no result.
+    {"iPoker",
+     {"cash/iPoker"},
+     "<game ",
+     "</game>",
+     "\" sum=\"\xE2\x82\xAC",
+     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<session sessioncode=\"1\">\n<general>\n<mode>real</mode>\n"
+     "<gametype>Holdem NL $0.05/$0.10</gametype>\n<tablename>Bench, 1</tablename>\n<tablecurrency>USD</tablecurrency>\n"
+     "<startdate>2014-07-31 21:05:09</startdate>\n<nickname>Hero</nickname>\n</general>\n",
+     "</session>\n",
+     [](const std::string& hand, long long number) {
+         return replaceAttribute(hand, "gamecode", std::to_string(number));
+     },
+     [] {
+         auto feeder = std::make_unique<iPokerHandHistoryFeeder>();
+         feeder->moveProcessed(false);
+         return std::unique_ptr<HandHistoryFeeder>(std::move(feeder));
+     },
+     [] { return std::unique_ptr<HandHistory>(new iPokerHandHistory()); },
+     [](HandHistoryFeeder& f) { return static_cast<iPokerHandHistoryFeeder&>(f).sessionBytesRead(); }},
 };
 
 double threadSeconds()

@@ -3,6 +3,7 @@
 #include "Gui/Sites/BossConfigPanel.h"
 #include "Gui/Sites/FullTiltConfigPanel.h"
 #include "Gui/Sites/PokerStarsConfigPanel.h"
+#include "Gui/Sites/iPokerConfigPanel.h"
 #include "Sites/SiteInterface.h"
 
 namespace {
@@ -17,4 +18,5 @@ void registerSiteConfigurationPanels()
     SiteInterface::setConfigurationFactory("PokerStarsConfigPanel", &make<PokerStarsConfigPanel>);
     SiteInterface::setConfigurationFactory("FullTiltConfigPanel", &make<FullTiltConfigPanel>);
     SiteInterface::setConfigurationFactory("BossConfigPanel", &make<BossConfigPanel>);
+    SiteInterface::setConfigurationFactory("iPokerConfigPanel", &make<iPokerConfigPanel>);
 }

@@ -2,6 +2,7 @@
 
 #include "Foundation/FileUtil.h"
 #include "Foundation/Log.h"
+#include "Sites/XmlSiteText.h"
 #include "Tournaments/CurrencyManager.h"
 
 #include <wx/log.h>
@@ -22,40 +23,13 @@ const sv kHandEnd = "</HISTORY>";
 // converted a part at a time as the text feeder asks for more.
 const size_t kReadStep = 1 << 20;
 
-// The value of an attribute: the text between the first occurrence of the
-// attribute's name followed by "=\"" and the next double quote; "" when
-// missing. The name must start a word, so that ID is not read from
-// TABLETOURNEYID nor POT from MAINPOT.
-sv attribute(sv text, sv name)
-{
-    for (size_t at = text.find(name); at != sv::npos; at = text.find(name, at + 1)) {
-        const size_t eq = at + name.size();
-        if (eq + 1 >= text.size() || text[eq] != '=' || text[eq + 1] != '"')
-            continue;
-        if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_'))
-            continue;
-        const size_t to = text.find('"', eq + 2);
-        return to == sv::npos ? sv() : text.substr(eq + 2, to - eq - 2);
-    }
-    return sv();
-}
+using xmlsite::attribute;
 
 // The elements from "<" + name up to (not including) the next end marker, in
 // order.
 void parseActions(sv text, std::vector<sv>& items, sv name, sv endMarker)
 {
-    const std::string open = "<" + std::string(name);
-    size_t at = 0;
-    for (;;) {
-        const size_t start = text.find(open, at);
-        if (start == sv::npos)
-            return;
-        const size_t end = text.find(endMarker, start);
-        if (end == sv::npos)
-            return;
-        items.push_back(text.substr(start, end - start));
-        at = end;
-    }
+    xmlsite::elements(text, items, name, endMarker);
 }
 
 // The card codes of the CARD elements of a text, by their LINK numbers
@@ -155,22 +129,10 @@ BossHandHistoryFeeder::~BossHandHistoryFeeder() {}
 
 bool BossHandHistoryFeeder::loadFile(wxString fileName, bool complete, wxString& error)
 {
-    m_inputMode = INPUT_TEXT;
-    if (fileName.Lower().EndsWith(".xml")) {
-        m_inputMode = INPUT_XML;
-    } else {
-        // A session file under another name: its first bytes tell. Some are
-        // saved without the XML declaration and begin with the first hand.
-        wxFFile head;
-        wxString reason;
-        wxLogNull quiet;
-        if (vlxOpenRegularFile(fileName, head, reason)) {
-            std::string bytes(500, '\0');
-            bytes.resize(head.Read(&bytes[0], bytes.size()));
-            if (bytes.find("<?xml") != std::string::npos || bytes.find(kHandStart) != std::string::npos)
-                m_inputMode = INPUT_XML;
-        }
-    }
+    // A session file under another name: its first bytes tell. Some are
+    // saved without the XML declaration and begin with the first hand.
+    std::string head;
+    m_inputMode = xmlsite::isXmlInput(fileName, {"<?xml", kHandStart}, head) ? INPUT_XML : INPUT_TEXT;
     m_consumed = 0;
     m_sessionBytesRead = 0;
     return HandHistoryFeederText::loadFile(fileName, complete, error);

@@ -117,25 +117,13 @@ void BossInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand
 
 double BossInterface::getPayoutSnG(int place, double prizePool)
 {
-    switch (place) {
-    case 1:
-        return 0.5 * prizePool;
-    case 2:
-        return 0.3 * prizePool;
-    case 3:
-        return 0.2 * prizePool;
-    default:
-        return 0.0;
-    }
+    return topThreePayout(place, prizePool);
 }
 
 void BossInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,
                                       Array<int>& ids)
 {
-    codes.append(4096);
-    names.append(getSiteName());
-    codes2.append(13);
-    ids.append(getSiteID());
+    appendSelectionSite(codes, names, codes2, ids, 4096, 13);
 }
 
 bool BossInterface::validAllinExp(int, HandHistoryDatabase::hand_info const& hand)

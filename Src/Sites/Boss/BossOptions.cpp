@@ -6,6 +6,7 @@
 #include "Foundation/Options.h"
 #include "Foundation/Platform.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/XmlSiteText.h"
 
 #include <wx/filefn.h>
 #include <wx/tokenzr.h>
@@ -72,17 +73,12 @@ Array<wxString> BossOptions::handHistoryDirectories(bool autoDetect)
             return found;
         }
     }
-    if (stored == "-" || stored == "-;")
-        return Array<wxString>();
-    return wxTokenize(stored, ";", false);
+    return xmlsite::storedFolders(kGroup);
 }
 
 void BossOptions::handHistoryDirectories(Array<wxString> folders)
 {
-    wxString value;
-    for (int i = 0; i < folders.getSize(); ++i)
-        value += folders.access(i) + ";";
-    Options::setString(kGroup, "HandHistoryDirectories", value.empty() ? wxString("-") : value);
+    xmlsite::storeFolders(kGroup, folders);
 }
 
 Array<wxPoint> BossOptions::centerPoints(int size, bool miniView)

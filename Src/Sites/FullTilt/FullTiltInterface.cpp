@@ -127,25 +127,13 @@ void FullTiltInterface::locateTableWindow(HandHistoryDatabase::hand_info const& 
 
 double FullTiltInterface::getPayoutSnG(int place, double prizePool)
 {
-    switch (place) {
-    case 1:
-        return 0.5 * prizePool;
-    case 2:
-        return 0.3 * prizePool;
-    case 3:
-        return 0.2 * prizePool;
-    default:
-        return 0.0;
-    }
+    return topThreePayout(place, prizePool);
 }
 
 void FullTiltInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,
                                           Array<int>& ids)
 {
-    codes.append(8);
-    names.append(getSiteName());
-    codes2.append(4);
-    ids.append(getSiteID());
+    appendSelectionSite(codes, names, codes2, ids, 8, 4);
 }
 
 void FullTiltInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)

@@ -1,0 +1,89 @@
+#include "Sites/XmlSiteText.h"
+
+#include "Foundation/FileUtil.h"
+#include "Foundation/Options.h"
+#include "Foundation/TextUtil.h"
+
+#include <wx/log.h>
+
+#include <cctype>
+
+namespace xmlsite {
+
+using sv = std::string_view;
+
+sv attribute(sv text, sv name)
+{
+    for (size_t at = text.find(name); at != sv::npos; at = text.find(name, at + 1)) {
+        const size_t eq = at + name.size();
+        if (eq + 1 >= text.size() || text[eq] != '=' || text[eq + 1] != '"')
+            continue;
+        if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_'))
+            continue;
+        const size_t to = text.find('"', eq + 2);
+        return to == sv::npos ? sv() : text.substr(eq + 2, to - eq - 2);
+    }
+    return sv();
+}
+
+sv between(sv text, sv open, sv close)
+{
+    const size_t from = text.find(open);
+    if (from == sv::npos)
+        return sv();
+    const size_t start = from + open.size();
+    const size_t to = text.find(close, start);
+    return to == sv::npos ? sv() : text.substr(start, to - start);
+}
+
+void elements(sv text, std::vector<sv>& items, sv name, sv endMarker)
+{
+    const std::string open = "<" + std::string(name);
+    size_t at = 0;
+    for (;;) {
+        const size_t start = text.find(open, at);
+        if (start == sv::npos)
+            return;
+        const size_t end = text.find(endMarker, start);
+        if (end == sv::npos)
+            return;
+        items.push_back(text.substr(start, end - start));
+        at = end;
+    }
+}
+
+bool isXmlInput(const wxString& fileName, std::initializer_list<sv> marks, std::string& head)
+{
+    head.clear();
+    wxFFile file;
+    wxString reason;
+    wxLogNull quiet;
+    if (vlxOpenRegularFile(fileName, file, reason)) {
+        head.resize(500);
+        head.resize(file.Read(&head[0], head.size()));
+    }
+    if (fileName.Lower().EndsWith(".xml"))
+        return true;
+    for (sv mark : marks)
+        if (head.find(mark) != std::string::npos)
+            return true;
+    return false;
+}
+
+Array<wxString> storedFolders(const wxString& group)
+{
+    const wxString stored = Options::getString(group, "HandHistoryDirectories", "");
+    if (stored == "-" || stored == "-;")
+        return Array<wxString>();
+    return wxTokenize(stored, ";", false);
+}
+
+void storeFolders(const wxString& group, const Array<wxString>& folders)
+{
+    wxString value;
+    for (int i = 0; i < folders.getSize(); ++i)
+        value += folders.access(i) + ";";
+    Options::setString(group, "HandHistoryDirectories", value.empty() ? wxString("-") : value);
+}
+
+} // namespace xmlsite

@@ -1,0 +1,43 @@
+// What the converters of the XML sites' session files share: they read the
+// client's XML by plain text search on its raw bytes (a session that is
+// still being written is not well-formed as a whole), decide from a file's
+// name and first bytes whether it is such a session, and keep their folder
+// lists in the same settings form.
+#pragma once
+
+#include "Foundation/Array.h"
+
+#include <wx/string.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xmlsite {
+
+// The value of an attribute: the text between the first occurrence of the
+// name followed by "=\"" and the next double quote; "" when missing. The
+// name must start a word, so that ID is not read from TABLETOURNEYID nor no
+// from a name ending in "no".
+std::string_view attribute(std::string_view text, std::string_view name);
+
+// The text between the first open marker and the next close marker after
+// it; "" when either is missing.
+std::string_view between(std::string_view text, std::string_view open, std::string_view close);
+
+// The elements from "<" + name up to (not including) the next end marker,
+// in document order, appended to items.
+void elements(std::string_view text, std::vector<std::string_view>& items, std::string_view name,
+              std::string_view endMarker);
+
+// Whether a file is read as XML: its name ends with ".xml" (in any case) or
+// its first 500 bytes hold one of the marks. head receives those bytes.
+bool isXmlInput(const wxString& fileName, std::initializer_list<std::string_view> marks, std::string& head);
+
+// The folder list stored under "HandHistoryDirectories" of a settings group:
+// each folder followed by ";", "-" (or "-;") for a list saved empty.
+Array<wxString> storedFolders(const wxString& group);
+void storeFolders(const wxString& group, const Array<wxString>& folders);
+
+} // namespace xmlsite

@@ -1,0 +1,14 @@
+#include "Sites/iPoker/iPokerAutoImporter.h"
+
+#include "Sites/iPoker/iPokerHandHistory.h"
+#include "Sites/iPoker/iPokerHandHistoryFeeder.h"
+#include "Sites/iPoker/iPokerOptions.h"
+
+iPokerAutoImporter::iPokerAutoImporter()
+    : XmlSiteAutoImporter({"iPoker",
+                           [] { return iPokerOptions::handHistoryDirectories(); },
+                           "*.xml",
+                           [] { return SmartPointer<HandHistoryFeeder>(new iPokerHandHistoryFeeder()); },
+                           [] { return SmartPointer<HandHistory>(new iPokerHandHistory()); }})
+{
+}

@@ -1,0 +1,643 @@
+#include "Sites/iPoker/iPokerHandHistory.h"
+
+#include "Database/LookupManager.h"
+#include "Foundation/DateUtil.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/TextUtil.h"
+
+namespace {
+
+const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
+
+wxString stripped(wxString text)
+{
+    return text.Trim(true).Trim(false);
+}
+
+double amount(const wxString& text)
+{
+    return convertCurrencyToDollars(stripped(text));
+}
+
+// The text after the first marker; "" when it does not occur.
+wxString after(const wxString& text, const wxString& marker)
+{
+    const int at = wxFind(text, marker);
+    return at < 0 ? wxString() : text.Mid(at + marker.length());
+}
+
+} // namespace
+
+iPokerHandHistory::iPokerHandHistory() : HandHistory("iPokerHandHistory", "iPoker", 400)
+{
+    m_seatNames.resize(10);
+    m_seatDealtLines.resize(10);
+    m_seatStacks.resize(10);
+    for (int i = 0; i < 10; ++i)
+        m_seatStacks.access(i) = 0;
+}
+
+bool iPokerHandHistory::supportsHistory(wxString, wxString headText, bool& flag)
+{
+    if (headText.Contains("GAME #") && headText.Contains("*** HOLE ") && !headText.Contains(" GAME #") &&
+        !headText.Contains("MERGE_GAME #") && !headText.Contains("Merge Game #"))
+        return true;
+    if (headText.Contains("<ipoints>") || headText.Contains("iPoker Tournament Summary") ||
+        headText.Contains("<ipoints />") || headText.Contains("<mode>real</mode>"))
+        return true;
+    flag = false;
+    return false;
+}
+
+void iPokerHandHistory::reset()
+{
+    m_section = Section::GameLine;
+}
+
+bool iPokerHandHistory::isHeader(const wxString& line)
+{
+    return line.StartsWith("GAME #") || line.StartsWith("Game #");
+}
+
+void iPokerHandHistory::fail(const wxString& text)
+{
+    onError(text);
+    m_section = Section::GameLine;
+}
+
+Array<wxString> iPokerHandHistory::extractCards(const wxString& line)
+{
+    Array<wxString> cards;
+    const int open = wxFindReverse(line, "[");
+    if (open < 0)
+        return cards;
+    const int close = wxFind(line, "]", open + 1);
+    const wxString inside = wxReplace(close < 0 ? wxString() : line.Mid(open + 1, close - open - 1), "10", "T");
+    const Array<wxString> pieces = wxTokenize(inside, " ", false);
+    for (int i = 0; i < pieces.getSize(); ++i) {
+        const wxString& piece = pieces.access(i);
+        if (piece.length() != 2)
+            return Array<wxString>();
+        cards.append(wxString(piece[1]) + wxString(piece[0]).Lower());
+    }
+    return cards;
+}
+
+void iPokerHandHistory::nextLine(wxString line)
+{
+    line.Trim(true);
+    if (line.empty()) {
+        endBlock();
+        return;
+    }
+    switch (m_section) {
+    case Section::GameLine:
+        processGameInfo(line);
+        break;
+    case Section::TableLine:
+        if (verifyLine(line))
+            processTables(line);
+        break;
+    case Section::Seats:
+        if (verifyLine(line))
+            processPlayers(line);
+        break;
+    case Section::Preflop:
+    case Section::Flop:
+    case Section::Turn:
+    case Section::River:
+        if (verifyLine(line))
+            processStreet(line, m_section);
+        break;
+    case Section::Summary:
+        processSummary(line);
+        break;
+    case Section::SummaryFields:
+        if (verifyLine(line))
+            processTnySumInfo(line);
+        break;
+    case Section::SummaryPlaces:
+        if (verifyLine(line))
+            processTnySumPlace(line);
+        break;
+    }
+    onLine(line);
+}
+
+void iPokerHandHistory::endBlock()
+{
+    switch (m_section) {
+    case Section::Summary:
+        m_section = Section::GameLine;
+        if (m_winnerCount != 0 || onRetry() < 1) {
+            if (m_forceRetry)
+                onForceRetry(true);
+            else
+                onHandEnd(m_pot, m_rake, true);
+        } else {
+            onError("No winners found.  Hand #" + m_handNo);
+        }
+        break;
+    case Section::SummaryFields:
+        m_section = Section::SummaryPlaces;
+        break;
+    case Section::SummaryPlaces:
+        m_section = Section::GameLine;
+        onTnySumEnd();
+        break;
+    case Section::GameLine:
+        break;
+    default:
+        fail(kUnexpectedEnd);
+        break;
+    }
+}
+
+bool iPokerHandHistory::verifyLine(const wxString& line)
+{
+    if (!isHeader(line))
+        return true;
+    fail(kUnexpectedEnd);
+    pushLine(line, false);
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Header and table
+// ---------------------------------------------------------------------------
+
+void iPokerHandHistory::processGameInfo(wxString& line)
+{
+    if (line.StartsWith("iPoker Tournament Summary")) {
+        m_section = Section::SummaryFields;
+        return;
+    }
+    if (!isHeader(line))
+        return;
+    if (line.Contains("GAMETYPE: ")) {
+        onError("Unknown gametype. Please Contact Support. (" + line + ")");
+        return;
+    }
+    m_speedTable = false;
+    const bool tournament = line.Contains(" Tournament");
+    const wxString text = tournament ? wxReplace(line, "Tournament", " ") : line;
+
+    // "GAME #n: game stakes date time", cut from the end.
+    const int t = wxFindReverse(text, " ");
+    const int d = t < 1 ? -1 : wxFindReverse(text, " ", t - 1);
+    const int s = d < 1 ? -1 : wxFindReverse(text, " ", d - 1);
+    const int f = wxFind(text, ": ");
+    if (t < 0 || d < 0 || s < 0 || f < 0 || f + 2 > s - 1) {
+        onError("Invalid hand history line: " + line);
+        return;
+    }
+    wxString handNo = text.Mid(6, f - 6);
+    const wxString gameField = text.Mid(f + 2, s - f - 2);
+    const wxString stakes = stripped(text.Mid(s + 1, d - s - 1));
+    const wxString date = stripped(text.Mid(d + 1, t - d - 1));
+    const wxString time = stripped(text.Mid(t + 1));
+    const wxString lower = stripped(gameField).Lower();
+
+    wxString game;
+    if (lower.Contains("hold'em")) {
+        game = "Holdem";
+    } else if (lower.Contains("omaha") || lower == "plo") {
+        game = "Omaha";
+    } else {
+        onWarning("Unrecognized game type: " + gameField);
+        return;
+    }
+
+    wxString limit = stakes;
+    if (tournament)
+        limit = onRetry(handNo) != 0 ? m_retryLimit : wxString("<>");
+    wxString betting;
+    if (lower.Contains(" nl"))
+        betting = " NL";
+    else if (lower.Contains(" pl"))
+        betting = " PL";
+    if (!betting.empty()) {
+        if (tournament)
+            limit += betting;
+        else
+            limit = wxReplace(after(limit, "/"), ".00", "") + betting;
+    }
+    limit = wxReplace(wxReplace(limit, ".00", ""), "$.", "$0.");
+    if (game == "Omaha")
+        limit += lower.Contains(" hi-lo") ? " Hi/Lo" : " Hi";
+
+    // A date that does not read whole would be stored as some other day.
+    const wxString when = date + " " + time;
+    const wxDateTime started = wxParseDate(when, false);
+    if (!started.IsValid() || !vlxDateReadsWhole(when)) {
+        onError("Invalid date specified in hand history");
+        return;
+    }
+    if (handNo.StartsWith("-")) {
+        formatAsUnsignedIntString(handNo);
+        line = wxString::Format("Game #%s:", handNo) + after(line, ":");
+    }
+    // The numbers become bigint values in SQL.
+    if (!vlxIsBigintDigits(handNo)) {
+        onError("Invalid hand number: " + handNo);
+        return;
+    }
+
+    m_handNo = handNo;
+    m_game = game;
+    m_gameType = tournament ? "Tournament" : "Cash";
+    m_limit = limit;
+    m_tourneyNo.clear();
+    m_handDate = started;
+    onHandBegin(m_handNo, m_handDate, 16);
+    m_pot = m_rake = 0;
+    m_postCount = m_playerCount = m_winnerCount = 0;
+    m_smallBlind = m_bigBlind = 0;
+    m_forceRetry = m_heroCardsSeen = false;
+    for (int i = 0; i < 10; ++i) {
+        m_seatNames.access(i).clear();
+        m_seatDealtLines.access(i).clear();
+        m_seatStacks.access(i) = 0;
+    }
+    m_section = Section::TableLine;
+}
+
+void iPokerHandHistory::processTables(wxString& line)
+{
+    if (!line.StartsWith("Table "))
+        return;
+    wxString table = line.Mid(6);
+    const int tail = wxFind(table, " (Tournament");
+    if (tail >= 0) {
+        const wxString rest = table.Mid(tail);
+        table = stripped(table.Left(tail));
+        const int comma = wxFindReverse(table, ", ");
+        m_tourneyNo = comma < 0 ? table.Mid(1) : table.Mid(comma + 2);
+        if (!vlxIsBigintDigits(m_tourneyNo)) {
+            fail("Invalid tournament number: " + m_tourneyNo);
+            return;
+        }
+        m_limit = wxGetBetween(rest, "Buy-In: ", ")") + "|" + m_limit;
+
+        // Double-up tournaments end when half the field (or fewer) is left.
+        wxString compact = wxReplace(line.Lower(), " ", "");
+        if (compact.Contains("doubleup") && compact.Contains("{")) {
+            table = wxReplace(table, " {" + wxGetBetween(table, "{", "}") + "}", "");
+            compact = wxReplace(wxReplace(compact, "{", ""), "}", "");
+            if (compact.Contains("doubleup*10"))
+                onTnyEndAtXPlayers(5);
+            else if (compact.Contains("doubleup*6"))
+                onTnyEndAtXPlayers(3);
+            else if (compact.Contains("doubleup*4"))
+                onTnyEndAtXPlayers(2);
+        }
+    }
+    if (table.StartsWith("Speed "))
+        m_speedTable = true;
+    if (table.StartsWith("(Fun) ")) {
+        onWarning("Play money hands are not supported.");
+        m_section = Section::GameLine;
+        return;
+    }
+    if (onRetry() > 0)
+        m_limit = wxReplace(m_limit, "<>", m_retryLimit);
+    onHandInfo(m_game, m_gameType, table, m_limit, m_tourneyNo, 0);
+    m_section = Section::Seats;
+}
+
+// ---------------------------------------------------------------------------
+// Seats and forced bets
+// ---------------------------------------------------------------------------
+
+void iPokerHandHistory::processPlayers(wxString& line)
+{
+    if (line.StartsWith("Seat ")) {
+        const wxString seatText = wxGetBetween(line, " ", ":");
+        const wxString player = wxGetBetween(line, ": ", " (");
+        const int open = wxFind(line, " (");
+        const int close = open < 0 ? -1 : wxFind(line, " in chips)", open);
+        const double chips = close < 0 ? 0.0 : amount(line.Mid(open + 2, close - open - 2));
+        const int seat = wxGetAsInt(seatText, 10, 0);
+        if (seat < 1 || seat > 10) {
+            fail("Invalid seat specified: " + seatText + " (hand #" + m_handNo + ")");
+            return;
+        }
+        if (chips < 0.001) {
+            onWarning(player + " declared zero chips in hand #" + m_handNo);
+            reset();
+            return;
+        }
+        onPlayerInfo(seat, player, chips, 0);
+        ++m_playerCount;
+        m_seatNames.access(seat - 1) = player;
+        m_seatStacks.access(seat - 1) = chips;
+        if (!m_tourneyNo.empty()) {
+            if (line.Contains("(REBUY)"))
+                onTnySumRebuys(player, 1, amount(m_sumBuyin), 0);
+            if (line.Contains("(ADDON)"))
+                onTnySumAddons(player, 1, amount(m_sumBuyin));
+        }
+        if (line.EndsWith(" DEALER"))
+            onSeatButton(seat);
+        return;
+    }
+
+    if (line.Contains(": Post ")) {
+        const int at = wxFind(line, ": Post ");
+        const wxString player = line.Left(at);
+        const wxString rest = line.Mid(at + 1);
+        const wxString kind = wxGetBetween(rest, " Post ", " ");
+        const double posted = amount(rest.Mid(wxFindReverse(rest, " ") + 1));
+        if (rest.Contains(" Ante ")) {
+            onAntePost(player, posted);
+            return;
+        }
+        ++m_postCount;
+        if (m_postCount >= 3 || (kind != "SB" && kind != "BB"))
+            onBlindPostDead(player, posted);
+        else if (kind == "SB")
+            onBlindPostSmall(player, posted);
+        else
+            onBlindPostBig(player, posted);
+        // A blind that puts its player all-in says nothing of the level.
+        double stack = 0;
+        for (int i = 0; i < 10; ++i)
+            if (m_seatNames.access(i) == player)
+                stack = m_seatStacks.access(i);
+        if (kind == "SB" && stack > posted + 0.001)
+            m_smallBlind = posted;
+        if (kind == "BB" && (stack > posted + 0.001 || onRetry() > 0))
+            m_bigBlind = posted;
+        return;
+    }
+
+    if (line.StartsWith("***")) {
+        if (m_playerCount == 0) {
+            pushLine("\n", false);
+            return;
+        }
+        if (!m_tourneyNo.empty()) {
+            if (m_smallBlind > 0.001 && m_bigBlind > 0.001)
+                m_retryLimit = wxFormatMoney(m_smallBlind, 0, true, "") + "/" + wxFormatMoney(m_bigBlind, 0, true, "");
+            if (m_bigBlind < 0.001 && onRetry() == 0) {
+                // The level is known only on a second pass, from the hands
+                // before: the betting is passed over and the hand retried.
+                onSetFlags(528);
+                m_forceRetry = true;
+                m_section = Section::Summary;
+                return;
+            }
+        }
+        m_section = Section::Preflop;
+        onActionBegin(26);
+        if (m_speedTable) {
+            ignoreInHud(true);
+            ignoreSeatInSession(true);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Betting rounds
+// ---------------------------------------------------------------------------
+
+void iPokerHandHistory::streetCards(const wxString& line, Section street)
+{
+    const Array<wxString> cards = extractCards(line);
+    if (street == Section::Flop) {
+        if (cards.getSize() == 3)
+            onFlop(cards.access(0), cards.access(1), cards.access(2));
+        else
+            fail("Invalid flop line encountered: " + line);
+    } else if (street == Section::Turn) {
+        if (cards.getSize() == 1)
+            onTurn(cards.access(0));
+        else
+            fail("Invalid turn line encountered: " + line);
+    } else if (street == Section::River) {
+        if (cards.getSize() == 1)
+            onRiver(cards.access(0));
+        else
+            fail("Invalid river line encountered: " + line);
+    }
+}
+
+void iPokerHandHistory::processStreet(wxString& line, Section street)
+{
+    if (street == Section::Preflop && line.StartsWith("Dealt to ")) {
+        const int cards = wxFind(line, " [", 9);
+        const wxString player = cards < 0 ? line.Mid(9) : line.Mid(9, cards - 9);
+        if (!m_heroCardsSeen) {
+            m_heroCardsSeen = true;
+            onDownCards(player, extractCards(line));
+        } else {
+            for (int i = 0; i < 10; ++i)
+                if (m_seatNames.access(i) == player)
+                    m_seatDealtLines.access(i) = line;
+        }
+        return;
+    }
+    const wxString own = street == Section::Flop    ? "*** FLOP"
+                         : street == Section::Turn  ? "*** TURN"
+                         : street == Section::River ? "*** RIVER"
+                                                    : "";
+    if (!own.empty() && line.StartsWith(own)) {
+        streetCards(line, street);
+        return;
+    }
+    if (line.StartsWith("*** ")) {
+        checkNextSection(line);
+        return;
+    }
+    wxString name;
+    HandHistory::e_action kind = HandHistory::unknown;
+    double value = 0;
+    bool allIn = false;
+    int level = -1;
+    if (!parseAction(line, name, kind, value, allIn, level))
+        return;
+    switch (street) {
+    case Section::Preflop:
+        onPreflopAction(name, kind, value, allIn, level);
+        break;
+    case Section::Flop:
+        onFlopAction(name, kind, value, allIn, level);
+        break;
+    case Section::Turn:
+        onTurnAction(name, kind, value, allIn, level);
+        break;
+    default:
+        onRiverAction(name, kind, value, allIn, level);
+        break;
+    }
+}
+
+void iPokerHandHistory::checkNextSection(wxString& line)
+{
+    if (line.Contains(": "))
+        return;
+    if (line.StartsWith("*** HOLE ")) {
+        m_section = Section::Preflop;
+    } else if (line.StartsWith("*** FLOP")) {
+        m_section = Section::Flop;
+        streetCards(line, Section::Flop);
+    } else if (line.StartsWith("*** TURN")) {
+        m_section = Section::Turn;
+        streetCards(line, Section::Turn);
+    } else if (line.StartsWith("*** RIVER")) {
+        m_section = Section::River;
+        streetCards(line, Section::River);
+    } else if (line.StartsWith("*** SUMMARY") || line.StartsWith("*** SHOW DOWN")) {
+        m_section = Section::Summary;
+        onActionEnd();
+    }
+}
+
+bool iPokerHandHistory::parseAction(const wxString& line, wxString& name, HandHistory::e_action& kind,
+                                    double& value, bool& allIn, int& level)
+{
+    name.clear();
+    for (int i = 0; i < 10 && name.empty(); ++i) {
+        const wxString& seat = m_seatNames.access(i);
+        if (!seat.empty() && line.StartsWith(seat + ":"))
+            name = seat;
+    }
+    if (name.empty())
+        return false;
+    const wxString rest = line.Mid(name.length() + 2);
+    const int blank = wxFind(rest, " ");
+    const wxString verb = blank < 0 ? rest : rest.Left(blank);
+    if (verb == "Fold")
+        kind = HandHistory::fold;
+    else if (verb == "Check")
+        kind = HandHistory::check;
+    else if (verb == "Call")
+        kind = HandHistory::call;
+    else if (verb == "Bet")
+        kind = HandHistory::bet;
+    else if (verb == "Raise")
+        kind = HandHistory::raise;
+    else if (verb == "Allin")
+        kind = HandHistory::allin;
+    else
+        return false;
+    value = 0;
+    if (kind != HandHistory::fold && kind != HandHistory::check)
+        value = amount(rest.Mid(wxFindReverse(rest, " ") + 1));
+    if (kind == HandHistory::raise) {
+        if (rest.Contains(" (NF) "))
+            level = 0;
+        allIn = rest.Contains("Allin");
+    }
+    return !(kind == HandHistory::allin && value <= 0.001);
+}
+
+// ---------------------------------------------------------------------------
+// Summary
+// ---------------------------------------------------------------------------
+
+void iPokerHandHistory::processSummary(wxString& line)
+{
+    if (line.StartsWith("*** SUMMARY")) {
+        if (m_winnerCount > 0)
+            m_winnerCount = -1;
+        return;
+    }
+    if (line.StartsWith("iPoker Tournament Result")) {
+        const wxString player = wxGetBetween(line, ": ", " came in");
+        const wxString place = wxGetBetween(line, "came in ", " ");
+        onTnySumPlace(player, wxGetAsInt(place, 10, 0), amount(after(line, " winning ")), false);
+        return;
+    }
+    if (line.StartsWith("Total ")) {
+        for (int i = 0; i < 10; ++i)
+            if (!m_seatDealtLines.access(i).empty())
+                onShowdown(m_seatNames.access(i), extractCards(m_seatDealtLines.access(i)), false);
+        const wxString pot = line.Mid(10);
+        const int blank = wxFind(pot, " ");
+        m_pot = amount(blank < 0 ? pot : pot.Left(blank));
+        if (line.Contains(" Rake"))
+            m_rake = amount(after(line, " Rake"));
+        return;
+    }
+    if (isHeader(line)) {
+        // The empty line between two hands is missing: it is put back, and
+        // the header after it starts the next hand.
+        pushLine("\n", false);
+        pushLine(line, false);
+        return;
+    }
+    if (line.StartsWith("Error: ")) {
+        fail(line.Mid(7));
+        return;
+    }
+    const int colon = wxFind(line, ": ");
+    if (colon <= 0)
+        return;
+    const wxString player = line.Left(colon);
+    const int wins = wxFind(line, ": wins ");
+    if (wins >= 0) {
+        const wxString rest = line.Mid(wins + 7);
+        const int blank = wxFind(rest, " ");
+        const wxString won = blank < 0 ? rest : rest.Left(blank);
+        if (!won.empty()) {
+            onWinner(player, amount(won), true);
+            ++m_winnerCount;
+        }
+    }
+    if (line.Contains("["))
+        onShowdown(player, extractCards(line), line.Contains("Mucks ["));
+}
+
+// ---------------------------------------------------------------------------
+// Tournament summary
+// ---------------------------------------------------------------------------
+
+void iPokerHandHistory::processTnySumInfo(wxString& line)
+{
+    const int colon = wxFind(line, ": ");
+    if (colon < 0)
+        return;
+    const wxString key = line.Left(colon);
+    const wxString value = line.Mid(colon + 2);
+    if (key == "Tournament #") {
+        if (!vlxIsBigintDigits(value)) {
+            fail("Invalid tournament number: " + value);
+            return;
+        }
+        m_sumGame = "Holdem";
+        onTnySumBegin(value, true, true);
+    } else if (key == "Started") {
+        m_sumStarted = value;
+    } else if (key == "Finished") {
+        onTnySumWhen(wxParseDate(m_sumStarted, false), wxParseDate(value, false));
+    } else if (key == "Buyin") {
+        m_sumBuyin = value;
+    } else if (key == "Fee") {
+        onTnySumBuyin(amount(m_sumBuyin), amount(value));
+    } else if (key == "Table Type") {
+        onTnySumTableType(value);
+    } else if (key == "Game") {
+        m_sumGame = value;
+    } else if (key == "Tourney Type") {
+        onTnySumTourneyType(LookupManager::inst()->getTourneyType(value), m_sumGame);
+    } else if (key == "Players") {
+        onTnySumPlayerCount(wxGetAsInt(value, 10, 0));
+    }
+}
+
+void iPokerHandHistory::processTnySumPlace(const wxString& line)
+{
+    if (!line.StartsWith("Place: "))
+        return;
+    const wxString text = line + " ";
+    const wxString player = stripped(wxGetBetween(text, "Player: ", ", "));
+    if (player.empty())
+        return;
+    const int place = wxGetAsInt(stripped(wxGetBetween(text, "Place: ", ", ")), 10, 0);
+    const double won = amount(wxGetBetween(text, "Won: ", ", "));
+    const int rebuys = wxGetAsInt(stripped(wxGetBetween(text, "Rebuys: ", ", ")), 10, 0);
+    onTnySumPlace(player, place, won, false);
+    if (rebuys > 0)
+        onTnySumRebuys(player, rebuys, rebuys * amount(m_sumBuyin), 0);
+}

@@ -1,0 +1,802 @@
+#include "Sites/iPoker/iPokerHandHistoryFeeder.h"
+
+#include "Foundation/DateUtil.h"
+#include "Foundation/FileUtil.h"
+#include "Foundation/Log.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/TextUtil.h"
+#include "Sites/XmlSiteText.h"
+#include "Tournaments/CurrencyManager.h"
+
+#include <wx/filefn.h>
+#include <wx/log.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <vector>
+
+namespace {
+
+using sv = std::string_view;
+using xmlsite::attribute;
+using xmlsite::between;
+
+const sv kGameStart = "<game ";
+const sv kGameEnd = "</game>";
+const sv kByteOrderMark = "\xEF\xBB\xBF";
+
+// Raw bytes as text, decoded as the feeder decodes its output.
+wxString wx(sv bytes)
+{
+    return vlxDecodeUTF8Lenient(std::string(bytes), false, nullptr);
+}
+
+// Raw bytes of a text the converter built from raw bytes (one character per
+// byte is never the case here: the texts are ASCII or came from UTF-8).
+std::string utf8(const wxString& text)
+{
+    return text.utf8_string();
+}
+
+// The text of an element: between "<tag>" and the next "</tag>".
+sv element(sv text, sv tag)
+{
+    return between(text, "<" + std::string(tag) + ">", "</" + std::string(tag) + ">");
+}
+
+void replaceAll(std::string& text, sv from, sv to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+bool startsWith(sv text, sv prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+bool contains(sv text, sv part)
+{
+    return text.find(part) != sv::npos;
+}
+
+// Characters of a UTF-8 text (continuation bytes not counted).
+size_t characters(sv text)
+{
+    return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// A whole number of decimal digits (an optional sign first) as a 64-bit
+// value; fallback when the text is not one or does not fit.
+long long wholeNumber(const wxString& text, long long fallback)
+{
+    long long value = 0;
+    const wxString trimmed = wxString(text).Trim(true).Trim(false);
+    if (trimmed.empty() || !trimmed.ToLongLong(&value, 10))
+        return fallback;
+    return value;
+}
+
+int actionNumber(sv item)
+{
+    return static_cast<int>(wholeNumber(wx(attribute(item, "no")), 0));
+}
+
+// The elements of a round, in ascending number order; equal numbers (and
+// elements without one) keep their document order.
+std::vector<sv> numbered(sv text, sv name, sv endMarker)
+{
+    std::vector<sv> items;
+    xmlsite::elements(text, items, name, endMarker);
+    std::stable_sort(items.begin(), items.end(), [](sv a, sv b) { return actionNumber(a) < actionNumber(b); });
+    return items;
+}
+
+sv roundText(sv game, int number)
+{
+    const std::string open = "<round no=\"" + std::to_string(number) + "\">";
+    return between(game, open, "</round>");
+}
+
+std::string gameLabel(sv type)
+{
+    if (startsWith(type, "Holdem")) {
+        std::string label = "Texas Hold'em ";
+        if (contains(type, " NL ") || contains(type, " SL "))
+            label += " NL ";
+        else if (contains(type, " PL "))
+            label += " PL ";
+        else if (contains(type, " L "))
+            label += " L ";
+        return label;
+    }
+    if (startsWith(type, "Omaha")) {
+        std::string label = "Omaha ";
+        if (contains(type, " Hi-Lo "))
+            label += " Hi-Lo ";
+        if (contains(type, " PL "))
+            label += " PL ";
+        else if (contains(type, " L "))
+            label += " L ";
+        else if (contains(type, " LP "))
+            label += " PL ";
+        return label;
+    }
+    if (startsWith(type, "LH "))
+        return "Texas Hold'em L ";
+    if (startsWith(type, "NLH "))
+        return "Texas Hold'em NL ";
+    if (startsWith(type, "PLH "))
+        return "Texas Hold'em PL ";
+    return "GAMETYPE: " + std::string(type);
+}
+
+std::string stripped(sv text)
+{
+    const size_t from = text.find_first_not_of(" \t\r\n");
+    if (from == sv::npos)
+        return std::string();
+    const size_t to = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(from, to - from + 1));
+}
+
+bool blankOnly(sv text)
+{
+    if (startsWith(text, kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
+    return text.find_first_not_of(" \t\r\n") == sv::npos;
+}
+
+std::string localNow()
+{
+    return utf8(wxDateTime::Now().Format("%Y%m%d%H%M%S"));
+}
+
+} // namespace
+
+wxString prvFixWilliamHillDate(const wxString& date, const wxString& gameCode)
+{
+    const wxString d = wxReplace(date, "(UK): ", "");
+    if (d.length() < 6 || d[2] != '/' || d[5] != '/')
+        return d;
+    const wxString a = d.Mid(0, 2);
+    const wxString b = d.Mid(3, 2);
+    const wxString y = d.Mid(6, 4);
+    const int blank = wxFindReverse(d, " ");
+    const wxString t = blank < 0 ? wxString() : d.Mid(blank + 1);
+    // Codes beyond 32 bits are compared as what they are: later, day first.
+    const bool dayFirst = gameCode.empty() || wholeNumber(gameCode, 0) > 1501102520LL;
+    return dayFirst ? wxString::Format("%s-%s-%s %s", y, b, a, t) : wxString::Format("%s-%s-%s %s", y, a, b, t);
+}
+
+wxString prvFixDate(const wxString& date)
+{
+    const wxString d = wxReplace(date, ".", ":");
+    return d.Contains("/") ? prvFixWilliamHillDate(d, wxString()) : d;
+}
+
+namespace {
+
+// The amount rule on the text's digits, "." and "," (whatever encoding the
+// rest of the text is in).
+double amountOfDigits(std::string n)
+{
+    size_t length = n.size();
+    if (length > 2) {
+        if (n[length - 2] == ',' || n[length - 2] == '.') {
+            n += '0';
+            ++length;
+        }
+        const char mark = n[length - 3];
+        const auto drop = [&n](char c) { n.erase(std::remove(n.begin(), n.end(), c), n.end()); };
+        if (mark == ',') {
+            drop('.');
+            std::replace(n.begin(), n.end(), ',', '.');
+        } else if (mark == '.') {
+            drop(',');
+        } else {
+            drop('.');
+            drop(',');
+        }
+    }
+    return wxGetAsDouble(wxString::FromAscii(n.c_str()), 0.0);
+}
+
+bool amountChar(wxUniChar c)
+{
+    return (c >= '0' && c <= '9') || c == '.' || c == ',';
+}
+
+bool amountByte(char c)
+{
+    return (c >= '0' && c <= '9') || c == '.' || c == ',';
+}
+
+} // namespace
+
+double prvConvertCurrencyToDollars(const wxString& amount)
+{
+    std::string n;
+    for (wxUniChar c : amount)
+        if (amountChar(c))
+            n += static_cast<char>(c.GetValue());
+    return amountOfDigits(n);
+}
+
+namespace {
+
+double amountOf(sv text)
+{
+    std::string n;
+    for (char c : text)
+        if (amountByte(c))
+            n += c;
+    return amountOfDigits(n);
+}
+
+} // namespace
+
+struct iPokerHandHistoryFeeder::Session
+{
+    std::string head;
+    std::string gameType;
+    std::string table;
+    std::string startDate;
+    std::string symbol;
+    std::string zero;
+    std::string hero;
+    std::string tournamentName;
+    std::string stakes;
+    std::string label;
+    std::string totalBuyin;
+    std::string buyin;
+    std::string place;
+    std::string win;
+    std::string sessionCode;
+    // Newer clients return an uncalled bet apart: it stays in the player's
+    // bet but not in the win.
+    bool uncalledReturned = false;
+    bool tournament() const { return !tournamentName.empty(); }
+};
+
+iPokerHandHistoryFeeder::iPokerHandHistoryFeeder()
+{
+    const CurrencyManager& currencies = CurrencyManager::m_inst;
+    m_euroSymbol = currencies.m_euroSymbol.empty() ? "\xE2\x82\xAC" : utf8(currencies.m_euroSymbol);
+    m_poundSymbol = currencies.m_poundSymbol.empty() ? "\xC2\xA3" : utf8(currencies.m_poundSymbol);
+}
+
+iPokerHandHistoryFeeder::~iPokerHandHistoryFeeder() {}
+
+bool iPokerHandHistoryFeeder::loadFile(wxString fileName, bool complete, wxString& error)
+{
+    // Some session files are saved under other names, or without the XML
+    // declaration: their first bytes tell.
+    std::string head;
+    m_inputMode = xmlsite::isXmlInput(fileName, {"<?xml", "<session", "<ipoints>", "<ipoints />", "<mode>real</mode>"},
+                                      head)
+                      ? INPUT_XML
+                      : INPUT_TEXT;
+    m_realMoney = head.find(">fun</") == std::string::npos;
+    m_gameOffset = 0;
+    m_gamesStart = 0;
+    m_sessionBytesRead = 0;
+    return HandHistoryFeederText::loadFile(fileName, complete, error);
+}
+
+wxString iPokerHandHistoryFeeder::readMore()
+{
+    if (m_inputMode != INPUT_XML)
+        return HandHistoryFeederUTF8::readMore();
+
+    wxLogNull quiet;
+    if (!m_file.IsOpened()) {
+        wxString reason;
+        if (m_fileName.empty() || !vlxOpenRegularFile(m_fileName, m_file, reason))
+            return wxString();
+    }
+    const wxFileOffset length = m_file.Length();
+    const auto readAt = [this](wxFileOffset from, wxFileOffset to) {
+        std::string bytes(to > from ? static_cast<size_t>(to - from) : 0, '\0');
+        m_file.Seek(from);
+        if (!bytes.empty())
+            bytes.resize(m_file.Read(&bytes[0], bytes.size()));
+        m_sessionBytesRead += static_cast<long long>(bytes.size());
+        return bytes;
+    };
+    wxDateTime fileTime = wxDateTime::Now();
+    const time_t modified = wxFileModificationTime(m_fileName);
+    if (modified != static_cast<time_t>(-1))
+        fileTime = wxDateTime(modified);
+
+    // One document whose head is as it was: only what follows the games
+    // taken is read. Anything else (a rewritten file, a second document)
+    // reads the whole file again.
+    const wxFileOffset resume = static_cast<wxFileOffset>(m_gamesStart + m_gameOffset);
+    if (m_gamesStart > 0 && length >= resume && readAt(0, static_cast<wxFileOffset>(m_gamesStart)) == m_fileHead) {
+        const std::string fresh = readAt(resume, length);
+        if (fresh.find("<?xml") == std::string::npos) {
+            m_file.SeekEnd();
+            m_rebuyOrAddon = false;
+            size_t taken = 0;
+            std::string summary;
+            const std::string converted =
+                convertDocument(m_head, fresh, fileTime, m_fileComplete, taken, summary);
+            m_gameOffset += taken;
+            return vlxDecodeUTF8Lenient(summary + converted, false, nullptr);
+        }
+    }
+    // The whole file: every document's head is needed for its games.
+    const std::string bytes = readAt(0, length);
+    m_file.SeekEnd();
+    return vlxDecodeUTF8Lenient(convertText(bytes, fileTime, m_fileComplete), false, nullptr);
+}
+
+std::string iPokerHandHistoryFeeder::convertText(sv text, const wxDateTime& fileTime, bool finished)
+{
+    const char* const begin = text.data();
+    if (startsWith(text, kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
+
+    // The documents of the file; blanks before the first declaration are
+    // not a document.
+    std::vector<sv> pieces;
+    for (size_t at = 0;;) {
+        const size_t mark = text.find("<?xml", at);
+        const size_t end = mark == sv::npos ? text.size() : mark;
+        if (end > at)
+            pieces.push_back(text.substr(at, end - at));
+        if (mark == sv::npos)
+            break;
+        at = mark + 5;
+    }
+    while (pieces.size() >= 2 && blankOnly(pieces.front()))
+        pieces.erase(pieces.begin());
+    const bool several = pieces.size() >= 2;
+
+    m_rebuyOrAddon = false;
+    m_gamesStart = 0;
+    std::string result;
+    for (sv piece : pieces) {
+        const size_t gameStart = piece.find(kGameStart);
+        if (gameStart == sv::npos) {
+            if (several)
+                continue;
+            return std::string();
+        }
+        const sv games = piece.substr(gameStart);
+        if (several || m_gameOffset > games.size())
+            m_gameOffset = 0;
+        if (!several) {
+            // One document: later reads need only the head and what follows
+            // the games taken.
+            m_gamesStart = static_cast<size_t>(games.data() - begin);
+            m_fileHead = std::string(begin, m_gamesStart);
+            m_head = std::string(piece.substr(0, gameStart));
+        }
+        size_t taken = 0;
+        std::string summary;
+        result += convertDocument(piece.substr(0, gameStart), games.substr(m_gameOffset), fileTime, finished, taken,
+                                  summary);
+        // A read begins with the summary of its last tournament document.
+        if (!summary.empty())
+            result = summary + result;
+        // The next read starts just after the last complete game: a game the
+        // client is still writing is converted once it is complete.
+        m_gameOffset += taken;
+    }
+    return result;
+}
+
+std::string iPokerHandHistoryFeeder::convertDocument(sv headText, sv fresh, const wxDateTime& fileTime, bool finished,
+                                                     size_t& taken, std::string& summary)
+{
+    Session session;
+    session.head = std::string(headText);
+    const sv head = session.head;
+    session.gameType = std::string(element(head, "gametype"));
+    session.table = std::string(element(head, "tablename"));
+    session.startDate = utf8(prvFixDate(wx(element(head, "startdate"))));
+    sv currency = element(head, "tablecurrency");
+    if (currency.empty())
+        currency = element(head, "currency");
+    session.symbol = currency == "GBP" ? m_poundSymbol : currency == "EUR" ? m_euroSymbol : "$";
+    session.zero = session.symbol + "0.00";
+    session.hero = std::string(element(head, "nickname"));
+    session.tournamentName = std::string(element(head, "tournamentname"));
+    session.uncalledReturned = contains(head, "<uncalled_bet_enabled>true</uncalled_bet_enabled>");
+
+    // Euro tables may carry a 16-character code after the name.
+    if (session.symbol == m_euroSymbol) {
+        const size_t blank = session.table.rfind(' ');
+        if (blank != std::string::npos && characters(sv(session.table).substr(blank + 1)) == 16)
+            session.table.resize(blank);
+    }
+    if (session.tournament()) {
+        session.gameType += " ";
+    } else if (contains(session.gameType, "Ante")) {
+        const size_t ante = session.gameType.find(" Ante ");
+        session.gameType = ante == std::string::npos ? std::string() : session.gameType.substr(0, ante);
+    }
+    if (!session.tournament()) {
+        const size_t blank = session.gameType.rfind(' ');
+        session.stakes = blank == std::string::npos ? std::string() : session.gameType.substr(blank + 1);
+    }
+    session.label = gameLabel(session.gameType);
+
+    if (session.tournament()) {
+        session.totalBuyin = stripped(element(head, "totalbuyin"));
+        session.buyin = std::string(element(head, "buyin"));
+        session.place = std::string(element(head, "place"));
+        session.win = std::string(element(head, "win"));
+        wxString code = wx(attribute(head, "sessioncode"));
+        if (code.StartsWith("-"))
+            formatAsUnsignedIntString(code);
+        if (code.empty() || code == "0") {
+            if (m_substituteCode.empty()) {
+                // The session's start, so that every import of the file
+                // files its summary under the same tournament.
+                const wxDateTime started = wxParseDate(wx(session.startDate), false);
+                m_substituteCode = started.IsValid() && vlxDateReadsWhole(wx(session.startDate))
+                                       ? utf8(started.Format("%Y%m%d%H%M%S"))
+                                       : localNow();
+            }
+            code = wx(m_substituteCode);
+        }
+        session.sessionCode = utf8(code);
+        if (!session.table.empty())
+            session.table += ", " + session.sessionCode;
+        else
+            session.table = session.tournamentName + ", " + session.sessionCode;
+        // A buy-in without a fee gets a zero fee in its own currency:
+        // the first character, whole (a euro sign is three bytes).
+        if (!contains(session.buyin, "+"))
+            session.buyin += "+" + utf8(wx(session.buyin).Left(1)) + "0";
+    } else {
+        const size_t comma = session.table.find(',');
+        if (comma != std::string::npos)
+            session.table.resize(comma);
+    }
+    if (session.table.empty())
+        session.table = "iPoker Table " + localNow();
+
+    if (contains(session.stakes, "/")) {
+        const Array<wxString> parts = wxTokenize(wx(session.stakes), "/", false);
+        if (parts.getSize() == 2) {
+            const wxString symbol = wx(session.symbol);
+            std::string stakes = utf8(wxFormatMoney(prvConvertCurrencyToDollars(parts.access(0)), 2, false, symbol)) +
+                                 "/" +
+                                 utf8(wxFormatMoney(prvConvertCurrencyToDollars(parts.access(1)), 2, false, symbol));
+            replaceAll(stakes, ".00", "");
+            session.stakes = stakes;
+        }
+    }
+
+    std::string converted;
+    size_t at = 0;
+    for (;;) {
+        const size_t start = fresh.find(kGameStart, at);
+        if (start == sv::npos)
+            break;
+        const size_t end = fresh.find(kGameEnd, start);
+        if (end == sv::npos)
+            break;
+        at = end + kGameEnd.size();
+        taken = at;
+        convertGame(fresh.substr(start, at - start), session, fileTime, converted);
+    }
+    // A file that no longer grows: a last game the client never closed
+    // is converted as far as it goes, nothing more will come.
+    const size_t open = fresh.find(kGameStart, at);
+    if (finished && open != sv::npos) {
+        const sv rest = fresh.substr(open);
+        logMessage("iPokerHandHistoryFeeder (Warning)",
+                   "XML of the last game of the file ends without its closing tag: game #" +
+                       wx(attribute(rest.substr(0, rest.find('>')), "gamecode")));
+        convertGame(rest, session, fileTime, converted);
+        taken = fresh.size();
+    }
+    if (session.tournament())
+        summary = tournamentSummary(session);
+    return converted;
+}
+
+std::string iPokerHandHistoryFeeder::money(double value, const Session& session) const
+{
+    return utf8(wxFormatMoney(value, 2, true, wx(session.symbol)));
+}
+
+void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDateTime& fileTime, std::string& out)
+{
+    const sv code = attribute(game, "gamecode");
+    const wxString rawDate = wx(element(game, "startdate"));
+    wxString date = rawDate.Contains("(UK)") ? prvFixWilliamHillDate(rawDate, wx(code)) : prvFixDate(rawDate);
+    if (date.length() <= 9)
+        date = wxString::Format("%4d/%02d/%02d ", fileTime.GetYear(), fileTime.GetMonth() + 1, fileTime.GetDay()) +
+               date;
+    if (!m_realMoney && !startsWith(session.table, "(Fun) ") && !startsWith(session.table, "(FUN) "))
+        session.table = "(Fun) " + session.table;
+
+    std::string text;
+    text.reserve(game.size());
+    text += "GAME #" + std::string(code) + ": " + session.label + session.stakes +
+            (session.tournament() ? " Tournament" : "") + " " + utf8(date) + "\n";
+    text += "Table " + session.table;
+    if (session.tournament())
+        text += " (Tournament: " + session.tournamentName + " Buy-In: " + session.buyin + ")";
+    text += "\n";
+
+    // Seats.
+    std::set<std::string> allInCandidates;
+    std::vector<std::string> winLines;
+    std::vector<std::string> showLines;
+    double totalWon = 0;
+    double totalBet = 0;
+    bool heroWon = false;
+    int players = 0;
+    struct Seat
+    {
+        sv name, seat, chips, dealer, addon, rebuy;
+        double won, paid;
+    };
+    std::vector<Seat> seats;
+    std::vector<sv> items;
+    xmlsite::elements(element(game, "players"), items, "player ", "/>");
+    for (sv player : items) {
+        const Seat s{attribute(player, "name"),  attribute(player, "seat"),  attribute(player, "chips"),
+                     attribute(player, "dealer"), attribute(player, "addon"), attribute(player, "rebuy"),
+                     amountOf(attribute(player, "win")), amountOf(attribute(player, "bet"))};
+        if (s.chips == attribute(player, "bet"))
+            allInCandidates.insert(std::string(s.name));
+        if (!s.rebuy.empty() || !s.addon.empty())
+            m_rebuyOrAddon = true;
+        if (!s.name.empty())
+            seats.push_back(s);
+    }
+    // Newer clients pay an uncalled bet back apart from the win; the text
+    // form counts it in the win, as the older clients wrote it, so that it
+    // is neither lost from the pot nor taken for rake.
+    if (session.uncalledReturned && seats.size() >= 2) {
+        auto top = seats.begin();
+        double second = 0;
+        for (auto it = seats.begin() + 1; it != seats.end(); ++it) {
+            if (it->paid > top->paid) {
+                second = top->paid;
+                top = it;
+            } else {
+                second = std::max(second, it->paid);
+            }
+        }
+        if (top == seats.begin())
+            for (auto it = seats.begin() + 1; it != seats.end(); ++it)
+                second = std::max(second, it->paid);
+        if (top->paid - second > 0.001)
+            top->won += top->paid - second;
+    }
+    for (const Seat& s : seats) {
+        const std::string wonText = money(s.won, session);
+        if (wonText != session.zero) {
+            winLines.push_back(std::string(s.name) + ": wins " + wonText);
+            totalWon += s.won;
+            if (s.name == session.hero)
+                heroWon = true;
+        }
+        if (money(s.paid, session) != session.zero)
+            totalBet += s.paid;
+        std::string chipsText(s.chips);
+        const double stack = amountOf(s.chips);
+        if (s.paid > stack || stack < 0.001)
+            chipsText = s.paid > 0.001 ? money(s.paid, session) : session.symbol + "1";
+        text += "Seat " + std::string(s.seat) + ": " + std::string(s.name) + " (" +
+                money(amountOf(chipsText), session) + " in chips)";
+        if (s.rebuy == "1")
+            text += " (REBUY)";
+        if (s.addon == "1")
+            text += " (ADDON)";
+        if (s.dealer == "1")
+            text += " DEALER";
+        text += "\n";
+        ++players;
+    }
+    if (players < 2)
+        return;
+
+    // Double Up tables carry the player count of the first game seen there.
+    if (contains(text, "Double Up,")) {
+        const std::string key(between(text, "Double Up, ", ","));
+        const auto entry = m_doubleUpPlayers.emplace(key, players).first;
+        replaceAll(text, "Double Up,", "Double Up {*" + std::to_string(entry->second) + "},");
+    }
+
+    // Blinds and antes.
+    std::vector<double> bigBlinds;
+    for (sv action : numbered(roundText(game, 0), "action", "/>")) {
+        const sv type = attribute(action, "type");
+        const char* kind = type == "1" ? "SB" : type == "2" ? "BB" : type == "15" ? "Ante" : nullptr;
+        if (kind == nullptr)
+            continue;
+        const double sum = amountOf(attribute(action, "sum"));
+        text += std::string(attribute(action, "player")) + ": Post " + kind + " " + money(sum, session) + "\n";
+        if (type == "2")
+            bigBlinds.push_back(sum);
+    }
+    if (bigBlinds.size() > 1) {
+        const double smallest = *std::min_element(bigBlinds.begin(), bigBlinds.end());
+        for (double post : bigBlinds)
+            totalBet += post - smallest;
+    }
+    text += "*** HOLE CARDS ***\n";
+
+    std::vector<sv> streets[5];
+    for (int n = 1; n <= 4; ++n)
+        streets[n] = numbered(roundText(game, n), "action", "/>");
+    int folds = 0;
+    for (int n = 1; n <= 4; ++n) {
+        std::vector<sv> cards;
+        xmlsite::elements(roundText(game, n), cards, "cards", "/cards");
+        for (sv item : cards) {
+            const sv shown = between(item, "\">", "<");
+            if (shown.empty() || shown[0] == 'X')
+                continue;
+            const std::string player(attribute(item, "player"));
+            if (n == 2)
+                text += "*** FLOP *** [" + std::string(shown) + "]\n";
+            else if (n == 3)
+                text += "*** TURN *** [" + std::string(shown) + "]\n";
+            else if (n == 4)
+                text += "*** RIVER *** [" + std::string(shown) + "]\n";
+            else if (player != session.hero)
+                showLines.push_back(player + ": Shows [" + std::string(shown) + "]");
+            else {
+                text += "Dealt to " + player + " [" + std::string(shown) + "]\n";
+                showLines.push_back(player + (heroWon ? ": Shows [" : ": Mucks [") + std::string(shown) + "]");
+            }
+        }
+        const std::vector<sv>& actions = streets[n];
+        for (size_t i = 0; i < actions.size(); ++i) {
+            const sv action = actions[i];
+            const sv sum = attribute(action, "sum");
+            if (sum == "DP")
+                continue;
+            const sv player = attribute(action, "player");
+            const std::string amount = money(amountOf(sum), session);
+            std::string what;
+            switch (wholeNumber(wx(attribute(action, "type")), 0)) {
+            case 0:
+                what = "Fold";
+                ++folds;
+                if (player == session.hero) {
+                    const std::string mucks = session.hero + ": Mucks";
+                    const auto line = std::find_if(showLines.begin(), showLines.end(),
+                                                   [&](const std::string& l) { return startsWith(l, mucks); });
+                    if (line != showLines.end())
+                        showLines.erase(line);
+                }
+                break;
+            case 3:
+                what = "Call " + amount;
+                break;
+            case 4:
+                what = "Check";
+                break;
+            case 5:
+                what = "Bet " + amount;
+                break;
+            case 6:
+                what = "Raise " + amount;
+                break;
+            case 7:
+                what = "Allin " + amount;
+                break;
+            case 23: {
+                // All-in when the player put in the whole stack and acts no
+                // more in the hand.
+                bool allIn = allInCandidates.count(std::string(player)) > 0;
+                if (allIn) {
+                    std::vector<sv> later;
+                    for (int m = n; m <= 4; ++m)
+                        later.insert(later.end(), streets[m].begin(), streets[m].end());
+                    std::stable_sort(later.begin(), later.end(),
+                                     [](sv a, sv b) { return actionNumber(a) < actionNumber(b); });
+                    const auto self = std::find_if(later.begin(), later.end(),
+                                                   [&](sv a) { return a.data() == action.data(); });
+                    for (auto it = self == later.end() ? later.end() : self + 1; it != later.end() && allIn; ++it)
+                        allIn = attribute(*it, "player") != player;
+                }
+                what = std::string("Raise (NF) ") + (allIn ? "Allin " : "") + amount;
+                break;
+            }
+            default:
+                break;
+            }
+            text += std::string(player) + ": " + what + "\n";
+        }
+    }
+
+    text += "*** SUMMARY ***\n";
+    text += "Total pot " + money(totalWon, session) + " Rake " +
+            money(session.tournament() ? 0.0 : totalBet - totalWon, session) + "\n";
+    const bool uncontested = players - folds <= 1;
+    for (std::string line : showLines) {
+        if (uncontested)
+            replaceAll(line, "Shows", "Mucks");
+        text += line + "\n";
+    }
+    for (const std::string& line : winLines)
+        text += line + "\n";
+    if (winLines.empty())
+        text += "Error: No winner found in hand #" + std::string(code) + "\n";
+    text += "\n";
+    out += text;
+}
+
+std::string iPokerHandHistoryFeeder::tournamentSummary(const Session& session) const
+{
+    std::string started = session.startDate;
+    std::replace(started.begin(), started.end(), '-', '/');
+
+    std::string buyin = session.buyin;
+    std::string totalBuyin = session.totalBuyin;
+    std::string win = session.win;
+    const bool italian = startsWith(totalBuyin, "Iscriviti") || contains(session.tournamentName, "Gioc");
+    if (italian) {
+        std::string text = totalBuyin.empty() || totalBuyin == "N/D" ? buyin
+                                                                      : std::string(between(totalBuyin, "[ ", " ]"));
+        if (!contains(text, "(")) {
+            const size_t blank = text.rfind(' ');
+            if (blank != std::string::npos)
+                text.resize(blank);
+            text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+        } else {
+            text = std::string(between(sv(text).substr(text.rfind('(')), "(", ")"));
+        }
+        buyin = text;
+    }
+    const size_t plus = buyin.find('+');
+    const sv buyinPart = plus == std::string::npos ? sv() : sv(buyin).substr(0, plus);
+    const sv feePart = plus == std::string::npos ? sv() : sv(buyin).substr(plus + 1);
+    double buyinValue = amountOf(buyinPart);
+    // A fee in several parts ("$0.67+$0.07+$0.26") is their sum.
+    double feeValue = 0;
+    for (sv rest = feePart;;) {
+        const size_t next = rest.find('+');
+        feeValue += amountOf(rest.substr(0, next));
+        if (next == sv::npos)
+            break;
+        rest.remove_prefix(next + 1);
+    }
+    // Tournaments paid in points ("pt 100", "Pts 11.00+Pts 0.00").
+    if (startsWith(buyin, "pt ") || startsWith(buyin, "Pts ") || startsWith(buyin, "Poker Points"))
+        buyinValue = feeValue = 0;
+    if (italian) {
+        totalBuyin = money(buyinValue + feeValue, session);
+        win = money(amountOf(win), session);
+    }
+
+    std::string rebuys = "0";
+    if (!m_rebuyOrAddon && !totalBuyin.empty()) {
+        const double total = amountOf(totalBuyin);
+        const double paid = buyinValue + feeValue;
+        // A free buy-in cannot price a rebuy: none are counted.
+        if (total - paid > 0.001 && paid > 0.001 && buyinValue > 0.001)
+            rebuys = std::to_string(static_cast<int>(std::lround((total - paid) / buyinValue)));
+    }
+
+    std::string text = "iPoker Tournament Summary\n";
+    text += "Tournament #: " + session.sessionCode + "\n";
+    text += "Started: " + started + "\n";
+    text += "Finished: " + started + "\n";
+    text += "Buyin: " + money(buyinValue, session) + "\n";
+    text += "Fee: " + money(feeValue, session) + "\n";
+    if (utf8(wx(session.head).Lower()).find("omaha") != std::string::npos)
+        text += "Game: Omaha\n";
+    text += "Tourney Type: " + std::string(contains(session.gameType, "NL") ? "No Limit" : "Limit") + "\n";
+    text += "\n";
+    text += "Place: " + session.place + ", Player: " + session.hero + ", Won: " + win;
+    text += m_rebuyOrAddon ? std::string(",") : ", Rebuys: " + rebuys + ",";
+    text += "\n\n";
+    return text;
+}

@@ -1,0 +1,188 @@
+// The real iPoker files into a real database: the manual import of the
+// fixture folders (again as duplicates only, summaries included), and the
+// auto-import of a session file that the client writes in pieces cut inside
+// its games.
+#include "TestSupport.h"
+
+#include "FreshSettings.h"
+#include "ImportFakes.h"
+#include "ManualImportRun.h"
+#include "PgSupport.h"
+#include "Database/ConnectionManager.h"
+#include "Foundation/Log.h"
+#include "Foundation/Options.h"
+#include "Import/ImportAuto.h"
+#include "Import/ImportManual.h"
+#include "Import/ImportOptions.h"
+#include "Sites/GenericInterface.h"
+#include "Sites/iPoker/iPokerInterface.h"
+#include "Sites/iPoker/iPokerOptions.h"
+
+#include <wx/utils.h>
+
+#include <cstdio>
+
+namespace {
+
+class iPokerIntoDatabase : public FreshSettings
+{
+protected:
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        VLTEST_REQUIRE_PG();
+        VLTEST_REQUIRE_FIXTURES();
+        m_db = std::make_unique<vltest::PgTestDatabase>();
+        wxString name = dbtest::addDatabase("iPokerImport", m_db->name());
+        ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(name, true));
+        registry.sites.push_back(&ipoker);
+        registry.generic = &generic;
+        ImportSites::setForTests(&registry);
+        ImportOptions::moveProcessedFiles(false);
+    }
+    void TearDown() override
+    {
+        ImportAuto::inst()->stopImport();
+        ImportSites::setForTests(nullptr);
+    }
+
+    int stored(const char* table) { return std::stoi(m_db->scalar(std::string("SELECT count(*) FROM ") + table)); }
+    int storedHands()
+    {
+        return stored("holdem_hand_summary") + stored("omaha_hand_summary") + stored("tourney_holdem_hand_summary") +
+               stored("tourney_omaha_hand_summary");
+    }
+    std::string scalar(const std::string& sql) { return m_db->scalar(sql); }
+
+    std::unique_ptr<vltest::PgTestDatabase> m_db;
+    iPokerInterface ipokerSite;
+    GenericInterface genericSite;
+    RegisteredSite ipoker{&ipokerSite};
+    RegisteredSite generic{&genericSite};
+    vltest::TestSites registry;
+};
+
+TEST_F(iPokerIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryGameOnce)
+{
+    ImportManual* im = ImportManual::inst();
+    const wxString root = wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/");
+    struct
+    {
+        const char* folder;
+        int games;      // "<game " elements of the folder's files
+        int errors;     // refusals reported: one per file, the first game of a refused run
+        int refused;    // games not stored
+        int otherFiles; // files without hands: the expectation files beside the Spanish sample
+        int summaries;  // tournament summaries written by the converter, one per file
+    } folders[] = {
+        // Refused: the three 5-card Omaha files (4 games, "Unknown gametype");
+        // the partial format file (31 games without dates or results:
+        // "Invalid date specified in hand history"); hand 4419495882 of
+        // the file without table sizes, whose pre-flop raise the hand model
+        // does not add up to the pot ("Invalid pot size").
+        {"cash/iPoker", 114, 5, 36, 3, 0},
+        {"tour/iPoker", 51, 0, 0, 0, 8},
+    };
+    int total = 0;
+    for (const auto& f : folders) {
+        ASSERT_EQ(im->startImportingDirectory(root + f.folder, true, false), wxOK);
+        ASSERT_TRUE(vltest::waitForManualImport(120000));
+        EXPECT_EQ(im->getCurrentHands(), f.games - f.refused) << f.folder;
+        EXPECT_EQ(im->getErrorCount(), f.errors) << f.folder;
+        EXPECT_EQ(im->getNotStoredCount(), f.otherFiles) << f.folder;
+        total += f.games - f.refused;
+    }
+    EXPECT_EQ(storedHands(), total);
+
+    // Dates in the day-month-name form.
+    EXPECT_EQ(scalar("SELECT date_played FROM holdem_hand_summary WHERE hand_no = 2606454888"), "2011-01-22 21:25:31");
+    EXPECT_EQ(scalar("SELECT date_played FROM tourney_holdem_hand_summary WHERE hand_no = 5631758947"),
+              "2014-04-07 00:57:23");
+    // The Spanish sample against its expectation files: start, table size,
+    // net won per player and rake.
+    EXPECT_EQ(scalar("SELECT date_played FROM holdem_hand_summary WHERE hand_no = 3013573623"), "2011-11-04 18:46:19");
+    EXPECT_EQ(scalar("SELECT string_agg(p.player_name || '=' || s.amt_won, ' ' ORDER BY p.player_name) FROM "
+                     "holdem_hand_player_statistics s JOIN player p ON p.id_player = s.id_player JOIN "
+                     "holdem_hand_summary h ON h.id_hand = s.id_hand WHERE h.hand_no = 3013573623"),
+              "Hero=-0.02 Player3=0.00 Player6=0.02");
+    EXPECT_EQ(scalar("SELECT amt_rake FROM holdem_hand_summary WHERE hand_no = 3013573623"), "0.00");
+    // A big blind's uncalled half, paid back apart by the newer client, is no rake.
+    EXPECT_EQ(scalar("SELECT amt_rake FROM omaha_hand_summary WHERE hand_no = 4419495872"), "0.00");
+
+    // Tournament rows from the generated summaries: buy-in, fee, the hero's place.
+    const auto tourney = [&](const char* number) {
+        return scalar(std::string("SELECT s.amt_buyin || ' ' || s.amt_rake || ' ' || r.val_finish FROM "
+                                  "tourney_holdem_summary s JOIN tourney_holdem_results r ON r.id_tourney = "
+                                  "s.id_tourney JOIN player p ON p.id_player = r.id_player WHERE p.player_name = "
+                                  "'Hero' AND s.tourney_no = ") +
+                      number);
+    };
+    EXPECT_EQ(tourney("5945331139"), "2000.00 50.00 2");
+    EXPECT_EQ(tourney("6231386447"), "0.67 0.33 3");
+    // Paid in points: nothing in money.
+    EXPECT_EQ(tourney("6216361196"), "0.00 0.00 7");
+
+    const std::string summaries = scalar("SELECT count(*) FROM tourney_holdem_summary");
+
+    // A second import adds nothing.
+    for (const auto& f : folders) {
+        ASSERT_EQ(im->startImportingDirectory(root + f.folder, true, false), wxOK);
+        ASSERT_TRUE(vltest::waitForManualImport(120000));
+        EXPECT_EQ(im->getCurrentHands(), 0) << f.folder;
+        EXPECT_EQ(im->getDuplicateCount(), f.games - f.refused + f.summaries) << f.folder;
+    }
+    EXPECT_EQ(storedHands(), total);
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_summary"), summaries);
+}
+
+TEST_F(iPokerIntoDatabase, AutoImportStoresEveryGameOfASessionWrittenInPieces)
+{
+    const std::string bytes = vltest::readFile(vltest::fixturesDir() +
+                                               "/handhistories/cash/iPoker/Flop/LHE-10max-USD-0.10-0.20-201107.player.sitting.out.xml");
+    int games = 0;
+    for (size_t at = bytes.find("<game "); at != std::string::npos; at = bytes.find("<game ", at + 1))
+        ++games;
+    ASSERT_EQ(games, 30);
+    vltest::TempDir dir;
+    Array<wxString> folders;
+    folders.append(wxString::FromUTF8(dir.path()));
+    iPokerOptions::handHistoryDirectories(folders);
+    const std::string session = dir.file("Gary.xml");
+
+    // Pieces cut inside an action, a cards element and a player element.
+    const size_t cuts[] = {bytes.find("<action", bytes.size() / 4) + 4, bytes.find("<cards", bytes.size() / 2) + 9,
+                           bytes.find("<player ", 3 * bytes.size() / 4) + 12, bytes.size()};
+    ASSERT_TRUE(cuts[0] < cuts[1] && cuts[1] < cuts[2] && cuts[2] < cuts[3]);
+    auto imported = [] {
+        int n = 0, e = 0, d = 0;
+        ImportAuto::inst()->getInfo(n, e, d);
+        return n;
+    };
+    vltest::writeFile(session, bytes.substr(0, cuts[0]));
+    size_t written = cuts[0];
+    ImportAuto* ia = ImportAuto::inst();
+    ia->startImporting();
+    ia->startImporting("iPoker");
+    for (size_t piece = 1; piece < std::size(cuts); ++piece) {
+        for (int waited = 0; waited < 20000 && imported() == 0; waited += 20)
+            wxMilliSleep(20);
+        wxMilliSleep(300);
+        FILE* f = std::fopen(session.c_str(), "ab");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data() + written, 1, cuts[piece] - written, f);
+        std::fclose(f);
+        written = cuts[piece];
+    }
+    for (int waited = 0; waited < 30000 && storedHands() < games; waited += 50)
+        wxMilliSleep(50);
+    wxMilliSleep(500);
+    ia->stopImport();
+    int n = 0, errors = 0, duplicates = 0;
+    ia->getInfo(n, errors, duplicates);
+    EXPECT_EQ(storedHands(), games);
+    EXPECT_EQ(n, games);
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(duplicates, 0);
+}
+
+} // namespace
