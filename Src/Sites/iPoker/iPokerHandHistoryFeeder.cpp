@@ -486,7 +486,16 @@ std::string iPokerHandHistoryFeeder::convertDocument(sv headText, sv fresh, cons
             break;
         at = end + kGameEnd.size();
         taken = at;
-        convertGame(fresh.substr(start, at - start), session, fileTime, converted);
+        // A game the client never finished (cut by a crash) is followed by
+        // the next game's start: it is skipped, the next one converted.
+        size_t last = start;
+        for (size_t next = fresh.find(kGameStart, start + 1); next < end; next = fresh.find(kGameStart, next + 1)) {
+            const sv cut = fresh.substr(last, next - last);
+            logMessage("iPokerHandHistoryFeeder (Error)",
+                       "Incomplete XML for game #" + wx(attribute(cut.substr(0, cut.find('>')), "gamecode")));
+            last = next;
+        }
+        convertGame(fresh.substr(last, at - last), session, fileTime, converted);
     }
     // A file that no longer grows: a last game the client never closed
     // is converted as far as it goes, nothing more will come.

@@ -615,3 +615,32 @@ TEST(iPokerConverterFile, FollowsAGrowingSessionReadingOnlyWhatIsNew)
     ASSERT_EQ(parser.seen.size(), 62u);
     EXPECT_EQ(parser.seen[61], "62");
 }
+
+TEST(iPokerConverter, BadInputConvertsWhatItCanAndNothingTwice)
+{
+    const std::string good = blindsWalk("7");
+    struct
+    {
+        const char* what;
+        std::string xml;
+        std::vector<std::string> games;
+    } cases[] = {
+        {"an empty file", "", {}},
+        {"garbage", "\x01\x02 not xml at all <<<>>>", {}},
+        {"a game without a head", good, {"7"}},
+        {"a game without players, then a good one", cashHead() + "<game gamecode=\"6\"></game>\n" + good, {"7"}},
+        {"a game cut by a second start, then a good one",
+         cashHead() + "<game gamecode=\"5\"><general><players>" + good, {"7"}},
+    };
+    for (const auto& c : cases) {
+        iPokerHandHistoryFeeder feeder;
+        feeder.setRealMoney(true);
+        const std::string first = feeder.convertText(c.xml, wxDateTime::Now());
+        std::vector<std::string> games;
+        for (const std::string& line : lines(first))
+            if (line.rfind("GAME #", 0) == 0)
+                games.push_back(line.substr(6, line.find(':') - 6));
+        EXPECT_EQ(games, c.games) << c.what << "\n" << first;
+        EXPECT_EQ(feeder.convertText(c.xml, wxDateTime::Now()), "") << c.what;
+    }
+}
