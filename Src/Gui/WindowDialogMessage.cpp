@@ -2,6 +2,7 @@
 
 #include "Foundation/MessageBox.h"
 #include "Foundation/Options.h"
+#include "Foundation/Xml.h"
 #include "Gui/WindowMain.h"
 
 #include <wx/button.h>
@@ -76,18 +77,9 @@ wxString WindowDialogMessage::iconFile(int style)
 
 wxString WindowDialogMessage::escape(const wxString& text)
 {
-    wxString out;
-    out.reserve(text.length());
-    for (wxUniChar c : text) {
-        switch (c.GetValue()) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
-        }
-    }
+    // The page is HTML: apostrophes are escaped too, beside what attributes need.
+    wxString out = Xml::encodeAttribute(text);
+    out.Replace("'", "&#39;");
     return out;
 }
 
