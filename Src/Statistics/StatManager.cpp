@@ -385,26 +385,6 @@ Array<wxString> StatManager::getColumnSummaries()
 
 namespace {
 
-// Removes the first record of that name from the sections of that name;
-// true when one was removed.
-template <class R, class Match>
-bool removeFirst(Array<StatManager::st_section>& list, Array<R> StatManager::st_section::*member,
-                 const wxString& section, Match match)
-{
-    for (int i = 0; i < list.getSize(); ++i) {
-        StatManager::st_section& s = list.access(i);
-        if (s.name != section)
-            continue;
-        Array<R>& records = s.*member;
-        for (int j = 0; j < records.getSize(); ++j)
-            if (match(records.access(j))) {
-                records.remove(j);
-                return true;
-            }
-    }
-    return false;
-}
-
 // Removes from the customised list, or when it holds none, from the shipped list.
 template <class R>
 void removeCustomFirst(Array<StatManager::st_section>& shipped, Array<StatManager::st_section>& custom,
@@ -416,41 +396,6 @@ void removeCustomFirst(Array<StatManager::st_section>& shipped, Array<StatManage
 }
 
 } // namespace
-
-void StatManager::addVariable(const wxString& section, const wxString& name, const wxString& expression,
-                              const wxString& summary, const wxString& description, bool isProtected,
-                              bool temporary)
-{
-    wxMutexLocker lock(m_lock);
-    Array<st_section>& list = isProtected ? m_sections : m_customSections;
-    st_section* target = findSection(list, section);
-    st_variable* existing = nullptr;
-    if (target)
-        for (int i = 0; i < target->variables.getSize() && !existing; ++i)
-            if (target->variables.access(i).name == name)
-                existing = &target->variables.access(i);
-    if (existing) {
-        existing->expression = expression;
-        existing->summary = summary;
-        existing->description = description;
-        existing->isProtected = isProtected;
-        existing->temporary = temporary;
-    }
-    if (isProtected)
-        removeFirst(m_customSections, &st_section::variables, section,
-                    [&](const st_variable& v) { return v.name == name; });
-    if (existing || !target)
-        return;
-    st_variable v;
-    v.section = section;
-    v.name = name;
-    v.expression = expression;
-    v.summary = summary;
-    v.description = description;
-    v.isProtected = isProtected;
-    v.temporary = temporary;
-    target->variables.append(v);
-}
 
 void StatManager::remVariable(const wxString& section, const wxString& name)
 {

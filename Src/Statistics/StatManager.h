@@ -21,6 +21,7 @@
 // the lock; saveStats writes what it took under the lock, outside it.
 
 #include "Database/Connection.h"
+#include "Database/QueryExpression.h"
 #include "Foundation/Array.h"
 #include "Foundation/Signal.h"
 
@@ -335,6 +336,102 @@ public:
     void setStatCategories(const wxString& section, const wxString& stat, const Array<wxString>& categories);
     // Orders two st_stat records by name (qsort form).
     static int cmpStats(void const* a, void const* b);
+
+    // ---- Definition editing ----
+    // The add operations replace an item of the same name or add one, in the
+    // shipped list when isProtected is set (dropping a customised item of
+    // that name) and in the customised list otherwise; nothing happens when
+    // the target list has no section of that name. Nothing is written until
+    // saveStats.
+    void addSection(const wxString& name, const wxString& description);
+    void remSection(const wxString& name);
+    void addCategory(const wxString& section, const wxString& name, const wxString& description);
+    void remCategory(const wxString& section, const wxString& name);
+    // Runs the expression on the active database for its value type first;
+    // nothing is stored when the database cannot be reached or refuses it.
+    void addColumn(const wxString& section, const wxString& name, const wxString& expression, bool groupBy,
+                   const wxString& summary, const wxString& description, bool isProtected, bool temporary);
+    // addColumn, refused (false, error set) when a variable of the section
+    // has that name.
+    bool colSave(const wxString& section, const wxString& name, const wxString& expression, bool groupBy,
+                 const wxString& summary, const wxString& description, bool isProtected, wxString& error);
+    // addVariable, refused when a column of the section has that name. The
+    // int argument is not used.
+    bool varSave(const wxString& section, const wxString& name, const wxString& expression, const wxString& summary,
+                 const wxString& description, bool isProtected, int unused, wxString& error);
+    // A statistic that is not temporary is filterable when its value is a
+    // valid column expression. An update keeps the temporary flag, the
+    // categories and the colour conditions.
+    void addStat(const wxString& section, const wxString& name, const wxString& description, const wxString& title,
+                 const wxString& value, const wxString& format, const wxString& formatSummary, int width, int align,
+                 bool isProtected, bool temporary);
+    // An update keeps the report's group-by list.
+    void addReport(const wxString& section, const wxString& name, const wxString& description,
+                   const Array<wxString>& stats, const Array<wxString>& filters, bool activePlayer,
+                   const Array<st_orderby>& orderBy, const Array<st_override>& overrides, bool summary,
+                   const wxString& filterSimple, bool isProtected);
+    void setReportOverride(const wxString& section, const wxString& report, const Array<st_override>& overrides);
+    // The user's own statistic list of a report; the report's leading "_"
+    // statistics stay in front of it.
+    void setReportOverrideStats(const wxString& section, const wxString& report, const Array<wxString>& stats);
+
+    // ---- Expression checks ----
+    // SQL checks run the expression on the active database in a statement
+    // that returns no rows: one statement, in a read-only transaction.
+    bool validColumnExpr(const wxString& section, const wxString& expression, wxString& error);
+    // Parses and evaluates an expression of the expression language once,
+    // with placeholder values for the section's columns and variables.
+    bool validVariableExpr(const wxString& section, const wxString& expression, wxString* error, bool log);
+    bool variableExprReturns(const wxString& section, const wxString& expression, QE_Token::type_e kind);
+    // Whether a report filter is a boolean SQL condition.
+    bool validFilter(const wxString& section, const wxString& expression);
+    bool hasGroupByColumn(const wxString& section, const wxString& stat);
+    // hasGroupByColumn ignoring "str_player_name" and "val_icon".
+    bool hasHudUnsafeGroupByColumn(const wxString& section, const wxString& stat);
+
+    // ---- Conversion between sections ----
+    // The expression with the table of every "table.field" rewritten from
+    // the naming of one section (Hold'em or Omaha, cash or tournament) to
+    // that of another.
+    static wxString tableConvert(const wxString& from, const wxString& to, const wxString& expression);
+    // Copies a statistic to another section with the columns, variables and
+    // statistics it needs. With backup set the statistic files are backed up
+    // first; a failure puts them back and reloads, so nothing of a failed
+    // conversion stays. The caller saves after success.
+    bool convert(const wxString& source, const wxString& destination, const wxString& stat, wxString& error,
+                 bool backup);
+    // Converts the columns and variables named in one expression text.
+    bool convertStatReference(const wxString& source, const wxString& destination, const wxString& reference);
+    // Puts the user's statistic file back from the conversion backup,
+    // reloads every definition and deletes the backups.
+    void conversionRollback(const wxString& section);
+
+    // What the last conversion copied, in order.
+    Array<wxString> m_convertedColumns;
+    Array<wxString> m_convertedVariables;
+    Array<wxString> m_convertedStats;
+    // Reference conversions since the current convert call began.
+    int m_convertDepth = 0;
+
+    // ---- Positional statistics ----
+    // The name of the statistic's variant for one table position (made on
+    // first request: a temporary statistic over new positional columns);
+    // the statistic's own name for another position; "" when there is no
+    // such statistic.
+    wxString makeStatPositional(const wxString& section, const wxString& stat, position_type_e position);
+
+    // ---- Statistic and report exports ----
+    // Export files carry the item with every column, variable and statistic
+    // it needs. Imports add what the store lacks, keep what is identical and
+    // give clashing statistics and reports a free name; the out arguments
+    // say where the item now lives. The caller saves to keep an import.
+    bool exportStat(const wxString& section, const wxString& stat, const wxString& fileName, wxString& error);
+    bool exportStat(const wxString& section, const wxString& stat, wxSerialize& ar, wxString& error);
+    // flags: 4 turns a cash export into a tournament one, 8 the reverse.
+    bool importStat(const wxString& fileName, wxString& error, wxString& section, wxString& stat, int flags);
+    bool importStat(wxSerialize& ar, wxString& error, wxString& section, wxString& stat, int flags);
+    bool exportReport(const wxString& section, const wxString& report, const wxString& fileName, wxString& error);
+    bool importReport(const wxString& fileName, wxString& error, wxString& section, wxString& report);
 
     // ---- Expression analysis ----
     // Statistics an expression refers to, transitively, each once, in order

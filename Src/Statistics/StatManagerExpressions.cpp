@@ -116,7 +116,8 @@ QE_Token prvGetEmptyVariable(Query::valtype_e type)
     case Query::valtype_bool:
         return QE_Token("true", QE_Token::type_bool);
     case Query::valtype_date:
-        return QE_Token(wxFormatDateTime(wxDateTime::Now(), wxString()), QE_Token::type_string);
+        // A fixed date, so that a check gives the same answer every time.
+        return QE_Token(wxFormatDateTime(wxDateTime(1, wxDateTime::Jan, 2000), wxString()), QE_Token::type_string);
     default:
         return QE_Token(wxString(), QE_Token::type_string);
     }

@@ -291,3 +291,76 @@ bool StatManager::saveStats()
     m_statsChanged.emit();
     return ok;
 }
+
+// ---------------------------------------------------------------------------
+// Conversion backups
+// ---------------------------------------------------------------------------
+//
+// Both backups live in the user configuration folder: the program's Data
+// folder is read-only once installed. The shipped file is never written, so
+// restoring it is the reload; only the user's file is copied back.
+
+namespace {
+
+const wxString s_conversionBackup = ".conv_backup";
+
+wxString shippedBackupPath()
+{
+    return userPath(s_shippedStats + s_conversionBackup);
+}
+
+wxString customBackupPath()
+{
+    return userPath(s_customStats + s_conversionBackup);
+}
+
+} // namespace
+
+bool prvMakeConversionBackups(wxString& error)
+{
+    if (Options::getConfigDirectory().empty()) {
+        error = "Unable to back up the statistic definitions: there is no user configuration folder";
+        return false;
+    }
+    const wxString copies[2][2] = {{shippedPath(s_shippedStats), shippedBackupPath()},
+                                   {userPath(s_customStats), customBackupPath()}};
+    for (const auto& copy : copies) {
+        const wxString& from = copy[0];
+        const wxString& to = copy[1];
+        // A backup of an earlier conversion must never stand for this one.
+        if (wxFileName::FileExists(to))
+            wxRemoveFile(to);
+        if (wxFileName::Exists(to)) {
+            error = "Unable to back up the statistic definitions: " + to + " cannot be replaced";
+            return false;
+        }
+        if (!wxFileName::FileExists(from))
+            continue;
+        std::string bytes;
+        wxString reason;
+        if (!vlxReadFileBytes(from, bytes) || !vlxReplaceFile(to, bytes, reason)) {
+            error = "Unable to back up the statistic definitions to " + to +
+                    (reason.empty() ? wxString() : ": " + reason);
+            return false;
+        }
+    }
+    return true;
+}
+
+void prvRestoreConversionBackups()
+{
+    const wxString backup = customBackupPath();
+    if (backup.empty() || !wxFileName::FileExists(backup))
+        return;
+    std::string bytes;
+    wxString reason;
+    if (!vlxReadFileBytes(backup, bytes) || !vlxReplaceFile(userPath(s_customStats), bytes, reason))
+        logMessage(s_logError, "Unable to restore " + userPath(s_customStats) + " from " + backup + ": " + reason);
+}
+
+void prvRemoveConversionBackups()
+{
+    for (const wxString& path : {shippedBackupPath(), customBackupPath()})
+        if (!path.empty() && wxFileName::FileExists(path))
+            wxRemoveFile(path);
+}

@@ -50,6 +50,49 @@ Array<wxString> prvScriptTableFields(const wxString& script, const wxString& tab
 // The table list of getDatabaseTables made from a source's list of tables.
 Array<wxString> prvExpressionTables(const Array<wxString>& source, bool includeCache);
 
+// True when an expression calls one aggregate function ("sum", "count",
+// ...) twice, the names compared without regard to case; blanks before "("
+// are ignored.
+bool prvIsCacheTooManyAggregate(const wxString& expression);
+
+// The tables an expression's SQL names, in order of first use, each as it
+// stands in a FROM list ("player player_winner" for the player table's
+// aliases). expanded is the expression already expanded to SQL.
+Array<wxString> prvExpressionFromTables(const wxString& expanded);
+// The FROM text of a probe: the tables joined by ", " with one blank after
+// the last.
+wxString prvJoinTables(const Array<wxString>& tables);
+
+// The probe of an expanded SQL expression: "SELECT " + expression + " FROM "
+// + tables + " WHERE 1=2", every "--" in the expression made harmless so
+// that no comment can cut the statement short.
+wxString prvProbeSql(const wxString& expanded, const Array<wxString>& tables);
+
+// One statement run on the active database to check a definition: sent so
+// that a second statement in its text cannot run, inside a read-only
+// transaction. result is null when the statement failed (error set) or no
+// connection was had (connected false, error holding the pool's text).
+struct prvProbe
+{
+    SmartPointer<Connection> connection;
+    SmartPointer<ResultSet> result;
+    wxString error;
+    bool connected = false;
+};
+prvProbe prvRunProbe(const wxString& purpose, const wxString& sql);
+// The catalogue's name of the type of the probe's first result column.
+// False when it cannot be asked; found false when no row answers.
+bool prvProbeTypeName(prvProbe& probe, wxString& name, bool& found);
+
+// The backups a statistic conversion makes of the statistic files, in the
+// user configuration folder ("<file>.conv_backup"). Making them replaces
+// older ones and fails (error set) when a backup cannot be written;
+// restoring copies the user's file back (the shipped file is never
+// written); removing deletes both.
+bool prvMakeConversionBackups(wxString& error);
+void prvRestoreConversionBackups();
+void prvRemoveConversionBackups();
+
 // Lookups over a pair of section lists, for the store's own operations and
 // for loading, which works on new lists before they are swapped in.
 namespace statstore {
@@ -67,6 +110,26 @@ StatManager::st_variable* findVariable(Stores stores, const wxString& section, c
 StatManager::st_stat* findStat(Stores stores, const wxString& section, const wxString& name);
 StatManager::st_report* findReport(Stores stores, const wxString& section, const wxString& name);
 StatManager::st_report_over* findReportOver(Stores stores, const wxString& section, const wxString& report);
+
+// Removes the first record that matches from the sections of that name;
+// true when one was removed.
+template <class R, class Match>
+bool removeFirst(Array<StatManager::st_section>& list, Array<R> StatManager::st_section::*member,
+                 const wxString& section, Match match)
+{
+    for (int i = 0; i < list.getSize(); ++i) {
+        StatManager::st_section& s = list.access(i);
+        if (s.name != section)
+            continue;
+        Array<R>& records = s.*member;
+        for (int j = 0; j < records.getSize(); ++j)
+            if (match(records.access(j))) {
+                records.remove(j);
+                return true;
+            }
+    }
+    return false;
+}
 
 // Columns by name (kept sorted for the binary search of lookups); statistics
 // by cmpStats. Equal names keep their order.

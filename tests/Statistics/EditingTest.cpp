@@ -1,0 +1,187 @@
+// Changes to the definitions through the editing operations, with column
+// types from real probes on a database built from the schema script.
+#include "DefinitionDbSupport.h"
+
+#include <algorithm>
+
+using namespace stattest;
+
+namespace {
+
+class Editing : public DefinitionDb
+{
+};
+
+} // namespace
+
+TEST_F(Editing, ColumnTypesComeFromTheProbe)
+{
+    struct
+    {
+        const char* expression;
+        int type;
+    } cases[] = {
+        {"max(holdem_hand_player_statistics.id_hand)", 3},         // int4
+        {"count(holdem_hand_player_statistics.id_hand)", 3},       // int8 also starts with "int"
+        {"max(holdem_hand_summary.hand_no)", 4},                   // hand numbers are big
+        {"sum(holdem_hand_player_statistics.amt_won)", 5},         // numeric
+        {"max(holdem_hand_player_statistics.val_curr_conv::float8)", 5},
+        {"max(player.player_name)", 2},                            // text
+        {"max(holdem_hand_player_statistics.enum_allin)", 2},      // bpchar
+        {"bool_or(holdem_hand_player_statistics.flg_vpip)", 6},
+        {"max(holdem_hand_player_statistics.date_played)", 7},     // timestamp
+        {"age(max(holdem_hand_player_statistics.date_played))", 1}, // interval, not an int
+        {"max(holdem_hand_player_statistics.date_played)::timestamptz", 1},
+    };
+    dbtest::LogCapture log;
+    int n = 0;
+    for (const auto& c : cases) {
+        const wxString name = wxString::Format("col_%02d", ++n);
+        m_store->addColumn(kHoldemCash, name, c.expression, false, "Sum", "d", false, false);
+        EXPECT_EQ(m_store->getColumnExpr(kHoldemCash, name), c.expression);
+        EXPECT_EQ(m_store->getColumnType(kHoldemCash, name), c.type) << c.expression;
+    }
+    EXPECT_NE(log.text().find("Unknown type: interval"), std::string::npos);
+    EXPECT_NE(log.text().find("Unknown type: timestamptz"), std::string::npos);
+    // A probe the database refuses stores nothing.
+    m_store->addColumn(kHoldemCash, "col_bad", "max(holdem_hand_player_statistics.nothing)", false, "Sum", "", false,
+                       false);
+    EXPECT_TRUE(m_store->getColumnExpr(kHoldemCash, "col_bad").empty());
+    // Appended columns are kept in name order, so lookups by name find them.
+    Array<wxString> columns = m_store->getColumns(kHoldemCash);
+    for (int i = 0; i < columns.getSize(); ++i)
+        EXPECT_FALSE(m_store->getColumnExpr(kHoldemCash, columns.access(i)).empty()) << columns.access(i);
+}
+
+TEST_F(Editing, ProtectedColumnMovesToTheShippedStore)
+{
+    m_store->addColumn(kHoldemCash, "cnt_extra", "count(holdem_hand_summary.id_hand)", false, "Sum", "user", false,
+                       false);
+    ASSERT_FALSE(m_store->getColumnProtected(kHoldemCash, "cnt_extra"));
+    m_store->addColumn(kHoldemCash, "cnt_extra", "max(holdem_hand_summary.id_hand)", true, "Max", "built in", true,
+                       false);
+    EXPECT_TRUE(m_store->getColumnProtected(kHoldemCash, "cnt_extra"));
+    EXPECT_EQ(m_store->getColumnExpr(kHoldemCash, "cnt_extra"), "max(holdem_hand_summary.id_hand)");
+    EXPECT_TRUE(m_store->getColumnGroupBy(kHoldemCash, "cnt_extra"));
+    // One copy left, in the shipped list: the user's file will not hold it.
+    Array<wxString> names = m_store->getColumns(kHoldemCash);
+    int copies = 0;
+    for (int i = 0; i < names.getSize(); ++i)
+        copies += names.access(i) == "cnt_extra";
+    EXPECT_EQ(copies, 1);
+    // A user edit of a shipped column goes nowhere: the customised section
+    // gets its own item, which the shipped one hides.
+    m_store->addColumn(kHoldemCash, "cnt_hands", "max(holdem_hand_summary.id_hand)", false, "Sum", "", false, false);
+    EXPECT_EQ(m_store->getColumnExpr(kHoldemCash, "cnt_hands"), "count(holdem_hand_player_statistics.id_hand)");
+    // A section that does not exist takes nothing.
+    m_store->addColumn("No Section", "cnt_x", "count(holdem_hand_summary.id_hand)", false, "Sum", "", false, false);
+    EXPECT_TRUE(m_store->getColumnExpr("No Section", "cnt_x").empty());
+}
+
+TEST_F(Editing, SavingColumnsAndVariablesRefusesNameClashes)
+{
+    wxString error;
+    EXPECT_FALSE(m_store->varSave(kHoldemCash, "cnt_hands", "1 + 1", "Sum", "", false, 0, error));
+    EXPECT_EQ(error, "You cannot save a variable with the same name as an existing column!");
+    EXPECT_TRUE(m_store->getVariableExpr(kHoldemCash, "cnt_hands").empty());
+    EXPECT_FALSE(m_store->colSave(kHoldemCash, "var_half", "count(holdem_hand_summary.id_hand)", false, "Sum", "",
+                                  false, error));
+    EXPECT_EQ(error, "You cannot save a column with the same name as an existing variable!");
+    EXPECT_EQ(m_store->getColumnExpr(kHoldemCash, "var_half"), "");
+
+    error.clear();
+    EXPECT_TRUE(m_store->varSave(kHoldemCash, "var_new", "cnt_hands * 2", "Sum", "doubled", false, 0, error));
+    EXPECT_EQ(m_store->getVariableExpr(kHoldemCash, "var_new"), "cnt_hands * 2");
+    EXPECT_TRUE(m_store->colSave(kHoldemCash, "cnt_new", "count(holdem_hand_summary.id_hand)", false, "Sum", "",
+                                 false, error));
+    EXPECT_EQ(m_store->getColumnType(kHoldemCash, "cnt_new"), 3);
+    EXPECT_TRUE(error.empty());
+}
+
+TEST_F(Editing, StatisticsKeepTheirRunFlagsAndAreFilterableWhenValidSql)
+{
+    // A statistic a graph view made for this run.
+    m_store->addStat(kHoldemCash, "Graph", "g", "G", "cnt_hands", "", "", 10, 1, false, true);
+    EXPECT_FALSE(m_store->canFilterBy(kHoldemCash, "Graph"));
+    Array<SM::st_color> colors;
+    SM::st_color red;
+    red.condition = "Graph > 1";
+    red.color = 0xFF;
+    colors.append(red);
+    m_store->setStatColors(kHoldemCash, "Graph", colors);
+    m_store->setStatCategories(kHoldemCash, "Graph", names({"General"}));
+
+    m_store->addStat(kHoldemCash, "Graph", "saved", "Saved", "cnt_hands + 1", "", "", 12, 16, false, false);
+    SM::st_stat* stat = m_store->getStat(kHoldemCash, "Graph");
+    ASSERT_NE(stat, nullptr);
+    EXPECT_TRUE(stat->temporary);
+    EXPECT_EQ(stat->title, "Saved");
+    EXPECT_EQ(stat->width, 12);
+    EXPECT_TRUE(stat->filterable);
+    EXPECT_EQ(stat->colors.getSize(), 1);
+    EXPECT_EQ(plain(stat->categories), plain({"General"}));
+
+    // A value of the expression language only is not SQL.
+    m_store->addStat(kHoldemCash, "Language", "", "", "if(cnt_hands = 0, 0, 1)", "", "", 10, 1, false, false);
+    EXPECT_FALSE(m_store->canFilterBy(kHoldemCash, "Language"));
+    EXPECT_FALSE(m_store->getStat(kHoldemCash, "Language")->temporary);
+}
+
+TEST_F(Editing, ReportsAndTheirUserLists)
+{
+    Array<SM::st_orderby> order;
+    SM::st_orderby byHands{"Hands", "desc"};
+    order.append(byHands);
+    Array<wxString> stats = names({"_a", "_b", "x"});
+    m_store->addReport(kHoldemCash, "Mine", "first", stats, Array<wxString>(), true, order, Array<SM::st_override>(),
+                       true, "", false);
+    // The caller's list is not shared with the stored report.
+    stats.access(2) = "changed";
+    EXPECT_EQ(plain(m_store->getReportStats(kHoldemCash, "Mine", false)), plain({"_a", "_b", "x"}));
+
+    SM::st_report* report = m_store->getReport(kHoldemCash, "Mine");
+    ASSERT_NE(report, nullptr);
+    report->groupBy.append("Player");
+    m_store->addReport(kHoldemCash, "Mine", "second", names({"_a", "_b", "x"}), names({"Hands > 1"}), false,
+                       Array<SM::st_orderby>(), Array<SM::st_override>(), false, "simple", false);
+    report = m_store->getReport(kHoldemCash, "Mine");
+    EXPECT_EQ(report->description, "second");
+    EXPECT_EQ(plain(report->groupBy), plain({"Player"}));
+    EXPECT_EQ(plain(report->filters), plain({"Hands > 1"}));
+    EXPECT_EQ(report->orderBy.getSize(), 0);
+    EXPECT_EQ(report->filterSimple, "simple");
+
+    m_store->setReportOverrideStats(kHoldemCash, "Mine", names({"y", "x"}));
+    SM::st_report_over* over = m_store->getReportOver(kHoldemCash, "Mine");
+    ASSERT_NE(over, nullptr);
+    EXPECT_EQ(over->signature, "_a\t_b\tx\t");
+    EXPECT_EQ(plain(over->stats), plain({"_a", "_b", "y", "x"}));
+    // A second list replaces the first in the same record.
+    m_store->setReportOverrideStats(kHoldemCash, "Mine", names({"x"}));
+    EXPECT_EQ(plain(m_store->getReportOver(kHoldemCash, "Mine")->stats), plain({"_a", "_b", "x"}));
+
+    Array<SM::st_override> overrides;
+    SM::st_override wide{"width", "20"};
+    overrides.append(wide);
+    m_store->setReportOverride(kHoldemCash, "Mine", overrides);
+    EXPECT_EQ(m_store->getReportOverride(kHoldemCash, "Mine").getSize(), 1);
+}
+
+TEST_F(Editing, SectionsAndCategoriesLiveInTheShippedStore)
+{
+    m_store->addSection("New Section", "new");
+    m_store->addSection(kHoldemCash, "renamed description");
+    EXPECT_EQ(m_store->getSectionDesc("New Section"), "new");
+    EXPECT_EQ(m_store->getSectionDesc(kHoldemCash), "renamed description");
+    m_store->addCategory(kHoldemCash, "General", "all");
+    m_store->addCategory(kHoldemCash, "General", "everything");
+    m_store->addCategory("Missing", "General", "x");
+    EXPECT_EQ(plain(m_store->getCategories(kHoldemCash)), plain({"General"}));
+    EXPECT_EQ(m_store->getCategoryDesc(kHoldemCash, "General"), "everything");
+    EXPECT_TRUE(m_store->getCategories("Missing").getSize() == 0);
+    m_store->remCategory(kHoldemCash, "General");
+    EXPECT_EQ(m_store->getCategories(kHoldemCash).getSize(), 0);
+    m_store->remSection("New Section");
+    const std::vector<std::string> sections = plain(m_store->getSections());
+    EXPECT_EQ(std::find(sections.begin(), sections.end(), "New Section"), sections.end());
+}
