@@ -302,7 +302,7 @@ SM::st_section deriveSection(const SM::st_section& base, const wxString& name, c
     for (int i = 0; i < base.columns.getSize(); ++i) {
         SM::st_column c = base.columns.access(i);
         c.section = name;
-        c.expression = DefinitionSources::convertTables(base.name, name, c.expression);
+        c.expression = StatManager::tableConvert(base.name, name, c.expression);
         s.columns.append(c);
     }
     for (int i = 0; i < base.variables.getSize(); ++i) {
@@ -661,7 +661,7 @@ void readFilterFile(const wxString& path, DefinitionSources::Definitions& out,
                 continue;
             found = true;
             copy.section = section;
-            copy.expression = DefinitionSources::convertTables(base, section, copy.expression);
+            copy.expression = StatManager::tableConvert(base, section, copy.expression);
             filters.append(copy);
         }
         for (int i = 0; i < out.displays.getSize(); ++i)
@@ -974,62 +974,6 @@ int DefinitionSources::typeCode(const wxString& name)
 wxString DefinitionSources::typeName(int code)
 {
     return code >= 1 && code <= 7 ? wxString(kTypeNames[code - 1]) : wxString::Format("%d", code);
-}
-
-wxString DefinitionSources::convertTables(const wxString& from, const wxString& to, const wxString& expression)
-{
-    const bool fromHoldem = from.Find("Holdem") != wxNOT_FOUND;
-    const bool toHoldem = to.Find("Holdem") != wxNOT_FOUND;
-    const bool fromOmaha = from.Find("Omaha") != wxNOT_FOUND;
-    const bool toOmaha = to.Find("Omaha") != wxNOT_FOUND;
-    const bool fromCash = from.Find("Cash") != wxNOT_FOUND;
-    const bool toCash = to.Find("Cash") != wxNOT_FOUND;
-    const bool fromTourney = from.Find("Tournament") != wxNOT_FOUND;
-    const bool toTourney = to.Find("Tournament") != wxNOT_FOUND;
-
-    // Each table-qualified name is rewritten once, whole, so that a
-    // replacement never meets its own result.
-    wxString out;
-    size_t i = 0;
-    const wxString delimiters = " ()+-*/%!^[]~,<>=\t\r\n";
-    while (i < expression.length()) {
-        if (delimiters.Find(expression[i]) != wxNOT_FOUND) {
-            out += expression[i++];
-            continue;
-        }
-        size_t end = i;
-        while (end < expression.length() && delimiters.Find(expression[end]) == wxNOT_FOUND)
-            ++end;
-        wxString token = expression.Mid(i, end - i);
-        i = end;
-        const int dot = token.Find('.');
-        if (dot == wxNOT_FOUND || token[0] == '\'') {
-            out += token;
-            continue;
-        }
-        wxString table = token.Left(dot);
-        if (fromHoldem && !toHoldem)
-            table.Replace("holdem_", "omaha_");
-        else if (fromOmaha && !toOmaha)
-            table.Replace("omaha_", "holdem_");
-        if (fromCash && !toCash) {
-            if (!table.StartsWith("tourney_") && (table.StartsWith("holdem_") || table.StartsWith("omaha_")))
-                table = "tourney_" + table;
-            if (table == "tourney_holdem_limit")
-                table = "tourney_holdem_blinds";
-            else if (table == "tourney_omaha_limit")
-                table = "tourney_omaha_blinds";
-        } else if (fromTourney && !toTourney) {
-            if (table == "tourney_holdem_blinds")
-                table = "holdem_limit";
-            else if (table == "tourney_omaha_blinds")
-                table = "omaha_limit";
-            else if (table.StartsWith("tourney_holdem_") || table.StartsWith("tourney_omaha_"))
-                table = table.Mid(8);
-        }
-        out += table + token.Mid(dot);
-    }
-    return out;
 }
 
 bool DefinitionSources::readSources(const wxString& folder, Definitions& out, Array<Problem>& problems)

@@ -13,8 +13,9 @@
 //
 // A section or filter section may be derived from one written before it
 // (attribute "derive"): it starts as a copy whose table names are rewritten
-// for its own game and kind, and the items it lists replace or add to the
-// copy; <remove kind="column|variable|stat|filter" name="..."/> drops one.
+// for its own game and kind (StatManager::tableConvert), and the items it
+// lists replace or add to the copy; <remove kind="column|variable|stat|filter"
+// name="..."/> drops one.
 // Written back from the compiled files, every section is whole.
 
 #include "Database/FilterManager.h"
@@ -64,10 +65,6 @@ public:
     // an unknown name.
     static int typeCode(const wxString& name);
     static wxString typeName(int code);
-
-    // Table names of an expression rewritten from the naming of one section
-    // to that of another (hold'em and Omaha, cash and tournament).
-    static wxString convertTables(const wxString& from, const wxString& to, const wxString& expression);
 
     static const char* const statFileName;
     static const char* const reportFileName;

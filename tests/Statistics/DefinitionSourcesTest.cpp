@@ -3,6 +3,8 @@
 // (every name the program asks for, in its sections, in the built files).
 #include "TestSupport.h"
 
+#include "ShippedHudStats.h"
+
 #include "Database/FilterManager.h"
 #include "Foundation/FileUtil.h"
 #include "Foundation/Options.h"
@@ -239,31 +241,6 @@ TEST(DefinitionSources, DerivedSectionsRenameTablesAndTakeOverrides)
     EXPECT_EQ(d.sections.access(0).stats.access(0).section.utf8_string(), "Holdem Cash Player Statistics");
 }
 
-TEST(DefinitionSources, TableNamesFollowTheTargetSection)
-{
-    const struct
-    {
-        const char* from;
-        const char* to;
-        const char* in;
-        const char* out;
-    } cases[] = {
-        {"Holdem Cash Player Statistics", "Omaha Cash Player Statistics", "sum(holdem_hand_player_statistics.amt_won)",
-         "sum(omaha_hand_player_statistics.amt_won)"},
-        {"Holdem Cash Hand", "Holdem Tournament Hand", "holdem_limit.amt_bb + holdem_hand_summary.id_hand",
-         "tourney_holdem_blinds.amt_bb + tourney_holdem_hand_summary.id_hand"},
-        {"Holdem Tournament", "Holdem Cash", "tourney_holdem_blinds.amt_bb = tourney_holdem_hand_summary.id_hand",
-         "holdem_limit.amt_bb = holdem_hand_summary.id_hand"},
-        {"Holdem Cash", "Holdem Tournament", "tourney_holdem_summary.amt_buyin > 0",
-         "tourney_holdem_summary.amt_buyin > 0"},
-        {"Holdem Cash", "Omaha Tournament", "player.player_name <> 'holdem_limit.x'",
-         "player.player_name <> 'holdem_limit.x'"},
-        {"Holdem Cash", "Holdem Cash", "holdem_limit.amt_bb", "holdem_limit.amt_bb"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(DS::convertTables(c.from, c.to, c.in).utf8_string(), c.out) << c.from << " -> " << c.to;
-}
-
 // ---------------------------------------------------------------------------
 // The shipped sources
 
@@ -273,21 +250,6 @@ const wxString kHCP = "Holdem Cash Player Statistics";
 const wxString kHTP = "Holdem Tournament Player Statistics";
 const wxString kOCP = "Omaha Cash Player Statistics";
 const wxString kOTP = "Omaha Tournament Player Statistics";
-
-// The 75 statistics of the default HUD profiles.
-const char* const kHudStats[] = {
-    "Player", "Hands", "VP$IP", "PFR", "Total AFq", "Amount Won", "BB/100", "Win %", "WTSD", "W$SD", "Total AF",
-    "Call PFR", "Call PF 3Bet", "Fold to PF 3Bet", "LWPC", "CCPF", "Fold BB to Steal", "Fold SB to Steal",
-    "Fold Steal to Blind Reraise", "3Bet Preflop", "4Bet Preflop", "RFI", "RWPC", "Preflop AFq", "Preflop AF",
-    "Att To Steal", "Saw Flop %", "Saw Turn %", "Saw River %", "W$WSF", "Fold to F Bet", "Fold to T Bet",
-    "Fold to R Bet", "Fold to F CBet", "Fold to T CBet", "Fold to R CBet", "Fold to F Raise", "Fold to T Raise",
-    "Fold to R Raise", "Fold to F 3Bet", "Fold to T 3Bet", "Fold to R 3Bet", "W$SD % When Call Flop",
-    "W$SD % When Call Turn", "W$SD % When Call River", "WTSD % When Call Flop", "WTSD % When Call Turn",
-    "WTSD % When Call River", "Bet Flop", "Bet Turn", "Bet River", "Raise Flop", "Raise Turn", "Raise River",
-    "3Bet Flop", "3Bet Turn", "3Bet River", "Check Raise Flop", "Check Raise Turn", "Check Raise River", "CBet Flop",
-    "CBet Turn", "CBet River", "Flop AFq", "Turn AFq", "River AFq", "Flop AF", "Turn AF", "River AF",
-    "W$SD % When Bet or Raise Flop", "W$SD % When Bet or Raise Turn", "W$SD % When Bet or Raise River",
-    "WTSD % When Bet or Raise Flop", "WTSD % When Bet or Raise Turn", "WTSD % When Bet or Raise River"};
 
 // HUD statistics that are not percentages.
 const std::set<std::string> kNotPercent = {"Player", "Hands", "Amount Won", "BB/100", "Total AF", "Preflop AF",

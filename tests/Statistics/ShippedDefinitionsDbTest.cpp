@@ -5,6 +5,7 @@
 #include "PgSupport.h"
 
 #include "FreshSettings.h"
+#include "ShippedHudStats.h"
 
 #include "Database/ConnectionManager.h"
 #include "Database/Filter.h"
@@ -188,5 +189,71 @@ TEST_F(ShippedOnDatabase, HudLimitFilterTakesLimitTextsWithApostrophes)
             EXPECT_TRUE(players.empty());
         else
             EXPECT_EQ(players, std::vector<std::string>{expected});
+    }
+}
+
+// Every column is a valid column expression whose declared value type is
+// the one the database gives; every statistic value (and every format that
+// is an expression) and every variable is a valid expression; the HUD
+// statistics have positional variants for the four positions, and those run.
+TEST_F(ShippedOnDatabase, DefinitionsPassTheExpressionChecks)
+{
+    StatManager stats;
+    stats.loadStats();
+    const Array<wxString> sections = stats.getSections();
+    for (int s = 0; s < sections.getSize(); ++s) {
+        const wxString& section = sections.access(s);
+        const Array<wxString> columns = stats.getColumns(section);
+        for (int i = 0; i < columns.getSize(); ++i) {
+            const wxString& name = columns.access(i);
+            SCOPED_TRACE((section + ": column " + name).utf8_string());
+            const wxString expression = stats.getColumnExpr(section, name);
+            wxString error;
+            EXPECT_TRUE(stats.validColumnExpr(section, expression, error)) << error;
+            stats.addColumn(section, "_probe_type", expression, stats.getColumnGroupBy(section, name),
+                            stats.getColumnSummary(section, name), "", false, true);
+            EXPECT_EQ(stats.getColumnType(section, name), stats.getColumnType(section, "_probe_type"));
+            stats.remColumn(section, "_probe_type");
+        }
+        const Array<wxString> variables = stats.getVariables(section);
+        for (int i = 0; i < variables.getSize(); ++i) {
+            wxString error;
+            EXPECT_TRUE(stats.validVariableExpr(section, stats.getVariableExpr(section, variables.access(i)), &error,
+                                                false))
+                << section << ": variable " << variables.access(i) << ": " << error;
+        }
+        const Array<wxString> names = stats.getStats(section);
+        for (int i = 0; i < names.getSize(); ++i) {
+            const wxString& name = names.access(i);
+            wxString error;
+            EXPECT_TRUE(stats.validVariableExpr(section, stats.getStatValue(section, name), &error, false))
+                << section << ": " << name << ": " << error;
+            for (const wxString& format : {stats.getStatFormat(section, name), stats.getStatFormatSummary(section, name)})
+                if (!format.empty() && !format.StartsWith("/"))
+                    EXPECT_TRUE(stats.validVariableExpr(section, format, &error, false))
+                        << section << ": " << name << " format: " << error;
+            const Array<StatManager::st_color> colours = stats.getStatColors(section, name);
+            for (int c = 0; c < colours.getSize(); ++c)
+                EXPECT_TRUE(stats.validVariableExpr(section, colours.access(c).condition, &error, false))
+                    << section << ": " << name << " colour: " << error;
+        }
+    }
+
+    // Positional variants of the HUD statistics, in one report per section.
+    for (const char* section : {"Holdem Cash Player Statistics", "Holdem Tournament Player Statistics",
+                                "Omaha Cash Player Statistics", "Omaha Tournament Player Statistics"}) {
+        Array<wxString> positional;
+        positional.append("Player");
+        for (const char* hud : kHudStats)
+            for (int position = 1; position <= 4 && std::string(hud) != "Player"; ++position) {
+                const wxString name =
+                    stats.makeStatPositional(section, hud, static_cast<StatManager::position_type_e>(position));
+                EXPECT_FALSE(name.empty()) << section << ": " << hud << " " << position;
+                if (!name.empty())
+                    positional.append(name);
+            }
+        stats.addReport(section, "_positional", "", positional, Array<wxString>(), false, Array<StatManager::st_orderby>(),
+                        Array<StatManager::st_override>(), false, "", false);
+        run(stats, section, "_positional");
     }
 }
