@@ -11,6 +11,7 @@
 #include "Database/DatabaseOptions.h"
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
+#include "Foundation/BuildPaths.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>

@@ -20,6 +20,7 @@
 #include "Gui/WindowMain.h"
 #include "Gui/WindowSplash.h"
 #include "Hud/HudIpcInterface.h"
+#include "Foundation/BuildPaths.h"
 
 #include <wx/cmdline.h>
 #include <wx/filename.h>

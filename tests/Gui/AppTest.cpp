@@ -5,6 +5,7 @@
 #include "Foundation/MessageBox.h"
 #include "Foundation/Options.h"
 #include "Gui/App.h"
+#include "Foundation/BuildPaths.h"
 
 #include <wx/filename.h>
 #include <wx/image.h>

@@ -10,6 +10,7 @@
 #include "Import/ImportAuto.h"
 #include "Foundation/MessageBox.h"
 #include "Foundation/Options.h"
+#include "Foundation/BuildPaths.h"
 
 #include <wx/filename.h>
 

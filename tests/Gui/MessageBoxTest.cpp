@@ -7,6 +7,7 @@
 #include "Gui/WindowMain.h"
 #include "Foundation/MessageBox.h"
 #include "Foundation/Options.h"
+#include "Foundation/BuildPaths.h"
 
 #include <wx/checkbox.h>
 #include <wx/dcscreen.h>

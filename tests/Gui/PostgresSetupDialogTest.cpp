@@ -6,6 +6,7 @@
 #include "Foundation/MessageBox.h"
 #include "Foundation/Options.h"
 #include "Gui/WindowDialogDatabasePostgresSetup.h"
+#include "Foundation/BuildPaths.h"
 
 #include <wx/filename.h>
 #include <wx/image.h>

@@ -9,6 +9,7 @@
 #include "Gui/WindowBase.h"
 #include "Gui/WindowImport.h"
 #include "Gui/WindowMain.h"
+#include "Foundation/BuildPaths.h"
 
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>

@@ -16,6 +16,7 @@
 #include "Gui/WindowMain.h"
 #include "Gui/WindowSplash.h"
 #include "Sites/SiteInterface.h"
+#include "Foundation/BuildPaths.h"
 
 #include <wx/filename.h>
 #include <wx/image.h>

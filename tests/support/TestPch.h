@@ -11,5 +11,7 @@
 #include <wx/filename.h>
 #include <wx/file.h>
 
+#include "Foundation/BuildPaths.h"
+
 #include <string>
 #include <vector>

@@ -5,5 +5,7 @@
 
 #include <wx/wx.h>
 
+#include "Foundation/BuildPaths.h"
+
 #include <string>
 #include <vector>

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "Foundation/BuildPaths.h"
 
 #include <libpq-fe.h>
 
