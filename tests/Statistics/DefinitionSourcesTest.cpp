@@ -5,6 +5,7 @@
 
 #include "ShippedHudStats.h"
 
+#include "Foundation/BuildPaths.h"
 #include "Database/FilterManager.h"
 #include "Foundation/FileUtil.h"
 #include "Foundation/Options.h"
@@ -257,7 +258,7 @@ const std::set<std::string> kNotPercent = {"Player", "Hands", "Amount Won", "BB/
 
 wxString shippedSources()
 {
-    return VL_DEFINITION_SOURCES;
+    return wxString(VL_DATA_DIR) + "/Definitions";
 }
 
 // The store and the catalogue loaded from the build's Data folder.
@@ -267,7 +268,7 @@ protected:
     void SetUp() override
     {
         m_previous = Options::getDirectory();
-        Options::setDirectory(wxFileName(wxString(VL_BUILD_DATA_DIR)).GetPath());
+        Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
         m_stats.loadStats();
         FilterManager::inst()->loadFilters();
     }
@@ -293,7 +294,7 @@ protected:
 TEST(ShippedDefinitions, BuiltFilesMatchTheSourcesAndSurviveADump)
 {
     DS::Definitions d = readOk(shippedSources());
-    const wxString data = VL_BUILD_DATA_DIR;
+    const wxString data = vlBuildTreeDataDir();
     std::string stat, reports, filters;
     ASSERT_TRUE(vlxReadFileBytes(data + "/" + DS::statFileName, stat));
     ASSERT_TRUE(vlxReadFileBytes(data + "/" + DS::reportFileName, reports));

@@ -7,6 +7,7 @@
 #include "FreshSettings.h"
 #include "ShippedHudStats.h"
 
+#include "Foundation/BuildPaths.h"
 #include "Database/ConnectionManager.h"
 #include "Database/Filter.h"
 #include "Database/FilterManager.h"
@@ -41,7 +42,7 @@ protected:
         FreshSettings::SetUp();
         VLTEST_REQUIRE_PG();
         m_previous = Options::getDirectory();
-        Options::setDirectory(wxFileName(wxString(VL_BUILD_DATA_DIR)).GetPath());
+        Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
         m_db = std::make_unique<vltest::PgTestDatabase>();
         pool->setLookupCache(&m_lookups);
         m_name = dbtest::addDatabase("Shipped", m_db->name());
