@@ -24,6 +24,8 @@ S removeTags(S text, const S& ignore, const S (&names)[3])
     return text;
 }
 
+} // namespace
+
 int hexValue(wxUniChar c)
 {
     if (c >= '0' && c <= '9')
@@ -34,8 +36,6 @@ int hexValue(wxUniChar c)
         return c - 'A' + 10;
     return -1;
 }
-
-} // namespace
 
 bool nextLeadingTag(const wxString& text, size_t& pos, Tag& tag)
 {

@@ -31,6 +31,9 @@ bool nextLeadingTag(const wxString& text, size_t& pos, Tag& tag);
 // The kind of a tag body: "IGNORE", or the prefixes "CLR:", "IMG:", "SYM:".
 TagKind kindOf(const wxString& body);
 
+// The value of one hexadecimal digit (either case); -1 for any other character.
+int hexValue(wxUniChar c);
+
 // The colour of a "CLR:rrggbb" body: exactly six hexadecimal digits after the
 // colon. False for anything else (the colour then stays as it was).
 bool parseColour(const wxString& body, unsigned char& red, unsigned char& green, unsigned char& blue);

@@ -14,6 +14,8 @@
 #include <wx/string.h>
 #include <wx/thread.h>
 
+class Query;
+
 // The pool reaches the cache through LookupCacheService when it makes a
 // database active.
 class LookupManager : public LookupCacheService
@@ -127,6 +129,20 @@ public:
 
     // Players.
     int getPlayerId(SmartPointer<Connection> connection, wxString name, int siteId);
+
+    // Per-player lookups of the expression language, run with the filter of
+    // the calling query (may be null) on the active database; the game is
+    // Omaha when that query's name holds "Omaha". -1 on failure. The only
+    // session information is "sessions_won": the sessions with a positive
+    // sum won.
+    double getSessionInfoByDay(wxString kind, Query* query, int player, int day, int month, int year);
+    double getSessionInfoByMonth(wxString kind, Query* query, int player, int month, int year);
+    double getSessionInfoByLimit(wxString kind, Query* query, int player, int limit);
+    double getSessionInfoByPlayer(wxString kind, Query* query, int player);
+    int getRealMinutesPlayedByDay(Query* query, int player, int day, int month, int year);
+    int getRealMinutesPlayedByMonth(Query* query, int player, int month, int year);
+    int getRealMinutesPlayedByLimit(Query* query, int player, int limit);
+    int getRealMinutesPlayedByPlayer(Query* query, int player);
 
     // Card and starting-hand group codes: pure functions, no lock, any thread.
     static wxString getCardValue(int value);

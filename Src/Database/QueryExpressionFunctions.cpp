@@ -446,12 +446,12 @@ QE_Token QE_FunctionPending::execute(Array<QE_Token>)
     throw Exception(wxT("Expression: Function not available: ") + m_name);
 }
 
-std::vector<QE_Function*> qeCreateBuiltinFunctions(Query*)
+std::vector<QE_Function*> qeCreateBuiltinFunctions(Query* owner)
 {
     auto pending = [](const wxChar* name, int count, const wxChar* syntax, const wxChar* description) {
         return new QE_FunctionPending(name, count, syntax, description);
     };
-    return {
+    std::vector<QE_Function*> functions = {
         new QE_FunctionFormatNumber,
         new QE_FunctionFormatMoney,
         new QE_FunctionFormatCurrency,
@@ -462,43 +462,12 @@ std::vector<QE_Function*> qeCreateBuiltinFunctions(Query*)
         new QE_FunctionBuildDate,
         new QE_FunctionDateDiff,
         new QE_FunctionTrim,
-        pending(wxT("lookup_limit_desc"), 1, wxT("lookup_limit_desc( id_limit )"),
-                wxT("Finds the description of the limit ID.  Returns a string.")),
-        pending(wxT("lookup_limit_bb"), 1, wxT("lookup_limit_bb( id_limit )"),
-                wxT("Finds the value of the BB for the limit.  Returns a number.")),
-        pending(wxT("lookup_limit_currency"), 1, wxT("lookup_limit_currency( id_limit )"),
-                wxT("Finds the currency for the limit.  Returns a currency string.")),
-        pending(wxT("lookup_limit_info"), 2, wxT("lookup_limit_info( id_limit , info )"),
-                wxT("Finds information about the limit.  Returns variable types.  Valid info values: 'bb', 'sb', "
-                    "'desc', 'nl', 'pl', 'sortval'")),
-        pending(wxT("lookup_from_id"), 2, wxT("lookup_from_id( id , lookup )"),
-                wxT("Finds the value lookup for the given id.  Returns variable types.  Valid lookup values: "
-                    "'blindsbb', 'blindsdesc', 'blindssort', 'limitbb', 'limitdesc', 'limitsort', 'sitename', "
-                    "'sitedisplayname', 'siteabbr', 'cardpair', 'card', 'card_rank', 'finalhand', 'finalhandlo', "
-                    "'month', 'tourneytabletype', 'tourneytype', 'icondesc'")),
-        pending(wxT("lookup_handrank"), 3, wxT("lookup_handrank( id_final_hand , showed , folded )"),
-                wxT("Finds the name of the final hand, or if the player folded.  Returns a string.")),
-        pending(wxT("lookup_isbuddy"), 2, wxT("lookup_isbuddy( player_name , id_site )"),
-                wxT("Determines if the player is a buddy.  Returns a boolean.")),
-        pending(wxT("lookup_realminutes_limit"), 2, wxT("lookup_realminutes_limit( id_player, id_limit )"),
-                wxT("Finds the actual minutes played for the given player at the given limit.  Returns a number.")),
-        pending(wxT("lookup_realminutes_player"), 1, wxT("lookup_realiminutes_player( id_player )"),
-                wxT("Finds the actual minutes played for the given player.  Returns a number.")),
-        pending(wxT("lookup_realminutes_month"), 3, wxT("lookup_realminutes_month( id_player , month , year )"),
-                wxT("Finds the actual minutes played for the given player in the given month/year.  Returns a "
-                    "number.")),
-        pending(wxT("lookup_realminutes_day"), 4, wxT("lookup_realminutes_day( id_player , day , month , year )"),
-                wxT("Finds the actual minutes played for the given player in the given day/month/year.  Returns a "
-                    "number.")),
-        pending(wxT("lookup_sessioninfo_limit"), 3, wxT("lookup_sessioninfo_limit( id_player, id_limit )"),
-                wxT("Finds the information for the given player at the given limit.  Returns a number.")),
-        pending(wxT("lookup_sessioninfo_player"), 2, wxT("lookup_sessioninfo_player( info, id_player )"),
-                wxT("Finds the information for the given player.  Returns a number.")),
-        pending(wxT("lookup_sessioninfo_month"), 4, wxT("lookup_sessioninfo_month( info, id_player , month , year )"),
-                wxT("Finds the information for the given player in the given month/year.  Returns a number.")),
-        pending(wxT("lookup_sessioninfo_day"), 5,
-                wxT("lookup_sessioninfo_day( info, id_player , day , month , year )"),
-                wxT("Finds the information for the given player in the given day/month/year.  Returns a number.")),
+    };
+    auto add = [&functions](std::vector<QE_Function*> group) {
+        functions.insert(functions.end(), group.begin(), group.end());
+    };
+    add(qeCreateLookupFunctions(owner));
+    add({
         new QE_OperatorIf,
         new QE_FunctionRgb,
         new QE_FunctionRgbLookup,
@@ -509,24 +478,17 @@ std::vector<QE_Function*> qeCreateBuiltinFunctions(Query*)
         pending(wxT("stddev_bbhr"), 1, wxT("stddev_bbhr( id_player )"), wxT("Returns the standard deviation.")),
         pending(wxT("stddev_dlr100"), 1, wxT("stddev_dlr100( id_player )"), wxT("Returns the standard deviation.")),
         pending(wxT("stddev_dlrhr"), 1, wxT("stddev_dlrhr( id_player )"), wxT("Returns the standard deviation.")),
-        pending(wxT("equity_allin"), 6,
-                wxT("equity_allin( id_hand, id_site, player_name_real, allin, showdown, amt_won )"),
-                wxT("Returns the equity of all-in hands.")),
-        pending(wxT("equity_allin_amt"), 6,
-                wxT("equity_allin( id_hand, id_site, player_name_real, allin, showdown, amt_won )"),
-                wxT("Returns the expected $ of all-in hands.")),
-        new QE_FunctionCurrency,
-        new QE_OperatorGlobalCurrency,
-        new QE_OperatorInvalidValue,
-        pending(wxT("equity_ICM"), 3, wxT("equity_ICM( id_hand, id_site, player_name )"),
-                wxT("equity_ICM( id_hand, id_site, player_name )")),
-        pending(wxT("equity_ICMpct"), 3, wxT("equity_ICMpct( id_hand, id_site, player_name )"),
-                wxT("Returns the ICM equity % for SNG tourneys.")),
+    });
+    add(qeCreateEquityAllinFunctions(owner));
+    add({new QE_FunctionCurrency, new QE_OperatorGlobalCurrency, new QE_OperatorInvalidValue});
+    add(qeCreateEquityICMFunctions(owner));
+    add({
         pending(wxT("live_table_stat"), 1, wxT("live_table_stat( stat )"),
                 wxT("Returns the given live table statistic.")),
         pending(wxT("live_player_stat"), 2, wxT("live_player_stat( player, stat )"),
                 wxT("Returns the live statistic associated with the given player.")),
         pending(wxT("live_table_history_stat"), 2, wxT("live_table_history_stat( stat, index )"),
                 wxT("Returns the given live table historical statistic.")),
-    };
+    });
+    return functions;
 }

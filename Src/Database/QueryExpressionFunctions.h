@@ -51,6 +51,10 @@ wxString qeArgumentCountMessage(const wxString& name, int expected, int received
 // The caller takes ownership.
 std::vector<QE_Function*> qeCreateBuiltinFunctions(Query* owner);
 std::vector<QE_Function*> qeCreateOperators();
+// The built-ins kept in their own files, each group in registration order.
+std::vector<QE_Function*> qeCreateLookupFunctions(Query* owner);
+std::vector<QE_Function*> qeCreateEquityAllinFunctions(Query* owner);
+std::vector<QE_Function*> qeCreateEquityICMFunctions(Query* owner);
 
 // if( expr , then , else ): copies then or else after testing expr.
 class QE_OperatorIf : public QE_Function

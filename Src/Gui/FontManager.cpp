@@ -66,6 +66,12 @@ void FontManager::measure(font_info& info)
         info.extents[c][0] = w;
         info.extents[c][1] = h;
     }
+    // The HUD's infinity sign is measured with the font, so that stat texts
+    // sized off the GUI thread get its real width.
+    const wxUniChar infinity(0x221E);
+    wxCoord w = 0, h = 0;
+    dc.GetTextExtent(wxString(infinity), &w, &h);
+    info.wide[infinity.GetValue()] = {w, h};
     dc.SelectObject(wxNullBitmap);
 }
 

@@ -9,6 +9,7 @@
 #include "Foundation/Options.h"
 #include "Foundation/ThreadPool.h"
 #include "Gui/ShellServices.h"
+#include "Gui/Sites/SitePanels.h"
 #include "Gui/WindowDialogDatabasePostgresSetup.h"
 #include "Gui/WindowDialogMessage.h"
 #include "Gui/WindowMain.h"
@@ -118,6 +119,7 @@ void WindowSplash::OnPaint(wxPaintEvent&)
 void WindowSplash::registerSites()
 {
     registerSiteInterfaces();
+    registerSiteConfigurationPanels();
 }
 
 // ---------------------------------------------------------------------------

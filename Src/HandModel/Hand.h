@@ -45,6 +45,13 @@ public:
     // low as decimal digits (ace-5-4-3-2 is 54321), unchanged when there is none.
     static void analyzeOmaha(Array<wxString> hole, Array<wxString> board, analysis& a, int* low);
 
+    // Index of a card text's rank ("2".."9" 0-7, "T" 8 .. "A" 12) and suit
+    // ("c" 0, "d" 1, "h" 2, "s" 3), read from its first and second
+    // character, case-sensitively; -1 for anything else. The HUD cuts its
+    // card pictures by them.
+    static int getRank(wxString card) { return prvGetRank(card); }
+    static int getSuit(wxString card) { return prvGetSuit(card); }
+
 private:
     enum game_type_e
     {

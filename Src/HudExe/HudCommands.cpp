@@ -151,40 +151,40 @@ bool HudCommands::executeLine(const wxString& line)
     const wxString key = line.substr(0, tab);
     const wxString value = tab == wxString::npos ? line : line.substr(tab + 1);
 
-    if (key == "VL3H:WindowUpdater")
+    if (key == wxS("VL3H:WindowUpdater"))
         return executeWindowUpdater(value);
-    if (key == "VL3H:TableItem")
+    if (key == wxS("VL3H:TableItem"))
         return executeTableItem(value);
-    if (key == "VL3H:TableItemCards" || key == "VL3H:TableItemText" || key == "VL3H:TableItemNoteEditor")
+    if (key == wxS("VL3H:TableItemCards") || key == wxS("VL3H:TableItemText") || key == wxS("VL3H:TableItemNoteEditor"))
         return executeItemClassCommand(key, value);
-    if (key == "VL3H:Directory") {
+    if (key == wxS("VL3H:Directory")) {
         Options::setDirectory(value);
         BitmapManager::inst()->load(value + "/Data/Images/Hud", "*.png");
         BitmapManager::inst()->load(value + "/Data/Images/Icons", "ar*.png");
         return true;
     }
-    if (key == "VL3H:Process" || key == "VL3H:PerformanceOption")
+    if (key == wxS("VL3H:Process") || key == wxS("VL3H:PerformanceOption"))
         return true;
-    if (key == "VL3H:BestPerformance") {
+    if (key == wxS("VL3H:BestPerformance")) {
         Options::bestPerformance(true);
         return true;
     }
-    if (key == "VL3H:Base") {
+    if (key == wxS("VL3H:Base")) {
         m_base = intValue(value);
         return true;
     }
-    if (key == "VL3H:Close") {
+    if (key == wxS("VL3H:Close")) {
         if (m_onClose)
             m_onClose();
         logMessage(s_source, "Closing");
         return true;
     }
-    if (key == "VL3H:CoverOverlap") {
+    if (key == wxS("VL3H:CoverOverlap")) {
         Options::coverOverlap(intValue(value));
         return true;
     }
-    if (key == "VL3H:AdjustWindowPos") {
-        Options::adjustWindowPos(value == "true");
+    if (key == wxS("VL3H:AdjustWindowPos")) {
+        Options::adjustWindowPos(value == wxS("true"));
         return true;
     }
     return false;
@@ -265,7 +265,7 @@ bool HudCommands::executeWindowUpdater(const wxString& value)
         if (overlayCall(*overlay, function, args))
             return true;
     }
-    if (function == "new" && args.getSize() == 8) {
+    if (function == wxS("new") && args.getSize() == 8) {
         wxRect windowRect, clientRect;
         if (!prv_parseRect(args.access(4), windowRect) || !prv_parseRect(args.access(5), clientRect))
             return false;
@@ -278,7 +278,7 @@ bool HudCommands::executeWindowUpdater(const wxString& value)
         overlay->set(overlay);
         return true;
     }
-    if (function == "delete") {
+    if (function == wxS("delete")) {
         if (!inside)
             return false;
         SmartPointer<WindowUpdaterServer> overlay = m_windowUpdaters.access(id);
@@ -295,33 +295,33 @@ bool HudCommands::overlayCall(WindowUpdaterServer& overlay, const wxString& func
 {
     const int n = args.getSize();
     SmartPointer<TableItemServer> item;
-    if (function == "hideTableItem" && n == 1) {
+    if (function == wxS("hideTableItem") && n == 1) {
         if (!itemArgument(args.access(0), item))
             return false;
         overlay.hideTableItem(item);
-    } else if (function == "showTableItem" && n == 1) {
+    } else if (function == wxS("showTableItem") && n == 1) {
         if (!itemArgument(args.access(0), item))
             return false;
         overlay.showTableItem(item);
-    } else if (function == "setProfile" && n == 1) {
+    } else if (function == wxS("setProfile") && n == 1) {
         overlay.setProfile(args.access(0));
-    } else if (function == "stop" && n == 0) {
+    } else if (function == wxS("stop") && n == 0) {
         overlay.stop();
-    } else if (function == "refresh" && n == 0) {
+    } else if (function == wxS("refresh") && n == 0) {
         overlay.refresh();
-    } else if (function == "setMenuItemPos" && n == 1) {
+    } else if (function == wxS("setMenuItemPos") && n == 1) {
         overlay.setMenuItemPos(prv_parsePoint(args.access(0)));
-    } else if (function == "addTableItem" && n == 2) {
+    } else if (function == wxS("addTableItem") && n == 2) {
         if (!itemArgument(args.access(0), item))
             return false;
         overlay.addTableItem(item, intValue(args.access(1)));
-    } else if (function == "removeTableItem" && n == 1) {
+    } else if (function == wxS("removeTableItem") && n == 1) {
         if (!itemArgument(args.access(0), item))
             return false;
         overlay.removeTableItem(item);
-    } else if (function == "removeAllTableItems" && n == 0) {
+    } else if (function == wxS("removeAllTableItems") && n == 0) {
         overlay.removeAllTableItems();
-    } else if (function == "hand" && n == 5) {
+    } else if (function == wxS("hand") && n == 5) {
         overlay.hand(args.access(0), args.access(1), args.access(2), args.access(3), args.access(4));
     } else {
         return false;
@@ -342,9 +342,9 @@ bool HudCommands::executeTableItem(const wxString& value)
         if (itemCall(*item, function, args))
             return true;
     }
-    if (function == "new" && args.getSize() >= 1)
+    if (function == wxS("new") && args.getSize() >= 1)
         return newTableItem(id, args);
-    if (function == "delete") {
+    if (function == wxS("delete")) {
         if (!inside)
             return false;
         m_tableItems.access(id) = SmartPointer<TableItemServer>();
@@ -356,25 +356,25 @@ bool HudCommands::executeTableItem(const wxString& value)
 bool HudCommands::itemCall(TableItemServer& item, const wxString& function, const Array<wxString>& args)
 {
     const int n = args.getSize();
-    if (function == "setToolTip" && n == 1) {
+    if (function == wxS("setToolTip") && n == 1) {
         item.setToolTip(args.access(0));
-    } else if (function == "setPosition" && n == 1) {
+    } else if (function == wxS("setPosition") && n == 1) {
         item.setPosition(prv_parsePoint(args.access(0)), false);
-    } else if (function == "addPopup" && n == 1) {
+    } else if (function == wxS("addPopup") && n == 1) {
         SmartPointer<TableItemServer> popup;
         if (!itemArgument(args.access(0), popup))
             return false;
         item.addPopup(popup);
-    } else if (function == "addPopupGroup" && n == 1) {
+    } else if (function == wxS("addPopupGroup") && n == 1) {
         item.addPopupGroup(prv_parseItems(args.access(0), m_base));
-    } else if (function == "setPopupIndex" && n == 1) {
+    } else if (function == wxS("setPopupIndex") && n == 1) {
         item.setPopupIndex(intValue(args.access(0)));
-    } else if (function == "setSize" && n == 1) {
+    } else if (function == wxS("setSize") && n == 1) {
         const wxPoint size = prv_parsePoint(args.access(0));
         item.setSize(wxSize(size.x, size.y), false);
-    } else if (function == "calculate" && n == 0) {
+    } else if (function == wxS("calculate") && n == 0) {
         item.calculate();
-    } else if (function == "setTranslucency" && n == 1) {
+    } else if (function == wxS("setTranslucency") && n == 1) {
         item.setTranslucency(intValue(args.access(0)));
     } else {
         return false;
@@ -390,9 +390,9 @@ bool HudCommands::newTableItem(int id, const Array<wxString>& args)
     const wxString& type = args.access(0);
     const int n = args.getSize();
     SmartPointer<TableItemServer> item;
-    if (type == "TableItemCards" && n == 3) {
-        item = new TableItemServerCards(id, prv_parsePoint(args.access(1)), args.access(2) == "true");
-    } else if (type == "TableItemText" && n == 13) {
+    if (type == wxS("TableItemCards") && n == 3) {
+        item = new TableItemServerCards(id, prv_parsePoint(args.access(1)), args.access(2) == wxS("true"));
+    } else if (type == wxS("TableItemText") && n == 13) {
         Array<TableItemServerText::cond_fmt> rules;
         if (!parseRules(args.access(12), rules))
             return false;
@@ -400,17 +400,17 @@ bool HudCommands::newTableItem(int id, const Array<wxString>& args)
                                        intValue(args.access(4)), intValue(args.access(5)) == 1, args.access(6),
                                        prv_parsePoint(args.access(7)), args.access(8), args.access(9),
                                        intValue(args.access(10)), intValue(args.access(11)), rules);
-    } else if (type == "TableItemGroupNL" && n == 1) {
+    } else if (type == wxS("TableItemGroupNL") && n == 1) {
         item = new TableItemServerGroupNL(id);
-    } else if (type == "TableItemNoteEditor" && n == 1) {
+    } else if (type == wxS("TableItemNoteEditor") && n == 1) {
         item = new TableItemServerNoteEditor(id);
-    } else if (type == "TableItemHorzLine" && n == 3) {
+    } else if (type == wxS("TableItemHorzLine") && n == 3) {
         item = new TableItemServerHorzLine(id, intValue(args.access(1)), intValue(args.access(2)));
-    } else if (type == "TableItemPopup" && n == 1) {
+    } else if (type == wxS("TableItemPopup") && n == 1) {
         item = new TableItemServerPopup();
-    } else if (type == "TableItemGroup" && n == 7) {
+    } else if (type == wxS("TableItemGroup") && n == 7) {
         item = new TableItemServerGroup(id, args.access(1), intValue(args.access(2)), intValue(args.access(3)),
-                                        args.access(4) == "true", intValue(args.access(5)),
+                                        args.access(4) == wxS("true"), intValue(args.access(5)),
                                         prv_parseItems(args.access(6), m_base));
     } else {
         return false;
@@ -427,28 +427,28 @@ bool HudCommands::executeItemClassCommand(const wxString& key, const wxString& v
     if (!prv_parseFunction(value, function, id, args) || id < 0 || id >= m_tableItems.getSize())
         return false;
     SmartPointer<TableItemServer> item = m_tableItems.access(id);
-    if (item.isNull() || "VL3H:" + item->getClassName() != key)
+    if (item.isNull() || wxS("VL3H:") + item->getClassName() != key)
         return false;
     const int n = args.getSize();
     if (auto* cards = dynamic_cast<TableItemServerCards*>(item.get())) {
-        if (function != "setCards" || n != 2)
+        if (function != wxS("setCards") || n != 2)
             return false;
         cards->setCards(wxTokenize(args.access(0), ",", false), wxGetAsDouble(args.access(1), 0));
         return true;
     }
     if (auto* text = dynamic_cast<TableItemServerText*>(item.get())) {
-        if (function == "setText" && n == 2)
+        if (function == wxS("setText") && n == 2)
             text->setText(args.access(0), args.access(1));
-        else if (function == "setFore" && n == 1)
+        else if (function == wxS("setFore") && n == 1)
             text->setFore(intValue(args.access(0)));
-        else if (function == "setBack" && n == 1)
+        else if (function == wxS("setBack") && n == 1)
             text->setBack(intValue(args.access(0)));
         else
             return false;
         return true;
     }
     if (auto* notes = dynamic_cast<TableItemServerNoteEditor*>(item.get())) {
-        if (function != "setNotes" || n != 2)
+        if (function != wxS("setNotes") || n != 2)
             return false;
         notes->setNotes(args.access(0), args.access(1));
         return true;

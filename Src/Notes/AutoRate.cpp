@@ -1,5 +1,7 @@
 #include "Notes/AutoRate.h"
 
+#include <mutex>
+
 #include "Foundation/Log.h"
 
 namespace {
@@ -16,6 +18,13 @@ bool AutoRateOptions::autoRateManualImport(SmartPointer<Connection>)
 {
     logMessage(kSource, "Automatic rating is not available.");
     return false;
+}
+
+wxString AutoRateOptions::iconDescription(SmartPointer<Connection>, int)
+{
+    static std::once_flag logged;
+    std::call_once(logged, [] { logMessage(kSource, "Rating icon descriptions are not available."); });
+    return wxString();
 }
 
 AutoRate* AutoRate::inst()

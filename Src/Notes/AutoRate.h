@@ -14,6 +14,9 @@ class AutoRateOptions
 public:
     static bool autoRateAutoImport(SmartPointer<Connection> connection);
     static bool autoRateManualImport(SmartPointer<Connection> connection);
+    // The description of a rating icon (1-based), read through the
+    // connection; empty when there is none.
+    static wxString iconDescription(SmartPointer<Connection> connection, int icon);
 };
 
 class AutoRate

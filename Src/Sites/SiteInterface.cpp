@@ -8,7 +8,9 @@
 #include "Sites/GenericInterface.h"
 #include "Foundation/TextUtil.h"
 
+#include <map>
 #include <mutex>
+#include <set>
 
 namespace {
 
@@ -16,7 +18,45 @@ namespace {
 // a setting of group "SetupWizard".
 const char* const s_setupUrlDefault = "https://www.vantrel.com/support/site-configuration";
 
+std::mutex g_factoriesLock;
+
+std::map<wxString, SiteInterface::ConfigurationFactory>& factories()
+{
+    static std::map<wxString, SiteInterface::ConfigurationFactory> registered;
+    return registered;
+}
+
 } // namespace
+
+void SiteInterface::setConfigurationFactory(const wxString& panelName, ConfigurationFactory factory)
+{
+    std::lock_guard<std::mutex> lock(g_factoriesLock);
+    if (factory)
+        factories()[panelName] = factory;
+    else
+        factories().erase(panelName);
+}
+
+wxWindow* SiteInterface::makeConfiguration(const wxString& panelName, wxWindow* parent)
+{
+    ConfigurationFactory factory = nullptr;
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> lock(g_factoriesLock);
+        auto found = factories().find(panelName);
+        if (found != factories().end()) {
+            factory = found->second;
+        } else {
+            static std::set<wxString> reported;
+            first = reported.insert(panelName).second;
+        }
+    }
+    if (factory)
+        return factory(parent);
+    if (first)
+        logMessage("SiteInterface", panelName + " is not available.");
+    return nullptr;
+}
 
 int SiteInterface::getSiteID() { wxPureVirtualCall(__FILE__, __LINE__); }
 wxString SiteInterface::getSiteAbbr() { wxPureVirtualCall(__FILE__, __LINE__); }

@@ -80,6 +80,15 @@ public:
     // ("x,y" points joined by "|"): same number of points, and no seat that
     // the defaults leave at "0,0" moved.
     static bool validPoints(Array<wxString> const& saved, wxString defaults);
+
+    // Settings panels are windows, which core code never creates: the
+    // window library registers, at start-up, one maker per panel class name
+    // ("PokerStarsConfigPanel", ...). A site's getConfiguration asks for its
+    // panel by that name; without a maker it logs once that the panel is
+    // not available and answers null.
+    using ConfigurationFactory = wxWindow* (*)(wxWindow* parent);
+    static void setConfigurationFactory(const wxString& panelName, ConfigurationFactory factory);
+    static wxWindow* makeConfiguration(const wxString& panelName, wxWindow* parent);
 };
 
 class SiteInterfaceManager

@@ -1,5 +1,6 @@
 #include "Sites/SiteRegistration.h"
 
+#include "Sites/Boss/BossInterface.h"
 #include "Sites/FullTilt/FullTiltInterface.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
 #include "Sites/SiteInterface.h"
@@ -25,7 +26,8 @@ void registerSiteInterfaces()
     static wxMutex lock;
     wxMutexLocker held(lock);
     SiteInterfaceManager& sites = *SiteInterfaceManager::inst();
-    // The start-up order of the sites: Full Tilt (300) before PokerStars (100).
+    // The start-up order of the sites: Full Tilt (300) before PokerStars (100),
+    // then Boss Media (700).
     const struct
     {
         int id;
@@ -33,6 +35,7 @@ void registerSiteInterfaces()
     } known[] = {
         {300, [] { return (SiteInterface*)new FullTiltInterface(); }},
         {100, [] { return (SiteInterface*)new PokerStarsInterface(); }},
+        {700, [] { return (SiteInterface*)new BossInterface(); }},
     };
     for (const auto& site : known)
         if (!registered(sites, site.id))

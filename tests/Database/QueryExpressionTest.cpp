@@ -600,7 +600,7 @@ TEST(QueryExpressionEvaluate, ErrorsNameTheirCause)
         {"1 and 'yes'", "error: Expression: Invalid parameter passed to and: 'yes'"},
         {"'yes' and true", "error: Expression: Parameters on the left and right side of an operation must be compatible"},
         {"7 mod 'abc'", "error: Expression: Invalid parameter passed to mod: 'abc'"},
-        {"lookup_limit_bb(1)", "error: Expression: Function not available: lookup_limit_bb"},
+        {"live_table_stat('x')", "error: Expression: Function not available: live_table_stat"},
     };
     for (auto& c : cases)
         EXPECT_EQ(c[1], evaluated(predicate, c[0])) << "'" << c[0] << "'";

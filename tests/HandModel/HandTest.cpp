@@ -358,3 +358,24 @@ TEST(Hand, OmahaLow)
 }
 
 } // namespace
+
+// The card sheet of the HUD is cut by these indices: column by rank, row by suit.
+TEST(Hand, RankAndSuitOfCardTexts)
+{
+    struct Case
+    {
+        const char* card;
+        int rank;
+        int suit;
+    };
+    const Case cases[] = {
+        {"Ah", 12, 2}, {"2c", 0, 0}, {"Ts", 8, 3}, {"9d", 7, 1}, {"Jc", 9, 0}, {"Qd", 10, 1}, {"Kh", 11, 2},
+        {"10h", -1, -1}, // the digit one, then the digit zero
+        {"ah", -1, 2},   {"AH", 12, -1}, {"A", 12, -1}, {"", -1, -1}, {"Ahx", 12, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        EXPECT_EQ(c.rank, Hand::getRank(c.card));
+        EXPECT_EQ(c.suit, Hand::getSuit(c.card));
+    }
+}

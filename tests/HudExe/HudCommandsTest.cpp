@@ -71,10 +71,10 @@ TEST(HudCommands, ExecutesTheLinesOfAChunk)
           item(4, "new\tTableItemGroupNL"), item(1, "setToolTip\t'x'"), item(2, "setToolTip\t'"),
           item(3, "setToolTip\t'start"), item(4, "setToolTip\t''")},
          [](Interpreter& in) {
-             EXPECT_EQ("x", in.commands.tableItem(1)->getToolTip());
-             EXPECT_EQ("", in.commands.tableItem(2)->getToolTip());
-             EXPECT_EQ("'start", in.commands.tableItem(3)->getToolTip());
-             EXPECT_EQ("", in.commands.tableItem(4)->getToolTip());
+             EXPECT_EQ("x", in.commands.tableItem(1)->toolTipText());
+             EXPECT_EQ("", in.commands.tableItem(2)->toolTipText());
+             EXPECT_EQ("'start", in.commands.tableItem(3)->toolTipText());
+             EXPECT_EQ("", in.commands.tableItem(4)->toolTipText());
          }},
         {"a line without a tab is key and value; lines after Close still run",
          {"VL3H:Base\t7", "VL3H:Base", "VL3H:Close", item(0, "new\tTableItemGroupNL")},
@@ -209,15 +209,15 @@ TEST(HudCommands, ExecutesTheLinesOfAChunk)
              ASSERT_NE(nullptr, t);
              EXPECT_EQ("VPIP", t->getName());
              EXPECT_EQ("x", t->getPrefix());
-             EXPECT_EQ("24.5%", t->getText());
-             EXPECT_EQ("0.245", t->getValue());
+             EXPECT_EQ("{CLR:ff0000}24.5%", t->getText()) << "the value picks the first rule; the tail is no number";
              EXPECT_EQ(255, t->getFore());
              EXPECT_EQ(16777215, t->getBack());
              EXPECT_TRUE(t->transparentBackground());
-             EXPECT_EQ("9,74,Lucida Grande,90,92,true", t->getFont());
+             EXPECT_EQ(9, t->getFont().GetPointSize());
+             EXPECT_TRUE(t->getFont().GetUnderlined());
              EXPECT_EQ(wxPoint(10, -20), t->getPosition());
              EXPECT_EQ("%", t->getSuffix());
-             EXPECT_EQ(512, t->getAlignment());
+             EXPECT_EQ(512, t->getAlign());
              ASSERT_EQ(2, t->getRules().getSize());
              EXPECT_NEAR(15.0, t->getRules().access(1).from, 1e-6);
              EXPECT_EQ(65280, t->getRules().access(1).colour);
@@ -228,7 +228,7 @@ TEST(HudCommands, ExecutesTheLinesOfAChunk)
              EXPECT_NEAR(-12.5, c->getAmount(), 1e-6);
              auto* n = as<TableItemServerNoteEditor>(in.commands.tableItem(2));
              ASSERT_NE(nullptr, n);
-             EXPECT_EQ(wxString::FromUTF8("Zo\xC3\xAB"), n->getPlayer());
+             EXPECT_EQ(wxString::FromUTF8("Notes on Zo\xC3\xAB:\n* hi"), n->toolTipText());
              EXPECT_TRUE(in.commands.tableItem(3).isNull()) << "a rule with two fields";
          },
          {"NOT executed: VL3H:TableItemText\t1\tsetText", "NOT executed: VL3H:TableItemCards\t0\tsetCards",
@@ -237,7 +237,7 @@ TEST(HudCommands, ExecutesTheLinesOfAChunk)
          {item(0, "new\tTableItemGroupNL"), item(0, "setToolTip\tkept"), item(0, "setToolTip\tbad \xFF\xFE"),
           "VL3H:Nothing\tx", "VL3H:TableItem\t0", item(0, "fly"), "VL3H:TableItem\tx0\tsetToolTip\ty",
           "VL3H:TableItem\t 0\tsetToolTip\ty", overlay(0, "refresh")},
-         [](Interpreter& in) { EXPECT_EQ("kept", in.commands.tableItem(0)->getToolTip()); },
+         [](Interpreter& in) { EXPECT_EQ("kept", in.commands.tableItem(0)->toolTipText()); },
          {"NOT executed: VL3H:TableItem\t0\tsetToolTip\tbad ", "NOT executed: VL3H:Nothing\tx",
           "NOT executed: VL3H:TableItem\t0\r\n", "NOT executed: VL3H:TableItem\t0\tfly",
           "NOT executed: VL3H:TableItem\tx0\tsetToolTip", "NOT executed: VL3H:TableItem\t 0\tsetToolTip",

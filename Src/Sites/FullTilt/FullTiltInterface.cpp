@@ -16,13 +16,6 @@ namespace {
 
 using namespace FullTiltText;
 
-std::atomic<FullTiltInterface::ConfigurationFactory> g_configurationFactory{nullptr};
-
-void notAvailable(const wxString& what)
-{
-    logMessage("FullTiltInterface", what + " is not available.");
-}
-
 } // namespace
 
 SmartPointer<HandHistory> FullTiltInterface::getHandHistory()
@@ -40,11 +33,6 @@ bool FullTiltInterface::autoStartSuggestion()
     return FullTiltOptions::isSavingHands();
 }
 
-void FullTiltInterface::setConfigurationFactory(ConfigurationFactory factory)
-{
-    g_configurationFactory = factory;
-}
-
 SmartPointer<AutoImporter> FullTiltInterface::getAutoImporter()
 {
     return SmartPointer<AutoImporter>(new FullTiltAutoImporter);
@@ -52,12 +40,7 @@ SmartPointer<AutoImporter> FullTiltInterface::getAutoImporter()
 
 wxWindow* FullTiltInterface::getConfiguration(wxWindow* parent)
 {
-    ConfigurationFactory factory = g_configurationFactory;
-    if (!factory) {
-        notAvailable("FullTiltConfigPanel");
-        return nullptr;
-    }
-    return factory(parent);
+    return makeConfiguration("FullTiltConfigPanel", parent);
 }
 
 void FullTiltInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,

@@ -32,8 +32,4 @@ public:
     bool supportsSelectionOmaha() override { return true; }
     bool allowAutoTreatAs(bool tourney) override { return tourney; }
 
-    // The settings panel lives with the windows; the window library installs
-    // the function that makes it (core code never creates a window).
-    using ConfigurationFactory = wxWindow* (*)(wxWindow* parent);
-    static void setConfigurationFactory(ConfigurationFactory factory);
 };

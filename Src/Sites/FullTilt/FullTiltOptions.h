@@ -58,6 +58,6 @@ public:
     // For tests: forgets the cached client data folder.
     static void resetForTests();
 
-private:
+    // The folder the client itself writes hand histories to ("" when none).
     static wxString prvHandHistoryDirectory();
 };

@@ -19,7 +19,6 @@ Array<wxString> PokerStarsInterface::s_descriptors;
 namespace {
 
 std::mutex g_descriptorsLock;
-std::atomic<PokerStarsInterface::ConfigurationFactory> g_configurationFactory{nullptr};
 
 const char* const s_descriptorWords[] = {
     "restricted", "restr",     "high-speed", "h-speed",  "h-sp",       "no all-in", "fast",
@@ -27,11 +26,6 @@ const char* const s_descriptorWords[] = {
     "ante",       "100-250 bb", "100-250bb", "20-50 bb", "20-50bb",    "40-100 bb", "40-100bb",
     "40-250 bb",  "40-250bb",  "20-100 bb",  "20bb cap", "cap",        "short",     "run it twice",
 };
-
-void notAvailable(const wxString& what)
-{
-    logMessage("PokerStarsInterface", what + " is not available.");
-}
 
 // The table part of a window title with the client's descriptor words taken
 // off its end; empty when the title has no " - ".
@@ -87,19 +81,9 @@ SmartPointer<AutoImporter> PokerStarsInterface::getAutoImporter()
     return SmartPointer<AutoImporter>(new PokerStarsAutoImporter);
 }
 
-void PokerStarsInterface::setConfigurationFactory(ConfigurationFactory factory)
-{
-    g_configurationFactory = factory;
-}
-
 wxWindow* PokerStarsInterface::getConfiguration(wxWindow* parent)
 {
-    ConfigurationFactory factory = g_configurationFactory;
-    if (!factory) {
-        notAvailable("PokerStarsConfigPanel");
-        return nullptr;
-    }
-    return factory(parent);
+    return makeConfiguration("PokerStarsConfigPanel", parent);
 }
 
 int PokerStarsInterface::seatsFromLimit(const wxString& limit)

@@ -32,10 +32,6 @@ public:
     bool supportsSelectionOmaha() override { return true; }
     bool allowAutoTreatAs(bool) override { return false; }
 
-    // The settings panel lives with the windows; the window library installs
-    // the function that makes it (core code never creates a window).
-    using ConfigurationFactory = wxWindow* (*)(wxWindow* parent);
-    static void setConfigurationFactory(ConfigurationFactory factory);
 
     // The seat count of a hand whose table size is unknown, from its limit
     // text.

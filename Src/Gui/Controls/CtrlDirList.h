@@ -1,0 +1,62 @@
+// A list of hand-history folders (or, in file mode, files) with Add, Remove
+// and an optional Auto Detect button. Every site's settings panel holds one
+// through a small subclass that overrides autoDetect with the site's own
+// detection; the folder checks find these lists by their class name
+// "CtrlDirList" and window name "SITE HAND CTRLDIRLIST".
+#pragma once
+
+#include "Foundation/Array.h"
+#include "Foundation/Signal.h"
+
+#include <wx/panel.h>
+
+class wxListBox;
+class wxButton;
+
+class CtrlDirList : public wxPanel
+{
+public:
+    enum
+    {
+        ID_ADD = 8199,
+        ID_REMOVE = 8200,
+        ID_AUTO_DETECT = 8201
+    };
+
+    CtrlDirList(wxWindow* parent, int id, bool withAutoDetect, bool fileMode, wxString wildcard, wxString message);
+
+    // A deep copy of the entries.
+    Array<wxString> getDirectories() const;
+    // The entries become a copy of folders, the list shows them in order.
+    // Emits nothing.
+    void setDirectories(Array<wxString> folders);
+
+    // Whether a folder chosen with Add may be listed; may rewrite it. The
+    // base asks the hand-history folder check with the list's parent panel.
+    virtual bool validate(wxString& path);
+    // The folders where the site's client writes hand histories; interactive
+    // only after the user pressed Auto Detect. The base knows none.
+    virtual Array<wxString> autoDetect(bool interactive);
+
+    // Emitted with the control after the user changed the list.
+    Signal_1<CtrlDirList*> sigChange;
+
+    wxListBox* getListBox() const { return m_list; }
+
+    void btnAdd(wxCommandEvent& event);
+    void btnRemove(wxCommandEvent& event);
+    void btnAutoDetect(wxCommandEvent& event);
+
+private:
+    void init(bool withAutoDetect);
+    void addFolder();
+    void addFiles();
+
+    Array<wxString> m_folders;
+    wxListBox* m_list = nullptr;
+    bool m_fileMode;
+    wxString m_wildcard;
+    wxString m_message;
+
+    wxDECLARE_CLASS(CtrlDirList);
+};

@@ -1,0 +1,152 @@
+// The line-graph panel: series of values over a common row of x labels, on
+// one or more y axes, with title, axis titles, legend, a movable info box of
+// label/value lines, a watermark and tool tips naming the point under the
+// mouse. Owners fill it through setters that take the control's lock and may
+// run on worker threads; the chart is rebuilt on the GUI thread at the next
+// draw after something marked it dirty, and cached as a bitmap otherwise.
+#pragma once
+
+#include "Foundation/Array.h"
+
+#include <wx/bitmap.h>
+#include <wx/panel.h>
+#include <wx/thread.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace chart {
+class ImageMapHandler;
+}
+
+class GraphCtrl : public wxPanel
+{
+public:
+    struct yaxis_info
+    {
+        wxString title;
+        wxString format; // "money", "number" or anything else
+        double min = -1.0; // -1.0: automatic
+        double max = -1.0;
+        double dataMin = 0; // the range of the values set, measured from 0
+        double dataMax = 0;
+    };
+    struct datapoint_data
+    {
+        wxString label;
+        double value = 0;
+    };
+    struct datapoint
+    {
+        wxString desc;
+        wxColour colour;
+        int yaxis = 0;
+        Array<datapoint_data> points;
+    };
+    struct info
+    {
+        wxString label;
+        wxString value;
+    };
+
+    GraphCtrl(wxWindow* parent, int id);
+    ~GraphCtrl() override;
+
+    void clear();
+    void setTitle(const wxString& title);
+    wxString getTitle();
+    void setXAxis(const wxString& title);
+    void setYAxis(const wxString& title, const wxString& format, double min, double max, int index);
+    void showTitle(bool show);
+    void showXAxis(bool show);
+    void showYAxis(bool show);
+    void showLegend(bool show);
+    void showInfo(bool show);
+    void setMargins(int margins);
+    void setTextSpacing(int indent, int gap);
+    void setDataPoints(int seriesCount, int pointsPerSeries);
+    void setDataPointDesc(int series, const wxString& desc);
+    void setDataPointColor(int series, const wxColour& colour);
+    void setDataPoint(int series, int index, const wxString& label, double value, int yaxis);
+    void addInfo(const wxString& label, const wxString& value, int index);
+    void setEmptyText(const wxString& text);
+    wxString getEmptyText();
+    void setPopulating(bool populating);
+    bool isPopulating();
+    bool exportGraph(wxBitmap& bitmap, wxString& error);
+    bool exportGraph(const wxString& fileName, wxString& error);
+    void copy(GraphCtrl* source);
+    void drawTo(wxDC* dc, const wxRect& rect);
+    wxString formatYAxis(double value, int axis);
+    wxString getYAxisFormat(bool twoDecimals, int axis);
+
+    // What tests and the expanded window read back.
+    int getSeriesCount();
+    datapoint getSeries(int series);
+    yaxis_info getYAxisInfo(int axis);
+    int getYAxisCount();
+    wxRect getInfoRect();
+    // The values handed to the chart for a series: 0, then the points.
+    std::vector<double> getChartValues(int series);
+    // The tool tip the control would show for a mouse position.
+    wxString tipAt(const wxPoint& position);
+    bool isDirty();
+    // The points whose x label is shown: with slots = plotWidth / (labelWidth
+    // + 6) (at least one) and step = (n + 1) / slots, every point when step
+    // is 0, else each multiple of step more than step before the end, and
+    // the last point.
+    static std::vector<int> labelledPoints(int n, int plotWidth, int labelWidth);
+
+protected:
+    void winPaint(wxPaintEvent& event);
+    void winErase(wxEraseEvent& event);
+    void winSize(wxSizeEvent& event);
+    void winMouseDown(wxMouseEvent& event);
+    void winMouseUp(wxMouseEvent& event);
+    void winMouseMove(wxMouseEvent& event);
+    void winMouseCaptureLost(wxMouseCaptureLostEvent& event);
+
+private:
+    // One series as held: its values with the leading 0 at index 0, and the
+    // labels it set that differ from the shared label of that point.
+    struct Series
+    {
+        wxString desc;
+        wxColour colour;
+        int yaxis = 0;
+        std::vector<double> values;
+        std::unordered_map<int, std::string> ownLabels;
+    };
+
+    bool isEmpty();
+    void updateInfo();
+    void rebuild(wxDC& dc, const wxRect& rect, bool empty);
+    wxBitmap getMovableBoxBitmap(const std::vector<wxString>& lines, const wxSize& size);
+    wxString labelOf(const Series& series, int index) const;
+    void refreshFromAnyThread();
+    void releaseImageMap();
+
+    wxString m_title, m_xAxisTitle, m_emptyText;
+    bool m_showTitle = true, m_showXAxis = true, m_showYAxis = true, m_showLegend = true, m_showInfo = true;
+    int m_margins = 15, m_textIndent = 5, m_textGap = 5;
+    std::vector<yaxis_info> m_yAxes;
+    std::vector<Series> m_series;
+    // The x label of each point, held once for all series that set it.
+    std::vector<std::string> m_labels;
+    std::vector<bool> m_labelSet;
+    std::vector<info> m_info, m_infoPending;
+    wxRect m_infoRect{-1, -1, 0, 0};
+    // The size the box's place refers to: the last size seen or drawn.
+    wxSize m_boxSize;
+    bool m_dragging = false, m_infoMoved = false;
+    wxPoint m_dragOffset;
+    bool m_populating = false;
+    bool m_dirty = true;
+    wxBitmap m_chart, m_infoBitmap;
+    std::unique_ptr<chart::ImageMapHandler> m_imageMap;
+    wxCriticalSection m_lock, m_infoLock;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,33 @@
+// The file and folder dialogs of the program's windows, behind one small
+// interface: the windows ask it, tests put a scripted one in its place.
+#pragma once
+
+#include "Foundation/Array.h"
+
+#include <wx/string.h>
+
+class wxWindow;
+
+class FileChooser
+{
+public:
+    virtual ~FileChooser() {}
+
+    // A modal, resizable folder dialog centred on its parent; false when
+    // the user cancelled.
+    virtual bool chooseFolder(wxWindow* parent, const wxString& title, const wxString& start, wxString& folder) = 0;
+    // A modal dialog that opens one or more existing files, centred on its
+    // parent; false when the user cancelled. The paths come in the
+    // dialog's order.
+    virtual bool chooseFiles(wxWindow* parent, const wxString& title, const wxString& defaultFolder,
+                             const wxString& defaultFile, const wxString& wildcard, Array<wxString>& paths) = 0;
+
+    // The dialogs in use: the toolkit's, unless a test set others.
+    static FileChooser* inst();
+    // Tests: replaces the dialogs (null restores the toolkit's).
+    static void setForTests(FileChooser* chooser);
+
+    // The filter that lists every file. On GTK "*.*" hides names without a
+    // dot, so the pattern is "*".
+    static wxString allFilesWildcard() { return "All Files (*)|*"; }
+};

@@ -1,0 +1,14 @@
+#include "Sites/Boss/BossAutoImporter.h"
+
+#include "Sites/Boss/BossHandHistory.h"
+#include "Sites/Boss/BossHandHistoryFeeder.h"
+#include "Sites/Boss/BossOptions.h"
+
+BossAutoImporter::BossAutoImporter()
+    : XmlSiteAutoImporter({"GTECH G2 (Boss)",
+                           [] { return BossOptions::handHistoryDirectories(false); },
+                           "session*.xml",
+                           [] { return SmartPointer<HandHistoryFeeder>(new BossHandHistoryFeeder()); },
+                           [] { return SmartPointer<HandHistory>(new BossHandHistory()); }})
+{
+}

@@ -1,0 +1,792 @@
+#include "Sites/Boss/BossHandHistory.h"
+
+#include "Foundation/DateUtil.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/TextUtil.h"
+
+#include <cmath>
+
+namespace {
+
+const wxString kHeader = "BossMedia Game #";
+const wxString kOtherHeader = "BossPoker Game #";
+const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
+
+// The text after the first marker; "" when it does not occur.
+wxString after(const wxString& text, const wxString& marker)
+{
+    const int at = wxFind(text, marker);
+    return at < 0 ? wxString() : text.Mid(at + marker.length());
+}
+
+// The text before the first marker; the whole text when it does not occur.
+wxString before(const wxString& text, const wxString& marker)
+{
+    const int at = wxFind(text, marker);
+    return at < 0 ? text : text.Left(at);
+}
+
+wxString stripped(wxString text)
+{
+    return text.Trim(true).Trim(false);
+}
+
+double amount(const wxString& text)
+{
+    return convertCurrencyToDollars(text);
+}
+
+// The last blank-separated word of a line.
+wxString lastWord(const wxString& line)
+{
+    const size_t blank = line.find_last_of(' ');
+    return blank == wxString::npos ? line : line.Mid(blank + 1);
+}
+
+// The player of a "Dealt to NAME [cards]" line.
+wxString heroName(const wxString& line)
+{
+    const int cards = wxFind(line, " [", 9);
+    return cards < 0 ? line.Mid(9) : line.Mid(9, cards - 9);
+}
+
+// Whether a line holds " n: " for a seat number n from 1 to 10: a chat line
+// of the client's own text files.
+bool isChat(const wxString& line)
+{
+    for (size_t at = line.find(": "); at != wxString::npos; at = line.find(": ", at + 1)) {
+        size_t start = at;
+        while (start > 0 && wxIsdigit(line[start - 1]))
+            --start;
+        if (start == 0 || line[start - 1] != ' ')
+            continue;
+        const wxString digits = line.Mid(start, at - start);
+        if (digits == "10" || (digits.length() == 1 && digits != "0"))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+BossHandHistory::BossHandHistory() : HandHistory("BossHandHistory", "GTECH G2 (Boss)", 700)
+{
+    use5Max6Max(true, true);
+    m_seatNames.resize(10);
+    m_seatStacks.resize(10);
+    for (int i = 0; i < 10; ++i)
+        m_seatStacks.access(i) = 0;
+}
+
+bool BossHandHistory::supportsHistory(wxString, wxString headText, bool& flag)
+{
+    if (wxFindIgnoreCase(headText, kHeader) >= 0)
+        return true;
+    if (headText.Contains("<HISTORY") && headText.Contains("GAMETYPE=\"GAMETYPE_"))
+        return true;
+    flag = false;
+    return false;
+}
+
+void BossHandHistory::reset()
+{
+    m_section = Section::Header;
+}
+
+void BossHandHistory::fail(const wxString& text, bool warning)
+{
+    if (warning)
+        onWarning(text);
+    else
+        onError(text);
+    m_section = Section::Header;
+}
+
+void BossHandHistory::nextLine(wxString line)
+{
+    // The feeder decoded the text; only the line end goes.
+    line.Trim(true);
+    if (line.empty()) {
+        endHand();
+        return;
+    }
+    if (line.StartsWith("\"***"))
+        line.Remove(0, 1);
+    switch (m_section) {
+    case Section::Header:
+        processGameInfo(line);
+        break;
+    case Section::Players:
+        processPlayers(line);
+        break;
+    case Section::Preflop:
+        processPreflop(line);
+        break;
+    case Section::Flop:
+        processFlop(line);
+        break;
+    case Section::Turn:
+        processTurn(line);
+        break;
+    case Section::River:
+        processRiver(line);
+        break;
+    case Section::Summary:
+        processSummary(line);
+        break;
+    }
+    onLine(line);
+}
+
+void BossHandHistory::endHand()
+{
+    switch (m_section) {
+    case Section::Summary: {
+        double rake = m_rake;
+        const int winners = m_winners.getSize();
+        if (m_rakeRepair != 0 && winners > 0) {
+            if ((m_rakeRepair & 3) == 3) {
+                rake += 0.5;
+            } else {
+                if (m_rakeRepair & 1)
+                    rake += 0.02;
+                if (m_rakeRepair & 2)
+                    rake += 0.01;
+            }
+        }
+        if (winners >= 2) {
+            double won = 0;
+            for (int i = 0; i < winners; ++i)
+                won += m_winners.access(i).amount;
+            const double rest = m_pot - won;
+            if (rest > 0.001 && rest < winners + 0.001)
+                rake += rest;
+        }
+        m_section = Section::Header;
+        onHandEnd(m_pot + m_rake, rake, false);
+        break;
+    }
+    case Section::Header:
+        break;
+    case Section::Players:
+        if (m_seatCount == 0)
+            break;
+        fail(kUnexpectedEnd);
+        break;
+    default:
+        fail(kUnexpectedEnd);
+        break;
+    }
+}
+
+bool BossHandHistory::verifyLine(wxString& line)
+{
+    if (!line.StartsWith("Seat ") && isChat(line))
+        return false;
+    if (line.StartsWith(kHeader)) {
+        fail(kUnexpectedEnd);
+        pushLine(line, false);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Header
+// ---------------------------------------------------------------------------
+
+void BossHandHistory::processGameInfo(wxString& line)
+{
+    if (!line.StartsWith(kHeader))
+        return;
+
+    // "BossMedia Game #N: Table T - stakes - game - time - date"; the
+    // table may itself hold " - ", so the separators are found from the end.
+    const int colon = wxFind(line, ": ");
+    int separators[4];
+    int end = -1;
+    bool found = colon >= 0;
+    for (int i = 3; i >= 0 && found; --i) {
+        separators[i] = wxFindReverse(line, " - ", end);
+        found = separators[i] > colon;
+        end = separators[i];
+    }
+    if (!found) {
+        fail("Invalid hand history line: " + line);
+        return;
+    }
+    const wxString head = line.Left(colon);
+    wxString table = stripped(line.Mid(colon + 2, separators[0] - colon - 2));
+    wxString stakes = stripped(line.Mid(separators[0] + 3, separators[1] - separators[0] - 3));
+    const wxString gameField = line.Mid(separators[1] + 3, separators[2] - separators[1] - 3);
+    const wxString game = stripped(gameField).Lower();
+    const wxString time = stripped(line.Mid(separators[2] + 3, separators[3] - separators[2] - 3));
+    const wxString date = stripped(line.Mid(separators[3] + 3));
+
+    wxString handNo = after(head, "Game #");
+    m_smallPosted = 0;
+    m_winners = Array<name_amt>();
+
+    m_cap = 0;
+    if (table.StartsWith("Table ")) {
+        table.Remove(0, 6);
+        if (table.StartsWith("CAP "))
+            m_cap = 30.0;
+    }
+    if ((table.StartsWith("Practice ") || line.Contains(" Play Money ")) && !line.Contains("$")) {
+        fail("Play money hands are not supported.", true);
+        return;
+    }
+    const bool tournament = table.StartsWith("(");
+
+    wxString gameName, omaha;
+    if (game.Contains("hold'em")) {
+        gameName = "Holdem";
+    } else if (game.Contains("omaha")) {
+        gameName = "Omaha";
+        omaha = game.Contains("hi/lo") ? " Hi/Lo" : " Hi";
+    } else {
+        fail("Unrecognized game type: " + gameField, true);
+        return;
+    }
+
+    // The limit text.
+    if (tournament && stakes.Contains(" Ante"))
+        stakes = before(stakes, " Ante");
+    if (stakes.Contains("/")) {
+        m_smallStake = amount(before(stakes, "/"));
+        m_bigStake = amount(after(stakes, "/"));
+    }
+    wxString kind;
+    if (game.Contains("no limit"))
+        kind = " NL";
+    else if (game.Contains("pot limit"))
+        kind = " PL";
+    wxString limit;
+    if (kind.empty()) {
+        // Fixed limit: the stakes are the bets; the blinds half the small
+        // bet and the small bet.
+        const double smallBet = m_smallStake;
+        m_smallStake = smallBet / 2;
+        m_bigStake = smallBet;
+        limit = stakes;
+    } else if (tournament) {
+        limit = stakes + kind;
+    } else {
+        limit = wxReplace(after(stakes, "/"), ".00", "") + kind;
+    }
+    limit = wxReplace(wxReplace(wxReplace(limit, "$.", "$0."), ".00", ""), "$.", "$0.");
+    limit += omaha;
+
+    wxString tourneyNo;
+    if (tournament) {
+        const int close = wxFind(table, "), ");
+        if (close >= 0) {
+            const int open = wxFindReverse(table.Left(close), "(");
+            if (open >= 0)
+                tourneyNo = table.Mid(open + 1, close - open - 1);
+        }
+        wxString buyin;
+        if (table.Contains(" Sit & Go")) {
+            buyin = wxReplace(before(table, " Sit & Go"), " ", "");
+        } else if (line.Contains(" + $")) {
+            // "$10 + $1": from the "$" before " + $" to the blank after its amount.
+            const int plus = wxFind(line, " + $");
+            const int dollar = wxFindReverse(line.Left(plus), "$");
+            int stop = line.find(' ', plus + 4);
+            if (stop == wxNOT_FOUND)
+                stop = line.length();
+            if (dollar >= 0)
+                buyin = line.Mid(dollar, stop - dollar);
+        }
+        if (!buyin.empty())
+            limit = buyin + "|" + limit;
+    }
+
+    // Table size from the table name: "(6 max)", "(Deep, 6 max)".
+    const int max = wxFind(table, " max");
+    if (max >= 0) {
+        const int open = wxFindReverse(table.Left(max), "(");
+        int start = open + 1;
+        const int comma = wxFind(table, ", ", start);
+        if (open >= 0 && comma >= 0 && comma < max)
+            start = comma + 2;
+        const int seats = wxGetAsInt(stripped(table.Mid(start, max - start)), 10, 0);
+        if (seats >= 1 && seats <= 8)
+            limit += wxString::Format(" (%d max)", seats);
+    }
+
+    const wxString when = date + " " + time;
+    const wxDateTime started = wxParseDate(when, true);
+    if (!started.IsValid() || !vlxDateReadsWhole(when)) {
+        fail("Invalid date specified in hand history");
+        return;
+    }
+    const long year = wxGetAsInt(before(date, "/"), 10, 0);
+    if (!tournament && year > 2009 && handNo.length() <= 8 && vlxIsBigintDigits(handNo))
+        handNo = wxString::Format("9%014lld", std::stoll(handNo.utf8_string()));
+    // The numbers become bigint values in SQL.
+    if (!vlxIsBigintDigits(handNo)) {
+        fail("Invalid hand number: " + handNo);
+        return;
+    }
+    if (tournament && !vlxIsBigintDigits(tourneyNo)) {
+        fail("Invalid tournament number: " + tourneyNo);
+        return;
+    }
+
+    m_handNumber = handNo;
+    m_table = table;
+    onHandBegin(handNo, started, year <= 2008 ? 32 : 0);
+    onHandInfo(gameName, tournament ? "Tournament" : "Cash", table, limit, tourneyNo, 0);
+
+    m_pass = onRetry();
+    m_smallAsDead = (m_pass & 32) != 0;
+    m_rakeRepair = tournament ? 0 : (m_pass & 3);
+    if (tournament && line.Contains("Cooler"))
+        onTnyEndAtXPlayers(line.Contains("Quick") ? 4 : 5);
+
+    m_pot = m_rake = m_lastAnte = m_bigPosted = 0;
+    m_seatCount = m_winnerCount = 0;
+    m_heldPosts = Array<wxString>();
+    m_seated = false;
+    m_straddler.clear();
+    m_straddleAmount.clear();
+    m_heroLine.clear();
+    m_buttonSeat = 0;
+    for (int i = 0; i < 10; ++i) {
+        m_seatNames.access(i).clear();
+        m_seatStacks.access(i) = 0;
+    }
+    m_section = Section::Players;
+}
+
+// ---------------------------------------------------------------------------
+// Seats and posts
+// ---------------------------------------------------------------------------
+
+int BossHandHistory::seatStarting(const wxString& text) const
+{
+    // The name must be followed by a blank: "Bob" does not begin "Bobby folds".
+    for (int i = 0; i < 10; ++i) {
+        const wxString& name = m_seatNames.access(i);
+        if (!name.empty() && text.length() > name.length() && text.StartsWith(name) && text[name.length()] == ' ')
+            return i;
+    }
+    return -1;
+}
+
+void BossHandHistory::processPlayers(wxString& line)
+{
+    if (!verifyLine(line))
+        return;
+
+    if (line.StartsWith("Seat ")) {
+        const int colon = wxFind(line, ": ");
+        const int open = wxFindReverse(line, "(");
+        const int seat = colon < 0 ? 0 : wxGetAsInt(stripped(line.Mid(5, wxFind(line, ":") - 5)), 10, 0);
+        if (seat < 1 || seat > 10 || open < colon + 2) {
+            fail("Invalid seat number: " + line);
+            return;
+        }
+        wxString name = line.Mid(colon + 2, open - colon - 2);
+        if (name.EndsWith(" "))
+            name.RemoveLast();
+        if (name == "UNKNOWN")
+            return;
+        ++m_seatCount;
+        m_seatNames.access(seat - 1) = name;
+        m_seatStacks.access(seat - 1) = amount(line.Mid(open + 1, line.length() - open - 2));
+        return;
+    }
+
+    if (line.Contains(" posts")) {
+        if (m_section == Section::Players)
+            m_heldPosts.append(line);
+        const wxString poster = before(line, " posts");
+        wxString rest = line.Mid(poster.length() + 1);
+        if (rest.EndsWith(", and is all in"))
+            rest.RemoveLast(15);
+        wxString kind;
+        if (rest.Contains(" the "))
+            kind = before(after(rest, " the "), " of");
+        wxString value = after(rest, "of ");
+        if (value.empty())
+            value = after(rest, "posts ");
+        const double posted = amount(value);
+        if (rest.Contains(" ante ")) {
+            onAntePostLocal(poster, posted);
+            return;
+        }
+        if (kind == "dead blind" && std::fabs(posted - 2 * m_bigPosted) < 0.0001)
+            kind = "straddle";
+        if (kind == "small blind") {
+            if (m_smallAsDead)
+                onBlindPostDeadLocal(poster, posted);
+            else
+                onBlindPostSmallLocal(poster, posted);
+        } else if (kind == "big blind") {
+            onBlindPostBigLocal(poster, posted);
+            m_bigPosted = posted;
+        } else if (kind == "straddle") {
+            m_straddler = poster;
+            m_straddleAmount = value;
+        } else if (m_bigPosted < 0.0001) {
+            // A dead blind before any big blind: the big blind and the
+            // small blind's share, dead.
+            m_bigPosted = posted - m_smallStake;
+            onBlindPostBigLocal(poster, m_bigPosted);
+            onBlindPostDeadLocal(poster, m_smallStake);
+        } else {
+            onBlindPostDeadLocal(poster, posted);
+        }
+        return;
+    }
+
+    if (line.Contains(" antes ")) {
+        if (m_section == Section::Players)
+            m_heldPosts.append(line);
+        m_lastAnte = amount(after(line, " antes "));
+        onAntePostLocal(before(line, " antes "), m_lastAnte);
+        return;
+    }
+
+    if (line.EndsWith(" is the button")) {
+        m_buttonSeat = 0;
+        const int hash = wxFind(line, "#");
+        if (hash >= 0 && hash + 1 < static_cast<int>(line.length()) && wxIsdigit(line[hash + 1])) {
+            m_buttonSeat = wxGetAsInt(line.Mid(hash + 1).BeforeFirst(' '), 10, 0);
+        } else {
+            const wxString name = before(line, " is the");
+            for (int i = 0; i < 10 && m_buttonSeat == 0; ++i)
+                if (!m_seatNames.access(i).empty() && m_seatNames.access(i) == name)
+                    m_buttonSeat = i + 1;
+        }
+        onSeatButton(m_buttonSeat);
+        m_section = Section::Preflop;
+        if (!m_straddler.empty()) {
+            // The straddle is reported as the first raise before the flop.
+            wxString raise = m_straddler + " raises " + m_straddleAmount;
+            processPreflop(raise);
+        }
+        return;
+    }
+
+    if (line.StartsWith("***")) {
+        m_section = Section::Preflop;
+        onActionBegin(8388612);
+        return;
+    }
+
+    fail("Invalid action line encountered.");
+}
+
+void BossHandHistory::adjustStack(const wxString& player, double value)
+{
+    for (int i = 0; i < 10; ++i)
+        if (m_seatNames.access(i) == player) {
+            m_seatStacks.access(i) += value;
+            return;
+        }
+}
+
+void BossHandHistory::onAntePostLocal(const wxString& player, double value)
+{
+    if (m_section == Section::Players) {
+        if (m_pass & 16)
+            adjustStack(player, value);
+        return;
+    }
+    onAntePost(player, value);
+}
+
+void BossHandHistory::onBlindPostSmallLocal(const wxString& player, double value)
+{
+    if (m_section == Section::Players) {
+        if (m_pass & 16)
+            adjustStack(player, value);
+        return;
+    }
+    if (m_smallPosted > 0.001 && !(m_pass & 64)) {
+        onBlindPostDead(player, value);
+        return;
+    }
+    onBlindPostSmall(player, value);
+    m_smallPosted = value;
+    m_smallPoster = player;
+}
+
+void BossHandHistory::onBlindPostBigLocal(const wxString& player, double value)
+{
+    if (m_section == Section::Players) {
+        if (m_pass & 16)
+            adjustStack(player, value);
+        return;
+    }
+    onBlindPostBig(player, value);
+}
+
+void BossHandHistory::onBlindPostDeadLocal(const wxString& player, double value)
+{
+    if (m_section == Section::Players) {
+        if (m_pass & 16)
+            adjustStack(player, value);
+        return;
+    }
+    onBlindPostDead(player, value);
+}
+
+// ---------------------------------------------------------------------------
+// Streets
+// ---------------------------------------------------------------------------
+
+void BossHandHistory::processPreflop(wxString& line)
+{
+    if (!m_seated) {
+        // The first line before the flop completes the seating: the players,
+        // then the posts held back from the players section.
+        m_seated = true;
+        m_bigPosted = 0;
+        for (int i = 0; i < 10; ++i)
+            if (!m_seatNames.access(i).empty())
+                onPlayerInfo(i + 1, m_seatNames.access(i), m_seatStacks.access(i), 0.0);
+        const Array<wxString> held = m_heldPosts;
+        m_heldPosts = Array<wxString>();
+        for (int i = 0; i < held.getSize() && m_section == Section::Preflop; ++i) {
+            wxString post = held.access(i);
+            processPlayers(post);
+        }
+        if (m_section != Section::Preflop)
+            return;
+        onSeatButton(m_buttonSeat);
+        m_actionFlags = m_pass == 127 ? 8388736 : 8389248;
+        const bool four = (m_pass & 4) != 0, eight = (m_pass & 8) != 0;
+        if (eight && !four)
+            m_actionFlags += 4;
+        else if (four == eight)
+            m_actionFlags += 524288;
+        onActionBegin(m_actionFlags);
+    }
+
+    if (!verifyLine(line))
+        return;
+    if (line.StartsWith("Dealt to ")) {
+        m_heroLine = line;
+        onDownCards(heroName(line), extractCards(line));
+        return;
+    }
+    if (line.StartsWith("*** ")) {
+        checkNextSection(line);
+        return;
+    }
+    streetAction(0, line);
+}
+
+void BossHandHistory::processFlop(wxString& line)
+{
+    processStreet(line, 1);
+}
+
+void BossHandHistory::processTurn(wxString& line)
+{
+    processStreet(line, 2);
+}
+
+void BossHandHistory::processRiver(wxString& line)
+{
+    processStreet(line, 3);
+}
+
+void BossHandHistory::processStreet(wxString& line, int street)
+{
+    if (!verifyLine(line))
+        return;
+    static const char* const markers[] = {"", "*** FLOP", "*** TURN", "*** RIVER"};
+    static const char* const names[] = {"", "flop", "turn", "river"};
+    if (line.StartsWith(markers[street])) {
+        const Array<wxString> cards = extractCards(line);
+        if (cards.getSize() != (street == 1 ? 3 : 1)) {
+            fail(wxString::Format("Invalid %s line encountered: ", names[street]) + line);
+            return;
+        }
+        if (street == 1)
+            onFlop(cards.access(0), cards.access(1), cards.access(2));
+        else if (street == 2)
+            onTurn(cards.access(0));
+        else
+            onRiver(cards.access(0));
+        return;
+    }
+    if (line.StartsWith("*** ")) {
+        checkNextSection(line);
+        return;
+    }
+    streetAction(street, line);
+}
+
+void BossHandHistory::checkNextSection(wxString& line)
+{
+    if (line.Contains(": "))
+        return;
+    if (line.StartsWith("*** HOLE ")) {
+        m_section = Section::Preflop;
+    } else if (line.StartsWith("*** FLOP")) {
+        m_section = Section::Flop;
+        processFlop(line);
+    } else if (line.StartsWith("*** TURN")) {
+        m_section = Section::Turn;
+        processTurn(line);
+    } else if (line.StartsWith("*** RIVER")) {
+        m_section = Section::River;
+        processRiver(line);
+    } else if (line.StartsWith("*** SUMMARY") || line.StartsWith("*** SHOW DOWN")) {
+        m_section = Section::Summary;
+        onActionEnd();
+    }
+}
+
+void BossHandHistory::streetAction(int street, const wxString& line)
+{
+    wxString player;
+    e_action action = unknown;
+    double value = 0;
+    bool allIn = false;
+    if (!parseAction(line, player, action, value, allIn))
+        return;
+    const int flags = m_actionFlags + (allIn ? 4 : 0);
+    switch (street) {
+    case 0:
+        onPreflopAction(player, action, value, allIn, flags);
+        break;
+    case 1:
+        onFlopAction(player, action, value, allIn, flags);
+        break;
+    case 2:
+        onTurnAction(player, action, value, allIn, flags);
+        break;
+    default:
+        onRiverAction(player, action, value, allIn, flags);
+        break;
+    }
+}
+
+bool BossHandHistory::parseAction(const wxString& line, wxString& player, e_action& action, double& value,
+                                  bool& allIn)
+{
+    const int seat = seatStarting(line);
+    if (seat < 0)
+        return false;
+    player = m_seatNames.access(seat);
+    const wxString rest = line.Mid(player.length() + 1);
+    const wxString verb = rest.BeforeFirst(' ');
+    allIn = false;
+    value = 0;
+    if (verb == "folds") {
+        action = fold;
+    } else if (verb == "checks") {
+        action = check;
+    } else if (verb == "calls") {
+        action = call;
+    } else if (verb == "bets") {
+        action = bet;
+    } else if (verb == "raises") {
+        action = raise;
+    } else if (verb == "goes") {
+        action = allin;
+        allIn = true;
+    } else {
+        if (verb == "shows") {
+            const Array<wxString> cards = extractCards(line);
+            if (cards.getSize() > 0)
+                onShowdown(player, cards, false);
+        }
+        return false;
+    }
+    if (action != fold && action != check)
+        value = amount(lastWord(line));
+    return true;
+}
+
+Array<wxString> BossHandHistory::extractCards(const wxString& text)
+{
+    Array<wxString> cards;
+    const int open = wxFindReverse(text, "[");
+    if (open < 0)
+        return cards;
+    const int close = wxFind(text, "]", open);
+    const wxString inside = close < 0 ? text.Mid(open + 1) : text.Mid(open + 1, close - open - 1);
+    return wxTokenize(inside, " ", false);
+}
+
+// ---------------------------------------------------------------------------
+// Summary
+// ---------------------------------------------------------------------------
+
+void BossHandHistory::processSummary(wxString& line)
+{
+    if (line.StartsWith("*** SUMMARY")) {
+        if (m_winners.getSize() > 0)
+            m_winnerCount = -1;
+        return;
+    }
+    if (line.StartsWith("Total ")) {
+        const wxString rest = line.Mid(10);
+        m_pot = amount(rest.BeforeFirst(' '));
+        if (line.Contains(" Rake"))
+            m_rake = amount(after(line, " Rake"));
+        return;
+    }
+    if (line.StartsWith(kOtherHeader) || line.StartsWith(kHeader)) {
+        // The next hand begins: this one ends here.
+        pushLine("", false);
+        pushLine(line, false);
+        return;
+    }
+
+    wxString text = line;
+    int seat = -1;
+    if (line.StartsWith("Seat ")) {
+        text = after(line, ": ");
+        const int next = wxFind(text, " Seat ");
+        if (next >= 0 && wxFind(text, ": ", next) >= 0) {
+            pushLine(text.Mid(next + 1), false);
+            text = text.Left(next);
+        }
+        seat = seatStarting(text);
+        if (seat >= 0 && --m_seatCount < 1)
+            pushLine("", false);
+    } else {
+        seat = seatStarting(line);
+    }
+    if (seat < 0)
+        return;
+    const wxString player = m_seatNames.access(seat);
+
+    const wxArrayString pieces = wxSplit(text, ',', '\0');
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        wxString part = pieces[i];
+        if (i + 1 < pieces.size() && !pieces[i + 1].Contains(" won (")) {
+            part += "," + pieces[i + 1];
+            ++i;
+        }
+        const int won = wxFind(part, " won (");
+        if (won >= 0 && m_winnerCount != -1) {
+            const int open = wxFind(part, "(", won);
+            const int close = wxFind(part, ")", open);
+            const double value = amount(close < 0 ? part.Mid(open + 1) : part.Mid(open + 1, close - open - 1));
+            if (value > 0.001) {
+                onWinner(player, value, false);
+                ++m_winnerCount;
+                name_amt winner;
+                winner.name = player;
+                winner.amount = value;
+                m_winners.append(winner);
+            } else if (part.Contains("mucks") && !part.Contains(" [") && !m_heroLine.empty()) {
+                if (heroName(m_heroLine) == player)
+                    onShowdown(player, extractCards(m_heroLine), true);
+            }
+        }
+        if (part.Contains(" ["))
+            onShowdown(player, extractCards(part), false);
+    }
+}

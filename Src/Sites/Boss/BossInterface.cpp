@@ -1,0 +1,148 @@
+#include "Sites/Boss/BossInterface.h"
+
+#include "Foundation/Log.h"
+#include "Foundation/MessageBox.h"
+#include "Sites/Boss/BossAutoImporter.h"
+#include "Sites/Boss/BossHandHistory.h"
+#include "Sites/Boss/BossHandHistoryFeeder.h"
+#include "Sites/Boss/BossOptions.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+// Whether the tournament notice is still to be shown in this run.
+std::atomic<bool> g_tournamentNotice{true};
+
+} // namespace
+
+SmartPointer<HandHistory> BossInterface::getHandHistory()
+{
+    return SmartPointer<HandHistory>(new BossHandHistory());
+}
+
+SmartPointer<HandHistoryFeeder> BossInterface::getHandHistoryFeeder()
+{
+    return SmartPointer<HandHistoryFeeder>(new BossHandHistoryFeeder());
+}
+
+bool BossInterface::autoStartSuggestion()
+{
+    return BossOptions::handHistoryDirectories(false).getSize() > 0;
+}
+
+SmartPointer<AutoImporter> BossInterface::getAutoImporter()
+{
+    return SmartPointer<AutoImporter>(new BossAutoImporter());
+}
+
+wxWindow* BossInterface::getConfiguration(wxWindow* parent)
+{
+    return makeConfiguration("BossConfigPanel", parent);
+}
+
+void BossInterface::resetTournamentNoticeForTests()
+{
+    g_tournamentNotice = true;
+}
+
+void BossInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
+                                      Array<WindowManager::window_detail>& windows,
+                                      Array<WindowManager::window_detail>& matched,
+                                      Array<TableManager::table_detail>& found)
+{
+    if (hand.table_type == "Tournament") {
+        // Shown once; the table manager's thread does not wait for it.
+        if (g_tournamentNotice.exchange(false))
+            wxMessageBoxVL3Async("Vantrel cannot display the Hud on GTECH G2 (Boss) tournament tables at this time "
+                                 "because they cannot be uniquely identified.",
+                                 "Tournaments Not Supported", wxOK | wxICON_EXCLAMATION, nullptr, true);
+        return;
+    }
+
+    int highestSeat = 0;
+    for (int i = 0; i < hand.players.getSize(); ++i)
+        highestSeat = std::max(highestSeat, hand.players.access(i).seat);
+
+    // "Boss Poker - <table> - <skin>", or "<table> - <skin>".
+    const wxString table = adjustAccentedChars(hand.table_name).Lower();
+    int match = -1;
+    for (const wxString& pattern : {"* - " + table + " - *", "*" + table + " - *"}) {
+        for (int i = 0; i < windows.getSize() && match < 0; ++i)
+            if (windows.access(i).name.Lower().Matches(pattern))
+                match = i;
+        if (match >= 0)
+            break;
+    }
+    if (match < 0)
+        return;
+
+    const WindowManager::window_detail window = windows.access(match);
+    matched.append(window);
+    // The skin is the title's last part.
+    const size_t dash = window.name.rfind(" - ");
+    const bool mini = BossOptions::miniViewEnabled(dash == wxString::npos ? window.name : window.name.Mid(dash + 3));
+
+    int size = 10;
+    for (int seats : {9, 6, 5, 2}) {
+        if (!hand.limit.Contains(wxString::Format("%d max", seats)))
+            continue;
+        if (!mini && highestSeat > seats)
+            continue;
+        size = seats;
+        break;
+    }
+
+    TableManager::table_detail detail;
+    detail.m_uniqueDesc =
+        wxString::Format("Boss - %d max - %s%s", size, mini ? "MiniView - " : "", hand.table_type);
+    detail.m_tableRect.x = 0;
+    detail.m_tableRect.y = 0;
+    detail.m_tableRect.width = mini ? 504 : 800;
+    detail.m_tableRect.height = mini ? 348 : 600;
+    detail.m_centerPoints = BossOptions::centerPoints(size, mini);
+    detail.m_centerPoints.setLabel("CenterPoints");
+    if (!mini)
+        detail.m_playerSeat = BossOptions::preferredSeat(size);
+    else
+        detail.m_playerSeat = size == 5 ? 3 : size == 6 ? 4 : size == 9 ? 5 : 6;
+    detail.m_titleBar = window.name;
+    detail.m_tableType = hand.table_type;
+    detail.m_treatAs9 = detail.m_treatAs6 = detail.m_treatAs5 = detail.m_treatAs2 = true;
+    logMessage("BossInterface",
+               wxString::Format("Player Seat: %d  MiniView: %s", detail.m_playerSeat, mini ? "true" : "false"));
+    found.append(detail);
+}
+
+double BossInterface::getPayoutSnG(int place, double prizePool)
+{
+    switch (place) {
+    case 1:
+        return 0.5 * prizePool;
+    case 2:
+        return 0.3 * prizePool;
+    case 3:
+        return 0.2 * prizePool;
+    default:
+        return 0.0;
+    }
+}
+
+void BossInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,
+                                      Array<int>& ids)
+{
+    codes.append(4096);
+    names.append(getSiteName());
+    codes2.append(13);
+    ids.append(getSiteID());
+}
+
+bool BossInterface::validAllinExp(int, HandHistoryDatabase::hand_info const& hand)
+{
+    if (!hand.tourney_no.empty())
+        return true;
+    if (hand.limit.Contains("kr"))
+        return false;
+    return !(hand.date.IsValid() && hand.date.GetYear() <= 2011);
+}

@@ -1,0 +1,174 @@
+// The graph control with three series of a million points: the fill from a
+// worker, memory per point, a chart rebuild at 1200 x 700, a cached repaint,
+// a hot-spot lookup and a PNG export. Needs an X display (run it under Xvfb);
+// without DISPLAY it says so and ends.
+//
+//   bench_chart [points per series]
+
+#include "Gui/Controls/GraphCtrl.h"
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class BenchApp : public wxApp
+{
+public:
+    bool OnInit() override { return true; }
+};
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+long residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * 4096;
+}
+
+template <class F>
+double median(int runs, F action)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        Clock::time_point start = Clock::now();
+        action();
+        times.push_back(msSince(start));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void report(const char* what, double value, const char* unit, const char* aim)
+{
+    std::printf("%-40s %12.3f %-6s %s\n", what, value, unit, aim);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const char* display = getenv("DISPLAY");
+    if (!display || !*display) {
+        std::printf("bench_chart: no X display (DISPLAY is not set); run it under Xvfb, e.g.\n"
+                    "  Xvfb :94 -screen 0 1600x1000x24 & DISPLAY=:94 bench_chart\n");
+        return 0;
+    }
+    const int points = argc > 1 ? std::max(1000, atoi(argv[1])) : 1000000;
+    const int seriesCount = 3;
+    wxApp::SetInstance(new BenchApp());
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
+        std::printf("bench_chart: the window toolkit could not start\n");
+        return 1;
+    }
+    wxInitAllImageHandlers();
+
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "bench_chart", wxPoint(0, 0), wxDefaultSize);
+    GraphCtrl* graph = new GraphCtrl(frame, wxID_ANY);
+    frame->SetClientSize(1200, 700);
+    graph->SetSize(0, 0, 1200, 700);
+    frame->Show();
+    for (int i = 0; i < 10; ++i)
+        wxTheApp->Yield(true);
+
+    // The owner's labels and values, made before the clock runs.
+    std::vector<wxString> labels(static_cast<size_t>(points));
+    for (int i = 0; i < points; ++i)
+    {
+        char buffer[16];
+        auto end = std::to_chars(buffer, buffer + sizeof buffer, i + 1).ptr;
+        labels[size_t(i)] = wxString::FromAscii(buffer, size_t(end - buffer));
+    }
+    std::vector<double> values(size_t(points) * seriesCount);
+    std::mt19937 random(7);
+    std::normal_distribution<double> step(0.02, 1.0);
+    for (int s = 0; s < seriesCount; ++s) {
+        double total = 0;
+        for (int i = 0; i < points; ++i)
+            values[size_t(s) * points + i] = total += step(random) * (s + 1);
+    }
+
+    const long before = residentBytes();
+    double fillMs = 0;
+    std::thread worker([&] {
+        Clock::time_point start = Clock::now();
+        graph->clear();
+        graph->setYAxis("$", "money", -1.0, -1.0, 0);
+        graph->setYAxis("BB", "number", -1.0, -1.0, 1);
+        graph->setDataPoints(seriesCount, points);
+        for (int s = 0; s < seriesCount; ++s) {
+            graph->setDataPointDesc(s, wxString::Format("Series %d", s + 1));
+            for (int i = 0; i < points; ++i)
+                graph->setDataPoint(s, i, labels[size_t(i)], values[size_t(s) * points + i], s == 2 ? 1 : 0);
+        }
+        graph->addInfo("Hands", wxString::Format("%d", points), -1);
+        graph->setPopulating(false);
+        fillMs = msSince(start);
+    });
+    worker.join();
+    const long after = residentBytes();
+    std::printf("bench_chart: %d series of %d points, graph 1200 x 700\n", seriesCount, points);
+    report("fill from a worker", fillMs, "ms", "(aim < 300 ms)");
+    report("memory per point", double(after - before) / (double(points) * seriesCount), "bytes", "(aim < 40)");
+
+    wxBitmap bitmap(1200, 700);
+    const double rebuild = median(5, [&] {
+        graph->setMargins(15); // marks the chart for a rebuild
+        wxMemoryDC dc(bitmap);
+        graph->drawTo(&dc, wxRect(0, 0, 1200, 700));
+    });
+    report("rebuild at 1200 x 700", rebuild, "ms", "(aim < 60 ms)");
+    const double repaint = median(21, [&] {
+        wxMemoryDC dc(bitmap);
+        graph->drawTo(&dc, wxRect(0, 0, 1200, 700));
+    });
+    report("cached repaint", repaint, "ms", "(aim < 3 ms)");
+
+    std::uniform_int_distribution<int> xs(0, 1199), ys(0, 699);
+    const int lookups = 20000;
+    std::vector<wxPoint> where;
+    for (int i = 0; i < lookups; ++i)
+        where.emplace_back(xs(random), ys(random));
+    int hits = 0;
+    Clock::time_point start = Clock::now();
+    for (const wxPoint& p : where)
+        hits += graph->tipAt(p).empty() ? 0 : 1;
+    report("hot-spot lookup (with tip text)", msSince(start) * 1000.0 / lookups, "us", "(aim < 20 us)");
+    std::printf("%-40s %12d of %d\n", "  positions on a drawn point", hits, lookups);
+
+    const wxString file = wxFileName::CreateTempFileName("bench_chart") + ".png";
+    wxString error;
+    start = Clock::now();
+    const bool exported = graph->exportGraph(file, error);
+    report("PNG export", msSince(start), "ms", exported ? "" : error.utf8_str().data());
+    wxRemoveFile(file);
+    wxRemoveFile(file.BeforeLast('.'));
+
+    frame->Destroy();
+    wxTheApp->Yield(true);
+    wxEntryCleanup();
+    return 0;
+}

@@ -1,0 +1,176 @@
+// The real Boss Media files into a real database: the manual import of the
+// fixture folders (again as duplicates only), and the auto-import of a
+// session file that the client writes in pieces cut inside its hands.
+#include "TestSupport.h"
+
+#include "FreshSettings.h"
+#include "ImportFakes.h"
+#include "ManualImportRun.h"
+#include "PgSupport.h"
+#include "Database/ConnectionManager.h"
+#include "Foundation/Options.h"
+#include "Import/ImportAuto.h"
+#include "Import/ImportManual.h"
+#include "Import/ImportOptions.h"
+#include "Sites/Boss/BossInterface.h"
+#include "Sites/Boss/BossOptions.h"
+#include "Sites/GenericInterface.h"
+
+#include <wx/utils.h>
+
+#include <cstdio>
+
+namespace {
+
+class BossIntoDatabase : public FreshSettings
+{
+protected:
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        VLTEST_REQUIRE_PG();
+        VLTEST_REQUIRE_FIXTURES();
+        // No client installed.
+        Options::setString("Directories", "ClientApplicationSupport", wxString::FromUTF8(m_client.path()));
+        m_db = std::make_unique<vltest::PgTestDatabase>();
+        wxString name = dbtest::addDatabase("BossImport", m_db->name());
+        ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(name, true));
+        registry.sites.push_back(&boss);
+        registry.generic = &generic;
+        ImportSites::setForTests(&registry);
+        ImportOptions::moveProcessedFiles(false);
+    }
+    void TearDown() override
+    {
+        ImportAuto::inst()->stopImport();
+        ImportSites::setForTests(nullptr);
+    }
+
+    int stored(const char* table) { return std::stoi(m_db->scalar(std::string("SELECT count(*) FROM ") + table)); }
+    int storedHands()
+    {
+        return stored("holdem_hand_summary") + stored("omaha_hand_summary") + stored("tourney_holdem_hand_summary") +
+               stored("tourney_omaha_hand_summary");
+    }
+    // Net won per player of a stored hand: "Hero=-0.30 Villain=0.27".
+    std::string netOf(const char* game, const char* handNo)
+    {
+        return m_db->scalar(std::string("SELECT string_agg(p.player_name || '=' || s.amt_won, ' ' ORDER BY "
+                                        "p.player_name) FROM ") +
+                            game + "_hand_player_statistics s JOIN player p ON p.id_player = s.id_player JOIN " + game +
+                            "_hand_summary h ON h.id_hand = s.id_hand WHERE h.hand_no = " + handNo);
+    }
+
+    vltest::TempDir m_client;
+    std::unique_ptr<vltest::PgTestDatabase> m_db;
+    BossInterface bossSite;
+    GenericInterface genericSite;
+    RegisteredSite boss{&bossSite};
+    RegisteredSite generic{&genericSite};
+    vltest::TestSites registry;
+};
+
+TEST_F(BossIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnce)
+{
+    ImportManual* im = ImportManual::inst();
+    const wxString root = wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/");
+    // Every HISTORY element is stored, an error or not stored.
+    struct
+    {
+        const char* folder;
+        int elements;
+        int errors;     // the hand without results for its all-in players
+        int refused;    // not stored: the Omaha variant GAME_OMATU
+        int otherFiles; // not stored: the expectation files beside the hands
+    } folders[] = {{"cash/Boss", 12, 0, 1, 2}, {"tour/Boss", 93, 1, 0, 0}};
+    int total = 0;
+    for (const auto& f : folders) {
+        ASSERT_EQ(im->startImportingDirectory(root + f.folder, true, false), wxOK);
+        ASSERT_TRUE(vltest::waitForManualImport(120000));
+        EXPECT_EQ(im->getCurrentHands(), f.elements - f.errors - f.refused) << f.folder;
+        EXPECT_EQ(im->getErrorCount(), f.errors) << f.folder;
+        EXPECT_EQ(im->getNotStoredCount(), f.refused + f.otherFiles) << f.folder;
+        total += f.elements - f.errors - f.refused;
+    }
+    EXPECT_EQ(storedHands(), total);
+
+    // Net won and rake as the fixtures' expectation files give them (the
+    // Omaha small blind's completion: see BossRealFiles).
+    EXPECT_EQ(netOf("holdem", "2274477045"), "Hero=-0.30 Player2=0.00 Villain=0.27");
+    EXPECT_EQ(m_db->scalar("SELECT amt_rake FROM holdem_hand_summary WHERE hand_no = 2274477045"), "0.03");
+    EXPECT_EQ(netOf("omaha", "2258932267"), "Hero=-1.27 Player2=-0.10 Player3=-0.10 Player4=-0.47 Villain=1.78");
+    EXPECT_EQ(m_db->scalar("SELECT amt_rake FROM omaha_hand_summary WHERE hand_no = 2258932267"), "0.16");
+
+    // A second import adds nothing.
+    for (const auto& f : folders) {
+        ASSERT_EQ(im->startImportingDirectory(root + f.folder, true, false), wxOK);
+        ASSERT_TRUE(vltest::waitForManualImport(120000));
+        EXPECT_EQ(im->getCurrentHands(), 0) << f.folder;
+        EXPECT_EQ(im->getDuplicateCount(), f.elements - f.errors - f.refused) << f.folder;
+    }
+    EXPECT_EQ(storedHands(), total);
+}
+
+TEST_F(BossIntoDatabase, AutoImportStoresEveryHandOfASessionWrittenInPieces)
+{
+    // A session of the fixtures' cash hands (the Omaha variant left out).
+    std::string bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROOT>\n";
+    int hands = 0;
+    for (const char* name : {"NLHE-CAD-0.02-0.04.Sample.espacejeux.com.txt", "NLHE-SEK-2.00-4.00-201307.add.call.txt",
+                             "NLHE-SEK-5.00-10.00-201207.secondsb.txt", "NLHE-USD-0.05-0.10-Date-unknown.Sample.txt",
+                             "PLO-EUR-0.05-0.10-Date-unknown.Sample.txt", "PLO-USD-0.15-0.30-201207.empy.string.name.txt",
+                             "LO8-EUR-0.05-0.10-201207.xml"}) {
+        const std::string text = vltest::readFile(vltest::fixturesDir() + "/handhistories/cash/Boss/Flop/" + name);
+        for (size_t at = text.find("<HISTORY "); at != std::string::npos; at = text.find("<HISTORY ", at + 1)) {
+            const size_t end = text.find("</HISTORY>", at);
+            ASSERT_NE(end, std::string::npos) << name;
+            bytes += text.substr(at, end + 10 - at) + "\n";
+            ++hands;
+        }
+    }
+    bytes += "</ROOT>\n";
+    ASSERT_EQ(hands, 10);
+    vltest::TempDir dir;
+    Array<wxString> folders;
+    folders.append(wxString::FromUTF8(dir.path()));
+    BossOptions::handHistoryDirectories(folders);
+    const std::string session = dir.file("session3072685.xml");
+
+    // Pieces cut inside an action, a card and a player element.
+    const size_t cuts[] = {bytes.find("<ACTION", bytes.size() / 4) + 4, bytes.find("<CARD", bytes.size() / 2) + 9,
+                           bytes.find("<PLAYER", 3 * bytes.size() / 4) + 12, bytes.size()};
+    ASSERT_TRUE(cuts[0] < cuts[1] && cuts[1] < cuts[2] && cuts[2] < cuts[3]);
+    auto imported = [] {
+        int n = 0, e = 0, d = 0;
+        ImportAuto::inst()->getInfo(n, e, d);
+        return n;
+    };
+    size_t written = 0;
+    vltest::writeFile(session, bytes.substr(0, cuts[0]));
+    written = cuts[0];
+    ImportAuto* ia = ImportAuto::inst();
+    ia->startImporting();
+    ia->startImporting("Boss Media");
+    for (size_t piece = 1; piece < std::size(cuts); ++piece) {
+        for (int waited = 0; waited < 20000 && imported() == 0; waited += 20)
+            wxMilliSleep(20);
+        wxMilliSleep(300);
+        FILE* f = std::fopen(session.c_str(), "ab");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data() + written, 1, cuts[piece] - written, f);
+        std::fclose(f);
+        written = cuts[piece];
+    }
+    for (int waited = 0; waited < 30000 && storedHands() < hands; waited += 50)
+        wxMilliSleep(50);
+    wxMilliSleep(500);
+    ia->stopImport();
+    int n = 0, errors = 0, duplicates = 0;
+    ia->getInfo(n, errors, duplicates);
+    EXPECT_EQ(storedHands(), hands);
+    EXPECT_EQ(n, hands);
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(duplicates, 0);
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+// Every real Boss Media file of the fixtures through the Boss feeder, the
+// parser and the hand model: each HISTORY element gives a complete hand or
+// is refused with a stated reason; sample hands against the fixtures' own
+// expectation files.
+#include "TestSupport.h"
+
+#include "../FullTilt/ParserEvents.h"
+#include "HandModel/HandHistoryDatabase.h"
+#include "Sites/Boss/BossHandHistory.h"
+#include "Sites/Boss/BossHandHistoryFeeder.h"
+
+#include <wx/arrstr.h>
+#include <wx/dir.h>
+
+#include <map>
+#include <regex>
+
+namespace {
+
+struct Outcome
+{
+    int files = 0, elements = 0, hands = 0;
+    std::map<std::string, int> refused; // reason -> hands
+    bool operator==(const Outcome& o) const
+    {
+        return files == o.files && elements == o.elements && hands == o.hands && refused == o.refused;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o)
+{
+    out << o.files << " files, " << o.elements << " elements, " << o.hands << " hands";
+    for (const auto& [reason, n] : o.refused)
+        out << "\n  " << n << " x " << reason;
+    return out;
+}
+
+int countOf(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+std::vector<wxString> fixtureFiles(const std::string& folder)
+{
+    wxArrayString found;
+    wxDir::GetAllFiles(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/" + folder), &found, wxEmptyString,
+                       wxDIR_FILES | wxDIR_DIRS);
+    found.Sort();
+    std::vector<wxString> files;
+    for (const wxString& f : found)
+        if (!f.EndsWith(".hp") && !f.EndsWith(".hands") && !f.EndsWith(".gt"))
+            files.push_back(f);
+    return files;
+}
+
+} // namespace
+
+TEST(BossRealFiles, EveryHandParsesOrIsRefusedWithAReason)
+{
+    VLTEST_REQUIRE_FIXTURES();
+    const std::map<std::string, Outcome> expected = {
+        {"cash/Boss", {9, 12, 11, {{"Warning(Unrecognized game type: Pot Limit GAME_OMATU)", 1}}}},
+        // The client wrote no result for the two players all in: no pass of
+        // the hand model makes its stacks add up.
+        {"tour/Boss", {5, 93, 92, {{"Error(Invalid stack: Hero (Hand #5857453))", 1}}}},
+    };
+    std::map<std::string, HandHistoryDatabase::hand_info> byHandNo;
+    for (const auto& [folder, want] : expected) {
+        Outcome got;
+        for (const wxString& path : fixtureFiles(folder)) {
+            ++got.files;
+            const int elements = countOf(vltest::readFile(path.utf8_string()), "<HISTORY ");
+            got.elements += elements;
+
+            BossHandHistoryFeeder feeder;
+            BossHandHistory parser;
+            HandHistoryDatabase db;
+            db.listenTo(parser, false);
+            ParserEvents events(parser);
+            wxString err;
+            ASSERT_TRUE(feeder.loadFile(path, true, err)) << err;
+            int hands = 0, refused = 0;
+            for (int guard = 0; guard < 1000000 && feeder.canProcessNow() && !feeder.isComplete(); ++guard) {
+                feeder.process(parser);
+                if (db.isHandComplete()) {
+                    ++hands;
+                    HandHistoryDatabase::hand_info copy;
+                    db.copyHandInfo(copy);
+                    byHandNo[copy.hand_no.utf8_string()] = copy;
+                }
+            }
+            for (const std::string& e : events.take({"Error(", "Warning("})) {
+                ++got.refused[e];
+                ++refused;
+            }
+            EXPECT_EQ(hands + refused, elements) << path;
+            got.hands += hands;
+        }
+        EXPECT_EQ(got, want) << folder;
+    }
+
+    // Amounts won per player and the rake, as the fixtures' expectation
+    // files give them. The pot is what was put in (the client's pot after
+    // rake, plus the rake). In the Omaha hand the expectation file takes the
+    // small blind's call of 0.10 as 0.10 more (its rake 0.21); the client's
+    // pot and rake (3.05 + 0.16) show that the call completed the blind.
+    struct
+    {
+        const char* handNo;
+        double pot, rake;
+        std::map<std::string, double> won;
+    } samples[] = {
+        {"2274477045", 0.60, 0.03, {{"Hero", 0}, {"Player2", 0}, {"Villain", 0.57}}},
+        {"2258932267", 3.21, 0.16, {{"Hero", 0}, {"Player2", 0}, {"Player3", 0}, {"Player4", 0}, {"Villain", 3.05}}},
+    };
+    for (const auto& s : samples) {
+        auto found = byHandNo.find(s.handNo);
+        ASSERT_NE(found, byHandNo.end()) << s.handNo;
+        const HandHistoryDatabase::hand_info& h = found->second;
+        EXPECT_NEAR(h.pot, s.pot, 0.001) << s.handNo;
+        EXPECT_NEAR(h.rake, s.rake, 0.001) << s.handNo;
+        for (int i = 0; i < h.players.getSize(); ++i) {
+            const auto& p = h.players.access(i);
+            auto w = s.won.find(p.name.utf8_string());
+            if (w != s.won.end()) {
+                EXPECT_NEAR(p.won, w->second, 0.001) << s.handNo << " " << w->first;
+            }
+        }
+    }
+}
