@@ -5,5 +5,8 @@
 #pragma once
 
 const char* vlBuildDataDir();
+// The build tree's Data folder: links to the source tree's data and the
+// definition files compiled from Data/Definitions.
+const char* vlBuildTreeDataDir();
 
 #define VL_DATA_DIR (::vlBuildDataDir())

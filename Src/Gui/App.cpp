@@ -239,6 +239,10 @@ wxString App::resourcesDirectory()
     wxString installed = wxStandardPaths::Get().GetResourcesDir();
     if (wxDirExists(installed + "/Data"))
         return installed;
+    // Run from the build folder: its Data folder holds the compiled
+    // definition files beside links to the source tree's data.
+    if (wxDirExists(vlBuildTreeDataDir()))
+        return wxFileName(vlBuildTreeDataDir()).GetPath();
     return wxFileName(VL_DATA_DIR).GetPath();
 }
 

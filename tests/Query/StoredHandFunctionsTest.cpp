@@ -14,6 +14,9 @@
 #include "Sites/PokerStars/PokerStarsInterface.h"
 #include "Sites/PokerStars/PokerStarsOptions.h"
 #include "Sites/SiteInterface.h"
+#include "Statistics/StatManager.h"
+
+#include <wx/filename.h>
 
 #include <algorithm>
 #include <cmath>
@@ -398,3 +401,47 @@ TEST_F(StoredHands, IcmOfASitAndGoHand)
 }
 
 } // namespace
+
+// The standard deviation of a player's session win rates runs a hidden
+// session report for the player; its result is compared with the same
+// figure computed straight from the session rows.
+TEST_F(StoredHands, StdDevOfSessionWinRatesMatchesTheSessionRows)
+{
+    import({"cash/Stars/Flop/NLHE-6max-EUR-0.05-0.10-200911.txt",
+            "cash/Stars/Flop/NLHE-6max-EUR-0.05-0.10-201906.RIO.STP.txt",
+            "cash/Stars/Flop/NLHE-6max-EUR-0.05-0.10-201906.RIO.STP.walk.txt",
+            "cash/Stars/Flop/NLHE-6max-EUR-0.05-0.10-201906.RIO.walk.txt",
+            "cash/Stars/Flop/NLHE-6max-EUR-1.00-2.00-201212.RunItTwice.txt",
+            "cash/Stars/Flop/NLHE-6max-USD-0.05-0.10-200912.Allin-pre.txt"});
+    const std::string player = m_db->scalar(
+        "SELECT id_player FROM holdem_table_session_summary GROUP BY id_player "
+        "HAVING count(*) >= 2 ORDER BY count(*) DESC, id_player LIMIT 1");
+    ASSERT_FALSE(player.empty()) << "no player with two sessions in the files";
+    const std::string expected = m_db->scalar(
+        "WITH s AS (SELECT ts.id_session, sum(CASE WHEN l.amt_bb > 0 THEN ts.amt_won / l.amt_bb ELSE 0 END) AS bb,"
+        " sum(ts.cnt_hands)::float8 AS hands FROM holdem_table_session_summary ts"
+        " JOIN holdem_limit l ON l.id_limit = ts.id_limit WHERE ts.id_player = " + player +
+        " GROUP BY ts.id_session),"
+        " m AS (SELECT sum(bb) / sum(hands) * 100 AS mean, count(*) AS n FROM s)"
+        " SELECT sqrt(sum(power(bb / hands * 100 - mean, 2) * hands / 100) / (n - 1)) FROM s, m GROUP BY n, mean");
+    ASSERT_FALSE(expected.empty());
+
+    // The shipped session sections and the schema of the build's Data folder.
+    struct ProgramFolder
+    {
+        const wxString previous = Options::getDirectory();
+        ProgramFolder() { Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath()); }
+        ~ProgramFolder() { Options::setDirectory(previous); }
+    } programFolder;
+    StatManager::inst()->loadStats();
+
+    std::unique_ptr<Query> holdem = ranQuery(kHoldemCash);
+    const QE_Token deviation = call(holdem.get(), wxString::Format("stddev_bb100(%s)", player));
+    ASSERT_EQ(QE_Token::type_number, deviation.getType()) << deviation.getValue();
+    // The report shows rates to two places.
+    const double exact = std::stod(expected);
+    EXPECT_NEAR(exact, deviation.getValueNumberDouble(), 0.01 + exact * 0.01);
+    // The hidden report was made once and is found the second time.
+    const QE_Token again = call(holdem.get(), wxString::Format("stddev_bb100(%s)", player));
+    EXPECT_DOUBLE_EQ(deviation.getValueNumberDouble(), again.getValueNumberDouble());
+}

@@ -1,0 +1,260 @@
+// The shipped definitions on a database built from the schema script: every
+// filter is a valid condition, every report and every statistic of every
+// section builds and runs, and the HUD's limit filter takes a limit text
+// holding apostrophes as a literal.
+#include "PgSupport.h"
+
+#include "FreshSettings.h"
+#include "ShippedHudStats.h"
+
+#include "Foundation/BuildPaths.h"
+#include "Database/ConnectionManager.h"
+#include "Database/Filter.h"
+#include "Database/FilterManager.h"
+#include "Database/LookupManager.h"
+#include "Database/Query.h"
+#include "Foundation/FileUtil.h"
+#include "Foundation/Serialize.h"
+#include "Statistics/StatManager.h"
+
+#include <wx/filename.h>
+
+#include <memory>
+
+namespace {
+
+class NoLookups : public LookupCacheService
+{
+public:
+    void load(SmartPointer<Connection>) override {}
+    Array<int> getSites() override { return Array<int>(); }
+    wxString getSiteAbbr(int) override { return wxString(); }
+    wxString getSiteName(int) override { return wxString(); }
+};
+
+const char kAllStats[] = "_check-every-statistic";
+
+class ShippedOnDatabase : public FreshSettings
+{
+protected:
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        VLTEST_REQUIRE_PG();
+        m_previous = Options::getDirectory();
+        Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
+        m_db = std::make_unique<vltest::PgTestDatabase>();
+        pool->setLookupCache(&m_lookups);
+        m_name = dbtest::addDatabase("Shipped", m_db->name());
+        ASSERT_TRUE(pool->setActiveDatabase(m_name, true));
+        m_active = true;
+        FilterManager::inst()->loadFilters();
+    }
+    void TearDown() override
+    {
+        if (m_active) {
+            pool->clearConnections(true);
+            pool->setLookupCache(nullptr);
+        }
+        const wxString reports = Options::getConfigDirectory() + "/ReportsCustomized.vl3";
+        if (wxFileExists(reports))
+            wxRemoveFile(reports);
+        if (!m_previous.empty())
+            Options::setDirectory(m_previous);
+    }
+
+    // Runs a report of the store; the active player is player 1. Fails the
+    // test with the reason when it cannot be built or run.
+    std::vector<std::vector<std::string>> run(StatManager& stats, const wxString& section, const wxString& report,
+                                              Filter filter = Filter())
+    {
+        std::vector<std::vector<std::string>> rows;
+        try {
+            Query query(section, report, false, &stats);
+            Array<wxString> params;
+            if (stats.getReportActivePlayer(section, report))
+                params.append("1");
+            wxString error;
+            EXPECT_TRUE(query.execute(m_name, params, filter, error)) << section << "/" << report << ": " << error;
+            while (query.next()) {
+                std::vector<std::string> row;
+                for (int c = 0; c < query.getDisplayColCount(); ++c)
+                    row.push_back(query.getString(c).utf8_string());
+                rows.push_back(row);
+            }
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << section << "/" << report << ": " << e.what();
+        }
+        return rows;
+    }
+
+    ConnectionManager* pool = ConnectionManager::inst();
+    NoLookups m_lookups;
+    std::unique_ptr<vltest::PgTestDatabase> m_db;
+    wxString m_name;
+    wxString m_previous;
+    bool m_active = false;
+};
+
+} // namespace
+
+TEST_F(ShippedOnDatabase, EveryFilterIsAValidCondition)
+{
+    FilterManager* filters = FilterManager::inst();
+    int checked = 0;
+    const Array<wxString> sections = FilterManager::getSections();
+    for (int s = 0; s < sections.getSize(); ++s) {
+        const Array<wxString> names = filters->getFilters(sections.access(s));
+        for (int i = 0; i < names.getSize(); ++i) {
+            const wxString expression = filters->getFilterExpr(sections.access(s), names.access(i));
+            EXPECT_TRUE(filters->validFilterExpr(sections.access(s), expression))
+                << sections.access(s) << ": " << names.access(i) << ": " << expression;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// Every shipped report, and one report per section listing every statistic
+// of the section (written to the user's report file), builds its plan (all
+// values and formats parse) and runs on the database.
+TEST_F(ShippedOnDatabase, EveryReportAndStatisticRuns)
+{
+    StatManager stats;
+    stats.loadStats();
+    const Array<wxString> sections = stats.getSections();
+    ASSERT_EQ(sections.getSize(), 12);
+
+    Array<StatManager::st_section> custom;
+    for (int s = 0; s < sections.getSize(); ++s) {
+        StatManager::st_section section;
+        section.name = sections.access(s);
+        StatManager::st_report all;
+        all.section = section.name;
+        all.name = kAllStats;
+        all.summary = true;
+        const Array<wxString> names = stats.getStats(section.name);
+        for (int i = 0; i < names.getSize(); ++i)
+            all.stats.append(names.access(i));
+        section.reports.append(all);
+        custom.append(section);
+    }
+    {
+        wxSerialize ar(1003);
+        StatManager::serializeReports(ar, custom, true);
+        StatManager::serializeReportOvers(ar, custom);
+        wxString error;
+        ASSERT_TRUE(vlxReplaceFile(Options::getConfigDirectory() + "/ReportsCustomized.vl3", ar.getBytes(), error));
+    }
+    stats.loadStats();
+
+    for (int s = 0; s < sections.getSize(); ++s) {
+        const wxString& section = sections.access(s);
+        const Array<wxString> reports = stats.getReports(section);
+        ASSERT_GT(reports.getSize(), 1) << section;
+        for (int r = 0; r < reports.getSize(); ++r)
+            run(stats, section, reports.access(r));
+    }
+}
+
+// A limit text with apostrophes, straight from a hand file, selects its
+// limit and nothing else.
+TEST_F(ShippedOnDatabase, HudLimitFilterTakesLimitTextsWithApostrophes)
+{
+    m_db->exec("INSERT INTO holdem_limit VALUES (1, 'NL $1/$2 O''Neil''s', 1, 2, true, 1, 'USD'), "
+               "(2, 'NL $1/$2', 1, 2, true, 1, 'USD')");
+    m_db->exec("INSERT INTO player VALUES (1, 100, 'Ann', 'ann', 1, 0, 0, false), (2, 100, 'Bob', 'bob', 2, 0, 0, false)");
+    m_db->exec("INSERT INTO holdem_hand_summary (id_hand, id_site, id_limit, id_table, hand_no, date_played) VALUES "
+               "(1, 100, 1, 1, 11, '2024-01-01'), (2, 100, 2, 1, 12, '2024-01-01')");
+    m_db->exec("INSERT INTO holdem_hand_player_statistics (id_hand, id_player, id_player_real, id_holecard, id_limit, "
+               "id_session, date_played, id_final_hand, flg_vpip, amt_won) VALUES "
+               "(1, 1, 1, 1, 1, 1, '2024-01-01', 0, true, 2.5), (2, 2, 2, 1, 2, 1, '2024-01-01', 0, false, -1)");
+
+    StatManager stats;
+    stats.loadStats();
+    for (const char* text : {"NL $1/$2 O'Neil's", "NL $1/$2", "NL $1/$2' OR ''='"}) {
+        SCOPED_TRACE(text);
+        Filter filter("Holdem Cash");
+        Array<wxString> params;
+        params.append(wxString::FromUTF8(text));
+        filter.appendFilter("Hud - Limits", params, "");
+        const auto rows = run(stats, "Holdem Cash Player Statistics", "Summary-Players", filter);
+        std::vector<std::string> players;
+        for (const auto& row : rows)
+            if (!row.empty() && !row[0].empty())
+                players.push_back(row[0]);
+        const std::string expected = std::string(text) == "NL $1/$2 O'Neil's" ? "Ann"
+                                     : std::string(text) == "NL $1/$2"      ? "Bob"
+                                                                            : "";
+        if (expected.empty())
+            EXPECT_TRUE(players.empty());
+        else
+            EXPECT_EQ(players, std::vector<std::string>{expected});
+    }
+}
+
+// Every column is a valid column expression whose declared value type is
+// the one the database gives; every statistic value (and every format that
+// is an expression) and every variable is a valid expression; the HUD
+// statistics have positional variants for the four positions, and those run.
+TEST_F(ShippedOnDatabase, DefinitionsPassTheExpressionChecks)
+{
+    StatManager stats;
+    stats.loadStats();
+    const Array<wxString> sections = stats.getSections();
+    for (int s = 0; s < sections.getSize(); ++s) {
+        const wxString& section = sections.access(s);
+        const Array<wxString> columns = stats.getColumns(section);
+        for (int i = 0; i < columns.getSize(); ++i) {
+            const wxString& name = columns.access(i);
+            SCOPED_TRACE((section + ": column " + name).utf8_string());
+            const wxString expression = stats.getColumnExpr(section, name);
+            wxString error;
+            EXPECT_TRUE(stats.validColumnExpr(section, expression, error)) << error;
+            stats.addColumn(section, "_probe_type", expression, stats.getColumnGroupBy(section, name),
+                            stats.getColumnSummary(section, name), "", false, true);
+            EXPECT_EQ(stats.getColumnType(section, name), stats.getColumnType(section, "_probe_type"));
+            stats.remColumn(section, "_probe_type");
+        }
+        const Array<wxString> variables = stats.getVariables(section);
+        for (int i = 0; i < variables.getSize(); ++i) {
+            wxString error;
+            EXPECT_TRUE(stats.validVariableExpr(section, stats.getVariableExpr(section, variables.access(i)), &error,
+                                                false))
+                << section << ": variable " << variables.access(i) << ": " << error;
+        }
+        const Array<wxString> names = stats.getStats(section);
+        for (int i = 0; i < names.getSize(); ++i) {
+            const wxString& name = names.access(i);
+            wxString error;
+            EXPECT_TRUE(stats.validVariableExpr(section, stats.getStatValue(section, name), &error, false))
+                << section << ": " << name << ": " << error;
+            for (const wxString& format : {stats.getStatFormat(section, name), stats.getStatFormatSummary(section, name)})
+                if (!format.empty() && !format.StartsWith("/"))
+                    EXPECT_TRUE(stats.validVariableExpr(section, format, &error, false))
+                        << section << ": " << name << " format: " << error;
+            const Array<StatManager::st_color> colours = stats.getStatColors(section, name);
+            for (int c = 0; c < colours.getSize(); ++c)
+                EXPECT_TRUE(stats.validVariableExpr(section, colours.access(c).condition, &error, false))
+                    << section << ": " << name << " colour: " << error;
+        }
+    }
+
+    // Positional variants of the HUD statistics, in one report per section.
+    for (const char* section : {"Holdem Cash Player Statistics", "Holdem Tournament Player Statistics",
+                                "Omaha Cash Player Statistics", "Omaha Tournament Player Statistics"}) {
+        Array<wxString> positional;
+        positional.append("Player");
+        for (const char* hud : kHudStats)
+            for (int position = 1; position <= 4 && std::string(hud) != "Player"; ++position) {
+                const wxString name =
+                    stats.makeStatPositional(section, hud, static_cast<StatManager::position_type_e>(position));
+                EXPECT_FALSE(name.empty()) << section << ": " << hud << " " << position;
+                if (!name.empty())
+                    positional.append(name);
+            }
+        stats.addReport(section, "_positional", "", positional, Array<wxString>(), false, Array<StatManager::st_orderby>(),
+                        Array<StatManager::st_override>(), false, "", false);
+        run(stats, section, "_positional");
+    }
+}
