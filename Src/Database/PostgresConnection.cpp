@@ -433,35 +433,10 @@ void PostgresConnection::handleLoss(bool wasInTransaction, wxString& error)
 
 SmartPointer<ResultSet> PostgresConnection::execute(const wxString& sql, wxString& error)
 {
-    if (!m_conn) {
-        error = "Invalid PostgreSQL connection object";
-        logMessage(kErrorSource, error);
-        return SmartPointer<ResultSet>();
-    }
-    wxMutexLocker locker(m_lock);
-    if (m_pending && !async(error))
-        return SmartPointer<ResultSet>();
-
-    bool wasInTransaction = inTransaction();
-    PGresult* result = PQexec(m_conn, toDb(sql));
-    error.clear();
-    if (!failed(result)) {
-        m_resetCount = 0;
-        return SmartPointer<ResultSet>(new PostgresResultSet(result));
-    }
-
-    if (PQstatus(m_conn) == CONNECTION_BAD) {
-        if (result)
-            PQclear(result);
-        handleLoss(wasInTransaction, error);
-        return execute(sql, error);
-    }
-    error = statementError(sql, result);
-    reportFailure(error, result);
-    return SmartPointer<ResultSet>();
+    return run(sql, error, false);
 }
 
-SmartPointer<ResultSet> PostgresConnection::executeSingle(const wxString& sql, wxString& error)
+SmartPointer<ResultSet> PostgresConnection::run(const wxString& sql, wxString& error, bool single)
 {
     if (!m_conn) {
         error = "Invalid PostgreSQL connection object";
@@ -474,21 +449,28 @@ SmartPointer<ResultSet> PostgresConnection::executeSingle(const wxString& sql, w
 
     bool wasInTransaction = inTransaction();
     // The extended protocol takes exactly one statement.
-    PGresult* result = PQexecParams(m_conn, toDb(sql), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    PGresult* result = single ? PQexecParams(m_conn, toDb(sql), 0, nullptr, nullptr, nullptr, nullptr, 0)
+                              : PQexec(m_conn, toDb(sql));
     error.clear();
     if (!failed(result)) {
         m_resetCount = 0;
         return SmartPointer<ResultSet>(new PostgresResultSet(result));
     }
+
     if (PQstatus(m_conn) == CONNECTION_BAD) {
         if (result)
             PQclear(result);
         handleLoss(wasInTransaction, error);
-        return executeSingle(sql, error);
+        return run(sql, error, single);
     }
     error = statementError(sql, result);
     reportFailure(error, result);
     return SmartPointer<ResultSet>();
+}
+
+SmartPointer<ResultSet> PostgresConnection::executeSingle(const wxString& sql, wxString& error)
+{
+    return run(sql, error, true);
 }
 
 // ---------------------------------------------------------------------------

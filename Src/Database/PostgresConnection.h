@@ -200,6 +200,8 @@ private:
     bool migrationExistingTolerant(const wxString& sql, wxString& error);
     bool migrationClose(int version, wxString& error);
 
+    // execute and executeSingle: the whole text, or one statement only.
+    SmartPointer<ResultSet> run(const wxString& sql, wxString& error, bool single);
     void renewCancel();
     void reset();
     // The read-only frame of executeReadOnly: opened before the statement

@@ -172,9 +172,14 @@ void StatManager::cacheVerify(SmartPointer<Connection> conn)
 {
     if (conn.isNull())
         return;
+    // Asked of the catalogue, so that a database without cache tables gives
+    // no failed statement (and no error in the log) on every connection.
     wxString err;
-    if (!conn->execute("SELECT min(position_type) FROM holdem_cache WHERE 1=2;", err).isNull() &&
-        !conn->execute("SELECT min(position_type) FROM omaha_cache WHERE 1=2;", err).isNull())
+    SmartPointer<ResultSet> rows =
+        conn->execute("SELECT count(*) FROM pg_catalog.pg_attribute WHERE attname = 'position_type' AND NOT "
+                      "attisdropped AND attrelid IN (to_regclass('holdem_cache'), to_regclass('omaha_cache'));",
+                      err);
+    if (!rows.isNull() && rows->next() && rows->getInt(0) == 2)
         return;
     if (!cacheUpdate(conn, err, false, false))
         logMessage("StatManager (Error)", "Unable to verify the statistics cache.  Reason: " + err);

@@ -240,6 +240,46 @@ TEST_F(Cache, FailedRebuildLeavesTheCacheItReplaces)
     expectCacheMatches(holdemTourney, "after the repaired rebuild");
 }
 
+TEST_F(Cache, RebuildWhoseConnectionIsCutLeavesTheCacheItReplaces)
+{
+    addPlayers(9);
+    addHands(holdemCash, 1, 20, 9);
+    wxString err;
+    ASSERT_TRUE(stats().cacheUpdate(m_conn, err, true, true)) << err;
+    addHands(holdemCash, 21, 30, 9);
+    const std::string rows = scalar("SELECT count(*) || ' ' || sum(cnt_hands) FROM holdem_cache");
+
+    // A reader of the cache holds the rebuild at its swap, with the new table
+    // filled; then the rebuild's server process is ended.
+    SmartPointer<Connection> victim = connectTo(m_db->name()), reader = connectTo(m_db->name());
+    SmartPointer<ResultSet> pidRow = victim->execute("SELECT pg_backend_pid();");
+    ASSERT_TRUE(!pidRow.isNull() && pidRow->next());
+    const std::string pid = pidRow->getString(0).utf8_string();
+    ASSERT_FALSE(reader->execute("BEGIN; LOCK TABLE holdem_cache IN ACCESS SHARE MODE;").isNull());
+    std::thread cutter([&] {
+        for (int waited = 0; waited < 20000; waited += 20) {
+            if (scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = " + pid + " AND wait_event_type = 'Lock'") ==
+                "1")
+                break;
+            wxMilliSleep(20);
+        }
+        exec("SELECT pg_terminate_backend(" + pid + ")");
+        reader->execute("ROLLBACK;");
+    });
+    bool ok = true, lost = false;
+    try {
+        ok = stats().cacheUpdate(victim, err, true, true);
+    } catch (const ConnectionLostException&) {
+        lost = true;
+    }
+    cutter.join();
+    EXPECT_TRUE(lost || !ok);
+    EXPECT_EQ(scalar("SELECT count(*) || ' ' || sum(cnt_hands) FROM holdem_cache"), rows);
+    EXPECT_EQ(progress(holdemCash), "20");
+    EXPECT_EQ(scalar("SELECT to_regclass('holdem_cache_rebuild')"), "");
+    expectCacheMatches(holdemCash, "after the cut rebuild");
+}
+
 TEST_F(Cache, DamagedCacheFailsTheUpdateAndARebuildRepairsIt)
 {
     struct Case
