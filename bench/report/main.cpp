@@ -23,6 +23,7 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/init.h>
 #include <wx/sizer.h>
 #include <wx/timer.h>
@@ -142,6 +143,7 @@ int main(int argc, char** argv)
         return 1;
     }
     wxTheApp->SetAppName("Vantrel");
+    wxImage::AddHandler(new wxPNGHandler);
     Options::Initialize();
     Options::setDirectory(program);
     ApplicationOptions::setLoggingOverride(true);
