@@ -78,8 +78,14 @@ QueryReportCtrl::QueryReportCtrl(wxWindow* parent, int id, wxString name, wxStri
     const wxBitmap notes = BitmapManager::inst()->getBitmap(iconPath("sml_book.png"), 0.0);
 
     auto makeButton = [this](int buttonId, const wxBitmap& bitmap, const wxBitmap& sizeOf) {
-        auto* button = new wxBitmapButton(this, buttonId, bitmap, wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
-        const wxSize size = sizeOf.IsOk() ? wxSize(sizeOf.GetWidth() + 2, sizeOf.GetHeight() + 2) : wxSize(18, 18);
+        auto* button = new wxBitmapButton(this, buttonId, bitmap, wxDefaultPosition, wxDefaultSize,
+                                          wxBU_AUTODRAW | wxBORDER_NONE);
+        // The bitmap plus a pixel each side; never less than the toolkit's
+        // own frame around the bitmap needs (GTK draws no image into a
+        // button smaller than that).
+        wxSize size = sizeOf.IsOk() ? wxSize(sizeOf.GetWidth() + 2, sizeOf.GetHeight() + 2) : wxSize(18, 18);
+        if (sizeOf.IsOk() && bitmap.IsOk())
+            size.IncTo(button->GetBestSize());
         button->SetMinSize(size);
         button->SetMaxSize(size);
         return button;

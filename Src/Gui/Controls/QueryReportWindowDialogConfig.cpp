@@ -39,6 +39,20 @@ void forget(D* dialog)
     list.erase(std::remove(list.begin(), list.end(), dialog), list.end());
 }
 
+// A dialog of the class already open for the control and key (query or
+// report name) is raised instead of opening another; the bell says so.
+template <class D>
+bool raiseOpenDialog(QueryReportCtrl* control, const wxString& key)
+{
+    for (D* dialog : openDialogs<D>())
+        if (dialog->getControl() == control && dialog->getKey() == key) {
+            dialog->Raise();
+            vlxBell();
+            return true;
+        }
+    return false;
+}
+
 template <class D>
 void closeDialogsOf(QueryReportCtrl* control)
 {
@@ -59,12 +73,8 @@ QueryReportWindowDialogConfig* QueryReportWindowDialogConfig::open(QueryReportCt
                                                                    wxString queryName, Array<wxString> titles,
                                                                    Array<wxString> details, Array<bool> visibilities)
 {
-    for (QueryReportWindowDialogConfig* dialog : openDialogs<QueryReportWindowDialogConfig>())
-        if (dialog->m_control == control && dialog->m_queryName == queryName) {
-            dialog->Raise();
-            vlxBell();
-            return nullptr;
-        }
+    if (raiseOpenDialog<QueryReportWindowDialogConfig>(control, queryName))
+        return nullptr;
     auto* dialog = new QueryReportWindowDialogConfig(control, name, queryName, titles, details, visibilities);
     dialog->Show(true);
     return dialog;
@@ -148,12 +158,8 @@ void QueryReportWindowDialogConfig::btnApply(wxCommandEvent&)
 QueryReportWindowDialogConfigAdv* QueryReportWindowDialogConfigAdv::open(QueryReportCtrl* control, wxString name,
                                                                          wxString section, wxString report)
 {
-    for (QueryReportWindowDialogConfigAdv* dialog : openDialogs<QueryReportWindowDialogConfigAdv>())
-        if (dialog->m_control == control && dialog->m_report == report) {
-            dialog->Raise();
-            vlxBell();
-            return nullptr;
-        }
+    if (raiseOpenDialog<QueryReportWindowDialogConfigAdv>(control, report))
+        return nullptr;
     auto* dialog = new QueryReportWindowDialogConfigAdv(control, name, section, report);
     dialog->Show(true);
     return dialog;

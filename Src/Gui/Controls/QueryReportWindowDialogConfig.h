@@ -41,6 +41,8 @@ public:
     wxCheckListBox* getList() { return m_list; }
     QueryReportCtrl* getControl() { return m_control; }
     wxString getQueryName() const { return m_queryName; }
+    // What makes the dialog unique for its control.
+    wxString getKey() const { return m_queryName; }
 
     enum
     {
@@ -81,6 +83,7 @@ public:
     ReportCtrl* getUsed() { return m_used; }
     wxComboBox* getCategory() { return m_category; }
     QueryReportCtrl* getControl() { return m_control; }
+    wxString getKey() const { return m_report; }
     // The names of the report grid's rows in display order.
     Array<wxString> usedNames();
 

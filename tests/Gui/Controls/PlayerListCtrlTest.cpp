@@ -184,3 +184,12 @@ TEST_F(PlayerChooser, RetrieveAgainSearchesTheNewRows)
     find();
     EXPECT_EQ(activeName(), "abd");
 }
+
+TEST_F(PlayerChooser, Screenshot)
+{
+    retrieve(false);
+    type("ab");
+    pumpFor(200);
+    screenshotWindow(frame, "player-chooser");
+    EXPECT_EQ(chooser->getSearchBox()->GetValue(), "Abc");
+}

@@ -395,3 +395,34 @@ TEST_F(QueryReport, TwoControlsOnOneQueryLoadingTwoDatabasesEachShowTheirOwnRows
     ASSERT_TRUE(a.waitLoaded());
     EXPECT_EQ(a.column(3), "Bob|") << "the parameter leaves one player out";
 }
+
+TEST_F(QueryReport, EveryLoadRebuildsTheColumnsFromTheQueryAsItIsNow)
+{
+    ReportFrame f;
+    bind(f);
+    ASSERT_TRUE(loadSeries(f, 2));
+    ASSERT_TRUE(f.waitLoaded());
+    writeQuery("Series", "<query id=\"Series\"><sql><raw><![CDATA[SELECT 'x' || g from generate_series(1, {1}) g "
+                         "where {2} = {2}]]></raw><select type=\"string\" name=\"t\"/></sql><display>"
+                         "<column title=\"Only\" width=\"50\" value=\"t\"/></display></query>");
+    wxString err;
+    ASSERT_TRUE(f.control->reload(err));
+    ASSERT_TRUE(f.waitLoaded());
+    ASSERT_EQ(f.grid->getColumnCount(), 1);
+    EXPECT_EQ(f.grid->getColumnName(0), "Only");
+    EXPECT_EQ(f.column(0), "x1|x2|");
+    EXPECT_FALSE(f.grid->summaryShown());
+}
+
+TEST_F(QueryReport, AReportWithItsSummaryRow)
+{
+    ReportFrame f(true, "Sessions");
+    f.frame->SetSize(520, 300);
+    bind(f);
+    ASSERT_TRUE(loadSeries(f, 12));
+    ASSERT_TRUE(f.waitLoaded());
+    f.grid->setActiveRow(3, true, false, false);
+    pumpFor(300);
+    screenshotWindow(f.frame, "report-control");
+    EXPECT_TRUE(f.grid->summaryShown());
+}

@@ -5,7 +5,13 @@
 
 #include "../../Statistics/StatTestSupport.h"
 
+#include "ManualImportRun.h"
+
 #include "Gui/Controls/QueryReportWindowDialogConfig.h"
+#include "Import/ImportManual.h"
+#include "Sites/PokerStars/PokerStarsInterface.h"
+#include "Sites/PokerStars/PokerStarsOptions.h"
+#include "Sites/SiteInterface.h"
 
 #include <wx/checklst.h>
 #include <wx/combobox.h>
@@ -66,13 +72,20 @@ protected:
         s.column(kSec, "won", "sum(holdem_hand_player_statistics.amt_won)", 5);
         s.variable(kSec, "vpip", "cnt_vpip * 100 / hands");
         s.category(kSec, "Basics", "The basics");
-        s.stat(kSec, "Player", "name").format = "{1}";
+        SM::st_stat& player = s.stat(kSec, "Player", "name");
+        player.width = 110;
+        player.align = 16;
         SM::st_stat& hands = s.stat(kSec, "Hands", "hands");
         hands.format = "/%d";
         hands.description = "Hands played";
         hands.categories.append("Basics");
-        s.stat(kSec, "VPIP", "vpip").format = "/%.1f";
-        s.stat(kSec, "Won", "won").format = "/%.2f";
+        hands.width = 60;
+        SM::st_stat& vpip = s.stat(kSec, "VPIP", "vpip");
+        vpip.format = "/%.1f";
+        vpip.width = 60;
+        SM::st_stat& won = s.stat(kSec, "Won", "won");
+        won.format = "/%.2f";
+        won.width = 70;
         s.stat(kSec, "_Key", "hands");
         s.report(kSec, "Overview", stattest::names({"_Key", "Player", "Hands", "VPIP"}));
         vltest::writeFile(m_program.path() + "/Data/StatDefinitions.vl3", stattest::shippedStatBytes(s));
@@ -237,4 +250,42 @@ TEST_F(ReportDialogs, TheAdvancedDialogOrdersTheReportsStatisticsAndSavesThem)
     EXPECT_EQ(findTopLevel<QueryReportWindowDialogConfigAdv>(), nullptr);
     EXPECT_EQ(stattest::plain(StatManager::inst()->getReportStats(kSec, "Overview", true)),
               stattest::plain({"_Key", "Player", "Hands", "VPIP"}));
+}
+
+TEST_F(ReportDialogs, AFixturePlayersReportWithItsSummaryRow)
+{
+    VLTEST_REQUIRE_FIXTURES();
+    defineStatistics();
+    vltest::TempDir prefs;
+    Options::setString("Directories", "ClientPreferences", wxString::FromUTF8(prefs.path()));
+    PokerStarsOptions::resetForTests();
+    SiteInterfaceManager::inst()->addInterface(new PokerStarsInterface);
+    ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(m_database, true));
+    Array<wxString> files;
+    files.append(wxString::FromUTF8(vltest::fixturesDir() +
+                                    "/handhistories/cash/Stars/Flop/NLHE-6max-EUR-0.05-0.10-200911.txt"));
+    ImportManual::inst()->startImportingFiles(files, false);
+    ASSERT_TRUE(vltest::waitForManualImport(180000));
+    const std::string player = m_db->scalar("SELECT id_player FROM holdem_hand_player_statistics GROUP BY id_player "
+                                            "ORDER BY count(*) DESC, id_player LIMIT 1");
+    const std::string hands =
+        m_db->scalar("SELECT count(*) FROM holdem_hand_player_statistics WHERE id_player = " + player);
+    ASSERT_FALSE(player.empty());
+
+    ReportFrame f(true, "Overview");
+    f.frame->SetSize(520, 200);
+    wxString err;
+    ASSERT_TRUE(f.control->setQuery(wxString(kSec) + "/Overview", err)) << err;
+    ASSERT_TRUE(f.control->load(m_database, values({player.c_str()}), err)) << err;
+    ASSERT_TRUE(f.waitLoaded(60000)) << f.grid->getEmptyText();
+    ASSERT_EQ(f.grid->getRowCount(), 1) << f.grid->getEmptyText();
+    int handsColumn = -1;
+    for (int c = 0; c < f.grid->getColumnCount(); ++c)
+        if (f.grid->getColumnName(c) == "Hands")
+            handsColumn = c;
+    ASSERT_GE(handsColumn, 0);
+    EXPECT_EQ(f.grid->getDataIndex(0, handsColumn).utf8_string(), hands) << "the hands the database holds";
+    EXPECT_TRUE(f.grid->summaryShown());
+    gridtest::screenshot(f.grid, "report-fixture-player");
+    PokerStarsOptions::resetForTests();
 }

@@ -17,6 +17,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/sizer.h>
 
 #include <memory>
@@ -62,6 +63,9 @@ protected:
     {
         FreshSettings::SetUp();
         VLTEST_REQUIRE_PG();
+        // The button images, as the program's start-up provides.
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
         m_previousDirectory = Options::getDirectory();
         const std::string data = m_program.path() + "/Data";
         wxFileName::Mkdir(wxString::FromUTF8(data + "/Queries"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);

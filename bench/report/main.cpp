@@ -1,0 +1,231 @@
+// The report control loading a large query from PostgreSQL: the fill's own
+// phase log (t0 .. t6), rows per second from the load to sigLoaded, and the
+// longest stall of the GUI thread meanwhile (a 10 ms timer).
+//
+// Needs an X display (run it under Xvfb) and a PostgreSQL server reachable
+// through the libpq environment (PGHOST, PGPORT, PGUSER); the query runs
+// over generate_series, so any database does.
+//
+//   bench_report [rows] [database] [noqueue]   (default 1000000 rows, "postgres")
+//
+// noqueue leaves the GUI queue unturned during the load, which shows how much
+// of the stall is the grid's relayout waiting for the filling thread.
+
+#include "Database/DatabaseOptions.h"
+#include "Foundation/GuiTaskQueue.h"
+#include "Foundation/Log.h"
+#include "Foundation/Options.h"
+#include "Foundation/ThreadPool.h"
+#include "Gui/Controls/QueryReportCtrl.h"
+#include "Gui/Controls/ReportCtrl.h"
+
+#include <wx/app.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/sizer.h>
+#include <wx/timer.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class BenchApp : public wxApp
+{
+public:
+    bool OnInit() override { return true; }
+};
+
+std::string env(const char* name, const char* fallback)
+{
+    const char* value = getenv(name);
+    return value && *value ? value : fallback;
+}
+
+// Eight columns of several kinds over generate_series.
+std::string queryXml()
+{
+    return "<query id=\"BenchRows\"><sql><raw><![CDATA["
+           "SELECT g, g % 1000, g * 0.37, (g % 97) / 3.0, 'player ' || g, chr(65 + g % 26), g::bigint * 100000, "
+           "to_char(g % 365, 'FM000') from generate_series(1, {1}) g where true]]></raw>"
+           "<select type=\"int\" name=\"n\"/><select type=\"int\" name=\"m\"/><select type=\"float\" name=\"a\"/>"
+           "<select type=\"float\" name=\"b\"/><select type=\"string\" name=\"s\"/><select type=\"string\" name=\"c\"/>"
+           "<select type=\"bigint\" name=\"big\"/><select type=\"string\" name=\"d\"/></sql>"
+           "<display hassummary=\"true\">"
+           "<column title=\"N\" width=\"60\" value=\"n\"/><column title=\"M\" width=\"50\" value=\"m\"/>"
+           "<column title=\"A\" width=\"70\" value=\"a\" format=\"/%.2f\"/>"
+           "<column title=\"B\" width=\"70\" value=\"b\" format=\"/%.1f\"/>"
+           "<column title=\"Player\" width=\"120\" value=\"s\" align=\"left\"/>"
+           "<column title=\"C\" width=\"30\" value=\"c\" align=\"center\"/>"
+           "<column title=\"Big\" width=\"100\" value=\"big\"/><column title=\"D\" width=\"40\" value=\"d\"/>"
+           "</display></query>";
+}
+
+// Watches the GUI thread: the longest gap between two of its 10 ms ticks,
+// and every 500 ms a turn of the GUI queue as the main window gives it.
+class StallWatch : public wxTimer
+{
+public:
+    StallWatch(GuiTaskQueue& queue, bool turnQueue) : m_queue(queue), m_turnQueue(turnQueue) {}
+    void begin()
+    {
+        m_last = m_lastTurn = Clock::now();
+        longest = 0;
+        Start(10);
+    }
+    void Notify() override
+    {
+        const Clock::time_point now = Clock::now();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(now - m_last).count());
+        m_last = now;
+        if (m_turnQueue && now - m_lastTurn > std::chrono::milliseconds(500)) {
+            m_lastTurn = now;
+            m_queue.runTick(nullptr);
+        }
+    }
+    double longest = 0;
+
+private:
+    GuiTaskQueue& m_queue;
+    bool m_turnQueue;
+    Clock::time_point m_last;
+    Clock::time_point m_lastTurn;
+};
+
+class Loaded : public wxEvtHandler
+{
+public:
+    void onLoaded(QueryReportCtrl*) { done = true; }
+    bool done = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const char* display = getenv("DISPLAY");
+    if (!display || !*display) {
+        std::printf("bench_report: no X display (DISPLAY is not set); run it under Xvfb, e.g.\n"
+                    "  Xvfb :95 -screen 0 1600x1000x24 & DISPLAY=:95 bench_report\n");
+        return 0;
+    }
+    const int rows = argc > 1 ? std::max(1, atoi(argv[1])) : 1000000;
+    const std::string database = argc > 2 ? argv[2] : "postgres";
+    const bool turnQueue = !(argc > 3 && std::string(argv[3]) == "noqueue");
+
+    // A settings folder and a program folder of the bench's own.
+    char home[] = "/tmp/bench_report.XXXXXX";
+    if (!mkdtemp(home)) {
+        std::printf("bench_report: no temporary folder\n");
+        return 1;
+    }
+    setenv("HOME", home, 1);
+    const wxString program = wxString(home) + "/program";
+    wxFileName::Mkdir(program + "/Data/Queries", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    {
+        wxFFile file(program + "/Data/Queries/BenchRows.xml", "w");
+        file.Write(wxString(queryXml()));
+    }
+
+    wxApp::SetInstance(new BenchApp());
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
+        std::printf("bench_report: the window toolkit could not start\n");
+        return 1;
+    }
+    wxTheApp->SetAppName("Vantrel");
+    wxImage::AddHandler(new wxPNGHandler);
+    Options::Initialize();
+    Options::setDirectory(program);
+    ApplicationOptions::setLoggingOverride(true);
+    vlxLog::restart();
+    const int index = DatabaseOptions::indexMax();
+    DatabaseOptions::name(index, "Bench");
+    DatabaseOptions::type(index, "postgres");
+    DatabaseOptions::postgresDatabase(index, wxString::FromUTF8(database));
+    DatabaseOptions::postgresServer(index, wxString::FromUTF8(env("PGHOST", "localhost")));
+    DatabaseOptions::postgresPort(index, atoi(env("PGPORT", "5432").c_str()));
+    DatabaseOptions::postgresUser(index, wxString::FromUTF8(env("PGUSER", "postgres")));
+
+    GuiTaskQueue queue;
+    GuiTaskQueue::setMain(&queue);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench_report", wxPoint(20, 20), wxSize(900, 600));
+    auto* control = new QueryReportCtrl(frame, wxID_ANY, "Bench", wxEmptyString);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(control, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Show();
+    control->getReport()->allowRowHighlight(true);
+    Loaded loaded;
+    Slot slot = control->sigLoaded()->connect(&loaded, &Loaded::onLoaded);
+
+    wxString err;
+    if (!control->setQuery("BenchRows", err)) {
+        std::printf("bench_report: %s\n", err.utf8_string().c_str());
+        return 1;
+    }
+    StallWatch watch(queue, turnQueue);
+    Array<wxString> params;
+    params.append(wxString::Format("%d", rows));
+    const Clock::time_point start = Clock::now();
+    watch.begin();
+    control->load("Bench", params, err, false, true);
+    while (!loaded.done && Clock::now() - start < std::chrono::minutes(10)) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(1);
+    }
+    const double total = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    watch.Stop();
+
+    const int shown = control->getReport()->getRowCount();
+    std::printf("bench_report: %d rows x 8 columns requested, %d in the grid%s\n", rows, shown,
+                loaded.done ? "" : " (gave up after 10 minutes)");
+    if (!control->getReport()->getEmptyText().empty())
+        std::printf("grid text: %s\n", control->getReport()->getEmptyText().utf8_string().c_str());
+    std::printf("%-44s %10.1f ms\n", "load to sigLoaded", total);
+    std::printf("%-44s %10.0f rows/s\n", "rows per second (load to sigLoaded)", shown / (total / 1000.0));
+    std::printf("%-44s %10.1f ms     aim: <= 50 ms\n", "longest GUI-thread stall (10 ms timer)", watch.longest);
+
+    // The fill's own log lines.
+    wxString log;
+    {
+        wxFFile file(vlxLog::folder() + "/Vantrel.log", "r");
+        file.ReadAll(&log);
+    }
+    wxString line;
+    for (const wxString& l : wxSplit(log, '\n'))
+        if (l.Contains("Populate:"))
+            line = l;
+    std::printf("%s\n", line.utf8_string().c_str());
+
+    // The grid's phases (t1, t3 .. t6) against the fill (t2).
+    auto phase = [&](const char* name) {
+        const int at = line.Find(wxString(name) + ": ");
+        double ms = 0;
+        if (at != wxNOT_FOUND)
+            line.Mid(at + strlen(name) + 2).BeforeFirst(' ').ToCDouble(&ms);
+        return ms;
+    };
+    const double fill = phase("t2");
+    const double grid = phase("t1") + phase("t3") + phase("t4") + phase("t5") + phase("t6");
+    if (fill > 0)
+        std::printf("%-44s %10.1f %%     aim: < 10 %%\n", "grid phases (t1, t3-t6) / fill (t2)", grid * 100 / fill);
+
+    slot.disconnect();
+    frame->Destroy();
+    wxTheApp->Yield(true);
+    ThreadPool::inst()->shutdown();
+    GuiTaskQueue::setMain(nullptr);
+    wxEntryCleanup();
+    wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
+    return 0;
+}
