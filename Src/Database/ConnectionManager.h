@@ -136,6 +136,9 @@ private:
 
     // Maintenance helpers (ConnectionManagerPurge.cpp).
     bool importRunning(const wxString& database, SmartPointer<Connection> connection, wxString& error);
+    // The game's table family, a connection, and no import running.
+    bool checkConnectionOperation(SmartPointer<Connection> connection, const wxString& game, wxString& family,
+                                  wxString& error);
     bool collectSession(SmartPointer<Connection> connection, const wxString& family, int session,
                         Array<int>& sessions, Array<int>& hands, wxString& error);
     static bool runBatch(SmartPointer<Connection> connection, const Array<wxString>& statements, wxString& error);

@@ -184,19 +184,25 @@ void appendFilled(Array<wxString>& statements, const wxString& templ, const wxSt
 
 } // namespace
 
+bool ConnectionManager::checkConnectionOperation(SmartPointer<Connection> connection, const wxString& game,
+                                                 wxString& family, wxString& error)
+{
+    if (!gameFamily(game, family, error))
+        return false;
+    if (connection.isNull()) {
+        error = "No connection to the database.";
+        return false;
+    }
+    return !importRunning(wxString(), connection, error);
+}
+
 bool ConnectionManager::purgeSession(SmartPointer<Connection> connection, const wxString& game, int session,
                                      wxString& error)
 {
     wxMutexLocker locker(m_maintenanceMutex);
     const double t0a = Profiler::time(), t0b = Profiler::time();
     wxString family;
-    if (!gameFamily(game, family, error))
-        return false;
-    if (connection.isNull()) {
-        error = "No connection to purge the session from.";
-        return false;
-    }
-    if (importRunning(wxString(), connection, error))
+    if (!checkConnectionOperation(connection, game, family, error))
         return false;
     if (!sessionExists(connection, family, session, error))
         return false;
@@ -234,13 +240,7 @@ bool ConnectionManager::purgeTournament(SmartPointer<Connection> connection, con
 {
     wxMutexLocker locker(m_maintenanceMutex);
     wxString family;
-    if (!gameFamily(game, family, error))
-        return false;
-    if (connection.isNull()) {
-        error = "No connection to purge the tournament from.";
-        return false;
-    }
-    if (importRunning(wxString(), connection, error))
+    if (!checkConnectionOperation(connection, game, family, error))
         return false;
     int count = 0;
     if (!readCount(connection,
@@ -352,13 +352,7 @@ bool ConnectionManager::changeLimit(SmartPointer<Connection> connection, const w
 {
     wxMutexLocker locker(m_maintenanceMutex);
     wxString family;
-    if (!gameFamily(game, family, error))
-        return false;
-    if (connection.isNull()) {
-        error = "No connection to change the session's limit in.";
-        return false;
-    }
-    if (importRunning(wxString(), connection, error))
+    if (!checkConnectionOperation(connection, game, family, error))
         return false;
     int count = 0;
     if (!readCount(connection, wxString::Format("SELECT count(*) FROM %s_limit WHERE id_limit=%d", family, limit),
