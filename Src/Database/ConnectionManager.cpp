@@ -98,7 +98,8 @@ wxString unsupportedType(const wxString& name)
 } // namespace vlcm
 
 ConnectionManager::ConnectionManager()
-    : m_poolMutex(wxMUTEX_RECURSIVE), m_settingsMutex(wxMUTEX_RECURSIVE), m_activationMutex(wxMUTEX_RECURSIVE)
+    : m_poolMutex(wxMUTEX_RECURSIVE), m_settingsMutex(wxMUTEX_RECURSIVE), m_activationMutex(wxMUTEX_RECURSIVE),
+      m_maintenanceMutex(wxMUTEX_RECURSIVE)
 {
 }
 

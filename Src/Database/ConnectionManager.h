@@ -24,6 +24,7 @@
 #include "Database/Connection.h"
 #include "Database/DatabaseServices.h"
 
+#include <wx/datetime.h>
 #include <wx/string.h>
 #include <wx/thread.h>
 
@@ -50,6 +51,14 @@ public:
         // False for a key read from the table and not found there: each reader
         // then gets its own default.
         bool present = true;
+    };
+
+    // A cash session's start and the currency of its limit.
+    struct SessionCurrencyInfo
+    {
+        int id_session = 0;
+        wxDateTime date_start;
+        wxString currency;
     };
 
     static ConnectionManager* inst();
@@ -86,9 +95,29 @@ public:
     bool updateDatabase(SmartPointer<Connection> connection, wxString& err, bool flag);
     bool updateDatabase(const wxString& name, wxString& err, bool flag);
 
+    // Maintenance of stored play (ConnectionManagerPurge.cpp,
+    // ConnectionManagerAlias.cpp, ConnectionManagerPurgeHand.cpp). Games are
+    // "Holdem" or "Omaha"; each returns false with an error text and leaves
+    // nothing half-done. Operations that remove or move rows an import holds
+    // ids of refuse while an import state exists for the database.
+    bool purgeSession(SmartPointer<Connection> connection, const wxString& game, int session, wxString& error);
+    bool purgeTournament(SmartPointer<Connection> connection, const wxString& game, int tourney, wxString& error);
+    bool purgeEmptyPlayers(wxString database, wxString& error);
+    bool setAlias(wxString database, int aliasPlayer, int mainPlayer, wxString& error);
+    bool removeAlias(wxString database, int player, wxString& error);
+    bool changeLimit(SmartPointer<Connection> connection, const wxString& game, int session, int limit,
+                     wxString& error);
+    bool getSessionInfo(const wxString& database, const wxString& game, const Array<int>& sessions,
+                        Array<SessionCurrencyInfo>& info, wxString& error);
+    bool setSessionRate(const wxString& database, const wxString& game, int session, double rate, wxString& error);
+    bool purgeHand(wxString game, wxString database, int handId, bool tourney, wxString& error);
+    // "yyyy/mm/dd hh:mm:ss" in local time.
+    static wxString date_fmt(const wxDateTime& date);
+
     // Registration of the services of other subsystems (not owned). New
     // connections have their statistics cache checked by the statistics
     // engine unless another checker is set (tests).
+    void setStatCacheMaintenance(StatCacheMaintenance* cache);
     void setStatCacheVerifier(StatCacheVerifier* verifier);
     void setLookupCache(LookupCacheService* lookups);
     void setWindowService(DatabaseWindowService* windows);
@@ -110,6 +139,17 @@ private:
     wxString settingFromCache(const wxString& name, bool& found, bool& present);
     void syncSites(SmartPointer<Connection> connection, LookupCacheService* lookups);
 
+    // Maintenance helpers (ConnectionManagerPurge.cpp).
+    bool importRunning(const wxString& database, SmartPointer<Connection> connection, wxString& error);
+    // The game's table family, a connection, and no import running.
+    bool checkConnectionOperation(SmartPointer<Connection> connection, const wxString& game, wxString& family,
+                                  wxString& error);
+    bool collectSession(SmartPointer<Connection> connection, const wxString& family, int session,
+                        Array<int>& sessions, Array<int>& hands, wxString& error);
+    static bool runBatch(SmartPointer<Connection> connection, const Array<wxString>& statements, wxString& error);
+    static bool commitOrRollback(SmartPointer<Connection> connection, wxString& error);
+    StatCacheMaintenance* cacheMaintenance();
+
     wxMutex m_poolMutex;
     Array<db_info> m_pool;
     wxString m_activeName;
@@ -120,4 +160,7 @@ private:
     StatCacheVerifier* m_verifier = nullptr;
     LookupCacheService* m_lookups = nullptr;
     DatabaseWindowService* m_windows = nullptr;
+    StatCacheMaintenance* m_cacheMaintenance = nullptr;
+    // Serialises the maintenance operations with each other.
+    wxMutex m_maintenanceMutex;
 };

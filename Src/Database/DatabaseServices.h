@@ -19,6 +19,22 @@ public:
     virtual void cacheVerify(SmartPointer<Connection> connection) = 0;
 };
 
+// The statistics engine's cache as the maintenance operations change it
+// (StatManager::cacheClear, StatManager::cacheMergePlayers). Both run their
+// statements on the connection given, inside the caller's transaction.
+class StatCacheMaintenance
+{
+public:
+    virtual ~StatCacheMaintenance() {}
+    // Empties the cash and/or tournament cache table of the game ("holdem" or
+    // "omaha", any case) and resets its progress setting.
+    virtual bool cacheClear(SmartPointer<Connection> connection, const wxString& game, wxString& error, bool cash,
+                            bool tournament) = 0;
+    // Folds the alias's cache rows into the main player's.
+    virtual bool cacheMergePlayers(SmartPointer<Connection> connection, int mainPlayer, int aliasPlayer,
+                                   wxString& error) = 0;
+};
+
 // The lookup tables of the active database and the registered sites.
 class LookupCacheService
 {

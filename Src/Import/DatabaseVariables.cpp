@@ -91,6 +91,20 @@ int DatabaseVariables::registeredCount()
     return m_stVars.getSize();
 }
 
+bool DatabaseVariables::hasState(const wxString& database, const wxString& serverDatabase)
+{
+    wxMutexLocker lock(m_stMutex);
+    for (int i = 0; i < m_stVars.getSize(); ++i) {
+        DatabaseVariables* vars = m_stVars.access(i);
+        if (!database.empty() && vars->m_database == database)
+            return true;
+        if (!serverDatabase.empty() && !vars->m_connection.isNull() &&
+            vars->m_connection->getDatabaseName() == serverDatabase)
+            return true;
+    }
+    return false;
+}
+
 void DatabaseVariables::end()
 {
     if (vlArrayDetail::atomicAdd(&m_refCount, -1) != 0)

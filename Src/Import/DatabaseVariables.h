@@ -180,6 +180,9 @@ public:
     bool getOverwriteSummary() const { return m_overwriteSummary; }
     // Number of live objects in the registry.
     static int registeredCount();
+    // True while an import state exists for the database, named as the pool
+    // knows it or (serverDatabase) as the server knows it.
+    static bool hasState(const wxString& database, const wxString& serverDatabase);
 
 protected:
     ExitCode Entry() override;

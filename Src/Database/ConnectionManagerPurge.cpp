@@ -1,0 +1,464 @@
+// Purging cash sessions, tournaments and orphaned rows; moving sessions to
+// another limit and storing currency rates on them.
+//
+// A cash session shares its hands with the sessions of the other players at
+// the table; those sessions and all their hands are changed together, so that
+// hands and sessions stay in agreement. A hand is the same hand when its site
+// and hand number match: two sites may use the same hand numbers.
+#include "Database/ConnectionManager.h"
+#include "Database/ConnectionManagerMaintenance.h"
+
+#include "Database/LookupManager.h"
+#include "Foundation/Log.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/Profiler.h"
+#include "Foundation/TextUtil.h"
+#include "Import/DatabaseVariables.h"
+
+#include <cmath>
+#include <unordered_set>
+
+namespace {
+const char* const kSource = "ConnectionManager";
+}
+
+namespace vlMaintenance {
+
+bool gameFamily(const wxString& game, wxString& family, wxString& error)
+{
+    if (game.CmpNoCase("Holdem") == 0)
+        family = "holdem";
+    else if (game.CmpNoCase("Omaha") == 0)
+        family = "omaha";
+    else {
+        error = "Unknown game \"" + game + "\": expected Holdem or Omaha.";
+        return false;
+    }
+    return true;
+}
+
+wxString idList(const Array<int>& ids)
+{
+    wxString text;
+    for (int i = 0; i < ids.getSize(); ++i)
+        text << (i ? "," : "") << ids.access(i);
+    return text;
+}
+
+void appendUnique(Array<int>& ids, std::unordered_set<int>& seen, int id)
+{
+    if (seen.insert(id).second)
+        ids.append(id);
+}
+
+bool readIds(SmartPointer<Connection> connection, const wxString& sql, Array<int>& ids, std::unordered_set<int>& seen,
+             wxString& error)
+{
+    SmartPointer<ResultSet> rs = connection->execute(sql, error);
+    if (rs.isNull())
+        return false;
+    while (rs->next())
+        appendUnique(ids, seen, rs->getInt(0));
+    return true;
+}
+
+bool readCount(SmartPointer<Connection> connection, const wxString& sql, int& count, wxString& error)
+{
+    SmartPointer<ResultSet> rs = connection->execute(sql, error);
+    if (rs.isNull())
+        return false;
+    count = rs->next() ? rs->getInt(0) : 0;
+    return true;
+}
+
+} // namespace vlMaintenance
+
+using namespace vlMaintenance;
+
+void ConnectionManager::setStatCacheMaintenance(StatCacheMaintenance* cache)
+{
+    wxMutexLocker locker(m_maintenanceMutex);
+    m_cacheMaintenance = cache;
+}
+
+StatCacheMaintenance* ConnectionManager::cacheMaintenance()
+{
+    wxMutexLocker locker(m_maintenanceMutex);
+    if (!m_cacheMaintenance) {
+        static bool logged = false;
+        if (!logged) {
+            logged = true;
+            logMessage(kSource, "StatManager::cacheClear and StatManager::cacheMergePlayers are not available.");
+        }
+    }
+    return m_cacheMaintenance;
+}
+
+bool ConnectionManager::importRunning(const wxString& database, SmartPointer<Connection> connection, wxString& error)
+{
+    wxString name = database;
+    if (name.empty() && !connection.isNull())
+        name = getDatabaseName(connection);
+    const wxString server = connection.isNull() ? wxString() : connection->getDatabaseName();
+    if (!HandHistoryDatabaseImport::DatabaseVariables::hasState(name, server))
+        return false;
+    error = "Hands are being imported into database \"" + (name.empty() ? server : name) +
+            "\": wait until the import has ended, then try again.";
+    return true;
+}
+
+bool ConnectionManager::commitOrRollback(SmartPointer<Connection> connection, wxString& error)
+{
+    // A COMMIT that fails (a deferred constraint, a lost server) has already
+    // ended the transaction without storing anything.
+    if (connection->execute(connection->commit(), error).isNull()) {
+        connection->execute(connection->rollback());
+        return false;
+    }
+    return true;
+}
+
+bool ConnectionManager::runBatch(SmartPointer<Connection> connection, const Array<wxString>& statements,
+                                 wxString& error)
+{
+    if (connection->execute(connection->begin(), error).isNull())
+        return false;
+    for (int i = 0; i < statements.getSize(); ++i)
+        if (connection->execute(statements.access(i), error).isNull()) {
+            wxString ignored;
+            connection->execute(connection->rollback(), ignored);
+            return false;
+        }
+    return commitOrRollback(connection, error);
+}
+
+bool ConnectionManager::collectSession(SmartPointer<Connection> connection, const wxString& family, int session,
+                                       Array<int>& sessions, Array<int>& hands, wxString& error)
+{
+    std::unordered_set<int> seenSessions;
+    appendUnique(sessions, seenSessions, session);
+    wxString sql = wxString::Format(
+        "SELECT DISTINCT hps.id_session FROM holdem_hand_summary hs, holdem_hand_player_statistics hps "
+        "WHERE hs.id_hand = hps.id_hand AND (hs.id_site, hs.hand_no) IN (SELECT hs2.id_site, hs2.hand_no "
+        "FROM holdem_hand_summary hs2, holdem_hand_player_statistics hps2 "
+        "WHERE hs2.id_hand = hps2.id_hand AND hps2.id_session=%d) ORDER BY 1",
+        session);
+    if (family == "omaha")
+        sql = wxReplace(sql, "holdem_", "omaha_");
+    if (!readIds(connection, sql, sessions, seenSessions, error))
+        return false;
+
+    std::unordered_set<int> seenHands;
+    for (int i = 0; i < sessions.getSize(); ++i) {
+        const wxString handSql = wxString::Format("SELECT id_hand FROM %s_hand_player_statistics WHERE id_session=%d;",
+                                                  family, sessions.access(i));
+        if (!readIds(connection, handSql, hands, seenHands, error))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+// The session must exist as a session row or as hands of it.
+bool sessionExists(SmartPointer<Connection> connection, const wxString& family, int session, wxString& error)
+{
+    int count = 0;
+    if (!readCount(connection,
+                   wxString::Format("SELECT (SELECT count(*) FROM %s_table_session_summary WHERE id_session=%d) + "
+                                    "(SELECT count(*) FROM %s_hand_player_statistics WHERE id_session=%d)",
+                                    family, session, family, session),
+                   count, error))
+        return false;
+    if (count == 0) {
+        error = wxString::Format("Session %d does not exist.", session);
+        return false;
+    }
+    return true;
+}
+
+void appendFilled(Array<wxString>& statements, const wxString& templ, const wxString& value)
+{
+    statements.append(wxArg(templ, value));
+}
+
+} // namespace
+
+bool ConnectionManager::checkConnectionOperation(SmartPointer<Connection> connection, const wxString& game,
+                                                 wxString& family, wxString& error)
+{
+    if (!gameFamily(game, family, error))
+        return false;
+    if (connection.isNull()) {
+        error = "No connection to the database.";
+        return false;
+    }
+    return !importRunning(wxString(), connection, error);
+}
+
+bool ConnectionManager::purgeSession(SmartPointer<Connection> connection, const wxString& game, int session,
+                                     wxString& error)
+{
+    wxMutexLocker locker(m_maintenanceMutex);
+    const double t0a = Profiler::time(), t0b = Profiler::time();
+    wxString family;
+    if (!checkConnectionOperation(connection, game, family, error))
+        return false;
+    if (!sessionExists(connection, family, session, error))
+        return false;
+
+    Array<int> sessions, hands;
+    if (!collectSession(connection, family, session, sessions, hands, error))
+        return false;
+    const double t1 = Profiler::time();
+    const wxString handIds = idList(hands);
+    const wxString initial = family.Left(1).Upper();
+
+    Array<wxString> statements;
+    if (!handIds.empty()) {
+        for (const char* table : {"_hand_summary", "_hand_player_statistics", "_hand_player_detail",
+                                  "_hand_player_combinations", "_hand_histories"})
+            appendFilled(statements, "DELETE FROM " + family + table + " WHERE id_hand IN ({1});", handIds);
+        appendFilled(statements, "DELETE FROM notes WHERE id_x IN ({1}) AND enum_type='" + initial + "H';", handIds);
+    }
+    for (int i = 0; i < sessions.getSize(); ++i) {
+        const wxString id = wxString::Format("%d", sessions.access(i));
+        appendFilled(statements, "DELETE FROM " + family + "_table_session_summary WHERE id_session IN ({1});", id);
+        appendFilled(statements, "DELETE FROM notes WHERE id_x IN ({1}) AND enum_type='" + initial + "S';", id);
+    }
+    const double t2 = Profiler::time();
+    if (!runBatch(connection, statements, error))
+        return false;
+    const double t3 = Profiler::time();
+    logMessage(kSource, wxString::Format("purgeSession: Total: %.4f ms, GS: %.4f ms, GH: %.4f ms, PG: %.4f ms",
+                                         (t3 - t0a) * 1000, (t1 - t0b) * 1000, (t2 - t1) * 1000, (t3 - t2) * 1000));
+    return true;
+}
+
+bool ConnectionManager::purgeTournament(SmartPointer<Connection> connection, const wxString& game, int tourney,
+                                        wxString& error)
+{
+    wxMutexLocker locker(m_maintenanceMutex);
+    wxString family;
+    if (!checkConnectionOperation(connection, game, family, error))
+        return false;
+    int count = 0;
+    if (!readCount(connection,
+                   wxString::Format("SELECT (SELECT count(*) FROM tourney_%s_summary WHERE id_tourney=%d) + "
+                                    "(SELECT count(*) FROM tourney_%s_results WHERE id_tourney=%d) + "
+                                    "(SELECT count(*) FROM tourney_%s_hand_summary WHERE id_tourney=%d)",
+                                    family, tourney, family, tourney, family, tourney),
+                   count, error))
+        return false;
+    if (count == 0) {
+        error = wxString::Format("Tournament %d does not exist.", tourney);
+        return false;
+    }
+
+    Array<int> hands;
+    std::unordered_set<int> seen;
+    if (!readIds(connection,
+                 wxString::Format("SELECT DISTINCT id_hand FROM tourney_%s_hand_summary WHERE id_tourney=%d", family,
+                                  tourney),
+                 hands, seen, error))
+        return false;
+    const wxString handIds = idList(hands);
+    const wxString initial = family.Left(1).Upper();
+    const wxString prefix = "DELETE FROM tourney_" + family;
+
+    Array<wxString> statements;
+    if (!handIds.empty()) {
+        for (const char* table : {"_hand_summary", "_hand_player_statistics", "_hand_player_detail",
+                                  "_hand_player_combinations", "_hand_histories"})
+            appendFilled(statements, prefix + table + " WHERE id_hand IN ({1});", handIds);
+        appendFilled(statements, "DELETE FROM notes WHERE id_x IN ({1}) AND enum_type='T" + initial + "H';", handIds);
+    }
+    const wxString id = wxString::Format("%d", tourney);
+    appendFilled(statements, prefix + "_summary WHERE id_tourney IN ({1});", id);
+    appendFilled(statements, prefix + "_results WHERE id_tourney IN ({1});", id);
+    appendFilled(statements, "DELETE FROM notes WHERE id_x IN ({1}) AND enum_type='T" + initial + "S';", id);
+    return runBatch(connection, statements, error);
+}
+
+bool ConnectionManager::purgeEmptyPlayers(wxString database, wxString& error)
+{
+    wxMutexLocker locker(m_maintenanceMutex);
+    SmartPointer<Connection> connection = getConnection(database, error, true);
+    if (connection.isNull())
+        return false;
+    if (importRunning(database, connection, error))
+        return false;
+
+    struct orphan_query
+    {
+        const char* query;
+        const char* deletion;
+    };
+    static const orphan_query kOrphans[] = {
+        {"SELECT id_player FROM player WHERE id_player NOT IN (SELECT DISTINCT id_player_real FROM "
+         "holdem_table_session_summary UNION SELECT DISTINCT id_player_real FROM tourney_holdem_results UNION "
+         "SELECT DISTINCT id_player_real FROM omaha_table_session_summary UNION SELECT DISTINCT id_player_real "
+         "FROM tourney_omaha_results) AND id_player > 0;",
+         "DELETE FROM player WHERE id_player in ("},
+        {"SELECT id_limit FROM holdem_limit WHERE id_limit NOT IN (SELECT DISTINCT id_limit FROM "
+         "holdem_table_session_summary);",
+         "DELETE FROM holdem_limit WHERE id_limit in ("},
+        {"SELECT id_blinds FROM tourney_holdem_blinds WHERE id_blinds NOT IN (SELECT DISTINCT id_blinds FROM "
+         "tourney_holdem_hand_summary);",
+         "DELETE FROM tourney_holdem_blinds WHERE id_blinds in ("},
+        {"SELECT id_limit FROM omaha_limit WHERE id_limit NOT IN (SELECT DISTINCT id_limit FROM "
+         "omaha_table_session_summary);",
+         "DELETE FROM omaha_limit WHERE id_limit in ("},
+        {"SELECT id_blinds FROM tourney_omaha_blinds WHERE id_blinds NOT IN (SELECT DISTINCT id_blinds FROM "
+         "tourney_omaha_hand_summary);",
+         "DELETE FROM tourney_omaha_blinds WHERE id_blinds in ("},
+        {"SELECT id_table_type FROM tourney_table_type WHERE id_table_type NOT IN (SELECT DISTINCT id_table_type "
+         "FROM tourney_holdem_summary UNION SELECT DISTINCT id_table_type FROM tourney_omaha_summary);",
+         "DELETE FROM tourney_table_type WHERE id_table_type IN ("},
+    };
+
+    // One transaction, so that a failure part way leaves every row in place.
+    if (connection->execute(connection->begin(), error).isNull())
+        return false;
+    for (const orphan_query& orphan : kOrphans) {
+        Array<int> ids;
+        std::unordered_set<int> seen;
+        bool ok = readIds(connection, orphan.query, ids, seen, error);
+        const wxString text = idList(ids);
+        if (ok && !text.empty()) {
+            ok = !connection->execute(wxString(orphan.deletion) + text + ");", error).isNull();
+            if (ok && &orphan == &kOrphans[0])
+                ok = !connection->execute("DELETE FROM notes WHERE id_x in (" + text + ") AND enum_type='P';", error)
+                          .isNull();
+        }
+        if (!ok) {
+            wxString ignored;
+            connection->execute(connection->rollback(), ignored);
+            return false;
+        }
+    }
+    if (!commitOrRollback(connection, error))
+        return false;
+
+    if (database == getActiveDatabase())
+        LookupManager::inst()->load(connection);
+    else
+        clearConnections(false);
+    return true;
+}
+
+bool ConnectionManager::changeLimit(SmartPointer<Connection> connection, const wxString& game, int session, int limit,
+                                    wxString& error)
+{
+    wxMutexLocker locker(m_maintenanceMutex);
+    wxString family;
+    if (!checkConnectionOperation(connection, game, family, error))
+        return false;
+    int count = 0;
+    if (!readCount(connection, wxString::Format("SELECT count(*) FROM %s_limit WHERE id_limit=%d", family, limit),
+                   count, error))
+        return false;
+    if (count == 0) {
+        error = wxString::Format("Limit %d does not exist.", limit);
+        return false;
+    }
+    if (!sessionExists(connection, family, session, error))
+        return false;
+
+    Array<int> sessions, hands;
+    if (!collectSession(connection, family, session, sessions, hands, error))
+        return false;
+    Array<wxString> statements;
+    for (int i = 0; i < sessions.getSize(); ++i) {
+        const int id = sessions.access(i);
+        statements.append(wxString::Format("UPDATE %s_table_session_summary SET id_limit = %d WHERE id_session = %d",
+                                           family, limit, id));
+        statements.append(wxString::Format(
+            "UPDATE %s_hand_player_statistics SET id_limit = %d WHERE id_session = %d", family, limit, id));
+    }
+    for (int i = 0; i < hands.getSize(); ++i)
+        statements.append(wxString::Format("UPDATE %s_hand_summary SET id_limit = %d WHERE id_hand = %d", family,
+                                           limit, hands.access(i)));
+    return runBatch(connection, statements, error);
+}
+
+bool ConnectionManager::getSessionInfo(const wxString& database, const wxString& game, const Array<int>& sessions,
+                                       Array<SessionCurrencyInfo>& info, wxString& error)
+{
+    wxMutexLocker locker(m_maintenanceMutex);
+    wxString family;
+    if (!gameFamily(game, family, error))
+        return false;
+    if (sessions.getSize() == 0) {
+        error = "No session given.";
+        return false;
+    }
+    SmartPointer<Connection> connection = getConnection(database, error, true);
+    if (connection.isNull())
+        return false;
+    wxString sql = "SELECT id_session, date_start, limit_currency FROM holdem_table_session_summary INNER JOIN "
+                   "holdem_limit ON holdem_table_session_summary.id_limit = holdem_limit.id_limit WHERE "
+                   "holdem_table_session_summary.id_session IN ({1});";
+    if (family == "omaha")
+        sql = wxReplace(sql, "holdem_", "omaha_");
+    SmartPointer<ResultSet> rs = connection->execute(wxArg(sql, idList(sessions)), error);
+    if (rs.isNull())
+        return false;
+    info = Array<SessionCurrencyInfo>();
+    while (rs->next()) {
+        SessionCurrencyInfo record;
+        record.id_session = rs->getInt(0);
+        record.date_start = rs->getDateTime(1);
+        record.currency = rs->getString(2);
+        info.append(record);
+    }
+    if (info.getSize() == 0) {
+        error = "Error retrieving session information.";
+        return false;
+    }
+    return true;
+}
+
+bool ConnectionManager::setSessionRate(const wxString& database, const wxString& game, int session, double rate,
+                                       wxString& error)
+{
+    wxMutexLocker locker(m_maintenanceMutex);
+    const double t0 = Profiler::time();
+    wxString family;
+    if (!gameFamily(game, family, error))
+        return false;
+    if (!std::isfinite(rate) || std::fabs(rate) >= 10000) {
+        error = wxString::Format("Invalid currency rate %g.", rate);
+        return false;
+    }
+    SmartPointer<Connection> connection = getConnection(database, error, true);
+    if (connection.isNull())
+        return false;
+    const double t1 = Profiler::time();
+    if (!sessionExists(connection, family, session, error))
+        return false;
+    Array<int> sessions, hands;
+    if (!collectSession(connection, family, session, sessions, hands, error))
+        return false;
+    const double t4 = Profiler::time();
+
+    const wxString rateText = wxFormatMoney(rate, 8, false, "");
+    const wxString handIds = idList(hands);
+    Array<wxString> statements;
+    if (!handIds.empty())
+        statements.append(wxArg(wxArg("UPDATE " + family +
+                                          "_hand_player_statistics SET val_curr_conv = '{1}' WHERE id_hand IN ({2});",
+                                      rateText),
+                                handIds));
+    for (int i = 0; i < sessions.getSize(); ++i)
+        statements.append(wxArg(wxArg("UPDATE " + family +
+                                          "_table_session_summary SET val_curr_conv = '{1}' WHERE id_session IN ({2});",
+                                      rateText),
+                                wxString::Format("%d", sessions.access(i))));
+    if (!runBatch(connection, statements, error))
+        return false;
+    const double t9 = Profiler::time();
+    logMessage(kSource, wxString::Format("setSessionRate: Total: %.4f ms, GS: %.4f ms, PG: %.4f ms",
+                                         (t9 - t0) * 1000, (t4 - t1) * 1000, (t9 - t4) * 1000));
+    return true;
+}
