@@ -37,6 +37,7 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -99,45 +100,69 @@ struct TextHand
 {
     int site = 0; // 100 PokerStars, 300 Full Tilt
     long long number = 0;
-    std::map<std::string, PlayerHand> players;
+    std::map<std::string, PlayerHand> players; // those dealt in
 };
+
+// A seated player while his hand is read.
+struct Seated
+{
+    bool out = false;   // said to be sitting out
+    bool acted = false; // posted or acted all the same
+    bool waiting = false; // seated but not dealt this hand
+    PlayerHand hand;
+};
+using SeatMap = std::map<std::string, Seated>;
 
 // The seated name that begins the line (followed by ": " on PokerStars, by a
 // blank on Full Tilt); the longest wins, so that "Ann" never takes "Ann B".
-std::string actor(const std::map<std::string, PlayerHand>& players, const std::string& line, const std::string& after)
+std::string actor(const SeatMap& seats, const std::string& line, const std::string& after)
 {
     std::string best;
-    for (const auto& [name, p] : players)
+    for (const auto& [name, seat] : seats)
         if (name.size() > best.size() && line.compare(0, name.size() + after.size(), name + after) == 0)
             best = name;
     return best;
 }
 
-std::vector<TextHand> readHands(const std::string& path)
+// The amount after the first occurrence of the marker, or -1.
+long amountAfter(const std::string& line, const std::string& marker)
 {
-    static const std::regex starsStart("^PokerStars (?:Hand|Game|Zoom Hand) #([0-9]+):");
-    static const std::regex tiltStart("^Full ?Tilt ?Poker (?:Game|Hand) #([0-9]+):");
+    const size_t at = line.find(marker);
+    return at == std::string::npos ? -1 : amountIn(line.substr(at + marker.size()));
+}
+
+// One hand, from its first line (already read) to the next hand's.
+TextHand readHand(int site, long long number, const std::vector<std::string>& lines, bool tournament)
+{
     static const std::regex seat("^Seat [0-9]+: (.+?) \\((?:[^()]*)\\)(.*)$");
-    std::vector<TextHand> hands;
-    std::istringstream in(decodedText(path));
-    std::string line;
-    TextHand* hand = nullptr;
+    static const std::regex summarySeat("^Seat [0-9]+: (.+?) (?:\\((?:small blind|big blind|button)\\)|collected|folded|"
+                                        "didn't|showed|mucked|is sitting|lost|won)");
+    static const std::regex uncalled("^Uncalled bet (?:of )?\\(?([^ )]+)\\)? returned to (.+)$");
+    const bool stars = site == 100;
+    SeatMap seats;
     enum class Part { Seats, Preflop, Later, Summary } part = Part::Seats;
     std::map<std::string, long> committed; // this street, for "raises to"
-    while (std::getline(in, line)) {
-        std::smatch m;
-        const bool stars = std::regex_search(line, m, starsStart);
-        if (stars || std::regex_search(line, m, tiltStart)) {
-            hands.emplace_back();
-            hand = &hands.back();
-            hand->site = stars ? 100 : 300;
-            hand->number = std::stoll(m[1]);
-            part = Part::Seats;
-            committed.clear();
-            continue;
+    long collectedInBody = 0;
+    std::smatch m;
+
+    // Observed hands of old Full Tilt histories have no seat lines: the
+    // summary names the players.
+    bool seatLines = false;
+    for (const std::string& line : lines) {
+        if (line.rfind("*** ", 0) == 0)
+            break;
+        seatLines = seatLines || std::regex_match(line, seat);
+    }
+    if (!seatLines) {
+        bool summary = false;
+        for (const std::string& line : lines) {
+            summary = summary || line.find("*** SUMMARY") == 0;
+            if (summary && std::regex_search(line, m, summarySeat))
+                seats[m[1]];
         }
-        if (!hand)
-            continue;
+    }
+
+    for (const std::string& line : lines) {
         if (line.rfind("*** ", 0) == 0) {
             // The blinds posted before the hole cards count toward the
             // first round's raises; every later street starts afresh.
@@ -153,58 +178,86 @@ std::vector<TextHand> readHands(const std::string& path)
             continue;
         }
         if (part == Part::Summary) {
-            // Older histories leave the uncalled part of the last bet
-            // unsaid: what was put in beyond the pot goes back to the
-            // player who put in most.
-            if (line.rfind("Total pot ", 0) == 0 && !hand->players.empty()) {
-                long in = 0;
-                PlayerHand* most = nullptr;
-                for (auto& [name, p] : hand->players) {
-                    in += p.invested;
-                    if (!most || p.invested > most->invested)
-                        most = &p;
+            if (line.rfind("Total pot ", 0) == 0 && !seats.empty()) {
+                // Older histories leave the uncalled part of the last bet
+                // unsaid: what was put in beyond the pot goes back to the
+                // player who put in most. Some exports give the pot after
+                // the rake, so the pot is at least what was collected plus
+                // the rake.
+                long in = 0, collected = 0;
+                Seated* most = nullptr;
+                for (auto& [name, s] : seats) {
+                    in += s.hand.invested;
+                    collected += s.hand.collected;
+                    if (!most || s.hand.invested > most->hand.invested)
+                        most = &s;
                 }
-                const long excess = in - amountIn(line);
+                const long rake = std::max(0L, amountAfter(line, "Rake "));
+                const long excess = in - std::max(amountIn(line), collected + rake);
                 if (excess > 0)
-                    most->invested -= excess;
+                    most->hand.invested -= excess;
+                continue;
             }
+            if (line.rfind("Seat ", 0) != 0)
+                continue;
+            const std::string rest = line.substr(line.find(": ") + 2);
+            const std::string name = actor(seats, rest, " ");
+            if (name.empty())
+                continue;
+            if (rest.find(" is sitting out") != std::string::npos)
+                seats[name].out = true;
+            // A walk on Full Tilt, or a showdown of all-in players in some of
+            // its histories, says what the winner took only here.
+            if (!stars && collectedInBody == 0)
+                for (const char* took : {" collected (", " won ("})
+                    if (amountAfter(rest, took) >= 0)
+                        seats[name].hand.collected += amountAfter(rest, took);
             continue;
         }
         if (part == Part::Seats && std::regex_match(line, m, seat)) {
-            if (std::string(m[2]).find("sitting out") == std::string::npos)
-                hand->players[m[1]] = PlayerHand();
+            // A player moved in from another table may wait for the next hand.
+            seats[m[1]].out = std::string(m[2]).find("sitting out") != std::string::npos;
+            seats[m[1]].waiting = std::string(m[2]).find("out of hand") != std::string::npos;
             continue;
         }
-        const bool isStars = hand->site == 100;
         // Returned and collected amounts name the player at the end.
-        static const std::regex uncalled("^Uncalled bet (?:of )?\\(?([^ )]+)\\)? returned to (.+)$");
         if (std::regex_match(line, m, uncalled)) {
-            auto p = hand->players.find(m[2]);
-            if (p != hand->players.end())
-                p->second.invested -= amountIn(m[1]);
+            auto p = seats.find(m[2]);
+            if (p != seats.end())
+                p->second.hand.invested -= amountIn(m[1]);
             continue;
         }
-        const std::string name = actor(hand->players, line, isStars ? ": " : " ");
+        const std::string name = actor(seats, line, stars ? ": " : " ");
         if (name.empty()) {
-            if (isStars) {
+            if (stars) {
                 // "Name collected $5 from pot" has no colon after the name.
-                const std::string who = actor(hand->players, line, " collected ");
-                if (!who.empty())
-                    hand->players[who].collected += amountIn(line.substr(who.size() + 11));
+                const std::string who = actor(seats, line, " collected ");
+                if (!who.empty()) {
+                    const long amount = amountIn(line.substr(who.size() + 11));
+                    seats[who].hand.collected += amount;
+                    collectedInBody += amount;
+                }
                 // A player who cashed out the hand receives the cash-out.
-                const std::string out = actor(hand->players, line, " cashed out the hand for ");
+                const std::string out = actor(seats, line, " cashed out the hand for ");
                 if (!out.empty())
-                    hand->players[out].collected += amountIn(line.substr(out.size() + 25));
+                    seats[out].hand.collected += amountIn(line.substr(out.size() + 25));
             }
             continue;
         }
-        PlayerHand& p = hand->players[name];
-        const std::string rest = line.substr(name.size() + (isStars ? 2 : 1));
+        Seated& s = seats[name];
+        PlayerHand& p = s.hand;
+        const std::string rest = line.substr(name.size() + (stars ? 2 : 1));
         auto starts = [&](const char* verb) { return rest.rfind(verb, 0) == 0; };
-        if (!isStars && (starts("wins ") || starts("ties for "))) {
+        if (starts("posts") || starts("antes") || starts("calls") || starts("bets") || starts("raises") ||
+            starts("folds") || starts("checks"))
+            s.acted = true;
+        if (!stars && (starts("wins ") || starts("ties for "))) {
             const size_t open = rest.find('(');
-            if (open != std::string::npos)
-                p.collected += amountIn(rest.substr(open));
+            if (open != std::string::npos) {
+                const long amount = amountIn(rest.substr(open));
+                p.collected += amount;
+                collectedInBody += amount;
+            }
         } else if (starts("posts") || starts("antes")) {
             const long amount = amountIn(rest);
             p.invested += amount;
@@ -225,6 +278,50 @@ std::vector<TextHand> readHands(const std::string& path)
                 p.vpip = p.pfr = true;
         }
     }
+
+    // In a tournament a player sitting out is still dealt in (his blinds
+    // and antes are taken and his hand folded); at a cash table he is
+    // dealt in only when he plays all the same. One who waits "out of
+    // hand" is not dealt in.
+    TextHand hand;
+    hand.site = site;
+    hand.number = number;
+    for (const auto& [name, s] : seats)
+        if (s.acted || (!s.waiting && (tournament || !s.out)))
+            hand.players[name] = s.hand;
+    return hand;
+}
+
+std::vector<TextHand> readHands(const std::string& path)
+{
+    // Some exports write the first line in capitals.
+    static const std::regex starsStart("^PokerStars (?:Hand|Game|Zoom Hand) #([0-9]+):", std::regex::icase);
+    static const std::regex tiltStart("^Full ?Tilt ?Poker (?:Game|Hand) #([0-9]+):", std::regex::icase);
+    const bool tournament = path.find("/tour/") != std::string::npos;
+    std::vector<TextHand> hands;
+    std::istringstream in(decodedText(path));
+    std::string line;
+    int site = 0;
+    long long number = 0;
+    std::vector<std::string> lines;
+    auto finish = [&] {
+        if (site != 0)
+            hands.push_back(readHand(site, number, lines, tournament));
+        lines.clear();
+    };
+    while (std::getline(in, line)) {
+        std::smatch m;
+        const bool stars = std::regex_search(line, m, starsStart);
+        if (stars || std::regex_search(line, m, tiltStart)) {
+            finish();
+            site = stars ? 100 : 300;
+            number = std::stoll(m[1]);
+            continue;
+        }
+        if (site != 0)
+            lines.push_back(line);
+    }
+    finish();
     return hands;
 }
 
@@ -411,6 +508,7 @@ TEST_F(StatisticsOnRealHands, HandsVpipPfrAndAmountWonMatchTheHistories)
 
     // The expectations, hand by hand.
     std::map<Key, Totals> expected;
+    std::set<std::pair<int, long long>> counted;
     int fromExpectationFiles = 0, fromText = 0;
     for (int i = 0; i < files.getSize(); ++i) {
         const std::string path = files.access(i).utf8_string();
@@ -432,6 +530,8 @@ TEST_F(StatisticsOnRealHands, HandsVpipPfrAndAmountWonMatchTheHistories)
             auto where = stored.find({hand.site, hand.number});
             if (where == stored.end())
                 continue; // not stored: the parser refused it
+            if (!counted.insert({hand.site, hand.number}).second)
+                continue; // a hand met again in another file is stored once
             for (const auto& [name, p] : hand.players) {
                 Totals& t = expected[{where->second.first, folded(name), where->second.second}];
                 ++t.hands;
@@ -442,8 +542,16 @@ TEST_F(StatisticsOnRealHands, HandsVpipPfrAndAmountWonMatchTheHistories)
         }
     }
     if (getenv("VL_DEBUG_HANDS")) {
-        int shown = 0;
-        for (int i = 0; i < files.getSize() && shown < 400; ++i) {
+        // Every stored player of every hand, in one statement: site, hand
+        // number and lower-case name, then net in cents, VPIP and PFR.
+        std::string sql;
+        for (const char* f : {"holdem_", "omaha_", "tourney_holdem_", "tourney_omaha_"})
+            sql += std::string(sql.empty() ? "" : " UNION ALL ") + "SELECT h.id_site || ' ' || h.hand_no || ' ' || lower(p.player_name) || '|' || round(s.amt_won * 100) || ' ' || s.flg_vpip || ' ' || (s.cnt_p_raise > 0) FROM " + f + "hand_player_statistics s JOIN " + f + "hand_summary h USING (id_hand) JOIN player p ON p.id_player = s.id_player";
+        std::map<std::string, std::string> got;
+        std::istringstream rows(m_db->scalar("SELECT string_agg(x, E'\\n') FROM (" + sql + ") AS t(x)"));
+        for (std::string row; std::getline(rows, row);)
+            got[row.substr(0, row.rfind('|'))] = row.substr(row.rfind('|') + 1);
+        for (int i = 0; i < files.getSize(); ++i) {
             const std::string path = files.access(i).utf8_string();
             std::vector<TextHand> hands = readHands(path);
             if (hands.size() == 1 && wxFileExists(files.access(i) + ".hp")) {
@@ -455,26 +563,24 @@ TEST_F(StatisticsOnRealHands, HandsVpipPfrAndAmountWonMatchTheHistories)
             for (const TextHand& hand : hands) {
                 if (stored.find({hand.site, hand.number}) == stored.end())
                     continue;
+                const std::string prefix = std::to_string(hand.site) + " " + std::to_string(hand.number) + " ";
                 for (const auto& [name, p] : hand.players) {
-                    std::string q = name;
-                    for (size_t at = q.find('\''); at != std::string::npos; at = q.find('\'', at + 2))
-                        q.insert(at, "'");
-                    std::string got;
-                    for (const char* f : {"holdem_", "omaha_", "tourney_holdem_", "tourney_omaha_"}) {
-                        got = m_db->scalar(std::string("SELECT round(s.amt_won * 100) || ' ' || s.flg_vpip || ' ' || (s.cnt_p_raise > 0) FROM ") + f +
-                                           "hand_player_statistics s JOIN " + f + "hand_summary h USING (id_hand) JOIN player p ON p.id_player = s.id_player WHERE h.hand_no = " +
-                                           std::to_string(hand.number) + " AND h.id_site = " + std::to_string(hand.site) + " AND lower(p.player_name) = lower('" + q + "')");
-                        if (!got.empty())
-                            break;
-                    }
-                    if (got.empty())
-                        got = "(none; stored: " + m_db->scalar("SELECT string_agg(p.player_name, ',') FROM holdem_hand_player_statistics s JOIN holdem_hand_summary h USING (id_hand) JOIN player p ON p.id_player = s.id_player WHERE h.hand_no = " + std::to_string(hand.number)) + ")";
+                    auto have = got.find(prefix + folded(name));
                     const std::string want = std::to_string(p.net()) + " " + (p.vpip ? "true" : "false") + " " + (p.pfr ? "true" : "false");
-                    if (got != want && shown++ < 400)
-                        printf("%s #%lld %s: want %s got %s\n", path.c_str(), hand.number, name.c_str(), want.c_str(), got.c_str());
+                    const std::string stored = have == got.end() ? "(not stored)" : have->second;
+                    if (stored != want)
+                        printf("%s #%lld %s: want %s got %s\n", path.c_str(), hand.number, name.c_str(), want.c_str(), stored.c_str());
+                }
+                for (auto it = got.lower_bound(prefix); it != got.end() && it->first.rfind(prefix, 0) == 0; ++it) {
+                    bool known = false;
+                    for (const auto& [name, p] : hand.players)
+                        known = known || prefix + folded(name) == it->first;
+                    if (!known)
+                        printf("%s #%lld %s: stored only, %s\n", path.c_str(), hand.number, it->first.substr(prefix.size()).c_str(), it->second.c_str());
                 }
             }
         }
+        fflush(stdout);
     }
     EXPECT_GT(fromExpectationFiles, 0);
     EXPECT_GT(fromText, 0);
@@ -500,8 +606,14 @@ TEST_F(StatisticsOnRealHands, HandsVpipPfrAndAmountWonMatchTheHistories)
             t.vpip = times(query, 3);
             t.pfr = times(query, 4);
             t.won = std::lround(query.getDouble(5) * 100.0);
-            actual[{sections.access(s).utf8_string(), folded(query.getString(0).utf8_string()),
-                    query.getString(1).utf8_string()}] = t;
+            // Names that differ only in letter case (players of two
+            // sites) are separate rows: add them up like the expectations.
+            Totals& sum = actual[{sections.access(s).utf8_string(), folded(query.getString(0).utf8_string()),
+                                  query.getString(1).utf8_string()}];
+            sum.hands += t.hands;
+            sum.vpip += t.vpip;
+            sum.pfr += t.pfr;
+            sum.won += t.won;
         }
     }
 
