@@ -294,9 +294,10 @@ TextHand readHand(int site, long long number, const std::vector<std::string>& li
 
 std::vector<TextHand> readHands(const std::string& path)
 {
-    // Some exports write the first line in capitals.
-    static const std::regex starsStart("^PokerStars (?:Hand|Game|Zoom Hand) #([0-9]+):", std::regex::icase);
-    static const std::regex tiltStart("^Full ?Tilt ?Poker (?:Game|Hand) #([0-9]+):", std::regex::icase);
+    // Some exports write the first line in capitals; a history may go on
+    // with the next hand inside the line where a hand was cut off.
+    static const std::regex starsStart("PokerStars (?:Hand|Game|Zoom Hand) #([0-9]+):", std::regex::icase);
+    static const std::regex tiltStart("Full ?Tilt ?Poker (?:Game|Hand) #([0-9]+):", std::regex::icase);
     const bool tournament = path.find("/tour/") != std::string::npos;
     std::vector<TextHand> hands;
     std::istringstream in(decodedText(path));
@@ -313,6 +314,8 @@ std::vector<TextHand> readHands(const std::string& path)
         std::smatch m;
         const bool stars = std::regex_search(line, m, starsStart);
         if (stars || std::regex_search(line, m, tiltStart)) {
+            if (m.position(0) > 0 && site != 0)
+                lines.push_back(line.substr(0, m.position(0)));
             finish();
             site = stars ? 100 : 300;
             number = std::stoll(m[1]);
