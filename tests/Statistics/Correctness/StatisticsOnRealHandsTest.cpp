@@ -7,10 +7,21 @@
 // The expectations owe nothing to the program's parsers: where a history
 // has a .hp file (written by another program) its per-player VPIP, preflop
 // raise and net are taken; otherwise the compact reading below counts them
-// from the hand text: a player is dealt in when seated and not sitting out;
-// VPIP when he calls, bets or raises before the flop (blinds and antes are
-// not voluntary); PFR when he raises before the flop; amount won is what he
-// collected minus everything he put in, an uncalled bet returned taken off.
+// from the hand text: a player is dealt in when seated and not sitting out
+// (in a tournament a player sitting out is dealt in all the same, one moved
+// in "out of hand" is not; at a cash table one said to sit out is dealt in
+// when he acts); VPIP when he calls, bets or raises before the flop (blinds
+// and antes are not voluntary); PFR when he raises before the flop; amount
+// won is what he collected (or cashed out) minus everything he put in, an
+// uncalled bet returned taken off. Where a history leaves the uncalled bet
+// unsaid, what was put in beyond the pot goes back to the biggest investor;
+// the pot is at least what was collected plus the rake, because some
+// exports give the pot after the rake.
+//
+// A hand found in two files counts once (the importer stores it once).
+// Players are compared by name without letter case: the importer stores
+// "player7" and "Player7" of one site as one player, and rows of the same
+// name on two sites are added up on both sides.
 //
 // The statistics cache is not compared here: it is not built yet.
 #include "PgSupport.h"
@@ -509,9 +520,10 @@ TEST_F(StatisticsOnRealHands, HandsVpipPfrAndAmountWonMatchTheHistories)
     }
     ASSERT_GT(stored.size(), 100u);
 
-    // The expectations, hand by hand.
+    // The expectations, hand by hand (with the file each hand came from).
     std::map<Key, Totals> expected;
     std::set<std::pair<int, long long>> counted;
+    std::vector<std::pair<std::string, TextHand>> considered;
     int fromExpectationFiles = 0, fromText = 0;
     for (int i = 0; i < files.getSize(); ++i) {
         const std::string path = files.access(i).utf8_string();
@@ -535,6 +547,7 @@ TEST_F(StatisticsOnRealHands, HandsVpipPfrAndAmountWonMatchTheHistories)
                 continue; // not stored: the parser refused it
             if (!counted.insert({hand.site, hand.number}).second)
                 continue; // a hand met again in another file is stored once
+            considered.emplace_back(path, hand);
             for (const auto& [name, p] : hand.players) {
                 Totals& t = expected[{where->second.first, folded(name), where->second.second}];
                 ++t.hands;
@@ -549,38 +562,33 @@ TEST_F(StatisticsOnRealHands, HandsVpipPfrAndAmountWonMatchTheHistories)
         // number and lower-case name, then net in cents, VPIP and PFR.
         std::string sql;
         for (const char* f : {"holdem_", "omaha_", "tourney_holdem_", "tourney_omaha_"})
-            sql += std::string(sql.empty() ? "" : " UNION ALL ") + "SELECT h.id_site || ' ' || h.hand_no || ' ' || lower(p.player_name) || '|' || round(s.amt_won * 100) || ' ' || s.flg_vpip || ' ' || (s.cnt_p_raise > 0) FROM " + f + "hand_player_statistics s JOIN " + f + "hand_summary h USING (id_hand) JOIN player p ON p.id_player = s.id_player";
+            sql += std::string(sql.empty() ? "" : " UNION ALL ") +
+                   "SELECT h.id_site || ' ' || h.hand_no || ' ' || lower(p.player_name) || '|' || "
+                   "round(s.amt_won * 100) || ' ' || s.flg_vpip || ' ' || (s.cnt_p_raise > 0) FROM " +
+                   f + "hand_player_statistics s JOIN " + f +
+                   "hand_summary h USING (id_hand) JOIN player p ON p.id_player = s.id_player";
         std::map<std::string, std::string> got;
         std::istringstream rows(m_db->scalar("SELECT string_agg(x, E'\\n') FROM (" + sql + ") AS t(x)"));
         for (std::string row; std::getline(rows, row);)
             got[row.substr(0, row.rfind('|'))] = row.substr(row.rfind('|') + 1);
-        for (int i = 0; i < files.getSize(); ++i) {
-            const std::string path = files.access(i).utf8_string();
-            std::vector<TextHand> hands = readHands(path);
-            if (hands.size() == 1 && wxFileExists(files.access(i) + ".hp")) {
-                const std::map<std::string, PlayerHand> hp = expectationFile(path + ".hp");
-                for (auto& [name, p] : hands[0].players)
-                    if (hp.count(name))
-                        p = hp.at(name);
+        for (const auto& [path, hand] : considered) {
+            const std::string prefix = std::to_string(hand.site) + " " + std::to_string(hand.number) + " ";
+            for (const auto& [name, p] : hand.players) {
+                auto have = got.find(prefix + folded(name));
+                const std::string want =
+                    std::to_string(p.net()) + " " + (p.vpip ? "true" : "false") + " " + (p.pfr ? "true" : "false");
+                const std::string inDb = have == got.end() ? "(not stored)" : have->second;
+                if (inDb != want)
+                    printf("%s #%lld %s: want %s got %s\n", path.c_str(), hand.number, name.c_str(), want.c_str(),
+                           inDb.c_str());
             }
-            for (const TextHand& hand : hands) {
-                if (stored.find({hand.site, hand.number}) == stored.end())
-                    continue;
-                const std::string prefix = std::to_string(hand.site) + " " + std::to_string(hand.number) + " ";
-                for (const auto& [name, p] : hand.players) {
-                    auto have = got.find(prefix + folded(name));
-                    const std::string want = std::to_string(p.net()) + " " + (p.vpip ? "true" : "false") + " " + (p.pfr ? "true" : "false");
-                    const std::string stored = have == got.end() ? "(not stored)" : have->second;
-                    if (stored != want)
-                        printf("%s #%lld %s: want %s got %s\n", path.c_str(), hand.number, name.c_str(), want.c_str(), stored.c_str());
-                }
-                for (auto it = got.lower_bound(prefix); it != got.end() && it->first.rfind(prefix, 0) == 0; ++it) {
-                    bool known = false;
-                    for (const auto& [name, p] : hand.players)
-                        known = known || prefix + folded(name) == it->first;
-                    if (!known)
-                        printf("%s #%lld %s: stored only, %s\n", path.c_str(), hand.number, it->first.substr(prefix.size()).c_str(), it->second.c_str());
-                }
+            for (auto it = got.lower_bound(prefix); it != got.end() && it->first.rfind(prefix, 0) == 0; ++it) {
+                bool known = false;
+                for (const auto& [name, p] : hand.players)
+                    known = known || prefix + folded(name) == it->first;
+                if (!known)
+                    printf("%s #%lld %s: stored only, %s\n", path.c_str(), hand.number,
+                           it->first.substr(prefix.size()).c_str(), it->second.c_str());
             }
         }
         fflush(stdout);
