@@ -33,8 +33,6 @@
 #include "Database/ConnectionManager.h"
 #include "Database/Filter.h"
 #include "Database/Query.h"
-#include "Foundation/FileUtil.h"
-#include "Foundation/Serialize.h"
 #include "Import/ImportManual.h"
 #include "Sites/SiteRegistration.h"
 #include "Statistics/StatManager.h"
@@ -441,29 +439,6 @@ protected:
             Options::setDirectory(m_previous);
     }
 
-    // The report of the four player sections, in the user's report file.
-    void writeReport(const Array<wxString>& sections)
-    {
-        Array<StatManager::st_section> custom;
-        for (int s = 0; s < sections.getSize(); ++s) {
-            StatManager::st_section section;
-            section.name = sections.access(s);
-            StatManager::st_report r;
-            r.section = section.name;
-            r.name = kReport;
-            r.summary = false;
-            for (const char* stat : {"Player", "Limit", "Hands", "VP$IP", "PFR", "Amount Won"})
-                r.stats.append(stat);
-            section.reports.append(r);
-            custom.append(section);
-        }
-        wxSerialize ar(1003);
-        StatManager::serializeReports(ar, custom, true);
-        StatManager::serializeReportOvers(ar, custom);
-        wxString error;
-        ASSERT_TRUE(vlxReplaceFile(Options::getConfigDirectory() + "/ReportsCustomized.vl3", ar.getBytes(), error));
-    }
-
     std::unique_ptr<vltest::PgTestDatabase> m_db;
     wxString m_name;
     wxString m_previous;
@@ -603,8 +578,12 @@ TEST_F(StatisticsOnRealHands, HandsVpipPfrAndAmountWonMatchTheHistories)
     for (const char* s : {"Holdem Cash Player Statistics", "Holdem Tournament Player Statistics",
                           "Omaha Cash Player Statistics", "Omaha Tournament Player Statistics"})
         sections.append(s);
-    writeReport(sections);
-    stats.loadStats();
+    Array<wxString> columns;
+    for (const char* stat : {"Player", "Limit", "Hands", "VP$IP", "PFR", "Amount Won"})
+        columns.append(stat);
+    for (int s = 0; s < sections.getSize(); ++s)
+        stats.addReport(sections.access(s), kReport, "", columns, Array<wxString>(), false,
+                        Array<StatManager::st_orderby>(), Array<StatManager::st_override>(), false, "", false);
     std::map<Key, Totals> actual;
     for (int s = 0; s < sections.getSize(); ++s) {
         Query query(sections.access(s), kReport, false, &stats);
