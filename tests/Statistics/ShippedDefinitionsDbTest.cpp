@@ -5,6 +5,7 @@
 #include "PgSupport.h"
 
 #include "FreshSettings.h"
+#include "NoLookups.h"
 #include "ShippedHudStats.h"
 
 #include "Foundation/BuildPaths.h"
@@ -20,15 +21,6 @@
 #include <memory>
 
 namespace {
-
-class NoLookups : public LookupCacheService
-{
-public:
-    void load(SmartPointer<Connection>) override {}
-    Array<int> getSites() override { return Array<int>(); }
-    wxString getSiteAbbr(int) override { return wxString(); }
-    wxString getSiteName(int) override { return wxString(); }
-};
 
 const char kAllStats[] = "_check-every-statistic";
 
@@ -87,7 +79,7 @@ protected:
     }
 
     ConnectionManager* pool = ConnectionManager::inst();
-    NoLookups m_lookups;
+    dbtest::NoLookups m_lookups;
     std::unique_ptr<vltest::PgTestDatabase> m_db;
     wxString m_name;
     wxString m_previous;
