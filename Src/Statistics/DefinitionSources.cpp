@@ -11,6 +11,7 @@
 #include "Foundation/FileUtil.h"
 #include "Foundation/Serialize.h"
 #include "Foundation/TextUtil.h"
+#include "Foundation/Xml.h"
 
 #include <wx/filename.h>
 
@@ -750,22 +751,14 @@ Array<wxString> sourceFiles(const wxString& folder)
 // ---------------------------------------------------------------------------
 // Writing
 
+// An attribute value; line breaks and tabs as character references, since a
+// reader turns them into blanks in attributes.
 wxString escape(const wxString& text)
 {
-    wxString out;
-    out.reserve(text.length());
-    for (wxUniChar c : text) {
-        switch (c.GetValue()) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\n': out += "&#10;"; break;
-        case '\r': out += "&#13;"; break;
-        case '\t': out += "&#9;"; break;
-        default: out += c;
-        }
-    }
+    wxString out = Xml::encodeAttribute(text);
+    out.Replace("\n", "&#10;");
+    out.Replace("\r", "&#13;");
+    out.Replace("\t", "&#9;");
     return out;
 }
 

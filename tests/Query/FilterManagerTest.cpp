@@ -5,6 +5,7 @@
 #include "PgSupport.h"
 
 #include "FreshSettings.h"
+#include "NoLookups.h"
 
 #include "Database/ConnectionManager.h"
 #include "Database/FilterManager.h"
@@ -26,15 +27,6 @@ namespace {
 
 const wxString kHC = "Holdem Cash";
 const wxString kOC = "Omaha Cash";
-
-class NoLookups : public LookupCacheService
-{
-public:
-    void load(SmartPointer<Connection>) override {}
-    Array<int> getSites() override { return Array<int>(); }
-    wxString getSiteAbbr(int) override { return wxString(); }
-    wxString getSiteName(int) override { return wxString(); }
-};
 
 // A program folder of its own (with Data/) and an empty catalogue.
 class Catalogue : public FreshSettings
@@ -125,7 +117,7 @@ protected:
 
     FilterManager* fm = FilterManager::inst();
     ConnectionManager* pool = ConnectionManager::inst();
-    NoLookups m_lookups;
+    dbtest::NoLookups m_lookups;
     bool m_activated = false;
     std::unique_ptr<vltest::PgTestDatabase> m_db;
     vltest::TempDir m_program;

@@ -25,7 +25,7 @@ namespace {
 
 const std::string kSection = R"(<?xml version="1.0" encoding="UTF-8"?>
 <section name="Holdem Cash Player Statistics" description="Cash &amp; &quot;more&quot;">
-  <category name="Preflop" description="Before the flop"/>
+  <category name="Preflop" description="Before&#10;the&#9;flop"/>
   <column name="cnt_hands" type="bigint" summary="Sum" group-by="false" description="Hands">
     <expression><![CDATA[count(holdem_hand_player_statistics.id_hand)]]></expression>
   </column>
@@ -112,7 +112,8 @@ DS::Definitions readOk(const wxString& folder)
 
 // Sources written in the dump's own form come back byte for byte after a
 // compile, a load of the compiled files and a dump: every field survives the
-// binary files (texts with quotes, "&", "]]>" and a colour included).
+// binary files (texts with quotes, "&", "]]>", a line break and a tab in an
+// attribute, and a colour included).
 TEST(DefinitionSources, CompileLoadDumpGivesTheSourcesBack)
 {
     Sources src({{"Statistics/01-HoldemCashPlayerStatistics.xml", kSection}, {"Filters/01-HoldemCash.xml", kFilters}});

@@ -5,6 +5,7 @@
 #include "PgSupport.h"
 
 #include "FreshSettings.h"
+#include "NoLookups.h"
 #include "ShippedHudStats.h"
 
 #include "Foundation/BuildPaths.h"
@@ -13,8 +14,6 @@
 #include "Database/FilterManager.h"
 #include "Database/LookupManager.h"
 #include "Database/Query.h"
-#include "Foundation/FileUtil.h"
-#include "Foundation/Serialize.h"
 #include "Statistics/StatManager.h"
 
 #include <wx/filename.h>
@@ -22,15 +21,6 @@
 #include <memory>
 
 namespace {
-
-class NoLookups : public LookupCacheService
-{
-public:
-    void load(SmartPointer<Connection>) override {}
-    Array<int> getSites() override { return Array<int>(); }
-    wxString getSiteAbbr(int) override { return wxString(); }
-    wxString getSiteName(int) override { return wxString(); }
-};
 
 const char kAllStats[] = "_check-every-statistic";
 
@@ -89,7 +79,7 @@ protected:
     }
 
     ConnectionManager* pool = ConnectionManager::inst();
-    NoLookups m_lookups;
+    dbtest::NoLookups m_lookups;
     std::unique_ptr<vltest::PgTestDatabase> m_db;
     wxString m_name;
     wxString m_previous;
@@ -125,28 +115,11 @@ TEST_F(ShippedOnDatabase, EveryReportAndStatisticRuns)
     const Array<wxString> sections = stats.getSections();
     ASSERT_EQ(sections.getSize(), 12);
 
-    Array<StatManager::st_section> custom;
     for (int s = 0; s < sections.getSize(); ++s) {
-        StatManager::st_section section;
-        section.name = sections.access(s);
-        StatManager::st_report all;
-        all.section = section.name;
-        all.name = kAllStats;
-        all.summary = true;
-        const Array<wxString> names = stats.getStats(section.name);
-        for (int i = 0; i < names.getSize(); ++i)
-            all.stats.append(names.access(i));
-        section.reports.append(all);
-        custom.append(section);
+        const Array<wxString> names = stats.getStats(sections.access(s));
+        stats.addReport(sections.access(s), kAllStats, "", names, Array<wxString>(), false,
+                        Array<StatManager::st_orderby>(), Array<StatManager::st_override>(), true, "", false);
     }
-    {
-        wxSerialize ar(1003);
-        StatManager::serializeReports(ar, custom, true);
-        StatManager::serializeReportOvers(ar, custom);
-        wxString error;
-        ASSERT_TRUE(vlxReplaceFile(Options::getConfigDirectory() + "/ReportsCustomized.vl3", ar.getBytes(), error));
-    }
-    stats.loadStats();
 
     for (int s = 0; s < sections.getSize(); ++s) {
         const wxString& section = sections.access(s);
@@ -229,10 +202,12 @@ TEST_F(ShippedOnDatabase, DefinitionsPassTheExpressionChecks)
             wxString error;
             EXPECT_TRUE(stats.validVariableExpr(section, stats.getStatValue(section, name), &error, false))
                 << section << ": " << name << ": " << error;
-            for (const wxString& format : {stats.getStatFormat(section, name), stats.getStatFormatSummary(section, name)})
-                if (!format.empty() && !format.StartsWith("/"))
+            for (const wxString& format : {stats.getStatFormat(section, name), stats.getStatFormatSummary(section, name)}) {
+                if (!format.empty() && !format.StartsWith("/")) {
                     EXPECT_TRUE(stats.validVariableExpr(section, format, &error, false))
                         << section << ": " << name << " format: " << error;
+                }
+            }
             const Array<StatManager::st_color> colours = stats.getStatColors(section, name);
             for (int c = 0; c < colours.getSize(); ++c)
                 EXPECT_TRUE(stats.validVariableExpr(section, colours.access(c).condition, &error, false))

@@ -119,6 +119,21 @@ void PokerStarsHandHistory::reset()
     m_targetFee = 0;
 }
 
+// Where a hand's first line begins inside the line, or -1.
+static int handStartInside(const wxString& line)
+{
+    static const char* const starts[] = {"PokerStars Hand #", "PokerStars Game #", "PokerStars Zoom Hand #",
+                                         "PokerStars Home Game #"};
+    const int at = line.Find("PokerStars ");
+    if (at <= 0)
+        return -1;
+    const wxString rest = line.Mid(at);
+    for (const char* start : starts)
+        if (rest.StartsWith(start))
+            return at;
+    return -1;
+}
+
 void PokerStarsHandHistory::nextLine(wxString line)
 {
     if (!line.empty() && line[0] == wxUniChar(0xFEFF))
@@ -138,6 +153,19 @@ void PokerStarsHandHistory::nextLine(wxString line)
     if (m_auditMode) {
         processAuditFile(line);
         return;
+    }
+
+    // A hand cut off inside a line by the next hand's first line (a history
+    // written on after the client stopped mid-hand): the cut hand ends there,
+    // as at an empty line, and the rest of the line begins the next hand.
+    // Read on, the next hand's lines would be taken for the cut hand's.
+    if (m_state >= 2 && m_state <= 8) {
+        const int at = handStartInside(line);
+        if (at > 0) {
+            nextLine(wxString());
+            nextLine(line.Mid(at));
+            return;
+        }
     }
 
     if (line.empty()) {

@@ -41,7 +41,9 @@ std::vector<std::string> historyFiles(const std::string& folder)
 // Hand headers in a file's bytes (any encoding that keeps ASCII readable).
 int headerCount(const std::string& bytes)
 {
-    static const std::regex header("(^|\\n)(\\xEF\\xBB\\xBF)?(OBSERVED )?PokerStars (Hand|Game|Zoom Hand|Home Game) #",
+    // A header also counts inside a line, where a history goes on with the
+    // next hand in the middle of a cut one.
+    static const std::regex header("(\\xEF\\xBB\\xBF)?(OBSERVED )?PokerStars (Hand|Game|Zoom Hand|Home Game) #",
                                    std::regex::icase);
     return (int)std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), header), std::sregex_iterator());
 }
@@ -118,8 +120,14 @@ TEST_F(PokerStarsFixtures, EveryHandParsesOrIsRefusedWithAReason)
            {"Invalid pot size/winnings for hand #N", 1}},
           {{" courchevel hi/lo pot limit", 1}, {" courchevel pot limit", 1}}}},
         // One tournament number is beyond what a bigint holds.
+        // Two hands cut off inside a line by the next hand's header.
         {"tour/Stars",
-         {36, 577, 575, 0, {{"Invalid tournament number", 1}}, {{"$3.41+$3.41+$0.68 courchevel hi/lo pot limit - level i", 1}}}},
+         {36,
+          579,
+          575,
+          0,
+          {{"Encountered unexpected end of hand history.", 2}, {"Invalid tournament number", 1}},
+          {{"$3.41+$3.41+$0.68 courchevel hi/lo pot limit - level i", 1}}}},
         {"summaries/Stars",
          {27,
           0,

@@ -404,6 +404,24 @@ TEST(PokerStarsHand, BadHandIsRefusedWithAReasonAndTheNextHandParses)
     ASSERT_EQ(marked.hands.size(), 1u);
 }
 
+// A history that goes on with the next hand in the middle of a cut hand's
+// line: the cut hand is refused there and the next hand is read whole, not
+// taken as the rest of the cut one.
+TEST(PokerStarsHand, NextHandBeginningInsideALineEndsTheCutHand)
+{
+    const wxString cash = wxString::FromUTF8(kCashHand);
+    const wxString good = kSecondHand;
+    for (const char* at : {"*** FLOP ***", "*** SUMMARY ***"}) {
+        StarsRun run;
+        run.text(cash.Left(cash.Find(at)) + "Ann: " + good + "\n");
+        ASSERT_EQ(run.hands.size(), 1u) << at;
+        EXPECT_EQ(run.hands[0].hand_no, "2002") << at;
+        EXPECT_NEAR(playerOf(run.hands[0], "Ann")->won, 4, 1e-9) << at;
+        ASSERT_EQ(run.refused.size(), 1u) << at;
+        EXPECT_TRUE(run.refused[0].StartsWith("Encountered unexpected end of hand history.")) << run.refused[0];
+    }
+}
+
 TEST(PokerStarsHand, RunTwiceAndShownLoserWhoCollectedElsewhere)
 {
     const char* text =
