@@ -22,6 +22,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/wrapsizer.h>
 
 namespace {
 
@@ -134,8 +135,10 @@ void WindowDialogSettings::initGeneral(wxPanel* panel)
     if (offset >= 0 && offset <= 23)
         m_dayStart->SetSelection(offset);
     day->Add(m_dayStart, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
-    day->Add(note(panel, "Use this if you play sessions that start before and end after midnight"), 0,
-             wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    // Wrapped, so that the whole note fits the dialog's fixed width.
+    wxStaticText* dayNote = note(panel, "Use this if you play sessions that start before and end after midnight");
+    dayNote->Wrap(260);
+    day->Add(dayNote, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
     sizer->Add(day, 0, wxEXPAND | wxALL, 5);
 
     wxBoxSizer* pair = new wxBoxSizer(wxHORIZONTAL);
@@ -157,7 +160,10 @@ void WindowDialogSettings::initGeneral(wxPanel* panel)
     pair->Add(cards, 0, wxEXPAND);
     sizer->Add(pair, 0, wxEXPAND | wxALL, 5);
 
-    wxStaticBoxSizer* colours = new wxStaticBoxSizer(wxHORIZONTAL, panel, "Colors");
+    // The pairs move to a second line where the row is too narrow for them.
+    wxStaticBoxSizer* colourBox = new wxStaticBoxSizer(wxHORIZONTAL, panel, "Colors");
+    wxWrapSizer* colours = new wxWrapSizer(wxHORIZONTAL);
+    colourBox->Add(colours, 1, wxEXPAND);
     struct Swatch
     {
         const char* label;
@@ -169,12 +175,14 @@ void WindowDialogSettings::initGeneral(wxPanel* panel)
                                {"Negative Text:", GeneralOptions::colorNegativeText(), &m_colorNegativeText},
                                {"Negative Rows:", GeneralOptions::colorNegativeRow(), &m_colorNegativeRow}};
     for (const Swatch& swatch : swatches) {
-        colours->Add(new wxStaticText(panel, wxID_ANY, swatch.label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+        wxBoxSizer* pairSizer = new wxBoxSizer(wxHORIZONTAL);
+        pairSizer->Add(new wxStaticText(panel, wxID_ANY, swatch.label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
         *swatch.control =
             new CtrlColor(panel, wxID_ANY, CtrlColor::fromColour(GeneralOptions::stringToColor(swatch.stored)));
-        colours->Add(*swatch.control, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+        pairSizer->Add(*swatch.control, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+        colours->Add(pairSizer, 0, wxALIGN_CENTER_VERTICAL);
     }
-    sizer->Add(colours, 0, wxEXPAND | wxALL, 5);
+    sizer->Add(colourBox, 0, wxEXPAND | wxALL, 5);
 
     panel->SetSizer(sizer);
     sizer->Layout();

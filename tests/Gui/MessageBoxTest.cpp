@@ -10,7 +10,6 @@
 #include "Foundation/BuildPaths.h"
 
 #include <wx/checkbox.h>
-#include <wx/dcscreen.h>
 #include <wx/filename.h>
 
 #include <atomic>
@@ -195,20 +194,13 @@ TEST_F(MessageBoxTest, WorkerWaitingWhenTheMainWindowGoesAwayGetsTheSafeAnswer)
 
 TEST_F(MessageBoxTest, ScreenshotOfTheMessageDialog)
 {
-    wxString path = "screenshots";
-    wxFileName::Mkdir(path, 0755, wxPATH_MKDIR_FULL);
+    bool saved = false;
     guitest::DialogAnswerer answerer(wxOK, [&](WindowDialogMessage* d) {
         d->Update();
         wxTheApp->Yield(true);
-        wxScreenDC screen;
-        wxRect r = d->GetScreenRect();
-        wxBitmap shot(r.width, r.height);
-        wxMemoryDC mem(shot);
-        mem.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-        mem.SelectObject(wxNullBitmap);
-        shot.SaveFile(path + "/message-dialog.png", wxBITMAP_TYPE_PNG);
+        saved = guitest::screenshot(d, "message-dialog");
     });
     wxMessageBoxVL3("The import finished.\nHands imported: <b>1,024</b>", "Import", wxOK | wxCANCEL | wxICON_ERROR,
                     nullptr, true, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
-    EXPECT_TRUE(wxFileName::FileExists(path + "/message-dialog.png"));
+    EXPECT_TRUE(saved);
 }

@@ -11,8 +11,6 @@
 #include "Gui/WindowMain.h"
 #include "Foundation/BuildPaths.h"
 
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 
@@ -268,13 +266,5 @@ TEST_F(WindowMainFrame, ScreenshotOfTheMainWindow)
     wxTheApp->Yield(true);
     wxMilliSleep(200);
     wxTheApp->Yield(true);
-    wxString path = "screenshots";
-    wxFileName::Mkdir(path, 0755, wxPATH_MKDIR_FULL);
-    wxScreenDC screen;
-    wxRect r = main->GetScreenRect();
-    wxBitmap shot(r.width, r.height);
-    wxMemoryDC mem(shot);
-    mem.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-    mem.SelectObject(wxNullBitmap);
-    EXPECT_TRUE(shot.SaveFile(path + "/main-window.png", wxBITMAP_TYPE_PNG));
+    EXPECT_TRUE(guitest::screenshot(main, "main-window"));
 }
