@@ -392,6 +392,10 @@ TEST_F(ImportTab, SitesHiddenShownAndStartingAutomatically)
     tick(false, WindowImport::ID_AUTO_SHOW_HIDDEN);
     EXPECT_NE(row(grid, "PokerStars"), -1);
     screenshot("import-auto-page");
+    // A site that does not import can be configured.
+    tab->getAutoNotebook()->SetSelection(1);
+    EXPECT_EQ(tab->getAutoNotebook()->GetSelection(), 1);
+    EXPECT_TRUE(tab->getAutoNotebook()->GetPage(1)->IsEnabled());
 }
 
 TEST_F(ImportTab, DatabaseChoicesAndProcessedFolder)
