@@ -238,15 +238,16 @@ TEST_F(DefaultProfileFiles, LoadCreatesTheMissingDefaultsWithoutSaving)
 
 TEST(DefaultProfile, EveryStatisticItShowsIsShippedInTheFourPlayerSectionsWithItsPositionalVariants)
 {
-    if (!wxFileExists(wxString::FromUTF8(vltest::dataDir()) + "/StatDefinitions.vl3"))
-        GTEST_SKIP() << "the shipped statistic definitions are not in the Data folder";
+    // The definitions are compiled into the build tree's Data folder.
+    const wxString data = wxString::FromUTF8(vlBuildTreeDataDir());
+    ASSERT_TRUE(wxFileExists(data + "/StatDefinitions.vl3")) << "the build writes the shipped statistic definitions";
     VLTEST_REQUIRE_PG();
     // The positional variants are made on the active database.
     vltest::PgTestDatabase db;
     ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase("Default profile", db.name()), true));
     // The program folder holding the project's Data folder.
     const wxString previous = Options::getDirectory();
-    Options::setDirectory(wxPathOnly(wxString::FromUTF8(vltest::dataDir())));
+    Options::setDirectory(wxPathOnly(data));
     StatManager stats;
     stats.loadStats();
     Options::setDirectory(previous);
