@@ -2,6 +2,7 @@
 #include "LayoutTestSupport.h"
 
 #include "PgSupport.h"
+#include "FreshSettings.h"
 
 #include "Database/ConnectionManager.h"
 #include "Foundation/BuildPaths.h"
@@ -236,7 +237,10 @@ TEST_F(DefaultProfileFiles, LoadCreatesTheMissingDefaultsWithoutSaving)
     EXPECT_EQ(vltest::readFile(LM::archivePath().utf8_string()), saved);
 }
 
-TEST(DefaultProfile, EveryStatisticItShowsIsShippedInTheFourPlayerSectionsWithItsPositionalVariants)
+// On a database of its own, with fresh settings to register it in.
+using DefaultProfileOnADatabase = FreshSettings;
+
+TEST_F(DefaultProfileOnADatabase, EveryStatisticItShowsIsShippedInTheFourPlayerSectionsWithItsPositionalVariants)
 {
     // The definitions are compiled into the build tree's Data folder.
     const wxString data = wxString::FromUTF8(vlBuildTreeDataDir());
