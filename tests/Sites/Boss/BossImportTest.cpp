@@ -3,6 +3,7 @@
 // session file that the client writes in pieces cut inside its hands.
 #include "TestSupport.h"
 
+#include "AutoImportRun.h"
 #include "FreshSettings.h"
 #include "ImportFakes.h"
 #include "ManualImportRun.h"
@@ -137,40 +138,15 @@ TEST_F(BossIntoDatabase, AutoImportStoresEveryHandOfASessionWrittenInPieces)
     const std::string session = dir.file("session3072685.xml");
 
     // Pieces cut inside an action, a card and a player element.
-    const size_t cuts[] = {bytes.find("<ACTION", bytes.size() / 4) + 4, bytes.find("<CARD", bytes.size() / 2) + 9,
-                           bytes.find("<PLAYER", 3 * bytes.size() / 4) + 12, bytes.size()};
+    const std::vector<size_t> cuts = {bytes.find("<ACTION", bytes.size() / 4) + 4, bytes.find("<CARD", bytes.size() / 2) + 9,
+                                      bytes.find("<PLAYER", 3 * bytes.size() / 4) + 12, bytes.size()};
     ASSERT_TRUE(cuts[0] < cuts[1] && cuts[1] < cuts[2] && cuts[2] < cuts[3]);
-    auto imported = [] {
-        int n = 0, e = 0, d = 0;
-        ImportAuto::inst()->getInfo(n, e, d);
-        return n;
-    };
-    size_t written = 0;
-    vltest::writeFile(session, bytes.substr(0, cuts[0]));
-    written = cuts[0];
-    ImportAuto* ia = ImportAuto::inst();
-    ia->startImporting();
-    ia->startImporting("Boss Media");
-    for (size_t piece = 1; piece < std::size(cuts); ++piece) {
-        for (int waited = 0; waited < 20000 && imported() == 0; waited += 20)
-            wxMilliSleep(20);
-        wxMilliSleep(300);
-        FILE* f = std::fopen(session.c_str(), "ab");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(bytes.data() + written, 1, cuts[piece] - written, f);
-        std::fclose(f);
-        written = cuts[piece];
-    }
-    for (int waited = 0; waited < 30000 && storedHands() < hands; waited += 50)
-        wxMilliSleep(50);
-    wxMilliSleep(500);
-    ia->stopImport();
-    int n = 0, errors = 0, duplicates = 0;
-    ia->getInfo(n, errors, duplicates);
+    const vltest::AutoImportCounts counts =
+        vltest::followSessionInPieces("Boss Media", session, bytes, cuts, hands, [this] { return storedHands(); });
     EXPECT_EQ(storedHands(), hands);
-    EXPECT_EQ(n, hands);
-    EXPECT_EQ(errors, 0);
-    EXPECT_EQ(duplicates, 0);
+    EXPECT_EQ(counts.imported, hands);
+    EXPECT_EQ(counts.errors, 0);
+    EXPECT_EQ(counts.duplicates, 0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // its games.
 #include "TestSupport.h"
 
+#include "AutoImportRun.h"
 #include "FreshSettings.h"
 #include "ImportFakes.h"
 #include "ManualImportRun.h"
@@ -150,39 +151,15 @@ TEST_F(iPokerIntoDatabase, AutoImportStoresEveryGameOfASessionWrittenInPieces)
     const std::string session = dir.file("Gary.xml");
 
     // Pieces cut inside an action, a cards element and a player element.
-    const size_t cuts[] = {bytes.find("<action", bytes.size() / 4) + 4, bytes.find("<cards", bytes.size() / 2) + 9,
-                           bytes.find("<player ", 3 * bytes.size() / 4) + 12, bytes.size()};
+    const std::vector<size_t> cuts = {bytes.find("<action", bytes.size() / 4) + 4, bytes.find("<cards", bytes.size() / 2) + 9,
+                                      bytes.find("<player ", 3 * bytes.size() / 4) + 12, bytes.size()};
     ASSERT_TRUE(cuts[0] < cuts[1] && cuts[1] < cuts[2] && cuts[2] < cuts[3]);
-    auto imported = [] {
-        int n = 0, e = 0, d = 0;
-        ImportAuto::inst()->getInfo(n, e, d);
-        return n;
-    };
-    vltest::writeFile(session, bytes.substr(0, cuts[0]));
-    size_t written = cuts[0];
-    ImportAuto* ia = ImportAuto::inst();
-    ia->startImporting();
-    ia->startImporting("iPoker");
-    for (size_t piece = 1; piece < std::size(cuts); ++piece) {
-        for (int waited = 0; waited < 20000 && imported() == 0; waited += 20)
-            wxMilliSleep(20);
-        wxMilliSleep(300);
-        FILE* f = std::fopen(session.c_str(), "ab");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(bytes.data() + written, 1, cuts[piece] - written, f);
-        std::fclose(f);
-        written = cuts[piece];
-    }
-    for (int waited = 0; waited < 30000 && storedHands() < games; waited += 50)
-        wxMilliSleep(50);
-    wxMilliSleep(500);
-    ia->stopImport();
-    int n = 0, errors = 0, duplicates = 0;
-    ia->getInfo(n, errors, duplicates);
+    const vltest::AutoImportCounts counts =
+        vltest::followSessionInPieces("iPoker", session, bytes, cuts, games, [this] { return storedHands(); });
     EXPECT_EQ(storedHands(), games);
-    EXPECT_EQ(n, games);
-    EXPECT_EQ(errors, 0);
-    EXPECT_EQ(duplicates, 0);
+    EXPECT_EQ(counts.imported, games);
+    EXPECT_EQ(counts.errors, 0);
+    EXPECT_EQ(counts.duplicates, 0);
 }
 
 } // namespace
