@@ -1,0 +1,152 @@
+// The e-mail reader: header fields and their parameters, the split of a
+// message into its top-level parts, and the transfer decodings.
+#include "TestSupport.h"
+
+#include "Foundation/Exception.h"
+#include "Import/Mail.h"
+
+#include <string>
+
+namespace {
+
+std::string bytes(const Buffer& buffer)
+{
+    return std::string(reinterpret_cast<const char*>(buffer.getData()), buffer.getSize());
+}
+
+std::string exceptionOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const Exception& e) {
+        return e.what();
+    }
+    return "(no exception)";
+}
+
+} // namespace
+
+TEST(EmailHeaders, FieldsAndParameters)
+{
+    EmailHeaders h;
+    h.readFrom("Received: from a; by b\r\n"
+               "Received: from c\r\n"
+               "Subject: Hands; table 1\r\n"
+               "Content-Type: Multipart/Mixed;\r\n"
+               "\tboundary=\"b;1=x\"; charset = utf-8 ; flag\r\n"
+               "X-Empty\r\n"
+               "Content-Transfer-Encoding: base64\r\n");
+    struct
+    {
+        const char* name;
+        int n;
+        const char* value;
+    } fields[] = {
+        {"received", 0, "from a; by b"}, {"Received", 1, "from c"}, {"Received", 2, ""},
+        {"SUBJECT", 0, "Hands; table 1"}, {"Content-Type", 0, "Multipart/Mixed"}, {"X-Empty", 0, ""},
+        {"content-transfer-encoding", 0, "base64"}, {"Date", 0, ""},
+    };
+    for (const auto& f : fields)
+        EXPECT_EQ(h.getField(f.name, f.n), f.value) << f.name << " " << f.n;
+    EXPECT_EQ(h.getFieldParam("Content-Type", "BOUNDARY"), "b;1=x");
+    EXPECT_EQ(h.getFieldParam("Content-Type", "charset"), "utf-8");
+    EXPECT_EQ(h.getFieldParam("Content-Type", "missing"), "");
+    EXPECT_EQ(h.getFieldIndex("Received", 1), 1);
+    EXPECT_EQ(h.getFieldIndex("X-Empty", 0), 4);
+    EXPECT_EQ(h.getFieldIndex("X-Empty", 1), -1);
+    // The folded line is joined with one blank before the split; the
+    // parameter without "=" is kept with an empty value.
+    const EmailHeaders::field_info& type = h.getFields().access(3);
+    ASSERT_EQ(type.parameters.getSize(), 3);
+    EXPECT_EQ(type.parameters.access(2).name, "flag");
+    EXPECT_EQ(type.parameters.access(2).value, "");
+
+    EmailHeaders plain;
+    plain.readFrom("  continued before any field\r\nContent-Type: text/plain; charset=iso-8859-1");
+    EXPECT_EQ(plain.getFields().getSize(), 1);
+    EXPECT_EQ(plain.getField("Content-Type", 0), "text/plain");
+    EXPECT_EQ(plain.getFieldParam("Content-Type", 0, "charset"), "iso-8859-1");
+}
+
+TEST(Mail, SplitsAMultipartMessageAtItsTopLevel)
+{
+    const wxString message = "From: Hero <hero@example.com>\r\n"
+                             "Subject: Hands\r\n"
+                             "Content-Type: multipart/mixed; boundary=\"XX\"\r\n"
+                             "\r\n"
+                             "This is the preamble.\r\n"
+                             "--XX\r\n"
+                             "Content-Type: text/plain\r\n"
+                             "\r\n"
+                             "first part\r\n"
+                             "--XX\r\n"
+                             "Content-Type: multipart/alternative; boundary=YY\r\n"
+                             "\r\n"
+                             "--YY\r\n"
+                             "inner\r\n"
+                             "--YY--\r\n"
+                             "\r\n"
+                             "--XX\r\n"
+                             "\r\n"
+                             "no headers\r\n"
+                             "--XX--\r\n";
+    Mail mail;
+    mail.load(message);
+    ASSERT_EQ(mail.getSectionCount(), 4);
+    EXPECT_EQ(mail.getSection(0)->accessEmailHeaders()->getField(EMAIL_HEADER_SUBJECT, 0), "Hands");
+    EXPECT_EQ(mail.getSection(0)->getBody(), "This is the preamble.\r\n");
+    EXPECT_EQ(mail.getSection(1)->accessEmailHeaders()->getField(EMAIL_HEADER_CONTENT_TYPE, 0), "text/plain");
+    EXPECT_EQ(bytes(mail.getSection(1)->getDecodedData()), "first part\r\n");
+    // The nested multipart stays one section with its parts undecoded.
+    EXPECT_EQ(mail.getSection(2)->getBody(), "--YY\r\ninner\r\n--YY--\r\n\r\n");
+    EXPECT_EQ(mail.getSection(3)->accessEmailHeaders()->getFields().getSize(), 0);
+    EXPECT_EQ(mail.getSection(3)->getBody(), "no headers\r\n");
+    EXPECT_EQ(exceptionOf([&] { mail.getSection(4); }), "Specified Section index is out of range");
+    EXPECT_EQ(exceptionOf([&] { mail.getSection(-1); }), "Specified Section index is out of range");
+
+    // load appends; unload empties.
+    mail.load("no blank line at all");
+    ASSERT_EQ(mail.getSectionCount(), 5);
+    EXPECT_EQ(mail.getSection(4)->getBody(), "no blank line at all");
+    EXPECT_EQ(mail.getSection(4)->accessEmailHeaders()->getFields().getSize(), 0);
+    mail.unload();
+    EXPECT_EQ(mail.getSectionCount(), 0);
+}
+
+TEST(Mail, AMultipartMessageWithoutABoundaryIsRefused)
+{
+    Mail mail;
+    for (const char* type : {"multipart/mixed", "multipart/mixed; boundary=", "MULTIPART/related; charset=x"}) {
+        EXPECT_EQ(exceptionOf([&] { mail.load(wxString("Content-Type: ") + type + "\r\n\r\nbody"); }),
+                  "Email specifies multipart but does not contain a boundary string")
+            << type;
+        EXPECT_EQ(mail.getSectionCount(), 0);
+    }
+}
+
+TEST(Section, TransferDecodings)
+{
+    struct
+    {
+        const char* encoding;
+        const char* body;
+        std::string decoded;
+    } cases[] = {
+        {"7bit", "as =3D is", "as =3D is"},
+        {"BINARY", "\xe9t\xe9", "\xe9t\xe9"},
+        {"x-unknown", "raw=41", "raw=41"},
+        {nullptr, "no field=41", "no field=41"},
+        {"base64", "SGFu\r\nZHMg\r\nb2Yg\r\nSGVybw==", "Hands of Hero"},
+        {"quoted-printable", "a=3Db==c", "a=b=c"},
+        {"quote-printable", "soft=\r\nbreak =41", "softbreak A"},
+        {"quoted-printable", "once =3d41 stays", "once =41 stays"},
+        {"quoted-printable", "=XY =00 end=", "=XY =00 end="},
+        {"quoted-printable", "caf=E9", "caf\xe9"},
+    };
+    for (const auto& c : cases) {
+        wxString text = c.encoding ? wxString("Content-Transfer-Encoding: ") + c.encoding + "\r\n\r\n" : wxString("X: y\r\n\r\n");
+        text += wxString(c.body, wxConvISO8859_1);
+        Section section(text);
+        EXPECT_EQ(bytes(section.getDecodedData()), c.decoded) << (c.encoding ? c.encoding : "(none)") << " " << c.body;
+    }
+}
