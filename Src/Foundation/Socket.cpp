@@ -400,6 +400,11 @@ bool SocketReader::readLine(wxString& out, read_failure_reason_e& reason, bool w
             break;
         if (c != '\r')
             bytes += c;
+        if (m_maxLineLength > 0 && bytes.size() > m_maxLineLength) {
+            out.clear();
+            reason = READ_TOO_LONG;
+            return false;
+        }
     }
     if (bytes.compare(0, 2, "..") == 0)
         bytes.erase(0, 1);

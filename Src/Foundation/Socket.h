@@ -105,7 +105,7 @@ private:
 class SocketReader
 {
 public:
-    enum read_failure_reason_e { READ_OK = 0, READ_NO_DATA = 2 };
+    enum read_failure_reason_e { READ_OK = 0, READ_NO_DATA = 2, READ_TOO_LONG = 3 };
 
     SocketReader(int unused, Socket* socket, bool ownsSocket, bool logLines);
     SocketReader(const SocketReader&) = delete;
@@ -118,7 +118,11 @@ public:
     // what has arrived so far in out) as soon as no byte is waiting; with
     // wait, a peer that closes before the line end throws "Not connected to
     // server".
+    // A line longer than the bound set by setMaxLineLength (none by default)
+    // returns false with reason READ_TOO_LONG; its bytes up to the bound are
+    // consumed.
     bool readLine(wxString& out, read_failure_reason_e& reason, bool wait);
+    void setMaxLineLength(size_t bytes) { m_maxLineLength = bytes; }
     // The text as UTF-8, then CR LF. A "PASS " line is logged without its
     // argument.
     void writeLine(const wxString& text);
@@ -127,6 +131,7 @@ private:
     Socket* m_socket;
     bool m_ownsSocket;
     bool m_logLines;
+    size_t m_maxLineLength = 0;
 };
 
 // Writes all bytes, calling write until every one has gone.

@@ -224,6 +224,11 @@ bool ImportManual::isPaused()
     return read(m_paused);
 }
 
+bool ImportManual::isStopRequested()
+{
+    return read(m_stopRequested);
+}
+
 int ImportManual::getFileCount()
 {
     return read(m_files).getSize();

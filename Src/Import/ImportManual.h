@@ -79,6 +79,8 @@ public:
     bool isRunning();
     bool isImporting();
     bool isPaused();
+    // Whether the run was asked to stop (stopImport) since it began.
+    bool isStopRequested();
     int getFileCount();
     int getFileCurrent();
     int getCurrentHands();
