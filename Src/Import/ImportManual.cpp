@@ -13,6 +13,7 @@
 #include "Foundation/Options.h"
 #include "Foundation/Profiler.h"
 #include "Foundation/Signal.h"
+#include "Foundation/TextUtil.h"
 #include "Foundation/ThreadPool.h"
 #include "Database/ConnectionManager.h"
 
@@ -22,8 +23,10 @@
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -150,6 +153,27 @@ int ImportManual::startImportingDirectory(wxString folder, bool recursive, bool 
     Array<wxString> unreadable;
     Array<wxString> list = recursive ? wxDirFilesRecursive(folder, "", unreadable) : wxDirFiles(folder, "");
     return startFiles(list, unreadable);
+}
+
+int ImportManual::startImportingEmails(SmartPointer<MailBox> box, Array<int> messageIndexes, bool deleteAfterImport)
+{
+    int answer = Confirm();
+    if (answer != wxOK)
+        return answer;
+    wxMutexLocker lock(m_mutex);
+    refuseWhileImporting();
+    if (box.isNull() || messageIndexes.getSize() == 0)
+        throw Exception("There are no files to import.");
+    m_mailBox = box;
+    m_messageIndexes = Array<int>();
+    m_messageIndexes.append(messageIndexes);
+    m_deleteMessages = deleteAfterImport;
+    m_mail.unload();
+    m_sectionIndex = 0;
+    m_files = Array<wxString>();
+    m_unreadableFolders = Array<wxString>();
+    beginRun();
+    return answer;
 }
 
 void ImportManual::beginRun()
@@ -409,7 +433,11 @@ public:
 private:
     void end(bool withWriterEnd);
     bool chooseNextItem();
+    // The next step of an e-mail run: false when no message is left.
+    bool chooseNextEmailItem();
     void openItem(const wxString& path, bool fromList);
+    // Removes the current section's temporary file.
+    void dropEmailFile();
     void step();
     // The parser's error and warning of the last line: an error drops the
     // hand in progress before the writer could take it.
@@ -431,6 +459,10 @@ private:
     wxString itemName;
     bool waitingForFlush = false;
     int itemKb = 0;
+    // The temporary file of the e-mail section being imported, and whether
+    // every section of the current message so far was imported to its end.
+    wxString emailFile;
+    bool messageIntact = true;
 };
 
 ImportManual::ImportManualFeeder::ImportManualFeeder(ImportManual* owner) : wxThread(wxTHREAD_DETACHED), m_manual(owner)
@@ -573,6 +605,21 @@ void ImportManual::ImportManualFeeder::RunState::end(bool withWriterEnd)
     hand = SmartPointer<HandHistoryDatabase>();
     if (withWriterEnd)
         logMessage("ImportManualWorker", "Feeder exiting.");
+    dropEmailFile();
+    SmartPointer<MailBox> box;
+    {
+        wxMutexLocker lock(m.m_mutex);
+        if (m.m_deleteMessages && m.m_mail.getSectionCount() > 0)
+            m.addMessage("Email message kept on the server: the import ended before all of it was imported.",
+                         status_warning);
+        box = m.m_mailBox;
+        m.m_mailBox = SmartPointer<MailBox>();
+        m.m_mail.unload();
+        m.m_messageIndexes = Array<int>();
+    }
+    // The last handle ends the connection with QUIT, which is when the
+    // server removes the messages marked for deletion; not under the lock.
+    box = SmartPointer<MailBox>();
     wxMutexLocker lock(m.m_mutex);
     m.m_importing = false;
     m.m_endTime = wxGetTime();
@@ -585,13 +632,165 @@ bool ImportManual::ImportManualFeeder::RunState::chooseNextItem()
     wxString path;
     {
         wxMutexLocker lock(m.m_mutex);
-        if (m.m_fileCurrent >= m.m_files.getSize())
-            return false;
-        path = m.m_files.access(m.m_fileCurrent);
-        ++m.m_fileCurrent;
+        if (m.m_fileCurrent >= m.m_files.getSize()) {
+            if (m.m_mailBox.isNull())
+                return false;
+        } else {
+            path = m.m_files.access(m.m_fileCurrent);
+            ++m.m_fileCurrent;
+        }
     }
+    if (path.empty())
+        return chooseNextEmailItem();
     openItem(path, true);
     return true;
+}
+
+namespace {
+
+// "<folder>/<prefix><date and time><n><suffix>" in the backup folder of
+// processed files, when backups are on and the folder exists; else empty.
+wxString emailBackupName(const wxString& prefix, int queued, const wxString& suffix)
+{
+    if (!ImportOptions::moveProcessedFiles())
+        return wxString();
+    const wxString folder = ImportOptions::moveProcessedFilesDirectory();
+    if (folder.empty() || !wxDirExists(folder))
+        return wxString();
+    const wxDateTime now = wxDateTime::Now();
+    return folder + prefix +
+           wxString::Format("%04d%02d%02d%02d%02d%02d%03d", now.GetYear(), static_cast<int>(now.GetMonth()) + 1,
+                            now.GetDay(), now.GetHour(), now.GetMinute(), now.GetSecond(), queued) +
+           suffix;
+}
+
+bool writeBytes(const wxString& path, const void* bytes, size_t size)
+{
+    wxFFile file(path, "wb");
+    return file.IsOpened() && file.Write(bytes, size) == size && file.Close();
+}
+
+// The bytes of a downloaded message: one character per byte.
+std::string messageBytes(const wxString& text)
+{
+    std::string bytes;
+    bytes.reserve(text.length());
+    for (wxUniChar c : text)
+        bytes += static_cast<char>(c.GetValue() & 0xFF);
+    return bytes;
+}
+
+} // namespace
+
+bool ImportManual::ImportManualFeeder::RunState::chooseNextEmailItem()
+{
+    SmartPointer<MailBox> box;
+    int index = 0;
+    int queued = 0;
+    bool finished = false;
+    {
+        wxMutexLocker lock(m.m_mutex);
+        box = m.m_mailBox;
+        if (box.isNull() || m.m_messageIndexes.getSize() == 0)
+            return false;
+        index = m.m_messageIndexes.access(0);
+        queued = m.m_messageIndexes.getSize();
+        finished = m.m_mail.getSectionCount() > 0 && m.m_sectionIndex >= m.m_mail.getSectionCount();
+    }
+    auto dropMessage = [&] {
+        wxMutexLocker lock(m.m_mutex);
+        m.m_messageIndexes.remove(0);
+        m.m_mail.unload();
+        m.m_sectionIndex = 0;
+        messageIntact = true;
+    };
+
+    if (finished) {
+        if (m.m_deleteMessages) {
+            // A message whose hands were not all imported stays on the
+            // server: without a backup it may be the only copy.
+            wxString err;
+            if (!messageIntact)
+                m.addMessage("Email message kept on the server: not every part of it was imported.", status_warning);
+            else if (!box->removeMessage(index, err))
+                m.addMessage("Unable to remove email message. Reason: " + err, status_error);
+        }
+        dropMessage();
+        return true;
+    }
+
+    if (m.m_mail.getSectionCount() == 0) {
+        try {
+            wxString err;
+            wxString text = box->getMessage(index, err);
+            if (text.empty()) {
+                m.addMessage("Unable to download email message. Reason: " + err, status_error);
+                dropMessage();
+                return true;
+            }
+            const wxString backup = emailBackupName("/EmailBackup_", queued, ".eml");
+            if (!backup.empty()) {
+                const std::string bytes = messageBytes(text);
+                writeBytes(backup, bytes.data(), bytes.size());
+            }
+            if (RepairSplitEmail(text))
+                m.addMessage("Split Email Repaired", status_warning);
+            m.m_mail.load(text);
+            m.m_sectionIndex = 0;
+        } catch (const std::exception& e) {
+            logMessage("Mail Import (Error)", wxString::FromUTF8(e.what()));
+            m.m_mail.unload();
+            dropMessage();
+            return true;
+        }
+        // A message without any section would be fetched again and again.
+        if (m.m_mail.getSectionCount() == 0) {
+            dropMessage();
+            return true;
+        }
+    }
+
+    try {
+        const int number = m.m_sectionIndex++;
+        Section* section = m.m_mail.getSection(number);
+        EmailHeaders* headers = section->accessEmailHeaders();
+        if (number == 0)
+            m.addMessage("Importing email: " + headers->getField(EMAIL_HEADER_SUBJECT, 0), status_info);
+        if (headers->getField(EMAIL_HEADER_CONTENT_TYPE, 0).CmpNoCase("text/html") == 0)
+            return true;
+        Buffer data = section->getDecodedData();
+        if (data.getSize() == 0)
+            return true;
+        const wxString backup = emailBackupName(wxString::Format("/EmailBackupSection%d_", number + 1), queued, ".dat");
+        if (!backup.empty())
+            writeBytes(backup, data.getData(), data.getSize());
+        const wxString path = wxFileName::CreateTempFileName("VL3EMAIL");
+        if (path.empty() || !writeBytes(path, data.getData(), data.getSize())) {
+            if (!path.empty())
+                wxRemoveFile(path);
+            throw Exception("Unable to write the temporary file of an email section.");
+        }
+        emailFile = path;
+        const int errorsBefore = m.read(m.m_errors);
+        openItem(path, false);
+        if (m.read(m.m_errors) > errorsBefore)
+            messageIntact = false;
+        // A section that no site reads (a cover note) is no hand history.
+        if (t.m_feeder.isNull())
+            dropEmailFile();
+    } catch (const std::exception& e) {
+        logMessage("Mail Import (Error)", wxString::FromUTF8(e.what()));
+        messageIntact = false;
+        dropEmailFile();
+    }
+    return true;
+}
+
+void ImportManual::ImportManualFeeder::RunState::dropEmailFile()
+{
+    if (!emailFile.empty() && wxFileExists(emailFile))
+        wxRemoveFile(emailFile);
+    emailFile.clear();
 }
 
 void ImportManual::ImportManualFeeder::RunState::openItem(const wxString& path, bool fromList)
@@ -770,8 +969,10 @@ void ImportManual::ImportManualFeeder::RunState::step()
         m.addMessage(text.empty() ? "Unknown Exception. " + feeder.getInfoProgress()
                                   : text + " " + feeder.getInfoProgress(),
                      status_error);
+        messageIntact = messageIntact && emailFile.empty();
     } catch (...) {
         m.addMessage("Unknown Exception. " + feeder.getInfoProgress(), status_error);
+        messageIntact = messageIntact && emailFile.empty();
     }
 }
 
@@ -836,6 +1037,7 @@ void ImportManual::ImportManualFeeder::RunState::finishItem()
         m.addMessage("\t\tUnable to read file: " + itemName + " (" + fault + ")", status_error);
         ++m.m_errors;
         ++m.m_fileErrors;
+        messageIntact = messageIntact && emailFile.empty();
     }
 
     if (detect) {
@@ -859,6 +1061,7 @@ void ImportManual::ImportManualFeeder::RunState::finishItem()
                      outcomeCounts(m.m_fileErrors, m.m_fileDuplicates, m.m_fileNotStored) + ")",
                  status_info);
     m.m_fileHands = m.m_fileErrors = m.m_fileDuplicates = m.m_fileNotStored = 0;
+    dropEmailFile();
 }
 
 void ImportManual::ImportManualFeeder::stopProcess(bool interrupted)
@@ -916,4 +1119,106 @@ void ImportManual::ImportManualFeeder::processDetect(const detect_info& info)
     importDetectTourney(connection, info.siteId, info.tourneyNo, info.game, info.fileName,
                         ImportOptions::overwriteTournamentSummary());
     wxMilliSleep(1);
+}
+
+// ---------------------------------------------------------------------------
+// Repair of hand histories wrapped by a mail transport
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The lines of a text between its "\n"s, each with its "\r"; the piece after
+// the last "\n" is the last line.
+std::vector<wxString> splitAtLineFeeds(const wxString& text)
+{
+    std::vector<wxString> lines;
+    size_t from = 0;
+    for (;;) {
+        const size_t at = text.find('\n', from);
+        if (at == wxString::npos) {
+            lines.push_back(text.substr(from));
+            return lines;
+        }
+        lines.push_back(text.substr(from, at - from));
+        from = at + 1;
+    }
+}
+
+bool isDigit(wxUniChar c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A line that ends in a month and a day written with "-" or "/" and its
+// "\r", as a hand's header line cut before its time does.
+bool hasDateTail(const wxString& line)
+{
+    const size_t n = line.length();
+    if (n <= 40)
+        return false;
+    if (!isDigit(line[n - 5]) || !isDigit(line[n - 6]))
+        return false;
+    const wxUniChar a = line[n - 4], b = line[n - 7];
+    return a == b && (a == '-' || a == '/');
+}
+
+} // namespace
+
+bool ImportManual::RepairSplitEmail(wxString& text)
+{
+    const wxString lower = text.Lower();
+    if (lower.Contains("quoted-printable"))
+        return false;
+    if (lower.Contains(" format=flowed")) {
+        logMessage("ImportManual::RepairSplitEmail", "format=flowed repair");
+        text = wxReplaceLongString(text, " \r\n", " ");
+    }
+
+    std::vector<wxString> lines = splitAtLineFeeds(text);
+    size_t subject = 0;
+    while (subject < lines.size() && !lines[subject].Contains("ubject:"))
+        ++subject;
+    size_t longest = 0;
+    bool split = false;
+    for (size_t i = subject + 1; i < lines.size(); ++i) {
+        longest = std::max(longest, lines[i].length());
+        split = split || hasDateTail(lines[i]);
+    }
+    if (longest > 77 || !split)
+        return false;
+
+    logMessage("ImportManual::RepairSplitEmail", "attempting to repair splits");
+    bool result = false;
+    wxString repaired;
+    auto copy = [&](const wxString& line, size_t i) {
+        repaired += line;
+        if (i + 1 < lines.size())
+            repaired += "\n";
+    };
+    wxString previous = lines[subject];
+    copy(lines[subject], subject);
+    for (size_t i = subject + 1; i < lines.size(); ++i) {
+        const wxString& line = lines[i];
+        if (line.length() > 20 && !line.Contains(" ") && line.length() + previous.length() > 78) {
+            // The previous line break becomes a blank.
+            const size_t cr = repaired.rfind('\r');
+            if (cr != wxString::npos)
+                repaired.erase(cr);
+            repaired += " ";
+            copy(line, i);
+            previous = line;
+            result = true;
+        } else if ((line.length() > 65 || hasDateTail(line)) && i + 1 < lines.size()) {
+            wxString joined = line + lines[++i];
+            joined.Replace("\r", joined.StartsWith("#") ? "" : " ");
+            copy(joined, i);
+            previous = joined;
+            result = true;
+        } else {
+            copy(line, i);
+            previous = line;
+        }
+    }
+    text = repaired;
+    return result;
 }

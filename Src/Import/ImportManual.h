@@ -1,4 +1,5 @@
-// The manual import: the user picks files or a folder, and one worker thread
+// The manual import: the user picks files, a folder or e-mail messages, and
+// one worker thread
 // (ImportManual::ImportManualFeeder) reads them, lets every site say whether
 // a file is its hand-history format, feeds the chosen site's parser and
 // writes the hands into the active database in batches. The Import window
@@ -9,6 +10,8 @@
 
 #include "Foundation/Array.h"
 #include "Import/ImportServices.h"
+#include "Import/Mail.h"
+#include "Import/MailBox.h"
 
 #include <wx/string.h>
 #include <wx/thread.h>
@@ -72,6 +75,12 @@ public:
     int Confirm();
     int startImportingFiles(Array<wxString> files, bool confirm);
     int startImportingDirectory(wxString folder, bool recursive, bool confirm);
+    // Imports the chosen messages of a connected mailbox, one section at a
+    // time through a temporary file; with deleteAfterImport a message whose
+    // sections were all imported to their end is removed from the server.
+    int startImportingEmails(SmartPointer<MailBox> box, Array<int> messageIndexes, bool deleteAfterImport);
+    // Joins hand-history lines that a mail transport wrapped; true when it did.
+    static bool RepairSplitEmail(wxString& text);
     void pauseImport();
     void resumeImport();
     void stopImport();
@@ -145,4 +154,11 @@ private:
     int64_t m_totalWork = 0;
     int64_t m_doneWork = 0;
     Array<wxString> m_messages;
+    // The e-mail run: the mailbox, the message being imported, its sections
+    // taken so far, the message indexes still to import (head first).
+    SmartPointer<MailBox> m_mailBox;
+    Mail m_mail;
+    int m_sectionIndex = 0;
+    Array<int> m_messageIndexes;
+    bool m_deleteMessages = false;
 };
