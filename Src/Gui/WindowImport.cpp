@@ -10,10 +10,12 @@
 #include "Gui/Controls/FlatNotebook.h"
 #include "Gui/FileChooser.h"
 #include "Gui/ImportWindowServices.h"
+#include "Gui/WindowDialogImportEmail.h"
 #include "Gui/WindowMain.h"
 #include "Import/ImportAuto.h"
 #include "Import/ImportManual.h"
 #include "Import/ImportOptions.h"
+#include "Import/MailBox.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -390,13 +392,46 @@ void WindowImport::btnFileImpDirectory(wxCommandEvent&)
 
 void WindowImport::btnFileImpEmail(wxCommandEvent&)
 {
-    // The mailbox import comes with the e-mail import window.
-    logMessage("WindowImport", "The e-mail import is not available.");
+    SmartPointer<MailBox> mailBox = new MailBox;
+    wxString error;
+    bool connected;
+    {
+        wxBusyCursor busy;
+        connected = mailBox->connect(ImportOptions::emailPopServer(), ImportOptions::emailPopPort(),
+                                     ImportOptions::emailPopUser(), ImportOptions::emailPopPassword(),
+                                     ImportOptions::emailPopUseSSL(), error);
+    }
+    if (!connected) {
+        wxMessageBoxVL3(error, "Unable to Connect", wxOK | wxICON_ERROR, nullptr, false, 0, 0, "&OK", "&Cancel", "&Yes",
+                        "&No");
+        return;
+    }
+    Array<int> messages;
+    bool remove = false;
+    {
+        WindowDialogImportEmail dialog(this, mailBox.get());
+        if (dialog.ShowModal() != wxOK)
+            return;
+        messages = dialog.getMessages();
+        remove = dialog.removeMessages();
+    }
+    if (messages.getSize() == 0)
+        return;
+    try {
+        if (ImportManual::inst()->startImportingEmails(mailBox, messages, remove) == wxOK)
+            startedManual();
+        else
+            addMessage(MSG_INFORMATION, "Import Email: Cancelled");
+    } catch (const std::exception& e) {
+        wxMessageBoxVL3(wxString::FromUTF8(e.what()), "Unable to Import", wxOK | wxICON_ERROR, nullptr, false, 0, 0,
+                        "&OK", "&Cancel", "&Yes", "&No");
+    }
 }
 
 void WindowImport::hlFileImpEmailCfg(wxHyperlinkEvent&)
 {
-    logMessage("WindowImport", "The e-mail import settings are not available.");
+    WindowDialogImportEmailSettings dialog(this);
+    dialog.ShowModal();
 }
 
 void WindowImport::btnFileImpPause(wxCommandEvent&)
