@@ -6,9 +6,11 @@
 #include "HudExe/HudX11.h"
 #include "HudExe/TableItemServerMenu.h"
 #include "HudExe/WindowCover.h"
+#include "HudExe/WindowPopup.h"
 
 #include <wx/dc.h>
 #include <wx/thread.h>
+#include <wx/time.h>
 #include <wx/utils.h>
 
 #include <stdexcept>
@@ -423,6 +425,9 @@ bool WindowUpdaterServer::isDragging()
 
 void WindowUpdaterServer::mouseLButtonDown(long, const wxPoint&)
 {
+    // A click cancels an armed tool tip.
+    wxCriticalSectionLocker lock(m_lock);
+    m_hoverDeadline = 0;
 }
 
 void WindowUpdaterServer::mouseRButtonDown(long, const wxPoint& point)
@@ -450,7 +455,23 @@ void WindowUpdaterServer::mouseRButtonUp(long, const wxPoint&)
 void WindowUpdaterServer::mouseMove(long, const wxPoint& point)
 {
     wxCriticalSectionLocker lock(m_lock);
-    if (!m_dragging || m_draggedItem < 0 || m_draggedItem >= m_items.getSize())
+    if (!m_dragging) {
+        // Hover: arm the tool tip of the topmost item under the mouse.
+        const int index = itemAt(point, true);
+        if (index < 0)
+            return;
+        const SmartPointer<TableItemServer> item = m_items.access(index);
+        const wxString tip = item->getToolTip(point - tablePosition(item), nullptr);
+        const wxPoint mouse = wxGetMousePosition();
+        if (!tip.empty() && mouse != m_hoverPosition) {
+            m_hoverItem = index;
+            m_hoverDeadline = wxGetLocalTimeMillis().GetValue() + 150;
+            m_hoverPosition = mouse;
+            m_hoverText = tip;
+        }
+        return;
+    }
+    if (m_draggedItem < 0 || m_draggedItem >= m_items.getSize())
         return;
     const SmartPointer<TableItemServer> item = m_items.access(m_draggedItem);
     wxPoint position = point - m_dragOffset;
@@ -478,7 +499,7 @@ void WindowUpdaterServer::mouseLButtonUp(long, const wxPoint& point)
             return;
         }
         const int index = itemAt(point, false);
-        if (index < 0)
+        if (index < 0 || m_popup)
             return;
         clicked = m_items.access(index);
         local = point - tablePosition(clicked);
@@ -488,10 +509,92 @@ void WindowUpdaterServer::mouseLButtonUp(long, const wxPoint& point)
     if (clicked->handleClick(local, false))
         return;
     const TableItemList popups = clicked->getPopups(local);
-    if (popups.getSize() == 0)
+    if (popups.getSize() == 0) {
         logMessage(s_source, "No popup associated with item");
-    else
-        logMessage(s_source, "Popup found.  Open.");
+        return;
+    }
+    logMessage(s_source, "Popup found.  Open.");
+    const wxRect table = getTableRect();
+    wxPoint screen = point + table.GetPosition();
+    SmartPointer<TableItemServerPopup> popup(new TableItemServerPopup());
+    popup->setPopups(popups);
+    popup->calculate();
+    const wxSize size = popup->getSize();
+    prv_adjustPosition(screen, size);
+    auto* creator = new WindowPopupCreator(enterHandler(), screen, SmartPointer<TableItemServer>(popup));
+    leaveHandler();
+    if (!creator->ready())
+        delete creator;
+    logMessage(s_source, wxString::Format("Popup (%s) pos: %d, %d; Popup size: %d, %d", popup->getName(), screen.x,
+                                          screen.y, size.x, size.y));
+}
+
+void WindowUpdaterServer::setPopup(WindowPopup* popup)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    m_popup = popup;
+}
+
+void WindowUpdaterServer::setTooltip(WindowToolTip* toolTip)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    m_toolTip = toolTip;
+    m_toolTipPending = false;
+}
+
+WindowPopup* WindowUpdaterServer::getPopup()
+{
+    wxCriticalSectionLocker lock(m_lock);
+    return m_popup;
+}
+
+WindowToolTip* WindowUpdaterServer::getTooltip()
+{
+    wxCriticalSectionLocker lock(m_lock);
+    return m_toolTip;
+}
+
+void WindowUpdaterServer::queueToolTip(const wxPoint& position, const wxRect& rect, const wxString& text)
+{
+    if (m_toolTip || m_toolTipPending || m_self.isNull())
+        return;
+    auto* creator = new WindowToolTipCreator(m_self, position, rect, text);
+    if (!creator->ready()) {
+        delete creator;
+        return;
+    }
+    m_toolTipPending = true;
+}
+
+void WindowUpdaterServer::checkMouse()
+{
+    const wxPoint m = wxGetMousePosition();
+    const wxPoint margin(coverOverlapW(), coverOverlapH());
+    if (m != m_lastMouse) {
+        m_lastMouse = m;
+        if (m_toolTip) {
+            m_toolTip->close();
+            m_toolTip = nullptr;
+        }
+        // The cover gets no motion events of its own: hover is polled.
+        const wxRect cover(m_lastTablePos - margin, m_coverSize);
+        if (cover.Contains(m))
+            mouseMove(0, m - cover.GetPosition() - margin);
+    }
+    if (m_hoverDeadline != 0 && wxGetLocalTimeMillis().GetValue() >= m_hoverDeadline) {
+        if (m == m_hoverPosition && m_hoverItem >= 0 && m_hoverItem < m_items.getSize() &&
+            !m_items.access(m_hoverItem).isNull()) {
+            const SmartPointer<TableItemServer> item = m_items.access(m_hoverItem);
+            queueToolTip(m_hoverPosition, wxRect(tablePosition(item), item->getSize()), m_hoverText);
+        }
+        m_hoverDeadline = 0;
+    }
+    if (m_popup) {
+        if (m_popup->GetScreenRect().Contains(m))
+            m_popup->mouseMove(m);
+        if (m_popup->check_tooltip())
+            queueToolTip(m, m_popup->tipRect(), m_popup->tipText());
+    }
 }
 
 SmartPointer<WindowUpdaterServer> WindowUpdaterServer::enterHandler()
@@ -519,6 +622,10 @@ SmartPointer<WindowUpdaterServer> WindowUpdaterServer::close()
     m_paintedItems = TableItemList();
     m_needsRedraw = false;
     endDrag();
+    if (m_toolTip) {
+        m_toolTip->close();
+        m_toolTip = nullptr;
+    }
     if (m_cover) {
         m_cover->detach();
         m_cover->Destroy();
@@ -581,6 +688,11 @@ SmartPointer<WindowUpdaterServer> WindowUpdaterServer::check()
                     m_tableFrame = HudX11::topLevelOf(static_cast<unsigned long>(m_tableWindow));
                     HudX11::placeAbove(m_coverId, m_tableFrame);
                 }
+                if (m_popup)
+                    HudX11::placeAbove(HudX11::windowId(m_popup), m_coverId);
+                if (m_toolTip)
+                    HudX11::placeAbove(HudX11::windowId(m_toolTip), m_coverId);
+                checkMouse();
             }
             for (int i = 0; i < m_paintedItems.getSize() && !redraw; ++i)
                 if (!m_paintedItems.access(i).isNull() && m_paintedItems.access(i)->needsRefresh())

@@ -32,6 +32,8 @@ class wxDC;
 #include <vector>
 
 class WindowCover;
+class WindowPopup;
+class WindowToolTip;
 
 class WindowUpdaterServer
 {
@@ -103,6 +105,14 @@ public:
     void mouseMove(long, const wxPoint& point);
     bool isDragging();
 
+    // The open pop-up and tool tip; their windows set and clear these.
+    // Setting the tool tip (or none, when its window could not be made)
+    // ends its pending creation.
+    void setPopup(WindowPopup* popup);
+    void setTooltip(WindowToolTip* toolTip);
+    WindowPopup* getPopup();
+    WindowToolTip* getTooltip();
+
     // The cover's event handlers hold the overlay while they run; its close
     // waits for the check after the last one returned (a pop-up menu runs
     // heartbeats inside a click).
@@ -146,6 +156,10 @@ private:
     int itemAt(const wxPoint& point, bool fromLast);
     wxPoint tablePosition(const SmartPointer<TableItemServer>& item);
     void endDrag();
+    // The mouse and tool-tip steps of the check.
+    void checkMouse();
+    // Queues a tool tip unless one is open or on its way.
+    void queueToolTip(const wxPoint& position, const wxRect& rect, const wxString& text);
     // Hands the queued hands, then this one, to the menu item.
     void passHand(const hand_info& hand);
 
@@ -175,6 +189,14 @@ private:
     int m_draggedItem = -1;
     wxPoint m_dragOffset;
     int m_handlersRunning = 0;
+    WindowPopup* m_popup = nullptr;
+    WindowToolTip* m_toolTip = nullptr;
+    bool m_toolTipPending = false;
+    int m_hoverItem = -1;
+    long long m_hoverDeadline = 0;
+    wxPoint m_hoverPosition{-1, -1};
+    wxString m_hoverText;
+    wxPoint m_lastMouse{-1, -1};
     TableItemList m_items;
     TableItemList m_paintedItems;
     SmartPointer<WindowUpdaterServer> m_self;

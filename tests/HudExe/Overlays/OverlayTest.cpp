@@ -3,7 +3,9 @@
 // clicks with real pointer events; windows that never existed.
 #include "OverlayTestSupport.h"
 
+#include "Foundation/FileUtil.h"
 #include "HudExe/HudX11.h"
+#include "HudExe/WindowPopup.h"
 #include "HudExe/TableItemServer.h"
 #include "HudExe/TableItemServerMenu.h"
 
@@ -24,7 +26,7 @@ SmartPointer<TableItemServerGroup> notesGroup(int id, const wxPoint& position, i
 {
     TableItemList cells;
     cells.append(SmartPointer<TableItemServer>(new TableItemServerNoteEditor(notesId)));
-    SmartPointer<TableItemServerGroup> group(new TableItemServerGroup(id, "Seat", 2, 2, false, 0x302820, cells));
+    SmartPointer<TableItemServerGroup> group(new TableItemServerGroup(id, "Seat", TableItemServerGroup::layoutGrid, 2, false, 0x302820, cells));
     group->setPosition(position, false);
     group->calculate();
     return group;
@@ -210,4 +212,109 @@ TEST_F(Overlays, PointerEventsOnTheCover)
     ASSERT_TRUE(XCheckWindowEvent(m_x, table, ButtonPressMask, &event)) << "the table got the click";
     EXPECT_EQ(300, event.xbutton.x);
     EXPECT_EQ(250, event.xbutton.y);
+}
+
+namespace {
+
+// A stat text whose click opens a pop-up of two pages.
+SmartPointer<TableItemServerText> statWithPopup(const wxString& name, const wxString& tip)
+{
+    const char* font = "10,74,DejaVu Sans,90,90,false";
+    SmartPointer<TableItemServerText> stat(new TableItemServerText(20, name, "22.4", 0xE0E0E0, 0x302820, false, font,
+                                                                   wxPoint(0, 0), "", "%", 1, 0,
+                                                                   Array<TableItemServerText::cond_fmt>()));
+    stat->setText("22.4", "22.4");
+    stat->setToolTip(tip);
+    for (const char* page : {"Preflop", "Flop"}) {
+        SmartPointer<TableItemServerText> line(new TableItemServerText(
+            21, page, wxString(page) + " raise 12.5%", 0x202020, 0xF0F0F0, false, font, wxPoint(0, 0), "", "", -1, 0,
+            Array<TableItemServerText::cond_fmt>()));
+        line->setText(wxString(page) + " raise 12.5%", "");
+        line->setToolTip(wxString(page) + " details");
+        TableItemList cells;
+        cells.append(SmartPointer<TableItemServer>(line));
+        stat->addPopup(SmartPointer<TableItemServer>(
+            new TableItemServerGroup(22, page, TableItemServerGroup::layoutNormal, 4, false, 0xF0F0F0, cells)));
+    }
+    return stat;
+}
+
+} // namespace
+
+// Resting on an item shows its tool tip after the hover delay, moving closes
+// it; a click opens the item's pop-up, a click in it that its item does not
+// take closes it. Screenshots of the HUD over its table before and after a
+// move, with the tool tip and with the pop-up.
+TEST_F(Overlays, ToolTipsPopupsAndScreenshots)
+{
+    dbtest::LogCapture log;
+    wxMkPath("screenshots");
+    const wxRect tableRect(200, 150, 500, 350);
+    const Window table = makeTable(tableRect);
+    SmartPointer<WindowUpdaterServer> overlay = makeOverlay(table, tableRect.GetSize());
+    tick();
+    SmartPointer<TableItemServerText> stat = statWithPopup("VPIP", "VPIP: 22.4%\n\nover 1,254 hands");
+    TableItemList cells;
+    cells.append(SmartPointer<TableItemServer>(stat));
+    cells.append(SmartPointer<TableItemServer>(new TableItemServerNoteEditor(40)));
+    SmartPointer<TableItemServerGroup> group(new TableItemServerGroup(12, "Seat 1", TableItemServerGroup::layoutNormal, 3, false, 0x302820, cells));
+    group->setPosition(wxPoint(60, 80), false);
+    overlay->addTableItem(SmartPointer<TableItemServer>(group), 0);
+    overlay->showTableItem(SmartPointer<TableItemServer>(group));
+    overlay->setMenuItemPos(wxPoint(0, 0));
+    tick();
+    const wxRect shot(150, 100, 700, 500);
+    const wxImage before = screen(shot);
+    EXPECT_TRUE(before.SaveFile("screenshots/hud-over-table.png", wxBITMAP_TYPE_PNG));
+    // The item is drawn on the table, the table shows beside it.
+    const wxColour tableColour(0x20, 0x60, 0x30);
+    const wxPoint itemAt = wxPoint(200 + 60 + 4, 150 + 80 + 4) - shot.GetPosition();
+    EXPECT_EQ(wxColour(0x20, 0x28, 0x30),
+              wxColour(before.GetRed(itemAt.x, itemAt.y), before.GetGreen(itemAt.x, itemAt.y),
+                       before.GetBlue(itemAt.x, itemAt.y)))
+        << "the group's background";
+    EXPECT_EQ(tableColour, wxColour(before.GetRed(300, 300), before.GetGreen(300, 300), before.GetBlue(300, 300)));
+
+    // Rest on the stat text: armed at one check, due 150 ms on, made at the
+    // following heartbeat.
+    moveTo(200 + 60 + 8, 150 + 80 + 6);
+    for (int i = 0; i < 4 && !overlay->getTooltip(); ++i)
+        tick(100);
+    ASSERT_NE(nullptr, overlay->getTooltip()) << log.text();
+    EXPECT_EQ("VPIP: 22.4%\n\nover 1,254 hands", overlay->getTooltip()->text());
+    pump(50);
+    EXPECT_TRUE(screen(shot).SaveFile("screenshots/hud-tool-tip.png", wxBITMAP_TYPE_PNG));
+    moveTo(200 + 300, 150 + 300);
+    tick();
+    EXPECT_EQ(nullptr, overlay->getTooltip()) << "closed when the mouse moved";
+
+    // A click opens the pop-up at the mouse.
+    click(200 + 60 + 8, 150 + 80 + 6);
+    tick();
+    tick();
+    ASSERT_NE(nullptr, overlay->getPopup()) << log.text();
+    EXPECT_NE(std::string::npos, log.text().find("Popup found.  Open.")) << log.text();
+    const wxRect popup = overlay->getPopup()->GetScreenRect();
+    EXPECT_EQ(wxPoint(200 + 68, 150 + 86), popup.GetPosition());
+    pump(50);
+    EXPECT_TRUE(screen(shot).SaveFile("screenshots/hud-popup.png", wxBITMAP_TYPE_PNG));
+    // A second click on the item while the pop-up is open opens nothing more.
+    click(200 + 60 + 4, 150 + 80 + 2);
+    tick();
+    // Below the page, where neither a button nor the page takes the click.
+    click(popup.GetRight() - 2, popup.GetBottom() - 1);
+    pump(50);
+    EXPECT_EQ(nullptr, overlay->getPopup());
+
+    // After a move the HUD is drawn over the table's new place.
+    XMoveWindow(m_x, table, 260, 210);
+    XSync(m_x, False);
+    tick();
+    tick();
+    const wxImage after = screen(shot);
+    EXPECT_TRUE(after.SaveFile("screenshots/hud-over-table-moved.png", wxBITMAP_TYPE_PNG));
+    const wxPoint movedItem = itemAt + wxPoint(60, 60);
+    EXPECT_EQ(wxColour(0x20, 0x28, 0x30),
+              wxColour(after.GetRed(movedItem.x, movedItem.y), after.GetGreen(movedItem.x, movedItem.y),
+                       after.GetBlue(movedItem.x, movedItem.y)));
 }
