@@ -169,7 +169,7 @@ bool placeAbove(unsigned long window, unsigned long sibling)
     return !trap.failed();
 }
 
-void setShape(unsigned long window, const std::vector<wxRect>& rectangles, bool bounding)
+void setShape(unsigned long window, const std::vector<wxRect>& rectangles)
 {
     Display* d = display();
     if (!d || window == 0)
@@ -183,18 +183,8 @@ void setShape(unsigned long window, const std::vector<wxRect>& rectangles, bool 
     ErrorTrap trap(d);
     XShapeCombineRectangles(d, window, ShapeInput, 0, 0, shape.data(), static_cast<int>(shape.size()), ShapeSet,
                             Unsorted);
-    if (bounding)
-        XShapeCombineRectangles(d, window, ShapeBounding, 0, 0, shape.data(), static_cast<int>(shape.size()),
+    XShapeCombineRectangles(d, window, ShapeBounding, 0, 0, shape.data(), static_cast<int>(shape.size()),
                                 ShapeSet, Unsorted);
-}
-
-bool compositorActive()
-{
-    Display* d = display();
-    if (!d)
-        return false;
-    const wxString name = wxString::Format("_NET_WM_CM_S%d", DefaultScreen(d));
-    return XGetSelectionOwner(d, XInternAtom(d, name.utf8_str(), False)) != None;
 }
 
 void flush()

@@ -43,13 +43,10 @@ unsigned long windowId(const wxWindow* window);
 // Stacks the window directly above the sibling (both children of the root);
 // false when the server refused (the sibling is gone).
 bool placeAbove(unsigned long window, unsigned long sibling);
-// Limits where the window takes pointer input (and, with bounding, where it
-// is drawn at all) to the rectangles, in window coordinates. An empty list
-// leaves it taking no input and, with bounding, showing nothing.
-void setShape(unsigned long window, const std::vector<wxRect>& rectangles, bool bounding);
-// True when a compositing manager runs on the default screen, so windows
-// with an alpha channel are blended with what lies below them.
-bool compositorActive();
+// Limits where the window is drawn and takes pointer input to the
+// rectangles, in window coordinates. An empty list leaves it showing nothing
+// and taking no input.
+void setShape(unsigned long window, const std::vector<wxRect>& rectangles);
 // Sends what is queued to the server.
 void flush();
 

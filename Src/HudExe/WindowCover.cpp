@@ -112,7 +112,7 @@ void WindowCoverCreator::execute()
         cover->SetSize(table.x - w, table.y - h, table.width + 2 * w, table.height + 2 * h);
         // Nothing is shown and no click is taken until items are painted.
         cover->Show();
-        HudX11::setShape(cover->xid(), {}, !HudX11::compositorActive());
+        HudX11::setShape(cover->xid(), {});
         overlay.setCoverHandle(cover);
         const wxString name = HudX11::windowName(static_cast<unsigned long>(overlay.getTableHandle()));
         logMessage("WindowCoverCreator", wxString::Format("Cover object created for table '%s'. (%d)", name,

@@ -2,8 +2,8 @@
 // decoration, task-bar entry or focus) kept directly above the poker table
 // window, a margin larger on every side. It paints the overlay's items and
 // turns presses, releases and drags on them into the overlay's mouse calls.
-// Its shape (drawn area without a compositor, input area always) is the
-// painted items' area, so every click beside them reaches the table.
+// Its shape (where it is drawn and takes input) is the painted items' area,
+// so the table shows and takes every click beside them.
 #pragma once
 
 #include "Foundation/ThreadPool.h"

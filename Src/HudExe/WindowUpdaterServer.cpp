@@ -483,7 +483,7 @@ void WindowUpdaterServer::mouseMove(long, const wxPoint& point)
                                  wxString::Format("setMenuItemPos\t%d,%d", position.x, position.y));
     m_needsRedraw = true;
     if (m_cover) {
-        HudX11::setShape(m_coverId, coverShape(), !HudX11::compositorActive());
+        HudX11::setShape(m_coverId, coverShape());
         m_cover->Refresh();
     }
 }
@@ -708,7 +708,7 @@ SmartPointer<WindowUpdaterServer> WindowUpdaterServer::check()
             return close();
         if (redraw) {
             m_needsRedraw = false;
-            HudX11::setShape(m_coverId, coverShape(), !HudX11::compositorActive());
+            HudX11::setShape(m_coverId, coverShape());
             m_cover->Refresh();
         }
     }
