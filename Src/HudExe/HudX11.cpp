@@ -20,6 +20,8 @@ Display* display()
 
 // Errors raised while a trap is set; only the GUI thread talks to X here.
 int s_trappedErrors = 0;
+int s_trapDepth = 0;
+XErrorHandler s_previousHandler = nullptr;
 
 int countError(Display*, XErrorEvent*)
 {
@@ -27,32 +29,40 @@ int countError(Display*, XErrorEvent*)
     return 0;
 }
 
-// Routes the server's errors to a counter while it lives. The toolkit's
-// pending requests are flushed to its own handler first, so only the
-// requests made inside the trap are counted.
+// Routes the server's errors to a counter while it lives. The outermost
+// trap flushes the toolkit's pending requests to its own handler first and
+// waits for the server's answers to its own before it goes; traps inside it
+// (all checks of one heartbeat share one) cost no extra round trips.
 class ErrorTrap
 {
 public:
     explicit ErrorTrap(Display* d) : m_display(d)
     {
-        XSync(m_display, False);
-        s_trappedErrors = 0;
-        m_previous = XSetErrorHandler(countError);
+        if (s_trapDepth++ == 0) {
+            XSync(m_display, False);
+            s_previousHandler = XSetErrorHandler(countError);
+        }
+        m_start = s_trappedErrors;
     }
     ~ErrorTrap()
     {
-        XSync(m_display, False);
-        XSetErrorHandler(m_previous);
+        if (--s_trapDepth == 0) {
+            XSync(m_display, False);
+            XSetErrorHandler(s_previousHandler);
+        }
     }
+    // After a request that waited for its reply: its error came first.
+    bool failedReply() const { return s_trappedErrors != m_start; }
+    // After requests without a reply: waits for the server.
     bool failed()
     {
         XSync(m_display, False);
-        return s_trappedErrors != 0;
+        return s_trappedErrors != m_start;
     }
 
 private:
     Display* m_display;
-    XErrorHandler m_previous;
+    int m_start = 0;
 };
 
 wxString textProperty(Display* d, Window w, Atom property, Atom type)
@@ -89,7 +99,7 @@ TableState queryTable(unsigned long window)
         return result;
     ErrorTrap trap(d);
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(d, window, &attributes) || trap.failed())
+    if (!XGetWindowAttributes(d, window, &attributes) || trap.failedReply())
         return result;
     if (attributes.map_state != IsViewable) {
         result.state = TableState::hidden;
@@ -97,7 +107,7 @@ TableState queryTable(unsigned long window)
     }
     int x = 0, y = 0;
     Window child = None;
-    if (!XTranslateCoordinates(d, window, attributes.root, 0, 0, &x, &y, &child) || trap.failed())
+    if (!XTranslateCoordinates(d, window, attributes.root, 0, 0, &x, &y, &child) || trap.failedReply())
         return result;
     result.state = TableState::shown;
     result.rect = wxRect(x, y, attributes.width, attributes.height);
@@ -166,7 +176,9 @@ bool placeAbove(unsigned long window, unsigned long sibling)
     changes.sibling = sibling;
     changes.stack_mode = Above;
     XConfigureWindow(d, window, CWSibling | CWStackMode, &changes);
-    return !trap.failed();
+    // Inside a batch the answer is not waited for: a sibling that went away
+    // shows as a gone table at the next check.
+    return s_trapDepth > 1 || !trap.failed();
 }
 
 void setShape(unsigned long window, const std::vector<wxRect>& rectangles)
@@ -185,6 +197,15 @@ void setShape(unsigned long window, const std::vector<wxRect>& rectangles)
                             Unsorted);
     XShapeCombineRectangles(d, window, ShapeBounding, 0, 0, shape.data(), static_cast<int>(shape.size()),
                                 ShapeSet, Unsorted);
+}
+
+Batch::Batch() : m_trap(display() ? new ErrorTrap(display()) : nullptr)
+{
+}
+
+Batch::~Batch()
+{
+    delete static_cast<ErrorTrap*>(m_trap);
 }
 
 void flush()

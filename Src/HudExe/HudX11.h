@@ -47,6 +47,20 @@ bool placeAbove(unsigned long window, unsigned long sibling);
 // rectangles, in window coordinates. An empty list leaves it showing nothing
 // and taking no input.
 void setShape(unsigned long window, const std::vector<wxRect>& rectangles);
+// While one lives, the calls above share one error trap: one wait for the
+// server at its start and one at its end instead of some in every call.
+class Batch
+{
+public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+private:
+    void* m_trap;
+};
+
 // Sends what is queued to the server.
 void flush();
 

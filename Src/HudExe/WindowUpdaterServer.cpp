@@ -722,6 +722,7 @@ void WindowUpdaterServer::guiUpdate()
     Array<SmartPointer<WindowUpdaterServer>> closed;
     {
         wxCriticalSectionLocker lock(registryLock());
+        HudX11::Batch batch;
         for (int i = 0; i < g_WindowUpdaterServers.getSize(); ++i) {
             SmartPointer<WindowUpdaterServer> done = g_WindowUpdaterServers.access(i).server->check();
             if (!done.isNull())
