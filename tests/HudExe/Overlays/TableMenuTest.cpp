@@ -178,7 +178,9 @@ TEST_F(TableMenus, HandsReachTheIconInOrder)
 }
 
 // A real click on the icon opens the menu from the cover; the menu is
-// photographed and a choice made with the keyboard.
+// photographed and a choice made with the keyboard. The toolkit runs
+// heartbeats while the menu is open: one that finds the overlay stopped
+// waits until the click is over before it closes it.
 TEST_F(TableMenus, ClickOnTheIconOpensTheMenu)
 {
     const Window table = makeTable(wxRect(300, 200, 500, 350));
@@ -191,8 +193,13 @@ TEST_F(TableMenus, ClickOnTheIconOpensTheMenu)
     ASSERT_GT(size.x, 0);
     sent();
     bool shot = false;
+    bool coverDuringMenu = false;
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        overlay->stop();
+        wxTimerEvent heartbeat(timer);
+        m_main->tmrRefresh(heartbeat);
+        coverDuringMenu = overlay->getCoverHandle() != nullptr;
         wxMkPath("screenshots");
         shot = screen(wxRect(280, 180, 560, 420)).SaveFile("screenshots/hud-table-menu.png", wxBITMAP_TYPE_PNG);
         // The first entry, "Configure Statistics".
@@ -207,4 +214,7 @@ TEST_F(TableMenus, ClickOnTheIconOpensTheMenu)
     std::string all;
     EXPECT_TRUE(waitForSent(all, "9\tWindowUpdater\tconfig\r\n")) << all;
     EXPECT_TRUE(shot);
+    EXPECT_TRUE(coverDuringMenu);
+    tick();
+    EXPECT_EQ(nullptr, overlay->getCoverHandle()) << "closed at the first heartbeat after the click";
 }
