@@ -28,6 +28,33 @@
 
 namespace vltest {
 
+// The child of the root directly above the window, or 0 for the top.
+inline Window windowAbove(Display* x, Window w)
+{
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &n);
+    Window result = 0;
+    for (unsigned int i = 0; i + 1 < n; ++i)
+        if (children[i] == w)
+            result = children[i + 1];
+    if (children)
+        XFree(children);
+    return result;
+}
+
+// Where a window lies on the screen.
+inline wxRect screenRect(Display* x, Window w)
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x, w, &a))
+        return wxRect();
+    int sx = 0, sy = 0;
+    Window child;
+    XTranslateCoordinates(x, w, a.root, 0, 0, &sx, &sy, &child);
+    return wxRect(sx, sy, a.width, a.height);
+}
+
 class OverlayFixture : public ::testing::Test
 {
 protected:
@@ -117,27 +144,11 @@ protected:
         XWindowAttributes a;
         if (!XGetWindowAttributes(m_x, w, &a))
             return g;
-        int x = 0, y = 0;
-        Window child;
-        XTranslateCoordinates(m_x, w, a.root, 0, 0, &x, &y, &child);
-        g.rect = wxRect(x, y, a.width, a.height);
+        g.rect = screenRect(m_x, w);
         g.viewable = a.map_state == IsViewable;
         return g;
     }
-    // The child of the root directly above the window, or 0 for the top.
-    Window above(Window w)
-    {
-        Window root, parent, *children = nullptr;
-        unsigned int n = 0;
-        XQueryTree(m_x, DefaultRootWindow(m_x), &root, &parent, &children, &n);
-        Window result = 0;
-        for (unsigned int i = 0; i + 1 < n; ++i)
-            if (children[i] == w)
-                result = children[i + 1];
-        if (children)
-            XFree(children);
-        return result;
-    }
+    Window above(Window w) { return windowAbove(m_x, w); }
 
     void moveTo(int x, int y)
     {

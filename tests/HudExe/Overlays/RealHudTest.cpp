@@ -3,6 +3,7 @@
 // the table and reads the messages of a drag, once on the bare display and
 // once with a compositing manager (xcompmgr) running.
 #include "HudProgram.h"
+#include "OverlayTestSupport.h"
 #include "PgSupport.h"
 
 #include "Hud/HudChannel.h"
@@ -24,35 +25,19 @@ namespace {
 using vltest::HudPeer;
 using vltest::HudProgram;
 
-void pause(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-// The child of the root directly above the window, or 0.
 Window above(Display* x, Window w)
 {
-    Window root, parent, *children = nullptr;
-    unsigned int n = 0;
-    XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &n);
-    Window result = 0;
-    for (unsigned int i = 0; i + 1 < n; ++i)
-        if (children[i] == w)
-            result = children[i + 1];
-    if (children)
-        XFree(children);
-    return result;
+    return vltest::windowAbove(x, w);
 }
 
 wxRect geometry(Display* x, Window w)
 {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(x, w, &a))
-        return wxRect();
-    int sx = 0, sy = 0;
-    Window child;
-    XTranslateCoordinates(x, w, a.root, 0, 0, &sx, &sy, &child);
-    return wxRect(sx, sy, a.width, a.height);
+    return vltest::screenRect(x, w);
+}
+
+void pause(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 // xcompmgr on the test display while it lives.
