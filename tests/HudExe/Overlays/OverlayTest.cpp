@@ -318,3 +318,26 @@ TEST_F(Overlays, ToolTipsPopupsAndScreenshots)
               wxColour(after.GetRed(movedItem.x, movedItem.y), after.GetGreen(movedItem.x, movedItem.y),
                        after.GetBlue(movedItem.x, movedItem.y)));
 }
+
+// Pop-ups and tool tips stay on a display (the test display is 1600 x 1000).
+TEST_F(Overlays, WindowsAreKeptOnTheDisplay)
+{
+    struct Case
+    {
+        wxPoint point;
+        wxSize size;
+        wxPoint expected;
+    } cases[] = {
+        {{100, 100}, {200, 100}, {100, 100}},
+        {{1500, 100}, {200, 100}, {1400, 100}},
+        {{1500, 950}, {200, 100}, {1400, 900}},
+        {{1600, 1000}, {200, 100}, {1400, 900}},
+        {{-50, 100}, {200, 100}, {700, 450}},
+        {{1700, 100}, {200, 100}, {700, 450}},
+    };
+    for (const Case& c : cases) {
+        wxPoint p = c.point;
+        prv_adjustPosition(p, c.size);
+        EXPECT_EQ(c.expected, p) << c.point.x << "," << c.point.y;
+    }
+}
