@@ -53,6 +53,9 @@ HudWindowMain::~HudWindowMain()
         m_client->disconnect();
         m_client.reset();
     }
+    // The overlays close their covers while these windows, children of this
+    // one, still exist.
+    WindowUpdaterServer::shutdown();
     ApplicationOptions::isExiting(true);
 }
 

@@ -1,6 +1,19 @@
 #include "HudExe/WindowUpdaterServer.h"
 
 #include "Foundation/Log.h"
+#include "Foundation/Options.h"
+#include "HudExe/HudWindowMain.h"
+#include "HudExe/HudX11.h"
+#include "HudExe/TableItemServerMenu.h"
+#include "HudExe/WindowCover.h"
+#include "HudExe/WindowPopup.h"
+
+#include <wx/dc.h>
+#include <wx/thread.h>
+#include <wx/time.h>
+#include <wx/utils.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -22,7 +35,45 @@ int g_WindowUpdaterServersLastID = 0;
 
 const char* const s_source = "WindowUpdaterServer";
 
+// Shared by every cover; a cover made while "CoverOverlap" is set takes it.
+std::atomic<int> s_coverOverlapW{50};
+std::atomic<int> s_coverOverlapH{50};
+
+bool isPainted(const wxString& type)
+{
+    return type == "TableItemGroup" || type == "TableItemMenu" || type == "TableItemCards";
+}
+
 } // namespace
+
+int WindowUpdaterServer::coverOverlapW()
+{
+    return s_coverOverlapW;
+}
+
+int WindowUpdaterServer::coverOverlapH()
+{
+    return s_coverOverlapH;
+}
+
+void WindowUpdaterServer::setCoverOverlap(int overlap)
+{
+    s_coverOverlapW = overlap;
+    s_coverOverlapH = overlap;
+}
+
+bool WindowUpdaterServer::withRegistered(int registryId, const std::function<void(WindowUpdaterServer&)>& work)
+{
+    wxCriticalSectionLocker lock(registryLock());
+    for (int i = 0; i < g_WindowUpdaterServers.getSize(); ++i) {
+        const window_updater_info& info = g_WindowUpdaterServers.access(i);
+        if (info.id == registryId && info.server) {
+            work(*info.server);
+            return true;
+        }
+    }
+    return false;
+}
 
 WindowUpdaterServer::WindowUpdaterServer(int ipcId, long tableWindow, const wxString& tableText,
                                          const wxString& profile, const Array<wxString>& profiles,
@@ -31,15 +82,40 @@ WindowUpdaterServer::WindowUpdaterServer(int ipcId, long tableWindow, const wxSt
       m_profiles(profiles.copy()), m_windowRect(windowRect), m_clientRect(clientRect), m_flagsA(flagsA),
       m_flagsB(flagsB)
 {
-    wxCriticalSectionLocker lock(registryLock());
-    window_updater_info info;
-    info.id = m_registryId = ++g_WindowUpdaterServersLastID;
-    info.server = this;
-    g_WindowUpdaterServers.append(info);
+    {
+        wxCriticalSectionLocker lock(registryLock());
+        window_updater_info info;
+        info.id = m_registryId = ++g_WindowUpdaterServersLastID;
+        info.server = this;
+        g_WindowUpdaterServers.append(info);
+    }
+    if (m_flagsB & 0x40)
+        logMessage(s_source, "Always on top mode set for: " + m_tableText);
+    // The cover is made on the GUI thread; without a main window (no GUI
+    // thread to make it) the overlay stays without one.
+    auto* creator = new WindowCoverCreator(m_registryId);
+    if (!creator->ready())
+        delete creator;
 }
 
 WindowUpdaterServer::~WindowUpdaterServer()
 {
+    WindowCover* cover = nullptr;
+    {
+        wxCriticalSectionLocker lock(m_lock);
+        cover = m_cover;
+        m_cover = nullptr;
+        if (m_items.getSize() > 0)
+            if (auto* menu = dynamic_cast<TableItemServerMenu*>(m_items.access(0).get()))
+                menu->detach();
+    }
+    if (cover) {
+        cover->detach();
+        if (wxIsMainThread())
+            cover->Destroy();
+        else
+            cover->CallAfter([cover] { cover->Destroy(); });
+    }
     wxCriticalSectionLocker lock(registryLock());
     for (int i = 0; i < g_WindowUpdaterServers.getSize(); ++i)
         if (g_WindowUpdaterServers.access(i).id == m_registryId) {
@@ -90,8 +166,7 @@ void WindowUpdaterServer::addTableItem(SmartPointer<TableItemServer> item, int t
     item->setTranslucency(translucency);
     wxCriticalSectionLocker lock(m_lock);
     m_items.append(item);
-    const wxString type = item->getClassName();
-    if (type == "TableItemGroup" || type == "TableItemMenu" || type == "TableItemCards") {
+    if (isPainted(item->getClassName())) {
         m_paintedItems.append(item);
         m_needsRedraw = true;
     }
@@ -144,6 +219,10 @@ void WindowUpdaterServer::removeTableItem(SmartPointer<TableItemServer> item)
     wxCriticalSectionLocker lock(m_lock);
     for (int i = 0; i < m_items.getSize(); ++i)
         if (m_items.access(i).get() == item.get()) {
+            if (i == m_draggedItem)
+                endDrag();
+            else if (m_draggedItem > i)
+                --m_draggedItem;
             m_items.remove(i);
             break;
         }
@@ -190,10 +269,23 @@ void WindowUpdaterServer::hand(const wxString& handNo, const wxString& board, co
     if (xml.empty())
         return;
     wxCriticalSectionLocker lock(m_lock);
-    // The table menu that shows the hands comes with the cover window; until
-    // then the hands wait.
-    logMessage(s_source, "Queued: " + handNo);
-    m_queuedHands.append(hand_info{handNo, board, heroCards, winners, xml});
+    if (m_items.getSize() == 0) {
+        // The table menu that shows the hands comes with the cover window;
+        // until then the hands wait.
+        logMessage(s_source, "Queued: " + handNo);
+        m_queuedHands.append(hand_info{handNo, board, heroCards, winners, xml});
+        return;
+    }
+    auto* menu = dynamic_cast<TableItemServerMenu*>(m_items.access(0).get());
+    if (!menu)
+        return;
+    for (int i = 0; i < m_queuedHands.getSize(); ++i) {
+        const hand_info& queued = m_queuedHands.access(i);
+        logMessage(s_source, "UNQueueing: " + handNo);
+        menu->hand(queued.handNo, queued.board, queued.heroCards, queued.winners, queued.xml);
+    }
+    m_queuedHands = Array<hand_info>();
+    menu->hand(handNo, board, heroCards, winners, xml);
 }
 
 TableItemList WindowUpdaterServer::getItems()
@@ -208,17 +300,419 @@ Array<WindowUpdaterServer::hand_info> WindowUpdaterServer::getQueuedHands()
     return m_queuedHands.copy();
 }
 
+bool WindowUpdaterServer::coverHidden()
+{
+    wxCriticalSectionLocker lock(m_lock);
+    return m_coverHidden;
+}
+
+WindowCover* WindowUpdaterServer::getCoverHandle()
+{
+    wxCriticalSectionLocker lock(m_lock);
+    return m_cover;
+}
+
+void WindowUpdaterServer::setCoverHandle(WindowCover* cover)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    m_cover = cover;
+    m_coverId = HudX11::windowId(cover);
+    SmartPointer<TableItemServerMenu> menu(new TableItemServerMenu(this, m_profiles, m_flagsA, m_flagsB, false));
+    const double tableWidth = getTableRect().width;
+    menu->setPosition(wxPoint(static_cast<int>(tableWidth * 0.5 - menu->getSize().x / 2), 1), false);
+    m_hasCover = true;
+    addTableItem(SmartPointer<TableItemServer>(menu), 0);
+    m_coverHidden = false;
+    m_baseSize = m_windowRect.GetSize();
+}
+
+wxRect WindowUpdaterServer::getTableRect()
+{
+    return HudX11::queryTable(static_cast<unsigned long>(m_tableWindow)).rect;
+}
+
+void WindowUpdaterServer::scalePosition(wxPoint& point, bool toLayout)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    const int bw = m_baseSize.x, bh = m_baseSize.y;
+    if (bw <= 0 || bh <= 0 || !(m_flagsB & 0x18))
+        return;
+    int cw = m_tableRect.width, ch = m_tableRect.height;
+    if (m_clientRect != wxRect(0, 0, bw, bh)) {
+        cw = cw - bw + m_clientRect.width;
+        ch = ch - bh + m_clientRect.height;
+    }
+    double fx = 1, fy = 1;
+    if ((m_flagsB & 0x18) == 0x18) {
+        fx = double(cw) / bw;
+        fy = double(ch) / bh;
+    } else if (m_flagsB & 0x08) {
+        fx = fy = double(cw) / bw;
+    } else {
+        fx = fy = double(ch) / bh;
+    }
+    if (toLayout) {
+        if (fx == 0 || fy == 0)
+            return;
+        point = wxPoint(static_cast<int>(point.x / fx), static_cast<int>(point.y / fy));
+    } else {
+        point = wxPoint(static_cast<int>(point.x * fx), static_cast<int>(point.y * fy));
+    }
+}
+
+wxPoint WindowUpdaterServer::tablePosition(const SmartPointer<TableItemServer>& item)
+{
+    wxPoint position = item->getPosition();
+    scalePosition(position, false);
+    return position;
+}
+
+std::vector<wxRect> WindowUpdaterServer::coverShape()
+{
+    wxCriticalSectionLocker lock(m_lock);
+    std::vector<wxRect> shape;
+    const wxPoint margin(coverOverlapW(), coverOverlapH());
+    for (int i = 0; i < m_paintedItems.getSize(); ++i) {
+        const SmartPointer<TableItemServer>& item = m_paintedItems.access(i);
+        if (item.isNull() || !item->isShown())
+            continue;
+        item->calculate();
+        shape.push_back(wxRect(tablePosition(item) + margin, item->getSize()));
+    }
+    return shape;
+}
+
+void WindowUpdaterServer::draw_cover(wxDC& dc)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    const wxPoint margin(coverOverlapW(), coverOverlapH());
+    // From the last to the first: the first items, the menu above all, end
+    // up on top.
+    for (int i = m_paintedItems.getSize() - 1; i >= 0; --i) {
+        SmartPointer<TableItemServer> item = m_paintedItems.access(i);
+        if (item.isNull() || !item->isShown())
+            continue;
+        item->calculate();
+        item->paint(dc, tablePosition(item) + margin, item->getSize(), 0);
+    }
+}
+
+int WindowUpdaterServer::itemAt(const wxPoint& point, bool fromLast)
+{
+    const int n = m_items.getSize();
+    for (int k = 0; k < n; ++k) {
+        const int i = fromLast ? n - 1 - k : k;
+        const SmartPointer<TableItemServer>& item = m_items.access(i);
+        if (item.isNull() || !item->isShown())
+            continue;
+        if (wxRect(tablePosition(item), item->getSize()).Contains(point))
+            return i;
+    }
+    return -1;
+}
+
+void WindowUpdaterServer::endDrag()
+{
+    m_dragging = false;
+    m_draggedItem = -1;
+}
+
+bool WindowUpdaterServer::isDragging()
+{
+    wxCriticalSectionLocker lock(m_lock);
+    return m_dragging;
+}
+
+void WindowUpdaterServer::mouseLButtonDown(long, const wxPoint&)
+{
+    // A click cancels an armed tool tip.
+    wxCriticalSectionLocker lock(m_lock);
+    m_hoverDeadline = 0;
+}
+
+void WindowUpdaterServer::mouseRButtonDown(long, const wxPoint& point)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    const int index = itemAt(point, false);
+    if (index < 0)
+        return;
+    const SmartPointer<TableItemServer> item = m_items.access(index);
+    const wxPoint position = tablePosition(item);
+    m_draggedItem = index;
+    if (item->allowDrag(point - position)) {
+        m_dragging = true;
+        m_dragOffset = point - position;
+        m_needsRedraw = true;
+    }
+}
+
+void WindowUpdaterServer::mouseRButtonUp(long, const wxPoint&)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    endDrag();
+}
+
+void WindowUpdaterServer::mouseMove(long, const wxPoint& point)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    if (!m_dragging) {
+        // Hover: arm the tool tip of the topmost item under the mouse.
+        const int index = itemAt(point, true);
+        if (index < 0)
+            return;
+        const SmartPointer<TableItemServer> item = m_items.access(index);
+        const wxString tip = item->getToolTip(point - tablePosition(item), nullptr);
+        const wxPoint mouse = wxGetMousePosition();
+        if (!tip.empty() && mouse != m_hoverPosition) {
+            m_hoverItem = index;
+            m_hoverDeadline = wxGetLocalTimeMillis().GetValue() + 150;
+            m_hoverPosition = mouse;
+            m_hoverText = tip;
+        }
+        return;
+    }
+    if (m_draggedItem < 0 || m_draggedItem >= m_items.getSize())
+        return;
+    const SmartPointer<TableItemServer> item = m_items.access(m_draggedItem);
+    wxPoint position = point - m_dragOffset;
+    scalePosition(position, true);
+    item->setPosition(position, true);
+    if (m_draggedItem == 0)
+        if (HudWindowMain* main = HudWindowMain::get())
+            main->sendIpcCommand(m_ipcId, "WindowUpdater",
+                                 wxString::Format("setMenuItemPos\t%d,%d", position.x, position.y));
+    m_needsRedraw = true;
+    if (m_cover) {
+        HudX11::setShape(m_coverId, coverShape());
+        m_cover->Refresh();
+    }
+}
+
+void WindowUpdaterServer::mouseLButtonUp(long, const wxPoint& point)
+{
+    SmartPointer<TableItemServer> clicked;
+    wxPoint local;
+    {
+        wxCriticalSectionLocker lock(m_lock);
+        if (m_dragging) {
+            endDrag();
+            return;
+        }
+        const int index = itemAt(point, false);
+        if (index < 0 || m_popup)
+            return;
+        clicked = m_items.access(index);
+        local = point - tablePosition(clicked);
+    }
+    // The click runs outside the overlay's lock: the table menu it may open
+    // runs heartbeats, whose check takes that lock.
+    if (clicked->handleClick(local, false))
+        return;
+    const TableItemList popups = clicked->getPopups(local);
+    if (popups.getSize() == 0) {
+        logMessage(s_source, "No popup associated with item");
+        return;
+    }
+    logMessage(s_source, "Popup found.  Open.");
+    const wxRect table = getTableRect();
+    wxPoint screen = point + table.GetPosition();
+    SmartPointer<TableItemServerPopup> popup(new TableItemServerPopup());
+    popup->setPopups(popups);
+    popup->calculate();
+    const wxSize size = popup->getSize();
+    prv_adjustPosition(screen, size);
+    auto* creator = new WindowPopupCreator(enterHandler(), screen, SmartPointer<TableItemServer>(popup));
+    leaveHandler();
+    if (!creator->ready())
+        delete creator;
+    logMessage(s_source, wxString::Format("Popup (%s) pos: %d, %d; Popup size: %d, %d", popup->getName(), screen.x,
+                                          screen.y, size.x, size.y));
+}
+
+void WindowUpdaterServer::setPopup(WindowPopup* popup)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    m_popup = popup;
+}
+
+void WindowUpdaterServer::setTooltip(WindowToolTip* toolTip)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    m_toolTip = toolTip;
+    m_toolTipPending = false;
+}
+
+WindowPopup* WindowUpdaterServer::getPopup()
+{
+    wxCriticalSectionLocker lock(m_lock);
+    return m_popup;
+}
+
+WindowToolTip* WindowUpdaterServer::getTooltip()
+{
+    wxCriticalSectionLocker lock(m_lock);
+    return m_toolTip;
+}
+
+void WindowUpdaterServer::queueToolTip(const wxPoint& position, const wxRect& rect, const wxString& text)
+{
+    if (m_toolTip || m_toolTipPending || m_self.isNull())
+        return;
+    auto* creator = new WindowToolTipCreator(m_self, position, rect, text);
+    if (!creator->ready()) {
+        delete creator;
+        return;
+    }
+    m_toolTipPending = true;
+}
+
+void WindowUpdaterServer::checkMouse()
+{
+    const wxPoint m = wxGetMousePosition();
+    const wxPoint margin(coverOverlapW(), coverOverlapH());
+    if (m != m_lastMouse) {
+        m_lastMouse = m;
+        if (m_toolTip) {
+            m_toolTip->close();
+            m_toolTip = nullptr;
+        }
+        // The cover gets no motion events of its own: hover is polled.
+        const wxRect cover(m_lastTablePos - margin, m_coverSize);
+        if (cover.Contains(m))
+            mouseMove(0, m - cover.GetPosition() - margin);
+    }
+    if (m_hoverDeadline != 0 && wxGetLocalTimeMillis().GetValue() >= m_hoverDeadline) {
+        if (m == m_hoverPosition && m_hoverItem >= 0 && m_hoverItem < m_items.getSize() &&
+            !m_items.access(m_hoverItem).isNull()) {
+            const SmartPointer<TableItemServer> item = m_items.access(m_hoverItem);
+            queueToolTip(m_hoverPosition, wxRect(tablePosition(item), item->getSize()), m_hoverText);
+        }
+        m_hoverDeadline = 0;
+    }
+    if (m_popup) {
+        if (m_popup->GetScreenRect().Contains(m))
+            m_popup->mouseMove(m);
+        if (m_popup->check_tooltip())
+            queueToolTip(m, m_popup->tipRect(), m_popup->tipText());
+    }
+}
+
+SmartPointer<WindowUpdaterServer> WindowUpdaterServer::enterHandler()
+{
+    wxCriticalSectionLocker lock(m_lock);
+    ++m_handlersRunning;
+    return m_self;
+}
+
+void WindowUpdaterServer::leaveHandler()
+{
+    wxCriticalSectionLocker lock(m_lock);
+    --m_handlersRunning;
+}
+
 SmartPointer<WindowUpdaterServer> WindowUpdaterServer::close()
 {
     wxCriticalSectionLocker lock(m_lock);
     logMessage("WindowUpdateServer", wxString::Format("[%p] Closing ...", static_cast<void*>(this)));
     removeAllTableItems();
+    if (m_items.getSize() > 0)
+        if (auto* menu = dynamic_cast<TableItemServerMenu*>(m_items.access(0).get()))
+            menu->detach();
     m_items = TableItemList();
     m_paintedItems = TableItemList();
     m_needsRedraw = false;
+    endDrag();
+    if (m_toolTip) {
+        m_toolTip->close();
+        m_toolTip = nullptr;
+    }
+    if (m_cover) {
+        m_cover->detach();
+        m_cover->Destroy();
+        m_cover = nullptr;
+        m_coverId = 0;
+    }
     SmartPointer<WindowUpdaterServer> self = m_self;
     m_self = SmartPointer<WindowUpdaterServer>();
     return self;
+}
+
+void WindowUpdaterServer::mac_check()
+{
+    // The reference goes after the check, outside the overlay's lock.
+    SmartPointer<WindowUpdaterServer> closed = check();
+}
+
+SmartPointer<WindowUpdaterServer> WindowUpdaterServer::check()
+{
+    if (!wxIsMainThread())
+        return SmartPointer<WindowUpdaterServer>();
+    bool redraw = false;
+    {
+        wxCriticalSectionLocker lock(m_lock);
+        if (!m_cover) {
+            // An overlay stopped before its cover came closes all the same.
+            if (m_stopRequested && !m_self.isNull() && m_handlersRunning == 0)
+                return close();
+            return SmartPointer<WindowUpdaterServer>();
+        }
+        redraw = m_needsRedraw;
+        try {
+            const HudX11::TableState table = HudX11::queryTable(static_cast<unsigned long>(m_tableWindow));
+            if (table.state == HudX11::TableState::gone) {
+                stop();
+            } else if (table.state == HudX11::TableState::hidden) {
+                if (!m_coverHidden) {
+                    m_cover->Hide();
+                    m_coverHidden = true;
+                }
+            } else {
+                if (m_coverHidden) {
+                    m_coverHidden = false;
+                    m_cover->Show();
+                }
+                const int w = coverOverlapW(), h = coverOverlapH();
+                const wxRect& r = table.rect;
+                if (r.x != m_lastTablePos.x || r.y != m_lastTablePos.y || r.width != m_coverSize.x - 2 * w ||
+                    r.height != m_coverSize.y - 2 * h) {
+                    m_coverSize = wxSize(r.width + 2 * w, r.height + 2 * h);
+                    m_lastTablePos = r.GetPosition();
+                    m_tableRect = r;
+                    m_cover->SetSize(r.x - w, r.y - h, m_coverSize.x, m_coverSize.y);
+                    redraw = true;
+                }
+                m_tableRect = r;
+                // Directly above the table's frame: windows above the table
+                // also cover the HUD.
+                if (!HudX11::placeAbove(m_coverId, m_tableFrame)) {
+                    m_tableFrame = HudX11::topLevelOf(static_cast<unsigned long>(m_tableWindow));
+                    HudX11::placeAbove(m_coverId, m_tableFrame);
+                }
+                if (m_popup)
+                    HudX11::placeAbove(HudX11::windowId(m_popup), m_coverId);
+                if (m_toolTip)
+                    HudX11::placeAbove(HudX11::windowId(m_toolTip), m_coverId);
+                checkMouse();
+            }
+            for (int i = 0; i < m_paintedItems.getSize() && !redraw; ++i)
+                if (!m_paintedItems.access(i).isNull() && m_paintedItems.access(i)->needsRefresh())
+                    redraw = true;
+        } catch (const std::exception& e) {
+            logMessage("::check (Error)", wxString::Format("Exception caught: %s (current: %d) %p", e.what(),
+                                                           m_draggedItem, static_cast<void*>(this)));
+        } catch (...) {
+            logMessage("::check (Error)", wxString::Format("Exception caught: Unknown (current: %d) %p",
+                                                           m_draggedItem, static_cast<void*>(this)));
+        }
+        if (m_stopRequested && m_handlersRunning == 0)
+            return close();
+        if (redraw) {
+            m_needsRedraw = false;
+            HudX11::setShape(m_coverId, coverShape());
+            m_cover->Refresh();
+        }
+    }
+    return SmartPointer<WindowUpdaterServer>();
 }
 
 void WindowUpdaterServer::guiUpdate()
@@ -228,13 +722,15 @@ void WindowUpdaterServer::guiUpdate()
     Array<SmartPointer<WindowUpdaterServer>> closed;
     {
         wxCriticalSectionLocker lock(registryLock());
+        HudX11::Batch batch;
         for (int i = 0; i < g_WindowUpdaterServers.getSize(); ++i) {
-            WindowUpdaterServer* server = g_WindowUpdaterServers.access(i).server;
-            wxCriticalSectionLocker serverLock(server->m_lock);
-            if (server->stopRequested() && !server->m_self.isNull())
-                closed.append(server->close());
+            SmartPointer<WindowUpdaterServer> done = g_WindowUpdaterServers.access(i).server->check();
+            if (!done.isNull())
+                closed.append(done);
         }
     }
+    // All covers move in one step.
+    HudX11::flush();
 }
 
 void WindowUpdaterServer::shutdown()

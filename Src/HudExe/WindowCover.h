@@ -1,0 +1,45 @@
+// The cover of a table overlay: a frameless override-redirect window (no
+// decoration, task-bar entry or focus) kept directly above the poker table
+// window, a margin larger on every side. It paints the overlay's items and
+// turns presses, releases and drags on them into the overlay's mouse calls.
+// Its shape (where it is drawn and takes input) is the painted items' area,
+// so the table shows and takes every click beside them.
+#pragma once
+
+#include "Foundation/ThreadPool.h"
+
+#include <wx/popupwin.h>
+
+class WindowUpdaterServer;
+
+class WindowCover : public wxPopupWindow
+{
+public:
+    explicit WindowCover(WindowUpdaterServer* owner);
+
+    // The overlay closed: events after this reach nobody.
+    void detach() { m_owner = nullptr; }
+    // The X window id (0 before the window exists on the server).
+    unsigned long xid() const;
+
+private:
+    void onPaint(wxPaintEvent& event);
+    void onMouse(wxMouseEvent& event);
+    void onCaptureLost(wxMouseCaptureLostEvent& event);
+
+    WindowUpdaterServer* m_owner;
+    // The left button with Control started a drag and counts as the right.
+    bool m_controlDrag = false;
+};
+
+// Made on the dispatcher thread with the overlay's registry id; makes the
+// cover on the GUI thread, if the overlay still exists by then.
+class WindowCoverCreator : public GuiThreadExecutor
+{
+public:
+    explicit WindowCoverCreator(int registryId);
+    void execute() override;
+
+private:
+    int m_registryId;
+};
