@@ -4,6 +4,7 @@
 #include "Foundation/Options.h"
 #include "Gui/Bell.h"
 #include "Gui/BitmapManager.h"
+#include "Gui/Controls/IconButton.h"
 #include "Gui/Controls/ReportCtrl.h"
 #include "Statistics/StatManager.h"
 
@@ -66,13 +67,7 @@ CtrlStatRules::CtrlStatRules(wxWindow* parent, int id)
         const wxBitmap off = BitmapManager::inst()->getBitmap(iconPath(disabled), 0.0);
         if (off.IsOk())
             button->SetBitmapDisabled(off);
-        // The image plus a pixel each side, but never smaller than GTK's own
-        // frame around an image needs (it draws none into a smaller button).
-        wxSize size = bitmap.IsOk() ? wxSize(bitmap.GetWidth() + 2, bitmap.GetHeight() + 2) : wxSize(18, 18);
-        if (bitmap.IsOk())
-            size.IncTo(button->GetBestSize());
-        button->SetMinSize(size);
-        button->SetMaxSize(size);
+        sizeIconButton(button, bitmap);
         button->SetToolTip(tip);
         return button;
     };

@@ -9,6 +9,7 @@
 #include "Gui/BitmapManager.h"
 #include "Gui/Controls/CtrlExpandWindow.h"
 #include "Gui/Controls/GraphCtrl.h"
+#include "Gui/Controls/IconButton.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/sizer.h>
@@ -44,13 +45,7 @@ QueryGraphCtrl::QueryGraphCtrl(wxWindow* parent, int id, wxString title)
         BitmapManager::inst()->getBitmap(Options::getDirectory() + "/Data/Images/Icons/sml_expand.png", 0.0);
     m_btnExpand = new wxBitmapButton(this, ID_EXPAND, expand, wxDefaultPosition, wxDefaultSize,
                                      wxBU_AUTODRAW | wxBORDER_NONE);
-    // The image plus a pixel each side, but never smaller than GTK's own
-    // frame around an image needs (it draws none into a smaller button).
-    wxSize size = expand.IsOk() ? wxSize(expand.GetWidth() + 2, expand.GetHeight() + 2) : wxSize(18, 18);
-    if (expand.IsOk())
-        size.IncTo(m_btnExpand->GetBestSize());
-    m_btnExpand->SetMinSize(size);
-    m_btnExpand->SetMaxSize(size);
+    sizeIconButton(m_btnExpand, expand);
     m_btnExpand->SetToolTip("Expand This Graph to Separate Window");
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
