@@ -4,6 +4,7 @@
 // paths (no query, unknown query, failed run, no fill thread, a failing fill).
 #include "QueryReportTestUtil.h"
 
+#include "Gui/Controls/CtrlExpandWindow.h"
 #include "Gui/Controls/GraphCtrl.h"
 #include "Gui/Controls/QueryGraphCtrl.h"
 
@@ -147,6 +148,16 @@ TEST_F(QueryGraph, TwoDataPointsGiveTwoSeriesWithInfoLinesFromTheSubQuery)
     EXPECT_EQ(info, "Rows: 30|Sum: 465|");
     pumpFor(200);
     screenshotWindow(f.frame, "query-graph");
+
+    // The expand button opens the graph in a window of its own.
+    wxCommandEvent click(wxEVT_BUTTON, QueryGraphCtrl::ID_EXPAND);
+    f.control->GetEventHandler()->ProcessEvent(click);
+    pump(5);
+    auto* expanded = findTopLevel<CtrlExpandWindow>();
+    ASSERT_NE(expanded, nullptr);
+    EXPECT_TRUE(expanded->GetTitle().EndsWith(" - Test Graph")) << expanded->GetTitle();
+    expanded->Destroy();
+    pump(3);
 }
 
 TEST_F(QueryGraph, FlatGraphsGetAFixedRangeMeasuredFromZero)

@@ -211,8 +211,11 @@ TEST(QueryChoiceCtrlTest, ShowsOneEntryAtATimeWithItsNotice)
     ChoiceFrame f;
     f.choice->addGraph(f.graph("first"), "Winnings", "in big blinds");
     f.choice->addGraph(f.graph("second"), "Hands", "per session");
-    f.choice->addGraph(f.graph("third"), "Rake", "");
+    auto* report = new QueryReportCtrl(f.choice, wxID_ANY, "rake", "Rake");
+    f.choice->addReport(report, "Rake", "");
     pump(3);
+    EXPECT_EQ(f.choice->getEntry(2).report, report);
+    EXPECT_EQ(f.choice->getEntry(2).graph, nullptr);
     EXPECT_EQ(f.names(), "Winnings|Hands|Rake|");
     EXPECT_EQ(f.choice->getList()->GetValue(), "Winnings");
     EXPECT_EQ(f.shown(), "100");
