@@ -1,5 +1,6 @@
 #include "Gui/Controls/QueryChoiceCtrl.h"
 
+#include "Gui/Controls/QueryDisplayCtrl.h"
 #include "Gui/Controls/QueryGraphCtrl.h"
 #include "Gui/Controls/QueryPanelChoiceCtrl.h"
 #include "Gui/Controls/QueryReportCtrl.h"
@@ -88,6 +89,16 @@ void QueryChoiceCtrl::addGraph(QueryGraphCtrl* ctrl, wxString name, wxString not
     info entry;
     entry.name = name;
     entry.graph = ctrl;
+    entry.notice = notice;
+    entry.control = ctrl;
+    addEntry(entry);
+}
+
+void QueryChoiceCtrl::addDisplay(QueryDisplayCtrl* ctrl, wxString name, wxString notice)
+{
+    info entry;
+    entry.name = name;
+    entry.display = ctrl;
     entry.notice = notice;
     entry.control = ctrl;
     addEntry(entry);

@@ -36,6 +36,7 @@ public:
 
     void addReport(QueryReportCtrl* ctrl, wxString name, wxString notice);
     void addGraph(QueryGraphCtrl* ctrl, wxString name, wxString notice);
+    void addDisplay(QueryDisplayCtrl* ctrl, wxString name, wxString notice);
     void refresh();
     void cmbChange(wxCommandEvent& event);
 
