@@ -76,31 +76,22 @@ void QueryChoiceCtrl::addEntry(info entry)
 
 void QueryChoiceCtrl::addReport(QueryReportCtrl* ctrl, wxString name, wxString notice)
 {
-    info entry;
-    entry.name = name;
+    info entry{name, nullptr, nullptr, nullptr, notice, ctrl};
     entry.report = ctrl;
-    entry.notice = notice;
-    entry.control = ctrl;
     addEntry(entry);
 }
 
 void QueryChoiceCtrl::addGraph(QueryGraphCtrl* ctrl, wxString name, wxString notice)
 {
-    info entry;
-    entry.name = name;
+    info entry{name, nullptr, nullptr, nullptr, notice, ctrl};
     entry.graph = ctrl;
-    entry.notice = notice;
-    entry.control = ctrl;
     addEntry(entry);
 }
 
 void QueryChoiceCtrl::addDisplay(QueryDisplayCtrl* ctrl, wxString name, wxString notice)
 {
-    info entry;
-    entry.name = name;
+    info entry{name, nullptr, nullptr, nullptr, notice, ctrl};
     entry.display = ctrl;
-    entry.notice = notice;
-    entry.control = ctrl;
     addEntry(entry);
 }
 

@@ -2,17 +2,12 @@
 // names, sections, generated reports), bad definitions, and displays built
 // from the shipped statistics for a player without rows and for a fixture
 // player.
-#include "ManualImportRun.h"
 #include "QueryReportTestUtil.h"
 
 #include "Foundation/BuildPaths.h"
 #include "Foundation/NumberUtil.h"
 #include "Gui/Controls/DisplayCtrl.h"
 #include "Gui/Controls/QueryDisplayCtrl.h"
-#include "Import/ImportManual.h"
-#include "Sites/PokerStars/PokerStarsInterface.h"
-#include "Sites/PokerStars/PokerStarsOptions.h"
-#include "Sites/SiteInterface.h"
 #include "Statistics/StatManager.h"
 
 #include <gtest/gtest.h>
@@ -200,14 +195,7 @@ TEST_F(QueryDisplay, AFixturePlayersDisplay)
 {
     VLTEST_REQUIRE_FIXTURES();
     vltest::TempDir prefs;
-    Options::setString("Directories", "ClientPreferences", wxString::FromUTF8(prefs.path()));
-    PokerStarsOptions::resetForTests();
-    SiteInterfaceManager::inst()->addInterface(new PokerStarsInterface);
-    Array<wxString> files;
-    files.append(wxString::FromUTF8(vltest::fixturesDir() +
-                                    "/handhistories/cash/Stars/Flop/NLHE-6max-EUR-0.05-0.10-200911.txt"));
-    ImportManual::inst()->startImportingFiles(files, false);
-    ASSERT_TRUE(vltest::waitForManualImport(180000));
+    ASSERT_TRUE(importStarsFixture(prefs));
     const std::string player = m_db->scalar("SELECT id_player FROM holdem_hand_player_statistics GROUP BY id_player "
                                             "ORDER BY count(*) DESC, id_player LIMIT 1");
     const std::string hands =

@@ -233,8 +233,9 @@ TEST_F(StatPicker, GroupedAndHiddenStatisticsAreDroppedUnlessExcepted)
     wxTreeItemIdValue cookie;
     const wxTreeItemId all = child(tree, tree->GetRootItem(), "All Stats");
     for (wxTreeItemId c = tree->GetFirstChild(all, cookie); c.IsOk(); c = tree->GetNextChild(all, cookie))
-        if (tree->GetItemText(c) == "Player")
+        if (tree->GetItemText(c) == "Player") {
             EXPECT_NE(tree->GetItemTextColour(c), wxColour(0, 0, 255));
+        }
 
     // The same section again: no rebuild, so no second line.
     picker->changeSection(kSec);
@@ -251,8 +252,9 @@ TEST_F(StatPicker, GroupedAndHiddenStatisticsAreDroppedUnlessExcepted)
     EXPECT_EQ(countOf(log.text(), line), 1u);
     const wxTreeItemId allNow = child(tree, tree->GetRootItem(), "All Stats");
     for (wxTreeItemId c = tree->GetFirstChild(allNow, cookie); c.IsOk(); c = tree->GetNextChild(allNow, cookie))
-        if (tree->GetItemText(c) == "My Grouped")
+        if (tree->GetItemText(c) == "My Grouped") {
             EXPECT_EQ(tree->GetItemTextColour(c), wxColour(0, 0, 255));
+        }
 
     // Every rebuild logs again; a change signal from a worker rebuilds nothing.
     picker->setExceptions(Array<wxString>());
