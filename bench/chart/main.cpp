@@ -3,7 +3,10 @@
 // a hot-spot lookup and a PNG export. Needs an X display (run it under Xvfb);
 // without DISPLAY it says so and ends.
 //
-//   bench_chart [points per series]
+//   bench_chart [points per series] [database [rows]]
+//
+// With a database (reached through PGHOST, PGPORT and PGUSER) it also fills a
+// QueryGraphCtrl from a query of that many rows (default 1000000) x 3 series.
 
 #include "Gui/Controls/GraphCtrl.h"
 
@@ -21,8 +24,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
+
+int queryGraphBench(int rows, const std::string& database);
 
 namespace {
 
@@ -77,6 +83,15 @@ int main(int argc, char** argv)
     }
     const int points = argc > 1 ? std::max(1000, atoi(argv[1])) : 1000000;
     const int seriesCount = 3;
+    // The query graph part writes settings and a log: into a folder of its own.
+    char home[] = "/tmp/bench_chart.XXXXXX";
+    if (argc > 2) {
+        if (!mkdtemp(home)) {
+            std::printf("bench_chart: no temporary folder\n");
+            return 1;
+        }
+        setenv("HOME", home, 1);
+    }
     wxApp::SetInstance(new BenchApp());
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
@@ -167,8 +182,14 @@ int main(int argc, char** argv)
     wxRemoveFile(file);
     wxRemoveFile(file.BeforeLast('.'));
 
+    int rc = 0;
+    if (argc > 2)
+        rc = queryGraphBench(argc > 3 ? std::max(1, atoi(argv[3])) : 1000000, argv[2]);
+
     frame->Destroy();
     wxTheApp->Yield(true);
     wxEntryCleanup();
-    return 0;
+    if (argc > 2)
+        wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
+    return rc;
 }

@@ -261,6 +261,15 @@ void GraphCtrl::addInfo(const wxString& label, const wxString& value, int index)
     m_infoPending.push_back({label, value});
 }
 
+std::vector<GraphCtrl::info> GraphCtrl::getInfo()
+{
+    wxCriticalSectionLocker lock(m_lock);
+    wxCriticalSectionLocker infoLock(m_infoLock);
+    std::vector<info> lines = m_info;
+    lines.insert(lines.end(), m_infoPending.begin(), m_infoPending.end());
+    return lines;
+}
+
 void GraphCtrl::setEmptyText(const wxString& text)
 {
     {

@@ -88,6 +88,8 @@ public:
     yaxis_info getYAxisInfo(int axis);
     int getYAxisCount();
     wxRect getInfoRect();
+    // The info-box lines, shown and still pending, in the order added.
+    std::vector<info> getInfo();
     // The values handed to the chart for a series: 0, then the points.
     std::vector<double> getChartValues(int series);
     // The tool tip the control would show for a mouse position.

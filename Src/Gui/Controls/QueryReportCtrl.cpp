@@ -9,6 +9,7 @@
 #include "Gui/Bell.h"
 #include "Gui/BitmapManager.h"
 #include "Gui/Controls/CtrlExpandWindow.h"
+#include "Gui/Controls/IconButton.h"
 #include "Gui/Controls/QueryReportWindowDialogConfig.h"
 #include "Gui/Controls/ReportCtrl.h"
 #include "Statistics/StatManager.h"
@@ -80,14 +81,7 @@ QueryReportCtrl::QueryReportCtrl(wxWindow* parent, int id, wxString name, wxStri
     auto makeButton = [this](int buttonId, const wxBitmap& bitmap, const wxBitmap& sizeOf) {
         auto* button = new wxBitmapButton(this, buttonId, bitmap, wxDefaultPosition, wxDefaultSize,
                                           wxBU_AUTODRAW | wxBORDER_NONE);
-        // The bitmap plus a pixel each side; never less than the toolkit's
-        // own frame around the bitmap needs (GTK draws no image into a
-        // button smaller than that).
-        wxSize size = sizeOf.IsOk() ? wxSize(sizeOf.GetWidth() + 2, sizeOf.GetHeight() + 2) : wxSize(18, 18);
-        if (sizeOf.IsOk() && bitmap.IsOk())
-            size.IncTo(button->GetBestSize());
-        button->SetMinSize(size);
-        button->SetMaxSize(size);
+        sizeIconButton(button, sizeOf);
         return button;
     };
     m_btnConfigure = makeButton(ID_CONFIGURE, configure, configure);

@@ -4,14 +4,7 @@
 #include "QueryReportTestUtil.h"
 
 #include "../../Statistics/StatTestSupport.h"
-
-#include "ManualImportRun.h"
-
 #include "Gui/Controls/QueryReportWindowDialogConfig.h"
-#include "Import/ImportManual.h"
-#include "Sites/PokerStars/PokerStarsInterface.h"
-#include "Sites/PokerStars/PokerStarsOptions.h"
-#include "Sites/SiteInterface.h"
 
 #include <wx/checklst.h>
 #include <wx/combobox.h>
@@ -257,15 +250,8 @@ TEST_F(ReportDialogs, AFixturePlayersReportWithItsSummaryRow)
     VLTEST_REQUIRE_FIXTURES();
     defineStatistics();
     vltest::TempDir prefs;
-    Options::setString("Directories", "ClientPreferences", wxString::FromUTF8(prefs.path()));
-    PokerStarsOptions::resetForTests();
-    SiteInterfaceManager::inst()->addInterface(new PokerStarsInterface);
     ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(m_database, true));
-    Array<wxString> files;
-    files.append(wxString::FromUTF8(vltest::fixturesDir() +
-                                    "/handhistories/cash/Stars/Flop/NLHE-6max-EUR-0.05-0.10-200911.txt"));
-    ImportManual::inst()->startImportingFiles(files, false);
-    ASSERT_TRUE(vltest::waitForManualImport(180000));
+    ASSERT_TRUE(importStarsFixture(prefs));
     const std::string player = m_db->scalar("SELECT id_player FROM holdem_hand_player_statistics GROUP BY id_player "
                                             "ORDER BY count(*) DESC, id_player LIMIT 1");
     const std::string hands =

@@ -6,12 +6,17 @@
 
 #include "FreshSettings.h"
 #include "GridTestUtil.h"
+#include "ManualImportRun.h"
 #include "PgSupport.h"
 
 #include "Database/ConnectionManager.h"
 #include "Foundation/ThreadPool.h"
 #include "Gui/Bell.h"
 #include "Gui/Controls/QueryReportCtrl.h"
+#include "Import/ImportManual.h"
+#include "Sites/PokerStars/PokerStarsInterface.h"
+#include "Sites/PokerStars/PokerStarsOptions.h"
+#include "Sites/SiteInterface.h"
 
 #include <wx/filename.h>
 #include <wx/dcmemory.h>
@@ -159,6 +164,20 @@ public:
     int rowsAtSignal = -1;
     int activeAtSignal = -2;
 };
+
+// Imports one PokerStars cash fixture file into the active database, with the
+// client's preferences in prefs; true when the import ended in time.
+inline bool importStarsFixture(const vltest::TempDir& prefs)
+{
+    Options::setString("Directories", "ClientPreferences", wxString::FromUTF8(prefs.path()));
+    PokerStarsOptions::resetForTests();
+    SiteInterfaceManager::inst()->addInterface(new PokerStarsInterface);
+    Array<wxString> files;
+    files.append(wxString::FromUTF8(vltest::fixturesDir() +
+                                    "/handhistories/cash/Stars/Flop/NLHE-6max-EUR-0.05-0.10-200911.txt"));
+    ImportManual::inst()->startImportingFiles(files, false);
+    return vltest::waitForManualImport(180000);
+}
 
 // Saves what the screen shows of a top-level window into
 // build/tests/screenshots/<name>.png.
