@@ -335,3 +335,53 @@ TEST_F(DriverTest, RemoveHandTableEndsWhenTheTableIsGoneOrWithinItsBound)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HudPlaces, GroupsAndCardsWithoutStoredPlacesSitAroundTheCentrePoints)
+{
+    TableManager::table_detail nine;
+    nine.m_tableRect = {0, 0, 794, 547};
+    nine.m_centerPoints.append(wxPoint(400, 80));
+    nine.m_centerPoints.append(wxPoint(700, 300));
+
+    struct Case
+    {
+        const char* what;
+        TableManager::rect_info second;
+        int seat;
+        bool found;
+        wxPoint group;
+    };
+    const Case cases[] = {
+        {"no second area: 45 left, 25 below", {0, 0, 0, 0}, 0, true, wxPoint(355, 105)},
+        {"second seat", {0, 0, 0, 0}, 1, true, wxPoint(655, 325)},
+        // x scale 793 / 396.5 = 2, y scale 546 / 273 = 2
+        {"second area half the size doubles", {0, 0, 397, 274}, 0, true, wxPoint(710, 210)},
+        {"no centre point for the seat", {0, 0, 0, 0}, 2, false, wxPoint(100, 100)},
+        {"negative seat", {0, 0, 0, 0}, -1, false, wxPoint(100, 100)},
+    };
+    for (const Case& c : cases) {
+        TableManager::table_detail d = nine;
+        d.m_secondRect = c.second;
+        wxPoint point;
+        EXPECT_EQ(c.found, TableManager::defaultPlayerGroupPoint(d, c.seat, point)) << c.what;
+        EXPECT_EQ(c.group, point) << c.what;
+    }
+
+    // Cards: one per centre point at (-24, -34), then the board at half the
+    // reference area less (60, 16).
+    const Array<wxPoint> cards = TableManager::defaultCardPoints(nine);
+    ASSERT_EQ(3, cards.getSize());
+    EXPECT_EQ(wxPoint(376, 46), cards.access(0));
+    EXPECT_EQ(wxPoint(676, 266), cards.access(1));
+    EXPECT_EQ(wxPoint(337, 257), cards.access(2));
+    TableManager::table_detail empty;
+    empty.m_tableRect = {10, 20, 700, 470};
+    const Array<wxPoint> board = TableManager::defaultCardPoints(empty);
+    ASSERT_EQ(1, board.getSize());
+    EXPECT_EQ(wxPoint(290, 219), board.access(0));
+    EXPECT_EQ(wxPoint(5, 10), TableManager::defaultOtherGroupPoint(empty));
+}
+
+} // namespace
