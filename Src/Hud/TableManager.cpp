@@ -57,7 +57,9 @@ TableManager::TableManager(const TableManagerSettings& settings)
     if (Run() != wxTHREAD_NO_ERROR) {
         m_running = false;
         logMessage(kSource, "Unable to launch thread.");
+        return;
     }
+    m_launched = true;
 }
 
 TableManager::~TableManager()
@@ -100,8 +102,12 @@ void TableManager::stop()
 void TableManager::shutdown()
 {
     m_exit = true;
-    if (m_running || IsRunning())
+    // A joinable thread is joined once, even when it has already ended.
+    std::lock_guard<std::mutex> lock(m_joinMutex);
+    if (m_launched) {
         Wait();
+        m_launched = false;
+    }
     m_running = false;
 }
 
@@ -509,6 +515,13 @@ void TableManager::restart()
         }
         releaseLayout(table);
     }
+    releaseQueries();
+    m_connections = Array<SmartPointer<Connection>>();
+    m_restartHud = false;
+}
+
+void TableManager::releaseQueries()
+{
     for (int i = 0; i < m_queries.getSize(); ++i) {
         query_info& query = m_queries.access(i);
         if (!query.m_query.isNull() && query.m_query->isExecuting())
@@ -516,8 +529,6 @@ void TableManager::restart()
     }
     m_queries = Array<query_info>();
     m_runningQueries = 0;
-    m_connections = Array<SmartPointer<Connection>>();
-    m_restartHud = false;
 }
 
 void TableManager::releaseLayout(table_info& table)
@@ -595,13 +606,7 @@ void TableManager::clearTables(bool full)
         m_resetCount = m_tables.getSize();
     }
     logMessage(kSource, "Clearing queries");
-    for (int i = 0; i < m_queries.getSize(); ++i) {
-        query_info& query = m_queries.access(i);
-        if (!query.m_query.isNull() && query.m_query->isExecuting())
-            query.m_query->reset();
-    }
-    m_queries = Array<query_info>();
-    m_runningQueries = 0;
+    releaseQueries();
     logMessage(kSource, "Clearing connections");
     m_connections = Array<SmartPointer<Connection>>();
     if (!full) {

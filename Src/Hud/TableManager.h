@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class Connection;
 class StatManager;
@@ -272,6 +273,8 @@ private:
     // held HUD commands go out when none is left.
     void resetDone(table_info& table);
     void releaseLayout(table_info& table);
+    // Stops the running queries and forgets all of them.
+    void releaseQueries();
     void dropTableQueries(table_info& table);
     int findTableByHand(const HandHistoryDatabase::hand_info& hand);
     void determineCacheUsage(int index);
@@ -303,6 +306,8 @@ private:
     std::atomic<bool> m_exit{false};
     Array<wxString> m_notesQueue;
     std::atomic<bool> m_running{false};
+    bool m_launched = false;
+    std::mutex m_joinMutex;
     Array<wxString> m_notes;
     std::function<void()> m_inject;
 };

@@ -295,6 +295,27 @@ TEST_F(DriverTest, AnUnreachableDatabaseTurnsTheHudOffWithoutWaitingForTheUser)
     runGuiTasks();
 }
 
+TEST_F(DriverTest, HandsOfAnUnknownSiteMakeATableThatNeverFindsAWindow)
+{
+    m_desktop->add(9200, kAludraTitle);
+    HandHistoryDatabase::hand_info hand = starsHand("Aludra III", "1301");
+    hand.site_id = 9900;
+    driver().processHand(hand);
+    driver().processHand(starsHand("Aludra III", "1302"));
+    driver().start();
+    ASSERT_TRUE(until([](Array<TableManager::table_info>& t) {
+        return t.getSize() == 2 && t.access(1).m_window.windowId == 9200;
+    }));
+    m_now += 60 * 1000;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    inspect([](Array<TableManager::table_info>& t) {
+        ASSERT_EQ(2, t.getSize());
+        EXPECT_EQ(9900, t.access(0).m_siteId);
+        EXPECT_EQ(0, t.access(0).m_window.windowId);
+        EXPECT_TRUE(t.access(0).m_windowUpdater.isNull());
+    });
+}
+
 TEST_F(DriverTest, RemoveHandTableEndsWhenTheTableIsGoneOrWithinItsBound)
 {
     m_desktop->add(9100, kAludraTitle);
