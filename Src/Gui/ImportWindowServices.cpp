@@ -1,4 +1,5 @@
 #include "Gui/ImportWindowServices.h"
+#include "Hud/TableManager.h"
 
 #include "Foundation/Log.h"
 
@@ -24,12 +25,12 @@ void notAvailable(const char* what)
 
 void ImportWindowServices::handManagerStart()
 {
-    notAvailable("HandManager::start");
+    HandManager::inst()->start();
 }
 
 void ImportWindowServices::handManagerStop()
 {
-    notAvailable("HandManager::stop");
+    HandManager::inst()->stop();
 }
 
 wxString ImportWindowServices::statManagerCacheStatus(SmartPointer<Connection>)

@@ -3,6 +3,7 @@
 #include "Foundation/Log.h"
 #include "Database/Connection.h"
 #include "Hud/Layouts/LayoutManager.h"
+#include "Hud/TableManager.h"
 
 #include <wx/defs.h>
 #include <wx/utils.h>
@@ -65,7 +66,7 @@ void ShellServices::windowSelectionCleanupLibraries()
 
 void ShellServices::tableManagerShutdown()
 {
-    notAvailable("TableManager::shutdown");
+    TableManager::inst()->shutdown();
 }
 
 void ShellServices::queryManagerClearQueries()

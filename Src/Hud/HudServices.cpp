@@ -67,6 +67,25 @@ private:
     std::atomic<bool> m_logged{false};
 };
 
+class MissingReplayerFrames : public HudReplayerFrames
+{
+public:
+    bool describe(void*, wxString&, int&, int&, int&) override
+    {
+        notAvailable(m_logged, "WindowFrameReplayer");
+        return false;
+    }
+    Array<wxPoint> getCenterPoints(const HandHistoryDatabase::hand_info&) override
+    {
+        notAvailable(m_logged, "WindowFrameReplayer");
+        return Array<wxPoint>();
+    }
+
+private:
+    std::atomic<bool> m_logged{false};
+};
+
+std::atomic<HudReplayerFrames*> g_replayerFrames{nullptr};
 std::atomic<HudTableActions*> g_tableActions{nullptr};
 std::atomic<HudProfileSource*> g_profileSource{nullptr};
 std::atomic<HudHandNotes*> g_handNotes{nullptr};
@@ -78,6 +97,14 @@ namespace HudServices {
 
 void setTableActions(HudTableActions* actions) { g_tableActions = actions; }
 void setProfileSource(HudProfileSource* source) { g_profileSource = source; }
+void setReplayerFrames(HudReplayerFrames* frames) { g_replayerFrames = frames; }
+
+HudReplayerFrames& replayerFrames()
+{
+    static MissingReplayerFrames missing;
+    HudReplayerFrames* frames = g_replayerFrames;
+    return frames ? *frames : missing;
+}
 void setHandNotes(HudHandNotes* notes) { g_handNotes = notes; }
 void setNotesWindow(HudNotesWindow* window) { g_notesWindow = window; }
 

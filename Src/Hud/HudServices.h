@@ -8,6 +8,7 @@
 
 #include "Foundation/Array.h"
 #include "Database/Connection.h"
+#include "HandModel/HandHistoryDatabase.h"
 #include "Hud/TableManager.h"
 
 #include <wx/datetime.h>
@@ -65,6 +66,19 @@ public:
                             const wxPoint& topLeft) = 0;
 };
 
+// The hand replayer's frames (window library): what the table manager needs
+// of a replayer window that sent a hand, and the seat anchors of the hand's
+// table in the replayer (WindowFrameReplayer::getCenterPoints).
+class HudReplayerFrames
+{
+public:
+    virtual ~HudReplayerFrames() {}
+    // The frame's label, size and top-level X window id; false when the
+    // frame is not a replayer frame any more.
+    virtual bool describe(void* frame, wxString& title, int& width, int& height, int& windowId) = 0;
+    virtual Array<wxPoint> getCenterPoints(const HandHistoryDatabase::hand_info& hand) = 0;
+};
+
 namespace HudServices {
 
 // Registration by the owners (null withdraws).
@@ -72,6 +86,7 @@ void setTableActions(HudTableActions* actions);
 void setProfileSource(HudProfileSource* source);
 void setHandNotes(HudHandNotes* notes);
 void setNotesWindow(HudNotesWindow* window);
+void setReplayerFrames(HudReplayerFrames* frames);
 
 // The registered services, or stand-ins that log "<owner> is not available."
 // once and do nothing (no note stored, no window); profileSource falls back
@@ -80,5 +95,6 @@ HudTableActions& tableActions();
 HudProfileSource& profileSource();
 HudHandNotes& handNotes();
 HudNotesWindow& notesWindow();
+HudReplayerFrames& replayerFrames();
 
 } // namespace HudServices

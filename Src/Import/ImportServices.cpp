@@ -6,6 +6,7 @@
 #include "Import/AutoImporter.h"
 #include "Import/HandHistoryDatabaseImport.h"
 #include "Foundation/Log.h"
+#include "Hud/TableManager.h"
 #include "Sites/SiteInterface.h"
 
 #include <wx/thread.h>
@@ -106,16 +107,12 @@ void importHandToTracking(HandHistoryDatabase& hand)
         hook(hand);
         return;
     }
-    // HandManager::inst()->handImported(hand.accessHandInfo())
-    static std::atomic<bool> logged(false);
-    notAvailable(logged, "HandManager::handImported");
+    HandManager::inst()->handImported(hand.accessHandInfo());
 }
 
 void importStopTracking()
 {
-    // HandManager::inst()->stop()
-    static std::atomic<bool> logged(false);
-    notAvailable(logged, "HandManager::stop");
+    HandManager::inst()->stop();
 }
 
 void importDetectTourney(SmartPointer<Connection>, int, const wxString&, const wxString&, const wxString&, bool)

@@ -30,6 +30,11 @@
 
 class StatManager;
 class wxSerialize;
+class Query;
+class TableItemCards;
+class TableItemGroup;
+class TableItemNoteEditor;
+class TableItemText;
 
 class LayoutManager
 {
@@ -145,6 +150,41 @@ public:
     {
         wxString m_name;
         Array<group_info> m_groups;
+    };
+
+    // The HUD built from a profile for one tracked table (the table manager
+    // keeps one per table). Users of these records include Hud/TableItem.h
+    // and Database/Query.h.
+    struct profile_group
+    {
+        wxString m_name;
+        // One group element per seat instance (one entry for groups shown once).
+        Array<SmartPointer<TableItemGroup>> m_items;
+    };
+
+    struct profile_query
+    {
+        SmartPointer<Query> m_query;
+        // One row per statistic item of the groups that use the query; one
+        // text item per seat in each row.
+        Array<Array<SmartPointer<TableItemText>>> m_items;
+        // "_PlayerNameReal", "Hands", then one statistic per row of m_items.
+        Array<wxString> m_stats;
+        wxString m_filters;
+        show_type_e m_showType = show_popup_only;
+    };
+
+    struct profile_data
+    {
+        Array<profile_query> m_queries;
+        Array<profile_group> m_playerGroups;
+        Array<profile_group> m_heroGroups;
+        Array<profile_group> m_tableGroups;
+        // One hole-cards item per seat, then the board's item.
+        Array<SmartPointer<TableItemCards>> m_cards;
+        Array<SmartPointer<TableItemNoteEditor>> m_noteEditors;
+        Array<show_type_e> m_noteShowTypes;
+        bool m_hasNoteEditor = false;
     };
 
     // Positions of one profile's HUD on one table (key: the table's unique
