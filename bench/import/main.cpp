@@ -79,7 +79,7 @@ int buildInput(const wxString& folder, const wxString& target, int count)
         for (int k = 1; k <= count; ++k)
         {
             out << std::regex_replace(std::regex_replace(text, number, "$1 #" + std::to_string(k) + "0$2:"), partyNumber,
-                                      "$1" + std::to_string(k) + "0$2");
+                                      "$01" + std::to_string(k) + "0$02");
             out << "\n\n\n";
         }
         ++written;

@@ -532,3 +532,72 @@ TEST(PartyHandHistory, RecognisesItsFilesAndEmailedTranscripts)
         EXPECT_EQ(events.take({"Preflop"}).size(), emailed ? 1u : 2u) << emailed;
     }
 }
+
+TEST(PartyHandHistory, AHandGivenBackTwice)
+{
+    // Without posts: the first reading makes the blinds up from the button;
+    // the big blind's player acts. Read again, the small blind's seat posts
+    // the big blind (the recorded player is still seated) and nobody the
+    // small one. Read a third time, the all-in notes are dropped as in an
+    // e-mailed transcript.
+    const wxString hand = "***** Hand History for Game 31 *****\n"
+                          "$0.10/$0.20 USD Texas Hold'em - Thursday, July 10, 22:41:54 ET 2008\n"
+                          "Table Oslo (Real Money)\n"
+                          "Seat 1 is the button\n"
+                          "Seat 1: Ann ( $5 USD )\n"
+                          "Seat 2: Bob ( $5 USD )\n"
+                          "Seat 3: Cid ( $5 USD )\n"
+                          "Blinds(0.10/0.20)\n"
+                          "** Dealing down cards **\n"
+                          "Ann folds\n"
+                          "Cid raises [$5 USD]\n"
+                          "Cid is all-In.\n"
+                          "Bob folds\n"
+                          "Cid does not show cards.\n"
+                          "Cid wins $0.30 USD\n"
+                          "\n";
+    PartyHandHistory parser;
+    ParserEvents events(parser);
+    const std::vector<std::string> readings[] = {
+        {"Small(Bob|0.1)", "Big(Cid|0.2)", "Preflop(Ann|1|0|0)", "Preflop(Cid|5|5|0)", "Preflop(Cid|6|0|1)",
+         "Preflop(Bob|1|0|0)", "HandEnd(0|0)"},
+        {"Big(Bob|0.2)", "Preflop(Ann|1|0|0)", "Preflop(Cid|5|5|0)", "Preflop(Cid|6|0|1)", "Preflop(Bob|1|0|0)",
+         "HandEnd(0|0)"},
+        {"Big(Bob|0.2)", "Preflop(Ann|1|0|0)", "Preflop(Cid|5|5|0)", "Preflop(Bob|1|0|0)", "HandEnd(0|0)"},
+    };
+    for (const auto& expected : readings) {
+        feedText(parser, hand);
+        EXPECT_EQ(events.take({"Small", "Big", "Preflop", "HandEnd", "Error"}), expected);
+    }
+}
+
+TEST(PartyHandHistory, DoubleOrNothingBustQueuesEveryPlaceUnderWholeNames)
+{
+    wxString text = "***** Hand History For Game 41 *****\n"
+                    "20/40 Tourney Texas Holdem Game Table (NL) (STT Tournament #77) - Thu Dec 05 18:57:46 EST 2019\n"
+                    "Table Double or Nothing (77) Table #1 (Real Money) -- Seat 1 is the button\n";
+    const char* names[] = {"Ann Lee", "Bob", "Cid", "Dan", "Eve", "Fay"};
+    for (int i = 0; i < 6; ++i)
+        text += wxString::Format("Seat %d: %s (1000)\n", i + 1, names[i]);
+    text += "Bob posts small blind (20)\n"
+            "Cid posts big blind (40)\n"
+            "** Dealing down cards **\n"
+            "Dan folds\nEve folds\nFay folds\n"
+            "Ann Lee raises 960 to 1000\n"
+            "Ann Lee is all-In.\n"
+            "Bob folds\n"
+            "Cid calls (960)\n"
+            "** Summary **\n"
+            // A pot in chips has no "$": the hand model adds it up.
+            "Main Pot: 2020\n"
+            "Ann Lee balance 0, lost 1000 [ 2c 3d ] [ high card ]\n"
+            "Bob balance 980, lost 20 (folded)\n"
+            "Cid balance 2020, bet 1000, collected 2020, net +1020 [ Ah Ad ] [ a pair of aces ]\n"
+            "Dan balance 1000, didn't bet (folded)\n"
+            "Eve balance 1000, didn't bet (folded)\n"
+            "Fay balance 1000, didn't bet (folded)\n";
+    EXPECT_EQ(eventsOf(text, {"TnyPlace", "Winner", "HandEnd", "Error"}),
+              (std::vector<std::string>{"Winner(Cid|2020)", "TnyPlace(Ann Lee|6|0|0)", "TnyPlace(Bob|1|0|0)",
+                                        "TnyPlace(Cid|1|0|0)", "TnyPlace(Dan|1|0|0)", "TnyPlace(Eve|1|0|0)",
+                                        "TnyPlace(Fay|1|0|0)", "HandEnd(0|0)"}));
+}
