@@ -60,7 +60,9 @@ public:
     // "first" .. "tenth" as 1 .. 10, any other text as a number (0 if none).
     static int tnyGetPlace(const wxString& text);
 
-private:
+protected:
+    // The readers, the hold modes and the hand's state, for a parser of the
+    // same family (same lines, other names) to build on.
     enum class Section
     {
         GameInfo = 1,
