@@ -2,6 +2,7 @@
 
 #include "Sites/Boss/BossInterface.h"
 #include "Sites/FullTilt/FullTiltInterface.h"
+#include "Sites/Party/PartyInterface.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
 #include "Sites/SiteInterface.h"
 #include "Sites/iPoker/iPokerInterface.h"
@@ -38,6 +39,7 @@ void registerSiteInterfaces()
         {100, [] { return (SiteInterface*)new PokerStarsInterface(); }},
         {700, [] { return (SiteInterface*)new BossInterface(); }},
         {400, [] { return (SiteInterface*)new iPokerInterface(); }},
+        {200, [] { return (SiteInterface*)new PartyInterface(); }},
     };
     for (const auto& site : known)
         if (!registered(sites, site.id))

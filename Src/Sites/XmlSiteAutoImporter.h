@@ -1,14 +1,11 @@
 // Auto-import of the sites whose clients write hand histories as growing XML
-// files. They differ only in what XmlSiteImport names: the site's word in
-// the status messages, its folders, the mask of its XML files, its feeder
-// and its parser. Every watched folder is followed with its sub-folders;
-// the first request takes every matching file already there, later ones the
-// files created since (a file that grows is followed by its feeder).
+// files: a folder auto-importer whose files are the site's XML mask and
+// "*.txt", with the texts these sites share. They differ only in what
+// XmlSiteImport names: the site's word in the status messages, its folders,
+// the mask of its XML files, its feeder and its parser.
 #pragma once
 
-#include "Import/AutoImporter.h"
-
-#include <functional>
+#include "Sites/FolderSiteAutoImporter.h"
 
 struct XmlSiteImport
 {
@@ -22,24 +19,8 @@ struct XmlSiteImport
     std::function<SmartPointer<HandHistory>()> makeParser;
 };
 
-class XmlSiteAutoImporter : public AutoImporter
+class XmlSiteAutoImporter : public FolderSiteAutoImporter
 {
 public:
-    explicit XmlSiteAutoImporter(XmlSiteImport site) : m_site(std::move(site)) {}
-    ~XmlSiteAutoImporter() override;
-
-    int getFileCount(wxString& err) override;
-    Array<wxString> getFileNames(wxString& err) override;
-    bool load(wxString& err) override;
-    void stop() override;
-    void getNewFeeders(Array<SmartPointer<HandHistoryFeeder>>& feeders) override;
-    SmartPointer<HandHistory> getHandHistory() override;
-
-private:
-    // Every matching file of every watch, watch by watch.
-    Array<wxString> allFiles();
-
-    XmlSiteImport m_site;
-    Array<int> m_watches;
-    bool m_firstScan = true;
+    explicit XmlSiteAutoImporter(XmlSiteImport site);
 };

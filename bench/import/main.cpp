@@ -70,6 +70,7 @@ int buildInput(const wxString& folder, const wxString& target, int count)
     wxArrayString files;
     wxDir::GetAllFiles(folder, &files, "*.txt");
     std::regex number("(Hand|Game) #([0-9]+):");
+    std::regex partyNumber("(Hand History [Ff]or Game )([0-9]+)");
     int written = 0;
     for (size_t f = 0; f < files.size(); ++f)
     {
@@ -77,7 +78,8 @@ int buildInput(const wxString& folder, const wxString& target, int count)
         std::ofstream out((target + wxString::Format("/input%04d.txt", (int)f)).utf8_string(), std::ios::binary);
         for (int k = 1; k <= count; ++k)
         {
-            out << std::regex_replace(text, number, "$1 #" + std::to_string(k) + "0$2:");
+            out << std::regex_replace(std::regex_replace(text, number, "$1 #" + std::to_string(k) + "0$2:"), partyNumber,
+                                      "$01" + std::to_string(k) + "0$02");
             out << "\n\n\n";
         }
         ++written;

@@ -1,0 +1,102 @@
+#include "Sites/FolderSiteAutoImporter.h"
+
+#include "Foundation/NumberUtil.h"
+#include "Import/DirectoryMonitor.h"
+
+FolderSiteAutoImporter::~FolderSiteAutoImporter() {}
+
+SmartPointer<HandHistory> FolderSiteAutoImporter::getHandHistory()
+{
+    return m_site.makeParser();
+}
+
+bool FolderSiteAutoImporter::load(wxString& err)
+{
+    addMessage(m_site.statusWord + ": Starting auto-import.", status_info);
+    const Array<wxString> folders = m_site.folders();
+    if (folders.getSize() == 0) {
+        err = m_site.notConfigured;
+        return false;
+    }
+    DirectoryMonitor* monitor = DirectoryMonitor::inst();
+    for (int i = 0; i < folders.getSize(); ++i) {
+        const int watch = monitor->monitorDirectory(folders.access(i), true);
+        if (watch == -1) {
+            // A folder that does not exist (yet) or cannot be read: the
+            // others are still watched.
+            addMessage(m_site.statusWord + ": " + m_site.refusedFolder + folders.access(i), status_error);
+            if (m_site.refusedInError)
+                err = m_site.refusedFolder + folders.access(i);
+            continue;
+        }
+        for (const wxString& mask : m_site.inclusions)
+            monitor->addInclusion(watch, mask);
+        for (const wxString& mask : m_site.exclusions)
+            monitor->addExclusion(watch, mask);
+        m_watches.append(watch);
+    }
+    return true;
+}
+
+void FolderSiteAutoImporter::stop()
+{
+    addMessage(m_site.statusWord + ": Stopping auto-import.", status_info);
+    for (int i = 0; i < m_watches.getSize(); ++i)
+        DirectoryMonitor::inst()->stopMonitoring(m_watches.access(i));
+    m_watches = Array<int>();
+}
+
+Array<wxString> FolderSiteAutoImporter::allFiles()
+{
+    Array<wxString> files;
+    for (int i = 0; i < m_watches.getSize(); ++i) {
+        const Array<wxString> found = DirectoryMonitor::inst()->getAllFiles(m_watches.access(i), true, false);
+        for (int k = 0; k < found.getSize(); ++k)
+            files.append(found.access(k));
+    }
+    return files;
+}
+
+Array<wxString> FolderSiteAutoImporter::getFileNames(wxString& err)
+{
+    Array<wxString> files;
+    if (load(err)) {
+        m_firstScan = false;
+        files = allFiles();
+    }
+    stop();
+    return files;
+}
+
+int FolderSiteAutoImporter::getFileCount(wxString& err)
+{
+    return getFileNames(err).getSize();
+}
+
+void FolderSiteAutoImporter::getNewFeeders(Array<SmartPointer<HandHistoryFeeder>>& feeders)
+{
+    Array<wxString> files;
+    if (m_firstScan) {
+        m_firstScan = false;
+        files = allFiles();
+        addMessage(m_site.statusWord + ": Found " + wxFormatNumber(files.getSize(), 0, true) + " files to monitor.",
+                   status_info);
+    } else {
+        for (int i = 0; i < m_watches.getSize(); ++i) {
+            const Array<wxString> found = DirectoryMonitor::inst()->getNewFiles(m_watches.access(i));
+            for (int k = 0; k < found.getSize(); ++k)
+                files.append(found.access(k));
+        }
+    }
+    for (int i = 0; i < files.getSize(); ++i) {
+        const wxString& file = files.access(i);
+        SmartPointer<HandHistoryFeeder> feeder = m_site.makeFeeder();
+        wxString err;
+        if (feeder->loadFile(file, false, err)) {
+            addMessage(m_site.statusWord + ": Loading hand history file: " + file, status_info);
+            feeders.append(feeder);
+        } else {
+            addMessage(m_site.statusWord + ": Unable to load hand history file: " + file, status_error);
+        }
+    }
+}

@@ -1,0 +1,54 @@
+// Auto-import of a site whose client writes its hand histories as files in
+// folders of its own: every configured folder is watched with its
+// sub-folders; the first request takes every matching file already there,
+// later ones the files created or grown since (a growing file is followed
+// by its feeder). Sites differ only in what FolderSiteImport names: the
+// texts, folders, masks, feeder and parser.
+#pragma once
+
+#include "Import/AutoImporter.h"
+
+#include <functional>
+#include <vector>
+
+struct FolderSiteImport
+{
+    // Begins every status message ("partypoker: Starting auto-import.").
+    wxString statusWord;
+    // The start's error text when no folder is configured.
+    wxString notConfigured;
+    // Prefix of the text for a folder the monitor refuses (the folder
+    // follows): a status error; with refusedInError also the load's error
+    // text (the start still succeeds, the other folders are watched).
+    wxString refusedFolder;
+    bool refusedInError = false;
+    // The folders to watch (the site's settings).
+    std::function<Array<wxString>()> folders;
+    // File-name masks, matched without regard to case.
+    std::vector<wxString> inclusions;
+    std::vector<wxString> exclusions;
+    std::function<SmartPointer<HandHistoryFeeder>()> makeFeeder;
+    std::function<SmartPointer<HandHistory>()> makeParser;
+};
+
+class FolderSiteAutoImporter : public AutoImporter
+{
+public:
+    explicit FolderSiteAutoImporter(FolderSiteImport site) : m_site(std::move(site)) {}
+    ~FolderSiteAutoImporter() override;
+
+    int getFileCount(wxString& err) override;
+    Array<wxString> getFileNames(wxString& err) override;
+    bool load(wxString& err) override;
+    void stop() override;
+    void getNewFeeders(Array<SmartPointer<HandHistoryFeeder>>& feeders) override;
+    SmartPointer<HandHistory> getHandHistory() override;
+
+private:
+    // Every matching file of every watch, watch by watch.
+    Array<wxString> allFiles();
+
+    FolderSiteImport m_site;
+    Array<int> m_watches;
+    bool m_firstScan = true;
+};

@@ -1,0 +1,1724 @@
+#include "Sites/Party/PartyHandHistory.h"
+
+#include "Foundation/DateUtil.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/Options.h"
+#include "Foundation/TextUtil.h"
+
+#include <ctime>
+
+namespace {
+
+const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
+// The address the site's e-mailed hand transcripts carry.
+const wxString kSupportAddress = "support@partypoker.com";
+
+wxString stripped(wxString text)
+{
+    return text.Trim(true).Trim(false);
+}
+
+// The text before the first separator (the whole text without one).
+wxString beforeFirst(const wxString& text, const wxString& separator)
+{
+    const int at = wxFind(text, separator);
+    return at < 0 ? text : text.Left(at);
+}
+
+// The text after the first separator ("" without one).
+wxString afterFirst(const wxString& text, const wxString& separator)
+{
+    const int at = wxFind(text, separator);
+    return at < 0 ? wxString() : text.Mid(at + separator.length());
+}
+
+// The text before the first blank ("" for a line without one).
+wxString firstWord(const wxString& text)
+{
+    const int at = wxFind(text, " ");
+    return at < 0 ? wxString() : text.Left(at);
+}
+
+wxString withoutLastNewline(const wxString& text)
+{
+    return text.EndsWith("\n") ? text.Left(text.length() - 1) : text;
+}
+
+// "1 500" -> "1500": digit groups written apart by blanks join up; the rest
+// after the first group that is not three digits goes.
+wxString joinDigitGroups(const wxString& text)
+{
+    const Array<wxString> pieces = wxTokenize(text, " ", false);
+    if (pieces.getSize() == 0)
+        return wxString();
+    wxString out = pieces.access(0);
+    for (int i = 1; i < pieces.getSize(); ++i) {
+        const wxString& piece = pieces.access(i);
+        bool digits = piece.length() >= 3 && piece[0] >= '0' && piece[0] <= '9';
+        for (size_t k = 0; digits && k < 3; ++k)
+            digits = piece[k] >= '0' && piece[k] <= '9';
+        if (!digits)
+            break;
+        out += piece;
+    }
+    return out;
+}
+
+// The standard offset, in minutes, of the North American zone words the
+// clients write without saying whether summer time applies.
+bool standardZoneMinutes(const wxString& zone, int& minutes)
+{
+    static const struct
+    {
+        const char* name;
+        int minutes;
+    } zones[] = {{"ET", -300}, {"AT", -240}, {"CT", -360}, {"MT", -420}, {"PT", -480}, {"AKT", -540}};
+    for (const auto& z : zones)
+        if (zone == z.name) {
+            minutes = z.minutes;
+            return true;
+        }
+    return false;
+}
+
+// Seconds of a wall clock counted as if it were UTC: plain calendar
+// arithmetic, the same under every time zone of the computer.
+time_t wallSeconds(int year, int month, int day, int hour)
+{
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    return timegm(&tm);
+}
+
+// The day of month of the n-th Sunday (n >= 1) of a month (0 = January),
+// or of its last one (n = 0).
+int sundayOf(int year, int month, int n)
+{
+    std::tm first{};
+    const time_t at = wallSeconds(year, month, 1, 12);
+    gmtime_r(&at, &first);
+    const int firstSunday = 1 + (7 - first.tm_wday) % 7;
+    if (n > 0)
+        return firstSunday + 7 * (n - 1);
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int length = days[month];
+    if (month == 1 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0))
+        length = 29;
+    int last = firstSunday;
+    while (last + 7 <= length)
+        last += 7;
+    return last;
+}
+
+} // namespace
+
+PartyHandHistory::PartyHandHistory() : HandHistory("PartyHandHistory", "PartyGaming", 200)
+{
+    m_seatNames.resize(10);
+    m_seatStacks.resize(10);
+    for (int i = 0; i < 10; ++i)
+        m_seatStacks.access(i) = 0;
+    m_euroSymbol = vlxSafeFromUTF8("\xE2\x82\xAC", 3, "EUR");
+    m_finishSeen.reserve(100);
+}
+
+bool PartyHandHistory::supportsHistory(wxString, wxString headText, bool& out)
+{
+    m_emailedHistory = wxFindIgnoreCase(headText, kSupportAddress) >= 0;
+    if (wxFindIgnoreCase(headText, "***** Hand History for Game") >= 0 ||
+        wxFindIgnoreCase(headText, "Hand histories are only displayed for hands that you were dealt cards") >= 0 ||
+        wxFindIgnoreCase(headText, "The hand history for this hand number is not available here.") >= 0)
+        return true;
+    out = false;
+    return false;
+}
+
+void PartyHandHistory::reset()
+{
+    m_handNumber.clear();
+    m_section = Section::GameInfo;
+    m_placingPlayer = false;
+}
+
+void PartyHandHistory::fail(const wxString& text)
+{
+    onError(text);
+    m_handNumber.clear();
+    m_section = Section::GameInfo;
+}
+
+void PartyHandHistory::adjustForDST(wxDateTime& time, const wxString& zone)
+{
+    int minutes = 0;
+    if (!time.IsValid() || !standardZoneMinutes(zone, minutes))
+        return;
+    // The parsed time carries the hand's clock in UTC as its local fields;
+    // the clock the client wrote is that clock in the zone's standard time.
+    const wxDateTime::Tm utc = time.GetTm();
+    const time_t wall = wallSeconds(utc.year, utc.mon, utc.mday, utc.hour) + utc.min * 60 + utc.sec + minutes * 60;
+    std::tm clock{};
+    gmtime_r(&wall, &clock);
+    const int year = clock.tm_year + 1900;
+    // The United States rules of the hand's year, boundaries at 02:00.
+    time_t start, end;
+    if (year >= 2007) {
+        start = wallSeconds(year, 2, sundayOf(year, 2, 2), 2);
+        end = wallSeconds(year, 10, sundayOf(year, 10, 1), 2);
+    } else if (year >= 1987) {
+        start = wallSeconds(year, 3, sundayOf(year, 3, 1), 2);
+        end = wallSeconds(year, 9, sundayOf(year, 9, 0), 2);
+    } else {
+        start = wallSeconds(year, 3, sundayOf(year, 3, 0), 2);
+        end = wallSeconds(year, 9, sundayOf(year, 9, 0), 2);
+    }
+    if (wall > start && wall < end)
+        time -= wxTimeSpan::Hours(1);
+}
+
+// ---------------------------------------------------------------------------
+// Line dispatch
+// ---------------------------------------------------------------------------
+
+void PartyHandHistory::nextLine(wxString line)
+{
+    if (m_emailedHistory || onRetry() == 2) {
+        if (line.EndsWith(" is all-In."))
+            return;
+        if (line.EndsWith("[Didnt Show]") && firstWord(line) == firstWord(m_previousLine))
+            return;
+    }
+    if (line.Contains("Connection Lost ")) {
+        // The client lost the hand: it belongs to the number being read.
+        if (!m_handNumber.empty()) {
+            onHandBegin(m_handNumber, m_handTime, 16);
+            onError("Hand history missing due to a lost connection.");
+        }
+        reset();
+        return;
+    }
+    if (line.empty()) {
+        endSection();
+        return;
+    }
+    if (m_waitForBlinds) {
+        blindWait(line);
+        return;
+    }
+    if (m_placingPlayer) {
+        placing(line);
+        return;
+    }
+    if (m_pruneSeats) {
+        m_heldText += line + "\n";
+        if (line.StartsWith("***** "))
+            pushLine("", false);
+        return;
+    }
+    if (m_joinNextLine)
+        line = m_previousLine + "  " + line;
+
+    if (line.Contains("has left the table")) {
+        processPlayers(line);
+    } else {
+        switch (m_section) {
+        case Section::GameInfo:
+            processGameInfo(line);
+            break;
+        case Section::TableInfo:
+            processTableInfo(line);
+            break;
+        case Section::Seats:
+            processPlayers(line);
+            break;
+        case Section::Preflop:
+            processPreflop(line);
+            break;
+        case Section::Flop:
+            processFlop(line);
+            break;
+        case Section::Turn:
+            processTurn(line);
+            break;
+        case Section::River:
+            processRiver(line);
+            break;
+        case Section::Summary:
+            processSummary(line);
+            break;
+        case Section::TnySumInfo:
+            processTnySumInfo(line);
+            break;
+        case Section::TnySumPlace:
+            processTnySumPlace(line);
+            break;
+        }
+    }
+    if (!m_joinNextLine)
+        onLine(line);
+    m_previousLine = line;
+}
+
+void PartyHandHistory::endSection()
+{
+    if (m_pruneSeats) {
+        m_pruneSeats = false;
+        m_prunedCount = 0;
+        for (int i = 0; i < 10; ++i) {
+            wxString& name = m_seatNames.access(i);
+            if (!name.empty() && !m_heldText.Contains(name)) {
+                name.clear();
+                ++m_prunedCount;
+            }
+        }
+        if (m_prunedCount == 0)
+            m_prunedCount = -1;
+        if (m_prunedCount == m_seatedCount) {
+            onError("Encountered unexpected end of hand history");
+            m_section = Section::GameInfo;
+        } else {
+            pushLine(m_heldText, false);
+        }
+        m_heldText.clear();
+        return;
+    }
+    if (m_section == Section::TnySumInfo || m_section == Section::TnySumPlace) {
+        if (!m_tourneyNumber.empty()) {
+            onTnySumBegin(m_tourneyNumber, false, false);
+            if (m_summaryBuyin > 0.001)
+                onTnySumBuyin(m_summaryBuyin, m_summaryFee);
+            flushPlaces();
+            m_tourneyNumber.clear();
+            m_summaryBuyin = 0;
+            onTnySumEnd();
+        }
+        m_handNumber.clear();
+        m_section = Section::GameInfo;
+    } else if (m_winnerCount == 0) {
+        // Blank lines inside a hand before any winner change nothing (a
+        // live file's last hand may be waiting for its winner line).
+        return;
+    } else if (m_winnerCount == -1) {
+        fail(kUnexpectedEnd);
+        return;
+    } else if (m_section == Section::Summary) {
+        flushPlaces();
+        onHandEnd(m_pot, m_rake, true);
+        m_handNumber.clear();
+        m_section = Section::GameInfo;
+    } else if (m_section != Section::GameInfo) {
+        fail(kUnexpectedEnd);
+    }
+    m_waitForBlinds = false;
+    m_placingPlayer = false;
+}
+
+void PartyHandHistory::blindWait(const wxString& line)
+{
+    m_blindWaitLines += line + "\n";
+    const wxString lower = line.Lower();
+    const bool dead = lower.Contains(" dead ");
+    const wxString amount = wxGetBetween(line, m_amountStart, m_amountEnd);
+    if (lower.Contains("posts small blind") && !dead) {
+        m_postedSmallBlind = money(amount);
+        return;
+    }
+    if (lower.Contains("posts big blind") && !dead) {
+        m_postedBigBlind = money(amount);
+        return;
+    }
+    if (!line.StartsWith("** "))
+        return;
+    const wxString held = m_blindWaitLines.Lower();
+    const int allIn = wxFind(held, "all-in");
+    if (allIn >= 0) {
+        int big = wxFind(m_blindWaitLines, wxString::Format("%.2f", m_postedBigBlind));
+        if (big < 0)
+            big = wxFind(m_blindWaitLines, wxString::Format("%.0f", m_postedBigBlind));
+        if (big >= 0) {
+            if (allIn > big)
+                m_postedBigBlind = m_postedSmallBlind * 2;
+            else
+                m_postedSmallBlind = m_postedBigBlind / 2;
+        }
+    }
+    const wxString stakes = wxReplace(wxString::Format("%.2f/%.2f", m_postedSmallBlind, m_postedBigBlind), ".00", "");
+    pushLine(wxReplace(m_blindWaitHeader, "0/0", stakes), false);
+    pushLine(withoutLastNewline(m_blindWaitLines), false);
+    m_blindWaitLines.clear();
+    m_waitForBlinds = false;
+}
+
+void PartyHandHistory::placing(const wxString& line)
+{
+    m_heldText += line + "\n";
+    for (int i = 0; i < 10; ++i) {
+        const wxString& name = m_seatNames.access(i);
+        if (name.empty() || !line.StartsWith(name + " "))
+            continue;
+        m_lastActor = name;
+        if (name != m_unseatedPlayer && m_unseatedPlayer.Contains(name)) {
+            onError(wxString::Format("Player Declaration Error - %s declared player: %s Line:%s", m_unseatedPlayer,
+                                     name, line));
+            reset();
+            m_heldText.clear();
+        }
+        return;
+    }
+    if (!line.StartsWith(m_unseatedPlayer) || line.Contains(" posts "))
+        return;
+    if (m_lastActor.empty() && m_bigBlindSeat > 0)
+        m_lastActor = m_seatNames.access(m_bigBlindSeat - 1);
+    const int from = seatOf(m_lastActor);
+    if (from < 0)
+        return;
+    int seat = -1;
+    int passed = 0;
+    for (int k = 1; k <= 10 && passed <= 11; ++k) {
+        const int index = (from + k) % 10;
+        if (m_seatNames.access(index).empty()) {
+            seat = index;
+            break;
+        }
+        ++passed;
+    }
+    if (seat >= 0) {
+        m_seatNames.access(seat) = m_unseatedPlayer;
+        onPlayerInfo(seat + 1, m_unseatedPlayer, 0, 0);
+        pushLine(withoutLastNewline(m_heldText), false);
+        m_placingPlayer = false;
+    } else {
+        onError("Unable to determine seat for player: " + m_unseatedPlayer);
+        reset();
+    }
+    m_heldText.clear();
+    m_lastActor.clear();
+}
+
+bool PartyHandHistory::verifyLine(wxString& line)
+{
+    if (line.StartsWith(">"))
+        return false;
+    if (line.Contains(": ") && !line.StartsWith("** "))
+        return false;
+    if (line == "Table Closed") {
+        if (m_winnerCount < 1) {
+            m_handNumber.clear();
+            m_section = Section::GameInfo;
+            return false;
+        }
+        pushLine("", false);
+    }
+    // Files converted from other programs go from the last action straight
+    // to the winners: a seated player's " wins " line ends the betting too.
+    const wxString player = m_gameTableForm ? wxString() : startsWithPlayer(line);
+    const bool winnerLine = !player.empty() && line.Mid(player.length()).StartsWith(" wins ");
+    if (!m_gameTableForm && m_section != Section::Summary &&
+        (line.Contains(" does not show cards") || winnerLine ||
+         ((line.Contains(" shows ") || line.Contains(" show ")) && line.Contains(" [")))) {
+        onActionEnd();
+        m_section = Section::Summary;
+        processSummary(line);
+        return false;
+    }
+    if (line == "Hand cancelled") {
+        onWarning("Encountered cancelled hand history.");
+        m_handNumber.clear();
+        m_section = Section::GameInfo;
+        return false;
+    }
+    if (line.StartsWith("***** Hand History for Game ") || line.StartsWith("#Game No ") ||
+        line.StartsWith("Game #<")) {
+        fail(kUnexpectedEnd);
+        pushLine(line, false);
+        return false;
+    }
+    return true;
+}
+
+void PartyHandHistory::checkNextSection(wxString& line)
+{
+    if (line.StartsWith("** ")) {
+        if (line.StartsWith("** Dealing down ")) {
+            m_section = Section::Preflop;
+        } else if (line.StartsWith("** Dealing Flop")) {
+            m_section = Section::Flop;
+            processFlop(line);
+        } else if (line.StartsWith("** Dealing Turn")) {
+            m_section = Section::Turn;
+            processTurn(line);
+        } else if (line.StartsWith("** Dealing River")) {
+            m_section = Section::River;
+            processRiver(line);
+        } else if (m_section != Section::Summary && line.StartsWith("** Summary")) {
+            m_section = Section::Summary;
+            onActionEnd();
+        }
+    }
+    if (line.StartsWith("***** Hand History ")) {
+        pushLine("", false);
+        pushLine(line, false);
+        line.clear();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Game header and table line
+// ---------------------------------------------------------------------------
+
+void PartyHandHistory::processGameInfo(wxString& line)
+{
+    if (line == "Summary") {
+        m_sitAndGoKind = 0;
+        m_section = Section::TnySumInfo;
+        m_finishSeen.clear();
+        processTnySumInfo(line);
+        return;
+    }
+    if (line.Contains("Game Table")) {
+        processTableInfo(line);
+    } else if (line.StartsWith("You requested a transcript of Tournament")) {
+        m_tourneyNumber = stripped(wxGetBetween(line, "# ", "."));
+        return;
+    }
+    if (line.Contains(" finished in ")) {
+        processTnySumPlace(line);
+        return;
+    }
+    if (line.StartsWith("***** Hand History")) {
+        handHeader(line);
+        line.clear();
+        return;
+    }
+    const wxString lower = line.Lower();
+    if (isGameTableForm(line)) {
+        readGameTable(line);
+        return;
+    }
+    // Games the hand model has no rules for: stud, and the three-card
+    // "Double Hold'em", which would pass for Hold'em without its cards.
+    if (lower.Contains(" stud ") || lower.Contains(" sevenstud") || line.Contains("Double Hold'em")) {
+        onWarning("Unrecognized game type: " + line);
+        m_handNumber.clear();
+        m_section = Section::GameInfo;
+        return;
+    }
+    if (line.Contains("Hold'em") || line.Contains("Omaha")) {
+        readBracket(line);
+        return;
+    }
+    if (!m_handNumber.empty() && !line.Contains("the table") && !line.Contains(": ") &&
+        !line.Contains(" to re-buy in ")) {
+        fail("Unexpected line encountered in hand history: " + line);
+        return;
+    }
+    if (line.StartsWith("#Game No"))
+        m_handNumber = afterFirst(line, " : ");
+}
+
+void PartyHandHistory::handHeader(const wxString& line)
+{
+    m_handNumber = wxGetBetween(line, "Game ", " *****");
+    m_gameTableForm = false;
+    m_postCount = 0;
+    m_seatedCount = 0;
+    m_winnerCount = 0;
+    m_pot = 0;
+    m_rake = 0;
+    m_buyinStake = 0;
+    m_balanceReported = Array<wxString>();
+    for (int i = 0; i < 10; ++i) {
+        m_seatNames.access(i).clear();
+        m_seatStacks.access(i) = 0;
+    }
+}
+
+bool PartyHandHistory::headerMissing(wxString& line)
+{
+    if (!m_handNumber.empty())
+        return false;
+    const int glued = wxFind(m_previousLine, "***** Hand History");
+    if (glued >= 0) {
+        pushLine(m_previousLine.Mid(glued), false);
+        pushLine(line, false);
+        line.clear();
+    } else {
+        onError("Unexpected beginning of hand history.");
+    }
+    m_joinNextLine = false;
+    return true;
+}
+
+bool PartyHandHistory::isGameTableForm(const wxString& line) const
+{
+    const wxString lower = line.Lower();
+    for (const char* mark : {"texashtgametable", "omahahigametable", "omahahilogametable", " (stt  tournament ",
+                             " (stt tournament ", " game table "})
+        if (lower.Contains(mark))
+            return true;
+    return line.Contains(" (TOURNAMENT ");
+}
+
+bool PartyHandHistory::handNumberReads()
+{
+    // Hand numbers become bigint values; newer clients write some with
+    // letters, which no number column can hold.
+    if (vlxIsBigintDigits(m_handNumber))
+        return true;
+    onHandBegin(m_handNumber, wxDateTime(), 16);
+    fail("Invalid hand number: " + m_handNumber);
+    m_joinNextLine = false;
+    return false;
+}
+
+void PartyHandHistory::startBlindWait(wxString& line)
+{
+    m_waitForBlinds = true;
+    m_blindWaitHeader = line;
+    m_blindWaitLines.clear();
+    m_postedBigBlind = m_postedSmallBlind = 0;
+    line.clear();
+}
+
+void PartyHandHistory::beginHand(wxString& line)
+{
+    m_joinNextLine = false;
+    onHandBegin(m_handNumber, m_handTime, 16);
+    line = "***** Hand History for Game " + m_handNumber + " *****\n" + line;
+    m_section = Section::TableInfo;
+}
+
+void PartyHandHistory::readGameTable(wxString& line)
+{
+    if (headerMissing(line) || !handNumberReads())
+        return;
+    m_gameTableForm = true;
+    m_amountStart = "(";
+    m_amountEnd = ")";
+    const bool tournament = line.Contains(" (TOURNAMENT ") || line.Contains(" Tourney ") ||
+                            line.Lower().Contains(" tournament");
+    m_game = line.Lower().Contains("omaha") ? "Omaha" : "Holdem";
+    m_tableType = tournament ? "Tournament" : "Cash";
+    m_limit = beforeFirst(line, " ");
+    const wxString kind = wxGetBetween(line, "(", ")");
+    if (tournament) {
+        m_tourneyNumber = stripped(wxGetBetween(line.Upper(), "TOURNAMENT", ")"));
+        if (m_tourneyNumber.StartsWith("#"))
+            m_tourneyNumber = m_tourneyNumber.Mid(1);
+        const wxString word = beforeFirst(m_limit, "-");
+        const wxString a = beforeFirst(word, "/");
+        const wxString b = afterFirst(word, "/");
+        m_tourneySmallBlind = convertCurrencyToDollars(a);
+        m_tourneyBigBlind = convertCurrencyToDollars(b);
+        if (m_tourneySmallBlind <= 0.001 && m_tourneyBigBlind <= 0.001) {
+            startBlindWait(line);
+            return;
+        }
+        if (line.Contains("Stakes")) {
+            m_tourneyBigBlind = m_tourneySmallBlind;
+            m_tourneySmallBlind = int(m_tourneyBigBlind) == 15 ? 10 : m_tourneyBigBlind / 2;
+        }
+        m_limit = "$0+$0|" + wxReplace(word, ".00", "");
+        if (kind == "NL")
+            m_limit = "$" + b + " NL";
+        else if (kind == "PL")
+            m_limit = "$" + b + " PL";
+    } else {
+        const wxString a = beforeFirst(m_limit, "/");
+        wxString b = afterFirst(m_limit, "/");
+        if (a.Contains(".") && !b.Contains("."))
+            b += ".00";
+        m_limit = "$" + a + "/$" + b;
+        if (m_limit == "$0/$0") {
+            startBlindWait(line);
+            return;
+        }
+        m_waitForBlinds = false;
+        if (kind == "NL")
+            m_limit = "$" + b + " NL";
+        else if (kind == "PL")
+            m_limit = "$" + b + " PL";
+        if (m_game == "Omaha")
+            m_limit += line.Contains("Hi/Lo") ? " Hi/Lo" : " Hi";
+    }
+    m_limit = wxReplace(wxReplace(m_limit, ".00", ""), "$.", "$0.");
+
+    // "... - Mon Jul 05 18:56:25 EDT 2005" -> "Jul 05 2005 18:56:25 EDT".
+    const int dash = wxFindReverse(line, " - ");
+    wxString d = dash < 0 ? wxString() : stripped(line.Mid(dash + 7));
+    const int n = static_cast<int>(d.length());
+    if (n < 14) {
+        fail("Invalid date specified in hand history");
+        return;
+    }
+    const wxString year = d.Right(4);
+    const wxString zone = d.Mid(n - 8, 3);
+    int c = wxFind(d, " ", 5);
+    c = c < 0 ? n : c + 1;
+    const wxString time = c < n - 8 ? d.Mid(c, n - 8 - c) : wxString();
+    d = d.Left(c) + year + " " + time + zone;
+    m_handTime = wxParseDate(d, true);
+    if (!m_handTime.IsValid() || !vlxDateReadsWhole(d)) {
+        fail("Invalid date specified in hand history");
+        return;
+    }
+    adjustForDST(m_handTime, zone);
+    if (m_summaryDate.Right(4) != d.Right(4))
+        m_summaryDate += d.Right(4);
+    beginHand(line);
+}
+
+void PartyHandHistory::readBracket(wxString& line)
+{
+    if (headerMissing(line) || !handNumberReads())
+        return;
+    m_amountStart = "[";
+    m_amountEnd = "]";
+    // "Hold'em-Thursday, ..." reads as "Hold'em - Thursday, ...", the game
+    // description included.
+    if (!line.Contains(" - "))
+        line = wxReplace(line, "Hold'em-", "Hold'em - ");
+    const bool tournament = line.Contains("Trny:");
+    m_game = line.Contains("Omaha") ? "Omaha" : "Holdem";
+    m_tableType = tournament ? "Tournament" : "Cash";
+    wxString g = tournament ? wxGetBetween(line, "", " - ") : wxGetBetween(line, " ", " - ");
+    if (g.StartsWith("EUR ") || g.Contains(m_euroSymbol)) {
+        const int eur = wxFind(g, "EUR ");
+        if (eur >= 0)
+            g.erase(eur, 4);
+        m_currencySymbol = m_euroSymbol;
+    }
+
+    // Date: "Thursday, September 27, 22:41:54 ET 2007" ->
+    // "September 27,2007 22:41:54 ET".
+    wxString d;
+    const wxString a = afterFirst(line, ", ");
+    const wxString y = a.Right(4);
+    const wxString m = a.empty() || y.empty() ? wxString() : wxGetBetween(a, ",", y);
+    if (!a.empty() && !y.empty() && !m.empty()) {
+        d = stripped(wxReplace(a, m, "") + m);
+    } else {
+        const Array<wxString> e = wxTokenize(afterFirst(line, " - "), ",", false);
+        if (e.getSize() == 3) {
+            const Array<wxString> pqr = wxTokenize(e.access(2), " ", false);
+            if (pqr.getSize() != 3) {
+                fail("Invalid date format: " + line);
+                m_joinNextLine = false;
+                return;
+            }
+            d = e.access(1) + ", " + pqr.access(2) + " " + pqr.access(0) + " " + pqr.access(1);
+        } else if (m_joinNextLine) {
+            fail("Invalid line encountered: " + line);
+            m_joinNextLine = false;
+            return;
+        } else {
+            m_joinNextLine = true;
+            return;
+        }
+    }
+    m_handTime = wxParseDate(d, true);
+    if (!m_handTime.IsValid() || !vlxDateReadsWhole(d)) {
+        fail("Invalid date specified in hand history");
+        m_joinNextLine = false;
+        return;
+    }
+    adjustForDST(m_handTime, d.AfterLast(' '));
+
+    if (tournament) {
+        m_tourneyNumber = stripped(line.Contains("Trny: ") ? wxGetBetween(line, "Trny: ", " ")
+                                                          : wxGetBetween(line, "Trny:", " "));
+        if (!vlxIsBigintDigits(m_tourneyNumber)) {
+            fail("Invalid tournament number: " + m_tourneyNumber);
+            m_joinNextLine = false;
+            return;
+        }
+        wxString k = wxGetBetween(line, " $", " Buy");
+        if (k.empty())
+            k = wxGetBetween(line, " " + m_euroSymbol, " Buy");
+        wxString s = wxGetBetween(line, "Blinds(", ")");
+        for (const auto& marks : {std::pair<const char*, const char*>{"Stakes(", ")"},
+                                  {"Blinds (", ")"}, {"Stakes (", ")"}, {"-Antes(", "-"}})
+            if (s.empty())
+                s = wxGetBetween(line, marks.first, marks.second);
+        m_tourneySmallBlind = money(beforeFirst(s, "/"));
+        m_tourneyBigBlind = money(afterFirst(s, "/"));
+        s = wxString::Format("%s/%s", wxFormatNumber(m_tourneySmallBlind, 0, true),
+                             wxFormatNumber(m_tourneyBigBlind, 0, true));
+        if (line.Contains("Stakes")) {
+            m_tourneyBigBlind = m_tourneySmallBlind;
+            m_tourneySmallBlind = int(m_tourneyBigBlind) == 15 ? 10 : m_tourneyBigBlind / 2;
+        }
+        const double t = money(k);
+        double buyin = 0, fee = 0;
+        const Array<wxString> parts = wxTokenize(fixMoney(k), "+", false);
+        if (parts.getSize() == 1 || parts.getSize() == 2) {
+            buyin = wxGetAsDouble(parts.access(0), 0);
+            fee = parts.getSize() == 2 ? wxGetAsDouble(parts.access(1), 0) : 0;
+            if (fee < 0.001)
+                fee = std::max(0.0, t - buyin);
+        } else {
+            buyin = k.empty() ? 0 : t;
+            fee = std::max(0.0, (k.empty() ? 0 : t) - buyin);
+        }
+        m_limit = wxReplace(wxString::Format("$%.2f+$%.2f|", buyin, fee) + wxReplace(s, ",", ""), ".00", "");
+        m_tourneyBuyin = buyin;
+    } else {
+        if (m_currencySymbol != "$" && line.StartsWith(m_currencySymbol + " ")) {
+            line = m_currencySymbol + line.Mid(2);
+        } else if (m_currencySymbol == "$" && line.StartsWith("$ ")) {
+            line = "$" + line.Mid(2);
+            line = wxReplace(wxReplace(line, "/$ ", "/$"), " /$", "/$");
+        }
+        m_limit = beforeFirst(line, " ");
+        if (!m_limit.Contains("/")) {
+            m_buyinStake = convertCurrencyToDollars(m_limit);
+            if (int(m_buyinStake) == 5)
+                m_buyinStake = 4;
+            m_limit = wxReplace(wxString::Format(m_currencySymbol + "%.2f", m_buyinStake / 100), ".00", "");
+        } else {
+            wxString sa = beforeFirst(m_limit, "/");
+            wxString sb = afterFirst(m_limit, "/");
+            const auto twoDecimals = [](const wxString& text) {
+                const int dot = wxFind(text, ".");
+                return dot >= 0 && static_cast<int>(text.length()) - dot - 1 == 2;
+            };
+            if (sa.Contains(".")) {
+                if (!sb.Contains("."))
+                    sb += ".00";
+                else if (!twoDecimals(sb))
+                    sb += "0";
+                if (!twoDecimals(sa))
+                    sa += "0";
+            }
+            m_limit = sa + "/" + sb;
+        }
+        if (m_limit == m_currencySymbol + "0" || m_limit == m_currencySymbol + "0/" + m_currencySymbol + "0") {
+            fail("Invalid limit/blind information in hand");
+            m_joinNextLine = false;
+            return;
+        }
+        m_limit = wxReplace(wxReplace(m_limit, ".00", ""), m_currencySymbol + ".", m_currencySymbol + "0.");
+    }
+
+    if (g.Contains("NL ")) {
+        if (!m_limit.EndsWith("NL"))
+            m_limit += " NL";
+        if (m_tourneyNumber.empty() && m_limit.Contains("/")) {
+            if (!m_limit.Contains("|"))
+                m_limit = afterFirst(m_limit, "/");
+            else
+                m_limit = beforeFirst(m_limit, "|") + "|" + afterFirst(m_limit, "/");
+        }
+    } else if (g.Contains("PL ")) {
+        if (!m_limit.EndsWith("PL"))
+            m_limit += " PL";
+    } else if (tournament && !line.Contains("Stakes")) {
+        m_tourneyBigBlind /= 2;
+        m_tourneySmallBlind = int(m_tourneySmallBlind) == 15 ? 10 : m_tourneySmallBlind / 2;
+    }
+    m_limit = wxReplace(m_limit, "$.", "$0.");
+    if (m_game == "Omaha")
+        m_limit += g.Contains("Hi-Lo") ? " Hi/Lo" : " Hi";
+    beginHand(line);
+}
+
+void PartyHandHistory::processTableInfo(wxString& line)
+{
+    if (line.Contains(" Game Table ")) {
+        if (m_sitAndGoKind == 0 && !m_tourneyNumber.empty() && line.Contains("STT Tournament"))
+            m_sitAndGoKind = 1;
+        return;
+    }
+    if (!line.StartsWith("Table")) {
+        verifyLine(line);
+        return;
+    }
+    if (!m_tourneyNumber.empty()) {
+        if (m_limit.Contains("$") && (line.Contains(m_euroSymbol) || line.Contains("Madrid") ||
+                                      m_currencySymbol == m_euroSymbol)) {
+            m_currencySymbol = m_euroSymbol;
+            m_limit = wxReplace(m_limit, "$", m_euroSymbol);
+        }
+        if (m_summaryBuyin >= 0.001) {
+            onTnySumBegin(m_tourneyNumber, false, false);
+            onTnySumBuyin(m_summaryBuyin, m_summaryFee);
+            wxDateTime t = wxParseDate(m_summaryDate, true);
+            // A transcript date that does not read gives no start time.
+            if (t.IsValid()) {
+                adjustForDST(t, m_summaryDate.AfterLast(' '));
+                onTnySumWhen(t, t);
+            }
+            for (int i = 0; i < m_finishNames.getSize(); ++i)
+                onTnySumPlace(m_finishNames.access(i), m_finishPlaces.access(i), m_finishWinnings.access(i), false);
+            m_finishNames = Array<wxString>();
+            m_finishPlaces = Array<int>();
+            m_finishWinnings = Array<double>();
+            m_summaryBuyin = 0;
+            m_summaryFee = 0;
+        }
+    } else if (line.Contains("20BB Min")) {
+        m_limit = wxReplace(wxString::Format(m_currencySymbol + "%.2f NL", m_buyinStake / 40), ".00", "");
+    }
+    line = wxReplace(line, "( Real Money )", "(Real Money)");
+    if (!line.Contains("(Real Money)")) {
+        onWarning("Play money hands are not supported.");
+        m_handNumber.clear();
+        m_section = Section::GameInfo;
+        return;
+    }
+    wxString name = wxGetBetween(line, "Table ", " (Real");
+    if (m_gameTableForm)
+        onSeatButton(wxGetAsInt(wxGetBetween(line, "-- Seat ", " is"), 10, 0));
+    if (name.Contains(" max)")) {
+        const wxString size = wxGetBetween(line, "(", " max)");
+        m_limit += " (" + size + " max)";
+        name = wxReplace(name, " (" + size + " max)", "");
+    }
+    for (const char* prefix : {"Jackpot ", "Speed "}) {
+        const wxString p(prefix);
+        if (name.StartsWith(p) && !name.StartsWith(p + "#"))
+            name = wxReplace(name, p, p + "#");
+    }
+    if (name.StartsWith("Double or Nothing") || name.StartsWith("Table Double or Nothing")) {
+        m_sitAndGoKind = 2;
+        if (std::abs(m_tourneyBuyin - 50) < 0.001) {
+            m_tourneyBuyin = 52;
+            onTnySumBuyin(52, 3);
+        }
+    } else if (name.Contains("Qualifier")) {
+        m_sitAndGoKind = 3;
+        if (name.Contains(" 2 Seats Gtd") || name.Contains(" 2 Seat Gtd"))
+            onTnyEndAtXPlayers(2);
+    } else if (name.Contains("Shootout")) {
+        m_sitAndGoKind = 4;
+    }
+    m_limit = wxReplace(m_limit, " (No DP)", "");
+    m_tableName = name;
+    handInfo();
+    m_section = Section::Seats;
+    m_noBigBlind = m_noSmallBlind = false;
+    if (onRetry() == 0) {
+        m_bigBlindActor.clear();
+        m_bigBlindActorKnown = false;
+    }
+}
+
+void PartyHandHistory::handInfo()
+{
+    onHandInfo(m_game, m_tableType, m_tableName, m_limit, m_tourneyNumber, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Seats, posts, actions and streets
+// ---------------------------------------------------------------------------
+
+wxString PartyHandHistory::fixMoney(const wxString& text)
+{
+    wxString t = text;
+    if (t.StartsWith("?"))
+        t = wxReplace(t, "?", m_questionMarkSymbol);
+    if (t.Contains("USD")) {
+        t = wxReplace(t, "USD", "");
+        t.Trim(true);
+    }
+    if (t.EndsWith(" $"))
+        t = "$" + t.Left(t.length() - 2);
+    if (t.Contains("$ "))
+        t = wxReplace(t, "$ ", "$");
+    if (t.EndsWith(" EUR"))
+        t = stripped(t.Left(t.length() - 4));
+    if (t.EndsWith(" " + m_euroSymbol))
+        t = m_euroSymbol + t.Left(t.length() - 1 - m_euroSymbol.length());
+    if (t.Contains(",")) {
+        int p = wxFind(t, " ");
+        if (p < 0)
+            p = static_cast<int>(t.length());
+        if (p >= 3 && t[p - 3] == ',')
+            t[p - 3] = '.';
+    }
+    const int dot = wxFind(t, ".");
+    if (dot >= 0 && static_cast<int>(t.length()) - dot - 1 >= 3) {
+        for (size_t i = 0; i < t.length(); ++i) {
+            if (t[i] == ',')
+                t[i] = '.';
+            else if (t[i] == '.')
+                t[i] = ',';
+        }
+    }
+    return t;
+}
+
+double PartyHandHistory::money(const wxString& text)
+{
+    return convertCurrencyToDollars(fixMoney(text));
+}
+
+Array<wxString> PartyHandHistory::extractCards(const wxString& text)
+{
+    Array<wxString> cards;
+    const int open = wxFindReverse(text, "[");
+    if (open < 0)
+        return cards;
+    const int close = wxFind(text, "]", open + 1);
+    const wxString inside = close < 0 ? text.Mid(open + 1) : text.Mid(open + 1, close - open - 1);
+    const Array<wxString> pieces = wxTokenize(inside, " ,", false);
+    for (int i = 0; i < pieces.getSize(); ++i)
+        if (pieces.access(i).length() != 2)
+            return cards;
+    return pieces;
+}
+
+wxString PartyHandHistory::startsWithPlayer(const wxString& line) const
+{
+    for (int i = 0; i < 10; ++i) {
+        const wxString& name = m_seatNames.access(i);
+        if (!name.empty() && line.StartsWith(name))
+            return name;
+    }
+    return wxString();
+}
+
+int PartyHandHistory::seatOf(const wxString& name) const
+{
+    if (name.empty())
+        return -1;
+    for (int i = 0; i < 10; ++i)
+        if (m_seatNames.access(i) == name)
+            return i;
+    return -1;
+}
+
+bool PartyHandHistory::playerValid(const wxString& name, bool asError)
+{
+    if (name != "null")
+        return true;
+    if (asError)
+        onError("'null' player name");
+    else
+        onInfo("'null' player name");
+    return false;
+}
+
+void PartyHandHistory::processPlayers(wxString& line)
+{
+    if (line.StartsWith("seat "))
+        line[0] = 'S';
+    if (line.StartsWith("Seat ") && line.EndsWith(" is the button")) {
+        m_buttonSeat = wxGetAsInt(wxGetBetween(line, "Seat ", " is"), 10, 0);
+        onSeatButton(m_buttonSeat);
+        return;
+    }
+    if (line.StartsWith("Seat ")) {
+        seatLine(line);
+        return;
+    }
+    if (line.StartsWith("Total number of players")) {
+        const int slash = wxFindReverse(line, "/");
+        const wxString sizeText = slash < 0 ? wxString() : stripped(line.Mid(slash + 1));
+        if (sizeText.empty())
+            return;
+        const int size = wxGetAsInt(sizeText, 10, 0);
+        if (!m_limit.Contains(" max)") && size >= 2 && size <= 8)
+            m_limit += wxString::Format(" (%d max)", size);
+        if (m_sitAndGoKind == 2)
+            onTnyEndAtXPlayers(size == 6 ? 3 : 5);
+        handInfo();
+        return;
+    }
+    if (line.EndsWith(" has left the table.")) {
+        const wxString name = beforeFirst(line, " has left");
+        if (!playerValid(name, false))
+            return;
+        const int seat = seatOf(name);
+        if (seat >= 0)
+            m_seatNames.access(seat).clear();
+        return;
+    }
+    if (line.StartsWith("There is no ")) {
+        const wxString which = wxGetBetween(line, "is no ", " in this");
+        if (which == "Small Blind")
+            m_noSmallBlind = true;
+        else if (which == "Big Blind")
+            m_noBigBlind = true;
+        return;
+    }
+    if (!line.Contains(" posts ")) {
+        const auto inside = [&line] { return beforeFirst(wxGetBetween(line, "(", ")"), " -"); };
+        if (line.StartsWith(" Blinds(") || line.StartsWith(" Blinds-Antes(") || line.StartsWith("Blinds(") ||
+            line.StartsWith("Blinds-Antes(")) {
+            const wxString s = inside();
+            const double small = money(beforeFirst(s, "/"));
+            const double big = money(afterFirst(s, "/"));
+            if (small > 0.001)
+                m_tourneySmallBlind = small;
+            if (big > 0.001)
+                m_tourneyBigBlind = big;
+            return;
+        }
+        if (line.StartsWith(" Stakes(") || line.StartsWith(" Stakes-Antes(") || line.StartsWith("Stakes(") ||
+            line.StartsWith("Stakes-Antes(")) {
+            const double big = money(beforeFirst(inside(), "/"));
+            if (big > 0.001) {
+                m_tourneyBigBlind = big;
+                m_tourneySmallBlind = big * 0.5;
+            }
+            return;
+        }
+        if (line.Contains(": ")) {
+            verifyLine(line);
+            return;
+        }
+        if (!line.StartsWith("** ") && !line.Contains(" folds") && !line.Contains(" calls ") &&
+            !line.Contains(" raises ") && !line.Contains(" checks ") && !line.Contains(" Dealt to ")) {
+            verifyLine(line);
+            return;
+        }
+        // The actions begin.
+        if (m_postCount == 0 && m_prunedCount == 0) {
+            m_pruneSeats = true;
+            m_heldText = line + "\n";
+            return;
+        }
+        if (m_postCount == 0) {
+            m_prunedCount = 0;
+            makeUpBlinds();
+            if (m_section != Section::Seats)
+                return;
+        }
+        m_section = Section::Preflop;
+        onActionBegin(onRetry() >= 2 ? 0x11012 : 0x11212);
+        m_streetBets = 0;
+        return;
+    }
+    postLine(line);
+}
+
+void PartyHandHistory::seatLine(const wxString& line)
+{
+    if (m_seatedCount >= 10) {
+        fail("Too many players in hand.");
+        return;
+    }
+    // Seats outside 1 to 10 have no place in the seat arrays.
+    const wxString number = wxGetBetween(line, "Seat ", ":");
+    const int seat = vlxIsSignedDigits(number) && !number.empty() ? wxGetAsInt(number, 10, 0) : 0;
+    if (seat < 1 || seat > 10) {
+        fail("Invalid seat number: " + line);
+        return;
+    }
+    const int open = wxFindReverse(line, "(");
+    wxString stack = stripped(wxGetBetween(line.Mid(open < 0 ? line.length() : open), "(", ")"));
+    const int nameEnd = wxFindReverse(line, " (");
+    const int colon = wxFind(line, ":");
+    wxString name = nameEnd > colon ? line.Mid(colon + 1, nameEnd - colon - 1) : wxString();
+    name.Trim(false);
+    if (!playerValid(name, true))
+        return;
+    if (stack.StartsWith("?")) {
+        if (m_questionMarkSymbol.empty())
+            m_questionMarkSymbol = Options::getString("Site.Party", "QuestionMarkCurrencySymbol", m_euroSymbol);
+        stack = wxReplace(stack, "?", m_questionMarkSymbol);
+        if (stack.StartsWith(m_questionMarkSymbol) && m_limit.Contains("$")) {
+            m_limit = wxReplace(m_limit, "$", m_questionMarkSymbol);
+            handInfo();
+        }
+    }
+    if (stack.StartsWith(m_euroSymbol) && m_limit.Contains("$")) {
+        m_limit = wxReplace(m_limit, "$", m_euroSymbol);
+        handInfo();
+    }
+    const double chips = money(stack);
+    onPlayerInfo(seat, name, chips, 0.0);
+    m_seatNames.access(seat - 1) = name;
+    m_seatStacks.access(seat - 1) = chips;
+    ++m_seatedCount;
+}
+
+void PartyHandHistory::postLine(wxString& line)
+{
+    const wxString kind = beforeFirst(afterFirst(line, "posts "), " ").Lower();
+    const wxString amountText = wxGetBetween(line, m_amountStart, m_amountEnd);
+    wxString name = beforeFirst(line, " posts");
+    name.Trim(false);
+    if (!playerValid(name, true))
+        return;
+    int seat = seatOf(name);
+    if (seat < 0 && name.EndsWith(" ")) {
+        name.RemoveLast();
+        seat = seatOf(name);
+    }
+    if (seat < 0) {
+        m_placingPlayer = true;
+        m_unseatedPlayer = name;
+        m_lastActor.clear();
+        m_heldText.clear();
+        pushLine(line, true);
+        line.clear();
+        return;
+    }
+    if (kind == "ante") {
+        const double amount = money(amountText);
+        onAntePost(name, amount);
+        m_seatStacks.access(seat) -= amount;
+        return;
+    }
+    ++m_postCount;
+    if (m_postCount <= 2) {
+        const double amount = money(amountText);
+        if (kind == "small") {
+            onBlindPostSmall(name, amount);
+        } else if (kind == "big") {
+            onBlindPostBig(name, amount);
+            m_bigBlindSeat = seat + 1;
+        } else {
+            onBlindPostDead(name, amount);
+        }
+        return;
+    }
+    const double amount = convertCurrencyToDollars(fixMoney(fixMoney(amountText)));
+    if (line.Contains("big blind + dead") || line.Contains("dead"))
+        onBlindPostDead(name, amount);
+    else if (line.Contains("big blind "))
+        onBlindPostBig(name, amount);
+    else
+        onBlindPostSmall(name, amount);
+}
+
+void PartyHandHistory::makeUpBlinds()
+{
+    const auto mod10 = [](int n) { return n < 0 ? 0 : n % 10; };
+    if (m_seatedCount == 2 && m_buttonSeat >= 1 && m_buttonSeat <= 10 &&
+        m_seatNames.access(m_buttonSeat - 1).empty() && !m_tourneyNumber.empty() && !m_seatNames.access(0).empty() &&
+        !m_seatNames.access(1).empty()) {
+        if (m_buttonSeat == 7 || m_buttonSeat == 4) {
+            m_buttonSeat = m_buttonSeat == 7 ? 2 : 1;
+            onSeatButton(m_buttonSeat);
+        }
+    }
+    const int hu = m_seatedCount == 2 ? 1 : 0;
+    int small = m_buttonSeat - hu;
+    if (!m_noSmallBlind) {
+        bool found = false;
+        for (int i = 0; i <= 10 && !found; ++i) {
+            const int index = mod10(m_buttonSeat + i - hu);
+            const wxString& player = m_seatNames.access(index);
+            if (player.empty())
+                continue;
+            found = true;
+            small = index;
+            bool bigActorSeated = false;
+            for (int k = 1; m_bigBlindActorKnown && k <= 10; ++k)
+                if (m_seatNames.access((index + k) % 10) == m_bigBlindActor)
+                    bigActorSeated = true;
+            if (bigActorSeated) {
+                onBlindPostBig(player, std::min(m_seatStacks.access(index), m_tourneyBigBlind));
+                m_noSmallBlind = m_noBigBlind = true;
+            } else {
+                onBlindPostSmall(player, std::min(m_seatStacks.access(index), m_tourneySmallBlind));
+                m_smallBlindSeat = index + 1;
+            }
+        }
+        if (!found) {
+            onError("Unable to locate small blind for hand #" + m_handNumber);
+            m_section = Section::GameInfo;
+            return;
+        }
+    }
+    if (!m_noBigBlind) {
+        for (int j = 0; j <= 10; ++j) {
+            const int index = mod10(m_noSmallBlind ? small + j : small + j + 1);
+            const wxString& player = m_seatNames.access(index);
+            if (player.empty())
+                continue;
+            m_bigBlindSeat = index + 1;
+            onBlindPostBig(player, std::min(m_seatStacks.access(index), m_tourneyBigBlind));
+            return;
+        }
+        onError("Unable to locate big blind for hand #" + m_handNumber);
+        m_section = Section::GameInfo;
+    }
+}
+
+bool PartyHandHistory::parseAction(wxString& line, wxString& player, HandHistory::e_action& action, double& amount,
+                                   bool& allIn)
+{
+    player = startsWithPlayer(line);
+    if (player.empty())
+        return false;
+    const wxString rest = stripped(line.Mid(player.length() + 1));
+    if (rest.empty())
+        return false;
+    wxString verb = beforeFirst(rest, " ");
+    if (!rest.Contains(" ") && verb.EndsWith("."))
+        verb.RemoveLast();
+    // The amount between the last delimiters of the rest (a missing start
+    // reads from its beginning, a missing end to its end); a raise written
+    // without delimiters gives its increment, "raises X to Y".
+    const auto amountOf = [&](bool raise) {
+        wxString text;
+        if (raise && !rest.Contains(m_amountEnd)) {
+            text = wxGetBetweenReverse(rest, "raises ", " to ");
+        } else {
+            const int open = wxFindReverse(rest, m_amountStart);
+            const int close = wxFindReverse(rest, m_amountEnd);
+            const int from = open < 0 ? 0 : open + static_cast<int>(m_amountStart.length());
+            const int to = close < from ? static_cast<int>(rest.length()) : close;
+            text = rest.Mid(from, to - from);
+        }
+        double value = money(stripped(text));
+        if (value < 0.001 && m_amountStart == "[")
+            value = money(stripped(wxGetBetweenReverse(rest, "(", ")")));
+        ++m_streetBets;
+        return value;
+    };
+    if (verb == "folds") {
+        action = HandHistory::fold;
+    } else if (verb == "checks") {
+        action = HandHistory::check;
+    } else if (verb == "calls" || verb == "Disconnect") {
+        action = HandHistory::call;
+        if (verb == "Disconnect" && rest.EndsWith("Protection enabled."))
+            allIn = true;
+        amount = amountOf(false);
+    } else if (verb == "bets") {
+        action = m_streetBets > 0 ? HandHistory::raise : HandHistory::bet;
+        amount = amountOf(false);
+    } else if (verb == "raises") {
+        action = HandHistory::raise;
+        amount = amountOf(true);
+    } else if (verb == "is" && wxFindIgnoreCase(rest, " all-In") >= 0) {
+        action = HandHistory::allin;
+        allIn = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void PartyHandHistory::streetAction(wxString& line, Section street)
+{
+    wxString player;
+    HandHistory::e_action action = HandHistory::unknown;
+    double amount = 0;
+    bool allIn = false;
+    if (!parseAction(line, player, action, amount, allIn))
+        return;
+    switch (street) {
+    case Section::Preflop:
+        if (m_bigBlindActor.empty() && m_bigBlindSeat > 0 && seatOf(player) == m_bigBlindSeat - 1) {
+            m_bigBlindActorKnown = true;
+            m_bigBlindActor = player;
+        }
+        onPreflopAction(player, action, amount, allIn, -1);
+        break;
+    case Section::Flop:
+        onFlopAction(player, action, amount, allIn, -1);
+        break;
+    case Section::Turn:
+        onTurnAction(player, action, amount, allIn, -1);
+        break;
+    default:
+        onRiverAction(player, action, amount, allIn, -1);
+        break;
+    }
+}
+
+void PartyHandHistory::processPreflop(wxString& line)
+{
+    if (!verifyLine(line))
+        return;
+    if (line.StartsWith("Dealt to ")) {
+        const wxString name = wxGetBetween(line.Mid(9), "", " [");
+        if (!playerValid(name, true))
+            return;
+        const Array<wxString> cards = extractCards(line);
+        if (cards.getSize() == 0) {
+            fail("Unable to locate player cards");
+            return;
+        }
+        onDownCards(name, cards);
+        if (m_heroPlacePending) {
+            onTnySumPlace(name, m_heroPlace, 0.0, false);
+            m_heroPlacePending = false;
+        }
+        return;
+    }
+    if (line.StartsWith("** ")) {
+        checkNextSection(line);
+        return;
+    }
+    streetAction(line, Section::Preflop);
+}
+
+void PartyHandHistory::processFlop(wxString& line)
+{
+    if (!verifyLine(line))
+        return;
+    if (line.StartsWith("** Dealing Flop")) {
+        const Array<wxString> cards = extractCards(line);
+        if (cards.getSize() != 3) {
+            fail("Invalid flop line encountered: " + line);
+            return;
+        }
+        onFlop(cards.access(0), cards.access(1), cards.access(2));
+        m_streetBets = 0;
+        return;
+    }
+    if (line.StartsWith("** ")) {
+        checkNextSection(line);
+        return;
+    }
+    streetAction(line, Section::Flop);
+}
+
+void PartyHandHistory::processTurn(wxString& line)
+{
+    if (!verifyLine(line))
+        return;
+    if (line.StartsWith("** Dealing Turn")) {
+        const Array<wxString> cards = extractCards(line);
+        if (cards.getSize() != 1) {
+            fail("Invalid turn line encountered: " + line);
+            return;
+        }
+        onTurn(cards.access(0));
+        m_streetBets = 0;
+        return;
+    }
+    if (line.StartsWith("** ")) {
+        checkNextSection(line);
+        return;
+    }
+    streetAction(line, Section::Turn);
+}
+
+void PartyHandHistory::processRiver(wxString& line)
+{
+    if (!verifyLine(line))
+        return;
+    if (line.StartsWith("** Dealing River")) {
+        const Array<wxString> cards = extractCards(line);
+        if (cards.getSize() != 1) {
+            fail("Invalid river line encountered: " + line);
+            return;
+        }
+        onRiver(cards.access(0));
+        m_streetBets = 0;
+        return;
+    }
+    if (m_gameTableForm && line.StartsWith("** ")) {
+        checkNextSection(line);
+        return;
+    }
+    streetAction(line, Section::River);
+}
+
+// ---------------------------------------------------------------------------
+// Summary and tournament results
+// ---------------------------------------------------------------------------
+
+void PartyHandHistory::processSummary(wxString& line)
+{
+    if (line == "Connection Lost due to some reason" && m_winnerCount == 0) {
+        fail("partypoker: Connection Lost. Game #" + m_handNumber + ". Request this hand manually.");
+        return;
+    }
+    if (m_gameTableForm)
+        gameTableSummary(line);
+    else
+        bracketSummary(line);
+}
+
+bool PartyHandHistory::nextHandInSummary(wxString& line)
+{
+    if (!line.StartsWith("**") && !line.StartsWith("#Game No ") && !line.StartsWith("Game #<"))
+        return false;
+    if (line.StartsWith("*** HAPPY"))
+        return true;
+    pushLine("", false);
+    pushLine(line, false);
+    line.clear();
+    if (m_winnerCount == 0)
+        m_winnerCount = -1;
+    return true;
+}
+
+void PartyHandHistory::gameTableSummary(wxString& line)
+{
+    const auto cardsBeforeLastGroup = [](const wxString& text) {
+        const int last = wxFindReverse(text, "[");
+        return extractCards(last < 0 ? text : text.Left(last));
+    };
+    if (line.Contains(" balance ")) {
+        const wxString player = beforeFirst(line, " bal");
+        if (!playerValid(player, true))
+            return;
+        if (seatOf(player) >= 0) {
+            if (wxFindStringInArray(player, m_balanceReported) >= 0)
+                return;
+            m_balanceReported.append(player);
+            --m_seatedCount;
+        }
+        if (m_sitAndGoKind == 2) {
+            int taken = 0;
+            for (int i = 0; i < 10; ++i)
+                taken += m_seatNames.access(i).empty() ? 0 : 1;
+            if (taken == 6 && wxGetBetween(line, "balance ", ",") == "0") {
+                processTnySumPlace(player + " finished in 6 place.");
+                processTnyDONWinners(player);
+            }
+        }
+    }
+    if (!line.Contains("collected ")) {
+        if (!line.Contains(" [ ") || line.StartsWith("Board:")) {
+            if (line.StartsWith("Main Pot")) {
+                wxString pot = wxGetBetween(line, ": $", " |");
+                if (pot.empty())
+                    pot = wxGetBetween(line, ": $", " ");
+                if (pot.empty())
+                    pot = wxGetBetween(line, ": " + m_euroSymbol, " ");
+                if (pot.empty())
+                    pot = wxGetBetween(line, ": ?", " ");
+                wxString rake = afterFirst(line, "Rake: ");
+                rake = rake.Contains(" |") ? beforeFirst(rake, " |") : beforeFirst(rake, " ");
+                m_pot = money(pot);
+                m_rake = money(rake);
+                if (line.Contains("Side Pot")) {
+                    for (int n = 1;; ++n) {
+                        wxString side = wxGetBetween(line, wxString::Format("| Side Pot %d: $", n), " |");
+                        if (side.empty())
+                            side = wxGetBetween(line, wxString::Format(" Side Pot %d: $", n), " ");
+                        if (side.empty())
+                            break;
+                        m_pot += money(side);
+                    }
+                }
+                if (line.Contains(" Contribution: ")) {
+                    wxString extra = wxGetBetween(line, " Contribution: ", " |");
+                    if (extra.empty())
+                        extra = afterFirst(line, "Contribution: ");
+                    m_rake += convertCurrencyToDollars(extra);
+                }
+                m_pot += m_rake;
+            } else if (nextHandInSummary(line)) {
+                return;
+            } else {
+                if (!verifyLine(line))
+                    return;
+            }
+        } else {
+            const wxString player = beforeFirst(line, " bal");
+            if (!playerValid(player, true))
+                return;
+            const Array<wxString> cards = cardsBeforeLastGroup(line);
+            if (cards.getSize() == 0) {
+                fail("Unable to locate player cards");
+                return;
+            }
+            onShowdown(player, cards, true);
+        }
+    } else {
+        const wxString player = beforeFirst(line, " bal");
+        if (!playerValid(player, true))
+            return;
+        ++m_winnerCount;
+        onWinner(player, money(wxGetBetween(line, "collected ", ",")), true);
+        const Array<wxString> cards = cardsBeforeLastGroup(line);
+        if (cards.getSize() > 0)
+            onShowdown(player, cards, false);
+    }
+    if (m_seatedCount == 0) {
+        pushLine("\n\n", false);
+        m_seatedCount = -1;
+    }
+}
+
+void PartyHandHistory::bracketSummary(wxString& line)
+{
+    const wxString player = startsWithPlayer(line);
+    const wxString rest = player.empty() ? line : afterFirst(line, player);
+    if (!player.empty() && rest.Contains(" wins ")) {
+        if (!playerValid(player, true))
+            return;
+        wxString text;
+        if (rest.Contains(" wins Lo ")) {
+            text = wxGetBetween(rest, " wins Lo (", ")");
+        } else {
+            // The amount may be written with its thousands apart ("1 500
+            // chips"): the digit groups after the first join it.
+            text = afterFirst(rest, " wins ");
+            if (beforeFirst(text, " ") == "$")
+                text = afterFirst(rest, " wins $ ");
+        }
+        text = stripped(wxReplace(text, " chips", ""));
+        text = joinDigitGroups(text);
+        ++m_winnerCount;
+        onWinner(player, money(text), true);
+        return;
+    }
+    if (!player.empty() && line.Contains(" [") && (rest.Contains(" shows ") || rest.Contains(" doesn't show "))) {
+        if (!playerValid(player, true))
+            return;
+        const Array<wxString> cards = extractCards(line);
+        if (cards.getSize() == 0) {
+            fail("Unable to locate player cards");
+            return;
+        }
+        onShowdown(player, cards, !rest.Contains(" shows "));
+        return;
+    }
+    if (rest.Contains(" finished in ")) {
+        finishLine(line);
+        return;
+    }
+    if (line.StartsWith("Congratulations, ")) {
+        const wxString name = wxGetBetween(line, ", ", "! You");
+        if (!playerValid(name, true))
+            return;
+        wxString text = afterFirst(line, " won ");
+        if (text.EndsWith("."))
+            text.RemoveLast();
+        onTnySumPlace(name, 1, money(text), false);
+        return;
+    }
+    if (nextHandInSummary(line))
+        return;
+    verifyLine(line);
+}
+
+void PartyHandHistory::finishLine(const wxString& line)
+{
+    wxString player = wxGetBetween(line, "Player ", " finished");
+    if (player.empty())
+        player = wxGetBetween(line, "", " finished");
+    if (!playerValid(player, false))
+        return;
+    wxString placeText = wxGetBetween(line, " in ", " place");
+    if (placeText.empty())
+        placeText = wxGetBetween(line, " in ", ".");
+    const int place = tnyGetPlace(placeText);
+    wxString won = afterFirst(line, " received ");
+    if (won.Contains("(") && won.Contains(")"))
+        won = wxGetBetween(won, "(", ")");
+    if (won.empty())
+        won = afterFirst(line, " and won ");
+    if (won.EndsWith("."))
+        won.RemoveLast();
+    onTnySumPlace(player, place, money(won), false);
+    const int seat = seatOf(player);
+    if (seat >= 0)
+        m_seatNames.access(seat).clear();
+    if (m_sitAndGoKind == 3) {
+        int seats = wxGetAsInt(wxGetBetween(m_tableName, " Qualifier ", " Seat"), 10, 0);
+        if (seats == 0)
+            seats = wxGetAsInt(wxGetBetween(m_tableName, " Qualifier Extra", " Seat"), 10, 0);
+        if (seats > 0 && place <= seats + 1)
+            processTnyDefaultWinners(player, 0.0);
+    }
+}
+
+int PartyHandHistory::tnyGetPlace(const wxString& text)
+{
+    static const char* const words[] = {"first", "second",  "third",  "fourth", "fifth",
+                                        "sixth", "seventh", "eighth", "ninth",  "tenth"};
+    for (int i = 0; i < 10; ++i)
+        if (text == words[i])
+            return i + 1;
+    return vlxIsSignedDigits(text) && !text.empty() ? wxGetAsInt(text, 10, 0) : 0;
+}
+
+void PartyHandHistory::processTnySumInfo(wxString& line)
+{
+    if (line.Contains(":") && !line.Contains("You finished")) {
+        const wxString key = stripped(line.BeforeFirst(':'));
+        const wxString value = stripped(line.AfterFirst(':'));
+        if (key == "Played on")
+            m_summaryDate = value;
+        else if (key == "On Table")
+            m_summaryTable = value;
+        else if (key == "Buy-In")
+            m_summaryBuyin = m_tourneyBuyin = money(value);
+        else if (key == "Fee")
+            m_summaryFee = money(value);
+        return;
+    }
+    if (line.Contains(" place - ")) {
+        m_section = Section::TnySumPlace;
+        processTnySumPlace(line);
+        return;
+    }
+    if (line.Contains(" position ")) {
+        m_heroPlacePending = true;
+        wxString text = afterFirst(line, " position ");
+        if (text.Contains(":"))
+            text = line.AfterFirst(':');
+        text = stripped(text);
+        m_heroPlace = vlxIsSignedDigits(text) && !text.empty() ? wxGetAsInt(text, 10, 0) : 0;
+    }
+}
+
+void PartyHandHistory::processTnySumPlace(const wxString& line)
+{
+    if (line.Contains("Hand History For Game")) {
+        pushLine("", false);
+        pushLine(line, false);
+        return;
+    }
+    wxString placeText, player, won;
+    if (line.Contains(" place - ")) {
+        placeText = beforeFirst(line, " place");
+        player = wxGetBetween(line, " - ", " - ");
+        won = line.AfterLast('-');
+        if (!playerValid(player, false))
+            return;
+        placeText = placeText.Left(placeText.length() >= 2 ? placeText.length() - 2 : 0);
+    } else if (line.Contains(" finished in ")) {
+        placeText = wxGetBetween(line, " in ", " place");
+        // The whole name: it may hold blanks.
+        player = beforeFirst(line, " finished in ");
+        if (!playerValid(player, false))
+            return;
+        won = afterFirst(line, " and won ");
+        if (won.EndsWith("."))
+            won.RemoveLast();
+    } else {
+        return;
+    }
+    placeText = stripped(wxReplace(placeText, ",", ""));
+    const int place = vlxIsSignedDigits(placeText) && !placeText.empty() ? wxGetAsInt(placeText, 10, 0) : 0;
+    const double winnings = money(stripped(won));
+    const std::wstring key = player.ToStdWstring();
+    if (m_finishSeen.count(key))
+        return;
+    m_finishSeen[key] = place;
+    m_finishNames.append(player);
+    m_finishPlaces.append(place);
+    m_finishWinnings.append(winnings);
+    if (m_heroPlacePending && m_heroPlace == place)
+        m_heroPlacePending = false;
+}
+
+void PartyHandHistory::processTnyDefaultWinners(const wxString& name, double amount)
+{
+    for (int i = 0; i < 10; ++i) {
+        const wxString& seated = m_seatNames.access(i);
+        if (!seated.empty() && seated != name)
+            processTnySumPlace(wxString::Format("%s finished in 1 place and won %.2f.", seated, amount));
+    }
+}
+
+void PartyHandHistory::processTnyDONWinners(const wxString& name)
+{
+    processTnyDefaultWinners(name, 2 * m_tourneyBuyin);
+}
+
+void PartyHandHistory::flushPlaces()
+{
+    for (int i = 0; i < m_finishNames.getSize(); ++i)
+        onTnySumPlace(m_finishNames.access(i), m_finishPlaces.access(i), m_finishWinnings.access(i), false);
+    m_finishNames = Array<wxString>();
+    m_finishPlaces = Array<int>();
+    m_finishWinnings = Array<double>();
+}

@@ -1,0 +1,90 @@
+#include "Sites/Party/PartyHandHistoryFeederText.h"
+
+#include <wx/ffile.h>
+#include <wx/log.h>
+
+PartyHandHistoryFeederText::PartyHandHistoryFeederText() : HandHistoryFeederUTF16(false)
+{
+    alwaysAtLastHand(true);
+}
+
+int PartyHandHistoryFeederText::textKind(const std::string& head)
+{
+    if (isUTF16le(head))
+        return 1;
+    if (isUTF16be(head))
+        return 2;
+    const size_t pairs = std::min<size_t>(head.size(), 512) / 2;
+    if (pairs < 4)
+        return head.find('\0') == std::string::npos && head.size() >= 2 ? 3 : 0;
+    // Text of the Latin alphabet in UTF-16: one byte of nearly every unit is
+    // zero, always the same one.
+    size_t little = 0, big = 0;
+    for (size_t i = 0; i < pairs; ++i) {
+        const bool first = head[2 * i] == '\0';
+        const bool second = head[2 * i + 1] == '\0';
+        if (second && !first)
+            ++little;
+        if (first && !second)
+            ++big;
+    }
+    if (little * 5 >= pairs * 4)
+        return 1;
+    if (big * 5 >= pairs * 4)
+        return 2;
+    return 3;
+}
+
+wxString PartyHandHistoryFeederText::readMore()
+{
+    if (!m_decided && !m_fileName.empty()) {
+        std::string head(512, '\0');
+        size_t got = 0;
+        {
+            wxLogNull quiet;
+            wxFFile file(m_fileName, "rb");
+            if (file.IsOpened())
+                got = file.Read(&head[0], head.size());
+        }
+        head.resize(got);
+        switch (textKind(head)) {
+        case 1:
+            m_decided = true;
+            if (!isUTF16le(head))
+                m_encoding = ENC_UTF16LE;
+            break;
+        case 2:
+            m_decided = true;
+            if (!isUTF16be(head))
+                m_encoding = ENC_UTF16BE;
+            break;
+        case 3:
+            m_decided = true;
+            m_stripNuls = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return HandHistoryFeederUTF16::readMore();
+}
+
+bool PartyHandHistoryFeederText::canProcessNow()
+{
+    const bool growing = !m_fileComplete && readPosition() == fileLength();
+    if (HandHistoryFeederUTF16::canProcessNow()) {
+        // A last line the client has not finished writing waits for its end
+        // ("Player0 fo" is no fold yet).
+        return !(growing && m_pendingLine.empty() && m_position < m_buffer.length() &&
+                 m_buffer.find('\n', m_position) == wxString::npos);
+    }
+    // The newest hand's summary is on disk: end it now rather than when the
+    // client writes the next hand.
+    const wxString tail = m_buffer.Right(256);
+    if ((tail.Contains(" wins ") || tail.Contains("finished in")) && !tail.Contains("starts.") &&
+        m_buffer.EndsWith("\n") && !m_buffer.EndsWith("\n\n")) {
+        m_buffer += "\n\n";
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,116 @@
+#include "Sites/Party/PartyInterface.h"
+
+#include "Foundation/TextUtil.h"
+#include "Sites/Party/PartyAutoImporter.h"
+#include "Sites/Party/PartyHandHistory.h"
+#include "Sites/Party/PartyHandHistoryFeederText.h"
+#include "Sites/Party/PartyOptions.h"
+
+SmartPointer<HandHistory> PartyInterface::getHandHistory()
+{
+    return SmartPointer<HandHistory>(new PartyHandHistory());
+}
+
+SmartPointer<HandHistoryFeeder> PartyInterface::getHandHistoryFeeder()
+{
+    return SmartPointer<HandHistoryFeeder>(new PartyHandHistoryFeederText());
+}
+
+bool PartyInterface::autoStartSuggestion()
+{
+    return PartyOptions::isSavingHands();
+}
+
+SmartPointer<AutoImporter> PartyInterface::getAutoImporter()
+{
+    return SmartPointer<AutoImporter>(new PartyAutoImporter());
+}
+
+wxWindow* PartyInterface::getConfiguration(wxWindow* parent)
+{
+    return makeConfiguration("PartyConfigPanel", parent);
+}
+
+void PartyInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& third,
+                                       Array<int>& ids)
+{
+    appendSelectionSite(codes, names, third, ids, 1, 1);
+    appendSelectionSite(codes, names, third, ids, 262144, 1);
+    names.access(names.getSize() - 1) += ".IT";
+    appendSelectionSite(codes, names, third, ids, 131072, 1);
+    names.access(names.getSize() - 1) += ".FR";
+}
+
+void PartyInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
+{
+    PartyOptions::getExecutables(names, paths);
+}
+
+int PartyInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
+{
+    int highest = 0;
+    for (int i = 0; i < hand.players.getSize(); ++i)
+        highest = std::max(highest, hand.players.access(i).seat);
+    const wxString limit = hand.tourney_no.empty() ? hand.limit : hand.limit.AfterFirst('|');
+    int size = 10;
+    if (hand.tourney_no.empty() && limit.Contains("NL") && !hand.table_name.Contains("Beginners"))
+        size = 9;
+    if (limit.Contains("9 max") && highest <= 9)
+        size = 9;
+    else if (limit.Contains("6 max") && highest <= 6)
+        size = 6;
+    else if (limit.Contains("2 max") && highest <= 2)
+        size = 2;
+    return size;
+}
+
+void PartyInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
+                                       Array<WindowManager::window_detail>& windows,
+                                       Array<WindowManager::window_detail>& matched,
+                                       Array<TableManager::table_detail>& tables)
+{
+    wxString name = hand.table_name;
+    if (name.StartsWith("Speed #Rebuy"))
+        name = wxReplace(name, "#Rebuy", "Rebuy");
+    if (name.Contains("Speed #("))
+        name = wxReplace(name, "Speed #(", "Speed (");
+    const wxString noHash = wxReplace(name, "#", "");
+    const auto followedRight = [](const wxString& title, const wxString& start) {
+        return title.StartsWith(start + " - ") || title.StartsWith(start + " (");
+    };
+    for (int i = 0; i < windows.getSize(); ++i) {
+        const wxString title = wxReplace(wxReplace(windows.access(i).name, "Ingen AB", "No DP"), " Bord ", " Table ");
+        bool match = false;
+        if (title.StartsWith(name))
+            match = followedRight(title, name);
+        else if (title.StartsWith(noHash))
+            match = followedRight(title, noHash);
+        if (match) {
+            matched.append(windows.access(i));
+            break;
+        }
+    }
+    if (matched.getSize() == 0 && !hand.tourney_no.empty() && name.Contains("(")) {
+        const wxString part = name.Mid(name.find('('));
+        for (int i = 0; i < windows.getSize(); ++i)
+            if (windows.access(i).name.Contains(part)) {
+                matched.append(windows.access(i));
+                break;
+            }
+    }
+    if (matched.getSize() == 0)
+        return;
+    const int size = tableSize(hand);
+    TableManager::table_detail detail;
+    detail.m_uniqueDesc = wxString::Format("PartyGaming - %d max - %s", size, hand.table_type);
+    detail.m_tableRect.x = 0;
+    detail.m_tableRect.y = 0;
+    detail.m_tableRect.width = 790;
+    detail.m_tableRect.height = 550;
+    detail.m_centerPoints = PartyOptions::centerPoints(size);
+    detail.m_centerPoints.setLabel("CenterPoints");
+    detail.m_playerSeat = PartyOptions::preferredSeat(size);
+    detail.m_titleBar = matched.access(0).name;
+    detail.m_tableType = hand.table_type;
+    tables.append(detail);
+}

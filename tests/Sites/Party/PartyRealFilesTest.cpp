@@ -1,0 +1,136 @@
+// Every real partypoker file of the fixtures through the partypoker feeder,
+// the parser and the hand model: each hand header gives a complete hand or
+// is refused with a stated reason; a sample hand against its expectation
+// file.
+#include "TestSupport.h"
+
+#include "../FullTilt/ParserEvents.h"
+#include "HandModel/HandHistoryDatabase.h"
+#include "Sites/Party/PartyHandHistory.h"
+#include "Sites/Party/PartyHandHistoryFeederText.h"
+
+#include <wx/arrstr.h>
+#include <wx/dir.h>
+
+#include <map>
+
+namespace {
+
+struct Outcome
+{
+    int files = 0, headers = 0, hands = 0;
+    std::map<std::string, int> refused; // reason -> hands
+    bool operator==(const Outcome& o) const
+    {
+        return files == o.files && headers == o.headers && hands == o.hands && refused == o.refused;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o)
+{
+    out << o.files << " files, " << o.headers << " headers, " << o.hands << " hands";
+    for (const auto& [reason, n] : o.refused)
+        out << "\n  " << n << " x " << reason;
+    return out;
+}
+
+// Hand headers of a file's text, whatever its encoding: the zero bytes of
+// UTF-16 text go first.
+int headersIn(std::string bytes)
+{
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+    int n = 0;
+    for (const char* mark : {"***** Hand History for Game ", "***** Hand History For Game "})
+        for (size_t at = bytes.find(mark); at != std::string::npos; at = bytes.find(mark, at + 1))
+            ++n;
+    return n;
+}
+
+std::vector<wxString> fixtureFiles(const std::string& folder)
+{
+    wxArrayString found;
+    wxDir::GetAllFiles(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/" + folder), &found, wxEmptyString,
+                       wxDIR_FILES | wxDIR_DIRS);
+    found.Sort();
+    std::vector<wxString> files;
+    for (const wxString& f : found)
+        if (!f.EndsWith(".hp"))
+            files.push_back(f);
+    return files;
+}
+
+} // namespace
+
+TEST(PartyRealFiles, EveryHandParsesOrIsRefusedWithAReason)
+{
+    VLTEST_REQUIRE_FIXTURES();
+    const std::map<std::string, Outcome> expected = {
+        {"cash/PartyPoker",
+         {30,
+          30,
+          22,
+          {{"Error(Invalid hand number: 1770659766668adeb0h5qfm)", 1},
+           // "Omaha Hi-Saturday,February 18, ...": no " - " before the day,
+           // so the date is never found, also with the next line joined.
+           {"Error(Invalid line encountered: $1,000 USD PL  Omaha Hi-Saturday,February 18, 01:10:59 EST 2012  Table "
+            "Table  167070 (No DP) ( Real Money ))",
+            1},
+           // The seat says "Hero", the actions "Hero Name".
+           {"Error(Invalid pot size for hand #12566995177)", 1},
+           // Blinds posted without a line: the pot won is more than was bet.
+           {"Error(Invalid pot size/winnings for hand #14067958 (calculated pot: $0.25; reported winnings: $0.38))", 1},
+           // The winner has no seat: his line is no winner line, and the
+           // hand waits for one to its end.
+           {"(never ended)", 1},
+           {"Error(Unexpected line encountered in hand history: $1/$2 USD NL Short Deck - Tuesday, April 16, "
+            "18:04:52 CEST 2019)",
+            1},
+           // Another program's export, "Holdem" without the apostrophe.
+           {"Error(Unexpected line encountered in hand history: $100.00 USD NL Holdem - Friday, March 19, 07:51:54 "
+            "ET 2021)",
+            1},
+           {"Warning(Unrecognized game type: $2 USD NL Double Hold'em - Monday, May 21, 16:56:05 MSKS 2012)", 1}}}},
+        {"tour/PartyPoker",
+         {15,
+          27,
+          21,
+          {{"Error(Invalid hand number: 15755902748513x9bwt8w5zk)", 1},
+           {"Error(Invalid hand number: 1617936175861pdjsqtzh1do)", 1},
+           {"Error(Invalid hand number: 161938625156465v9fyd47bg)", 1},
+           {"Error(Invalid hand number: 16194828757579au6ou93d1)", 1},
+           // A converted tournament hand without its tournament line, and a
+           // sit-and-go whose game line names no stakes: both read as cash
+           // games without blinds.
+           {"Error(Invalid limit/blind information in hand)", 2}}}},
+    };
+    for (const auto& [folder, want] : expected) {
+        Outcome got;
+        for (const wxString& path : fixtureFiles(folder)) {
+            ++got.files;
+            const int headers = headersIn(vltest::readFile(path.utf8_string()));
+            got.headers += headers;
+
+            PartyHandHistoryFeederText feeder;
+            PartyHandHistory parser;
+            HandHistoryDatabase db;
+            db.listenTo(parser, false);
+            ParserEvents events(parser);
+            wxString err;
+            ASSERT_TRUE(feeder.loadFile(path, true, err)) << err;
+            int hands = 0, refused = 0;
+            for (int guard = 0; guard < 1000000 && feeder.canProcessNow() && !feeder.isComplete(); ++guard) {
+                feeder.process(parser);
+                if (db.isHandComplete())
+                    ++hands;
+            }
+            for (const std::string& e : events.take({"Error(", "Warning("})) {
+                ++got.refused[e];
+                ++refused;
+            }
+            if (hands + refused < headers)
+                got.refused["(never ended)"] += headers - hands - refused;
+            got.hands += hands;
+        }
+        EXPECT_EQ(got, want) << folder;
+    }
+}
