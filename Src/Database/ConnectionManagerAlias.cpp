@@ -91,10 +91,6 @@ bool ConnectionManager::setAlias(wxString database, int aliasPlayer, int mainPla
     }
 
     StatCacheMaintenance* cache = cacheMaintenance();
-    if (!cache) {
-        error = "The statistics cache cannot be merged: StatManager::cacheMergePlayers is not available.";
-        return false;
-    }
 
     Array<wxString> statements;
     for (const char* t : {"", "tourney_"}) {
@@ -147,10 +143,6 @@ bool ConnectionManager::removeAlias(wxString database, int player, wxString& err
         return false;
     }
     StatCacheMaintenance* cache = cacheMaintenance();
-    if (!cache) {
-        error = "The statistics cache cannot be cleared: StatManager::cacheClear is not available.";
-        return false;
-    }
 
     // Every row whose true owner is the player goes back to the player. The
     // hand-level rows are matched through the player's statistics rows, whose

@@ -14,6 +14,7 @@
 #include "Foundation/Profiler.h"
 #include "Foundation/TextUtil.h"
 #include "Import/DatabaseVariables.h"
+#include "Statistics/StatManager.h"
 
 #include <cmath>
 #include <unordered_set>
@@ -81,17 +82,31 @@ void ConnectionManager::setStatCacheMaintenance(StatCacheMaintenance* cache)
     m_cacheMaintenance = cache;
 }
 
+namespace {
+
+// The statistics engine's cache, used unless a test sets another.
+class StatManagerCache : public StatCacheMaintenance
+{
+public:
+    bool cacheClear(SmartPointer<Connection> connection, const wxString& game, wxString& error, bool cash,
+                    bool tournament) override
+    {
+        return StatManager::inst()->cacheClear(connection, game, error, cash, tournament);
+    }
+    bool cacheMergePlayers(SmartPointer<Connection> connection, int mainPlayer, int aliasPlayer,
+                           wxString& error) override
+    {
+        return StatManager::inst()->cacheMergePlayers(connection, mainPlayer, aliasPlayer, error);
+    }
+};
+
+} // namespace
+
 StatCacheMaintenance* ConnectionManager::cacheMaintenance()
 {
+    static StatManagerCache own;
     wxMutexLocker locker(m_maintenanceMutex);
-    if (!m_cacheMaintenance) {
-        static bool logged = false;
-        if (!logged) {
-            logged = true;
-            logMessage(kSource, "StatManager::cacheClear and StatManager::cacheMergePlayers are not available.");
-        }
-    }
-    return m_cacheMaintenance;
+    return m_cacheMaintenance ? m_cacheMaintenance : &own;
 }
 
 bool ConnectionManager::importRunning(const wxString& database, SmartPointer<Connection> connection, wxString& error)

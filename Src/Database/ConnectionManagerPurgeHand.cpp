@@ -172,10 +172,6 @@ bool ConnectionManager::purgeHand(wxString game, wxString database, int handId, 
         return false;
     }
     StatCacheMaintenance* cache = cacheMaintenance();
-    if (!cache) {
-        error = "The statistics cache cannot be reset: StatManager::cacheClear is not available.";
-        return false;
-    }
 
     if (connection->execute(connection->begin(), error).isNull())
         return false;
