@@ -1,6 +1,7 @@
 #include "Gui/ImportWindowServices.h"
 
 #include "Foundation/Log.h"
+#include "Statistics/StatManager.h"
 
 #include <mutex>
 #include <set>
@@ -32,10 +33,9 @@ void ImportWindowServices::handManagerStop()
     notAvailable("HandManager::stop");
 }
 
-wxString ImportWindowServices::statManagerCacheStatus(SmartPointer<Connection>)
+wxString ImportWindowServices::statManagerCacheStatus(SmartPointer<Connection> connection)
 {
-    notAvailable("StatManager::cacheStatus");
-    return wxString();
+    return StatManager::inst()->cacheStatus(connection, true);
 }
 
 void ImportWindowServices::windowDialogDatabaseHouseKeepProgress(wxWindow*, const Array<wxString>&, const Array<int>&)
