@@ -543,6 +543,45 @@ TEST_F(Maintenance, RefusedCommitReturnsFalseAndChangesNothing)
     }
 }
 
+// The server connection ends in the middle of an operation (a trigger on a
+// table the operation changes ends its own session): the operation fails
+// with the driver's text, the server has dropped the open transaction, and
+// the pool's connection is usable again for the next one.
+TEST_F(Maintenance, ConnectionLostMidwayReturnsFalseAndChangesNothing)
+{
+    exec("CREATE FUNCTION drop_session() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN PERFORM "
+         "pg_terminate_backend(pg_backend_pid()); RETURN NULL; END $$");
+    for (const char* table : {"holdem_table_session_summary", "player", "holdem_hand_summary"})
+        exec(std::string("CREATE TRIGGER drop_") + table + " AFTER UPDATE OR DELETE ON " + table +
+             " FOR EACH STATEMENT EXECUTE FUNCTION drop_session()");
+    const int session = busySession();
+    const int hand = number("SELECT min(id_hand) FROM holdem_hand_summary");
+    const int alias = number("SELECT min(id_player) FROM holdem_hand_player_statistics");
+    const int main = number("SELECT id_player FROM tourney_holdem_results WHERE id_player NOT IN (SELECT id_player FROM "
+                            "holdem_hand_player_statistics) ORDER BY id_player LIMIT 1");
+    const int limit = number("SELECT max(id_limit) FROM holdem_limit");
+    const std::string before = snapshot();
+    ConnectionManager* cm = ConnectionManager::inst();
+    const std::vector<std::pair<const char*, std::function<bool(wxString&)>>> cases = {
+        {"purgeSession", [&](wxString& e) { return cm->purgeSession(connection(), "Holdem", session, e); }},
+        {"changeLimit", [&](wxString& e) { return cm->changeLimit(connection(), "Holdem", session, limit, e); }},
+        {"setSessionRate", [&](wxString& e) { return cm->setSessionRate(m_name, "Holdem", session, 1.25, e); }},
+        {"purgeHand", [&](wxString& e) { return cm->purgeHand("Holdem", m_name, hand, false, e); }},
+        {"setAlias", [&](wxString& e) { return cm->setAlias(m_name, alias, main, e); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        wxString error;
+        EXPECT_FALSE(c.second(error));
+        EXPECT_NE(wxNOT_FOUND, error.Find("Connection Lost to Database")) << error;
+        EXPECT_EQ(before, snapshot());
+    }
+    // The pooled connection was reset: a refusal is answered as before.
+    wxString error;
+    EXPECT_FALSE(cm->purgeHand("Holdem", m_name, 999999, false, error));
+    EXPECT_EQ(error, "Hand 999999 does not exist.");
+}
+
 TEST_F(Maintenance, SessionRateAndSessionInfo)
 {
     const int session = busySession();
