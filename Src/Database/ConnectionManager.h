@@ -115,8 +115,9 @@ public:
     static wxString date_fmt(const wxDateTime& date);
 
     // Registration of the services of other subsystems (not owned). New
-    // connections have their statistics cache checked by the statistics
-    // engine unless another checker is set (tests).
+    // connections have their statistics cache checked, and the maintenance
+    // operations clear and merge it, through the statistics engine unless
+    // another checker or cache is set (tests).
     void setStatCacheMaintenance(StatCacheMaintenance* cache);
     void setStatCacheVerifier(StatCacheVerifier* verifier);
     void setLookupCache(LookupCacheService* lookups);

@@ -23,4 +23,16 @@ bool readIds(SmartPointer<Connection> connection, const wxString& sql, Array<int
 // The first column of the first row (0 when no row).
 bool readCount(SmartPointer<Connection> connection, const wxString& sql, int& count, wxString& error);
 
+// Runs an operation; a connection lost on the way (the server then ends its
+// open transaction) is a failure with the driver's text, not an exception.
+template <typename Body> bool lostAsFailure(wxString& error, Body body)
+{
+    try {
+        return body();
+    } catch (const ConnectionLostException& e) {
+        error = wxString::FromUTF8(e.what());
+        return false;
+    }
+}
+
 } // namespace vlMaintenance

@@ -14,6 +14,7 @@
 #include "Foundation/Profiler.h"
 #include "Foundation/TextUtil.h"
 #include "Import/DatabaseVariables.h"
+#include "Statistics/StatManager.h"
 
 #include <cmath>
 #include <unordered_set>
@@ -81,17 +82,31 @@ void ConnectionManager::setStatCacheMaintenance(StatCacheMaintenance* cache)
     m_cacheMaintenance = cache;
 }
 
+namespace {
+
+// The statistics engine's cache, used unless a test sets another.
+class StatManagerCache : public StatCacheMaintenance
+{
+public:
+    bool cacheClear(SmartPointer<Connection> connection, const wxString& game, wxString& error, bool cash,
+                    bool tournament) override
+    {
+        return StatManager::inst()->cacheClear(connection, game, error, cash, tournament);
+    }
+    bool cacheMergePlayers(SmartPointer<Connection> connection, int mainPlayer, int aliasPlayer,
+                           wxString& error) override
+    {
+        return StatManager::inst()->cacheMergePlayers(connection, mainPlayer, aliasPlayer, error);
+    }
+};
+
+} // namespace
+
 StatCacheMaintenance* ConnectionManager::cacheMaintenance()
 {
+    static StatManagerCache own;
     wxMutexLocker locker(m_maintenanceMutex);
-    if (!m_cacheMaintenance) {
-        static bool logged = false;
-        if (!logged) {
-            logged = true;
-            logMessage(kSource, "StatManager::cacheClear and StatManager::cacheMergePlayers are not available.");
-        }
-    }
-    return m_cacheMaintenance;
+    return m_cacheMaintenance ? m_cacheMaintenance : &own;
 }
 
 bool ConnectionManager::importRunning(const wxString& database, SmartPointer<Connection> connection, wxString& error)
@@ -200,265 +215,277 @@ bool ConnectionManager::purgeSession(SmartPointer<Connection> connection, const 
                                      wxString& error)
 {
     wxMutexLocker locker(m_maintenanceMutex);
-    const double t0a = Profiler::time(), t0b = Profiler::time();
-    wxString family;
-    if (!checkConnectionOperation(connection, game, family, error))
-        return false;
-    if (!sessionExists(connection, family, session, error))
-        return false;
+    return lostAsFailure(error, [&]() -> bool {
+        const double t0a = Profiler::time(), t0b = Profiler::time();
+        wxString family;
+        if (!checkConnectionOperation(connection, game, family, error))
+            return false;
+        if (!sessionExists(connection, family, session, error))
+            return false;
 
-    Array<int> sessions, hands;
-    if (!collectSession(connection, family, session, sessions, hands, error))
-        return false;
-    const double t1 = Profiler::time();
-    const wxString handIds = idList(hands);
-    const wxString initial = family.Left(1).Upper();
+        Array<int> sessions, hands;
+        if (!collectSession(connection, family, session, sessions, hands, error))
+            return false;
+        const double t1 = Profiler::time();
+        const wxString handIds = idList(hands);
+        const wxString initial = family.Left(1).Upper();
 
-    Array<wxString> statements;
-    if (!handIds.empty()) {
-        for (const char* table : {"_hand_summary", "_hand_player_statistics", "_hand_player_detail",
-                                  "_hand_player_combinations", "_hand_histories"})
-            appendFilled(statements, "DELETE FROM " + family + table + " WHERE id_hand IN ({1});", handIds);
-        appendFilled(statements, "DELETE FROM notes WHERE id_x IN ({1}) AND enum_type='" + initial + "H';", handIds);
-    }
-    for (int i = 0; i < sessions.getSize(); ++i) {
-        const wxString id = wxString::Format("%d", sessions.access(i));
-        appendFilled(statements, "DELETE FROM " + family + "_table_session_summary WHERE id_session IN ({1});", id);
-        appendFilled(statements, "DELETE FROM notes WHERE id_x IN ({1}) AND enum_type='" + initial + "S';", id);
-    }
-    const double t2 = Profiler::time();
-    if (!runBatch(connection, statements, error))
-        return false;
-    const double t3 = Profiler::time();
-    logMessage(kSource, wxString::Format("purgeSession: Total: %.4f ms, GS: %.4f ms, GH: %.4f ms, PG: %.4f ms",
-                                         (t3 - t0a) * 1000, (t1 - t0b) * 1000, (t2 - t1) * 1000, (t3 - t2) * 1000));
-    return true;
+        Array<wxString> statements;
+        if (!handIds.empty()) {
+            for (const char* table : {"_hand_summary", "_hand_player_statistics", "_hand_player_detail",
+                                      "_hand_player_combinations", "_hand_histories"})
+                appendFilled(statements, "DELETE FROM " + family + table + " WHERE id_hand IN ({1});", handIds);
+            appendFilled(statements, "DELETE FROM notes WHERE id_x IN ({1}) AND enum_type='" + initial + "H';", handIds);
+        }
+        for (int i = 0; i < sessions.getSize(); ++i) {
+            const wxString id = wxString::Format("%d", sessions.access(i));
+            appendFilled(statements, "DELETE FROM " + family + "_table_session_summary WHERE id_session IN ({1});", id);
+            appendFilled(statements, "DELETE FROM notes WHERE id_x IN ({1}) AND enum_type='" + initial + "S';", id);
+        }
+        const double t2 = Profiler::time();
+        if (!runBatch(connection, statements, error))
+            return false;
+        const double t3 = Profiler::time();
+        logMessage(kSource, wxString::Format("purgeSession: Total: %.4f ms, GS: %.4f ms, GH: %.4f ms, PG: %.4f ms",
+                                             (t3 - t0a) * 1000, (t1 - t0b) * 1000, (t2 - t1) * 1000, (t3 - t2) * 1000));
+        return true;
+    });
 }
 
 bool ConnectionManager::purgeTournament(SmartPointer<Connection> connection, const wxString& game, int tourney,
                                         wxString& error)
 {
     wxMutexLocker locker(m_maintenanceMutex);
-    wxString family;
-    if (!checkConnectionOperation(connection, game, family, error))
-        return false;
-    int count = 0;
-    if (!readCount(connection,
-                   wxString::Format("SELECT (SELECT count(*) FROM tourney_%s_summary WHERE id_tourney=%d) + "
-                                    "(SELECT count(*) FROM tourney_%s_results WHERE id_tourney=%d) + "
-                                    "(SELECT count(*) FROM tourney_%s_hand_summary WHERE id_tourney=%d)",
-                                    family, tourney, family, tourney, family, tourney),
-                   count, error))
-        return false;
-    if (count == 0) {
-        error = wxString::Format("Tournament %d does not exist.", tourney);
-        return false;
-    }
+    return lostAsFailure(error, [&]() -> bool {
+        wxString family;
+        if (!checkConnectionOperation(connection, game, family, error))
+            return false;
+        int count = 0;
+        if (!readCount(connection,
+                       wxString::Format("SELECT (SELECT count(*) FROM tourney_%s_summary WHERE id_tourney=%d) + "
+                                        "(SELECT count(*) FROM tourney_%s_results WHERE id_tourney=%d) + "
+                                        "(SELECT count(*) FROM tourney_%s_hand_summary WHERE id_tourney=%d)",
+                                        family, tourney, family, tourney, family, tourney),
+                       count, error))
+            return false;
+        if (count == 0) {
+            error = wxString::Format("Tournament %d does not exist.", tourney);
+            return false;
+        }
 
-    Array<int> hands;
-    std::unordered_set<int> seen;
-    if (!readIds(connection,
-                 wxString::Format("SELECT DISTINCT id_hand FROM tourney_%s_hand_summary WHERE id_tourney=%d", family,
-                                  tourney),
-                 hands, seen, error))
-        return false;
-    const wxString handIds = idList(hands);
-    const wxString initial = family.Left(1).Upper();
-    const wxString prefix = "DELETE FROM tourney_" + family;
+        Array<int> hands;
+        std::unordered_set<int> seen;
+        if (!readIds(connection,
+                     wxString::Format("SELECT DISTINCT id_hand FROM tourney_%s_hand_summary WHERE id_tourney=%d", family,
+                                      tourney),
+                     hands, seen, error))
+            return false;
+        const wxString handIds = idList(hands);
+        const wxString initial = family.Left(1).Upper();
+        const wxString prefix = "DELETE FROM tourney_" + family;
 
-    Array<wxString> statements;
-    if (!handIds.empty()) {
-        for (const char* table : {"_hand_summary", "_hand_player_statistics", "_hand_player_detail",
-                                  "_hand_player_combinations", "_hand_histories"})
-            appendFilled(statements, prefix + table + " WHERE id_hand IN ({1});", handIds);
-        appendFilled(statements, "DELETE FROM notes WHERE id_x IN ({1}) AND enum_type='T" + initial + "H';", handIds);
-    }
-    const wxString id = wxString::Format("%d", tourney);
-    appendFilled(statements, prefix + "_summary WHERE id_tourney IN ({1});", id);
-    appendFilled(statements, prefix + "_results WHERE id_tourney IN ({1});", id);
-    appendFilled(statements, "DELETE FROM notes WHERE id_x IN ({1}) AND enum_type='T" + initial + "S';", id);
-    return runBatch(connection, statements, error);
+        Array<wxString> statements;
+        if (!handIds.empty()) {
+            for (const char* table : {"_hand_summary", "_hand_player_statistics", "_hand_player_detail",
+                                      "_hand_player_combinations", "_hand_histories"})
+                appendFilled(statements, prefix + table + " WHERE id_hand IN ({1});", handIds);
+            appendFilled(statements, "DELETE FROM notes WHERE id_x IN ({1}) AND enum_type='T" + initial + "H';", handIds);
+        }
+        const wxString id = wxString::Format("%d", tourney);
+        appendFilled(statements, prefix + "_summary WHERE id_tourney IN ({1});", id);
+        appendFilled(statements, prefix + "_results WHERE id_tourney IN ({1});", id);
+        appendFilled(statements, "DELETE FROM notes WHERE id_x IN ({1}) AND enum_type='T" + initial + "S';", id);
+        return runBatch(connection, statements, error);
+    });
 }
 
 bool ConnectionManager::purgeEmptyPlayers(wxString database, wxString& error)
 {
     wxMutexLocker locker(m_maintenanceMutex);
-    SmartPointer<Connection> connection = getConnection(database, error, true);
-    if (connection.isNull())
-        return false;
-    if (importRunning(database, connection, error))
-        return false;
-
-    struct orphan_query
-    {
-        const char* query;
-        const char* deletion;
-    };
-    static const orphan_query kOrphans[] = {
-        {"SELECT id_player FROM player WHERE id_player NOT IN (SELECT DISTINCT id_player_real FROM "
-         "holdem_table_session_summary UNION SELECT DISTINCT id_player_real FROM tourney_holdem_results UNION "
-         "SELECT DISTINCT id_player_real FROM omaha_table_session_summary UNION SELECT DISTINCT id_player_real "
-         "FROM tourney_omaha_results) AND id_player > 0;",
-         "DELETE FROM player WHERE id_player in ("},
-        {"SELECT id_limit FROM holdem_limit WHERE id_limit NOT IN (SELECT DISTINCT id_limit FROM "
-         "holdem_table_session_summary);",
-         "DELETE FROM holdem_limit WHERE id_limit in ("},
-        {"SELECT id_blinds FROM tourney_holdem_blinds WHERE id_blinds NOT IN (SELECT DISTINCT id_blinds FROM "
-         "tourney_holdem_hand_summary);",
-         "DELETE FROM tourney_holdem_blinds WHERE id_blinds in ("},
-        {"SELECT id_limit FROM omaha_limit WHERE id_limit NOT IN (SELECT DISTINCT id_limit FROM "
-         "omaha_table_session_summary);",
-         "DELETE FROM omaha_limit WHERE id_limit in ("},
-        {"SELECT id_blinds FROM tourney_omaha_blinds WHERE id_blinds NOT IN (SELECT DISTINCT id_blinds FROM "
-         "tourney_omaha_hand_summary);",
-         "DELETE FROM tourney_omaha_blinds WHERE id_blinds in ("},
-        {"SELECT id_table_type FROM tourney_table_type WHERE id_table_type NOT IN (SELECT DISTINCT id_table_type "
-         "FROM tourney_holdem_summary UNION SELECT DISTINCT id_table_type FROM tourney_omaha_summary);",
-         "DELETE FROM tourney_table_type WHERE id_table_type IN ("},
-    };
-
-    // One transaction, so that a failure part way leaves every row in place.
-    if (connection->execute(connection->begin(), error).isNull())
-        return false;
-    for (const orphan_query& orphan : kOrphans) {
-        Array<int> ids;
-        std::unordered_set<int> seen;
-        bool ok = readIds(connection, orphan.query, ids, seen, error);
-        const wxString text = idList(ids);
-        if (ok && !text.empty()) {
-            ok = !connection->execute(wxString(orphan.deletion) + text + ");", error).isNull();
-            if (ok && &orphan == &kOrphans[0])
-                ok = !connection->execute("DELETE FROM notes WHERE id_x in (" + text + ") AND enum_type='P';", error)
-                          .isNull();
-        }
-        if (!ok) {
-            wxString ignored;
-            connection->execute(connection->rollback(), ignored);
+    return lostAsFailure(error, [&]() -> bool {
+        SmartPointer<Connection> connection = getConnection(database, error, true);
+        if (connection.isNull())
             return false;
-        }
-    }
-    if (!commitOrRollback(connection, error))
-        return false;
+        if (importRunning(database, connection, error))
+            return false;
 
-    if (database == getActiveDatabase())
-        LookupManager::inst()->load(connection);
-    else
-        clearConnections(false);
-    return true;
+        struct orphan_query
+        {
+            const char* query;
+            const char* deletion;
+        };
+        static const orphan_query kOrphans[] = {
+            {"SELECT id_player FROM player WHERE id_player NOT IN (SELECT DISTINCT id_player_real FROM "
+             "holdem_table_session_summary UNION SELECT DISTINCT id_player_real FROM tourney_holdem_results UNION "
+             "SELECT DISTINCT id_player_real FROM omaha_table_session_summary UNION SELECT DISTINCT id_player_real "
+             "FROM tourney_omaha_results) AND id_player > 0;",
+             "DELETE FROM player WHERE id_player in ("},
+            {"SELECT id_limit FROM holdem_limit WHERE id_limit NOT IN (SELECT DISTINCT id_limit FROM "
+             "holdem_table_session_summary);",
+             "DELETE FROM holdem_limit WHERE id_limit in ("},
+            {"SELECT id_blinds FROM tourney_holdem_blinds WHERE id_blinds NOT IN (SELECT DISTINCT id_blinds FROM "
+             "tourney_holdem_hand_summary);",
+             "DELETE FROM tourney_holdem_blinds WHERE id_blinds in ("},
+            {"SELECT id_limit FROM omaha_limit WHERE id_limit NOT IN (SELECT DISTINCT id_limit FROM "
+             "omaha_table_session_summary);",
+             "DELETE FROM omaha_limit WHERE id_limit in ("},
+            {"SELECT id_blinds FROM tourney_omaha_blinds WHERE id_blinds NOT IN (SELECT DISTINCT id_blinds FROM "
+             "tourney_omaha_hand_summary);",
+             "DELETE FROM tourney_omaha_blinds WHERE id_blinds in ("},
+            {"SELECT id_table_type FROM tourney_table_type WHERE id_table_type NOT IN (SELECT DISTINCT id_table_type "
+             "FROM tourney_holdem_summary UNION SELECT DISTINCT id_table_type FROM tourney_omaha_summary);",
+             "DELETE FROM tourney_table_type WHERE id_table_type IN ("},
+        };
+
+        // One transaction, so that a failure part way leaves every row in place.
+        if (connection->execute(connection->begin(), error).isNull())
+            return false;
+        for (const orphan_query& orphan : kOrphans) {
+            Array<int> ids;
+            std::unordered_set<int> seen;
+            bool ok = readIds(connection, orphan.query, ids, seen, error);
+            const wxString text = idList(ids);
+            if (ok && !text.empty()) {
+                ok = !connection->execute(wxString(orphan.deletion) + text + ");", error).isNull();
+                if (ok && &orphan == &kOrphans[0])
+                    ok = !connection->execute("DELETE FROM notes WHERE id_x in (" + text + ") AND enum_type='P';", error)
+                              .isNull();
+            }
+            if (!ok) {
+                wxString ignored;
+                connection->execute(connection->rollback(), ignored);
+                return false;
+            }
+        }
+        if (!commitOrRollback(connection, error))
+            return false;
+
+        if (database == getActiveDatabase())
+            LookupManager::inst()->load(connection);
+        else
+            clearConnections(false);
+        return true;
+    });
 }
 
 bool ConnectionManager::changeLimit(SmartPointer<Connection> connection, const wxString& game, int session, int limit,
                                     wxString& error)
 {
     wxMutexLocker locker(m_maintenanceMutex);
-    wxString family;
-    if (!checkConnectionOperation(connection, game, family, error))
-        return false;
-    int count = 0;
-    if (!readCount(connection, wxString::Format("SELECT count(*) FROM %s_limit WHERE id_limit=%d", family, limit),
-                   count, error))
-        return false;
-    if (count == 0) {
-        error = wxString::Format("Limit %d does not exist.", limit);
-        return false;
-    }
-    if (!sessionExists(connection, family, session, error))
-        return false;
+    return lostAsFailure(error, [&]() -> bool {
+        wxString family;
+        if (!checkConnectionOperation(connection, game, family, error))
+            return false;
+        int count = 0;
+        if (!readCount(connection, wxString::Format("SELECT count(*) FROM %s_limit WHERE id_limit=%d", family, limit),
+                       count, error))
+            return false;
+        if (count == 0) {
+            error = wxString::Format("Limit %d does not exist.", limit);
+            return false;
+        }
+        if (!sessionExists(connection, family, session, error))
+            return false;
 
-    Array<int> sessions, hands;
-    if (!collectSession(connection, family, session, sessions, hands, error))
-        return false;
-    Array<wxString> statements;
-    for (int i = 0; i < sessions.getSize(); ++i) {
-        const int id = sessions.access(i);
-        statements.append(wxString::Format("UPDATE %s_table_session_summary SET id_limit = %d WHERE id_session = %d",
-                                           family, limit, id));
-        statements.append(wxString::Format(
-            "UPDATE %s_hand_player_statistics SET id_limit = %d WHERE id_session = %d", family, limit, id));
-    }
-    for (int i = 0; i < hands.getSize(); ++i)
-        statements.append(wxString::Format("UPDATE %s_hand_summary SET id_limit = %d WHERE id_hand = %d", family,
-                                           limit, hands.access(i)));
-    return runBatch(connection, statements, error);
+        Array<int> sessions, hands;
+        if (!collectSession(connection, family, session, sessions, hands, error))
+            return false;
+        Array<wxString> statements;
+        for (int i = 0; i < sessions.getSize(); ++i) {
+            const int id = sessions.access(i);
+            statements.append(wxString::Format("UPDATE %s_table_session_summary SET id_limit = %d WHERE id_session = %d",
+                                               family, limit, id));
+            statements.append(wxString::Format(
+                "UPDATE %s_hand_player_statistics SET id_limit = %d WHERE id_session = %d", family, limit, id));
+        }
+        for (int i = 0; i < hands.getSize(); ++i)
+            statements.append(wxString::Format("UPDATE %s_hand_summary SET id_limit = %d WHERE id_hand = %d", family,
+                                               limit, hands.access(i)));
+        return runBatch(connection, statements, error);
+    });
 }
 
 bool ConnectionManager::getSessionInfo(const wxString& database, const wxString& game, const Array<int>& sessions,
                                        Array<SessionCurrencyInfo>& info, wxString& error)
 {
     wxMutexLocker locker(m_maintenanceMutex);
-    wxString family;
-    if (!gameFamily(game, family, error))
-        return false;
-    if (sessions.getSize() == 0) {
-        error = "No session given.";
-        return false;
-    }
-    SmartPointer<Connection> connection = getConnection(database, error, true);
-    if (connection.isNull())
-        return false;
-    wxString sql = "SELECT id_session, date_start, limit_currency FROM holdem_table_session_summary INNER JOIN "
-                   "holdem_limit ON holdem_table_session_summary.id_limit = holdem_limit.id_limit WHERE "
-                   "holdem_table_session_summary.id_session IN ({1});";
-    if (family == "omaha")
-        sql = wxReplace(sql, "holdem_", "omaha_");
-    SmartPointer<ResultSet> rs = connection->execute(wxArg(sql, idList(sessions)), error);
-    if (rs.isNull())
-        return false;
-    info = Array<SessionCurrencyInfo>();
-    while (rs->next()) {
-        SessionCurrencyInfo record;
-        record.id_session = rs->getInt(0);
-        record.date_start = rs->getDateTime(1);
-        record.currency = rs->getString(2);
-        info.append(record);
-    }
-    if (info.getSize() == 0) {
-        error = "Error retrieving session information.";
-        return false;
-    }
-    return true;
+    return lostAsFailure(error, [&]() -> bool {
+        wxString family;
+        if (!gameFamily(game, family, error))
+            return false;
+        if (sessions.getSize() == 0) {
+            error = "No session given.";
+            return false;
+        }
+        SmartPointer<Connection> connection = getConnection(database, error, true);
+        if (connection.isNull())
+            return false;
+        wxString sql = "SELECT id_session, date_start, limit_currency FROM holdem_table_session_summary INNER JOIN "
+                       "holdem_limit ON holdem_table_session_summary.id_limit = holdem_limit.id_limit WHERE "
+                       "holdem_table_session_summary.id_session IN ({1});";
+        if (family == "omaha")
+            sql = wxReplace(sql, "holdem_", "omaha_");
+        SmartPointer<ResultSet> rs = connection->execute(wxArg(sql, idList(sessions)), error);
+        if (rs.isNull())
+            return false;
+        info = Array<SessionCurrencyInfo>();
+        while (rs->next()) {
+            SessionCurrencyInfo record;
+            record.id_session = rs->getInt(0);
+            record.date_start = rs->getDateTime(1);
+            record.currency = rs->getString(2);
+            info.append(record);
+        }
+        if (info.getSize() == 0) {
+            error = "Error retrieving session information.";
+            return false;
+        }
+        return true;
+    });
 }
 
 bool ConnectionManager::setSessionRate(const wxString& database, const wxString& game, int session, double rate,
                                        wxString& error)
 {
     wxMutexLocker locker(m_maintenanceMutex);
-    const double t0 = Profiler::time();
-    wxString family;
-    if (!gameFamily(game, family, error))
-        return false;
-    if (!std::isfinite(rate) || std::fabs(rate) >= 10000) {
-        error = wxString::Format("Invalid currency rate %g.", rate);
-        return false;
-    }
-    SmartPointer<Connection> connection = getConnection(database, error, true);
-    if (connection.isNull())
-        return false;
-    const double t1 = Profiler::time();
-    if (!sessionExists(connection, family, session, error))
-        return false;
-    Array<int> sessions, hands;
-    if (!collectSession(connection, family, session, sessions, hands, error))
-        return false;
-    const double t4 = Profiler::time();
+    return lostAsFailure(error, [&]() -> bool {
+        const double t0 = Profiler::time();
+        wxString family;
+        if (!gameFamily(game, family, error))
+            return false;
+        if (!std::isfinite(rate) || std::fabs(rate) >= 10000) {
+            error = wxString::Format("Invalid currency rate %g.", rate);
+            return false;
+        }
+        SmartPointer<Connection> connection = getConnection(database, error, true);
+        if (connection.isNull())
+            return false;
+        const double t1 = Profiler::time();
+        if (!sessionExists(connection, family, session, error))
+            return false;
+        Array<int> sessions, hands;
+        if (!collectSession(connection, family, session, sessions, hands, error))
+            return false;
+        const double t4 = Profiler::time();
 
-    const wxString rateText = wxFormatMoney(rate, 8, false, "");
-    const wxString handIds = idList(hands);
-    Array<wxString> statements;
-    if (!handIds.empty())
-        statements.append(wxArg(wxArg("UPDATE " + family +
-                                          "_hand_player_statistics SET val_curr_conv = '{1}' WHERE id_hand IN ({2});",
-                                      rateText),
-                                handIds));
-    for (int i = 0; i < sessions.getSize(); ++i)
-        statements.append(wxArg(wxArg("UPDATE " + family +
-                                          "_table_session_summary SET val_curr_conv = '{1}' WHERE id_session IN ({2});",
-                                      rateText),
-                                wxString::Format("%d", sessions.access(i))));
-    if (!runBatch(connection, statements, error))
-        return false;
-    const double t9 = Profiler::time();
-    logMessage(kSource, wxString::Format("setSessionRate: Total: %.4f ms, GS: %.4f ms, PG: %.4f ms",
-                                         (t9 - t0) * 1000, (t4 - t1) * 1000, (t9 - t4) * 1000));
-    return true;
+        const wxString rateText = wxFormatMoney(rate, 8, false, "");
+        const wxString handIds = idList(hands);
+        Array<wxString> statements;
+        if (!handIds.empty())
+            statements.append(wxArg(wxArg("UPDATE " + family +
+                                              "_hand_player_statistics SET val_curr_conv = '{1}' WHERE id_hand IN ({2});",
+                                          rateText),
+                                    handIds));
+        for (int i = 0; i < sessions.getSize(); ++i)
+            statements.append(wxArg(wxArg("UPDATE " + family +
+                                              "_table_session_summary SET val_curr_conv = '{1}' WHERE id_session IN ({2});",
+                                          rateText),
+                                    wxString::Format("%d", sessions.access(i))));
+        if (!runBatch(connection, statements, error))
+            return false;
+        const double t9 = Profiler::time();
+        logMessage(kSource, wxString::Format("setSessionRate: Total: %.4f ms, GS: %.4f ms, PG: %.4f ms",
+                                             (t9 - t0) * 1000, (t4 - t1) * 1000, (t9 - t4) * 1000));
+        return true;
+    });
 }

@@ -153,51 +153,49 @@ bool maintainSessions(SmartPointer<Connection> connection, const wxString& famil
 bool ConnectionManager::purgeHand(wxString game, wxString database, int handId, bool tourney, wxString& error)
 {
     wxMutexLocker locker(m_maintenanceMutex);
-    wxString family;
-    if (!gameFamily(game, family, error))
-        return false;
-    SmartPointer<Connection> connection = getConnection(database, error, true);
-    if (connection.isNull())
-        return false;
-    if (importRunning(database, connection, error))
-        return false;
-    const wxString prefix = tourney ? "tourney_" : "";
-    int count = 0;
-    if (!readCount(connection,
-                   wxString::Format("SELECT count(*) FROM %s%s_hand_summary WHERE id_hand=%d", prefix, family, handId),
-                   count, error))
-        return false;
-    if (count == 0) {
-        error = wxString::Format("Hand %d does not exist.", handId);
-        return false;
-    }
-    StatCacheMaintenance* cache = cacheMaintenance();
-    if (!cache) {
-        error = "The statistics cache cannot be reset: StatManager::cacheClear is not available.";
-        return false;
-    }
+    return lostAsFailure(error, [&]() -> bool {
+        wxString family;
+        if (!gameFamily(game, family, error))
+            return false;
+        SmartPointer<Connection> connection = getConnection(database, error, true);
+        if (connection.isNull())
+            return false;
+        if (importRunning(database, connection, error))
+            return false;
+        const wxString prefix = tourney ? "tourney_" : "";
+        int count = 0;
+        if (!readCount(connection,
+                       wxString::Format("SELECT count(*) FROM %s%s_hand_summary WHERE id_hand=%d", prefix, family, handId),
+                       count, error))
+            return false;
+        if (count == 0) {
+            error = wxString::Format("Hand %d does not exist.", handId);
+            return false;
+        }
+        StatCacheMaintenance* cache = cacheMaintenance();
 
-    if (connection->execute(connection->begin(), error).isNull())
-        return false;
-    bool ok = tourney || maintainSessions(connection, family, handId, error);
-    for (const char* table : {"_hand_summary", "_hand_player_statistics", "_hand_player_detail",
-                              "_hand_player_combinations", "_hand_histories"})
+        if (connection->execute(connection->begin(), error).isNull())
+            return false;
+        bool ok = tourney || maintainSessions(connection, family, handId, error);
+        for (const char* table : {"_hand_summary", "_hand_player_statistics", "_hand_player_detail",
+                                  "_hand_player_combinations", "_hand_histories"})
+            ok = ok && !connection
+                            ->execute(wxString::Format("DELETE FROM %s%s%s WHERE id_hand=%d;", prefix, family, table, handId),
+                                      error)
+                            .isNull();
+        // Hand ids are handed out again from the table's largest id, so notes of
+        // a purged hand would otherwise turn up on a later hand.
+        const wxString noteCode = (tourney ? "T" : "") + family.Left(1).Upper() + "H";
         ok = ok && !connection
-                        ->execute(wxString::Format("DELETE FROM %s%s%s WHERE id_hand=%d;", prefix, family, table, handId),
+                        ->execute(wxString::Format("DELETE FROM notes WHERE id_x=%d AND enum_type='%s';", handId, noteCode),
                                   error)
                         .isNull();
-    // Hand ids are handed out again from the table's largest id, so notes of
-    // a purged hand would otherwise turn up on a later hand.
-    const wxString noteCode = (tourney ? "T" : "") + family.Left(1).Upper() + "H";
-    ok = ok && !connection
-                    ->execute(wxString::Format("DELETE FROM notes WHERE id_x=%d AND enum_type='%s';", handId, noteCode),
-                              error)
-                    .isNull();
-    ok = ok && cache->cacheClear(connection, family, error, !tourney, tourney);
-    if (!ok) {
-        wxString ignored;
-        connection->execute(connection->rollback(), ignored);
-        return false;
-    }
-    return commitOrRollback(connection, error);
+        ok = ok && cache->cacheClear(connection, family, error, !tourney, tourney);
+        if (!ok) {
+            wxString ignored;
+            connection->execute(connection->rollback(), ignored);
+            return false;
+        }
+        return commitOrRollback(connection, error);
+    });
 }

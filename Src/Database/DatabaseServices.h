@@ -20,8 +20,9 @@ public:
 };
 
 // The statistics engine's cache as the maintenance operations change it
-// (StatManager::cacheClear, StatManager::cacheMergePlayers). Both run their
-// statements on the connection given, inside the caller's transaction.
+// (StatManager::cacheClear, StatManager::cacheMergePlayers, unless a test
+// sets another). Both run their statements on the connection given, inside
+// the caller's transaction.
 class StatCacheMaintenance
 {
 public:

@@ -84,6 +84,9 @@ public:
     // a second statement in its text cannot run (statements that carry
     // definition text, such as the statistics cache's aggregations).
     SmartPointer<ResultSet> executeSingle(const wxString& sql, wxString& error);
+    // Whether the session has a transaction open (so that work done on a
+    // caller's connection can join it instead of opening its own).
+    bool transactionOpen() { return inTransaction(); }
     void executeReadOnlyAsync(const wxString& sql) override;
     bool isAsync() override;
     bool cancel(wxString& error) override;

@@ -2,6 +2,7 @@
 #include "Hud/TableManager.h"
 
 #include "Foundation/Log.h"
+#include "Statistics/StatManager.h"
 
 #include <mutex>
 #include <set>
@@ -33,10 +34,9 @@ void ImportWindowServices::handManagerStop()
     HandManager::inst()->stop();
 }
 
-wxString ImportWindowServices::statManagerCacheStatus(SmartPointer<Connection>)
+wxString ImportWindowServices::statManagerCacheStatus(SmartPointer<Connection> connection)
 {
-    notAvailable("StatManager::cacheStatus");
-    return wxString();
+    return StatManager::inst()->cacheStatus(connection, true);
 }
 
 void ImportWindowServices::windowDialogDatabaseHouseKeepProgress(wxWindow*, const Array<wxString>&, const Array<int>&)

@@ -1,9 +1,8 @@
-// What the Import tab calls in subsystems that are not built yet: the HUD's
-// table tracking, the statistics cache status and the database
-// housekeeping dialog. Each operation is named after the real call it
-// stands for; until that subsystem exists it logs once that it is not
-// available and gives the failure result. Tests replace the set to watch
-// the calls.
+// What the Import tab calls in other subsystems: the HUD's table tracking,
+// the statistics cache status and the database housekeeping dialog. Each
+// operation is named after the real call it stands for; until that
+// subsystem exists it logs once that it is not available and gives the
+// failure result. Tests replace the set to watch the calls.
 #pragma once
 
 #include "Database/Connection.h"

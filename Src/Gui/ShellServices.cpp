@@ -4,6 +4,7 @@
 #include "Database/Connection.h"
 #include "Hud/Layouts/LayoutManager.h"
 #include "Hud/TableManager.h"
+#include "Statistics/StatManager.h"
 
 #include <wx/defs.h>
 #include <wx/utils.h>
@@ -137,10 +138,9 @@ void ShellServices::tableManagerDiagnostics()
     notAvailable("TableManager::diagnostics");
 }
 
-wxString ShellServices::statManagerCacheStatus(SmartPointer<Connection>, bool)
+wxString ShellServices::statManagerCacheStatus(SmartPointer<Connection> connection, bool flag)
 {
-    notAvailable("StatManager::cacheStatus");
-    return wxString();
+    return StatManager::inst()->cacheStatus(connection, flag);
 }
 
 int ShellServices::windowDialogPlayerSearchFind(wxWindow*, const wxString&, int, const wxString&)

@@ -570,6 +570,20 @@ public:
     // Recreates, empty, the cache tables that lack their columns; run for
     // every new pooled connection.
     void cacheVerify(SmartPointer<Connection> conn);
+    // How much of each kind's hands the cache covers, as one line
+    // ("Cache Status: Holdem: 90%   Omaha: 0%"; "" when no kind has hands or
+    // progress). With advice the line starts "UPDATE " when the combined
+    // share is above sm_cacheRebuildPercent, else "REBUILD ", then
+    // "Combined: N%   " and the kinds.
+    wxString cacheStatus(SmartPointer<Connection> conn, bool advice);
+    // Empties the cash and/or tournament cache table of the game ("Holdem"
+    // or "Omaha", any case) and sets its progress to 0. Runs in the
+    // connection's open transaction, or in one of its own when none is open.
+    bool cacheClear(SmartPointer<Connection> conn, const wxString& game, wxString& err, bool cash, bool tournament);
+    // Adds the alias player's rows of the four cache tables to the main
+    // player's rows of the same group (a group the main player lacks is
+    // taken over) and deletes the alias's rows. Transaction as cacheClear.
+    bool cacheMergePlayers(SmartPointer<Connection> conn, int mainPlayer, int aliasPlayer, wxString& err);
 
     // ---- Definition files ----
     // Rebuilds both lists from the shipped and the user's files.

@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include <atomic>
+#include <vector>
 
 class StatManager;
 
@@ -78,5 +79,17 @@ bool finish(SmartPointer<Connection> conn, wxString& err);
 void abandon(SmartPointer<Connection> conn);
 // Logs the whole percentage of i out of n when it differs from counter.
 void logPercent(std::atomic<int>& counter, int i, int n);
+
+// One row of the cache status statement: the kind's label and, as the
+// server wrote them, its progress value, highest hand id and row estimate.
+struct StatusRow
+{
+    wxString label;
+    wxString cached;
+    wxString total;
+    wxString estimate;
+};
+// The status line of the rows (see StatManager::cacheStatus).
+wxString statusLine(const std::vector<StatusRow>& rows, bool advice, double rebuildPercent);
 
 } // namespace statcache

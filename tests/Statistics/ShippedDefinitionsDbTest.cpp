@@ -54,13 +54,18 @@ protected:
     }
 
     // Runs a report of the store; the active player is player 1. Fails the
-    // test with the reason when it cannot be built or run.
+    // test with the reason when it cannot be built or run. cached, when
+    // given, says whether the report has a form over the statistics cache.
     std::vector<std::vector<std::string>> run(StatManager& stats, const wxString& section, const wxString& report,
-                                              Filter filter = Filter())
+                                              Filter filter = Filter(), bool allowCache = true,
+                                              bool* cached = nullptr)
     {
         std::vector<std::vector<std::string>> rows;
         try {
             Query query(section, report, false, &stats);
+            query.setAllowCache(allowCache);
+            if (cached)
+                *cached = !query.getCacheSql().empty();
             Array<wxString> params;
             if (stats.getReportActivePlayer(section, report))
                 params.append("1");
@@ -107,11 +112,20 @@ TEST_F(ShippedOnDatabase, EveryFilterIsAValidCondition)
 
 // Every shipped report, and one report per section listing every statistic
 // of the section (written to the user's report file), builds its plan (all
-// values and formats parse) and runs on the database.
+// values and formats parse) and runs on the database, from the hand tables
+// and through the statistics cache built for the shipped definitions, with
+// the same rows.
 TEST_F(ShippedOnDatabase, EveryReportAndStatisticRuns)
 {
     StatManager stats;
     stats.loadStats();
+    // The cache tables of these definitions (a rebuild that changes them
+    // reloads the definitions, so it comes before the reports are added).
+    wxString error;
+    SmartPointer<Connection> connection = pool->getConnection(m_name, error, true);
+    ASSERT_FALSE(connection.isNull()) << error;
+    ASSERT_TRUE(stats.cacheUpdate(connection, error, true, true)) << error;
+    connection = SmartPointer<Connection>();
     const Array<wxString> sections = stats.getSections();
     ASSERT_EQ(sections.getSize(), 12);
 
@@ -121,13 +135,20 @@ TEST_F(ShippedOnDatabase, EveryReportAndStatisticRuns)
                         Array<StatManager::st_orderby>(), Array<StatManager::st_override>(), true, "", false);
     }
 
+    int cachedReports = 0;
     for (int s = 0; s < sections.getSize(); ++s) {
         const wxString& section = sections.access(s);
         const Array<wxString> reports = stats.getReports(section);
         ASSERT_GT(reports.getSize(), 1) << section;
-        for (int r = 0; r < reports.getSize(); ++r)
-            run(stats, section, reports.access(r));
+        for (int r = 0; r < reports.getSize(); ++r) {
+            bool cached = false;
+            const auto plain = run(stats, section, reports.access(r), Filter(), false);
+            const auto throughCache = run(stats, section, reports.access(r), Filter(), true, &cached);
+            EXPECT_EQ(throughCache, plain) << section << "/" << reports.access(r);
+            cachedReports += cached;
+        }
     }
+    EXPECT_GT(cachedReports, 0);
 }
 
 // A limit text with apostrophes, straight from a hand file, selects its

@@ -126,11 +126,13 @@ protected:
         const std::string dir = vltest::fixturesDir() + "/handhistories/";
         files.append(wxString::FromUTF8(dir + "cash/Stars/Flop/NLHE-6max-EUR-0.05-0.10-200911.txt"));
         files.append(wxString::FromUTF8(dir + "tour/Stars/Flop/NLHE-2max-USD-STT-20-201209.txt"));
+        files.append(wxString::FromUTF8(dir + "cash/Stars/Flop/PLO-6max-USD-2.00-4.00-201403.2.partial.txt"));
         ImportManual::inst()->startImportingFiles(files, false);
         ASSERT_TRUE(vltest::waitForManualImport(240000));
         ConnectionManager::inst()->DisconnectAll(name);
         ASSERT_NE("0", source->scalar("SELECT count(*) FROM holdem_hand_summary"));
         ASSERT_NE("0", source->scalar("SELECT count(*) FROM tourney_holdem_hand_summary"));
+        ASSERT_NE("0", source->scalar("SELECT count(*) FROM omaha_hand_summary"));
         g_source = source->name();
     }
 
@@ -294,7 +296,9 @@ TEST_F(Maintenance, PurgeTournamentAndThenEmptyPlayers)
     const int tourney = number("SELECT min(id_tourney) FROM tourney_holdem_hand_summary");
     const std::string t = std::to_string(tourney);
     const int hand = number("SELECT min(id_hand) FROM tourney_holdem_hand_summary WHERE id_tourney = " + t);
-    const int cashPlayers = number("SELECT count(DISTINCT id_player_real) FROM holdem_table_session_summary");
+    const int cashPlayers = number("SELECT count(DISTINCT id_player_real) FROM (SELECT id_player_real FROM "
+                                   "holdem_table_session_summary UNION SELECT id_player_real FROM "
+                                   "omaha_table_session_summary) AS cash");
     exec("INSERT INTO notes VALUES (1, " + std::to_string(hand) + ", 'THH', now(), 'hand'), (2, " + t +
          ", 'THS', now(), 'tournament')");
 
@@ -316,16 +320,21 @@ TEST_F(Maintenance, PurgeTournamentAndThenEmptyPlayers)
     EXPECT_EQ(1, number("SELECT count(*) FROM notes"));
 }
 
+// Session rows of the game's tables that differ from the sums over their hands.
+std::string sessionMismatches(const std::string& game)
+{
+    return "SELECT count(*) FROM " + game + "_table_session_summary ss JOIN (SELECT p.id_session, p.id_player, "
+           "count(*) n, sum(CASE WHEN p.flg_won_hand THEN 1 ELSE 0 END) w, sum(p.amt_won) won, sum(h.amt_pot) pot "
+           "FROM " + game + "_hand_player_statistics p JOIN " + game + "_hand_summary h USING (id_hand) GROUP BY 1, "
+           "2) x ON x.id_session = ss.id_session AND x.id_player = ss.id_player WHERE ss.cnt_hands <> x.n OR "
+           "ss.cnt_hands_won <> x.w OR ss.amt_won <> x.won OR ss.amt_pot <> x.pot";
+}
+
 // The session rows of every player of a purged hand equal the sums over the
 // hands that remain in them.
 TEST_F(Maintenance, PurgeHandKeepsSessionsEqualToTheirRemainingHands)
 {
-    const std::string mismatches =
-        "SELECT count(*) FROM holdem_table_session_summary ss JOIN (SELECT p.id_session, p.id_player, count(*) n, "
-        "sum(CASE WHEN p.flg_won_hand THEN 1 ELSE 0 END) w, sum(p.amt_won) won, sum(h.amt_pot) pot FROM "
-        "holdem_hand_player_statistics p JOIN holdem_hand_summary h USING (id_hand) GROUP BY 1, 2) x ON "
-        "x.id_session = ss.id_session AND x.id_player = ss.id_player WHERE ss.cnt_hands <> x.n OR "
-        "ss.cnt_hands_won <> x.w OR ss.amt_won <> x.won OR ss.amt_pot <> x.pot";
+    const std::string mismatches = sessionMismatches("holdem");
     ASSERT_EQ(0, number(mismatches)) << "the import's sessions do not match their hands";
 
     // A hand won outright by one player who was not its only player, and a
@@ -357,6 +366,50 @@ TEST_F(Maintenance, PurgeHandKeepsSessionsEqualToTheirRemainingHands)
     EXPECT_EQ(0, number("SELECT count(*) FROM tourney_holdem_hand_summary WHERE id_hand = " +
                         std::to_string(tourneyHand)));
     EXPECT_EQ("clear holdem 0 1|", g_cache.trace);
+}
+
+// The Omaha tables: a purged hand leaves its sessions equal to their
+// remaining hands and clears the Omaha cash cache; rate, limit and purge of
+// an Omaha session change Omaha rows and leave every Hold'em table alone.
+TEST_F(Maintenance, OmahaHandsAndSessionsUseTheOmahaTables)
+{
+    const std::string holdem = snapshot();
+    const std::string mismatches = sessionMismatches("omaha");
+    ASSERT_EQ(0, number(mismatches)) << "the import's Omaha sessions do not match their hands";
+    ConnectionManager* cm = ConnectionManager::inst();
+    wxString error;
+
+    const int hand = number("SELECT min(id_hand) FROM omaha_hand_summary");
+    ASSERT_TRUE(cm->purgeHand("OMAHA", m_name, hand, false, error)) << error;
+    EXPECT_EQ(0, number("SELECT count(*) FROM omaha_hand_summary WHERE id_hand = " + std::to_string(hand)));
+    EXPECT_EQ(0, number(mismatches));
+    EXPECT_EQ("clear omaha 1 0|", g_cache.trace);
+
+    const int session = number("SELECT id_session FROM omaha_hand_player_statistics GROUP BY id_session ORDER BY "
+                               "count(*) DESC, id_session LIMIT 1");
+    ASSERT_GT(session, 0);
+    const std::string s = std::to_string(session);
+    const std::string sessionRows = "SELECT md5(string_agg(x::text, '|' ORDER BY x::text)) FROM "
+                                    "omaha_table_session_summary x WHERE id_session = " + s;
+    const std::string rateBefore = scalar(sessionRows);
+    ASSERT_TRUE(cm->setSessionRate(m_name, "Omaha", session, 1.5, error)) << error;
+    EXPECT_NE(rateBefore, scalar(sessionRows));
+
+    exec("CREATE TABLE moved AS SELECT * FROM omaha_limit LIMIT 1; UPDATE moved SET id_limit = 900, limit_name = "
+         "limit_name || ' moved'; INSERT INTO omaha_limit SELECT * FROM moved; DROP TABLE moved");
+    ASSERT_TRUE(cm->changeLimit(connection(), "omaha", session, 900, error)) << error;
+    EXPECT_EQ(0, number("SELECT count(*) FROM omaha_hand_player_statistics WHERE id_session = " + s +
+                        " AND id_limit <> 900"));
+    EXPECT_EQ(0, number("SELECT count(*) FROM omaha_table_session_summary WHERE id_session = " + s +
+                        " AND id_limit <> 900"));
+
+    ASSERT_TRUE(cm->purgeSession(connection(), "Omaha", session, error)) << error;
+    EXPECT_EQ(0, number("SELECT count(*) FROM omaha_hand_player_statistics WHERE id_session = " + s));
+    EXPECT_EQ(0, number("SELECT count(*) FROM omaha_table_session_summary WHERE id_session = " + s));
+    EXPECT_EQ(0, number(mismatches));
+    // The stand-in cache marks the settings table when it is called.
+    exec("UPDATE settings SET setting_value = 'untouched' WHERE setting_name = 'cache_probe'");
+    EXPECT_EQ(holdem, snapshot());
 }
 
 // Aliasing a cash player to a tournament player (they never met), then
@@ -403,7 +456,11 @@ TEST_F(Maintenance, RefusalsChangeNothing)
     const int loner = number("SELECT max(id_player) FROM player WHERE id_player NOT IN (" + std::to_string(cashA) +
                              "," + std::to_string(cashB) + "," + std::to_string(tourneyA) + "," +
                              std::to_string(tourneyB) + ")");
+    // A Hold'em session id that no Omaha session has.
+    const int holdemOnly = number("SELECT max(id_session) FROM holdem_table_session_summary WHERE id_session NOT IN "
+                                  "(SELECT id_session FROM omaha_table_session_summary)");
     ASSERT_GT(cashB, 0);
+    ASSERT_GT(holdemOnly, 0);
     ASSERT_NE(tourneyA, tourneyB);
     // A prior link: loner is an alias of tourneyA.
     exec("UPDATE player SET id_player_alias = " + std::to_string(tourneyA) + " WHERE id_player = " +
@@ -430,8 +487,8 @@ TEST_F(Maintenance, RefusalsChangeNothing)
          "Hand 987654 does not exist."},
         {"unknown tournament hand", [&](wxString& e) { return cm->purgeHand("Holdem", m_name, 987654, true, e); },
          "Hand 987654 does not exist."},
-        {"rate of no session", [&](wxString& e) { return cm->setSessionRate(m_name, "Omaha", session, 2.0, e); },
-         wxString::Format("Session %d does not exist.", session).utf8_string()},
+        {"rate of no session", [&](wxString& e) { return cm->setSessionRate(m_name, "Omaha", holdemOnly, 2.0, e); },
+         wxString::Format("Session %d does not exist.", holdemOnly).utf8_string()},
         {"no session found",
          [&](wxString& e) {
              Array<int> ids;
@@ -541,6 +598,45 @@ TEST_F(Maintenance, RefusedCommitReturnsFalseAndChangesNothing)
         EXPECT_NE(wxNOT_FOUND, error.Find("refused at commit")) << error;
         EXPECT_EQ(before, snapshot());
     }
+}
+
+// The server connection ends in the middle of an operation (a trigger on a
+// table the operation changes ends its own session): the operation fails
+// with the driver's text, the server has dropped the open transaction, and
+// the pool's connection is usable again for the next one.
+TEST_F(Maintenance, ConnectionLostMidwayReturnsFalseAndChangesNothing)
+{
+    exec("CREATE FUNCTION drop_session() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN PERFORM "
+         "pg_terminate_backend(pg_backend_pid()); RETURN NULL; END $$");
+    for (const char* table : {"holdem_table_session_summary", "player", "holdem_hand_summary"})
+        exec(std::string("CREATE TRIGGER drop_") + table + " AFTER UPDATE OR DELETE ON " + table +
+             " FOR EACH STATEMENT EXECUTE FUNCTION drop_session()");
+    const int session = busySession();
+    const int hand = number("SELECT min(id_hand) FROM holdem_hand_summary");
+    const int alias = number("SELECT min(id_player) FROM holdem_hand_player_statistics");
+    const int main = number("SELECT id_player FROM tourney_holdem_results WHERE id_player NOT IN (SELECT id_player FROM "
+                            "holdem_hand_player_statistics) ORDER BY id_player LIMIT 1");
+    const int limit = number("SELECT max(id_limit) FROM holdem_limit");
+    const std::string before = snapshot();
+    ConnectionManager* cm = ConnectionManager::inst();
+    const std::vector<std::pair<const char*, std::function<bool(wxString&)>>> cases = {
+        {"purgeSession", [&](wxString& e) { return cm->purgeSession(connection(), "Holdem", session, e); }},
+        {"changeLimit", [&](wxString& e) { return cm->changeLimit(connection(), "Holdem", session, limit, e); }},
+        {"setSessionRate", [&](wxString& e) { return cm->setSessionRate(m_name, "Holdem", session, 1.25, e); }},
+        {"purgeHand", [&](wxString& e) { return cm->purgeHand("Holdem", m_name, hand, false, e); }},
+        {"setAlias", [&](wxString& e) { return cm->setAlias(m_name, alias, main, e); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        wxString error;
+        EXPECT_FALSE(c.second(error));
+        EXPECT_NE(wxNOT_FOUND, error.Find("Connection Lost to Database")) << error;
+        EXPECT_EQ(before, snapshot());
+    }
+    // The pooled connection was reset: a refusal is answered as before.
+    wxString error;
+    EXPECT_FALSE(cm->purgeHand("Holdem", m_name, 999999, false, error));
+    EXPECT_EQ(error, "Hand 999999 does not exist.");
 }
 
 TEST_F(Maintenance, SessionRateAndSessionInfo)

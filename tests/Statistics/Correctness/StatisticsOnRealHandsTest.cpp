@@ -55,6 +55,7 @@
 namespace {
 
 const char kReport[] = "_check-real-hands";
+const char kPlayerReport[] = "_check-real-hands-per-player";
 
 // ---------------------------------------------------------------------------
 // The compact reading of hand texts
@@ -578,34 +579,90 @@ TEST_F(StatisticsOnRealHands, HandsVpipPfrAndAmountWonMatchTheHistories)
     for (const char* s : {"Holdem Cash Player Statistics", "Holdem Tournament Player Statistics",
                           "Omaha Cash Player Statistics", "Omaha Tournament Player Statistics"})
         sections.append(s);
-    Array<wxString> columns;
-    for (const char* stat : {"Player", "Limit", "Hands", "VP$IP", "PFR", "Amount Won"})
-        columns.append(stat);
-    for (int s = 0; s < sections.getSize(); ++s)
-        stats.addReport(sections.access(s), kReport, "", columns, Array<wxString>(), false,
-                        Array<StatManager::st_orderby>(), Array<StatManager::st_override>(), false, "", false);
-    std::map<Key, Totals> actual;
-    for (int s = 0; s < sections.getSize(); ++s) {
-        Query query(sections.access(s), kReport, false, &stats);
-        Filter none;
+    // A cache rebuilt from the imported hands, for the cached run below (a
+    // rebuild that changes the tables reloads the definitions, so it comes
+    // before the report is added).
+    {
         wxString error;
-        ASSERT_TRUE(query.execute(m_name, Array<wxString>(), none, error)) << error;
-        while (query.next()) {
-            Totals t;
-            t.hands = std::stol(query.getString(2).utf8_string());
-            t.vpip = times(query, 3);
-            t.pfr = times(query, 4);
-            t.won = std::lround(query.getDouble(5) * 100.0);
-            // Names that differ only in letter case (players of two
-            // sites) are separate rows: add them up like the expectations.
-            Totals& sum = actual[{sections.access(s).utf8_string(), folded(query.getString(0).utf8_string()),
-                                  query.getString(1).utf8_string()}];
-            sum.hands += t.hands;
-            sum.vpip += t.vpip;
-            sum.pfr += t.pfr;
-            sum.won += t.won;
-        }
+        SmartPointer<Connection> connection = ConnectionManager::inst()->getConnection(m_name, error, true);
+        ASSERT_FALSE(connection.isNull()) << error;
+        ASSERT_TRUE(stats.cacheUpdate(connection, error, true, true)) << error;
+        for (const char* kind : {"holdem", "tourney_holdem"})
+            EXPECT_EQ(m_db->scalar(std::string("SELECT setting_value FROM settings WHERE setting_name='cache_update:") +
+                                   kind + "'"),
+                      m_db->scalar(std::string("SELECT max(id_hand) FROM ") + kind + "_hand_summary"))
+                << kind;
     }
+    // One report per player and limit, and one per player only: the cache
+    // keeps limit ids, not the limit's name, so only the second has a form
+    // that reads the cache.
+    for (const bool byLimit : {true, false}) {
+        Array<wxString> columns;
+        for (const char* stat : {"Player", "Limit", "Hands", "VP$IP", "PFR", "Amount Won"})
+            if (byLimit || std::string(stat) != "Limit")
+                columns.append(stat);
+        for (int s = 0; s < sections.getSize(); ++s)
+            stats.addReport(sections.access(s), byLimit ? kReport : kPlayerReport, "", columns, Array<wxString>(),
+                            false, Array<StatManager::st_orderby>(), Array<StatManager::st_override>(), false, "",
+                            false);
+    }
+    // A report of every section, from the hand tables alone or through the
+    // statistics cache (the cached sums plus the hands above its progress).
+    auto runReport = [&](const char* report, bool allowCache, std::map<Key, Totals>& actual) {
+        const bool byLimit = report == std::string(kReport);
+        const int first = byLimit ? 2 : 1;
+        for (int s = 0; s < sections.getSize(); ++s) {
+            Query query(sections.access(s), report, false, &stats);
+            query.setAllowCache(allowCache);
+            if (allowCache) {
+                EXPECT_FALSE(query.getCacheSql().empty()) << sections.access(s);
+            }
+            Filter none;
+            wxString error;
+            ASSERT_TRUE(query.execute(m_name, Array<wxString>(), none, error)) << error;
+            while (query.next()) {
+                Totals t;
+                t.hands = std::stol(query.getString(first).utf8_string());
+                t.vpip = times(query, first + 1);
+                t.pfr = times(query, first + 2);
+                t.won = std::lround(query.getDouble(first + 3) * 100.0);
+                // Names that differ only in letter case (players of two
+                // sites) are separate rows: add them up like the expectations.
+                Totals& sum = actual[{sections.access(s).utf8_string(), folded(query.getString(0).utf8_string()),
+                                      byLimit ? query.getString(1).utf8_string() : std::string()}];
+                sum.hands += t.hands;
+                sum.vpip += t.vpip;
+                sum.pfr += t.pfr;
+                sum.won += t.won;
+            }
+        }
+    };
+    std::map<Key, Totals> actual;
+    runReport(kReport, false, actual);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Per player, through the cache, as from the hand tables summed over
+    // the limits.
+    std::map<Key, Totals> perPlayer, cached;
+    for (const auto& [key, have] : actual) {
+        Totals& sum = perPlayer[{std::get<0>(key), std::get<1>(key), std::string()}];
+        sum.hands += have.hands;
+        sum.vpip += have.vpip;
+        sum.pfr += have.pfr;
+        sum.won += have.won;
+    }
+    runReport(kPlayerReport, true, cached);
+    for (const auto& [key, have] : cached) {
+        auto plain = perPlayer.find(key);
+        if (plain == perPlayer.end() || !(plain->second == have))
+            ADD_FAILURE() << std::get<0>(key) << " / " << std::get<1>(key) << " / " << std::get<2>(key)
+                          << ": cached " << text(have) << "; hand tables "
+                          << (plain == perPlayer.end() ? std::string("(none)") : text(plain->second));
+    }
+    for (const auto& [key, want] : perPlayer)
+        if (cached.find(key) == cached.end())
+            ADD_FAILURE() << std::get<0>(key) << " / " << std::get<1>(key) << " / " << std::get<2>(key)
+                          << ": missing from the cached report; hand tables " << text(want);
 
     int compared = 0, differing = 0;
     std::string report;
