@@ -2,6 +2,7 @@
 
 #include "Foundation/Log.h"
 #include "Database/Connection.h"
+#include "Gui/Wizard/WindowDialogSetupWiz.h"
 #include "Hud/Layouts/LayoutManager.h"
 
 #include <wx/defs.h>
@@ -49,7 +50,7 @@ void ShellServices::windowDialogDatabaseMaintainDisplay()
 
 void ShellServices::windowDialogSetupWizDisplay()
 {
-    notAvailable("WindowDialogSetupWiz::display");
+    WindowDialogSetupWiz::display();
 }
 
 int ShellServices::windowDialogDatabasePostgres(wxWindow*, int, const wxString&, const wxString&, bool, wxString*)
