@@ -159,11 +159,21 @@ protected:
     }
     void shot(const wxString& name)
     {
+        // Shown afresh: without a window manager the display may keep
+        // the picture of the page shown before.
+        m_main->Hide();
+        m_wizard->Hide();
+        guitest::pumpUntil([] { return false; }, 200);
+        m_wizard->Show();
         m_wizard->Raise();
+        const wxSize size = m_wizard->GetSize();
+        m_wizard->SetSize(size.x + 1, size.y);
+        m_wizard->SetSize(size);
         m_wizard->Refresh();
         m_wizard->Update();
-        guitest::pumpUntil([] { return false; }, 1000);
+        guitest::pumpUntil([] { return false; }, 800);
         EXPECT_TRUE(guitest::screenshot(m_wizard, name));
+        m_main->Show();
     }
     static Array<wxString> list(std::initializer_list<wxString> items)
     {

@@ -163,8 +163,10 @@ void WindowDialogSetupWiz::footer()
 
 void WindowDialogSetupWiz::forward(wxEvent& event)
 {
+    // The notebook is frozen rather than the dialog: a top-level window
+    // thawed under GTK may keep showing what it showed when frozen.
     wxBusyCursor busy;
-    Freeze();
+    m_notebook->Freeze();
     const int step = m_notebook->GetSelection();
     if (step >= 0) {
         wxWindow* current = page(step);
@@ -173,7 +175,7 @@ void WindowDialogSetupWiz::forward(wxEvent& event)
         // The page's own handler only: what it leaves is dropped here.
         current->GetEventHandler()->SafelyProcessEvent(event);
     }
-    Thaw();
+    m_notebook->Thaw();
 }
 
 void WindowDialogSetupWiz::btnNext(wxCommandEvent&)
