@@ -423,3 +423,40 @@ TEST_F(SetupWizard, SkipModeStoresNothingAndArchivesTheFiles)
     EXPECT_EQ(step(), 3);
     EXPECT_FALSE(ImportManual::inst()->m_bSkipImport);
 }
+
+TEST_F(SetupWizard, WarningsAnsweredNoRedoTheDetectionAndKeepWhatWasNotImported)
+{
+    VLTEST_REQUIRE_PG();
+    VLTEST_REQUIRE_FIXTURES();
+    withDatabase();
+    const wxString hands = folder("stars");
+    copy(hands + "/HH20091101 A.txt");
+    const wxString notes = hands + "/notes.txt";
+    vltest::writeFile(notes.utf8_string(), "Not a hand history at all.\n");
+    PokerStarsOptions::handHistoryDirectories(list({hands}));
+    open();
+    next();
+    next();
+    ASSERT_EQ(step(), 2);
+    ASSERT_EQ(m_wizard->m_pageImport->m_totalFiles, 2);
+    boxes.answers.push_back(wxNO); // no housekeeping
+    next();
+    ASSERT_TRUE(runDone());
+    wxTheApp->Yield(true);
+    WindowDialogSetupWizP3* p3 = m_wizard->m_pageImport;
+    EXPECT_GT(stored(), 0);
+    EXPECT_EQ(p3->m_warningCount, 1) << p3->m_txtStatus->GetValue();
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes.back().caption, "Confirm");
+    EXPECT_EQ(boxes.boxes.back().message,
+              "Warnings were detected. Would you like to proceed to database housekeeping?");
+    EXPECT_EQ(houseKeeping.trace, "");
+    // Still on step 3, the detection redone over what is left on disk.
+    EXPECT_EQ(step(), 2);
+    EXPECT_TRUE(wxFileExists(notes)) << "a file that was not imported stays where it was";
+    EXPECT_FALSE(wxFileExists(hands + "/HH20091101 A.txt"));
+    ASSERT_EQ(p3->m_gridSites->getRowCount(), 1);
+    EXPECT_EQ(p3->m_gridSites->getDataIndex(0, 2), "1 file detected");
+    EXPECT_TRUE(m_wizard->m_btnNext->IsEnabled());
+    EXPECT_EQ(m_wizard->m_btnNext->GetLabel(), "&Import Now and Continue");
+}

@@ -281,7 +281,6 @@ void WindowDialogSetupWizP2::SetFocus()
 
 void WindowDialogSetupWizP2::rebuild()
 {
-    Freeze();
     m_scrollArea->Scroll(0, 0);
     for (int i = m_siteControls.getSize() - 1; i >= 0; --i)
         delete m_siteControls.access(i);
@@ -330,7 +329,6 @@ void WindowDialogSetupWizP2::rebuild()
     m_wizard->m_pageImport->m_rebuild = true;
     SendSizeEvent();
     Layout();
-    Thaw();
 }
 
 void WindowDialogSetupWizP2::rebuildLater()
@@ -364,7 +362,6 @@ void WindowDialogSetupWizP2::hlInstructions(wxHyperlinkEvent& event)
     WizSiteControlsP2* block = m_siteControls.access(slot);
     if (!block->m_instructions)
         return;
-    Freeze();
     const bool show = !block->m_instructions->IsShown();
     block->m_box->Show(block->m_instructionsRow, show, true);
     m_scrollArea->FitInside();
@@ -372,7 +369,6 @@ void WindowDialogSetupWizP2::hlInstructions(wxHyperlinkEvent& event)
     const wxSize size = m_wizard->GetSize();
     m_wizard->SetSize(size.x + 1, size.y);
     m_wizard->SetSize(size);
-    Thaw();
 }
 
 void WindowDialogSetupWizP2::onMouseClick(wxMouseEvent& event)

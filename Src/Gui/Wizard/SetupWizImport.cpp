@@ -140,7 +140,6 @@ void WindowDialogSetupWizP3::SetFocus()
     }
     if (m_rebuild) {
         m_rebuild = false;
-        Freeze();
         m_gridSites->clear();
         m_fileCounts = Array<int>();
         m_fileNames = Array<Array<wxString>>();
@@ -180,7 +179,6 @@ void WindowDialogSetupWizP3::SetFocus()
                                             "sites and will be imported:"
                                           : "Hand history files not detected.  Confirm the below sites are "
                                             "configured properly then continue."));
-        Thaw();
     }
     m_wizard->footer();
 }

@@ -77,7 +77,6 @@ WindowDialogSetupWizP1::WindowDialogSetupWizP1(WindowDialogSetupWiz* wizard, wxW
     m_html->SetPage(wizardHeading(this, "3") +
                     "<br><b>Step 1: Select Sites</b><br>&nbsp;&nbsp;&nbsp;Please select the poker sites that you "
                     "wish to configure to use with Vantrel:");
-    Freeze();
     wxBoxSizer* inner = new wxBoxSizer(wxVERTICAL);
     inner->Add(m_html, 0, wxALL, 10);
     SiteInterfaceManager* sites = SiteInterfaceManager::inst();
@@ -95,7 +94,6 @@ WindowDialogSetupWizP1::WindowDialogSetupWizP1(WindowDialogSetupWiz* wizard, wxW
     SetSizer(sizer);
     sizer->SetSizeHints(this);
     Layout();
-    Thaw();
     Bind(wxEVT_CHECKBOX, &WindowDialogSetupWizP1::chkSite, this, ID_SITE);
     Bind(wxEVT_BUTTON, &WindowDialogSetupWizP1::btnNext, this, WindowDialogSetupWiz::ID_NEXT);
 }
@@ -177,7 +175,6 @@ WindowDialogSetupWizP4::WindowDialogSetupWizP4(WindowDialogSetupWiz* wizard, wxW
     m_panelInner = new wxPanel(this, wxID_ANY, wxPoint(0, 0), wxSize(614, 474));
     m_html = new wxHtmlWindow(m_panelInner, wxID_ANY, wxDefaultPosition, wxSize(614, 340), wxHW_SCROLLBAR_NEVER,
                               "htmlWindow");
-    Freeze();
     wxBoxSizer* inner = new wxBoxSizer(wxVERTICAL);
     inner->Add(m_html, 0, wxALL, 10);
     inner->Add(20, 20);
@@ -186,7 +183,6 @@ WindowDialogSetupWizP4::WindowDialogSetupWizP4(WindowDialogSetupWiz* wizard, wxW
     SetSizer(sizer);
     sizer->SetSizeHints(this);
     Layout();
-    Thaw();
     Bind(wxEVT_BUTTON, &WindowDialogSetupWizP4::btnBegin, this, WindowDialogSetupWiz::ID_NEXT);
     Bind(wxEVT_HYPERLINK, &WindowDialogSetupWizP4::hlToStepOne, this, WindowDialogSetupWiz::ID_BACK);
 }

@@ -163,10 +163,10 @@ void WindowDialogSetupWiz::footer()
 
 void WindowDialogSetupWiz::forward(wxEvent& event)
 {
-    // The notebook is frozen rather than the dialog: a top-level window
-    // thawed under GTK may keep showing what it showed when frozen.
+    // Drawing is not frozen around the change of page: under GTK a page
+    // first shown while frozen left the whole dialog showing its old
+    // picture after the thaw.
     wxBusyCursor busy;
-    m_notebook->Freeze();
     const int step = m_notebook->GetSelection();
     if (step >= 0) {
         wxWindow* current = page(step);
@@ -175,7 +175,6 @@ void WindowDialogSetupWiz::forward(wxEvent& event)
         // The page's own handler only: what it leaves is dropped here.
         current->GetEventHandler()->SafelyProcessEvent(event);
     }
-    m_notebook->Thaw();
 }
 
 void WindowDialogSetupWiz::btnNext(wxCommandEvent&)
