@@ -32,15 +32,9 @@
 
 namespace {
 
-WindowImport* importTab()
-{
-    WindowMain* main = WindowMain::get();
-    return main ? main->getWindowImport() : nullptr;
-}
-
 wxPanel* sitePanel(SiteInterface* site)
 {
-    WindowImport* import = importTab();
+    WindowImport* import = wizardImportTab();
     return import ? import->getPanelBySiteName(site) : nullptr;
 }
 
@@ -206,7 +200,7 @@ WizSiteControlsP2::~WizSiteControlsP2()
         delete m_notFoundRow;
     if (!m_built)
         return;
-    WindowImport* import = importTab();
+    WindowImport* import = wizardImportTab();
     if (!WindowMain::get()) {
         wxMessageBoxVL3("Main Window not found", "Wizard Error", wxOK | wxICON_ERROR, nullptr, false, 0, 0, "&OK",
                         "&Cancel", "&Yes", "&No");
@@ -305,7 +299,7 @@ void WindowDialogSetupWizP2::rebuild()
         if (block->m_box)
             m_siteSizer->Add(block->m_box, 0, wxEXPAND, 0);
     }
-    if (WindowImport* import = importTab()) {
+    if (WindowImport* import = wizardImportTab()) {
         if (ReportCtrl* grid = import->getSiteGrid()) {
             for (int r = 0; r < rows.getSize(); ++r) {
                 SiteInterface* site = rows.access(r)->m_site;

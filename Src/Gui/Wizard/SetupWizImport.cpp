@@ -45,12 +45,6 @@ int64_t now()
     return g_clock ? g_clock() : wxGetTime();
 }
 
-WindowImport* importTab()
-{
-    WindowMain* main = WindowMain::get();
-    return main ? main->getWindowImport() : nullptr;
-}
-
 int box(const wxString& message, const wxString& caption, int style, wxWindow* parent)
 {
     return wxMessageBoxVL3(message, caption, style, parent, false, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
@@ -198,7 +192,7 @@ void WindowDialogSetupWizP3::lstItemChanged(int)
 
 void WindowDialogSetupWizP3::btnImp(wxCommandEvent&)
 {
-    if (WindowImport* import = importTab()) {
+    if (WindowImport* import = wizardImportTab()) {
         const wxString label = "&Move Processed Files To:";
         wxWindow* found = wxWindow::FindWindowByLabel(label, import);
         if (wxCheckBox* move = wxDynamicCast(found, wxCheckBox)) {
@@ -390,7 +384,7 @@ void WindowDialogSetupWizP3::endOfRun()
     }
     addMessage(WindowImport::MSG_INFORMATION, "");
     m_wizard->m_bCancelPending = false;
-    WindowImport* import = importTab();
+    WindowImport* import = wizardImportTab();
     const bool interrupted = import && import->isImportInterrupted();
     m_txtTimeRemaining->SetLabel(interrupted ? "Import Interrupted" : "Import Complete");
     m_gauge->SetValue(m_gauge->GetRange());
@@ -506,7 +500,7 @@ void WindowDialogSetupWizP3::preImport()
     m_wizard->enableTab(0, false);
     m_wizard->enableTab(1, false);
     m_wizard->enableTab(3, false);
-    if (WindowImport* import = importTab())
+    if (WindowImport* import = wizardImportTab())
         import->clearImportInterrupted();
 }
 
@@ -525,7 +519,7 @@ void WindowDialogSetupWizP3::hlStepBack(wxHyperlinkEvent&)
     if (m_wizard->m_bCancelPending)
         return;
     wxString message, caption;
-    WindowImport* import = importTab();
+    WindowImport* import = wizardImportTab();
     if ((import && import->canClose(message, caption)) || !import || m_wizard->promptCancelImport())
         m_wizard->m_notebook->SetSelection(1);
 }

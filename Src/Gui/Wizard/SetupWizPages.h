@@ -36,6 +36,9 @@ class wxTextCtrl;
 // The heading every page shows: the page's text on the button-face colour
 // in the page's font.
 wxString wizardHeading(wxWindow* page, const wxString& fontSize);
+// The main window's Import tab, whose site panels hold the folders; null
+// without a main window.
+WindowImport* wizardImportTab();
 
 // ---------------------------------------------------------------------------
 // Step 1: the sites to set up.

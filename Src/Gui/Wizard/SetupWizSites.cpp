@@ -29,15 +29,11 @@ wxString wizardHeading(wxWindow* page, const wxString& fontSize)
                             page->GetFont().GetFaceName(), size);
 }
 
-namespace {
-
-WindowImport* importTab()
+WindowImport* wizardImportTab()
 {
     WindowMain* main = WindowMain::get();
     return main ? main->getWindowImport() : nullptr;
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Step 1
@@ -120,7 +116,7 @@ void WindowDialogSetupWizP1::SetFocus()
 
 void WindowDialogSetupWizP1::SetCheckBoxes()
 {
-    WindowImport* import = importTab();
+    WindowImport* import = wizardImportTab();
     for (int r = 0; r < m_siteControls.getSize(); ++r) {
         WizSiteControls* row = m_siteControls.access(r);
         const wxString name = row->m_site->getSiteDisplayName();
