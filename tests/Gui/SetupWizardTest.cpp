@@ -460,3 +460,41 @@ TEST_F(SetupWizard, WarningsAnsweredNoRedoTheDetectionAndKeepWhatWasNotImported)
     EXPECT_TRUE(m_wizard->m_btnNext->IsEnabled());
     EXPECT_EQ(m_wizard->m_btnNext->GetLabel(), "&Import Now and Continue");
 }
+
+TEST_F(SetupWizard, CloseBoxDuringTheRunInterruptsWithoutHousekeeping)
+{
+    VLTEST_REQUIRE_PG();
+    VLTEST_REQUIRE_FIXTURES();
+    withDatabase();
+    const wxString hands = folder("stars");
+    for (int i = 0; i < 40; ++i)
+        copy(hands + wxString::Format("/HH20091101 T%02d.txt", i));
+    PokerStarsOptions::handHistoryDirectories(list({hands}));
+    open();
+    next();
+    next();
+    ASSERT_EQ(step(), 2);
+    next();
+    ASSERT_TRUE(guitest::pumpUntil([] { return ImportManual::inst()->isImporting(); }, 20000));
+    boxes.answers.push_back(wxYES);
+    wxCloseEvent close(wxEVT_CLOSE_WINDOW, m_wizard->GetId());
+    close.SetCanVeto(true);
+    m_wizard->GetEventHandler()->ProcessEvent(close);
+    EXPECT_TRUE(m_wizard->IsShown()) << "the wizard stays open";
+    EXPECT_EQ(boxes.boxes.back().caption, "Cancel");
+    EXPECT_TRUE(m_wizard->m_bCancelPending);
+    const size_t asked = boxes.boxes.size();
+    wxCloseEvent again(wxEVT_CLOSE_WINDOW, m_wizard->GetId());
+    again.SetCanVeto(true);
+    m_wizard->GetEventHandler()->ProcessEvent(again);
+    EXPECT_EQ(boxes.boxes.size(), asked) << "a second close before the import stopped does nothing";
+    ASSERT_TRUE(runDone());
+    wxTheApp->Yield(true);
+    WindowDialogSetupWizP3* p3 = m_wizard->m_pageImport;
+    EXPECT_EQ(p3->m_txtTimeRemaining->GetLabel(), "Import Interrupted");
+    EXPECT_EQ(houseKeeping.trace, "");
+    EXPECT_FALSE(m_wizard->m_bCancelPending);
+    EXPECT_EQ(step(), 2);
+    EXPECT_TRUE(m_wizard->isTabEnabled(0) && m_wizard->isTabEnabled(1));
+    EXPECT_TRUE(m_wizard->m_btnNext->IsEnabled());
+}
