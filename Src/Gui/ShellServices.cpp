@@ -2,6 +2,7 @@
 
 #include "Foundation/Log.h"
 #include "Database/Connection.h"
+#include "Gui/Wizard/WindowDialogSetupWiz.h"
 #include "Hud/Layouts/LayoutManager.h"
 #include "Hud/TableManager.h"
 #include "Statistics/StatManager.h"
@@ -51,7 +52,7 @@ void ShellServices::windowDialogDatabaseMaintainDisplay()
 
 void ShellServices::windowDialogSetupWizDisplay()
 {
-    notAvailable("WindowDialogSetupWiz::display");
+    WindowDialogSetupWiz::display();
 }
 
 int ShellServices::windowDialogDatabasePostgres(wxWindow*, int, const wxString&, const wxString&, bool, wxString*)

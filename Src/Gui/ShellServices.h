@@ -29,7 +29,7 @@ public:
     // Dialogs opened before the main window shows.
     // WindowDialogDatabaseMaintain::display(): the database manager.
     virtual void windowDialogDatabaseMaintainDisplay();
-    // WindowDialogSetupWiz::display(): the setup wizard.
+    // WindowDialogSetupWiz::display(): the setup wizard (tests watch the call).
     virtual void windowDialogSetupWizDisplay();
     // WindowDialogDatabasePostgres(parent, index, name, database, automatic)
     // shown modally: its result, 5100 when an entry was written, else 5101;

@@ -38,6 +38,10 @@ public:
     // Stores the chosen seat for the chosen table size.
     void cmbPfrstValue(wxCommandEvent& event);
 
+    // A panel with a single folder field instead of a folder list: empties
+    // the field and stores "no folder", as a list's Remove stores its change.
+    virtual void clearFolder() {}
+
 protected:
     // The alert text in dark red on parent; null when the text is empty.
     static wxStaticText* createAlert(wxWindow* parent, const wxString& text);

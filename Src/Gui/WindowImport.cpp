@@ -192,26 +192,30 @@ void WindowImport::saveSettings()
 
 void WindowImport::addMessage(message_type_e type, wxString text)
 {
-    if (!m_log)
-        return;
-    m_log->Freeze();
+    if (m_log)
+        appendLog(m_log, m_logLines, type, text);
+}
+
+void WindowImport::appendLog(wxTextCtrl* log, int& lines, message_type_e type, wxString text)
+{
+    log->Freeze();
     text.Trim(true);
     text += "\n";
-    m_log->SetDefaultStyle(wxTextAttr(*wxLIGHT_GREY));
-    m_log->AppendText(wxFormatDateTime(wxDateTime::Now(), "datetimes") + ": ");
-    m_log->SetDefaultStyle(wxTextAttr(messageColour(type)));
-    m_log->AppendText(text);
-    m_log->ShowPosition(m_log->GetLastPosition());
-    if (++m_logLines > kLogLines) {
-        const wxString whole = m_log->GetValue();
+    log->SetDefaultStyle(wxTextAttr(*wxLIGHT_GREY));
+    log->AppendText(wxFormatDateTime(wxDateTime::Now(), "datetimes") + ": ");
+    log->SetDefaultStyle(wxTextAttr(messageColour(type)));
+    log->AppendText(text);
+    log->ShowPosition(log->GetLastPosition());
+    if (++lines > kLogLines) {
+        const wxString whole = log->GetValue();
         const size_t cut = whole.find('\n', whole.length() / 4);
         if (cut != wxString::npos)
-            m_log->Remove(0, static_cast<long>(cut) + 1);
-        m_log->ShowPosition(m_log->GetLastPosition());
-        m_logLines = m_log->GetNumberOfLines();
+            log->Remove(0, static_cast<long>(cut) + 1);
+        log->ShowPosition(log->GetLastPosition());
+        lines = log->GetNumberOfLines();
     }
-    m_log->Thaw();
-    m_log->Refresh();
+    log->Thaw();
+    log->Refresh();
 }
 
 void WindowImport::setMainTabImage(int image)

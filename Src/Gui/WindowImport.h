@@ -101,9 +101,15 @@ public:
 
     void saveSettings();
     void addMessage(message_type_e type, wxString text);
+    // Appends one time-stamped line of the kind's colour to a status log and
+    // counts it in lines; past 500 lines the oldest quarter goes (cut at a
+    // line end). The Import tab and the setup wizard write their logs so.
+    static void appendLog(wxTextCtrl* log, int& lines, message_type_e type, wxString text);
     void prepImportFile();
     void interruptImport();
     bool isImportInterrupted() const { return m_interrupted; }
+    // Forgets an earlier interruption, so that only the next run's counts.
+    void clearImportInterrupted() { m_interrupted = false; }
 
     // ---- Auto page -----------------------------------------------------------
     // The panel created for the site with that display name, or null.

@@ -195,7 +195,7 @@ Array<wxString> DirectoryMonitor::getAllFiles(int id, bool filter, bool keepAll)
             const wxString& file = files.access(i);
             if (filter && !includeFile(file, info))
                 continue;
-            if (!keepAll && !m_skipDateCheck) {
+            if (!keepAll && !m_skipDateCheck && !m_bIncludeOldFiles) {
                 wxDateTime modified = wxFileName(file).GetModificationTime();
                 if (modified.IsValid() && (wxDateTime::Now() - modified).GetMinutes() > 30)
                     continue;

@@ -6,6 +6,8 @@
 // file system reported a change below it (inotify).
 #pragma once
 
+#include <atomic>
+
 #include "Foundation/Array.h"
 
 #include <wx/string.h>
@@ -41,6 +43,9 @@ public:
     // Every file of the watch; filter applies the masks; keepAll false drops
     // old files unless the age check is skipped (it always is).
     Array<wxString> getAllFiles(int id, bool filter, bool keepAll);
+    // Set while the setup wizard lists the files already on disk: files of
+    // any age are then listed (the age check is skipped anyway today).
+    std::atomic<bool> m_bIncludeOldFiles{false};
     void stopMonitoring(int id);
     // Whether a file passes the masks of a watch (case-insensitive).
     bool includeFile(wxString name, dir_info* info);

@@ -816,7 +816,7 @@ void ImportManual::ImportManualFeeder::RunState::openItem(const wxString& path, 
         wxMutexLocker lock(m.m_mutex);
         itemKb = 0;
         if (fromList)
-            m.addMessage("Import file:\t" + path, status_info);
+            m.addMessage((m.m_bSkipImport ? "Skipping Import file:\t" : "Import file:\t") + path, status_info);
         if (!opened) {
             // Missing (a dangling link, a folder removed meanwhile),
             // unreadable or not a file: that file's error.
@@ -875,8 +875,10 @@ void ImportManual::ImportManualFeeder::RunState::openItem(const wxString& path, 
         t.m_feeder = feeder;
         t.m_parser = parser;
         catcher.listen(*parser);
-        hand->listenTo(*parser, false);
-        writer->listenTo(hand.get(), parser.get(), "", "");
+        if (!m.m_bSkipImport) {
+            hand->listenTo(*parser, false);
+            writer->listenTo(hand.get(), parser.get(), "", "");
+        }
         waitingForFlush = false;
         return;
     }

@@ -108,6 +108,12 @@ public:
     void getNextStatusMessages(Array<wxString>& texts, Array<status_type_e>& kinds);
     static wxString getLogFileName();
 
+    // Skip mode (the setup wizard's "archive existing hand histories"):
+    // while set, each file is read through its parser without storing any
+    // hand, and is then moved away like an imported file. Read by the
+    // import thread when it opens a file.
+    std::atomic<bool> m_bSkipImport{false};
+
     // Tests: makes the next worker thread fail to start.
     static void failNextThreadForTests();
 

@@ -8,6 +8,8 @@
 #include "Sites/GenericInterface.h"
 #include "Foundation/TextUtil.h"
 
+#include <wx/filefn.h>
+
 #include <map>
 #include <mutex>
 #include <set>
@@ -67,7 +69,14 @@ int SiteInterface::getSiteExportEncoding() { return 0; }
 
 wxString SiteInterface::getSiteSetupInstructions(wxString)
 {
-    const wxString file = Options::getConfigDirectory() + "/HelpMessages.cfg";
+    // The shipped help texts are copied to the configuration folder when
+    // missing there, so that a user may change them.
+    const wxString shipped = Options::getDirectory() + "/Data/Config/HelpMessages.cfg";
+    wxString file = Options::getConfigDirectory() + "/HelpMessages.cfg";
+    if (Options::getConfigDirectory().empty())
+        file = shipped;
+    else if (!wxFileExists(file) && wxFileExists(shipped))
+        wxCopyFile(shipped, file, false);
     const wxString body = Options::getString("SetupWizard", wxString::Format("Site%d.body", getSiteID()), "", file);
     if (!body.empty())
         return body;

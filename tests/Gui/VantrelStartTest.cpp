@@ -157,8 +157,10 @@ protected:
         vltest::writeFile(Options::getDefaultConfigFile().utf8_string(), "");
         m_folder = m_dir.file("cluster");
         Options::setString("Database", "Embedded.Folder", wxString::FromUTF8(m_folder));
-        // The welcome message would wait for a click.
+        // The welcome message and the setup wizard (the first database is
+        // empty) would wait for a click.
         ApplicationOptions::messageOptOut(App::welcomeText(), true);
+        Options::setString("Import", "ForceSetupWizard", "N");
     }
 
     void TearDown() override

@@ -98,3 +98,9 @@ void FullTiltConfigPanel::chkAutoCtr(wxCommandEvent&)
 {
     FullTiltOptions::autoCenterEnabled(m_autoCenter->GetValue());
 }
+
+void FullTiltConfigPanel::clearFolder()
+{
+    m_folder->SetValue(wxEmptyString);
+    FullTiltOptions::handHistoryDirectory(wxEmptyString);
+}

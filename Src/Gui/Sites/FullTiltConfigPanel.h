@@ -27,6 +27,7 @@ public:
     void btnBrowse(wxCommandEvent& event);
     void btnAutoDetect(wxCommandEvent& event);
     void chkAutoCtr(wxCommandEvent& event);
+    void clearFolder() override;
 
     wxTextCtrl* getFolderField() const { return m_folder; }
 
