@@ -5,6 +5,13 @@
 
 XmlSiteAutoImporter::~XmlSiteAutoImporter() {}
 
+void XmlSiteAutoImporter::followText(const Array<wxString>& masks, const wxString& startMessage)
+{
+    m_textSite = true;
+    m_masks = masks;
+    m_startMessage = startMessage;
+}
+
 SmartPointer<HandHistory> XmlSiteAutoImporter::getHandHistory()
 {
     return m_site.makeParser();
@@ -12,7 +19,10 @@ SmartPointer<HandHistory> XmlSiteAutoImporter::getHandHistory()
 
 bool XmlSiteAutoImporter::load(wxString& err)
 {
-    addMessage(m_site.siteWord + ": Starting auto-import.", status_info);
+    if (!m_textSite)
+        addMessage(m_site.siteWord + ": Starting auto-import.", status_info);
+    else if (!m_startMessage.empty())
+        addMessage(m_startMessage, status_info);
     const Array<wxString> folders = m_site.folders();
     if (folders.getSize() == 0) {
         err = m_site.siteWord + " auto-importer needs to be configured.";
@@ -24,11 +34,21 @@ bool XmlSiteAutoImporter::load(wxString& err)
         if (watch == -1) {
             // A folder that does not exist (yet) or cannot be read: the
             // others are still watched.
-            addMessage(m_site.siteWord + ": Unable to monitor directory: " + folders.access(i), status_error);
+            if (m_textSite) {
+                err = "Unable to monitor " + m_site.siteWord + " directory: " + folders.access(i);
+                addMessage(err, status_error);
+            } else {
+                addMessage(m_site.siteWord + ": Unable to monitor directory: " + folders.access(i), status_error);
+            }
             continue;
         }
-        monitor->addInclusion(watch, m_site.xmlMask);
-        monitor->addInclusion(watch, "*.txt");
+        if (m_textSite) {
+            for (int k = 0; k < m_masks.getSize(); ++k)
+                monitor->addInclusion(watch, m_masks.access(k));
+        } else {
+            monitor->addInclusion(watch, m_site.xmlMask);
+            monitor->addInclusion(watch, "*.txt");
+        }
         m_watches.append(watch);
     }
     return true;

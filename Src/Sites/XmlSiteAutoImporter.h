@@ -35,6 +35,13 @@ public:
     void getNewFeeders(Array<SmartPointer<HandHistoryFeeder>>& feeders) override;
     SmartPointer<HandHistory> getHandHistory() override;
 
+protected:
+    // Text sites: the masks to follow in place of the XML mask and "*.txt",
+    // the starting message (none when empty), and a folder that cannot be
+    // watched reported as "Unable to monitor <siteWord> directory: <folder>",
+    // both as a status message and as the error text of load.
+    void followText(const Array<wxString>& masks, const wxString& startMessage);
+
 private:
     // Every matching file of every watch, watch by watch.
     Array<wxString> allFiles();
@@ -42,4 +49,7 @@ private:
     XmlSiteImport m_site;
     Array<int> m_watches;
     bool m_firstScan = true;
+    bool m_textSite = false;
+    Array<wxString> m_masks;
+    wxString m_startMessage;
 };
