@@ -71,17 +71,42 @@ TEST_F(CereusIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnce)
     };
     int total = 0;
     for (const auto& f : folders) {
-        std::vector<wxString> messages;
         ASSERT_EQ(im->startImportingDirectory(root + f.folder, true, false), wxOK);
-        ASSERT_TRUE(vltest::waitForManualImport(120000, &messages));
-        for (const wxString& m : messages)
-            std::printf("%s: %s\n", f.folder, (const char*)m.utf8_str());
+        ASSERT_TRUE(vltest::waitForManualImport(120000));
         EXPECT_EQ(im->getCurrentHands(), f.headers - f.refused) << f.folder;
         EXPECT_EQ(im->getErrorCount(), f.refused) << f.folder;
         EXPECT_EQ(im->getNotStoredCount(), f.otherFiles) << f.folder;
         total += f.headers - f.refused;
     }
     EXPECT_EQ(storedHands(), total);
+
+    // The two samples against their expectation files: start (the header's
+    // Eastern summer time), net won per player and rake. Names are compared
+    // without case: players are one across the files whatever case a file
+    // writes them in.
+    const auto net = [&](const char* handNo) {
+        return scalar(std::string("SELECT string_agg(lower(p.player_name) || '=' || s.amt_won, ' ' ORDER BY "
+                                  "lower(p.player_name)) FROM holdem_hand_player_statistics s JOIN player p ON p.id_player = s.id_player "
+                                  "JOIN holdem_hand_summary h ON h.id_hand = s.id_hand WHERE s.amt_won <> 0 AND "
+                                  "h.hand_no = ") +
+                      handNo);
+    };
+    EXPECT_EQ(scalar("SELECT date_played || ' ' || amt_rake FROM holdem_hand_summary WHERE hand_no = 1483940000"),
+              "2009-06-10 07:10:00 0.00");
+    EXPECT_EQ(net("1483940000"), "hero=-0.02 player1=-0.02 player2=0.04");
+    // "C241220000": the letters read as numbers, 10^12 added.
+    EXPECT_EQ(scalar("SELECT date_played || ' ' || amt_rake FROM holdem_hand_summary WHERE hand_no = 1012241220000"),
+              "2010-11-06 19:00:00 0.00");
+    EXPECT_EQ(net("1012241220000"), "hero=-0.02 player1=-0.02 player9=-0.01 villain1=-0.02 villain2=0.07");
+
+    // The tournament's hands, under their tournament and its two tables.
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_hand_summary h JOIN tourney_holdem_summary t ON "
+                     "t.id_tourney = h.id_tourney WHERE t.tourney_no = 5945889"),
+              "87");
+    EXPECT_EQ(scalar("SELECT string_agg(name || '=' || n, ' ' ORDER BY name) FROM (SELECT tt.table_name AS name, "
+                     "count(*) AS n FROM tourney_holdem_hand_summary h JOIN holdem_table tt ON tt.id_table = "
+                     "h.id_table GROUP BY tt.table_name) x"),
+              "5945889-15=35 5945889-37=52");
 
     // A second import adds nothing.
     for (const auto& f : folders) {

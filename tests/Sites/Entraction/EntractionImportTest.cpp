@@ -64,16 +64,29 @@ TEST_F(EntractionIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnc
     };
     int total = 0;
     for (const auto& f : folders) {
-        std::vector<wxString> messages;
         ASSERT_EQ(im->startImportingDirectory(root + f.folder, true, false), wxOK);
-        ASSERT_TRUE(vltest::waitForManualImport(120000, &messages));
-        for (const wxString& m : messages)
-            std::printf("%s: %s\n", f.folder, (const char*)m.utf8_str());
+        ASSERT_TRUE(vltest::waitForManualImport(120000));
         EXPECT_EQ(im->getCurrentHands(), f.headers - f.refused) << f.folder;
         EXPECT_EQ(im->getErrorCount(), f.refused) << f.folder;
         total += f.headers - f.refused;
     }
     EXPECT_EQ(storedHands(), total);
+
+    // Net won and rake of the heads-up limit hand (amounts in euros).
+    EXPECT_EQ(scalar("SELECT string_agg(p.player_name || '=' || s.amt_won, ' ' ORDER BY p.player_name) FROM "
+                     "holdem_hand_player_statistics s JOIN player p ON p.id_player = s.id_player JOIN "
+                     "holdem_hand_summary h ON h.id_hand = s.id_hand WHERE h.hand_no = 2145163746"),
+              "Hero=-30.00 Player0=29.25");
+    EXPECT_EQ(scalar("SELECT date_played || ' ' || amt_rake FROM holdem_hand_summary WHERE hand_no = 2145163746"),
+              "2011-03-26 13:19:18 0.75");
+    // The hero's cards of the hand that writes "hero was dealt:".
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_player_statistics s JOIN player p ON p.id_player = "
+                     "s.id_player JOIN holdem_hand_summary h ON h.id_hand = s.id_hand WHERE h.hand_no = 1850568849 "
+                     "AND p.player_name = 'Hero' AND s.id_holecard > 0"),
+              "1");
+    // The sit-and-go's buy-in and fee from its table name.
+    EXPECT_EQ(scalar("SELECT amt_buyin || ' ' || amt_rake FROM tourney_holdem_summary WHERE tourney_no = 12713943"),
+              "10.00 1.00");
 
     // A second import adds nothing.
     for (const auto& f : folders) {
