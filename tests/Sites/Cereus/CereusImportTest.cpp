@@ -118,4 +118,36 @@ TEST_F(CereusIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnce)
     EXPECT_EQ(storedHands(), total);
 }
 
+TEST_F(CereusIntoDatabase, BadFilesAreReportedAndTheirGoodHandsStored)
+{
+    const std::string hand = vltest::readFile(
+        vltest::fixturesDir() +
+        "/handhistories/cash/Absolute/Flop/IHH20090610 Chile Way - Hold'em No Limit $0.02(Real Money) Table 9339866.txt");
+    ASSERT_NE(hand.find("Stage #1483940000:"), std::string::npos);
+    const auto numbered = [&](const char* number) {
+        std::string text = hand;
+        text.replace(text.find("1483940000"), 10, number);
+        return text;
+    };
+    std::string seat11 = numbered("1483940004");
+    seat11.replace(seat11.find("Seat 6 - "), 6, "Seat 11");
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("bom.txt"), "\xEF\xBB\xBF" + numbered("1483940001"));
+    vltest::writeFile(dir.file("empty.txt"), "");
+    vltest::writeFile(dir.file("cut.txt"), numbered("1483940002").substr(0, hand.size() / 2));
+    vltest::writeFile(dir.file("garbage.txt"), "\x01\x02garbage\n\n" + numbered("1483940003") + "more garbage\n");
+    vltest::writeFile(dir.file("seat11.txt"), seat11 + "\n" + numbered("1483940005"));
+    vltest::writeFile(dir.file("stars.txt"), "PokerStars Hand #1: Hold'em No Limit ($0.01/$0.02)\nTable: 'T' 9-max\n");
+
+    ImportManual* im = ImportManual::inst();
+    ASSERT_EQ(im->startImportingDirectory(wxString::FromUTF8(dir.path()), true, false), wxOK);
+    ASSERT_TRUE(vltest::waitForManualImport(120000));
+    // Stored: the hands of bom, garbage and the second of seat11. Refused:
+    // the cut hand and the hand with seat 11.
+    EXPECT_EQ(im->getCurrentHands(), 3);
+    EXPECT_EQ(im->getErrorCount(), 2);
+    EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ' ' ORDER BY hand_no) FROM holdem_hand_summary"),
+              "1483940001 1483940003 1483940005");
+}
+
 } // namespace

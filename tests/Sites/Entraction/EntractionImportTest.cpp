@@ -98,4 +98,37 @@ TEST_F(EntractionIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnc
     EXPECT_EQ(storedHands(), total);
 }
 
+TEST_F(EntractionIntoDatabase, BadFilesAreReportedAndTheirGoodHandsStored)
+{
+    const std::string hand =
+        vltest::readFile(vltest::fixturesDir() + "/handhistories/cash/Entraction/Flop/LHE-HU-EUR-10-20-201103.txt");
+    ASSERT_NE(hand.find("Game # 2145163746 "), std::string::npos);
+    const auto numbered = [&](const char* number) {
+        std::string text = hand;
+        text.replace(text.find("2145163746"), 10, number);
+        return text;
+    };
+    std::string seat11 = numbered("2145163704");
+    seat11.replace(seat11.find("in seat 5)"), 10, "in seat 4)");
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("bom.txt"), "\xEF\xBB\xBF" + numbered("2145163701"));
+    vltest::writeFile(dir.file("empty.txt"), "");
+    // A hand cut before its end, then a whole one: the cut hand is
+    // reported, the next is stored.
+    vltest::writeFile(dir.file("cut.txt"),
+                      numbered("2145163702").substr(0, hand.size() / 2) + "\n" + numbered("2145163703"));
+    // Two players in one seat: refused, the next hand stored.
+    vltest::writeFile(dir.file("seat.txt"), seat11 + "\n" + numbered("2145163705"));
+    // A file cut inside its only hand: nothing, and no crash.
+    vltest::writeFile(dir.file("tail.txt"), numbered("2145163706").substr(0, hand.size() / 3));
+
+    ImportManual* im = ImportManual::inst();
+    ASSERT_EQ(im->startImportingDirectory(wxString::FromUTF8(dir.path()), true, false), wxOK);
+    ASSERT_TRUE(vltest::waitForManualImport(120000));
+    EXPECT_EQ(im->getCurrentHands(), 3);
+    EXPECT_EQ(im->getErrorCount(), 2);
+    EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ' ' ORDER BY hand_no) FROM holdem_hand_summary"),
+              "2145163701 2145163703 2145163705");
+}
+
 } // namespace
