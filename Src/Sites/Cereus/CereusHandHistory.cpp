@@ -665,12 +665,7 @@ void CereusHandHistory::processStreet(wxString& line, int street)
             m_state = 1;
             return;
         }
-        if (street == 1)
-            onFlop(cards.access(0), cards.access(1), cards.access(2));
-        else if (street == 2)
-            onTurn(cards.access(0));
-        else
-            onRiver(cards.access(0));
+        onBoardCards(street, cards);
         return;
     }
     if (line.StartsWith("*** ")) {
@@ -681,22 +676,8 @@ void CereusHandHistory::processStreet(wxString& line, int street)
     e_action action = unknown;
     double amount = 0;
     bool allIn = false;
-    if (!parseAction(line, name, action, amount, allIn))
-        return;
-    switch (street) {
-    case 0:
-        onPreflopAction(name, action, amount, allIn, -1);
-        break;
-    case 1:
-        onFlopAction(name, action, amount, allIn, -1);
-        break;
-    case 2:
-        onTurnAction(name, action, amount, allIn, -1);
-        break;
-    default:
-        onRiverAction(name, action, amount, allIn, -1);
-        break;
-    }
+    if (parseAction(line, name, action, amount, allIn))
+        onStreetAction(street, name, action, amount, allIn, -1);
 }
 
 void CereusHandHistory::processPreflop(wxString& line)

@@ -540,34 +540,19 @@ void EntractionHandHistory::processStreet(const wxString& line, int street)
             m_section = 1;
             return;
         }
-        if (street == 1)
-            onFlop(cards.access(0), cards.access(1), cards.access(2));
-        else if (street == 2)
-            onTurn(cards.access(3));
-        else
-            onRiver(cards.access(4));
+        // The board so far: the street's own cards are the last.
+        Array<wxString> own;
+        for (int i = street == 1 ? 0 : wanted - 1; i < wanted; ++i)
+            own.append(cards.access(i));
+        onBoardCards(street, own);
         return;
     }
     wxString player;
     e_action action = unknown;
     double amount = 0;
     bool allIn = false;
-    if (!parseAction(line, player, action, amount, allIn))
-        return;
-    switch (street) {
-    case 0:
-        onPreflopAction(player, action, amount, allIn, -1);
-        break;
-    case 1:
-        onFlopAction(player, action, amount, allIn, -1);
-        break;
-    case 2:
-        onTurnAction(player, action, amount, allIn, -1);
-        break;
-    default:
-        onRiverAction(player, action, amount, allIn, -1);
-        break;
-    }
+    if (parseAction(line, player, action, amount, allIn))
+        onStreetAction(street, player, action, amount, allIn, -1);
 }
 
 void EntractionHandHistory::processPreflop(const wxString& line)

@@ -3,21 +3,14 @@
 // refusals named, the tournament's hands under their tournament.
 #include "TestSupport.h"
 
-#include "FreshSettings.h"
-#include "ImportFakes.h"
-#include "ManualImportRun.h"
-#include "PgSupport.h"
-#include "Database/ConnectionManager.h"
-#include "Import/ImportManual.h"
-#include "Import/ImportOptions.h"
+#include "SiteIntoDatabase.h"
 #include "Sites/Cereus/CereusInterface.h"
-#include "Sites/GenericInterface.h"
 
 #include <cstdlib>
 
 namespace {
 
-class CereusIntoDatabase : public FreshSettings
+class CereusIntoDatabase : public SiteIntoDatabase
 {
 protected:
     void SetUp() override
@@ -25,39 +18,16 @@ protected:
         // Header times are read in the zone they name, whatever the machine's.
         setenv("TZ", "Europe/Berlin", 1);
         tzset();
-        FreshSettings::SetUp();
-        VLTEST_REQUIRE_PG();
-        VLTEST_REQUIRE_FIXTURES();
-        m_db = std::make_unique<vltest::PgTestDatabase>();
-        wxString name = dbtest::addDatabase("CereusImport", m_db->name());
-        ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(name, true));
-        registry.sites.push_back(&cereus);
-        registry.generic = &generic;
-        ImportSites::setForTests(&registry);
-        ImportOptions::moveProcessedFiles(false);
+        SiteIntoDatabase::SetUp();
+        useSite(m_siteInterface, "CereusImport");
     }
-    void TearDown() override { ImportSites::setForTests(nullptr); }
 
-    int stored(const char* table) { return std::stoi(m_db->scalar(std::string("SELECT count(*) FROM ") + table)); }
-    int storedHands()
-    {
-        return stored("holdem_hand_summary") + stored("omaha_hand_summary") + stored("tourney_holdem_hand_summary") +
-               stored("tourney_omaha_hand_summary");
-    }
-    std::string scalar(const std::string& sql) { return m_db->scalar(sql); }
-
-    std::unique_ptr<vltest::PgTestDatabase> m_db;
-    CereusInterface cereusSite;
-    GenericInterface genericSite;
-    RegisteredSite cereus{&cereusSite};
-    RegisteredSite generic{&genericSite};
-    vltest::TestSites registry;
+    CereusInterface m_siteInterface;
 };
 
 TEST_F(CereusIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnce)
 {
     ImportManual* im = ImportManual::inst();
-    const wxString root = wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/");
     struct
     {
         const char* folder;
@@ -71,8 +41,7 @@ TEST_F(CereusIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnce)
     };
     int total = 0;
     for (const auto& f : folders) {
-        ASSERT_EQ(im->startImportingDirectory(root + f.folder, true, false), wxOK);
-        ASSERT_TRUE(vltest::waitForManualImport(120000));
+        importFolder(f.folder);
         EXPECT_EQ(im->getCurrentHands(), f.headers - f.refused) << f.folder;
         EXPECT_EQ(im->getErrorCount(), f.refused) << f.folder;
         EXPECT_EQ(im->getNotStoredCount(), f.otherFiles) << f.folder;
@@ -85,11 +54,13 @@ TEST_F(CereusIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnce)
     // without case: players are one across the files whatever case a file
     // writes them in.
     const auto net = [&](const char* handNo) {
-        return scalar(std::string("SELECT string_agg(lower(p.player_name) || '=' || s.amt_won, ' ' ORDER BY "
-                                  "lower(p.player_name)) FROM holdem_hand_player_statistics s JOIN player p ON p.id_player = s.id_player "
-                                  "JOIN holdem_hand_summary h ON h.id_hand = s.id_hand WHERE s.amt_won <> 0 AND "
-                                  "h.hand_no = ") +
-                      handNo);
+        static const std::string query =
+            "SELECT string_agg(lower(p.player_name) || '=' || s.amt_won, ' ' ORDER BY lower(p.player_name)) FROM "
+            "holdem_hand_player_statistics s JOIN player p ON p.id_player = s.id_player JOIN holdem_hand_summary h "
+            "ON h.id_hand = s.id_hand WHERE s.amt_won <> 0 AND h.hand_no = ";
+        std::string sql = query;
+        sql.append(handNo);
+        return scalar(sql);
     };
     EXPECT_EQ(scalar("SELECT date_played || ' ' || amt_rake FROM holdem_hand_summary WHERE hand_no = 1483940000"),
               "2009-06-10 07:10:00 0.00");
@@ -110,8 +81,7 @@ TEST_F(CereusIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnce)
 
     // A second import adds nothing.
     for (const auto& f : folders) {
-        ASSERT_EQ(im->startImportingDirectory(root + f.folder, true, false), wxOK);
-        ASSERT_TRUE(vltest::waitForManualImport(120000));
+        importFolder(f.folder);
         EXPECT_EQ(im->getCurrentHands(), 0) << f.folder;
         EXPECT_EQ(im->getDuplicateCount(), f.headers - f.refused) << f.folder;
     }
@@ -140,8 +110,7 @@ TEST_F(CereusIntoDatabase, BadFilesAreReportedAndTheirGoodHandsStored)
     vltest::writeFile(dir.file("stars.txt"), "PokerStars Hand #1: Hold'em No Limit ($0.01/$0.02)\nTable: 'T' 9-max\n");
 
     ImportManual* im = ImportManual::inst();
-    ASSERT_EQ(im->startImportingDirectory(wxString::FromUTF8(dir.path()), true, false), wxOK);
-    ASSERT_TRUE(vltest::waitForManualImport(120000));
+    importFolder(wxString::FromUTF8(dir.path()));
     // Stored: the hands of bom, garbage and the second of seat11. Refused:
     // the cut hand and the hand with seat 11.
     EXPECT_EQ(im->getCurrentHands(), 3);

@@ -2,56 +2,26 @@
 // every hand stored once, the refusals named.
 #include "TestSupport.h"
 
-#include "FreshSettings.h"
-#include "ImportFakes.h"
-#include "ManualImportRun.h"
-#include "PgSupport.h"
-#include "Database/ConnectionManager.h"
-#include "Import/ImportManual.h"
-#include "Import/ImportOptions.h"
+#include "SiteIntoDatabase.h"
 #include "Sites/Entraction/EntractionInterface.h"
-#include "Sites/GenericInterface.h"
 
 namespace {
 
-class EntractionIntoDatabase : public FreshSettings
+class EntractionIntoDatabase : public SiteIntoDatabase
 {
 protected:
     void SetUp() override
     {
-        FreshSettings::SetUp();
-        VLTEST_REQUIRE_PG();
-        VLTEST_REQUIRE_FIXTURES();
-        m_db = std::make_unique<vltest::PgTestDatabase>();
-        wxString name = dbtest::addDatabase("EntractionImport", m_db->name());
-        ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(name, true));
-        registry.sites.push_back(&entraction);
-        registry.generic = &generic;
-        ImportSites::setForTests(&registry);
-        ImportOptions::moveProcessedFiles(false);
+        SiteIntoDatabase::SetUp();
+        useSite(m_siteInterface, "EntractionImport");
     }
-    void TearDown() override { ImportSites::setForTests(nullptr); }
 
-    int stored(const char* table) { return std::stoi(m_db->scalar(std::string("SELECT count(*) FROM ") + table)); }
-    int storedHands()
-    {
-        return stored("holdem_hand_summary") + stored("omaha_hand_summary") + stored("tourney_holdem_hand_summary") +
-               stored("tourney_omaha_hand_summary");
-    }
-    std::string scalar(const std::string& sql) { return m_db->scalar(sql); }
-
-    std::unique_ptr<vltest::PgTestDatabase> m_db;
-    EntractionInterface entractionSite;
-    GenericInterface genericSite;
-    RegisteredSite entraction{&entractionSite};
-    RegisteredSite generic{&genericSite};
-    vltest::TestSites registry;
+    EntractionInterface m_siteInterface;
 };
 
 TEST_F(EntractionIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnce)
 {
     ImportManual* im = ImportManual::inst();
-    const wxString root = wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/");
     struct
     {
         const char* folder;
@@ -64,8 +34,7 @@ TEST_F(EntractionIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnc
     };
     int total = 0;
     for (const auto& f : folders) {
-        ASSERT_EQ(im->startImportingDirectory(root + f.folder, true, false), wxOK);
-        ASSERT_TRUE(vltest::waitForManualImport(120000));
+        importFolder(f.folder);
         EXPECT_EQ(im->getCurrentHands(), f.headers - f.refused) << f.folder;
         EXPECT_EQ(im->getErrorCount(), f.refused) << f.folder;
         total += f.headers - f.refused;
@@ -90,8 +59,7 @@ TEST_F(EntractionIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnc
 
     // A second import adds nothing.
     for (const auto& f : folders) {
-        ASSERT_EQ(im->startImportingDirectory(root + f.folder, true, false), wxOK);
-        ASSERT_TRUE(vltest::waitForManualImport(120000));
+        importFolder(f.folder);
         EXPECT_EQ(im->getCurrentHands(), 0) << f.folder;
         EXPECT_EQ(im->getDuplicateCount(), f.headers - f.refused) << f.folder;
     }
@@ -123,8 +91,7 @@ TEST_F(EntractionIntoDatabase, BadFilesAreReportedAndTheirGoodHandsStored)
     vltest::writeFile(dir.file("tail.txt"), numbered("2145163706").substr(0, hand.size() / 3));
 
     ImportManual* im = ImportManual::inst();
-    ASSERT_EQ(im->startImportingDirectory(wxString::FromUTF8(dir.path()), true, false), wxOK);
-    ASSERT_TRUE(vltest::waitForManualImport(120000));
+    importFolder(wxString::FromUTF8(dir.path()));
     EXPECT_EQ(im->getCurrentHands(), 3);
     EXPECT_EQ(im->getErrorCount(), 2);
     EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ' ' ORDER BY hand_no) FROM holdem_hand_summary"),
