@@ -5,6 +5,7 @@
 
 #include "FreshSettings.h"
 #include "ImportFakes.h"
+#include "TableWindows.h"
 #include "Foundation/FileUtil.h"
 #include "Foundation/Options.h"
 #include "Sites/Cereus/CereusAutoImporter.h"
@@ -49,17 +50,6 @@ HandHistoryDatabase::hand_info handAt(const char* type, const char* table, const
     return hand;
 }
 
-Array<WindowManager::window_detail> windowsOf(std::initializer_list<std::pair<const char*, const char*>> list)
-{
-    Array<WindowManager::window_detail> windows;
-    for (const auto& [owner, title] : list) {
-        WindowManager::window_detail w;
-        w.owner = owner;
-        w.name = title;
-        windows.append(w);
-    }
-    return windows;
-}
 
 Array<wxString> listOf(std::initializer_list<wxString> items)
 {
@@ -183,19 +173,15 @@ TEST_F(CereusSettings, TableWindows)
     };
     for (auto& c : cases) {
         CereusInterface site;
-        Array<WindowManager::window_detail> windows = windowsOf(c.windows);
-        Array<WindowManager::window_detail> matched;
-        Array<TableManager::table_detail> found;
-        site.locateTableWindow(c.hand, windows, matched, found);
-        if (std::string(c.matched).empty()) {
-            EXPECT_EQ(matched.getSize(), 0) << c.name;
-            EXPECT_EQ(found.getSize(), 0) << c.name;
+        const vltest::LocatedTable located = vltest::locateTable(site, c.hand, vltest::windowsOf(c.windows));
+        if (!*c.matched) {
+            EXPECT_EQ(located.matchedCount + located.foundCount, 0) << c.name;
             continue;
         }
-        ASSERT_EQ(matched.getSize(), 1) << c.name;
-        ASSERT_EQ(found.getSize(), 1) << c.name;
-        EXPECT_EQ(matched.access(0).name, c.matched) << c.name;
-        const TableManager::table_detail& t = found.access(0);
+        ASSERT_EQ(located.matchedCount, 1) << c.name;
+        ASSERT_EQ(located.foundCount, 1) << c.name;
+        EXPECT_EQ(located.window.name, c.matched) << c.name;
+        const TableManager::table_detail& t = located.table;
         EXPECT_EQ(t.m_uniqueDesc, c.layout) << c.name;
         EXPECT_EQ(t.m_playerSeat, c.seat) << c.name;
         EXPECT_EQ(t.m_tableRect.width, 792) << c.name;

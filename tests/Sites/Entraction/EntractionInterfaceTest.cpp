@@ -5,6 +5,7 @@
 
 #include "FreshSettings.h"
 #include "ImportFakes.h"
+#include "TableWindows.h"
 #include "PgSupport.h"
 #include "Foundation/Options.h"
 #include "Sites/Entraction/EntractionAutoImporter.h"
@@ -39,16 +40,6 @@ HandHistoryDatabase::hand_info handAt(const char* type, const char* table, const
     return hand;
 }
 
-Array<WindowManager::window_detail> windowsTitled(std::initializer_list<const char*> titles)
-{
-    Array<WindowManager::window_detail> windows;
-    for (const char* t : titles) {
-        WindowManager::window_detail w;
-        w.name = t;
-        windows.append(w);
-    }
-    return windows;
-}
 
 } // namespace
 
@@ -76,19 +67,15 @@ TEST_F(EntractionSettings, TableWindows)
     };
     for (auto& c : cases) {
         EntractionInterface site;
-        Array<WindowManager::window_detail> windows = windowsTitled(c.titles);
-        Array<WindowManager::window_detail> matched;
-        Array<TableManager::table_detail> found;
-        site.locateTableWindow(c.hand, windows, matched, found);
-        if (std::string(c.matched).empty()) {
-            EXPECT_EQ(matched.getSize(), 0) << c.name;
-            EXPECT_EQ(found.getSize(), 0) << c.name;
+        const vltest::LocatedTable located = vltest::locateTable(site, c.hand, vltest::windowsTitled(c.titles));
+        if (!*c.matched) {
+            EXPECT_EQ(located.matchedCount + located.foundCount, 0) << c.name;
             continue;
         }
-        ASSERT_EQ(matched.getSize(), 1) << c.name;
-        ASSERT_EQ(found.getSize(), 1) << c.name;
-        EXPECT_EQ(matched.access(0).name, c.matched) << c.name;
-        const TableManager::table_detail& t = found.access(0);
+        ASSERT_EQ(located.matchedCount, 1) << c.name;
+        ASSERT_EQ(located.foundCount, 1) << c.name;
+        EXPECT_EQ(located.window.name, c.matched) << c.name;
+        const TableManager::table_detail& t = located.table;
         EXPECT_EQ(t.m_uniqueDesc, c.layout) << c.name;
         EXPECT_EQ(t.m_centerPoints.getSize(), c.points) << c.name;
         EXPECT_EQ(t.m_tableRect.width, 794) << c.name;
@@ -108,11 +95,9 @@ TEST_F(EntractionSettings, SeatingNoticeOnceForSixSeatTablesWithAPreferredSeat)
     };
     const auto locate = [](const char* limit, int seats) {
         EntractionInterface site;
-        Array<WindowManager::window_detail> windows = windowsTitled({"Malmo (x)"});
-        Array<WindowManager::window_detail> matched;
-        Array<TableManager::table_detail> found;
-        site.locateTableWindow(handAt("Cash", "Malmo", limit, seats), windows, matched, found);
-        return found.getSize() ? found.access(0).m_playerSeat : -1;
+        const vltest::LocatedTable located =
+            vltest::locateTable(site, handAt("Cash", "Malmo", limit, seats), vltest::windowsTitled({"Malmo (x)"}));
+        return located.foundCount ? located.table.m_playerSeat : -1;
     };
     {
         dbtest::LogCapture log;
