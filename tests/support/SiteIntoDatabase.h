@@ -8,6 +8,7 @@
 #include "ManualImportRun.h"
 #include "PgSupport.h"
 #include "Database/ConnectionManager.h"
+#include "Import/ImportAuto.h"
 #include "Import/ImportManual.h"
 #include "Import/ImportOptions.h"
 #include "Sites/GenericInterface.h"
@@ -32,7 +33,11 @@ protected:
         ImportSites::setForTests(&m_registry);
         ImportOptions::moveProcessedFiles(false);
     }
-    void TearDown() override { ImportSites::setForTests(nullptr); }
+    void TearDown() override
+    {
+        ImportAuto::inst()->stopImport();
+        ImportSites::setForTests(nullptr);
+    }
 
     // Imports a folder (under the fixtures' hand histories when relative) to its end.
     void importFolder(const wxString& folder)
