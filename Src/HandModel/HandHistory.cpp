@@ -433,6 +433,19 @@ void HandHistory::onBoardCards(int street, const Array<wxString>& cards)
         onRiver(cards.access(0));
 }
 
+void HandHistory::onStreetAction(int street, wxString player, e_action action, double amount, bool allIn,
+                                 int handFlags)
+{
+    if (street == 0)
+        onPreflopAction(player, action, amount, allIn, handFlags);
+    else if (street == 1)
+        onFlopAction(player, action, amount, allIn, handFlags);
+    else if (street == 2)
+        onTurnAction(player, action, amount, allIn, handFlags);
+    else
+        onRiverAction(player, action, amount, allIn, handFlags);
+}
+
 void HandHistory::onRiverAction(wxString player, e_action action, double amount, bool allIn, int handFlags)
 {
     if (!amountsFit({amount}))

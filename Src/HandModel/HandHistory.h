@@ -123,6 +123,8 @@ public:
     void onRiver(wxString card);
     // The board cards of a street (1 flop, 2 turn, 3 river) as its event.
     void onBoardCards(int street, const Array<wxString>& cards);
+    // An action of a street (0 pre-flop, 1 flop, 2 turn, 3 river) as its event.
+    void onStreetAction(int street, wxString player, e_action action, double amount, bool allIn, int handFlags);
     void onRiverAction(wxString player, e_action action, double amount, bool allIn, int handFlags);
     void onUncalledBet(wxString player, double amount, bool returnNow);
     void onActionEnd();

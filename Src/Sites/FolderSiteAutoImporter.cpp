@@ -12,7 +12,9 @@ SmartPointer<HandHistory> FolderSiteAutoImporter::getHandHistory()
 
 bool FolderSiteAutoImporter::load(wxString& err)
 {
-    addMessage(m_site.statusWord + ": Starting auto-import.", status_info);
+    const wxString start = m_site.startMessage ? *m_site.startMessage : m_site.statusWord + ": Starting auto-import.";
+    if (!start.empty())
+        addMessage(start, status_info);
     const Array<wxString> folders = m_site.folders();
     if (folders.getSize() == 0) {
         err = m_site.notConfigured;
@@ -24,7 +26,9 @@ bool FolderSiteAutoImporter::load(wxString& err)
         if (watch == -1) {
             // A folder that does not exist (yet) or cannot be read: the
             // others are still watched.
-            addMessage(m_site.statusWord + ": " + m_site.refusedFolder + folders.access(i), status_error);
+            addMessage((m_site.refusedUnprefixed ? wxString() : m_site.statusWord + ": ") + m_site.refusedFolder +
+                           folders.access(i),
+                       status_error);
             if (m_site.refusedInError)
                 err = m_site.refusedFolder + folders.access(i);
             continue;

@@ -9,6 +9,7 @@
 #include "Import/AutoImporter.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct FolderSiteImport
@@ -22,6 +23,11 @@ struct FolderSiteImport
     // text (the start still succeeds, the other folders are watched).
     wxString refusedFolder;
     bool refusedInError = false;
+    // The refused folder's status message without the statusWord prefix.
+    bool refusedUnprefixed = false;
+    // The message that opens a start (none when empty); unset, the start
+    // says statusWord + ": Starting auto-import.".
+    std::optional<wxString> startMessage;
     // The folders to watch (the site's settings).
     std::function<Array<wxString>()> folders;
     // File-name masks, matched without regard to case.

@@ -1,6 +1,8 @@
 #include "Sites/SiteRegistration.h"
 
 #include "Sites/Boss/BossInterface.h"
+#include "Sites/Cereus/CereusInterface.h"
+#include "Sites/Entraction/EntractionInterface.h"
 #include "Sites/FullTilt/FullTiltInterface.h"
 #include "Sites/Party/PartyInterface.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
@@ -40,6 +42,8 @@ void registerSiteInterfaces()
         {700, [] { return (SiteInterface*)new BossInterface(); }},
         {400, [] { return (SiteInterface*)new iPokerInterface(); }},
         {200, [] { return (SiteInterface*)new PartyInterface(); }},
+        {800, [] { return (SiteInterface*)new CereusInterface(); }},
+        {1000, [] { return (SiteInterface*)new EntractionInterface(); }},
     };
     for (const auto& site : known)
         if (!registered(sites, site.id))

@@ -160,12 +160,14 @@ TEST_F(SplashTest, AFailingLoaderIsShownWhileTheSplashIsUpAndTheMainWindowStillO
 
     // The sites that exist, in their fixed order.
     SiteInterfaceManager* sites = SiteInterfaceManager::inst();
-    ASSERT_EQ(sites->getInterfaceCount(false), 5);
+    ASSERT_EQ(sites->getInterfaceCount(false), 7);
     EXPECT_EQ(sites->getInterface(0)->getSiteID(), 300);
     EXPECT_EQ(sites->getInterface(1)->getSiteID(), 100);
     EXPECT_EQ(sites->getInterface(2)->getSiteID(), 700);
     EXPECT_EQ(sites->getInterface(3)->getSiteID(), 400);
     EXPECT_EQ(sites->getInterface(4)->getSiteID(), 200);
+    EXPECT_EQ(sites->getInterface(5)->getSiteID(), 800);
+    EXPECT_EQ(sites->getInterface(6)->getSiteID(), 1000);
 }
 
 TEST_F(SplashTest, ANormalStartMakesTheDefaultDatabaseActive)

@@ -609,12 +609,7 @@ void BossHandHistory::processStreet(wxString& line, int street)
             fail(wxString::Format("Invalid %s line encountered: ", names[street]) + line);
             return;
         }
-        if (street == 1)
-            onFlop(cards.access(0), cards.access(1), cards.access(2));
-        else if (street == 2)
-            onTurn(cards.access(0));
-        else
-            onRiver(cards.access(0));
+        onBoardCards(street, cards);
         return;
     }
     if (line.StartsWith("*** ")) {
@@ -653,21 +648,7 @@ void BossHandHistory::streetAction(int street, const wxString& line)
     bool allIn = false;
     if (!parseAction(line, player, action, value, allIn))
         return;
-    const int flags = m_actionFlags + (allIn ? 4 : 0);
-    switch (street) {
-    case 0:
-        onPreflopAction(player, action, value, allIn, flags);
-        break;
-    case 1:
-        onFlopAction(player, action, value, allIn, flags);
-        break;
-    case 2:
-        onTurnAction(player, action, value, allIn, flags);
-        break;
-    default:
-        onRiverAction(player, action, value, allIn, flags);
-        break;
-    }
+    onStreetAction(street, player, action, value, allIn, m_actionFlags + (allIn ? 4 : 0));
 }
 
 bool BossHandHistory::parseAction(const wxString& line, wxString& player, e_action& action, double& value,

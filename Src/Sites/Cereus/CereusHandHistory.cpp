@@ -1,0 +1,872 @@
+#include "Sites/Cereus/CereusHandHistory.h"
+
+#include "Database/LookupManager.h"
+#include "Foundation/DateUtil.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/TextUtil.h"
+#include "Import/ImportAuto.h"
+#include "Sites/PokerStars/PokerStarsHandHistory.h"
+
+namespace {
+
+const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
+const wxString kHashRow(96, '#');
+
+bool startsNoCase(const wxString& line, const wxString& prefix)
+{
+    return line.length() >= prefix.length() && vlxLower(line.Left(prefix.length())) == prefix;
+}
+
+bool containsNoCase(const wxString& line, const wxString& text)
+{
+    return wxFindIgnoreCase(line, text) >= 0;
+}
+
+wxString stripped(const wxString& text)
+{
+    wxString s = text;
+    s.Trim(true).Trim(false);
+    return s;
+}
+
+// The text after the first occurrence of a marker; empty when it is missing.
+wxString after(const wxString& text, const wxString& marker)
+{
+    const size_t at = text.find(marker);
+    return at == wxString::npos ? wxString() : text.Mid(at + marker.length());
+}
+
+wxString before(const wxString& text, const wxString& marker)
+{
+    const size_t at = text.find(marker);
+    return at == wxString::npos ? text : text.Left(at);
+}
+
+// An amount, its part before a ":" only ("$0.06: ..." as in "Pot($0.06: main)").
+double amountBeforeColon(const wxString& text)
+{
+    return convertCurrencyToDollars(before(text, ":"));
+}
+
+// Whether a buy-in part reads as an amount: digits with an optional
+// currency sign, thousands separators and decimals ("$1K" does not).
+bool readsAsAmount(const wxString& text)
+{
+    wxString s = stripped(text);
+    if (s.StartsWith("$"))
+        s = s.Mid(1);
+    s = wxReplace(s, ",", "");
+    if (s.empty())
+        return false;
+    double value = 0;
+    return s.ToCDouble(&value) && value >= 0;
+}
+
+const char* const kTourneyPrefixes[] = {"single tournament ",        "sit & go multi table tournament ",
+                                        "multi normal tournament ",  "head up tournament ",
+                                        "multi table point tournament ", "multi sit and go tournament "};
+
+} // namespace
+
+CereusHandHistory::CereusHandHistory() : HandHistory("CereusHandHistory", "Cereus Network", 800), m_seatNames(10) {}
+
+CereusHandHistory::~CereusHandHistory() {}
+
+void CereusHandHistory::reset()
+{
+    m_state = 1;
+}
+
+bool CereusHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
+{
+    wxString bare = fileName.AfterLast('/');
+    setSourceName(bare.empty() ? fileName : bare);
+    if (containsNoCase(headText, "Stage #") &&
+        (containsNoCase(headText, "Table: ") || containsNoCase(headText, "The table is now dealing")))
+        return true;
+    if (containsNoCase(headText, "TOURNEY_SUMMARY_START") &&
+        (containsNoCase(headText, "Absolute Poker Tournament") || containsNoCase(headText, "UltimateBet Tournament")))
+        return true;
+    flag = false;
+    return false;
+}
+
+wxString CereusHandHistory::fixHandNum(const wxString& number)
+{
+    if (number.empty() || number[0] < 'A' || number[0] > 'F')
+        return number;
+    wxString digits = number;
+    const char* const letters[] = {"A", "B", "C", "D", "E", "F"};
+    for (int i = 0; i < 6; ++i)
+        digits = wxReplace(digits, letters[i], wxString::Format("%d", 10 + i));
+    long long value = 0;
+    if (!digits.ToLongLong(&value))
+        return number;
+    return wxString::Format("%lld", value + 1000000000000LL);
+}
+
+wxString CereusHandHistory::fixDate(const wxString& text)
+{
+    wxString s = text;
+    if (s.Contains("["))
+        s = stripped(before(s, "["));
+    const size_t dot = s.find('.');
+    if (dot != wxString::npos) {
+        const size_t paren = s.find('(', dot);
+        const wxString piece = paren == wxString::npos ? s.Mid(dot) : s.Mid(dot, paren - dot + 1);
+        s = wxReplace(s, piece, " ");
+    }
+    return s;
+}
+
+Array<wxString> CereusHandHistory::extractCards(const wxString& text)
+{
+    Array<wxString> cards;
+    int open;
+    const int lo = wxFind(text, " LO:");
+    if (lo >= 0)
+        open = wxFindReverse(text.Left(lo), "[");
+    else
+        open = wxFindReverse(text, "[");
+    if (open < 0)
+        return cards;
+    wxString inside = text.Mid(open + 1);
+    inside = before(inside, "]");
+    inside = before(inside, " - ");
+    Array<wxString> pieces = wxTokenize(inside, " ", false);
+    for (int i = 0; i < pieces.getSize(); ++i) {
+        wxString card = pieces.access(i);
+        if (card.empty())
+            continue;
+        if (card.StartsWith("10"))
+            card = "T" + card.Right(1);
+        cards.append(card);
+    }
+    return cards;
+}
+
+wxDateTime CereusHandHistory::headerTime(const wxString& dateText)
+{
+    const wxString text = fixDate(dateText);
+    wxDateTime when = wxParseDate(text, true);
+    if (!when.IsValid())
+        return when;
+    // The client writes the zone without its season ("ET" all year): the
+    // hour of summer time is taken off by that zone's own rules, never by
+    // the rules of the machine's zone.
+    wxString zone = stripped(text).AfterLast(' ');
+    zone = wxReplace(wxReplace(zone, "(", ""), ")", "");
+    if (PokerStarsHandHistory::inSummerTime(zone, when))
+        when -= wxTimeSpan::Hours(1);
+    return when;
+}
+
+void CereusHandHistory::nextLine(wxString line)
+{
+    if (m_tabExport && !line.empty()) {
+        const size_t tab = line.find('\t');
+        if (tab != wxString::npos) {
+            const wxString field = line.Left(tab);
+            if (field != m_tabExportHand) {
+                nextLine(wxString());
+                m_tabExportHand = field;
+            }
+            const size_t second = line.find('\t', tab + 1);
+            if (second != wxString::npos)
+                line = line.Mid(second + 1);
+            const wxString quoted = wxGetBetween(line, "\"", "\"");
+            if (!quoted.empty())
+                line = quoted;
+        }
+    }
+
+    if (line.empty()) {
+        switch (m_state) {
+        case 1:
+            break;
+        case 8:
+            onHandEnd(m_pot, m_rake, false);
+            m_state = 1;
+            break;
+        case 10:
+            if (m_playerCount > 0) {
+                onTnySumEnd();
+                m_state = 1;
+            }
+            break;
+        default:
+            onError(kUnexpectedEnd);
+            m_state = 1;
+            break;
+        }
+        return;
+    }
+
+    switch (m_state) {
+    case 1:
+        processGameInfo(line);
+        break;
+    case 2:
+        processTableInfo(line);
+        break;
+    case 3:
+        processPlayers(line);
+        break;
+    case 4:
+        processPreflop(line);
+        break;
+    case 5:
+        processFlop(line);
+        break;
+    case 6:
+        processTurn(line);
+        break;
+    case 7:
+        processRiver(line);
+        break;
+    case 8:
+        processSummary(line);
+        break;
+    case 9:
+        processTnySumInfo(line);
+        break;
+    case 10:
+        processTnySumPlace(line);
+        break;
+    default:
+        m_state = 1;
+        break;
+    }
+    if (!line.empty())
+        onLine(line);
+}
+
+void CereusHandHistory::buyinFromFileName()
+{
+    wxString file = getSourceName();
+    if (file.empty() && ImportAuto::inst()->isImporting())
+        file = ImportAuto::inst()->getFeederFileName(this);
+    if (!m_buyin.empty() || file.empty())
+        return;
+    wxString buyin;
+    if (!file.Contains("Tourney ID")) {
+        if (file.Contains("_tourney_id"))
+            buyin = wxReplace(wxGetBetween(file, "_real_money_", "___"), "_", "");
+    } else {
+        buyin = wxGetBetween(file, " $", "(Real Money)");
+        if (!buyin.empty()) {
+            if (buyin.Contains(" GTD ") || buyin.Contains(" Sniper Tourney ") || buyin.Contains(" Guaranteed "))
+                buyin = after(buyin, " $");
+            if (!buyin.empty()) {
+                const int at = wxFind(file, buyin);
+                if (at >= 2)
+                    buyin = file.Mid(at - 1, buyin.length() + 1);
+            }
+        } else {
+            buyin = wxGetBetween(file, " + ", "(Point)");
+        }
+    }
+    if (!buyin.empty() && !buyin.Contains("+"))
+        buyin += "+0";
+    // The file names tournaments in free text: a buy-in is taken only when
+    // both parts read as amounts ("$1K Special Sunday ... Freeroll" does
+    // not), and the hands are then stored without one.
+    if (!buyin.empty() && (!readsAsAmount(before(buyin, "+")) || !readsAsAmount(after(buyin, "+"))))
+        buyin.clear();
+    m_buyin = buyin;
+}
+
+void CereusHandHistory::processGameInfo(wxString& line)
+{
+    if (startsNoCase(line, "stage no")) {
+        m_tabExport = true;
+        return;
+    }
+    if (startsNoCase(line, "tourney_summary_start")) {
+        m_state = 9;
+        processTnySumInfo(line);
+        return;
+    }
+    if (startsNoCase(line, "tourney_results_start")) {
+        m_state = 10;
+        processTnySumInfo(line);
+        return;
+    }
+
+    wxString header = line;
+    if (m_horsePending && line.StartsWith("Game Type:")) {
+        const wxString low = vlxLower(line);
+        if (!low.Contains("holdem") && !low.Contains("omaha")) {
+            onWarning("Unrecognized HORSE " + line);
+            m_horsePending = false;
+            m_state = 1;
+            return;
+        }
+        header = wxReplace(m_horseHeader, "HORSE", after(line, ": "));
+        header = wxReplace(header, "Limit ", "");
+        header = wxReplace(header, "H/L", "Hi/Lo");
+    }
+    if (!startsNoCase(header, "stage #"))
+        return;
+
+    m_horsePending = false;
+    if (startsNoCase(header, "stage #...")) {
+        onError("E-mailed hand history was clipped.");
+        m_state = 1;
+        return;
+    }
+    const bool tourney = containsNoCase(header, "Tourney ID");
+    const wxString handNo = fixHandNum(wxGetBetween(header, "#", tourney ? " " : ":"));
+
+    wxString d;
+    if (tourney) {
+        // From the "t" of the first " tou" ("Tourney ID") to the next " - ".
+        const wxString low = vlxLower(header);
+        const int at = wxFind(low, " tou");
+        if (at >= 0) {
+            const wxString rest = low.Mid(at + 1);
+            const size_t dash = rest.find(" - ");
+            if (dash != wxString::npos)
+                d = rest.Left(dash);
+        }
+    } else {
+        d = wxGetBetween(header, ": ", " - ");
+    }
+    d = vlxLower(d);
+    const wxString dateText = wxGetBetweenReverse(header, " - ", "");
+
+    m_kind = tourney ? "Tournament" : "Cash";
+    if (tourney) {
+        m_tourneyId = wxGetBetween(d, "tourney id ", " ");
+        if (!m_tourneyId.empty())
+            d = stripped(after(d, m_tourneyId));
+    } else {
+        m_tourneyId.clear();
+    }
+
+    wxString omahaSuffix;
+    if (d.StartsWith("holdem ")) {
+        m_gameName = "Holdem";
+        d = stripped(d.Mid(7));
+    } else if (d.StartsWith("omaha ")) {
+        m_gameName = "Omaha";
+        d = stripped(d.Mid(6));
+        if (d.StartsWith("hi/lo ")) {
+            omahaSuffix = " Hi/Lo";
+            d = stripped(d.Mid(6));
+        } else {
+            omahaSuffix = " Hi";
+        }
+    } else if (d.Contains("horse")) {
+        m_horsePending = true;
+        m_horseHeader = header;
+        return;
+    } else {
+        onWarning("Unrecognized game type: " + d);
+        m_state = 1;
+        return;
+    }
+
+    for (const char* drop : {"(jackpot)", "turbo", "(7-2)"})
+        d = wxReplace(d, drop, "");
+    if (d.Contains("ante)")) {
+        wxString cut = before(d, " (");
+        if (!d.Contains(" (") || cut.empty())
+            cut = before(d, "(");
+        d = cut;
+    }
+    wxString tableSize;
+    if (d.Contains("(1 on 1) ")) {
+        tableSize = "2";
+        d = stripped(wxReplace(d, "(1 on 1) ", ""));
+    }
+
+    if (tourney) {
+        if (d.Contains("single tournament "))
+            m_summaryTableType = "STT SNG";
+        for (const char* prefix : kTourneyPrefixes) {
+            if (d.Contains(prefix)) {
+                d = stripped(wxReplace(d, prefix, ""));
+                break;
+            }
+        }
+        buyinFromFileName();
+    }
+
+    wxString limitType;
+    if (d.StartsWith("no limit "))
+        limitType = "NL";
+    else if (d.StartsWith("pot limit "))
+        limitType = "PL";
+    if (!limitType.empty()) {
+        d = stripped(after(d, "mit "));
+    } else if (d.Contains("mal ")) {
+        d = stripped(after(d, "mal "));
+    }
+
+    wxString limit;
+    if (!limitType.empty()) {
+        if (!tourney) {
+            limit = d + " " + limitType;
+        } else {
+            const double bb = wxGetAsDouble(wxReplace(d, ",", ""), 0);
+            double sb;
+            if (m_lastSmallBlind >= 0.001 && std::abs(bb - m_lastBigBlind) <= 0.001) {
+                sb = m_lastSmallBlind;
+            } else {
+                sb = bb * 0.5;
+                m_lastSmallBlind = sb;
+            }
+            limit = wxString::Format("%.0f/%s %s", sb, d, limitType);
+        }
+    } else {
+        limit = d;
+    }
+    if (m_gameName == "Omaha")
+        limit += omahaSuffix;
+    if (!tableSize.empty())
+        limit += " (" + tableSize + " max)";
+    if (tourney)
+        limit = wxReplace(limit, "$", "");
+    m_limitText = limit;
+
+    const wxDateTime when = headerTime(dateText);
+    onHandBegin(handNo, when, 0);
+    m_pot = 0;
+    m_rake = 0;
+    m_blindCount = 0;
+    m_playerCount = 0;
+    m_winnerCount = 0;
+    m_returnedSeen = false;
+    for (int i = 0; i < m_seatNames.getSize(); ++i)
+        m_seatNames.access(i).clear();
+    m_state = 2;
+}
+
+void CereusHandHistory::processTableInfo(wxString& line)
+{
+    if (!line.StartsWith("Table: "))
+        return;
+    if (line.Contains("(Play Money)"))
+        m_limitText = wxReplace(m_limitText, "$", "P");
+    wxString table = wxGetBetween(line, "Table: ", " (");
+    const wxString button = wxGetBetween(line, " Seat #", " is");
+    if (!m_tourneyId.empty() && !table.empty() && table.find_first_not_of("0123456789") == wxString::npos) {
+        long long number = 0;
+        if (table.ToLongLong(&number) && number > 10000)
+            m_tourneyId += table;
+        table = m_tourneyId + "-" + table;
+    }
+    wxString limit = m_limitText;
+    if (!m_tourneyId.empty() && !m_buyin.empty())
+        limit = m_buyin + "|" + m_limitText;
+    m_table = table;
+    onHandInfo(m_gameName, m_kind, table, limit, m_tourneyId, 0);
+    onSeatButton(wxGetAsInt(button, 10, 0));
+    if (!m_tourneyId.empty() && !m_buyin.empty())
+        onTnySumBuyin(convertCurrencyToDollars(before(m_buyin, "+")), convertCurrencyToDollars(after(m_buyin, "+")));
+    m_state = 3;
+}
+
+bool CereusHandHistory::verifyLine(wxString& line, bool)
+{
+    // The next hand's header is looked for first: a cash header holds ": "
+    // and would otherwise be passed over with the chat lines, and the hand
+    // it starts lost.
+    if (line.StartsWith("Stage #") || line.StartsWith(kHashRow)) {
+        onError(kUnexpectedEnd);
+        m_state = 1;
+        pushLine(line, false);
+        line.clear();
+        return false;
+    }
+    if (line.Contains(": ") && !line.StartsWith("Seat ") && !line.Contains(" - returned ("))
+        return false;
+    if (line.Contains(" Collects ") && line.Contains(" from ") && m_state != 8) {
+        if (m_playerCount == 0 || m_blindCount == 0) {
+            pushLine(wxString(), false);
+        } else {
+            m_state = 8;
+            pushLine(line, false);
+            line.clear();
+            onActionEnd();
+        }
+        return false;
+    }
+    return true;
+}
+
+void CereusHandHistory::processPlayers(wxString& line)
+{
+    wxString copy = line;
+    if (!verifyLine(copy, true)) {
+        // A header read again must not also be kept as a line of this hand.
+        if (copy.empty() && m_state == 1)
+            line.clear();
+        return;
+    }
+    if (line.StartsWith("Seat ")) {
+        const int seat = wxGetAsInt(wxGetBetween(line, " ", " -"), 10, -1);
+        const wxString name = wxGetBetween(line, " - ", " (");
+        const double chips = convertCurrencyToDollars(wxGetBetween(line, " (", " in"));
+        if (seat < 1 || seat > 10) {
+            onError("Invalid seat number.");
+            m_state = 1;
+            return;
+        }
+        onPlayerInfo(seat, name, chips, 0);
+        ++m_playerCount;
+        m_seatNames.access(seat - 1) = name;
+        return;
+    }
+    wxString post = line;
+    if (post.Contains("- All-In "))
+        post = wxReplace(post, " All-In", m_blindCount == 0 ? " Posts small blind" : " Posts big blind");
+    if (post.Contains("- Ante "))
+        post = wxReplace(post, "- Ante ", "- Posts ante blind ");
+    if (post.Contains(" Posts") && !post.Contains("proposition bet")) {
+        const wxString name = before(post, " - Posts");
+        wxString rest = post.Mid(name.length() + 1);
+        wxString type = wxGetBetween(rest, " Posts ", " blind");
+        wxString amountText = after(rest, " blind ");
+        if (amountText.empty())
+            amountText = rest.AfterLast(' ');
+        double extra = 0;
+        if (type.empty() && rest.Contains(" Posts dead")) {
+            type = "dead";
+            amountText = wxGetBetween(rest, " dead ", " ");
+            if (amountText.empty())
+                amountText = after(rest, " dead ");
+        } else if (type.empty() && rest.Contains(" dead ")) {
+            amountText = wxGetBetween(rest, "Posts ", " dead");
+            extra = convertCurrencyToDollars(after(rest, "dead "));
+            type = "dead";
+        }
+        double amount = convertCurrencyToDollars(amountText) + extra;
+        if (type == "ante") {
+            if (rest.Contains(" returned "))
+                amount = -convertCurrencyToDollars(after(rest, "returned $"));
+            onAntePost(name, amount);
+            return;
+        }
+        ++m_blindCount;
+        if (m_blindCount >= 3) {
+            onBlindPostDead(name, amount);
+        } else if (type == "small") {
+            onBlindPostSmall(name, amount);
+            m_lastSmallBlind = amount;
+        } else if (type == "big") {
+            onBlindPostBig(name, amount);
+            m_lastBigBlind = amount;
+        } else {
+            onBlindPostDead(name, amount);
+        }
+        return;
+    }
+    if (line.StartsWith("***")) {
+        m_state = 4;
+        onActionBegin(0);
+        return;
+    }
+    if (line.Contains(" Folds") || line.Contains(" Calls") || line.Contains(" rRaises")) {
+        onError("Invalid action line encountered.");
+        m_state = 1;
+    }
+}
+
+wxString CereusHandHistory::seatNameStarting(const wxString& text, const wxString& separator) const
+{
+    for (int i = 0; i < m_seatNames.getSize(); ++i) {
+        const wxString& name = m_seatNames.access(i);
+        if (!name.empty() && text.StartsWith(name + separator))
+            return name;
+    }
+    return wxString();
+}
+
+bool CereusHandHistory::parseAction(wxString line, wxString& name, e_action& action, double& amount, bool&)
+{
+    name = seatNameStarting(line, " - ");
+    if (name.empty())
+        return false;
+    line = line.Mid(name.length() + 3);
+    line = wxReplace(line, " (Preselection)", "");
+    const wxString verb = before(line, " ");
+    amount = 0;
+    if (verb == "Folds") {
+        action = fold;
+        if (line.Contains("Fold & Show"))
+            onShowdown(name, extractCards(line), true);
+    } else if (verb == "Checks") {
+        action = check;
+    } else if (verb == "Calls") {
+        action = call;
+    } else if (verb == "Bets") {
+        action = bet;
+    } else if (verb == "Raises") {
+        action = raise;
+    } else if (verb == "All-In(Raise)") {
+        action = allin;
+    } else if (verb == "All-In") {
+        action = line.Contains("Timeout") ? check : allin;
+    } else if (verb == "returned") {
+        m_returnedSeen = true;
+        return false;
+    } else {
+        return false;
+    }
+    if (action == call || action == bet || action == raise) {
+        const int last = wxFindReverse(line, " ");
+        amount = last < 0 ? convertCurrencyToDollars(line) : convertCurrencyToDollars(line.Mid(last));
+    }
+    return true;
+}
+
+void CereusHandHistory::checkNextSection(wxString& line)
+{
+    if (line.Contains(": "))
+        return;
+    if (line.StartsWith("*** POCKET ")) {
+        m_state = 4;
+    } else if (line.StartsWith("*** FLOP")) {
+        m_state = 5;
+        processFlop(line);
+    } else if (line.StartsWith("*** TURN")) {
+        m_state = 6;
+        processTurn(line);
+    } else if (line.StartsWith("*** RIVER")) {
+        m_state = 7;
+        processRiver(line);
+    } else if (line.StartsWith("*** SUMMARY") || line.StartsWith("*** SHOW DOWN")) {
+        if (m_state != 8) {
+            m_state = 8;
+            onActionEnd();
+        }
+    }
+}
+
+void CereusHandHistory::processStreet(wxString& line, int street)
+{
+    if (!verifyLine(line, true))
+        return;
+    static const char* const markers[] = {"Dealt to ", "*** FLOP", "*** TURN", "*** RIVER"};
+    static const char* const names[] = {"", "flop", "turn", "river"};
+    if (line.StartsWith(markers[street])) {
+        if (street == 0) {
+            const wxString rest = line.Mid(9);
+            const wxString name = before(rest, " [");
+            onDownCards(name, extractCards(line));
+            return;
+        }
+        const Array<wxString> cards = extractCards(line);
+        const int wanted = street == 1 ? 3 : 1;
+        if (cards.getSize() != wanted) {
+            onError(wxString::Format("Invalid %s line encountered: ", names[street]) + line);
+            m_state = 1;
+            return;
+        }
+        onBoardCards(street, cards);
+        return;
+    }
+    if (line.StartsWith("*** ")) {
+        checkNextSection(line);
+        return;
+    }
+    wxString name;
+    e_action action = unknown;
+    double amount = 0;
+    bool allIn = false;
+    if (parseAction(line, name, action, amount, allIn))
+        onStreetAction(street, name, action, amount, allIn, -1);
+}
+
+void CereusHandHistory::processPreflop(wxString& line)
+{
+    processStreet(line, 0);
+}
+
+void CereusHandHistory::processFlop(wxString& line)
+{
+    processStreet(line, 1);
+}
+
+void CereusHandHistory::processTurn(wxString& line)
+{
+    processStreet(line, 2);
+}
+
+void CereusHandHistory::processRiver(wxString& line)
+{
+    processStreet(line, 3);
+}
+
+void CereusHandHistory::processSummary(wxString& line)
+{
+    if (line.StartsWith("*** SUMMARY")) {
+        if (m_winnerCount > 0)
+            m_winnerCount = -1;
+        return;
+    }
+    if (line.StartsWith("Total ")) {
+        m_pot = amountBeforeColon(wxGetBetween(line, "Pot(", ")"));
+        m_rake = amountBeforeColon(wxGetBetween(line, "Rake (", ")"));
+        if (line.Contains("Jackpot"))
+            m_rake += amountBeforeColon(wxGetBetween(line, "Jackpot Rake (", ")"));
+        return;
+    }
+    if (line.StartsWith("Stage #") || line.StartsWith(kHashRow)) {
+        pushLine(wxString(), false);
+        pushLine(line, false);
+        line.clear();
+        return;
+    }
+    if (!line.StartsWith("Seat "))
+        return;
+    wxString rest = after(line, ": ");
+    const int other = wxFind(rest, " Seat ");
+    if (other >= 0 && wxFind(rest, ": ", other) >= 0) {
+        pushLine(rest.Mid(other + 1), true);
+        rest = rest.Left(other);
+    }
+    const wxString player = seatNameStarting(rest, "");
+    if (player.empty())
+        return;
+    if (--m_playerCount <= 0)
+        pushLine(wxString(), false);
+    if (rest.length() > player.length() && rest[player.length()] != ' ')
+        rest.insert(player.length(), " ");
+    int marker = wxFind(rest, " collected Total (");
+    if (marker < 0)
+        marker = wxFind(rest, " won Total (");
+    if (marker >= 0 && m_winnerCount != -1) {
+        const int open = wxFind(rest, "(", marker);
+        const int close = wxFind(rest, ")", open);
+        double amount = convertCurrencyToDollars(close < 0 ? rest.Mid(open + 1) : rest.Mid(open + 1, close - open - 1));
+        if (rest.Contains("Prop Win"))
+            amount -= convertCurrencyToDollars(wxGetBetween(rest, "Prop Win (", ")"));
+        onWinner(player, amount, !m_returnedSeen);
+        ++m_winnerCount;
+    }
+    if (rest.Contains(" ["))
+        onShowdown(player, extractCards(rest), rest.Contains("mucked ["));
+}
+
+void CereusHandHistory::processTnySumInfo(wxString& line)
+{
+    if (startsNoCase(line, "absolute poker tournament") || startsNoCase(line, "ultimatebet tournament")) {
+        if (!containsNoCase(line, "Holdem")) {
+            onWarning("Only Holdem tournaments are supported");
+            m_state = 1;
+            return;
+        }
+        const char* limit = "Limit";
+        if (containsNoCase(line, "no limit"))
+            limit = "No Limit";
+        else if (containsNoCase(line, "pot limit"))
+            limit = "Pot Limit";
+        m_tourneyType = LookupManager::inst()->getTourneyType(limit);
+        if (containsNoCase(line, "Sit & Go"))
+            m_summaryTableType = "SNG STT";
+        else if (containsNoCase(line, "MultiTable"))
+            m_summaryTableType = "MTT";
+        m_playerCount = 0;
+        return;
+    }
+    if (startsNoCase(line, "start time:")) {
+        const wxString start = after(line, ": ");
+        if (!start.StartsWith("1999-01-01 00:00:00"))
+            m_summaryStartTime = start;
+        return;
+    }
+    if (startsNoCase(line, "buy-in: ")) {
+        m_buyin = after(line, ":");
+        return;
+    }
+    if (vlxLower(line).EndsWith(" players")) {
+        if (wxGetAsInt(before(line, " "), 10, 0) == 9)
+            m_summaryTableType = "STT SNG";
+        return;
+    }
+    if (startsNoCase(line, "tourney_summary_end"))
+        return;
+    if (line.Contains(" payout")) {
+        m_state = 10;
+        processTnySumPlace(line);
+        return;
+    }
+    if (startsNoCase(line, "tourney_results_start")) {
+        if (!m_tourneyId.empty()) {
+            onTnySumBegin(m_tourneyId, true, false);
+            if (!m_summaryTableType.empty()) {
+                onTnySumTableType(m_summaryTableType);
+                m_summaryTableType.clear();
+            }
+            if (m_tourneyType != -1) {
+                onTnySumTourneyType(m_tourneyType, "holdem");
+                m_tourneyType = -1;
+            }
+            if (!m_summaryStartTime.empty()) {
+                const wxDateTime start = wxParseDate(fixDate(m_summaryStartTime), true);
+                onTnySumWhen(start, start);
+                m_summaryStartTime.clear();
+            }
+            if (!m_buyin.empty()) {
+                wxString buyin = m_buyin;
+                const wxString fee = after(buyin, "/");
+                if (!fee.empty())
+                    buyin = before(buyin, "/");
+                onTnySumBuyin(convertCurrencyToDollars(buyin), convertCurrencyToDollars(fee));
+                m_buyin.clear();
+            }
+        }
+        m_playerCount = 0;
+        m_state = 10;
+    }
+}
+
+void CereusHandHistory::processTnySumPlace(wxString& line)
+{
+    if (startsNoCase(line, "stage") || startsNoCase(line, "tourney_summary_start") ||
+        startsNoCase(line, "select dealer")) {
+        // A header inside a results block: the summary is closed when it
+        // holds places, and the line is read again as a header, so that the
+        // hand it starts is not lost.
+        if (m_playerCount > 0)
+            pushLine(wxString(), false);
+        else
+            m_state = 1;
+        pushLine(line, false);
+        line.clear();
+        return;
+    }
+    if (startsNoCase(line, "tourney_results_end")) {
+        if (m_playerCount > 0) {
+            pushLine(wxString(), false);
+            pushLine(line, false);
+            line.clear();
+        } else {
+            m_state = 1;
+        }
+        return;
+    }
+    if (!line.Contains(":"))
+        return;
+    int place = wxGetAsInt(before(line, ":"), 10, -1);
+    if (place == -1)
+        return;
+    const wxString name = wxGetBetween(line, ": ", ", payout ");
+    const wxString payout = wxGetBetween(line, ", payout ", ", ");
+    const wxString rebuys = wxGetBetween(line, " rebuys (", "),");
+    const wxString addons = wxGetBetween(line, " addons(", ")");
+    const wxString bounty = wxGetBetween(line, " Bounty Prize : ", ",");
+    if (line.Contains(", Still Playing"))
+        place = 0;
+    const int rebuyCount = wxGetAsInt(before(rebuys, "-"), 10, 0);
+    if (rebuyCount > 0)
+        onTnySumRebuys(name, rebuyCount, convertCurrencyToDollars(after(rebuys, "-")), 0);
+    const int addonCount = wxGetAsInt(before(addons, "-"), 10, 0);
+    if (addonCount > 0)
+        onTnySumAddons(name, addonCount, convertCurrencyToDollars(after(addons, "-")));
+    onTnySumPlace(name, place, convertCurrencyToDollars(payout) + convertCurrencyToDollars(bounty), false);
+    ++m_playerCount;
+}

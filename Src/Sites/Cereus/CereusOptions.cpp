@@ -1,0 +1,111 @@
+#include "Sites/Cereus/CereusOptions.h"
+
+#include "Foundation/Log.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/Options.h"
+#include "Foundation/Platform.h"
+#include "Sites/SitePoints.h"
+#include "Sites/XmlSiteText.h"
+
+#include <wx/filefn.h>
+
+namespace {
+
+const wxString kGroup = "Site.Cereus";
+// The clients' folders below the preferences folder, in detection order.
+const char* const gSites[] = {"UBCom", "AbsolutePoker", "UltimateBet"};
+
+} // namespace
+
+Array<wxString> CereusOptions::handHistoryDirectories()
+{
+    if (Options::getString(kGroup, "HandHistoryDirectories", "").empty()) {
+        // Nothing stored: the clients' own folders that exist.
+        Array<wxString> found;
+        for (const char* site : gSites) {
+            const wxString folder = ClientPaths::preferences() + wxString::Format("/%s/HandHistory", site);
+            if (wxDirExists(folder))
+                found.append(folder);
+        }
+        return found;
+    }
+    return xmlsite::storedFolders(kGroup);
+}
+
+void CereusOptions::handHistoryDirectories(Array<wxString> folders)
+{
+    xmlsite::storeFolders(kGroup, folders);
+}
+
+void CereusOptions::handHistoryDirectoriesReset()
+{
+    Options::setString(kGroup, "HandHistoryDirectories", "");
+}
+
+int CereusOptions::preferredSeat(e_ttype skin, int size)
+{
+    return wxGetAsInt(Options::getString(kGroup, wxString::Format("Preferred.%d.%d", int(skin), size), ""), 10, 0);
+}
+
+void CereusOptions::preferredSeat(e_ttype skin, int size, int seat)
+{
+    Options::setString(kGroup, wxString::Format("Preferred.%d.%d", int(skin), size),
+                       seat == 0 ? wxString() : wxString::Format("%d", seat));
+}
+
+Array<wxPoint> CereusOptions::centerPoints(int size, e_ttype skin, int view)
+{
+    logMessage("CereusOptions", wxString::Format("CenterPoints: %d, %d, %d", size, int(skin), view));
+    const wxString stored =
+        Options::getString(kGroup, wxString::Format("CenterPoints.%d.%d.%d", int(skin), view, size), "");
+    wxString builtIn;
+    if (view == 1 || view == 2) {
+        if (size == 6)
+            builtIn = "397,94|706,172|706,388|397,451|89,388|89,173";
+        else if (size == 9)
+            builtIn = "516,94|707,158|737,327|599,442|396,451|201,442|63,327|91,158|285,94";
+        else if (size == 2)
+            builtIn = "397,94|387,451";
+    } else if (skin == UltimateBet) {
+        if (size == 6)
+            builtIn = "724,113|732,301|398,415|57,313|55,109|398,57";
+        else if (size == 9)
+            builtIn = "565,75|721,112|732,301|596,352|397,412|187,351|57,310|55,108|219,76";
+        else if (size == 2)
+            builtIn = "398,415|398,57";
+    } else {
+        if (size == 6)
+            builtIn = "584,74|734,335|558,437|261,437|51,301|260,74";
+        else if (size == 9)
+            builtIn = "584,74|734,147|734,335|611,437|376,437|202,437|49,301|61,147|260,74";
+        else if (size == 2)
+            builtIn = "397,93|397,451";
+    }
+    return seatPointsStoredOrBuiltIn(stored, builtIn, size);
+}
+
+CereusOptions::e_ttype CereusOptions::currentTableType(WindowManager::window_detail const& window)
+{
+    if (window.owner == "AbsolutePoker")
+        return Absolute;
+    if (window.owner == "UB")
+        return UltimateBet;
+    return Unknown;
+}
+
+int CereusOptions::currentTableViewType(e_ttype)
+{
+    return 1;
+}
+
+wxString CereusOptions::getExecutable(e_ttype skin)
+{
+    wxString bundle;
+    if (skin == UltimateBet)
+        bundle = ClientPaths::map("/Applications/UB.app");
+    else if (skin == Absolute)
+        bundle = ClientPaths::map("/Applications/Absolute Poker.app");
+    if (bundle.empty() || !Vlx::ApplicationExists(bundle))
+        return wxString();
+    return bundle;
+}

@@ -1,0 +1,75 @@
+// The Entraction (IGT Poker Network) hand-history parser. The client writes
+// column-aligned text: labels padded with runs of blanks, whose lengths are
+// part of the format. The parser gathers the lines of one hand until its
+// end ("Game ended ..." and the rake line, or an empty line after the
+// winners) and then walks them section by section, reporting the events of
+// the hand.
+#pragma once
+
+#include "Foundation/Array.h"
+#include "HandModel/HandHistory.h"
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+class EntractionHandHistory : public HandHistory
+{
+public:
+    EntractionHandHistory();
+    ~EntractionHandHistory() override;
+
+    void nextLine(wxString line) override;
+    bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
+    void reset() override;
+
+    // Amounts as the client writes them: blanks dropped, a decimal comma
+    // ("1,50") read as a point, thousands commas ("1,000") ignored.
+    static double convertCurrency(const wxString& text);
+    // Cards split at blanks and "-" ("4c - 5c").
+    static Array<wxString> extractCards(const wxString& text);
+
+private:
+    void walk(bool complete);
+    void processGameInfo(const wxString& line);
+    void processPlayers(const wxString& line);
+    void processPreflop(const wxString& line);
+    void processFlop(const wxString& line);
+    void processTurn(const wxString& line);
+    void processRiver(const wxString& line);
+    void processSummary(const wxString& line);
+    bool verifyLine(const wxString& line);
+    bool parseAction(const wxString& line, wxString& player, e_action& action, double& amount, bool& allIn);
+    // A street's board line or action.
+    void processStreet(const wxString& line, int street);
+    void startHand(const wxString& line);
+    void actionBegin(const wxString& line);
+    // Reports the hand as refused: the walk stops and no hand end follows.
+    void refuse(const wxString& handNo, const wxDateTime& when, const wxString& text);
+
+    int m_section = 1;
+    Array<wxString> m_pending;
+    wxString m_handNumber;
+    wxString m_gameName;
+    wxString m_tableKind;
+    wxString m_limitText;
+    wxString m_tourneyNumber;
+    wxString m_tableNameText;
+    wxString m_mainPotWinner;
+    double m_potTotal = 0;
+    double m_rake = 0;
+    double m_smallBlind = 0;
+    double m_bigBlind = 0;
+    Array<wxString> m_seatNames;
+    int m_blindCount = 0;
+    bool m_restart = false;
+    bool m_abort = false;
+    wxString m_currency;
+    wxString m_euro;
+    bool m_winnerSeen = false;
+    bool m_endSeen = false;
+    wxString m_gameEndedLine;
+    // Whether the walk began a hand (its end is then reported).
+    bool m_begun = false;
+    // Whether the hand being walked was gathered to its end.
+    bool m_complete = true;
+};

@@ -1,0 +1,28 @@
+#include "Sites/SitePoints.h"
+
+#include "Foundation/NumberUtil.h"
+#include "Foundation/TextUtil.h"
+
+Array<wxPoint> seatPointsFromText(const wxString& text)
+{
+    const Array<wxString> entries = wxTokenize(text, "|", false);
+    Array<wxPoint> points;
+    for (int i = 0; i < entries.getSize(); ++i) {
+        const Array<wxString> xy = wxTokenize(entries.access(i), ",", true);
+        wxPoint point(0, 0);
+        if (xy.getSize() == 2)
+            point = wxPoint(wxGetAsInt(xy.access(0), 10, 0), wxGetAsInt(xy.access(1), 10, 0));
+        points.append(point);
+    }
+    return points;
+}
+
+Array<wxPoint> seatPointsStoredOrBuiltIn(const wxString& stored, const wxString& builtIn, int size)
+{
+    const int entries = wxTokenize(stored, "|", false).getSize();
+    if (entries > 0 && entries == size)
+        return seatPointsFromText(stored);
+    if (!builtIn.empty())
+        return seatPointsFromText(builtIn);
+    return seatPointsFromText(stored);
+}

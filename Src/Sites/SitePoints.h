@@ -1,0 +1,15 @@
+// Seat centre points kept as text: "x,y" entries joined by "|".
+#pragma once
+
+#include "Foundation/Array.h"
+
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+// The points of a list; an entry that is not two numbers joined by ","
+// gives (0, 0).
+Array<wxPoint> seatPointsFromText(const wxString& text);
+// A stored list holding one entry per seat of the size, else the built-in
+// list; a stored list of another length is used only when there is no
+// built-in list.
+Array<wxPoint> seatPointsStoredOrBuiltIn(const wxString& stored, const wxString& builtIn, int size);

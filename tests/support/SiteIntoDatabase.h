@@ -1,0 +1,66 @@
+// Test fixture: a fresh test database made active, with one site (and the
+// generic site beside it) registered for the manual import, and the counts
+// that the import tests of a site read back.
+#pragma once
+
+#include "FreshSettings.h"
+#include "ImportFakes.h"
+#include "ManualImportRun.h"
+#include "PgSupport.h"
+#include "Database/ConnectionManager.h"
+#include "Import/ImportAuto.h"
+#include "Import/ImportManual.h"
+#include "Import/ImportOptions.h"
+#include "Sites/GenericInterface.h"
+
+#include <memory>
+#include <string>
+
+class SiteIntoDatabase : public FreshSettings
+{
+protected:
+    // Call from SetUp: skips without a server or the fixtures.
+    void useSite(SiteInterface& site, const char* databaseName)
+    {
+        VLTEST_REQUIRE_PG();
+        VLTEST_REQUIRE_FIXTURES();
+        m_db = std::make_unique<vltest::PgTestDatabase>();
+        const wxString name = dbtest::addDatabase(databaseName, m_db->name());
+        ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(name, true));
+        m_site = std::make_unique<RegisteredSite>(&site);
+        m_registry.sites.push_back(m_site.get());
+        m_registry.generic = &m_generic;
+        ImportSites::setForTests(&m_registry);
+        ImportOptions::moveProcessedFiles(false);
+    }
+    void TearDown() override
+    {
+        ImportAuto::inst()->stopImport();
+        ImportSites::setForTests(nullptr);
+    }
+
+    // Imports a folder (under the fixtures' hand histories when relative) to its end.
+    void importFolder(const wxString& folder)
+    {
+        const wxString path = folder.StartsWith("/") ? folder
+                                                      : wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/") +
+                                                            folder;
+        ASSERT_EQ(ImportManual::inst()->startImportingDirectory(path, true, false), wxOK) << folder;
+        ASSERT_TRUE(vltest::waitForManualImport(120000)) << folder;
+    }
+
+    int storedHands()
+    {
+        return std::stoi(scalar("SELECT (SELECT count(*) FROM holdem_hand_summary) + (SELECT count(*) FROM "
+                                "omaha_hand_summary) + (SELECT count(*) FROM tourney_holdem_hand_summary) + (SELECT "
+                                "count(*) FROM tourney_omaha_hand_summary)"));
+    }
+    std::string scalar(const std::string& sql) { return m_db->scalar(sql); }
+
+private:
+    std::unique_ptr<vltest::PgTestDatabase> m_db;
+    GenericInterface m_genericSite;
+    RegisteredSite m_generic{&m_genericSite};
+    std::unique_ptr<RegisteredSite> m_site;
+    vltest::TestSites m_registry;
+};
