@@ -335,9 +335,12 @@ int main(int argc, char** argv)
         book->SetSelection(p);
         wxTheApp->Yield(true);
     }
+
+    // A grid hidden behind a display choice loads only once shown: wait for
+    // the loads that started.
     waitFor([&] {
         for (QueryReportCtrl* g : grids)
-            if (g->isLoading())
+            if (!g->isLoaded())
                 return false;
         return true;
     });
