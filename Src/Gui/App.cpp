@@ -15,6 +15,7 @@
 #include "Foundation/ThreadPool.h"
 #include "Gui/BitmapManager.h"
 #include "Gui/Controls/FlatNotebook.h"
+#include "Gui/HOWindowStats.h"
 #include "Gui/ShellServices.h"
 #include "Gui/WindowDialogMessage.h"
 #include "Gui/WindowMain.h"
@@ -178,6 +179,8 @@ bool App::OnInit()
         return false;
     }
 
+    WindowMain::setTabCreator("Texas Holdem", [](wxWindow* parent) { return new HOWindowStats(parent, "Holdem"); });
+    WindowMain::setTabCreator("Omaha", [](wxWindow* parent) { return new HOWindowStats(parent, "Omaha"); });
     WindowMain* main = new WindowMain(nullptr, mainTitle);
     SetTopWindow(main);
 

@@ -112,6 +112,9 @@ public:
     using TabCreator = std::function<WindowBase*(wxWindow* parent)>;
     static void setTabCreator(const wxString& title, TabCreator creator);
 
+    // The statistics-cache status is looked at again on the next timer tick.
+    void refreshCacheStatusSoon() { m_refreshCacheStatus = true; }
+
     // Queues work for the GUI thread; callable from any thread.
     void execute(GuiThreadExecutor* executor);
     // Withdraws and deletes a task that is still queued.

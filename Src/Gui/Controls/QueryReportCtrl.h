@@ -99,6 +99,8 @@ public:
     wxString getTitle() const { return m_title; }
     wxString getQueryName() const { return m_queryName; }
     bool isLoaded();
+    // A load is waiting for the control to be painted, or running.
+    bool isLoading() { return m_pending || !isLoaded(); }
 
     void keepRowActive(bool keep, int column);
     void clearRowActive();

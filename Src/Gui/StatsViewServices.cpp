@@ -1,0 +1,58 @@
+#include "Gui/StatsViewServices.h"
+
+#include "Foundation/Log.h"
+
+#include <wx/stattext.h>
+
+#include <mutex>
+#include <set>
+
+namespace {
+
+StatsViewServices* g_services = nullptr;
+
+} // namespace
+
+StatsViewServices* StatsViewServices::get()
+{
+    static StatsViewServices builtIn;
+    return g_services ? g_services : &builtIn;
+}
+
+void StatsViewServices::set(StatsViewServices* services)
+{
+    g_services = services;
+}
+
+void StatsViewServices::notAvailable(const wxString& what)
+{
+    static std::mutex lock;
+    static std::set<wxString> told;
+    std::lock_guard<std::mutex> guard(lock);
+    if (told.insert(what).second)
+        logMessage("StatsViewServices", what + " is not available.");
+}
+
+void StatsViewServices::hoWindowDialogFiltersDisplay(WindowStatsTab*, Filter&, const wxString&, const wxString&,
+                                                     const wxString&)
+{
+    notAvailable("HOWindowDialogFilters::display");
+}
+
+WindowStatsSubTab* StatsViewServices::createBuiltInSubTab(const wxString& name, wxWindow*, const wxString&, bool)
+{
+    notAvailable("The built-in sub tab \"" + name + "\"");
+    return nullptr;
+}
+
+wxWindow* StatsViewServices::createReportStandIn(wxWindow* parent, const wxString& name, int kind, const wxString&)
+{
+    notAvailable(kind == 3 ? "QueryDisplayCtrl" : "QueryGraphCtrl");
+    return new wxStaticText(parent, -1, (kind == 3 ? "Display \"" : "Graph \"") + name + "\" is not available.",
+                            wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL, name);
+}
+
+void StatsViewServices::rowAction(WindowStatsTabGeneric*, QueryReportCtrl*, const wxString& action)
+{
+    notAvailable("The report row action \"" + action + "\"");
+}

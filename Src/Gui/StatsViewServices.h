@@ -1,0 +1,43 @@
+// What the statistics windows call in windows that are not built yet. Each
+// operation stands for the real call named in its comment; until that window
+// exists it logs once that it is not available and does nothing. Tests
+// install their own set to watch the calls.
+#pragma once
+
+#include <wx/string.h>
+
+class Filter;
+class QueryReportCtrl;
+class WindowStatsSubTab;
+class WindowStatsTab;
+class WindowStatsTabGeneric;
+class wxWindow;
+
+class StatsViewServices
+{
+public:
+    virtual ~StatsViewServices() {}
+
+    static StatsViewServices* get();
+    // Installs a set (null: the built-in one); the caller keeps ownership.
+    static void set(StatsViewServices* services);
+
+    // HOWindowDialogFilters::display(parent, filter, game, type, key): the
+    // filter dialog, which edits the filter and then calls filterChange().
+    virtual void hoWindowDialogFiltersDisplay(WindowStatsTab* tab, Filter& filter, const wxString& game,
+                                              const wxString& type, const wxString& key);
+    // The built-in sub tabs "General", "Reports", "Summary" and "Graphs"
+    // (HOCashTabGeneral, WindowStatsTabReports, HOCashTabSummary,
+    // WindowStatsTabGraphs and their tournament twins); null when absent.
+    virtual WindowStatsSubTab* createBuiltInSubTab(const wxString& name, wxWindow* parent, const wxString& game,
+                                                   bool tournament);
+    // QueryGraphCtrl (kind 1 compact, 2 full) and QueryDisplayCtrl (kind 3)
+    // bound to the query or display definition.
+    virtual wxWindow* createReportStandIn(wxWindow* parent, const wxString& name, int kind, const wxString& query);
+    // WindowStatsTabGeneric's row actions: "activate" (hand window or
+    // bookmark action), "bookmarks" (restore after a load), "notes", "play".
+    virtual void rowAction(WindowStatsTabGeneric* tab, QueryReportCtrl* control, const wxString& action);
+
+protected:
+    static void notAvailable(const wxString& what);
+};

@@ -1,0 +1,112 @@
+// A sub tab built from one <tab> element of a tab definition file: its
+// reports laid out as grids (and graphs and displays), loaded for the chosen
+// player and filter, with linked reports reloaded from a row selection in
+// their source grid. getTabs reads the whole file.
+#pragma once
+
+#include "Database/Filter.h"
+#include "Foundation/Array.h"
+#include "Foundation/Signal.h"
+#include "Gui/WindowStats.h"
+
+class QueryReportCtrl;
+class wxChoice;
+class wxListEvent;
+
+class WindowStatsTabGeneric : public WindowStatsSubTab
+{
+public:
+    struct report_info
+    {
+        enum
+        {
+            KindGrid = 0,
+            KindGraph = 1,
+            KindGraphFull = 2,
+            KindDisplay = 3
+        };
+
+        wxString name;
+        wxString display;
+        wxString query;
+        wxString notice;
+        int kind = KindGrid;
+        int size = 1;
+        bool highlight = true;
+        bool bookmark = false;
+        bool cellselect = false;
+        wxString bookmarkaction;
+        Array<wxString> bookmarks;
+        bool config = true;
+        bool notes = false;
+        wxString notesparms;
+        bool play = false;
+        wxString playparms;
+        wxString linkedto;
+        int linked = 0;
+        wxString ignorefilters;
+        bool hands = false;
+        wxString group;
+        wxString panel;
+    };
+
+    struct tab_info
+    {
+        wxString name;
+        wxString icon;
+        Array<report_info> reports;
+    };
+
+    // One report and its control: a grid, or the window standing for a
+    // graph or a display.
+    struct ri
+    {
+        report_info info;
+        QueryReportCtrl* grid = nullptr;
+        wxWindow* graph = nullptr;
+        wxWindow* display = nullptr;
+    };
+
+    WindowStatsTabGeneric(wxWindow* parent, Array<report_info> reports);
+
+    // Reads a tab definition file; on failure err holds the reason and the
+    // result is empty (never partly read).
+    static Array<tab_info> getTabs(wxString path, wxString& err);
+
+    void init() override;
+    void load(Array<wxString> players, Filter& filter) override;
+    void reset() override;
+    void playerInfo(int playerId, wxString playerName, wxString siteName) override;
+
+    void filterChange();
+    static void ignoreFilter(Filter& filter, wxString names);
+
+    void lstItemChanged(wxListEvent& event);
+    void lstItemActivate(wxListEvent& event);
+    void lstLoaded(QueryReportCtrl* control);
+    void lstNotesLaunch(QueryReportCtrl* control);
+    void btnPlay(QueryReportCtrl* control);
+
+    // The values a linked report gets for the source row (negative: none).
+    Array<wxString> linkedValues(const ri& target, QueryReportCtrl* source, int row);
+
+    Array<ri>& getReports() { return m_reports; }
+    QueryReportCtrl* findGrid(const wxString& name);
+    wxChoice* getPanelChoice() { return m_panelChoice; }
+
+private:
+    void startLoad(ri& report, Array<wxString> values);
+    void clearControl(ri& report);
+    void onPanelChoice();
+
+    Array<ri> m_reports;
+    Array<wxString> m_players;
+    Filter m_filter;
+    wxString m_playerName;
+    wxString m_siteName;
+    Array<wxString> m_addedFilters;
+    bool m_skipNextLoad = false;
+    SlotContainer m_slots;
+    wxChoice* m_panelChoice = nullptr;
+    Array<wxWindow*> m_panels;
+};

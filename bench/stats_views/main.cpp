@@ -1,0 +1,381 @@
+// The Hold'em cash statistics tab on a large database: the player list, the
+// report tabs for one player and a per-player summary of every player, with
+// query-to-signal seconds, rows per second and the longest gap between ticks
+// of a 10 ms GUI timer.
+//
+// The database is built once and kept by name: the PokerStars and Full Tilt
+// cash fixtures are imported, then their hands are copied by SQL with new
+// hand ids and numbers until the target is reached; each copy renames the
+// players (about 20,000 names in all), except one player who keeps his name
+// in enough copies for about 100,000 hands. No statistics cache is built:
+// the tab's queries read the hand tables.
+//
+//   bench_stats_views [database] [hands]   (default "vl_bench_stats_views", 1000000)
+//
+// Needs an X display (run it under Xvfb), a PostgreSQL server reachable
+// through the libpq environment and the fixtures (VL_FIXTURES or
+// /work/shared/fixtures).
+
+#include "Database/Connection.h"
+#include "Database/ConnectionManager.h"
+#include "Database/DatabaseOptions.h"
+#include "Database/PostgresConnection.h"
+#include "Foundation/BuildPaths.h"
+#include "Foundation/GuiTaskQueue.h"
+#include "Foundation/Log.h"
+#include "Foundation/Options.h"
+#include "Foundation/ThreadPool.h"
+#include "Gui/Controls/QueryReportCtrl.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/HOWindowStats.h"
+#include "Gui/WindowStatsTabGeneric.h"
+#include "Import/ImportManual.h"
+#include "Sites/SiteRegistration.h"
+
+#include <wx/app.h>
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/sizer.h>
+#include <wx/timer.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class BenchApp : public wxApp
+{
+public:
+    bool OnInit() override { return true; }
+};
+
+wxString env(const char* name, const char* fallback)
+{
+    const char* value = getenv(name);
+    return wxString::FromUTF8(value && *value ? value : fallback);
+}
+
+class GapWatch : public wxTimer
+{
+public:
+    void begin()
+    {
+        m_last = Clock::now();
+        longest = 0;
+        Start(10);
+    }
+    void Notify() override
+    {
+        const Clock::time_point now = Clock::now();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(now - m_last).count());
+        m_last = now;
+    }
+    double longest = 0;
+
+private:
+    Clock::time_point m_last;
+};
+
+SmartPointer<Connection> connection()
+{
+    wxString err;
+    return ConnectionManager::inst()->getConnectionWait("Bench", err, "bench", false);
+}
+
+wxString scalar(const wxString& sql)
+{
+    wxString err;
+    SmartPointer<Connection> c = connection();
+    SmartPointer<ResultSet> rs = c->execute(sql, err);
+    if (!err.empty())
+        std::printf("sql error: %s\n  %s\n", err.utf8_string().c_str(), sql.utf8_string().c_str());
+    if (rs.isNull() || !rs->next())
+        return wxEmptyString;
+    return rs->getString(0);
+}
+
+bool run(const wxString& sql)
+{
+    wxString err;
+    SmartPointer<Connection> c = connection();
+    c->execute(sql, err);
+    if (!err.empty())
+        std::printf("sql error: %s\n  %s\n", err.utf8_string().c_str(), sql.utf8_string().c_str());
+    return err.empty();
+}
+
+bool importFixtures()
+{
+    const wxString fixtures = env("VL_FIXTURES", "/work/shared/fixtures") + "/handhistories/";
+    Array<wxString> files;
+    for (const char* folder : {"cash/Stars", "cash/FTP"}) {
+        wxArrayString found;
+        if (wxDirExists(fixtures + folder))
+            wxDir::GetAllFiles(fixtures + folder, &found, "*.txt");
+        found.Sort();
+        for (const wxString& f : found)
+            files.append(f);
+    }
+    if (files.getSize() == 0) {
+        std::printf("bench_stats_views: no fixtures below %s\n", fixtures.utf8_string().c_str());
+        return false;
+    }
+    if (ImportManual::inst()->startImportingFiles(files, false) != wxOK)
+        return false;
+    for (;;) {
+        Array<wxString> texts;
+        Array<ImportManual::status_type_e> kinds;
+        ImportManual::inst()->getNextStatusMessages(texts, kinds);
+        if (!ImportManual::inst()->isImporting() && !ImportManual::inst()->isRunning())
+            return true;
+        wxMilliSleep(20);
+    }
+}
+
+// Copies the imported hands until there are about target hands.
+bool buildCopies(long target)
+{
+    const long base = wxAtol(scalar("SELECT count(*) FROM holdem_hand_summary"));
+    const long basePlayers = wxAtol(scalar("SELECT count(DISTINCT id_player) FROM holdem_hand_player_statistics"));
+    if (base == 0 || basePlayers == 0)
+        return false;
+    const long maxHand = wxAtol(scalar("SELECT max(id_hand) FROM holdem_hand_summary"));
+    const long maxPlayer = wxAtol(scalar("SELECT max(id_player) FROM player"));
+    const long hero = wxAtol(scalar("SELECT id_player FROM holdem_hand_player_statistics GROUP BY 1 "
+                                    "ORDER BY count(*) DESC LIMIT 1"));
+    const long heroBase = wxAtol(scalar("SELECT count(*) FROM holdem_hand_player_statistics WHERE id_player = " +
+                                        wxString::Format("%ld", hero)));
+    const long copies = std::max(1L, (target + base - 1) / base);
+    const long nameSets = std::max(1L, std::min(copies, 20000 / basePlayers));
+    const long heroCopies = std::max(1L, 100000 / std::max(1L, heroBase));
+    const long handStep = ((maxHand / 1000000) + 1) * 1000000;
+    const long playerStep = ((maxPlayer / 100000) + 1) * 100000;
+    std::printf("building: %ld base hands x %ld copies, %ld name sets of %ld players, hero %ld in %ld copies\n",
+                base, copies, nameSets, basePlayers, hero, std::min(copies, heroCopies));
+    run("CREATE TEMP TABLE bp AS SELECT * FROM player WHERE id_player > 0");
+    for (long m = 1; m < nameSets; ++m) {
+        if (!run(wxString::Format("INSERT INTO player SELECT id_player + %ld, id_site, player_name || '~%ld', "
+                                  "lower(player_name) || '~%ld', id_player_alias, val_icon, val_icon_omaha, flg_note "
+                                  "FROM bp",
+                                  m * playerStep, m, m)))
+            return false;
+    }
+    run("CREATE TEMP TABLE bh AS SELECT * FROM holdem_hand_summary");
+    run("CREATE TEMP TABLE bs AS SELECT * FROM holdem_hand_player_statistics");
+    const Clock::time_point start = Clock::now();
+    for (long k = 1; k < copies; ++k) {
+        const long shift = k * handStep;
+        const long playerShift = (k % nameSets) * playerStep;
+        const wxString playerExpr = k < heroCopies
+                                        ? wxString::Format("CASE WHEN id_player = %ld THEN id_player ELSE id_player + "
+                                                           "%ld END",
+                                                           hero, playerShift)
+                                        : wxString::Format("id_player + %ld", playerShift);
+        if (!run(wxString::Format("UPDATE bh SET id_hand = id_hand + %ld, hand_no = hand_no + %ld; "
+                                  "INSERT INTO holdem_hand_summary SELECT * FROM bh; "
+                                  "UPDATE bh SET id_hand = id_hand - %ld, hand_no = hand_no - %ld",
+                                  shift, shift, shift, shift)))
+            return false;
+        if (!run("CREATE TEMP TABLE bsk AS SELECT * FROM bs; UPDATE bsk SET id_hand = id_hand + " +
+                 wxString::Format("%ld", shift) + ", id_player = " + playerExpr + ", id_player_real = " + playerExpr +
+                 "; INSERT INTO holdem_hand_player_statistics SELECT * FROM bsk; DROP TABLE bsk"))
+            return false;
+        if (k % 50 == 0)
+            std::printf("  copy %ld of %ld (%.0f s)\n", k, copies,
+                        std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    run("ANALYZE");
+    run("CREATE TABLE bench_built(hands bigint); INSERT INTO bench_built SELECT count(*) FROM holdem_hand_summary");
+    return true;
+}
+
+bool waitFor(const std::function<bool()>& done, int minutes = 10)
+{
+    const Clock::time_point start = Clock::now();
+    while (!done()) {
+        if (Clock::now() - start > std::chrono::minutes(minutes))
+            return false;
+        wxTheApp->Yield(true);
+        wxMilliSleep(1);
+    }
+    return true;
+}
+
+void figure(const char* what, double ms, long rows, double gap, double aimSeconds)
+{
+    std::printf("%-40s %9.2f s %9ld rows %10.0f rows/s   longest gap %6.1f ms   aim: <= %.0f s, gap <= 50 ms\n",
+                what, ms / 1000, rows, ms > 0 ? rows / (ms / 1000) : 0, gap, aimSeconds);
+}
+
+// Every player's hands and winnings: the shape of a summary over all players.
+const char* kSummaryXml =
+    "<query id=\"BenchSummaryPlayers\"><sql><raw><![CDATA[SELECT player.player_name, count(*), "
+    "sum(holdem_hand_player_statistics.amt_won), sum(CASE WHEN holdem_hand_player_statistics.flg_vpip THEN 1 "
+    "ELSE 0 END) * 100.0 / count(*) from player, holdem_hand_player_statistics where "
+    "holdem_hand_player_statistics.id_player = player.id_player GROUP BY player.player_name]]></raw>"
+    "<select type=\"string\" name=\"p\"/><select type=\"int\" name=\"h\" summary=\"sum\"/>"
+    "<select type=\"float\" name=\"w\" summary=\"sum\"/><select type=\"float\" name=\"v\"/></sql>"
+    "<display hassummary=\"true\"><column title=\"Player\" width=\"120\" value=\"p\" align=\"left\"/>"
+    "<column title=\"Hands\" width=\"70\" value=\"h\"/><column title=\"Won\" width=\"80\" value=\"w\" "
+    "format=\"/%.2f\"/><column title=\"VP$IP\" width=\"60\" value=\"v\" format=\"/%.1f\"/></display></query>";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const char* display = getenv("DISPLAY");
+    if (!display || !*display) {
+        std::printf("bench_stats_views: no X display; run it under Xvfb, e.g.\n"
+                    "  Xvfb :95 -screen 0 1600x1000x24 & DISPLAY=:95 bench_stats_views\n");
+        return 0;
+    }
+    const wxString database = argc > 1 ? wxString::FromUTF8(argv[1]) : wxString("vl_bench_stats_views");
+    const long target = argc > 2 ? std::max(1L, atol(argv[2])) : 1000000L;
+
+    char home[] = "/tmp/bench_stats_views.XXXXXX";
+    if (!mkdtemp(home))
+        return 1;
+    setenv("HOME", home, 1);
+    wxApp::SetInstance(new BenchApp());
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
+        std::printf("bench_stats_views: the window toolkit could not start\n");
+        return 1;
+    }
+    wxTheApp->SetAppName("Vantrel");
+    wxImage::AddHandler(new wxPNGHandler);
+    Options::Initialize();
+    Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
+    const wxString server = env("PGHOST", "localhost"), user = env("PGUSER", "postgres");
+    const int port = wxAtoi(env("PGPORT", "5432"));
+    const int index = DatabaseOptions::indexMax();
+    DatabaseOptions::name(index, "Bench");
+    DatabaseOptions::type(index, "postgres");
+    DatabaseOptions::postgresDatabase(index, database);
+    DatabaseOptions::postgresServer(index, server);
+    DatabaseOptions::postgresPort(index, port);
+    DatabaseOptions::postgresUser(index, user);
+    registerSiteInterfaces();
+    GuiTaskQueue queue;
+    GuiTaskQueue::setMain(&queue);
+
+    wxString err;
+    if (!ConnectionManager::inst()->setActiveDatabase("Bench", true) ||
+        scalar("SELECT count(*) FROM pg_tables WHERE tablename = 'holdem_hand_summary'") != "1") {
+        ConnectionManager::inst()->clearConnections(true);
+        if (!PostgresConnection::createDatabase(database, server, port, user, env("PGPASSWORD", ""), err) ||
+            !ConnectionManager::inst()->setActiveDatabase("Bench", true)) {
+            std::printf("bench_stats_views: cannot create %s: %s\n", database.utf8_string().c_str(),
+                        err.utf8_string().c_str());
+            return 1;
+        }
+    }
+    if (scalar("SELECT count(*) FROM pg_tables WHERE tablename = 'bench_built'") != "1") {
+        const Clock::time_point start = Clock::now();
+        if (!importFixtures() || !buildCopies(target)) {
+            std::printf("bench_stats_views: the database could not be built\n");
+            return 1;
+        }
+        std::printf("built by import and SQL copy in %.0f s\n",
+                    std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    std::printf("database %s: %s hands, %s players with hands, the most hands %s\n", database.utf8_string().c_str(),
+                scalar("SELECT count(*) FROM holdem_hand_summary").utf8_string().c_str(),
+                scalar("SELECT count(DISTINCT id_player) FROM holdem_hand_player_statistics").utf8_string().c_str(),
+                scalar("SELECT count(*) FROM holdem_hand_player_statistics GROUP BY id_player ORDER BY 1 DESC LIMIT 1")
+                    .utf8_string()
+                    .c_str());
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench_stats_views", wxPoint(0, 0), wxSize(1200, 760));
+    auto* window = new HOWindowStats(frame, "Holdem");
+    window->init();
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(window, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Show();
+    wxTheApp->Yield(true);
+    WindowStatsTab* cash = dynamic_cast<WindowStatsTab*>(window->getPages().access(0));
+    GapWatch watch;
+
+    // 1. The player list.
+    watch.begin();
+    Clock::time_point start = Clock::now();
+    cash->databaseChange();
+    waitFor([&] { return !cash->getPlayerList()->isLoading(); });
+    double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    figure("player list", ms, cash->getPlayerList()->getReport()->getRowCount(), watch.longest, 5);
+
+    // 2. One player's report tabs: every report that is not linked, on every
+    // generic sub tab (each shown in turn, so each loads).
+    const wxString hero = scalar("SELECT p.player_name || '|' || p.id_site FROM player p JOIN "
+                                 "holdem_hand_player_statistics s USING (id_player) GROUP BY p.id_player "
+                                 "ORDER BY count(*) DESC LIMIT 1");
+    wxFlatNotebook* book = dynamic_cast<wxFlatNotebook*>(cash->getTabForParent());
+    std::vector<QueryReportCtrl*> grids;
+    for (int i = 0; i < cash->getTabs().getSize(); ++i)
+        if (auto* generic = dynamic_cast<WindowStatsTabGeneric*>(cash->getTabs().access(i)))
+            for (int r = 0; r < generic->getReports().getSize(); ++r)
+                if (generic->getReports().access(r).grid && generic->getReports().access(r).info.linkedto.empty())
+                    grids.push_back(generic->getReports().access(r).grid);
+    watch.begin();
+    start = Clock::now();
+    cash->gotoPlayer(hero.BeforeFirst('|'), wxAtoi(hero.AfterFirst('|')));
+    for (size_t p = 0; p < book->GetPageCount(); ++p) {
+        book->SetSelection(p);
+        wxTheApp->Yield(true);
+    }
+
+    // A grid hidden behind a display choice loads only once shown: wait for
+    // the loads that started.
+    waitFor([&] {
+        for (QueryReportCtrl* g : grids)
+            if (!g->isLoaded())
+                return false;
+        return true;
+    });
+    ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    long rows = 0;
+    for (QueryReportCtrl* g : grids)
+        rows += g->getReport()->getRowCount();
+    figure(("one player's reports (" + std::to_string(grids.size()) + " grids)").c_str(), ms, rows, watch.longest, 1);
+
+    // 3. A summary row for every player.
+    const wxString queryPath = wxString(home) + "/BenchSummaryPlayers.xml";
+    {
+        wxFFile file(queryPath, "w");
+        file.Write(wxString(kSummaryXml));
+    }
+    auto* summaryFrame = new wxFrame(nullptr, wxID_ANY, "summary", wxPoint(20, 20), wxSize(700, 500));
+    auto* summary = new QueryReportCtrl(summaryFrame, wxID_ANY, "Summary", wxEmptyString);
+    summaryFrame->Show();
+    summary->setQuery(queryPath, err);
+    watch.begin();
+    start = Clock::now();
+    Array<wxString> none;
+    summary->load("Bench", none, err, false, true);
+    waitFor([&] { return !summary->isLoading(); });
+    ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    figure("summary of every player", ms, summary->getReport()->getRowCount(), watch.longest, 5);
+    watch.Stop();
+
+    summaryFrame->Destroy();
+    frame->Destroy();
+    wxTheApp->Yield(true);
+    ThreadPool::inst()->shutdown();
+    ConnectionManager::inst()->clearConnections(true);
+    GuiTaskQueue::setMain(nullptr);
+    wxEntryCleanup();
+    wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
+    return 0;
+}

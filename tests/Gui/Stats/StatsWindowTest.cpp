@@ -1,0 +1,768 @@
+// The statistics windows on the imported PokerStars and Full Tilt fixtures
+// (imported once per program), and the player list's search, choice and
+// filters on small lists of the test's own.
+#include "FreshSettings.h"
+#include "../GuiTestUtil.h"
+#include "../ShellTestUtil.h"
+#include "ManualImportRun.h"
+#include "PgSupport.h"
+
+#include "Database/ConnectionManager.h"
+#include "Database/FilterManager.h"
+#include "Database/LookupManager.h"
+#include "Foundation/BuildPaths.h"
+#include "Foundation/ThreadPool.h"
+#include "Gui/Bell.h"
+#include "Gui/Controls/QueryReportCtrl.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/HOWindowStats.h"
+#include "Gui/WindowStatsTabGeneric.h"
+#include "Import/ImportManual.h"
+#include "Sites/SiteRegistration.h"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/button.h>
+#include <wx/textctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+using guitest::pumpUntil;
+
+std::unique_ptr<vltest::PgTestDatabase> g_imported;
+bool g_importFailed = false;
+
+wxString buildData()
+{
+    return wxFileName(wxString(vlBuildTreeDataDir())).GetPath();
+}
+
+class StatsWindow : public FreshSettings
+{
+public:
+    static void TearDownTestSuite()
+    {
+        ConnectionManager::inst()->clearConnections(true);
+        g_imported.reset();
+    }
+
+protected:
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        VLTEST_REQUIRE_PG();
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        registerSiteInterfaces();
+        m_previous = Options::getDirectory();
+        Options::setDirectory(buildData());
+        vlxSetBellHook([this] { ++bells; });
+    }
+    void TearDown() override
+    {
+        vlxSetBellHook({});
+        if (m_frame)
+            m_frame->Destroy();
+        guitest::pumpUntil([] { return false; }, 100);
+        ConnectionManager::inst()->clearConnections(true);
+        m_own.reset();
+        if (!m_previous.empty())
+            Options::setDirectory(m_previous);
+        ThreadPool::inst()->shutdown();
+    }
+
+    // The database with every PokerStars and Full Tilt fixture, made active.
+    bool useImported()
+    {
+        if (!vltest::fixturesPresent()) {
+            EXPECT_FALSE(vltest::runningInCi()) << "fixtures missing";
+            return false;
+        }
+        if (g_importFailed)
+            return false;
+        const bool fresh = !g_imported;
+        if (fresh)
+            g_imported = std::make_unique<vltest::PgTestDatabase>();
+        m_name = dbtest::addDatabase("Imported", g_imported->name());
+        EXPECT_TRUE(ConnectionManager::inst()->setActiveDatabase(m_name, true));
+        if (fresh) {
+            Array<wxString> files;
+            for (const char* folder : {"cash/Stars", "tour/Stars", "cash/FTP", "tour/FTP"}) {
+                wxArrayString found;
+                wxDir::GetAllFiles(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/" + folder), &found,
+                                   "*.txt");
+                found.Sort();
+                for (const wxString& f : found)
+                    files.append(f);
+            }
+            g_importFailed = ImportManual::inst()->startImportingFiles(files, false) != wxOK ||
+                             !vltest::waitForManualImport(1200000);
+            EXPECT_FALSE(g_importFailed);
+        }
+        m_db = g_imported.get();
+        return !g_importFailed;
+    }
+
+    // An empty database of the test's own, made active.
+    void useOwn(const wxString& configured = "Own")
+    {
+        m_own = std::make_unique<vltest::PgTestDatabase>();
+        m_name = dbtest::addDatabase(configured, m_own->name());
+        ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(m_name, true));
+        m_db = m_own.get();
+    }
+
+    void showFrame(wxWindow* content)
+    {
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(content, 1, wxEXPAND);
+        m_frame->SetSizer(sizer);
+        m_frame->Show();
+        m_frame->Layout();
+        pumpUntil([] { return false; }, 150);
+    }
+
+    static bool listLoaded(WindowStatsTab* tab)
+    {
+        return !tab->getPlayerList()->isLoading();
+    }
+    // Waits for the list to load and for the tab's deferred choice of row.
+    static bool waitList(WindowStatsTab* tab)
+    {
+        bool ok = pumpUntil([&] { return listLoaded(tab); }, 60000);
+        pumpUntil([] { return false; }, 100);
+        return ok;
+    }
+    static bool waitGrid(QueryReportCtrl* grid)
+    {
+        bool ok = pumpUntil([&] { return !grid->isLoading(); }, 60000);
+        pumpUntil([] { return false; }, 50);
+        return ok;
+    }
+
+    wxFrame* newFrame(const wxString& title, const wxSize& size = wxSize(1100, 700))
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, title, wxPoint(0, 0), size);
+        return m_frame;
+    }
+
+    wxString m_previous;
+    wxString m_name;
+    std::unique_ptr<vltest::PgTestDatabase> m_own;
+    vltest::PgTestDatabase* m_db = nullptr;
+    wxFrame* m_frame = nullptr;
+    int bells = 0;
+};
+
+WindowStatsTab* page(HOWindowStats* window, int index)
+{
+    return dynamic_cast<WindowStatsTab*>(window->getPages().access(index));
+}
+
+WindowStatsTabGeneric* subTab(WindowStatsTab* tab, const wxString& name)
+{
+    wxFlatNotebook* book = dynamic_cast<wxFlatNotebook*>(tab->getTabForParent());
+    for (size_t i = 0; i < book->GetPageCount(); ++i)
+        if (book->GetPageText(i) == name) {
+            book->SetSelection(i);
+            return dynamic_cast<WindowStatsTabGeneric*>(book->GetPage(i));
+        }
+    return nullptr;
+}
+
+
+// ---------------------------------------------------------------------------
+// On the imported fixtures
+// ---------------------------------------------------------------------------
+
+TEST_F(StatsWindow, HoldemCashListsThePlayersAndTheGenericTabEqualsDirectSql)
+{
+    if (!useImported())
+        GTEST_SKIP() << "no imported fixtures";
+    HOWindowStats* window = new HOWindowStats(newFrame("Texas Holdem"), "Holdem");
+    window->init();
+    showFrame(window);
+    WindowStatsTab* cash = page(window, 0);
+    ASSERT_NE(cash, nullptr);
+    ASSERT_EQ(window->getPages().getSize(), 2);
+    cash->databaseChange();
+    ASSERT_TRUE(waitList(cash));
+
+    ReportCtrl* list = cash->getPlayerList()->getReport();
+    const std::string expected = m_db->scalar(
+        "SELECT count(DISTINCT p.id_player) FROM player p JOIN holdem_hand_player_statistics s USING (id_player) "
+        "WHERE p.id_player > 0 AND coalesce(p.id_player_alias, 0) = 0");
+    ASSERT_GT(std::stoi(expected), 10);
+    EXPECT_EQ(std::to_string(list->getRowCount()), expected);
+    // "my_player_id" is not set: the first row is the current player.
+    EXPECT_EQ(list->getActiveRow(), 0);
+    EXPECT_EQ(cash->getCurrentPlayer(), list->getDataIndex(0, 3));
+
+    // The PokerStars player with the most Hold'em cash hands.
+    const std::string top = m_db->scalar(
+        "SELECT p.id_player || '|' || p.player_name FROM player p JOIN holdem_hand_player_statistics s "
+        "USING (id_player) WHERE p.id_site = 100 GROUP BY p.id_player, p.player_name ORDER BY count(*) DESC, 1 LIMIT 1");
+    const std::string topId = top.substr(0, top.find('|'));
+    const wxString topName = wxString::FromUTF8(top.substr(top.find('|') + 1));
+    WindowStatsTabGeneric* positions = subTab(cash, "Positions");
+    ASSERT_NE(positions, nullptr);
+    cash->gotoPlayer(topName, 100);
+    EXPECT_EQ(cash->getCurrentPlayer(), topName);
+    EXPECT_EQ(cash->getPlayerBox()->GetValue(), topName);
+    EXPECT_EQ(cash->getSiteBox()->GetValue(), "PokerStars");
+
+    QueryReportCtrl* byPosition = positions->findGrid("Positions");
+    ASSERT_TRUE(waitGrid(byPosition));
+    const std::string direct = m_db->scalar(
+        "SELECT string_agg(position || ':' || n, '|' ORDER BY position) || '|' FROM (SELECT \"position\", count(*) n "
+        "FROM holdem_hand_player_statistics WHERE id_player = " +
+        topId + " GROUP BY 1) t");
+    std::string shown;
+    ReportCtrl* grid = byPosition->getReport();
+    for (int i = 0; i < grid->getRowCount(); ++i)
+        shown += grid->getSortDataIndex(i, 0).utf8_string() + ":" + grid->getSortDataIndex(i, 2).utf8_string() + "|";
+    EXPECT_EQ(shown, direct);
+
+    // Selecting a position fills the linked report with that position's hands.
+    ASSERT_GT(grid->getRowCount(), 1);
+    QueryReportCtrl* hands = positions->findGrid("PositionHands");
+    EXPECT_EQ(hands->getReport()->getRowCount(), 0) << "linked reports wait for a row";
+    grid->setActiveRow(1, true, false, false);
+    ASSERT_TRUE(waitGrid(hands));
+    EXPECT_EQ(std::to_string(hands->getReport()->getRowCount()),
+              m_db->scalar("SELECT count(*) FROM holdem_hand_player_statistics WHERE id_player = " + topId +
+                           " AND \"position\" = " + grid->getSortDataIndex(1, 0).utf8_string()));
+    pumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(guitest::screenshot(m_frame, "stats-holdem-cash-positions"));
+}
+
+TEST_F(StatsWindow, OmahaTournamentListAndIconColumn)
+{
+    if (!useImported())
+        GTEST_SKIP() << "no imported fixtures";
+    HOWindowStats* window = new HOWindowStats(newFrame("Omaha"), "Omaha");
+    window->init();
+    showFrame(window);
+    window->getNotebook()->SetSelection(1);
+    WindowStatsTab* tourney = page(window, 1);
+    ASSERT_NE(tourney, nullptr);
+    EXPECT_EQ(tourney->getTabKey(), "omaha-tourney");
+    tourney->databaseChange();
+    ASSERT_TRUE(waitList(tourney));
+    ReportCtrl* list = tourney->getPlayerList()->getReport();
+    const std::string expected = m_db->scalar(
+        "SELECT count(DISTINCT p.id_player) FROM player p JOIN tourney_omaha_hand_player_statistics s "
+        "USING (id_player) WHERE p.id_player > 0 AND coalesce(p.id_player_alias, 0) = 0");
+    EXPECT_EQ(std::to_string(list->getRowCount()), expected);
+    if (list->getRowCount() == 0)
+        return;
+    // The Omaha tab reads val_icon_omaha, not the Hold'em icon.
+    const std::string id = list->getDataIndex(list->getActiveRow(), 0).utf8_string();
+    m_db->exec("UPDATE player SET val_icon = 5, val_icon_omaha = 3 WHERE id_player = " + id);
+    tourney->updatePlayer();
+    EXPECT_EQ(list->getDataIndex(list->getActiveRow(), 1), "3");
+    EXPECT_EQ(list->getDataIndex(list->getActiveRow(), 2), "{IMG:Icons/ar_4.png:55}");
+    m_db->exec("UPDATE player SET val_icon = 0, val_icon_omaha = 0 WHERE id_player = " + id);
+    subTab(tourney, "Positions");
+    pumpUntil([] { return false; }, 1500);
+    EXPECT_TRUE(guitest::screenshot(m_frame, "stats-omaha-tourney"));
+}
+
+// ---------------------------------------------------------------------------
+// A list of the test's own
+// ---------------------------------------------------------------------------
+
+class PlayerSearch : public StatsWindow
+{
+protected:
+    void SetUp() override
+    {
+        StatsWindow::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        useOwn();
+        m_db->exec("CREATE TABLE test_sleep(s float); INSERT INTO test_sleep VALUES (0);");
+        // Abc, abd and Abe; "Zoë"; "Twin" on PokerStars and Full Tilt.
+        m_queryPath = m_dir.path() + "/TestPlayers.xml";
+        vltest::writeFile(m_queryPath,
+                          "<query id=\"TestPlayers\"><sql><raw><![CDATA[SELECT id, 0, '', name, site FROM (VALUES "
+                          "(11, 'Abe', 'PokerStars'), (12, 'abd', 'PokerStars'), (13, 'Abc', 'PokerStars'), "
+                          "(14, 'Zoë', 'Full Tilt'), (15, 'Twin', 'PokerStars'), (16, 'Twin', 'Full Tilt'), "
+                          "(17, 'Bob', 'PokerStars')) v(id, name, site), pg_sleep((SELECT s FROM test_sleep)) s where true "
+                          "ORDER BY id]]>"
+                          "</raw><select type=\"int\" name=\"id\"/><select type=\"int\" name=\"icon\"/>"
+                          "<select type=\"string\" name=\"img\"/><select type=\"string\" name=\"name\"/>"
+                          "<select type=\"string\" name=\"site\"/></sql><display sortstats=\"0:asc\">"
+                          "<column title=\"Id\" detail=\"Id\" width=\"30\" value=\"id\"/>"
+                          "<column title=\"Icon\" detail=\"Icon\" width=\"0\" value=\"icon\"/>"
+                          "<column title=\"Img\" detail=\"Img\" width=\"0\" value=\"img\"/>"
+                          "<column title=\"Player\" detail=\"Name\" width=\"100\" value=\"name\"/>"
+                          "<column title=\"Site\" detail=\"Site\" width=\"80\" value=\"site\"/></display></query>");
+    }
+
+    // A statistics tab over the test's list; sleep is the seconds the list's
+    // query waits.
+    WindowStatsTab* makeTab()
+    {
+        newFrame("Players", wxSize(900, 500));
+        m_tab = new TestTab(m_frame, wxString::FromUTF8(m_queryPath));
+        showFrame(m_tab);
+        return m_tab;
+    }
+
+    class TestTab : public WindowStatsTab
+    {
+    public:
+        TestTab(wxWindow* parent, const wxString& query)
+            : WindowStatsTab(parent, query, "test-cash", "Holdem", "Cash")
+        {
+        }
+    };
+
+    // Loads the list; its query first waits the given seconds.
+    void load(double sleepSeconds)
+    {
+        m_db->exec("UPDATE test_sleep SET s = " + std::to_string(sleepSeconds));
+        m_tab->start();
+    }
+
+    void type(const wxString& text)
+    {
+        m_tab->getSearchBox()->SetValue(text); // sends the text event
+    }
+    wxString completed()
+    {
+        return m_tab->getSearchBox()->GetValue();
+    }
+    wxString selected()
+    {
+        return m_tab->getSearchBox()->GetStringSelection();
+    }
+    void click(int id)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        m_tab->GetEventHandler()->ProcessEvent(event);
+    }
+
+    vltest::TempDir m_dir;
+    std::string m_queryPath;
+    TestTab* m_tab = nullptr;
+};
+
+TEST_F(PlayerSearch, TypeAheadFindAndLastFollowLowerCaseCodePointOrder)
+{
+    makeTab();
+    load(0);
+    ASSERT_TRUE(waitList(m_tab));
+    ASSERT_EQ(m_tab->getPlayerList()->getReport()->getRowCount(), 7);
+
+    type("ab");
+    EXPECT_EQ(completed(), "Abc");
+    EXPECT_EQ(selected(), "c");
+    // Deleting the completion leaves the typed text, not completed again.
+    type("ab");
+    EXPECT_EQ(completed(), "ab");
+    type("abd");
+    EXPECT_EQ(completed(), "abd");
+    type("zo");
+    EXPECT_EQ(completed(), wxString::FromUTF8("Zoë")) << "accents kept";
+    type(wxString::FromUTF8("ZOË"));
+    EXPECT_EQ(completed(), wxString::FromUTF8("Zoë")) << "the list's spelling replaces the typed one";
+
+    struct Case
+    {
+        const char* text;
+        const char* player;
+    };
+    const Case finds[] = {{"ab", "Abc"}, {"ABE", "Abe"}, {"zoë", "Zoë"}, {"twin", "Twin"}, {"bo", "Bob"}};
+    for (const Case& c : finds) {
+        m_tab->getSearchBox()->ChangeValue(wxString::FromUTF8(c.text));
+        click(WindowStatsTab::ID_FIND);
+        EXPECT_EQ(m_tab->getCurrentPlayer(), wxString::FromUTF8(c.player)) << c.text;
+    }
+    // Not in the list: nothing changes.
+    m_tab->getSearchBox()->ChangeValue("nobody");
+    click(WindowStatsTab::ID_FIND);
+    EXPECT_EQ(m_tab->getCurrentPlayer(), "Bob");
+
+    // Last returns to the player viewed before.
+    EXPECT_EQ(m_tab->getLastPlayer(), "Twin");
+    click(WindowStatsTab::ID_LAST);
+    EXPECT_EQ(m_tab->getCurrentPlayer(), "Twin");
+    EXPECT_EQ(m_tab->getLastPlayer(), "Bob");
+    click(WindowStatsTab::ID_LAST);
+    EXPECT_EQ(m_tab->getCurrentPlayer(), "Bob");
+}
+
+TEST_F(PlayerSearch, LastWithNoPreviousPlayerRings)
+{
+    makeTab();
+    load(0);
+    ASSERT_TRUE(waitList(m_tab));
+    const int before = bells;
+    click(WindowStatsTab::ID_LAST);
+    EXPECT_EQ(bells, before + 1);
+}
+
+TEST_F(PlayerSearch, JumpFindsTheSiteAndWaitsForALoad)
+{
+    makeTab();
+    load(0);
+    ASSERT_TRUE(waitList(m_tab));
+    ReportCtrl* grid = m_tab->getPlayerList()->getReport();
+    const int fullTilt = LookupManager::inst()->getSiteId("Full Tilt");
+    const int stars = LookupManager::inst()->getSiteId("PokerStars");
+    ASSERT_GT(fullTilt, 0);
+    for (int site : {fullTilt, stars, fullTilt}) {
+        m_tab->gotoPlayer("twin", site);
+        const int row = grid->getActiveRow();
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(grid->getDataIndex(row, 3), "Twin");
+        EXPECT_EQ(LookupManager::inst()->getSiteId(grid->getDataIndex(row, 4)), site);
+    }
+    const int before = bells;
+    m_tab->gotoPlayer(wxString::FromUTF8("Zoë"), stars);
+    EXPECT_EQ(bells, before + 1) << "Zoë plays on Full Tilt only";
+
+    // During a load the jump waits for its end without holding the GUI
+    // thread; a newer jump replaces the older one.
+    load(1.0);
+    m_tab->gotoPlayer("Abe", stars);
+    m_tab->gotoPlayer("Twin", fullTilt);
+    EXPECT_TRUE(m_tab->getPlayerList()->isLoading()) << "the jump returned while the list loads";
+    ASSERT_TRUE(waitList(m_tab));
+    const int row = grid->getActiveRow();
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(grid->getDataIndex(row, 3), "Twin");
+    EXPECT_EQ(LookupManager::inst()->getSiteId(grid->getDataIndex(row, 4)), fullTilt);
+}
+
+TEST_F(PlayerSearch, OwnPlayerChoosesTheRowAfterALoad)
+{
+    struct Case
+    {
+        const char* myPlayer;
+        int activeId; // -1: no active row
+    };
+    const Case cases[] = {{"-1", 11}, {"14", 14}, {"99", -1}};
+    for (const Case& c : cases) {
+        ConnectionManager::inst()->setSetting(m_name, "my_player_id", c.myPlayer);
+        makeTab();
+        load(0);
+        ASSERT_TRUE(waitList(m_tab));
+        ReportCtrl* grid = m_tab->getPlayerList()->getReport();
+        const int row = grid->getActiveRow();
+        if (c.activeId < 0)
+            EXPECT_LT(row, 0) << c.myPlayer;
+        else
+            EXPECT_EQ(row >= 0 ? grid->getDataIndex(row, 0) : wxString("none"), wxString::Format("%d", c.activeId))
+                << c.myPlayer;
+        m_frame->Destroy();
+        m_frame = nullptr;
+        pumpUntil([] { return false; }, 50);
+    }
+}
+
+TEST_F(PlayerSearch, RefreshTwiceInASecondReloadsOnce)
+{
+    makeTab();
+    load(0);
+    ASSERT_TRUE(waitList(m_tab));
+    dbtest::LogCapture log;
+    click(WindowStatsTab::ID_REFRESH);
+    click(WindowStatsTab::ID_REFRESH);
+    const std::string text = log.text();
+    const std::string line = "Manually refreshing data...";
+    const size_t first = text.find(line);
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(text.find(line, first + 1), std::string::npos) << "reloaded twice";
+    waitList(m_tab);
+}
+
+TEST_F(PlayerSearch, HideTwiceRestoresTheList)
+{
+    makeTab();
+    click(WindowStatsTab::ID_HIDE);
+    EXPECT_FALSE(m_tab->getPlayerList()->IsShown());
+    click(WindowStatsTab::ID_HIDE);
+    EXPECT_TRUE(m_tab->getPlayerList()->IsShown());
+    EXPECT_EQ(dynamic_cast<wxButton*>(m_tab->FindWindow(WindowStatsTab::ID_HIDE))->GetLabel(), "Hide");
+}
+
+TEST_F(PlayerSearch, FiltersAreKeptPerDatabaseAndClearEmptiesThem)
+{
+    makeTab();
+    load(0);
+    ASSERT_TRUE(waitList(m_tab));
+    const wxString first = m_name;
+    Array<wxString> params;
+    params.append("300");
+    m_tab->filter().appendFilter("Sites", params, "Full Tilt hands");
+    m_tab->filterChange();
+    const wxString stored = m_tab->getFilters().save();
+    EXPECT_EQ(ConnectionManager::inst()->getSetting(first, "filters:test-cash", ""), stored);
+
+    vltest::PgTestDatabase other;
+    const wxString second = dbtest::addDatabase("Other", other.name());
+    ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(second, true));
+    m_tab->databaseChange();
+    EXPECT_EQ(m_tab->getFilters().getFilterList(false), "");
+    EXPECT_EQ(m_tab->getCurrentPlayer(), "") << "a database change shows no player";
+
+    ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(first, true));
+    m_tab->databaseChange();
+    EXPECT_EQ(m_tab->getFilters().save(), stored);
+    EXPECT_EQ(m_tab->getFilters().getFilterList(false), "Full Tilt hands");
+
+    click(WindowStatsTab::ID_CLEAR);
+    EXPECT_EQ(m_tab->getFilters().getFilterList(false), "");
+    EXPECT_EQ(m_tab->getFilters().save(), Filter("Holdem Cash").save());
+    EXPECT_EQ(ConnectionManager::inst()->getSetting(first, "filters:test-cash", ""), m_tab->getFilters().save());
+    waitList(m_tab);
+    ConnectionManager::inst()->clearConnections(true);
+}
+
+TEST_F(PlayerSearch, FilterLineShowsUpTo150CharactersAndShortensLongerOnes)
+{
+    makeTab();
+    Array<WindowStatsTabGeneric::report_info> reports;
+    WindowStatsTabGeneric::report_info report;
+    report.name = "R";
+    report.query = wxString::FromUTF8(m_queryPath);
+    reports.append(report);
+    auto* sub = new WindowStatsTabGeneric(m_tab->getTabForParent(), reports);
+    m_tab->addTab(sub, "Sub", true, -1);
+    auto* line = dynamic_cast<wxStaticText*>(sub->FindWindow(WindowStatsTab::ID_FILTER_INFO));
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->IsShown());
+
+    for (int length : {150, 151}) {
+        Filter filter("Holdem Cash");
+        filter.appendFilter("Sites", Array<wxString>(), wxString('x', size_t(length)));
+        m_tab->setFilterInfo(sub, filter, "");
+        EXPECT_TRUE(line->IsShown());
+        if (length == 150) {
+            EXPECT_EQ(line->GetLabel(), wxString('x', 150));
+            EXPECT_EQ(line->GetToolTipText(), "");
+        } else {
+            EXPECT_EQ(line->GetLabel(), wxString('x', 25) + "...");
+            EXPECT_EQ(line->GetToolTipText(), wxString('x', 25) + "...");
+        }
+    }
+    Filter empty("Holdem Cash");
+    m_tab->setFilterInfo(sub, empty, "");
+    EXPECT_FALSE(line->IsShown());
+}
+
+// A generic tab alone, over queries of the test's own.
+class GenericTab : public PlayerSearch
+{
+protected:
+    wxString writeQuery(const std::string& name, const std::string& xml)
+    {
+        const std::string path = m_dir.path() + "/" + name + ".xml";
+        vltest::writeFile(path, xml);
+        return wxString::FromUTF8(path);
+    }
+    static WindowStatsTabGeneric::report_info report(const wxString& name, const wxString& query)
+    {
+        WindowStatsTabGeneric::report_info r;
+        r.name = r.display = name;
+        r.query = query;
+        return r;
+    }
+    WindowStatsTabGeneric* makeGeneric(Array<WindowStatsTabGeneric::report_info> reports)
+    {
+        newFrame("Generic", wxSize(700, 500));
+        auto* tab = new WindowStatsTabGeneric(m_frame, reports);
+        tab->init();
+        showFrame(tab);
+        return tab;
+    }
+};
+
+std::string stringColumns(int count)
+{
+    std::string out;
+    for (int i = 1; i <= count; ++i)
+        out += "<select type=\"string\" name=\"c" + std::to_string(i) + "\"/>";
+    out += "</sql><display>";
+    for (int i = 1; i <= count; ++i)
+        out += "<column title=\"C" + std::to_string(i) + "\" detail=\"C\" width=\"80\" value=\"c" + std::to_string(i) +
+               "\"/>";
+    return out + "</display></query>";
+}
+
+TEST_F(GenericTab, LinkedReportGetsThePlayerAndTheRowValuesUnchanged)
+{
+    const wxString source = writeQuery(
+        "Src", "<query id=\"Src\"><sql><raw><![CDATA[SELECT a, b FROM (VALUES (3, 'BTN'), "
+               "(4, 'O''Neil''s \"; DROP TABLE player; --')) v(a, b) where {1} = {1} ORDER BY a]]></raw>"
+               "<select type=\"int\" name=\"c1\"/><select type=\"string\" name=\"c2\"/></sql><display sortstats=\"0:asc\">"
+               "<column title=\"A\" detail=\"A\" width=\"40\" value=\"c1\"/>"
+               "<column title=\"B\" detail=\"B\" width=\"200\" value=\"c2\"/></display></query>");
+    const wxString echo = writeQuery("Echo", "<query id=\"Echo\"><sql><raw><![CDATA[SELECT '{1}', '{2}', '{3}' "
+                                             "FROM (SELECT 1) x where true]]></raw>" +
+                                                 stringColumns(3));
+    Array<WindowStatsTabGeneric::report_info> reports;
+    reports.append(report("Source", source));
+    WindowStatsTabGeneric::report_info linked = report("Echo", echo);
+    linked.linkedto = "Source";
+    linked.linked = 2;
+    reports.append(linked);
+    WindowStatsTabGeneric* tab = makeGeneric(reports);
+
+    Array<wxString> players;
+    players.append("17");
+    Filter filter("Holdem Cash");
+    tab->load(players, filter);
+    QueryReportCtrl* src = tab->findGrid("Source");
+    QueryReportCtrl* out = tab->findGrid("Echo");
+    ASSERT_TRUE(waitGrid(src));
+    ASSERT_EQ(src->getReport()->getRowCount(), 2) << src->getReport()->getEmptyText();
+    EXPECT_EQ(out->getReport()->getRowCount(), 0);
+
+    auto echoed = [&](int row) {
+        src->getReport()->setActiveRow(row, true, false, row < 0);
+        pumpUntil([&] { return out->isLoading(); }, 500);
+        EXPECT_TRUE(waitGrid(out));
+        std::string text;
+        for (int c = 0; c < 3; ++c)
+            text += out->getReport()->getDataIndex(0, c).utf8_string() + "|";
+        return text;
+    };
+    EXPECT_EQ(echoed(0), "17|3|BTN|");
+    EXPECT_EQ(echoed(1), "17|4|O'Neil's \"; DROP TABLE player; --|");
+    EXPECT_EQ(m_db->scalar("SELECT count(*) FROM player"), "2") << "the table and its two fixed rows are still there";
+}
+
+TEST_F(GenericTab, LinkedValuesWithoutARowAreMinusOne)
+{
+    Array<WindowStatsTabGeneric::report_info> reports;
+    reports.append(report("Source", "none"));
+    WindowStatsTabGeneric::report_info linked = report("Linked", "none");
+    linked.linkedto = "Source";
+    linked.linked = 2;
+    reports.append(linked);
+    WindowStatsTabGeneric* tab = makeGeneric(reports);
+    Array<wxString> players;
+    players.append("17");
+    Filter filter("Holdem Cash");
+    tab->load(players, filter);
+    const Array<wxString> values = tab->linkedValues(tab->getReports().access(1), tab->findGrid("Source"), -1);
+    std::string text;
+    for (int i = 0; i < values.getSize(); ++i)
+        text += values.access(i).utf8_string() + "|";
+    EXPECT_EQ(text, "17|-1|-1|");
+}
+
+TEST_F(GenericTab, ANewPlayerStopsTheRunningLoad)
+{
+    const wxString slow = writeQuery(
+        "Slow", "<query id=\"Slow\"><sql><raw><![CDATA[SELECT '{1}', 'slow-marker-{1}' FROM pg_sleep(2) s where true]]>"
+                "</raw>" +
+                    stringColumns(2));
+    Array<WindowStatsTabGeneric::report_info> reports;
+    reports.append(report("Slow", slow));
+    WindowStatsTabGeneric* tab = makeGeneric(reports);
+    QueryReportCtrl* grid = tab->findGrid("Slow");
+    struct Counter
+    {
+        void onLoaded(QueryReportCtrl*) { ++count; }
+        int count = 0;
+    } counter;
+    SlotContainer slots;
+    slots += grid->sigLoaded()->connect(&counter, &Counter::onLoaded);
+
+    Filter filter("Holdem Cash");
+    Array<wxString> first;
+    first.append("1");
+    tab->load(first, filter);
+    const std::string running =
+        "SELECT count(*) FROM pg_stat_activity WHERE query LIKE '%slow-marker-1%' AND query NOT LIKE '%pg_stat%'";
+    ASSERT_TRUE(pumpUntil([&] { return m_db->scalar(running) == "1"; }, 5000)) << "the first load runs";
+    Array<wxString> second;
+    second.append("2");
+    tab->load(second, filter);
+    EXPECT_TRUE(pumpUntil([&] { return m_db->scalar(running + " AND state = 'active'") == "0"; }, 3000))
+        << "the first statement is stopped on the server";
+    ASSERT_TRUE(waitGrid(grid));
+    ASSERT_EQ(grid->getReport()->getRowCount(), 1) << grid->getReport()->getEmptyText();
+    EXPECT_EQ(grid->getReport()->getDataIndex(0, 0), "2");
+    pumpUntil([] { return false; }, 500);
+    EXPECT_EQ(counter.count, 1) << "one signal, for the second load";
+}
+
+TEST_F(StatsWindow, MissingTabFileIsReportedAndTheWindowStaysUsable)
+{
+    useOwn();
+    vltest::TempDir program;
+    // The program's images, but no tab definitions and no queries.
+    wxFileName::Mkdir(wxString::FromUTF8(program.path() + "/Data"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    ASSERT_EQ(symlink((vltest::dataDir() + "/Images").c_str(), (program.path() + "/Data/Images").c_str()), 0);
+    Options::setDirectory(wxString::FromUTF8(program.path()));
+    shelltest::RecordingBoxes boxes;
+    HOWindowStats* window = new HOWindowStats(newFrame("Texas Holdem"), "Holdem");
+    window->init();
+    showFrame(window);
+    ASSERT_EQ(boxes.boxes.size(), 2u) << "one box per tab";
+    EXPECT_EQ(boxes.boxes[0].caption, "Unable to Initialize Tabs");
+    EXPECT_EQ(boxes.boxes[0].message, "Unable to load tab file: " + wxString::FromUTF8(program.path()) +
+                                          "/Data/Tabs/HoldemCash.xml");
+    WindowStatsTab* cash = page(window, 0);
+    EXPECT_EQ(cash->getTabs().getSize(), 0);
+    cash->databaseChange();
+    waitList(cash);
+    EXPECT_EQ(cash->getPlayerList()->getReport()->getRowCount(), 0);
+    EXPECT_EQ(cash->getPlayerBox()->GetValue(), "");
+    if (m_frame) {
+        m_frame->Destroy();
+        m_frame = nullptr;
+    }
+    pumpUntil([] { return false; }, 100);
+}
+
+TEST_F(StatsWindow, PlayerListFiltersApplyOnlyWithTheOption)
+{
+    if (!useImported())
+        GTEST_SKIP() << "no imported fixtures";
+    FilterManager::inst()->loadFilters();
+    HOWindowStats* window = new HOWindowStats(newFrame("Texas Holdem"), "Holdem");
+    window->init();
+    showFrame(window);
+    WindowStatsTab* cash = page(window, 0);
+    cash->databaseChange();
+    ASSERT_TRUE(waitList(cash));
+    const int all = cash->getPlayerList()->getReport()->getRowCount();
+    const int fullTilt = LookupManager::inst()->getSiteId("Full Tilt");
+    Array<wxString> params;
+    params.append(wxString::Format("%d", fullTilt));
+    cash->filter().appendFilter("Sites", params, "Full Tilt");
+
+    for (bool option : {false, true}) {
+        GeneralOptions::filterPlayerList(option);
+        cash->filterChange();
+        ASSERT_TRUE(waitList(cash));
+        const std::string expected =
+            option ? m_db->scalar("SELECT count(DISTINCT p.id_player) FROM player p JOIN holdem_hand_player_statistics "
+                                  "s USING (id_player) WHERE p.id_player > 0 AND coalesce(p.id_player_alias, 0) = 0 "
+                                  "AND p.id_site = " +
+                                  std::to_string(fullTilt))
+                   : std::to_string(all);
+        EXPECT_EQ(std::to_string(cash->getPlayerList()->getReport()->getRowCount()), expected) << option;
+    }
+    GeneralOptions::filterPlayerList(false);
+    cash->onButtonClear(*std::make_unique<wxCommandEvent>());
+    waitList(cash);
+}
+
+} // namespace
