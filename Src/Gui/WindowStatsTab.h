@@ -132,7 +132,9 @@ protected:
     std::vector<player_search> m_search;
     wxString m_lastSearch;
     bool m_searchUpdating = false;
-    long long m_lastRefresh = 0;
+    // When the last manual refresh ran; the program clock starts near 0, so
+    // "never" lies well before it.
+    long long m_lastRefresh = -1000000;
     bool m_listShown = true;
     wxSizer* m_listSizer = nullptr;
     SlotContainer m_slots;
