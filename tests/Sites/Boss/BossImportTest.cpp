@@ -4,18 +4,11 @@
 #include "TestSupport.h"
 
 #include "AutoImportRun.h"
-#include "FreshSettings.h"
-#include "ImportFakes.h"
-#include "ManualImportRun.h"
-#include "PgSupport.h"
-#include "Database/ConnectionManager.h"
+#include "SiteIntoDatabase.h"
 #include "Foundation/Options.h"
-#include "Import/ImportAuto.h"
 #include "Import/ImportManual.h"
-#include "Import/ImportOptions.h"
 #include "Sites/Boss/BossInterface.h"
 #include "Sites/Boss/BossOptions.h"
-#include "Sites/GenericInterface.h"
 
 #include <wx/utils.h>
 
@@ -23,52 +16,27 @@
 
 namespace {
 
-class BossIntoDatabase : public FreshSettings
+class BossIntoDatabase : public SiteIntoDatabase
 {
 protected:
     void SetUp() override
     {
         FreshSettings::SetUp();
-        VLTEST_REQUIRE_PG();
-        VLTEST_REQUIRE_FIXTURES();
         // No client installed.
         Options::setString("Directories", "ClientApplicationSupport", wxString::FromUTF8(m_client.path()));
-        m_db = std::make_unique<vltest::PgTestDatabase>();
-        wxString name = dbtest::addDatabase("BossImport", m_db->name());
-        ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(name, true));
-        registry.sites.push_back(&boss);
-        registry.generic = &generic;
-        ImportSites::setForTests(&registry);
-        ImportOptions::moveProcessedFiles(false);
-    }
-    void TearDown() override
-    {
-        ImportAuto::inst()->stopImport();
-        ImportSites::setForTests(nullptr);
-    }
-
-    int stored(const char* table) { return std::stoi(m_db->scalar(std::string("SELECT count(*) FROM ") + table)); }
-    int storedHands()
-    {
-        return stored("holdem_hand_summary") + stored("omaha_hand_summary") + stored("tourney_holdem_hand_summary") +
-               stored("tourney_omaha_hand_summary");
+        useSite(bossSite, "BossImport");
     }
     // Net won per player of a stored hand: "Hero=-0.30 Villain=0.27".
     std::string netOf(const char* game, const char* handNo)
     {
-        return m_db->scalar(std::string("SELECT string_agg(p.player_name || '=' || s.amt_won, ' ' ORDER BY "
-                                        "p.player_name) FROM ") +
-                            game + "_hand_player_statistics s JOIN player p ON p.id_player = s.id_player JOIN " + game +
-                            "_hand_summary h ON h.id_hand = s.id_hand WHERE h.hand_no = " + handNo);
+        return scalar(std::string("SELECT string_agg(p.player_name || '=' || s.amt_won, ' ' ORDER BY "
+                                  "p.player_name) FROM ") +
+                      game + "_hand_player_statistics s JOIN player p ON p.id_player = s.id_player JOIN " + game +
+                      "_hand_summary h ON h.id_hand = s.id_hand WHERE h.hand_no = " + handNo);
     }
 
     vltest::TempDir m_client;
-    std::unique_ptr<vltest::PgTestDatabase> m_db;
     BossInterface bossSite;
-    GenericInterface genericSite;
-    RegisteredSite boss{&bossSite};
-    RegisteredSite generic{&genericSite};
-    vltest::TestSites registry;
 };
 
 TEST_F(BossIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnce)
@@ -98,9 +66,9 @@ TEST_F(BossIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnce)
     // Net won and rake as the fixtures' expectation files give them (the
     // Omaha small blind's completion: see BossRealFiles).
     EXPECT_EQ(netOf("holdem", "2274477045"), "Hero=-0.30 Player2=0.00 Villain=0.27");
-    EXPECT_EQ(m_db->scalar("SELECT amt_rake FROM holdem_hand_summary WHERE hand_no = 2274477045"), "0.03");
+    EXPECT_EQ(scalar("SELECT amt_rake FROM holdem_hand_summary WHERE hand_no = 2274477045"), "0.03");
     EXPECT_EQ(netOf("omaha", "2258932267"), "Hero=-1.27 Player2=-0.10 Player3=-0.10 Player4=-0.47 Villain=1.78");
-    EXPECT_EQ(m_db->scalar("SELECT amt_rake FROM omaha_hand_summary WHERE hand_no = 2258932267"), "0.16");
+    EXPECT_EQ(scalar("SELECT amt_rake FROM omaha_hand_summary WHERE hand_no = 2258932267"), "0.16");
 
     // A second import adds nothing.
     for (const auto& f : folders) {

@@ -4,56 +4,23 @@
 #include "TestSupport.h"
 
 #include "AutoImportRun.h"
-#include "FreshSettings.h"
-#include "ImportFakes.h"
-#include "ManualImportRun.h"
-#include "PgSupport.h"
-#include "Database/ConnectionManager.h"
-#include "Import/ImportAuto.h"
+#include "SiteIntoDatabase.h"
 #include "Import/ImportManual.h"
-#include "Import/ImportOptions.h"
-#include "Sites/GenericInterface.h"
 #include "Sites/Party/PartyInterface.h"
 #include "Sites/Party/PartyOptions.h"
 
 namespace {
 
-class PartyIntoDatabase : public FreshSettings
+class PartyIntoDatabase : public SiteIntoDatabase
 {
 protected:
     void SetUp() override
     {
         FreshSettings::SetUp();
-        VLTEST_REQUIRE_PG();
-        VLTEST_REQUIRE_FIXTURES();
-        m_db = std::make_unique<vltest::PgTestDatabase>();
-        wxString name = dbtest::addDatabase("PartyImport", m_db->name());
-        ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(name, true));
-        registry.sites.push_back(&party);
-        registry.generic = &generic;
-        ImportSites::setForTests(&registry);
-        ImportOptions::moveProcessedFiles(false);
-    }
-    void TearDown() override
-    {
-        ImportAuto::inst()->stopImport();
-        ImportSites::setForTests(nullptr);
+        useSite(partySite, "PartyImport");
     }
 
-    int stored(const char* table) { return std::stoi(m_db->scalar(std::string("SELECT count(*) FROM ") + table)); }
-    int storedHands()
-    {
-        return stored("holdem_hand_summary") + stored("omaha_hand_summary") + stored("tourney_holdem_hand_summary") +
-               stored("tourney_omaha_hand_summary");
-    }
-    std::string scalar(const std::string& sql) { return m_db->scalar(sql); }
-
-    std::unique_ptr<vltest::PgTestDatabase> m_db;
     PartyInterface partySite;
-    GenericInterface genericSite;
-    RegisteredSite party{&partySite};
-    RegisteredSite generic{&genericSite};
-    vltest::TestSites registry;
 };
 
 TEST_F(PartyIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnce)

@@ -5,17 +5,10 @@
 #include "TestSupport.h"
 
 #include "AutoImportRun.h"
-#include "FreshSettings.h"
-#include "ImportFakes.h"
-#include "ManualImportRun.h"
-#include "PgSupport.h"
-#include "Database/ConnectionManager.h"
+#include "SiteIntoDatabase.h"
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
-#include "Import/ImportAuto.h"
 #include "Import/ImportManual.h"
-#include "Import/ImportOptions.h"
-#include "Sites/GenericInterface.h"
 #include "Sites/iPoker/iPokerInterface.h"
 #include "Sites/iPoker/iPokerOptions.h"
 
@@ -25,42 +18,16 @@
 
 namespace {
 
-class iPokerIntoDatabase : public FreshSettings
+class iPokerIntoDatabase : public SiteIntoDatabase
 {
 protected:
     void SetUp() override
     {
         FreshSettings::SetUp();
-        VLTEST_REQUIRE_PG();
-        VLTEST_REQUIRE_FIXTURES();
-        m_db = std::make_unique<vltest::PgTestDatabase>();
-        wxString name = dbtest::addDatabase("iPokerImport", m_db->name());
-        ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(name, true));
-        registry.sites.push_back(&ipoker);
-        registry.generic = &generic;
-        ImportSites::setForTests(&registry);
-        ImportOptions::moveProcessedFiles(false);
-    }
-    void TearDown() override
-    {
-        ImportAuto::inst()->stopImport();
-        ImportSites::setForTests(nullptr);
+        useSite(ipokerSite, "iPokerImport");
     }
 
-    int stored(const char* table) { return std::stoi(m_db->scalar(std::string("SELECT count(*) FROM ") + table)); }
-    int storedHands()
-    {
-        return stored("holdem_hand_summary") + stored("omaha_hand_summary") + stored("tourney_holdem_hand_summary") +
-               stored("tourney_omaha_hand_summary");
-    }
-    std::string scalar(const std::string& sql) { return m_db->scalar(sql); }
-
-    std::unique_ptr<vltest::PgTestDatabase> m_db;
     iPokerInterface ipokerSite;
-    GenericInterface genericSite;
-    RegisteredSite ipoker{&ipokerSite};
-    RegisteredSite generic{&genericSite};
-    vltest::TestSites registry;
 };
 
 TEST_F(iPokerIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryGameOnce)
