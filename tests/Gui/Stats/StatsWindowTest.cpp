@@ -4,6 +4,7 @@
 #include "FreshSettings.h"
 #include "../GuiTestUtil.h"
 #include "../ShellTestUtil.h"
+#include "FixtureFiles.h"
 #include "ManualImportRun.h"
 #include "PgSupport.h"
 
@@ -20,7 +21,6 @@
 #include "Import/ImportManual.h"
 #include "Sites/SiteRegistration.h"
 
-#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -95,15 +95,7 @@ protected:
         m_name = dbtest::addDatabase("Imported", g_imported->name());
         EXPECT_TRUE(ConnectionManager::inst()->setActiveDatabase(m_name, true));
         if (fresh) {
-            Array<wxString> files;
-            for (const char* folder : {"cash/Stars", "tour/Stars", "cash/FTP", "tour/FTP"}) {
-                wxArrayString found;
-                wxDir::GetAllFiles(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/" + folder), &found,
-                                   "*.txt");
-                found.Sort();
-                for (const wxString& f : found)
-                    files.append(f);
-            }
+            Array<wxString> files = vltest::fixtureTextFiles({"cash/Stars", "tour/Stars", "cash/FTP", "tour/FTP"});
             g_importFailed = ImportManual::inst()->startImportingFiles(files, false) != wxOK ||
                              !vltest::waitForManualImport(1200000);
             EXPECT_FALSE(g_importFailed);
