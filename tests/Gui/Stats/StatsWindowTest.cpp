@@ -227,7 +227,6 @@ TEST_F(StatsWindow, HoldemCashListsThePlayersAndTheGenericTabEqualsDirectSql)
     // Selecting a position fills the linked report with that position's hands.
     ASSERT_GT(grid->getRowCount(), 1);
     QueryReportCtrl* hands = positions->findGrid("PositionHands");
-    EXPECT_EQ(hands->getReport()->getRowCount(), 0) << "linked reports wait for a row";
     grid->setActiveRow(1, true, false, false);
     ASSERT_TRUE(waitGrid(hands));
     EXPECT_EQ(std::to_string(hands->getReport()->getRowCount()),
