@@ -498,3 +498,47 @@ TEST_F(SetupWizard, CloseBoxDuringTheRunInterruptsWithoutHousekeeping)
     EXPECT_TRUE(m_wizard->isTabEnabled(0) && m_wizard->isTabEnabled(1));
     EXPECT_TRUE(m_wizard->m_btnNext->IsEnabled());
 }
+
+TEST_F(SetupWizard, BackDuringTheRunAsksAndLeadsToStep2OnlyOnceTheRunEnded)
+{
+    VLTEST_REQUIRE_PG();
+    VLTEST_REQUIRE_FIXTURES();
+    withDatabase();
+    const wxString hands = folder("stars");
+    for (int i = 0; i < 40; ++i)
+        copy(hands + wxString::Format("/HH20091101 T%02d.txt", i));
+    PokerStarsOptions::handHistoryDirectories(list({hands}));
+    open();
+    next();
+    next();
+    ASSERT_EQ(step(), 2);
+    next();
+    ASSERT_TRUE(guitest::pumpUntil([] { return ImportManual::inst()->isImporting(); }, 20000));
+
+    // No: the run goes on and the page stays.
+    boxes.answers.push_back(wxNO);
+    back();
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes.back().caption, "Cancel");
+    EXPECT_EQ(boxes.boxes.back().message, "Would you like to cancel the import?");
+    EXPECT_FALSE(m_wizard->m_bCancelPending);
+    EXPECT_EQ(step(), 2);
+
+    // Yes: the import is interrupted; step 2 stays out of reach until the
+    // run has ended, and Back asks nothing more meanwhile.
+    boxes.answers.push_back(wxYES);
+    back();
+    EXPECT_TRUE(m_wizard->m_bCancelPending);
+    EXPECT_EQ(step(), 2);
+    const size_t asked = boxes.boxes.size();
+    back();
+    EXPECT_EQ(boxes.boxes.size(), asked);
+    ASSERT_TRUE(runDone());
+    wxTheApp->Yield(true);
+    EXPECT_EQ(m_wizard->m_pageImport->m_txtTimeRemaining->GetLabel(), "Import Interrupted");
+    EXPECT_EQ(houseKeeping.trace, "");
+    EXPECT_EQ(step(), 2);
+    back();
+    EXPECT_EQ(step(), 1);
+    EXPECT_EQ(boxes.boxes.size(), asked) << "with no run, Back asks nothing";
+}
