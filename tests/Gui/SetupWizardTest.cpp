@@ -542,3 +542,41 @@ TEST_F(SetupWizard, BackDuringTheRunAsksAndLeadsToStep2OnlyOnceTheRunEnded)
     EXPECT_EQ(step(), 1);
     EXPECT_EQ(boxes.boxes.size(), asked) << "with no run, Back asks nothing";
 }
+
+TEST_F(SetupWizard, AdvancedConfigurationCopiesItsChangesBackToTheImportTabPanel)
+{
+    const wxString a = folder("stars/a"), b = folder("stars/b");
+    PokerStarsOptions::handHistoryDirectories(list({a}));
+    open();
+    next();
+    ASSERT_EQ(step(), 1);
+    WizSiteControlsP2* stars = block("PokerStars");
+    ASSERT_TRUE(stars);
+    ASSERT_EQ(stars->m_folderList->GetCount(), 1u);
+
+    auto* dialog = new WindowDialogSetupWizP2AdvCfg(m_wizard, m_wizard->m_pageFolders, "Advanced Configuration");
+    dialog->insertPanel(stars->m_site);
+    ASSERT_TRUE(dialog->m_sitePanel && dialog->m_holder);
+    ASSERT_NE(dialog->m_sitePanel, dialog->m_holder) << "the dialog shows a second panel of its own";
+    auto dirListIn = [](wxWindow* panel) -> CtrlDirList* {
+        for (wxWindow* child : panel->GetChildren())
+            if (CtrlDirList* list = dynamic_cast<CtrlDirList*>(child))
+                return list;
+        return nullptr;
+    };
+    CtrlDirList* mine = dirListIn(dialog->m_sitePanel);
+    CtrlDirList* importTab = dirListIn(dialog->m_holder);
+    ASSERT_TRUE(mine && importTab);
+    mine->setDirectories(list({a, b}));
+    m_wizard->m_pageImport->m_rebuild = false;
+    dialog->Destroy();
+    guitest::pumpUntil([] { return false; }, 300);
+
+    const Array<wxString> copied = importTab->getDirectories();
+    ASSERT_EQ(copied.getSize(), 2);
+    EXPECT_EQ(copied.access(1), b);
+    EXPECT_TRUE(m_wizard->m_pageImport->m_rebuild) << "the import step detects its files again";
+    stars = block("PokerStars");
+    ASSERT_TRUE(stars);
+    EXPECT_EQ(stars->m_folderList->GetCount(), 2u) << "step 2 is built again from the panel";
+}
