@@ -26,6 +26,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/html/htmlwin.h>
 #include <wx/hyperlink.h>
 #include <wx/listbox.h>
 #include <wx/stattext.h>
@@ -579,4 +580,32 @@ TEST_F(SetupWizard, AdvancedConfigurationCopiesItsChangesBackToTheImportTabPanel
     stars = block("PokerStars");
     ASSERT_TRUE(stars);
     EXPECT_EQ(stars->m_folderList->GetCount(), 2u) << "step 2 is built again from the panel";
+}
+
+TEST_F(SetupWizard, InstructionsAreToggledByTheLinkAndTheHelpIcon)
+{
+    PokerStarsOptions::handHistoryDirectories(list({folder("stars")}));
+    FullTiltOptions::handHistoryDirectory(""); // no folder
+    open();
+    ASSERT_TRUE(siteRow("Full Tilt"));
+    siteRow("Full Tilt")->m_chkSite->SetValue(true);
+    wxCommandEvent ticked;
+    m_wizard->m_pageSites->chkSite(ticked);
+    next();
+    ASSERT_EQ(step(), 1);
+    WizSiteControlsP2* tilt = block("Full Tilt");
+    ASSERT_TRUE(tilt && tilt->m_instructions && tilt->m_instructionsLink && tilt->m_helpIcon);
+    EXPECT_FALSE(tilt->m_found);
+    EXPECT_FALSE(tilt->m_instructions->IsShown()) << "the instructions start hidden";
+
+    wxHyperlinkEvent click(tilt->m_instructionsLink, tilt->m_instructionsLink->GetId(), "");
+    m_wizard->m_pageFolders->hlInstructions(click);
+    EXPECT_TRUE(tilt->m_instructions->IsShown());
+
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.SetEventObject(tilt->m_helpIcon);
+    m_wizard->m_pageFolders->onMouseClick(press);
+    EXPECT_FALSE(tilt->m_instructions->IsShown()) << "the help icon hides them again";
+    m_wizard->m_pageFolders->onMouseClick(press);
+    EXPECT_TRUE(tilt->m_instructions->IsShown());
 }
