@@ -4,6 +4,7 @@
 // buy-in, place and prize, and a second import that adds nothing.
 #include "TestSupport.h"
 
+#include "AutoImportRun.h"
 #include "SiteIntoDatabase.h"
 #include "Sites/Winamax/WinamaxInterface.h"
 #include "Sites/Winamax/WinamaxOptions.h"
@@ -100,4 +101,60 @@ TEST_F(WinamaxIntoDatabase, SummariesAreStoredWithBuyinPlaceAndPrize)
     EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_summary"), summaries);
     EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_results"), "4");
     (void)im;
+}
+
+TEST_F(WinamaxIntoDatabase, AutoImportStoresEveryHandOfAFileWrittenInPieces)
+{
+    // A cash session of real hands; the client appends each hand as it ends.
+    const std::string bytes =
+        vltest::readFile(vltest::fixturesDir() + "/handhistories/cash/Winamax/Flop/PLO-FR-EUR-0.02-0.05-201009.Sample");
+    int headers = 0;
+    for (size_t at = bytes.find("Winamax Poker - "); at != std::string::npos;
+         at = bytes.find("Winamax Poker - ", at + 1))
+        ++headers;
+    ASSERT_GT(headers, 20);
+    // Hand 270777-202 is refused (see WinamaxRealFiles).
+    const int hands = headers - 1;
+    vltest::TempDir dir;
+    WinamaxOptions::handHistoryDirectory(wxString::FromUTF8(dir.path()));
+    const std::string session = dir.file("20100919_Petit-Bourg_real_omaha_pot-limit.txt");
+
+    // Pieces cut inside a seat line, an action and a summary line.
+    const std::vector<size_t> cuts = {bytes.find("Seat ", bytes.size() / 4) + 3,
+                                      bytes.find(" folds", bytes.size() / 2) + 2,
+                                      bytes.find(" won ", 3 * bytes.size() / 4) + 3, bytes.size()};
+    ASSERT_TRUE(cuts[0] < cuts[1] && cuts[1] < cuts[2] && cuts[2] < cuts[3]);
+    const vltest::AutoImportCounts counts =
+        vltest::followSessionInPieces("Winamax", session, bytes, cuts, hands, [this] { return storedHands(); });
+    EXPECT_EQ(storedHands(), hands);
+    EXPECT_EQ(counts.imported, hands);
+    EXPECT_EQ(counts.errors, 1);
+    EXPECT_EQ(counts.duplicates, 0);
+}
+
+TEST_F(WinamaxIntoDatabase, BadFilesAreReportedAndTheirGoodHandsStored)
+{
+    const std::string hand = vltest::readFile(
+        vltest::fixturesDir() + "/handhistories/cash/Winamax/Flop/NLHE-5max-EUR-1-2-201201.Hero.Sitting.Out.txt");
+    ASSERT_NE(hand.find("#2334898-436-"), std::string::npos);
+    const auto numbered = [&](const char* middle) {
+        std::string text = hand;
+        text.replace(text.find("-436-"), 5, middle);
+        return text;
+    };
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("bom.txt"), "\xEF\xBB\xBF" + numbered("-501-"));
+    vltest::writeFile(dir.file("empty.txt"), "");
+    // Cut inside the betting: reported, and the next hand read.
+    vltest::writeFile(dir.file("cut.txt"), numbered("-502-").substr(0, hand.find("Player1 folds")) +
+                                               "\n\n" + numbered("-503-"));
+    vltest::writeFile(dir.file("garbage.txt"), "\x01\x02garbage\n\n" + numbered("-504-") + "\nmore garbage\n");
+    vltest::writeFile(dir.file("stars.txt"), "PokerStars Hand #1: Hold'em No Limit ($0.01/$0.02)\nTable: 'T' 9-max\n");
+
+    ImportManual* im = ImportManual::inst();
+    importFolder(wxString::FromUTF8(dir.path()));
+    EXPECT_EQ(im->getCurrentHands(), 3);
+    EXPECT_EQ(im->getErrorCount(), 1);
+    EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ' ' ORDER BY hand_no) FROM holdem_hand_summary"),
+              "2334898000501 2334898000503 2334898000504");
 }
