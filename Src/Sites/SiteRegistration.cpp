@@ -7,6 +7,7 @@
 #include "Sites/Party/PartyInterface.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
 #include "Sites/SiteInterface.h"
+#include "Sites/Winamax/WinamaxInterface.h"
 #include "Sites/iPoker/iPokerInterface.h"
 
 #include <wx/thread.h>
@@ -44,6 +45,7 @@ void registerSiteInterfaces()
         {200, [] { return (SiteInterface*)new PartyInterface(); }},
         {800, [] { return (SiteInterface*)new CereusInterface(); }},
         {1000, [] { return (SiteInterface*)new EntractionInterface(); }},
+        {2200, [] { return (SiteInterface*)new WinamaxInterface(); }},
     };
     for (const auto& site : known)
         if (!registered(sites, site.id))
