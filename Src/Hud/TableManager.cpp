@@ -797,10 +797,9 @@ bool TableManager::defaultPlayerGroupPoint(const table_detail& d, int seat, wxPo
         return false;
     }
     double sx = 1.0, sy = 1.0;
-    const rect_info& second = d.m_secondRect;
-    if (second.x != 0 || second.y != 0 || second.width != 0 || second.height != 0) {
-        sx = double(d.m_tableRect.x + d.m_tableRect.width - 1) / double(second.x + second.width - 1);
-        sy = double(d.m_tableRect.y + d.m_tableRect.height - 1) / double(second.y + second.height - 1);
+    if (!d.m_secondRect.isZero()) {
+        sx = double(d.m_tableRect.right()) / double(d.m_secondRect.right());
+        sy = double(d.m_tableRect.bottom()) / double(d.m_secondRect.bottom());
     }
     const wxPoint& c = d.m_centerPoints.access(seat);
     point = wxPoint(int((c.x - 45) * sx), int((c.y + 25) * sy));

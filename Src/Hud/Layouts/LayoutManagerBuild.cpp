@@ -10,7 +10,6 @@
 #include "Statistics/StatManager.h"
 
 #include <cmath>
-#include <exception>
 
 namespace {
 
@@ -107,11 +106,8 @@ void cardScale(const TableDetail& table, double& sx, double& sy)
     sx = sy = 1.0;
     if (table.m_secondRect.isZero())
         return;
-    // A reference area ending at 0 would divide by zero; it is left unscaled.
-    if (table.m_tableRect.right() != 0)
-        sx = double(table.m_secondRect.right()) / double(table.m_tableRect.right());
-    if (table.m_tableRect.bottom() != 0)
-        sy = double(table.m_secondRect.bottom()) / double(table.m_tableRect.bottom());
+    sx = double(table.m_secondRect.right()) / double(table.m_tableRect.right());
+    sy = double(table.m_secondRect.bottom()) / double(table.m_tableRect.bottom());
 }
 
 // The items of one seat of one group, and the statistic texts in the
@@ -377,15 +373,7 @@ bool LayoutManager::loadProfile(const TableDetail& table, wxString profile, prof
         m_stats->addReport(section, report, "", entry.m_stats, Array<wxString>(), false,
                            Array<StatManager::st_orderby>(), Array<StatManager::st_override>(),
                            entry.m_showType == show_table_averages, "", false);
-        // A report the statistics store cannot plan (a statistic the game's
-        // section lacks) leaves that query out; the rest of the HUD stands.
-        try {
-            entry.m_query = new Query(section, report, true, m_stats.get());
-        } catch (const std::exception& e) {
-            entry.m_query = nullptr;
-            logMessage("LayoutManager (Error)",
-                       "Unable to build the query " + report + ": " + wxString::FromUTF8(e.what()));
-        }
+        entry.m_query = new Query(section, report, true, m_stats.get());
     }
 
     logMessage(kSource, "Profile successfully loaded");

@@ -433,4 +433,16 @@ TEST_F(TableHud, TheDefaultProfileOnANineSeatTable)
     ConnectionManager::inst()->clearConnections(true);
 }
 
+TEST_F(TableHud, AStatisticTheGamesSectionLacksLeavesTheRestOfTheHudStanding)
+{
+    group("Shown", LM::show_everyone, {{"VP$IP", LM::item_stat}, {"No Such Statistic", LM::item_stat}});
+    group("Hero", LM::show_hero_only, {{"PFR", LM::item_stat}});
+    ASSERT_TRUE(load(nineSeats())) << m_error.utf8_string();
+    ASSERT_EQ(m_data.m_queries.getSize(), 2);
+    EXPECT_EQ(m_data.m_playerGroups.access(0).m_items.getSize(), 9);
+    EXPECT_EQ(stats(m_data.m_queries.access(0)), plain({"_PlayerNameReal", "Hands", "VP$IP", "No Such Statistic"}));
+    EXPECT_FALSE(m_data.m_queries.access(0).m_query.isNull());
+    EXPECT_FALSE(m_data.m_queries.access(1).m_query.isNull());
+}
+
 } // namespace
