@@ -7,6 +7,7 @@
 #include "Foundation/Options.h"
 #include "Hud/Layouts/HudOptions.h"
 #include "Hud/TableItem.h"
+#include "PgSupport.h"
 #include "TestSupport.h"
 
 #include <chrono>
@@ -199,6 +200,40 @@ TEST_F(RefreshTest, ATableGetsItsHudAtItsFirstTurnAfterThreeSeconds)
     EXPECT_TRUE(until([](Array<TableManager::table_info>& t) {
         return t.access(0).m_profile == "Cash - Default" && t.access(0).m_tableItems->m_profileData.m_playerGroups.getSize() == 1;
     }));
+}
+
+TEST_F(RefreshTest, ANewListOfHudDatabasesIsConnectedAfresh)
+{
+    addProfile("Cash - Default");
+    m_desktop->add(4500, kAludraTitle);
+    driver().processHand(starsHand("Aludra III", "501"));
+    driver().start();
+    ASSERT_TRUE(until([](Array<TableManager::table_info>& t) {
+        return t.getSize() == 1 && t.access(0).m_window.windowId == 4500;
+    }));
+    ASSERT_TRUE(vltest::HudPeer::waitFor([&] { return driver().connectionCount() == 2; }, 10000));
+    const int connects = m_connects;
+    const TableManager::table_detail detail =
+        read<TableManager::table_detail>([](Array<TableManager::table_info>& t) { return t.access(0).m_detail; });
+
+    // The same (empty) list keeps the connections.
+    TableManager::table_detail same = detail;
+    driver().refresh(same, "", false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(m_connects, connects);
+
+    // Only the configured databases that exist are read.
+    dbtest::addDatabase("Hud base", "hud_base");
+    Array<wxString> names;
+    names.append("Hud base");
+    names.append("Not configured");
+    HudOptions::databases(names);
+    TableManager::table_detail changed = detail;
+    driver().refresh(changed, "", false);
+    ASSERT_TRUE(vltest::HudPeer::waitFor([&] { return m_connects >= connects + 2; }, 10000));
+    const std::string log = logText();
+    EXPECT_NE(log.find("Hud reading from database: Hud base"), std::string::npos);
+    EXPECT_EQ(log.find("Hud reading from database: Not configured"), std::string::npos);
 }
 
 } // namespace
