@@ -1,6 +1,7 @@
 #include "Gui/StatsViewServices.h"
 
 #include "Foundation/Log.h"
+#include "Gui/HOTabSummary.h"
 
 #include <wx/stattext.h>
 
@@ -39,8 +40,12 @@ void StatsViewServices::hoWindowDialogFiltersDisplay(WindowStatsTab*, Filter&, c
     notAvailable("HOWindowDialogFilters::display");
 }
 
-WindowStatsSubTab* StatsViewServices::createBuiltInSubTab(const wxString& name, wxWindow*, const wxString&, bool)
+WindowStatsSubTab* StatsViewServices::createBuiltInSubTab(const wxString& name, wxWindow* parent,
+                                                          const wxString& game, bool tournament)
 {
+    if (name == "Summary")
+        return tournament ? static_cast<WindowStatsSubTab*>(new HOTourneyTabSummary(parent, game))
+                          : new HOCashTabSummary(parent, game);
     notAvailable("The built-in sub tab \"" + name + "\"");
     return nullptr;
 }
@@ -50,9 +55,4 @@ wxWindow* StatsViewServices::createReportStandIn(wxWindow* parent, const wxStrin
     notAvailable(kind == 3 ? "QueryDisplayCtrl" : "QueryGraphCtrl");
     return new wxStaticText(parent, -1, (kind == 3 ? "Display \"" : "Graph \"") + name + "\" is not available.",
                             wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL, name);
-}
-
-void StatsViewServices::rowAction(WindowStatsTabGeneric*, QueryReportCtrl*, const wxString& action)
-{
-    notAvailable("The report row action \"" + action + "\"");
 }
