@@ -1,6 +1,7 @@
 #include "Gui/StatsViewServices.h"
 
 #include "Foundation/Log.h"
+#include "Gui/HOTabGeneral.h"
 #include "Gui/HOTabSummary.h"
 
 #include <wx/stattext.h>
@@ -43,6 +44,9 @@ void StatsViewServices::hoWindowDialogFiltersDisplay(WindowStatsTab*, Filter&, c
 WindowStatsSubTab* StatsViewServices::createBuiltInSubTab(const wxString& name, wxWindow* parent,
                                                           const wxString& game, bool tournament)
 {
+    if (name == "General")
+        return tournament ? static_cast<WindowStatsSubTab*>(new HOTourneyTabGeneral(parent, game))
+                          : new HOCashTabGeneral(parent, game);
     if (name == "Summary")
         return tournament ? static_cast<WindowStatsSubTab*>(new HOTourneyTabSummary(parent, game))
                           : new HOCashTabSummary(parent, game);

@@ -15,6 +15,7 @@
 #include "Gui/Controls/FlatNotebook.h"
 #include "Gui/Controls/QueryReportCtrl.h"
 #include "Gui/Controls/ReportCtrl.h"
+#include "Gui/HOTabGeneral.h"
 #include "Gui/HOTabSummary.h"
 #include "Gui/HOWindowFrameHandHistory.h"
 #include "Gui/StatsDialogServices.h"
@@ -23,6 +24,8 @@
 #include "Statistics/StatManager.h"
 
 #include <wx/filename.h>
+#include <wx/bmpcbox.h>
+#include <wx/checkbox.h>
 #include <wx/hyperlink.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -32,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -63,6 +67,13 @@ public:
         notes.push_back(wxString::Format("%d %d %s %s %s %d %d", int(modal), siteId, hand, game, type, int(flag1),
                                          int(flag2)));
     }
+
+    void windowDialogNotesOpenPlayer(wxWindow*, int siteId, const wxString& name, QueryReportCtrl*, bool flag1,
+                                     bool flag2) override
+    {
+        notes.push_back(wxString::Format("player %d %s %d %d", siteId, name, int(flag1), int(flag2)));
+    }
+    void windowDialogAliasesOpen(int playerId) override { notes.push_back(wxString::Format("aliases %d", playerId)); }
 
     std::vector<wxString> formatted;
     std::vector<wxString> replayed;
@@ -377,6 +388,192 @@ TEST_F(HandWindow, SummaryReloadsForTheSamePlayerAnEmptySiteReportOrAfterReset)
     tab->load(player, all);
     ASSERT_TRUE(waitGrid(tab->getSiteReport()));
     EXPECT_EQ(std::to_string(tab->getSiteReport()->getReport()->getRowCount()), sites);
+}
+
+// ---------------------------------------------------------------------------
+// General tab
+// ---------------------------------------------------------------------------
+
+// Answers every box with OK and, for the captions listed, ticks the opt-out.
+class OptingOutBoxes : public vltest::RecordingBoxes
+{
+public:
+    int showDialog(const wxString& message, const wxString& caption, int style, wxWindow* parent, bool allowOptOut,
+                   int optOutResult, int seconds, const wxString& ok, const wxString& cancel, const wxString& yes,
+                   const wxString& no) override
+    {
+        if (allowOptOut && optOutCaption == caption)
+            ApplicationOptions::messageOptOut(message, true);
+        return RecordingBoxes::showDialog(message, caption, style, parent, allowOptOut, optOutResult, seconds, ok,
+                                          cancel, yes, no);
+    }
+    wxString optOutCaption;
+};
+
+class GeneralTab : public HandWindow
+{
+protected:
+    template <class Tab> Tab* makeTab(const wxString& game)
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "General", wxPoint(0, 0), wxSize(1000, 700));
+        auto* tab = new Tab(m_frame, game);
+        tab->init();
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(tab, 1, wxEXPAND);
+        m_frame->SetSizer(sizer);
+        m_frame->Show();
+        m_frame->Layout();
+        pumpUntil([] { return false; }, 150);
+        return tab;
+    }
+    // A resources folder whose icons are ar_N.png for the numbers given; the
+    // rest of Data is the build tree's.
+    void iconsFolder(std::initializer_list<int> numbers)
+    {
+        const wxString data = Options::getDirectory() + "/Data";
+        const std::string root = m_icons.path() + "/r" + std::to_string(++m_folders);
+        wxFileName::Mkdir(root + "/Data/Images/Icons", 0755, wxPATH_MKDIR_FULL);
+        for (const char* sub : {"Queries", "Definitions", "Tabs", "Config", "Schemas"})
+            symlink((data + "/" + sub).utf8_str().data(), (root + "/Data/" + sub).c_str());
+        wxImage image(16, 16);
+        for (int n : numbers)
+            image.SaveFile(wxString::FromUTF8(root + "/Data/Images/Icons/ar_" + std::to_string(n) + ".png"),
+                           wxBITMAP_TYPE_PNG);
+        Options::setDirectory(wxString::FromUTF8(root));
+    }
+    static void loadPlayer(HOTabGeneral* tab, int id, Filter& filter)
+    {
+        const std::string name = scalar("SELECT player_name FROM player WHERE id_player = " + std::to_string(id));
+        tab->playerInfo(id, wxString::FromUTF8(name), "PokerStars");
+        Array<wxString> players;
+        players.append(wxString::Format("%d", id));
+        tab->load(players, filter);
+    }
+    vltest::TempDir m_icons;
+    int m_folders = 0;
+};
+
+TEST_F(GeneralTab, IconsStopAtTheFirstMissingImageAndEachGameWritesItsOwnColumn)
+{
+    const int hero = std::stoi(scalar("SELECT id_player FROM player WHERE player_name = 'Hero' LIMIT 1"));
+    Filter filter("Holdem Cash");
+    struct Case
+    {
+        std::initializer_list<int> images;
+        int entries;
+    } cases[] = {{{2, 3}, 0}, {{1, 2, 3, 4, 5, 7}, 5}, {{1}, 1}};
+    for (const Case& c : cases) {
+        iconsFolder(c.images);
+        auto* tab = makeTab<HOCashTabGeneral>("Holdem");
+        loadPlayer(tab, hero, filter);
+        EXPECT_EQ(int(tab->getIconChooser()->GetCount()), c.entries);
+        if (c.entries > 0)
+            EXPECT_EQ(tab->getIconChooser()->GetString(0), "Icon 1");
+        m_frame->Destroy();
+        m_frame = nullptr;
+        pumpUntil([] { return false; }, 50);
+    }
+
+    iconsFolder({1, 2, 3});
+    g_db->exec("UPDATE player SET val_icon = 2, val_icon_omaha = 1 WHERE id_player = " + std::to_string(hero));
+    struct Game
+    {
+        const char* game;
+        int shown;
+        const char* written;
+        const char* untouched;
+    } games[] = {{"Holdem", 2, "val_icon", "val_icon_omaha"}, {"Omaha", 1, "val_icon_omaha", "val_icon"}};
+    for (const Game& g : games) {
+        SCOPED_TRACE(g.game);
+        auto* tab = makeTab<HOCashTabGeneral>(g.game);
+        loadPlayer(tab, hero, filter);
+        EXPECT_EQ(tab->getIconChooser()->GetSelection(), g.shown);
+        const std::string before = scalar(std::string("SELECT ") + g.untouched + " FROM player WHERE id_player = " +
+                                          std::to_string(hero));
+        tab->getIconChooser()->SetSelection(0);
+        wxCommandEvent chosen(wxEVT_COMBOBOX, tab->getIconChooser()->GetId());
+        chosen.SetEventObject(tab->getIconChooser());
+        tab->getIconChooser()->GetEventHandler()->ProcessEvent(chosen);
+        EXPECT_EQ(scalar(std::string("SELECT ") + g.written + " FROM player WHERE id_player = " + std::to_string(hero)),
+                  "0");
+        EXPECT_EQ(scalar(std::string("SELECT ") + g.untouched + " FROM player WHERE id_player = " +
+                         std::to_string(hero)),
+                  before);
+        g_db->exec("UPDATE player SET val_icon = 2, val_icon_omaha = 1 WHERE id_player = " + std::to_string(hero));
+        m_frame->Destroy();
+        m_frame = nullptr;
+        pumpUntil([] { return false; }, 50);
+    }
+}
+
+TEST_F(GeneralTab, ReportsLinksAndTheExplanationLink)
+{
+    const int hero = std::stoi(scalar("SELECT id_player FROM player WHERE player_name = 'Hero' LIMIT 1"));
+    auto* tab = makeTab<HOCashTabGeneral>("Holdem");
+    wxHyperlinkEvent link(tab, -1, wxEmptyString);
+    tab->hlNotes(link);
+    tab->hlAliases(link);
+    EXPECT_TRUE(m_windows.notes.empty()) << "no player loaded yet";
+
+    Filter none("Holdem Cash");
+    loadPlayer(tab, hero, none);
+    ASSERT_TRUE(waitGrid(tab->getSummary()));
+    ASSERT_TRUE(waitGrid(tab->getStatistics()));
+    EXPECT_EQ(tab->getNameField()->GetValue(), "Hero");
+    EXPECT_EQ(tab->getStatistics()->getReport()->getRowCount() > 0, true)
+        << tab->getStatistics()->getReport()->getEmptyText();
+    ASSERT_NE(tab->getExplanationLink(), nullptr);
+    EXPECT_FALSE(tab->getExplanationLink()->IsShown()) << "no filter, no explanation";
+    guitest::screenshot(m_frame, "stats-general-holdem-cash");
+
+    tab->hlNotes(link);
+    tab->hlAliases(link);
+    EXPECT_EQ(m_windows.notes, (std::vector<wxString>{"player 100 Hero 1 0", wxString::Format("aliases %d", hero)}));
+
+    Filter limits("Holdem Cash");
+    Array<wxString> values;
+    values.append("1");
+    limits.appendFilter("Limits", values, "a limit");
+    loadPlayer(tab, hero, limits);
+    EXPECT_TRUE(tab->getExplanationLink()->IsShown());
+
+    OptingOutBoxes boxes;
+    boxes.optOutCaption = "Explanation";
+    tab->hlNotMatch(link);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].message, HOTabGeneral::explanationText());
+    EXPECT_EQ(tab->getExplanationLink(), nullptr) << "opted out: gone for good";
+    m_frame->Destroy();
+    m_frame = nullptr;
+    pumpUntil([] { return false; }, 50);
+    auto* again = makeTab<HOCashTabGeneral>("Holdem");
+    EXPECT_EQ(again->getExplanationLink(), nullptr);
+    ApplicationOptions::messageOptOut(HOTabGeneral::explanationText(), false);
+}
+
+TEST_F(GeneralTab, MissingTournamentSummariesAreNoticedOncePerRun)
+{
+    const std::string player = scalar("SELECT min(id_player) FROM tourney_holdem_hand_player_statistics");
+    ASSERT_FALSE(player.empty());
+    ASSERT_EQ(scalar("SELECT count(*) FROM tourney_holdem_summary WHERE coalesce(summary, '') = ''") == "0", false)
+        << "the fixture's tournament has no summary";
+    HOTabGeneral::setSummaryNoticeDue(true);
+    vltest::RecordingBoxes boxes;
+    auto* tab = makeTab<HOTourneyTabGeneral>("Holdem");
+    Filter filter("Holdem Tournament");
+    loadPlayer(tab, std::stoi(player), filter);
+    ASSERT_TRUE(waitGrid(tab->getSummary()));
+    ASSERT_TRUE(pumpUntil([&] { return !tab->isCheckingSummaries() && !boxes.boxes.empty(); }, 30000));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Missing Tournament Summaries");
+    EXPECT_EQ(boxes.boxes[0].message, HOTabGeneral::missingSummariesText());
+    EXPECT_FALSE(HOTabGeneral::summaryNoticeDue());
+    guitest::screenshot(m_frame, "stats-general-holdem-tourney");
+
+    loadPlayer(tab, std::stoi(player), filter);
+    ASSERT_TRUE(waitGrid(tab->getSummary()));
+    pumpUntil([] { return false; }, 500);
+    EXPECT_EQ(boxes.boxes.size(), 1u) << "once per run";
 }
 
 } // namespace
