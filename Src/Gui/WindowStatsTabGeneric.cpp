@@ -447,28 +447,3 @@ void WindowStatsTabGeneric::lstItemChanged(wxListEvent& event)
         startLoad(report, linkedValues(report, source, event.GetIndex()));
     }
 }
-
-// Row actions: the hand window, bookmark actions, notes and the replayer are
-// other windows of the program; they are reached through the services seam.
-void WindowStatsTabGeneric::lstItemActivate(wxListEvent& event)
-{
-    ReportCtrl* grid = dynamic_cast<ReportCtrl*>(event.GetEventObject());
-    QueryReportCtrl* source = grid ? dynamic_cast<QueryReportCtrl*>(grid->GetParent()) : nullptr;
-    if (source)
-        StatsViewServices::get()->rowAction(this, source, "activate");
-}
-
-void WindowStatsTabGeneric::lstLoaded(QueryReportCtrl* control)
-{
-    StatsViewServices::get()->rowAction(this, control, "bookmarks");
-}
-
-void WindowStatsTabGeneric::lstNotesLaunch(QueryReportCtrl* control)
-{
-    StatsViewServices::get()->rowAction(this, control, "notes");
-}
-
-void WindowStatsTabGeneric::btnPlay(QueryReportCtrl* control)
-{
-    StatsViewServices::get()->rowAction(this, control, "play");
-}

@@ -90,14 +90,23 @@ public:
     // The values a linked report gets for the source row (negative: none).
     Array<wxString> linkedValues(const ri& target, QueryReportCtrl* source, int row);
 
+    // A text of digits with an optional leading "-", read whole.
+    static bool parseWholeNumber(const wxString& text, long long& out);
+    // A row's text as a value of a filter: a number as this program writes
+    // it, anything else as a quoted SQL literal.
+    static wxString filterValue(const wxString& text);
+
     Array<ri>& getReports() { return m_reports; }
     QueryReportCtrl* findGrid(const wxString& name);
+    // Filter items a bookmark action added to the statistics tab's filter.
+    const Array<wxString>& getAddedFilters() const { return m_addedFilters; }
     wxChoice* getPanelChoice() { return m_panelChoice; }
 
 private:
     void startLoad(ri& report, Array<wxString> values);
     void clearControl(ri& report);
     void onPanelChoice();
+    ri* findReport(QueryReportCtrl* control);
 
     Array<ri> m_reports;
     Array<wxString> m_players;
