@@ -2,8 +2,6 @@
 
 #include "Foundation/Log.h"
 
-#include <wx/stattext.h>
-
 #include <mutex>
 #include <set>
 
@@ -43,13 +41,6 @@ WindowStatsSubTab* StatsViewServices::createBuiltInSubTab(const wxString& name, 
 {
     notAvailable("The built-in sub tab \"" + name + "\"");
     return nullptr;
-}
-
-wxWindow* StatsViewServices::createReportStandIn(wxWindow* parent, const wxString& name, int kind, const wxString&)
-{
-    notAvailable(kind == 3 ? "QueryDisplayCtrl" : "QueryGraphCtrl");
-    return new wxStaticText(parent, -1, (kind == 3 ? "Display \"" : "Graph \"") + name + "\" is not available.",
-                            wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL, name);
 }
 
 void StatsViewServices::rowAction(WindowStatsTabGeneric*, QueryReportCtrl*, const wxString& action)
