@@ -4,8 +4,6 @@
 #include "Gui/HOTabGeneral.h"
 #include "Gui/HOTabSummary.h"
 
-#include <wx/stattext.h>
-
 #include <mutex>
 #include <set>
 
@@ -52,11 +50,4 @@ WindowStatsSubTab* StatsViewServices::createBuiltInSubTab(const wxString& name, 
                           : new HOCashTabSummary(parent, game);
     notAvailable("The built-in sub tab \"" + name + "\"");
     return nullptr;
-}
-
-wxWindow* StatsViewServices::createReportStandIn(wxWindow* parent, const wxString& name, int kind, const wxString&)
-{
-    notAvailable(kind == 3 ? "QueryDisplayCtrl" : "QueryGraphCtrl");
-    return new wxStaticText(parent, -1, (kind == 3 ? "Display \"" : "Graph \"") + name + "\" is not available.",
-                            wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL, name);
 }

@@ -29,9 +29,6 @@ public:
     // WindowStatsTabGraphs and their tournament twins); null when absent.
     virtual WindowStatsSubTab* createBuiltInSubTab(const wxString& name, wxWindow* parent, const wxString& game,
                                                    bool tournament);
-    // QueryGraphCtrl (kind 1 compact, 2 full) and QueryDisplayCtrl (kind 3)
-    // bound to the query or display definition.
-    virtual wxWindow* createReportStandIn(wxWindow* parent, const wxString& name, int kind, const wxString& query);
 
 protected:
     static void notAvailable(const wxString& what);
