@@ -5,6 +5,7 @@
 #include "Sites/Entraction/EntractionInterface.h"
 #include "Sites/FullTilt/FullTiltInterface.h"
 #include "Sites/Party/PartyInterface.h"
+#include "Sites/Pacific/PacificInterface.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
 #include "Sites/SiteInterface.h"
 #include "Sites/iPoker/iPokerInterface.h"
@@ -44,6 +45,7 @@ void registerSiteInterfaces()
         {200, [] { return (SiteInterface*)new PartyInterface(); }},
         {800, [] { return (SiteInterface*)new CereusInterface(); }},
         {1000, [] { return (SiteInterface*)new EntractionInterface(); }},
+        {900, [] { return (SiteInterface*)new PacificInterface(); }},
     };
     for (const auto& site : known)
         if (!registered(sites, site.id))
