@@ -1,7 +1,9 @@
 #include "Sites/Pacific/PacificAutoImporter.h"
 
+#include "Foundation/TextUtil.h"
 #include "Import/HandHistoryFeeder.h"
 #include "Sites/Pacific/PacificHandHistory.h"
+#include "Sites/Pacific/PacificHandHistoryFeeder.h"
 #include "Sites/Pacific/PacificOptions.h"
 
 namespace {
@@ -18,6 +20,15 @@ FolderSiteImport pacificImport()
     site.folders = [] { return PacificOptions::handHistoryDirectories(); };
     site.makeFeeder = [] { return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF8()); };
     site.makeParser = [] { return SmartPointer<HandHistory>(new PacificHandHistory()); };
+    // A hand-grabber folder gets one feeder that reads its "hand_*.txt" files.
+    site.ownFeederFolder = [](const wxString& folder) { return wxFindIgnoreCase(folder, "grabber") >= 0; };
+    site.makeFolderFeeder = [](const wxString& folder, wxString& reason) {
+        auto* feeder = new PacificHandHistoryFeeder();
+        SmartPointer<HandHistoryFeeder> held(feeder);
+        if (!feeder->monitorDirectory(folder, reason))
+            return SmartPointer<HandHistoryFeeder>();
+        return held;
+    };
     return site;
 }
 
