@@ -22,6 +22,10 @@ bool FolderSiteAutoImporter::load(wxString& err)
     }
     DirectoryMonitor* monitor = DirectoryMonitor::inst();
     for (int i = 0; i < folders.getSize(); ++i) {
+        if (m_site.ownFeederFolder && m_site.ownFeederFolder(folders.access(i))) {
+            m_ownFeederFolders.append(folders.access(i));
+            continue;
+        }
         const int watch = monitor->monitorDirectory(folders.access(i), true);
         if (watch == -1) {
             // A folder that does not exist (yet) or cannot be read: the
@@ -85,6 +89,17 @@ void FolderSiteAutoImporter::getNewFeeders(Array<SmartPointer<HandHistoryFeeder>
         files = allFiles();
         addMessage(m_site.statusWord + ": Found " + wxFormatNumber(files.getSize(), 0, true) + " files to monitor.",
                    status_info);
+        for (int i = 0; i < m_ownFeederFolders.getSize(); ++i) {
+            const wxString& folder = m_ownFeederFolders.access(i);
+            wxString reason;
+            SmartPointer<HandHistoryFeeder> feeder = m_site.makeFolderFeeder(folder, reason);
+            if (feeder.isNull()) {
+                addMessage("Unable to monitor directory: " + folder + " (Reason: " + reason + ")", status_error);
+                continue;
+            }
+            addMessage("Monitoring hand grabber directory: " + folder, status_info);
+            feeders.append(feeder);
+        }
     } else {
         for (int i = 0; i < m_watches.getSize(); ++i) {
             const Array<wxString> found = DirectoryMonitor::inst()->getNewFiles(m_watches.access(i));

@@ -35,6 +35,11 @@ struct FolderSiteImport
     std::vector<wxString> exclusions;
     std::function<SmartPointer<HandHistoryFeeder>()> makeFeeder;
     std::function<SmartPointer<HandHistory>()> makeParser;
+    // Folders fed by one feeder of their own instead of being watched for
+    // files (unset: none). The feeder is made on the first request; null
+    // with a reason when it cannot watch its folder.
+    std::function<bool(const wxString& folder)> ownFeederFolder;
+    std::function<SmartPointer<HandHistoryFeeder>(const wxString& folder, wxString& reason)> makeFolderFeeder;
 };
 
 class FolderSiteAutoImporter : public AutoImporter
@@ -56,5 +61,6 @@ private:
 
     FolderSiteImport m_site;
     Array<int> m_watches;
+    Array<wxString> m_ownFeederFolders;
     bool m_firstScan = true;
 };

@@ -5,6 +5,7 @@
 #include "Sites/Entraction/EntractionInterface.h"
 #include "Sites/FullTilt/FullTiltInterface.h"
 #include "Sites/Party/PartyInterface.h"
+#include "Sites/Pacific/PacificInterface.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
 #include "Sites/SiteInterface.h"
 #include "Sites/Winamax/WinamaxInterface.h"
@@ -46,6 +47,7 @@ void registerSiteInterfaces()
         {800, [] { return (SiteInterface*)new CereusInterface(); }},
         {1000, [] { return (SiteInterface*)new EntractionInterface(); }},
         {2200, [] { return (SiteInterface*)new WinamaxInterface(); }},
+        {900, [] { return (SiteInterface*)new PacificInterface(); }},
     };
     for (const auto& site : known)
         if (!registered(sites, site.id))
