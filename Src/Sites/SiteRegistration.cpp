@@ -1,6 +1,8 @@
 #include "Sites/SiteRegistration.h"
 
+#include "Sites/Bodog/BodogInterface.h"
 #include "Sites/Boss/BossInterface.h"
+#include "Sites/Cake/CakeInterface.h"
 #include "Sites/Cereus/CereusInterface.h"
 #include "Sites/Entraction/EntractionInterface.h"
 #include "Sites/FullTilt/FullTiltInterface.h"
@@ -44,6 +46,8 @@ void registerSiteInterfaces()
         {200, [] { return (SiteInterface*)new PartyInterface(); }},
         {800, [] { return (SiteInterface*)new CereusInterface(); }},
         {1000, [] { return (SiteInterface*)new EntractionInterface(); }},
+        {1200, [] { return (SiteInterface*)new CakeInterface(); }},
+        {1300, [] { return (SiteInterface*)new BodogInterface(); }},
     };
     for (const auto& site : known)
         if (!registered(sites, site.id))
