@@ -471,3 +471,81 @@ TEST_F(CakeParsing, AMissingMaskedPlayerIsSeatedOnTheSecondReading)
                                         "Player(2|Vill***|0)", "HandEnd(0|0)"}));
     EXPECT_EQ(run.complete, 1);
 }
+
+TEST_F(CakeParsing, TheFirstTournamentHandSeatsTheMissingPlayerWithTheSmallestStackAndTopsUpHisAnte)
+{
+    const wxString hand = R"(Hand#29300A000001 - $10 T555 -- Table 3 -- 0/10/20 NL Hold'em -- 2012/04/12 - 22:32:06
+Seat 1: Hero (1500 in chips)
+Seat 3: Abcd***3 (1200 in chips)
+Hero: posts ante 10
+Abcd***3: posts ante 10
+Hero: posts small blind 10
+Vill***: posts big blind 20
+Dealt to Hero [7c,5h]
+Abcd***3: folds
+Hero: raises to 60
+Vill***: folds
+Hero: returns uncalled bet 40
+***SHOW DOWN***
+Hero wins 70
+
+
+)";
+    const ModelRun run = throughModel(hand);
+    EXPECT_EQ(run.events,
+              (std::vector<std::string>{"Player(1|Hero|1500)", "Player(3|Abcd***|1200)", "Ante(Hero|10)",
+                                        "Ante(Abcd***|10)", "HandEnd(-1|-1)", "Player(1|Hero|1500)",
+                                        "Player(3|Abcd***|1200)", "Player(2|Vill***|1200)", "Ante(Hero|10)",
+                                        "Ante(Abcd***|10)", "Ante(Vill***|10)", "HandEnd(0|0)"}));
+    EXPECT_EQ(run.complete, 1);
+}
+
+TEST_F(CakeParsing, WhereTheSecondReadingSeatsAMissingPlayer)
+{
+    // The seats before the missing "Vill***", the last of them the player
+    // verified just before him.
+    auto missing = [](const wxString& table, const wxString& seats, const wxString& previous) {
+        return "Hand#2589013774000170 - " + table + " -- $0.05/$0.10 NL Hold'em -- 2011/05/08 - 10:37:17\n" + seats +
+               previous + ": posts small blind $0.05\nVill***: posts big blind $0.10\nDealt to " + previous +
+               " [7c,5h]\n" + previous + ": folds\n***SHOW DOWN***\nVill*** wins $0.15\n\n\n";
+    };
+    const wxString three = "Seat 1: Anna ($10 in chips)\nSeat 2: Bert ($10 in chips)\nSeat 3: Hero ($10 in chips)\n";
+    const wxString five = "Seat 1: Anna ($10 in chips)\nSeat 2: Bert ($10 in chips)\nSeat 3: Cleo ($10 in chips)\n"
+                          "Seat 4: Dirk ($10 in chips)\nSeat 5: Hero ($10 in chips)\n";
+    const wxString previousHand = "Hand#2589013774000169 - Lyon (6-max) -- $0.05/$0.10 NL Hold'em -- 2011/05/08 - "
+                                  "10:37:00\nSeat 1: Hero ($10 in chips)\nSeat 5: Vill***5 ($10 in chips)\nHero: posts "
+                                  "small blind $0.05\nVill***5: posts big blind $0.10\nDealt to Hero [7c,5h]\nHero: "
+                                  "folds\n***SHOW DOWN***\nVill***5 wins $0.15\n\n\n";
+    const struct
+    {
+        const char* name;
+        wxString text;
+        const char* seated;
+        wxString before;
+    } cases[] = {
+        {"10 seats: the next empty seat", missing("Lyon (10-max)", three, "Hero"), "Player(4|Vill***|0)"},
+        {"6 seats: never 4 to 7", missing("Lyon (6-max)", three, "Hero"), "Player(8|Vill***|0)"},
+        {"9 seats: never 6", missing("Lyon (9-max)", five, "Hero"), "Player(7|Vill***|0)"},
+        {"heads-up: 3 or 8", missing("Lyon (2-max)", "Seat 3: Hero ($10 in chips)\n", "Hero"), "Player(8|Vill***|0)"},
+        // The previous hand had him on seat 5: he goes there whatever the
+        // table size allows.
+        {"the previous hand's mask", missing("Lyon (6-max)", three, "Hero"), "Player(5|Vill***|0)", previousHand},
+    };
+    for (const auto& c : cases) {
+        // The same text twice: the second header repeats the hand whose hole
+        // cards were read, which starts the second reading.
+        const std::vector<std::string> events = parse(c.before + c.text + c.text, {"Player("});
+        ASSERT_FALSE(events.empty()) << c.name;
+        EXPECT_EQ(events.back(), c.seated) << c.name;
+    }
+}
+
+TEST_F(CakeParsing, AHandWithoutItsHoleCardsIsNotRepairedAndIsGivenUpOnTheThirdReading)
+{
+    wxString hand = kMissingHand;
+    hand.Replace("Dealt to Hero [7c,5h]\n", "");
+    const ModelRun run = throughModel(hand);
+    EXPECT_EQ(run.complete, 0);
+    EXPECT_EQ(std::count(run.events.begin(), run.events.end(), "Error(Hand can not be repaired. (Hand #2589013774000163))"),
+              1);
+}
