@@ -101,3 +101,23 @@ TEST_F(CakeImport, TheFilterEntryIsAddedOnceAndOnlyAfterCakeHands)
         EXPECT_EQ(site.handsImported(), 0);
     }
 }
+
+TEST_F(CakeImport, BadFilesLoseOnlyTheirBrokenHands)
+{
+    const std::string sample =
+        vltest::readFile(vltest::fixturesDir() + "/handhistories/cash/Cake/Flop/LHE-FR-0.02-0.04-201105.All-in.txt");
+    const std::string cut = sample.substr(0, sample.find("*** TURN"));
+    std::string next = sample;
+    next.replace(next.find("Hand#2589013774000163"), 21, "Hand#2589013774000164");
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("empty.txt"), "");
+    vltest::writeFile(dir.file("truncated.txt"), cut);
+    // A hand cut by the next header: the first is lost, the second stored.
+    std::string headerInside = cut + next;
+    headerInside.replace(headerInside.find("Hand#2589013774000163"), 21, "Hand#2589013774000165");
+    vltest::writeFile(dir.file("header-inside.txt"), headerInside);
+    vltest::writeFile(dir.file("garbage.txt"), "Hand# what\n\x01\x02 nothing here\n\n");
+    importFolder(wxString::FromUTF8(dir.path()));
+    EXPECT_EQ(storedHands(), 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary WHERE hand_no = 2589013774000164"), "1");
+}
