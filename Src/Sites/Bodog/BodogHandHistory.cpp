@@ -3,6 +3,7 @@
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/SiteCards.h"
 
 #include <algorithm>
 
@@ -259,14 +260,7 @@ bool BodogHandHistory::isActionLine(const wxString& line)
 
 Array<wxString> BodogHandHistory::extractCards(const wxString& line)
 {
-    const int open = wxFindReverse(line, "[");
-    if (open < 0)
-        return Array<wxString>();
-    wxString inside = line.Mid(open + 1);
-    const size_t close = inside.find(']');
-    if (close != wxString::npos)
-        inside = inside.Left(close);
-    return wxTokenize(inside, ", ", false);
+    return lastBracketedCards(line);
 }
 
 bool BodogHandHistory::parseAction(const wxString& line, wxString& name, e_action& action, double& amount,

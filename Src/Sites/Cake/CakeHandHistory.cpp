@@ -3,6 +3,7 @@
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/SiteCards.h"
 #include "Sites/Cake/CakeInterface.h"
 #include "Tournaments/TourneyDetect.h"
 
@@ -252,14 +253,7 @@ void CakeHandHistory::checkNextSection(wxString line)
 
 Array<wxString> CakeHandHistory::extractCards(const wxString& line)
 {
-    const int open = wxFindReverse(line, "[");
-    if (open < 0)
-        return Array<wxString>();
-    wxString inside = line.Mid(open + 1);
-    const size_t close = inside.find(']');
-    if (close != wxString::npos)
-        inside = inside.Left(close);
-    return wxTokenize(inside, ", ", false);
+    return lastBracketedCards(line);
 }
 
 void CakeHandHistory::fixMoney(wxString& text)
