@@ -1,6 +1,8 @@
 #include "Sites/SiteRegistration.h"
 
+#include "Sites/Bodog/BodogInterface.h"
 #include "Sites/Boss/BossInterface.h"
+#include "Sites/Cake/CakeInterface.h"
 #include "Sites/Cereus/CereusInterface.h"
 #include "Sites/Entraction/EntractionInterface.h"
 #include "Sites/FullTilt/FullTiltInterface.h"
@@ -48,6 +50,8 @@ void registerSiteInterfaces()
         {1000, [] { return (SiteInterface*)new EntractionInterface(); }},
         {2200, [] { return (SiteInterface*)new WinamaxInterface(); }},
         {900, [] { return (SiteInterface*)new PacificInterface(); }},
+        {1200, [] { return (SiteInterface*)new CakeInterface(); }},
+        {1300, [] { return (SiteInterface*)new BodogInterface(); }},
     };
     for (const auto& site : known)
         if (!registered(sites, site.id))
