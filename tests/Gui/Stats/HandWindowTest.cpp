@@ -545,6 +545,9 @@ TEST_F(GeneralTab, ReportsLinksAndTheExplanationLink)
     tab->hlNotes(link);
     tab->hlAliases(link);
     EXPECT_EQ(m_windows.notes, (std::vector<wxString>{"player 100 Hero 1 0", wxString::Format("aliases %d", hero)}));
+    tab->reset(); // as on a database change: the old player is forgotten
+    tab->hlAliases(link);
+    EXPECT_EQ(m_windows.notes.size(), 2u);
 
     Filter limits("Holdem Cash");
     Array<wxString> values;
