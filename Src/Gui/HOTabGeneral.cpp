@@ -271,6 +271,9 @@ void HOTabGeneral::load(Array<wxString> players, Filter& filter)
 
 void HOTabGeneral::reset()
 {
+    // The player belongs to the database and filter being left: the links
+    // and the icon must not act on it once the tab has been emptied.
+    m_players = Array<wxString>();
     m_summary->clear();
     m_statistics->clear();
     m_aliases->clear();

@@ -23,6 +23,7 @@
 #include "Sites/SiteRegistration.h"
 #include "Statistics/StatManager.h"
 
+#include <wx/dcclient.h>
 #include <wx/filename.h>
 #include <wx/bmpcbox.h>
 #include <wx/checkbox.h>
@@ -42,6 +43,20 @@ namespace {
 using guitest::pumpUntil;
 
 std::unique_ptr<vltest::PgTestDatabase> g_db;
+
+// What the window itself holds (read from its own drawable, so that other
+// windows stacked above it do not show).
+void windowShot(wxWindow* window, const wxString& name)
+{
+    wxFileName::Mkdir("screenshots", 0755, wxPATH_MKDIR_FULL);
+    wxWindowDC source(window);
+    const wxSize size = window->GetSize();
+    wxBitmap shot(size.x, size.y);
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, size.x, size.y, &source, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    shot.SaveFile("screenshots/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
 bool g_failed = false;
 
 class RecordingWindows : public StatsDialogServices
@@ -211,8 +226,9 @@ TEST_F(HandWindow, CashAndTournamentHandsShowTheirStoredTextParsedHandAndGrids)
             window->Refresh();
             window->Update();
             pumpUntil([] { return false; }, 500);
-            guitest::screenshot(window, wxString::Format("hand-window-%s-%s-%d", c.game, c.kind, page));
+            windowShot(window, wxString::Format("hand-window-%s-%s-%d", c.game, c.kind, page));
         }
+        window->Hide();
         window->Destroy();
         pumpUntil([] { return false; }, 300);
     }
@@ -529,6 +545,9 @@ TEST_F(GeneralTab, ReportsLinksAndTheExplanationLink)
     tab->hlNotes(link);
     tab->hlAliases(link);
     EXPECT_EQ(m_windows.notes, (std::vector<wxString>{"player 100 Hero 1 0", wxString::Format("aliases %d", hero)}));
+    tab->reset(); // as on a database change: the old player is forgotten
+    tab->hlAliases(link);
+    EXPECT_EQ(m_windows.notes.size(), 2u);
 
     Filter limits("Holdem Cash");
     Array<wxString> values;

@@ -343,9 +343,24 @@ TEST_F(RowActions, BookmarksOnAColumnOfNumbersGiveTheListAndComeBack)
     EXPECT_EQ(rows.access(0), 0);
     EXPECT_EQ(rows.access(1), 2);
 
+    // A player change takes the added item out of the statistics tab's filter.
+    {
+        Filter kept = m_stats->getFilters();
+        tab->playerInfo(18, "Other", "PokerStars");
+        Filter::group after;
+        m_stats->getFilters().getFilters(after);
+        EXPECT_EQ(after.groups.access(1).items.getSize(), 0) << "the added item left with the player";
+        EXPECT_EQ(tab->getAddedFilters().getSize(), 0);
+        EXPECT_EQ(tab->getReports().access(0).info.bookmarks.getSize(), 0);
+        m_stats->setFilters(kept);
+        tab->playerInfo(17, "Bob", "PokerStars");
+    }
+
     // With no bookmarked row the filter goes and later pieces are skipped.
-    grid->getReport()->bookmarkRow(0);
-    grid->getReport()->bookmarkRow(2);
+    waitGrid(grid);
+    const Array<int> marked = grid->getReport()->getBookmarkedRows();
+    for (int i = 0; i < marked.getSize(); ++i)
+        grid->getReport()->bookmarkRow(marked.access(i));
     ASSERT_EQ(grid->getReport()->getBookmarkedRows().getSize(), 0);
     activate(grid, 0);
     EXPECT_EQ(m_stats->getFilters().getFilterList(false).Find("Limits"), wxNOT_FOUND);
