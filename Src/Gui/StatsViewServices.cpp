@@ -1,6 +1,7 @@
 #include "Gui/StatsViewServices.h"
 
 #include "Foundation/Log.h"
+#include "Gui/WindowStatsTabGraphs.h"
 
 #include <mutex>
 #include <set>
@@ -37,8 +38,11 @@ void StatsViewServices::hoWindowDialogFiltersDisplay(WindowStatsTab*, Filter&, c
     notAvailable("HOWindowDialogFilters::display");
 }
 
-WindowStatsSubTab* StatsViewServices::createBuiltInSubTab(const wxString& name, wxWindow*, const wxString&, bool)
+WindowStatsSubTab* StatsViewServices::createBuiltInSubTab(const wxString& name, wxWindow* parent, const wxString& game,
+                                                          bool tournament)
 {
+    if (name == "Graphs")
+        return new WindowStatsTabGraphs(parent, game, tournament);
     notAvailable("The built-in sub tab \"" + name + "\"");
     return nullptr;
 }
