@@ -286,8 +286,14 @@ TEST_F(GraphsTab, ExpandWhileLoadingOnlyRingsAndHideTogglesTheColumn)
 {
     WindowStatsTabGraphs* tab = makeTab(false);
     loadPlayer();
-    // The load waits for the graph's next paint, then runs in the background.
-    ASSERT_TRUE(pumpUntil([&] { return !tab->getGraph()->isLoaded(); }, 5000));
+    // The tab's load waits for the graph's next paint; started at once, the
+    // graph is loading until its poll finds the rows filled.
+    Array<wxString> players;
+    players.append("1");
+    Filter filter("Holdem Cash");
+    wxString err;
+    tab->getGraph()->load(players, filter, err, false, true);
+    ASSERT_FALSE(tab->getGraph()->isLoaded());
     tab->btnExpand(tab->getGraph());
     EXPECT_EQ(m_bells, 1);
     tab->btnHide(tab->getGraph());
@@ -405,6 +411,7 @@ TEST_F(StatDialog, TheInformationDialogStartsFromTheDefaultsAndRestoresThem)
     wxCommandEvent click(wxEVT_BUTTON, info->getDefaultsButton()->GetId());
     info->getDefaultsButton()->GetEventHandler()->ProcessEvent(click);
     EXPECT_EQ(joined(info->getStats(0)), "Player|Hands|BB/100|");
+    pumpUntil([] { return false; }, 300);
     guitest::screenshot(info, "graph-info-stats-dialog");
     info->Destroy();
 }
@@ -449,6 +456,7 @@ TEST_F(StatDialog, TheGraphDialogEditsWindowsAndSumsAndHoldsSixStatistics)
     EXPECT_EQ(boxes.boxes[0].caption, "Maximum Stats");
     EXPECT_EQ(boxes.boxes[0].message,
               "Maximum graph stats reached. Please remove stats first if you need to add new stats.");
+    pumpUntil([] { return false; }, 300);
     guitest::screenshot(graph, "graph-display-stats-dialog");
     graph->Destroy();
 }
@@ -526,8 +534,13 @@ TEST_F(GraphsOnHands, CashPerHandAndTournamentPrizeGraphs)
             expanded = dynamic_cast<wxTopLevelWindow*>(w);
     ASSERT_NE(expanded, nullptr);
     EXPECT_EQ(expanded->GetTitle().Find("<*"), wxNOT_FOUND);
+    expanded->Raise();
+    pumpUntil([] { return false; }, 500);
     EXPECT_TRUE(guitest::screenshot(expanded, "graphs-expanded"));
+    // Hidden first: a destroyed window stays on the screen until idle time.
+    expanded->Hide();
     expanded->Destroy();
+    m_frame->Hide();
     m_frame->Destroy();
     m_frame = nullptr;
 
