@@ -3,6 +3,7 @@
 #include "Foundation/Log.h"
 #include "Gui/HOTabGeneral.h"
 #include "Gui/HOTabSummary.h"
+#include "Gui/WindowStatsTabGraphs.h"
 
 #include <mutex>
 #include <set>
@@ -48,6 +49,8 @@ WindowStatsSubTab* StatsViewServices::createBuiltInSubTab(const wxString& name, 
     if (name == "Summary")
         return tournament ? static_cast<WindowStatsSubTab*>(new HOTourneyTabSummary(parent, game))
                           : new HOCashTabSummary(parent, game);
+    if (name == "Graphs")
+        return new WindowStatsTabGraphs(parent, game, tournament);
     notAvailable("The built-in sub tab \"" + name + "\"");
     return nullptr;
 }

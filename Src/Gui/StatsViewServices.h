@@ -24,9 +24,9 @@ public:
     // filter dialog, which edits the filter and then calls filterChange().
     virtual void hoWindowDialogFiltersDisplay(WindowStatsTab* tab, Filter& filter, const wxString& game,
                                               const wxString& type, const wxString& key);
-    // The built-in sub tabs "General", "Reports", "Summary" and "Graphs"
-    // (HOCashTabGeneral, WindowStatsTabReports, HOCashTabSummary,
-    // WindowStatsTabGraphs and their tournament twins); null when absent.
+    // The built-in sub tabs "General", "Reports" and "Summary"
+    // (HOCashTabGeneral, WindowStatsTabReports, HOCashTabSummary and their
+    // tournament twins); null when absent. "Graphs" is WindowStatsTabGraphs.
     virtual WindowStatsSubTab* createBuiltInSubTab(const wxString& name, wxWindow* parent, const wxString& game,
                                                    bool tournament);
 

@@ -29,9 +29,11 @@ bool hasOverride(const Array<StatManager::st_override>& overrides, const wxStrin
     return false;
 }
 
+// Overrides whose value names columns the statement must return; an order
+// by a grouping column needs that column grouped as well.
 bool isExpressionOverride(const wxString& key)
 {
-    return key == "row_color" || key.StartsWith("stat:format:") || key.StartsWith("stat:value:");
+    return key == "row_color" || key == "orderby" || key.StartsWith("stat:format:") || key.StartsWith("stat:value:");
 }
 
 // Orders the variables so that each comes after those its expression names;

@@ -28,7 +28,11 @@
 #include "Gui/Controls/QueryReportCtrl.h"
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/HOWindowStats.h"
+#include "Gui/Controls/GraphCtrl.h"
+#include "Gui/QueryGraphCtrlNew.h"
 #include "Gui/WindowStatsTabGeneric.h"
+#include "Gui/WindowStatsTabGraphs.h"
+#include "Statistics/StatManager.h"
 #include "Import/ImportManual.h"
 #include "Sites/SiteRegistration.h"
 
@@ -36,6 +40,7 @@
 #include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -350,7 +355,40 @@ int main(int argc, char** argv)
         rows += g->getReport()->getRowCount();
     figure(("one player's reports (" + std::to_string(grids.size()) + " grids)").c_str(), ms, rows, watch.longest, 1);
 
-    // 3. A summary row for every player.
+    // 3. The graphs of that player by hands and by sessions: the query (until
+    // the populate starts), then the fill, points per second, longest gap.
+    StatManager::inst()->loadStats();
+    WindowStatsTabGraphs* graphs = nullptr;
+    for (int i = 0; i < cash->getTabs().getSize() && !graphs; ++i)
+        graphs = dynamic_cast<WindowStatsTabGraphs*>(cash->getTabs().access(i));
+    if (graphs) {
+        const wxString heroId = scalar("SELECT id_player FROM holdem_hand_player_statistics GROUP BY id_player "
+                                       "ORDER BY count(*) DESC LIMIT 1");
+        for (const int x : {0, 3}) {
+            graphs->getXAxis()->SetSelection(x);
+            graphs->playerInfo(wxAtoi(heroId), hero.BeforeFirst('|'), "PokerStars");
+            Array<wxString> players;
+            players.append(heroId);
+            Filter filter("Holdem Cash");
+            QueryGraphCtrlNew* graph = graphs->getGraph();
+            watch.begin();
+            start = Clock::now();
+            graphs->load(players, filter);
+            graph->load(players, filter, err, false, true);
+            waitFor([&] { return graph->getEmptyText().Contains("Populating") || graph->isLoaded(); });
+            const double queryMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            waitFor([&] { return graph->isLoaded(); });
+            ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            long points = 0;
+            for (int s = 0; s < graph->m_graph->getSeriesCount(); ++s)
+                points += graph->m_graph->getSeries(s).points.getSize();
+            std::printf("graph by %s: query %.2f s, populate %.2f s\n", x == 0 ? "hands" : "sessions",
+                        queryMs / 1000, (ms - queryMs) / 1000);
+            figure(x == 0 ? "graph by hands (points)" : "graph by sessions (points)", ms, points, watch.longest, 2);
+        }
+    }
+
+    // 4. A summary row for every player.
     const wxString queryPath = wxString(home) + "/BenchSummaryPlayers.xml";
     {
         wxFFile file(queryPath, "w");

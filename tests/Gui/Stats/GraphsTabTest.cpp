@@ -1,0 +1,562 @@
+// The graphs tab and its statistics dialog: the defaults, the lines and axes
+// each choice gives, the title with the site's icon or name, the dialogs'
+// edits, and screenshots of graphs of imported PokerStars hands.
+#include "FreshSettings.h"
+#include "GuiFakes.h"
+#include "../GuiTestUtil.h"
+#include "ManualImportRun.h"
+#include "PgSupport.h"
+
+#include "Database/ConnectionManager.h"
+#include "Foundation/BuildPaths.h"
+#include "Foundation/ThreadPool.h"
+#include "Gui/Bell.h"
+#include "Gui/Controls/CtrlExpandWindow.h"
+#include "Gui/Controls/GraphCtrl.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/QueryGraphCtrlNew.h"
+#include "Gui/WindowStatsTabGraphs.h"
+#include "Import/ImportManual.h"
+#include "Sites/SiteRegistration.h"
+#include "Statistics/StatManager.h"
+#include "Tournaments/CurrencyManager.h"
+
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/hyperlink.h>
+#include <wx/image.h>
+#include <wx/listctrl.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/toplevel.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using guitest::pumpUntil;
+
+const wxString kOn = "{IMG:Icons/check_nb_on.png}";
+const wxString kOff = "{IMG:Icons/check_nb_off.png}";
+
+std::string joined(const Array<wxString>& items)
+{
+    std::string out;
+    for (int i = 0; i < items.getSize(); ++i)
+        out += items.access(i).utf8_string() + "|";
+    return out;
+}
+
+// The axes of the graph as "title: stat, stat; title: stat".
+std::string axesOf(QueryGraphCtrlNew* graph)
+{
+    std::string out;
+    Array<QueryGraphCtrlNew::yaxis> axes = graph->getYAxes();
+    for (int a = 0; a < axes.getSize(); ++a) {
+        out += (a ? "; " : "") + axes.access(a).title.utf8_string() + ":";
+        for (int k = 0; k < axes.access(a).stats.getSize(); ++k)
+            out += " " + axes.access(a).stats.access(k).utf8_string();
+    }
+    return out;
+}
+
+class GraphsTab : public FreshSettings
+{
+protected:
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        VLTEST_REQUIRE_PG();
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        registerSiteInterfaces();
+        m_previous = Options::getDirectory();
+        Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
+        m_db = std::make_unique<vltest::PgTestDatabase>();
+        m_name = dbtest::addDatabase("Graphs", m_db->name());
+        ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(m_name, true));
+        StatManager::inst()->loadStats();
+        vlxSetBellHook([this] { ++m_bells; });
+    }
+    void TearDown() override
+    {
+        WindowStatsTabGraphs::setDialogHookForTests({});
+        vlxSetBellHook({});
+        if (m_frame)
+            m_frame->Destroy();
+        pumpUntil([] { return false; }, 50);
+        ConnectionManager::inst()->clearConnections(true);
+        if (!m_previous.empty())
+            Options::setDirectory(m_previous);
+        ThreadPool::inst()->shutdown();
+    }
+
+    WindowStatsTabGraphs* makeTab(bool tourney, const wxSize& size = wxSize(1000, 600))
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "graphs", wxPoint(0, 0), size);
+        m_tab = new WindowStatsTabGraphs(m_frame, "Holdem", tourney);
+        m_tab->init();
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(m_tab, 1, wxEXPAND);
+        m_frame->SetSizer(sizer);
+        m_frame->Show();
+        m_frame->Layout();
+        pumpUntil([] { return false; }, 100);
+        return m_tab;
+    }
+    void loadPlayer(const wxString& id = "1", const wxString& name = "Hero", const wxString& site = "PokerStars")
+    {
+        m_tab->playerInfo(wxAtoi(id), name, site);
+        Array<wxString> players;
+        players.append(id);
+        Filter filter(wxString("Holdem ") + (m_tab->configSection().Contains("Tournament") ? "Tournament" : "Cash"));
+        m_tab->load(players, filter);
+    }
+    // Changes a choice as the user does: the selection, then its event.
+    void choose(wxComboBox* box, int index)
+    {
+        box->SetSelection(index);
+        wxCommandEvent event(wxEVT_COMBOBOX, box->GetId());
+        event.SetEventObject(box);
+        box->GetEventHandler()->ProcessEvent(event);
+    }
+    void tick(wxCheckBox* box, bool on)
+    {
+        box->SetValue(on);
+        wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
+        event.SetEventObject(box);
+        event.SetInt(on);
+        box->GetEventHandler()->ProcessEvent(event);
+    }
+    void click(wxHyperlinkCtrl* link)
+    {
+        wxHyperlinkEvent event(link, link->GetId(), "");
+        link->GetEventHandler()->ProcessEvent(event);
+    }
+    wxHyperlinkCtrl* link(int id) { return dynamic_cast<wxHyperlinkCtrl*>(m_tab->FindWindow(id)); }
+
+    vltest::TempDir m_dir;
+    wxString m_previous;
+    std::unique_ptr<vltest::PgTestDatabase> m_db;
+    wxString m_name;
+    wxFrame* m_frame = nullptr;
+    WindowStatsTabGraphs* m_tab = nullptr;
+    int m_bells = 0;
+};
+
+TEST_F(GraphsTab, FreshTabsStartFromTheirDefaults)
+{
+    struct Case
+    {
+        bool tourney;
+        const char* xaxis;
+        const char* winnings;
+        const char* graphStatsBox;
+        const char* info;
+    } cases[] = {
+        {false, "Hands Played", "Currency", "Show Session Stats",
+         "Player|Hands|Amount Won (Graph)|$/100|BB/100|Days Played|$/Day|"},
+        {true, "Tournaments", "Prizes", "Show Tournament Stats",
+         "Player|Tournaments|Net Won|$/Tournament|Days Played|$/Day|ROI|"},
+    };
+    for (const Case& c : cases) {
+        WindowStatsTabGraphs* tab = makeTab(c.tourney);
+        EXPECT_EQ(tab->getXAxis()->GetValue(), c.xaxis);
+        EXPECT_EQ(tab->getWinnings()->GetValue(), c.winnings);
+        EXPECT_EQ(tab->getGraphStatsBox()->GetLabel(), c.graphStatsBox);
+        EXPECT_TRUE(tab->getPlayerName()->GetValue());
+        EXPECT_TRUE(tab->getInfoBox()->GetValue());
+        EXPECT_FALSE(tab->getAllInEV()->GetValue());
+        EXPECT_FALSE(tab->getShowdown()->GetValue());
+        EXPECT_EQ(joined(tab->getInfoStats()), c.info);
+        EXPECT_EQ(tab->getGraph()->m_graph->getSeriesCount(), 0) << "nothing is loaded before the first load";
+        m_frame->Destroy();
+        m_frame = nullptr;
+    }
+}
+
+// What each choice draws: the lines on their axes, the x axis and winnings
+// after the load, and which boxes the load leaves enabled.
+TEST_F(GraphsTab, EachChoiceGivesItsLinesAxesAndEnabledBoxes)
+{
+    // Extra statistics of the test's own, one per axis group.
+    StatManager* stats = StatManager::inst();
+    for (const char* section : {"Holdem Cash Player Statistics", "Holdem Tournament Tournaments"}) {
+        stats->addStat(section, "T Money", "Money won", "T Money", "amt_won", "format_money(amt_won)", "", 0, 0,
+                       false, true);
+        stats->addStat(section, "T Share", "Percent of pots", "T Share", "amt_won", "/%.1f", "", 0, 0, false, true);
+        stats->addStat(section, "T Count", "Hands", "T Count", "amt_won", "/%d", "", 0, 0, false, true);
+    }
+    struct Case
+    {
+        const char* what;
+        bool tourney;
+        int x, u;
+        bool ev, sd, graphStats;
+        const char* extra; // graph statistics, comma-separated
+        const char* axes;
+        int xAfter, uAfter;
+        bool evEnabled, sdEnabled;
+    } cases[] = {
+        {"cash per hand", false, 0, 0, false, false, false, "", "$: Amount Won (Graph)", 0, 0, true, true},
+        {"cash per hand, EV and showdown", false, 0, 0, true, true, false, "",
+         "$: Amount Won (Graph) _EquityAllInCurrency __gph__wsd __gph__wosd", 0, 0, true, true},
+        {"cash BB by dates: no EV off a per-hand graph", false, 1, 1, true, true, false, "",
+         "BB Won: BB Won __gph__wsd_bb __gph__wosd_bb", 1, 1, false, true},
+        {"tournament prizes by tournaments", true, 3, 2, false, false, false, "", "$: Net Won", 3, 2, false, false},
+        {"tournament prizes per hand", true, 0, 2, false, false, false, "", "$: Prize Won", 0, 2, true, true},
+        {"tournament chips by dates: showdown adds nothing", true, 1, 0, false, true, false, "",
+         "$: Amount Won (Graph)", 1, 0, false, false},
+        {"tournament chips per hand with showdown", true, 0, 0, false, true, false, "",
+         "$: Amount Won (Graph) __gph__wsd __gph__wosd", 0, 0, true, true},
+        {"session statistics move a per-hand graph to sessions", false, 0, 0, false, false, true, "T Count",
+         "$: Amount Won (Graph); #: T Count", 3, 0, false, true},
+        {"tournament statistics move to prizes", true, 0, 0, false, false, true, "T Money",
+         "$: Net Won T Money", 3, 2, false, false},
+        {"statistics sorted onto $, % and #", false, 1, 0, false, false, true, "T Count,T Share,T Money",
+         "$: Amount Won (Graph) T Money; %: T Share; #: T Count", 1, 0, false, true},
+        {"a BB graph with a percentage", false, 1, 1, false, false, true, "T Share", "BB Won: BB Won; %: T Share",
+         1, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        WindowStatsTabGraphs* tab = makeTab(c.tourney);
+        if (c.graphStats) {
+            // The list as the dialog would leave it.
+            WindowStatsTabGraphs::setDialogHookForTests([&](WindowDialogStatConfig& dialog) {
+                for (const wxString& name : wxSplit(c.extra, ','))
+                    dialog.statSelected(dialog.getChooser(), "", name);
+                return int(wxID_OK);
+            });
+            click(link(6332));
+        }
+        tab->getXAxis()->SetSelection(c.x);
+        tab->getWinnings()->SetSelection(c.u);
+        tab->getAllInEV()->SetValue(c.ev);
+        tab->getShowdown()->SetValue(c.sd);
+        tab->getGraphStatsBox()->SetValue(c.graphStats);
+        loadPlayer();
+        EXPECT_EQ(axesOf(tab->getGraph()), c.axes) << c.what;
+        EXPECT_EQ(tab->getXAxis()->GetSelection(), c.xAfter) << c.what;
+        EXPECT_EQ(tab->getWinnings()->GetSelection(), c.uAfter) << c.what;
+        EXPECT_EQ(tab->getAllInEV()->IsEnabled(), c.evEnabled) << c.what;
+        EXPECT_EQ(tab->getShowdown()->IsEnabled(), c.sdEnabled) << c.what;
+        EXPECT_EQ(tab->getShowdown()->GetValue(), c.sd) << c.what << ": a disabled box keeps its check";
+        WindowStatsTabGraphs::setDialogHookForTests({});
+        m_frame->Destroy();
+        m_frame = nullptr;
+    }
+}
+
+TEST_F(GraphsTab, TitleShowsThePlayerWithTheSiteIconOrName)
+{
+    struct Case
+    {
+        const char* site;
+        bool showName;
+        const char* title; // %s: the icon's path
+    } cases[] = {
+        {"PokerStars", true,
+         "<*block, align=center,valign=absmiddle*>Amount Won in USD over Hands Played for Hero   <*img=%s*> <*/*>"},
+        {"Nowhere Poker", true, "Amount Won in USD over Hands Played for Hero (Nowhere Poker)"},
+        {"PokerStars", false, "Amount Won in USD over Hands Played"},
+    };
+    for (const Case& c : cases) {
+        WindowStatsTabGraphs* tab = makeTab(false);
+        tab->getPlayerName()->SetValue(c.showName);
+        loadPlayer("1", "Hero", c.site);
+        const wxString icon = Options::getDirectory() + "/Data/Images/Icons/site_100.png";
+        wxString expected = wxString::Format(c.title, icon);
+        expected.Replace("USD", CurrencyManager::m_inst.getGlobalCurrency());
+        EXPECT_EQ(tab->getGraph()->m_graph->getTitle(), expected) << c.site;
+        const std::string info = joined(tab->getGraph()->getInfoStats());
+        EXPECT_EQ(info.find("Player|") == 0, c.showName) << info;
+        EXPECT_EQ(joined(tab->getInfoStats()).find("Player|"), 0u) << "the tab keeps its own list";
+        EXPECT_EQ(WindowStatsTabGraphs::stripMarkup(tab->getGraph()->m_graph->getTitle()).Find("<*"), wxNOT_FOUND);
+        m_frame->Destroy();
+        m_frame = nullptr;
+    }
+}
+
+TEST_F(GraphsTab, ExpandWhileLoadingOnlyRingsAndHideTogglesTheColumn)
+{
+    WindowStatsTabGraphs* tab = makeTab(false);
+    loadPlayer();
+    // The tab's load waits for the graph's next paint; started at once, the
+    // graph is loading until its poll finds the rows filled.
+    Array<wxString> players;
+    players.append("1");
+    Filter filter("Holdem Cash");
+    wxString err;
+    tab->getGraph()->load(players, filter, err, false, true);
+    ASSERT_FALSE(tab->getGraph()->isLoaded());
+    tab->btnExpand(tab->getGraph());
+    EXPECT_EQ(m_bells, 1);
+    tab->btnHide(tab->getGraph());
+    EXPECT_TRUE(tab->isConfigHidden());
+    EXPECT_FALSE(tab->getXAxis()->IsShown());
+    EXPECT_EQ(tab->getGraph()->getOptionButton(2)->GetToolTipText(), "Show Configuration");
+    tab->btnHide(tab->getGraph());
+    EXPECT_TRUE(tab->getXAxis()->IsShown());
+    EXPECT_EQ(tab->getGraph()->getOptionButton(2)->GetToolTipText(), "Hide Configuration");
+    ASSERT_TRUE(pumpUntil([&] { return tab->getGraph()->isLoaded(); }, 30000));
+    // A player without hands: the load ends with no progress text left.
+    EXPECT_FALSE(tab->getGraph()->getEmptyText().StartsWith("{CLR:999999}"));
+    GraphCtrl* g = tab->getGraph()->m_graph;
+    EXPECT_TRUE(g->getSeriesCount() == 0 || g->getSeries(0).points.getSize() == 0) << "an empty graph";
+}
+
+TEST_F(GraphsTab, ConfigureLinksStoreTheDialogsListsAndReloadOnlyWhenShown)
+{
+    WindowStatsTabGraphs* tab = makeTab(false);
+    loadPlayer();
+    int shown = 0;
+    int answer = wxID_CANCEL;
+    WindowStatsTabGraphs::setDialogHookForTests([&](WindowDialogStatConfig& dialog) {
+        ++shown;
+        dialog.getMA()->SetValue(true);
+        dialog.getMAText()->ChangeValue("abc");
+        dialog.statSelected(dialog.getChooser(), "", "Hands");
+        dialog.getMAText()->ChangeValue("4");
+        dialog.getSum()->SetValue(true);
+        dialog.statSelected(dialog.getChooser(), "", "BB/100");
+        return answer;
+    });
+    click(link(6332));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(tab->getGraphStats().getSize(), 0) << "cancel changes nothing";
+
+    answer = wxID_OK;
+    click(link(6332));
+    EXPECT_EQ(joined(tab->getGraphStats()), "Hands|BB/100|");
+    EXPECT_EQ(joined(tab->getGraphStatMA()), "0|4|") << "a window that is not a number reads as 0";
+    ASSERT_EQ(tab->getGraphStatSum().getSize(), 2);
+    EXPECT_FALSE(tab->getGraphStatSum().access(0));
+    EXPECT_TRUE(tab->getGraphStatSum().access(1));
+    EXPECT_EQ(axesOf(tab->getGraph()), "$: Amount Won (Graph)") << "stored without reloading while unchecked";
+
+    tick(tab->getGraphStatsBox(), true);
+    EXPECT_EQ(axesOf(tab->getGraph()), "$: Amount Won (Graph); %: BB/100; #: Hands");
+    Array<QueryGraphCtrlNew::yaxis> axes = tab->getGraph()->getYAxes();
+    EXPECT_EQ(axes.access(1).ma.access(0), 4);
+    EXPECT_TRUE(axes.access(1).sum.access(0));
+
+    // The information list: OK stores it and reloads while the box is shown.
+    WindowStatsTabGraphs::setDialogHookForTests([&](WindowDialogStatConfig& dialog) {
+        dialog.getList()->removeRowIndex(0);
+        return int(wxID_OK);
+    });
+    click(link(6333));
+    EXPECT_EQ(joined(tab->getInfoStats()), "Hands|Amount Won (Graph)|$/100|BB/100|Days Played|$/Day|");
+    EXPECT_EQ(joined(tab->getGraph()->getInfoStats()), joined(tab->getInfoStats()));
+}
+
+// ---------------------------------------------------------------------------
+// The dialog
+// ---------------------------------------------------------------------------
+
+class StatDialog : public GraphsTab
+{
+protected:
+    WindowDialogStatConfig* make(WindowDialogStatConfig::which_e which, std::vector<const char*> stats,
+                                 std::vector<const char*> defaults, std::vector<const char*> ma = {},
+                                 std::vector<bool> sum = {})
+    {
+        if (!m_frame) {
+            m_frame = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(0, 0), wxSize(200, 100));
+            m_frame->Show();
+        }
+        Array<wxString> s, d, m;
+        Array<bool> b;
+        for (const char* x : stats)
+            s.append(x);
+        for (const char* x : defaults)
+            d.append(x);
+        for (const char* x : ma)
+            m.append(x);
+        for (bool x : sum)
+            b.append(x);
+        auto* dialog =
+            new WindowDialogStatConfig(m_frame, "Holdem Cash Player Statistics", which, s, d, m, b);
+        dialog->Show();
+        pumpUntil([] { return false; }, 100);
+        return dialog;
+    }
+    void activate(WindowDialogStatConfig* dialog, int row)
+    {
+        wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, dialog->getList()->GetId());
+        event.SetEventObject(dialog->getList());
+        event.m_itemIndex = row;
+        dialog->getList()->GetEventHandler()->ProcessEvent(event);
+    }
+};
+
+TEST_F(StatDialog, TheInformationDialogStartsFromTheDefaultsAndRestoresThem)
+{
+    WindowDialogStatConfig* info = make(WindowDialogStatConfig::which_info, {}, {"Player", "Hands", "BB/100"});
+    EXPECT_EQ(info->GetTitle(), "Configure Graph Information Box Stats");
+    EXPECT_EQ(joined(info->getStats(0)), "Player|Hands|BB/100|");
+    ASSERT_NE(info->getDefaultsButton(), nullptr);
+    EXPECT_EQ(info->getMA(), nullptr);
+
+    info->statSelected(info->getChooser(), "", "Hands");
+    EXPECT_EQ(joined(info->getStats(0)), "Player|Hands|BB/100|") << "a listed statistic is not added again";
+    info->statSelected(info->getChooser(), "", "VP$IP");
+    activate(info, 0);
+    EXPECT_EQ(joined(info->getStats(0)), "Hands|BB/100|VP$IP|") << "double-clicking a row removes it";
+    wxCommandEvent click(wxEVT_BUTTON, info->getDefaultsButton()->GetId());
+    info->getDefaultsButton()->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(joined(info->getStats(0)), "Player|Hands|BB/100|");
+    pumpUntil([] { return false; }, 300);
+    guitest::screenshot(info, "graph-info-stats-dialog");
+    info->Destroy();
+}
+
+TEST_F(StatDialog, TheGraphDialogEditsWindowsAndSumsAndHoldsSixStatistics)
+{
+    vltest::RecordingBoxes boxes;
+    WindowDialogStatConfig* graph =
+        make(WindowDialogStatConfig::which_graph, {"Hands", "BB/100"}, {}, {"0", "5"}, {false, true});
+    EXPECT_EQ(graph->GetTitle(), "Configure Graph Display Stats");
+    EXPECT_EQ(graph->getDefaultsButton(), nullptr) << "the graph dialog never offers defaults";
+    EXPECT_EQ(joined(graph->getStats(1)), "0|5|");
+    EXPECT_EQ(joined(graph->getStats(2)), (kOff + "|" + kOn + "|").utf8_string());
+
+    // Selecting a row copies its window and sum into the controls.
+    graph->lstChange(1);
+    EXPECT_EQ(graph->getMAText()->GetValue(), "5");
+    EXPECT_TRUE(graph->getMA()->GetValue());
+    EXPECT_TRUE(graph->getSum()->GetValue());
+    graph->lstChange(0);
+    EXPECT_EQ(graph->getMAText()->GetValue(), "0");
+    EXPECT_FALSE(graph->getMA()->GetValue()) << "a window of 0 unchecks the box";
+
+    // Typing "-3" with the box checked writes -3 into the active row; a new
+    // statistic with that text gets 0.
+    graph->getList()->setActiveRow(0, true, false, true);
+    graph->getMA()->SetValue(true);
+    graph->getMAText()->SetValue("-3"); // sends the text event through the pushed handler
+    EXPECT_EQ(graph->getStats(1).access(0), "-3");
+    graph->statSelected(graph->getChooser(), "", "VP$IP");
+    EXPECT_EQ(graph->getStats(1).access(2), "0");
+    graph->getMAText()->SetValue("abc");
+    EXPECT_EQ(graph->getStats(1).access(0), "0");
+
+    for (const char* name : {"PFR", "Att To Steal", "WTSD%"})
+        graph->statSelected(graph->getChooser(), "", name);
+    EXPECT_EQ(graph->getList()->getRowCount(), 6);
+    EXPECT_TRUE(boxes.boxes.empty());
+    graph->statSelected(graph->getChooser(), "", "W$SD");
+    EXPECT_EQ(graph->getList()->getRowCount(), 6) << "a seventh statistic is refused";
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Maximum Stats");
+    EXPECT_EQ(boxes.boxes[0].message,
+              "Maximum graph stats reached. Please remove stats first if you need to add new stats.");
+    pumpUntil([] { return false; }, 300);
+    guitest::screenshot(graph, "graph-display-stats-dialog");
+    graph->Destroy();
+}
+
+// ---------------------------------------------------------------------------
+// On imported hands
+// ---------------------------------------------------------------------------
+
+class GraphsOnHands : public GraphsTab
+{
+protected:
+    void importStars()
+    {
+        Array<wxString> files;
+        for (const char* folder : {"cash/Stars", "tour/Stars"}) {
+            wxArrayString found;
+            wxDir::GetAllFiles(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/" + folder), &found,
+                               "*.txt");
+            found.Sort();
+            for (const wxString& f : found)
+                files.append(f);
+        }
+        ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
+        ASSERT_TRUE(vltest::waitForManualImport(600000));
+    }
+    wxString topPlayer(const std::string& table)
+    {
+        return wxString::FromUTF8(m_db->scalar("SELECT h.id_player FROM " + table +
+                                               " h GROUP BY h.id_player ORDER BY count(*) DESC, h.id_player "
+                                               "LIMIT 1"));
+    }
+    wxString nameOf(const wxString& id)
+    {
+        return wxString::FromUTF8(m_db->scalar("SELECT player_name FROM player WHERE id_player = " + id.utf8_string()));
+    }
+    bool waitGraph()
+    {
+        pumpUntil([&] { return !m_tab->getGraph()->isLoaded(); }, 2000);
+        const bool ok = pumpUntil([&] { return m_tab->getGraph()->isLoaded(); }, 60000);
+        pumpUntil([] { return false; }, 200);
+        return ok;
+    }
+};
+
+TEST_F(GraphsOnHands, CashPerHandAndTournamentPrizeGraphs)
+{
+    VLTEST_REQUIRE_FIXTURES();
+    importStars();
+    const wxString cashPlayer = topPlayer("holdem_hand_player_statistics");
+    WindowStatsTabGraphs* tab = makeTab(false, wxSize(1100, 650));
+    tab->getAllInEV()->SetValue(true);
+    tab->getShowdown()->SetValue(true);
+    loadPlayer(cashPlayer, nameOf(cashPlayer), "PokerStars");
+    ASSERT_TRUE(waitGraph());
+    GraphCtrl* g = tab->getGraph()->m_graph;
+    EXPECT_EQ(g->getEmptyText(), "");
+    ASSERT_EQ(g->getSeriesCount(), 4) << g->getEmptyText();
+    const int hands = wxAtoi(m_db->scalar("SELECT count(*) FROM holdem_hand_player_statistics WHERE id_player = " +
+                                          cashPlayer.utf8_string()));
+    EXPECT_EQ(g->getSeries(0).points.getSize(), hands);
+    // The showdown lines split the winnings: their ends add up to its end.
+    const double total = g->getSeries(0).points.access(hands - 1).value;
+    const double split =
+        g->getSeries(2).points.access(hands - 1).value + g->getSeries(3).points.access(hands - 1).value;
+    EXPECT_NEAR(total, split, 0.005);
+    EXPECT_FALSE(g->getInfo().empty()) << "the information box is filled";
+    EXPECT_TRUE(guitest::screenshot(m_frame, "graphs-cash-per-hand"));
+
+    // The expanded window shows the same graph under the title without markup.
+    tab->btnExpand(tab->getGraph());
+    pumpUntil([] { return false; }, 300);
+    wxTopLevelWindow* expanded = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (dynamic_cast<CtrlExpandWindow*>(w))
+            expanded = dynamic_cast<wxTopLevelWindow*>(w);
+    ASSERT_NE(expanded, nullptr);
+    EXPECT_EQ(expanded->GetTitle().Find("<*"), wxNOT_FOUND);
+    expanded->Raise();
+    pumpUntil([] { return false; }, 500);
+    EXPECT_TRUE(guitest::screenshot(expanded, "graphs-expanded"));
+    // Hidden first: a destroyed window stays on the screen until idle time.
+    expanded->Hide();
+    expanded->Destroy();
+    m_frame->Hide();
+    m_frame->Destroy();
+    m_frame = nullptr;
+
+    const wxString tourneyPlayer = topPlayer("tourney_holdem_results");
+    tab = makeTab(true, wxSize(1100, 650));
+    loadPlayer(tourneyPlayer, nameOf(tourneyPlayer), "PokerStars");
+    ASSERT_TRUE(waitGraph());
+    g = tab->getGraph()->m_graph;
+    EXPECT_EQ(g->getEmptyText(), "");
+    ASSERT_EQ(g->getSeriesCount(), 1);
+    const std::string tournaments = m_db->scalar(
+        "SELECT count(*) FROM tourney_holdem_results WHERE id_player = " + tourneyPlayer.utf8_string());
+    EXPECT_EQ(g->getSeries(0).points.getSize(), std::stoi(tournaments));
+    m_frame->Raise();
+    pumpUntil([] { return false; }, 500);
+    EXPECT_TRUE(guitest::screenshot(m_frame, "graphs-tournament-prizes"));
+}
+
+} // namespace
