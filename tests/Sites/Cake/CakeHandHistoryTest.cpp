@@ -576,3 +576,23 @@ Player0 wins $0,15 with nothing   (EUR E0,12)
                   "HandInfo(Omaha|Cash|Odesa (6-Max) 13495|$0.10 PL Hi (6 max)||6)", "Big(Player0|0.1)",
                   "Winner(Player0|0.15)"}));
 }
+
+TEST_F(CakeParsing, ASummaryLineBelongsToTheWholeSeatedName)
+{
+    // "Player1" is seated before "Player10": the winner line of "Player10"
+    // is his, not Player1's.
+    const std::vector<std::string> events = parse(wxString(kHeader) + R"(
+Seat 1: Player1 ($10 in chips)
+Seat 2: Player10 ($10 in chips)
+Player1: posts small blind $0.05
+Player10: posts big blind $0.10
+Dealt to Player1 [7c,5h]
+Player1: folds
+***SHOW DOWN***
+Player10 wins $0.15
+
+
+)",
+                                                  {"Winner("});
+    EXPECT_EQ(events, (std::vector<std::string>{"Winner(Player10|0.15)"}));
+}
