@@ -596,3 +596,24 @@ Player10 wins $0.15
                                                   {"Winner("});
     EXPECT_EQ(events, (std::vector<std::string>{"Winner(Player10|0.15)"}));
 }
+
+TEST_F(CakeParsing, DeadBlindsAreNeverMoreThanTheSmallBlind)
+{
+    const struct
+    {
+        const char* post;
+        const char* dead;
+    } cases[] = {
+        {"Late:posts dead blind $0.25 and big blind $0.10", "Dead(Late|0.15)"},
+        // The client writes the dead part with a minus sign.
+        {"Late:posts dead blind $-0,10 and big blind $0,10", "Dead(Late|0.15)"},
+        {"Late:posts dead blind $0.05", "Dead(Late|0.05)"},
+    };
+    for (const auto& c : cases) {
+        const wxString hand = wxString(kHeader) + "\nSeat 1: Anna ($10 in chips)\nSeat 2: Bert ($10 in chips)\n"
+                                                  "Seat 3: Late ($10 in chips)\nAnna: posts small blind $0.05\n"
+                                                  "Bert: posts big blind $0.10\n" +
+                              c.post + "\nDealt to Anna [7c,5h]\n";
+        EXPECT_EQ(parse(hand, {"Dead("}), (std::vector<std::string>{c.dead})) << c.post;
+    }
+}
