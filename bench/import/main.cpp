@@ -87,7 +87,7 @@ int buildInput(const wxString& folder, const wxString& target, int count)
             char lead[8], tail[8];
             snprintf(lead, sizeof lead, "%04d", 1000 + k % 9000);
             snprintf(tail, sizeof tail, "%03d", k % 1000);
-            out << std::regex_replace(copy, cakeNumber, std::string("Hand#") + lead + "$1" + tail + "$2 ");
+            out << std::regex_replace(copy, cakeNumber, std::string("Hand#") + lead + "$01" + tail + "$02 ");
             out << "\n\n\n";
         }
         ++written;

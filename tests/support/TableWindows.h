@@ -5,6 +5,7 @@
 #include "Sites/SiteInterface.h"
 
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 namespace vltest {
@@ -57,6 +58,15 @@ inline LocatedTable locateTable(SiteInterface& site, const HandHistoryDatabase::
     if (result.foundCount)
         result.table = found.access(0);
     return result;
+}
+
+// Seat points as "x,y" entries joined by "|".
+inline std::string pointsText(const Array<wxPoint>& points)
+{
+    std::string out;
+    for (int i = 0; i < points.getSize(); ++i)
+        out += (i ? "|" : "") + std::to_string(points.access(i).x) + "," + std::to_string(points.access(i).y);
+    return out;
 }
 
 } // namespace vltest

@@ -27,14 +27,6 @@ protected:
     }
 };
 
-std::string pointsText(const Array<wxPoint>& points)
-{
-    std::string out;
-    for (int i = 0; i < points.getSize(); ++i)
-        out += (i ? "|" : "") + std::to_string(points.access(i).x) + "," + std::to_string(points.access(i).y);
-    return out;
-}
-
 HandHistoryDatabase::hand_info handAt(const char* type, const char* table, const char* tourney, const char* limit,
                                       int seats)
 {
@@ -85,7 +77,7 @@ TEST_F(BodogSite, Settings)
     };
     for (const auto& c : cases) {
         Options::setString("Site.Bodog", wxString::Format("CenterPoints.%d", c.size), c.stored);
-        EXPECT_EQ(pointsText(BodogOptions::centerPoints(c.size)), c.points) << c.size << " " << c.stored;
+        EXPECT_EQ(vltest::pointsText(BodogOptions::centerPoints(c.size)), c.points) << c.size << " " << c.stored;
     }
 }
 

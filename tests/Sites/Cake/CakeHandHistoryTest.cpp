@@ -549,3 +549,71 @@ TEST_F(CakeParsing, AHandWithoutItsHoleCardsIsNotRepairedAndIsGivenUpOnTheThirdR
     EXPECT_EQ(std::count(run.events.begin(), run.events.end(), "Error(Hand can not be repaired. (Hand #2589013774000163))"),
               1);
 }
+
+TEST_F(CakeParsing, MixedCurrencyLinesAreReadInDollars)
+{
+    // A euro table whose lines give dollars and the euro amount after them:
+    // the dollar big blind becomes the limit's amount.
+    const wxString euro = wxString::FromUTF8("\xE2\x82\xAC");
+    wxString hand = R"(Hand#2999013495000096 - Odesa (6-Max) 13495 -- E0,04/E0,08 PL Omaha -- 2012-06-21 - 05:30:58
+Seat 1: Player0 ($21,89 in chips)  (EUR E17,29)
+Seat 8: Player2 ($9,48 in chips)  (EUR E7,49)
+Player2: posts small blind $0,05 (EUR E0,04)
+Player0: posts big blind $0,10 (EUR E0,08)
+Dealt to Player0 [3c,5d,Ks,6h]
+Player2: folds
+***SHOW DOWN***
+Player0 wins $0,15 with nothing   (EUR E0,12)
+
+
+)";
+    hand.Replace("E", euro);
+    hand.Replace(euro + "UR", "EUR");
+    EXPECT_EQ(parse(hand, {"HandInfo(", "Player(", "Small(", "Big(", "Winner("}),
+              (std::vector<std::string>{
+                  ("HandInfo(Omaha|Cash|Odesa (6-Max) 13495|" + euro + "0.08 PL Hi (6 max)||6)").utf8_string(),
+                  "Player(1|Player0|21.89)", "Player(8|Player2|9.48)", "Small(Player2|0.05)",
+                  "HandInfo(Omaha|Cash|Odesa (6-Max) 13495|$0.10 PL Hi (6 max)||6)", "Big(Player0|0.1)",
+                  "Winner(Player0|0.15)"}));
+}
+
+TEST_F(CakeParsing, ASummaryLineBelongsToTheWholeSeatedName)
+{
+    // "Player1" is seated before "Player10": the winner line of "Player10"
+    // is his, not Player1's.
+    const std::vector<std::string> events = parse(wxString(kHeader) + R"(
+Seat 1: Player1 ($10 in chips)
+Seat 2: Player10 ($10 in chips)
+Player1: posts small blind $0.05
+Player10: posts big blind $0.10
+Dealt to Player1 [7c,5h]
+Player1: folds
+***SHOW DOWN***
+Player10 wins $0.15
+
+
+)",
+                                                  {"Winner("});
+    EXPECT_EQ(events, (std::vector<std::string>{"Winner(Player10|0.15)"}));
+}
+
+TEST_F(CakeParsing, DeadBlindsAreNeverMoreThanTheSmallBlind)
+{
+    const struct
+    {
+        const char* post;
+        const char* dead;
+    } cases[] = {
+        {"Late:posts dead blind $0.25 and big blind $0.10", "Dead(Late|0.15)"},
+        // The client writes the dead part with a minus sign.
+        {"Late:posts dead blind $-0,10 and big blind $0,10", "Dead(Late|0.15)"},
+        {"Late:posts dead blind $0.05", "Dead(Late|0.05)"},
+    };
+    for (const auto& c : cases) {
+        const wxString hand = wxString(kHeader) + "\nSeat 1: Anna ($10 in chips)\nSeat 2: Bert ($10 in chips)\n"
+                                                  "Seat 3: Late ($10 in chips)\nAnna: posts small blind $0.05\n"
+                                                  "Bert: posts big blind $0.10\n" +
+                              c.post + "\nDealt to Anna [7c,5h]\n";
+        EXPECT_EQ(parse(hand, {"Dead("}), (std::vector<std::string>{c.dead})) << c.post;
+    }
+}

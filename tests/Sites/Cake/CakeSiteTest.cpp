@@ -37,14 +37,6 @@ std::vector<std::string> texts(const Array<wxString>& list)
     return out;
 }
 
-std::string pointsText(const Array<wxPoint>& points)
-{
-    std::string out;
-    for (int i = 0; i < points.getSize(); ++i)
-        out += (i ? "|" : "") + std::to_string(points.access(i).x) + "," + std::to_string(points.access(i).y);
-    return out;
-}
-
 HandHistoryDatabase::hand_info handAt(const char* type, const char* table, const char* tourney, const char* limit,
                                       int seats)
 {
@@ -89,7 +81,7 @@ TEST_F(CakeSite, FolderListsOldAndNew)
 TEST_F(CakeSite, SeatPointsStoredOrBuiltIn)
 {
     const std::string six = "626,126|711,338|520,450|0,0|0,0|0,0|0,0|270,450|64,345|172,126";
-    EXPECT_EQ(pointsText(CakeOptions::centerPoints(6)), six);
+    EXPECT_EQ(vltest::pointsText(CakeOptions::centerPoints(6)), six);
     EXPECT_FALSE(Options::hasKey("Site.CakeNetwork", "CenterPoints.6"));
 
     const struct
@@ -109,7 +101,7 @@ TEST_F(CakeSite, SeatPointsStoredOrBuiltIn)
     };
     for (const auto& c : cases) {
         Options::setString("Site.CakeNetwork", "CenterPoints.6", c.stored);
-        EXPECT_EQ(pointsText(CakeOptions::centerPoints(6)), c.points) << c.stored;
+        EXPECT_EQ(vltest::pointsText(CakeOptions::centerPoints(6)), c.points) << c.stored;
         EXPECT_EQ(Options::getString("Site.CakeNetwork", "CenterPoints.6", ""), c.after) << c.stored;
     }
 }
