@@ -270,10 +270,8 @@ TEST_F(Conversion, StoredHandsSummariesAndAliasesAreCarriedOver)
     for (const char* n : {"00000001", "00000002", "00000003"})
         EXPECT_TRUE(has(all, "Import file:\t" + folder + "/Temp_VL2TnySum_" + n + ".txt")) << all;
     EXPECT_FALSE(has(all, "Temp_VL2TnySum_00000004")) << all;
-    EXPECT_EQ(scalar("SELECT (SELECT count(*) FROM tourney_holdem_summary) + (SELECT count(*) FROM "
-                     "tourney_omaha_summary)"),
-              "1001")
-        << all;
+    // The summaries name no game: Hold'em, whatever game the last stored hand was.
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_summary"), "1001") << all;
     // Place -1 is written as 0; the seat of a satellite is worth its ticket.
     EXPECT_EQ(result("val_finish", "3000000001", "VillainTwo"), "0");
     EXPECT_EQ(result("amt_won", "3000000002", "HeroOne"), "11.00");
