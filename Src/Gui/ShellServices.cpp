@@ -2,6 +2,7 @@
 
 #include "Foundation/Log.h"
 #include "Database/Connection.h"
+#include "Gui/WindowImport.h"
 #include "Gui/Wizard/WindowDialogSetupWiz.h"
 #include "Hud/Layouts/LayoutManager.h"
 #include "Hud/TableManager.h"
@@ -99,9 +100,10 @@ int ShellServices::windowDialogDatabasePostgresPicker(wxWindow*, const wxString&
     return wxID_CANCEL;
 }
 
-void ShellServices::windowImportConvertVl2(WindowImport*, const wxString&, const wxString&)
+void ShellServices::windowImportConvertVl2(WindowImport* import, const wxString& database, const wxString& type)
 {
-    notAvailable("WindowImport::convertVl2");
+    if (import)
+        import->convertVl2(database, type);
 }
 
 void ShellServices::hoWindowDialogTourneyResultsDisplay(const wxString&)

@@ -321,6 +321,24 @@ void WindowImport::prepImportFile()
     m_interrupted = false;
 }
 
+void WindowImport::convertVl2(wxString source, wxString target)
+{
+    wxWindow* autoPage = m_notebook->GetPage(0);
+    const bool autoEnabled = autoPage->IsEnabled();
+    m_notebook->SetSelection(1);
+    autoPage->Enable(false);
+    try {
+        ImportManual::inst()->startConvertingVl2(source, target);
+    } catch (...) {
+        // A refused start leaves the page as it was (a running import keeps
+        // the auto page disabled).
+        autoPage->Enable(autoEnabled);
+        reportStartError("WindowImport (Error)");
+        return;
+    }
+    startedManual();
+}
+
 void WindowImport::interruptImport()
 {
     m_interrupted = true;

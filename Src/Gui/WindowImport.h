@@ -106,6 +106,9 @@ public:
     // line end). The Import tab and the setup wizard write their logs so.
     static void appendLog(wxTextCtrl* log, int& lines, message_type_e type, wxString text);
     void prepImportFile();
+    // Starts converting a database of the previous generation on the
+    // manual page; the page then follows it like any manual import.
+    void convertVl2(wxString source, wxString target);
     void interruptImport();
     bool isImportInterrupted() const { return m_interrupted; }
     // Forgets an earlier interruption, so that only the next run's counts.

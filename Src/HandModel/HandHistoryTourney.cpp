@@ -57,6 +57,8 @@ void HandHistoryDatabase::onTnySumBegin(wxString tourneyNo, bool fromHand, bool 
 {
     if (fromHand)
         m_hand.hand_no.clear();
+    else
+        m_hand.game.clear(); // a summary file's game is never that of the hand read before it
     m_isSummary = true;
     reset(true, false);
     m_isSummary = true;

@@ -622,26 +622,30 @@ bool HandHistoryFeederDatabase::load(SmartPointer<Connection> connection, SmartP
     }
     int rows = m_resultSet->getRowCount();
     logMessage("HandHistoryFeederDatabase", wxString::Format("Loading %d hand numbers...", rows));
-    Array<int> ids(rows);
-    int read = 0;
-    while (read < rows && m_resultSet->next())
-        ids.access(read++) = m_resultSet->getInt(0);
-    ids.resize(read);
-    m_handIds = ids;
-    logMessage("HandHistoryFeederDatabase", wxString::Format("Successfully loaded %d hand numbers.", read));
+    m_handIds.clear();
+    m_handIds.reserve(rows);
+    while (static_cast<int>(m_handIds.size()) < rows && m_resultSet->next()) {
+        long long key = 0;
+        if (!m_resultSet->getBigInt(0).ToLongLong(&key))
+            key = m_resultSet->getInt(0);
+        m_handIds.push_back(key);
+    }
+    m_query.Replace("%d", "%" wxLongLongFmtSpec "d", false);
+    logMessage("HandHistoryFeederDatabase",
+               wxString::Format("Successfully loaded %d hand numbers.", static_cast<int>(m_handIds.size())));
     m_resultSet = SmartPointer<ResultSet>();
     return true;
 }
 
 void HandHistoryFeederDatabase::loadNextHand()
 {
-    int count = m_handIds.getSize();
+    const int count = static_cast<int>(m_handIds.size());
     if (m_index >= count) {
         if (m_index == count)
             ++m_index;
         return;
     }
-    int key = m_handIds.access(m_index);
+    const long long key = m_handIds[m_index];
     m_lastKey = key;
     wxString err;
     m_resultSet = m_connection->execute(wxString::Format(m_query, key), err);
@@ -662,7 +666,7 @@ void HandHistoryFeederDatabase::loadNextHand()
 void HandHistoryFeederDatabase::process(HandHistory& parser)
 {
     if (m_position >= m_text.length()) {
-        if (m_index >= m_handIds.getSize()) {
+        if (m_index >= static_cast<int>(m_handIds.size())) {
             loadNextHand(); // marks the feeder complete
             return;
         }
@@ -673,17 +677,18 @@ void HandHistoryFeederDatabase::process(HandHistory& parser)
 
 wxString HandHistoryFeederDatabase::getInfoProgress()
 {
+    const int count = static_cast<int>(m_handIds.size());
     if (m_lastKey < 0)
-        return wxString::Format("%d out of %d", m_index, m_handIds.getSize());
-    return wxString::Format("%d out of %d (id: %d)", m_index, m_handIds.getSize(), m_lastKey);
+        return wxString::Format("%d out of %d", m_index, count);
+    return wxString::Format("%d out of %d (id: %" wxLongLongFmtSpec "d)", m_index, count, m_lastKey);
 }
 
 bool HandHistoryFeederDatabase::canProcessNow()
 {
-    return m_position < m_text.length() || m_index < m_handIds.getSize();
+    return m_position < m_text.length() || m_index < static_cast<int>(m_handIds.size());
 }
 
 bool HandHistoryFeederDatabase::isComplete()
 {
-    return m_index > m_handIds.getSize() && m_position >= m_text.length();
+    return m_index > static_cast<int>(m_handIds.size()) && m_position >= m_text.length();
 }

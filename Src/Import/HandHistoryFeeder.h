@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 class HandHistory;
 
@@ -210,10 +211,12 @@ private:
     SmartPointer<Connection> m_connection;
     SmartPointer<ResultSet> m_resultSet;
     int m_index = 0;
-    Array<int> m_handIds;
+    // Hand keys are 64-bit: sites number their hands past 2^31.
+    std::vector<long long> m_handIds;
+    // The query with its "%d" widened to take a 64-bit key.
     wxString m_query;
     // Key of the hand loaded last; -1 before the first.
-    int m_lastKey = -1;
+    long long m_lastKey = -1;
 };
 
 namespace unicode_inc {

@@ -6,6 +6,7 @@
 #include "HandModel/HandHistory.h"
 #include "HandModel/HandHistoryDatabase.h"
 #include "Import/HandHistoryFeeder.h"
+#include "Import/ImportConversion.h"
 #include "Import/ImportOptions.h"
 #include "Foundation/Log.h"
 #include "Foundation/MessageBox.h"
@@ -174,6 +175,19 @@ int ImportManual::startImportingEmails(SmartPointer<MailBox> box, Array<int> mes
     m_unreadableFolders = Array<wxString>();
     beginRun();
     return answer;
+}
+
+void ImportManual::startConvertingVl2(wxString database, wxString type)
+{
+    wxMutexLocker lock(m_mutex);
+    refuseWhileImporting();
+    m_sourceDatabase = database;
+    m_sourceType = type;
+    m_files = Array<wxString>();
+    m_unreadableFolders = Array<wxString>();
+    m_mailBox = SmartPointer<MailBox>();
+    m_messageIndexes = Array<int>();
+    beginRun();
 }
 
 void ImportManual::beginRun()
@@ -427,6 +441,9 @@ public:
     explicit RunState(ImportManualFeeder& thread) : t(thread), m(*thread.m_manual) {}
 
     void run();
+    // The run's total work: the sizes of its files, in KB; the folders that
+    // could not be read are its first errors.
+    void measureFiles();
     // The run's closing line: hands, files, errors and duplicates so far.
     static void queueSummary(ImportManual& m, bool interrupted);
 
@@ -436,6 +453,8 @@ private:
     // The next step of an e-mail run: false when no message is left.
     bool chooseNextEmailItem();
     void openItem(const wxString& path, bool fromList);
+    // Feeds the item through the parser and the feeder from now on.
+    void useFeeder(SmartPointer<HandHistory> parser, SmartPointer<HandHistoryFeeder> feeder);
     // Removes the current section's temporary file.
     void dropEmailFile();
     void step();
@@ -463,6 +482,8 @@ private:
     // every section of the current message so far was imported to its end.
     wxString emailFile;
     bool messageIntact = true;
+    // The conversion of a previous-generation database; null in other runs.
+    std::unique_ptr<ImportConversion> conversion;
 };
 
 ImportManual::ImportManualFeeder::ImportManualFeeder(ImportManual* owner) : wxThread(wxTHREAD_DETACHED), m_manual(owner)
@@ -493,28 +514,28 @@ void ImportManual::ImportManualFeeder::RunState::run()
         m.addMessage("Import beginning", status_info);
         detect = ImportOptions::detectOnCompletion();
         database = ConnectionManager::inst()->getActiveDatabase();
-        Array<wxString> files, unreadable;
+        wxString source, sourceType;
         {
             wxMutexLocker lock(m.m_mutex);
-            files = m.m_files;
-            unreadable = m.m_unreadableFolders;
+            source = m.m_sourceDatabase;
+            sourceType = m.m_sourceType;
         }
-        for (int i = 0; i < unreadable.getSize(); ++i) {
-            wxMutexLocker lock(m.m_mutex);
-            m.addMessage("Unable to read folder: " + unreadable.access(i), status_error);
-            ++m.m_errors;
-        }
-        for (int i = 0; i < files.getSize(); ++i) {
-            try {
-                wxFFile file;
-                wxString reason;
-                if (vlxOpenRegularFile(files.access(i), file, reason)) {
-                    wxFileOffset size = file.Length();
-                    wxMutexLocker lock(m.m_mutex);
-                    m.m_totalWork += size / 1024;
-                }
-            } catch (...) {
+        if (!source.empty()) {
+            conversion.reset(new ImportConversion(m));
+            Array<wxString> work;
+            int64_t total = 0;
+            const bool reached = conversion->prepare(source, sourceType, database, work, total);
+            {
+                wxMutexLocker lock(m.m_mutex);
+                m.m_files = work;
+                m.m_totalWork = total;
             }
+            if (!reached) {
+                end(false);
+                return;
+            }
+        } else {
+            measureFiles();
         }
         hand = new HandHistoryDatabase;
         writer = ImportWriter::create(false);
@@ -592,13 +613,43 @@ void ImportManual::ImportManualFeeder::RunState::run()
     }
 }
 
+void ImportManual::ImportManualFeeder::RunState::measureFiles()
+{
+    Array<wxString> files, unreadable;
+    {
+        wxMutexLocker lock(m.m_mutex);
+        files = m.m_files;
+        unreadable = m.m_unreadableFolders;
+    }
+    for (int i = 0; i < unreadable.getSize(); ++i) {
+        wxMutexLocker lock(m.m_mutex);
+        m.addMessage("Unable to read folder: " + unreadable.access(i), status_error);
+        ++m.m_errors;
+    }
+    for (int i = 0; i < files.getSize(); ++i) {
+        try {
+            wxFFile file;
+            wxString reason;
+            if (vlxOpenRegularFile(files.access(i), file, reason)) {
+                wxFileOffset size = file.Length();
+                wxMutexLocker lock(m.m_mutex);
+                m.m_totalWork += size / 1024;
+            }
+        } catch (...) {
+        }
+    }
+}
+
 void ImportManual::ImportManualFeeder::RunState::end(bool withWriterEnd)
 {
     if (withWriterEnd && !writer.isNull()) {
         wxString err;
         if (!writer->processEnd(err))
             m.addMessage("\t\tUnable to import file. Reason: " + err, status_error);
+        if (conversion && !m.isStopRequested())
+            conversion->finish(database);
     }
+    conversion.reset();
     t.m_feeder = SmartPointer<HandHistoryFeeder>();
     t.m_parser = SmartPointer<HandHistory>();
     writer = SmartPointer<ImportWriter>();
@@ -621,6 +672,7 @@ void ImportManual::ImportManualFeeder::RunState::end(bool withWriterEnd)
     // server removes the messages marked for deletion; not under the lock.
     box = SmartPointer<MailBox>();
     wxMutexLocker lock(m.m_mutex);
+    m.m_sourceDatabase.clear();
     m.m_importing = false;
     m.m_endTime = wxGetTime();
 }
@@ -642,6 +694,16 @@ bool ImportManual::ImportManualFeeder::RunState::chooseNextItem()
     }
     if (path.empty())
         return chooseNextEmailItem();
+    if (conversion && !wxFileExists(path)) {
+        // A site's stored hands in the old database.
+        itemName = path;
+        itemKb = 0;
+        SmartPointer<HandHistory> parser;
+        SmartPointer<HandHistoryFeeder> feeder;
+        if (conversion->openEntry(path, parser, feeder))
+            useFeeder(parser, feeder);
+        return true;
+    }
     openItem(path, true);
     return true;
 }
@@ -872,14 +934,7 @@ void ImportManual::ImportManualFeeder::RunState::openItem(const wxString& path, 
             ++m.m_errors;
             continue;
         }
-        t.m_feeder = feeder;
-        t.m_parser = parser;
-        catcher.listen(*parser);
-        if (!m.m_bSkipImport) {
-            hand->listenTo(*parser, false);
-            writer->listenTo(hand.get(), parser.get(), "", "");
-        }
-        waitingForFlush = false;
+        useFeeder(parser, feeder);
         return;
     }
     if (fromList) {
@@ -888,6 +943,19 @@ void ImportManual::ImportManualFeeder::RunState::openItem(const wxString& path, 
         ++m.m_notStored;
         m.m_totalWork -= size / 1024;
     }
+}
+
+void ImportManual::ImportManualFeeder::RunState::useFeeder(SmartPointer<HandHistory> parser,
+                                                          SmartPointer<HandHistoryFeeder> feeder)
+{
+    t.m_feeder = feeder;
+    t.m_parser = parser;
+    catcher.listen(*parser);
+    if (!m.m_bSkipImport) {
+        hand->listenTo(*parser, false);
+        writer->listenTo(hand.get(), parser.get(), "", "");
+    }
+    waitingForFlush = false;
 }
 
 void ImportManual::ImportManualFeeder::RunState::countResult(int result, const wxString& err)

@@ -81,6 +81,10 @@ public:
     int startImportingEmails(SmartPointer<MailBox> box, Array<int> messageIndexes, bool deleteAfterImport);
     // Joins hand-history lines that a mail transport wrapped; true when it did.
     static bool RepairSplitEmail(wxString& text);
+    // Converts a database of the previous generation: its stored hands are
+    // imported again, its tournament summaries and player aliases carried
+    // over. Only the type "postgres" is converted. No confirmation.
+    void startConvertingVl2(wxString database, wxString type);
     void pauseImport();
     void resumeImport();
     void stopImport();
@@ -167,4 +171,8 @@ private:
     int m_sectionIndex = 0;
     Array<int> m_messageIndexes;
     bool m_deleteMessages = false;
+    // The conversion run: the old database's name (empty for any other run)
+    // and its type.
+    wxString m_sourceDatabase;
+    wxString m_sourceType;
 };

@@ -67,6 +67,7 @@ std::atomic<SmartPointer<ImportWriter> (*)(bool)> g_writerFactory{nullptr};
 
 int RegisteredSite::getSiteID() { return m_site->getSiteID(); }
 wxString RegisteredSite::getSiteName() { return m_site->getSiteName(); }
+wxString RegisteredSite::getSiteAbbr() { return m_site->getSiteAbbr(); }
 SmartPointer<HandHistory> RegisteredSite::getHandHistory() { return m_site->getHandHistory(); }
 SmartPointer<HandHistoryFeeder> RegisteredSite::getHandHistoryFeeder() { return m_site->getHandHistoryFeeder(); }
 SmartPointer<AutoImporter> RegisteredSite::getAutoImporter() { return m_site->getAutoImporter(); }

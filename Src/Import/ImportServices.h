@@ -24,6 +24,8 @@ public:
     virtual ~ImportSite() {}
     virtual int getSiteID() = 0;
     virtual wxString getSiteName() = 0;
+    // The site's short name; empty for a site without one.
+    virtual wxString getSiteAbbr() { return wxString(); }
     virtual SmartPointer<HandHistory> getHandHistory() = 0;
     virtual SmartPointer<HandHistoryFeeder> getHandHistoryFeeder() = 0;
     // Null when the site has no auto-importer.
@@ -37,6 +39,7 @@ public:
     explicit RegisteredSite(SiteInterface* site) : m_site(site) {}
     int getSiteID() override;
     wxString getSiteName() override;
+    wxString getSiteAbbr() override;
     SmartPointer<HandHistory> getHandHistory() override;
     SmartPointer<HandHistoryFeeder> getHandHistoryFeeder() override;
     SmartPointer<AutoImporter> getAutoImporter() override;

@@ -16,6 +16,7 @@
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/DirectoryValidate.h"
 #include "Gui/ImportWindowServices.h"
+#include "Gui/ShellServices.h"
 #include "Gui/Sites/SitePanels.h"
 #include "Gui/WindowImport.h"
 #include "Hud/Layouts/HudOptions.h"
@@ -299,6 +300,37 @@ TEST_F(ManualStandIns, RefusedAndCancelledStarts)
     EXPECT_EQ(boxes.boxes[1].caption, "Unable to Import");
     EXPECT_EQ(boxes.boxes[1].message, "There are no files to import.");
     EXPECT_TRUE(control(WindowImport::ID_FILE)->IsEnabled());
+}
+
+TEST_F(ManualStandIns, ConversionRunsOnTheManualPage)
+{
+    open();
+    // The main window's command reaches the tab through the shell services.
+    ShellServices::inst()->windowImportConvertVl2(tab, "old", "sqlite");
+    EXPECT_EQ(tab->getNotebook()->GetSelection(), 1);
+    EXPECT_FALSE(tab->getNotebook()->GetPage(0)->IsEnabled());
+    EXPECT_FALSE(control(WindowImport::ID_FILE)->IsEnabled());
+    EXPECT_TRUE(control(WindowImport::ID_STOP)->IsEnabled());
+    ASSERT_TRUE(manualDone());
+    EXPECT_TRUE(logText().Contains(": Converting Vantrel v2 Database: old\n")) << logText();
+    EXPECT_TRUE(tab->getNotebook()->GetPage(0)->IsEnabled());
+
+    // A start the controller refuses is shown and leaves the page idle.
+    std::string big;
+    for (int i = 0; i < 200000; ++i)
+        big += "HAND " + std::to_string(i + 1) + " T\n\n";
+    vltest::writeFile(dir.file("big.txt"), big);
+    chooser.answer({wxString::FromUTF8(dir.file("big.txt"))});
+    click(WindowImport::ID_FILE);
+    click(WindowImport::ID_PAUSE);
+    boxes.reset();
+    tab->convertVl2("old", "postgres");
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Unable to Import");
+    EXPECT_EQ(boxes.boxes[0].message, "Manual import is already running.");
+    EXPECT_FALSE(tab->getNotebook()->GetPage(0)->IsEnabled()) << "the file import still runs";
+    click(WindowImport::ID_STOP);
+    ASSERT_TRUE(manualDone());
 }
 
 // ---------------------------------------------------------------------------

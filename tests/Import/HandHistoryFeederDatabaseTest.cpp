@@ -78,6 +78,25 @@ TEST_F(FeederDatabaseTest, FeedsEachStoredHandAndSkipsAMissingOne)
     EXPECT_TRUE(feeder.getFileName().empty());
 }
 
+TEST_F(FeederDatabaseTest, KeysPastTwoToTheThirtyFirstReachTheirHand)
+{
+    // Sites number their hands past 2^31; such a key read as an int would
+    // fetch nothing and the hand would be lost without a word.
+    wxString err;
+    ASSERT_FALSE(connection->execute("INSERT INTO hands VALUES (258753941248, 1, 'big hand');", err).isNull()) << err;
+    HandHistoryFeederDatabase feeder;
+    ASSERT_TRUE(feeder.load(connection, keys(" UNION ALL SELECT 258753941248"), kQuery, err));
+    LineParser parser;
+    wxString progress;
+    for (int calls = 0; !feeder.isComplete() && calls < 100; ++calls) {
+        feeder.process(parser);
+        if (parser.lines.size() == 1)
+            progress = feeder.getInfoProgress();
+    }
+    EXPECT_EQ(parser.lines, (std::vector<wxString>{"big hand", ""}));
+    EXPECT_EQ(progress, "1 out of 1 (id: 258753941248)");
+}
+
 TEST_F(FeederDatabaseTest, NoKeysCompletesAfterOneCall)
 {
     HandHistoryFeederDatabase feeder;
