@@ -1,6 +1,7 @@
 // Every real 888 Poker file of the fixtures through the feeder, the parser
 // and the hand model: each hand header gives a complete hand or is refused
 // with a stated reason.
+#include "RealFilesOutcome.h"
 #include "TestSupport.h"
 
 #include "../FullTilt/ParserEvents.h"
@@ -15,23 +16,7 @@
 
 namespace {
 
-struct Outcome
-{
-    int files = 0, headers = 0, hands = 0;
-    std::map<std::string, int> refused; // reason -> hands
-    bool operator==(const Outcome& o) const
-    {
-        return files == o.files && headers == o.headers && hands == o.hands && refused == o.refused;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Outcome& o)
-{
-    out << o.files << " files, " << o.headers << " headers, " << o.hands << " hands";
-    for (const auto& [reason, n] : o.refused)
-        out << "\n  " << n << " x " << reason;
-    return out;
-}
+using Outcome = vltest::RealFilesOutcome;
 
 // "Hand History for Game " lines of a file, whatever the skin.
 int headersIn(const std::string& bytes)
