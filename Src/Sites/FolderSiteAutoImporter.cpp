@@ -3,6 +3,8 @@
 #include "Foundation/NumberUtil.h"
 #include "Import/DirectoryMonitor.h"
 
+#include <wx/filename.h>
+
 FolderSiteAutoImporter::~FolderSiteAutoImporter() {}
 
 SmartPointer<HandHistory> FolderSiteAutoImporter::getHandHistory()
@@ -22,6 +24,8 @@ bool FolderSiteAutoImporter::load(wxString& err)
     }
     DirectoryMonitor* monitor = DirectoryMonitor::inst();
     for (int i = 0; i < folders.getSize(); ++i) {
+        if (m_site.createMissing && !wxFileName::DirExists(folders.access(i)))
+            wxFileName::Mkdir(folders.access(i), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         if (m_site.ownFeederFolder && m_site.ownFeederFolder(folders.access(i))) {
             m_ownFeederFolders.append(folders.access(i));
             continue;
@@ -33,8 +37,10 @@ bool FolderSiteAutoImporter::load(wxString& err)
             addMessage((m_site.refusedUnprefixed ? wxString() : m_site.statusWord + ": ") + m_site.refusedFolder +
                            folders.access(i),
                        status_error);
-            if (m_site.refusedInError)
+            if (m_site.refusedInError || m_site.refusedFails)
                 err = m_site.refusedFolder + folders.access(i);
+            if (m_site.refusedFails)
+                return false;
             continue;
         }
         for (const wxString& mask : m_site.inclusions)

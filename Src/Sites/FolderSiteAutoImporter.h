@@ -25,6 +25,10 @@ struct FolderSiteImport
     bool refusedInError = false;
     // The refused folder's status message without the statusWord prefix.
     bool refusedUnprefixed = false;
+    // A configured folder that does not exist is created before it is
+    // watched; a folder that still cannot be watched fails the start.
+    bool createMissing = false;
+    bool refusedFails = false;
     // The message that opens a start (none when empty); unset, the start
     // says statusWord + ": Starting auto-import.".
     std::optional<wxString> startMessage;
