@@ -42,9 +42,10 @@ void SiteConfigPanel::watchFolderList(CtrlDirList* list)
     m_slots += list->sigChange.connect(this, &SiteConfigPanel::dirListChange);
 }
 
-wxStaticBoxSizer* SiteConfigPanel::createSeating(int tableId, int seatId, const std::vector<int>& sizes)
+wxStaticBoxSizer* SiteConfigPanel::createSeating(int tableId, int seatId, const std::vector<int>& sizes,
+                                                 wxStaticBoxSizer* into)
 {
-    wxStaticBoxSizer* box = new wxStaticBoxSizer(wxHORIZONTAL, this, "Preferred Seating");
+    wxStaticBoxSizer* box = into ? into : new wxStaticBoxSizer(wxHORIZONTAL, this, "Preferred Seating");
     wxArrayString tables;
     for (int size : sizes)
         tables.Add(wxString::Format("%d Seat Table", size));

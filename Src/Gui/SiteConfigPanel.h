@@ -54,7 +54,9 @@ protected:
     // one entry "<n> Seat Table" per size, the first selected) taking two
     // parts of the width beside the seat drop-down taking one. The seat
     // drop-down is filled for the first size.
-    wxStaticBoxSizer* createSeating(int tableId, int seatId, const std::vector<int>& sizes);
+    // With a box given, the drop-downs go into it instead of a new one.
+    wxStaticBoxSizer* createSeating(int tableId, int seatId, const std::vector<int>& sizes,
+                                    wxStaticBoxSizer* into = nullptr);
     // The stored preferred seat for a table size (0: none) and its store.
     virtual int preferredSeat(int) { return 0; }
     virtual void preferredSeat(int, int) {}

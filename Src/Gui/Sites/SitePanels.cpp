@@ -1,6 +1,7 @@
 #include "Gui/Sites/SitePanels.h"
 
 #include "Gui/Sites/BossConfigPanel.h"
+#include "Gui/Sites/CereusNetworkPanels.h"
 #include "Gui/Sites/FullTiltConfigPanel.h"
 #include "Gui/Sites/PokerStarsConfigPanel.h"
 #include "Gui/Sites/iPokerConfigPanel.h"
@@ -19,4 +20,7 @@ void registerSiteConfigurationPanels()
     SiteInterface::setConfigurationFactory("FullTiltConfigPanel", &make<FullTiltConfigPanel>);
     SiteInterface::setConfigurationFactory("BossConfigPanel", &make<BossConfigPanel>);
     SiteInterface::setConfigurationFactory("iPokerConfigPanel", &make<iPokerConfigPanel>);
+    SiteInterface::setConfigurationFactory("CereusConfigPanel", &make<CereusConfigPanel>);
+    SiteInterface::setConfigurationFactory("EntractionConfigPanel", &make<EntractionConfigPanel>);
+    SiteInterface::setConfigurationFactory("PacificConfigPanel", &make<PacificConfigPanel>);
 }

@@ -17,18 +17,22 @@ const char* const gSites[] = {"UBCom", "AbsolutePoker", "UltimateBet"};
 
 } // namespace
 
+Array<wxString> CereusOptions::detectedDirectories()
+{
+    Array<wxString> found;
+    for (const char* site : gSites) {
+        const wxString folder = ClientPaths::preferences() + wxString::Format("/%s/HandHistory", site);
+        if (wxDirExists(folder))
+            found.append(folder);
+    }
+    return found;
+}
+
 Array<wxString> CereusOptions::handHistoryDirectories()
 {
-    if (Options::getString(kGroup, "HandHistoryDirectories", "").empty()) {
-        // Nothing stored: the clients' own folders that exist.
-        Array<wxString> found;
-        for (const char* site : gSites) {
-            const wxString folder = ClientPaths::preferences() + wxString::Format("/%s/HandHistory", site);
-            if (wxDirExists(folder))
-                found.append(folder);
-        }
-        return found;
-    }
+    // Nothing stored: the clients' own folders that exist.
+    if (Options::getString(kGroup, "HandHistoryDirectories", "").empty())
+        return detectedDirectories();
     return xmlsite::storedFolders(kGroup);
 }
 

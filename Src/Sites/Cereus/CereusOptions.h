@@ -21,6 +21,8 @@ public:
     };
 
     static Array<wxString> handHistoryDirectories();
+    // The clients' own hand-history folders that exist.
+    static Array<wxString> detectedDirectories();
     static void handHistoryDirectories(Array<wxString> folders);
     static void handHistoryDirectoriesReset();
 
