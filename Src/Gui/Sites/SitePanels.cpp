@@ -1,8 +1,12 @@
 #include "Gui/Sites/SitePanels.h"
 
+#include "Gui/Sites/BodogConfigPanel.h"
 #include "Gui/Sites/BossConfigPanel.h"
+#include "Gui/Sites/CakeConfigPanel.h"
 #include "Gui/Sites/FullTiltConfigPanel.h"
+#include "Gui/Sites/PartyConfigPanel.h"
 #include "Gui/Sites/PokerStarsConfigPanel.h"
+#include "Gui/Sites/WinamaxConfigPanel.h"
 #include "Gui/Sites/iPokerConfigPanel.h"
 #include "Sites/SiteInterface.h"
 
@@ -19,4 +23,8 @@ void registerSiteConfigurationPanels()
     SiteInterface::setConfigurationFactory("FullTiltConfigPanel", &make<FullTiltConfigPanel>);
     SiteInterface::setConfigurationFactory("BossConfigPanel", &make<BossConfigPanel>);
     SiteInterface::setConfigurationFactory("iPokerConfigPanel", &make<iPokerConfigPanel>);
+    SiteInterface::setConfigurationFactory("PartyConfigPanel", &make<PartyConfigPanel>);
+    SiteInterface::setConfigurationFactory("CakeConfigPanel", &make<CakeConfigPanel>);
+    SiteInterface::setConfigurationFactory("BodogConfigPanel", &make<BodogConfigPanel>);
+    SiteInterface::setConfigurationFactory("WinamaxConfigPanel", &make<WinamaxConfigPanel>);
 }
