@@ -1,6 +1,5 @@
 #include "Gui/Sites/BodogConfigPanel.h"
 
-#include "Foundation/MessageBox.h"
 #include "Sites/Bodog/BodogOptions.h"
 
 #include <wx/checkbox.h>
@@ -60,20 +59,14 @@ void BodogConfigPanel::btnAutoDetect(wxCommandEvent&)
 {
     m_handGrabber->SetValue(true);
     BodogOptions::handGrabber(true);
-    wxString alert = getAlert();
-    wxString folder;
-    if (alert.empty()) {
-        folder = BodogOptions::prvHandHistoryDirectory();
-        if (folder.empty())
-            alert = "Bodog hand history directory not detected.";
-    }
-    if (!alert.empty()) {
+    const wxString alert = getAlert();
+    const wxString folder = alert.empty() ? BodogOptions::prvHandHistoryDirectory() : wxString();
+    if (!alert.empty() || folder.empty()) {
+        // Nothing to detect: the grabber goes off before the user is told.
         m_handGrabber->SetValue(false);
         BodogOptions::handGrabber(false);
-        wxMessageBoxVL3(alert, "Auto Detect Error", wxOK, this, false, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
-        return;
     }
-    showFolder(folder);
+    takeDetected(alert, folder, "Bodog hand history directory not detected.", "Auto Detect Error");
 }
 
 void BodogConfigPanel::chkHandGrab(wxCommandEvent&)

@@ -1,5 +1,6 @@
 #include "Gui/Sites/SiteFolderPanel.h"
 
+#include "Foundation/MessageBox.h"
 #include "Foundation/Options.h"
 #include "Gui/DirectoryValidate.h"
 #include "Gui/FileChooser.h"
@@ -46,6 +47,20 @@ void SiteFolderPanel::chooseFolder(const wxString& start, const wxString& client
     if (!DirectoryValidate::HandHistory(folder, clients, this, false))
         return;
     showFolder(folder);
+}
+
+bool SiteFolderPanel::takeDetected(const wxString& alert, const wxString& detected, const wxString& notDetected,
+                                   const wxString& caption)
+{
+    wxString message = alert;
+    if (message.empty() && detected.empty())
+        message = notDetected;
+    if (!message.empty()) {
+        wxMessageBoxVL3(message, caption, wxOK, this, false, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
+        return false;
+    }
+    showFolder(detected);
+    return true;
 }
 
 void SiteFolderPanel::showFolder(const wxString& folder)

@@ -32,6 +32,11 @@ protected:
     // client's own folder, and is shown and stored only when the check
     // accepts it. A cancelled chooser changes nothing.
     void chooseFolder(const wxString& start, const wxString& clientFolder);
+    // Auto Detect: when alert is empty and detected names a folder, shows
+    // and stores it (no folder check) and answers true; otherwise tells the
+    // user why (alert, else notDetected) in a caption box and answers false.
+    bool takeDetected(const wxString& alert, const wxString& detected, const wxString& notDetected,
+                      const wxString& caption);
     // Shows the folder in the field and stores it.
     void showFolder(const wxString& folder);
 

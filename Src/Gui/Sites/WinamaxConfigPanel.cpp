@@ -1,6 +1,5 @@
 #include "Gui/Sites/WinamaxConfigPanel.h"
 
-#include "Foundation/MessageBox.h"
 #include "Sites/Winamax/WinamaxOptions.h"
 
 #include <wx/combobox.h>
@@ -86,18 +85,9 @@ void WinamaxConfigPanel::btnBrowse(wxCommandEvent&)
 
 void WinamaxConfigPanel::btnAutoDetect(wxCommandEvent&)
 {
-    wxString message = getAlert();
-    wxString folder;
-    if (message.empty()) {
-        folder = WinamaxOptions::prvHandHistoryDirectory();
-        if (folder.empty())
-            message = "Winamax hand history directory not detected.";
-    }
-    if (!message.empty()) {
-        wxMessageBoxVL3(message, "Auto Detect Failed", wxOK, this, false, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
-        return;
-    }
-    showFolder(folder);
+    const wxString alert = getAlert();
+    takeDetected(alert, alert.empty() ? WinamaxOptions::prvHandHistoryDirectory() : wxString(),
+                 "Winamax hand history directory not detected.", "Auto Detect Failed");
 }
 
 void WinamaxConfigPanel::storeFolder(const wxString& folder)
