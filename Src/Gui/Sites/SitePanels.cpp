@@ -1,9 +1,13 @@
 #include "Gui/Sites/SitePanels.h"
 
+#include "Gui/Sites/BodogConfigPanel.h"
 #include "Gui/Sites/BossConfigPanel.h"
+#include "Gui/Sites/CakeConfigPanel.h"
 #include "Gui/Sites/CereusNetworkPanels.h"
 #include "Gui/Sites/FullTiltConfigPanel.h"
+#include "Gui/Sites/PartyConfigPanel.h"
 #include "Gui/Sites/PokerStarsConfigPanel.h"
+#include "Gui/Sites/WinamaxConfigPanel.h"
 #include "Gui/Sites/iPokerConfigPanel.h"
 #include "Sites/SiteInterface.h"
 
@@ -23,4 +27,8 @@ void registerSiteConfigurationPanels()
     SiteInterface::setConfigurationFactory("CereusConfigPanel", &make<CereusConfigPanel>);
     SiteInterface::setConfigurationFactory("EntractionConfigPanel", &make<EntractionConfigPanel>);
     SiteInterface::setConfigurationFactory("PacificConfigPanel", &make<PacificConfigPanel>);
+    SiteInterface::setConfigurationFactory("PartyConfigPanel", &make<PartyConfigPanel>);
+    SiteInterface::setConfigurationFactory("CakeConfigPanel", &make<CakeConfigPanel>);
+    SiteInterface::setConfigurationFactory("BodogConfigPanel", &make<BodogConfigPanel>);
+    SiteInterface::setConfigurationFactory("WinamaxConfigPanel", &make<WinamaxConfigPanel>);
 }
