@@ -136,7 +136,7 @@ void ShellServices::windowFrameHudStatsConfigOpen(const wxString&)
 
 void ShellServices::tableManagerDiagnostics()
 {
-    notAvailable("TableManager::diagnostics");
+    TableManager::inst()->diagnostics();
 }
 
 wxString ShellServices::statManagerCacheStatus(SmartPointer<Connection> connection, bool flag)
