@@ -239,3 +239,58 @@ TEST_F(HudTurnTest, ShowdownCardsGoUpAndComeDownAfterTheirTime)
     }
     EXPECT_EQ("1000000001", cardsShown());
 }
+
+namespace {
+
+// Notes of the stand-in store: one note per player, Bob's cannot be read.
+class FakePlayerNotes : public HudPlayerNotes
+{
+public:
+    bool getPlayerNotes(SmartPointer<Connection>, int siteId, const wxString& player, Array<wxString>& notes,
+                        Array<wxDateTime>&, wxString& error) override
+    {
+        asked += str(player) + "@" + std::to_string(siteId) + ";";
+        if (player == "Bob") {
+            error = "locked";
+            return false;
+        }
+        notes.append("note on " + player);
+        return true;
+    }
+    std::string asked;
+};
+
+} // namespace
+
+TEST_F(HudTurnTest, NotesComeWithTheAllHandsResult)
+{
+    FakePlayerNotes notes;
+    HudServices::setPlayerNotes(&notes);
+    {
+        wxMutexLocker lock(driver().getMutex());
+        LayoutManager::profile_data& data = driver().tables().access(m_table).m_tableItems->m_profileData;
+        for (int seat = 0; seat < 9; ++seat) {
+            data.m_noteEditors.append(new TableItemNoteEditor);
+            data.m_noteShowTypes.append(LayoutManager::show_everyone_but_hero);
+        }
+        data.m_hasNoteEditor = true;
+    }
+    auto shown = [&] {
+        wxMutexLocker lock(driver().getMutex());
+        std::string out;
+        const LayoutManager::profile_data& data = driver().tables().access(m_table).m_tableItems->m_profileData;
+        for (int seat = 0; seat < 3; ++seat)
+            out += data.m_noteEditors.access(seat)->isShown() ? "1" : "0";
+        return out;
+    };
+    // A session result reads no notes.
+    finish(true, {{"Ann", "7", "30", "10"}});
+    EXPECT_EQ("", notes.asked);
+    finish(false, {{"Ann", "120", "23.5", "11"}, {"Me", "40", "20", "15"}});
+    HudServices::setPlayerNotes(nullptr);
+    EXPECT_EQ("Me@100;Ann@100;Bob@100;", notes.asked);
+    // Shown for players other than the user who have hands; Bob's notes
+    // could not be read.
+    EXPECT_EQ("010", shown());
+    EXPECT_TRUE(deliver("setNotes"));
+}
