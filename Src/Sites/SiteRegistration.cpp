@@ -1,12 +1,16 @@
 #include "Sites/SiteRegistration.h"
 
+#include "Sites/Bodog/BodogInterface.h"
 #include "Sites/Boss/BossInterface.h"
+#include "Sites/Cake/CakeInterface.h"
 #include "Sites/Cereus/CereusInterface.h"
 #include "Sites/Entraction/EntractionInterface.h"
 #include "Sites/FullTilt/FullTiltInterface.h"
 #include "Sites/Party/PartyInterface.h"
+#include "Sites/Pacific/PacificInterface.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
 #include "Sites/SiteInterface.h"
+#include "Sites/Winamax/WinamaxInterface.h"
 #include "Sites/iPoker/iPokerInterface.h"
 
 #include <wx/thread.h>
@@ -44,6 +48,10 @@ void registerSiteInterfaces()
         {200, [] { return (SiteInterface*)new PartyInterface(); }},
         {800, [] { return (SiteInterface*)new CereusInterface(); }},
         {1000, [] { return (SiteInterface*)new EntractionInterface(); }},
+        {2200, [] { return (SiteInterface*)new WinamaxInterface(); }},
+        {900, [] { return (SiteInterface*)new PacificInterface(); }},
+        {1200, [] { return (SiteInterface*)new CakeInterface(); }},
+        {1300, [] { return (SiteInterface*)new BodogInterface(); }},
     };
     for (const auto& site : known)
         if (!registered(sites, site.id))

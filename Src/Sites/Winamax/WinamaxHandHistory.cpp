@@ -1,0 +1,1228 @@
+#include "Sites/Winamax/WinamaxHandHistory.h"
+
+#include "Database/LookupManager.h"
+#include "Foundation/DateUtil.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/TextUtil.h"
+#include "Import/ImportAuto.h"
+#include "Import/ImportManual.h"
+#include "Sites/Winamax/WinamaxOptions.h"
+
+#include <cmath>
+#include <ctime>
+
+namespace {
+
+const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
+
+bool startsNoCase(const wxString& line, const wxString& prefix)
+{
+    return line.length() >= prefix.length() && vlxLower(line.Left(prefix.length())) == vlxLower(prefix);
+}
+
+wxString stripped(const wxString& text)
+{
+    wxString s = text;
+    s.Trim(true).Trim(false);
+    return s;
+}
+
+// The text after the first occurrence of a marker; empty when it is missing.
+wxString after(const wxString& text, const wxString& marker)
+{
+    const size_t at = text.find(marker);
+    return at == wxString::npos ? wxString() : text.Mid(at + marker.length());
+}
+
+// The text before the first occurrence of a marker; the whole text when it
+// is missing.
+wxString before(const wxString& text, const wxString& marker)
+{
+    const size_t at = text.find(marker);
+    return at == wxString::npos ? text : text.Left(at);
+}
+
+// The text after the open marker up to the next close marker, or to the end
+// of the text when the close marker does not follow.
+wxString afterUpTo(const wxString& text, const wxString& open, const wxString& close)
+{
+    const size_t at = text.find(open);
+    if (at == wxString::npos)
+        return wxString();
+    return before(text.Mid(at + open.length()), close);
+}
+
+// A seat number from 1 to 10 at the start of a "Seat N: " line; 0 otherwise.
+int seatLineNumber(const wxString& line)
+{
+    for (int seat = 10; seat >= 1; --seat)
+        if (line.StartsWith(wxString::Format("Seat %d: ", seat)))
+            return seat;
+    return 0;
+}
+
+// The leading digits of a text as a number; 0 when there are none.
+long leadingNumber(const wxString& text)
+{
+    long value = 0;
+    size_t i = 0;
+    while (i < text.length() && text[i] >= '0' && text[i] <= '9' && value < 100000000) {
+        value = value * 10 + (text[i] - '0');
+        ++i;
+    }
+    return value;
+}
+
+// The number between the first and the second "-" of a hand id; 0 when it
+// has none.
+long idMiddleNumber(const wxString& handId)
+{
+    const int first = wxFind(handId, "-");
+    if (first < 0)
+        return 0;
+    return leadingNumber(handId.Mid(first + 1));
+}
+
+int daysFromCivil(int y, int m, int d)
+{
+    y -= m <= 2;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// Day of the month of a month's n-th Sunday (n 0 for the last one).
+int sundayOf(int year, int month, int n)
+{
+    if (n == 0) {
+        const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        int last = days[month - 1];
+        if (month == 2 && (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)))
+            last = 29;
+        const int weekday = (daysFromCivil(year, month, last) + 4) % 7; // 0 Sunday
+        return last - (weekday + 7) % 7;
+    }
+    const int weekday = (daysFromCivil(year, month, 1) + 4) % 7;
+    return 1 + (7 - weekday) % 7 + (n - 1) * 7;
+}
+
+long long clockSeconds(int year, int month, int day, int hour, int minute, int second)
+{
+    return daysFromCivil(year, month, day) * 86400LL + hour * 3600LL + minute * 60LL + second;
+}
+
+// Whether a header text ends with a zone word ("UTC", "CET", "+0100").
+bool namesZone(const wxString& dateText)
+{
+    const wxString last = stripped(dateText).AfterLast(' ');
+    if (last.empty() || last == stripped(dateText))
+        return false;
+    const wxUniChar c = last[0];
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '+' || c == '(';
+}
+
+double amountOf(const wxString& text, const wxString& euro)
+{
+    return convertCurrencyToDollars(wxReplace(stripped(text), euro, ""));
+}
+
+} // namespace
+
+WinamaxHandHistory::WinamaxHandHistory()
+    : HandHistory("WinamaxHandHistory", "Winamax", 2200), m_handDate(wxInvalidDateTime), m_seatNames(10),
+      m_tnyStart(wxInvalidDateTime)
+{
+    static const char euroBytes[] = "\xE2\x82\xAC";
+    m_euro = vlxSafeFromUTF8(euroBytes, 3, wxString());
+    if (m_euro.empty())
+        m_euro = wxString(wxUniChar(0x20AC));
+}
+
+WinamaxHandHistory::~WinamaxHandHistory() {}
+
+void WinamaxHandHistory::reset()
+{
+    m_state = 1;
+}
+
+bool WinamaxHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
+{
+    m_fileName = fileName;
+    m_heroName.clear();
+    if (headText.StartsWith("Winamax Poker - Tournament summary") || wxFindIgnoreCase(headText, "Winamax Poker -") >= 0)
+        return true;
+    flag = false;
+    return false;
+}
+
+int WinamaxHandHistory::getIdxFromPlayer(const wxString& name) const
+{
+    for (int i = 0; i < 10; ++i)
+        if (m_seatNames.access(i) == name)
+            return i;
+    return -1;
+}
+
+void WinamaxHandHistory::adjustForDST(wxDateTime& when, const wxString& dateText)
+{
+    if (!when.IsValid() || namesZone(dateText))
+        return;
+    // The time was read as written; summer time is decided on that clock by
+    // the United States rules of its year, boundaries at 2:00.
+    const wxDateTime::Tm t = when.GetTm(wxDateTime::Local);
+    const int year = t.year;
+    const long long clock = clockSeconds(year, t.mon + 1, t.mday, t.hour, t.min, t.sec);
+    long long start, end;
+    if (year >= 2007) {
+        start = clockSeconds(year, 3, sundayOf(year, 3, 2), 2, 0, 0);
+        end = clockSeconds(year, 11, sundayOf(year, 11, 1), 2, 0, 0);
+    } else {
+        start = clockSeconds(year, 4, sundayOf(year, 4, 1), 2, 0, 0);
+        end = clockSeconds(year, 10, sundayOf(year, 10, 0), 2, 0, 0);
+    }
+    if (clock > start && clock < end)
+        when -= wxTimeSpan::Hours(1);
+}
+
+bool WinamaxHandHistory::getGameType(wxString text, wxString& suffix)
+{
+    text = vlxLower(text);
+    // Five-card Omaha has no game of its own in the database: stored as
+    // four-card Omaha its hands would lose their cards.
+    if (text.Contains("5 card omaha") || text.Contains("omaha5"))
+        return false;
+    if (text.Contains("holdem")) {
+        m_game = "Holdem";
+        return true;
+    }
+    if (text.Contains("omaha")) {
+        m_game = "Omaha";
+        suffix = text.Contains("hi/lo") || text.Contains("omaha8") ? " Hi/Lo" : " Hi";
+        return true;
+    }
+    return false;
+}
+
+Array<wxString> WinamaxHandHistory::extractCards(const wxString& line)
+{
+    Array<wxString> cards;
+    const int open = wxFindReverse(line, "[");
+    if (open < 0)
+        return cards;
+    const wxString inside = before(line.Mid(open + 1), "]");
+    Array<wxString> pieces = wxTokenize(inside, " ", false);
+    for (int i = 0; i < pieces.getSize(); ++i)
+        if (!pieces.access(i).empty())
+            cards.append(pieces.access(i));
+    return cards;
+}
+
+// ---------------------------------------------------------------------------
+// Line dispatch
+// ---------------------------------------------------------------------------
+
+void WinamaxHandHistory::nextLine(wxString line)
+{
+    if (line == "\n")
+        line.clear();
+    if (m_collecting) {
+        // A summary cut before its place line: it is reported and dropped,
+        // and what follows is read as usual.
+        if (line.empty() || startsNoCase(line, "Winamax Poker - ")) {
+            m_collecting = false;
+            m_collected.clear();
+            onWarning("Encountered tournament summary without a place line.");
+            if (line.empty())
+                return;
+        } else {
+            m_collected.push_back(line);
+            if (line.StartsWith("You finished")) {
+                m_collecting = false;
+                m_modeFormat = m_collected.size() > 5 && m_collected[5].StartsWith("Mode : ");
+                for (const wxString& again : m_collected)
+                    pushLine(again, false);
+                m_state = 9;
+            }
+            return;
+        }
+    }
+    if (line.empty()) {
+        switch (m_state) {
+        case 8:
+            if (!m_tourneyNumber.empty() && m_finished > 2 && m_finished == m_seated)
+                onTnyEndAtXPlayers(m_seated - 1);
+            onHandEnd(0, 0, false);
+            m_state = 1;
+            break;
+        case 11:
+            processBufferedTournamentSummaryPlaces();
+            onTnySumEnd();
+            m_state = 1;
+            break;
+        case 1:
+        case 10:
+            break;
+        default:
+            onError(kUnexpectedEnd);
+            m_state = 1;
+            break;
+        }
+        return;
+    }
+    if (!processRebuys(line)) {
+        switch (m_state) {
+        case 1:
+            processGameInfo(line);
+            break;
+        case 2:
+            processTableInfo(line);
+            break;
+        case 3:
+            processPlayers(line);
+            break;
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+            processStreet(line, m_state - 4);
+            break;
+        case 8:
+            processSummary(line);
+            break;
+        case 9:
+            processTnySumInfo(line);
+            break;
+        case 10:
+            processTnySumBuyin(line);
+            break;
+        case 11:
+            processTnySumPlace(line);
+            break;
+        default:
+            break;
+        }
+    }
+    onLine(line);
+}
+
+bool WinamaxHandHistory::verifyLine(const wxString& line, bool inHand)
+{
+    if (line == "Hand cancelled") {
+        if (inHand) {
+            onWarning("Encountered cancelled hand history.");
+            m_state = 1;
+        } else {
+            pushLine(wxString(), false);
+            pushLine(line, false);
+        }
+        return false;
+    }
+    const bool summary = startsNoCase(line, "Winamax tournament #");
+    if (summary || startsNoCase(line, "Winamax game")) {
+        if (inHand) {
+            onError(summary ? "Encountered unexpected tournament summary." : kUnexpectedEnd);
+            m_state = 1;
+        } else {
+            pushLine(wxString(), false);
+        }
+        pushLine(line, false);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Hands
+// ---------------------------------------------------------------------------
+
+void WinamaxHandHistory::processGameInfo(const wxString& text)
+{
+    if (wxFindIgnoreCase(text, "winamax poker - tournament summary") >= 0) {
+        startSummary(text);
+        return;
+    }
+    const bool tourney = text.Contains("Winamax Poker - Tournament");
+    if (!tourney && !text.Contains("Winamax Poker - CashGame")) {
+        // Other kinds of table ("Go Fast" and whatever comes next) are
+        // refused aloud rather than skipped without a word.
+        if (startsNoCase(text, "Winamax Poker - ") || startsNoCase(text, "OBSERVED Winamax Poker - "))
+            onWarning("Unrecognized game type: " + vlxLower(after(text, "Winamax Poker - ")));
+        return;
+    }
+
+    wxString line = text;
+    m_shouldImport = true;
+    if (line.StartsWith("OBSERVED ")) {
+        line = line.Mid(9);
+        m_shouldImport = false;
+    }
+    m_headerLine = line;
+
+    m_handId = before(after(line, " #"), " ");
+    wxString handNumber = before(m_handId, "-") + wxString::Format("%.6ld", idMiddleNumber(m_handId));
+    if (line.Contains("CashGame #") && line.Contains(":")) {
+        const wxString rest = after(line, "CashGame #");
+        handNumber = rest.Contains(":") ? before(rest, ":") : wxString();
+    }
+
+    m_quitteOuDouble = false;
+    m_headerBuyin = 0;
+    m_headerFee = 0;
+    const size_t idAt = line.find(" #");
+    wxString description = idAt == wxString::npos ? wxString() : line.Mid(idAt + 2 + m_handId.length());
+    wxString dateText;
+    wxString buyinText;
+    wxString feeText;
+    if (wxFindIgnoreCase(line, "Tournament") < 0) {
+        const int dash = wxFindReverse(line, " - ");
+        if (dash >= 0)
+            dateText = line.Mid(dash + 3);
+    } else {
+        dateText = after(line, ") - ");
+        buyinText = wxGetBetween(line, "buyIn: ", " level");
+        if (!buyinText.empty()) {
+            buyinText = wxReplace(wxReplace(buyinText, ",", "."), " ", "");
+            if (buyinText.Contains("+")) {
+                feeText = after(buyinText, "+");
+                buyinText = before(buyinText, "+");
+            }
+            if (buyinText.EndsWith(m_euro))
+                buyinText = m_euro + buyinText.Left(buyinText.length() - m_euro.length());
+            if (feeText.EndsWith(m_euro))
+                feeText = m_euro + feeText.Left(feeText.length() - m_euro.length());
+            m_headerBuyin = convertCurrencyToDollars(buyinText);
+            m_headerFee = convertCurrencyToDollars(feeText);
+        }
+        if (line.Contains("Quitte ou Double"))
+            m_quitteOuDouble = true;
+    }
+
+    if (description.StartsWith(" - ")) {
+        description = description.Mid(3);
+        if (!dateText.empty())
+            description = before(description, dateText);
+    } else if (!dateText.empty()) {
+        description = before(description, dateText);
+    }
+    description.Trim(false);
+    description = wxReplace(description, m_euro, "");
+    // Three stakes ("(5/10/20)", ante first) keep the blinds ("(10/20)").
+    // Only the stakes are looked at: "Hi/Lo" in the game name is no stake.
+    const int stakesAt = wxFindReverse(description, "(");
+    if (stakesAt >= 0) {
+        const wxString stakes = before(description.Mid(stakesAt + 1), ")");
+        if (stakes.Freq('/') >= 2)
+            description = description.Left(stakesAt + 1) + after(description.Mid(stakesAt + 1), "/");
+    }
+
+    if (tourney) {
+        m_limitText = buyinText + "+" + feeText + "|" + wxGetBetween(description, "(", ")");
+    } else {
+        const int open = wxFindReverse(description, "(");
+        const int close = wxFindReverse(description, ")");
+        m_limitText = open >= 0 && close > open ? description.Mid(open + 1, close - open - 1) : wxString();
+        if (m_limitText.Contains(", "))
+            m_limitText = after(m_limitText, ", ");
+    }
+
+    m_tourneyNumber.clear();
+    description = vlxLower(description);
+    wxString suffix;
+    if (!getGameType(description, suffix)) {
+        onWarning("Unrecognized game type: " + description);
+        m_state = 1;
+        return;
+    }
+
+    wxString limitWord;
+    if (description.Contains("no limit"))
+        limitWord = " NL";
+    else if (description.Contains("pot limit"))
+        limitWord = " PL";
+    if (!limitWord.empty()) {
+        if (tourney)
+            m_limitText += limitWord;
+        else
+            m_limitText = wxReplace(after(m_limitText, "/"), ".00", "") + limitWord;
+    }
+    m_limitText = wxReplace(m_limitText, ".00", "");
+    m_limitText = wxReplace(m_limitText, "$.", "$0.");
+    m_limitText = wxReplace(m_limitText, m_euro + ".", m_euro + "0.");
+
+    if (tourney) {
+        m_tableType = "Tournament";
+    } else {
+        m_tableType = "Cash";
+        if (m_limitText.Contains("/"))
+            m_limitText = wxReplace(m_limitText, "/", "/" + m_euro);
+        m_limitText = m_euro + m_limitText;
+    }
+    // The Omaha suffix comes after the stakes' euro signs ("Hi/Lo" is no
+    // pair of stakes).
+    if (!suffix.empty())
+        m_limitText += suffix;
+
+    // Hand times are read as written; a time that does not read refuses the
+    // hand (stored under a made-up time it would sort among the wrong hands).
+    wxString when = wxReplace(stripped(dateText), "-", "");
+    m_handDate = wxParseDate(when, true);
+    if (!m_handDate.IsValid() || !vlxDateReadsWhole(when)) {
+        if (!tourney)
+            onHandBegin(handNumber, wxDateTime::Now(), 0);
+        onError("Invalid date specified in hand history");
+        m_state = 1;
+        return;
+    }
+    adjustForDST(m_handDate, when);
+
+    if (m_tableType == "Cash")
+        onHandBegin(handNumber, m_handDate, 0);
+
+    m_seated = 0;
+    for (int i = 0; i < 10; ++i) {
+        m_seatNames.access(i).clear();
+        m_blindPosted[i] = 0;
+        m_antePosted[i] = 0;
+        m_actedPreflop[i] = false;
+        m_noUncalled[i] = true;
+    }
+    m_antesPresent = false;
+    m_anteSize = 0;
+    m_summarySeats = 0;
+    m_finished = 0;
+    m_state = 2;
+}
+
+void WinamaxHandHistory::processTableInfo(const wxString& line)
+{
+    if (!verifyLine(line, true) || !line.StartsWith("Table"))
+        return;
+    if (line.Contains("(play money)")) {
+        onWarning("Play money hands are not supported.");
+        m_state = 1;
+        return;
+    }
+    wxString tableName = afterUpTo(line, "'", "' ");
+    if (m_tableType == "Tournament") {
+        m_tourneyNumber = wxGetBetween(line, "(", ")");
+        wxString number = m_tourneyNumber;
+        if (line.Contains(")#"))
+            number += before(after(line, ")#"), "'");
+        number += wxString::Format("%.4ld", idMiddleNumber(m_handId));
+        onHandBegin(number, m_handDate, 0);
+        onLine(m_headerLine);
+        if (line.Contains("Double or Nothing"))
+            onTnyEndAtXPlayers(tableName.Contains("6-max") ? 3 : 5);
+    }
+    const int max = wxFind(line, "-max");
+    if (max >= 2) {
+        const wxString size = stripped(line.Mid(max - 2, 2));
+        long seats = 0;
+        if (!size.empty() && size.ToLong(&seats))
+            m_limitText += wxString::Format(" (%ld max)", seats);
+    }
+    long button = 0;
+    const int is = wxFind(line, " is the ");
+    if (is >= 0) {
+        const wxString head = line.Left(is);
+        const int hash = wxFindReverse(head, "#");
+        const int seatWord = wxFindReverse(head, " Seat ");
+        if (hash > seatWord)
+            button = leadingNumber(line.Mid(hash + 1, is - hash - 1));
+        else if (seatWord >= 0)
+            // "Seat 0000005 is the button": the client's other form.
+            button = leadingNumber(head.Mid(seatWord + 6));
+    }
+    if (button < 0 || button > 10) {
+        onError("Invalid button value: " + line);
+        m_state = 1;
+        return;
+    }
+    onHandInfo(m_game, m_tableType, tableName, m_limitText, m_tourneyNumber, 0);
+    if (!m_tourneyNumber.empty()) {
+        onTnySumBuyin(m_headerBuyin, m_headerFee);
+        if (m_quitteOuDouble)
+            onTnyEndAtXPlayers(5);
+    }
+    onSeatButton(button);
+    if (!m_shouldImport)
+        shouldImport(false);
+    m_state = 3;
+}
+
+void WinamaxHandHistory::actionBegin()
+{
+    m_state = 4;
+    onActionBegin(0);
+    std::vector<wxString> held;
+    held.swap(m_heldRebuys);
+    for (const wxString& again : held)
+        processRebuys(again);
+}
+
+void WinamaxHandHistory::processPlayers(const wxString& text)
+{
+    if (!verifyLine(text, true))
+        return;
+    wxString line = text;
+    if (line.Contains(" posts ")) {
+        if (line.EndsWith(" and is all-in"))
+            line = line.Left(line.length() - 14);
+        const wxString player = before(line, " posts ");
+        const bool ante = line.Contains(" ante ");
+        bool outOfPosition = false;
+        wxString amountText;
+        if (ante) {
+            amountText = after(line, " ante ");
+        } else {
+            amountText = after(line, " blind ");
+            if (amountText.Contains("out of position")) {
+                amountText = wxGetBetween(line, "blind ", "out of position");
+                outOfPosition = true;
+            }
+        }
+        const double amount = amountOf(amountText, m_euro);
+        if (ante) {
+            m_antesPresent = true;
+            onAntePost(player, amount);
+            m_anteSize = amount;
+            const int idx = getIdxFromPlayer(player);
+            if (idx >= 0)
+                m_antePosted[idx] = amount;
+            return;
+        }
+        const wxString kind = wxGetBetween(line, " posts ", " blind");
+        if (outOfPosition || (kind != "small" && kind != "big"))
+            onBlindPostDead(player, amount);
+        else if (kind == "small")
+            onBlindPostSmall(player, amount);
+        else
+            onBlindPostBig(player, amount);
+        for (int i = 0; i < 10; ++i) {
+            const wxString& name = m_seatNames.access(i);
+            if (!name.empty() && line.StartsWith(name)) {
+                m_blindPosted[i] = amount;
+                break;
+            }
+        }
+        return;
+    }
+    const int seat = seatLineNumber(line);
+    if (seat > 0) {
+        const int colon = wxFind(line, ":");
+        wxString name;
+        const int lastParen = wxFindReverse(line, " (");
+        int end = lastParen;
+        if (line.Contains("moved from another table") && lastParen > 0)
+            end = wxFindReverse(line.Left(lastParen), " (");
+        if (end > colon + 2)
+            name = line.Mid(colon + 2, end - colon - 2);
+        const double chips = amountOf(wxGetBetween(line, "(", ")"), m_euro);
+        onPlayerInfo(seat, name, chips, 0);
+        m_seatNames.access(seat - 1) = name;
+        ++m_seated;
+        return;
+    }
+    if (line.StartsWith("Dealt to")) {
+        const wxString rest = after(line, "Dealt to ");
+        onDownCards(before(rest, " ["), extractCards(line));
+        actionBegin();
+        return;
+    }
+    if (line.StartsWith("*** PRE-FLOP"))
+        actionBegin();
+}
+
+void WinamaxHandHistory::processStreet(const wxString& line, int street)
+{
+    if (!verifyLine(line, true))
+        return;
+    if (processUncalled(line))
+        return;
+    static const char* const boards[] = {"", "*** FLOP", "*** TURN", "*** RIVER"};
+    static const char* const errors[] = {"", "Invalid flop line encountered: ", "Invalid turn line encountered: ",
+                                         "Invalid river line encountered: "};
+    if (street > 0 && line.StartsWith(boards[street])) {
+        const Array<wxString> cards = extractCards(line);
+        if (street == 1 && cards.getSize() == 3) {
+            onFlop(cards.access(0), cards.access(1), cards.access(2));
+        } else if (street > 1 && cards.getSize() == 1) {
+            if (street == 2)
+                onTurn(cards.access(0));
+            else
+                onRiver(cards.access(0));
+        } else {
+            onError(errors[street] + line);
+            m_state = 1;
+        }
+        return;
+    }
+    if (isActionLine(line) && !(street == 3 && line.Contains(": shows"))) {
+        wxString player;
+        e_action action = unknown;
+        double amount = 0;
+        bool allIn = false;
+        parseAction(line, player, action, amount, allIn);
+        if (street == 0) {
+            const int idx = getIdxFromPlayer(player);
+            if (idx >= 0)
+                m_actedPreflop[idx] = true;
+        }
+        onStreetAction(street, player, action, amount, allIn, -1);
+        return;
+    }
+    checkNextSection(line);
+}
+
+void WinamaxHandHistory::checkNextSection(const wxString& line)
+{
+    if (line.Contains("said, \""))
+        return;
+    if (line.StartsWith("*** ")) {
+        if (line.StartsWith("*** PRE-FLOP")) {
+            m_state = 4;
+        } else if (line.StartsWith("*** FLOP")) {
+            m_state = 5;
+            processStreet(line, 1);
+        } else if (line.StartsWith("*** TURN")) {
+            m_state = 6;
+            processStreet(line, 2);
+        } else if (line.StartsWith("*** RIVER")) {
+            m_state = 7;
+            processStreet(line, 3);
+        } else if (m_state != 8 && (line.StartsWith("*** SUMMARY") || line.StartsWith("*** SHOW DOWN"))) {
+            // The client leaves out the antes of players who joined the
+            // action without posting one.
+            if (m_antesPresent)
+                for (int i = 0; i < 10; ++i)
+                    if (!m_seatNames.access(i).empty() && m_actedPreflop[i] && m_antePosted[i] < 0.001)
+                        onAntePost(m_seatNames.access(i), m_anteSize);
+            m_state = 8;
+            onActionEnd();
+        }
+    }
+    if (m_state != 8 && (line.Contains(" shows") || line.Contains(" mucks") || line.Contains(" collected "))) {
+        m_state = 8;
+        onActionEnd();
+        processSummary(line);
+    }
+}
+
+bool WinamaxHandHistory::isActionLine(const wxString& line) const
+{
+    static const char* const words[] = {" bets ", " folds", " calls", " checks", " raises ", " folds ", " shows ",
+                                        " collected "};
+    for (const char* word : words)
+        if (line.Contains(word))
+            return true;
+    return false;
+}
+
+void WinamaxHandHistory::parseAction(wxString line, wxString& player, e_action& action, double& amount, bool& allIn)
+{
+    player.clear();
+    action = unknown;
+    amount = 0;
+    allIn = false;
+    wxString name;
+    int idx = -1;
+    for (int i = 0; i < 10; ++i) {
+        const wxString& seatName = m_seatNames.access(i);
+        if (!seatName.empty() && line.StartsWith(seatName)) {
+            name = seatName;
+            idx = i;
+            break;
+        }
+    }
+    const wxString rest = line.Mid(name.length() + 1);
+    wxString verb = before(rest, " ");
+    if (!rest.Contains(" "))
+        verb = rest;
+    double base = 0;
+    e_action found = unknown;
+    if (verb == "folds") {
+        found = fold;
+    } else if (verb == "checks") {
+        found = check;
+    } else if (verb == "calls") {
+        found = call;
+    } else if (verb == "raises") {
+        found = raise;
+    } else if (verb == "bets") {
+        found = bet;
+        // The client writes a pre-flop raise of a blind as a bet of the
+        // amount added to it.
+        if (m_state == 4 && idx >= 0 && m_blindPosted[idx] > 0.001) {
+            found = raise;
+            base = m_blindPosted[idx];
+        }
+    } else if (verb == "shows") {
+        const Array<wxString> cards = line.Contains("[") ? extractCards(line) : Array<wxString>();
+        if (cards.getSize() > 0) {
+            onShowdown(name, cards, false);
+            return;
+        }
+    } else {
+        return;
+    }
+    if (line.EndsWith(" and is all-in")) {
+        allIn = true;
+        line = line.Left(line.length() - 14);
+    }
+    if (found == call || found == bet || found == raise)
+        amount = base + amountOf(line.AfterLast(' '), m_euro);
+    action = found;
+    player = name;
+}
+
+bool WinamaxHandHistory::processUncalled(const wxString& line)
+{
+    if (!line.StartsWith("Uncalled bet "))
+        return false;
+    const int of = wxFind(line, " of ");
+    wxString amountText = of >= 0 ? before(line.Mid(of + 4), " returned to ") : wxString();
+    const double amount = amountOf(wxReplace(amountText, " ", ""), m_euro);
+    const wxString player = after(line, " returned to ");
+    onUncalledBet(player, amount, false);
+    const int idx = getIdxFromPlayer(player);
+    if (idx >= 0)
+        m_noUncalled[idx] = false;
+    return true;
+}
+
+void WinamaxHandHistory::processSummary(const wxString& line)
+{
+    const int seat = seatLineNumber(line);
+    if (seat > 0) {
+        const wxString& name = m_seatNames.access(seat - 1);
+        if (line.Contains(" collected ") || line.Contains(" won ")) {
+            const int won = wxFindReverse(line, " won ");
+            wxString amountText;
+            if (won >= 0) {
+                const wxString rest = line.Mid(won + 5);
+                amountText = rest.Contains(" with") ? before(rest, " with") : rest;
+                if (amountText.empty())
+                    amountText = rest;
+            }
+            onWinner(name, amountOf(amountText, m_euro), m_noUncalled[seat - 1]);
+        }
+        if (line.Contains(" ["))
+            onShowdown(name, extractCards(line), line.Contains("mucked ["));
+        if (++m_summarySeats == m_seated)
+            pushLine(wxString(), true);
+        return;
+    }
+    if (startsNoCase(line, "Winamax Poker CashGame") || startsNoCase(line, "Winamax Poker Tournament")) {
+        pushLine(line, true);
+        pushLine(wxString(), true);
+        return;
+    }
+    if (line.Contains(" shows")) {
+        wxString player;
+        e_action action;
+        double amount;
+        bool allIn;
+        parseAction(line, player, action, amount, allIn);
+        return;
+    }
+    if (m_tourneyNumber.empty() || !line.Contains(" the tournament "))
+        return;
+    wxString player;
+    int place = 0;
+    double prize = 0;
+    if (line.Contains(" finished the tournament in ")) {
+        wxString placeText = wxGetBetween(line, " in ", " place");
+        placeText = placeText.Left(placeText.length() >= 2 ? placeText.length() - 2 : 0);
+        place = wxGetAsInt(placeText, 10, 0);
+        wxString prizeText = after(line, "and received ");
+        prizeText = prizeText.Left(prizeText.empty() ? 0 : prizeText.length() - 1);
+        prize = amountOf(prizeText, m_euro);
+        player = before(line, " finished");
+    } else if (line.Contains(" wins the tournament")) {
+        place = 1;
+        prize = amountOf(wxGetBetween(line, "and receives ", " - "), m_euro);
+        player = before(line, " wins");
+    }
+    onTnySumPlace(player, place, prize, false);
+    ++m_finished;
+}
+
+// ---------------------------------------------------------------------------
+// Tournament summaries and rebuys
+// ---------------------------------------------------------------------------
+
+void WinamaxHandHistory::startSummary(const wxString& line)
+{
+    const wxString folder = WinamaxOptions::prvHandHistoryDirectory();
+    if (m_heroName.empty() && !folder.empty() && m_fileName.StartsWith(folder)) {
+        // <client folder>/<account>/history/<file>: the account holder's name.
+        const wxString rest = m_fileName.Mid(folder.length());
+        wxString account = wxGetBetween(rest, "/", "/history");
+        m_heroName = account.AfterLast('/');
+    }
+    if (m_heroName.empty())
+        m_heroName = WinamaxOptions::getHeroName();
+    m_collected.clear();
+    m_collected.push_back(line);
+    m_collecting = true;
+}
+
+void WinamaxHandHistory::processTnySumInfo(const wxString& line)
+{
+    if (!line.StartsWith("Winamax Poker - Tournament "))
+        return;
+    m_heroRebuys = 0;
+    m_heroAddons = 0;
+    m_rebuyCost = 0;
+    m_addonCost = 0;
+    m_registered = 0;
+    m_tnyFlags.clear();
+    m_tnyStart = wxInvalidDateTime;
+    onTnySumBegin(wxGetBetween(line, "(", ")"), false, false);
+
+    wxString gameText;
+    if (m_modeFormat) {
+        for (const wxString& collected : m_collected)
+            if (collected.StartsWith("Levels :")) {
+                gameText = collected;
+                break;
+            }
+        m_fileName = gameText;
+    } else {
+        if (m_fileName.empty() && ImportAuto::inst()->isImporting())
+            m_fileName = ImportAuto::inst()->getFeederFileName(this);
+        gameText = m_fileName;
+    }
+    wxString suffix;
+    if (!getGameType(gameText, suffix)) {
+        onWarning("Unrecognized game type: " + line);
+        m_state = 1;
+        return;
+    }
+    wxString limit;
+    if (gameText.Contains("no-limit"))
+        limit = "No Limit";
+    else if (gameText.Contains("pot_limit") || gameText.Contains("pot-limit"))
+        limit = "Pot Limit";
+    else if (gameText.Contains("limit"))
+        limit = "Limit";
+    if (!limit.empty())
+        onTnySumTourneyType(LookupManager::inst()->getTourneyType(limit), m_game);
+    m_state = 10;
+}
+
+void WinamaxHandHistory::processTnySumBuyin(const wxString& line)
+{
+    if (!verifyLine(line, true))
+        return;
+    if (line.StartsWith("Player : ")) {
+        m_heroName = line.Mid(9);
+    } else if (line.StartsWith("Tournament started")) {
+        wxString start = after(line, "started ");
+        if ((start.Contains(" Dec ") || start.Contains(wxString::FromUTF8(" d\xC3\xA9" "c "))) && start.length() > 11)
+            start = start.Mid(7, 4) + "/12/" + start.Left(2) + start.Mid(11);
+        start = wxReplace(start, "-", "");
+        m_tnyStart = wxParseDate(start, true);
+        if (!m_tnyStart.IsValid() || m_tnyStart.GetYear(wxDateTime::Local) <= 2009) {
+            // Reported without failing the summary: its places still count.
+            m_tnyStart = wxInvalidDateTime;
+            onWarning("Invalid Start Date");
+        }
+    } else if (line.StartsWith("You played")) {
+        long hours = 0, minutes = 0, seconds = 0;
+        Array<wxString> pieces = wxTokenize(after(line, "played "), " ", false);
+        for (int i = 0; i < pieces.getSize(); ++i) {
+            const wxString& piece = pieces.access(i);
+            wxString digits;
+            for (wxUniChar c : piece)
+                if (c >= '0' && c <= '9')
+                    digits += c;
+            const long value = digits.empty() ? 0 : leadingNumber(digits);
+            if (piece.EndsWith("min"))
+                minutes = value;
+            else if (piece.EndsWith("h"))
+                hours = value;
+            else if (piece.EndsWith("s"))
+                seconds = value;
+        }
+        if (m_tnyStart.IsValid())
+            onTnySumWhen(m_tnyStart, m_tnyStart + wxTimeSpan::Seconds(hours * 3600 + minutes * 60 + seconds));
+        m_state = 11;
+    }
+
+    const wxString lower = vlxLower(line);
+    if (line.Contains("Registred players") || line.Contains("Registered players")) {
+        m_registered = wxGetAsInt(stripped(after(line, " : ")), 10, 0);
+        onTnySumPlayerCount(m_registered);
+        if (!m_modeFormat)
+            tableTypeByEntrants();
+    } else if (line.StartsWith("Your rebuys")) {
+        m_tnyFlags = "R";
+        m_heroRebuys = wxGetAsInt(stripped(after(line, " : ")), 10, 0);
+    } else if (line.StartsWith("Your addons")) {
+        m_tnyFlags = "R";
+        m_heroAddons = wxGetAsInt(stripped(after(line, " : ")), 10, 0);
+    } else if (lower.StartsWith("rebuy cost")) {
+        double b = 0, f = 0;
+        extractBuyinRake(lower, b, f, "cost :");
+        m_rebuyCost = b + f;
+    } else if (line.StartsWith("Add-On Cost") || lower.StartsWith("addon cost")) {
+        double b = 0, f = 0;
+        extractBuyinRake(lower, b, f, "cost :");
+        m_addonCost = b + f;
+    }
+
+    if (line.StartsWith("Buy-In")) {
+        if (m_fileName.Contains("_play_holdem_") || m_fileName.Contains("_play_omaha_")) {
+            onWarning("Play money tournaments are not supported");
+            m_state = 1;
+            return;
+        }
+        double b = 0, f = 0;
+        extractBuyinRake(line, b, f, "buy-in");
+        onTnySumBuyin(b, f);
+        m_rebuyCost = m_addonCost = b;
+        return;
+    }
+    if (m_modeFormat && line.StartsWith("Levels"))
+        tableTypeFromMode();
+}
+
+void WinamaxHandHistory::tableTypeByEntrants()
+{
+    int tables = 0, seats = 9;
+    wxString flags = m_tnyFlags;
+    switch (m_registered) {
+    case 2: tables = 1, seats = 2, flags = "S"; break;
+    case 6: tables = 1, seats = 6, flags = "S"; break;
+    case 9:
+    case 10: tables = 1, seats = 10, flags = "S"; break;
+    case 12: tables = 2, seats = 6, flags = "S"; break;
+    case 18: tables = 2, seats = 9, flags = "S"; break;
+    case 27: tables = 3, seats = 9, flags = "S"; break;
+    case 45: tables = 5, seats = 9, flags = "S"; break;
+    case 50:
+        if (m_tnyFlags.Contains("s"))
+            tables = 5, seats = 10, flags = "S" + m_tnyFlags;
+        break;
+    case 63: tables = 7, seats = 9, flags = "S"; break;
+    case 90: tables = 10, seats = 9, flags = "S"; break;
+    case 180: tables = 20, seats = 9, flags = "S"; break;
+    default: break;
+    }
+    onTnySumTableTypeInfo(tables, seats, "N", flags);
+}
+
+void WinamaxHandHistory::tableTypeFromMode()
+{
+    wxString speed = "N";
+    for (const wxString& line : m_collected) {
+        if (line.StartsWith("Prizepool"))
+            continue;
+        // The client has written "Mode : sng" and "Type : ..." on one line.
+        const wxString mode = before(line, "Type : ");
+        if (line.StartsWith("Mode") && stripped(mode).EndsWith("sng"))
+            m_tnyFlags += "S";
+        wxString type = line.StartsWith("Type") ? line : line.StartsWith("Mode") ? after(line, "Type : ") : wxString();
+        if (!type.empty()) {
+            static const char* const words[][2] = {{"qualifier", "s"}, {"shootout", "O"}, {"doubleornothing", "D"},
+                                                   {"knockout", "B"},  {"revolution", "T"}, {"flight", "T"}};
+            for (const auto& word : words)
+                if (type.Contains(word[0]))
+                    m_tnyFlags += word[1];
+        }
+        if (line.StartsWith("Speed")) {
+            if (line.Contains("normal"))
+                speed = "N";
+            else if (line.Contains("semiturbo"))
+                speed = "T";
+            else if (line.Contains("turbo"))
+                speed = "S";
+        }
+    }
+    int tables = 0, seats = 9;
+    switch (m_registered) {
+    case 2: tables = 1, seats = 2; break;
+    case 4:
+        if (m_tnyFlags.Contains("O"))
+            tables = 2, seats = 2;
+        else
+            tables = 1, seats = 4;
+        break;
+    case 6: tables = 1, seats = 6; break;
+    case 9:
+    case 10: tables = 1, seats = 10; break;
+    case 12: tables = 2, seats = 6; break;
+    case 18: tables = 2, seats = 9; break;
+    case 27: tables = 3, seats = 9; break;
+    case 45: tables = 5, seats = 9; break;
+    case 50:
+        if (m_tnyFlags.Contains("s"))
+            tables = 5, seats = 10;
+        break;
+    case 63: tables = 7, seats = 9; break;
+    case 90: tables = 10, seats = 9; break;
+    case 180: tables = 20, seats = 9; break;
+    default: break;
+    }
+    onTnySumTableTypeInfo(tables, seats, speed, m_tnyFlags);
+}
+
+bool WinamaxHandHistory::extractBuyinRake(const wxString& text, double& buyin, double& fee, const wxString& marker)
+{
+    if (text.EndsWith("FPP")) {
+        buyin = fee = 0;
+        return true;
+    }
+    const wxString lower = vlxLower(text);
+    wxString buyinText = marker.empty() ? before(lower, "+") : wxGetBetween(lower, marker, "+");
+    if (marker.empty() == false && !lower.Contains("+"))
+        buyinText = after(lower, marker);
+    buyinText = wxReplace(wxReplace(wxReplace(buyinText, ":", ""), " ", ""), ",", ".");
+    if (!buyinText.empty())
+        buyinText = m_euro + buyinText.Left(buyinText.length() - 1);
+    wxString feeText = wxGetBetween(lower, "+ ", " ");
+    if (feeText.empty())
+        feeText = after(lower, "+ ");
+    feeText = wxReplace(wxReplace(feeText, " ", ""), ",", ".");
+    if (!feeText.empty())
+        feeText = m_euro + feeText.Left(feeText.length() - 1);
+    buyin = convertCurrencyToDollars(buyinText);
+    fee = convertCurrencyToDollars(feeText);
+    return true;
+}
+
+void WinamaxHandHistory::processTnySumPlace(const wxString& line)
+{
+    if (!verifyLine(line, false))
+        return;
+    wxString placeText = stripped(wxGetBetween(line, "You finished in ", " place"));
+    if (!placeText.empty()) {
+        if (m_heroName.empty())
+            onError("Winamax Hero Name must be entered in the Winamax Configuration.");
+        placeText = placeText.Left(placeText.length() >= 2 ? placeText.length() - 2 : 0);
+        PlayerFinish finish;
+        finish.name = m_heroName;
+        finish.place = wxGetAsInt(placeText, 10, 0);
+        finish.addonCount = m_heroAddons;
+        finish.addonAmount = m_heroAddons * m_addonCost;
+        finish.rebuyCount = m_heroRebuys;
+        finish.rebuyAmount = m_heroRebuys * m_rebuyCost;
+        m_finishes.push_back(finish);
+        return;
+    }
+    bool ticket = true;
+    wxString prize = after(line, "You won Ticket ");
+    if (prize.empty()) {
+        ticket = false;
+        prize = after(line, "You won ");
+    }
+    prize = wxReplace(prize, ",", ".");
+    if (prize.Contains(m_euro))
+        prize = m_euro + prize.Left(prize.length() - m_euro.length());
+    if (m_finishes.size() == 1) {
+        m_finishes[0].winnings = convertCurrencyToDollars(prize);
+        m_finishes[0].ticket = ticket && !prize.empty();
+    }
+}
+
+void WinamaxHandHistory::processBufferedTournamentSummaryPlaces()
+{
+    for (size_t i = 0; i < m_finishes.size(); ++i) {
+        if (i >= 1000 && i % 1000 == 0)
+            ImportManual::inst()->addMessage(
+                wxString::Format("\t\t\t%d players read - updating finishes", static_cast<int>(i)),
+                ImportManual::status_info);
+        const PlayerFinish& f = m_finishes[i];
+        onTnySumPlace(f.name, f.place, f.winnings, f.ticket);
+        if (f.rebuyCount != 0)
+            onTnySumRebuys(f.name, f.rebuyCount, f.rebuyAmount, 0);
+        if (f.addonCount != 0)
+            onTnySumAddons(f.name, f.addonCount, f.addonAmount);
+    }
+    m_finishes.clear();
+}
+
+PlayerFinish* WinamaxHandHistory::finishOf(const wxString& name)
+{
+    for (PlayerFinish& f : m_finishes)
+        if (f.name == name)
+            return &f;
+    return nullptr;
+}
+
+bool WinamaxHandHistory::processRebuys(const wxString& line)
+{
+    if (!line.Contains(" re-buys "))
+        return false;
+    const wxString player = before(line, " re-buys ");
+    const wxString last = line.AfterLast(' ');
+    bool fpp = false;
+    double cost = 0;
+    if (last == "FPPs") {
+        fpp = true;
+        cost = leadingNumber(wxGetBetween(line, " for ", " FPPs"));
+    } else {
+        // The currency sign before the amount, or (as in every other amount
+        // the client writes) after it.
+        double value = 0;
+        wxString digits;
+        wxString amount = wxReplace(last, m_euro, "");
+        if (!amount.empty() && !(amount[0] >= '0' && amount[0] <= '9'))
+            amount = amount.Mid(1);
+        for (wxUniChar c : amount) {
+            if ((c >= '0' && c <= '9') || c == '.')
+                digits += c;
+            else
+                break;
+        }
+        digits.ToCDouble(&value);
+        cost = value;
+    }
+    bool held = false;
+    PlayerFinish* finish = finishOf(player);
+    if (!finish) {
+        PlayerFinish made;
+        made.name = player;
+        m_finishes.push_back(made);
+        finish = &m_finishes.back();
+        held = m_state >= 4 && m_state <= 7 && getIdxFromPlayer(player) < 0;
+    }
+    int count = 1;
+    if (m_headerBuyin >= 0.01) {
+        const long buyinCents = static_cast<long>(m_headerBuyin * 100);
+        count = buyinCents > 0 ? static_cast<int>(static_cast<long>(cost * 100) / buyinCents) : 1;
+    }
+    const double chips = leadingNumber(wxGetBetween(line, " receives ", " chips"));
+    if (held) {
+        // Counted when the line is read again with the next seat list.
+        m_heldRebuys.push_back(line);
+        return true;
+    }
+    finish->rebuyCount += count;
+    finish->rebuyAmount += fpp ? 0 : cost;
+    onTnySumRebuys(player, count, fpp ? 0 : cost, chips);
+    return true;
+}
+
+bool WinamaxHandHistory::satelliteTicketValue(wxString text, double& buyin, double& fee)
+{
+    const int at = wxFind(text, "Target Tournament");
+    if (at < 0)
+        return false;
+    const wxString rest = before(text.Mid(at + 17), "\n");
+    if (stripped(rest).empty())
+        return false;
+    wxString amounts = after(rest, "Buy-In: ");
+    while (!amounts.empty() && !(amounts.Last() >= '0' && amounts.Last() <= '9'))
+        amounts.RemoveLast();
+    // "10€ + 1€" or "10 + 1": the target's buy-in and fee, each read as it
+    // stands (no last character dropped).
+    const wxString buyinText = stripped(wxReplace(before(amounts, "+"), m_euro, ""));
+    const wxString feeText = amounts.Contains("+") ? stripped(wxReplace(after(amounts, "+"), m_euro, "")) : wxString();
+    buyin = convertCurrencyToDollars(wxReplace(buyinText, ",", "."));
+    fee = convertCurrencyToDollars(wxReplace(feeText, ",", "."));
+    return true;
+}

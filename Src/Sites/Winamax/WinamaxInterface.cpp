@@ -1,0 +1,160 @@
+#include "Sites/Winamax/WinamaxInterface.h"
+
+#include "Foundation/Platform.h"
+#include "Import/HandHistoryFeeder.h"
+#include "Sites/Winamax/WinamaxAutoImporter.h"
+#include "Sites/Winamax/WinamaxHandHistory.h"
+#include "Sites/Winamax/WinamaxOptions.h"
+
+namespace {
+
+// The preferred seat a table of N seats carries for each side the client
+// may show the player at (Any, Top, Right, Bottom, Left), row N - 1.
+const int arrPrefSeatBySeatCnt[10 * 5] = {
+    0, 0, 0, 1, 0, //  1
+    0, 2, 2, 1, 1, //  2
+    0, 2, 3, 1, 2, //  3
+    0, 0, 0, 1, 0, //  4
+    0, 3, 5, 1, 2, //  5
+    0, 2, 3, 5, 6, //  6
+    0, 0, 0, 1, 0, //  7
+    0, 0, 0, 1, 0, //  8
+    0, 6, 7, 1, 3, //  9
+    0, 5, 8, 1, 3, // 10
+};
+
+struct Search
+{
+    int exact = -1;
+    int loose = -1;
+    bool ambiguous = false;
+};
+
+// One pass over the windows whose titles pass the test: the window whose
+// key (its title before the first " / ") is the table name, else the one
+// loose candidate.
+template <typename Test>
+Search searchWindows(const Array<WindowManager::window_detail>& windows, const wxString& table, Test passes)
+{
+    Search found;
+    for (int i = 0; i < windows.getSize(); ++i) {
+        const wxString& title = windows.access(i).name;
+        if (!passes(title))
+            continue;
+        const size_t slash = title.find(" / ");
+        if (slash == wxString::npos)
+            continue;
+        wxString key = title.Left(slash);
+        key.Trim(true).Trim(false);
+        if (key == table || key == "Winamax - " + table) {
+            found.exact = i;
+            return found;
+        }
+        if (found.loose < 0 && !found.ambiguous)
+            found.loose = i;
+        else {
+            found.loose = -1;
+            found.ambiguous = true;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+SmartPointer<HandHistory> WinamaxInterface::getHandHistory()
+{
+    return SmartPointer<HandHistory>(new WinamaxHandHistory());
+}
+
+SmartPointer<HandHistoryFeeder> WinamaxInterface::getHandHistoryFeeder()
+{
+    return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF8());
+}
+
+bool WinamaxInterface::autoStartSuggestion()
+{
+    return WinamaxOptions::isSavingHands();
+}
+
+SmartPointer<AutoImporter> WinamaxInterface::getAutoImporter()
+{
+    return SmartPointer<AutoImporter>(new WinamaxAutoImporter());
+}
+
+wxWindow* WinamaxInterface::getConfiguration(wxWindow* parent)
+{
+    return makeConfiguration("WinamaxConfigPanel", parent);
+}
+
+void WinamaxInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
+{
+    const wxString program = WinamaxOptions::getExecutable();
+    if (!program.empty() && Vlx::ApplicationExists(program)) {
+        names.append("Winamax");
+        paths.append(program);
+    }
+}
+
+int WinamaxInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
+{
+    const wxString& limit = hand.limit;
+    const wxString& text = hand.limit_reported.empty() ? hand.limit : hand.limit_reported;
+    int seats;
+    if ((text.Contains("NL") || limit.Contains("PL")) && !text.Contains("10 max"))
+        seats = 9;
+    else
+        seats = text.Contains("9 max") ? 9 : 10;
+    if (text.Contains("6 max"))
+        seats = 6;
+    if (text.Contains("5 max"))
+        seats = 5;
+    if (text.Contains("3 max"))
+        seats = 3;
+    if (text.Contains("2 max"))
+        seats = 2;
+    return seats;
+}
+
+void WinamaxInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
+                                         Array<WindowManager::window_detail>& windows,
+                                         Array<WindowManager::window_detail>& matched,
+                                         Array<TableManager::table_detail>& tables)
+{
+    const wxString& table = hand.table_name;
+    if (table.empty())
+        return;
+    // Titles beginning with the table name first, then titles holding it
+    // anywhere; an exact key wins in either pass, a loose candidate only
+    // when it is the only one of its pass.
+    const Search prefix = searchWindows(windows, table, [&](const wxString& t) { return t.StartsWith(table); });
+    int chosen = prefix.exact;
+    if (chosen < 0) {
+        const Search anywhere = searchWindows(windows, table, [&](const wxString& t) { return t.Contains(table); });
+        chosen = anywhere.exact >= 0 ? anywhere.exact : prefix.loose >= 0 ? prefix.loose : anywhere.loose;
+    }
+    if (chosen < 0)
+        return;
+    const WindowManager::window_detail window = windows.access(chosen);
+    matched.append(window);
+
+    const int seats = tableSize(hand);
+    TableManager::table_detail detail;
+    detail.m_centerPoints = WinamaxOptions::centerPoints(seats);
+    detail.m_centerPoints.setLabel("CenterPoints");
+    detail.m_uniqueDesc = wxString::Format("Winamax - %d max - %s", seats, hand.table_type);
+    const int side = WinamaxOptions::getPreferredSeat();
+    detail.m_playerSeat = side >= 0 && side <= 4 ? arrPrefSeatBySeatCnt[(seats - 1) * 5 + side] : 0;
+    const int height = seats == 6 ? 544 : 600;
+    detail.m_tableRect.width = 1000;
+    detail.m_tableRect.height = height;
+    detail.m_titleBar = window.name;
+    detail.m_tableType = hand.table_type;
+    detail.m_onTop80 = true;
+    // The client's narrow layout shows the table in a 750-wide area.
+    if (!(window.height > 0 && double(window.width) / window.height > 1.6))
+        detail.m_tableRect.width = 750;
+    detail.m_secondRect.width = 750;
+    detail.m_secondRect.height = height - 100;
+    tables.append(detail);
+}

@@ -1,0 +1,160 @@
+// The real Winamax files into a real database through the manual import:
+// every hand stored once or refused with its reason counted, a sample hand
+// against its expectation file, the tournament summaries stored with their
+// buy-in, place and prize, and a second import that adds nothing.
+#include "TestSupport.h"
+
+#include "AutoImportRun.h"
+#include "SiteIntoDatabase.h"
+#include "Sites/Winamax/WinamaxInterface.h"
+#include "Sites/Winamax/WinamaxOptions.h"
+
+#include <cstdlib>
+
+namespace {
+
+class WinamaxIntoDatabase : public SiteIntoDatabase
+{
+protected:
+    void SetUp() override
+    {
+        setenv("TZ", "Europe/Paris", 1);
+        tzset();
+        SiteIntoDatabase::SetUp();
+        useSite(m_siteInterface, "WinamaxImport");
+    }
+
+    WinamaxInterface m_siteInterface;
+};
+
+} // namespace
+
+TEST_F(WinamaxIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnce)
+{
+    ImportManual* im = ImportManual::inst();
+    struct
+    {
+        const char* folder;
+        int stored;
+        int duplicates; // hands a second file of the folder repeats
+        int errors;     // refused hands (the list is in WinamaxRealFiles)
+    } folders[] = {
+        {"cash/Winamax", 66, 1, 4},
+        {"tour/Winamax", 52, 0, 3},
+    };
+    int total = 0;
+    for (const auto& f : folders) {
+        importFolder(f.folder);
+        EXPECT_EQ(im->getCurrentHands(), f.stored) << f.folder;
+        EXPECT_EQ(im->getDuplicateCount(), f.duplicates) << f.folder;
+        EXPECT_EQ(im->getErrorCount(), f.errors) << f.folder;
+        total += f.stored;
+    }
+    EXPECT_EQ(storedHands(), total);
+
+    // The sample against its expectation file (amounts in cents there): the
+    // header's UTC time, net won per player, no rake.
+    EXPECT_EQ(scalar("SELECT date_played || ' ' || amt_rake FROM holdem_hand_summary WHERE hand_no = 2334898000436"),
+              "2012-01-19 12:03:46 0.00");
+    EXPECT_EQ(scalar("SELECT string_agg(p.player_name || '=' || s.amt_won, ' ' ORDER BY p.player_name) FROM "
+                     "holdem_hand_player_statistics s JOIN player p ON p.id_player = s.id_player JOIN "
+                     "holdem_hand_summary h ON h.id_hand = s.id_hand WHERE h.hand_no = 2334898000436"),
+              // The players sitting out (Hero, SatOutToo) are none of the hand's,
+              // as in the expectation file.
+              "Player1=-1.00 Player2=1.00 Player3=0.00");
+    // The button written "Seat 0000005".
+    EXPECT_EQ(scalar("SELECT seat_button FROM holdem_hand_summary WHERE hand_no = 2334898000436"), "5");
+
+    // Tournament hands under their tournament.
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_hand_summary h JOIN tourney_holdem_summary t ON "
+                     "t.id_tourney = h.id_tourney WHERE t.tourney_no = 1853325"),
+              "5");
+
+    for (const auto& f : folders) {
+        importFolder(f.folder);
+        EXPECT_EQ(im->getCurrentHands(), 0) << f.folder;
+    }
+    EXPECT_EQ(storedHands(), total);
+}
+
+TEST_F(WinamaxIntoDatabase, SummariesAreStoredWithBuyinPlaceAndPrize)
+{
+    // One summary names no player: the configured hero name stands in.
+    WinamaxOptions::setHeroName("Hero");
+    ImportManual* im = ImportManual::inst();
+    importFolder("summaries/Winamax");
+    const auto tourney = [&](const char* number) {
+        return scalar(std::string("SELECT s.amt_buyin || ' ' || s.amt_rake || ' ' || r.val_finish || ' ' || "
+                                  "r.amt_won FROM tourney_holdem_summary s JOIN tourney_holdem_results r ON "
+                                  "r.id_tourney = s.id_tourney JOIN player p ON p.id_player = r.id_player WHERE "
+                                  "p.player_name = 'Hero' AND s.tourney_no = ") +
+                      number);
+    };
+    EXPECT_EQ(tourney("5142226"), "0.00 0.00 3497 0.00");
+    // "You finished in ... place": no place.
+    EXPECT_EQ(tourney("39203383"), "4.70 0.30 0 0.00");
+    EXPECT_EQ(tourney("39061553"), "0.90 0.10 1012 0.00");
+    EXPECT_EQ(tourney("26049887"), "0.00 0.00 5 0.00");
+    const std::string summaries = scalar("SELECT count(*) FROM tourney_holdem_summary");
+    EXPECT_EQ(summaries, "4");
+    importFolder("summaries/Winamax");
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_summary"), summaries);
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_results"), "4");
+    (void)im;
+}
+
+TEST_F(WinamaxIntoDatabase, AutoImportStoresEveryHandOfAFileWrittenInPieces)
+{
+    // A cash session of real hands; the client appends each hand as it ends.
+    const std::string bytes =
+        vltest::readFile(vltest::fixturesDir() + "/handhistories/cash/Winamax/Flop/PLO-FR-EUR-0.02-0.05-201009.Sample");
+    int headers = 0;
+    for (size_t at = bytes.find("Winamax Poker - "); at != std::string::npos;
+         at = bytes.find("Winamax Poker - ", at + 1))
+        ++headers;
+    ASSERT_GT(headers, 20);
+    // Hand 270777-202 is refused (see WinamaxRealFiles).
+    const int hands = headers - 1;
+    vltest::TempDir dir;
+    WinamaxOptions::handHistoryDirectory(wxString::FromUTF8(dir.path()));
+    const std::string session = dir.file("20100919_Petit-Bourg_real_omaha_pot-limit.txt");
+
+    // Pieces cut inside a seat line, an action and a summary line.
+    const std::vector<size_t> cuts = {bytes.find("Seat ", bytes.size() / 4) + 3,
+                                      bytes.find(" folds", bytes.size() / 2) + 2,
+                                      bytes.find(" won ", 3 * bytes.size() / 4) + 3, bytes.size()};
+    ASSERT_TRUE(cuts[0] < cuts[1] && cuts[1] < cuts[2] && cuts[2] < cuts[3]);
+    const vltest::AutoImportCounts counts =
+        vltest::followSessionInPieces("Winamax", session, bytes, cuts, hands, [this] { return storedHands(); });
+    EXPECT_EQ(storedHands(), hands);
+    EXPECT_EQ(counts.imported, hands);
+    EXPECT_EQ(counts.errors, 1);
+    EXPECT_EQ(counts.duplicates, 0);
+}
+
+TEST_F(WinamaxIntoDatabase, BadFilesAreReportedAndTheirGoodHandsStored)
+{
+    const std::string hand = vltest::readFile(
+        vltest::fixturesDir() + "/handhistories/cash/Winamax/Flop/NLHE-5max-EUR-1-2-201201.Hero.Sitting.Out.txt");
+    ASSERT_NE(hand.find("#2334898-436-"), std::string::npos);
+    const auto numbered = [&](const char* middle) {
+        std::string text = hand;
+        text.replace(text.find("-436-"), 5, middle);
+        return text;
+    };
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("bom.txt"), "\xEF\xBB\xBF" + numbered("-501-"));
+    vltest::writeFile(dir.file("empty.txt"), "");
+    // Cut inside the betting: reported, and the next hand read.
+    vltest::writeFile(dir.file("cut.txt"), numbered("-502-").substr(0, hand.find("Player1 folds")) +
+                                               "\n\n" + numbered("-503-"));
+    vltest::writeFile(dir.file("garbage.txt"), "\x01\x02garbage\n\n" + numbered("-504-") + "\nmore garbage\n");
+    vltest::writeFile(dir.file("stars.txt"), "PokerStars Hand #1: Hold'em No Limit ($0.01/$0.02)\nTable: 'T' 9-max\n");
+
+    ImportManual* im = ImportManual::inst();
+    importFolder(wxString::FromUTF8(dir.path()));
+    EXPECT_EQ(im->getCurrentHands(), 3);
+    EXPECT_EQ(im->getErrorCount(), 1);
+    EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ' ' ORDER BY hand_no) FROM holdem_hand_summary"),
+              "2334898000501 2334898000503 2334898000504");
+}
