@@ -429,23 +429,8 @@ QE_Token QE_OperatorIf::execute(Array<QE_Token> args)
     return args.access(choose(args.access(0)));
 }
 
-QE_FunctionPending::QE_FunctionPending(const wxString& name, int parmCount, const wxString& syntax,
-                                       const wxString& description)
-    : QE_Function(name, parmCount, syntax, description)
-{
-}
-
-QE_Token QE_FunctionPending::execute(Array<QE_Token>)
-{
-    logMessage(wxT("QueryExpression (Error)"), wxT("Function not available: ") + m_name);
-    throw Exception(wxT("Expression: Function not available: ") + m_name);
-}
-
 std::vector<QE_Function*> qeCreateBuiltinFunctions(Query* owner)
 {
-    auto pending = [](const wxChar* name, int count, const wxChar* syntax, const wxChar* description) {
-        return new QE_FunctionPending(name, count, syntax, description);
-    };
     std::vector<QE_Function*> functions = {
         new QE_FunctionFormatNumber,
         new QE_FunctionFormatMoney,
@@ -474,13 +459,6 @@ std::vector<QE_Function*> qeCreateBuiltinFunctions(Query* owner)
     add(qeCreateEquityAllinFunctions(owner));
     add({new QE_FunctionCurrency, new QE_OperatorGlobalCurrency, new QE_OperatorInvalidValue});
     add(qeCreateEquityICMFunctions(owner));
-    add({
-        pending(wxT("live_table_stat"), 1, wxT("live_table_stat( stat )"),
-                wxT("Returns the given live table statistic.")),
-        pending(wxT("live_player_stat"), 2, wxT("live_player_stat( player, stat )"),
-                wxT("Returns the live statistic associated with the given player.")),
-        pending(wxT("live_table_history_stat"), 2, wxT("live_table_history_stat( stat, index )"),
-                wxT("Returns the given live table historical statistic.")),
-    });
+    add(qeCreateLiveFunctions(owner));
     return functions;
 }

@@ -62,6 +62,7 @@ std::vector<QE_Function*> qeCreateLookupFunctions(Query* owner);
 std::vector<QE_Function*> qeCreateStdDevFunctions(Query* owner);
 std::vector<QE_Function*> qeCreateEquityAllinFunctions(Query* owner);
 std::vector<QE_Function*> qeCreateEquityICMFunctions(Query* owner);
+std::vector<QE_Function*> qeCreateLiveFunctions(Query* owner);
 
 // if( expr , then , else ): copies then or else after testing expr.
 class QE_OperatorIf : public QE_Function
@@ -73,14 +74,3 @@ public:
     int choose(const QE_Token& condition);
 };
 
-// A function whose behaviour belongs to a part of the query engine that is
-// not in this library yet (database lookups, standard deviations, equities,
-// live tables). It has its final name, parameter count and texts, so
-// expressions using it parse and list correctly; calling it logs and fails
-// with "Expression: Function not available: " and its name.
-class QE_FunctionPending : public QE_Function
-{
-public:
-    QE_FunctionPending(const wxString& name, int parmCount, const wxString& syntax, const wxString& description);
-    QE_Token execute(Array<QE_Token> args) override;
-};

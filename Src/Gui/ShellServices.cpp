@@ -138,7 +138,7 @@ void ShellServices::windowFrameHudStatsConfigOpen(const wxString&)
 
 void ShellServices::tableManagerDiagnostics()
 {
-    notAvailable("TableManager::diagnostics");
+    TableManager::inst()->diagnostics();
 }
 
 wxString ShellServices::statManagerCacheStatus(SmartPointer<Connection> connection, bool flag)

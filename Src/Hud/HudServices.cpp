@@ -85,6 +85,32 @@ private:
     std::atomic<bool> m_logged{false};
 };
 
+class MissingPlayerNotes : public HudPlayerNotes
+{
+public:
+    bool getPlayerNotes(SmartPointer<Connection>, int, const wxString&, Array<wxString>&, Array<wxDateTime>&,
+                        wxString& error) override
+    {
+        notAvailable(m_logged, "Notes");
+        error = "Notes are not available.";
+        return false;
+    }
+
+private:
+    std::atomic<bool> m_logged{false};
+};
+
+class MissingStatsConfigWindow : public HudStatsConfigWindow
+{
+public:
+    void open(const wxString&) override { notAvailable(m_logged, "WindowFrameHudStatsConfig"); }
+
+private:
+    std::atomic<bool> m_logged{false};
+};
+
+std::atomic<HudPlayerNotes*> g_playerNotes{nullptr};
+std::atomic<HudStatsConfigWindow*> g_statsConfigWindow{nullptr};
 std::atomic<HudReplayerFrames*> g_replayerFrames{nullptr};
 std::atomic<HudTableActions*> g_tableActions{nullptr};
 std::atomic<HudProfileSource*> g_profileSource{nullptr};
@@ -106,6 +132,22 @@ HudReplayerFrames& replayerFrames()
     return frames ? *frames : missing;
 }
 void setHandNotes(HudHandNotes* notes) { g_handNotes = notes; }
+void setPlayerNotes(HudPlayerNotes* notes) { g_playerNotes = notes; }
+void setStatsConfigWindow(HudStatsConfigWindow* window) { g_statsConfigWindow = window; }
+
+HudPlayerNotes& playerNotes()
+{
+    static MissingPlayerNotes missing;
+    HudPlayerNotes* notes = g_playerNotes;
+    return notes ? *notes : missing;
+}
+
+HudStatsConfigWindow& statsConfigWindow()
+{
+    static MissingStatsConfigWindow missing;
+    HudStatsConfigWindow* window = g_statsConfigWindow;
+    return window ? *window : missing;
+}
 void setNotesWindow(HudNotesWindow* window) { g_notesWindow = window; }
 
 HudTableActions& tableActions()

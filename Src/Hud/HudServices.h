@@ -79,6 +79,25 @@ public:
     virtual Array<wxPoint> getCenterPoints(const HandHistoryDatabase::hand_info& hand) = 0;
 };
 
+// Notes: the notes stored for a player of a site in the database behind the
+// connection (Notes::getPlayerNotes); false with the error text on failure.
+class HudPlayerNotes
+{
+public:
+    virtual ~HudPlayerNotes() {}
+    virtual bool getPlayerNotes(SmartPointer<Connection> connection, int siteId, const wxString& player,
+                                Array<wxString>& notes, Array<wxDateTime>& dates, wxString& error) = 0;
+};
+
+// The window library: the HUD configuration window on a profile
+// (WindowFrameHudStatsConfig::open; an open window is raised with the bell).
+class HudStatsConfigWindow
+{
+public:
+    virtual ~HudStatsConfigWindow() {}
+    virtual void open(const wxString& profile) = 0;
+};
+
 namespace HudServices {
 
 // Registration by the owners (null withdraws).
@@ -87,6 +106,8 @@ void setProfileSource(HudProfileSource* source);
 void setHandNotes(HudHandNotes* notes);
 void setNotesWindow(HudNotesWindow* window);
 void setReplayerFrames(HudReplayerFrames* frames);
+void setPlayerNotes(HudPlayerNotes* notes);
+void setStatsConfigWindow(HudStatsConfigWindow* window);
 
 // The registered services, or stand-ins that log "<owner> is not available."
 // once and do nothing (no note stored, no window); profileSource falls back
@@ -96,5 +117,7 @@ HudProfileSource& profileSource();
 HudHandNotes& handNotes();
 HudNotesWindow& notesWindow();
 HudReplayerFrames& replayerFrames();
+HudPlayerNotes& playerNotes();
+HudStatsConfigWindow& statsConfigWindow();
 
 } // namespace HudServices

@@ -38,7 +38,11 @@ TableManager* TableManager::inst()
     // Never deleted: the program ends the thread with shutdown(), and the
     // toolkit's clean-up ends a thread still running; destroying it among
     // the static objects would outlive the HUD link it stops.
-    static TableManager* driver = new TableManager(TableManagerSettings());
+    static TableManager* driver = [] {
+        TableManager* made = new TableManager(TableManagerSettings());
+        made->registerServices();
+        return made;
+    }();
     return driver;
 }
 
@@ -64,6 +68,7 @@ TableManager::TableManager(const TableManagerSettings& settings)
 
 TableManager::~TableManager()
 {
+    withdrawServices();
     shutdown();
 }
 
@@ -286,7 +291,7 @@ void TableManager::placeHand(HandHistoryDatabase::hand_info& hand)
         m_position = 1301;
         table.m_hands.append(hand);
         m_tables.append(table);
-        determineCacheUsage(m_tables.getSize() - 1);
+        determineCacheUsage(m_tables.access(m_tables.getSize() - 1));
         m_position = 1302;
         m_position = 1303;
     }
@@ -453,7 +458,7 @@ void TableManager::cycle(Array<HandHistoryDatabase::hand_info>& taken, int& turn
     }
     if (connected)
         for (int i = 0; i < m_tables.getSize(); ++i)
-            determineCacheUsage(i);
+            determineCacheUsage(m_tables.access(i));
 
     hudUpdate();
     if (!m_started) {
@@ -500,13 +505,6 @@ wxString TableManager::hudDatabases(bool logThem)
     if (!databases.empty())
         databases.RemoveLast();
     return databases;
-}
-
-void TableManager::determineCacheUsage(int index)
-{
-    // Which cache flag a table reads is decided with its statistics queries.
-    table_info& table = m_tables.access(index);
-    table.m_useCache = false;
 }
 
 void TableManager::restart()
@@ -698,11 +696,13 @@ void TableManager::reset(WindowUpdater* updater)
 }
 
 // ---------------------------------------------------------------------------
-// A table's turn: locating its window, noticing it is gone. The statistics
-// part of the turn builds on this.
+// A table's turn: notes, locating its window or noticing it is gone, its
+// players and statistics queries, showdown cards, the results of finished
+// queries and the start of the next one.
 
 void TableManager::tableTurn(int index)
 {
+    updateNotes();
     table_info& table = m_tables.access(index);
     if (table.m_window.windowId == 0) {
         m_position = 40;
@@ -711,15 +711,17 @@ void TableManager::tableTurn(int index)
     }
     m_position = 41;
     if (!table.m_window.isValid()) {
-        loseWindow(index);
-        return;
-    }
-    if (table.m_refreshRequest) {
+        if (!loseWindow(index))
+            return;
+    } else if (table.m_refreshRequest) {
         m_position = 44;
         logMessage(kSource, "Refreshing table: " + table.m_detail.m_titleBar);
         refresh(table.m_detail, table.m_profile, true);
         table.m_refreshRequest = false;
-        resetDone(table);
+        // A rebuilt table that has nothing to wait for no longer holds the
+        // soft reset back; otherwise its first result releases it.
+        if (!hasQueries(table))
+            resetDone(table);
     } else if (table.m_needsRefresh) {
         m_position = 5;
         if (table.m_firstRefresh && (now() - table.m_lastHandClock) / 1000 < 3)
@@ -729,21 +731,36 @@ void TableManager::tableTurn(int index)
             logMessage(kSource, "Initial table refresh: " + table.m_detail.m_titleBar);
             refresh(table.m_detail, table.m_profile, false);
         }
+        if (table.m_matchByWindow || table.m_replayerTable)
+            clearQueries(table);
+        processPlayers(index);
+        m_position = 6;
+        if (!table.m_replayerTable)
+            showdownCards(index);
         m_position = 7;
-        table.m_needsRefresh = false;
+        if (retrieve(index, false, false))
+            table.m_needsRefresh = false;
+        if (table.m_resetPending && !hasQueries(table))
+            resetDone(table);
     }
+    m_position = 8;
+    takeCardsOff(m_tables.access(index));
+    m_position = 9;
+    collectQueries();
+    noStatisticsWarning();
     m_position = 12;
+    startQuery();
     hudUpdate();
 }
 
-void TableManager::loseWindow(int index)
+bool TableManager::loseWindow(int index)
 {
     m_position = 42;
     table_info& table = m_tables.access(index);
     logMessage(kSource, "Window for table no longer valid: '" + table.m_tableName + "'");
     if (!table.m_removeRequest && getTable(index, true)) {
         logMessage(kSource, "Found table again.");
-        return;
+        return true;
     }
     m_position = 43;
     table.m_window.windowId = 0;
@@ -758,6 +775,7 @@ void TableManager::loseWindow(int index)
     releaseLayout(table);
     if (table.m_removeRequest)
         removeTable(index);
+    return false;
 }
 
 // ---------------------------------------------------------------------------

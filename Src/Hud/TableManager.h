@@ -7,6 +7,7 @@
 
 #include "Database/Filter.h"
 #include "Database/Query.h"
+#include "Database/QueryLiveValues.h"
 #include "Foundation/Array.h"
 #include "HandModel/HandHistoryDatabase.h"
 #include "Hud/Layouts/LayoutManager.h"
@@ -25,6 +26,8 @@
 #include <mutex>
 
 class Connection;
+class HudTableActions;
+class QE_Token;
 class StatManager;
 class WindowUpdater;
 
@@ -44,7 +47,7 @@ struct TableManagerSettings
     std::function<SmartPointer<Connection>(const wxString& databases, wxString& error)> connect;
 };
 
-class TableManager : public wxThread
+class TableManager : public wxThread, public QueryLiveValues
 {
 public:
     // The seat count a table is treated as: the count itself, 0 = normal.
@@ -194,9 +197,6 @@ public:
     // type's): its elements are placed on the table hidden, the overlay
     // shows the profile, and with retrieveNow its statistics are queued.
     void refresh(table_detail& detail, wxString profile, bool retrieveNow);
-    // Queues the statistics queries of a table's HUD; true when the table is
-    // up to date. The two flags are not read.
-    bool retrieve(int index, bool, bool);
 
     // The flag words of a located table's overlay.
     static int flagsA(const table_detail& detail);
@@ -214,9 +214,63 @@ public:
     // board's cards.
     static Array<wxPoint> defaultCardPoints(const table_detail& detail);
 
+    // Players and statistics queries of a table (driver thread, table lock
+    // held). processPlayers rebuilds the player list from the newest hand;
+    // retrieve queues the statistics queries of the players that are due.
+    void processPlayers(int index);
+    bool retrieve(int index, bool, bool);
+    void determineCacheUsage(table_info& table);
+    void clearQueries(table_info& table);
+    // The seat (1-based) at which the client shows a player the hand has at
+    // handSeat, given the seat at which it always shows the user (0 = no
+    // rotation) and the user's hand seat (0 = not seated).
+    static int displayedSeat(const Array<wxPoint>& centerPoints, int playerSeat, int heroHandSeat, int handSeat);
+    // Whether a player's statistics are due under the refresh rates (from,
+    // to, every): always without rates or for a player without hands, else
+    // when the first range holding the hands has seen enough hands played.
+    static bool isDue(int hands, int played, const Array<int>& from, const Array<int>& to, const Array<int>& every);
+
+    // Live values of the table being played, for the expression functions
+    // of HUD queries. Each getter takes the table lock.
+    void updateLiveStats(table_info& table, const HandHistoryDatabase::hand_info& hand);
+    QE_Token getTableStat(int table, const wxString& stat) override;
+    QE_Token getPlayerStat(int table, const wxString& player, const wxString& stat) override;
+    QE_Token getTableHistoryStat(int table, const wxString& stat, int index) override;
+
+    // The HUD menu's choices for the table whose overlay proxy is given
+    // (GUI thread; nothing when no table has that proxy).
+    void config(WindowUpdater* updater);
+    void save(WindowUpdater* updater);
+    void review(WindowUpdater* updater);
+    void treatAs(WindowUpdater* updater, treatas_e seats);
+    void changeProfile(WindowUpdater* updater, wxString profile);
+    void setProfileActiveDefault(WindowUpdater* updater);
+    // Rebuilds the HUD of every table with an overlay but the given one.
+    void refreshAll(WindowUpdater* except);
+    // Queues a reload of the player's notes on every table he sits at.
+    void refreshNotes(int siteId, wxString player);
+    // Copies the positions of the table's HUD elements into its seat layout.
+    void saveToCopy(int index);
+    // Makes this driver the one the HUD menu actions and the live-value
+    // functions reach (the program's driver does it when created).
+    void registerServices();
+
+    // Steps of a table's turn (driver thread, table lock held): showdown
+    // cards of the newest hand put up and taken down after their time, the
+    // results of finished queries shown on the HUD (a failed query is
+    // dropped and the cache no longer read), the next waiting query started.
+    void showdownCards(int index);
+    void takeCardsOff(table_info& table);
+    void collectQueries();
+    void startQuery();
+
+    // Writes the driver's whole state to the log (GUI thread).
+    void diagnostics();
+
     // State for diagnostics and tests (each read under the table lock).
     wxMutex& getMutex() { return m_mutex; }
     Array<table_info>& tables() { return m_tables; }
+    Array<query_info>& queries() { return m_queries; }
     int queuedHands();
     bool isStarted();
     int resetCount();
@@ -243,7 +297,16 @@ private:
     // Connects the empty slots; true when one was connected.
     bool connectSlots();
     void tableTurn(int index);
-    void loseWindow(int index);
+    // False when the table is gone or lost its window for good.
+    bool loseWindow(int index);
+    // The statistics part of a table's turn.
+    void updateNotes();
+    void displayRows(query_info& entry, table_info& table, wxString& updated, int& rows);
+    void setPlayerValues(Query& query, const LayoutManager::profile_query& profileQuery, const table_info& table,
+                         const wxString& name, int seat, bool mainDisplay);
+    void noStatisticsWarning();
+    // Whether some queued query belongs to the table's built HUD.
+    bool hasQueries(const table_info& table);
     // A table that still counted toward the soft reset no longer does; the
     // held HUD commands go out when none is left.
     void resetDone(table_info& table);
@@ -252,7 +315,9 @@ private:
     void releaseQueries();
     void dropTableQueries(table_info& table);
     int findTableByHand(const HandHistoryDatabase::hand_info& hand);
-    void determineCacheUsage(int index);
+    int findTableByUpdater(WindowUpdater* updater);
+    // Withdraws the menu actions registered by registerServices.
+    void withdrawServices();
 
     TableManagerSettings m_settings;
 
@@ -285,6 +350,7 @@ private:
     std::mutex m_joinMutex;
     Array<wxString> m_notes;
     std::function<void()> m_inject;
+    std::unique_ptr<HudTableActions> m_actions;
 };
 
 // Whether a desktop window of that id exists (0 never does).

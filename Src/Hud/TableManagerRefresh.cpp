@@ -131,10 +131,3 @@ void TableManager::refresh(table_detail& detail, wxString profile, bool retrieve
     }
     logMessage(kSource, "Table refreshed.");
 }
-
-bool TableManager::retrieve(int, bool, bool)
-{
-    // The statistics queries of a table are queued with the statistics part
-    // of the table's turn; until then a rebuilt table has nothing to fetch.
-    return true;
-}

@@ -600,7 +600,8 @@ TEST(QueryExpressionEvaluate, ErrorsNameTheirCause)
         {"1 and 'yes'", "error: Expression: Invalid parameter passed to and: 'yes'"},
         {"'yes' and true", "error: Expression: Parameters on the left and right side of an operation must be compatible"},
         {"7 mod 'abc'", "error: Expression: Invalid parameter passed to mod: 'abc'"},
-        {"live_table_stat('x')", "error: Expression: Function not available: live_table_stat"},
+        // Outside a HUD query the live-table functions answer 0.
+        {"live_table_stat('x')", "2:0.000000"},
     };
     for (auto& c : cases)
         EXPECT_EQ(c[1], evaluated(predicate, c[0])) << "'" << c[0] << "'";

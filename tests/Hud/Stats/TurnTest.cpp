@@ -1,0 +1,296 @@
+// The statistics part of a table's turn: finished queries shown on the
+// seats' items (all hands, then this session), failures dropped, and the
+// showdown cards put up and taken down.
+#include "TestSupport.h"
+
+#include "StatsFixture.h"
+#include "../../Query/QueryTestRows.h"
+
+#include "Hud/Layouts/HudOptions.h"
+#include "Statistics/StatManager.h"
+
+using statstest::hand;
+using statstest::profileQuery;
+using statstest::StatsTest;
+using TM = TableManager;
+
+namespace {
+
+// A connection whose every statement fails.
+class FailingConnection : public Connection
+{
+public:
+    SmartPointer<ResultSet> execute(const wxString&, wxString& error) override
+    {
+        error = "relation \"holdem_cache\" does not exist";
+        return SmartPointer<ResultSet>();
+    }
+    wxString fix(const wxString& sql) override { return sql; }
+    bool cancel(wxString&) override { return true; }
+    bool reconnect(wxString&) override { return true; }
+    void disconnect() override {}
+};
+
+const char* const kQuery = "<query id='Holdem Cash Player Statistics/Hud'><sql><raw>x</raw>"
+                           "<select type='string' name='who'/><select type='string' name='hands'/>"
+                           "<select type='string' name='vpip'/><select type='string' name='pfr'/></sql>"
+                           "<display><column title='Player' value='who'/><column title='Hands' value='hands'/>"
+                           "<column title='VPIP' value='vpip'/><column title='PFR' value='pfr'/></display></query>";
+
+} // namespace
+
+class HudTurnTest : public StatsTest
+{
+protected:
+    void SetUp() override
+    {
+        StatsTest::SetUp();
+        HudOptions::minHandsRequired(10);
+        m_table = addTable({hand("30", {"*Me@1", "Ann@2", "Bob@3"})});
+        wxMutexLocker lock(driver().getMutex());
+        TM::table_info& t = driver().tables().access(m_table);
+        t.m_windowUpdater = new WindowUpdater(5, "Alpha", "P", wxRect(0, 0, 800, 600), wxRect(), 0, 100, 0);
+        LayoutManager::profile_data& data = t.m_tableItems->m_profileData;
+        LayoutManager::profile_query q = profileQuery(LayoutManager::show_everyone);
+        q.m_query = new Query(kQuery);
+        q.m_stats.append("_PlayerNameReal");
+        q.m_stats.append("Hands");
+        q.m_stats.append("VPIP");
+        q.m_stats.append("PFR");
+        for (int row = 0; row < 2; ++row) {
+            Array<SmartPointer<TableItemText>> items;
+            for (int seat = 0; seat < 9; ++seat)
+                items.append(new TableItemText("S", "", 0, 0, true, LayoutManager::font_info(), wxPoint(0, 0), "", "",
+                                               0, 0, Array<TableItemText::cond_fmt>()));
+            q.m_items.append(items);
+        }
+        data.m_queries.append(q);
+        for (int seat = 0; seat <= 9; ++seat)
+            data.m_cards.append(new TableItemCards(wxPoint(seat, seat), false));
+        driver().processPlayers(m_table);
+    }
+
+    // Puts a finished run of the table's query into the queue and collects it.
+    void finish(bool session, std::vector<std::vector<wxString>> rows)
+    {
+        wxMutexLocker lock(driver().getMutex());
+        TM::table_info& t = driver().tables().access(m_table);
+        LayoutManager::profile_query& pq = t.m_tableItems->m_profileData.m_queries.access(0);
+        feed(*pq.m_query, std::move(rows));
+        TM::query_info entry;
+        entry.m_query = pq.m_query;
+        entry.m_profileQuery = &pq;
+        entry.m_started = true;
+        entry.m_session = session;
+        entry.m_tableIndex = m_table;
+        driver().queries().append(entry);
+        driver().collectQueries();
+    }
+
+    // "text|tool tip|shown" of a statistic item (row, seat index).
+    std::string item(int row, int seat)
+    {
+        wxMutexLocker lock(driver().getMutex());
+        TM::table_info& t = driver().tables().access(m_table);
+        TableItemText& i = *t.m_tableItems->m_profileData.m_queries.access(0).m_items.access(row).access(seat);
+        return str(i.getText()) + "|" + str(i.getToolTip(wxPoint())) + "|" + (i.isShown() ? "shown" : "hidden");
+    }
+
+    int hands(const wxString& name)
+    {
+        wxMutexLocker lock(driver().getMutex());
+        const TM::table_info& t = driver().tables().access(m_table);
+        for (int p = 0; p < t.m_players.getSize(); ++p)
+            if (t.m_players.access(p).m_name == name)
+                return t.m_players.access(p).m_hands;
+        return -1;
+    }
+
+    std::string desc(const char* stat)
+    {
+        return str(LayoutManager::inst()->getStats().getStatDesc("Holdem Cash Player Statistics", stat));
+    }
+
+    int m_table = 0;
+};
+
+TEST_F(HudTurnTest, ResultsGoToTheSeatsThenTheSessionIsAdded)
+{
+    finish(false, {{"ann", "{CLR:FF0000}120", "23.5", "11"}, {"Bob", "5", "50", "40"}, {"Me", "40", "20", "15"}});
+    // Names match ignoring case; the hand count is read after the colour.
+    EXPECT_EQ(120, hands("Ann"));
+    EXPECT_EQ("23.5|Player: ann\nStat: " + desc("VPIP") + "\nValue: 23.5|shown", item(0, 1));
+    EXPECT_EQ("11|Player: ann\nStat: " + desc("PFR") + "\nValue: 11|shown", item(1, 1));
+    // Bob has fewer hands than the minimum: no values.
+    EXPECT_EQ(5, hands("Bob"));
+    EXPECT_EQ("||hidden", item(0, 2));
+    // The user's own row is marked as this session's.
+    EXPECT_EQ("20|Player: Me\nStat: " + desc("VPIP") + "\nThis Session: 20|shown", item(0, 0));
+
+    // The session result keeps the text and replaces only the session part.
+    finish(true, {{"Ann", "7", "30", "10"}});
+    finish(true, {{"Ann", "8", "31", "10"}});
+    EXPECT_EQ(120, hands("Ann")); // a session count never replaces the total
+    EXPECT_EQ("23.5|Player: ann\nStat: " + desc("VPIP") + "\nValue: 23.5\nThis Session: 31|shown", item(0, 1));
+    wxMutexLocker lock(driver().getMutex());
+    EXPECT_EQ(0, driver().queries().getSize());
+}
+
+TEST_F(HudTurnTest, AFailedQueryIsDroppedAndTheCacheIsNoLongerRead)
+{
+    {
+        wxMutexLocker lock(driver().getMutex());
+        TM::table_info& t = driver().tables().access(m_table);
+        t.m_useCache = true;
+        LayoutManager::profile_query& pq = t.m_tableItems->m_profileData.m_queries.access(0);
+        TM::query_info entry;
+        entry.m_query = pq.m_query;
+        entry.m_profileQuery = &pq;
+        entry.m_started = true;
+        entry.m_tableIndex = m_table;
+        Filter filter;
+        pq.m_query->executeBackground(SmartPointer<Connection>(new FailingConnection), Array<wxString>(), filter,
+                                      false);
+        driver().queries().append(entry);
+    }
+    ASSERT_TRUE(vltest::HudPeer::waitFor([&] {
+        wxMutexLocker lock(driver().getMutex());
+        driver().collectQueries();
+        return driver().queries().getSize() == 0;
+    }));
+    EXPECT_EQ("||hidden", item(0, 1));
+    wxMutexLocker lock(driver().getMutex());
+    driver().retrieve(m_table, false, false);
+    ASSERT_GT(driver().queries().getSize(), 0);
+    EXPECT_FALSE(driver().queries().access(0).m_allowCache);
+}
+
+TEST_F(HudTurnTest, ShowdownCardsGoUpAndComeDownAfterTheirTime)
+{
+    HudOptions::muckedCardsDisplay(true);
+    HudOptions::muckedCardsLength(5);
+    auto cardsShown = [&] {
+        wxMutexLocker lock(driver().getMutex());
+        std::string out;
+        const Array<SmartPointer<TableItemCards>>& cards =
+            driver().tables().access(m_table).m_tableItems->m_profileData.m_cards;
+        for (int c = 0; c < cards.getSize(); ++c)
+            out += cards.access(c)->isShown() ? "1" : "0";
+        return out;
+    };
+    auto showdown = [&](HandHistoryDatabase::hand_info h) {
+        wxMutexLocker lock(driver().getMutex());
+        TM::table_info& t = driver().tables().access(m_table);
+        t.m_hands.insert(h, 0);
+        t.m_lastHandClock = m_now;
+        driver().showdownCards(m_table);
+    };
+    // Only the user's own cards: nothing, unless a review was asked for.
+    auto ownCards = [] {
+        HandHistoryDatabase::hand_info own = hand("31", {"*Me@1", "Ann@2", "Bob@3"});
+        own.players.access(0).card1 = "Ah";
+        own.players.access(0).card2 = "Kd";
+        return own;
+    };
+    const HandHistoryDatabase::hand_info own = ownCards();
+    showdown(own);
+    EXPECT_EQ("0000000000", cardsShown());
+
+    // Ann shows four cards (Omaha), Bob mucked; the board goes up last.
+    HandHistoryDatabase::hand_info shown = ownCards();
+    HandHistoryDatabase::player_info& ann = shown.players.access(1);
+    ann.card1 = "2c", ann.card2 = "3c", ann.card3 = "4c", ann.card4 = "5c";
+    ann.showed = true;
+    ann.final_hand = "a straight";
+    HandHistoryDatabase::player_info& bob = shown.players.access(2);
+    bob.card1 = "9s", bob.card2 = "9h", bob.folded = true;
+    shown.flop1 = "Ac", shown.flop2 = "6d", shown.flop3 = "7h";
+    showdown(shown);
+    EXPECT_EQ("1100000001", cardsShown());
+    EXPECT_TRUE(deliver("setCards\t2c,3c,4c,5c,\t"));
+    {
+        wxMutexLocker lock(driver().getMutex());
+        EXPECT_EQ("a straight", str(driver().tables().access(m_table).m_tableItems->m_profileData.m_cards.access(1)
+                                        ->getToolTip(wxPoint())));
+    }
+
+    m_now += 4999;
+    {
+        wxMutexLocker lock(driver().getMutex());
+        driver().takeCardsOff(driver().tables().access(m_table));
+    }
+    EXPECT_EQ("1100000001", cardsShown());
+    m_now += 1;
+    {
+        wxMutexLocker lock(driver().getMutex());
+        driver().takeCardsOff(driver().tables().access(m_table));
+    }
+    EXPECT_EQ("0000000000", cardsShown());
+
+    // A review shows the user's own cards too, whatever their age.
+    m_now += 60000;
+    {
+        wxMutexLocker lock(driver().getMutex());
+        TM::table_info& t = driver().tables().access(m_table);
+        t.m_hands.insert(own, 0);
+        t.m_review = true;
+        driver().showdownCards(m_table);
+        EXPECT_FALSE(t.m_review);
+    }
+    EXPECT_EQ("1000000001", cardsShown());
+}
+
+namespace {
+
+// Notes of the stand-in store: one note per player, Bob's cannot be read.
+class FakePlayerNotes : public HudPlayerNotes
+{
+public:
+    bool getPlayerNotes(SmartPointer<Connection>, int siteId, const wxString& player, Array<wxString>& notes,
+                        Array<wxDateTime>&, wxString& error) override
+    {
+        asked += str(player) + "@" + std::to_string(siteId) + ";";
+        if (player == "Bob") {
+            error = "locked";
+            return false;
+        }
+        notes.append("note on " + player);
+        return true;
+    }
+    std::string asked;
+};
+
+} // namespace
+
+TEST_F(HudTurnTest, NotesComeWithTheAllHandsResult)
+{
+    FakePlayerNotes notes;
+    HudServices::setPlayerNotes(&notes);
+    {
+        wxMutexLocker lock(driver().getMutex());
+        LayoutManager::profile_data& data = driver().tables().access(m_table).m_tableItems->m_profileData;
+        for (int seat = 0; seat < 9; ++seat) {
+            data.m_noteEditors.append(new TableItemNoteEditor);
+            data.m_noteShowTypes.append(LayoutManager::show_everyone_but_hero);
+        }
+        data.m_hasNoteEditor = true;
+    }
+    auto shown = [&] {
+        wxMutexLocker lock(driver().getMutex());
+        std::string out;
+        const LayoutManager::profile_data& data = driver().tables().access(m_table).m_tableItems->m_profileData;
+        for (int seat = 0; seat < 3; ++seat)
+            out += data.m_noteEditors.access(seat)->isShown() ? "1" : "0";
+        return out;
+    };
+    // A session result reads no notes.
+    finish(true, {{"Ann", "7", "30", "10"}});
+    EXPECT_EQ("", notes.asked);
+    finish(false, {{"Ann", "120", "23.5", "11"}, {"Me", "40", "20", "15"}});
+    HudServices::setPlayerNotes(nullptr);
+    EXPECT_EQ("Me@100;Ann@100;Bob@100;", notes.asked);
+    // Shown for players other than the user who have hands; Bob's notes
+    // could not be read.
+    EXPECT_EQ("010", shown());
+    EXPECT_TRUE(deliver("setNotes"));
+}
