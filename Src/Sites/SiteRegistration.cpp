@@ -7,6 +7,7 @@
 #include "Sites/Party/PartyInterface.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
 #include "Sites/SiteInterface.h"
+#include "Sites/Merge/MergeInterface.h"
 #include "Sites/Winamax/WinamaxInterface.h"
 #include "Sites/iPoker/iPokerInterface.h"
 
@@ -45,6 +46,7 @@ void registerSiteInterfaces()
         {200, [] { return (SiteInterface*)new PartyInterface(); }},
         {800, [] { return (SiteInterface*)new CereusInterface(); }},
         {1000, [] { return (SiteInterface*)new EntractionInterface(); }},
+        {2100, [] { return (SiteInterface*)new MergeInterface(); }},
         {2200, [] { return (SiteInterface*)new WinamaxInterface(); }},
     };
     for (const auto& site : known)
