@@ -3,7 +3,9 @@
 // file, and a second import that adds nothing.
 #include "TestSupport.h"
 
+#include "AutoImportRun.h"
 #include "SiteIntoDatabase.h"
+#include "Sites/Merge/MergeOptions.h"
 #include "Sites/Merge/MergeInterface.h"
 
 #include <cstdlib>
@@ -66,4 +68,32 @@ TEST_F(MergeIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryGameOnce)
         EXPECT_EQ(im->getCurrentHands(), 0) << f.folder;
     }
     EXPECT_EQ(storedHands(), total);
+}
+
+TEST_F(MergeIntoDatabase, AutoImportStoresEveryGameOfAGameFileWrittenInPieces)
+{
+    // A heads-up tournament of 22 games; the client appends each game as it ends.
+    const std::string bytes = vltest::readFile(vltest::fixturesDir() +
+                                               "/handhistories/tour/Merge/Flop/NLHE-HU-USD-5.75-STT-201208.new.header.format.txt");
+    int games = 0;
+    for (size_t at = bytes.find("<game "); at != std::string::npos; at = bytes.find("<game ", at + 1))
+        ++games;
+    ASSERT_EQ(games, 22);
+    vltest::TempDir dir;
+    Array<wxString> folders;
+    folders.append(wxString::FromUTF8(dir.path()));
+    MergeOptions::handHistoryDirectories(folders);
+    const std::string session = dir.file("session.xml");
+
+    // Pieces cut inside a game's players, inside an event and just after a game.
+    const std::vector<size_t> cuts = {bytes.find("<player ", bytes.size() / 4) + 9,
+                                      bytes.find("type=\"", bytes.size() / 2) + 3,
+                                      bytes.find("</game>", 3 * bytes.size() / 4) + 7, bytes.size()};
+    ASSERT_TRUE(cuts[0] < cuts[1] && cuts[1] < cuts[2] && cuts[2] < cuts[3]);
+    const vltest::AutoImportCounts counts =
+        vltest::followSessionInPieces("Merge", session, bytes, cuts, games, [this] { return storedHands(); });
+    EXPECT_EQ(storedHands(), games);
+    EXPECT_EQ(counts.imported, games);
+    EXPECT_EQ(counts.errors, 0);
+    EXPECT_EQ(counts.duplicates, 0);
 }
