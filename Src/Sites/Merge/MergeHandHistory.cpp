@@ -193,6 +193,9 @@ bool MergeHandHistory::isH2H(wxString name) const
 
 void MergeHandHistory::nextLine(wxString line)
 {
+    // An empty line handed back comes again as a lone line break.
+    if (line == "\n")
+        line.clear();
     if (m_repairMode != 0) {
         m_held.push_back(line);
         if (m_repairMode == 2 && line.empty())

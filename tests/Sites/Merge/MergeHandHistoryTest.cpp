@@ -180,6 +180,10 @@ TEST_F(MergeParsing, BettingAndSummaryRules)
          {"HandBegin(", "Error("},
          "HandBegin(98700001|2012-08-16 20:03:10|48) Error(Encountered unexpected end of hand history. (Hand #98700001)) "
          "HandBegin(98700002|2012-08-16 20:03:10|48)"},
+        {"a header in the summary ends the hand and starts the next",
+         "*** SUMMARY ***\nAnn: wins $3\nMerge Game #987-2 | Holdem No Limit ($1/$2) | 08/16/2012 15:03:10 EST\n",
+         {"HandBegin(", "HandEnd", "Error("},
+         "HandBegin(98700001|2012-08-16 20:03:10|48) HandEnd(0|0) HandBegin(98700002|2012-08-16 20:03:10|48)"},
         {"mucked cards in the summary", "*** SUMMARY ***\nAnn: mucked [Ah Kd]\nBob: wins $3\n\n", {"Show("},
          "Show(Ann|Ah Kd|1)"},
     };
