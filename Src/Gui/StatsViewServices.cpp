@@ -1,8 +1,8 @@
 #include "Gui/StatsViewServices.h"
 
 #include "Foundation/Log.h"
-
-#include <wx/stattext.h>
+#include "Gui/HOTabGeneral.h"
+#include "Gui/HOTabSummary.h"
 
 #include <mutex>
 #include <set>
@@ -39,20 +39,15 @@ void StatsViewServices::hoWindowDialogFiltersDisplay(WindowStatsTab*, Filter&, c
     notAvailable("HOWindowDialogFilters::display");
 }
 
-WindowStatsSubTab* StatsViewServices::createBuiltInSubTab(const wxString& name, wxWindow*, const wxString&, bool)
+WindowStatsSubTab* StatsViewServices::createBuiltInSubTab(const wxString& name, wxWindow* parent,
+                                                          const wxString& game, bool tournament)
 {
+    if (name == "General")
+        return tournament ? static_cast<WindowStatsSubTab*>(new HOTourneyTabGeneral(parent, game))
+                          : new HOCashTabGeneral(parent, game);
+    if (name == "Summary")
+        return tournament ? static_cast<WindowStatsSubTab*>(new HOTourneyTabSummary(parent, game))
+                          : new HOCashTabSummary(parent, game);
     notAvailable("The built-in sub tab \"" + name + "\"");
     return nullptr;
-}
-
-wxWindow* StatsViewServices::createReportStandIn(wxWindow* parent, const wxString& name, int kind, const wxString&)
-{
-    notAvailable(kind == 3 ? "QueryDisplayCtrl" : "QueryGraphCtrl");
-    return new wxStaticText(parent, -1, (kind == 3 ? "Display \"" : "Graph \"") + name + "\" is not available.",
-                            wxDefaultPosition, wxDefaultSize, wxALIGN_CENTRE_HORIZONTAL, name);
-}
-
-void StatsViewServices::rowAction(WindowStatsTabGeneric*, QueryReportCtrl*, const wxString& action)
-{
-    notAvailable("The report row action \"" + action + "\"");
 }

@@ -7,10 +7,8 @@
 #include <wx/string.h>
 
 class Filter;
-class QueryReportCtrl;
 class WindowStatsSubTab;
 class WindowStatsTab;
-class WindowStatsTabGeneric;
 class wxWindow;
 
 class StatsViewServices
@@ -31,12 +29,6 @@ public:
     // WindowStatsTabGraphs and their tournament twins); null when absent.
     virtual WindowStatsSubTab* createBuiltInSubTab(const wxString& name, wxWindow* parent, const wxString& game,
                                                    bool tournament);
-    // QueryGraphCtrl (kind 1 compact, 2 full) and QueryDisplayCtrl (kind 3)
-    // bound to the query or display definition.
-    virtual wxWindow* createReportStandIn(wxWindow* parent, const wxString& name, int kind, const wxString& query);
-    // WindowStatsTabGeneric's row actions: "activate" (hand window or
-    // bookmark action), "bookmarks" (restore after a load), "notes", "play".
-    virtual void rowAction(WindowStatsTabGeneric* tab, QueryReportCtrl* control, const wxString& action);
 
 protected:
     static void notAvailable(const wxString& what);

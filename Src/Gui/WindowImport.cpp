@@ -556,6 +556,15 @@ void WindowImport::completeManual()
     m_btnPause->SetLabel("&Pause");
     setMainTabImage(-1);
     m_notebook->GetPage(0)->Enable(true);
+    refreshCacheStatus();
+}
+
+// New hands change what the statistics cache covers: the main window shows
+// the cache status afresh at its next database check.
+void WindowImport::refreshCacheStatus()
+{
+    if (WindowMain* main = WindowMain::get())
+        main->refreshCacheStatusSoon();
 }
 
 void WindowImport::houseKeeping()

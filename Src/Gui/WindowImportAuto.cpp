@@ -597,6 +597,7 @@ void WindowImport::postImportAuto()
     enable(this, ID_AUTO_STOP_SITE, false);
     m_siteConfig->Enable(true);
     lstAutoLoad();
+    refreshCacheStatus();
 }
 
 // The active row's site runs now: its settings cannot change meanwhile.

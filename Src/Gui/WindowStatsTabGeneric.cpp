@@ -8,12 +8,18 @@
 #include "Foundation/Options.h"
 #include "Foundation/Xml.h"
 #include "Gui/BitmapManager.h"
+#include "Gui/Controls/DisplayCtrl.h"
+#include "Gui/Controls/GraphCtrl.h"
+#include "Gui/Controls/QueryChoiceCtrl.h"
+#include "Gui/Controls/QueryDisplayCtrl.h"
+#include "Gui/Controls/QueryGraphCtrl.h"
+#include "Gui/Controls/QueryPanelChoiceCtrl.h"
 #include "Gui/Controls/QueryReportCtrl.h"
 #include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ResizerCtrl.h"
 #include "Gui/StatsViewServices.h"
 #include "Gui/WindowStatsTab.h"
 
-#include <wx/choice.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -21,7 +27,6 @@
 #include <wx/tokenzr.h>
 #include <wx/utils.h>
 
-#include <map>
 
 namespace {
 
@@ -53,44 +58,6 @@ wxString quotedValue(wxString text)
     text.Replace("'", "''");
     return text;
 }
-
-// The window of one report's group: a choice over the group's reports, one
-// of them shown at a time.
-class GroupPanel : public wxPanel
-{
-public:
-    explicit GroupPanel(wxWindow* parent) : wxPanel(parent, -1)
-    {
-        m_choice = new wxChoice(this, -1);
-        m_sizer = new wxBoxSizer(wxVERTICAL);
-        m_sizer->Add(m_choice, 0, wxALL, 2);
-        SetSizer(m_sizer);
-        m_choice->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { showSelected(); });
-    }
-    void add(const wxString& name, wxWindow* control)
-    {
-        m_choice->Append(name);
-        m_controls.push_back(control);
-        m_sizer->Add(control, 1, wxEXPAND | wxALL, 1);
-        if (m_choice->GetSelection() == wxNOT_FOUND)
-            m_choice->SetSelection(0);
-        showSelected();
-    }
-    wxChoice* choice() { return m_choice; }
-
-private:
-    void showSelected()
-    {
-        const int selected = m_choice->GetSelection();
-        for (size_t i = 0; i < m_controls.size(); ++i)
-            m_sizer->Show(m_controls[i], int(i) == selected);
-        Layout();
-    }
-
-    wxChoice* m_choice = nullptr;
-    wxBoxSizer* m_sizer = nullptr;
-    std::vector<wxWindow*> m_controls;
-};
 
 } // namespace
 
@@ -191,69 +158,50 @@ void WindowStatsTabGeneric::init()
     bool usePanels = false;
     for (int i = 0; i < m_reports.getSize(); ++i)
         usePanels = usePanels || !m_reports.access(i).info.panel.empty();
-
-    // A stack is a panel with a vertical sizer; each report takes its size
-    // as its share of the height (0: its own height).
-    std::map<wxString, std::pair<wxPanel*, wxBoxSizer*>> stacks;
-    auto stackFor = [&](const wxString& panelName) {
-        auto found = stacks.find(panelName);
-        if (found != stacks.end())
-            return found->second;
-        wxPanel* panel = new wxPanel(this, -1);
-        wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
-        panel->SetSizer(column);
-        stacks[panelName] = {panel, column};
-        if (usePanels) {
-            m_panelChoice->Append(panelName);
-            m_panels.append(panel);
-        }
-        sizer->Add(panel, 1, wxEXPAND | wxALL, usePanels ? 0 : 5);
-        return stacks[panelName];
-    };
     if (usePanels) {
-        wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
-        row->Add(new wxStaticText(this, -1, "Display: "), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-        m_panelChoice = new wxChoice(this, -1);
-        row->Add(m_panelChoice, 0, wxALL, 2);
-        sizer->Add(row, 0, wxEXPAND | wxALL, 0);
-        m_panelChoice->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { onPanelChoice(); });
+        m_panelChoice = new QueryPanelChoiceCtrl(this, -1, "Display: ");
+        sizer->Add(m_panelChoice, 1, wxEXPAND | wxALL, 0);
+    } else {
+        m_resizer = new ResizerCtrl(this, -1, wxEmptyString);
+        sizer->Add(m_resizer, 1, wxEXPAND | wxALL, 5);
     }
 
-    std::map<wxString, GroupPanel*> groups;
     for (int i = 0; i < m_reports.getSize(); ++i) {
         ri& report = m_reports.access(i);
         const report_info& info = report.info;
-        auto [stack, column] = stackFor(usePanels ? info.panel : wxString());
-        const int proportion = info.size == 0 ? 0 : info.size;
+        ResizerCtrl* stack = m_resizer;
+        if (m_panelChoice)
+            stack = m_panelChoice->getResizer(m_panelChoice->getPanel(info.panel, true));
 
-        wxWindow* parent = nullptr;
-        GroupPanel* group = nullptr;
-        wxStaticBoxSizer* box = nullptr;
-        wxPanel* boxPanel = nullptr;
+        // A report in a group goes into the group's choice (groups are shared
+        // across the whole tab); any other report into a captioned box.
+        QueryChoiceCtrl* choice = nullptr;
         bool opened = false;
+        wxPanel* boxPanel = nullptr;
+        wxStaticBoxSizer* box = nullptr;
+        wxWindow* parent = nullptr;
         if (!info.group.empty()) {
-            auto found = groups.find(info.group);
-            if (found == groups.end()) {
-                group = new GroupPanel(stack);
-                groups[info.group] = group;
+            for (int g = 0; g < m_groups.getSize() && !choice; ++g)
+                if (m_groups.access(g).group == info.group)
+                    choice = m_groups.access(g).choice;
+            if (!choice) {
+                choice = new QueryChoiceCtrl(stack, -1, wxEmptyString);
+                m_groups.append(gi{info.group, choice});
                 opened = true;
-            } else {
-                group = found->second;
             }
-            parent = group;
+            parent = choice;
         } else {
             boxPanel = new wxPanel(stack, -1, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
             box = new wxStaticBoxSizer(wxVERTICAL, boxPanel, info.display);
             if (!info.notice.empty())
-                box->Add(new wxStaticText(box->GetStaticBox(), -1, info.notice), 0,
-                         wxALL, 3);
-            parent = box ? static_cast<wxWindow*>(box->GetStaticBox()) : boxPanel;
+                box->Add(new wxStaticText(boxPanel, -1, info.notice), 0, wxALL, 3);
+            parent = boxPanel;
         }
 
         wxWindow* control = nullptr;
+        wxString err;
         if (info.kind == report_info::KindGrid) {
             QueryReportCtrl* grid = new QueryReportCtrl(parent, -1, info.name, info.display);
-            wxString err;
             grid->setQuery(info.query, err);
             grid->allowReportConfig(info.config);
             grid->getReport()->allowRowHighlight(info.highlight);
@@ -274,46 +222,51 @@ void WindowStatsTabGeneric::init()
                 m_slots += grid->sigLoaded()->connect(this, &WindowStatsTabGeneric::lstLoaded);
             report.grid = grid;
             control = grid;
+            if (choice)
+                choice->addReport(grid, info.name, info.notice);
+        } else if (info.kind == report_info::KindDisplay) {
+            QueryDisplayCtrl* display = new QueryDisplayCtrl(parent, -1, info.name);
+            display->setDisplayDefinition(info.query, err);
+            report.display = display;
+            control = display;
+            if (choice)
+                choice->addDisplay(display, info.name, info.notice);
         } else {
-            // Graphs and displays come with their own controls; until then a
-            // line says what would be here.
-            control = StatsViewServices::get()->createReportStandIn(parent, info.name, info.kind, info.query);
-            if (info.kind == report_info::KindDisplay)
-                report.display = control;
-            else
-                report.graph = control;
+            QueryGraphCtrl* graph = new QueryGraphCtrl(parent, -1, info.name);
+            graph->setQuery(info.query, err);
+            if (info.kind == report_info::KindGraph) {
+                // The compact graph: the lines alone, in a smaller font.
+                GraphCtrl* g = graph->getGraph();
+                g->setMargins(3);
+                g->setTextSpacing(2, 2);
+                wxFont font = g->GetFont();
+                font.SetPointSize(font.GetPointSize() - 1);
+                g->SetFont(font);
+                g->showTitle(false);
+                g->showYAxis(false);
+                g->showXAxis(false);
+                g->showLegend(false);
+                g->showInfo(false);
+            }
+            report.graph = graph;
+            control = graph;
+            if (choice)
+                choice->addGraph(graph, info.name, info.notice);
         }
 
-        if (group) {
-            group->add(info.name, control);
+        if (choice) {
             if (opened)
-                column->Add(group, proportion, wxEXPAND | wxALL, 1);
+                stack->add(choice, info.size);
         } else {
             box->Add(control, 1, wxEXPAND | wxALL, 1);
             boxPanel->SetSizer(box);
             box->SetSizeHints(boxPanel);
-            column->Add(boxPanel, proportion, wxEXPAND | wxALL, 1);
+            stack->add(boxPanel, info.size);
         }
-    }
-    if (usePanels && m_panelChoice->GetCount() > 0) {
-        m_panelChoice->SetSelection(0);
-        onPanelChoice();
     }
     SetSizerAndFit(sizer);
     Layout();
     Refresh();
-}
-
-void WindowStatsTabGeneric::onPanelChoice()
-{
-    const int selected = m_panelChoice->GetSelection();
-    for (int i = 0; i < m_panels.getSize(); ++i) {
-        if (GetSizer())
-            GetSizer()->Show(m_panels.access(i), i == selected);
-        else
-            m_panels.access(i)->Show(i == selected);
-    }
-    Layout();
 }
 
 QueryReportCtrl* WindowStatsTabGeneric::findGrid(const wxString& name)
@@ -339,7 +292,10 @@ void WindowStatsTabGeneric::clearControl(ri& report)
 {
     if (report.grid)
         report.grid->clear();
-    // Stand-ins for graphs and displays hold nothing to clear.
+    else if (report.graph)
+        report.graph->getGraph()->clear();
+    else if (report.display)
+        report.display->getDisplay()->clear();
 }
 
 void WindowStatsTabGeneric::startLoad(ri& report, Array<wxString> values)
@@ -347,10 +303,13 @@ void WindowStatsTabGeneric::startLoad(ri& report, Array<wxString> values)
     Filter filter(m_filter);
     if (!report.info.ignorefilters.empty())
         ignoreFilter(filter, report.info.ignorefilters);
-    if (report.grid) {
-        wxString err;
+    wxString err;
+    if (report.grid)
         report.grid->load(values, filter, err, false, false);
-    }
+    else if (report.graph)
+        report.graph->load(values, filter, err, false);
+    else if (report.display)
+        report.display->load(values, filter, err, false);
 }
 
 void WindowStatsTabGeneric::load(Array<wxString> players, Filter& filter)
@@ -446,29 +405,4 @@ void WindowStatsTabGeneric::lstItemChanged(wxListEvent& event)
             continue;
         startLoad(report, linkedValues(report, source, event.GetIndex()));
     }
-}
-
-// Row actions: the hand window, bookmark actions, notes and the replayer are
-// other windows of the program; they are reached through the services seam.
-void WindowStatsTabGeneric::lstItemActivate(wxListEvent& event)
-{
-    ReportCtrl* grid = dynamic_cast<ReportCtrl*>(event.GetEventObject());
-    QueryReportCtrl* source = grid ? dynamic_cast<QueryReportCtrl*>(grid->GetParent()) : nullptr;
-    if (source)
-        StatsViewServices::get()->rowAction(this, source, "activate");
-}
-
-void WindowStatsTabGeneric::lstLoaded(QueryReportCtrl* control)
-{
-    StatsViewServices::get()->rowAction(this, control, "bookmarks");
-}
-
-void WindowStatsTabGeneric::lstNotesLaunch(QueryReportCtrl* control)
-{
-    StatsViewServices::get()->rowAction(this, control, "notes");
-}
-
-void WindowStatsTabGeneric::btnPlay(QueryReportCtrl* control)
-{
-    StatsViewServices::get()->rowAction(this, control, "play");
 }

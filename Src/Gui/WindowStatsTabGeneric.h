@@ -9,8 +9,12 @@
 #include "Foundation/Signal.h"
 #include "Gui/WindowStats.h"
 
+class QueryChoiceCtrl;
+class QueryDisplayCtrl;
+class QueryGraphCtrl;
+class QueryPanelChoiceCtrl;
 class QueryReportCtrl;
-class wxChoice;
+class ResizerCtrl;
 class wxListEvent;
 
 class WindowStatsTabGeneric : public WindowStatsSubTab
@@ -57,14 +61,20 @@ public:
         Array<report_info> reports;
     };
 
-    // One report and its control: a grid, or the window standing for a
-    // graph or a display.
+    // One report and its control: at most one of the three is set.
     struct ri
     {
         report_info info;
         QueryReportCtrl* grid = nullptr;
-        wxWindow* graph = nullptr;
-        wxWindow* display = nullptr;
+        QueryGraphCtrl* graph = nullptr;
+        QueryDisplayCtrl* display = nullptr;
+    };
+
+    // One display group: the reports sharing a choice.
+    struct gi
+    {
+        wxString group;
+        QueryChoiceCtrl* choice = nullptr;
     };
 
     WindowStatsTabGeneric(wxWindow* parent, Array<report_info> reports);
@@ -90,14 +100,26 @@ public:
     // The values a linked report gets for the source row (negative: none).
     Array<wxString> linkedValues(const ri& target, QueryReportCtrl* source, int row);
 
+    // A text of digits with an optional leading "-", read whole.
+    static bool parseWholeNumber(const wxString& text, long long& out);
+    // A row's text as a value of a filter: a number as this program writes
+    // it, anything else as a quoted SQL literal.
+    static wxString filterValue(const wxString& text);
+
     Array<ri>& getReports() { return m_reports; }
     QueryReportCtrl* findGrid(const wxString& name);
-    wxChoice* getPanelChoice() { return m_panelChoice; }
+    // Filter items a bookmark action added to the statistics tab's filter.
+    const Array<wxString>& getAddedFilters() const { return m_addedFilters; }
+    Array<gi>& getGroups() { return m_groups; }
+    // The panel choice (null when no report names a panel) and the one stack
+    // used without it.
+    QueryPanelChoiceCtrl* getPanelChoice() { return m_panelChoice; }
+    ResizerCtrl* getResizer() { return m_resizer; }
 
 private:
     void startLoad(ri& report, Array<wxString> values);
     void clearControl(ri& report);
-    void onPanelChoice();
+    ri* findReport(QueryReportCtrl* control);
 
     Array<ri> m_reports;
     Array<wxString> m_players;
@@ -107,6 +129,7 @@ private:
     Array<wxString> m_addedFilters;
     bool m_skipNextLoad = false;
     SlotContainer m_slots;
-    wxChoice* m_panelChoice = nullptr;
-    Array<wxWindow*> m_panels;
+    Array<gi> m_groups;
+    QueryPanelChoiceCtrl* m_panelChoice = nullptr;
+    ResizerCtrl* m_resizer = nullptr;
 };

@@ -480,19 +480,26 @@ void TableManager::hudUpdate()
 void TableManager::prepareConnections()
 {
     m_connections = Array<SmartPointer<Connection>>(2, 10);
-    m_databases.clear();
+    m_databases = hudDatabases(true);
+    m_cacheDisabled = false;
+    m_queriesStarted = 0;
+    m_resultsSeen = 0;
+}
+
+wxString TableManager::hudDatabases(bool logThem)
+{
+    wxString databases;
     const Array<wxString> names = HudOptions::databases();
     for (int i = 0; i < names.getSize(); ++i) {
         if (!DatabaseOptions::databaseExists(names.access(i)))
             continue;
-        logMessage(kSource, "Hud reading from database: " + names.access(i));
-        m_databases += names.access(i) + "\n";
+        if (logThem)
+            logMessage(kSource, "Hud reading from database: " + names.access(i));
+        databases += names.access(i) + "\n";
     }
-    if (!m_databases.empty())
-        m_databases.RemoveLast();
-    m_cacheDisabled = false;
-    m_queriesStarted = 0;
-    m_resultsSeen = 0;
+    if (!databases.empty())
+        databases.RemoveLast();
+    return databases;
 }
 
 void TableManager::determineCacheUsage(int index)
@@ -710,6 +717,7 @@ void TableManager::tableTurn(int index)
     if (table.m_refreshRequest) {
         m_position = 44;
         logMessage(kSource, "Refreshing table: " + table.m_detail.m_titleBar);
+        refresh(table.m_detail, table.m_profile, true);
         table.m_refreshRequest = false;
         resetDone(table);
     } else if (table.m_needsRefresh) {
@@ -717,6 +725,10 @@ void TableManager::tableTurn(int index)
         if (table.m_firstRefresh && (now() - table.m_lastHandClock) / 1000 < 3)
             return;
         table.m_firstRefresh = false;
+        if (table.m_tableItems.isNull() || table.m_tableItems->m_profileData.m_queries.getSize() == 0) {
+            logMessage(kSource, "Initial table refresh: " + table.m_detail.m_titleBar);
+            refresh(table.m_detail, table.m_profile, false);
+        }
         m_position = 7;
         table.m_needsRefresh = false;
     }
@@ -785,10 +797,9 @@ bool TableManager::defaultPlayerGroupPoint(const table_detail& d, int seat, wxPo
         return false;
     }
     double sx = 1.0, sy = 1.0;
-    const rect_info& second = d.m_secondRect;
-    if (second.x != 0 || second.y != 0 || second.width != 0 || second.height != 0) {
-        sx = double(d.m_tableRect.x + d.m_tableRect.width - 1) / double(second.x + second.width - 1);
-        sy = double(d.m_tableRect.y + d.m_tableRect.height - 1) / double(second.y + second.height - 1);
+    if (!d.m_secondRect.isZero()) {
+        sx = double(d.m_tableRect.right()) / double(d.m_secondRect.right());
+        sy = double(d.m_tableRect.bottom()) / double(d.m_secondRect.bottom());
     }
     const wxPoint& c = d.m_centerPoints.access(seat);
     point = wxPoint(int((c.x - 45) * sx), int((c.y + 25) * sy));
@@ -802,20 +813,7 @@ wxPoint TableManager::defaultOtherGroupPoint(const table_detail& d)
 
 Array<wxPoint> TableManager::defaultCardPoints(const table_detail& d)
 {
-    double sx = 1.0, sy = 1.0;
-    const rect_info& second = d.m_secondRect;
-    if (second.x != 0 || second.y != 0 || second.width != 0 || second.height != 0) {
-        sx = double(second.x + second.width - 1) / double(d.m_tableRect.x + d.m_tableRect.width - 1);
-        sy = double(second.y + second.height - 1) / double(d.m_tableRect.y + d.m_tableRect.height - 1);
-    }
-    Array<wxPoint> points;
-    for (int i = 0; i < d.m_centerPoints.getSize(); ++i) {
-        const wxPoint& c = d.m_centerPoints.access(i);
-        points.append(wxPoint(int(c.x / sx) - 24, int(c.y / sy) - 34));
-    }
-    const wxPoint board(int(d.m_tableRect.width * sx * 0.5) - 60, int(d.m_tableRect.height * sy * 0.5) - 16);
-    points.append(wxPoint(int(board.x / sx), int(board.y / sy)));
-    return points;
+    return LayoutManager::cardPlaces(d, Array<wxPoint>());
 }
 
 bool TableManager::getTable(int index, bool retry)

@@ -6,9 +6,11 @@
 #pragma once
 
 #include "Database/Filter.h"
+#include "Database/Query.h"
 #include "Foundation/Array.h"
 #include "HandModel/HandHistoryDatabase.h"
 #include "Hud/Layouts/LayoutManager.h"
+#include "Hud/TableDetail.h"
 #include "Hud/WindowManager.h"
 
 #include <wx/datetime.h>
@@ -60,47 +62,8 @@ public:
         treatAs10Max = 10,
     };
 
-    struct rect_info
-    {
-        int x = 0;
-        int y = 0;
-        int width = 0;
-        int height = 0;
-    };
-
-    struct table_detail
-    {
-        // The key of this kind of table (layout and default profile name).
-        wxString m_uniqueDesc;
-        // The client's reference table area of the seat positions.
-        rect_info m_tableRect;
-        // A second area handed to the HUD with the first.
-        rect_info m_secondRect;
-        // One anchor point per seat (index = seat - 1).
-        Array<wxPoint> m_centerPoints;
-        // The seat at which the client shows the user; 0 = no rotation.
-        int m_playerSeat = 0;
-        wxString m_titleBar;
-        wxString m_tableType;
-        wxString m_heroName;
-        // Offers "Treat as 10 max" ... "Treat as 2 max".
-        bool m_treatAs10 = false;
-        bool m_treatAs9 = false;
-        bool m_treatAs8 = false;
-        bool m_treatAs6 = false;
-        bool m_treatAs5 = false;
-        bool m_treatAs4 = false;
-        bool m_treatAs3 = false;
-        bool m_treatAs2 = false;
-        bool m_scaleWidth = true;
-        bool m_scaleHeight = true;
-        bool m_alwaysOnTop = false;
-        bool m_onTop80 = false;
-        bool m_replaceWaiting = false;
-        bool m_sessionOnly = false;
-
-        table_detail() { m_centerPoints.setLabel("CenterPoints"); }
-    };
+    typedef TableRect rect_info;
+    typedef TableDetail table_detail;
 
     // A table's built HUD.
     struct table_layout_info
@@ -191,6 +154,8 @@ public:
         // The entry of the table's built HUD that this query fills (not owned).
         LayoutManager::profile_query* m_profileQuery = nullptr;
         wxString m_logPrefix;
+        // Rewrites the query's statement before it runs; may be null.
+        SmartPointer<Query::SqlEdit> m_sqlEdit;
         bool m_allowCache = false;
     };
 
@@ -224,6 +189,14 @@ public:
     void hudUpdate();
 
     bool getTable(int index, bool retry);
+    // Rebuilds the HUD of the table whose window has detail's title from a
+    // profile (empty: the table key's default profile, else the table
+    // type's): its elements are placed on the table hidden, the overlay
+    // shows the profile, and with retrieveNow its statistics are queued.
+    void refresh(table_detail& detail, wxString profile, bool retrieveNow);
+    // Queues the statistics queries of a table's HUD; true when the table is
+    // up to date. The two flags are not read.
+    bool retrieve(int index, bool, bool);
 
     // The flag words of a located table's overlay.
     static int flagsA(const table_detail& detail);
@@ -265,6 +238,8 @@ private:
     void placeHand(HandHistoryDatabase::hand_info& hand);
     void restart();
     void prepareConnections();
+    // The HUD's databases that exist, joined by "\n".
+    static wxString hudDatabases(bool logThem);
     // Connects the empty slots; true when one was connected.
     bool connectSlots();
     void tableTurn(int index);

@@ -3,6 +3,8 @@
 #include "Foundation/NumberUtil.h"
 #include "Import/DirectoryMonitor.h"
 
+#include <wx/filename.h>
+
 FolderSiteAutoImporter::~FolderSiteAutoImporter() {}
 
 SmartPointer<HandHistory> FolderSiteAutoImporter::getHandHistory()
@@ -22,6 +24,12 @@ bool FolderSiteAutoImporter::load(wxString& err)
     }
     DirectoryMonitor* monitor = DirectoryMonitor::inst();
     for (int i = 0; i < folders.getSize(); ++i) {
+        if (m_site.createMissing && !wxFileName::DirExists(folders.access(i)))
+            wxFileName::Mkdir(folders.access(i), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        if (m_site.ownFeederFolder && m_site.ownFeederFolder(folders.access(i))) {
+            m_ownFeederFolders.append(folders.access(i));
+            continue;
+        }
         const int watch = monitor->monitorDirectory(folders.access(i), true);
         if (watch == -1) {
             // A folder that does not exist (yet) or cannot be read: the
@@ -29,8 +37,10 @@ bool FolderSiteAutoImporter::load(wxString& err)
             addMessage((m_site.refusedUnprefixed ? wxString() : m_site.statusWord + ": ") + m_site.refusedFolder +
                            folders.access(i),
                        status_error);
-            if (m_site.refusedInError)
+            if (m_site.refusedInError || m_site.refusedFails)
                 err = m_site.refusedFolder + folders.access(i);
+            if (m_site.refusedFails)
+                return false;
             continue;
         }
         for (const wxString& mask : m_site.inclusions)
@@ -85,6 +95,17 @@ void FolderSiteAutoImporter::getNewFeeders(Array<SmartPointer<HandHistoryFeeder>
         files = allFiles();
         addMessage(m_site.statusWord + ": Found " + wxFormatNumber(files.getSize(), 0, true) + " files to monitor.",
                    status_info);
+        for (int i = 0; i < m_ownFeederFolders.getSize(); ++i) {
+            const wxString& folder = m_ownFeederFolders.access(i);
+            wxString reason;
+            SmartPointer<HandHistoryFeeder> feeder = m_site.makeFolderFeeder(folder, reason);
+            if (feeder.isNull()) {
+                addMessage("Unable to monitor directory: " + folder + " (Reason: " + reason + ")", status_error);
+                continue;
+            }
+            addMessage("Monitoring hand grabber directory: " + folder, status_info);
+            feeders.append(feeder);
+        }
     } else {
         for (int i = 0; i < m_watches.getSize(); ++i) {
             const Array<wxString> found = DirectoryMonitor::inst()->getNewFiles(m_watches.access(i));

@@ -25,6 +25,10 @@ struct FolderSiteImport
     bool refusedInError = false;
     // The refused folder's status message without the statusWord prefix.
     bool refusedUnprefixed = false;
+    // A configured folder that does not exist is created before it is
+    // watched; a folder that still cannot be watched fails the start.
+    bool createMissing = false;
+    bool refusedFails = false;
     // The message that opens a start (none when empty); unset, the start
     // says statusWord + ": Starting auto-import.".
     std::optional<wxString> startMessage;
@@ -35,6 +39,11 @@ struct FolderSiteImport
     std::vector<wxString> exclusions;
     std::function<SmartPointer<HandHistoryFeeder>()> makeFeeder;
     std::function<SmartPointer<HandHistory>()> makeParser;
+    // Folders fed by one feeder of their own instead of being watched for
+    // files (unset: none). The feeder is made on the first request; null
+    // with a reason when it cannot watch its folder.
+    std::function<bool(const wxString& folder)> ownFeederFolder;
+    std::function<SmartPointer<HandHistoryFeeder>(const wxString& folder, wxString& reason)> makeFolderFeeder;
 };
 
 class FolderSiteAutoImporter : public AutoImporter
@@ -56,5 +65,6 @@ private:
 
     FolderSiteImport m_site;
     Array<int> m_watches;
+    Array<wxString> m_ownFeederFolders;
     bool m_firstScan = true;
 };

@@ -1,7 +1,10 @@
 #include "Sites/SitePoints.h"
 
+#include "Foundation/Log.h"
 #include "Foundation/NumberUtil.h"
+#include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/SiteInterface.h"
 
 Array<wxPoint> seatPointsFromText(const wxString& text)
 {
@@ -25,4 +28,18 @@ Array<wxPoint> seatPointsStoredOrBuiltIn(const wxString& stored, const wxString&
     if (!builtIn.empty())
         return seatPointsFromText(builtIn);
     return seatPointsFromText(stored);
+}
+
+Array<wxPoint> seatPointsCheckedOrBuiltIn(const wxString& group, const wxString& key, const wxString& builtIn,
+                                          const wxString& logSource)
+{
+    const wxString stored = Options::getString(group, key, "");
+    const Array<wxString> entries = wxTokenize(stored, "|", false);
+    if (entries.getSize() == 0)
+        return seatPointsFromText(builtIn);
+    if (SiteInterface::validPoints(entries, builtIn))
+        return seatPointsFromText(stored);
+    logMessage(logSource, "Invalid seat coordinates. Resetting to default");
+    Options::setString(group, key, "");
+    return seatPointsFromText(builtIn);
 }

@@ -13,3 +13,8 @@ Array<wxPoint> seatPointsFromText(const wxString& text);
 // list; a stored list of another length is used only when there is no
 // built-in list.
 Array<wxPoint> seatPointsStoredOrBuiltIn(const wxString& stored, const wxString& builtIn, int size);
+// The list stored under group/key when it has the built-in list's shape
+// (SiteInterface::validPoints), else the built-in list; a stored list of
+// another shape is logged under logSource and cleared.
+Array<wxPoint> seatPointsCheckedOrBuiltIn(const wxString& group, const wxString& key, const wxString& builtIn,
+                                          const wxString& logSource);

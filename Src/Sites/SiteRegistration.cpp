@@ -1,10 +1,13 @@
 #include "Sites/SiteRegistration.h"
 
+#include "Sites/Bodog/BodogInterface.h"
 #include "Sites/Boss/BossInterface.h"
+#include "Sites/Cake/CakeInterface.h"
 #include "Sites/Cereus/CereusInterface.h"
 #include "Sites/Entraction/EntractionInterface.h"
 #include "Sites/FullTilt/FullTiltInterface.h"
 #include "Sites/Party/PartyInterface.h"
+#include "Sites/Pacific/PacificInterface.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
 #include "Sites/SiteInterface.h"
 #include "Sites/Merge/MergeInterface.h"
@@ -48,6 +51,9 @@ void registerSiteInterfaces()
         {1000, [] { return (SiteInterface*)new EntractionInterface(); }},
         {2100, [] { return (SiteInterface*)new MergeInterface(); }},
         {2200, [] { return (SiteInterface*)new WinamaxInterface(); }},
+        {900, [] { return (SiteInterface*)new PacificInterface(); }},
+        {1200, [] { return (SiteInterface*)new CakeInterface(); }},
+        {1300, [] { return (SiteInterface*)new BodogInterface(); }},
     };
     for (const auto& site : known)
         if (!registered(sites, site.id))

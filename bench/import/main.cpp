@@ -71,6 +71,10 @@ int buildInput(const wxString& folder, const wxString& target, int count)
     wxDir::GetAllFiles(folder, &files, "*.txt");
     std::regex number("(Hand|Game) #([0-9]+):");
     std::regex partyNumber("(Hand History [Ff]or Game )([0-9]+)");
+    // Cake: the header's number keeps its length; its first four characters
+    // and the three before its last three change (a tournament hand's stored
+    // number is its tournament's number and the header's last six).
+    std::regex cakeNumber("Hand#[0-9A-Za-z]{4}([0-9A-Za-z]+)[0-9A-Za-z]{3}([0-9A-Za-z]{3}) ");
     int written = 0;
     for (size_t f = 0; f < files.size(); ++f)
     {
@@ -78,8 +82,12 @@ int buildInput(const wxString& folder, const wxString& target, int count)
         std::ofstream out((target + wxString::Format("/input%04d.txt", (int)f)).utf8_string(), std::ios::binary);
         for (int k = 1; k <= count; ++k)
         {
-            out << std::regex_replace(std::regex_replace(text, number, "$1 #" + std::to_string(k) + "0$2:"), partyNumber,
-                                      "$01" + std::to_string(k) + "0$02");
+            std::string copy = std::regex_replace(std::regex_replace(text, number, "$1 #" + std::to_string(k) + "0$2:"),
+                                                  partyNumber, "$01" + std::to_string(k) + "0$02");
+            char lead[8], tail[8];
+            snprintf(lead, sizeof lead, "%04d", 1000 + k % 9000);
+            snprintf(tail, sizeof tail, "%03d", k % 1000);
+            out << std::regex_replace(copy, cakeNumber, std::string("Hand#") + lead + "$1" + tail + "$2 ");
             out << "\n\n\n";
         }
         ++written;

@@ -26,6 +26,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/html/htmlwin.h>
 #include <wx/hyperlink.h>
 #include <wx/listbox.h>
 #include <wx/stattext.h>
@@ -497,4 +498,114 @@ TEST_F(SetupWizard, CloseBoxDuringTheRunInterruptsWithoutHousekeeping)
     EXPECT_EQ(step(), 2);
     EXPECT_TRUE(m_wizard->isTabEnabled(0) && m_wizard->isTabEnabled(1));
     EXPECT_TRUE(m_wizard->m_btnNext->IsEnabled());
+}
+
+TEST_F(SetupWizard, BackDuringTheRunAsksAndLeadsToStep2OnlyOnceTheRunEnded)
+{
+    VLTEST_REQUIRE_PG();
+    VLTEST_REQUIRE_FIXTURES();
+    withDatabase();
+    const wxString hands = folder("stars");
+    for (int i = 0; i < 40; ++i)
+        copy(hands + wxString::Format("/HH20091101 T%02d.txt", i));
+    PokerStarsOptions::handHistoryDirectories(list({hands}));
+    open();
+    next();
+    next();
+    ASSERT_EQ(step(), 2);
+    next();
+    ASSERT_TRUE(guitest::pumpUntil([] { return ImportManual::inst()->isImporting(); }, 20000));
+
+    // No: the run goes on and the page stays.
+    boxes.answers.push_back(wxNO);
+    back();
+    ASSERT_FALSE(boxes.boxes.empty());
+    EXPECT_EQ(boxes.boxes.back().caption, "Cancel");
+    EXPECT_EQ(boxes.boxes.back().message, "Would you like to cancel the import?");
+    EXPECT_FALSE(m_wizard->m_bCancelPending);
+    EXPECT_EQ(step(), 2);
+
+    // Yes: the import is interrupted; step 2 stays out of reach until the
+    // run has ended, and Back asks nothing more meanwhile.
+    boxes.answers.push_back(wxYES);
+    back();
+    EXPECT_TRUE(m_wizard->m_bCancelPending);
+    EXPECT_EQ(step(), 2);
+    const size_t asked = boxes.boxes.size();
+    back();
+    EXPECT_EQ(boxes.boxes.size(), asked);
+    ASSERT_TRUE(runDone());
+    wxTheApp->Yield(true);
+    EXPECT_EQ(m_wizard->m_pageImport->m_txtTimeRemaining->GetLabel(), "Import Interrupted");
+    EXPECT_EQ(houseKeeping.trace, "");
+    EXPECT_EQ(step(), 2);
+    back();
+    EXPECT_EQ(step(), 1);
+    EXPECT_EQ(boxes.boxes.size(), asked) << "with no run, Back asks nothing";
+}
+
+TEST_F(SetupWizard, AdvancedConfigurationCopiesItsChangesBackToTheImportTabPanel)
+{
+    const wxString a = folder("stars/a"), b = folder("stars/b");
+    PokerStarsOptions::handHistoryDirectories(list({a}));
+    open();
+    next();
+    ASSERT_EQ(step(), 1);
+    WizSiteControlsP2* stars = block("PokerStars");
+    ASSERT_TRUE(stars);
+    ASSERT_EQ(stars->m_folderList->GetCount(), 1u);
+
+    auto* dialog = new WindowDialogSetupWizP2AdvCfg(m_wizard, m_wizard->m_pageFolders, "Advanced Configuration");
+    dialog->insertPanel(stars->m_site);
+    ASSERT_TRUE(dialog->m_sitePanel && dialog->m_holder);
+    ASSERT_NE(dialog->m_sitePanel, dialog->m_holder) << "the dialog shows a second panel of its own";
+    auto dirListIn = [](wxWindow* panel) -> CtrlDirList* {
+        for (wxWindow* child : panel->GetChildren())
+            if (CtrlDirList* list = dynamic_cast<CtrlDirList*>(child))
+                return list;
+        return nullptr;
+    };
+    CtrlDirList* mine = dirListIn(dialog->m_sitePanel);
+    CtrlDirList* importTab = dirListIn(dialog->m_holder);
+    ASSERT_TRUE(mine && importTab);
+    mine->setDirectories(list({a, b}));
+    m_wizard->m_pageImport->m_rebuild = false;
+    dialog->Destroy();
+    guitest::pumpUntil([] { return false; }, 300);
+
+    const Array<wxString> copied = importTab->getDirectories();
+    ASSERT_EQ(copied.getSize(), 2);
+    EXPECT_EQ(copied.access(1), b);
+    EXPECT_TRUE(m_wizard->m_pageImport->m_rebuild) << "the import step detects its files again";
+    stars = block("PokerStars");
+    ASSERT_TRUE(stars);
+    EXPECT_EQ(stars->m_folderList->GetCount(), 2u) << "step 2 is built again from the panel";
+}
+
+TEST_F(SetupWizard, InstructionsAreToggledByTheLinkAndTheHelpIcon)
+{
+    PokerStarsOptions::handHistoryDirectories(list({folder("stars")}));
+    FullTiltOptions::handHistoryDirectory(""); // no folder
+    open();
+    ASSERT_TRUE(siteRow("Full Tilt"));
+    siteRow("Full Tilt")->m_chkSite->SetValue(true);
+    wxCommandEvent ticked;
+    m_wizard->m_pageSites->chkSite(ticked);
+    next();
+    ASSERT_EQ(step(), 1);
+    WizSiteControlsP2* tilt = block("Full Tilt");
+    ASSERT_TRUE(tilt && tilt->m_instructions && tilt->m_instructionsLink && tilt->m_helpIcon);
+    EXPECT_FALSE(tilt->m_found);
+    EXPECT_FALSE(tilt->m_instructions->IsShown()) << "the instructions start hidden";
+
+    wxHyperlinkEvent click(tilt->m_instructionsLink, tilt->m_instructionsLink->GetId(), "");
+    m_wizard->m_pageFolders->hlInstructions(click);
+    EXPECT_TRUE(tilt->m_instructions->IsShown());
+
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.SetEventObject(tilt->m_helpIcon);
+    m_wizard->m_pageFolders->onMouseClick(press);
+    EXPECT_FALSE(tilt->m_instructions->IsShown()) << "the help icon hides them again";
+    m_wizard->m_pageFolders->onMouseClick(press);
+    EXPECT_TRUE(tilt->m_instructions->IsShown());
 }

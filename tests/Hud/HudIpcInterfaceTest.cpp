@@ -230,6 +230,9 @@ TEST_F(LinkTest, AHudThatEndedIsRestartedAtOnce)
     HudIpcInterface& link = start();
     link.create();
     ASSERT_TRUE(m_peer->waitForEvent("ready"));
+    // The first HUD has its control keys before it ends, so that the second
+    // HUD's keys are the second set in what the stubs received.
+    ASSERT_TRUE(deliver("VL3H:Base\t0\r\n"));
     m_peer->command("exit 0");
     ASSERT_TRUE(vltest::HudPeer::waitFor([&] { return !link.update(); }));
     link.execute(0, "TableItem", "lost with the channel");

@@ -35,6 +35,7 @@ class TableItemCards;
 class TableItemGroup;
 class TableItemNoteEditor;
 class TableItemText;
+struct TableDetail;
 
 class LayoutManager
 {
@@ -328,6 +329,21 @@ public:
     // Fills the profile (created when missing) with the six default groups;
     // other groups of the profile stay as they are.
     void createDefault(wxString profile);
+
+    // ---- A table's HUD ----
+    // Builds the HUD of one table from a profile (the table type's default
+    // profile when it does not exist): the element proxies of every group
+    // that is shown or used as a popup, the hole-cards items and one query
+    // per set of groups that share their players, each registered as a
+    // report of the model's statistics store. False, with the reason, only
+    // when neither profile exists; data is filled anew either way.
+    bool loadProfile(const TableDetail& table, wxString profile, profile_data& data, wxString game,
+                     wxString& error);
+    // Where a table's hole cards and board cards go: the stored places
+    // (the table's centre points less (24, 34) when none are stored, the
+    // board near the middle), the board's place scaled back when the table
+    // has a second area. One per seat, then the board's.
+    static Array<wxPoint> cardPlaces(const TableDetail& table, const Array<wxPoint>& stored);
 
     // The model's own statistics store (statistic definitions, and the
     // per-table HUD reports).

@@ -62,17 +62,8 @@ void PacificOptions::preferredSeat(int size, int seat)
 
 Array<wxPoint> PacificOptions::centerPoints(int size, bool)
 {
-    const wxString key = wxString::Format("CenterPoints.%d", size);
-    const wxString stored = Options::getString(kGroup, key, "");
-    const wxString builtIn = builtInPoints(size);
-    const Array<wxString> entries = wxTokenize(stored, "|", false);
-    if (entries.getSize() == 0)
-        return seatPointsFromText(builtIn);
-    if (SiteInterface::validPoints(entries, builtIn))
-        return seatPointsFromText(stored);
-    logMessage("Pacific", "Invalid seat coordinates. Resetting to default");
-    Options::setString(kGroup, key, "");
-    return seatPointsFromText(builtIn);
+    return seatPointsCheckedOrBuiltIn(kGroup, wxString::Format("CenterPoints.%d", size), builtInPoints(size),
+                                      "Pacific");
 }
 
 void PacificOptions::getExecutables(Array<wxString>&, Array<wxString>&) {}

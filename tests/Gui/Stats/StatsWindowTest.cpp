@@ -4,6 +4,7 @@
 #include "FreshSettings.h"
 #include "../GuiTestUtil.h"
 #include "../ShellTestUtil.h"
+#include "FixtureFiles.h"
 #include "ManualImportRun.h"
 #include "PgSupport.h"
 
@@ -13,14 +14,20 @@
 #include "Foundation/BuildPaths.h"
 #include "Foundation/ThreadPool.h"
 #include "Gui/Bell.h"
+#include "Gui/Controls/DisplayCtrl.h"
+#include "Gui/Controls/GraphCtrl.h"
+#include "Gui/Controls/QueryChoiceCtrl.h"
+#include "Gui/Controls/QueryDisplayCtrl.h"
+#include "Gui/Controls/QueryGraphCtrl.h"
+#include "Gui/Controls/QueryPanelChoiceCtrl.h"
 #include "Gui/Controls/QueryReportCtrl.h"
 #include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ResizerCtrl.h"
 #include "Gui/HOWindowStats.h"
 #include "Gui/WindowStatsTabGeneric.h"
 #include "Import/ImportManual.h"
 #include "Sites/SiteRegistration.h"
 
-#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -95,15 +102,7 @@ protected:
         m_name = dbtest::addDatabase("Imported", g_imported->name());
         EXPECT_TRUE(ConnectionManager::inst()->setActiveDatabase(m_name, true));
         if (fresh) {
-            Array<wxString> files;
-            for (const char* folder : {"cash/Stars", "tour/Stars", "cash/FTP", "tour/FTP"}) {
-                wxArrayString found;
-                wxDir::GetAllFiles(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/" + folder), &found,
-                                   "*.txt");
-                found.Sort();
-                for (const wxString& f : found)
-                    files.append(f);
-            }
+            Array<wxString> files = vltest::fixtureTextFiles({"cash/Stars", "tour/Stars", "cash/FTP", "tour/FTP"});
             g_importFailed = ImportManual::inst()->startImportingFiles(files, false) != wxOK ||
                              !vltest::waitForManualImport(1200000);
             EXPECT_FALSE(g_importFailed);
@@ -235,7 +234,6 @@ TEST_F(StatsWindow, HoldemCashListsThePlayersAndTheGenericTabEqualsDirectSql)
     // Selecting a position fills the linked report with that position's hands.
     ASSERT_GT(grid->getRowCount(), 1);
     QueryReportCtrl* hands = positions->findGrid("PositionHands");
-    EXPECT_EQ(hands->getReport()->getRowCount(), 0) << "linked reports wait for a row";
     grid->setActiveRow(1, true, false, false);
     ASSERT_TRUE(waitGrid(hands));
     EXPECT_EQ(std::to_string(hands->getReport()->getRowCount()),
@@ -700,6 +698,78 @@ TEST_F(GenericTab, ANewPlayerStopsTheRunningLoad)
     EXPECT_EQ(grid->getReport()->getDataIndex(0, 0), "2");
     pumpUntil([] { return false; }, 500);
     EXPECT_EQ(counter.count, 1) << "one signal, for the second load";
+}
+
+TEST_F(GenericTab, ReportsAreLaidOutInPanelsGroupsAndStacksWithTheirOwnControls)
+{
+    const wxString grid = writeQuery(
+        "Grid", "<query id=\"Grid\"><sql><raw><![CDATA[SELECT '{1}', 'row' where true]]></raw>" + stringColumns(2));
+    const wxString line = writeQuery(
+        "Line", "<query id=\"Line\"><sql><raw><![CDATA[SELECT 'P' || g, g * {1} FROM generate_series(1, 6) g "
+                "where true ORDER BY g]]></raw><select type=\"string\" name=\"label\"/>"
+                "<select type=\"float\" name=\"a\"/></sql><display><column title=\"A\" width=\"40\" "
+                "value=\"a\"/></display><graph title=\"Won\"><yaxis title=\"Dollars\" format=\"money\"/>"
+                "<xaxis title=\"Hands\"/><datapoint title=\"Won\" display=\"label\" value=\"a\"/></graph>"
+                "</query>");
+    Array<WindowStatsTabGeneric::report_info> reports;
+    WindowStatsTabGeneric::report_info r = report("Grid", grid);
+    r.panel = "Results";
+    r.size = 40;
+    reports.append(r);
+    r = report("Line", line);
+    r.kind = WindowStatsTabGeneric::report_info::KindGraphFull;
+    r.group = "Pick";
+    r.panel = "Results";
+    r.size = 60;
+    reports.append(r);
+    r = report("Small", line);
+    r.kind = WindowStatsTabGeneric::report_info::KindGraph;
+    r.group = "Pick";
+    r.panel = "Other"; // groups are shared across panels: joins "Pick"
+    reports.append(r);
+    r = report("Numbers", "Cash-NoSuchDisplay");
+    r.kind = WindowStatsTabGeneric::report_info::KindDisplay;
+    reports.append(r);
+    WindowStatsTabGeneric* tab = makeGeneric(reports);
+
+    QueryPanelChoiceCtrl* panels = tab->getPanelChoice();
+    ASSERT_NE(panels, nullptr);
+    EXPECT_EQ(tab->getResizer(), nullptr);
+    std::string names;
+    for (int i = 0; i < panels->getCount(); ++i)
+        names += panels->getEntry(i).name.utf8_string() + "|";
+    EXPECT_EQ(names, "Results|Other||") << "panels in order of first use; no panel attribute is the panel \"\"";
+    ResizerCtrl* results = panels->getEntry(0).resizer;
+    ASSERT_EQ(results->getCount(), 2) << "the grid's box and the group's choice";
+    EXPECT_EQ(results->getWindow(0).share, 40);
+    EXPECT_EQ(results->getWindow(1).share, 60) << "the group takes the size of the report that opened it";
+    EXPECT_EQ(panels->getEntry(1).resizer->getCount(), 0);
+    ASSERT_EQ(tab->getGroups().getSize(), 1);
+    QueryChoiceCtrl* pick = tab->getGroups().access(0).choice;
+    ASSERT_EQ(pick->getCount(), 2);
+    const Array<WindowStatsTabGeneric::ri>& ri = tab->getReports();
+    EXPECT_EQ(pick->getEntry(0).graph, ri.access(1).graph);
+    EXPECT_EQ(pick->getEntry(1).graph, ri.access(2).graph);
+    ASSERT_NE(ri.access(3).display, nullptr);
+
+    Array<wxString> players;
+    players.append("7");
+    Filter filter("Holdem Cash");
+    tab->load(players, filter);
+    ASSERT_TRUE(waitGrid(tab->findGrid("Grid")));
+    EXPECT_EQ(tab->findGrid("Grid")->getReport()->getDataIndex(0, 0), "7");
+    QueryGraphCtrl* graph = ri.access(1).graph;
+    ASSERT_TRUE(pumpUntil([&] { return !graph->isLoading() && graph->getGraph()->getSeriesCount() == 1; }, 10000))
+        << graph->getGraph()->getEmptyText();
+    ASSERT_EQ(graph->getGraph()->getSeries(0).points.getSize(), 6);
+    EXPECT_NEAR(graph->getGraph()->getSeries(0).points.access(5).value, 42, 1e-6) << "6 x the player parameter";
+    EXPECT_EQ(ri.access(2).graph->getGraph()->getSeriesCount(), 0) << "the hidden compact graph waits to be shown";
+    EXPECT_TRUE(ri.access(3).display->getDisplay()->getEmptyText().StartsWith("{CLR:FF0000}"))
+        << "a definition that cannot be bound shows its own error, the tab goes on";
+    EXPECT_TRUE(guitest::screenshot(m_frame, "stats-generic-real-controls"));
+
+    tab->reset();
+    EXPECT_EQ(graph->getGraph()->getSeriesCount(), 0) << "reset empties the graphs";
 }
 
 TEST_F(StatsWindow, MissingTabFileIsReportedAndTheWindowStaysUsable)

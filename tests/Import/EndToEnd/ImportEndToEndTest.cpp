@@ -2,6 +2,7 @@
 // PokerStars and Full Tilt file through the registered sites, their parsers,
 // the hand model and the hand writer, into a database of the test cluster.
 #include "PgSupport.h"
+#include "FixtureFiles.h"
 #include "FreshSettings.h"
 
 #include "Database/ConnectionManager.h"
@@ -9,7 +10,6 @@
 #include "Import/ImportManual.h"
 #include "Sites/SiteRegistration.h"
 
-#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
 
@@ -37,20 +37,6 @@ std::string readAll(const std::string& path)
 }
 
 // The hand histories of one site's folders (the .txt files).
-Array<wxString> handFiles(const std::vector<std::string>& folders)
-{
-    Array<wxString> files;
-    for (const std::string& folder : folders)
-    {
-        wxArrayString found;
-        wxDir::GetAllFiles(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/" + folder), &found, "*.txt");
-        found.Sort();
-        for (const wxString& f : found)
-            files.append(f);
-    }
-    return files;
-}
-
 // Lines that begin a hand.
 int handHeaders(const Array<wxString>& files, const std::string& pattern)
 {
@@ -184,7 +170,7 @@ protected:
 
 void ImportEndToEnd::importTwice(const std::vector<std::string>& folders, const std::string& pattern)
 {
-    Array<wxString> files = handFiles(folders);
+    Array<wxString> files = vltest::fixtureTextFiles(folders);
     ASSERT_GT(files.getSize(), 0);
     int headers = handHeaders(files, pattern);
 

@@ -4,64 +4,14 @@
 // expectation files.
 #include "TestSupport.h"
 
-#include "../FullTilt/ParserEvents.h"
-#include "HandModel/HandHistoryDatabase.h"
+#include "../RealFiles.h"
 #include "Sites/Boss/BossHandHistory.h"
 #include "Sites/Boss/BossHandHistoryFeeder.h"
-
-#include <wx/arrstr.h>
-#include <wx/dir.h>
-
-#include <map>
-#include <regex>
-
-namespace {
-
-struct Outcome
-{
-    int files = 0, elements = 0, hands = 0;
-    std::map<std::string, int> refused; // reason -> hands
-    bool operator==(const Outcome& o) const
-    {
-        return files == o.files && elements == o.elements && hands == o.hands && refused == o.refused;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Outcome& o)
-{
-    out << o.files << " files, " << o.elements << " elements, " << o.hands << " hands";
-    for (const auto& [reason, n] : o.refused)
-        out << "\n  " << n << " x " << reason;
-    return out;
-}
-
-int countOf(const std::string& text, const std::string& part)
-{
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
-std::vector<wxString> fixtureFiles(const std::string& folder)
-{
-    wxArrayString found;
-    wxDir::GetAllFiles(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/" + folder), &found, wxEmptyString,
-                       wxDIR_FILES | wxDIR_DIRS);
-    found.Sort();
-    std::vector<wxString> files;
-    for (const wxString& f : found)
-        if (!f.EndsWith(".hp") && !f.EndsWith(".hands") && !f.EndsWith(".gt"))
-            files.push_back(f);
-    return files;
-}
-
-} // namespace
 
 TEST(BossRealFiles, EveryHandParsesOrIsRefusedWithAReason)
 {
     VLTEST_REQUIRE_FIXTURES();
-    const std::map<std::string, Outcome> expected = {
+    const std::map<std::string, vltest::RealFilesOutcome> expected = {
         {"cash/Boss", {9, 12, 11, {{"Warning(Unrecognized game type: Pot Limit GAME_OMATU)", 1}}}},
         // The client wrote no result for the two players all in: no pass of
         // the hand model makes its stacks add up.
@@ -69,36 +19,15 @@ TEST(BossRealFiles, EveryHandParsesOrIsRefusedWithAReason)
     };
     std::map<std::string, HandHistoryDatabase::hand_info> byHandNo;
     for (const auto& [folder, want] : expected) {
-        Outcome got;
-        for (const wxString& path : fixtureFiles(folder)) {
-            ++got.files;
-            const int elements = countOf(vltest::readFile(path.utf8_string()), "<HISTORY ");
-            got.elements += elements;
-
-            BossHandHistoryFeeder feeder;
-            BossHandHistory parser;
-            HandHistoryDatabase db;
-            db.listenTo(parser, false);
-            ParserEvents events(parser);
-            wxString err;
-            ASSERT_TRUE(feeder.loadFile(path, true, err)) << err;
-            int hands = 0, refused = 0;
-            for (int guard = 0; guard < 1000000 && feeder.canProcessNow() && !feeder.isComplete(); ++guard) {
-                feeder.process(parser);
-                if (db.isHandComplete()) {
-                    ++hands;
+        vltest::RealFilesOutcome got;
+        for (const wxString& path : vltest::fixtureFiles(folder, {".hp", ".hands", ".gt"}))
+            vltest::feedRealFile<BossHandHistoryFeeder, BossHandHistory>(
+                path, vltest::countOf(vltest::readFile(path.utf8_string()), "<HISTORY "), got,
+                [&byHandNo](HandHistoryDatabase& db) {
                     HandHistoryDatabase::hand_info copy;
                     db.copyHandInfo(copy);
                     byHandNo[copy.hand_no.utf8_string()] = copy;
-                }
-            }
-            for (const std::string& e : events.take({"Error(", "Warning("})) {
-                ++got.refused[e];
-                ++refused;
-            }
-            EXPECT_EQ(hands + refused, elements) << path;
-            got.hands += hands;
-        }
+                });
         EXPECT_EQ(got, want) << folder;
     }
 

@@ -4,59 +4,20 @@
 // file.
 #include "TestSupport.h"
 
-#include "../FullTilt/ParserEvents.h"
-#include "HandModel/HandHistoryDatabase.h"
+#include "../RealFiles.h"
 #include "Sites/Party/PartyHandHistory.h"
 #include "Sites/Party/PartyHandHistoryFeederText.h"
 
-#include <wx/arrstr.h>
-#include <wx/dir.h>
-
-#include <map>
+#include <algorithm>
 
 namespace {
-
-struct Outcome
-{
-    int files = 0, headers = 0, hands = 0;
-    std::map<std::string, int> refused; // reason -> hands
-    bool operator==(const Outcome& o) const
-    {
-        return files == o.files && headers == o.headers && hands == o.hands && refused == o.refused;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Outcome& o)
-{
-    out << o.files << " files, " << o.headers << " headers, " << o.hands << " hands";
-    for (const auto& [reason, n] : o.refused)
-        out << "\n  " << n << " x " << reason;
-    return out;
-}
 
 // Hand headers of a file's text, whatever its encoding: the zero bytes of
 // UTF-16 text go first.
 int headersIn(std::string bytes)
 {
     bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
-    int n = 0;
-    for (const char* mark : {"***** Hand History for Game ", "***** Hand History For Game "})
-        for (size_t at = bytes.find(mark); at != std::string::npos; at = bytes.find(mark, at + 1))
-            ++n;
-    return n;
-}
-
-std::vector<wxString> fixtureFiles(const std::string& folder)
-{
-    wxArrayString found;
-    wxDir::GetAllFiles(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/" + folder), &found, wxEmptyString,
-                       wxDIR_FILES | wxDIR_DIRS);
-    found.Sort();
-    std::vector<wxString> files;
-    for (const wxString& f : found)
-        if (!f.EndsWith(".hp"))
-            files.push_back(f);
-    return files;
+    return vltest::countOf(bytes, "***** Hand History for Game ") + vltest::countOf(bytes, "***** Hand History For Game ");
 }
 
 } // namespace
@@ -64,7 +25,7 @@ std::vector<wxString> fixtureFiles(const std::string& folder)
 TEST(PartyRealFiles, EveryHandParsesOrIsRefusedWithAReason)
 {
     VLTEST_REQUIRE_FIXTURES();
-    const std::map<std::string, Outcome> expected = {
+    const std::map<std::string, vltest::RealFilesOutcome> expected = {
         {"cash/PartyPoker",
          {30,
           30,
@@ -104,33 +65,10 @@ TEST(PartyRealFiles, EveryHandParsesOrIsRefusedWithAReason)
            {"Error(Invalid limit/blind information in hand)", 2}}}},
     };
     for (const auto& [folder, want] : expected) {
-        Outcome got;
-        for (const wxString& path : fixtureFiles(folder)) {
-            ++got.files;
-            const int headers = headersIn(vltest::readFile(path.utf8_string()));
-            got.headers += headers;
-
-            PartyHandHistoryFeederText feeder;
-            PartyHandHistory parser;
-            HandHistoryDatabase db;
-            db.listenTo(parser, false);
-            ParserEvents events(parser);
-            wxString err;
-            ASSERT_TRUE(feeder.loadFile(path, true, err)) << err;
-            int hands = 0, refused = 0;
-            for (int guard = 0; guard < 1000000 && feeder.canProcessNow() && !feeder.isComplete(); ++guard) {
-                feeder.process(parser);
-                if (db.isHandComplete())
-                    ++hands;
-            }
-            for (const std::string& e : events.take({"Error(", "Warning("})) {
-                ++got.refused[e];
-                ++refused;
-            }
-            if (hands + refused < headers)
-                got.refused["(never ended)"] += headers - hands - refused;
-            got.hands += hands;
-        }
+        vltest::RealFilesOutcome got;
+        for (const wxString& path : vltest::fixtureFiles(folder, {".hp"}))
+            vltest::feedRealFile<PartyHandHistoryFeederText, PartyHandHistory>(
+                path, headersIn(vltest::readFile(path.utf8_string())), got);
         EXPECT_EQ(got, want) << folder;
     }
 }

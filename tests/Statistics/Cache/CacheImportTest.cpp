@@ -4,13 +4,13 @@
 // hand tables.
 #include "CacheSupport.h"
 #include "HandWriterSupport.h"
+#include "FixtureFiles.h"
 #include "ManualImportRun.h"
 
 #include "Import/HandHistoryDatabaseImport.h"
 #include "Import/ImportManual.h"
 #include "Sites/SiteRegistration.h"
 
-#include <wx/dir.h>
 
 using namespace cachetest;
 
@@ -47,23 +47,11 @@ TEST_F(CacheImport, AutoImportedHandsAreFoldedInAfterEachHand)
     EXPECT_TRUE(writer.processEnd(err)) << err;
 }
 
-// The hand histories of fixture folders (".txt" files), in name order.
-Array<wxString> fixtureFiles(const char* folder)
-{
-    wxArrayString found;
-    wxDir::GetAllFiles(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/" + folder), &found, "*.txt");
-    found.Sort();
-    Array<wxString> files;
-    for (const wxString& f : found)
-        files.append(f);
-    return files;
-}
-
 TEST_F(CacheImport, RealHandsReadThroughTheCacheMatchTheHandTables)
 {
     VLTEST_REQUIRE_FIXTURES();
     registerSiteInterfaces();
-    Array<wxString> cash = fixtureFiles("cash/Stars"), tour = fixtureFiles("tour/Stars");
+    Array<wxString> cash = vltest::fixtureTextFiles({"cash/Stars"}), tour = vltest::fixtureTextFiles({"tour/Stars"});
     ASSERT_GT(cash.getSize(), 1);
     ASSERT_GT(tour.getSize(), 0);
     Array<wxString> first, second;

@@ -27,6 +27,7 @@
 #include "PgSupport.h"
 
 #include "FreshSettings.h"
+#include "FixtureFiles.h"
 #include "ManualImportRun.h"
 
 #include "Foundation/BuildPaths.h"
@@ -37,7 +38,6 @@
 #include "Sites/SiteRegistration.h"
 #include "Statistics/StatManager.h"
 
-#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/strconv.h>
 
@@ -458,14 +458,7 @@ long times(Query& query, int col)
 
 TEST_F(StatisticsOnRealHands, HandsVpipPfrAndAmountWonMatchTheHistories)
 {
-    Array<wxString> files;
-    for (const char* folder : {"cash/Stars", "tour/Stars", "cash/FTP", "tour/FTP"}) {
-        wxArrayString found;
-        wxDir::GetAllFiles(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/" + folder), &found, "*.txt");
-        found.Sort();
-        for (const wxString& f : found)
-            files.append(f);
-    }
+    Array<wxString> files = vltest::fixtureTextFiles({"cash/Stars", "tour/Stars", "cash/FTP", "tour/FTP"});
     ASSERT_GT(files.getSize(), 0);
     ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
     ASSERT_TRUE(vltest::waitForManualImport(1200000));

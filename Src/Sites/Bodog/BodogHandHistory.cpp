@@ -1,0 +1,401 @@
+#include "Sites/Bodog/BodogHandHistory.h"
+
+#include "Foundation/DateUtil.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/TextUtil.h"
+#include "Sites/SiteCards.h"
+
+#include <algorithm>
+
+namespace {
+
+enum
+{
+    kWaitHand = 1,
+    kTable = 2,
+    kSeats = 3,
+    kPreflop = 4,
+    kFlop = 5,
+    kTurn = 6,
+    kRiver = 7,
+    kSummary = 8
+};
+
+const wxString kSeparator = "------------------------------";
+const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
+
+wxString afterFirst(const wxString& text, const wxString& marker)
+{
+    const size_t at = text.find(marker);
+    return at == wxString::npos ? wxString() : text.Mid(at + marker.length());
+}
+
+wxString beforeFirst(const wxString& text, const wxString& marker)
+{
+    const size_t at = text.find(marker);
+    return at == wxString::npos ? text : text.Left(at);
+}
+
+double dollars(const wxString& text)
+{
+    return convertCurrencyToDollars(text);
+}
+
+} // namespace
+
+BodogHandHistory::BodogHandHistory() : HandHistory("BodogHandHistory", "Bodog", 1300), m_seatNames(10) {}
+
+void BodogHandHistory::reset()
+{
+    m_state = kWaitHand;
+}
+
+bool BodogHandHistory::supportsHistory(wxString, wxString headText, bool& flag)
+{
+    if (headText.Contains("Bodog History"))
+        return true;
+    flag = false;
+    return false;
+}
+
+void BodogHandHistory::refuse(const wxString& text)
+{
+    onError(text);
+    m_state = kWaitHand;
+}
+
+void BodogHandHistory::nextLine(wxString line)
+{
+    if (line.empty()) {
+        if (m_state == kSummary)
+            onHandEnd(0, 0, true);
+        else if (m_state != kWaitHand)
+            onError(kUnexpectedEnd);
+        m_state = kWaitHand;
+        return;
+    }
+    switch (m_state) {
+    case kWaitHand:
+        processGameInfo(line);
+        break;
+    case kTable:
+        processTableInfo(line);
+        break;
+    case kSeats:
+        processPlayers(line);
+        break;
+    case kPreflop:
+        processPreflop(line);
+        break;
+    case kFlop:
+    case kTurn:
+    case kRiver:
+        processStreet(m_state - kPreflop, line);
+        break;
+    case kSummary:
+        processSummary(line);
+        break;
+    default:
+        break;
+    }
+    onLine(line);
+}
+
+void BodogHandHistory::processGameInfo(wxString& line)
+{
+    if (line.StartsWith(kSeparator)) {
+        m_headerText = line + "\n";
+        return;
+    }
+    if (line.StartsWith("Bodog History")) {
+        m_handNumber = afterFirst(line, "Hand #");
+        m_headerText += line + "\n";
+        m_importHand = !line.Contains("OBSERVED");
+        m_historyLineSeen = true;
+        return;
+    }
+    wxString game;
+    if (line.StartsWith("Hold'em"))
+        game = "Holdem";
+    else if (line.StartsWith("Omaha"))
+        game = "Omaha";
+    if (game.empty()) {
+        if (m_historyLineSeen)
+            onWarning("Unrecognized game type: " + line.BeforeFirst(' '));
+        m_state = kWaitHand;
+        m_historyLineSeen = false;
+        return;
+    }
+    m_game = game;
+    m_historyLineSeen = false;
+    const wxString kind = line.Contains("No Limit") ? " NL" : line.Contains("Pot Limit") ? " PL" : "";
+    if (!line.Contains("Tournament")) {
+        m_tableType = "Cash";
+        m_tourneyNumber.clear();
+        m_limit = wxGetBetween(line, " (", ") ");
+        if (!kind.empty())
+            m_limit = m_limit.AfterFirst('/') + kind;
+        m_limit.Replace(".00", "");
+    } else {
+        m_tableType = "Tournament";
+        m_tourneyNumber = wxGetBetween(line, "Tournament ", " ");
+        if (m_tourneyNumber.StartsWith("#")) {
+            m_tourneyNumber = m_tourneyNumber.Mid(1);
+            m_tourneyNumber.Replace("-", "");
+        }
+        m_limit = wxGetBetween(line, " (", ") ") + "|<>" + kind;
+    }
+    if (m_game == "Omaha")
+        m_limit += line.Contains("Hi/Lo") ? " Hi/Lo" : " Hi";
+
+    const wxString dateText = afterFirst(line, " - ");
+    const wxDateTime when = wxParseDate(dateText, true);
+    m_currentBet = 0;
+    m_bigBlindSeen = false;
+    m_showLines.clear();
+    std::fill(m_seatNames.begin(), m_seatNames.end(), wxString());
+    onHandBegin(m_handNumber, when, 0);
+    line = m_headerText + line;
+    if (!when.IsValid() || !vlxDateReadsWhole(dateText)) {
+        // The hand has begun, so the error is counted against it.
+        refuse("Invalid date specified in hand history");
+        return;
+    }
+    m_state = kTable;
+}
+
+void BodogHandHistory::processTableInfo(wxString& line)
+{
+    if (!line.StartsWith("Table"))
+        return;
+    const wxString tableName = wxGetBetween(line, "Table '", "' ");
+    const int seats = wxGetAsInt(wxGetBetween(line, "' ", "-max"), 10, 0);
+    if (seats >= 1 && seats <= 8)
+        m_limit += wxString::Format(" (%d max)", seats);
+    if (tableName.StartsWith("Play ")) {
+        onWarning("Play money hands are not supported.");
+        m_state = kWaitHand;
+        return;
+    }
+    onHandInfo(m_game, m_tableType, tableName, m_limit, m_tourneyNumber, seats);
+    shouldImport(m_importHand);
+    onSeatButton(wxGetAsInt(wxGetBetween(line, "Seat #", " is the button"), 10, 0));
+    m_state = kSeats;
+}
+
+bool BodogHandHistory::verifyLine(wxString& line, bool atEnd)
+{
+    if (vlxLower(line.Left(5)) == "hand#") {
+        if (atEnd) {
+            onError(kUnexpectedEnd);
+            m_state = kWaitHand;
+        } else {
+            pushLine("", false);
+        }
+        pushLine(line, false);
+        return false;
+    }
+    if (line.Contains("is not called")) {
+        const wxString returned = wxGetBetweenReverse(line, "return back to ", ":");
+        line = returned + ": uncalled return " + beforeFirst(line, " is not called");
+    }
+    return true;
+}
+
+void BodogHandHistory::processPlayers(wxString& line)
+{
+    if (!verifyLine(line, true))
+        return;
+    if (line.StartsWith("Seat ")) {
+        const int seat = wxGetAsInt(wxGetBetween(line, "Seat ", ":"), 10, 0);
+        if (seat < 1 || seat > 10) {
+            refuse("Invalid seat number: " + line);
+            return;
+        }
+        const wxString name = wxGetBetween(line, ": ", " (");
+        const double chips = dollars(wxGetBetween(line, " (", ")"));
+        onPlayerInfo(seat, name, chips, 0);
+        m_seatNames[seat - 1] = name;
+        return;
+    }
+    if (line.Contains(" posts ")) {
+        const wxString name = beforeFirst(line, ": posts ");
+        const int blind = wxFindReverse(line, " blind ");
+        const double amount = blind >= 0 ? dollars(line.Mid(blind + 7)) : 0;
+        if (line.Contains(" + dead small blind ")) {
+            onBlindPostDead(name, dollars(wxGetBetween(line, "big blind ", " + dead small blind")));
+        } else if (line.Contains(" small blind ")) {
+            m_currentBet = amount;
+            onBlindPostSmall(name, amount);
+        } else if (line.Contains(" big blind ")) {
+            if (!m_bigBlindSeen) {
+                m_bigBlindSeen = true;
+                m_currentBet = amount;
+                onBlindPostBig(name, amount);
+            } else {
+                onBlindPostDead(name, amount);
+            }
+        } else if (line.Contains(" ante ")) {
+            onAntePost(name, dollars(afterFirst(line, " ante ")));
+        } else {
+            refuse("Error reading post: " + line);
+        }
+        return;
+    }
+    if (line == "--- DEALING POCKETS") {
+        m_state = kPreflop;
+        onActionBegin(0);
+    }
+}
+
+bool BodogHandHistory::isShowCardsLine(const wxString& line)
+{
+    return line.Contains(": mucks") || line.Contains(": shows");
+}
+
+bool BodogHandHistory::isActionLine(const wxString& line)
+{
+    return line.Contains(": ");
+}
+
+Array<wxString> BodogHandHistory::extractCards(const wxString& line)
+{
+    return lastBracketedCards(line);
+}
+
+bool BodogHandHistory::parseAction(const wxString& line, wxString& name, e_action& action, double& amount,
+                                   bool& allIn, int& flags)
+{
+    name = beforeFirst(line, ": ");
+    const wxString verb = afterFirst(line, ": ").BeforeFirst(' ');
+    bool uncalled = false;
+    if (verb == "folds")
+        action = fold;
+    else if (verb == "checks")
+        action = check;
+    else if (verb == "calls")
+        action = call;
+    else if (verb == "bets")
+        action = bet;
+    else if (verb == "raises")
+        action = raise;
+    else if (verb == "goes")
+        action = allin;
+    else if (verb == "uncalled")
+        uncalled = true;
+    else
+        return false;
+    if (name.empty() || std::find(m_seatNames.begin(), m_seatNames.end(), name) == m_seatNames.end()) {
+        refuse("Invalid player: " + name);
+        return false;
+    }
+    const int last = wxFindReverse(line, " ");
+    amount = dollars(last >= 0 ? line.Mid(last) : line);
+    if (uncalled) {
+        onUncalledBet(name, amount, false);
+        return false;
+    }
+    if (action == bet) {
+        m_currentBet = amount;
+    } else if (action == raise) {
+        if (amount - m_currentBet < 0.001) {
+            refuse("Invalid raise amount.");
+            return false;
+        }
+        m_currentBet = amount;
+    } else if (action == allin) {
+        allIn = true;
+        if (amount <= 0.001) {
+            action = call;
+            flags = FLAG_ALLIN_CALL_UNCALLED;
+        }
+    }
+    return true;
+}
+
+void BodogHandHistory::processPreflop(wxString& line)
+{
+    if (!verifyLine(line, true))
+        return;
+    if (line.Contains(" is dealt ")) {
+        onDownCards(beforeFirst(line, " is dealt"), extractCards(line));
+        return;
+    }
+    processStreet(0, line);
+}
+
+void BodogHandHistory::processStreet(int street, wxString& line)
+{
+    if (street > 0) {
+        if (!verifyLine(line, true))
+            return;
+        static const wxString markers[] = {"", "--- DEALING FLOP", "--- DEALING TURN", "--- DEALING RIVER"};
+        static const wxString errors[] = {"", "Invalid flop line encountered: ", "Invalid turn line encountered: ",
+                                          "Invalid river line encountered: "};
+        if (line.StartsWith(markers[street])) {
+            m_currentBet = 0;
+            const Array<wxString> cards = extractCards(line);
+            if (cards.getSize() != (street == 1 ? 3 : 1)) {
+                refuse(errors[street] + line);
+                return;
+            }
+            onBoardCards(street, cards);
+            return;
+        }
+    }
+    if (isShowCardsLine(line)) {
+        m_showLines.push_back(line);
+        return;
+    }
+    if (!isActionLine(line)) {
+        checkNextSection(line);
+        return;
+    }
+    wxString name;
+    e_action action = unknown;
+    double amount = 0;
+    bool allIn = false;
+    int flags = -1;
+    if (parseAction(line, name, action, amount, allIn, flags))
+        onStreetAction(street, name, action, amount, allIn, flags);
+}
+
+void BodogHandHistory::checkNextSection(wxString& line)
+{
+    if (line.StartsWith("---")) {
+        if (line.StartsWith("--- DEALING POCKETS")) {
+            m_state = kPreflop;
+        } else if (line.StartsWith("--- DEALING FLOP")) {
+            m_state = kFlop;
+            processStreet(1, line);
+        } else if (line.StartsWith("--- DEALING TURN")) {
+            m_state = kTurn;
+            processStreet(2, line);
+        } else if (line.StartsWith("--- DEALING RIVER")) {
+            m_state = kRiver;
+            processStreet(3, line);
+        }
+        return;
+    }
+    if (m_state != kSummary && line.StartsWith("Hand")) {
+        onActionEnd();
+        m_state = kSummary;
+        processSummary(line);
+    }
+}
+
+void BodogHandHistory::processSummary(wxString& line)
+{
+    if (line.Contains(": wins")) {
+        onWinner(beforeFirst(line, ": wins"), dollars(wxGetBetween(line, "(", ")")), false);
+        return;
+    }
+    if (line.StartsWith("Hand ")) {
+        for (const wxString& shown : m_showLines) {
+            if (shown.Contains(": shows"))
+                onShowdown(beforeFirst(shown, ": shows"), extractCards(shown), false);
+            else if (shown.Contains(": mucks"))
+                onShowdown(beforeFirst(shown, ": mucks"), extractCards(shown), true);
+        }
+    }
+}

@@ -1,0 +1,55 @@
+// The Bodog hand-history parser. A hand is a block of lines: a separator of
+// dashes, the "Bodog History" line, the game line, the table line, seats and
+// posts, then sections opened by "--- DEALING ..." lines and a summary that
+// starts at a line beginning with "Hand"; an empty line ends it.
+#pragma once
+
+#include "Foundation/Array.h"
+#include "HandModel/HandHistory.h"
+
+#include <wx/string.h>
+
+#include <vector>
+
+class BodogHandHistory : public HandHistory
+{
+public:
+    BodogHandHistory();
+
+    void nextLine(wxString line) override;
+    bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
+    void reset() override;
+
+    // The cards of the last bracketed group, split at commas and blanks.
+    static Array<wxString> extractCards(const wxString& line);
+
+private:
+    void processGameInfo(wxString& line);
+    void processTableInfo(wxString& line);
+    void processPlayers(wxString& line);
+    void processPreflop(wxString& line);
+    void processStreet(int street, wxString& line);
+    void processSummary(wxString& line);
+    void checkNextSection(wxString& line);
+    bool verifyLine(wxString& line, bool atEnd);
+    bool parseAction(const wxString& line, wxString& name, e_action& action, double& amount, bool& allIn,
+                     int& flags);
+    static bool isShowCardsLine(const wxString& line);
+    static bool isActionLine(const wxString& line);
+    // Whether the hand being read is refused (its error was reported).
+    void refuse(const wxString& text);
+
+    int m_state = 1;
+    wxString m_handNumber;
+    wxString m_game;
+    wxString m_tableType;
+    wxString m_limit;
+    wxString m_tourneyNumber;
+    wxString m_headerText;
+    double m_currentBet = 0;
+    bool m_importHand = false;
+    bool m_bigBlindSeen = false;
+    bool m_historyLineSeen = false;
+    std::vector<wxString> m_seatNames;
+    std::vector<wxString> m_showLines;
+};

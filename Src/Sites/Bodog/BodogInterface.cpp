@@ -1,0 +1,72 @@
+#include "Sites/Bodog/BodogInterface.h"
+
+#include "Foundation/Log.h"
+#include "Import/HandHistoryFeeder.h"
+#include "Sites/Bodog/BodogAutoImporter.h"
+#include "Sites/Bodog/BodogHandHistory.h"
+#include "Sites/Bodog/BodogOptions.h"
+
+SmartPointer<HandHistory> BodogInterface::getHandHistory()
+{
+    return SmartPointer<HandHistory>(new BodogHandHistory());
+}
+
+SmartPointer<HandHistoryFeeder> BodogInterface::getHandHistoryFeeder()
+{
+    return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederText());
+}
+
+SmartPointer<AutoImporter> BodogInterface::getAutoImporter()
+{
+    return SmartPointer<AutoImporter>(new BodogAutoImporter());
+}
+
+wxWindow* BodogInterface::getConfiguration(wxWindow* parent)
+{
+    return makeConfiguration("BodogConfigPanel", parent);
+}
+
+void BodogInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
+                                       Array<WindowManager::window_detail>& windows,
+                                       Array<WindowManager::window_detail>& matched,
+                                       Array<TableManager::table_detail>& found)
+{
+    const wxString& name = hand.table_name;
+    const size_t comma = name.find(", ");
+    const wxString shortName = comma == wxString::npos ? wxString() : name.Mid(comma + 2);
+    int match = -1;
+    for (int i = 0; i < windows.getSize() && match < 0; ++i) {
+        const wxString& title = windows.access(i).name;
+        if (title.StartsWith(name) || (!shortName.empty() && title.StartsWith(shortName)))
+            match = i;
+    }
+    if (match < 0)
+        return;
+    const WindowManager::window_detail window = windows.access(match);
+    matched.append(window);
+
+    int size = hand.max_seats;
+    if (hand.limit.Contains("10 max"))
+        size = 10;
+    else if (hand.limit.Contains("9 max"))
+        size = 9;
+    else if (hand.limit.Contains("6 max"))
+        size = 6;
+
+    const bool tourney = !hand.tourney_no.empty();
+    TableManager::table_detail detail;
+    detail.m_uniqueDesc = wxString::Format("Bodog - %d max - %s", size, hand.table_type);
+    detail.m_tableRect.x = 0;
+    detail.m_tableRect.y = 0;
+    detail.m_tableRect.width = 794;
+    detail.m_tableRect.height = 570;
+    detail.m_centerPoints = BodogOptions::centerPoints(size);
+    detail.m_centerPoints.setLabel("CenterPoints");
+    detail.m_playerSeat = size == 6 ? 4 : 5;
+    detail.m_titleBar = window.name;
+    detail.m_tableType = hand.table_type;
+    detail.m_treatAs10 = detail.m_treatAs9 = detail.m_treatAs6 = tourney;
+    detail.m_alwaysOnTop = BodogOptions::alwaysOnTop();
+    found.append(detail);
+    logMessage("BodogInterface", "Found Table: " + window.name);
+}

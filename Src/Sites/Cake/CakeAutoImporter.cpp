@@ -1,0 +1,26 @@
+#include "Sites/Cake/CakeAutoImporter.h"
+
+#include "Import/HandHistoryFeeder.h"
+#include "Sites/Cake/CakeHandHistory.h"
+#include "Sites/Cake/CakeInterface.h"
+#include "Sites/Cake/CakeOptions.h"
+
+namespace {
+
+FolderSiteImport cakeImport()
+{
+    FolderSiteImport site;
+    site.statusWord = "Revolution";
+    site.notConfigured = "Revolution auto-importer needs to be configured.";
+    site.refusedFolder = "Unable to monitor Revolution directory: ";
+    site.refusedInError = true;
+    site.folders = [] { return CakeOptions::handHistoryDirectories(false); };
+    site.inclusions = {"*.txt"};
+    site.makeFeeder = [] { return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF16(false)); };
+    site.makeParser = [] { return SmartPointer<HandHistory>(new CakeHandHistory(CakeInterface::registered())); };
+    return site;
+}
+
+} // namespace
+
+CakeAutoImporter::CakeAutoImporter() : FolderSiteAutoImporter(cakeImport()) {}

@@ -1,0 +1,48 @@
+// The Cake network's site descriptor (shown as "Revolution Gaming
+// Network"): ties the Cake parser, feeder, auto-importer and settings to the
+// site framework, finds the client's table windows for the HUD, and after an
+// import pass that completed Cake hands switches on the "Cake" player-list
+// filter of the pass's databases.
+#pragma once
+
+#include "Sites/SiteInterface.h"
+
+#include <atomic>
+
+class CakeInterface : public SiteInterface
+{
+public:
+    CakeInterface() {}
+
+    // The registered Cake descriptor (site 1200); null when none is.
+    static CakeInterface* registered();
+
+    int getSiteID() override { return 1200; }
+    wxString getSiteAbbr() override { return "CAK"; }
+    wxString getSiteName() override { return "Cake"; }
+    wxString getSiteDisplayName() override { return "Revolution Gaming Network"; }
+    int getSiteExportEncoding() override { return 1; }
+    wxString getActiveHero() override { return wxString(); }
+    SmartPointer<HandHistory> getHandHistory() override;
+    SmartPointer<HandHistoryFeeder> getHandHistoryFeeder() override;
+    bool autoStartSuggestion() override;
+    SmartPointer<AutoImporter> getAutoImporter() override;
+    void importCompleted(wxString mainDatabase, wxString observedDatabase) override;
+    wxWindow* getConfiguration(wxWindow* parent) override;
+    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
+                           Array<WindowManager::window_detail>& matched,
+                           Array<TableManager::table_detail>& found) override;
+    double getPayoutSnG(int place, double prizePool) override { return topThreePayout(place, prizePool); }
+    void getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids) override;
+    void getDefaultLaunch(Array<wxString>&, Array<wxString>&) override {}
+    bool canOpenTable(int) override { return false; }
+    bool ignoreSeatNumberTreatAs(bool) override { return true; }
+    bool supportsAutoImport() override { return false; }
+
+    // One more Cake hand completed by a parser (any importing thread).
+    void handImported() { ++m_handsImported; }
+    int handsImported() const { return m_handsImported; }
+
+private:
+    std::atomic<int> m_handsImported{0};
+};

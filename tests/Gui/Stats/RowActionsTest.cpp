@@ -1,0 +1,437 @@
+// The row actions of the generic report tab inside a statistics tab: hand
+// keys opening the hand window, bookmarked rows becoming filter values, the
+// notes button and "Play Hands" reading the stored histories.
+#include "FreshSettings.h"
+#include "GuiFakes.h"
+#include "../GuiTestUtil.h"
+#include "PgSupport.h"
+
+#include "Database/ConnectionManager.h"
+#include "Foundation/BuildPaths.h"
+#include "Foundation/ThreadPool.h"
+#include "Gui/Controls/QueryReportCtrl.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/StatsDialogServices.h"
+#include "Gui/WindowStatsTab.h"
+#include "Gui/WindowStatsTabGeneric.h"
+
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/listctrl.h>
+#include <wx/sizer.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using guitest::pumpUntil;
+
+// Records every call the row actions make into other windows.
+class RecordingDialogs : public StatsDialogServices
+{
+public:
+    RecordingDialogs() { StatsDialogServices::set(this); }
+    ~RecordingDialogs() override { StatsDialogServices::set(nullptr); }
+
+    void windowDialogNotesOpen(bool modal, const wxString& text, wxWindow*, int id, const wxString& game,
+                               const wxString& type, QueryReportCtrl*, bool, bool) override
+    {
+        calls.push_back(wxString::Format("notes %d %s %s %d %s", id, game, type, int(modal), text));
+    }
+    void windowDialogNotesOpenHand(bool modal, const wxString& text, wxWindow*, int siteId, const wxString& hand,
+                                   const wxString& game, const wxString& type, QueryReportCtrl*, bool,
+                                   bool) override
+    {
+        calls.push_back(wxString::Format("hand notes %d %s %s %s %d %s", siteId, hand, game, type, int(modal), text));
+    }
+    void hoWindowFrameHandHistoryOpen(int handId, int siteId, const wxString& label, const wxString& game,
+                                      const wxString& kind) override
+    {
+        calls.push_back(wxString::Format("hand %d %d %s %s %s", handId, siteId, label, game, kind));
+    }
+    void windowFrameReplayerOpen(const Array<wxString>& histories) override
+    {
+        wxString text = "play";
+        for (int i = 0; i < histories.getSize(); ++i)
+            text += " " + histories.access(i);
+        calls.push_back(text);
+    }
+
+    std::vector<wxString> calls;
+};
+
+class TestStatsTab : public WindowStatsTab
+{
+public:
+    TestStatsTab(wxWindow* parent, const wxString& query) : WindowStatsTab(parent, query, "test-cash", "Holdem", "Cash")
+    {
+    }
+};
+
+class RowActions : public FreshSettings
+{
+protected:
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        VLTEST_REQUIRE_PG();
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        m_previous = Options::getDirectory();
+        Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
+        m_db = std::make_unique<vltest::PgTestDatabase>();
+        ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase("Own", m_db->name()), true));
+    }
+    void TearDown() override
+    {
+        if (m_frame)
+            m_frame->Destroy();
+        pumpUntil([] { return false; }, 100);
+        ConnectionManager::inst()->clearConnections(true);
+        m_db.reset();
+        if (!m_previous.empty())
+            Options::setDirectory(m_previous);
+        ThreadPool::inst()->shutdown();
+    }
+
+    wxString writeQuery(const std::string& name, const std::string& sql, const std::vector<std::string>& types)
+    {
+        std::string xml = "<query id=\"" + name + "\"><sql><raw><![CDATA[" + sql + "]]></raw>";
+        for (size_t i = 0; i < types.size(); ++i)
+            xml += "<select type=\"" + types[i] + "\" name=\"c" + std::to_string(i) + "\"/>";
+        xml += "</sql><display>";
+        for (size_t i = 0; i < types.size(); ++i)
+            xml += "<column title=\"C" + std::to_string(i) + "\" detail=\"C\" width=\"80\" value=\"c" +
+                   std::to_string(i) + "\"/>";
+        xml += "</display></query>";
+        const std::string path = m_dir.path() + "/" + name + ".xml";
+        vltest::writeFile(path, xml);
+        return wxString::FromUTF8(path);
+    }
+
+    // A statistics tab listing one player (id 17), holding one generic sub
+    // tab with the reports; the player is chosen and the sub tab loaded.
+    WindowStatsTabGeneric* makeTab(Array<WindowStatsTabGeneric::report_info> reports)
+    {
+        const wxString players = writeQuery("TestPlayers",
+                                            "SELECT 17, 0, '', 'Bob', 'PokerStars' FROM (SELECT 1) x where true",
+                                            {"int", "int", "string", "string", "string"});
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Row actions", wxPoint(0, 0), wxSize(900, 600));
+        m_stats = new TestStatsTab(m_frame, players);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(m_stats, 1, wxEXPAND);
+        m_frame->SetSizer(sizer);
+        m_stats->init();
+        auto* tab = new WindowStatsTabGeneric(m_stats->getTabForParent(), reports);
+        m_stats->addTab(tab, "Rows", true, -1);
+        m_frame->Show();
+        m_frame->Layout();
+        m_stats->start();
+        pumpUntil([&] { return !m_stats->getPlayerList()->isLoading(); }, 60000);
+        pumpUntil([] { return false; }, 200);
+        return tab;
+    }
+
+    static WindowStatsTabGeneric::report_info report(const wxString& name, const wxString& query)
+    {
+        WindowStatsTabGeneric::report_info r;
+        r.name = r.display = name;
+        r.query = query;
+        return r;
+    }
+    static bool waitGrid(QueryReportCtrl* grid)
+    {
+        pumpUntil([&] { return grid->isLoading(); }, 300);
+        bool ok = pumpUntil([&] { return !grid->isLoading(); }, 60000);
+        pumpUntil([] { return false; }, 50);
+        return ok;
+    }
+    static void activate(QueryReportCtrl* grid, int row)
+    {
+        wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, grid->getReport()->GetId());
+        event.SetEventObject(grid->getReport());
+        event.SetIndex(row);
+        grid->getReport()->GetEventHandler()->ProcessEvent(event);
+    }
+
+    wxString m_previous;
+    std::unique_ptr<vltest::PgTestDatabase> m_db;
+    vltest::TempDir m_dir;
+    wxFrame* m_frame = nullptr;
+    TestStatsTab* m_stats = nullptr;
+    RecordingDialogs m_dialogs;
+};
+
+TEST(RowActionValues, FilterValuesAreNumbersOrQuotedLiterals)
+{
+    struct Case
+    {
+        const char* text;
+        const char* value;
+    } cases[] = {
+        {"5", "5"},
+        {"-12", "-12"},
+        {"007", "7"},
+        {"5.000000", "5"},
+        {"2.5", "2.5"},
+        {"1e3", "1000"},
+        {"NL 0.50", "'NL 0.50'"},
+        {"O'Neil", "'O''Neil'"},
+        {"1) OR (1=1", "'1) OR (1=1'"},
+        {"", "''"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WindowStatsTabGeneric::filterValue(c.text), c.value) << c.text;
+}
+
+TEST_F(RowActions, HandKeysOpenTheHandWindowOnlyWhenWellFormed)
+{
+    const wxString holdem = writeQuery("Holdem-Cash-TestHands",
+                                       "SELECT k FROM (VALUES (1, '123-100-5551-C'), (2, '77-200-T5-T'), "
+                                       "(3, '123-100-C'), (4, 'x1-100-5551-C'), (5, '1-2-3-4-C'), "
+                                       "(6, '--9--300--w-X--')) v(n, k) where {1} = {1} ORDER BY n",
+                                       {"string"});
+    const wxString omaha = writeQuery("Omaha-Cash-TestHands",
+                                      "SELECT '123-100-5551-C' FROM (SELECT 1) x where {1} = {1}", {"string"});
+    Array<WindowStatsTabGeneric::report_info> reports;
+    WindowStatsTabGeneric::report_info hands = report("Holdem hands", holdem);
+    hands.hands = true;
+    reports.append(hands);
+    WindowStatsTabGeneric::report_info other = report("Omaha hands", omaha);
+    other.hands = true;
+    reports.append(other);
+    WindowStatsTabGeneric* tab = makeTab(reports);
+    QueryReportCtrl* grid = tab->findGrid("Holdem hands");
+    ASSERT_TRUE(waitGrid(grid));
+    ASSERT_TRUE(waitGrid(tab->findGrid("Omaha hands")));
+    ASSERT_EQ(grid->getReport()->getRowCount(), 6) << grid->getReport()->getEmptyText();
+
+    struct Case
+    {
+        int row;
+        const char* call; // "" for nothing
+    } cases[] = {
+        {0, "hand 123 100 5551 Holdem Cash"},
+        {1, "hand 77 200 T5 Holdem Tournament"},
+        {2, ""}, // three pieces
+        {3, ""}, // hand id not a number
+        {4, ""}, // five pieces
+        {5, "hand 9 300 w Holdem Tournament"}, // empty pieces dropped
+    };
+    for (const Case& c : cases) {
+        m_dialogs.calls.clear();
+        activate(grid, c.row);
+        if (*c.call)
+            EXPECT_EQ(m_dialogs.calls, std::vector<wxString>{c.call}) << "row " << c.row;
+        else
+            EXPECT_TRUE(m_dialogs.calls.empty()) << "row " << c.row;
+    }
+    m_dialogs.calls.clear();
+    activate(tab->findGrid("Omaha hands"), 0);
+    EXPECT_EQ(m_dialogs.calls, std::vector<wxString>{"hand 123 100 5551 Omaha Cash"});
+}
+
+TEST_F(RowActions, BookmarkedRowsBecomeOneFilterValueAndAreMarkedAgainAfterAReload)
+{
+    const wxString limits =
+        writeQuery("Holdem-Cash-TestLimits",
+                   "SELECT n, l, id FROM (VALUES ('a', 'NL 2', 5), ('b', 'NL 5', 7), ('c', 'NL 10', 9)) "
+                   "v(n, l, id) where {1} = {1} ORDER BY id",
+                   {"string", "string", "int"});
+    Array<WindowStatsTabGeneric::report_info> reports;
+    WindowStatsTabGeneric::report_info r = report("Limits", limits);
+    r.bookmark = true;
+    r.bookmarkaction = "ignored|filter:Limits,2|filter:Stakes Text,1";
+    reports.append(r);
+    WindowStatsTabGeneric* tab = makeTab(reports);
+    QueryReportCtrl* grid = tab->findGrid("Limits");
+    ASSERT_TRUE(waitGrid(grid));
+    ASSERT_EQ(grid->getReport()->getRowCount(), 3) << grid->getReport()->getEmptyText();
+
+    grid->getReport()->bookmarkRow(0);
+    grid->getReport()->bookmarkRow(2);
+    activate(grid, 0);
+
+    // The first piece is a new filter: the old root and a new AND group.
+    Filter::group root;
+    m_stats->getFilters().getFilters(root);
+    EXPECT_EQ(root.section, "Holdem Cash");
+    EXPECT_EQ(root.combination, Filter::group::combine_and);
+    ASSERT_EQ(root.groups.getSize(), 2);
+    EXPECT_EQ(root.items.getSize(), 0);
+    // The second piece found the first added group ... then made its own.
+    Filter::group inner = root.groups.access(0);
+    ASSERT_EQ(inner.groups.getSize(), 2);
+    const Filter::group& limitsGroup = inner.groups.access(1);
+    ASSERT_EQ(limitsGroup.items.getSize(), 1);
+    EXPECT_EQ(limitsGroup.items.access(0).name, "Limits");
+    EXPECT_FALSE(limitsGroup.items.access(0).visible);
+    ASSERT_EQ(limitsGroup.items.access(0).parameters.getSize(), 1);
+    EXPECT_EQ(limitsGroup.items.access(0).parameters.access(0), "5,9");
+    const Filter::group& textGroup = root.groups.access(1);
+    ASSERT_EQ(textGroup.items.getSize(), 1);
+    EXPECT_EQ(textGroup.items.access(0).name, "Stakes Text");
+    EXPECT_EQ(textGroup.items.access(0).parameters.access(0), "'NL 2','NL 10'");
+
+    const Array<wxString>& marks = tab->getReports().access(0).info.bookmarks;
+    ASSERT_EQ(marks.getSize(), 2);
+    EXPECT_EQ(marks.access(0), "1:NL 2");
+    EXPECT_EQ(marks.access(1), "1:NL 10");
+    const Array<wxString>& added = tab->getAddedFilters();
+    ASSERT_EQ(added.getSize(), 2);
+    EXPECT_EQ(added.access(0), "Limits");
+    EXPECT_EQ(added.access(1), "Stakes Text");
+
+    // The hand-over reloaded the other sub tabs; this one kept its rows.
+    EXPECT_EQ(grid->getReport()->getRowCount(), 3);
+    // A name already in the filter only has its values replaced.
+    grid->getReport()->bookmarkRow(0); // leaves row 2 (9, NL 10)
+    activate(grid, 0);
+    m_stats->getFilters().getFilters(root);
+    EXPECT_EQ(root.groups.getSize(), 2) << "no further group";
+    EXPECT_EQ(root.groups.access(0).groups.access(1).items.access(0).parameters.access(0), "9");
+    EXPECT_EQ(root.groups.access(1).items.access(0).parameters.access(0), "'NL 10'");
+    EXPECT_EQ(tab->getAddedFilters().getSize(), 2);
+
+    // A reload marks the remembered rows again.
+    Array<wxString> players;
+    players.append("17");
+    Filter filter = m_stats->getFilters();
+    tab->load(players, filter);
+    ASSERT_TRUE(waitGrid(grid));
+    const Array<int> rows = grid->getReport()->getBookmarkedRows();
+    ASSERT_EQ(rows.getSize(), 1);
+    EXPECT_EQ(rows.access(0), 2);
+}
+
+TEST_F(RowActions, BookmarksOnAColumnOfNumbersGiveTheListAndComeBack)
+{
+    const wxString limits = writeQuery("Holdem-Cash-TestIds",
+                                       "SELECT n, id FROM (VALUES ('a', 5), ('b', 7), ('c', 9)) v(n, id) "
+                                       "where {1} = {1} ORDER BY id",
+                                       {"string", "int"});
+    Array<WindowStatsTabGeneric::report_info> reports;
+    WindowStatsTabGeneric::report_info r = report("Limits", limits);
+    r.bookmark = true;
+    r.bookmarkaction = "filter:Limits,1";
+    reports.append(r);
+    WindowStatsTabGeneric* tab = makeTab(reports);
+    QueryReportCtrl* grid = tab->findGrid("Limits");
+    ASSERT_TRUE(waitGrid(grid));
+    grid->getReport()->bookmarkRow(0);
+    grid->getReport()->bookmarkRow(2);
+    activate(grid, 0);
+    Filter::group root;
+    m_stats->getFilters().getFilters(root);
+    ASSERT_EQ(root.groups.getSize(), 2);
+    EXPECT_EQ(root.groups.access(1).items.access(0).parameters.access(0), "5,9");
+    const Array<wxString>& marks = tab->getReports().access(0).info.bookmarks;
+    ASSERT_EQ(marks.getSize(), 2);
+    EXPECT_EQ(marks.access(0).BeforeFirst('.'), "1:5");
+    EXPECT_EQ(marks.access(1).BeforeFirst('.'), "1:9");
+
+    Array<wxString> players;
+    players.append("17");
+    Filter filter = m_stats->getFilters();
+    tab->load(players, filter);
+    ASSERT_TRUE(waitGrid(grid));
+    const Array<int> rows = grid->getReport()->getBookmarkedRows();
+    ASSERT_EQ(rows.getSize(), 2);
+    EXPECT_EQ(rows.access(0), 0);
+    EXPECT_EQ(rows.access(1), 2);
+
+    // With no bookmarked row the filter goes and later pieces are skipped.
+    grid->getReport()->bookmarkRow(0);
+    grid->getReport()->bookmarkRow(2);
+    ASSERT_EQ(grid->getReport()->getBookmarkedRows().getSize(), 0);
+    activate(grid, 0);
+    EXPECT_EQ(m_stats->getFilters().getFilterList(false).Find("Limits"), wxNOT_FOUND);
+    Filter::group after;
+    m_stats->getFilters().getFilters(after);
+    EXPECT_EQ(after.groups.access(1).items.getSize(), 0) << "the added item is removed";
+}
+
+TEST_F(RowActions, NotesOpenForANumberOrForAHandKey)
+{
+    const wxString query = writeQuery("Holdem-Cash-TestNotes",
+                                      "SELECT '42', '123-100-5551-C', 'x-y' FROM (SELECT 1) x where {1} = {1}",
+                                      {"string", "string", "string"});
+    Array<WindowStatsTabGeneric::report_info> reports;
+    WindowStatsTabGeneric::report_info r = report("Notes", query);
+    r.notes = true;
+    reports.append(r);
+    WindowStatsTabGeneric* tab = makeTab(reports);
+    QueryReportCtrl* grid = tab->findGrid("Notes");
+    ASSERT_TRUE(waitGrid(grid));
+    grid->getReport()->setActiveRow(0, true, false, false);
+
+    struct Case
+    {
+        const char* parms;
+        const char* call;
+    } cases[] = {
+        {"0,P", "notes 42 Holdem P 0 "},
+        {"0 P", "notes 42 Holdem P 0 "},
+        {"1,HH", "hand notes 100 5551 Holdem HH 0 "},
+        {"1, HH", "hand notes 100 5551 Holdem HH 0 "},
+        {"2,HH", ""}, // a key of two pieces
+        {"1", ""},
+        {"1,HH,x", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        tab->getReports().access(0).info.notesparms = c.parms;
+        m_dialogs.calls.clear();
+        tab->lstNotesLaunch(grid);
+        if (*c.call)
+            EXPECT_EQ(m_dialogs.calls, std::vector<wxString>{c.call}) << c.parms;
+        else
+            EXPECT_TRUE(m_dialogs.calls.empty()) << c.parms;
+    }
+}
+
+TEST_F(RowActions, PlayReadsTheHistoriesInRowOrder)
+{
+    m_db->exec("INSERT INTO holdem_hand_histories VALUES (1, 'cash one'), (2, 'cash two'), (4, '');"
+               "INSERT INTO tourney_holdem_hand_histories VALUES (1, 'tourney one');");
+    const wxString query = writeQuery("Holdem-Cash-TestPlay",
+                                      "SELECT v FROM (VALUES (1, '2'), (2, '1-100-x-T'), (3, '1'), (4, 'abc'), "
+                                      "(5, '3'), (6, '1-100-x-C'), (7, '2 OR 1=1'), (8, '4')) t(n, v) "
+                                      "where {1} = {1} ORDER BY n",
+                                      {"string"});
+    Array<WindowStatsTabGeneric::report_info> reports;
+    WindowStatsTabGeneric::report_info r = report("Play", query);
+    r.play = true;
+    r.playparms = "0";
+    reports.append(r);
+    WindowStatsTabGeneric* tab = makeTab(reports);
+    QueryReportCtrl* grid = tab->findGrid("Play");
+    ASSERT_TRUE(waitGrid(grid));
+    ASSERT_EQ(grid->getReport()->getRowCount(), 8);
+
+    vltest::RecordingBoxes boxes;
+    tab->btnPlay(grid);
+    EXPECT_EQ(m_dialogs.calls, std::vector<wxString>{"play cash two tourney one cash one cash one"});
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // No history at all: nothing played, nothing said.
+    m_dialogs.calls.clear();
+    m_db->exec("DELETE FROM holdem_hand_histories; DELETE FROM tourney_holdem_hand_histories;");
+    tab->btnPlay(grid);
+    EXPECT_TRUE(m_dialogs.calls.empty());
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // A failing statement: the box, and nothing played.
+    m_db->exec("INSERT INTO holdem_hand_histories VALUES (1, 'cash one');"
+               "DROP TABLE tourney_holdem_hand_histories;");
+    tab->btnPlay(grid);
+    EXPECT_TRUE(m_dialogs.calls.empty());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Unable to Load Histories");
+    EXPECT_NE(boxes.boxes[0].message.Find("tourney_holdem_hand_histories"), wxNOT_FOUND) << boxes.boxes[0].message;
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+// Cake files through the manual import into a test database: every fixture
+// hand stored once, the expectation file's amounts, and the "Cake" entry of
+// the player-list filter written after the pass.
+#include "TestSupport.h"
+
+#include "SiteIntoDatabase.h"
+#include "Database/ConnectionManager.h"
+#include "Sites/Cake/CakeInterface.h"
+#include "Sites/SiteRegistration.h"
+
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+class CakeImport : public SiteIntoDatabase
+{
+protected:
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        setenv("TZ", "America/New_York", 1);
+        tzset();
+        // The registered descriptor: the import tells every registered site
+        // that its pass ended, and the parsers count on this one.
+        registerSiteInterfaces();
+        ASSERT_NE(CakeInterface::registered(), nullptr);
+        useSite(*CakeInterface::registered(), "CakeImportDb");
+    }
+    wxString filter() { return ConnectionManager::inst()->getSetting("CakeImportDb", "player-list-filter", "<none>"); }
+};
+
+} // namespace
+
+TEST_F(CakeImport, BothFolderAreStoredOnceWithTheExpectationFileAmounts)
+{
+    EXPECT_EQ(filter(), "<none>");
+    importFolder("cash/Cake");
+    // 28 headers: one play-money hand is refused.
+    EXPECT_EQ(storedHands(), 27);
+    EXPECT_EQ(filter(), ";Cake;");
+    importFolder("tour/Cake");
+    // 12 headers: the coin flip without bets and the hand whose winner left
+    // are refused.
+    EXPECT_EQ(storedHands(), 37);
+    // Written once, however many passes completed Cake hands.
+    EXPECT_EQ(filter(), ";Cake;");
+
+    // The sample against its expectation file: net won and stack per
+    // player, rake, and the start time read as US Eastern. Masked players
+    // are stored under their mask without the seat number.
+    EXPECT_EQ(scalar("SELECT string_agg(p.player_name || '=' || s.amt_won || '/' || d.amt_before, ' ' ORDER BY "
+                     "p.player_name) FROM holdem_hand_player_statistics s JOIN holdem_hand_player_detail d ON "
+                     "d.id_hand = s.id_hand AND d.id_player = s.id_player JOIN player p ON p.id_player = s.id_player "
+                     "JOIN holdem_hand_summary h ON h.id_hand = s.id_hand WHERE h.hand_no = 2589013774000163"),
+              "Hero=0.00/1.78 Play***=-0.04/1.04 Vill***=0.00/0.31");
+    EXPECT_EQ(scalar("SELECT amt_rake FROM holdem_hand_summary WHERE hand_no = 2589013774000163"), "0.04");
+    EXPECT_EQ(scalar("SELECT date_played FROM holdem_hand_summary WHERE hand_no = 2589013774000163"),
+              "2011-05-08 14:37:17");
+
+    // A second import adds nothing.
+    importFolder("cash/Cake");
+    importFolder("tour/Cake");
+    EXPECT_EQ(storedHands(), 37);
+}
+
+TEST_F(CakeImport, TheFilterEntryIsAddedOnceAndOnlyAfterCakeHands)
+{
+    CakeInterface& site = *CakeInterface::registered();
+    // No Cake hand completed: nothing is written.
+    site.importCompleted("CakeImportDb", "CakeImportDb");
+    EXPECT_EQ(filter(), "<none>");
+
+    const struct
+    {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"", ";Cake;"},
+        {";Stars;", ";Stars;;Cake;"},
+        {";Stars;;Cake;;Tilt;", ";Stars;;Cake;;Tilt;"},
+        {"Cake", "Cake;Cake;"},
+    };
+    for (const auto& c : cases) {
+        ConnectionManager::inst()->setSetting("CakeImportDb", "player-list-filter", c.before);
+        // Hands counted by two threads at once all count.
+        std::thread a([&] {
+            for (int i = 0; i < 1000; ++i)
+                site.handImported();
+        });
+        std::thread b([&] {
+            for (int i = 0; i < 1000; ++i)
+                site.handImported();
+        });
+        a.join();
+        b.join();
+        EXPECT_EQ(site.handsImported(), 2000);
+        // The same database twice: the second look finds the entry.
+        site.importCompleted("CakeImportDb", "CakeImportDb");
+        EXPECT_EQ(filter(), c.after) << c.before;
+        EXPECT_EQ(site.handsImported(), 0);
+    }
+}
+
+TEST_F(CakeImport, BadFilesLoseOnlyTheirBrokenHands)
+{
+    const std::string sample =
+        vltest::readFile(vltest::fixturesDir() + "/handhistories/cash/Cake/Flop/LHE-FR-0.02-0.04-201105.All-in.txt");
+    const std::string cut = sample.substr(0, sample.find("*** TURN"));
+    std::string next = sample;
+    next.replace(next.find("Hand#2589013774000163"), 21, "Hand#2589013774000164");
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("empty.txt"), "");
+    vltest::writeFile(dir.file("truncated.txt"), cut);
+    // A hand cut by the next header: the first is lost, the second stored.
+    std::string headerInside = cut + next;
+    headerInside.replace(headerInside.find("Hand#2589013774000163"), 21, "Hand#2589013774000165");
+    vltest::writeFile(dir.file("header-inside.txt"), headerInside);
+    vltest::writeFile(dir.file("garbage.txt"), "Hand# what\n\x01\x02 nothing here\n\n");
+    importFolder(wxString::FromUTF8(dir.path()));
+    EXPECT_EQ(storedHands(), 1);
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary WHERE hand_no = 2589013774000164"), "1");
+}
