@@ -10,6 +10,7 @@
 #include "Sites/Pacific/PacificInterface.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
 #include "Sites/SiteInterface.h"
+#include "Sites/Merge/MergeInterface.h"
 #include "Sites/Winamax/WinamaxInterface.h"
 #include "Sites/iPoker/iPokerInterface.h"
 
@@ -48,6 +49,7 @@ void registerSiteInterfaces()
         {200, [] { return (SiteInterface*)new PartyInterface(); }},
         {800, [] { return (SiteInterface*)new CereusInterface(); }},
         {1000, [] { return (SiteInterface*)new EntractionInterface(); }},
+        {2100, [] { return (SiteInterface*)new MergeInterface(); }},
         {2200, [] { return (SiteInterface*)new WinamaxInterface(); }},
         {900, [] { return (SiteInterface*)new PacificInterface(); }},
         {1200, [] { return (SiteInterface*)new CakeInterface(); }},

@@ -1,0 +1,835 @@
+#include "Sites/Merge/MergeHandHistory.h"
+
+#include "Database/LookupManager.h"
+#include "Foundation/DateUtil.h"
+#include "Foundation/Log.h"
+#include "Foundation/MessageBox.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/Options.h"
+#include "Foundation/TextUtil.h"
+
+#include <wx/filename.h>
+#include <wx/textfile.h>
+
+#include <mutex>
+
+namespace {
+
+const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
+
+std::once_flag g_cfgOnce;
+wxString g_cfgFile;
+Array<wxString> g_headsUpTables;
+wxDateTime g_changes[3]; // APR-2010, OCT-2010, JUN-2012
+
+wxString stripped(const wxString& text)
+{
+    wxString s = text;
+    s.Trim(true).Trim(false);
+    return s;
+}
+
+wxString afterFirst(const wxString& text, const wxString& marker)
+{
+    const size_t at = text.find(marker);
+    return at == wxString::npos ? wxString() : text.Mid(at + marker.length());
+}
+
+wxString beforeFirst(const wxString& text, const wxString& marker)
+{
+    const size_t at = text.find(marker);
+    return at == wxString::npos ? text : text.Left(at);
+}
+
+// The trimmed text after key up to the next ", "; empty when either is missing.
+wxString fieldOf(const wxString& line, const wxString& key)
+{
+    const size_t at = line.find(key);
+    if (at == wxString::npos)
+        return wxString();
+    const size_t from = at + key.length();
+    const size_t to = line.find(", ", from);
+    return to == wxString::npos ? wxString() : stripped(line.Mid(from, to - from));
+}
+
+// A change date as written in Merge.cfg, read as a UTC wall clock so that
+// the era of a hand does not depend on the machine's zone.
+wxDateTime changeDate(const wxString& text)
+{
+    wxDateTime when = wxParseDate(text, false);
+    if (when.IsValid())
+        when.MakeFromTimezone(wxDateTime::UTC);
+    return when;
+}
+
+void loadConfig()
+{
+    if (Options::getConfigDirectory().empty()) {
+        // No settings folder (a tool run without settings): the built-in
+        // values, and no file written anywhere else.
+        g_headsUpTables.append("Edinburgh Castle");
+        g_headsUpTables.append("Kookaburra Room");
+        g_changes[0] = changeDate("2010/4/15 06:00:00");
+        g_changes[1] = changeDate("2010/10/14 06:00:00");
+        g_changes[2] = changeDate("2012/06/05 06:00:00");
+        return;
+    }
+    g_cfgFile = Options::getConfigDirectory() + "/Merge.cfg";
+    if (!wxFileName::FileExists(g_cfgFile)) {
+        wxTextFile created;
+        created.Create(g_cfgFile);
+        Options::setBoolean("(2 max) Table Names", "Edinburgh Castle", true, g_cfgFile);
+        Options::setBoolean("(2 max) Table Names", "Kookaburra Room", true, g_cfgFile);
+        Options::setString("History Format", "APR-2010", "2010/4/15 06:00:00", g_cfgFile);
+        Options::setString("History Format", "OCT-2010", "2010/10/14 06:00:00", g_cfgFile);
+    }
+    if (Options::getString("VIP Point", "100", "", g_cfgFile).empty()) {
+        Options::setString("VIP Point", "100", "$1+$.05", g_cfgFile);
+        Options::setString("VIP Point", "265", "$2.50+$.15", g_cfgFile);
+        Options::setString("VIP Point", "500", "$5+$.25", g_cfgFile);
+    }
+    if (Options::getString("History Format", "JUN-2012", "", g_cfgFile).empty())
+        Options::setString("History Format", "JUN-2012", "2012/06/05 06:00:00", g_cfgFile);
+    const char* const keys[3] = {"APR-2010", "OCT-2010", "JUN-2012"};
+    for (int i = 0; i < 3; ++i) {
+        const wxString text = Options::getString("History Format", keys[i], "", g_cfgFile);
+        g_changes[i] = changeDate(text);
+        // Shown without waiting: the first parser may be made on a worker
+        // thread while the window thread waits for it.
+        if (!g_changes[i].IsValid())
+            wxMessageBoxVL3Async(wxString("Invalid Date: ") + keys[i] + "=" + text, "Merge.cfg err", 516, nullptr,
+                                 false);
+    }
+    // The store writes blanks of group names and keys escaped ("\\ ").
+    Array<wxString> entries = Options::getKeys("(2 max) Table Names", g_cfgFile);
+    if (entries.getSize() == 0)
+        entries = Options::getKeys("(2\\ max)\\ Table\\ Names", g_cfgFile);
+    for (int i = 0; i < entries.getSize(); ++i) {
+        const wxString entry = wxReplace(entries.access(i), "\\ ", " ");
+        if (entry.EndsWith("=Y"))
+            g_headsUpTables.append(entry.Left(entry.length() - 2));
+    }
+}
+
+// A hand is of an era before a change date; an unreadable date counts as
+// long past.
+bool before(const wxDateTime& when, const wxDateTime& change)
+{
+    return change.IsValid() && when.IsValid() && when < change;
+}
+
+} // namespace
+
+MergeHandHistory::MergeHandHistory() : HandHistory("MergeHandHistory", "Merge", 2100)
+{
+    std::call_once(g_cfgOnce, loadConfig);
+}
+
+MergeHandHistory::~MergeHandHistory() {}
+
+wxString MergeHandHistory::configFile()
+{
+    std::call_once(g_cfgOnce, loadConfig);
+    return g_cfgFile;
+}
+
+wxDateTime MergeHandHistory::dateChange(int which)
+{
+    std::call_once(g_cfgOnce, loadConfig);
+    return which >= 0 && which < 3 ? g_changes[which] : wxDateTime();
+}
+
+bool MergeHandHistory::supportsHistory(wxString, wxString headText, bool& flag)
+{
+    const bool yes = (headText.Contains("gametype=") && headText.Contains("<game id=")) ||
+                     headText.Contains("MERGE_GAME #") || headText.Contains("Merge Tournament Summary") ||
+                     headText.Contains("Merge Game #");
+    if (!yes)
+        flag = false;
+    return yes;
+}
+
+void MergeHandHistory::reset()
+{
+    m_state = 1;
+}
+
+void MergeHandHistory::fixupHandNo(wxString& handNo)
+{
+    const int last = wxFindReverse(handNo, "-");
+    if (last < 0)
+        return;
+    const wxString after = handNo.Mid(handNo.find('-') + 1);
+    handNo = handNo.Left(last) + wxString::Format("%5.5d", wxGetAsInt(after, 10, 0));
+}
+
+Array<wxString> MergeHandHistory::extractCards(const wxString& line)
+{
+    Array<wxString> cards;
+    const int open = wxFindReverse(line, "[");
+    if (open < 0)
+        return cards;
+    const size_t close = line.find(']', open);
+    wxString group = close == wxString::npos ? line.Mid(open + 1) : line.Mid(open + 1, close - open - 1);
+    group.Replace("10", "T");
+    Array<wxString> pieces = wxTokenize(group, " ", false);
+    for (int i = 0; i < pieces.getSize(); ++i) {
+        if (pieces.access(i).length() != 2)
+            return Array<wxString>();
+        cards.append(pieces.access(i));
+    }
+    return cards;
+}
+
+bool MergeHandHistory::isH2H(wxString name) const
+{
+    if (name.Contains("Heads Up"))
+        return true;
+    if (name.Contains("("))
+        name = name.Contains(" (") ? name.Left(name.find(" (")) : wxString();
+    std::call_once(g_cfgOnce, loadConfig);
+    return wxFindStringInArray(name, g_headsUpTables) >= 0;
+}
+
+void MergeHandHistory::nextLine(wxString line)
+{
+    // An empty line handed back comes again as a lone line break.
+    if (line == "\n")
+        line.clear();
+    if (m_repairMode != 0) {
+        m_held.push_back(line);
+        if (m_repairMode == 2 && line.empty())
+            m_repairMode = 1;
+        else if (m_repairMode == 1 && (line.StartsWith("*** ") || line.empty()))
+            endRepair();
+        return;
+    }
+
+    if (line.empty()) {
+        switch (m_state) {
+        case 8:
+            if (m_winners != 0)
+                onHandEnd(m_pot, m_rake, true);
+            else
+                onWarning("No winners found.  Hand #" + m_handNo);
+            m_state = 1;
+            break;
+        case 9:
+            m_state = 11;
+            break;
+        case 11:
+            onTnySumEnd();
+            m_state = 1;
+            break;
+        case 1:
+            break;
+        default:
+            onError(kUnexpectedEnd);
+            m_state = 1;
+            break;
+        }
+        return;
+    }
+
+    if (line.StartsWith("Error: ")) {
+        onError(line.Mid(7));
+    } else if (line.StartsWith("Warning: ")) {
+        if ((line.Contains("Hero left ") && !m_heroCardsSeen) || line.Contains("cancelled"))
+            onInfo(line);
+        else
+            onWarning(line.Mid(9));
+        m_state = 1;
+    } else {
+        switch (m_state) {
+        case 1:
+            if (line.StartsWith("Merge Tournament Summary"))
+                m_state = 9;
+            else
+                processGameInfo(line);
+            break;
+        case 2:
+            processTables(line);
+            break;
+        case 3:
+            processPlayers(line);
+            break;
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+            processStreet(line, m_state);
+            break;
+        case 8:
+            processSummary(line);
+            break;
+        case 9:
+            processTnySumInfo(line);
+            break;
+        case 11:
+            processTnySumPlace(line);
+            break;
+        default:
+            break;
+        }
+    }
+    if (m_repairMode != 0)
+        m_held.push_back(line);
+    else
+        onLine(line);
+}
+
+bool MergeHandHistory::verifyLine(const wxString& line)
+{
+    if (line.StartsWith("MERGE_GAME #") || line.StartsWith("Merge Game #")) {
+        onError(kUnexpectedEnd);
+        m_state = 1;
+        pushLine(line, false);
+        return false;
+    }
+    return true;
+}
+
+void MergeHandHistory::processGameInfo(const wxString& line)
+{
+    wxString work = line;
+    bool tournament = false;
+    wxString number, words, limit;
+    wxDateTime when;
+    if (line.Contains("MERGE_GAME #")) {
+        m_format = line.Contains("(BETA5)") ? 2 : 1;
+        if (work.Contains(" Tournament")) {
+            tournament = true;
+            work.Replace("Tournament", " ");
+        }
+        const int b1 = wxFindReverse(work, " ");
+        const int b2 = b1 > 0 ? wxFindReverse(work, " ", b1) : -1;
+        const int b3 = b2 > 0 ? wxFindReverse(work, " ", b2) : -1;
+        const int colonLast = b3 > 0 ? wxFindReverse(work, ": ", b3) : -1;
+        const int colonFirst = wxFind(work, ": ");
+        if (b1 < 0 || b2 < 0 || b3 < 0 || colonLast < 0 || colonFirst < 0) {
+            m_state = 1;
+            onError("Invalid hand history line: " + line);
+            return;
+        }
+        const int start = wxFind(work, "MERGE_GAME #") + 12;
+        number = work.Mid(start, colonFirst > start ? colonFirst - start : 0);
+        words = vlxLower(stripped(work.Mid(colonFirst + 2, b3 > colonFirst + 2 ? b3 - colonFirst - 2 : 0)));
+        limit = stripped(work.Mid(b3 + 1, b2 - b3 - 1));
+        when = wxParseDate(work.Mid(b2 + 1, b1 - b2 - 1) + " " + work.Mid(b1 + 1) + " EST", true);
+        m_version = "0";
+    } else if (line.Contains("Merge Game #")) {
+        m_format = 3;
+        Array<wxString> parts = wxTokenizeByString(line, "|");
+        if (parts.getSize() < 3) {
+            m_state = 1;
+            onError("Invalid hand history line: " + line);
+            return;
+        }
+        number = afterFirst(parts.access(0), "Merge Game #");
+        if (number.Contains("Tournament")) {
+            number.Replace("(Tournament)", "");
+            tournament = true;
+        }
+        number = stripped(number);
+        words = vlxLower(stripped(beforeFirst(parts.access(1), "(")));
+        limit = wxGetBetween(parts.access(1), "(", ")");
+        if (limit.empty() && line.Contains(" Limit ")) {
+            Array<wxString> pieces = wxTokenize(stripped(parts.access(1)), " ", false);
+            if (pieces.getSize() > 0)
+                limit = pieces.access(pieces.getSize() - 1);
+        }
+        wxString date = parts.access(2);
+        date.Trim(true).Trim(false);
+        when = wxParseDate(date, true);
+        m_version = parts.getSize() == 4 ? stripped(afterFirst(parts.access(3), "Version:")) : wxString("0");
+        if (m_version.empty())
+            m_version = "0";
+    } else {
+        m_format = 0;
+        return;
+    }
+
+    if (!when.IsValid()) {
+        onError("Invalid date specified in hand history");
+        m_state = 1;
+        return;
+    }
+    if (words.Contains("holdem") || words.Contains("hold'em")) {
+        m_game = "Holdem";
+    } else if (words.Contains("omaha")) {
+        m_game = "Omaha";
+    } else {
+        onWarning("Unrecognized game type: " + words);
+        m_state = 1;
+        return;
+    }
+    wxString suffix;
+    if (words.Contains(" nl") || words.Contains("no limit"))
+        suffix = " NL";
+    else if (words.Contains(" pl") || words.Contains("pot limit"))
+        suffix = " PL";
+    if (tournament) {
+        limit = "<>" + suffix;
+    } else if (!suffix.empty()) {
+        limit = afterFirst(limit, "/").empty() ? limit : afterFirst(limit, "/");
+        limit.Replace(".00", "");
+        limit += suffix;
+    }
+    limit.Replace(".00", "");
+    limit.Replace("$.", "$0.");
+    if (m_game == "Omaha")
+        limit += words.Contains(" hi-lo") || words.Contains(" h/l8") ? " Hi/Lo" : " Hi";
+    m_limit = limit;
+    m_tableType = tournament ? "Tournament" : "Cash";
+    m_tourneyNo.clear();
+    m_handNo = number;
+    fixupHandNo(m_handNo);
+    m_when = when;
+    const int flags = wxGetAsInt(m_version, 10, 0) != 0 ? 0x10 : (tournament ? 0x130 : 0x30);
+    onHandBegin(m_handNo, m_when, flags);
+
+    m_pot = m_rake = m_posted = 0;
+    m_seated = m_winners = 0;
+    m_flopSeen = m_turnSeen = m_heroCardsSeen = false;
+    for (int i = 0; i < 10; ++i) {
+        m_names[i].clear();
+        m_dealtLines[i].clear();
+        m_allIn[i] = false;
+        m_chips[i] = 0;
+    }
+    m_state = 2;
+}
+
+void MergeHandHistory::processTables(const wxString& line)
+{
+    if (!verifyLine(line) || !line.StartsWith("Table "))
+        return;
+    wxString name = line.Mid(6);
+    if (m_tableType == "Tournament") {
+        wxString tail;
+        const size_t at = name.find(" (Tournament");
+        if (at != wxString::npos) {
+            tail = name.Mid(at);
+            name = stripped(name.Left(at));
+        }
+        wxString work = name;
+        const wxString bracket = wxGetBetween(work, "[", "]");
+        if (!bracket.empty()) {
+            wxString plain = bracket;
+            plain.Replace(",", "");
+            work.Replace("[" + bracket + "]", "[" + plain + "]");
+        }
+        if (work.Contains(", Seats"))
+            m_tourneyNo = wxGetBetween(work, ", ", ", ");
+        else {
+            const int comma = wxFindReverse(work, ", ");
+            // A name without ", " has no tournament number.
+            m_tourneyNo = comma < 0 ? wxString() : work.Mid(comma + 2);
+        }
+        m_tourneyNo = stripped(m_tourneyNo);
+        wxString buyin = wxGetBetween(tail, "Buy-In: ", ")");
+        if (buyin.empty())
+            buyin = "$0+$0";
+        if (name.Contains("VIP Point"))
+            buyin = configFile().empty() ? wxString("0")
+                                         : Options::getString("VIP Point", beforeFirst(name, " VIP"), "0", configFile());
+        m_limit = buyin + "|" + m_limit;
+        if (name.Contains("Double or Nothing")) {
+            if (name.Contains("Seats 10"))
+                onTnyEndAtXPlayers(5);
+            else if (name.Contains("Seats 6"))
+                onTnyEndAtXPlayers(3);
+        }
+    }
+    if (name.Contains("Play Money")) {
+        onWarning("Play money hands are not supported.");
+        m_state = 1;
+        return;
+    }
+    m_headsUp = false;
+    int seats = 0;
+    if (name.Contains(", Seats")) {
+        const wxString seatText = afterFirst(name, ", Seats ");
+        seats = wxGetAsInt(seatText, 10, 0);
+        if (seats <= 8)
+            m_limit += " (" + seatText + " max)";
+        name.Replace(", Seats " + seatText, "");
+        m_headsUp = seats == 2;
+    } else if (isH2H(name)) {
+        m_headsUp = true;
+        m_limit += " (2 max)";
+        seats = 2;
+    }
+    m_tableName = name;
+    onHandInfo(m_game, m_tableType, m_tableName, m_limit, m_tourneyNo, seats);
+    m_state = 3;
+}
+
+void MergeHandHistory::actionBeginFlags()
+{
+    int flags;
+    const bool noOrPot = m_limit.Contains("NL") || m_limit.Contains("PL");
+    if (m_format == 2) {
+        if (!noOrPot && m_headsUp)
+            flags = 0x12;
+        else
+            flags = m_tourneyNo.empty() ? 0x12 : 0x10;
+    } else if (before(m_when, g_changes[0])) {
+        flags = noOrPot ? 0x200032 : 0x200030;
+    } else if (before(m_when, g_changes[1])) {
+        if (m_limit.Contains("NL"))
+            flags = m_headsUp ? 0x200030 : 0x200032;
+        else if (!m_headsUp)
+            flags = 0x200032;
+        else
+            flags = m_tableName.Contains("Heads Up") ? 0x200032 : 0x200030;
+    } else {
+        flags = wxGetAsInt(m_version, 10, 0) == 0 ? 0x200130 : 0x200010;
+        flags |= onRetry() > 3 ? 0x40 : 0x200;
+    }
+    onActionBegin(flags);
+}
+
+void MergeHandHistory::processPlayers(const wxString& line)
+{
+    if (!verifyLine(line))
+        return;
+    if (line.StartsWith("Seat ")) {
+        const wxString seatText = wxGetBetween(line, " ", ":");
+        const int seat = wxGetAsInt(seatText, 10, 0);
+        if (seat < 1 || seat > 10) {
+            onError("Invalid seat specified: " + seatText + " (hand #" + m_handNo + ")");
+            m_state = 1;
+            return;
+        }
+        if (line.EndsWith(" UNKNOWN")) {
+            m_repairMode = 2;
+            return;
+        }
+        const wxString name = wxGetBetween(line, ": ", " (");
+        const double chips = convertCurrencyToDollars(wxGetBetween(line, " (", " in chips)"));
+        onPlayerInfo(seat, name, chips, 0.0);
+        ++m_seated;
+        m_names[seat - 1] = name;
+        m_chips[seat - 1] = chips;
+        if (line.EndsWith(" DEALER"))
+            onSeatButton(seat);
+    } else if (line.Contains(": Post ")) {
+        const wxString name = line.Left(line.find(": Post "));
+        const wxString rest = line.Mid(name.length() + 1);
+        const wxString kind = wxGetBetween(rest, " Post ", " ");
+        const double amount = convertCurrencyToDollars(rest.AfterLast(' '));
+        m_posted += amount;
+        if (rest.Contains(" Ante "))
+            onAntePost(name, amount);
+        else if (kind == "SB")
+            onBlindPostSmall(name, amount);
+        else if (kind == "BB")
+            onBlindPostBig(name, amount);
+        else
+            onBlindPostDead(name, amount);
+    } else if (line.StartsWith("***")) {
+        if (m_seated == 0) {
+            pushLine(wxString(), false);
+            return;
+        }
+        m_state = 4;
+        actionBeginFlags();
+    }
+}
+
+void MergeHandHistory::processStreet(const wxString& line, int street)
+{
+    if (!verifyLine(line))
+        return;
+    if (street == 4 && line.StartsWith("Dealt to ")) {
+        const wxString name = wxGetBetween(line.Mid(9), "", " [");
+        if (!m_heroCardsSeen) {
+            onDownCards(name, extractCards(line));
+            m_heroCardsSeen = true;
+        } else {
+            for (int i = 0; i < 10; ++i)
+                if (!m_names[i].empty() && m_names[i] == name)
+                    m_dealtLines[i] = line;
+        }
+        return;
+    }
+    if (line.StartsWith("*** ")) {
+        if (street == 5 && line.StartsWith("*** FLOP ")) {
+            Array<wxString> cards = extractCards(line);
+            if (cards.getSize() != 3) {
+                onError("Invalid flop line encountered: " + line);
+                m_state = 1;
+                return;
+            }
+            onFlop(cards.access(0), cards.access(1), cards.access(2));
+            m_flopSeen = true;
+        } else if (street == 6 && line.StartsWith("*** TURN ")) {
+            Array<wxString> cards = extractCards(line);
+            if (!m_flopSeen) {
+                onError("Turn with no flop cards");
+                m_state = 1;
+            } else if (cards.getSize() != 1) {
+                onError("Invalid turn line encountered: " + line);
+                m_state = 1;
+            } else {
+                onTurn(cards.access(0));
+                m_turnSeen = true;
+            }
+        } else if (street == 7 && line.StartsWith("*** RIVER ")) {
+            Array<wxString> cards = extractCards(line);
+            if (!m_flopSeen) {
+                onError("River with no flop cards");
+                m_state = 1;
+            } else if (!m_turnSeen) {
+                onError("River with no turn card");
+                m_state = 1;
+            } else if (cards.getSize() != 1) {
+                onError("Invalid river line encountered: " + line);
+                m_state = 1;
+            } else {
+                onRiver(cards.access(0));
+            }
+        } else {
+            checkNextSection(line);
+        }
+        return;
+    }
+    wxString player;
+    e_action action = unknown;
+    double amount = 0;
+    bool allIn = false;
+    int flags = -1;
+    if (!parseAction(line, player, action, amount, allIn, flags))
+        return;
+    switch (street) {
+    case 4:
+        onPreflopAction(player, action, amount, allIn, flags);
+        break;
+    case 5:
+        onFlopAction(player, action, amount, allIn, flags);
+        break;
+    case 6:
+        onTurnAction(player, action, amount, allIn, flags);
+        break;
+    default:
+        onRiverAction(player, action, amount, allIn, flags);
+        break;
+    }
+}
+
+void MergeHandHistory::checkNextSection(const wxString& line)
+{
+    if (line.Contains(": "))
+        return;
+    if (line.StartsWith("*** HOLE ")) {
+        m_state = 4;
+    } else if (line.StartsWith("*** FLOP ")) {
+        m_state = 5;
+        processStreet(line, 5);
+    } else if (line.StartsWith("*** TURN ")) {
+        m_state = 6;
+        processStreet(line, 6);
+    } else if (line.StartsWith("*** RIVER ")) {
+        m_state = 7;
+        processStreet(line, 7);
+    } else if (line.StartsWith("*** SUMMARY") || line.StartsWith("*** SHOW DOWN")) {
+        m_state = 8;
+        onActionEnd();
+    }
+}
+
+bool MergeHandHistory::parseAction(const wxString& line, wxString& player, e_action& action, double& amount,
+                                   bool& allIn, int& flags)
+{
+    int seat = -1;
+    for (int i = 0; i < 10 && seat < 0; ++i)
+        if (!m_names[i].empty() && line.StartsWith(m_names[i] + ":"))
+            seat = i;
+    if (seat < 0)
+        return false;
+    player = m_names[seat];
+    const wxString rest = line.Mid(player.length() + 2);
+    const wxString word = beforeFirst(rest, " ");
+    const double written = convertCurrencyToDollars(line.AfterLast(' '));
+    if (word == "Fold") {
+        action = fold;
+    } else if (word == "Check") {
+        action = check;
+    } else if (word == "Call") {
+        action = call;
+        amount = written;
+    } else if (word == "Bet") {
+        action = bet;
+        amount = written;
+    } else if (word == "Raise") {
+        action = raise;
+        amount = written;
+        if (line.Contains(" (NF) "))
+            flags = 0;
+    } else if (word == "Complete") {
+        action = raise;
+        amount = written;
+        flags = 0;
+    } else if (word == "Allin") {
+        action = allin;
+        allIn = true;
+        m_allIn[seat] = true;
+        amount = written;
+        if (amount <= 0.001)
+            return false;
+    } else if (word == "Deal_it_twice" || word == "Disconnected" || word == "Reconnected" || word == "LEAVE") {
+        return false;
+    } else {
+        onInfo("Unknown Action " + word);
+        return false;
+    }
+    return true;
+}
+
+void MergeHandHistory::processSummary(const wxString& line)
+{
+    if (line.StartsWith("*** SUMMARY")) {
+        if (m_winners > 0)
+            m_winners = -1;
+        return;
+    }
+    if (line.StartsWith("Merge Tournament Result")) {
+        onTnySumPlace(wxGetBetween(line, ": ", " came in"), wxGetAsInt(wxGetBetween(line, "came in ", " "), 10, 0),
+                      convertCurrencyToDollars(afterFirst(line, " winning ")), false);
+        return;
+    }
+    if (line.StartsWith("Total ")) {
+        for (int i = 0; i < 10; ++i)
+            if (!m_dealtLines[i].empty())
+                onShowdown(m_names[i], extractCards(m_dealtLines[i]), false);
+        m_pot = convertCurrencyToDollars(beforeFirst(line.Mid(10), " "));
+        if (line.Contains(" Rake"))
+            m_rake = convertCurrencyToDollars(afterFirst(line, " Rake"));
+        return;
+    }
+    if (line.StartsWith("MERGE_GAME #") || line.StartsWith("Merge Game #")) {
+        pushLine(wxString(), false);
+        pushLine(line, false);
+        return;
+    }
+    if (!line.Contains(": "))
+        return;
+    const wxString name = line.Left(line.find(": "));
+    if (name.empty())
+        return;
+    wxString won = wxGetBetween(line, ": wins ", " ");
+    if (won.empty())
+        won = afterFirst(line, ": wins ");
+    if (!won.empty()) {
+        const double amount = convertCurrencyToDollars(won);
+        ++m_winners;
+        bool zeroStackAllIn = false;
+        for (int i = 0; i < 10; ++i)
+            if (m_allIn[i] && m_chips[i] < 0.001)
+                zeroStackAllIn = true;
+        if (g_changes[2].IsValid() && m_when <= g_changes[2]) {
+            // Before the site returned uncalled bets apart.
+            const int retry = onRetry();
+            if (retry == 4)
+                onWinner(name, amount + m_posted, true);
+            else if (retry == 3 && line.Contains("(uncalled)"))
+                onUncalledBet(name, amount, false);
+            else if (retry == 3)
+                onWinner(name, amount, false);
+            else
+                onWinner(name, amount, retry == 0 && !zeroStackAllIn);
+        } else if (!line.Contains("(uncalled)")) {
+            onWinner(name, amount, false);
+        }
+    }
+    if (line.Contains("[")) {
+        Array<wxString> cards = extractCards(line);
+        if (cards.getSize() > 0)
+            onShowdown(name, cards, line.Contains("mucked ["));
+    }
+}
+
+void MergeHandHistory::processTnySumInfo(const wxString& line)
+{
+    if (!verifyLine(line))
+        return;
+    const size_t at = line.find(": ");
+    if (at == wxString::npos)
+        return;
+    const wxString key = line.Left(at);
+    const wxString value = line.Mid(at + 2);
+    if (key == "Tournament #") {
+        onTnySumBegin(value, false, false);
+        m_tnyGame.clear();
+    } else if (key == "Started") {
+        m_tnyStarted = value;
+    } else if (key == "Finished") {
+        const wxDateTime start = wxParseDate(m_tnyStarted, true);
+        const wxDateTime end = wxParseDate(value, true);
+        if (start.IsValid() && end.IsValid())
+            onTnySumWhen(start, end);
+    } else if (key == "Buyin") {
+        m_tnyBuyin = value;
+    } else if (key == "Fee") {
+        onTnySumBuyin(convertCurrencyToDollars(m_tnyBuyin), convertCurrencyToDollars(value));
+    } else if (key == "Table Type") {
+        onTnySumTableType(value);
+    } else if (key == "Game") {
+        m_tnyGame = value;
+    } else if (key == "Tourney Type") {
+        onTnySumTourneyType(LookupManager::inst()->getTourneyType(value), m_tnyGame);
+    } else if (key == "Players") {
+        onTnySumPlayerCount(wxGetAsInt(value, 10, 0));
+    }
+}
+
+void MergeHandHistory::processTnySumPlace(const wxString& line)
+{
+    if (!verifyLine(line) || !line.StartsWith("Place: "))
+        return;
+    const wxString player = fieldOf(line, "Player: ");
+    if (player.empty())
+        return;
+    onTnySumPlace(player, wxGetAsInt(fieldOf(line, "Place: "), 10, 0),
+                  convertCurrencyToDollars(fieldOf(line, "Won: ")), false);
+    const wxString rebuys = fieldOf(line, "Rebuys: ");
+    if (!rebuys.empty() && rebuys != "0") {
+        const int n = wxGetAsInt(rebuys, 10, 0);
+        onTnySumRebuys(player, n, n * convertCurrencyToDollars(m_tnyBuyin), 0.0);
+    }
+}
+
+void MergeHandHistory::endRepair()
+{
+    // Each placeholder seat takes the name that a later line of the same
+    // seat gives; one that no later line names keeps its placeholder name.
+    std::vector<wxString> lines;
+    lines.swap(m_held);
+    m_repairMode = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        wxString& line = lines[i];
+        if (!line.Contains("Seat ") || !line.EndsWith(" UNKNOWN"))
+            continue;
+        const wxString n = wxGetBetween(line, "_Unknown", " ");
+        const wxString unknown = "_Unknown" + n;
+        const wxString prefix = "Seat " + n + ": ";
+        wxString found;
+        for (size_t j = lines.size(); j-- > i + 1;)
+            if (lines[j].Contains(prefix) && !lines[j].EndsWith(" UNKNOWN")) {
+                found = wxGetBetween(lines[j], prefix, " (");
+                break;
+            }
+        if (found.empty()) {
+            onInfo("Can't repair unknown player:" + line);
+        } else {
+            // Only the lines of this hand (up to its empty line) take the name.
+            for (size_t j = i + 1; j < lines.size() && !lines[j].empty(); ++j)
+                lines[j].Replace(unknown + ":", found + ":");
+            line.Replace(unknown, found);
+        }
+        line = line.Left(line.length() - 8);
+    }
+    for (const wxString& line : lines)
+        pushLine(line, false);
+}

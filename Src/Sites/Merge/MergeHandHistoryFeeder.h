@@ -1,0 +1,74 @@
+// The Merge feeder. The network's client writes its hand histories as XML
+// game files that grow while the player plays: an optional <description>
+// element (game and stakes of the file) followed by one <game> element per
+// hand. For such a file each complete game is rewritten as a hand of the
+// "Merge Game #" text form, which MergeHandHistory reads like a text file;
+// a Merge file that is already text is read as UTF-8 text, as the base does.
+//
+// The XML is read by plain text search on the raw bytes (a file still being
+// written is not well-formed). m_resumeOffset is a byte position in the
+// file: just after the last game converted, so that every read takes only
+// what is new and no game is converted twice. The converted text is decoded
+// once (UTF-8, bytes that are not UTF-8 as Windows-1252).
+#pragma once
+
+#include "Import/HandHistoryFeeder.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class MergeHandHistoryFeeder : public HandHistoryFeederUTF8
+{
+public:
+    enum
+    {
+        FILE_XML = 0,
+        FILE_TEXT = 1
+    };
+
+    MergeHandHistoryFeeder();
+    ~MergeHandHistoryFeeder() override;
+
+    // Classifies the file (".xml", or "<?xml" / "<game id=" in its first 500
+    // bytes), then loads it as the base does.
+    bool loadFile(wxString fileName, bool complete, wxString& err) override;
+    // XML: the text form of the complete games not converted yet; text: the
+    // next decoded chunk.
+    wxString readMore() override;
+
+    int fileType() const { return m_fileType; }
+    int64_t resumeOffset() const { return m_resumeOffset; }
+
+    // The text form (UTF-8 bytes) of the game-file bytes that follow the
+    // resume offset, as one read converts them; moves the offset past the
+    // games taken. finished: nothing more will be appended, so an unfinished
+    // last game is reported instead of waited for.
+    std::string convertText(std::string_view text, bool finished = false);
+
+    // The name of the player at an XML seat ("0" to "9"); a seat without a
+    // player gets a placeholder "_Unknown<n>" whose seat line is inserted in
+    // text before the first seat line. "" for a seat that is not a digit.
+    std::string seatToName(std::string_view seat, std::string& text);
+
+private:
+    struct Call;
+    enum class Outcome
+    {
+        FewerThanTwo,
+        Cancelled,
+        Written
+    };
+
+    void convertGame(std::string_view game, std::string_view rest, Call& call, std::string& out);
+    // Appends the seats, posts, streets and summary of a game to text.
+    Outcome writeBody(std::string game, const std::string& handNumber, std::string& text);
+
+    int m_fileType = FILE_TEXT;
+    std::string m_names[10];
+    std::string m_balances[10];
+    int64_t m_resumeOffset = 0;
+    std::string m_description;
+    bool m_newFormat = false;
+    const std::string m_timeZone = "EST";
+};

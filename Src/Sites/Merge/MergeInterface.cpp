@@ -1,0 +1,141 @@
+#include "Sites/Merge/MergeInterface.h"
+
+#include "Foundation/MessageBox.h"
+#include "Foundation/TextUtil.h"
+#include "Sites/Merge/MergeAutoImporter.h"
+#include "Sites/Merge/MergeHandHistory.h"
+#include "Sites/Merge/MergeHandHistoryFeeder.h"
+#include "Sites/Merge/MergeOptions.h"
+
+#include <wx/defs.h>
+
+#include <algorithm>
+
+bool MergeInterface::sm_warnedGridMode = false;
+
+namespace {
+
+wxString cleaned(wxString text)
+{
+    text.Replace("\"", "");
+    text.Replace("_", " ");
+    return text;
+}
+
+} // namespace
+
+SmartPointer<HandHistory> MergeInterface::getHandHistory()
+{
+    return SmartPointer<HandHistory>(new MergeHandHistory());
+}
+
+SmartPointer<HandHistoryFeeder> MergeInterface::getHandHistoryFeeder()
+{
+    return SmartPointer<HandHistoryFeeder>(new MergeHandHistoryFeeder());
+}
+
+bool MergeInterface::autoStartSuggestion()
+{
+    return MergeOptions::handHistoryDirectories().getSize() > 0;
+}
+
+SmartPointer<AutoImporter> MergeInterface::getAutoImporter()
+{
+    return SmartPointer<AutoImporter>(new MergeAutoImporter());
+}
+
+wxWindow* MergeInterface::getConfiguration(wxWindow* parent)
+{
+    return makeConfiguration("MergeConfigPanel", parent);
+}
+
+void MergeInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,
+                                       Array<int>& ids)
+{
+    appendSelectionSite(codes, names, codes2, ids, 8192, 14);
+}
+
+void MergeInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
+{
+    Array<wxString> folders = MergeOptions::handHistoryDirectories();
+    for (int i = 0; i < folders.getSize(); ++i) {
+        wxString path = folders.access(i);
+        path.Replace("\\", "/");
+        const int at = wxFindIgnoreCase(path, "/history");
+        if (at < 0)
+            continue;
+        const wxString skin = path.Left(at);
+        const int slash = wxFindReverse(skin, "/");
+        names.append(slash < 0 ? wxString() : skin.Mid(slash + 1));
+        wxString program = skin + "/client.exe";
+        program.Replace("/", "\\");
+        paths.append(program);
+    }
+}
+
+void MergeInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
+                                       Array<WindowManager::window_detail>& windows,
+                                       Array<WindowManager::window_detail>& matched,
+                                       Array<TableManager::table_detail>& tables)
+{
+    wxString pattern = "- " + cleaned(hand.table_name);
+    const int comma = wxFindReverse(pattern, ",");
+    if (comma >= 0)
+        pattern = pattern.Left(comma);
+    if (hand.table_type == "Tournament")
+        pattern = hand.tourney_no + pattern.Mid(1);
+    int highest = 0;
+    for (int i = 0; i < hand.players.getSize(); ++i)
+        highest = std::max(highest, hand.players.access(i).seat);
+
+    int chosen = -1;
+    for (int i = 0; i < windows.getSize() && chosen < 0; ++i) {
+        const wxString& title = windows.access(i).name;
+        if ((!hand.table_name.empty() && title.StartsWith(hand.table_name)) ||
+            wxFindIgnoreCase(cleaned(title), pattern) >= 0)
+            chosen = i;
+    }
+    if (chosen < 0)
+        return;
+    const WindowManager::window_detail window = windows.access(chosen);
+    if (window.name.Contains("|") && !sm_warnedGridMode) {
+        sm_warnedGridMode = true;
+        // Posted without waiting: this thread holds the table lock that the
+        // window thread may need before it can show the box.
+        wxMessageBoxVL3Async("The HUD does not work properly in grid mode.", "Merge HUD Warning",
+                             wxOK | wxICON_EXCLAMATION, nullptr, true);
+    }
+    matched.append(window);
+
+    int size;
+    bool offers = true;
+    if (hand.max_seats != 0) {
+        size = hand.max_seats;
+        offers = false;
+    } else if (hand.limit.Contains("9 max") && highest <= 9) {
+        size = 9;
+    } else if ((hand.limit.Contains("6 max") || window.name.Contains("6 Handed")) && highest <= 6) {
+        size = 6;
+    } else if ((hand.limit.Contains("2 max") || window.name.Contains("Heads Up")) && highest <= 2) {
+        size = 2;
+    } else {
+        size = hand.table_type == "Tournament" ? 10 : 0;
+    }
+
+    TableManager::table_detail detail;
+    detail.m_uniqueDesc = wxString::Format("Merge - %d max - %s", size, hand.table_type);
+    detail.m_centerPoints = MergeOptions::centerPoints(size);
+    detail.m_centerPoints.setLabel("CenterPoints");
+    detail.m_playerSeat = MergeOptions::preferredSeat(size);
+    detail.m_tableRect.x = 0;
+    detail.m_tableRect.y = 0;
+    detail.m_tableRect.width = 757;
+    detail.m_tableRect.height = 569;
+    detail.m_titleBar = window.name;
+    detail.m_tableType = hand.table_type;
+    detail.m_treatAs9 = detail.m_treatAs6 = detail.m_treatAs2 = offers;
+    detail.m_heroName = getActiveHero();
+    if (detail.m_heroName.empty() && window.name.Contains(": "))
+        detail.m_heroName = window.name.Left(window.name.find(": "));
+    tables.append(detail);
+}

@@ -1,0 +1,99 @@
+// The real Merge game files into a real database through the manual import:
+// every game stored once or refused, a sample hand against its expectation
+// file, and a second import that adds nothing.
+#include "TestSupport.h"
+
+#include "AutoImportRun.h"
+#include "SiteIntoDatabase.h"
+#include "Sites/Merge/MergeOptions.h"
+#include "Sites/Merge/MergeInterface.h"
+
+#include <cstdlib>
+
+namespace {
+
+class MergeIntoDatabase : public SiteIntoDatabase
+{
+protected:
+    void SetUp() override
+    {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        SiteIntoDatabase::SetUp();
+        useSite(m_siteInterface, "MergeImport");
+    }
+
+    MergeInterface m_siteInterface;
+};
+
+} // namespace
+
+TEST_F(MergeIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryGameOnce)
+{
+    ImportManual* im = ImportManual::inst();
+    struct
+    {
+        const char* folder;
+        int stored;
+        int duplicates;
+        int errors; // refused games (the list is in MergeRealFiles)
+    } folders[] = {
+        // Game 33325037-507 is in two files; the hero left one game
+        // without a winner (a warning, not an error).
+        {"cash/Merge", 20, 1, 2},
+        {"tour/Merge", 56, 0, 1},
+    };
+    int total = 0;
+    for (const auto& f : folders) {
+        importFolder(f.folder);
+        EXPECT_EQ(im->getCurrentHands(), f.stored) << f.folder;
+        EXPECT_EQ(im->getDuplicateCount(), f.duplicates) << f.folder;
+        EXPECT_EQ(im->getErrorCount(), f.errors) << f.folder;
+        total += f.stored;
+    }
+    EXPECT_EQ(storedHands(), total);
+
+    // The sample against its expectation file: the game's start time is read
+    // as "EST" (the expectation file has 16:33 UTC, the client's clock).
+    EXPECT_EQ(scalar("SELECT date_played FROM omaha_hand_summary WHERE hand_no = 3122637701375"),
+              "2011-01-28 21:33:39");
+    // Net won per player as the expectation file has it (204, -200, -25, 0, 0 cents).
+    EXPECT_EQ(scalar("SELECT string_agg(p.player_name || '=' || s.amt_won, ' ' ORDER BY p.player_name) FROM "
+                     "omaha_hand_player_statistics s JOIN player p ON p.id_player = s.id_player JOIN "
+                     "omaha_hand_summary h ON h.id_hand = s.id_hand WHERE h.hand_no = 3122637701375"),
+              "Hero=2.04 Player1=-2.00 Player2=-0.25 Player5=0.00 Player6=0.00");
+
+    for (const auto& f : folders) {
+        importFolder(f.folder);
+        EXPECT_EQ(im->getCurrentHands(), 0) << f.folder;
+    }
+    EXPECT_EQ(storedHands(), total);
+}
+
+TEST_F(MergeIntoDatabase, AutoImportStoresEveryGameOfAGameFileWrittenInPieces)
+{
+    // A heads-up tournament of 22 games; the client appends each game as it ends.
+    const std::string bytes = vltest::readFile(vltest::fixturesDir() +
+                                               "/handhistories/tour/Merge/Flop/NLHE-HU-USD-5.75-STT-201208.new.header.format.txt");
+    int games = 0;
+    for (size_t at = bytes.find("<game "); at != std::string::npos; at = bytes.find("<game ", at + 1))
+        ++games;
+    ASSERT_EQ(games, 22);
+    vltest::TempDir dir;
+    Array<wxString> folders;
+    folders.append(wxString::FromUTF8(dir.path()));
+    MergeOptions::handHistoryDirectories(folders);
+    const std::string session = dir.file("session.xml");
+
+    // Pieces cut inside a game's players, inside an event and just after a game.
+    const std::vector<size_t> cuts = {bytes.find("<player ", bytes.size() / 4) + 9,
+                                      bytes.find("type=\"", bytes.size() / 2) + 3,
+                                      bytes.find("</game>", 3 * bytes.size() / 4) + 7, bytes.size()};
+    ASSERT_TRUE(cuts[0] < cuts[1] && cuts[1] < cuts[2] && cuts[2] < cuts[3]);
+    const vltest::AutoImportCounts counts =
+        vltest::followSessionInPieces("Merge", session, bytes, cuts, games, [this] { return storedHands(); });
+    EXPECT_EQ(storedHands(), games);
+    EXPECT_EQ(counts.imported, games);
+    EXPECT_EQ(counts.errors, 0);
+    EXPECT_EQ(counts.duplicates, 0);
+}
