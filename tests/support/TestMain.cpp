@@ -1,6 +1,8 @@
 // main() of the core test programs: wxBase initialised, a temporary HOME.
 #include "TestSupport.h"
 
+#include "Foundation/ThreadPool.h"
+
 #include <wx/init.h>
 
 namespace vltest {
@@ -20,6 +22,9 @@ int main(int argc, char** argv)
             return 1;
         }
         rc = RUN_ALL_TESTS();
+        // As the program does at exit: pool threads a test left waiting for
+        // work would otherwise be waited for forever by wxWidgets' cleanup.
+        ThreadPool::inst()->shutdown();
     }
     vltest::finishTestProcess();
     return rc;

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "Foundation/Options.h"
+#include "Foundation/ThreadPool.h"
 
 #include <wx/app.h>
 #include <wx/init.h>
@@ -106,6 +107,9 @@ int main(int argc, char** argv)
     }
     ::testing::UnitTest::GetInstance()->listeners().Append(new ResetExiting);
     int rc = RUN_ALL_TESTS();
+    // As the program does at exit: pool threads a test left waiting for work
+    // would otherwise be waited for forever by wxWidgets' cleanup.
+    ThreadPool::inst()->shutdown();
     wxTheApp->OnExit();
     wxEntryCleanup();
     vltest::finishTestProcess();
