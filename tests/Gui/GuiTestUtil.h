@@ -3,10 +3,10 @@
 #pragma once
 
 #include "Gui/WindowDialogMessage.h"
+#include "ScreenGrab.h"
 
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
+#include <wx/bitmap.h>
 #include <wx/filename.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -38,17 +38,19 @@ inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 50
 
 // Saves what the window shows on the test display as
 // screenshots/<name>.png, for a person to look at; false when it could
-// not be written.
+// not be written. The picture is read from the X server after the window
+// has painted, not through the toolkit's screen context, which can hand
+// back what an earlier grab showed.
 inline bool screenshot(wxWindow* window, const wxString& name)
 {
     wxFileName::Mkdir("screenshots", 0755, wxPATH_MKDIR_FULL);
-    wxScreenDC screen;
-    wxRect r = window->GetScreenRect();
-    wxBitmap shot(r.width, r.height);
-    wxMemoryDC mem(shot);
-    mem.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-    mem.SelectObject(wxNullBitmap);
-    return shot.SaveFile("screenshots/" + name + ".png", wxBITMAP_TYPE_PNG);
+    window->Refresh();
+    window->Update();
+    wxTheApp->Yield(true);
+    wxImage shot;
+    // Saved through a bitmap: the toolkit writes PNG without wx's image handlers.
+    return vltest::grabScreen(window->GetScreenRect(), shot) &&
+           wxBitmap(shot).SaveFile("screenshots/" + name + ".png", wxBITMAP_TYPE_PNG);
 }
 
 inline WindowDialogMessage* openMessageDialog()
