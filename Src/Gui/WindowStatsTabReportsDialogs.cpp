@@ -66,6 +66,19 @@ wxBitmapButton* squareButton(wxWindow* parent, int id, const wxString& icon, con
 
 // Waits, handling events, until the window is gone or the program is
 // quitting; every other window stays disabled meanwhile.
+// A row of the leading window (when given), a stretching space, OK and
+// Cancel.
+wxSizer* okCancelRow(wxWindow* parent, wxWindow* leading)
+{
+    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+    if (leading)
+        row->Add(leading);
+    row->AddStretchSpacer();
+    row->Add(new wxButton(parent, wxID_OK, "&OK"), 0, wxLEFT, 3);
+    row->Add(new wxButton(parent, wxID_CANCEL, "&Cancel"), 0, wxLEFT, 3);
+    return row;
+}
+
 // The initial size, grown to what the controls need.
 void initialSize(wxDialog* dialog, int width, int height)
 {
@@ -123,12 +136,7 @@ EditFilters::EditFilters(WindowStatsTabReports* builder)
     editRow->Add(new wxButton(this, ID_REMOVE, "&Remove"), 0, wxLEFT, 3);
     sizer->Add(editRow, 0, wxEXPAND | wxALL, 5);
     sizer->Add(new wxStaticLine(this), 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
-    wxBoxSizer* endRow = new wxBoxSizer(wxHORIZONTAL);
-    endRow->Add(m_btnSimple);
-    endRow->AddStretchSpacer();
-    endRow->Add(new wxButton(this, wxID_OK, "&OK"), 0, wxLEFT, 3);
-    endRow->Add(new wxButton(this, wxID_CANCEL, "&Cancel"), 0, wxLEFT, 3);
-    sizer->Add(endRow, 0, wxEXPAND | wxALL, 5);
+    sizer->Add(okCancelRow(this, m_btnSimple), 0, wxEXPAND | wxALL, 5);
     SetSizer(sizer);
     initialSize(this, 450, 350);
 
@@ -358,11 +366,7 @@ EditSorting::EditSorting(WindowStatsTabReports* builder)
 
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(group, 1, wxEXPAND | wxALL, 5);
-    wxBoxSizer* endRow = new wxBoxSizer(wxHORIZONTAL);
-    endRow->AddStretchSpacer();
-    endRow->Add(new wxButton(this, wxID_OK, "&OK"), 0, wxLEFT, 3);
-    endRow->Add(new wxButton(this, wxID_CANCEL, "&Cancel"), 0, wxLEFT, 3);
-    sizer->Add(endRow, 0, wxEXPAND | wxALL, 5);
+    sizer->Add(okCancelRow(this, nullptr), 0, wxEXPAND | wxALL, 5);
     SetSizer(sizer);
     initialSize(this, 550, 350);
 
@@ -539,11 +543,7 @@ EditAdvanced::EditAdvanced(WindowStatsTabReports* builder)
 
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(outer, 1, wxEXPAND | wxALL, 5);
-    wxBoxSizer* endRow = new wxBoxSizer(wxHORIZONTAL);
-    endRow->AddStretchSpacer();
-    endRow->Add(new wxButton(this, wxID_OK, "&OK"), 0, wxLEFT, 3);
-    endRow->Add(new wxButton(this, wxID_CANCEL, "&Cancel"), 0, wxLEFT, 3);
-    sizer->Add(endRow, 0, wxEXPAND | wxALL, 5);
+    sizer->Add(okCancelRow(this, nullptr), 0, wxEXPAND | wxALL, 5);
     SetSizer(sizer);
     initialSize(this, 300, 100);
 

@@ -41,22 +41,10 @@
 namespace {
 
 using guitest::pumpUntil;
+using guitest::windowShot;
 
 std::unique_ptr<vltest::PgTestDatabase> g_db;
 
-// What the window itself holds (read from its own drawable, so that other
-// windows stacked above it do not show).
-void windowShot(wxWindow* window, const wxString& name)
-{
-    wxFileName::Mkdir("screenshots", 0755, wxPATH_MKDIR_FULL);
-    wxWindowDC source(window);
-    const wxSize size = window->GetSize();
-    wxBitmap shot(size.x, size.y);
-    wxMemoryDC memory(shot);
-    memory.Blit(0, 0, size.x, size.y, &source, 0, 0);
-    memory.SelectObject(wxNullBitmap);
-    shot.SaveFile("screenshots/" + name + ".png", wxBITMAP_TYPE_PNG);
-}
 bool g_failed = false;
 
 class RecordingWindows : public StatsDialogServices

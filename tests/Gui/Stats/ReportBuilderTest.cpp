@@ -50,22 +50,9 @@
 namespace {
 
 using guitest::pumpUntil;
+using guitest::windowShot;
 
 const char* const kSection = "Holdem Cash Player Statistics";
-
-// What a window holds, read from its own drawable.
-void windowShot(wxWindow* window, const wxString& name)
-{
-    wxFileName::Mkdir("screenshots", 0755, wxPATH_MKDIR_FULL);
-    window->Update();
-    wxWindowDC source(window);
-    const wxSize size = window->GetSize();
-    wxBitmap shot(size.x, size.y);
-    wxMemoryDC memory(shot);
-    memory.Blit(0, 0, size.x, size.y, &source, 0, 0);
-    memory.SelectObject(wxNullBitmap);
-    shot.SaveFile("screenshots/" + name + ".png", wxBITMAP_TYPE_PNG);
-}
 
 // A dialog the test drives without its modal loop, shown for the picture.
 void dialogShot(wxDialog& dialog, const wxString& name)
@@ -438,6 +425,67 @@ TEST_F(ReportBuilder, TheStatisticsListAddsMovesAndRemovesWithTheBellAtItsEnds)
     click(&WindowStatsTabReports::btnMoveUp, builder);
     EXPECT_EQ(m_bells, 2);
     EXPECT_TRUE(builder->changed());
+}
+
+TEST_F(ReportBuilder, SwitchingReportsAsksToSaveAChangedCopy)
+{
+    vltest::RecordingBoxes boxes(wxNO);
+    StatManager* manager = StatManager::inst();
+    Array<wxString> one;
+    one.append("Hands");
+    Array<wxString> two = one.copy();
+    two.append("Player");
+    manager->addReport(kSection, "First", "", one, {}, false, {}, {}, false, "", false);
+    manager->addReport(kSection, "Second", "", two, {}, false, {}, {}, false, "", false);
+    ASSERT_TRUE(manager->saveStats());
+    auto* builder = makeBuilder();
+    chooseSection(builder, kSection);
+    chooseReport(builder, "First");
+    ASSERT_EQ(stats(builder), std::vector<wxString>{"Hands"});
+
+    // Cancel keeps the copy and the chosen report; No drops the change;
+    // Yes stores it before switching.
+    struct Case
+    {
+        int answer;
+        const char* shown;
+        std::vector<wxString> firstStored;
+    } cases[] = {{wxCANCEL, "First", {"Hands"}}, {wxNO, "Second", {"Hands"}}, {wxYES, "Second", {"Hands", "VP$IP"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        if (builder->report() != "First")
+            chooseReport(builder, "First");
+        addStats(builder, {"VP$IP"});
+        boxes.reset();
+        boxes.answerNext(c.answer);
+        chooseReport(builder, "Second");
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0].caption, "Save Changes?");
+        EXPECT_EQ(builder->report(), c.shown);
+        EXPECT_EQ(builder->getReportChooser()->GetValue(), c.shown);
+        const Array<wxString> stored = manager->getReportStats(kSection, "First", false);
+        std::vector<wxString> names;
+        for (int i = 0; i < stored.getSize(); ++i)
+            names.push_back(stored.access(i));
+        EXPECT_EQ(names, c.firstStored);
+        if (c.answer == wxCANCEL) {
+            EXPECT_TRUE(builder->changed());
+            EXPECT_EQ(stats(builder), (std::vector<wxString>{"Hands", "VP$IP"}));
+        } else {
+            EXPECT_FALSE(builder->changed());
+            EXPECT_EQ(stats(builder), (std::vector<wxString>{"Hands", "Player"}));
+        }
+    }
+
+    // Hide Config hides the editing column and comes back as Show Config.
+    wxButton* hide = dynamic_cast<wxButton*>(builder->FindWindow(WindowStatsTabReports::ID_HIDE_CONFIG));
+    ASSERT_NE(hide, nullptr);
+    click(&WindowStatsTabReports::btnHideConfig, builder);
+    EXPECT_EQ(hide->GetLabel(), "Show Config");
+    EXPECT_FALSE(builder->getStatList()->IsShown());
+    click(&WindowStatsTabReports::btnHideConfig, builder);
+    EXPECT_EQ(hide->GetLabel(), "Hide Config");
+    EXPECT_TRUE(builder->getStatList()->IsShown());
 }
 
 TEST_F(ReportBuilder, ReportsRunForAllPlayersOrTheSelectedOneAsTheDatabaseSays)
