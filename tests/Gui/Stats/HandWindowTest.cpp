@@ -597,19 +597,25 @@ TEST_F(GeneralTab, MissingTournamentSummariesAreNoticedOncePerRun)
     guitest::screenshot(m_frame, "stats-general-holdem-tourney");
     // ROI of a tournament known only from its hands is a number, not an
     // expression error.
-    ReportCtrl* summary = tab->getSummary()->getReport();
-    ASSERT_GE(summary->getRowCount(), 1);
-    for (int c = 0; c < summary->getColumnCount(); ++c)
-        if (summary->getColumnName(c) == "ROI") {
-            const wxString roi = summary->getDataIndex(0, c);
-            double value = 0;
-            EXPECT_TRUE(roi.ToCDouble(&value)) << roi;
-        }
+    auto roi = [&]() {
+        ReportCtrl* summary = tab->getSummary()->getReport();
+        for (int c = 0; c < summary->getColumnCount() && summary->getRowCount() > 0; ++c)
+            if (summary->getColumnName(c) == "ROI")
+                return summary->getDataIndex(0, c);
+        return wxString("(no ROI)");
+    };
+    EXPECT_EQ(roi(), "-100.0") << "21.00 paid, nothing won";
 
     loadPlayer(tab, std::stoi(player), filter);
     ASSERT_TRUE(waitGrid(tab->getSummary()));
     pumpUntil([] { return false; }, 500);
     EXPECT_EQ(boxes.boxes.size(), 1u) << "once per run";
+
+    // Buy-in and fee not known (no summary loaded yet): no buy-in, ROI 0.
+    g_db->exec("UPDATE tourney_holdem_summary SET amt_buyin = NULL, amt_rake = NULL");
+    loadPlayer(tab, std::stoi(player), filter);
+    ASSERT_TRUE(waitGrid(tab->getSummary()));
+    EXPECT_EQ(roi(), "0.0");
 }
 
 } // namespace
