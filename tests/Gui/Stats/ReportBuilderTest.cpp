@@ -550,6 +550,17 @@ TEST_F(ReportBuilder, ReportsRunForAllPlayersOrTheSelectedOneAsTheDatabaseSays)
     EXPECT_EQ(grid->getDataIndex(0, column(grid, "Player")), "Hero");
     EXPECT_EQ(number(grid->getDataIndex(0, column(grid, "Hands"))), number(expected["Hero"]));
 
+    // A new player with rows on show runs the report again, for him.
+    const std::string other = scalar("SELECT id_player FROM player WHERE player_name = 'Oswood'");
+    ASSERT_FALSE(other.empty());
+    Array<wxString> next;
+    next.append(wxString::FromUTF8(other));
+    builder->playerInfo(std::stoi(other), "Oswood", "PokerStars");
+    builder->load(next, none);
+    ASSERT_TRUE(waitGrid(builder->getResults()));
+    ASSERT_EQ(grid->getRowCount(), 1) << grid->getEmptyText();
+    EXPECT_EQ(grid->getDataIndex(0, column(grid, "Player")), "Oswood");
+
     boxes.reset();
     builder->load(Array<wxString>(), none);
     click(&WindowStatsTabReports::btnRunReport, builder);
