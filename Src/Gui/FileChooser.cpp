@@ -39,6 +39,17 @@ FileChooser* g_chooser = nullptr;
 
 } // namespace
 
+bool FileChooser::chooseSaveFile(wxWindow* parent, const wxString& title, const wxString& defaultFolder,
+                                 const wxString& defaultFile, const wxString& wildcard, wxString& path)
+{
+    wxFileDialog dialog(parent, title, defaultFolder, defaultFile, wildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    dialog.CentreOnParent(wxBOTH);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    path = dialog.GetPath();
+    return true;
+}
+
 FileChooser* FileChooser::inst()
 {
     return g_chooser ? g_chooser : &g_toolkit;

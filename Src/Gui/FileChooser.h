@@ -21,6 +21,10 @@ public:
     // dialog's order.
     virtual bool chooseFiles(wxWindow* parent, const wxString& title, const wxString& defaultFolder,
                              const wxString& defaultFile, const wxString& wildcard, Array<wxString>& paths) = 0;
+    // A modal save dialog centred on its parent that asks before replacing
+    // a file; false when the user cancelled.
+    virtual bool chooseSaveFile(wxWindow* parent, const wxString& title, const wxString& defaultFolder,
+                                const wxString& defaultFile, const wxString& wildcard, wxString& path);
 
     // The dialogs in use: the toolkit's, unless a test set others.
     static FileChooser* inst();

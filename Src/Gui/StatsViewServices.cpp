@@ -4,6 +4,7 @@
 #include "Gui/HOTabGeneral.h"
 #include "Gui/HOTabSummary.h"
 #include "Gui/WindowStatsTabGraphs.h"
+#include "Gui/WindowStatsTabReports.h"
 
 #include <mutex>
 #include <set>
@@ -40,6 +41,13 @@ void StatsViewServices::hoWindowDialogFiltersDisplay(WindowStatsTab*, Filter&, c
     notAvailable("HOWindowDialogFilters::display");
 }
 
+wxWindow* StatsViewServices::hoWindowDialogFiltersDisplayFor(Filter&, const wxString&, const wxString&,
+                                                             const wxString&)
+{
+    notAvailable("HOWindowDialogFilters::display");
+    return nullptr;
+}
+
 WindowStatsSubTab* StatsViewServices::createBuiltInSubTab(const wxString& name, wxWindow* parent,
                                                           const wxString& game, bool tournament)
 {
@@ -49,6 +57,8 @@ WindowStatsSubTab* StatsViewServices::createBuiltInSubTab(const wxString& name, 
     if (name == "Summary")
         return tournament ? static_cast<WindowStatsSubTab*>(new HOTourneyTabSummary(parent, game))
                           : new HOCashTabSummary(parent, game);
+    if (name == "Reports")
+        return new WindowStatsTabReports(parent, game, tournament ? "Tournament" : "Cash");
     if (name == "Graphs")
         return new WindowStatsTabGraphs(parent, game, tournament);
     notAvailable("The built-in sub tab \"" + name + "\"");

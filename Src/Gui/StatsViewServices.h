@@ -24,6 +24,12 @@ public:
     // filter dialog, which edits the filter and then calls filterChange().
     virtual void hoWindowDialogFiltersDisplay(WindowStatsTab* tab, Filter& filter, const wxString& game,
                                               const wxString& type, const wxString& key);
+    // HOWindowDialogFilters::display(no statistics tab, filter, game, type,
+    // key): the modeless filter dialog editing the filter in place, which
+    // destroys itself when closed; null when one for the same texts is
+    // already open (that one is raised).
+    virtual wxWindow* hoWindowDialogFiltersDisplayFor(Filter& filter, const wxString& game, const wxString& type,
+                                                      const wxString& key);
     // The built-in sub tabs "General", "Reports" and "Summary"
     // (HOCashTabGeneral, WindowStatsTabReports, HOCashTabSummary and their
     // tournament twins); null when absent. "Graphs" is WindowStatsTabGraphs.

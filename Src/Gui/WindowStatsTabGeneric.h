@@ -9,6 +9,8 @@
 #include "Foundation/Signal.h"
 #include "Gui/WindowStats.h"
 
+#include <vector>
+
 class QueryChoiceCtrl;
 class QueryDisplayCtrl;
 class QueryGraphCtrl;
@@ -96,6 +98,18 @@ public:
     void lstLoaded(QueryReportCtrl* control);
     void lstNotesLaunch(QueryReportCtrl* control);
     void btnPlay(QueryReportCtrl* control);
+
+    // One stored hand: its id and whether it is a tournament hand.
+    struct HandRef
+    {
+        int id = 0;
+        bool tourney = false;
+    };
+    // The stored histories of the hands ("Holdem" or "Omaha"), in the order
+    // of the hands, those without a history left out. A failure is shown in
+    // the "Unable to Load Histories" box and gives false.
+    static bool readHistories(wxWindow* parent, const wxString& game, const std::vector<HandRef>& hands,
+                              Array<wxString>& histories);
 
     // The values a linked report gets for the source row (negative: none).
     Array<wxString> linkedValues(const ri& target, QueryReportCtrl* source, int row);

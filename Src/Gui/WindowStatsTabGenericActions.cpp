@@ -244,28 +244,11 @@ void WindowStatsTabGeneric::btnPlay(QueryReportCtrl* control)
     const int column = wxGetAsInt(report->info.playparms, 10, 0);
     wxBusyCursor busy;
 
-    wxString error;
-    SmartPointer<Connection> connection =
-        ConnectionManager::inst()->getConnection(ConnectionManager::inst()->getActiveDatabase(), error, true);
-    if (connection.isNull()) {
-        showHistoryError(this, error);
-        return;
-    }
-    const wxString game = gameWord(control->getQueryName(), false).Lower();
-
     // Each row names a hand by its id or its hand key; a cell that is neither
-    // has no history. Histories are read per table in batches and then put
-    // back in row order.
-    struct Wanted
-    {
-        int id = 0;
-        bool tourney = false;
-        bool valid = false;
-    };
+    // has no history.
     ReportCtrl* grid = control->getReport();
     const int count = grid->getRowCount();
-    std::vector<Wanted> wanted(size_t(std::max(count, 0)));
-    std::vector<int> ids[2];
+    std::vector<HandRef> hands;
     for (int r = 0; r < count; ++r) {
         wxString v = grid->getDataIndex(r, column);
         bool tourney = false;
@@ -277,10 +260,32 @@ void WindowStatsTabGeneric::btnPlay(QueryReportCtrl* control)
         long long id = 0;
         if (!parseWholeNumber(v, id) || id < INT_MIN || id > INT_MAX)
             continue;
-        wanted[size_t(r)] = {int(id), tourney, true};
-        ids[tourney ? 1 : 0].push_back(int(id));
+        hands.push_back({int(id), tourney});
     }
+    Array<wxString> histories;
+    if (!readHistories(this, gameWord(control->getQueryName(), false), hands, histories))
+        return;
+    if (histories.getSize() > 0)
+        StatsDialogServices::get()->windowFrameReplayerOpen(histories);
+}
 
+bool WindowStatsTabGeneric::readHistories(wxWindow* parent, const wxString& gameWord,
+                                          const std::vector<HandRef>& hands, Array<wxString>& histories)
+{
+    wxString error;
+    SmartPointer<Connection> connection =
+        ConnectionManager::inst()->getConnection(ConnectionManager::inst()->getActiveDatabase(), error, true);
+    if (connection.isNull()) {
+        showHistoryError(parent, error);
+        return false;
+    }
+    const wxString game = gameWord.Lower();
+
+    // Histories are read per table in batches of bound ids, then put back in
+    // the order of the hands.
+    std::vector<int> ids[2];
+    for (const HandRef& h : hands)
+        ids[h.tourney ? 1 : 0].push_back(h.id);
     std::map<int, wxString> found[2];
     const size_t batch = 500;
     for (int t = 0; t < 2; ++t) {
@@ -313,22 +318,18 @@ void WindowStatsTabGeneric::btnPlay(QueryReportCtrl* control)
                 error = wxString::FromUTF8(e.what());
             }
             if (result.isNull()) {
-                showHistoryError(this, error);
-                return;
+                showHistoryError(parent, error);
+                return false;
             }
             while (result->next())
                 found[t].emplace(result->getInt(0), result->getString(1));
         }
     }
 
-    Array<wxString> histories;
-    for (const Wanted& w : wanted) {
-        if (!w.valid)
-            continue;
-        auto at = found[w.tourney ? 1 : 0].find(w.id);
-        if (at != found[w.tourney ? 1 : 0].end() && !at->second.empty())
+    for (const HandRef& h : hands) {
+        auto at = found[h.tourney ? 1 : 0].find(h.id);
+        if (at != found[h.tourney ? 1 : 0].end() && !at->second.empty())
             histories.append(at->second);
     }
-    if (histories.getSize() > 0)
-        StatsDialogServices::get()->windowFrameReplayerOpen(histories);
+    return true;
 }

@@ -7,6 +7,8 @@
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/filename.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -51,6 +53,20 @@ inline bool screenshot(wxWindow* window, const wxString& name)
     // Saved through a bitmap: the toolkit writes PNG without wx's image handlers.
     return vltest::grabScreen(window->GetScreenRect(), shot) &&
            wxBitmap(shot).SaveFile("screenshots/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
+
+// The same from the window's own drawable, so that other top-level windows
+// stacked above it (or a screen grab that lags behind) do not show.
+inline bool windowShot(wxWindow* window, const wxString& name)
+{
+    wxFileName::Mkdir("screenshots", 0755, wxPATH_MKDIR_FULL);
+    wxWindowDC source(window);
+    const wxSize size = window->GetSize();
+    wxBitmap shot(size.x, size.y);
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, size.x, size.y, &source, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    return shot.SaveFile("screenshots/" + name + ".png", wxBITMAP_TYPE_PNG);
 }
 
 inline WindowDialogMessage* openMessageDialog()

@@ -66,8 +66,14 @@ protected:
             query.setAllowCache(allowCache);
             if (cached)
                 *cached = !query.getCacheSql().empty();
+            // The active player, or the value a report's filter takes (the
+            // hand window's reports take a hand id).
             Array<wxString> params;
-            if (stats.getReportActivePlayer(section, report))
+            bool parameter = stats.getReportActivePlayer(section, report);
+            const Array<wxString> filters = stats.getReportFilters(section, report);
+            for (int i = 0; i < filters.getSize(); ++i)
+                parameter = parameter || filters.access(i).Contains("{1}");
+            if (parameter)
                 params.append("1");
             wxString error;
             EXPECT_TRUE(query.execute(m_name, params, filter, error)) << section << "/" << report << ": " << error;

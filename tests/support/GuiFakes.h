@@ -50,6 +50,16 @@ public:
             paths.append(p);
         return true;
     }
+    bool chooseSaveFile(wxWindow*, const wxString& title, const wxString&, const wxString& defaultFile,
+                        const wxString& wildcard, wxString& path) override
+    {
+        calls.push_back({title, defaultFile, wildcard});
+        std::vector<wxString> next = take();
+        if (next.empty())
+            return false;
+        path = next.front();
+        return true;
+    }
 
     std::vector<Call> calls;
 

@@ -41,22 +41,10 @@
 namespace {
 
 using guitest::pumpUntil;
+using guitest::windowShot;
 
 std::unique_ptr<vltest::PgTestDatabase> g_db;
 
-// What the window itself holds (read from its own drawable, so that other
-// windows stacked above it do not show).
-void windowShot(wxWindow* window, const wxString& name)
-{
-    wxFileName::Mkdir("screenshots", 0755, wxPATH_MKDIR_FULL);
-    wxWindowDC source(window);
-    const wxSize size = window->GetSize();
-    wxBitmap shot(size.x, size.y);
-    wxMemoryDC memory(shot);
-    memory.Blit(0, 0, size.x, size.y, &source, 0, 0);
-    memory.SelectObject(wxNullBitmap);
-    shot.SaveFile("screenshots/" + name + ".png", wxBITMAP_TYPE_PNG);
-}
 bool g_failed = false;
 
 class RecordingWindows : public StatsDialogServices
@@ -209,8 +197,27 @@ TEST_F(HandWindow, CashAndTournamentHandsShowTheirStoredTextParsedHandAndGrids)
         for (QueryReportCtrl* grid : {window->getSummary(), window->getDetail(), window->getNotes()})
             EXPECT_EQ(grid->getReport()->getEmptyText().Find("{CLR:FF0000}"), wxNOT_FOUND)
                 << grid->getName() << ": " << grid->getReport()->getEmptyText();
-        EXPECT_GE(window->getSummary()->getReport()->getColumnCount(), 3);
-        EXPECT_GE(window->getDetail()->getReport()->getColumnCount(), 5);
+        // The grids describe this hand: its number, and one row per player
+        // of it.
+        ReportCtrl* summary = window->getSummary()->getReport();
+        ASSERT_EQ(summary->getRowCount(), 1) << summary->getEmptyText();
+        int numberColumn = -1;
+        for (int col = 0; col < summary->getColumnCount(); ++col)
+            if (summary->getColumnName(col) == "Hand #")
+                numberColumn = col;
+        ASSERT_GE(numberColumn, 0);
+        EXPECT_EQ(summary->getDataIndex(0, numberColumn), wxString::FromUTF8(number));
+        const std::string players = scalar("SELECT count(*) FROM " + std::string(c.prefix) + lower +
+                                           "_hand_player_statistics WHERE id_hand = " + id);
+        ReportCtrl* detail = window->getDetail()->getReport();
+        EXPECT_EQ(std::to_string(detail->getRowCount()), players) << detail->getEmptyText();
+        const std::string hero = scalar("SELECT p.player_name FROM player p, " + std::string(c.prefix) + lower +
+                                        "_hand_player_statistics s WHERE s.id_player = p.id_player AND s.id_hand = " +
+                                        id + " ORDER BY p.player_name LIMIT 1");
+        bool listed = false;
+        for (int r = 0; r < detail->getRowCount(); ++r)
+            listed = listed || detail->getDataIndex(r, 0) == wxString::FromUTF8(hero);
+        EXPECT_TRUE(listed) << hero << " plays this hand";
         ASSERT_EQ(window->getNotes()->getReport()->getRowCount(), 1) << "the note of this hand and type only";
         EXPECT_EQ(window->getNotes()->getReport()->getDataIndex(0, 3), wxString::FromUTF8("note on " + type));
 
@@ -588,11 +595,27 @@ TEST_F(GeneralTab, MissingTournamentSummariesAreNoticedOncePerRun)
     EXPECT_EQ(boxes.boxes[0].message, HOTabGeneral::missingSummariesText());
     EXPECT_FALSE(HOTabGeneral::summaryNoticeDue());
     guitest::screenshot(m_frame, "stats-general-holdem-tourney");
+    // ROI of a tournament known only from its hands is a number, not an
+    // expression error.
+    auto roi = [&]() {
+        ReportCtrl* summary = tab->getSummary()->getReport();
+        for (int c = 0; c < summary->getColumnCount() && summary->getRowCount() > 0; ++c)
+            if (summary->getColumnName(c) == "ROI")
+                return summary->getDataIndex(0, c);
+        return wxString("(no ROI)");
+    };
+    EXPECT_EQ(roi(), "-100.0") << "21.00 paid, nothing won";
 
     loadPlayer(tab, std::stoi(player), filter);
     ASSERT_TRUE(waitGrid(tab->getSummary()));
     pumpUntil([] { return false; }, 500);
     EXPECT_EQ(boxes.boxes.size(), 1u) << "once per run";
+
+    // Buy-in and fee not known (no summary loaded yet): no buy-in, ROI 0.
+    g_db->exec("UPDATE tourney_holdem_summary SET amt_buyin = NULL, amt_rake = NULL");
+    loadPlayer(tab, std::stoi(player), filter);
+    ASSERT_TRUE(waitGrid(tab->getSummary()));
+    EXPECT_EQ(roi(), "0.0");
 }
 
 } // namespace
