@@ -129,7 +129,12 @@ void QueryGraphCtrlNew::cq_prepXAxis(const wxString& prefix, wxString& xTitle, w
     case xaxis_hands:
         section += "Hand";
         xTitle = "Hands Played";
-        orderStats = "Date";
+        // Ordered by date, then by hand: ordering by a grouping column groups
+        // the report by it, so hands played at the same second stay points
+        // of their own instead of merging into one.
+        orderStats = "Date,__gph__hand";
+        column("__gph__id_hand", "{1}hand_player_statistics.id_hand");
+        stat("__gph__hand", "Hand", "__gph__id_hand", "");
         break;
     case xaxis_dates:
         section += prizes ? "Tournaments" : "Player Statistics";

@@ -427,8 +427,8 @@ void WindowStatsTabGraphs::load(Array<wxString> players, Filter& filter)
     bool perHand = false;
     switch (x) {
     case 0:
-        // The per-hand report is grouped by the hand's date (the order of
-        // its points), so its columns stay sums: of one hand each.
+        // The per-hand report is grouped by the hand (the order of its
+        // points), so its columns stay sums: of one hand each.
         label = "Hands";
         section += "Hand";
         perHand = true;

@@ -98,8 +98,11 @@ Gathered gather(StatManager& m, const wxString& section, const wxString& report,
         const StatManager::st_override& o = g.overrides.access(i);
         if (!isExpressionOverride(o.key))
             continue;
-        c.append(m.extractColumns(section, o.value));
-        v.append(m.extractVariables(section, o.value));
+        // An order lists "name=method;" entries: the separator is no
+        // operator of the expressions, so it is split off first.
+        const wxString value = o.key == "orderby" ? wxReplace(o.value, ";", " ") : o.value;
+        c.append(m.extractColumns(section, value));
+        v.append(m.extractVariables(section, value));
     }
     // The variables that only overrides use need their columns as well, or
     // the override names columns the statement does not return.

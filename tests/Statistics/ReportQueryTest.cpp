@@ -164,6 +164,18 @@ TEST_F(ReportQuery, ColumnsAndVariablesAreGatheredInDependencyOrder)
     }
 }
 
+// Every entry of an order override brings its columns into the statement,
+// the second as well as the first: ordering by a grouping column groups by it.
+TEST_F(ReportQuery, EveryColumnAnOrderNamesIsGathered)
+{
+    SM::st_report& r = report("Ordered", {"Hands"});
+    r.overrides.append(over("orderby", "won=desc;name=asc;"));
+    define(r);
+    const SM::query_info info = plan("Ordered");
+    EXPECT_EQ(columnNames(info), plain({"hands", "won", "name"}));
+    EXPECT_NE(info.sql.Find("GROUP BY  (player.player_name)"), wxNOT_FOUND) << info.sql;
+}
+
 // Colour conditions folded into formats, for reports and for the HUD.
 TEST_F(ReportQuery, ColourConditionsFoldIntoTheFormats)
 {

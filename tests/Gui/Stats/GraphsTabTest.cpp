@@ -96,10 +96,11 @@ protected:
         ThreadPool::inst()->shutdown();
     }
 
-    WindowStatsTabGraphs* makeTab(bool tourney, const wxSize& size = wxSize(1000, 600))
+    WindowStatsTabGraphs* makeTab(bool tourney, const wxSize& size = wxSize(1000, 600),
+                                  const wxString& game = "Holdem")
     {
         m_frame = new wxFrame(nullptr, wxID_ANY, "graphs", wxPoint(0, 0), size);
-        m_tab = new WindowStatsTabGraphs(m_frame, "Holdem", tourney);
+        m_tab = new WindowStatsTabGraphs(m_frame, game, tourney);
         m_tab->init();
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(m_tab, 1, wxEXPAND);
@@ -114,7 +115,8 @@ protected:
         m_tab->playerInfo(wxAtoi(id), name, site);
         Array<wxString> players;
         players.append(id);
-        Filter filter(wxString("Holdem ") + (m_tab->configSection().Contains("Tournament") ? "Tournament" : "Cash"));
+        const wxString section = m_tab->configSection();
+        Filter filter(section.BeforeFirst(' ') + (section.Contains("Tournament") ? " Tournament" : " Cash"));
         m_tab->load(players, filter);
     }
     // Changes a choice as the user does: the selection, then its event.
@@ -250,6 +252,53 @@ TEST_F(GraphsTab, EachChoiceGivesItsLinesAxesAndEnabledBoxes)
         m_frame->Destroy();
         m_frame = nullptr;
     }
+}
+
+// Every graph the tab draws, in both games and kinds, with every line it
+// can add: each statistic it names exists in the section its report reads,
+// and the report and the information report run on the database.
+TEST_F(GraphsTab, EveryGraphNamesStatisticsItsSectionsHaveAndRuns)
+{
+    StatManager* stats = StatManager::inst();
+    for (const char* game : {"Holdem", "Omaha"})
+        for (const bool tourney : {false, true}) {
+            WindowStatsTabGraphs* tab = makeTab(tourney, wxSize(1000, 600), game);
+            const wxString infoSection =
+                wxString(game) + (tourney ? " Tournament Tournaments" : " Cash Player Statistics");
+            for (int x = 0; x < 4; ++x)
+                for (int u = 0; u < (tourney ? 3 : 2); ++u) {
+                    const std::string what = std::string(game) + (tourney ? " tournament" : " cash") + " x" +
+                                             std::to_string(x) + " u" + std::to_string(u);
+                    tab->getXAxis()->SetSelection(x);
+                    tab->getWinnings()->SetSelection(u);
+                    tab->getAllInEV()->SetValue(true);
+                    tab->getShowdown()->SetValue(true);
+                    loadPlayer();
+                    QueryGraphCtrlNew* graph = tab->getGraph();
+                    const wxString section = graph->getReportSection();
+                    ASSERT_FALSE(section.empty()) << what;
+                    EXPECT_GT(graph->getReportStats().getSize(), 0) << what;
+                    const Array<wxString> named = graph->getReportStats();
+                    for (int i = 0; i < named.getSize(); ++i)
+                        EXPECT_FALSE(stats->getStatValue(section, named.access(i)).empty())
+                            << what << ": " << section << " lacks " << named.access(i);
+                    const Array<wxString> info = graph->getInfoStats();
+                    for (int i = 0; i < info.getSize(); ++i)
+                        EXPECT_FALSE(stats->getStatValue(infoSection, info.access(i)).empty())
+                            << what << ": " << infoSection << " lacks " << info.access(i);
+                    // Started at once rather than at the next paint.
+                    Array<wxString> players;
+                    players.append("1");
+                    wxString err;
+                    Filter filter(section.BeforeFirst(' ') + (tourney ? " Tournament" : " Cash"));
+                    EXPECT_TRUE(graph->load(players, filter, err, false, true)) << what << ": " << err;
+                    ASSERT_TRUE(pumpUntil([&] { return graph->isLoaded(); }, 60000)) << what;
+                    EXPECT_FALSE(graph->getEmptyText().StartsWith("{CLR:FF0000}"))
+                        << what << ": " << graph->getEmptyText();
+                }
+            m_frame->Destroy();
+            m_frame = nullptr;
+        }
 }
 
 TEST_F(GraphsTab, TitleShowsThePlayerWithTheSiteIconOrName)

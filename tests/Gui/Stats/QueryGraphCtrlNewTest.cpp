@@ -338,20 +338,20 @@ TEST_F(QueryGraphNew, RunningWinningsPerHandAndPerSessionEqualSumsFromTheHandTab
             EXPECT_NEAR(drawn[i], sums[i], 0.005) << what << " point " << i;
     };
 
-    // Per hand: points in date order; the last one is the player's total,
-    // and every point is a running total of some order of equal dates.
+    // Per hand: one point per hand, in date order and by hand within a date.
+    // The player's hands are moved onto whole hours first, so that many of
+    // them share their date: each must still be a point of its own.
+    m_db->exec("UPDATE holdem_hand_player_statistics SET date_played = date_trunc('hour', date_played) "
+               "WHERE id_player = " + player);
+    ASSERT_NE(m_db->scalar("SELECT count(*) FROM (SELECT date_played FROM holdem_hand_player_statistics WHERE "
+                           "id_player = " + player + " GROUP BY date_played HAVING count(*) > 1) t"),
+              "0");
     const std::vector<double> hands = graphOf(QueryGraphCtrlNew::xaxis_hands);
     const std::vector<double> perHand =
         sqlSums("SELECT row_number() OVER w AS n, sum(amt_won) OVER w AS v FROM holdem_hand_player_statistics "
                 "WHERE id_player = " + player + " WINDOW w AS (ORDER BY date_played, id_hand)");
     ASSERT_FALSE(perHand.empty());
-    ASSERT_EQ(hands.size(), perHand.size()) << graph->getEmptyText();
-    EXPECT_NEAR(hands.back(), perHand.back(), 0.005);
-    const std::string tiedDates = m_db->scalar(
-        "SELECT count(*) FROM (SELECT date_played FROM holdem_hand_player_statistics WHERE id_player = " + player +
-        " GROUP BY date_played HAVING count(*) > 1) t");
-    if (tiedDates == "0")
-        expectSame(hands, perHand, "per hand");
+    expectSame(hands, perHand, "per hand");
 
     // Per session: one point per session, ordered by the session's start.
     const std::vector<double> sessions = graphOf(QueryGraphCtrlNew::xaxis_sessions);

@@ -440,6 +440,16 @@ protected:
             Options::setDirectory(m_previous);
     }
 
+    // Every PokerStars and Full Tilt history of the fixtures, imported.
+    Array<wxString> importFixtures()
+    {
+        Array<wxString> files = vltest::fixtureTextFiles({"cash/Stars", "tour/Stars", "cash/FTP", "tour/FTP"});
+        EXPECT_GT(files.getSize(), 0);
+        EXPECT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
+        EXPECT_TRUE(vltest::waitForManualImport(1200000));
+        return files;
+    }
+
     std::unique_ptr<vltest::PgTestDatabase> m_db;
     wxString m_name;
     wxString m_previous;
@@ -458,10 +468,8 @@ long times(Query& query, int col)
 
 TEST_F(StatisticsOnRealHands, HandsVpipPfrAndAmountWonMatchTheHistories)
 {
-    Array<wxString> files = vltest::fixtureTextFiles({"cash/Stars", "tour/Stars", "cash/FTP", "tour/FTP"});
-    ASSERT_GT(files.getSize(), 0);
-    ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
-    ASSERT_TRUE(vltest::waitForManualImport(1200000));
+    const Array<wxString> files = importFixtures();
+    ASSERT_FALSE(HasFailure());
 
     // Where each stored hand went: its section and its limit or level.
     std::map<std::pair<int, long long>, std::pair<std::string, std::string>> stored;
@@ -679,4 +687,136 @@ TEST_F(StatisticsOnRealHands, HandsVpipPfrAndAmountWonMatchTheHistories)
         }
     EXPECT_GT(compared, 100);
     EXPECT_EQ(differing, 0) << report;
+}
+
+// The all-in expected winnings of every hand row of the four hand sections.
+// They owe nothing to the program where they can be checked without it:
+// an expectation never loses more than the player put in nor wins more than
+// the rest of the pot (both read from the hand text), and within a hand the
+// expectations only share the pot out differently, so that where a hand was
+// valued by its equity the players' expectations add up to what they won
+// together. Rows valued by their equity must exist, and the big-blind form
+// is the same amount in big blinds.
+TEST_F(StatisticsOnRealHands, AllInExpectedWinningsShareEachPotOut)
+{
+    const Array<wxString> files = importFixtures();
+    ASSERT_FALSE(HasFailure());
+
+    // The hands as the compact reading sees them, by site and number.
+    std::map<std::pair<int, long long>, TextHand> read;
+    for (int i = 0; i < files.getSize(); ++i)
+        for (TextHand& hand : readHands(files.access(i).utf8_string()))
+            read.emplace(std::make_pair(hand.site, hand.number), std::move(hand));
+
+    StatManager stats;
+    stats.loadStats();
+    struct Row
+    {
+        std::string player;
+        double won = 0, bbWon = 0, expected = 0, expectedBB = 0, bb = 0;
+    };
+    int valued = 0, checkedHands = 0;
+    std::string failures;
+    auto fail = [&](const std::string& what) {
+        if (std::count(failures.begin(), failures.end(), '\n') < 40)
+            failures += what + "\n";
+    };
+    for (const char* section : {"Holdem Cash Hand", "Holdem Tournament Hand", "Omaha Cash Hand",
+                                "Omaha Tournament Hand"}) {
+        const bool tournament = std::string(section).find("Tournament") != std::string::npos;
+        // The test's own statistics for the row's hand and player.
+        stats.addStat(section, "_T_Site", "", "Site", "id_site", "", "", 0, 0, false, true);
+        stats.addStat(section, "_T_Number", "", "Number", "hand_no", "", "", 0, 0, false, true);
+        stats.addStat(section, "_T_Player", "", "Player", "str_player_name", "", "", 0, 0, false, true);
+        stats.addStat(section, "_T_BB", "", "BB", "amt_bb", "", "", 0, 0, false, true);
+        Array<wxString> columns;
+        for (const char* stat : {"_T_Site", "_T_Number", "_T_Player", "_T_BB", "Amount Won", "BB Won",
+                                 tournament ? "_EquityAllIn" : "_EquityAllInCurrency", "_EquityAllInBB"})
+            columns.append(stat);
+        stats.addReport(section, "_check-allin-ev", "", columns, Array<wxString>(), false,
+                        Array<StatManager::st_orderby>(), Array<StatManager::st_override>(), false, "", false);
+        Query query(section, "_check-allin-ev", false, &stats);
+        Filter none;
+        wxString error;
+        ASSERT_TRUE(query.execute(m_name, Array<wxString>(), none, error)) << section << ": " << error;
+        std::map<std::pair<int, long long>, std::vector<Row>> hands;
+        while (query.next()) {
+            Row row;
+            row.player = query.getString(2).utf8_string();
+            row.bb = query.getDouble(3);
+            row.won = query.getDouble(4);
+            row.bbWon = query.getDouble(5);
+            row.expected = query.getDouble(6);
+            row.expectedBB = query.getDouble(7);
+            hands[{int(query.getDouble(0)), std::stoll(query.getString(1).utf8_string())}].push_back(row);
+        }
+        ASSERT_FALSE(hands.empty()) << section;
+
+        for (const auto& [key, rows] : hands) {
+            const std::string where = std::string(section) + " #" + std::to_string(key.second);
+            auto text = read.find(key);
+            if (text == read.end()) {
+                fail(where + ": not found in the histories");
+                continue;
+            }
+            long pot = 0;
+            for (const auto& [name, p] : text->second.players)
+                pot += p.invested;
+            // Equities before the river are sampled (10,000 deals), so two
+            // evaluations of one row, and the players of one hand, differ
+            // by up to about one per cent of the pot: allow four.
+            const double noise = 0.04 * double(pot) / 100.0 + 0.01;
+            double won = 0, expected = 0;
+            bool byEquity = false, respelled = false;
+            for (const Row& row : rows) {
+                won += row.won;
+                expected += row.expected;
+                const bool differs = std::fabs(row.expected - row.won) > 0.005;
+                byEquity = byEquity || differs;
+                valued += differs;
+                // The same amount in big blinds ("/" gives 0 for no blind),
+                // up to the sampling of the two evaluations.
+                if (row.bb > 0 && std::fabs(row.expectedBB * row.bb - row.expected) > noise)
+                    fail(where + " " + row.player + ": " + std::to_string(row.expectedBB) + " BB for " +
+                         std::to_string(row.expected));
+                if (!differs && std::fabs(row.expectedBB - row.bbWon) > 0.005)
+                    fail(where + " " + row.player + ": BB form " + std::to_string(row.expectedBB) + ", BB won " +
+                         std::to_string(row.bbWon));
+                long invested = -1;
+                for (const auto& [name, p] : text->second.players)
+                    if (folded(name) == folded(row.player)) {
+                        invested = p.invested;
+                        respelled = respelled || name != row.player;
+                    }
+                if (invested < 0) {
+                    fail(where + " " + row.player + ": not dealt in by the reading");
+                    continue;
+                }
+                const long cents = std::lround(row.expected * 100.0);
+                if (cents < -invested - 1 || cents > pot - invested + 1)
+                    fail(where + " " + row.player + ": expects " + std::to_string(cents) + " with " +
+                         std::to_string(invested) + " put into a pot of " + std::to_string(pot));
+            }
+            // A hand where a player cashed out pays more than its pot (the
+            // cash-out comes from outside it): nothing adds up there. A
+            // player stored under another spelling of his name ("player7"
+            // met first, "Player7" in this hand) is not found in the hand
+            // again, so his row keeps what he won: such hands are left out.
+            if (byEquity && won < 0.005 && !respelled) {
+                ++checkedHands;
+                if (std::fabs(expected - won) > noise + 0.01 * double(rows.size())) {
+                    std::string detail;
+                    for (const Row& row : rows)
+                        detail += " [" + row.player + " won " + std::to_string(row.won) + " ev " +
+                                  std::to_string(row.expected) + "]";
+                    fail(where + ": the expectations add up to " + std::to_string(expected) + ", the winnings to " +
+                         std::to_string(won) + "; pot " + std::to_string(pot) + detail);
+                }
+            }
+        }
+    }
+    EXPECT_GT(valued, 0) << "no row was valued by its all-in equity";
+    EXPECT_GT(checkedHands, 0);
+    EXPECT_TRUE(failures.empty()) << failures;
+    printf("all-in rows valued by equity: %d in %d hands\n", valued, checkedHands);
 }
