@@ -133,7 +133,9 @@ protected:
 
         const wxString section = tournament ? "Holdem Tournament Player Statistics" : "Holdem Cash Player Statistics";
         Array<wxString> stats;
-        for (const char* stat : {"_PlayerNameReal", "Hands", "VP$IP"})
+        // BB/100 divides inside a conditional: the statement must come
+        // through the session rewrite whole.
+        for (const char* stat : {"_PlayerNameReal", "Hands", "VP$IP", "BB/100"})
             stats.append(stat);
         StatManager* store = StatManager::inst();
         const wxString report = tournament ? "Hud server test T" : "Hud server test C";
