@@ -53,10 +53,12 @@ wxString Query::prepareStatement(const Array<wxString>& params, const Filter& fi
 
 wxString Query::finishStatement(const wxString& sql, Connection& connection, SmartPointer<SqlEdit> editor)
 {
-    wxString fixed = connection.fix(sql);
+    // The rewriter works on the portable text and the result is converted
+    // once: converting twice guards the divisions of an already converted
+    // CASE a second time and breaks the statement.
     if (!editor.isNull())
-        fixed = connection.fix(editor->edit(fixed));
-    return fixed;
+        return connection.fix(editor->edit(sql));
+    return connection.fix(sql);
 }
 
 void Query::logRun(const wxString& kind, const wxString& sql)

@@ -8,7 +8,11 @@ wxString SqlEditCache::edit(wxString sql)
     if (unionAt == wxNOT_FOUND)
         return sql;
     const size_t end = sql.rfind(") AS CacheTable");
-    const size_t start = static_cast<size_t>(unionAt) + 5;
+    size_t start = static_cast<size_t>(unionAt) + 5;
+    // The engine joins its branches with "UNION ALL": the keyword's second
+    // word is not part of the cache branch.
+    if (sql.compare(start, 5, " ALL ") == 0)
+        start += 4;
     if (end == wxString::npos || end < start)
         return sql;
     return sql.Mid(start, end - start);

@@ -17,6 +17,7 @@
 
 #include <wx/defs.h>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -286,8 +287,10 @@ void TableManager::displayRows(query_info& entry, table_info& q, wxString& updat
                 wxString count = query.getFormatted(1);
                 if (count.Contains("}"))
                     count = count.AfterLast('}').Strip(wxString::both);
-                long hands = 0;
-                player.m_hands = count.ToLong(&hands, 10) ? int(hands) : 0;
+                // The count comes in the statistic's own format, which may
+                // carry decimals ("92.00"): read as a number, not as digits.
+                double hands = 0;
+                player.m_hands = count.Strip(wxString::both).ToCDouble(&hands) ? int(std::lround(hands)) : 0;
                 player.m_played = 0;
             }
             if (showType >= 1 && showType <= 3 && player.m_hands < minHands)
@@ -307,13 +310,18 @@ void TableManager::displayRows(query_info& entry, table_info& q, wxString& updat
     LayoutManager::profile_data& data = q.m_tableItems->m_profileData;
     if (data.m_noteEditors.getSize() > 0 && !sessionResult && showType != LayoutManager::show_table_averages &&
         showType != LayoutManager::show_popup_only) {
+        // A finished query has handed its connection back: the notes are
+        // read over one of the HUD's own connections to the same databases.
+        SmartPointer<Connection> connection = query.getConnection();
+        for (int c = 0; c < m_connections.getSize() && connection.isNull(); ++c)
+            connection = m_connections.access(c);
         for (int p = 0; p < q.m_players.getSize(); ++p) {
             const player_info& player = q.m_players.access(p);
             Array<wxString> notes;
             Array<wxDateTime> dates;
             wxString error;
-            if (!HudServices::playerNotes().getPlayerNotes(query.getConnection(), q.m_siteId, player.m_name, notes,
-                                                           dates, error)) {
+            if (!HudServices::playerNotes().getPlayerNotes(connection, q.m_siteId, player.m_name, notes, dates,
+                                                           error)) {
                 logMessage(kSource, "Unable to get player notes.  Player: " + player.m_name + "; Reason: " + error);
                 continue;
             }

@@ -33,6 +33,8 @@ TEST(SqlEditTest, CacheKeepsOnlyTheCacheBranch)
         {"SELECT a FROM t WHERE x", "SELECT a FROM t WHERE x"},
         {"SELECT * FROM (SELECT live UNION SELECT cached FROM c ) AS CacheTable GROUP BY 1",
          " SELECT cached FROM c "},
+        // The engine's own join of the branches.
+        {"SELECT * FROM ( SELECT live UNION ALL SELECT cached FROM c ) AS CacheTable", " SELECT cached FROM c "},
         // The last marker ends the branch.
         {"SELECT * FROM (a UNION b) AS CacheTable x) AS CacheTable", " b) AS CacheTable x"},
         // Without the end marker the text is left whole.

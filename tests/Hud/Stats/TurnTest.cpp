@@ -116,8 +116,9 @@ protected:
 
 TEST_F(HudTurnTest, ResultsGoToTheSeatsThenTheSessionIsAdded)
 {
-    finish(false, {{"ann", "{CLR:FF0000}120", "23.5", "11"}, {"Bob", "5", "50", "40"}, {"Me", "40", "20", "15"}});
-    // Names match ignoring case; the hand count is read after the colour.
+    finish(false, {{"ann", "{CLR:FF0000}120.00", "23.5", "11"}, {"Bob", "5", "50", "40"}, {"Me", "40", "20", "15"}});
+    // Names match ignoring case; the hand count is read after the colour,
+    // and as a number whatever its format's decimals.
     EXPECT_EQ(120, hands("Ann"));
     EXPECT_EQ("23.5|Player: ann\nStat: " + desc("VPIP") + "\nValue: 23.5|shown", item(0, 1));
     EXPECT_EQ("11|Player: ann\nStat: " + desc("PFR") + "\nValue: 11|shown", item(1, 1));
