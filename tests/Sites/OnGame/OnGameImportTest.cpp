@@ -1,0 +1,102 @@
+// The real OnGame P5 files into a real database through the manual import:
+// every hand stored once, the refusals named, one hand's results as the
+// client reported them.
+#include "TestSupport.h"
+
+#include "SiteIntoDatabase.h"
+#include "Sites/OnGame/OnGameInterface.h"
+#include "Tournaments/CurrencyManager.h"
+
+namespace {
+
+class OnGameIntoDatabase : public SiteIntoDatabase
+{
+protected:
+    void SetUp() override
+    {
+        SiteIntoDatabase::SetUp();
+        Options::setDirectory(wxString::FromUTF8(vltest::dataDir()).BeforeLast('/'));
+        CurrencyManager::m_inst.load();
+        useSite(m_siteInterface, "OnGameImport");
+    }
+
+    OnGameInterface m_siteInterface;
+};
+
+TEST_F(OnGameIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnce)
+{
+    ImportManual* im = ImportManual::inst();
+    struct
+    {
+        const char* folder;
+        int headers; // "***** History for hand " lines of the folder's files
+        int refused; // hands not stored (see the list below)
+        int errors;
+        int notStored; // play money, and files of another format
+    } folders[] = {
+        // Refused: the play-money table (not stored, no error); the folder
+        // also holds one hand's figures in a file of another kind (.hp).
+        {"cash/OnGame", 22, 1, 0, 2},
+        // Refused: the tournament hand without a tournament number.
+        {"tour/OnGame", 146, 1, 1, 0},
+    };
+    int total = 0;
+    for (const auto& f : folders) {
+        importFolder(f.folder);
+        EXPECT_EQ(im->getCurrentHands(), f.headers - f.refused) << f.folder;
+        EXPECT_EQ(im->getErrorCount(), f.errors) << f.folder;
+        EXPECT_EQ(im->getNotStoredCount(), f.notStored) << f.folder;
+        total += f.headers - f.refused;
+    }
+    EXPECT_EQ(storedHands(), total);
+
+    // The limit hand with an all-in and a showdown, as the client's own
+    // figures give it: net won per player and the rake.
+    EXPECT_EQ(scalar("SELECT string_agg(p.player_name || '=' || s.amt_won, ' ' ORDER BY p.player_name) FROM "
+                     "holdem_hand_player_statistics s JOIN player p ON p.id_player = s.id_player JOIN "
+                     "holdem_hand_summary h ON h.id_hand = s.id_hand WHERE h.hand_no = 57544387261"),
+              "Hero=2.20 player1=-1.05 player2=0.00 player4=-0.25 player5=-1.05");
+    EXPECT_EQ(scalar("SELECT date_played || ' ' || amt_rake FROM holdem_hand_summary WHERE hand_no = 57544387261"),
+              "2010-08-18 18:32:32 0.15");
+    // The tournament number follows the quoted name ("Tournoi gratuit 10 000€", R-279-4).
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_summary WHERE tourney_no = 2794"), "1");
+
+    // A second import adds nothing.
+    for (const auto& f : folders) {
+        importFolder(f.folder);
+        EXPECT_EQ(im->getCurrentHands(), 0) << f.folder;
+        EXPECT_EQ(im->getDuplicateCount(), f.headers - f.refused) << f.folder;
+    }
+    EXPECT_EQ(storedHands(), total);
+}
+
+TEST_F(OnGameIntoDatabase, CutFilesAreReportedAndTheirGoodHandsStored)
+{
+    const std::string hand = vltest::readFile(vltest::fixturesDir() +
+                                              "/handhistories/cash/OnGame/Flop/"
+                                              "LHE-9max-USD-0.50-1.00-201008.All-in.with.showdown.txt");
+    ASSERT_NE(hand.find("R5-75443872-61"), std::string::npos);
+    const auto numbered = [&](const char* number) {
+        std::string text = hand;
+        for (size_t at = text.find("R5-75443872-61"); at != std::string::npos; at = text.find("R5-75443872-61"))
+            text.replace(at, 14, number);
+        return text;
+    };
+    vltest::TempDir dir;
+    // A hand cut in its summary, then a whole one: the cut hand is
+    // reported, the next one stored.
+    const std::string cut = numbered("R5-75443872-71");
+    vltest::writeFile(dir.file("cut.txt"), cut.substr(0, cut.find("Rake taken")) + numbered("R5-75443872-72"));
+    // A file cut inside its only hand: reported too, and no hang.
+    vltest::writeFile(dir.file("tail.txt"), numbered("R5-75443872-73").substr(0, hand.size() / 3));
+    vltest::writeFile(dir.file("empty.txt"), "");
+
+    ImportManual* im = ImportManual::inst();
+    importFolder(wxString::FromUTF8(dir.path()));
+    EXPECT_EQ(im->getCurrentHands(), 1);
+    EXPECT_EQ(im->getErrorCount(), 2);
+    EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ' ' ORDER BY hand_no) FROM holdem_hand_summary"),
+              "57544387272");
+}
+
+} // namespace
