@@ -19,10 +19,10 @@ wxString between(const wxString& text, const wxString& open, const wxString& clo
     return wxGetBetween(text, open, close, 0, 0);
 }
 
+// The text after the first marker; empty when the marker is missing.
 wxString afterFirst(const wxString& text, const wxString& marker)
 {
-    const int at = wxFind(text, marker);
-    return at < 0 ? wxString() : text.Mid(at + marker.length());
+    return wxGetBetween(text, marker, "", 0, 0);
 }
 
 wxString digitsOf(const wxString& text, bool dropLeadingZeros)
