@@ -1,11 +1,12 @@
 // The OnGame parser: chooses, from the first line of every hand, the reader
-// of that hand's form and hands it the hand's lines. The one reader built so
-// far is that of the P5 client's text files.
+// of that hand's form (the text converted from the client's database, or
+// the P5 client's own text) and hands it the hand's lines.
 #pragma once
 
 #include "Sites/OnGame/OnGameHandHistoryP5.h"
+#include "Sites/OnGame/OnGameHandHistorySqlite.h"
 
-class OnGameHandHistory : public OnGameHandHistoryP5
+class OnGameHandHistory : public OnGameHandHistorySqlite, public OnGameHandHistoryP5
 {
 public:
     OnGameHandHistory();
@@ -16,6 +17,6 @@ public:
     void reset() override;
 
 private:
-    // 0 none chosen; 2 the P5 reader.
+    // 0 none chosen; 1 the converted-text reader; 2 the P5 reader.
     int m_choice = 0;
 };

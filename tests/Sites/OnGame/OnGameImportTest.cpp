@@ -99,4 +99,27 @@ TEST_F(OnGameIntoDatabase, CutFilesAreReportedAndTheirGoodHandsStored)
               "57544387272");
 }
 
+TEST_F(OnGameIntoDatabase, ConvertedTextIsStoredWithTheClientsFigures)
+{
+    // The text the database feeder writes for one cash hand.
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("converted.txt"),
+                      "Texas Hold'em $0.50-$1 NL (real money), hand #1234567\r\nTable Mercury, 5 Mar 2012 2:07 PM\r\n"
+                      "\r\nSeat 1: alice ($50 in chips)\r\nSeat 2: bob [ AS,KD ] ($25 in chips)\r\nSeat 4: carol "
+                      "($100 in chips)\r\nANTES/BLINDS\r\nbob posts blind ($0.25), carol posts blind ($0.50).\r\n\r\n"
+                      "PRE-FLOP\r\nalice folds, bob calls $0.25, carol checks.\r\n\r\nFLOP [board cards 2C,7H,10S ]"
+                      "\r\nbob checks, carol bets $1, bob folds.\r\n\r\nSHOWDOWN\r\ncarol wins $1.90.\r\n\r\n"
+                      "SUMMARY\r\nDealer: alice\r\nPot: $2, (including rake: $0.10)\r\nalice loses $0\r\nbob loses "
+                      "$0.50\r\ncarol bets $1.50, collects $1.90, net $0.40\r\n\r\n");
+    ImportManual* im = ImportManual::inst();
+    importFolder(wxString::FromUTF8(dir.path()));
+    EXPECT_EQ(im->getCurrentHands(), 1);
+    EXPECT_EQ(im->getErrorCount(), 0);
+    EXPECT_EQ(scalar("SELECT string_agg(p.player_name || '=' || s.amt_won, ' ' ORDER BY p.player_name) FROM "
+                     "holdem_hand_player_statistics s JOIN player p ON p.id_player = s.id_player JOIN "
+                     "holdem_hand_summary h ON h.id_hand = s.id_hand WHERE h.hand_no = 1234567"),
+              "alice=0.00 bob=-0.50 carol=0.40");
+    EXPECT_EQ(scalar("SELECT amt_rake FROM holdem_hand_summary WHERE hand_no = 1234567"), "0.10");
+}
+
 } // namespace
