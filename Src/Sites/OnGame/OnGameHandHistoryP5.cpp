@@ -19,12 +19,6 @@ wxString between(const wxString& text, const wxString& open, const wxString& clo
     return wxGetBetween(text, open, close, 0, 0);
 }
 
-// The text after the first marker; empty when the marker is missing.
-wxString afterFirst(const wxString& text, const wxString& marker)
-{
-    return wxGetBetween(text, marker, "", 0, 0);
-}
-
 wxString digitsOf(const wxString& text, bool dropLeadingZeros)
 {
     wxString digits;
@@ -241,7 +235,7 @@ void OnGameHandHistoryP5::readHeader(const wxString& line)
             doubleOrNothing = true;
         else
             use5Max6Max(true, false);
-        buyInText = afterFirst(tourney, "buy-in: ");
+        buyInText = vlxAfter(tourney, "buy-in: ");
         const int cut = wxFind(tourney, ", buy-in");
         if (!buyInText.empty() && cut >= 0)
             tourney = tourney.Left(cut);
@@ -378,11 +372,11 @@ void OnGameHandHistoryP5::processPlayers(const wxString& line)
     if (line.StartsWith("User: "))
         return;
     if (line.StartsWith("Button: ")) {
-        buttonSeat = wxGetAsInt(afterFirst(line, "seat "), 10, 0);
+        buttonSeat = wxGetAsInt(vlxAfter(line, "seat "), 10, 0);
         return;
     }
     if (line.StartsWith("Players in round: ")) {
-        wxString count = afterFirst(line, "round: ");
+        wxString count = vlxAfter(line, "round: ");
         if (count.Contains("("))
             count = between(count, "(", ")");
         const int n = wxGetAsInt(count, 10, 0);
@@ -439,7 +433,7 @@ void OnGameHandHistoryP5::processPlayers(const wxString& line)
         } else if (line.Contains(" dead blind ")) {
             onBlindPostDead(player, amount);
         } else if (line.Contains(" ante ")) {
-            onAntePost(player, prv_ConvertOnGameCurrency(afterFirst(line, " ante ")));
+            onAntePost(player, prv_ConvertOnGameCurrency(vlxAfter(line, " ante ")));
         } else {
             giveUp("Error reading post: " + line);
         }
@@ -547,11 +541,11 @@ void OnGameHandHistoryP5::processSummary(const wxString& line)
     if (line.StartsWith("Summary:") || line.StartsWith("Supervisor session"))
         return;
     if (line.StartsWith("Rake taken:")) {
-        rakeTaken = prv_ConvertOnGameCurrency(afterFirst(line, "Rake taken: "));
+        rakeTaken = prv_ConvertOnGameCurrency(vlxAfter(line, "Rake taken: "));
         return;
     }
     if (line.StartsWith("Main pot: ") || line.StartsWith("Side pot ")) {
-        const wxString winners = afterFirst(line, " won by ");
+        const wxString winners = vlxAfter(line, " won by ");
         double won = 0.0;
         size_t from = 0;
         for (;;) {

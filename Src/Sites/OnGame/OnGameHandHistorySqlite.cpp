@@ -17,12 +17,6 @@ wxString between(const wxString& text, const wxString& open, const wxString& clo
     return wxGetBetween(text, open, close, 0, 0);
 }
 
-wxString trimmed(wxString text)
-{
-    text.Trim(true).Trim(false);
-    return text;
-}
-
 double amountOf(const wxString& text)
 {
     return convertCurrencyToDollars(text);
@@ -383,7 +377,7 @@ void OnGameHandHistorySqlite::processTables(wxString& line)
     if (!verifyLine(line) || !line.StartsWith("Table "))
         return;
     wxString tableName = between(line, "Table ", ", ");
-    wxString dateText = wxGetBetween(line, ", ", "", 0, 0);
+    wxString dateText = vlxAfter(line, ", ");
     if (dateText.Contains(",")) {
         const wxString examined = dateText.AfterFirst(',');
         if (examined.Contains("no limit") || examined.Contains("pot limit"))
@@ -451,7 +445,7 @@ void OnGameHandHistorySqlite::processPlayers(wxString& line)
         wxString name = m_startMoney ? between(line, ": ", " start money:") : between(line, ": ", " (");
         double stack = 0.0;
         if (name.empty())
-            name = wxGetBetween(line, ": ", "", 0, 0);
+            name = vlxAfter(line, ": ");
         else
             stack = amountOf(m_startMoney ? between(line, "start money: ", ",") : between(line, " (", " in chips)"));
         if (name.Contains(" [")) {
@@ -471,7 +465,7 @@ void OnGameHandHistorySqlite::processPlayers(wxString& line)
         return;
     }
     if (line.StartsWith("Dealer: ")) {
-        const wxString name = wxGetBetween(line, ": ", "", 0, 0);
+        const wxString name = vlxAfter(line, ": ");
         for (int i = 0; i < m_seatNames.getSize(); ++i)
             if (!m_seatNames.access(i).empty() && m_seatNames.access(i) == name) {
                 onSeatButton(i + 1);
@@ -537,17 +531,17 @@ void OnGameHandHistorySqlite::post(wxString& line)
             pushLine("PRE-FLOP", true);
             return;
         }
-        const wxString name = trimmed(piece.Left(at));
+        const wxString name = vlxTrimmed(piece.Left(at));
         const wxString postText = piece.Mid(piece.find(name) + name.length() + 1);
         if (wxFindStringInArray(name, m_seatNames) < 0 || name.empty()) {
             giveUp("Invalid player encountered: " + name + " (hand #" + m_handNumber + ")");
             return;
         }
         wxString amountText = wxGetBetweenReverse(postText, "(", ")", 0, 0);
-        if (amountText.empty() && trimmed(postText).StartsWith("bets ")) {
+        if (amountText.empty() && vlxTrimmed(postText).StartsWith("bets ")) {
             amountText = between(postText, "bets ", " and ");
             if (amountText.empty())
-                amountText = wxGetBetween(postText, "bets ", "", 0, 0);
+                amountText = vlxAfter(postText, "bets ");
         }
         const double amount = amountOf(amountText);
         if (amount > m_bigBlind + 0.001) {
@@ -773,7 +767,7 @@ void OnGameHandHistorySqlite::processShowdown(wxString& line)
         const Array<wxString> pieces = wxTokenizeByString(copy, ", ");
         if (pieces.getSize() > 1) {
             for (int i = 0; i < pieces.getSize(); ++i) {
-                wxString piece = trimmed(wxReplace(pieces.access(i), "~", ","));
+                wxString piece = vlxTrimmed(wxReplace(pieces.access(i), "~", ","));
                 processShowdown(piece);
             }
             return;
@@ -838,7 +832,7 @@ void OnGameHandHistorySqlite::processSummary(wxString& line)
     }
     if (line.Contains(" finishes in ")) {
         onTnySumPlace(line.Left(wxFind(line, " finishes ")), wxGetAsInt(between(line, " place ", " "), 10, 0),
-                      amountOf(wxGetBetween(line, " and wins ", "", 0, 0)), false);
+                      amountOf(vlxAfter(line, " and wins ")), false);
     }
 }
 
@@ -886,9 +880,9 @@ void OnGameHandHistorySqlite::processTnySumPlace(wxString& line)
     if (!verifyLine(line) || !line.StartsWith("Place: "))
         return;
     line += " ";
-    const wxString place = trimmed(between(line, "Place: ", ", "));
-    const wxString player = trimmed(between(line, "Player: ", ", "));
-    const wxString won = trimmed(between(line, "Won: ", ", "));
+    const wxString place = vlxTrimmed(between(line, "Place: ", ", "));
+    const wxString player = vlxTrimmed(between(line, "Player: ", ", "));
+    const wxString won = vlxTrimmed(between(line, "Won: ", ", "));
     if (!player.empty())
         onTnySumPlace(player, wxGetAsInt(place, 10, 0), amountOf(won), false);
 }

@@ -25,29 +25,10 @@ protected:
 
 TEST_F(OnGameIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnce)
 {
-    ImportManual* im = ImportManual::inst();
-    struct
-    {
-        const char* folder;
-        int headers; // "***** History for hand " lines of the folder's files
-        int refused; // hands not stored (see the list below)
-        int errors;
-        int notStored; // play money, and files of another format
-    } folders[] = {
-        // Refused: the play-money table (not stored, no error); the folder
-        // also holds one hand's figures in a file of another kind (.hp).
-        {"cash/OnGame", 22, 1, 0, 2},
-        // Refused: the tournament hand without a tournament number.
-        {"tour/OnGame", 146, 1, 1, 0},
-    };
-    int total = 0;
-    for (const auto& f : folders) {
-        importFolder(f.folder);
-        EXPECT_EQ(im->getCurrentHands(), f.headers - f.refused) << f.folder;
-        EXPECT_EQ(im->getErrorCount(), f.errors) << f.folder;
-        EXPECT_EQ(im->getNotStoredCount(), f.notStored) << f.folder;
-        total += f.headers - f.refused;
-    }
+    // Refused: the play-money table of cash/OnGame (not stored, no error)
+    // and the tournament hand of tour/OnGame without a tournament number.
+    const std::vector<FolderCounts> folders = {{"cash/OnGame", 21, 0, 0}, {"tour/OnGame", 145, 0, 1}};
+    const int total = importFolders(folders);
     EXPECT_EQ(storedHands(), total);
 
     // The limit hand with an all-in and a showdown, as the client's own
@@ -61,13 +42,7 @@ TEST_F(OnGameIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnce)
     // The tournament number follows the quoted name ("Tournoi gratuit 10 000€", R-279-4).
     EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_summary WHERE tourney_no = 2794"), "1");
 
-    // A second import adds nothing.
-    for (const auto& f : folders) {
-        importFolder(f.folder);
-        EXPECT_EQ(im->getCurrentHands(), 0) << f.folder;
-        EXPECT_EQ(im->getDuplicateCount(), f.headers - f.refused) << f.folder;
-    }
-    EXPECT_EQ(storedHands(), total);
+    importFoldersAgainAddsNothing(folders, total);
 }
 
 TEST_F(OnGameIntoDatabase, CutFilesAreReportedAndTheirGoodHandsStored)
