@@ -6,6 +6,7 @@
 #include "Sites/Cereus/CereusInterface.h"
 #include "Sites/Entraction/EntractionInterface.h"
 #include "Sites/FullTilt/FullTiltInterface.h"
+#include "Sites/OnGame/OnGameInterface.h"
 #include "Sites/Party/PartyInterface.h"
 #include "Sites/Pacific/PacificInterface.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
@@ -51,6 +52,7 @@ void registerSiteInterfaces()
         {1000, [] { return (SiteInterface*)new EntractionInterface(); }},
         {2100, [] { return (SiteInterface*)new MergeInterface(); }},
         {2200, [] { return (SiteInterface*)new WinamaxInterface(); }},
+        {600, [] { return (SiteInterface*)new OnGameInterface(); }},
         {900, [] { return (SiteInterface*)new PacificInterface(); }},
         {1200, [] { return (SiteInterface*)new CakeInterface(); }},
         {1300, [] { return (SiteInterface*)new BodogInterface(); }},

@@ -4,6 +4,7 @@
 #include "Gui/Sites/BossConfigPanel.h"
 #include "Gui/Sites/CakeConfigPanel.h"
 #include "Gui/Sites/CereusNetworkPanels.h"
+#include "Gui/Sites/OnGameConfigPanel.h"
 #include "Gui/Sites/FullTiltConfigPanel.h"
 #include "Gui/Sites/PartyConfigPanel.h"
 #include "Gui/Sites/PokerStarsConfigPanel.h"
@@ -27,6 +28,7 @@ void registerSiteConfigurationPanels()
     SiteInterface::setConfigurationFactory("CereusConfigPanel", &make<CereusConfigPanel>);
     SiteInterface::setConfigurationFactory("EntractionConfigPanel", &make<EntractionConfigPanel>);
     SiteInterface::setConfigurationFactory("PacificConfigPanel", &make<PacificConfigPanel>);
+    SiteInterface::setConfigurationFactory("OnGameConfigPanel", &make<OnGameConfigPanel>);
     SiteInterface::setConfigurationFactory("PartyConfigPanel", &make<PartyConfigPanel>);
     SiteInterface::setConfigurationFactory("CakeConfigPanel", &make<CakeConfigPanel>);
     SiteInterface::setConfigurationFactory("BodogConfigPanel", &make<BodogConfigPanel>);

@@ -1,0 +1,28 @@
+#include "Sites/OnGame/OnGameAutoImporter.h"
+
+#include "Import/HandHistoryFeeder.h"
+#include "Sites/OnGame/OnGameHandHistory.h"
+#include "Sites/OnGame/OnGameOptions.h"
+
+namespace {
+
+FolderSiteImport onGameImport()
+{
+    FolderSiteImport site;
+    site.statusWord = "OnGame";
+    site.notConfigured = "OnGame auto-importer needs to be configured.";
+    site.refusedFolder = "Unable to monitor OnGame directory: ";
+    site.refusedInError = true;
+    site.refusedUnprefixed = true;
+    // Text files, rotated ones ("table.txt.1") and the client's log.
+    site.inclusions = {"*.txt", "*.txt.*", "*.log"};
+    site.exclusions = {"*.lck"};
+    site.folders = [] { return OnGameOptions::handHistoryDirectories(false); };
+    site.makeFeeder = [] { return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF8()); };
+    site.makeParser = [] { return SmartPointer<HandHistory>(new OnGameHandHistory()); };
+    return site;
+}
+
+} // namespace
+
+OnGameAutoImporter::OnGameAutoImporter() : FolderSiteAutoImporter(onGameImport()) {}

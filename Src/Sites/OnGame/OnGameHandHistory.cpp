@@ -1,0 +1,53 @@
+#include "Sites/OnGame/OnGameHandHistory.h"
+
+OnGameHandHistory::OnGameHandHistory() : HandHistory("OnGameHandHistory", "OnGame", 600) {}
+
+OnGameHandHistory::~OnGameHandHistory() {}
+
+void OnGameHandHistory::nextLine(wxString line)
+{
+    bool flag = false;
+    // The converted-text reader stays chosen after a tournament summary; a
+    // P5 hand header then starts a P5 hand instead of being dropped.
+    if (m_choice == 1 && OnGameHandHistoryP5::supportsHistory(wxString(), line, flag))
+        reset();
+    if (m_choice == 0) {
+        // Lines between hands, and the rest of a hand given up, are dropped
+        // until a line starts a hand that a reader takes. The file name is
+        // not looked at: the choice is made per hand.
+        if (line.empty())
+            return;
+        if (OnGameHandHistoryP5::supportsHistory(wxString(), line, flag)) {
+            m_choice = 2;
+            treatAs(true, true, false);
+        } else if (OnGameHandHistorySqlite::supportsHistory(wxString(), line, flag)) {
+            m_choice = 1;
+            treatAs(false, false, false);
+        } else {
+            return;
+        }
+    }
+    if (m_choice == 1) {
+        OnGameHandHistorySqlite::nextLine(line);
+        if (sqliteHandFinished())
+            m_choice = 0;
+    } else {
+        OnGameHandHistoryP5::nextLine(line);
+        if (p5HandFinished())
+            m_choice = 0;
+    }
+}
+
+bool OnGameHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
+{
+    if (OnGameHandHistorySqlite::supportsHistory(fileName, headText, flag))
+        return true;
+    return OnGameHandHistoryP5::supportsHistory(fileName, headText, flag);
+}
+
+void OnGameHandHistory::reset()
+{
+    m_choice = 0;
+    OnGameHandHistorySqlite::reset();
+    OnGameHandHistoryP5::reset();
+}

@@ -1,0 +1,77 @@
+// Reader of the text files that OnGame's older ("P5") client writes. A hand
+// runs from "***** History for hand ..." to "***** End of hand ..."; each
+// line is handled by the step of the part of the hand it belongs to and
+// reported to the hand model as it comes. The parser shares its hand model
+// with the reader of the converted client-database text (both derive
+// virtually from HandHistory); OnGameHandHistory chooses between them.
+#pragma once
+
+#include "Foundation/Array.h"
+#include "HandModel/HandHistory.h"
+
+#include <wx/string.h>
+
+// An OnGame amount: "1.5K" is 1500; anything else as convertCurrencyToDollars.
+double prv_ConvertOnGameCurrency(const wxString& text);
+
+class OnGameHandHistoryP5 : public virtual HandHistory
+{
+public:
+    OnGameHandHistoryP5();
+    ~OnGameHandHistoryP5() override;
+
+    void nextLine(wxString line) override;
+    bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
+    void reset() override;
+
+    // The cards of the line's last bracketed group ("[10h, Ad]" gives Th, Ad);
+    // empty when a piece is not two characters.
+    static Array<wxString> extractCards(const wxString& line);
+
+    // Set when the line just handled ended the hand or gave it up.
+    bool p5HandFinished() const { return handFinished; }
+
+protected:
+    bool parseAction(const wxString& line, wxString& player, e_action& action, double& amount, bool& allIn);
+    bool verifyLine(const wxString& line);
+    void checkNextSection(const wxString& line);
+
+private:
+    void processGameInfo(wxString& line);
+    void processTables(const wxString& line);
+    void processPlayers(const wxString& line);
+    void processPreflop(const wxString& line);
+    void processFlop(const wxString& line);
+    void processTurn(const wxString& line);
+    void processRiver(const wxString& line);
+    void processSummary(const wxString& line);
+    void processStreet(const wxString& line, int street);
+    // Reports the hand as given up: the parser waits for the next header.
+    void giveUp(const wxString& text, bool warning = false);
+    void readHeader(const wxString& line);
+
+    int section = 1;
+    bool handInfoSent = false;
+    bool bigBlindPosted = false;
+    bool smallBlindPosted = false;
+    bool equalBlindStakes = false;
+    double potTotal = 0.0;
+    double rakeTotal = 0.0;
+    double rakeTaken = 0.0;
+    wxString handNumber;
+    wxString tourneyNumber;
+    wxString limitText;
+    wxString typeText;
+    wxString gameText;
+    wxString tableName;
+    wxString headerLine;
+    bool doubleOrNothing = false;
+    bool doubleOrNothingEndSent = false;
+    int buttonSeat = -1;
+    int maxSeats = 0;
+    bool handFinished = false;
+    // A header was read and its start line has not come yet.
+    bool headerSeen = false;
+    wxString buyInText;
+    Array<wxString> seatNames;
+};

@@ -1,0 +1,112 @@
+// Reader of the text that the OnGame client-database feeder writes for the
+// hands and tournaments of the client's own database. The text names a
+// hand's dealer only in its summary: the lines from "PRE-FLOP" on are held
+// until the "Dealer:" line and then read again with the button known. The
+// parser shares its hand model with the P5 reader (both derive virtually
+// from HandHistory); OnGameHandHistory chooses between them.
+#pragma once
+
+#include "Foundation/Array.h"
+#include "HandModel/HandHistory.h"
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <vector>
+
+class OnGameHandHistorySqlite : public virtual HandHistory
+{
+public:
+    struct Blind
+    {
+        wxString player;
+        double amount = 0.0;
+        wxString kind; // "SB", "BB" or "DB"
+    };
+
+    OnGameHandHistorySqlite();
+    ~OnGameHandHistorySqlite() override;
+
+    void nextLine(wxString line) override;
+    bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
+    void reset() override;
+
+    // The cards of the line's last bracketed group, "board cards" dropped
+    // ("[ 10H,AS ]" gives Th, As); empty when a piece is not two characters.
+    static Array<wxString> extractCards(const wxString& text);
+
+    // Set when the line just handled ended the hand or gave it up.
+    bool sqliteHandFinished() const { return m_handFinished; }
+
+private:
+    void processGameInfo(wxString& line);
+    void processTables(wxString& line);
+    void processPlayers(wxString& line);
+    void processPreflop(wxString& line);
+    void processFlop(wxString& line);
+    void processTurn(wxString& line);
+    void processRiver(wxString& line);
+    void processShowdown(wxString& line);
+    void processSummary(wxString& line);
+    void processTnySumInfo(wxString& line);
+    void processTnySumPlace(wxString& line);
+    bool verifyLine(wxString& line);
+    bool parseAction(wxString text, wxString& player, e_action& action, double& amount, bool& allIn, int& flags);
+    void flushBlindBuffer();
+    void dispatch(wxString& line);
+    void actionLine(const wxString& line, int street);
+    // A street header, or that street's action line.
+    void streetLine(wxString& line, int street);
+    void post(wxString& line);
+    void endHand();
+    void giveUp(const wxString& text);
+    // The seated name the text starts with, followed by a blank (or by one
+    // of the further separators).
+    wxString seatedNameAtStart(const wxString& text, const wxString& alsoAfter = wxString()) const;
+    // A held hand that meets the next hand, or a reset, before its dealer
+    // line is refused: its lines would otherwise wait for ever.
+    void dropHeldHand();
+    void clearHand();
+
+    int m_state = 1;
+    wxString m_handNumber;
+    wxString m_game;
+    wxString m_tableKind;
+    wxString m_limitText;
+    wxString m_tourneyNumber;
+    wxString m_gameLine;
+    wxDateTime m_handTime;
+    wxString m_limitSuffix;
+    std::vector<Blind> m_blinds;
+    bool m_blindsFlushed = false;
+    bool m_spacedCards = false;
+    bool m_deferredStreets = false;
+    wxString m_flopHeader;
+    wxString m_turnHeader;
+    wxString m_riverHeader;
+    wxString m_lastActionText;
+    double m_lastAmount = 0.0;
+    double m_pot = 0.0;
+    double m_rake = 0.0;
+    int m_bufferedPosts = 0;
+    double m_smallBlind = 0.0;
+    double m_bigBlind = 0.0;
+    int m_dealerIndex = -1;
+    int m_seatLines = 0;
+    int m_posts = 0;
+    int m_winners = 0;
+    Array<wxString> m_seatNames;
+    bool m_showdownWinners[10] = {};
+    int m_streetBets = 0;
+    bool m_holding = false;
+    wxString m_held;
+    bool m_skipRecord = false;
+    wxString m_rawHandNumber;
+    wxString m_lastFinishedHand;
+    wxString m_tnyStart;
+    wxString m_tnyBuyin;
+    bool m_handFinished = false;
+    wxString m_deferredActions;
+    bool m_startMoney = false;
+    double m_repeatedPost = 0.0;
+};

@@ -1,0 +1,100 @@
+#include "Sites/OnGame/OnGameInterface.h"
+
+#include "Foundation/Log.h"
+#include "Foundation/TextUtil.h"
+#include "Import/HandHistoryFeeder.h"
+#include "Sites/OnGame/OnGameAutoImporter.h"
+#include "Sites/OnGame/OnGameHandHistory.h"
+#include "Sites/OnGame/OnGameOptions.h"
+
+#include <wx/filefn.h>
+
+SmartPointer<HandHistory> OnGameInterface::getHandHistory()
+{
+    return SmartPointer<HandHistory>(new OnGameHandHistory());
+}
+
+SmartPointer<HandHistoryFeeder> OnGameInterface::getHandHistoryFeeder()
+{
+    // The P5 client writes UTF-8 ("€" in tournament names); the feeder tells
+    // it from 8-bit text.
+    return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF8());
+}
+
+bool OnGameInterface::autoStartSuggestion()
+{
+    return OnGameOptions::handHistoryDirectories(false).getSize() > 0;
+}
+
+SmartPointer<AutoImporter> OnGameInterface::getAutoImporter()
+{
+    return SmartPointer<AutoImporter>(new OnGameAutoImporter());
+}
+
+wxWindow* OnGameInterface::getConfiguration(wxWindow* parent)
+{
+    return makeConfiguration("OnGameConfigPanel", parent);
+}
+
+void OnGameInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,
+                                        Array<int>& ids)
+{
+    appendSelectionSite(codes, names, codes2, ids, 512, 10);
+}
+
+void OnGameInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
+                                        Array<WindowManager::window_detail>& windows,
+                                        Array<WindowManager::window_detail>& matched,
+                                        Array<TableManager::table_detail>& found)
+{
+    // The hand names the table "Aachen [123456]", the client's title
+    // "Aachen, 0.50/1 NL Hold'em - 123456".
+    const int bracket = wxFind(hand.table_name, " [");
+    const wxString name = bracket < 0 ? wxString() : adjustAccentedChars(hand.table_name.Left(bracket));
+    const wxString number = wxGetBetween(hand.table_name, " [", "]", 0, 0);
+    const wxString pattern = name + ", *";
+
+    int match = -1;
+    for (int i = 0; i < windows.getSize() && match < 0; ++i) {
+        const wxString& title = windows.access(i).name;
+        if (wxMatchWild(pattern, title, false) && title.Contains(number))
+            match = i;
+    }
+    if (match < 0)
+        return;
+    windows.access(match).flag = true;
+    const WindowManager::window_detail window = windows.access(match);
+    matched.append(window);
+
+    TableManager::table_detail detail;
+    detail.m_uniqueDesc = wxString::Format("OnGame - %s", hand.table_type);
+    detail.m_centerPoints = OnGameOptions::centerPoints(10, false);
+    detail.m_centerPoints.setLabel("CenterPoints");
+    detail.m_tableRect.x = 0;
+    detail.m_tableRect.y = 0;
+    detail.m_tableRect.width = 1004;
+    detail.m_tableRect.height = 554;
+    detail.m_playerSeat = OnGameOptions::preferredSeat(10);
+    if (hand.table_type == "Tournament" && detail.m_playerSeat == 0)
+        detail.m_playerSeat = 8;
+    detail.m_titleBar = window.name;
+    detail.m_tableType = hand.table_type;
+    // Seat positions follow the window's height alone.
+    detail.m_scaleWidth = false;
+    detail.m_alwaysOnTop = OnGameOptions::alwaysOnTop();
+    found.append(detail);
+    logMessage("OnGameInterface", "Found Table: " + window.name);
+}
+
+bool OnGameInterface::validAllinExp(int player, HandHistoryDatabase::hand_info const& hand)
+{
+    if (player < 0 || player >= hand.players.getSize())
+        return true;
+    const auto& rounds = hand.players.access(player).river_rounds;
+    for (int i = 0; i < rounds.getSize(); ++i) {
+        const auto& r = rounds.access(i);
+        if (r.allin || r.faced_allin || r.allin_after_action)
+            return false;
+    }
+    return true;
+}
