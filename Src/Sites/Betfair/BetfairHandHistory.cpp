@@ -25,7 +25,6 @@ PartyHandHistory::Dialect BetfairHandHistory::dialect()
     d.actionBeginFlags = 0x1800;
     d.usSummerTime = false;
     d.keepPostedBlinds = true;
-    d.summaryHeading = false;
     d.uniqueFinishers = false;
     d.tourneyInfoAtGameLine = true;
     d.allInLineBefore = true;
@@ -123,7 +122,11 @@ void BetfairHandHistory::nextLine(wxString line)
     }
     if (m_joinNextLine)
         line = m_previousLine + "  " + line;
-    if (m_section != Section::Summary && (line.StartsWith("** Hand Conclusion") || line.Contains(" wins ")))
+    // The summary begins inside a hand only: between hands the line that
+    // ended a summary (put back behind the empty line that closed it) would
+    // open another one, for ever.
+    if (m_section >= Section::Seats && m_section <= Section::River &&
+        (line.StartsWith("** Hand Conclusion") || line.Contains(" wins ")))
         m_section = Section::Summary;
     switch (m_section) {
     case Section::GameInfo:

@@ -469,7 +469,7 @@ void PartyHandHistory::checkNextSection(wxString& line)
         } else if (line.StartsWith("** Dealing River")) {
             m_section = Section::River;
             processRiver(line);
-        } else if (m_dialect.summaryHeading && m_section != Section::Summary && line.StartsWith("** Summary")) {
+        } else if (m_section != Section::Summary && line.StartsWith("** Summary")) {
             m_section = Section::Summary;
             onActionEnd();
         }
@@ -1275,6 +1275,11 @@ void PartyHandHistory::makeUpBlinds()
 bool PartyHandHistory::parseAction(wxString& line, wxString& player, HandHistory::e_action& action, double& amount,
                                    bool& allIn)
 {
+    if (line.StartsWith("Returning uncalled bet ")) {
+        // "Returning uncalled bet [$4.60] to Bob": brackets in either form.
+        onUncalledBet(afterFirst(line, " to "), money(wxGetBetween(line, "[", "]")), true);
+        return false;
+    }
     player = startsWithPlayer(line);
     if (player.empty())
         return false;

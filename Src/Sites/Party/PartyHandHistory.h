@@ -82,8 +82,6 @@ protected:
         // A zero-stakes game line takes the blinds posted in earlier hands
         // when its own hand posts none.
         bool keepPostedBlinds = false;
-        // "** Summary" opens the summary.
-        bool summaryHeading = true;
         // A finisher is queued once per transcript.
         bool uniqueFinishers = true;
         // A game-table tournament number reads into the hand information at
