@@ -52,12 +52,17 @@ void BetfairInterface::locateTableWindow(HandHistoryDatabase::hand_info const& h
     if (found < 0)
         return;
     matched.append(windows.access(found));
+    // The parser writes the table's size into the limit as "(6 max)"; the
+    // client's own "6-max" counts too.
+    const auto sized = [&hand](const char* size) {
+        return hand.limit.Contains(wxString(size) + "-max") || hand.limit.Contains(wxString(size) + " max");
+    };
     int seats = 9, width = 840, height = 400;
-    if (hand.limit.Contains("6-max") && highest <= 6) {
+    if (sized("6") && highest <= 6) {
         seats = 6;
         width = 990;
         height = 490;
-    } else if (hand.limit.Contains("2-max") && highest <= 2) {
+    } else if (sized("2") && highest <= 2) {
         seats = 2;
         width = 990;
         height = 490;
