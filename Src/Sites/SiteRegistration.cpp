@@ -1,5 +1,6 @@
 #include "Sites/SiteRegistration.h"
 
+#include "Sites/Betfair/BetfairInterface.h"
 #include "Sites/Bodog/BodogInterface.h"
 #include "Sites/Boss/BossInterface.h"
 #include "Sites/Cake/CakeInterface.h"
@@ -56,6 +57,7 @@ void registerSiteInterfaces()
         {900, [] { return (SiteInterface*)new PacificInterface(); }},
         {1200, [] { return (SiteInterface*)new CakeInterface(); }},
         {1300, [] { return (SiteInterface*)new BodogInterface(); }},
+        {1400, [] { return (SiteInterface*)new BetfairInterface(); }},
     };
     for (const auto& site : known)
         if (!registered(sites, site.id))

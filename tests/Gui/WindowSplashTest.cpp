@@ -160,20 +160,10 @@ TEST_F(SplashTest, AFailingLoaderIsShownWhileTheSplashIsUpAndTheMainWindowStillO
 
     // The sites that exist, in their fixed order.
     SiteInterfaceManager* sites = SiteInterfaceManager::inst();
-    ASSERT_EQ(sites->getInterfaceCount(false), 13);
-    EXPECT_EQ(sites->getInterface(0)->getSiteID(), 300);
-    EXPECT_EQ(sites->getInterface(1)->getSiteID(), 100);
-    EXPECT_EQ(sites->getInterface(2)->getSiteID(), 700);
-    EXPECT_EQ(sites->getInterface(3)->getSiteID(), 400);
-    EXPECT_EQ(sites->getInterface(4)->getSiteID(), 200);
-    EXPECT_EQ(sites->getInterface(5)->getSiteID(), 800);
-    EXPECT_EQ(sites->getInterface(6)->getSiteID(), 1000);
-    EXPECT_EQ(sites->getInterface(7)->getSiteID(), 2100);
-    EXPECT_EQ(sites->getInterface(8)->getSiteID(), 2200);
-    EXPECT_EQ(sites->getInterface(9)->getSiteID(), 600);
-    EXPECT_EQ(sites->getInterface(10)->getSiteID(), 900);
-    EXPECT_EQ(sites->getInterface(11)->getSiteID(), 1200);
-    EXPECT_EQ(sites->getInterface(12)->getSiteID(), 1300);
+    std::vector<int> ids;
+    for (int i = 0; i < sites->getInterfaceCount(false); ++i)
+        ids.push_back(sites->getInterface(i)->getSiteID());
+    EXPECT_EQ(ids, (std::vector<int>{300, 100, 700, 400, 200, 800, 1000, 2100, 2200, 600, 900, 1200, 1300, 1400}));
 }
 
 TEST_F(SplashTest, ANormalStartMakesTheDefaultDatabaseActive)

@@ -115,7 +115,11 @@ int sundayOf(int year, int month, int n)
 
 } // namespace
 
-PartyHandHistory::PartyHandHistory() : HandHistory("PartyHandHistory", "PartyGaming", 200)
+PartyHandHistory::PartyHandHistory() : PartyHandHistory("PartyHandHistory", "PartyGaming", 200, Dialect()) {}
+
+PartyHandHistory::PartyHandHistory(const wxString& className, const wxString& siteName, int siteId,
+                                   const Dialect& dialect)
+    : HandHistory(className, siteName, siteId), m_dialect(dialect)
 {
     m_seatNames.resize(10);
     m_seatStacks.resize(10);
@@ -261,27 +265,32 @@ void PartyHandHistory::nextLine(wxString line)
     m_previousLine = line;
 }
 
+void PartyHandHistory::endPrune()
+{
+    m_pruneSeats = false;
+    m_prunedCount = 0;
+    for (int i = 0; i < 10; ++i) {
+        wxString& name = m_seatNames.access(i);
+        if (!name.empty() && !m_heldText.Contains(name)) {
+            name.clear();
+            ++m_prunedCount;
+        }
+    }
+    if (m_prunedCount == 0)
+        m_prunedCount = -1;
+    if (m_prunedCount == m_seatedCount) {
+        onError("Encountered unexpected end of hand history");
+        m_section = Section::GameInfo;
+    } else {
+        pushLine(m_heldText, false);
+    }
+    m_heldText.clear();
+}
+
 void PartyHandHistory::endSection()
 {
     if (m_pruneSeats) {
-        m_pruneSeats = false;
-        m_prunedCount = 0;
-        for (int i = 0; i < 10; ++i) {
-            wxString& name = m_seatNames.access(i);
-            if (!name.empty() && !m_heldText.Contains(name)) {
-                name.clear();
-                ++m_prunedCount;
-            }
-        }
-        if (m_prunedCount == 0)
-            m_prunedCount = -1;
-        if (m_prunedCount == m_seatedCount) {
-            onError("Encountered unexpected end of hand history");
-            m_section = Section::GameInfo;
-        } else {
-            pushLine(m_heldText, false);
-        }
-        m_heldText.clear();
+        endPrune();
         return;
     }
     if (m_section == Section::TnySumInfo || m_section == Section::TnySumPlace) {
@@ -343,6 +352,14 @@ void PartyHandHistory::blindWait(const wxString& line)
             else
                 m_postedSmallBlind = m_postedBigBlind / 2;
         }
+    }
+    m_waitForBlinds = false;
+    if (m_postedSmallBlind <= 0.001 && m_postedBigBlind <= 0.001) {
+        // Put back with "0/0" the game line would wait for the same posts
+        // again, for ever.
+        m_blindWaitLines.clear();
+        fail("Invalid limit/blind information in hand");
+        return;
     }
     const wxString stakes = wxReplace(wxString::Format("%.2f/%.2f", m_postedSmallBlind, m_postedBigBlind), ".00", "");
     pushLine(wxReplace(m_blindWaitHeader, "0/0", stakes), false);
@@ -457,7 +474,7 @@ void PartyHandHistory::checkNextSection(wxString& line)
             onActionEnd();
         }
     }
-    if (line.StartsWith("***** Hand History ")) {
+    if (line.StartsWith(m_dialect.headerMark)) {
         pushLine("", false);
         pushLine(line, false);
         line.clear();
@@ -539,7 +556,7 @@ bool PartyHandHistory::headerMissing(wxString& line)
 {
     if (!m_handNumber.empty())
         return false;
-    const int glued = wxFind(m_previousLine, "***** Hand History");
+    const int glued = wxFind(m_previousLine, m_dialect.headerMark);
     if (glued >= 0) {
         pushLine(m_previousLine.Mid(glued), false);
         pushLine(line, false);
@@ -567,7 +584,7 @@ bool PartyHandHistory::handNumberReads()
     // letters, which no number column can hold.
     if (vlxIsBigintDigits(m_handNumber))
         return true;
-    onHandBegin(m_handNumber, wxDateTime(), 16);
+    onHandBegin(m_handNumber, wxDateTime(), m_dialect.handBeginFlags);
     fail("Invalid hand number: " + m_handNumber);
     m_joinNextLine = false;
     return false;
@@ -578,15 +595,16 @@ void PartyHandHistory::startBlindWait(wxString& line)
     m_waitForBlinds = true;
     m_blindWaitHeader = line;
     m_blindWaitLines.clear();
-    m_postedBigBlind = m_postedSmallBlind = 0;
+    if (!m_dialect.keepPostedBlinds)
+        m_postedBigBlind = m_postedSmallBlind = 0;
     line.clear();
 }
 
 void PartyHandHistory::beginHand(wxString& line)
 {
     m_joinNextLine = false;
-    onHandBegin(m_handNumber, m_handTime, 16);
-    line = "***** Hand History for Game " + m_handNumber + " *****\n" + line;
+    onHandBegin(m_handNumber, m_handTime, m_dialect.handBeginFlags);
+    line = m_dialect.headerText + m_handNumber + " *****\n" + line;
     m_section = Section::TableInfo;
 }
 
@@ -605,8 +623,11 @@ void PartyHandHistory::readGameTable(wxString& line)
     const wxString kind = wxGetBetween(line, "(", ")");
     if (tournament) {
         m_tourneyNumber = stripped(wxGetBetween(line.Upper(), "TOURNAMENT", ")"));
-        if (m_tourneyNumber.StartsWith("#"))
+        if (m_tourneyNumber.StartsWith("#")) {
             m_tourneyNumber = m_tourneyNumber.Mid(1);
+            if (m_dialect.tourneyInfoAtGameLine)
+                handInfo();
+        }
         const wxString word = beforeFirst(m_limit, "-");
         const wxString a = beforeFirst(word, "/");
         const wxString b = afterFirst(word, "/");
@@ -664,10 +685,18 @@ void PartyHandHistory::readGameTable(wxString& line)
         fail("Invalid date specified in hand history");
         return;
     }
-    adjustForDST(m_handTime, zone);
+    if (m_dialect.usSummerTime)
+        adjustForDST(m_handTime, zone);
     if (m_summaryDate.Right(4) != d.Right(4))
         m_summaryDate += d.Right(4);
     beginHand(line);
+}
+
+wxString PartyHandHistory::bracketDate(const wxString& a)
+{
+    const wxString y = a.Right(4);
+    const wxString m = a.empty() || y.empty() ? wxString() : wxGetBetween(a, ",", y);
+    return a.empty() || y.empty() || m.empty() ? wxString() : stripped(wxReplace(a, m, "") + m);
 }
 
 void PartyHandHistory::readBracket(wxString& line)
@@ -693,13 +722,8 @@ void PartyHandHistory::readBracket(wxString& line)
 
     // Date: "Thursday, September 27, 22:41:54 ET 2007" ->
     // "September 27,2007 22:41:54 ET".
-    wxString d;
-    const wxString a = afterFirst(line, ", ");
-    const wxString y = a.Right(4);
-    const wxString m = a.empty() || y.empty() ? wxString() : wxGetBetween(a, ",", y);
-    if (!a.empty() && !y.empty() && !m.empty()) {
-        d = stripped(wxReplace(a, m, "") + m);
-    } else {
+    wxString d = bracketDate(afterFirst(line, ", "));
+    if (d.empty()) {
         const Array<wxString> e = wxTokenize(afterFirst(line, " - "), ",", false);
         if (e.getSize() == 3) {
             const Array<wxString> pqr = wxTokenize(e.access(2), " ", false);
@@ -724,7 +748,8 @@ void PartyHandHistory::readBracket(wxString& line)
         m_joinNextLine = false;
         return;
     }
-    adjustForDST(m_handTime, d.AfterLast(' '));
+    if (m_dialect.usSummerTime)
+        adjustForDST(m_handTime, d.AfterLast(' '));
 
     if (tournament) {
         m_tourneyNumber = stripped(line.Contains("Trny: ") ? wxGetBetween(line, "Trny: ", " ")
@@ -1088,7 +1113,8 @@ void PartyHandHistory::processPlayers(wxString& line)
                 return;
         }
         m_section = Section::Preflop;
-        onActionBegin(onRetry() >= 2 ? 0x11012 : 0x11212);
+        onActionBegin(m_dialect.actionBeginFlags >= 0 ? m_dialect.actionBeginFlags
+                                                      : (onRetry() >= 2 ? 0x11012 : 0x11212));
         m_streetBets = 0;
         return;
     }
@@ -1150,12 +1176,7 @@ void PartyHandHistory::postLine(wxString& line)
         seat = seatOf(name);
     }
     if (seat < 0) {
-        m_placingPlayer = true;
-        m_unseatedPlayer = name;
-        m_lastActor.clear();
-        m_heldText.clear();
-        pushLine(line, true);
-        line.clear();
+        startPlacing(name, line);
         return;
     }
     if (kind == "ante") {
@@ -1184,6 +1205,16 @@ void PartyHandHistory::postLine(wxString& line)
         onBlindPostBig(name, amount);
     else
         onBlindPostSmall(name, amount);
+}
+
+void PartyHandHistory::startPlacing(const wxString& name, wxString& line)
+{
+    m_placingPlayer = true;
+    m_unseatedPlayer = name;
+    m_lastActor.clear();
+    m_heldText.clear();
+    pushLine(line, true);
+    line.clear();
 }
 
 void PartyHandHistory::makeUpBlinds()
@@ -1244,6 +1275,11 @@ void PartyHandHistory::makeUpBlinds()
 bool PartyHandHistory::parseAction(wxString& line, wxString& player, HandHistory::e_action& action, double& amount,
                                    bool& allIn)
 {
+    if (line.StartsWith("Returning uncalled bet ")) {
+        // "Returning uncalled bet [$4.60] to Bob": brackets in either form.
+        onUncalledBet(afterFirst(line, " to "), money(wxGetBetween(line, "[", "]")), true);
+        return false;
+    }
     player = startsWithPlayer(line);
     if (player.empty())
         return false;
@@ -1253,6 +1289,8 @@ bool PartyHandHistory::parseAction(wxString& line, wxString& player, HandHistory
     wxString verb = beforeFirst(rest, " ");
     if (!rest.Contains(" ") && verb.EndsWith("."))
         verb.RemoveLast();
+    if (m_dialect.allInLineBefore && m_previousLine == player + " goes all-in")
+        allIn = true;
     // The amount between the last delimiters of the rest (a missing start
     // reads from its beginning, a missing end to its end); a raise written
     // without delimiters gives its increment, "raises X to Y".
@@ -1281,7 +1319,10 @@ bool PartyHandHistory::parseAction(wxString& line, wxString& player, HandHistory
         action = HandHistory::call;
         if (verb == "Disconnect" && rest.EndsWith("Protection enabled."))
             allIn = true;
+        const bool opening = m_streetBets == 0;
         amount = amountOf(false);
+        if (m_dialect.callAboveBlindRaises && opening && amount > m_postedBigBlind + 0.001)
+            action = HandHistory::raise;
     } else if (verb == "bets") {
         action = m_streetBets > 0 ? HandHistory::raise : HandHistory::bet;
         amount = amountOf(false);
@@ -1330,19 +1371,7 @@ void PartyHandHistory::processPreflop(wxString& line)
     if (!verifyLine(line))
         return;
     if (line.StartsWith("Dealt to ")) {
-        const wxString name = wxGetBetween(line.Mid(9), "", " [");
-        if (!playerValid(name, true))
-            return;
-        const Array<wxString> cards = extractCards(line);
-        if (cards.getSize() == 0) {
-            fail("Unable to locate player cards");
-            return;
-        }
-        onDownCards(name, cards);
-        if (m_heroPlacePending) {
-            onTnySumPlace(name, m_heroPlace, 0.0, false);
-            m_heroPlacePending = false;
-        }
+        dealtTo(line);
         return;
     }
     if (line.StartsWith("** ")) {
@@ -1350,6 +1379,23 @@ void PartyHandHistory::processPreflop(wxString& line)
         return;
     }
     streetAction(line, Section::Preflop);
+}
+
+void PartyHandHistory::dealtTo(const wxString& line)
+{
+    const wxString name = wxGetBetween(line.Mid(9), "", " [");
+    if (!playerValid(name, true))
+        return;
+    const Array<wxString> cards = extractCards(line);
+    if (cards.getSize() == 0) {
+        fail("Unable to locate player cards");
+        return;
+    }
+    onDownCards(name, cards);
+    if (m_heroPlacePending) {
+        onTnySumPlace(name, m_heroPlace, 0.0, false);
+        m_heroPlacePending = false;
+    }
 }
 
 void PartyHandHistory::processFlop(wxString& line)
@@ -1422,7 +1468,7 @@ void PartyHandHistory::processRiver(wxString& line)
 void PartyHandHistory::processSummary(wxString& line)
 {
     if (line == "Connection Lost due to some reason" && m_winnerCount == 0) {
-        fail("partypoker: Connection Lost. Game #" + m_handNumber + ". Request this hand manually.");
+        fail(m_dialect.siteLabel + ": Connection Lost. Game #" + m_handNumber + ". Request this hand manually.");
         return;
     }
     if (m_gameTableForm)
@@ -1661,7 +1707,7 @@ void PartyHandHistory::processTnySumInfo(wxString& line)
 
 void PartyHandHistory::processTnySumPlace(const wxString& line)
 {
-    if (line.Contains("Hand History For Game")) {
+    if (line.Contains(m_dialect.transcriptHeaderMark)) {
         pushLine("", false);
         pushLine(line, false);
         return;
@@ -1690,9 +1736,11 @@ void PartyHandHistory::processTnySumPlace(const wxString& line)
     const int place = vlxIsSignedDigits(placeText) && !placeText.empty() ? wxGetAsInt(placeText, 10, 0) : 0;
     const double winnings = money(stripped(won));
     const std::wstring key = player.ToStdWstring();
-    if (m_finishSeen.count(key))
-        return;
-    m_finishSeen[key] = place;
+    if (m_dialect.uniqueFinishers) {
+        if (m_finishSeen.count(key))
+            return;
+        m_finishSeen[key] = place;
+    }
     m_finishNames.append(player);
     m_finishPlaces.append(place);
     m_finishWinnings.append(winnings);

@@ -61,6 +61,39 @@ public:
     static int tnyGetPlace(const wxString& text);
 
 protected:
+    // What a parser of the same family (the Betfair client writes the same
+    // lines under other names) writes differently.
+    struct Dialect
+    {
+        // The start of a hand header, and the header written in front of a
+        // game-table game line in the recorded hand text.
+        wxString headerMark = "***** Hand History";
+        wxString headerText = "***** Hand History for Game ";
+        // The header as a place line of a transcript may run into it.
+        wxString transcriptHeaderMark = "Hand History For Game";
+        // The site in the lost-connection message of a summary.
+        wxString siteLabel = "partypoker";
+        int handBeginFlags = 16;
+        // Negative: decided by the retry step.
+        int actionBeginFlags = -1;
+        // Times written in North American standard time are corrected for
+        // summer time.
+        bool usSummerTime = true;
+        // A zero-stakes game line takes the blinds posted in earlier hands
+        // when its own hand posts none.
+        bool keepPostedBlinds = false;
+        // A finisher is queued once per transcript.
+        bool uniqueFinishers = true;
+        // A game-table tournament number reads into the hand information at
+        // once.
+        bool tourneyInfoAtGameLine = false;
+        // "<name> goes all-in" marks that player's next action; a call above
+        // the big blind opening a street is a raise.
+        bool allInLineBefore = false;
+        bool callAboveBlindRaises = false;
+    };
+    PartyHandHistory(const wxString& className, const wxString& siteName, int siteId, const Dialect& dialect);
+
     // The readers, the hold modes and the hand's state, for a parser of the
     // same family (same lines, other names) to build on.
     enum class Section
@@ -79,9 +112,14 @@ protected:
 
     // Dispatch and hold modes.
     void endSection();
+    // The end of a hand held because it posted no blinds: seats of players
+    // who never appear are emptied and the hand is read again.
+    void endPrune();
     void blindWait(const wxString& line);
     void placing(const wxString& line);
-    bool verifyLine(wxString& line);
+    // A post by a player without a seat: the line waits for the seat.
+    void startPlacing(const wxString& name, wxString& line);
+    virtual bool verifyLine(wxString& line);
     void checkNextSection(wxString& line);
     // Drops the hand: the error, no hand number, waiting for the next header.
     void fail(const wxString& text);
@@ -101,7 +139,7 @@ protected:
     // Seats, posts, actions and streets.
     void processPlayers(wxString& line);
     void seatLine(const wxString& line);
-    void postLine(wxString& line);
+    virtual void postLine(wxString& line);
     void makeUpBlinds();
     bool parseAction(wxString& line, wxString& player, HandHistory::e_action& action, double& amount, bool& allIn);
     wxString startsWithPlayer(const wxString& line) const;
@@ -115,11 +153,18 @@ protected:
     // An amount text in dollars: fixMoney, then convertCurrencyToDollars.
     double money(const wxString& text);
     void handInfo();
+    // "Dealt to" on the preflop: the hole cards, and a waiting place of the
+    // user's own in a transcript.
+    void dealtTo(const wxString& line);
+    // The date of a bracket game line from the text after its first ", ":
+    // "September 27, 22:41:54 ET 2007" -> "September 27,2007 22:41:54 ET";
+    // empty when the text has no such shape.
+    static wxString bracketDate(const wxString& afterComma);
 
     // Summary and transcripts.
     void processSummary(wxString& line);
     void gameTableSummary(wxString& line);
-    void bracketSummary(wxString& line);
+    virtual void bracketSummary(wxString& line);
     bool nextHandInSummary(wxString& line);
     void finishLine(const wxString& line);
     void processTnySumInfo(wxString& line);
@@ -187,4 +232,5 @@ protected:
     int m_heroPlace = 0;
     StringIntHash m_finishSeen;
     bool m_emailedHistory = false;
+    Dialect m_dialect;
 };

@@ -1,0 +1,85 @@
+#include "Sites/Betfair/BetfairInterface.h"
+
+#include "Sites/Betfair/BetfairAutoImporter.h"
+#include "Sites/Betfair/BetfairHandHistory.h"
+#include "Sites/Betfair/BetfairHandHistoryFeederText.h"
+#include "Sites/Betfair/BetfairOptions.h"
+
+SmartPointer<HandHistory> BetfairInterface::getHandHistory()
+{
+    return SmartPointer<HandHistory>(new BetfairHandHistory());
+}
+
+SmartPointer<HandHistoryFeeder> BetfairInterface::getHandHistoryFeeder()
+{
+    return SmartPointer<HandHistoryFeeder>(new BetfairHandHistoryFeederText());
+}
+
+bool BetfairInterface::autoStartSuggestion()
+{
+    return BetfairOptions::isSavingHands();
+}
+
+SmartPointer<AutoImporter> BetfairInterface::getAutoImporter()
+{
+    return SmartPointer<AutoImporter>(new BetfairAutoImporter());
+}
+
+wxWindow* BetfairInterface::getConfiguration(wxWindow* parent)
+{
+    return makeConfiguration("BetfairConfigPanel", parent);
+}
+
+void BetfairInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
+{
+    BetfairOptions::getExecutables(names, paths);
+}
+
+void BetfairInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
+                                         Array<WindowManager::window_detail>& windows,
+                                         Array<WindowManager::window_detail>& matched,
+                                         Array<TableManager::table_detail>& tables)
+{
+    int highest = 0;
+    for (int i = 0; i < hand.players.getSize(); ++i)
+        highest = std::max(highest, hand.players.access(i).seat);
+    const wxString whole = "Betfair Poker - " + hand.table_name;
+    const wxString prefix = whole.Left(whole.rfind(' '));
+    int found = -1;
+    for (int i = 0; i < windows.getSize() && found < 0; ++i)
+        if (windows.access(i).name.StartsWith(prefix))
+            found = i;
+    if (found < 0)
+        return;
+    matched.append(windows.access(found));
+    // The parser writes the table's size into the limit as "(6 max)"; the
+    // client's own "6-max" counts too.
+    const auto sized = [&hand](const char* size) {
+        return hand.limit.Contains(wxString(size) + "-max") || hand.limit.Contains(wxString(size) + " max");
+    };
+    int seats = 9, width = 840, height = 400;
+    if (sized("6") && highest <= 6) {
+        seats = 6;
+        width = 990;
+        height = 490;
+    } else if (sized("2") && highest <= 2) {
+        seats = 2;
+        width = 990;
+        height = 490;
+    }
+    TableManager::table_detail detail;
+    detail.m_centerPoints = BetfairOptions::centerPoints(seats);
+    detail.m_centerPoints.setLabel("CenterPoints");
+    detail.m_uniqueDesc = wxString::Format("Betfair - %d max - %s", seats, hand.table_type);
+    detail.m_playerSeat = BetfairOptions::preferredSeat(seats);
+    detail.m_tableRect.x = 0;
+    detail.m_tableRect.y = 0;
+    detail.m_tableRect.width = width;
+    detail.m_tableRect.height = height;
+    detail.m_titleBar = windows.access(found).name;
+    detail.m_tableType = hand.table_type;
+    detail.m_treatAs9 = detail.m_treatAs6 = detail.m_treatAs2 = true;
+    if (BetfairOptions::autoCenterEnabled())
+        detail.m_playerSeat = 1;
+    tables.append(detail);
+}

@@ -1,0 +1,113 @@
+// Betfair files into a real database through the manual import: the real
+// fixture (pot, rake and winner as its text states) and written samples
+// (stored hands are the headers less the refused ones), transcripts with
+// their buy-in, fee and places, and a second import that adds nothing.
+#include "TestSupport.h"
+
+#include "SiteIntoDatabase.h"
+#include "Import/ImportManual.h"
+#include "Sites/Betfair/BetfairInterface.h"
+
+namespace {
+
+class BetfairIntoDatabase : public SiteIntoDatabase
+{
+protected:
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        useSite(betfairSite, "BetfairImport");
+    }
+
+    BetfairInterface betfairSite;
+};
+
+std::string cashHand(const std::string& number, const std::string& seatOneName = "Ann")
+{
+    return "***** Betfair Poker Hand History for Game " + number +
+           " *****\n"
+           "NL $0.05/$0.10 Texas Hold'em - Sunday, October 18, 20:00:00 GMT 2009\n"
+           "Table Oslo 6-max (Real Money)\n"
+           "Seat 1 is the button\n"
+           "Seat 1: " +
+           seatOneName +
+           " ( $5 )\n"
+           "Seat 2: Bob ( $5 )\n" +
+           seatOneName +
+           " posts small blind [$0.05]\n"
+           "Bob posts big blind [$0.10]\n"
+           "** Dealing down cards **\n"
+           "Dealt to Bob [ Ah, Kd ]\n" +
+           seatOneName +
+           " calls [$0.05]\n"
+           "Bob checks\n"
+           "** Dealing Flop ** [ 4d, 5d, 6d ]\n" +
+           seatOneName +
+           " bets [$0.20]\n"
+           "Bob folds\n"
+           "Returning uncalled bet [$0.20] to " +
+           seatOneName +
+           "\n"
+           "** Hand Conclusion **\n" +
+           seatOneName +
+           " wins $0.19 from main pot\n"
+           "************  Game " +
+           number + " ends  ************\n\n";
+}
+
+} // namespace
+
+TEST_F(BetfairIntoDatabase, TheFixtureAndSamplesAreStoredOnceWithTheirPotsAndTranscripts)
+{
+    ImportManual* im = ImportManual::inst();
+    importFolder("cash/Betfair");
+    EXPECT_EQ(im->getCurrentHands(), 1);
+    EXPECT_EQ(im->getErrorCount(), 0);
+    // Two winner lines for Player4 (10.70); everyone else put in their
+    // whole stake or folded: 11.26 in the pot, 0.56 kept as rake.
+    EXPECT_EQ(scalar("SELECT amt_pot || ' ' || amt_rake FROM omaha_hand_summary WHERE hand_no = 100000000"),
+              "11.26 0.56");
+    EXPECT_EQ(scalar("SELECT string_agg(p.player_name || '=' || s.amt_won, ' ' ORDER BY p.player_name) FROM "
+                     "omaha_hand_player_statistics s JOIN player p ON p.id_player = s.id_player WHERE s.amt_won > 0"),
+              "Player4=6.57");
+
+    vltest::TempDir dir;
+    // Accents in names and tables, read as UTF-8.
+    vltest::writeFile(dir.file("cash.txt"), cashHand("201") + cashHand("202", "J\xC3\xBCrgen"));
+    // Refused: a play-money table, a hand cut short, a lost connection.
+    vltest::writeFile(dir.file("refused.txt"),
+                      "***** Betfair Poker Hand History for Game 301 *****\n"
+                      "NL $0.05/$0.10 Texas Hold'em - Sunday, October 18, 20:00:00 GMT 2009\n"
+                      "Table Oslo (Play Money)\n\n" +
+                          cashHand("302").substr(0, cashHand("302").find("** Dealing Flop")) + "\n" +
+                          "Connection Lost due to some reason\n" + cashHand("303"));
+    // A transcript is known by the hand that follows it.
+    vltest::writeFile(dir.file("transcript.txt"), "You requested a transcript of Tournament # 777.\n"
+                                                  "Summary\n"
+                                                  "Played on: Oct 18 2009 20:00:00 GMT\n"
+                                                  "Buy-In: $10.00\n"
+                                                  "Fee: $1.00\n"
+                                                  "1st place - Ann - $60.00\n"
+                                                  "2nd place - Bob - $30.00\n"
+                                                  "3rd place - Cid - $0.00\n\n" +
+                                                      cashHand("204"));
+    vltest::writeFile(dir.file("empty.txt"), "");
+    vltest::writeFile(dir.file("other.txt"), "PokerStars Hand #1: nothing Betfair wrote\n");
+    importFolder(wxString::FromUTF8(dir.path()));
+    EXPECT_EQ(im->getCurrentHands(), 4);
+    EXPECT_EQ(im->getDuplicateCount(), 0);
+    EXPECT_EQ(storedHands(), 5);
+    EXPECT_EQ(scalar("SELECT amt_pot || ' ' || amt_rake FROM holdem_hand_summary WHERE hand_no = 202"), "0.20 0.01");
+    EXPECT_EQ(scalar("SELECT count(*) FROM player WHERE player_name = 'J\xC3\xBCrgen'"), "1");
+    EXPECT_EQ(scalar("SELECT s.amt_buyin || ' ' || s.amt_rake || ' ' || string_agg(p.player_name || '=' || "
+                     "r.val_finish || '/' || r.amt_won, ' ' ORDER BY r.val_finish) FROM tourney_holdem_summary s "
+                     "JOIN tourney_holdem_results r ON r.id_tourney = s.id_tourney JOIN player p ON p.id_player = "
+                     "r.id_player WHERE s.tourney_no = 777 GROUP BY s.amt_buyin, s.amt_rake"),
+              "10.00 1.00 Ann=1/60.00 Bob=2/30.00 Cid=3/0.00");
+
+    // Again: nothing new.
+    importFolder(wxString::FromUTF8(dir.path()));
+    importFolder("cash/Betfair");
+    EXPECT_EQ(im->getCurrentHands(), 0);
+    EXPECT_EQ(storedHands(), 5);
+}
