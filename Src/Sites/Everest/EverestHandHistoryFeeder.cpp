@@ -425,6 +425,12 @@ bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
             text += st.seatName[ante.position] + " posts the ante of " +
                     money(wholeNumber(attribute(ante.element, "amount"))) + "\n";
     }
+    const size_t holeFrom = hand.find("<HOLE ");
+    const size_t lastHole = hand.rfind("</HOLE>");
+    if (holeFrom == sv::npos || lastHole == sv::npos || lastHole < holeFrom) {
+        drop(handNo, "no HOLE");
+        return false;
+    }
     const sv blinds = span(hand, "<BLIND ", "<HOLE");
     if (blinds.empty()) {
         drop(handNo, "no BLIND before the hole cards");
@@ -467,12 +473,6 @@ bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
     text += "The button is in seat #" + std::to_string(button + 1) + "\n*** HOLE CARDS ***\n";
 
     // Hole cards, by seat position.
-    const size_t holeFrom = hand.find("<HOLE ");
-    const size_t lastHole = hand.rfind("</HOLE>");
-    if (holeFrom == sv::npos || lastHole == sv::npos || lastHole < holeFrom) {
-        drop(handNo, "no HOLE");
-        return false;
-    }
     const size_t holeTo = lastHole + 7;
     parseActions(hand.substr(holeFrom, holeTo - holeFrom), list, "HOLE", "/HOLE>", true);
     const size_t group = m_game == "Hold'em" ? 2 : 4;
