@@ -148,9 +148,9 @@ void EverestHandHistory::processGameInfo(const wxString& line)
     // The separators are found from the end, so that a table name holding
     // " - " stays whole.
     const int sep4 = wxFindReverse(line, " - ");
-    const int sep3 = sep4 >= 4 ? wxFindReverse(line, " - ", sep4 - 4) : -1;
-    const int sep2 = sep3 >= 4 ? wxFindReverse(line, " - ", sep3 - 4) : -1;
-    const int sep1 = sep2 >= 4 ? wxFindReverse(line, " - ", sep2 - 4) : -1;
+    const int sep3 = sep4 > 0 ? wxFindReverse(line, " - ", sep4 - 1) : -1;
+    const int sep2 = sep3 > 0 ? wxFindReverse(line, " - ", sep3 - 1) : -1;
+    const int sep1 = sep2 > 0 ? wxFindReverse(line, " - ", sep2 - 1) : -1;
     const int colon = wxFind(line, ": ");
     if (sep1 < 0 || colon < 0 || colon + 2 > sep1) {
         fail("Invalid hand history line: " + line);
