@@ -4,6 +4,7 @@
 #include "Gui/Sites/BossConfigPanel.h"
 #include "Gui/Sites/CakeConfigPanel.h"
 #include "Gui/Sites/CereusNetworkPanels.h"
+#include "Gui/Sites/EverestConfigPanel.h"
 #include "Gui/Sites/FullTiltConfigPanel.h"
 #include "Gui/Sites/PartyConfigPanel.h"
 #include "Gui/Sites/PokerStarsConfigPanel.h"
@@ -31,4 +32,5 @@ void registerSiteConfigurationPanels()
     SiteInterface::setConfigurationFactory("CakeConfigPanel", &make<CakeConfigPanel>);
     SiteInterface::setConfigurationFactory("BodogConfigPanel", &make<BodogConfigPanel>);
     SiteInterface::setConfigurationFactory("WinamaxConfigPanel", &make<WinamaxConfigPanel>);
+    SiteInterface::setConfigurationFactory("EverestConfigPanel", &make<EverestConfigPanel>);
 }
