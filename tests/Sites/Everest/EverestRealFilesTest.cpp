@@ -58,3 +58,37 @@ TEST(EverestRealFiles, EveryHandParsesOrIsRefusedWithAReason)
         }
     }
 }
+
+TEST(EverestRealFiles, BadInputIsRefusedAndTheNextHandsImport)
+{
+    VLTEST_REQUIRE_FIXTURES();
+    const std::string sample =
+        vltest::readFile(vltest::fixturesDir() + "/handhistories/cash/Everest/Flop/LHE-USD-0.02-0.04-201204.txt");
+    const size_t handAt = sample.find("<HAND ");
+    const std::string head = sample.substr(0, handAt), good = sample.substr(handAt);
+    const auto renumbered = [&](const std::string& number) {
+        std::string h = good;
+        h.replace(h.find("7526266449"), 10, number);
+        return h;
+    };
+    std::string noTime = renumbered("1"), badSeat = renumbered("2");
+    noTime.replace(noTime.find("time=\"1335014414\""), 17, "");
+    badSeat.replace(badSeat.find("<SEAT position=\"5\""), 18, "<SEAT position=\"15\"");
+    const std::string cut = renumbered("3");
+
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("empty.txt"), "");
+    vltest::writeFile(dir.file("no-hands.xml"), head);
+    vltest::writeFile(dir.file("bad.xml"), head + noTime + "<<HAND>> junk </HAND>\n" + renumbered("10") + badSeat +
+                                               renumbered("11") + cut.substr(0, cut.size() / 2));
+    vltest::RealFilesOutcome got;
+    for (const char* name : {"empty.txt", "no-hands.xml", "bad.xml"}) {
+        const std::string path = dir.file(name);
+        vltest::feedRealFile<EverestHandHistoryFeeder, EverestHandHistory>(
+            wxString::FromUTF8(path), vltest::countOf(vltest::readFile(path), "<HAND "), got);
+    }
+    // The seat outside the table and the hand never closed are dropped by
+    // the converter (logged with their numbers and reasons).
+    EXPECT_EQ(got, (vltest::RealFilesOutcome{
+                       3, 5, 2, {{"Error(Invalid date specified in hand history)", 1}, {"(never ended)", 2}}}));
+}
