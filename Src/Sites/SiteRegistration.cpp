@@ -6,6 +6,7 @@
 #include "Sites/Cake/CakeInterface.h"
 #include "Sites/Cereus/CereusInterface.h"
 #include "Sites/Entraction/EntractionInterface.h"
+#include "Sites/Everest/EverestInterface.h"
 #include "Sites/FullTilt/FullTiltInterface.h"
 #include "Sites/OnGame/OnGameInterface.h"
 #include "Sites/Party/PartyInterface.h"
@@ -58,6 +59,7 @@ void registerSiteInterfaces()
         {1200, [] { return (SiteInterface*)new CakeInterface(); }},
         {1300, [] { return (SiteInterface*)new BodogInterface(); }},
         {1400, [] { return (SiteInterface*)new BetfairInterface(); }},
+        {500, [] { return (SiteInterface*)new EverestInterface(); }},
     };
     for (const auto& site : known)
         if (!registered(sites, site.id))

@@ -16,6 +16,8 @@
 #include "Import/HandHistoryFeeder.h"
 #include "Sites/Boss/BossHandHistory.h"
 #include "Sites/Boss/BossHandHistoryFeeder.h"
+#include "Sites/Everest/EverestHandHistory.h"
+#include "Sites/Everest/EverestHandHistoryFeeder.h"
 #include "Sites/iPoker/iPokerHandHistory.h"
 #include "Sites/iPoker/iPokerHandHistoryFeeder.h"
 
@@ -103,6 +105,24 @@ const Site kSites[] = {
      },
      [] { return std::unique_ptr<HandHistory>(new iPokerHandHistory()); },
      [](HandHistoryFeeder& f) { return static_cast<iPokerHandHistoryFeeder&>(f).sessionBytesRead(); }},
+    // The fixtures' dollar and tournament hands under one dollar no-limit
+    // session (the euro samples' stakes would read as tournament stakes).
+    {"Everest",
+     {"cash/Everest", "tour/Everest"},
+     "<HAND ",
+     "</HAND>",
+     "\xE2\x82\xAC",
+     "<SESSION time=\"1335014137\" tableName=\"Bench-1\" id=\"1548.205.168\" type=\"ring\" money=\"$\" "
+     "screenName=\"Hero\" game=\"hold-em\" gametype=\"no-limit\"/>\n",
+     "",
+     [](const std::string& hand, long long number) { return replaceAttribute(hand, "id", std::to_string(number)); },
+     [] {
+         auto feeder = std::make_unique<EverestHandHistoryFeeder>();
+         feeder->moveProcessed(false);
+         return std::unique_ptr<HandHistoryFeeder>(std::move(feeder));
+     },
+     [] { return std::unique_ptr<HandHistory>(new EverestHandHistory()); },
+     [](HandHistoryFeeder& f) { return static_cast<EverestHandHistoryFeeder&>(f).sessionBytesRead(); }},
 };
 
 double threadSeconds()

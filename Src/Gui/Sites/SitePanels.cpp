@@ -5,6 +5,7 @@
 #include "Gui/Sites/CakeConfigPanel.h"
 #include "Gui/Sites/CereusNetworkPanels.h"
 #include "Gui/Sites/OnGameConfigPanel.h"
+#include "Gui/Sites/EverestConfigPanel.h"
 #include "Gui/Sites/FullTiltConfigPanel.h"
 #include "Gui/Sites/PartyConfigPanel.h"
 #include "Gui/Sites/PokerStarsConfigPanel.h"
@@ -33,4 +34,5 @@ void registerSiteConfigurationPanels()
     SiteInterface::setConfigurationFactory("CakeConfigPanel", &make<CakeConfigPanel>);
     SiteInterface::setConfigurationFactory("BodogConfigPanel", &make<BodogConfigPanel>);
     SiteInterface::setConfigurationFactory("WinamaxConfigPanel", &make<WinamaxConfigPanel>);
+    SiteInterface::setConfigurationFactory("EverestConfigPanel", &make<EverestConfigPanel>);
 }

@@ -1,0 +1,476 @@
+#include "Sites/Everest/EverestHandHistory.h"
+
+#include "Foundation/DateUtil.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/TextUtil.h"
+#include "Sites/Everest/EverestOptions.h"
+
+namespace {
+
+const wxString kHeader = "EverestPoker Game #";
+const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
+
+wxString stripped(wxString text)
+{
+    return text.Trim(true).Trim(false);
+}
+
+double amount(const wxString& text)
+{
+    return convertCurrencyToDollars(stripped(text));
+}
+
+} // namespace
+
+EverestHandHistory::EverestHandHistory() : HandHistory("EverestHandHistory", "Everest", 500)
+{
+    m_seatNames.resize(10);
+}
+
+bool EverestHandHistory::supportsHistory(wxString, wxString headText, bool& flag)
+{
+    if (headText.Contains(kHeader))
+        return true;
+    if (headText.Contains("<SESSION") && headText.Contains(" tableName=") &&
+        (headText.Contains("<HAND ") || headText.Contains("<CHAT ")))
+        return true;
+    flag = false;
+    return false;
+}
+
+void EverestHandHistory::reset()
+{
+    m_section = BetweenHands;
+}
+
+void EverestHandHistory::fail(const wxString& text)
+{
+    onError(text);
+    m_section = BetweenHands;
+}
+
+Array<wxString> EverestHandHistory::extractCards(const wxString& line)
+{
+    const int open = wxFindReverse(line, "[");
+    if (open < 0)
+        return Array<wxString>();
+    const int close = wxFind(line, "]", open + 1);
+    const wxString inside = close < 0 ? line.Mid(open + 1) : line.Mid(open + 1, close - open - 1);
+    return wxTokenize(wxReplace(inside, "10", "T"), " ", false);
+}
+
+int EverestHandHistory::playerOf(const wxString& line) const
+{
+    for (int i = 0; i < 10; ++i) {
+        const wxString& name = m_seatNames.access(i);
+        if (!name.empty() && line.StartsWith(name + " "))
+            return i;
+    }
+    return -1;
+}
+
+void EverestHandHistory::nextLine(wxString line)
+{
+    if (line.empty()) {
+        endHand();
+        return;
+    }
+    switch (m_section) {
+    case BetweenHands:
+        processGameInfo(line);
+        break;
+    case Seats:
+        if (verifyLine(line))
+            processPlayers(line);
+        break;
+    case Preflop:
+        if (verifyLine(line))
+            processPreflop(line);
+        break;
+    case Flop:
+    case Turn:
+    case River:
+        if (verifyLine(line))
+            processStreet(line);
+        break;
+    default:
+        processSummary(line);
+        break;
+    }
+    // A header fed back belongs to the next hand's text.
+    if (!m_fedBack)
+        onLine(line);
+    m_fedBack = false;
+}
+
+void EverestHandHistory::endHand()
+{
+    if (m_section == BetweenHands)
+        return;
+    if (m_section != Summary) {
+        fail(kUnexpectedEnd);
+        return;
+    }
+    if (m_winnerCount <= 0) {
+        // Everybody folded to a blind: it takes the pot.
+        if (m_blindWinner < 0) {
+            fail("Encountered unexpected end of hand history (no winner defined).");
+            return;
+        }
+        onWinner(m_seatNames.access(m_blindWinner), 0, false);
+    }
+    if (!m_tourneyNo.empty() && m_finishCount > 2 && m_seatedCount == m_finishCount)
+        onTnyEndAtXPlayers(m_seatedCount - 1);
+    onHandEnd(0, 0, true);
+    m_section = BetweenHands;
+}
+
+bool EverestHandHistory::verifyLine(const wxString& line)
+{
+    if (!line.StartsWith(kHeader))
+        return true;
+    fail(kUnexpectedEnd);
+    pushLine(line, false);
+    m_fedBack = true;
+    return false;
+}
+
+void EverestHandHistory::processGameInfo(const wxString& line)
+{
+    if (line.StartsWith("Error: ")) {
+        onError(line.Mid(7));
+        return;
+    }
+    if (!line.StartsWith(kHeader))
+        return;
+    m_tourneyNo.clear();
+
+    // The separators are found from the end, so that a table name holding
+    // " - " stays whole.
+    const int sep4 = wxFindReverse(line, " - ");
+    const int sep3 = sep4 > 0 ? wxFindReverse(line, " - ", sep4 - 1) : -1;
+    const int sep2 = sep3 > 0 ? wxFindReverse(line, " - ", sep3 - 1) : -1;
+    const int sep1 = sep2 > 0 ? wxFindReverse(line, " - ", sep2 - 1) : -1;
+    const int colon = wxFind(line, ": ");
+    if (sep1 < 0 || colon < 0 || colon + 2 > sep1) {
+        fail("Invalid hand history line: " + line);
+        return;
+    }
+    const wxString handNo = wxGetBetween(line.Left(colon), "Game #", "");
+    wxString tablePart = stripped(line.Mid(colon + 2, sep1 - colon - 2));
+    wxString stakes = wxReplace(stripped(line.Mid(sep1 + 3, sep2 - sep1 - 3)), ",", "");
+    const wxString gameText = line.Mid(sep2 + 3, sep3 - sep2 - 3);
+    const wxString game = stripped(gameText).Lower();
+    const wxString time = stripped(line.Mid(sep3 + 3, sep4 - sep3 - 3));
+    const wxString date = stripped(line.Mid(sep4 + 3));
+
+    const bool tournament = tablePart.StartsWith("Tourney");
+    if (tournament) {
+        m_tourneyNo = wxReplace(wxGetBetween(tablePart, "ID: ", ","), ".", "");
+        tablePart = wxGetBetween(tablePart, ", ", "");
+        stakes = wxReplace(wxReplace(stakes, "$", ""), ".00", "");
+    }
+    const wxString tableName = tablePart.StartsWith("Table ") ? tablePart.Mid(6) : tablePart;
+
+    wxString gameName;
+    if (game.Contains("hold'em"))
+        gameName = "Holdem";
+    else if (game.Contains("omaha"))
+        gameName = "Omaha";
+    else {
+        onWarning("Unrecognized game type: " + gameText);
+        m_section = BetweenHands;
+        return;
+    }
+
+    wxString bigBlind;
+    if (!tournament && stakes.Contains("/")) {
+        wxString small = stakes.BeforeFirst('/');
+        bigBlind = stakes.AfterFirst('/');
+        for (const char* mark : {" SP", " PS"}) {
+            if (stakes.Contains(mark)) {
+                small = "SP" + wxReplace(small, mark, "");
+                bigBlind = "SP" + wxReplace(bigBlind, mark, "");
+                stakes = small + "/" + bigBlind;
+                break;
+            }
+        }
+    }
+
+    const wxString kind = game.Contains("no limit") ? " NL" : game.Contains("pot limit") ? " PL" : "";
+    wxString limit = stakes;
+    if (!kind.empty())
+        limit = tournament ? stakes + kind : wxReplace(bigBlind, ".00", "") + kind;
+    limit = wxReplace(wxReplace(limit, ".00", ""), "$.", "$0.");
+    if (gameName == "Omaha")
+        limit += line.Contains(" Omaha - ") ? " Hi" : " Hi/Lo";
+    if (tournament) {
+        double buyin = 0, rake = 0;
+        int entries = 0;
+        EverestOptions::tourneyTables(tableName, &buyin, &rake, &entries);
+        limit = wxFormatMoney(buyin, 2, false, "$") + "+" + wxFormatMoney(rake, 2, false, "$") + "|" + limit;
+    }
+    const int seats = EverestOptions::tablePlayers(tableName);
+    if (seats == 2 || seats == 6)
+        limit += wxString::Format(" (%d max)", seats);
+
+    const wxString when = date + " " + time;
+    const wxDateTime started = wxParseDate(when, false);
+    if (!started.IsValid() || !vlxDateReadsWhole(when)) {
+        fail("Invalid date specified in hand history");
+        return;
+    }
+    // The numbers become bigint values in SQL.
+    if (!vlxIsBigintDigits(handNo)) {
+        fail("Invalid hand number: " + handNo);
+        return;
+    }
+    if (tournament && !vlxIsBigintDigits(m_tourneyNo)) {
+        fail("Invalid tournament number: " + m_tourneyNo);
+        return;
+    }
+
+    m_handNo = handNo;
+    m_date = started;
+    m_game = gameName;
+    m_tableType = tournament ? "Tournament" : "Cash";
+    m_limit = limit;
+    onHandBegin(m_handNo, m_date, 0);
+    onHandInfo(m_game, m_tableType, tableName, m_limit, m_tourneyNo, 0);
+    m_postCount = m_seatedCount = m_winnerCount = m_finishCount = 0;
+    for (int i = 0; i < 10; ++i)
+        m_seatNames.access(i).clear();
+    m_blindWinner = -1;
+    m_section = Seats;
+}
+
+void EverestHandHistory::processPlayers(const wxString& line)
+{
+    if (line.StartsWith("Seat ")) {
+        const int seat = wxGetAsInt(wxGetBetween(line, " ", ":"), 10, 0);
+        if (seat < 1 || seat > 10) {
+            fail("Invalid seat number: " + line);
+            return;
+        }
+        const wxString name = wxGetBetween(line, ": ", " (");
+        double chips = amount(wxGetBetween(line, " (", ")"));
+        if (chips > 900000)
+            chips = 0;
+        onPlayerInfo(seat, name, chips, 0);
+        ++m_seatedCount;
+        m_seatNames.access(seat - 1) = name;
+        return;
+    }
+    const int posts = wxFind(line, " posts ");
+    if (posts >= 0) {
+        const wxString poster = line.Left(posts);
+        const wxString rest = line.Mid(posts + 1);
+        wxString kind = wxGetBetween(rest, "posts the ", " of ");
+        if (kind.empty())
+            kind = "dead blind";
+        const double value = amount(rest.AfterLast(' '));
+        ++m_postCount;
+        if (m_postCount > 2) {
+            onBlindPostDead(poster, value);
+        } else if (kind == "small blind" || kind == "big blind") {
+            if (kind == "small blind")
+                onBlindPostSmall(poster, value);
+            else
+                onBlindPostBig(poster, value);
+            const int seat = wxFindStringInArray(poster, m_seatNames);
+            if (seat >= 0)
+                m_blindWinner = seat;
+        } else if (kind == "ante") {
+            --m_postCount;
+            onAntePost(poster, value);
+        } else {
+            onBlindPostDead(poster, value);
+        }
+        return;
+    }
+    if (line.StartsWith("The button is")) {
+        onSeatButton(wxGetAsInt(wxGetBetween(line, " in seat #", ""), 10, 0));
+        return;
+    }
+    if (line.StartsWith("***")) {
+        if (m_seatedCount > 0) {
+            m_section = Preflop;
+            onActionBegin(0);
+        } else {
+            pushLine("\n", false);
+        }
+    }
+}
+
+void EverestHandHistory::processPreflop(const wxString& line)
+{
+    if (line.StartsWith("Dealt to ")) {
+        wxString player = line.Mid(9);
+        const int open = wxFind(player, "[");
+        if (open >= 0)
+            player = player.Left(open);
+        player.Trim(true);
+        onDownCards(player, extractCards(line));
+    } else if (line.StartsWith("*** ")) {
+        checkNextSection(line);
+    } else {
+        parseAction(line);
+    }
+}
+
+void EverestHandHistory::processStreet(const wxString& line)
+{
+    static const char* const own[] = {"*** FLOP", "*** TURN", "*** RIVER"};
+    if (line.StartsWith(own[m_section - Flop]))
+        streetHeader(line, m_section);
+    else if (line.StartsWith("*** "))
+        checkNextSection(line);
+    else
+        parseAction(line);
+}
+
+void EverestHandHistory::streetHeader(const wxString& line, int section)
+{
+    const Array<wxString> cards = extractCards(line);
+    if (section == Flop) {
+        if (cards.getSize() != 3) {
+            fail("Invalid flop line encountered: " + line);
+            return;
+        }
+        onFlop(cards.access(0), cards.access(1), cards.access(2));
+        return;
+    }
+    if (cards.getSize() != 1) {
+        fail((section == Turn ? "Invalid turn line encountered: " : "Invalid river line encountered: ") + line);
+        return;
+    }
+    if (section == Turn)
+        onTurn(cards.access(0));
+    else
+        onRiver(cards.access(0));
+}
+
+void EverestHandHistory::checkNextSection(const wxString& line)
+{
+    if (line.Contains(": "))
+        return;
+    if (line.StartsWith("*** HOLE ")) {
+        m_section = Preflop;
+    } else if (line.StartsWith("*** FLOP")) {
+        m_section = Flop;
+        streetHeader(line, Flop);
+    } else if (line.StartsWith("*** TURN")) {
+        m_section = Turn;
+        streetHeader(line, Turn);
+    } else if (line.StartsWith("*** RIVER")) {
+        m_section = River;
+        streetHeader(line, River);
+    } else if (m_section != Summary && (line.StartsWith("*** SUMMARY") || line.StartsWith("*** SHOW DOWN"))) {
+        m_section = Summary;
+        processSummary(line);
+    }
+}
+
+void EverestHandHistory::parseAction(const wxString& line)
+{
+    if (line.StartsWith("Uncalled bet")) {
+        onUncalledBet(wxGetBetween(line, " returned to ", ""), amount(wxGetBetween(line, " of ", " returned")), false);
+        return;
+    }
+    const int seat = playerOf(line);
+    if (seat < 0)
+        return;
+    const wxString& player = m_seatNames.access(seat);
+    wxString rest = line.Mid(player.length() + 1);
+    if (rest.empty())
+        return;
+    const wxString verb = rest.BeforeFirst(' ');
+    e_action kind = unknown;
+    bool withAmount = true;
+    if (verb == "folds") {
+        kind = fold;
+        withAmount = false;
+    } else if (verb == "checks") {
+        kind = check;
+        withAmount = false;
+    } else if (verb == "calls") {
+        kind = call;
+    } else if (verb == "bets") {
+        kind = bet;
+    } else if (verb == "raises") {
+        kind = raise;
+    } else if (verb == "has" && line.Contains(" disconnected")) {
+        kind = call;
+    } else if (verb == "shows") {
+        const Array<wxString> cards = extractCards(line);
+        if (line.Contains("[") && cards.getSize() > 0)
+            onShowdown(player, cards, false);
+        return;
+    } else {
+        return;
+    }
+    bool allIn = false;
+    if (rest.EndsWith(" and is all-in")) {
+        allIn = true;
+        rest.RemoveLast(14);
+    }
+    double value = 0;
+    if (withAmount) {
+        value = amount(rest.AfterLast(' '));
+        // Somebody put money in by choice: the pot is no blind's by default.
+        m_blindWinner = -1;
+    }
+    switch (m_section) {
+    case Preflop:
+        onPreflopAction(player, kind, value, allIn, -1);
+        break;
+    case Flop:
+        onFlopAction(player, kind, value, allIn, -1);
+        break;
+    case Turn:
+        onTurnAction(player, kind, value, allIn, -1);
+        break;
+    case River:
+        onRiverAction(player, kind, value, allIn, -1);
+        break;
+    default:
+        break;
+    }
+}
+
+void EverestHandHistory::processSummary(const wxString& line)
+{
+    if (line.StartsWith("*** SUMMARY")) {
+        onActionEnd();
+        return;
+    }
+    if (line.StartsWith(kHeader)) {
+        // The hand lacked its closing empty line.
+        pushLine("\n", false);
+        pushLine(line, false);
+        m_fedBack = true;
+        return;
+    }
+    if (line.Contains(" finished in ")) {
+        const wxString player = line.Left(wxFind(line, " finished "));
+        const int place = wxGetAsInt(stripped(wxGetBetween(line, " place ", " and")), 10, 0);
+        ++m_finishCount;
+        onTnySumPlace(player, place, amount(wxGetBetween(line, " won ", "")), false);
+        return;
+    }
+    if (line.StartsWith("***")) {
+        checkNextSection(line);
+        return;
+    }
+    const int seat = playerOf(line);
+    if (seat < 0)
+        return;
+    const wxString& player = m_seatNames.access(seat);
+    const wxString won = wxGetBetween(line, " collects ", "");
+    if (!won.empty()) {
+        onWinner(player, amount(won), false);
+        ++m_winnerCount;
+    }
+    if (line.Contains("["))
+        onShowdown(player, extractCards(line), line.Contains("mucked ["));
+}

@@ -1,0 +1,599 @@
+#include "Sites/Everest/EverestHandHistoryFeeder.h"
+
+#include "Foundation/DateUtil.h"
+#include "Foundation/FileUtil.h"
+#include "Foundation/Log.h"
+#include "Sites/XmlSiteText.h"
+
+#include <wx/log.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace {
+
+using sv = std::string_view;
+using xmlsite::attribute;
+
+const sv kHandStart = "<HAND ";
+const sv kHandEnd = "</HAND>";
+// Elements read after the hole cards of one hand, at most.
+const int kMostElements = 1000;
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+sv stripped(sv text)
+{
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool contains(sv text, sv part)
+{
+    return text.find(part) != sv::npos;
+}
+
+void replaceAll(std::string& text, sv from, sv to)
+{
+    if (from.empty())
+        return;
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+bool allDigits(sv text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A whole number as the client writes amounts (hundredths); anything that
+// is no number reads 0.
+long long wholeNumber(sv text)
+{
+    text = stripped(text);
+    bool negative = false;
+    if (!text.empty() && text.front() == '-') {
+        negative = true;
+        text.remove_prefix(1);
+    }
+    if (!allDigits(text) || text.size() > 15)
+        return 0;
+    long long value = 0;
+    for (char c : text)
+        value = value * 10 + (c - '0');
+    return negative ? -value : value;
+}
+
+// The text from the first open marker up to (not including) the first close
+// marker after it; "" when either is missing.
+sv span(sv text, sv open, sv close)
+{
+    const size_t from = text.find(open);
+    if (from == sv::npos)
+        return sv();
+    const size_t to = text.find(close, from + open.size());
+    return to == sv::npos ? sv() : text.substr(from, to - from);
+}
+
+// The text between the first ">" and the next "<" of an element.
+sv content(sv element)
+{
+    const size_t open = element.find('>');
+    if (open == sv::npos)
+        return sv();
+    const size_t close = element.find('<', open + 1);
+    return close == sv::npos ? element.substr(open + 1) : element.substr(open + 1, close - open - 1);
+}
+
+struct ActionInfo
+{
+    int position = 0;
+    sv element;
+};
+
+// The elements named tag (from "<" + tag up to the next end marker), in
+// document order or, when sorted, by seat position (equal positions keep
+// their document order).
+void parseActions(sv text, std::vector<ActionInfo>& list, sv tag, sv endMarker, bool sorted)
+{
+    list.clear();
+    std::vector<sv> items;
+    xmlsite::elements(text, items, tag, endMarker);
+    for (sv item : items)
+        list.push_back({static_cast<int>(wholeNumber(attribute(item, "position"))), item});
+    if (sorted)
+        std::stable_sort(list.begin(), list.end(),
+                         [](const ActionInfo& a, const ActionInfo& b) { return a.position < b.position; });
+}
+
+// Whether every "position" attribute of a hand is a seat position 0 to 9
+// (or missing, which reads 0): the hand's tables have ten entries.
+bool positionsInRange(sv hand)
+{
+    const sv key = "position=\"";
+    for (size_t at = hand.find(key); at != sv::npos; at = hand.find(key, at + 1)) {
+        if (at > 0 && !isSpace(hand[at - 1]))
+            continue;
+        const size_t from = at + key.size();
+        const size_t to = hand.find('"', from);
+        const sv value = hand.substr(from, to == sv::npos ? sv::npos : to - from);
+        if (value.empty())
+            continue;
+        if (!allDigits(value) || value.size() > 1)
+            return false;
+    }
+    return true;
+}
+
+// Cards as the text form writes them: "," dropped, a ten as "T".
+std::string shownCards(sv element)
+{
+    std::string cards(content(element));
+    replaceAll(cards, ",", "");
+    replaceAll(cards, "10", "T");
+    return cards;
+}
+
+// A prize as the client writes it ("90 €", "1,50 €", "$5") as an amount
+// with its currency in front ("€90", "€1.50", "$5").
+std::string prizeText(sv raw)
+{
+    raw = stripped(raw);
+    size_t lastDigit = raw.find_last_of("0123456789");
+    if (lastDigit == sv::npos)
+        return std::string(raw);
+    std::string number(stripped(raw.substr(0, lastDigit + 1)));
+    const sv sign = stripped(raw.substr(lastDigit + 1));
+    if (number.size() >= 3 && number[number.size() - 3] == ',' && number.find('.') == std::string::npos)
+        number[number.size() - 3] = '.';
+    return std::string(sign) + number;
+}
+
+// The working values of one hand.
+struct HandState
+{
+    std::array<std::string, 10> seatName;
+    std::array<long long, 10> committed{};
+    long long betLevel = 0;
+    std::string text;
+};
+
+} // namespace
+
+EverestHandHistoryFeeder::EverestHandHistoryFeeder() {}
+
+bool EverestHandHistoryFeeder::loadFile(wxString fileName, bool complete, wxString& error)
+{
+    std::string head;
+    m_textMode = xmlsite::isXmlInput(fileName, {"<SESSION"}, head) ? 0 : 1;
+    m_consumed = 0;
+    m_sessionBytesRead = 0;
+    return HandHistoryFeederText::loadFile(fileName, complete, error);
+}
+
+wxString EverestHandHistoryFeeder::readMore()
+{
+    if (m_textMode != 0)
+        return HandHistoryFeederUTF8::readMore();
+
+    wxLogNull quiet;
+    if (!m_file.IsOpened()) {
+        wxString reason;
+        if (m_fileName.empty() || !vlxOpenRegularFile(m_fileName, m_file, reason))
+            return wxString();
+    }
+    const wxFileOffset length = fileLength();
+    if (length < m_consumed) {
+        if (m_fileError.empty())
+            m_fileError = "The file became shorter while it was read.";
+        m_file.SeekEnd();
+        return wxString();
+    }
+    // Everything the client appended since the last complete hand taken up,
+    // in one piece; a hand it is still writing stays for a later read.
+    m_file.Seek(m_consumed);
+    std::string bytes(static_cast<size_t>(length - m_consumed), '\0');
+    bytes.resize(bytes.empty() ? 0 : m_file.Read(&bytes[0], bytes.size()));
+    m_sessionBytesRead += static_cast<long long>(bytes.size());
+    const bool finished = m_fileComplete && m_consumed + static_cast<long long>(bytes.size()) >= length;
+    std::string out;
+    m_consumed += static_cast<long long>(convertData(bytes, finished, out));
+    return vlxDecodeUTF8Lenient(out, false, nullptr);
+}
+
+void EverestHandHistoryFeeder::drop(sv handNo, sv reason)
+{
+    std::string entry = std::string(handNo) + ": " + std::string(reason);
+    logMessage("EverestHandHistoryFeeder", "Hand #" + vlxDecodeUTF8Lenient(entry, false, nullptr));
+    m_dropped.push_back(std::move(entry));
+}
+
+void EverestHandHistoryFeeder::readSession(sv head)
+{
+    const size_t start = head.find("<SESSION ");
+    if (start == sv::npos)
+        return;
+    const size_t end = head.find('>', start);
+    if (end == sv::npos)
+        return; // the client has not finished writing it
+    const sv session = head.substr(start, end - start);
+    m_tableName = std::string(attribute(session, "tableName"));
+    const sv game = attribute(session, "game");
+    if (game == "hold-em")
+        m_game = "Hold'em";
+    else if (game == "omaha-hi")
+        m_game = "Omaha";
+    else if (contains(game, "omaha"))
+        m_game = "Omaha Hi/Lo";
+    else
+        m_game = std::string(game);
+    const sv gameType = attribute(session, "gametype");
+    if (gameType == "no-limit" || gameType == "pot-limit") {
+        m_limit = gameType == "no-limit" ? "No Limit" : "Pot Limit";
+        m_stakesAttribute = "blinds";
+    } else {
+        m_limit = "Limit";
+        m_stakesAttribute = "stakes";
+    }
+    m_currency = std::string(attribute(session, "money"));
+    if (m_currency.empty())
+        m_currency = "$";
+    m_tourney = attribute(session, "type") != "ring";
+    m_tourneyId = std::string(attribute(session, "id"));
+    replaceAll(m_tourneyId, ".", "");
+}
+
+std::string EverestHandHistoryFeeder::money(long long hundredths) const
+{
+    const std::string& currency = m_currency.empty() ? std::string("$") : m_currency;
+    std::string out = hundredths < 0 ? "-" : "";
+    const unsigned long long value = static_cast<unsigned long long>(hundredths < 0 ? -hundredths : hundredths);
+    const std::string whole = std::to_string(value / 100);
+    std::string grouped;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += whole[i];
+    }
+    char cents[4];
+    std::snprintf(cents, sizeof cents, "%02u", static_cast<unsigned>(value % 100));
+    return out + currency + grouped + "." + cents;
+}
+
+size_t EverestHandHistoryFeeder::convertData(sv data, bool finished, std::string& out)
+{
+    const size_t firstHand = data.find(kHandStart);
+    const sv head = data.substr(0, firstHand);
+    readSession(head);
+    // Results standing before the first hand of a read belong to a hand
+    // converted by an earlier read, whose text has already ended.
+    for (sv tag : {sv("<PLACE "), sv("<PRIZE ")})
+        for (size_t at = head.find(tag); at != sv::npos; at = head.find(tag, at + 1))
+            logMessage("EverestHandHistoryFeeder",
+                       "Tournament result without a hand before it: " +
+                           vlxDecodeUTF8Lenient(std::string(head.substr(at, head.find('>', at) - at)), false, nullptr));
+    if (firstHand == sv::npos) {
+        if (finished)
+            return data.size();
+        const size_t lastClose = data.rfind('>');
+        return lastClose == sv::npos ? 0 : lastClose + 1;
+    }
+
+    size_t at = firstHand;
+    for (;;) {
+        size_t start = data.find(kHandStart, at);
+        const size_t end = data.find(kHandEnd, at);
+        size_t gapTaken = 0;
+        if (at != firstHand)
+            gapTaken = appendResults(data.substr(at, start == sv::npos ? sv::npos : start - at), out);
+        if (start == sv::npos)
+            return finished ? data.size() : at + gapTaken;
+        if (end == sv::npos) {
+            if (!finished)
+                return start;
+            drop(attribute(data.substr(start, data.find('>', start) - start), "id"),
+                 "never closed in a finished file");
+            return data.size();
+        }
+        // A hand the client never finished is followed by the next hand's
+        // start: it is dropped, the next one converted.
+        for (size_t next = data.find(kHandStart, start + 1); next != sv::npos && next < end;
+             next = data.find(kHandStart, start + 1)) {
+            drop(attribute(data.substr(start, data.find('>', start) - start), "id"), "never closed");
+            start = next;
+        }
+        if (convertHand(data.substr(start, end + kHandEnd.size() - start), out))
+            out += "\n";
+        at = end + kHandEnd.size();
+    }
+}
+
+size_t EverestHandHistoryFeeder::appendResults(sv gap, std::string& out) const
+{
+    const std::string& currency = m_currency.empty() ? std::string("$") : m_currency;
+    size_t taken = 0;
+    // Every place line of a gap comes before its prize lines. Each joins the
+    // summary of the hand before it: the empty line that ended that hand
+    // moves below the result line.
+    for (sv tag : {sv("<PLACE "), sv("<PRIZE ")}) {
+        for (size_t at = gap.find(tag); at != sv::npos; at = gap.find(tag, at + 1)) {
+            const size_t end = gap.find("/>", at);
+            if (end == sv::npos)
+                break; // still being written
+            const sv element = gap.substr(at, end - at);
+            if (!out.empty())
+                out.pop_back();
+            out += std::string(attribute(element, "name")) + " finished in place " +
+                   std::string(attribute(element, "place")) + " and won ";
+            out += tag == "<PLACE " ? currency + "0" : prizeText(attribute(element, "prize"));
+            out += "\n\n";
+            taken = std::max(taken, end + 2);
+            at = end;
+        }
+    }
+    return taken;
+}
+
+bool EverestHandHistoryFeeder::convertHand(sv hand, std::string& out)
+{
+    const sv tag = hand.substr(0, hand.find('>'));
+    const sv handNo = attribute(tag, "id");
+    if (!positionsInRange(hand)) {
+        drop(handNo, "a seat position outside 0 to 9");
+        return false;
+    }
+    const std::string currency = m_currency.empty() ? std::string("$") : m_currency;
+    HandState st;
+    std::string& text = st.text;
+
+    // Header.
+    const sv time = attribute(tag, "time");
+    std::string stakes(attribute(tag, m_stakesAttribute.empty() ? sv("stakes") : sv(m_stakesAttribute)));
+    const bool unknownBlinds = stakes.empty();
+    bool tourney = m_tourney;
+    if (unknownBlinds)
+        stakes = "<blinds>";
+    else
+        tourney = !contains(stakes, currency) && !contains(stakes, "PS") && !contains(stakes, "SP");
+    if (stakes.size() >= currency.size() && stakes.compare(stakes.size() - currency.size(), sv::npos, currency) == 0) {
+        // "0,10 €/0,20 €" becomes "€0.10/€0.20".
+        replaceAll(stakes, ",", ".");
+        replaceAll(stakes, currency, "");
+        std::string compact;
+        for (size_t i = 0; i < stakes.size(); ++i) {
+            // Blanks beside the sign go with it.
+            if (stakes[i] == ' ' && (compact.empty() || compact.back() == '/' || i + 1 == stakes.size() ||
+                                     stakes[i + 1] == '/' || stakes[i + 1] == ' '))
+                continue;
+            compact += stakes[i];
+        }
+        stakes = compact;
+        replaceAll(stakes, "/", "/" + currency);
+        stakes = currency + stakes;
+    }
+    if (stakes.size() >= 3 && stakes[stakes.size() - 3] == ',')
+        replaceAll(stakes, ",", ".");
+    replaceAll(stakes, currency + ".", currency + "0.");
+
+    // An unreadable time is written so that the parser refuses the hand.
+    std::string date = "----/--/--", timeOfDay = "--:--:--";
+    if (allDigits(time) && time.size() <= 12) {
+        const std::string when =
+            wxFormatDateTime(wxDateTime(static_cast<time_t>(wholeNumber(time))), "datetimes").utf8_string();
+        const size_t blank = when.find(' ');
+        if (blank != std::string::npos) {
+            date = when.substr(0, blank);
+            timeOfDay = when.substr(blank + 1);
+        }
+    }
+    const std::string table = tourney ? "Tourney ID: " + m_tourneyId + ", Table " + m_tableName : "Table " + m_tableName;
+    text = "EverestPoker Game #" + std::string(handNo) + ": " + table + " - " + stakes + " - " + m_limit + " " + m_game +
+           " - " + timeOfDay + " - " + date + "\n";
+
+    // Seats.
+    const size_t seatFrom = hand.find("<SEAT");
+    const size_t seatTo = seatFrom == sv::npos ? sv::npos : hand.find("<DEALER", seatFrom);
+    sv seats = seatTo == sv::npos ? sv() : hand.substr(seatFrom, seatTo - seatFrom);
+    for (;;) {
+        const size_t open = seats.find("<SEAT ");
+        const size_t close = open == sv::npos ? sv::npos : seats.find("/>", open);
+        if (close == sv::npos)
+            break;
+        const sv seat = seats.substr(open, close - open);
+        const int position = static_cast<int>(wholeNumber(attribute(seat, "position")));
+        st.seatName[position] = std::string(attribute(seat, "name"));
+        text += "Seat " + std::to_string(position + 1) + ": " + st.seatName[position] + " (" +
+                money(wholeNumber(attribute(seat, "balance"))) + ")\n";
+        seats = stripped(seats.substr(close));
+    }
+    const int button = static_cast<int>(wholeNumber(attribute(span(hand, "<DEALER", "/>"), "position")));
+
+    // Antes, then blinds.
+    std::vector<ActionInfo> list;
+    const size_t anteFrom = hand.find("<ANTE ");
+    const size_t anteTo = anteFrom == sv::npos ? sv::npos : hand.find("<DEALER ", anteFrom);
+    if (anteTo != sv::npos) {
+        parseActions(hand.substr(anteFrom, anteTo - anteFrom), list, "ANTE", "/", false);
+        for (const ActionInfo& ante : list)
+            text += st.seatName[ante.position] + " posts the ante of " +
+                    money(wholeNumber(attribute(ante.element, "amount"))) + "\n";
+    }
+    const size_t holeFrom = hand.find("<HOLE ");
+    const size_t lastHole = hand.rfind("</HOLE>");
+    if (holeFrom == sv::npos || lastHole == sv::npos || lastHole < holeFrom) {
+        drop(handNo, "no HOLE");
+        return false;
+    }
+    const sv blinds = span(hand, "<BLIND ", "<HOLE");
+    if (blinds.empty()) {
+        drop(handNo, "no BLIND before the hole cards");
+        return false;
+    }
+    parseActions(blinds, list, "BLIND", "/", false);
+    long long smallBlind = 0, bigBlind = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const ActionInfo& blind = list[i];
+        const std::string& name = st.seatName[blind.position];
+        const sv kind = i == 0 ? "small blind" : i == 1 ? "big blind" : "dead blind";
+        const sv amountText = attribute(blind.element, "amount");
+        const long long amount = wholeNumber(amountText);
+        if (i == 0)
+            smallBlind = amount;
+        else if (i == 1)
+            bigBlind = amount;
+        if (i == 1 || (i == 0 && list.size() == 1))
+            st.betLevel = amount;
+        const sv penalty = attribute(blind.element, "penalty");
+        if (penalty == "0") {
+            text += name + " posts the " + std::string(kind) + " of " + money(amount) + "\n";
+            st.committed[blind.position] += amount;
+        } else {
+            // The penalty is dead money; the blind itself follows.
+            text += name + " posts the " + std::string(kind) + " of " + money(wholeNumber(penalty)) + "\n";
+            if (amountText != "0") {
+                text += name + " posts " + money(amount) + "\n";
+                st.committed[blind.position] += amount;
+            }
+        }
+    }
+    if (unknownBlinds) {
+        std::string known = money(smallBlind) + "/" + money(bigBlind);
+        replaceAll(known, ".00", "");
+        replaceAll(text, "<blinds>", known);
+    }
+    if (contains(text, "small blind") && !contains(text, "big blind"))
+        replaceAll(text, "small blind", "big blind");
+    text += "The button is in seat #" + std::to_string(button + 1) + "\n*** HOLE CARDS ***\n";
+
+    // Hole cards, by seat position.
+    const size_t holeTo = lastHole + 7;
+    parseActions(hand.substr(holeFrom, holeTo - holeFrom), list, "HOLE", "/HOLE>", true);
+    const size_t group = m_game == "Hold'em" ? 2 : 4;
+    if (!list.empty() && list.size() % group == 0) {
+        for (size_t i = 0; i < list.size(); i += group) {
+            std::string cards;
+            bool hidden = false;
+            for (size_t k = i; k < i + group; ++k) {
+                std::string card(content(list[k].element));
+                hidden = hidden || card == "--";
+                replaceAll(card, "10", "T");
+                cards += (k > i ? " " : "") + card;
+            }
+            if (!hidden)
+                text += "Dealt to " + st.seatName[list[i].position] + " [" + cards + "]\n";
+        }
+    }
+
+    // Betting rounds, board, showdown and winners.
+    std::array<std::string, 4> streetText;
+    int street = 0;
+    std::vector<std::string> board;
+    std::vector<std::string> showdown;
+    int winners = 0;
+    const auto writeRounds = [&] {
+        for (int r = 0; r <= street; ++r) {
+            if (r == 1)
+                text += "*** FLOP *** [" + board[0] + " " + board[1] + " " + board[2] + "]\n";
+            else if (r == 2)
+                text += "*** TURN *** [" + board[3] + "]\n";
+            else if (r == 3)
+                text += "*** RIVER *** [" + board[4] + "]\n";
+            text += streetText[r];
+        }
+        text += "*** SUMMARY ***\n";
+        for (const std::string& line : showdown)
+            text += line;
+    };
+    // Lines after the first winner have no round left to go to.
+    const auto action = [&](const std::string& line) {
+        if (street >= 0)
+            streetText[street] += line;
+    };
+
+    sv body = stripped(hand.substr(holeTo));
+    for (int n = 0; n < kMostElements; ++n) {
+        const size_t start = body.find('<');
+        if (start == sv::npos)
+            break;
+        const size_t nameEnd = std::min(std::min(body.find(' ', start + 1), body.find('>', start + 1)), body.size());
+        const sv name = body.substr(start, nameEnd - start);
+        // A chat text may hold "/".
+        const size_t end = name == "<CHAT" ? body.find("/CHAT>", nameEnd) : body.find('/', nameEnd);
+        if (end == sv::npos)
+            break;
+        const sv element = body.substr(start, end - start);
+        body = stripped(body.substr(end));
+        const int position = static_cast<int>(wholeNumber(attribute(element, "position")));
+        const std::string& player = st.seatName[position];
+
+        if (name == "<BET") {
+            const long long amount = wholeNumber(attribute(element, "amount"));
+            const bool allIn = attribute(element, "allin") == "1";
+            const std::string suffix = allIn ? ", and is all-in\n" : "\n";
+            if (amount != 0) {
+                const long long total = st.committed[position] + amount;
+                if (total > st.betLevel) {
+                    action(player + (st.betLevel != 0 ? " raises to " : " bets ") + money(total) + suffix);
+                    st.betLevel = total;
+                } else {
+                    action(player + " calls " + money(amount) + suffix);
+                }
+                st.committed[position] = total;
+            } else {
+                action(player + (allIn ? " has been disconnected, and is allin\n" : " checks\n"));
+            }
+        } else if (name == "<FOLD") {
+            action(player + " folds\n");
+        } else if (name == "<PUSH") {
+            action("Uncalled bet of " + money(wholeNumber(attribute(element, "amount"))) + " returned to " + player +
+                   "\n");
+        } else if (name == "<COMMUNITY") {
+            const sv cards = content(element);
+            size_t from = 0;
+            while (from < cards.size()) {
+                const size_t to = std::min(cards.find_first_of(", ", from), cards.size());
+                if (to > from)
+                    board.emplace_back(cards.substr(from, to - from));
+                from = to + 1;
+            }
+            // A board dealt after the first winner opens no round.
+            if (street >= 0 && board.size() >= 3 && board.size() <= 5)
+                street = static_cast<int>(board.size()) - 2;
+            st.committed.fill(0);
+            st.betLevel = 0;
+        } else if (name == "<SHOW") {
+            const std::string line = player + " shows [" + shownCards(element) + "]\n";
+            action(line);
+            const std::string first = player + " shows ";
+            if (std::none_of(showdown.begin(), showdown.end(),
+                             [&](const std::string& s) { return s.compare(0, first.size(), first) == 0; }))
+                showdown.push_back(line);
+        } else if (name == "<MUCK") {
+            const std::string line = player + " mucked [" + shownCards(element) + "]\n";
+            action(line);
+            showdown.push_back(line);
+        } else if (name == "<WIN") {
+            if (street != -1)
+                writeRounds();
+            text += player + " collects " + money(wholeNumber(attribute(element, "amount"))) + "\n";
+            ++winners;
+            street = -1;
+        }
+    }
+    if (winners == 0) {
+        writeRounds();
+        // The bets of the last round go back.
+        for (int p = 0; p < 10; ++p)
+            if (st.committed[p] > 0)
+                text += "Uncalled bet of " + money(st.committed[p]) + " returned to " + st.seatName[p] + "\n";
+    }
+    out += text;
+    return true;
+}

@@ -1,0 +1,94 @@
+#include "Sites/Everest/EverestInterface.h"
+
+#include "Sites/Everest/EverestAutoImporter.h"
+#include "Sites/Everest/EverestHandHistory.h"
+#include "Sites/Everest/EverestHandHistoryFeeder.h"
+#include "Sites/Everest/EverestOptions.h"
+
+#include <wx/filefn.h>
+
+SmartPointer<HandHistory> EverestInterface::getHandHistory()
+{
+    return SmartPointer<HandHistory>(new EverestHandHistory());
+}
+
+SmartPointer<HandHistoryFeeder> EverestInterface::getHandHistoryFeeder()
+{
+    return SmartPointer<HandHistoryFeeder>(new EverestHandHistoryFeeder());
+}
+
+bool EverestInterface::autoStartSuggestion()
+{
+    return EverestOptions::handHistoryDirectories().getSize() > 0;
+}
+
+SmartPointer<AutoImporter> EverestInterface::getAutoImporter()
+{
+    return SmartPointer<AutoImporter>(new EverestAutoImporter());
+}
+
+wxWindow* EverestInterface::getConfiguration(wxWindow* parent)
+{
+    return makeConfiguration("EverestConfigPanel", parent);
+}
+
+int EverestInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
+{
+    int highestSeat = 0;
+    for (int i = 0; i < hand.players.getSize(); ++i)
+        highestSeat = std::max(highestSeat, hand.players.access(i).seat);
+    for (int size : {9, 6, 2})
+        if (hand.limit.Contains(wxString::Format("%d max", size)) && highestSeat <= size)
+            return size;
+    return 10;
+}
+
+void EverestInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
+                                         Array<WindowManager::window_detail>& windows,
+                                         Array<WindowManager::window_detail>& matched,
+                                         Array<TableManager::table_detail>& found)
+{
+    const wxString english = "Table " + hand.table_name + " (";
+    const wxString german = "Tisch " + hand.table_name + " (";
+    for (int i = 0; i < windows.getSize(); ++i) {
+        const WindowManager::window_detail& window = windows.access(i);
+        if (!window.name.Contains(english) && !window.name.Contains(german))
+            continue;
+        const int size = tableSize(hand);
+        TableManager::table_detail detail;
+        detail.m_uniqueDesc = wxString::Format("Everest - %d max - %s", size, hand.table_type);
+        detail.m_tableRect.width = 800;
+        detail.m_tableRect.height = 600;
+        detail.m_centerPoints = EverestOptions::centerPoints(size);
+        detail.m_centerPoints.setLabel("CenterPoints");
+        detail.m_playerSeat = 1;
+        detail.m_titleBar = window.name;
+        detail.m_tableType = hand.table_type;
+        detail.m_treatAs6 = detail.m_treatAs2 = true;
+        matched.append(window);
+        found.append(detail);
+        return;
+    }
+}
+
+double EverestInterface::getPayoutSnG(int place, double prizePool)
+{
+    return topThreePayout(place, prizePool);
+}
+
+void EverestInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,
+                                         Array<int>& ids)
+{
+    appendSelectionSite(codes, names, codes2, ids, 0x800, 10);
+    appendSelectionSite(codes, names, codes2, ids, 0x400000, 10);
+    names.access(names.getSize() - 1) = getSiteName() + ".FR";
+}
+
+void EverestInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
+{
+    const wxString executable = EverestOptions::getExecutable();
+    if (executable.empty() || !wxFileExists(executable))
+        return;
+    names.append("Everest Poker");
+    paths.append(executable);
+}
