@@ -5,6 +5,7 @@
 #include "Sites/Cake/CakeInterface.h"
 #include "Sites/Cereus/CereusInterface.h"
 #include "Sites/Entraction/EntractionInterface.h"
+#include "Sites/Everleaf/EverleafInterface.h"
 #include "Sites/FullTilt/FullTiltInterface.h"
 #include "Sites/Party/PartyInterface.h"
 #include "Sites/Pacific/PacificInterface.h"
@@ -54,6 +55,7 @@ void registerSiteInterfaces()
         {900, [] { return (SiteInterface*)new PacificInterface(); }},
         {1200, [] { return (SiteInterface*)new CakeInterface(); }},
         {1300, [] { return (SiteInterface*)new BodogInterface(); }},
+        {2300, [] { return (SiteInterface*)new EverleafInterface(); }},
     };
     for (const auto& site : known)
         if (!registered(sites, site.id))

@@ -160,7 +160,7 @@ TEST_F(SplashTest, AFailingLoaderIsShownWhileTheSplashIsUpAndTheMainWindowStillO
 
     // The sites that exist, in their fixed order.
     SiteInterfaceManager* sites = SiteInterfaceManager::inst();
-    ASSERT_EQ(sites->getInterfaceCount(false), 12);
+    ASSERT_EQ(sites->getInterfaceCount(false), 13);
     EXPECT_EQ(sites->getInterface(0)->getSiteID(), 300);
     EXPECT_EQ(sites->getInterface(1)->getSiteID(), 100);
     EXPECT_EQ(sites->getInterface(2)->getSiteID(), 700);
@@ -173,6 +173,7 @@ TEST_F(SplashTest, AFailingLoaderIsShownWhileTheSplashIsUpAndTheMainWindowStillO
     EXPECT_EQ(sites->getInterface(9)->getSiteID(), 900);
     EXPECT_EQ(sites->getInterface(10)->getSiteID(), 1200);
     EXPECT_EQ(sites->getInterface(11)->getSiteID(), 1300);
+    EXPECT_EQ(sites->getInterface(12)->getSiteID(), 2300);
 }
 
 TEST_F(SplashTest, ANormalStartMakesTheDefaultDatabaseActive)
