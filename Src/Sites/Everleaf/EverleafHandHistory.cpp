@@ -174,7 +174,10 @@ bool EverleafHandHistory::verifyLine(const wxString& line)
         pushLine(line, false);
         return false;
     }
-    if (lower.StartsWith("everleaf game")) {
+    // A heading inside a hand (the client lost the hand's end) starts the
+    // next hand as well.
+    bool own = false;
+    if (lower.StartsWith("everleaf game") || headingAt(line, own) >= 0) {
         onError(kUnexpectedEnd);
         m_state = Section::BetweenHands;
         pushLine(line, false);
@@ -203,10 +206,24 @@ void EverleafHandHistory::adjustForDST(wxDateTime& time, const wxDateTime& clock
 {
     if (!time.IsValid() || !clock.IsValid())
         return;
-    const int year = clock.GetYear();
-    const wxDateTime begin = wxDateTime::GetBeginDST(year, wxDateTime::USA);
-    const wxDateTime end = wxDateTime::GetEndDST(year, wxDateTime::USA);
-    if (begin.IsValid() && end.IsValid() && begin < clock && clock < end)
+    // United States summer time on the header's own clock: from 2007 the
+    // second Sunday of March to the first Sunday of November, before that
+    // the first Sunday of April to the last Sunday of October, at 2:00.
+    // Decided on the written fields, so the machine's zone plays no part.
+    const wxDateTime::Tm t = clock.GetTm(wxDateTime::Local);
+    const int year = t.year;
+    wxDateTime day = wxDateTime::Now();
+    int beginMonth, beginDay, endMonth, endDay;
+    if (year >= 2007) {
+        beginMonth = wxDateTime::Mar, beginDay = day.GetWeekDay(wxDateTime::Sun, 2, wxDateTime::Mar, year).GetDay();
+        endMonth = wxDateTime::Nov, endDay = day.GetWeekDay(wxDateTime::Sun, 1, wxDateTime::Nov, year).GetDay();
+    } else {
+        beginMonth = wxDateTime::Apr, beginDay = day.GetWeekDay(wxDateTime::Sun, 1, wxDateTime::Apr, year).GetDay();
+        endMonth = wxDateTime::Oct, endDay = day.GetLastWeekDay(wxDateTime::Sun, wxDateTime::Oct, year).GetDay();
+    }
+    const auto key = [](int month, int mday, int minutes) { return (month * 32 + mday) * 1440 + minutes; };
+    const int now = key(t.mon, t.mday, t.hour * 60 + t.min) * 60 + t.sec;
+    if (now > key(beginMonth, beginDay, 120) * 60 && now < key(endMonth, endDay, 120) * 60)
         time -= wxTimeSpan::Hours(1);
 }
 
