@@ -13,6 +13,7 @@
 #include "Sites/SiteInterface.h"
 #include "Sites/Merge/MergeInterface.h"
 #include "Sites/Winamax/WinamaxInterface.h"
+#include "Sites/WPEX/WPEXInterface.h"
 #include "Sites/iPoker/iPokerInterface.h"
 
 #include <wx/thread.h>
@@ -56,6 +57,7 @@ void registerSiteInterfaces()
         {1200, [] { return (SiteInterface*)new CakeInterface(); }},
         {1300, [] { return (SiteInterface*)new BodogInterface(); }},
         {2300, [] { return (SiteInterface*)new EverleafInterface(); }},
+        {1800, [] { return (SiteInterface*)new WPEXInterface(); }},
     };
     for (const auto& site : known)
         if (!registered(sites, site.id))

@@ -160,7 +160,7 @@ TEST_F(SplashTest, AFailingLoaderIsShownWhileTheSplashIsUpAndTheMainWindowStillO
 
     // The sites that exist, in their fixed order.
     SiteInterfaceManager* sites = SiteInterfaceManager::inst();
-    ASSERT_EQ(sites->getInterfaceCount(false), 13);
+    ASSERT_EQ(sites->getInterfaceCount(false), 14);
     EXPECT_EQ(sites->getInterface(0)->getSiteID(), 300);
     EXPECT_EQ(sites->getInterface(1)->getSiteID(), 100);
     EXPECT_EQ(sites->getInterface(2)->getSiteID(), 700);
@@ -174,6 +174,7 @@ TEST_F(SplashTest, AFailingLoaderIsShownWhileTheSplashIsUpAndTheMainWindowStillO
     EXPECT_EQ(sites->getInterface(10)->getSiteID(), 1200);
     EXPECT_EQ(sites->getInterface(11)->getSiteID(), 1300);
     EXPECT_EQ(sites->getInterface(12)->getSiteID(), 2300);
+    EXPECT_EQ(sites->getInterface(13)->getSiteID(), 1800);
 }
 
 TEST_F(SplashTest, ANormalStartMakesTheDefaultDatabaseActive)
