@@ -264,8 +264,11 @@ bool WPEXHandHistory::verifyLine(const wxString& line)
         m_state = Section::BetweenHands;
         return false;
     }
+    // A new hand's header inside a hand (the client lost the hand's end):
+    // the hand is refused and the header read again.
     const wxString lower = vlxLower(line);
-    if (lower.StartsWith("wpex tournament #") || lower.StartsWith("wpex game")) {
+    if (lower.StartsWith("wpex tournament #") || lower.StartsWith("wpex game") ||
+        line.StartsWith("***** Hand history")) {
         onError("Encountered unexpected end of hand history.");
         m_state = Section::BetweenHands;
         pushLine(line, false);

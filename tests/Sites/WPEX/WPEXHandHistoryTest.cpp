@@ -186,3 +186,109 @@ TEST_F(WPEXParsing, AFileWithoutTournamentNumberKeepsOneNumberForItsHands)
                         "$10 + $1 [Tournament#77] Texas Hold'em (No Limit) - 10:00:00 01/07/2008 EST"),
               lines.seen.end());
 }
+
+TEST_F(WPEXParsing, SeatsAndPosts)
+{
+    const wxString head = wxString(kGameHead) +
+                          "NL $1/$2 Texas Hold'em (No Limit) - 10:00:00 15/01/2008 EST\nTable 'T', 10 seats max\n"
+                          "Seat 3 is the button, Small Blind $1, Big Blind $2\n";
+    const struct
+    {
+        const char* lines;
+        std::vector<std::string> events;
+    } cases[] = {
+        // Seats numbered from 0: seat and button one higher, the location
+        // after the name dropped.
+        {"Note: seat IDs range from 0 to 9\nSeat 0 (in): Ann (Reno), amount $50, in\n",
+         {"Button(4)", "Player(1|Ann|50)"}},
+        // The note after the first seat line leaves the button as given.
+        {"Seat 1 (in): Ann, amount $50, in\nNote: seat IDs range from 0 to 9\nSeat 1 (in): Bo (x), amount $9, in\n",
+         {"Button(3)", "Player(1|Ann|50)", "Player(2|Bo|9)"}},
+        {"Seat 2 (in): Al\xC2\xA0" "ice (1, amount $5, in\nSeat 3 (in): Cy (2), amount $7, in\n",
+         {"Button(3)", "Player(2|Al\xC2\xA0" "ice (1|5)", "Player(3|Cy|7)"}},
+        // Two big blinds: the second is dead; a first of 0 does not count.
+        {"Ann: Big Blind ($0)\nBo: Big Blind ($2)\nCy: Big Blind ($2)\nDi: Small Blind ($1) Dead ($1)\n"
+         "Ed: Blind ante ($0.10)\nFy: Big Blind penalty ($2)\n",
+         {"ActionBegin", "Big(Ann|0)", "Big(Bo|2)", "Dead(Cy|2)", "Small(Di|1)", "Dead(Di|1)", "Ante(Ed|0.1)"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse(head + wxString::FromUTF8(c.lines),
+                        {"Button(", "Player(", "ActionBegin", "Big(", "Small(", "Dead(", "Ante("}),
+                  c.events)
+            << c.lines;
+}
+
+TEST_F(WPEXParsing, ShowdownsSummaryAndTheEarlyEnd)
+{
+    const wxString head = wxString(kGameHead) +
+                          "NL $1/$2 Texas Hold'em (No Limit) - 10:00:00 15/01/2008 EST\nTable 'T', 10 seats max\n"
+                          "Seat 1 is the button, Small Blind $1, Big Blind $2\n"
+                          "Seat 1 (in): Ann, amount $50, in\nSeat 2 (in): Bo, amount $50, in\n** Dealing Down Cards **\n";
+    // On the flop a ": shows" line only shows; on the river it ends the
+    // betting. Two winners of two seats end the hand at once: the later pot
+    // line is not read.
+    EXPECT_EQ(parse(head + "** Dealing Flop **\nCommunity cards: [2c, 3d, 4h]\nAnn: shows [Ah, Kd]\nBo: Check\n"
+                           "** Dealing River **\nCommunity cards: [2c, 3d, 4h, 5s] [6s]\nAnn: Bet ($2)\n"
+                           "Uncalled bet ($2) returned to Ann\nBo: shows [7h, 7d]\n"
+                           "Summary Ann: won $2.00, HoleCards [Ah, Kd], x\nSummary Bo: won $1.00, pot 3\n"
+                           "Main pot $99, Rake $1\n",
+                    {"Show(", "FlopAct(", "RiverAct(", "Uncalled(", "ActionEnd", "Winner(", "HandEnd("}),
+              (std::vector<std::string>{"Show(Ann|Ah Kd|0)", "FlopAct(Bo|2|0|0)", "RiverAct(Ann|4|2|0)",
+                                        "Uncalled(Ann|2)", "ActionEnd", "Show(Bo|7h 7d|0)", "Show(Ann|Ah Kd|0)",
+                                        "Winner(Ann|2)", "Winner(Bo|1)", "HandEnd(0|0)"}));
+    // A summary line with cards and "won $0," shows without winning.
+    EXPECT_EQ(parse(head + "** Evaluate **\nSummary Bo: won $0, HoleCards [7h, 7d], lost\n\n",
+                    {"Show(", "Winner(", "HandEnd("}),
+              (std::vector<std::string>{"Show(Bo|7h 7d|0)", "HandEnd(0|0)"}));
+}
+
+TEST_F(WPEXParsing, RefusalsAndTheNextHandReadAfterThem)
+{
+    const wxString head = wxString("***** Hand history for game #500 *****\nHand ID 500\n"
+                                   "NL $1/$2 Texas Hold'em (No Limit) - 10:00:00 15/01/2008 EST\n"
+                                   "Table 'T', 10 seats max\n");
+    const wxString button = "Seat 1 is the button, Small Blind $1, Big Blind $2\n";
+    const wxString seats = "Seat 1 (in): Ann, amount $50, in\n** Dealing Down Cards **\n";
+    const wxString next = "***** Hand history for game #600 *****\nHand ID 600\n"
+                          "NL $1/$2 Texas Hold'em (No Limit) - 10:00:00 15/01/2008 EST\n";
+    const struct
+    {
+        wxString text;
+        std::vector<std::string> reports;
+    } cases[] = {
+        {head + "Seat 11 is the button, Small Blind $1, Big Blind $2\n",
+         {"Error(Invalid button value: Seat 11 is the button, Small Blind $1, Big Blind $2 (Hand #500))"}},
+        {head + button + seats + "** Dealing Flop **\nCommunity cards: [2c, 3d]\n",
+         {"Error(Invalid flop line encountered: Community cards: [2c, 3d] (Hand #500))"}},
+        {head + button + seats + "Ann: Fold\n", {"Error(Encountered unexpected end of hand history. (Hand #500))"}},
+        {head + button + seats + "WPEX Game #7\n", {"Error(Encountered unexpected end of hand history. (Hand #500))"}},
+        {head + button + "Hand cancelled\n", {"Warning(Encountered cancelled hand history.)"}},
+        {wxReplace(head, "10 seats max", "10 seats max (Play Money)"), {"Warning(Play money hands are not supported.)"}},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> all = parse(c.text + next, {"Error(", "Warning(", "HandBegin(600|"});
+        std::vector<std::string> reports(all.begin(), all.end() - (all.empty() ? 0 : 1));
+        EXPECT_EQ(reports, c.reports) << c.text;
+        ASSERT_FALSE(all.empty());
+        EXPECT_EQ(all.back().rfind("HandBegin(600|", 0), 0u) << c.text;
+    }
+}
+
+TEST(WPEXRecognition, PenaltyAndHandIdInTheHead)
+{
+    const struct
+    {
+        const char* head;
+        bool taken;
+    } cases[] = {
+        {"x PENALTY y\nHand ID 5\n", true},
+        {"x penalty y\nhand id 5\n", false},
+        {"Hand ID 5\n", false},
+    };
+    for (const auto& c : cases) {
+        WPEXHandHistory parser;
+        bool flag = true;
+        EXPECT_EQ(parser.supportsHistory("a.txt", c.head, flag), c.taken) << c.head;
+        EXPECT_EQ(flag, c.taken) << c.head;
+    }
+}
