@@ -49,12 +49,12 @@ bool FolderSiteAutoImporter::load(wxString& err)
             monitor->addExclusion(watch, mask);
         m_watches.append(watch);
     }
-    return true;
+    return !(m_site.failWhenNoneWatched && m_watches.getSize() == 0 && m_ownFeederFolders.getSize() == 0);
 }
 
 void FolderSiteAutoImporter::stop()
 {
-    addMessage(m_site.statusWord + ": Stopping auto-import.", status_info);
+    addMessage(m_site.stopMessage ? *m_site.stopMessage : m_site.statusWord + ": Stopping auto-import.", status_info);
     for (int i = 0; i < m_watches.getSize(); ++i)
         DirectoryMonitor::inst()->stopMonitoring(m_watches.access(i));
     m_watches = Array<int>();

@@ -32,6 +32,10 @@ struct FolderSiteImport
     // The message that opens a start (none when empty); unset, the start
     // says statusWord + ": Starting auto-import.".
     std::optional<wxString> startMessage;
+    // The message that closes a run; unset, statusWord + ": Stopping auto-import.".
+    std::optional<wxString> stopMessage;
+    // The start fails when no folder at all could be watched.
+    bool failWhenNoneWatched = false;
     // The folders to watch (the site's settings).
     std::function<Array<wxString>()> folders;
     // File-name masks, matched without regard to case.

@@ -7,6 +7,7 @@
 #include "Sites/Cereus/CereusInterface.h"
 #include "Sites/Entraction/EntractionInterface.h"
 #include "Sites/Everest/EverestInterface.h"
+#include "Sites/Everleaf/EverleafInterface.h"
 #include "Sites/FullTilt/FullTiltInterface.h"
 #include "Sites/OnGame/OnGameInterface.h"
 #include "Sites/Party/PartyInterface.h"
@@ -15,6 +16,7 @@
 #include "Sites/SiteInterface.h"
 #include "Sites/Merge/MergeInterface.h"
 #include "Sites/Winamax/WinamaxInterface.h"
+#include "Sites/WPEX/WPEXInterface.h"
 #include "Sites/iPoker/iPokerInterface.h"
 
 #include <wx/thread.h>
@@ -60,6 +62,8 @@ void registerSiteInterfaces()
         {1300, [] { return (SiteInterface*)new BodogInterface(); }},
         {1400, [] { return (SiteInterface*)new BetfairInterface(); }},
         {500, [] { return (SiteInterface*)new EverestInterface(); }},
+        {2300, [] { return (SiteInterface*)new EverleafInterface(); }},
+        {1800, [] { return (SiteInterface*)new WPEXInterface(); }},
     };
     for (const auto& site : known)
         if (!registered(sites, site.id))

@@ -1,0 +1,583 @@
+#include "Sites/Everleaf/EverleafHandHistory.h"
+
+#include "Foundation/DateUtil.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/TextUtil.h"
+#include "Import/ImportAuto.h"
+#include "Sites/Everleaf/EverleafOptions.h"
+#include "Sites/SiteCards.h"
+#include "Sites/SiteText.h"
+
+#include <wx/intl.h>
+
+using sitetext::after;
+using sitetext::before;
+using sitetext::stripped;
+
+namespace {
+
+const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
+const wxString kAllIn = " and is all-in";
+
+// The leading decimal digits of a text ("2768325 - Level 2" gives 2768325).
+wxString leadingDigits(const wxString& text)
+{
+    size_t n = 0;
+    while (n < text.length() && text[n] >= '0' && text[n] <= '9')
+        ++n;
+    return text.Left(n);
+}
+
+// A piece such as "9 Max" or "4 max": the table size the game line may
+// carry before its date.
+bool isSizePiece(const wxString& piece)
+{
+    const wxString digits = leadingDigits(piece);
+    return !digits.empty() && piece.Mid(digits.length()).IsSameAs(" max", false);
+}
+
+} // namespace
+
+EverleafHandHistory::EverleafHandHistory() : EverleafHandHistory(EverleafOptions::headings()) {}
+
+EverleafHandHistory::EverleafHandHistory(std::vector<wxString> headings)
+    : HandHistory("EverleafHandHistory", "Everleaf", 2300), m_headings(std::move(headings)), m_seatNames(10)
+{
+    m_euroSign = vlxSafeFromUTF8("\xE2\x82\xAC", 3, wxString(wxUniChar(0x80)));
+}
+
+void EverleafHandHistory::reset()
+{
+    m_state = Section::BetweenHands;
+}
+
+int EverleafHandHistory::headingAt(const wxString& text, bool& own) const
+{
+    own = text.Contains("Everleaf Gaming - ");
+    if (own)
+        return 0;
+    for (size_t i = 0; i < m_headings.size(); ++i)
+        if (wxFindIgnoreCase(text, m_headings[i]) >= 0)
+            return static_cast<int>(i) + 1;
+    return -1;
+}
+
+bool EverleafHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
+{
+    setSourceName(fileName);
+    bool own = false;
+    if (headText.Contains("Everleaf Gaming") || headingAt(headText, own) >= 0)
+        return true;
+    flag = false;
+    return false;
+}
+
+double EverleafHandHistory::amountOf(wxString text) const
+{
+    fixAmount(text);
+    return convertCurrencyToDollars(text);
+}
+
+void EverleafHandHistory::fixAmount(wxString& text)
+{
+    text.Replace("EURO", "");
+    text.Replace("USD", "");
+    text.Replace("Chips", "");
+    text.Replace(" ", "");
+}
+
+wxString EverleafHandHistory::getAmount(const wxString& text)
+{
+    wxString kept;
+    for (wxUniChar c : text)
+        if ((c >= '0' && c <= '9') || c == '.')
+            kept += c;
+    return kept;
+}
+
+Array<wxString> EverleafHandHistory::extractCards(const wxString& line)
+{
+    if (line.find('[') == wxString::npos)
+        return Array<wxString>();
+    return lastBracketedCards(line);
+}
+
+void EverleafHandHistory::nextLine(wxString line)
+{
+    line.Replace("\r", "");
+    if (line == "\n")
+        line.clear();
+    if (line.empty()) {
+        if (m_state == Section::Summary)
+            onHandEnd(m_pot, m_rake, onRetry() > 0);
+        else if (m_state != Section::BetweenHands)
+            onError(kUnexpectedEnd);
+        m_state = Section::BetweenHands;
+        return;
+    }
+    if (m_state >= Section::Preflop && m_state <= Section::River &&
+        (line.Contains(" does not show") || line.Contains(" shows ") || line.Contains(" wins "))) {
+        m_state = Section::Summary;
+        onActionEnd();
+    }
+    if (m_state == Section::Summary) {
+        // The client sometimes writes the next hand's heading at the end of
+        // a summary line: the hand ends there and the heading starts the next.
+        const size_t at = line.find("Everleaf Gaming Game");
+        if (at != wxString::npos) {
+            pushLine("", false);
+            pushLine(line.Mid(at), false);
+            line = line.Left(at);
+        }
+    }
+    switch (m_state) {
+    case Section::BetweenHands:
+        processGameInfo(line);
+        break;
+    case Section::Table:
+        processTableInfo(line);
+        break;
+    case Section::Seats:
+        processPlayers(line);
+        break;
+    case Section::Preflop:
+        processStreet(0, line);
+        break;
+    case Section::Flop:
+        processStreet(1, line);
+        break;
+    case Section::Turn:
+        processStreet(2, line);
+        break;
+    case Section::River:
+        processStreet(3, line);
+        break;
+    case Section::Summary:
+        processSummary(line);
+        break;
+    }
+    if (!line.empty())
+        onLine(line);
+}
+
+bool EverleafHandHistory::verifyLine(const wxString& line)
+{
+    if (line == "Hand cancelled") {
+        onWarning("Encountered cancelled hand history.");
+        m_state = Section::BetweenHands;
+        return false;
+    }
+    const wxString lower = vlxLower(line);
+    if (lower.StartsWith("everleaf tournament #")) {
+        onError("Encountered unexpected tournament summary.");
+        m_state = Section::BetweenHands;
+        pushLine(line, false);
+        return false;
+    }
+    // A heading inside a hand (the client lost the hand's end) starts the
+    // next hand as well.
+    bool own = false;
+    if (lower.StartsWith("everleaf game") || headingAt(line, own) >= 0) {
+        onError(kUnexpectedEnd);
+        m_state = Section::BetweenHands;
+        pushLine(line, false);
+        return false;
+    }
+    return true;
+}
+
+bool EverleafHandHistory::getGameType(wxString stakes, wxString& suffix)
+{
+    stakes = vlxLower(stakes);
+    suffix.clear();
+    if (stakes.Contains("hold'em")) {
+        m_game = "Holdem";
+        return true;
+    }
+    if (stakes.Contains("omaha")) {
+        m_game = "Omaha";
+        suffix = stakes.Contains("hi/lo") ? " Hi/Lo" : " Hi";
+        return true;
+    }
+    return false;
+}
+
+void EverleafHandHistory::adjustForDST(wxDateTime& time, const wxDateTime& clock)
+{
+    if (!time.IsValid() || !clock.IsValid())
+        return;
+    // United States summer time on the header's own clock: from 2007 the
+    // second Sunday of March to the first Sunday of November, before that
+    // the first Sunday of April to the last Sunday of October, at 2:00.
+    // Decided on the written fields, so the machine's zone plays no part.
+    const wxDateTime::Tm t = clock.GetTm(wxDateTime::Local);
+    const int year = t.year;
+    wxDateTime day = wxDateTime::Now();
+    int beginMonth, beginDay, endMonth, endDay;
+    if (year >= 2007) {
+        beginMonth = wxDateTime::Mar, beginDay = day.GetWeekDay(wxDateTime::Sun, 2, wxDateTime::Mar, year).GetDay();
+        endMonth = wxDateTime::Nov, endDay = day.GetWeekDay(wxDateTime::Sun, 1, wxDateTime::Nov, year).GetDay();
+    } else {
+        beginMonth = wxDateTime::Apr, beginDay = day.GetWeekDay(wxDateTime::Sun, 1, wxDateTime::Apr, year).GetDay();
+        endMonth = wxDateTime::Oct, endDay = day.GetLastWeekDay(wxDateTime::Sun, wxDateTime::Oct, year).GetDay();
+    }
+    const auto key = [](int month, int mday, int minutes) { return (month * 32 + mday) * 1440 + minutes; };
+    const int now = key(t.mon, t.mday, t.hour * 60 + t.min) * 60 + t.sec;
+    if (now > key(beginMonth, beginDay, 120) * 60 && now < key(endMonth, endDay, 120) * 60)
+        time -= wxTimeSpan::Hours(1);
+}
+
+void EverleafHandHistory::processGameInfo(wxString& line)
+{
+    bool own = false;
+    if (headingAt(line, own) >= 0) {
+        m_ownHeading = own;
+        m_headerText = line;
+        m_tourneyLineSeen = false;
+        m_handNo = after(line, " #");
+        if (!own && getSourceName().empty() && ImportAuto::inst()->isImporting())
+            setSourceName(ImportAuto::inst()->getFeederFileName(this));
+        const wxString& file = getSourceName();
+        m_tourneyNo = file.Contains("TID_") ? wxGetBetween(file, "TID_", "-") : wxString();
+        return;
+    }
+
+    const bool tournament = !m_tourneyNo.empty();
+    if (line.StartsWith("***** Hand history ") && !m_tourneyLineSeen && tournament)
+        m_headerText += wxString::Format("\nTournament #%s", m_tourneyNo);
+    m_headerText += "\n" + line;
+
+    if (line.StartsWith("Tournament #")) {
+        // "Tournament #2768325" or, from a skin, "Tournament #2768325 - Level 2".
+        m_tourneyNo = leadingDigits(after(line, "Tournament #"));
+        m_tourneyLineSeen = true;
+        return;
+    }
+    if (!line.Contains(" Hold'em ") && !line.Contains(" Omaha "))
+        return;
+
+    // The game line: "<stakes> - [<n> Max - ]<date> - <time>".
+    wxString stakes = wxGetBetween(line, "Blinds ", " -");
+    if (stakes.empty())
+        stakes = wxGetBetween(line, "Bui ", " -");
+    if (stakes.empty())
+        stakes = before(line, " -");
+    wxString dateText, sizeText;
+    if (line.Contains(" - ")) {
+        dateText = after(line, " - ");
+        // A size piece ("9 Max") before the date is the table size whatever
+        // the heading; without one the rest is all date.
+        const wxString first = before(dateText, " - ");
+        if (isSizePiece(first)) {
+            sizeText = first;
+            dateText = after(dateText, " - ");
+        }
+    }
+    dateText = stripped(dateText);
+    dateText.Replace("-", "");
+    wxDateTime time = wxParseDate(dateText, true);
+    adjustForDST(time, wxParseDate(dateText, false));
+
+    m_limit = before(stakes, " ");
+    wxString suffix;
+    if (!getGameType(stakes, suffix)) {
+        onWarning("Unrecognized game type: " + vlxLower(stakes));
+        m_state = Section::BetweenHands;
+        return;
+    }
+    const wxString lower = vlxLower(stakes);
+    const wxString kind = lower.Contains(" nl ") ? " NL" : lower.Contains(" pl ") ? " PL" : "";
+    if (!kind.empty()) {
+        if (tournament) {
+            m_limit += kind;
+        } else {
+            wxString big = m_limit.Contains("/") ? after(m_limit, "/") : m_limit;
+            big.Replace(".00", "");
+            m_limit = big + kind;
+        }
+    }
+    m_limit += suffix;
+    m_limit.Replace(".00", "");
+    m_limit.Replace("$.", "$0.");
+    m_limit.Replace(m_euroSign + ".", m_euroSign + "0.");
+
+    m_maxSeats = 0;
+    if (!sizeText.empty()) {
+        const int n = wxGetAsInt(sizeText.BeforeFirst(' '), 10, 0);
+        if (n > 0) {
+            m_limit += wxString::Format(" (%d max)", n);
+            m_maxSeats = n;
+        }
+    }
+    m_tableType = tournament ? "Tournament" : "Cash";
+
+    onHandBegin(m_handNo, time, 2);
+    // A heading without a hand number (a skin that writes its number
+    // elsewhere) or a date that cannot be read would store a hand that
+    // cannot be told apart or placed: the hand is refused.
+    if (!vlxIsBigintDigits(m_handNo)) {
+        onError("Hand number not found in the hand's heading: " + m_headerText.BeforeFirst('\n'));
+        m_state = Section::BetweenHands;
+        line = m_headerText;
+        return;
+    }
+    if (!time.IsValid()) {
+        onError("Invalid date specified in hand history");
+        m_state = Section::BetweenHands;
+        line = m_headerText;
+        return;
+    }
+    m_pot = 0;
+    m_rake = 0;
+    for (int i = 0; i < 10; ++i)
+        m_seatNames.access(i).clear();
+    m_postCount = 0;
+    m_antePosted = false;
+    m_allinPost = false;
+    line = m_headerText;
+    m_state = Section::Table;
+}
+
+void EverleafHandHistory::processTableInfo(const wxString& line)
+{
+    if (!verifyLine(line))
+        return;
+    if (line.StartsWith("Table")) {
+        if (line.Contains(" FUN ")) {
+            onWarning("Play money hands are not supported.");
+            m_state = Section::BetweenHands;
+            return;
+        }
+        m_tableName = after(line, "Table ");
+        if (!m_tourneyNo.empty())
+            m_tableName = m_tourneyNo + wxGetTranslation("-") + m_tableName;
+    } else if (line.StartsWith("Total number")) {
+        onHandInfo(m_game, m_tableType, m_tableName, m_limit, m_tourneyNo, m_maxSeats);
+        onSeatButton(m_button);
+        m_state = Section::Seats;
+    } else if (line.Contains("is the button")) {
+        long button = 0;
+        wxGetBetween(line, "Seat ", " is the button").ToLong(&button, 10);
+        m_button = static_cast<int>(button);
+        if (static_cast<unsigned long>(button) > 10) {
+            onError("Invalid button value: " + line);
+            m_state = Section::BetweenHands;
+        }
+    }
+}
+
+void EverleafHandHistory::processPlayers(const wxString& line)
+{
+    if (!verifyLine(line))
+        return;
+    if (line.Contains(": posts")) {
+        wxString post = line;
+        if (post.EndsWith(kAllIn)) {
+            post.RemoveLast(kAllIn.length());
+            m_allinPost = true;
+        }
+        const size_t at = post.find(": posts");
+        const wxString player = post.Left(at);
+        double amount = amountOf(wxGetBetween(post, "[", "]"));
+        const wxString word = post.Mid(at + 8).BeforeFirst(' ');
+        if (word == "both" && std::abs(amount - m_bigBlind) < 0.001)
+            amount *= 1.5;
+        if (post.Contains(" ante ")) {
+            m_antePosted = true;
+            onAntePost(player, amount);
+        } else if (++m_postCount > 2) {
+            onBlindPostDead(player, amount);
+        } else if (word == "small") {
+            onBlindPostSmall(player, amount);
+        } else if (word == "big") {
+            onBlindPostBig(player, amount);
+            m_bigBlind = amount;
+        } else {
+            onBlindPostDead(player, amount);
+        }
+        return;
+    }
+    bool seatLine = false;
+    for (int seat = 1; seat <= 10 && !seatLine; ++seat)
+        seatLine = line.StartsWith(wxString::Format("Seat %d: ", seat));
+    if (seatLine) {
+        const int seat = wxGetAsInt(wxGetBetween(line, " ", ":"), 10, 0);
+        const size_t colon = line.find(':');
+        size_t end = line.rfind(" (");
+        if (line.Contains("moved from another table") && end != wxString::npos && end > 0)
+            end = line.rfind(" (", end - 1);
+        wxString name;
+        if (end != wxString::npos && end > colon + 2)
+            name = line.Mid(colon + 2, end - colon - 2);
+        if (!name.empty() && name[0] == wxUniChar(0xA0))
+            name[0] = ' ';
+        const double chips = amountOf(wxGetBetween(line, "( ", " )"));
+        onPlayerInfo(seat, name, chips, 0);
+        if (seat >= 1 && seat <= 10)
+            m_seatNames.access(seat - 1) = name;
+        return;
+    }
+    if (line.StartsWith("** ")) {
+        m_state = Section::Preflop;
+        onActionBegin(onRetry() == 0 ? 2 | FLAG_RETRY : 2);
+    }
+}
+
+bool EverleafHandHistory::processUncalled(const wxString& line)
+{
+    if (!line.StartsWith("Uncalled bet "))
+        return false;
+    const double amount = convertCurrencyToDollars(wxGetBetween(line, "(", ")"));
+    onUncalledBet(after(line, " returned to "), amount, m_antePosted && m_allinPost);
+    return true;
+}
+
+bool EverleafHandHistory::isActionLine(const wxString& line)
+{
+    static const wxString words[] = {" bets ", " folds", " calls", " checks", " raises ", " folds ", " shows ",
+                                     " collected "};
+    for (const wxString& w : words)
+        if (line.Contains(w))
+            return true;
+    return false;
+}
+
+void EverleafHandHistory::processStreet(int street, const wxString& line)
+{
+    if (!verifyLine(line) || processUncalled(line))
+        return;
+    static const char* const markers[] = {"Dealt to ", "** Dealing Flop", "** Dealing Turn", "** Dealing River"};
+    static const char* const names[] = {"", "flop", "turn", "river"};
+    if (line.StartsWith(markers[street])) {
+        if (street == 0) {
+            const size_t end = line.find(" [", 9);
+            const wxString player = end == wxString::npos ? line.Mid(9) : line.Mid(9, end - 9);
+            onDownCards(player, extractCards(line));
+            return;
+        }
+        const Array<wxString> cards = extractCards(line);
+        if (cards.getSize() != (street == 1 ? 3 : 1)) {
+            onError(wxString::Format("Invalid %s line encountered: ", names[street]) + line);
+            m_state = Section::BetweenHands;
+            return;
+        }
+        onBoardCards(street, cards);
+        return;
+    }
+    if (isActionLine(line) && !(street == 3 && line.Contains(": shows"))) {
+        wxString player;
+        e_action kind = unknown;
+        double amount = 0;
+        bool allin = false;
+        parseAction(line, player, kind, amount, allin);
+        // A line that names nobody seated, or no action, gives no event.
+        if (!player.empty() && kind != unknown)
+            onStreetAction(street, player, kind, amount, allin, -1);
+        return;
+    }
+    checkNextSection(line);
+}
+
+void EverleafHandHistory::parseAction(wxString line, wxString& player, e_action& kind, double& amount, bool& allin)
+{
+    int seat = -1;
+    size_t end = 0;
+    for (int i = 0; i < 10 && seat < 0; ++i) {
+        const wxString& name = m_seatNames.access(i);
+        if (name.empty())
+            continue;
+        if (line.StartsWith(name + " ")) {
+            seat = i;
+            end = name.length() + 1;
+        } else if (line.StartsWith(name + ": ")) {
+            seat = i;
+            end = name.length() + 2;
+        }
+    }
+    if (seat < 0) {
+        onError("Player not found");
+        return;
+    }
+    const wxString name = m_seatNames.access(seat);
+    const wxString word = line.Mid(end).BeforeFirst(' ');
+    e_action found = unknown;
+    if (word == "folds")
+        found = fold;
+    else if (word == "checks")
+        found = check;
+    else if (word == "calls")
+        found = call;
+    else if (word == "bets")
+        found = bet;
+    else if (word == "raises")
+        found = raise;
+    else if (word == "shows") {
+        const Array<wxString> cards = extractCards(line);
+        if (cards.getSize() > 0)
+            onShowdown(name, cards, false);
+    }
+    if (found == unknown)
+        return;
+    allin = line.EndsWith(kAllIn);
+    if (allin)
+        line.RemoveLast(kAllIn.length());
+    amount = (found == call || found == bet || found == raise) ? amountOf(wxGetBetween(line, "[", "]")) : 0;
+    kind = found;
+    player = name;
+}
+
+void EverleafHandHistory::checkNextSection(const wxString& line)
+{
+    if (line.Contains("said, \"") || !line.StartsWith("** "))
+        return;
+    if (line.StartsWith("** HOLE ")) {
+        m_state = Section::Preflop;
+    } else if (line.StartsWith("** Dealing Flop")) {
+        m_state = Section::Flop;
+        processStreet(1, line);
+    } else if (line.StartsWith("** Dealing Turn")) {
+        m_state = Section::Turn;
+        processStreet(2, line);
+    } else if (line.StartsWith("** Dealing River")) {
+        m_state = Section::River;
+        processStreet(3, line);
+    } else if (m_state != Section::Summary && line.Contains(" does not show ")) {
+        m_state = Section::Summary;
+        onActionEnd();
+    }
+}
+
+wxString EverleafHandHistory::startsWithPlayer(const wxString& line) const
+{
+    for (int i = 0; i < 10; ++i) {
+        const wxString& name = m_seatNames.access(i);
+        if (!name.empty() && line.StartsWith(name + " "))
+            return name;
+    }
+    return wxString();
+}
+
+void EverleafHandHistory::processSummary(const wxString& line)
+{
+    const wxString player = startsWithPlayer(line);
+    if (line.Contains("wins")) {
+        wxString amount;
+        if (!m_tourneyNo.empty() && line.Contains(" chips ")) {
+            amount = wxGetBetween(line, " wins ", " chips ");
+        } else {
+            amount = wxGetBetween(line, " wins ", " from ");
+            if (amount.empty())
+                amount = after(line, " wins ");
+            if (m_tourneyNo.empty())
+                amount = getAmount(amount);
+        }
+        if (!amount.empty())
+            onWinner(player, convertCurrencyToDollars(amount), onRetry() > 0);
+    }
+    const bool mucked = line.Contains(" does not show cards");
+    if (!mucked && !line.Contains(" shows "))
+        return;
+    const Array<wxString> cards = extractCards(line);
+    if (cards.getSize() > 0)
+        onShowdown(player, cards, mucked);
+}

@@ -1,0 +1,88 @@
+// The Everleaf network's hand-history parser. The network's clients write
+// 8-bit text, one hand after another: a heading (the network's own
+// "Everleaf Gaming - ... Game #n", or one of the skins' headings listed in
+// Everleaf.cfg), a "***** Hand history" line, the game line with stakes,
+// size and date, the table, button and player count, seats and posts, the
+// streets, and the showdown and winners. Tournament numbers come from the
+// "TID_<n>-" file names or a "Tournament #" line.
+#pragma once
+
+#include "Foundation/Array.h"
+#include "HandModel/HandHistory.h"
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <vector>
+
+class EverleafHandHistory : public HandHistory
+{
+public:
+    EverleafHandHistory();
+    // A parser that knows the given skin headings instead of Everleaf.cfg's.
+    explicit EverleafHandHistory(std::vector<wxString> headings);
+
+    void nextLine(wxString line) override;
+    bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
+    void reset() override;
+
+    // Line rules, public for the tests.
+    // Takes an hour off a time whose clock (the header's, read as written)
+    // lies inside United States summer time of its year.
+    static void adjustForDST(wxDateTime& time, const wxDateTime& clock);
+    static Array<wxString> extractCards(const wxString& line);
+    // Removes the currency words and blanks that surround the client's
+    // amounts; the currency sign stays.
+    static void fixAmount(wxString& text);
+    static wxString getAmount(const wxString& text);
+    bool getGameType(wxString stakes, wxString& suffix);
+
+private:
+    enum class Section
+    {
+        BetweenHands = 1,
+        Table,
+        Seats,
+        Preflop,
+        Flop,
+        Turn,
+        River,
+        Summary
+    };
+
+    bool verifyLine(const wxString& line);
+    void processGameInfo(wxString& line);
+    void processTableInfo(const wxString& line);
+    void processPlayers(const wxString& line);
+    void processStreet(int street, const wxString& line);
+    void checkNextSection(const wxString& line);
+    void processSummary(const wxString& line);
+    bool processUncalled(const wxString& line);
+    static bool isActionLine(const wxString& line);
+    void parseAction(wxString line, wxString& player, e_action& kind, double& amount, bool& allin);
+    wxString startsWithPlayer(const wxString& line) const;
+    int headingAt(const wxString& line, bool& own) const;
+    double amountOf(wxString text) const;
+
+    std::vector<wxString> m_headings;
+    Section m_state = Section::BetweenHands;
+    bool m_ownHeading = false;
+    wxString m_headerText;
+    wxString m_handNo;
+    wxString m_tourneyNo;
+    bool m_tourneyLineSeen = false;
+    wxString m_game;
+    wxString m_tableType;
+    wxString m_limit;
+    int m_maxSeats = 0;
+    wxString m_tableName;
+    int m_button = 0;
+    Array<wxString> m_seatNames;
+    int m_postCount = 0;
+    double m_bigBlind = 0;
+    bool m_antePosted = false;
+    bool m_allinPost = false;
+    double m_pot = 0;
+    double m_rake = 0;
+    wxString m_euroSign;
+};

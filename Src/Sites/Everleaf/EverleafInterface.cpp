@@ -1,0 +1,97 @@
+#include "Sites/Everleaf/EverleafInterface.h"
+
+#include "Sites/Everleaf/EverleafAutoImporter.h"
+#include "Sites/Everleaf/EverleafHandHistory.h"
+#include "Sites/Everleaf/EverleafHandHistoryFeeder.h"
+#include "Sites/Everleaf/EverleafOptions.h"
+#include "Sites/SiteText.h"
+
+SmartPointer<HandHistory> EverleafInterface::getHandHistory()
+{
+    return SmartPointer<HandHistory>(new EverleafHandHistory());
+}
+
+SmartPointer<HandHistoryFeeder> EverleafInterface::getHandHistoryFeeder()
+{
+    return SmartPointer<HandHistoryFeeder>(new EverleafHandHistoryFeeder(false));
+}
+
+bool EverleafInterface::autoStartSuggestion()
+{
+    wxString folder;
+    return EverleafOptions::isInstalled() && EverleafOptions::isSavingHands(folder);
+}
+
+SmartPointer<AutoImporter> EverleafInterface::getAutoImporter()
+{
+    return SmartPointer<AutoImporter>(new EverleafAutoImporter());
+}
+
+wxWindow* EverleafInterface::getConfiguration(wxWindow* parent)
+{
+    return makeConfiguration("EverleafConfigPanel", parent);
+}
+
+int EverleafInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
+{
+    if (hand.max_seats != 0)
+        return hand.max_seats;
+    int highest = 0;
+    for (int i = 0; i < hand.players.getSize(); ++i)
+        highest = std::max(highest, hand.players.access(i).seat);
+    const wxString& limit = hand.limit;
+    int seats = 10;
+    if (limit.Contains("8 max") && highest <= 8)
+        seats = 8;
+    if (limit.Contains("6 max") && highest <= 6)
+        seats = 6;
+    if (limit.Contains("4 max") && highest <= 4)
+        seats = 4;
+    if (limit.Contains("2 max") && highest <= 2)
+        seats = 2;
+    return seats;
+}
+
+void EverleafInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
+                                          Array<WindowManager::window_detail>& windows,
+                                          Array<WindowManager::window_detail>& matched,
+                                          Array<TableManager::table_detail>& tables)
+{
+    const wxString search = hand.table_type == "Tournament" ? "Tournament ID: " + hand.tourney_no : hand.table_name;
+    if (search.empty())
+        return;
+    int chosen = -1, loose = -1;
+    bool ambiguous = false;
+    for (int i = 0; i < windows.getSize() && chosen < 0 && !ambiguous; ++i) {
+        const wxString& title = windows.access(i).name;
+        if (!title.Contains(search) || !title.Contains(" - "))
+            continue;
+        if (sitetext::stripped(sitetext::before(title, " - ")) == search)
+            chosen = i;
+        else if (loose < 0)
+            loose = i;
+        else
+            ambiguous = true;
+    }
+    if (chosen < 0 && !ambiguous)
+        chosen = loose;
+    if (chosen < 0)
+        return;
+    const WindowManager::window_detail window = windows.access(chosen);
+    matched.append(window);
+
+    const int seats = tableSize(hand);
+    const wxString theme = EverleafOptions::currentTheme();
+    TableManager::table_detail detail;
+    detail.m_uniqueDesc = wxString::Format("Everleaf - %d max - %s - %s", seats, theme, hand.table_type);
+    detail.m_centerPoints = EverleafOptions::centerPoints(seats, theme);
+    detail.m_centerPoints.setLabel("CenterPoints");
+    detail.m_playerSeat = EverleafOptions::preferredSeat(seats);
+    detail.m_tableRect.x = 0;
+    detail.m_tableRect.y = 0;
+    detail.m_tableRect.width = 788;
+    detail.m_tableRect.height = 544;
+    detail.m_titleBar = window.name;
+    detail.m_tableType = hand.table_type;
+    tables.append(detail);
+}

@@ -1,0 +1,92 @@
+// The WPEX hand-history parser. The client writes UTF-16 text: per hand a
+// "***** Hand history" line, a "Hand ID" line, the game line (game, limit or
+// buy-in, date and zone), the table and button lines, seats and blinds, the
+// "** Dealing" sections, "** Evaluate **" and the "Summary" lines; a hand
+// ends at an empty line or once every seated player has a summary line.
+// Tournament hands carry their number in the game line or in the name of a
+// "Tournament_<n>" folder of the file's path.
+#pragma once
+
+#include "Foundation/Array.h"
+#include "HandModel/HandHistory.h"
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+class WPEXHandHistory : public HandHistory
+{
+public:
+    WPEXHandHistory();
+
+    void nextLine(wxString line) override;
+    bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
+    void reset() override;
+
+    // Line rules, public for the tests.
+    // Moves a time read at the zone its text names to that zone's own summer
+    // or standard time: a standard zone's date inside the zone's summer time
+    // loses an hour, a summer zone's date outside it gains one.
+    static void adjustForDST(wxDateTime& when, const wxString& text);
+    // The date text of a game line made readable: "21:43:12 15/03/2008 EST"
+    // becomes "03/15/2008 21:43:12 EST"; false when it is not three pieces.
+    static bool dateText(const wxString& written, wxString& text);
+    // Buy-in and fee: the amounts on either side of the first " + ".
+    static void ExtractBuyinRake(const wxString& text, double& buyin, double& fee);
+    static Array<wxString> extractCards(const wxString& text);
+    bool GetGameType(wxString text, wxString& suffix);
+
+private:
+    enum class Section
+    {
+        BetweenHands = 1,
+        Table,
+        Players,
+        Preflop,
+        Flop,
+        Turn,
+        River,
+        Summary
+    };
+
+    void processGameInfo(wxString& line);
+    void processTnySumInfo(wxString& line);
+    void processTableInfo(const wxString& line);
+    void processPlayers(const wxString& line);
+    void processStreet(int street, const wxString& line);
+    bool processUncalled(const wxString& line);
+    void parseAction(wxString line, wxString& player, e_action& action, double& amount, bool& allIn);
+    static bool isActionLine(const wxString& line);
+    void checkNextSection(const wxString& line);
+    void processSummary(const wxString& line);
+    bool verifyLine(const wxString& line);
+
+    Section m_state = Section::BetweenHands;
+    bool m_actionBegun = false;
+    wxString m_handIdLine;
+    wxString m_headerLine;
+    wxString m_fileName;
+    bool m_zeroBasedSeats = false;
+    int m_buttonSeat = -1;
+    wxString m_seatsText;
+    wxString m_tableName;
+    wxString m_handId;
+    wxString m_game;
+    wxString m_gameSuffix;
+    wxString m_tableType;
+    wxString m_limit;
+    wxString m_tourneyNo;
+    // The number given to tournament hands of a file that names none: taken
+    // once, so one file's hands stay one tournament.
+    wxString m_madeUpTourneyNo;
+    int m_tourneyType = 0;
+    double m_buyin = 0;
+    double m_fee = 0;
+    double m_pot = 0;
+    double m_rake = 0;
+    double m_bigBlindPosted = 0;
+    int m_winnerCount = 0;
+    bool m_sawHandId = false;
+    wxString m_bigBlindText;
+    int m_seatCount = 0;
+    wxString m_euro;
+};

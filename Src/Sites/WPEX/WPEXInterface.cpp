@@ -1,0 +1,158 @@
+#include "Sites/WPEX/WPEXInterface.h"
+
+#include "Foundation/Platform.h"
+#include "Foundation/TextUtil.h"
+#include "Import/HandHistoryFeeder.h"
+#include "Sites/SiteText.h"
+#include "Sites/WPEX/WPEXAutoImporter.h"
+#include "Sites/WPEX/WPEXHandHistory.h"
+#include "Sites/WPEX/WPEXOptions.h"
+
+namespace {
+
+// Tried in this order: "high-speed" before its tail "h-speed".
+const char* const kDecorations[] = {"restricted", "restr", "high-speed", "h-speed", "h-sp",     "no all-in", "fast",
+                                    "special",    "deep",  "50bb min",   "5xvpp",   "newvpp",   "50bb"};
+
+struct Search
+{
+    int exact = -1;
+    int loose = -1;
+};
+
+template <typename Test>
+Search searchWindows(const Array<WindowManager::window_detail>& windows, const wxString& table, Test considered)
+{
+    Search found;
+    bool ambiguous = false;
+    for (int i = 0; i < windows.getSize(); ++i) {
+        const wxString& title = windows.access(i).name;
+        if (!considered(title) || !title.Contains(" - "))
+            continue;
+        if (WPEXInterface::baseName(title) == table) {
+            found.exact = i;
+            return found;
+        }
+        if (found.loose < 0 && !ambiguous) {
+            found.loose = i;
+        } else {
+            // Two loose candidates: neither can be told to be the table's.
+            found.loose = -1;
+            ambiguous = true;
+            return found;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+SmartPointer<HandHistory> WPEXInterface::getHandHistory()
+{
+    return SmartPointer<HandHistory>(new WPEXHandHistory());
+}
+
+SmartPointer<HandHistoryFeeder> WPEXInterface::getHandHistoryFeeder()
+{
+    return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF16(false));
+}
+
+bool WPEXInterface::autoStartSuggestion()
+{
+    return WPEXOptions::isSavingHands();
+}
+
+SmartPointer<AutoImporter> WPEXInterface::getAutoImporter()
+{
+    return SmartPointer<AutoImporter>(new WPEXAutoImporter());
+}
+
+wxWindow* WPEXInterface::getConfiguration(wxWindow* parent)
+{
+    return makeConfiguration("WPEXConfigPanel", parent);
+}
+
+void WPEXInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
+{
+    const wxString program = WPEXOptions::getExecutable();
+    if (!program.empty() && Vlx::ApplicationExists(program)) {
+        names.append("WPEX");
+        paths.append(program);
+    }
+}
+
+wxString WPEXInterface::baseName(const wxString& title)
+{
+    wxString name = sitetext::stripped(sitetext::before(title, " - "));
+    if (name.EndsWith(")"))
+        name = sitetext::before(name, " (");
+    for (bool removed = true; removed;) {
+        removed = false;
+        const wxString lower = vlxLower(name);
+        for (const char* decoration : kDecorations) {
+            const wxString d(decoration);
+            if (!lower.EndsWith(d))
+                continue;
+            name = sitetext::stripped(name.Left(name.length() - d.length()));
+            if (name.EndsWith(",")) {
+                name.RemoveLast();
+                name = sitetext::stripped(name);
+            }
+            removed = true;
+            break;
+        }
+    }
+    return name;
+}
+
+int WPEXInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
+{
+    const wxString& text = hand.limit_reported.empty() ? hand.limit : hand.limit_reported;
+    int seats = text.Contains("9 max") && (text.Contains("NL") || hand.limit.Contains("PL")) ? 9 : 10;
+    if (text.Contains("8 max"))
+        seats = 8;
+    if (text.Contains("6 max"))
+        seats = 6;
+    if (text.Contains("4 max"))
+        seats = 4;
+    if (text.Contains("2 max"))
+        seats = 2;
+    return seats;
+}
+
+void WPEXInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
+                                      Array<WindowManager::window_detail>& windows,
+                                      Array<WindowManager::window_detail>& matched,
+                                      Array<TableManager::table_detail>& tables)
+{
+    const wxString& table = hand.table_name;
+    if (table.empty())
+        return;
+    // Titles that begin with the table name first; an exact base name wins
+    // in either pass, a loose candidate only when it is its pass's only one.
+    const Search begins = searchWindows(windows, table, [&](const wxString& t) { return t.StartsWith(table); });
+    int chosen = begins.exact;
+    if (chosen < 0) {
+        const Search holds = searchWindows(windows, table, [&](const wxString& t) { return t.Contains(table); });
+        chosen = holds.exact >= 0 ? holds.exact : begins.loose >= 0 ? begins.loose : holds.loose;
+    }
+    if (chosen < 0)
+        return;
+    const WindowManager::window_detail window = windows.access(chosen);
+    matched.append(window);
+
+    const int seats = tableSize(hand);
+    const wxString theme = WPEXOptions::currentTheme();
+    TableManager::table_detail detail;
+    detail.m_uniqueDesc = wxString::Format("WPEX - %d max - %s - %s", seats, theme, hand.table_type);
+    detail.m_centerPoints = WPEXOptions::centerPoints(seats, theme);
+    detail.m_centerPoints.setLabel("CenterPoints");
+    detail.m_playerSeat = WPEXOptions::preferredSeat(seats);
+    detail.m_tableRect.x = 0;
+    detail.m_tableRect.y = 0;
+    detail.m_tableRect.width = 788;
+    detail.m_tableRect.height = 558;
+    detail.m_titleBar = window.name;
+    detail.m_tableType = hand.table_type;
+    tables.append(detail);
+}
