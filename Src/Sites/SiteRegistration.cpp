@@ -5,6 +5,7 @@
 #include "Sites/Cake/CakeInterface.h"
 #include "Sites/Cereus/CereusInterface.h"
 #include "Sites/Entraction/EntractionInterface.h"
+#include "Sites/Enet/EnetInterface.h"
 #include "Sites/FullTilt/FullTiltInterface.h"
 #include "Sites/Party/PartyInterface.h"
 #include "Sites/Pacific/PacificInterface.h"
@@ -12,6 +13,7 @@
 #include "Sites/SiteInterface.h"
 #include "Sites/Merge/MergeInterface.h"
 #include "Sites/Winamax/WinamaxInterface.h"
+#include "Sites/Yatahay/TruePokerInterface.h"
 #include "Sites/iPoker/iPokerInterface.h"
 
 #include <wx/thread.h>
@@ -54,6 +56,8 @@ void registerSiteInterfaces()
         {900, [] { return (SiteInterface*)new PacificInterface(); }},
         {1200, [] { return (SiteInterface*)new CakeInterface(); }},
         {1300, [] { return (SiteInterface*)new BodogInterface(); }},
+        {2500, [] { return (SiteInterface*)new EnetInterface(); }},
+        {2400, [] { return (SiteInterface*)new TruePokerInterface(); }},
     };
     for (const auto& site : known)
         if (!registered(sites, site.id))

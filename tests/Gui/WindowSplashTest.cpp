@@ -160,7 +160,7 @@ TEST_F(SplashTest, AFailingLoaderIsShownWhileTheSplashIsUpAndTheMainWindowStillO
 
     // The sites that exist, in their fixed order.
     SiteInterfaceManager* sites = SiteInterfaceManager::inst();
-    ASSERT_EQ(sites->getInterfaceCount(false), 12);
+    ASSERT_EQ(sites->getInterfaceCount(false), 14);
     EXPECT_EQ(sites->getInterface(0)->getSiteID(), 300);
     EXPECT_EQ(sites->getInterface(1)->getSiteID(), 100);
     EXPECT_EQ(sites->getInterface(2)->getSiteID(), 700);
