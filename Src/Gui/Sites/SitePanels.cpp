@@ -4,6 +4,7 @@
 #include "Gui/Sites/BossConfigPanel.h"
 #include "Gui/Sites/CakeConfigPanel.h"
 #include "Gui/Sites/CereusNetworkPanels.h"
+#include "Gui/Sites/EnetNetworkPanels.h"
 #include "Gui/Sites/FullTiltConfigPanel.h"
 #include "Gui/Sites/PartyConfigPanel.h"
 #include "Gui/Sites/PokerStarsConfigPanel.h"
@@ -29,6 +30,8 @@ void registerSiteConfigurationPanels()
     SiteInterface::setConfigurationFactory("PacificConfigPanel", &make<PacificConfigPanel>);
     SiteInterface::setConfigurationFactory("PartyConfigPanel", &make<PartyConfigPanel>);
     SiteInterface::setConfigurationFactory("CakeConfigPanel", &make<CakeConfigPanel>);
+    SiteInterface::setConfigurationFactory("EnetConfigPanel", &make<EnetConfigPanel>);
+    SiteInterface::setConfigurationFactory("TruePokerConfigPanel", &make<TruePokerConfigPanel>);
     SiteInterface::setConfigurationFactory("BodogConfigPanel", &make<BodogConfigPanel>);
     SiteInterface::setConfigurationFactory("WinamaxConfigPanel", &make<WinamaxConfigPanel>);
 }
