@@ -4,7 +4,10 @@
 
 #include "../Yatahay/YatahaySamples.h"
 #include "EnetSamples.h"
+#include "AutoImportRun.h"
 #include "SiteIntoDatabase.h"
+#include "Import/ImportOptions.h"
+#include "Sites/Enet/EnetOptions.h"
 #include "Sites/Enet/EnetInterface.h"
 #include "Sites/Yatahay/TruePokerInterface.h"
 
@@ -82,6 +85,36 @@ TEST_F(EnetImport, HandRecordFilesAreStoredOnce)
 
     importWithMessages(dir.path());
     EXPECT_EQ(storedHands(), 3);
+}
+
+TEST_F(EnetImport, AutoImportFollowsAFileWrittenLineByLine)
+{
+    vltest::TempDir dir, processed;
+    Array<wxString> folders;
+    folders.append(wxString::FromUTF8(dir.path()));
+    EnetOptions::handHistoryDirectories(folders);
+    ImportOptions::moveProcessedFiles(true);
+    ImportOptions::moveProcessedFilesDirectory(wxString::FromUTF8(processed.path()));
+    ImportOptions::moveProcessedFilesBySite(false);
+    ImportOptions::moveProcessedFilesByDate(false);
+    vltest::writeFile(dir.file("Alpha.dhh"), header("Alpha No Limit", true));
+    const std::string first = utf16(cashHand("3001", "ABC-", "DEF-", "GHI-") + "\r\n");
+    const std::string bytes =
+        first + utf16(cashHand("3002", "ABC-", "DEF-", "GHI-") + "\r\n" + cashHand("3003", "ABC-", "DEF-", "GHI-") +
+                      "\r\n").substr(2);
+    // Pieces cut inside the second line and inside the third (on whole
+    // UTF-16 units).
+    const size_t second = first.size() + 200, third = bytes.size() - 300;
+    const vltest::AutoImportCounts counts = vltest::followSessionInPieces(
+        "Enet Network", dir.file("Alpha.phh"), bytes, {first.size() + 100, second, third, bytes.size()}, 3,
+        [this] { return storedHands(); });
+    EXPECT_EQ(storedHands(), 3);
+    EXPECT_EQ(counts.imported, 3);
+    EXPECT_EQ(counts.errors, 0);
+    // The finished file went to the processed folder with its header (the
+    // sources stay while the client may still write them).
+    EXPECT_TRUE(wxFileExists(wxString::FromUTF8(processed.file("Alpha.phh"))));
+    EXPECT_TRUE(wxFileExists(wxString::FromUTF8(processed.file("Alpha.dhh"))));
 }
 
 TEST_F(EnetImport, OtherTextLayoutsOfTheNetworkAreNotRead)
