@@ -6,6 +6,7 @@
 #include <wx/filename.h>
 
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -166,8 +167,32 @@ wxString prv::FormatMoney(double amount, const wxString& symbol)
 {
     if (std::fabs(amount) < 0.001)
         amount = 0;
-    wxString text = wxFormatMoney(amount, 2, true, symbol);
-    text.Replace(".00", "");
+    // Two decimals with "," thousands separators, written directly: amounts
+    // are formatted several times for every converted line.
+    char digits[64];
+    const int n = std::isfinite(amount) ? std::snprintf(digits, sizeof digits, "%.2f", std::fabs(amount)) : -1;
+    if (n < 4 || n >= static_cast<int>(sizeof digits)) {
+        wxString text = wxFormatMoney(amount, 2, true, symbol);
+        text.Replace(".00", "");
+        return text;
+    }
+    const int whole = n - 3;
+    const bool cents = digits[n - 2] != '0' || digits[n - 1] != '0';
+    wxString text;
+    text.reserve(static_cast<size_t>(n) + 8 + symbol.length());
+    if (amount < 0 && (cents || whole > 1 || digits[0] != '0'))
+        text += wxUniChar('-');
+    text += symbol;
+    for (int i = 0; i < whole; ++i) {
+        if (i > 0 && (whole - i) % 3 == 0)
+            text += wxUniChar(',');
+        text += wxUniChar(digits[i]);
+    }
+    if (cents) {
+        text += wxUniChar('.');
+        text += wxUniChar(digits[n - 2]);
+        text += wxUniChar(digits[n - 1]);
+    }
     return text;
 }
 
@@ -213,7 +238,8 @@ wxString EnetHandHistoryFeeder::headerText(const std::string& bytes, bool& hasEu
     wxString header;
     bool ended = false;
     for (size_t i = 0; i < units; ++i) {
-        const unsigned unit = (static_cast<unsigned char>(text[2 * i]) << 8) | static_cast<unsigned char>(text[2 * i + 1]);
+        const unsigned unit =
+            (static_cast<unsigned char>(text[2 * i]) << 8) | static_cast<unsigned char>(text[2 * i + 1]);
         if (unit == 0x20AC)
             hasEuro = true;
         if (unit == 0)
@@ -392,36 +418,36 @@ wxString actionText(long flags, double amount, const wxString& symbol)
 {
     const wxString money = prv::FormatMoney(amount, symbol);
     if (flags & 0x1)
-        return ": antes " + money;
+        return wxS(": antes ") + money;
     if (flags & 0x4)
-        return ": checks";
+        return wxS(": checks");
     if (flags & 0x8)
-        return ": bets " + money;
+        return wxS(": bets ") + money;
     if (flags & 0x10)
-        return ": calls " + money;
+        return wxS(": calls ") + money;
     if (flags & 0x20)
-        return ": raises " + money;
+        return wxS(": raises ") + money;
     if (flags & 0x20000000)
-        return ": caps " + money;
+        return wxS(": caps ") + money;
     if (flags & 0x40)
-        return ": folds";
+        return wxS(": folds");
     if (flags & 0x200)
-        return ": posts dead blind " + money;
+        return wxS(": posts dead blind ") + money;
     if (flags & 0x800)
-        return ": sits out";
+        return wxS(": sits out");
     if (flags & 0x1000)
-        return amount > 0.001 ? ": raises all-in " + money : wxString(": disconnected all-in");
+        return amount > 0.001 ? ": raises all-in " + money : wxString(wxS(": disconnected all-in"));
     if (flags & 0x2000)
-        return ": posts big blind " + money;
+        return wxS(": posts big blind ") + money;
     if (flags & 0x4000)
-        return ": posts small blind " + money;
+        return wxS(": posts small blind ") + money;
     if (flags & 0x40000)
-        return ": mucks";
+        return wxS(": mucks");
     if (flags & 0x100000)
-        return ": posts a straddle " + money;
+        return wxS(": posts a straddle ") + money;
     if (flags & 0x200000)
-        return ": waits for the big blind";
-    return wxString::Format(": %ld ", flags) + money;
+        return wxS(": waits for the big blind");
+    return wxString::Format(wxS(": %ld "), flags) + money;
 }
 
 } // namespace
@@ -459,7 +485,8 @@ wxString EnetHandHistoryFeeder::convertLine(const wxString& line)
                 const int seat = record.seat(at + 2);
                 at = record.cards(at + 3, cards);
                 if (cards.size() == 2 || cards.size() == 4)
-                    action += hand.players[seat].name + ": dealt [" + joined(cards, 0, cards.size()) + "]" + kEol;
+                    action +=
+                        hand.players[seat].name + wxS(": dealt [") + joined(cards, 0, cards.size()) + wxS("]") + kEol;
                 break;
             }
             case 6: {
@@ -475,32 +502,32 @@ wxString EnetHandHistoryFeeder::convertLine(const wxString& line)
                 const long street = record.integer(at + 1);
                 cards.clear();
                 int next = at + 4;
-                if (at + 4 < record.size() && record.text(at + 4) == "4")
+                if (at + 4 < record.size() && record.text(at + 4) == wxS("4"))
                     next = record.cards(at + 5, cards);
                 if (street == 6 || street < 0 || street > 7)
                     throw Refusal{wxString::Format("Got: which=%ld", street)};
                 at = next;
                 const size_t n = cards.size();
                 if (street == 1) {
-                    hand.sections[HandText::HoleCards] = "*** HOLE CARDS ***" + kEol;
+                    hand.sections[HandText::HoleCards] = wxS("*** HOLE CARDS ***") + kEol;
                     hand.current = HandText::HoleCards;
                 } else if (street == 2 && n >= 3) {
-                    hand.sections[HandText::Flop] = "*** FLOP *** [" + joined(cards, 0, 3) + "]" + kEol;
+                    hand.sections[HandText::Flop] = wxS("*** FLOP *** [") + joined(cards, 0, 3) + wxS("]") + kEol;
                     hand.current = HandText::Flop;
                 } else if (street == 3 && n >= 4) {
                     hand.sections[HandText::Turn] =
-                        "*** TURN *** [" + joined(cards, 0, 3) + "] [" + cards[3] + "]" + kEol;
+                        "*** TURN *** [" + joined(cards, 0, 3) + wxS("] [") + cards[3] + wxS("]") + kEol;
                     hand.current = HandText::Turn;
                 } else if (street == 4 && n >= 5) {
-                    hand.sections[HandText::River] =
-                        "*** RIVER *** [" + joined(cards, 0, 3) + "] [" + cards[3] + "] [" + cards[4] + "]" + kEol;
+                    hand.sections[HandText::River] = "*** RIVER *** [" + joined(cards, 0, 3) + wxS("] [") + cards[3] +
+                                                     wxS("] [") + cards[4] + wxS("]") + kEol;
                     hand.current = HandText::River;
                 }
                 break;
             }
             case 8:
                 record.need(at, 3, code);
-                hand.sections[HandText::Summary] = "*** SUMMARY ***" + kEol + "Blinds chopped" + kEol;
+                hand.sections[HandText::Summary] = wxS("*** SUMMARY ***") + kEol + wxS("Blinds chopped") + kEol;
                 at += 3;
                 break;
             case 9:
@@ -508,12 +535,12 @@ wxString EnetHandHistoryFeeder::convertLine(const wxString& line)
                 record.need(at, code == 9 ? 5 : 7, code);
                 const double pot = record.amount(at + 2);
                 const double rake = record.amount(at + 4);
-                wxString potLine = "Pot: " + money(pot) + " | Rake: " + money(rake) + " |";
+                wxString potLine = wxS("Pot: ") + money(pot) + wxS(" | Rake: ") + money(rake) + wxS(" |");
                 if (code == 20) {
                     m_jackpot = record.amount(at + 6);
-                    potLine += " BBJ: " + money(m_jackpot) + " |";
+                    potLine += wxS(" BBJ: ") + money(m_jackpot) + wxS(" |");
                 }
-                hand.sections[HandText::Summary] = "*** SUMMARY ***" + kEol + potLine + kEol;
+                hand.sections[HandText::Summary] = wxS("*** SUMMARY ***") + kEol + potLine + kEol;
                 m_pot += pot;
                 m_rake += rake;
                 at += code == 9 ? 5 : 7;
@@ -522,7 +549,7 @@ wxString EnetHandHistoryFeeder::convertLine(const wxString& line)
             case 10:
                 record.need(at, 2, code);
                 at = record.cards(at + 1, cards);
-                hand.sections[HandText::Summary] += "Board: [" + joined(cards, 0, cards.size()) + "]" + kEol;
+                hand.sections[HandText::Summary] += wxS("Board: [") + joined(cards, 0, cards.size()) + wxS("]") + kEol;
                 break;
             case 11: {
                 record.need(at, 3, code);
@@ -539,19 +566,19 @@ wxString EnetHandHistoryFeeder::convertLine(const wxString& line)
                 next = record.cards(next + 1, skipped);
                 record.need(next, 1, code);
                 at = next + 1;
-                wxString result = wxString::Format("Seat %d: ", seat + 1) + hand.players[seat].name;
+                wxString result = wxString::Format(wxS("Seat %d: "), seat + 1) + hand.players[seat].name;
                 if (won > 0.001) {
-                    result += " won " + money(won) + " (+" + money(net) + ")";
+                    result += wxS(" won ") + money(won) + wxS(" (+") + money(net) + wxS(")");
                     m_won += won;
                     m_wonNet += net;
                 } else if (net > 0.001 || net < -0.001) {
-                    result += " lost " + money(net);
+                    result += wxS(" lost ") + money(net);
                     m_lost += net;
                 } else {
-                    result += " didn't bet";
+                    result += wxS(" didn't bet");
                 }
                 if (shown.size() == 2 || shown.size() == 4)
-                    result += " [" + joined(shown, 0, shown.size()) + "]";
+                    result += wxS(" [") + joined(shown, 0, shown.size()) + wxS("]");
                 hand.sections[HandText::Summary] += result + kEol;
                 break;
             }
@@ -565,16 +592,16 @@ wxString EnetHandHistoryFeeder::convertLine(const wxString& line)
                 wxString& seats = hand.sections[HandText::Seats];
                 for (int seat = 0; seat < 10; ++seat)
                     if (!hand.players[seat].name.empty())
-                        seats += wxString::Format("Seat %d: ", seat + 1) + hand.players[seat].name + " (" +
-                                 money(hand.players[seat].chips) + ")" + kEol;
+                        seats += wxString::Format(wxS("Seat %d: "), seat + 1) + hand.players[seat].name + " (" +
+                                 money(hand.players[seat].chips) + wxS(")") + kEol;
                 wxString& summary = hand.sections[HandText::Summary];
                 if (std::fabs(m_won - m_pot) > 0.001 && m_jackpot > 0.001)
-                    summary.Replace("Pot: " + money(m_pot), "Pot: " + money(m_won));
+                    summary.Replace(wxS("Pot: ") + money(m_pot), "Pot: " + money(m_won));
                 const double d = -(m_rake + m_lost) - m_wonNet;
                 const wxString& header = hand.sections[HandText::Header];
                 if (d > 0.001 && !summary.Contains("BBJ") && (header.Contains("JP)") || header.Contains("Beast"))) {
                     m_jackpot = d;
-                    summary.Replace(" |" + kEol, " | BBJ: " + money(d) + " |" + kEol);
+                    summary.Replace(wxS(" |") + kEol, " | BBJ: " + money(d) + wxS(" |") + kEol);
                 }
                 for (const wxString& section : hand.sections)
                     out += section;
@@ -592,7 +619,7 @@ wxString EnetHandHistoryFeeder::convertLine(const wxString& line)
                 record.need(at, 4, code);
                 const int seat = record.seat(at + 1);
                 action += hand.players[seat].name +
-                          (code == 15 ? ": pulls back uncalled bet " : ": posts dead blind ") +
+                          (code == 15 ? wxS(": pulls back uncalled bet ") : wxS(": posts dead blind ")) +
                           money(record.amount(at + 3)) + kEol;
                 at += 4;
                 break;
@@ -608,14 +635,14 @@ wxString EnetHandHistoryFeeder::convertLine(const wxString& line)
                 const long gameCode = record.integer(at + 13);
                 wxString game, limit;
                 if (gameCode == 1098) {
-                    game = "Holdem";
-                    limit = "No Limit";
+                    game = wxS("Holdem");
+                    limit = wxS("No Limit");
                 } else if (gameCode == 2098) {
-                    game = "Omaha";
-                    limit = "Pot Limit";
+                    game = wxS("Omaha");
+                    limit = wxS("Pot Limit");
                 } else if (gameCode == 3098) {
-                    game = "Omaha Hi/Lo";
-                    limit = "Pot Limit";
+                    game = wxS("Omaha Hi/Lo");
+                    limit = wxS("Pot Limit");
                 } else {
                     throw Refusal{"Unrecognized game type: " + record.text(at + 13)};
                 }
@@ -626,13 +653,14 @@ wxString EnetHandHistoryFeeder::convertLine(const wxString& line)
                 table.Replace("(Omaha)", "");
                 table.Replace("(Omaha HiLow)", "");
                 table.Trim(true);
-                wxString header = m_networkName + " Game #" + lineGame + ": " + limit + " " + game + " (" +
-                                  money(record.amount(at + 8)) + "/" + money(record.amount(at + 10)) + ") [" +
-                                  startTime(days, m_standardOffset) + " UTC]" + kEol + "Table: " + table + kEol;
+                wxString header = m_networkName + wxS(" Game #") + lineGame + wxS(": ") + limit + wxS(" ") + game +
+                                  wxS(" (") + money(record.amount(at + 8)) + wxS("/") + money(record.amount(at + 10)) +
+                                  wxS(") [") + startTime(days, m_standardOffset) + wxS(" UTC]") + kEol +
+                                  wxS("Table: ") + table + kEol;
                 if (!m_tournament.empty())
-                    header += "Tournament: " + m_tournament + kEol;
+                    header += wxS("Tournament: ") + m_tournament + kEol;
                 hand.sections[HandText::Header] = header;
-                hand.sections[HandText::Seats] = "Seats: " + record.text(at + 14) + kEol;
+                hand.sections[HandText::Seats] = wxS("Seats: ") + record.text(at + 14) + kEol;
                 hand.sections[HandText::Button] = wxString::Format("Button is seat %d", button + 1) + kEol;
                 at += 15;
                 break;
@@ -645,7 +673,7 @@ wxString EnetHandHistoryFeeder::convertLine(const wxString& line)
         if (handOpen)
             throw Refusal{"Record line ends before its hand ended"};
     } catch (const Refusal& refusal) {
-        out += "DEBUG " + refusal.reason + (lineGame.empty() ? wxString() : " in game #" + lineGame) + kEol;
+        out += wxS("DEBUG ") + refusal.reason + (lineGame.empty() ? wxString() : " in game #" + lineGame) + kEol;
     }
     return out;
 }

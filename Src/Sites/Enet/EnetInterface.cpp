@@ -26,7 +26,8 @@ int tableNumber(const wxString& text)
 
 void enetsite::locateTableWindow(const TableLook& look, HandHistoryDatabase::hand_info const& hand,
                                  Array<WindowManager::window_detail>& windows,
-                                 Array<WindowManager::window_detail>& matched, Array<TableManager::table_detail>& tables)
+                                 Array<WindowManager::window_detail>& matched,
+                                 Array<TableManager::table_detail>& tables)
 {
     const wxString& table = hand.table_name;
     wxString base = stripped(wxGetBetween(table, "", " - "));

@@ -301,7 +301,8 @@ TEST_F(EnetFeeder, BadFilesAreRefusedAndTheNextLineConverts)
     } cases[] = {
         {"empty.phh", "", ""},
         {"mark.phh", "\xFF\xFE", ""},
-        {"cut.phh", utf16(good.substr(0, good.size() / 2) + "\r\n" + good), "DEBUG Record line ends before its hand ended in game #5"},
+        {"cut.phh", utf16(good.substr(0, good.size() / 2) + "\r\n" + good),
+         "DEBUG Record line ends before its hand ended in game #5"},
         {"odd.phh", utf16(good + "\r\n").substr(0, utf16(good).size() + 3) + "x", ""},
         {"nocompanion.phh", utf16("\r\n\r\n" + good + "\r\n"), ""},
     };

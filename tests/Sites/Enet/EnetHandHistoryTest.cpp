@@ -147,7 +147,8 @@ TEST_F(EnetParsing, RefusedHandsSayWhy)
         wxString text;
         const char* report;
     } cases[] = {
-        {replaced("Seat 2: ann ($10)", "Seat 11: ann ($10)"), "Error(Invalid seat number: Seat 11: ann ($10) (Hand #9))"},
+        {replaced("Seat 2: ann ($10)", "Seat 11: ann ($10)"),
+         "Error(Invalid seat number: Seat 11: ann ($10) (Hand #9))"},
         {replaced("Seat 2: ann ($10)", "Seat x: ann ($10)"), "Error(Invalid seat number: Seat x: ann ($10) (Hand #9))"},
         {replaced("*** FLOP *** [Th 7d 2c]", "*** FLOP *** [Th 7d]"),
          "Error(Invalid flop line encountered: *** FLOP *** [Th 7d] (Hand #9))"},

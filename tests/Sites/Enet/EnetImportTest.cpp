@@ -63,8 +63,9 @@ TEST_F(EnetImport, HandRecordFilesAreStoredOnce)
     vltest::TempDir dir;
     // Two euro hands and a line with an unknown record.
     vltest::writeFile(dir.file("Alpha.phh"),
-                      utf16(cashHand("1001", "ABC-", "DEF-", "GHI-") + "\r\n" + cashHand("1002", "ABC-", "DEF-", "GHI-") +
-                            "\r\n" + line({start("40299.6", "1003", 0, "1", "2", "Alpha", 1098, 6), "5~0"}) + "\r\n"));
+                      utf16(cashHand("1001", "ABC-", "DEF-", "GHI-") + "\r\n" +
+                            cashHand("1002", "ABC-", "DEF-", "GHI-") + "\r\n" +
+                            line({start("40299.6", "1003", 0, "1", "2", "Alpha", 1098, 6), "5~0"}) + "\r\n"));
     vltest::writeFile(dir.file("Alpha.dhh"), header("Alpha No Limit", true));
     // Big-endian, a cut line and a last line without its line break.
     const std::string whole = cashHand("1004", "ABC-", "DEF-", "GHI-");

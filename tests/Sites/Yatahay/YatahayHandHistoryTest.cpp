@@ -233,7 +233,8 @@ TEST_F(YatahayParsing, RefusedHandsSayWhy)
         wxString text;
         const char* report;
     } cases[] = {
-        {replaced(kCash, "seat #3", "seat #11"), "Error(Invalid seat number: Carl (Elko) is in seat #11 [$10.00] (Hand #123))"},
+        {replaced(kCash, "seat #3", "seat #11"),
+         "Error(Invalid seat number: Carl (Elko) is in seat #11 [$10.00] (Hand #123))"},
         {replaced(kCash, "Alice has", "Zed has"), "Error(Invalid button value: Zed has the dealer button (Hand #123))"},
         {replaced(kCash, "[Th, 7d, 2c]", "[Th, 7d]"),
          "Error(Invalid flop line encountered: Dealing Flop [Th, 7d] (Hand #123))"},
