@@ -317,12 +317,28 @@ void HandHistoryFeederText::moveToProcessed()
     }
     folder += wxFILE_SEP_PATH;
     wxFileName source(m_fileName);
+    const bool withCompanion = !m_companionFile.empty() && wxFileExists(m_companionFile);
+    wxFileName companion(m_companionFile);
+    auto numbered = [&folder](const wxFileName& file, int n) {
+        return folder + file.GetName() + wxString::Format("_%d", n) +
+               (file.HasExt() ? "." + file.GetExt() : wxString());
+    };
     wxString target = folder + source.GetFullName();
-    for (int n = 1; wxFileExists(target); ++n)
-        target = folder + source.GetName() + wxString::Format("_%d", n) +
-                 (source.HasExt() ? "." + source.GetExt() : wxString());
+    wxString companionTarget = withCompanion ? folder + companion.GetFullName() : wxString();
+    if (withCompanion) {
+        // The pair keeps two free names: the file gets n + 1, its companion n + 2.
+        for (int n = 0; wxFileExists(target) || wxFileExists(companionTarget); n += 2) {
+            target = numbered(source, n + 1);
+            companionTarget = numbered(companion, n + 2);
+        }
+    } else {
+        for (int n = 1; wxFileExists(target); ++n)
+            target = numbered(source, n);
+    }
 
     logMessage("HandHistoryFeederText", "Moving file '" + m_fileName + "' to '" + target + "'");
+    if (withCompanion)
+        logMessage("HandHistoryFeederText", "Moving file '" + m_companionFile + "' to '" + companionTarget + "'");
     wxLogNull quiet;
     if (!wxCopyFile(m_fileName, target, false)) {
         logMessage("HandHistoryFeederText (Error)", "Unable to copy to new file.");
@@ -331,11 +347,24 @@ void HandHistoryFeederText::moveToProcessed()
     // A file written to in the last minutes may still be in use by the client:
     // it stays, and its next copy gets the next free name.
     wxDateTime modified = source.GetModificationTime();
+    bool removed = false;
     if (modified.IsValid() && (wxDateTime::Now() - modified).GetMinutes() > 3) {
-        if (!wxRemoveFile(m_fileName))
+        removed = wxRemoveFile(m_fileName);
+        if (!removed)
             logMessage("HandHistoryFeederText (Error)", "Unable to remove original file.");
     }
     m_fileName.clear();
+    if (!withCompanion)
+        return;
+    if (!wxCopyFile(m_companionFile, companionTarget, false)) {
+        logMessage("HandHistoryFeederText (Error)", "Unable to copy to new file.");
+        return;
+    }
+    // The companion goes only with its file: a file that stays keeps the
+    // header it is read with.
+    if (removed && !wxRemoveFile(m_companionFile))
+        logMessage("HandHistoryFeederText (Error)", "Unable to remove original file.");
+    m_companionFile.clear();
 }
 
 HandHistoryFeederText::~HandHistoryFeederText()

@@ -82,7 +82,8 @@ protected:
     // The file's read position and length in bytes.
     wxFileOffset readPosition();
     wxFileOffset fileLength();
-    // Finishing the file: the move to the processed-files folder.
+    // Finishing the file: the move to the processed-files folder, with its
+    // companion (m_companionFile) when it has one.
     void moveToProcessed();
 
     wxString m_siteName;
@@ -102,6 +103,9 @@ protected:
     bool m_stripNuls = false;
     int m_encoding = 0;
     wxString m_fileError;
+    // A file that belongs to this one and moves with it (a header file
+    // beside it); empty for none.
+    wxString m_companionFile;
 
 private:
     // Drops a line too long for any hand history, as far as it is in the

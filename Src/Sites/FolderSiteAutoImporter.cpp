@@ -39,8 +39,14 @@ bool FolderSiteAutoImporter::load(wxString& err)
                        status_error);
             if (m_site.refusedInError || m_site.refusedFails)
                 err = m_site.refusedFolder + folders.access(i);
-            if (m_site.refusedFails)
+            if (m_site.refusedFails) {
+                // A start that fails leaves nothing watched: neither the
+                // caller nor the destructor stops these watches.
+                for (int k = 0; k < m_watches.getSize(); ++k)
+                    monitor->stopMonitoring(m_watches.access(k));
+                m_watches = Array<int>();
                 return false;
+            }
             continue;
         }
         for (const wxString& mask : m_site.inclusions)

@@ -8,6 +8,7 @@
 #include "Sites/Entraction/EntractionInterface.h"
 #include "Sites/Everest/EverestInterface.h"
 #include "Sites/Everleaf/EverleafInterface.h"
+#include "Sites/Enet/EnetInterface.h"
 #include "Sites/FullTilt/FullTiltInterface.h"
 #include "Sites/OnGame/OnGameInterface.h"
 #include "Sites/Party/PartyInterface.h"
@@ -17,6 +18,7 @@
 #include "Sites/Merge/MergeInterface.h"
 #include "Sites/Winamax/WinamaxInterface.h"
 #include "Sites/WPEX/WPEXInterface.h"
+#include "Sites/Yatahay/TruePokerInterface.h"
 #include "Sites/iPoker/iPokerInterface.h"
 
 #include <wx/thread.h>
@@ -64,6 +66,8 @@ void registerSiteInterfaces()
         {500, [] { return (SiteInterface*)new EverestInterface(); }},
         {2300, [] { return (SiteInterface*)new EverleafInterface(); }},
         {1800, [] { return (SiteInterface*)new WPEXInterface(); }},
+        {2500, [] { return (SiteInterface*)new EnetInterface(); }},
+        {2400, [] { return (SiteInterface*)new TruePokerInterface(); }},
     };
     for (const auto& site : known)
         if (!registered(sites, site.id))

@@ -70,20 +70,20 @@ bool isXmlInput(const wxString& fileName, std::initializer_list<sv> marks, std::
     return false;
 }
 
-Array<wxString> storedFolders(const wxString& group)
+Array<wxString> storedFolders(const wxString& group, const wxString& key)
 {
-    const wxString stored = Options::getString(group, "HandHistoryDirectories", "");
+    const wxString stored = Options::getString(group, key, "");
     if (stored == "-" || stored == "-;")
         return Array<wxString>();
     return wxTokenize(stored, ";", false);
 }
 
-void storeFolders(const wxString& group, const Array<wxString>& folders)
+void storeFolders(const wxString& group, const Array<wxString>& folders, const wxString& key)
 {
     wxString value;
     for (int i = 0; i < folders.getSize(); ++i)
         value += folders.access(i) + ";";
-    Options::setString(group, "HandHistoryDirectories", value.empty() ? wxString("-") : value);
+    Options::setString(group, key, value.empty() ? wxString("-") : value);
 }
 
 } // namespace xmlsite

@@ -35,9 +35,11 @@ void elements(std::string_view text, std::vector<std::string_view>& items, std::
 // its first 500 bytes hold one of the marks. head receives those bytes.
 bool isXmlInput(const wxString& fileName, std::initializer_list<std::string_view> marks, std::string& head);
 
-// The folder list stored under "HandHistoryDirectories" of a settings group:
-// each folder followed by ";", "-" (or "-;") for a list saved empty.
-Array<wxString> storedFolders(const wxString& group);
-void storeFolders(const wxString& group, const Array<wxString>& folders);
+// The folder list stored under "HandHistoryDirectories" (or another key) of
+// a settings group: each folder followed by ";", "-" (or "-;") for a list
+// saved empty.
+Array<wxString> storedFolders(const wxString& group, const wxString& key = "HandHistoryDirectories");
+void storeFolders(const wxString& group, const Array<wxString>& folders,
+                  const wxString& key = "HandHistoryDirectories");
 
 } // namespace xmlsite

@@ -6,6 +6,7 @@
 #include "Gui/Sites/CereusNetworkPanels.h"
 #include "Gui/Sites/OnGameConfigPanel.h"
 #include "Gui/Sites/EverestConfigPanel.h"
+#include "Gui/Sites/EnetNetworkPanels.h"
 #include "Gui/Sites/FullTiltConfigPanel.h"
 #include "Gui/Sites/PartyConfigPanel.h"
 #include "Gui/Sites/PokerStarsConfigPanel.h"
@@ -32,6 +33,8 @@ void registerSiteConfigurationPanels()
     SiteInterface::setConfigurationFactory("OnGameConfigPanel", &make<OnGameConfigPanel>);
     SiteInterface::setConfigurationFactory("PartyConfigPanel", &make<PartyConfigPanel>);
     SiteInterface::setConfigurationFactory("CakeConfigPanel", &make<CakeConfigPanel>);
+    SiteInterface::setConfigurationFactory("EnetConfigPanel", &make<EnetConfigPanel>);
+    SiteInterface::setConfigurationFactory("TruePokerConfigPanel", &make<TruePokerConfigPanel>);
     SiteInterface::setConfigurationFactory("BodogConfigPanel", &make<BodogConfigPanel>);
     SiteInterface::setConfigurationFactory("WinamaxConfigPanel", &make<WinamaxConfigPanel>);
     SiteInterface::setConfigurationFactory("EverestConfigPanel", &make<EverestConfigPanel>);

@@ -1,0 +1,95 @@
+#include "Sites/Enet/EnetInterface.h"
+
+#include "Foundation/NumberUtil.h"
+#include "Foundation/TextUtil.h"
+#include "Sites/Enet/EnetAutoImporter.h"
+#include "Sites/Enet/EnetHandHistory.h"
+#include "Sites/Enet/EnetHandHistoryFeeder.h"
+#include "Sites/Enet/EnetOptions.h"
+
+namespace {
+
+wxString stripped(wxString text)
+{
+    return text.Trim(true).Trim(false);
+}
+
+// The number text between the first and the second " - " as an integer.
+int tableNumber(const wxString& text)
+{
+    wxString number = wxGetBetween(text, " - ", " - ");
+    number.Replace(",", "");
+    return wxGetAsInt(number, 10, 0);
+}
+
+} // namespace
+
+void enetsite::locateTableWindow(const TableLook& look, HandHistoryDatabase::hand_info const& hand,
+                                 Array<WindowManager::window_detail>& windows,
+                                 Array<WindowManager::window_detail>& matched,
+                                 Array<TableManager::table_detail>& tables)
+{
+    const wxString& table = hand.table_name;
+    wxString base = stripped(wxGetBetween(table, "", " - "));
+    if (base.empty())
+        base = table;
+    int number = tableNumber(table);
+    if (wxGetBetween(table, " - ", " - ").empty()) {
+        wxString rest = wxGetBetween(table, " - ", "");
+        rest.Replace(",", "");
+        number = wxGetAsInt(rest, 10, 0);
+    }
+    for (int i = 0; i < windows.getSize(); ++i) {
+        const WindowManager::window_detail& window = windows.access(i);
+        if (stripped(wxGetBetween(window.name, "", " - ")) != base || tableNumber(window.name) != number)
+            continue;
+        matched.append(window);
+        TableManager::table_detail detail;
+        detail.m_uniqueDesc = wxString::Format(look.description, hand.max_seats, hand.table_type);
+        detail.m_centerPoints = look.centerPoints(hand.max_seats);
+        detail.m_playerSeat = look.preferredSeat(hand.max_seats);
+        detail.m_tableRect.x = 0;
+        detail.m_tableRect.y = 0;
+        detail.m_tableRect.width = 1000;
+        detail.m_tableRect.height = 720;
+        detail.m_titleBar = window.name;
+        detail.m_tableType = hand.table_type;
+        tables.append(detail);
+        return;
+    }
+}
+
+SmartPointer<HandHistory> EnetInterface::getHandHistory()
+{
+    return SmartPointer<HandHistory>(new EnetHandHistory());
+}
+
+SmartPointer<HandHistoryFeeder> EnetInterface::getHandHistoryFeeder()
+{
+    return SmartPointer<HandHistoryFeeder>(new EnetHandHistoryFeeder(network_enet));
+}
+
+bool EnetInterface::autoStartSuggestion()
+{
+    return EnetOptions::isSavingHands();
+}
+
+SmartPointer<AutoImporter> EnetInterface::getAutoImporter()
+{
+    return SmartPointer<AutoImporter>(new EnetAutoImporter());
+}
+
+wxWindow* EnetInterface::getConfiguration(wxWindow* parent)
+{
+    return makeConfiguration("EnetConfigPanel", parent);
+}
+
+void EnetInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
+                                      Array<WindowManager::window_detail>& windows,
+                                      Array<WindowManager::window_detail>& matched,
+                                      Array<TableManager::table_detail>& tables)
+{
+    static const enetsite::TableLook look{"Enet Network - %d max - %s", &EnetOptions::centerPoints,
+                                          &EnetOptions::preferredSeat};
+    enetsite::locateTableWindow(look, hand, windows, matched, tables);
+}

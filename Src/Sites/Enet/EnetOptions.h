@@ -1,0 +1,45 @@
+// What the program keeps about the Enet and Yatahay network clients, one
+// settings group per network ("Site.EnetNetwork", "Site.YatahayNetwork"):
+// the hand-history folders to watch ("HandHistoryDirectory", each folder
+// followed by ";", "-" for a list saved empty), the preferred seat
+// ("Preferred.<size>") and the HUD centre points ("CenterPoints.<size>",
+// "x,y" points joined by "|", in a 1000 x 720 table) per table size.
+#pragma once
+
+#include "Foundation/Array.h"
+
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+// The operations of both networks' options over their settings group.
+class EnetNetworkOptions
+{
+public:
+    explicit EnetNetworkOptions(const wxString& group) : m_group(group) {}
+
+    int preferredSeat(int seats) const;
+    Array<wxString> handHistoryDirectories() const;
+    void handHistoryDirectories(const Array<wxString>& folders) const;
+    void handHistoryDirectoriesReset() const;
+    // The stored points, else the built-in ones of the size (none for a
+    // size without them); a stored list is used whatever its length.
+    Array<wxPoint> centerPoints(int seats) const;
+
+private:
+    wxString m_group;
+};
+
+class EnetOptions
+{
+public:
+    // No check for a client installation exists here.
+    static bool isInstalled() { return false; }
+    static bool isSavingHands() { return isInstalled(); }
+    static int preferredSeat(int seats);
+    static Array<wxString> handHistoryDirectories();
+    static void handHistoryDirectories(Array<wxString> folders);
+    static void handHistoryDirectoriesReset();
+    static Array<wxPoint> centerPoints(int seats);
+    // The built-in centre points of a table size, "" for a size without.
+    static wxString igsoftCenterPoints(int seats);
+};

@@ -1,0 +1,102 @@
+// The parser of the Yatahay network's own text hand histories. A hand opens
+// with a date line that starts with a weekday ("Sat "), a table line, an
+// optional "Tournament#" line and a game line ("Holdem NL - $0.05/$0.10 -
+// ... - Game #123"); then seats and blinds up to "Dealing Pockets", the
+// hole cards, the streets ("Dealing Flop", ...), the summary of winners and
+// shown cards; a blank line ends it. Rebuy lines may stand anywhere in a
+// tournament file.
+//
+// HandHistory is a virtual base: YatahayHandHistory joins this parser with
+// EnetHandHistory over one HandHistory.
+#pragma once
+
+#include "Foundation/Array.h"
+#include "HandModel/HandHistory.h"
+#include "Sites/PlayerFinish.h"
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <vector>
+
+class TruePokerHandHistory : public virtual HandHistory
+{
+public:
+    TruePokerHandHistory();
+
+    void nextLine(wxString line) override;
+    bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
+    void reset() override;
+
+    // Whether a line starts with a weekday abbreviation and a blank.
+    static bool isDateLine(const wxString& line);
+    static Array<wxString> extractCards(wxString line);
+    static bool isActionLine(const wxString& line);
+    // "UTC" and the signed hour count that takes the machine's standard
+    // local time to UTC ("UTC+5" five hours west of Greenwich).
+    static wxString utcSuffix();
+
+protected:
+    enum class Section
+    {
+        Date = 1,
+        Table,
+        GameInfo,
+        Seats,
+        Preflop,
+        Flop,
+        Turn,
+        River,
+        Summary
+    };
+
+    void processDate(const wxString& line);
+    void processTable(const wxString& line);
+    void processGameInfo(wxString& line);
+    void processGameLine(wxString& line);
+    void processPlayers(const wxString& line);
+    void processPreflop(const wxString& line);
+    void processStreet(Section street, const wxString& line);
+    void processSummary(const wxString& line);
+    bool processRebuys(const wxString& line);
+    bool processUncalled(const wxString& line);
+    void checkNextSection(const wxString& line);
+    wxString findPlayerAtStart(const wxString& line) const;
+    void parseAction(wxString line, wxString& player, HandHistory::e_action& kind, double& amount, bool& allIn);
+    // The tournament number made from the file's name and the table number;
+    // "" when the name holds no readable stamp.
+    wxString tourneyFromFileName();
+    // Reports the rebuys held back while a hand was played.
+    void releaseDeferredRebuys();
+
+    struct Rebuy
+    {
+        wxString player;
+        int count = 0;
+        double amount = 0;
+        double chips = 0;
+    };
+
+    Section m_section = Section::Date;
+    wxString m_headerText;
+    wxString m_fileName;
+    wxString m_game;
+    wxString m_tableType;
+    wxString m_limit;
+    wxString m_tourney;
+    double m_pot = 0;
+    double m_rake = 0;
+    int m_postCount = 0;
+    int m_seatCount = 0;
+    std::vector<wxString> m_seatNames = std::vector<wxString>(10);
+    std::vector<PlayerFinish> m_rebuyPlayers;
+    std::vector<Rebuy> m_deferredRebuys;
+    bool m_noHoleCards = true;
+    wxString m_tableName;
+    wxDateTime m_handTime;
+    wxDateTime m_prevHandTime;
+    long long m_lastDuration = 0;
+    double m_buyIn = 0;
+    wxString m_euroSign;
+    wxString m_utcSuffix;
+};
