@@ -216,6 +216,22 @@ protected:
     }
 
     static std::string logText() { return vltest::readFile((vlxLog::folder() + "/Vantrel.log").utf8_string()); }
+    // The table's window as the client opens it, on the display the
+    // driver lists.
+    static Window openTableWindow(TestDisplay& display)
+    {
+        WindowManager::inst()->setDesktop(makeX11Desktop(display.name().c_str()));
+        TestDisplay::Spec spec;
+        spec.netName = kTitle;
+        spec.wmName = kTitle;
+        spec.wmClass = "PokerStars.exe";
+        spec.width = 794;
+        spec.height = 547;
+        const Window window = display.make(spec);
+        display.sync();
+        return window;
+    }
+
     // The driver's last log lines, for a failure's message.
     static std::string driverLog()
     {
@@ -251,15 +267,7 @@ TEST_F(HudEndToEnd, EverySeatShowsWhatAReportOnTheSameDatabaseShows)
     TestDisplay display;
     if (!display.ok())
         GTEST_SKIP() << "No private X server: " << display.why();
-    WindowManager::inst()->setDesktop(makeX11Desktop(display.name().c_str()));
-    TestDisplay::Spec spec;
-    spec.netName = kTitle;
-    spec.wmName = kTitle;
-    spec.wmClass = "PokerStars.exe";
-    spec.width = 794;
-    spec.height = 547;
-    const Window window = display.make(spec);
-    display.sync();
+    const Window window = openTableWindow(display);
 
     Array<wxString> databases;
     databases.append(m_name);
@@ -356,13 +364,7 @@ TEST_F(HudEndToEnd, AHudReadingADatabaseWithoutThePlayersWarnsOnce)
     TestDisplay display;
     if (!display.ok())
         GTEST_SKIP() << "No private X server: " << display.why();
-    WindowManager::inst()->setDesktop(makeX11Desktop(display.name().c_str()));
-    TestDisplay::Spec spec;
-    spec.netName = kTitle;
-    spec.wmName = kTitle;
-    spec.wmClass = "PokerStars.exe";
-    display.make(spec);
-    display.sync();
+    openTableWindow(display);
 
     // The hands go to one database, the HUD reads another.
     vltest::PgTestDatabase other;
