@@ -254,6 +254,55 @@ TEST_F(OnGameFeeder, BatchesOfAHundredAndRowsAddedBetweenPasses)
     EXPECT_TRUE(xbFiles(m_dir.path()).empty());
 }
 
+TEST_F(OnGameFeeder, PassesOfAHundredThenTheSummaries)
+{
+    struct Passes : OnGameHandHistoryFeeder
+    {
+        Passes() : OnGameHandHistoryFeeder(false) {}
+        bool again() const { return m_forceRead; }
+        const wxString& first() const { return m_buffer; }
+    } feeder;
+    ClientDb db(m_dir.file("poker.db"));
+    db.exec("BEGIN");
+    for (int i = 0; i < 250; ++i)
+        db.workedHand(wxString::Format("%d", 1000 + i));
+    db.exec("COMMIT");
+    db.tournament(42);
+    db.close();
+    feeder.setQuietMillisForTests(10);
+    wxString err;
+    ASSERT_TRUE(feeder.loadFile(wxString::FromUTF8(m_dir.file("poker.db")), true, err)) << err;
+    // loadFile ran the first pass.
+    const std::string first = feeder.first().utf8_string();
+    EXPECT_EQ(vltest::countOf(first, "hand #"), 100);
+    EXPECT_FALSE(feeder.isComplete());
+    const std::string second = feeder.readMore().utf8_string();
+    EXPECT_EQ(vltest::countOf(second, "hand #"), 100);
+    EXPECT_TRUE(feeder.again());
+    const std::string third = feeder.readMore().utf8_string();
+    EXPECT_EQ(vltest::countOf(third, "hand #"), 50);
+    EXPECT_FALSE(feeder.again());
+    // The summary comes with the last batch only.
+    EXPECT_EQ(vltest::countOf(first + second, "OnGame Tournament Summary"), 0);
+    EXPECT_EQ(vltest::countOf(third, "OnGame Tournament Summary"), 1);
+    // Nothing new: an empty pass, and no hand twice.
+    EXPECT_EQ(feeder.readMore(), "");
+}
+
+TEST_F(OnGameFeeder, AFailingSummaryStatementKeepsTheHands)
+{
+    ClientDb db(m_dir.file("poker.db"));
+    db.workedHand("1");
+    db.exec("DROP TABLE TournamentResult");
+    db.close();
+    OnGameHandHistoryFeeder feeder(false);
+    feeder.setQuietMillisForTests(10);
+    wxString err;
+    ASSERT_TRUE(feeder.loadFile(wxString::FromUTF8(m_dir.file("poker.db")), true, err)) << err;
+    EXPECT_EQ(feedAll(feeder, {"HandEnd", "Error", "TnyBegin"}), std::vector<std::string>{"HandEnd(2|0.1)"});
+    EXPECT_TRUE(feeder.isComplete());
+}
+
 TEST_F(OnGameFeeder, ASkippedHandIsLoggedAndTheOthersGoOn)
 {
     ClientDb db(m_dir.file("poker.db"));
