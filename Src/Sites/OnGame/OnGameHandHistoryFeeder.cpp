@@ -84,6 +84,8 @@ OnGameHandHistoryFeeder::OnGameHandHistoryFeeder(bool autoImport) : m_autoImport
 
 OnGameHandHistoryFeeder::~OnGameHandHistoryFeeder()
 {
+    if (m_copy)
+        m_copy->disconnect();
     if (!copyPath.empty() && wxFileExists(copyPath) && !wxRemoveFile(copyPath))
         logMessage(kSource, "Unable to remove temporary db file: " + copyPath);
 }
@@ -165,48 +167,69 @@ wxString OnGameHandHistoryFeeder::pass()
     if (m_file.IsOpened())
         m_file.SeekEnd();
 
-    // Wait until the client has left the file alone for a moment.
-    m_seenChange = modifiedNanos(m_fileName);
-    const auto began = std::chrono::steady_clock::now();
-    for (;;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(m_quietMillis));
-        const auto waited =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
-        if (waited / 1000 > 10) {
-            logMessage(kSource, "Waited for 10 seconds for file to become available, aborting.");
-            break;
+    // While hands of the last selection wait and the database is as it was
+    // copied, the open copy serves the next batch.
+    const bool reuse = m_copy && pendingHands.getSize() > 0 && modifiedNanos(m_fileName) == m_copyOf;
+    if (!reuse) {
+        closeCopy();
+        // Wait until the client has left the file alone for a moment.
+        const auto began = std::chrono::steady_clock::now();
+        for (;;) {
+            const long long changed = modifiedNanos(m_fileName);
+            if (changed == 0 || nowNanos() - changed >= m_quietMillis * 1000000LL)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_quietMillis));
+            const auto waited =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began)
+                    .count();
+            if (waited / 1000 > 10) {
+                logMessage(kSource, "Waited for 10 seconds for file to become available, aborting.");
+                break;
+            }
         }
-        const long long changed = modifiedNanos(m_fileName);
-        if (changed == 0 || nowNanos() - changed >= m_quietMillis * 1000000LL)
-            break;
-    }
+        m_seenChange = modifiedNanos(m_fileName);
 
-    if (wxFileExists(copyPath) && !wxRemoveFile(copyPath)) {
-        logMessage(kSource, "Unable to remove temporary db file: " + copyPath);
-        return wxString();
+        if (wxFileExists(copyPath) && !wxRemoveFile(copyPath)) {
+            logMessage(kSource, "Unable to remove temporary db file: " + copyPath);
+            return wxString();
+        }
+        if (!wxCopyFile(m_fileName, copyPath, true)) {
+            logMessage(kSource, "Unable to create temporary db file: " + copyPath);
+            return wxString();
+        }
+        m_copyOf = m_seenChange;
+        m_copy = std::make_unique<SQLiteConnection>();
+        wxString error;
+        if (!m_copy->connect(copyPath, error, false, true)) {
+            logMessage(kSource, "Unable to load temporary db file: " + copyPath);
+            m_copy.reset();
+            return wxString();
+        }
+        m_limits = Array<limit_info>();
+        if (!loadTableLimits(*m_copy, m_limits)) {
+            logMessage(kSource, "Unable to retrieve limit information: " + copyPath);
+            m_copy->disconnect();
+            m_copy.reset();
+            return wxString();
+        }
     }
-    if (!wxCopyFile(m_fileName, copyPath, true)) {
-        logMessage(kSource, "Unable to create temporary db file: " + copyPath);
-        return wxString();
-    }
-    SQLiteConnection db;
-    wxString error;
-    if (!db.connect(copyPath, error, false)) {
-        logMessage(kSource, "Unable to load temporary db file: " + copyPath);
-        return wxString();
-    }
-    Array<limit_info> limits;
-    if (!loadTableLimits(db, limits)) {
-        logMessage(kSource, "Unable to retrieve limit information: " + copyPath);
-        return wxString();
-    }
+    SQLiteConnection& db = *m_copy;
+    const Array<limit_info>& limits = m_limits;
     if (nextPending >= pendingHands.getSize()) {
         nextPending = 0;
         pendingHands = Array<new_hand_info>();
         if (!selectNewHands(db) || pendingHands.getSize() == 0) {
-            db.disconnect();
-            wxRemoveFile(copyPath);
+            closeCopy();
             return wxString();
+        }
+        // The client keeps no index on a hand's rows; for more than a few
+        // hands the copy, which is the feeder's own, gets them (a failure
+        // only makes the pass slower).
+        if (pendingHands.getSize() > 10) {
+            wxString error;
+            for (const char* table : {"Player", "PlayerCard", "CommunityCard", "Action"})
+                db.execute(wxString::Format("CREATE INDEX IF NOT EXISTS vl_%s_hand ON %s (handID)", table, table),
+                           error);
         }
     }
 
@@ -229,13 +252,21 @@ wxString OnGameHandHistoryFeeder::pass()
     }
     // A failed summary keeps what was written before it: those hands are
     // counted as delivered and would not come again.
-    if (pendingHands.getSize() == 0)
+    if (pendingHands.getSize() == 0) {
         summariesDue(db, out);
-
-    db.disconnect();
-    if (!wxRemoveFile(copyPath))
-        logMessage(kSource, "Unable to remove temporary db file: " + copyPath);
+        closeCopy();
+    }
     return out;
+}
+
+void OnGameHandHistoryFeeder::closeCopy()
+{
+    if (!m_copy)
+        return;
+    m_copy->disconnect();
+    m_copy.reset();
+    if (wxFileExists(copyPath) && !wxRemoveFile(copyPath))
+        logMessage(kSource, "Unable to remove temporary db file: " + copyPath);
 }
 
 bool OnGameHandHistoryFeeder::selectNewHands(Connection& db)
@@ -247,7 +278,7 @@ bool OnGameHandHistoryFeeder::selectNewHands(Connection& db)
     }
     while (cash->next()) {
         const wxString id = cash->getString(0);
-        if (wxFindStringInArray(id, deliveredHandIds) >= 0)
+        if (deliveredHandIds.count(id.utf8_string()))
             continue;
         new_hand_info h;
         h.handId = id;
@@ -265,7 +296,7 @@ bool OnGameHandHistoryFeeder::selectNewHands(Connection& db)
         h.timeline = cash->getString(12);
         h.moneyType = cash->getInt(13);
         pendingHands.append(h);
-        deliveredHandIds.append(id);
+        deliveredHandIds.insert(id.utf8_string());
     }
 
     SmartPointer<ResultSet> tny = run(db, g_sqlNewTournamentHands);
@@ -275,7 +306,7 @@ bool OnGameHandHistoryFeeder::selectNewHands(Connection& db)
     }
     while (tny->next()) {
         const wxString id = tny->getString(0);
-        if (wxFindStringInArray(id, deliveredHandIds) >= 0)
+        if (deliveredHandIds.count(id.utf8_string()))
             continue;
         new_hand_info h;
         h.handId = id;
@@ -320,7 +351,7 @@ bool OnGameHandHistoryFeeder::selectNewHands(Connection& db)
                 h.finishes.append(tournament_finish_info{r->getInt(0), r->getString(1), r->getInt(2), r->getInt(3)});
         }
         pendingHands.append(h);
-        deliveredHandIds.append(id);
+        deliveredHandIds.insert(id.utf8_string());
     }
     return true;
 }

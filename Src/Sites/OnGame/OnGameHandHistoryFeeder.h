@@ -11,7 +11,12 @@
 
 #include <wx/string.h>
 
+#include <memory>
+#include <string>
+#include <unordered_set>
+
 class Connection;
+class SQLiteConnection;
 
 class OnGameHandHistoryFeeder : public HandHistoryFeederUTF8
 {
@@ -90,7 +95,8 @@ private:
     bool textMode = true;
     wxString copyPath;
     int nextPending = 0;
-    Array<wxString> deliveredHandIds;
+    // Every hand id ever taken into the pending list (looked up per row).
+    std::unordered_set<std::string> deliveredHandIds;
     Array<tournament_finish_info> reportedResults;
     Array<int> summarisedTournaments;
     Array<new_hand_info> pendingHands;
@@ -103,4 +109,10 @@ private:
     // length as it was.
     long long m_seenChange = 0;
     bool changedSinceLastPass() const;
+    // The open copy, kept while hands of its selection wait and the database
+    // is unchanged, with the table limits read from it.
+    std::unique_ptr<SQLiteConnection> m_copy;
+    long long m_copyOf = 0;
+    Array<limit_info> m_limits;
+    void closeCopy();
 };
