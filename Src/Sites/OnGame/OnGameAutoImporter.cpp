@@ -2,6 +2,7 @@
 
 #include "Import/HandHistoryFeeder.h"
 #include "Sites/OnGame/OnGameHandHistory.h"
+#include "Sites/OnGame/OnGameHandHistoryFeeder.h"
 #include "Sites/OnGame/OnGameOptions.h"
 
 namespace {
@@ -14,11 +15,12 @@ FolderSiteImport onGameImport()
     site.refusedFolder = "Unable to monitor OnGame directory: ";
     site.refusedInError = true;
     site.refusedUnprefixed = true;
-    // Text files, rotated ones ("table.txt.1") and the client's log.
-    site.inclusions = {"*.txt", "*.txt.*", "*.log"};
+    // Client databases, text files, rotated ones ("table.txt.1") and the
+    // client's log; the feeders' database copies ("*.xb") match none.
+    site.inclusions = {"*.db", "*.txt", "*.txt.*", "*.log"};
     site.exclusions = {"*.lck"};
     site.folders = [] { return OnGameOptions::handHistoryDirectories(false); };
-    site.makeFeeder = [] { return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF8()); };
+    site.makeFeeder = [] { return SmartPointer<HandHistoryFeeder>(new OnGameHandHistoryFeeder(true)); };
     site.makeParser = [] { return SmartPointer<HandHistory>(new OnGameHandHistory()); };
     return site;
 }

@@ -5,6 +5,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/OnGame/OnGameHandHistoryP5.h"
 
 #include <cmath>
 
@@ -88,10 +89,9 @@ void OnGameHandHistorySqlite::giveUp(const wxString& text)
 
 Array<wxString> OnGameHandHistorySqlite::extractCards(const wxString& text)
 {
-    Array<wxString> cards;
     const int open = wxFindReverse(text, "[");
     if (open < 0)
-        return cards;
+        return Array<wxString>();
     const int close = wxFind(text, "]", open);
     wxString inner = text.Mid(open + 1, close < 0 ? wxString::npos : size_t(close - open - 1));
     inner.Trim(false);
@@ -99,14 +99,8 @@ Array<wxString> OnGameHandHistorySqlite::extractCards(const wxString& text)
         inner = inner.Mid(13);
     else if (inner.StartsWith("board cards "))
         inner = inner.Mid(12);
-    const Array<wxString> pieces = wxTokenize(wxReplace(inner, "10", "T"), " ,", false);
-    for (int i = 0; i < pieces.getSize(); ++i) {
-        const wxString& piece = pieces.access(i);
-        if (piece.length() != 2)
-            return Array<wxString>();
-        cards.append(wxString(piece[0]) + wxString(piece[1]).Lower());
-    }
-    return cards;
+    // The cards themselves are written as in the P5 client's text.
+    return OnGameHandHistoryP5::extractCards("[" + inner + "]");
 }
 
 void OnGameHandHistorySqlite::nextLine(wxString line)

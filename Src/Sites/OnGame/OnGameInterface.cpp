@@ -5,6 +5,7 @@
 #include "Import/HandHistoryFeeder.h"
 #include "Sites/OnGame/OnGameAutoImporter.h"
 #include "Sites/OnGame/OnGameHandHistory.h"
+#include "Sites/OnGame/OnGameHandHistoryFeeder.h"
 #include "Sites/OnGame/OnGameOptions.h"
 
 #include <wx/filefn.h>
@@ -16,9 +17,8 @@ SmartPointer<HandHistory> OnGameInterface::getHandHistory()
 
 SmartPointer<HandHistoryFeeder> OnGameInterface::getHandHistoryFeeder()
 {
-    // The P5 client writes UTF-8 ("€" in tournament names); the feeder tells
-    // it from 8-bit text.
-    return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF8());
+    // Client databases and the P5 client's text files alike.
+    return SmartPointer<HandHistoryFeeder>(new OnGameHandHistoryFeeder(false));
 }
 
 bool OnGameInterface::autoStartSuggestion()

@@ -235,7 +235,9 @@ TEST_F(OnGameSettings, AutoImporterFollowsTextFilesButNotLockFiles)
     EXPECT_EQ(err, "OnGame auto-importer needs to be configured.");
 
     vltest::TempDir dir;
-    for (const char* f : {"hh.txt", "hh.txt.lck", "hh.txt.1", "client.log", "other.xml"})
+    // A database copy of a feeder ("*.xb") and lock files are never fed.
+    for (const char* f : {"poker.db", "poker.0000beef.xb", "hh.txt", "hh.txt.lck", "hh.txt.1", "client.log",
+                          "other.xml"})
         vltest::writeFile(dir.file(f), "x\n");
     OnGameOptions::handHistoryDirectories(listOf({wxString::FromUTF8(dir.path())}));
 
@@ -247,7 +249,7 @@ TEST_F(OnGameSettings, AutoImporterFollowsTextFilesButNotLockFiles)
     for (int i = 0; i < feeders.getSize(); ++i)
         names.push_back(wxFileName(feeders.access(i)->getFileName()).GetFullName());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<wxString>{"client.log", "hh.txt", "hh.txt.1"}));
+    EXPECT_EQ(names, (std::vector<wxString>{"client.log", "hh.txt", "hh.txt.1", "poker.db"}));
 
     // A file written later in a new sub-folder is followed too.
     ::mkdir(dir.file("later").c_str(), 0700);
@@ -264,7 +266,7 @@ TEST_F(OnGameSettings, AutoImporterFollowsTextFilesButNotLockFiles)
     importer.stop();
 
     const std::vector<wxString> messages = vltest::takeAutoImportMessages();
-    for (const wxString& m : {wxString("OnGame: Starting auto-import."), wxString("OnGame: Found 3 files to monitor."),
+    for (const wxString& m : {wxString("OnGame: Starting auto-import."), wxString("OnGame: Found 4 files to monitor."),
                               "OnGame: Loading hand history file: " + wxString::FromUTF8(dir.file("later/new.txt")),
                               wxString("OnGame: Stopping auto-import.")})
         EXPECT_NE(std::find(messages.begin(), messages.end(), m), messages.end()) << m;
