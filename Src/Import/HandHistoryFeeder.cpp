@@ -195,6 +195,22 @@ std::string HandHistoryFeederText::readChunk()
     return chunk;
 }
 
+bool HandHistoryFeederText::lengthFrom(long long offset, wxFileOffset& length)
+{
+    if (!m_file.IsOpened()) {
+        wxString reason;
+        if (m_fileName.empty() || !vlxOpenRegularFile(m_fileName, m_file, reason))
+            return false;
+    }
+    length = fileLength();
+    if (length >= offset)
+        return true;
+    if (m_fileError.empty())
+        m_fileError = "The file became shorter while it was read.";
+    m_file.SeekEnd();
+    return false;
+}
+
 wxString HandHistoryFeederText::readMore()
 {
     std::string chunk = readChunk();

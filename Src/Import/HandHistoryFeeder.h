@@ -82,6 +82,11 @@ protected:
     // The file's read position and length in bytes.
     wxFileOffset readPosition();
     wxFileOffset fileLength();
+    // For feeders that follow a file from a byte offset of their own: opens
+    // the file again when the handle was lost and gives its length; false
+    // when it cannot be opened, or when it became shorter than offset (the
+    // file error is then set and the handle left at the end).
+    bool lengthFrom(long long offset, wxFileOffset& length);
     // Finishing the file: the move to the processed-files folder, with its
     // companion (m_companionFile) when it has one.
     void moveToProcessed();

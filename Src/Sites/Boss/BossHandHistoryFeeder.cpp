@@ -144,18 +144,9 @@ wxString BossHandHistoryFeeder::readMore()
         return HandHistoryFeederUTF8::readMore();
 
     wxLogNull quiet;
-    if (!m_file.IsOpened()) {
-        wxString reason;
-        if (m_fileName.empty() || !vlxOpenRegularFile(m_fileName, m_file, reason))
-            return wxString();
-    }
-    const wxFileOffset length = fileLength();
-    if (length < m_consumed) {
-        if (m_fileError.empty())
-            m_fileError = "The file became shorter while it was read.";
-        m_file.SeekEnd();
+    wxFileOffset length = 0;
+    if (!lengthFrom(m_consumed, length))
         return wxString();
-    }
     // Only the text not yet taken up is read: up to the end of the last
     // complete hand in what was read, a step at a time.
     m_file.Seek(m_consumed);

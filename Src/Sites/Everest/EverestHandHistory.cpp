@@ -10,14 +10,9 @@ namespace {
 const wxString kHeader = "EverestPoker Game #";
 const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
 
-wxString stripped(wxString text)
-{
-    return text.Trim(true).Trim(false);
-}
-
 double amount(const wxString& text)
 {
-    return convertCurrencyToDollars(stripped(text));
+    return convertCurrencyToDollars(vlxTrimmed(text));
 }
 
 } // namespace
@@ -157,12 +152,12 @@ void EverestHandHistory::processGameInfo(const wxString& line)
         return;
     }
     const wxString handNo = wxGetBetween(line.Left(colon), "Game #", "");
-    wxString tablePart = stripped(line.Mid(colon + 2, sep1 - colon - 2));
-    wxString stakes = wxReplace(stripped(line.Mid(sep1 + 3, sep2 - sep1 - 3)), ",", "");
+    wxString tablePart = vlxTrimmed(line.Mid(colon + 2, sep1 - colon - 2));
+    wxString stakes = wxReplace(vlxTrimmed(line.Mid(sep1 + 3, sep2 - sep1 - 3)), ",", "");
     const wxString gameText = line.Mid(sep2 + 3, sep3 - sep2 - 3);
-    const wxString game = stripped(gameText).Lower();
-    const wxString time = stripped(line.Mid(sep3 + 3, sep4 - sep3 - 3));
-    const wxString date = stripped(line.Mid(sep4 + 3));
+    const wxString game = vlxTrimmed(gameText).Lower();
+    const wxString time = vlxTrimmed(line.Mid(sep3 + 3, sep4 - sep3 - 3));
+    const wxString date = vlxTrimmed(line.Mid(sep4 + 3));
 
     const bool tournament = tablePart.StartsWith("Tourney");
     if (tournament) {
@@ -453,7 +448,7 @@ void EverestHandHistory::processSummary(const wxString& line)
     }
     if (line.Contains(" finished in ")) {
         const wxString player = line.Left(wxFind(line, " finished "));
-        const int place = wxGetAsInt(stripped(wxGetBetween(line, " place ", " and")), 10, 0);
+        const int place = wxGetAsInt(vlxTrimmed(wxGetBetween(line, " place ", " and")), 10, 0);
         ++m_finishCount;
         onTnySumPlace(player, place, amount(wxGetBetween(line, " won ", "")), false);
         return;

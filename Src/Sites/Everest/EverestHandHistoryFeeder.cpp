@@ -184,18 +184,9 @@ wxString EverestHandHistoryFeeder::readMore()
         return HandHistoryFeederUTF8::readMore();
 
     wxLogNull quiet;
-    if (!m_file.IsOpened()) {
-        wxString reason;
-        if (m_fileName.empty() || !vlxOpenRegularFile(m_fileName, m_file, reason))
-            return wxString();
-    }
-    const wxFileOffset length = fileLength();
-    if (length < m_consumed) {
-        if (m_fileError.empty())
-            m_fileError = "The file became shorter while it was read.";
-        m_file.SeekEnd();
+    wxFileOffset length = 0;
+    if (!lengthFrom(m_consumed, length))
         return wxString();
-    }
     // Everything the client appended since the last complete hand taken up,
     // in one piece; a hand it is still writing stays for a later read.
     m_file.Seek(m_consumed);

@@ -5,7 +5,6 @@
 
 #include "AutoImportRun.h"
 #include "SiteIntoDatabase.h"
-#include "Import/ImportManual.h"
 #include "Sites/Everest/EverestInterface.h"
 #include "Sites/Everest/EverestOptions.h"
 
@@ -25,26 +24,10 @@ protected:
 
 TEST_F(EverestIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnce)
 {
-    ImportManual* im = ImportManual::inst();
-    const wxString root = wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/");
-    struct
-    {
-        const char* folder;
-        int hands;      // "<HAND " elements of the folder's files
-        int otherFiles; // files without hands: the expectation files (the 0-byte penalty.txt is passed over)
-    } folders[] = {
-        {"cash/Everest", 3, 6},
-        {"tour/Everest", 3, 0},
-    };
-    int total = 0;
-    for (const auto& f : folders) {
-        ASSERT_EQ(im->startImportingDirectory(root + f.folder, true, false), wxOK);
-        ASSERT_TRUE(vltest::waitForManualImport(120000));
-        EXPECT_EQ(im->getCurrentHands(), f.hands) << f.folder;
-        EXPECT_EQ(im->getErrorCount(), 0) << f.folder;
-        EXPECT_EQ(im->getNotStoredCount(), f.otherFiles) << f.folder;
-        total += f.hands;
-    }
+    // Every HAND element is stored; the 0-byte penalty.txt holds none.
+    const std::vector<FolderCounts> folders = {{"cash/Everest", 3, 0, 0}, {"tour/Everest", 3, 0, 0}};
+    const int total = importFolders(folders);
+    EXPECT_EQ(total, 6);
     EXPECT_EQ(storedHands(), total);
 
     // Net won per player and the rake, as the fixtures' expectation files
@@ -71,14 +54,7 @@ TEST_F(EverestIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnce)
                      "p.player_name = 'NIKKKEI' AND s.tourney_no = 52919861"),
               "8 90.00");
 
-    // A second import adds nothing.
-    for (const auto& f : folders) {
-        ASSERT_EQ(im->startImportingDirectory(root + f.folder, true, false), wxOK);
-        ASSERT_TRUE(vltest::waitForManualImport(120000));
-        EXPECT_EQ(im->getCurrentHands(), 0) << f.folder;
-        EXPECT_EQ(im->getDuplicateCount(), f.hands) << f.folder;
-    }
-    EXPECT_EQ(storedHands(), total);
+    importFoldersAgainAddsNothing(folders, total);
 }
 
 TEST_F(EverestIntoDatabase, AutoImportStoresEveryHandOfASessionWrittenInPieces)
