@@ -1,10 +1,12 @@
 #include "Gui/Sites/SitePanels.h"
 
+#include "Gui/Sites/BetfairConfigPanel.h"
 #include "Gui/Sites/BodogConfigPanel.h"
 #include "Gui/Sites/BossConfigPanel.h"
 #include "Gui/Sites/CakeConfigPanel.h"
 #include "Gui/Sites/CereusNetworkPanels.h"
 #include "Gui/Sites/FullTiltConfigPanel.h"
+#include "Gui/Sites/MergeConfigPanel.h"
 #include "Gui/Sites/PartyConfigPanel.h"
 #include "Gui/Sites/PokerStarsConfigPanel.h"
 #include "Gui/Sites/WinamaxConfigPanel.h"
@@ -31,4 +33,6 @@ void registerSiteConfigurationPanels()
     SiteInterface::setConfigurationFactory("CakeConfigPanel", &make<CakeConfigPanel>);
     SiteInterface::setConfigurationFactory("BodogConfigPanel", &make<BodogConfigPanel>);
     SiteInterface::setConfigurationFactory("WinamaxConfigPanel", &make<WinamaxConfigPanel>);
+    SiteInterface::setConfigurationFactory("BetfairConfigPanel", &make<BetfairConfigPanel>);
+    SiteInterface::setConfigurationFactory("MergeConfigPanel", &make<MergeConfigPanel>);
 }
