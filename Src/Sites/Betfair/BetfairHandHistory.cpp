@@ -109,38 +109,7 @@ void BetfairHandHistory::nextLine(wxString line)
     if (m_section >= Section::Seats && m_section <= Section::River &&
         (line.StartsWith("** Hand Conclusion") || line.Contains(" wins ")))
         m_section = Section::Summary;
-    switch (m_section) {
-    case Section::GameInfo:
-        processGameInfo(line);
-        break;
-    case Section::TableInfo:
-        processTableInfo(line);
-        break;
-    case Section::Seats:
-        processPlayers(line);
-        break;
-    case Section::Preflop:
-        processPreflop(line);
-        break;
-    case Section::Flop:
-        processFlop(line);
-        break;
-    case Section::Turn:
-        processTurn(line);
-        break;
-    case Section::River:
-        processRiver(line);
-        break;
-    case Section::Summary:
-        processSummary(line);
-        break;
-    case Section::TnySumInfo:
-        processTnySumInfo(line);
-        break;
-    case Section::TnySumPlace:
-        processTnySumPlace(line);
-        break;
-    }
+    dispatch(line);
     // A game line waiting for the rest of its date is recorded once joined.
     if (!m_joinNextLine)
         onLine(line);

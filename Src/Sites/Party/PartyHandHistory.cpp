@@ -208,42 +208,47 @@ void PartyHandHistory::nextLine(wxString line)
     if (line.Contains("has left the table")) {
         processPlayers(line);
     } else {
-        switch (m_section) {
-        case Section::GameInfo:
-            processGameInfo(line);
-            break;
-        case Section::TableInfo:
-            processTableInfo(line);
-            break;
-        case Section::Seats:
-            processPlayers(line);
-            break;
-        case Section::Preflop:
-            processPreflop(line);
-            break;
-        case Section::Flop:
-            processFlop(line);
-            break;
-        case Section::Turn:
-            processTurn(line);
-            break;
-        case Section::River:
-            processRiver(line);
-            break;
-        case Section::Summary:
-            processSummary(line);
-            break;
-        case Section::TnySumInfo:
-            processTnySumInfo(line);
-            break;
-        case Section::TnySumPlace:
-            processTnySumPlace(line);
-            break;
-        }
+        dispatch(line);
     }
     if (!m_joinNextLine)
         onLine(line);
     m_previousLine = line;
+}
+
+void PartyHandHistory::dispatch(wxString& line)
+{
+    switch (m_section) {
+    case Section::GameInfo:
+        processGameInfo(line);
+        break;
+    case Section::TableInfo:
+        processTableInfo(line);
+        break;
+    case Section::Seats:
+        processPlayers(line);
+        break;
+    case Section::Preflop:
+        processPreflop(line);
+        break;
+    case Section::Flop:
+        processFlop(line);
+        break;
+    case Section::Turn:
+        processTurn(line);
+        break;
+    case Section::River:
+        processRiver(line);
+        break;
+    case Section::Summary:
+        processSummary(line);
+        break;
+    case Section::TnySumInfo:
+        processTnySumInfo(line);
+        break;
+    case Section::TnySumPlace:
+        processTnySumPlace(line);
+        break;
+    }
 }
 
 void PartyHandHistory::endPrune()
