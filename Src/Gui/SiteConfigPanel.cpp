@@ -70,8 +70,8 @@ void SiteConfigPanel::cmbPfrstTable(wxCommandEvent&)
     const int size = tableSize(m_cmbTable->GetValue());
     m_cmbSeat->Clear();
     m_cmbSeat->Append("None");
-    for (int seat = 1; seat <= size; ++seat)
-        m_cmbSeat->Append(wxString::Format("Seat %d", seat));
+    for (int seat = 0; seat < size; ++seat)
+        m_cmbSeat->Append(wxString::Format("Seat %d", seat + m_firstSeatLabel));
     // A stored seat beyond this table size has no entry: "None" shows.
     const int stored = preferredSeat(size);
     m_cmbSeat->SetSelection(stored >= 0 && stored <= size ? stored : 0);
@@ -81,7 +81,10 @@ void SiteConfigPanel::cmbPfrstValue(wxCommandEvent&)
 {
     if (!m_cmbTable || !m_cmbSeat)
         return;
-    preferredSeat(tableSize(m_cmbTable->GetValue()), seatNumber(m_cmbSeat->GetValue()));
+    // Stored as the seat's place in the list: 1 for the first seat.
+    const wxString seat = m_cmbSeat->GetValue();
+    preferredSeat(tableSize(m_cmbTable->GetValue()),
+                  seat.StartsWith("Seat ") ? seatNumber(seat) - m_firstSeatLabel + 1 : 0);
 }
 
 void SiteConfigPanel::finishLayout(wxSizer* sizer)

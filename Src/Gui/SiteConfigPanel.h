@@ -67,5 +67,8 @@ protected:
 
     wxComboBox* m_cmbTable = nullptr;
     wxComboBox* m_cmbSeat = nullptr;
+    // The number the seat list gives the first seat ("Seat 0" on some
+    // clients' pages).
+    int m_firstSeatLabel = 1;
     SlotContainer m_slots;
 };

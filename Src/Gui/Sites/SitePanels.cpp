@@ -1,5 +1,6 @@
 #include "Gui/Sites/SitePanels.h"
 
+#include "Gui/Sites/BetfairConfigPanel.h"
 #include "Gui/Sites/BodogConfigPanel.h"
 #include "Gui/Sites/BossConfigPanel.h"
 #include "Gui/Sites/CakeConfigPanel.h"
@@ -8,6 +9,7 @@
 #include "Gui/Sites/EverestConfigPanel.h"
 #include "Gui/Sites/EnetNetworkPanels.h"
 #include "Gui/Sites/FullTiltConfigPanel.h"
+#include "Gui/Sites/MergeConfigPanel.h"
 #include "Gui/Sites/PartyConfigPanel.h"
 #include "Gui/Sites/PokerStarsConfigPanel.h"
 #include "Gui/Sites/WinamaxConfigPanel.h"
@@ -38,4 +40,6 @@ void registerSiteConfigurationPanels()
     SiteInterface::setConfigurationFactory("BodogConfigPanel", &make<BodogConfigPanel>);
     SiteInterface::setConfigurationFactory("WinamaxConfigPanel", &make<WinamaxConfigPanel>);
     SiteInterface::setConfigurationFactory("EverestConfigPanel", &make<EverestConfigPanel>);
+    SiteInterface::setConfigurationFactory("BetfairConfigPanel", &make<BetfairConfigPanel>);
+    SiteInterface::setConfigurationFactory("MergeConfigPanel", &make<MergeConfigPanel>);
 }

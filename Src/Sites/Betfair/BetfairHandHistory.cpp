@@ -34,25 +34,6 @@ PartyHandHistory::Dialect BetfairHandHistory::dialect()
 
 namespace {
 
-wxString trimmed(wxString text)
-{
-    return text.Trim(true).Trim(false);
-}
-
-// The text after the first separator ("" without one).
-wxString after(const wxString& text, const wxString& separator)
-{
-    const int at = wxFind(text, separator);
-    return at < 0 ? wxString() : text.Mid(at + separator.length());
-}
-
-// The text before the first separator ("" without one).
-wxString before(const wxString& text, const wxString& separator)
-{
-    const int at = wxFind(text, separator);
-    return at < 0 ? wxString() : text.Left(at);
-}
-
 bool hasTwoDecimals(const wxString& text)
 {
     const int dot = wxFind(text, ".");
@@ -61,7 +42,7 @@ bool hasTwoDecimals(const wxString& text)
 
 int wholeNumber(const wxString& text)
 {
-    const wxString t = trimmed(text);
+    const wxString t = vlxTrimmed(text);
     return vlxIsSignedDigits(t) && !t.empty() ? wxGetAsInt(t, 10, 0) : 0;
 }
 
@@ -128,38 +109,7 @@ void BetfairHandHistory::nextLine(wxString line)
     if (m_section >= Section::Seats && m_section <= Section::River &&
         (line.StartsWith("** Hand Conclusion") || line.Contains(" wins ")))
         m_section = Section::Summary;
-    switch (m_section) {
-    case Section::GameInfo:
-        processGameInfo(line);
-        break;
-    case Section::TableInfo:
-        processTableInfo(line);
-        break;
-    case Section::Seats:
-        processPlayers(line);
-        break;
-    case Section::Preflop:
-        processPreflop(line);
-        break;
-    case Section::Flop:
-        processFlop(line);
-        break;
-    case Section::Turn:
-        processTurn(line);
-        break;
-    case Section::River:
-        processRiver(line);
-        break;
-    case Section::Summary:
-        processSummary(line);
-        break;
-    case Section::TnySumInfo:
-        processTnySumInfo(line);
-        break;
-    case Section::TnySumPlace:
-        processTnySumPlace(line);
-        break;
-    }
+    dispatch(line);
     // A game line waiting for the rest of its date is recorded once joined.
     if (!m_joinNextLine)
         onLine(line);
@@ -297,7 +247,7 @@ void BetfairHandHistory::processGameInfo(wxString& line)
         if (!m_tourneyNumber.empty() && line.Contains("(Real Money)")) {
             onHandBegin(m_handNumber, m_handTime, 0);
             const wxString third = m_handLines.getSize() > 2 ? m_handLines.access(2) : wxString();
-            m_tableName = third + " (" + after(wxGetBetween(line, " ", "(Real Money)"), " ") + ")";
+            m_tableName = third + " (" + vlxAfter(wxGetBetween(line, " ", "(Real Money)"), " ") + ")";
             line = heldLinesButLast() + line;
             handInfo();
             m_section = Section::Seats;
@@ -309,7 +259,7 @@ void BetfairHandHistory::processGameInfo(wxString& line)
             return;
     }
     if (line.StartsWith("You requested a transcript of Tournament")) {
-        m_tourneyNumber = trimmed(wxGetBetween(line, "# ", "."));
+        m_tourneyNumber = vlxTrimmed(wxGetBetween(line, "# ", "."));
         return;
     }
     if (line.Contains(" finished in ")) {
@@ -368,9 +318,9 @@ void BetfairHandHistory::readBracketLine(wxString& line)
 
     // "Sunday, October 18, 20:00:00 GMT 2009" -> "October 18,2009 20:00:00 GMT";
     // a tournament line has one more ", " before its date.
-    wxString a = after(line, ", ");
+    wxString a = vlxAfter(line, ", ");
     if (tournament)
-        a = after(a, ", ");
+        a = vlxAfter(a, ", ");
     const wxString d = bracketDate(a);
     if (d.empty()) {
         if (m_joinNextLine) {
@@ -400,8 +350,8 @@ void BetfairHandHistory::readBracketLine(wxString& line)
                 stake = 4;
             m_limit = wxString::Format("$%.2f", stake / 100);
         } else {
-            wxString small = before(m_limit, "/");
-            wxString big = after(m_limit, "/");
+            wxString small = vlxBefore(m_limit, "/");
+            wxString big = vlxAfter(m_limit, "/");
             if (small.Contains(".")) {
                 if (!big.Contains("."))
                     big += ".00";
@@ -438,8 +388,8 @@ void BetfairHandHistory::readBracketLine(wxString& line)
                                   {"-", "-Antes("}})
             if (stakes.empty())
                 stakes = wxGetBetween(line, marks.first, marks.second);
-        m_tourneySmallBlind = money(before(stakes, "/"));
-        m_tourneyBigBlind = money(after(stakes, "/"));
+        m_tourneySmallBlind = money(vlxBefore(stakes, "/"));
+        m_tourneyBigBlind = money(vlxAfter(stakes, "/"));
         stakes = wxString::Format("%s/%s", wxFormatNumber(m_tourneySmallBlind, 0, true),
                                   wxFormatNumber(m_tourneyBigBlind, 0, true));
         if (line.Contains("Stakes")) {
@@ -528,7 +478,7 @@ void BetfairHandHistory::processTableInfo(wxString& line)
         const wxString size = name.Mid(max - 1, 5);
         m_limit += " (" + size + ")";
         m_limit = wxReplace(wxReplace(m_limit, "-max", " max"), " (9 max)", "");
-        name = trimmed(wxReplace(name, size, ""));
+        name = vlxTrimmed(wxReplace(name, size, ""));
     }
     for (const char* prefix : {"Jackpot ", "Speed "}) {
         const wxString p(prefix);
@@ -550,9 +500,9 @@ void BetfairHandHistory::processTableInfo(wxString& line)
 
 void BetfairHandHistory::postLine(wxString& line)
 {
-    const wxString kind = wxGetBetween(after(line, "posts "), "", " ").Lower();
-    const wxString word = kind.empty() ? after(line, "posts ").Lower() : kind;
-    wxString name = before(line, " posts");
+    const wxString kind = wxGetBetween(vlxAfter(line, "posts "), "", " ").Lower();
+    const wxString word = kind.empty() ? vlxAfter(line, "posts ").Lower() : kind;
+    wxString name = vlxBefore(line, " posts");
     name.Trim(false);
     const int seat = seatOf(name);
     if (seat < 0) {
@@ -625,14 +575,14 @@ void BetfairHandHistory::processPreflop(wxString& line)
 void BetfairHandHistory::bracketSummary(wxString& line)
 {
     if (line.Contains(" wins ")) {
-        const wxString player = before(line, " wins ");
+        const wxString player = vlxBefore(line, " wins ");
         wxString text;
         if (line.Contains(" wins Lo ")) {
             text = wxGetBetween(line, " wins Lo (", ")");
         } else {
             text = wxGetBetween(line, " wins ", " ");
             if (text.empty())
-                text = after(line, " wins ");
+                text = vlxAfter(line, " wins ");
             if (text == "$")
                 text = wxGetBetween(line, " wins $ ", " ");
         }
@@ -641,7 +591,7 @@ void BetfairHandHistory::bracketSummary(wxString& line)
         return;
     }
     const auto showdown = [&](const wxString& verb, bool mucked) {
-        const wxString player = before(line, verb);
+        const wxString player = vlxBefore(line, verb);
         const Array<wxString> cards = extractCards(line);
         if (cards.getSize() == 0) {
             fail("Unable to locate player cards");
@@ -677,12 +627,12 @@ void BetfairHandHistory::finishLine(const wxString& line)
     if (placeText.empty())
         placeText = wxGetBetween(line, " in ", ".");
     const int place = tnyGetPlace(placeText);
-    wxString won = after(line, " received ");
+    wxString won = vlxAfter(line, " received ");
     if (won.empty())
-        won = after(line, " and won ");
+        won = vlxAfter(line, " and won ");
     if (won.EndsWith("."))
         won.RemoveLast();
-    double winnings = money(trimmed(won));
+    double winnings = money(vlxTrimmed(won));
     if (m_sitAndGoKind == 2) {
         // Double or Nothing: every paid place doubles the buy-in.
         const int paid = wholeNumber(wxGetBetween(m_tableName, "pays", ")"));

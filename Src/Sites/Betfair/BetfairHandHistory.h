@@ -32,17 +32,17 @@ protected:
     bool verifyLine(wxString& line) override;
     void postLine(wxString& line) override;
     void bracketSummary(wxString& line) override;
+    void processGameInfo(wxString& line) override;
+    void processTableInfo(wxString& line) override;
+    void processPreflop(wxString& line) override;
 
 private:
     static Dialect dialect();
     void endHand();
     void reversePreflop(const wxString& line);
     void reportTranscript();
-    void processGameInfo(wxString& line);
     void betfairHeader(const wxString& line);
     void readBracketLine(wxString& line);
-    void processTableInfo(wxString& line);
-    void processPreflop(wxString& line);
     void finishLine(const wxString& line);
     // The hand's lines held so far but the newest, each with its newline.
     wxString heldLinesButLast() const;

@@ -13,25 +13,6 @@ const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
 // The address the site's e-mailed hand transcripts carry.
 const wxString kSupportAddress = "support@partypoker.com";
 
-wxString stripped(wxString text)
-{
-    return text.Trim(true).Trim(false);
-}
-
-// The text before the first separator (the whole text without one).
-wxString beforeFirst(const wxString& text, const wxString& separator)
-{
-    const int at = wxFind(text, separator);
-    return at < 0 ? text : text.Left(at);
-}
-
-// The text after the first separator ("" without one).
-wxString afterFirst(const wxString& text, const wxString& separator)
-{
-    const int at = wxFind(text, separator);
-    return at < 0 ? wxString() : text.Mid(at + separator.length());
-}
-
 // The text before the first blank ("" for a line without one).
 wxString firstWord(const wxString& text)
 {
@@ -227,42 +208,47 @@ void PartyHandHistory::nextLine(wxString line)
     if (line.Contains("has left the table")) {
         processPlayers(line);
     } else {
-        switch (m_section) {
-        case Section::GameInfo:
-            processGameInfo(line);
-            break;
-        case Section::TableInfo:
-            processTableInfo(line);
-            break;
-        case Section::Seats:
-            processPlayers(line);
-            break;
-        case Section::Preflop:
-            processPreflop(line);
-            break;
-        case Section::Flop:
-            processFlop(line);
-            break;
-        case Section::Turn:
-            processTurn(line);
-            break;
-        case Section::River:
-            processRiver(line);
-            break;
-        case Section::Summary:
-            processSummary(line);
-            break;
-        case Section::TnySumInfo:
-            processTnySumInfo(line);
-            break;
-        case Section::TnySumPlace:
-            processTnySumPlace(line);
-            break;
-        }
+        dispatch(line);
     }
     if (!m_joinNextLine)
         onLine(line);
     m_previousLine = line;
+}
+
+void PartyHandHistory::dispatch(wxString& line)
+{
+    switch (m_section) {
+    case Section::GameInfo:
+        processGameInfo(line);
+        break;
+    case Section::TableInfo:
+        processTableInfo(line);
+        break;
+    case Section::Seats:
+        processPlayers(line);
+        break;
+    case Section::Preflop:
+        processPreflop(line);
+        break;
+    case Section::Flop:
+        processFlop(line);
+        break;
+    case Section::Turn:
+        processTurn(line);
+        break;
+    case Section::River:
+        processRiver(line);
+        break;
+    case Section::Summary:
+        processSummary(line);
+        break;
+    case Section::TnySumInfo:
+        processTnySumInfo(line);
+        break;
+    case Section::TnySumPlace:
+        processTnySumPlace(line);
+        break;
+    }
 }
 
 void PartyHandHistory::endPrune()
@@ -497,7 +483,7 @@ void PartyHandHistory::processGameInfo(wxString& line)
     if (line.Contains("Game Table")) {
         processTableInfo(line);
     } else if (line.StartsWith("You requested a transcript of Tournament")) {
-        m_tourneyNumber = stripped(wxGetBetween(line, "# ", "."));
+        m_tourneyNumber = vlxTrimmed(wxGetBetween(line, "# ", "."));
         return;
     }
     if (line.Contains(" finished in ")) {
@@ -532,7 +518,7 @@ void PartyHandHistory::processGameInfo(wxString& line)
         return;
     }
     if (line.StartsWith("#Game No"))
-        m_handNumber = afterFirst(line, " : ");
+        m_handNumber = vlxAfter(line, " : ");
 }
 
 void PartyHandHistory::handHeader(const wxString& line)
@@ -619,18 +605,18 @@ void PartyHandHistory::readGameTable(wxString& line)
                             line.Lower().Contains(" tournament");
     m_game = line.Lower().Contains("omaha") ? "Omaha" : "Holdem";
     m_tableType = tournament ? "Tournament" : "Cash";
-    m_limit = beforeFirst(line, " ");
+    m_limit = vlxBefore(line, " ");
     const wxString kind = wxGetBetween(line, "(", ")");
     if (tournament) {
-        m_tourneyNumber = stripped(wxGetBetween(line.Upper(), "TOURNAMENT", ")"));
+        m_tourneyNumber = vlxTrimmed(wxGetBetween(line.Upper(), "TOURNAMENT", ")"));
         if (m_tourneyNumber.StartsWith("#")) {
             m_tourneyNumber = m_tourneyNumber.Mid(1);
             if (m_dialect.tourneyInfoAtGameLine)
                 handInfo();
         }
-        const wxString word = beforeFirst(m_limit, "-");
-        const wxString a = beforeFirst(word, "/");
-        const wxString b = afterFirst(word, "/");
+        const wxString word = vlxBefore(m_limit, "-");
+        const wxString a = vlxBefore(word, "/");
+        const wxString b = vlxAfter(word, "/");
         m_tourneySmallBlind = convertCurrencyToDollars(a);
         m_tourneyBigBlind = convertCurrencyToDollars(b);
         if (m_tourneySmallBlind <= 0.001 && m_tourneyBigBlind <= 0.001) {
@@ -647,8 +633,8 @@ void PartyHandHistory::readGameTable(wxString& line)
         else if (kind == "PL")
             m_limit = "$" + b + " PL";
     } else {
-        const wxString a = beforeFirst(m_limit, "/");
-        wxString b = afterFirst(m_limit, "/");
+        const wxString a = vlxBefore(m_limit, "/");
+        wxString b = vlxAfter(m_limit, "/");
         if (a.Contains(".") && !b.Contains("."))
             b += ".00";
         m_limit = "$" + a + "/$" + b;
@@ -668,7 +654,7 @@ void PartyHandHistory::readGameTable(wxString& line)
 
     // "... - Mon Jul 05 18:56:25 EDT 2005" -> "Jul 05 2005 18:56:25 EDT".
     const int dash = wxFindReverse(line, " - ");
-    wxString d = dash < 0 ? wxString() : stripped(line.Mid(dash + 7));
+    wxString d = dash < 0 ? wxString() : vlxTrimmed(line.Mid(dash + 7));
     const int n = static_cast<int>(d.length());
     if (n < 14) {
         fail("Invalid date specified in hand history");
@@ -696,7 +682,7 @@ wxString PartyHandHistory::bracketDate(const wxString& a)
 {
     const wxString y = a.Right(4);
     const wxString m = a.empty() || y.empty() ? wxString() : wxGetBetween(a, ",", y);
-    return a.empty() || y.empty() || m.empty() ? wxString() : stripped(wxReplace(a, m, "") + m);
+    return a.empty() || y.empty() || m.empty() ? wxString() : vlxTrimmed(wxReplace(a, m, "") + m);
 }
 
 void PartyHandHistory::readBracket(wxString& line)
@@ -722,9 +708,9 @@ void PartyHandHistory::readBracket(wxString& line)
 
     // Date: "Thursday, September 27, 22:41:54 ET 2007" ->
     // "September 27,2007 22:41:54 ET".
-    wxString d = bracketDate(afterFirst(line, ", "));
+    wxString d = bracketDate(vlxAfter(line, ", "));
     if (d.empty()) {
-        const Array<wxString> e = wxTokenize(afterFirst(line, " - "), ",", false);
+        const Array<wxString> e = wxTokenize(vlxAfter(line, " - "), ",", false);
         if (e.getSize() == 3) {
             const Array<wxString> pqr = wxTokenize(e.access(2), " ", false);
             if (pqr.getSize() != 3) {
@@ -752,7 +738,7 @@ void PartyHandHistory::readBracket(wxString& line)
         adjustForDST(m_handTime, d.AfterLast(' '));
 
     if (tournament) {
-        m_tourneyNumber = stripped(line.Contains("Trny: ") ? wxGetBetween(line, "Trny: ", " ")
+        m_tourneyNumber = vlxTrimmed(line.Contains("Trny: ") ? wxGetBetween(line, "Trny: ", " ")
                                                           : wxGetBetween(line, "Trny:", " "));
         if (!vlxIsBigintDigits(m_tourneyNumber)) {
             fail("Invalid tournament number: " + m_tourneyNumber);
@@ -767,8 +753,8 @@ void PartyHandHistory::readBracket(wxString& line)
                                   {"Blinds (", ")"}, {"Stakes (", ")"}, {"-Antes(", "-"}})
             if (s.empty())
                 s = wxGetBetween(line, marks.first, marks.second);
-        m_tourneySmallBlind = money(beforeFirst(s, "/"));
-        m_tourneyBigBlind = money(afterFirst(s, "/"));
+        m_tourneySmallBlind = money(vlxBefore(s, "/"));
+        m_tourneyBigBlind = money(vlxAfter(s, "/"));
         s = wxString::Format("%s/%s", wxFormatNumber(m_tourneySmallBlind, 0, true),
                              wxFormatNumber(m_tourneyBigBlind, 0, true));
         if (line.Contains("Stakes")) {
@@ -796,15 +782,15 @@ void PartyHandHistory::readBracket(wxString& line)
             line = "$" + line.Mid(2);
             line = wxReplace(wxReplace(line, "/$ ", "/$"), " /$", "/$");
         }
-        m_limit = beforeFirst(line, " ");
+        m_limit = vlxBefore(line, " ");
         if (!m_limit.Contains("/")) {
             m_buyinStake = convertCurrencyToDollars(m_limit);
             if (int(m_buyinStake) == 5)
                 m_buyinStake = 4;
             m_limit = wxReplace(wxString::Format(m_currencySymbol + "%.2f", m_buyinStake / 100), ".00", "");
         } else {
-            wxString sa = beforeFirst(m_limit, "/");
-            wxString sb = afterFirst(m_limit, "/");
+            wxString sa = vlxBefore(m_limit, "/");
+            wxString sb = vlxAfter(m_limit, "/");
             const auto twoDecimals = [](const wxString& text) {
                 const int dot = wxFind(text, ".");
                 return dot >= 0 && static_cast<int>(text.length()) - dot - 1 == 2;
@@ -832,9 +818,9 @@ void PartyHandHistory::readBracket(wxString& line)
             m_limit += " NL";
         if (m_tourneyNumber.empty() && m_limit.Contains("/")) {
             if (!m_limit.Contains("|"))
-                m_limit = afterFirst(m_limit, "/");
+                m_limit = vlxAfter(m_limit, "/");
             else
-                m_limit = beforeFirst(m_limit, "|") + "|" + afterFirst(m_limit, "/");
+                m_limit = vlxBefore(m_limit, "|") + "|" + vlxAfter(m_limit, "/");
         }
     } else if (g.Contains("PL ")) {
         if (!m_limit.EndsWith("PL"))
@@ -953,7 +939,7 @@ wxString PartyHandHistory::fixMoney(const wxString& text)
     if (t.Contains("$ "))
         t = wxReplace(t, "$ ", "$");
     if (t.EndsWith(" EUR"))
-        t = stripped(t.Left(t.length() - 4));
+        t = vlxTrimmed(t.Left(t.length() - 4));
     if (t.EndsWith(" " + m_euroSymbol))
         t = m_euroSymbol + t.Left(t.length() - 1 - m_euroSymbol.length());
     if (t.Contains(",")) {
@@ -1041,7 +1027,7 @@ void PartyHandHistory::processPlayers(wxString& line)
     }
     if (line.StartsWith("Total number of players")) {
         const int slash = wxFindReverse(line, "/");
-        const wxString sizeText = slash < 0 ? wxString() : stripped(line.Mid(slash + 1));
+        const wxString sizeText = slash < 0 ? wxString() : vlxTrimmed(line.Mid(slash + 1));
         if (sizeText.empty())
             return;
         const int size = wxGetAsInt(sizeText, 10, 0);
@@ -1053,7 +1039,7 @@ void PartyHandHistory::processPlayers(wxString& line)
         return;
     }
     if (line.EndsWith(" has left the table.")) {
-        const wxString name = beforeFirst(line, " has left");
+        const wxString name = vlxBefore(line, " has left");
         if (!playerValid(name, false))
             return;
         const int seat = seatOf(name);
@@ -1070,12 +1056,12 @@ void PartyHandHistory::processPlayers(wxString& line)
         return;
     }
     if (!line.Contains(" posts ")) {
-        const auto inside = [&line] { return beforeFirst(wxGetBetween(line, "(", ")"), " -"); };
+        const auto inside = [&line] { return vlxBefore(wxGetBetween(line, "(", ")"), " -"); };
         if (line.StartsWith(" Blinds(") || line.StartsWith(" Blinds-Antes(") || line.StartsWith("Blinds(") ||
             line.StartsWith("Blinds-Antes(")) {
             const wxString s = inside();
-            const double small = money(beforeFirst(s, "/"));
-            const double big = money(afterFirst(s, "/"));
+            const double small = money(vlxBefore(s, "/"));
+            const double big = money(vlxAfter(s, "/"));
             if (small > 0.001)
                 m_tourneySmallBlind = small;
             if (big > 0.001)
@@ -1084,7 +1070,7 @@ void PartyHandHistory::processPlayers(wxString& line)
         }
         if (line.StartsWith(" Stakes(") || line.StartsWith(" Stakes-Antes(") || line.StartsWith("Stakes(") ||
             line.StartsWith("Stakes-Antes(")) {
-            const double big = money(beforeFirst(inside(), "/"));
+            const double big = money(vlxBefore(inside(), "/"));
             if (big > 0.001) {
                 m_tourneyBigBlind = big;
                 m_tourneySmallBlind = big * 0.5;
@@ -1135,7 +1121,7 @@ void PartyHandHistory::seatLine(const wxString& line)
         return;
     }
     const int open = wxFindReverse(line, "(");
-    wxString stack = stripped(wxGetBetween(line.Mid(open < 0 ? line.length() : open), "(", ")"));
+    wxString stack = vlxTrimmed(wxGetBetween(line.Mid(open < 0 ? line.length() : open), "(", ")"));
     const int nameEnd = wxFindReverse(line, " (");
     const int colon = wxFind(line, ":");
     wxString name = nameEnd > colon ? line.Mid(colon + 1, nameEnd - colon - 1) : wxString();
@@ -1164,9 +1150,9 @@ void PartyHandHistory::seatLine(const wxString& line)
 
 void PartyHandHistory::postLine(wxString& line)
 {
-    const wxString kind = beforeFirst(afterFirst(line, "posts "), " ").Lower();
+    const wxString kind = vlxBefore(vlxAfter(line, "posts "), " ").Lower();
     const wxString amountText = wxGetBetween(line, m_amountStart, m_amountEnd);
-    wxString name = beforeFirst(line, " posts");
+    wxString name = vlxBefore(line, " posts");
     name.Trim(false);
     if (!playerValid(name, true))
         return;
@@ -1277,16 +1263,16 @@ bool PartyHandHistory::parseAction(wxString& line, wxString& player, HandHistory
 {
     if (line.StartsWith("Returning uncalled bet ")) {
         // "Returning uncalled bet [$4.60] to Bob": brackets in either form.
-        onUncalledBet(afterFirst(line, " to "), money(wxGetBetween(line, "[", "]")), true);
+        onUncalledBet(vlxAfter(line, " to "), money(wxGetBetween(line, "[", "]")), true);
         return false;
     }
     player = startsWithPlayer(line);
     if (player.empty())
         return false;
-    const wxString rest = stripped(line.Mid(player.length() + 1));
+    const wxString rest = vlxTrimmed(line.Mid(player.length() + 1));
     if (rest.empty())
         return false;
-    wxString verb = beforeFirst(rest, " ");
+    wxString verb = vlxBefore(rest, " ");
     if (!rest.Contains(" ") && verb.EndsWith("."))
         verb.RemoveLast();
     if (m_dialect.allInLineBefore && m_previousLine == player + " goes all-in")
@@ -1305,9 +1291,9 @@ bool PartyHandHistory::parseAction(wxString& line, wxString& player, HandHistory
             const int to = close < from ? static_cast<int>(rest.length()) : close;
             text = rest.Mid(from, to - from);
         }
-        double value = money(stripped(text));
+        double value = money(vlxTrimmed(text));
         if (value < 0.001 && m_amountStart == "[")
-            value = money(stripped(wxGetBetweenReverse(rest, "(", ")")));
+            value = money(vlxTrimmed(wxGetBetweenReverse(rest, "(", ")")));
         ++m_streetBets;
         return value;
     };
@@ -1498,7 +1484,7 @@ void PartyHandHistory::gameTableSummary(wxString& line)
         return extractCards(last < 0 ? text : text.Left(last));
     };
     if (line.Contains(" balance ")) {
-        const wxString player = beforeFirst(line, " bal");
+        const wxString player = vlxBefore(line, " bal");
         if (!playerValid(player, true))
             return;
         if (seatOf(player) >= 0) {
@@ -1527,8 +1513,8 @@ void PartyHandHistory::gameTableSummary(wxString& line)
                     pot = wxGetBetween(line, ": " + m_euroSymbol, " ");
                 if (pot.empty())
                     pot = wxGetBetween(line, ": ?", " ");
-                wxString rake = afterFirst(line, "Rake: ");
-                rake = rake.Contains(" |") ? beforeFirst(rake, " |") : beforeFirst(rake, " ");
+                wxString rake = vlxAfter(line, "Rake: ");
+                rake = rake.Contains(" |") ? vlxBefore(rake, " |") : vlxBefore(rake, " ");
                 m_pot = money(pot);
                 m_rake = money(rake);
                 if (line.Contains("Side Pot")) {
@@ -1544,7 +1530,7 @@ void PartyHandHistory::gameTableSummary(wxString& line)
                 if (line.Contains(" Contribution: ")) {
                     wxString extra = wxGetBetween(line, " Contribution: ", " |");
                     if (extra.empty())
-                        extra = afterFirst(line, "Contribution: ");
+                        extra = vlxAfter(line, "Contribution: ");
                     m_rake += convertCurrencyToDollars(extra);
                 }
                 m_pot += m_rake;
@@ -1555,7 +1541,7 @@ void PartyHandHistory::gameTableSummary(wxString& line)
                     return;
             }
         } else {
-            const wxString player = beforeFirst(line, " bal");
+            const wxString player = vlxBefore(line, " bal");
             if (!playerValid(player, true))
                 return;
             const Array<wxString> cards = cardsBeforeLastGroup(line);
@@ -1566,7 +1552,7 @@ void PartyHandHistory::gameTableSummary(wxString& line)
             onShowdown(player, cards, true);
         }
     } else {
-        const wxString player = beforeFirst(line, " bal");
+        const wxString player = vlxBefore(line, " bal");
         if (!playerValid(player, true))
             return;
         ++m_winnerCount;
@@ -1584,7 +1570,7 @@ void PartyHandHistory::gameTableSummary(wxString& line)
 void PartyHandHistory::bracketSummary(wxString& line)
 {
     const wxString player = startsWithPlayer(line);
-    const wxString rest = player.empty() ? line : afterFirst(line, player);
+    const wxString rest = player.empty() ? line : vlxAfter(line, player);
     if (!player.empty() && rest.Contains(" wins ")) {
         if (!playerValid(player, true))
             return;
@@ -1594,11 +1580,11 @@ void PartyHandHistory::bracketSummary(wxString& line)
         } else {
             // The amount may be written with its thousands apart ("1 500
             // chips"): the digit groups after the first join it.
-            text = afterFirst(rest, " wins ");
-            if (beforeFirst(text, " ") == "$")
-                text = afterFirst(rest, " wins $ ");
+            text = vlxAfter(rest, " wins ");
+            if (vlxBefore(text, " ") == "$")
+                text = vlxAfter(rest, " wins $ ");
         }
-        text = stripped(wxReplace(text, " chips", ""));
+        text = vlxTrimmed(wxReplace(text, " chips", ""));
         text = joinDigitGroups(text);
         ++m_winnerCount;
         onWinner(player, money(text), true);
@@ -1623,7 +1609,7 @@ void PartyHandHistory::bracketSummary(wxString& line)
         const wxString name = wxGetBetween(line, ", ", "! You");
         if (!playerValid(name, true))
             return;
-        wxString text = afterFirst(line, " won ");
+        wxString text = vlxAfter(line, " won ");
         if (text.EndsWith("."))
             text.RemoveLast();
         onTnySumPlace(name, 1, money(text), false);
@@ -1645,11 +1631,11 @@ void PartyHandHistory::finishLine(const wxString& line)
     if (placeText.empty())
         placeText = wxGetBetween(line, " in ", ".");
     const int place = tnyGetPlace(placeText);
-    wxString won = afterFirst(line, " received ");
+    wxString won = vlxAfter(line, " received ");
     if (won.Contains("(") && won.Contains(")"))
         won = wxGetBetween(won, "(", ")");
     if (won.empty())
-        won = afterFirst(line, " and won ");
+        won = vlxAfter(line, " and won ");
     if (won.EndsWith("."))
         won.RemoveLast();
     onTnySumPlace(player, place, money(won), false);
@@ -1678,8 +1664,8 @@ int PartyHandHistory::tnyGetPlace(const wxString& text)
 void PartyHandHistory::processTnySumInfo(wxString& line)
 {
     if (line.Contains(":") && !line.Contains("You finished")) {
-        const wxString key = stripped(line.BeforeFirst(':'));
-        const wxString value = stripped(line.AfterFirst(':'));
+        const wxString key = vlxTrimmed(line.BeforeFirst(':'));
+        const wxString value = vlxTrimmed(line.AfterFirst(':'));
         if (key == "Played on")
             m_summaryDate = value;
         else if (key == "On Table")
@@ -1697,10 +1683,10 @@ void PartyHandHistory::processTnySumInfo(wxString& line)
     }
     if (line.Contains(" position ")) {
         m_heroPlacePending = true;
-        wxString text = afterFirst(line, " position ");
+        wxString text = vlxAfter(line, " position ");
         if (text.Contains(":"))
             text = line.AfterFirst(':');
-        text = stripped(text);
+        text = vlxTrimmed(text);
         m_heroPlace = vlxIsSignedDigits(text) && !text.empty() ? wxGetAsInt(text, 10, 0) : 0;
     }
 }
@@ -1714,7 +1700,7 @@ void PartyHandHistory::processTnySumPlace(const wxString& line)
     }
     wxString placeText, player, won;
     if (line.Contains(" place - ")) {
-        placeText = beforeFirst(line, " place");
+        placeText = vlxBefore(line, " place");
         player = wxGetBetween(line, " - ", " - ");
         won = line.AfterLast('-');
         if (!playerValid(player, false))
@@ -1723,18 +1709,18 @@ void PartyHandHistory::processTnySumPlace(const wxString& line)
     } else if (line.Contains(" finished in ")) {
         placeText = wxGetBetween(line, " in ", " place");
         // The whole name: it may hold blanks.
-        player = beforeFirst(line, " finished in ");
+        player = vlxBefore(line, " finished in ");
         if (!playerValid(player, false))
             return;
-        won = afterFirst(line, " and won ");
+        won = vlxAfter(line, " and won ");
         if (won.EndsWith("."))
             won.RemoveLast();
     } else {
         return;
     }
-    placeText = stripped(wxReplace(placeText, ",", ""));
+    placeText = vlxTrimmed(wxReplace(placeText, ",", ""));
     const int place = vlxIsSignedDigits(placeText) && !placeText.empty() ? wxGetAsInt(placeText, 10, 0) : 0;
-    const double winnings = money(stripped(won));
+    const double winnings = money(vlxTrimmed(won));
     const std::wstring key = player.ToStdWstring();
     if (m_dialect.uniqueFinishers) {
         if (m_finishSeen.count(key))

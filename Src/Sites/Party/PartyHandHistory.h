@@ -112,6 +112,8 @@ protected:
 
     // Dispatch and hold modes.
     void endSection();
+    // Gives the line to the reader of the current section.
+    void dispatch(wxString& line);
     // The end of a hand held because it posted no blinds: seats of players
     // who never appear are emptied and the hand is read again.
     void endPrune();
@@ -125,8 +127,8 @@ protected:
     void fail(const wxString& text);
 
     // Game header and table line.
-    void processGameInfo(wxString& line);
-    void processTableInfo(wxString& line);
+    virtual void processGameInfo(wxString& line);
+    virtual void processTableInfo(wxString& line);
     void handHeader(const wxString& line);
     bool headerMissing(wxString& line);
     bool isGameTableForm(const wxString& line) const;
@@ -144,7 +146,7 @@ protected:
     bool parseAction(wxString& line, wxString& player, HandHistory::e_action& action, double& amount, bool& allIn);
     wxString startsWithPlayer(const wxString& line) const;
     bool playerValid(const wxString& name, bool asError);
-    void processPreflop(wxString& line);
+    virtual void processPreflop(wxString& line);
     void processFlop(wxString& line);
     void processTurn(wxString& line);
     void processRiver(wxString& line);
