@@ -4,10 +4,12 @@
 #include "Gui/Sites/BossConfigPanel.h"
 #include "Gui/Sites/CakeConfigPanel.h"
 #include "Gui/Sites/CereusNetworkPanels.h"
+#include "Gui/Sites/EverleafConfigPanel.h"
 #include "Gui/Sites/FullTiltConfigPanel.h"
 #include "Gui/Sites/PartyConfigPanel.h"
 #include "Gui/Sites/PokerStarsConfigPanel.h"
 #include "Gui/Sites/WinamaxConfigPanel.h"
+#include "Gui/Sites/WPEXConfigPanel.h"
 #include "Gui/Sites/iPokerConfigPanel.h"
 #include "Sites/SiteInterface.h"
 
@@ -31,4 +33,6 @@ void registerSiteConfigurationPanels()
     SiteInterface::setConfigurationFactory("CakeConfigPanel", &make<CakeConfigPanel>);
     SiteInterface::setConfigurationFactory("BodogConfigPanel", &make<BodogConfigPanel>);
     SiteInterface::setConfigurationFactory("WinamaxConfigPanel", &make<WinamaxConfigPanel>);
+    SiteInterface::setConfigurationFactory("EverleafConfigPanel", &make<EverleafConfigPanel>);
+    SiteInterface::setConfigurationFactory("WPEXConfigPanel", &make<WPEXConfigPanel>);
 }
