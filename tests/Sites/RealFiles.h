@@ -44,28 +44,19 @@ inline int countOf(const std::string& text, const std::string& part)
     return n;
 }
 
-// Feeds one whole file and adds it to got: records is how many hands the
-// file holds; every one ends whole (onHand sees the hand model then), is
-// refused with an error or warning, or counts as "(never ended)". With
-// recognise, the parser first recognises the file as an import does (some
-// parsers read a tournament's number from the file's name).
+// Feeds one whole file to parser and adds it to got: records is how many
+// hands the file holds; every one ends whole (onHand sees the hand model
+// then), is refused with an error or warning, or counts as "(never ended)".
 template <typename Feeder, typename Parser>
-void feedRealFile(const wxString& path, int records, RealFilesOutcome& got,
-                  const std::function<void(HandHistoryDatabase&)>& onHand = {}, bool recognise = false)
+void feedRealFileTo(Parser& parser, const wxString& path, int records, RealFilesOutcome& got,
+                    const std::function<void(HandHistoryDatabase&)>& onHand = {})
 {
     ++got.files;
     got.records += records;
     Feeder feeder;
-    Parser parser;
     HandHistoryDatabase db;
     db.listenTo(parser, false);
     ParserEvents events(parser);
-    if (recognise) {
-        bool flag = true;
-        const std::string bytes = readFile(path.utf8_string());
-        EXPECT_TRUE(parser.supportsHistory(path, wxString(bytes.substr(0, 2048).c_str(), wxConvISO8859_1), flag))
-            << path;
-    }
     wxString err;
     ASSERT_TRUE(feeder.loadFile(path, true, err)) << err;
     int hands = 0, refused = 0;
@@ -85,6 +76,15 @@ void feedRealFile(const wxString& path, int records, RealFilesOutcome& got,
     if (hands + refused < records)
         got.refused["(never ended)"] += records - hands - refused;
     got.hands += hands;
+}
+
+// feedRealFileTo with a parser of its own.
+template <typename Feeder, typename Parser>
+void feedRealFile(const wxString& path, int records, RealFilesOutcome& got,
+                  const std::function<void(HandHistoryDatabase&)>& onHand = {})
+{
+    Parser parser;
+    feedRealFileTo<Feeder>(parser, path, records, got, onHand);
 }
 
 } // namespace vltest
