@@ -1,7 +1,10 @@
-// Small cuts of a hand-history line that the text sites' parsers share:
-// the text after or before a marker, and a text without the white space
-// around it.
+// Cuts of a hand-history line for the text sites' parsers, over the shared
+// text helpers: the text after a marker, the text before it where a missing
+// marker must give nothing (vlxBefore gives the whole text), and a text
+// without the white space around it.
 #pragma once
+
+#include "Foundation/TextUtil.h"
 
 #include <wx/string.h>
 
@@ -10,22 +13,18 @@ namespace sitetext {
 // From just after the first marker to the end; "" when the marker is missing.
 inline wxString after(const wxString& text, const wxString& marker)
 {
-    const size_t at = text.find(marker);
-    return at == wxString::npos ? wxString() : text.Mid(at + marker.length());
+    return vlxAfter(text, marker);
 }
 
 // From the start up to the first marker; "" when the marker is missing.
 inline wxString before(const wxString& text, const wxString& marker)
 {
-    const size_t at = text.find(marker);
-    return at == wxString::npos ? wxString() : text.Left(at);
+    return text.find(marker) == wxString::npos ? wxString() : vlxBefore(text, marker);
 }
 
-// The text with white space removed at both ends.
-inline wxString stripped(wxString text)
+inline wxString stripped(const wxString& text)
 {
-    text.Trim(true).Trim(false);
-    return text;
+    return vlxTrimmed(text);
 }
 
 } // namespace sitetext

@@ -8,11 +8,13 @@
 #include "Gui/Sites/OnGameConfigPanel.h"
 #include "Gui/Sites/EverestConfigPanel.h"
 #include "Gui/Sites/EnetNetworkPanels.h"
+#include "Gui/Sites/EverleafConfigPanel.h"
 #include "Gui/Sites/FullTiltConfigPanel.h"
 #include "Gui/Sites/MergeConfigPanel.h"
 #include "Gui/Sites/PartyConfigPanel.h"
 #include "Gui/Sites/PokerStarsConfigPanel.h"
 #include "Gui/Sites/WinamaxConfigPanel.h"
+#include "Gui/Sites/WPEXConfigPanel.h"
 #include "Gui/Sites/iPokerConfigPanel.h"
 #include "Sites/SiteInterface.h"
 
@@ -42,4 +44,6 @@ void registerSiteConfigurationPanels()
     SiteInterface::setConfigurationFactory("EverestConfigPanel", &make<EverestConfigPanel>);
     SiteInterface::setConfigurationFactory("BetfairConfigPanel", &make<BetfairConfigPanel>);
     SiteInterface::setConfigurationFactory("MergeConfigPanel", &make<MergeConfigPanel>);
+    SiteInterface::setConfigurationFactory("EverleafConfigPanel", &make<EverleafConfigPanel>);
+    SiteInterface::setConfigurationFactory("WPEXConfigPanel", &make<WPEXConfigPanel>);
 }

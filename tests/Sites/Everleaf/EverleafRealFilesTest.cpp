@@ -29,9 +29,15 @@ struct PlainFeeder : EverleafHandHistoryFeeder
 vltest::RealFilesOutcome readFolder(const std::string& folder, const std::function<void(HandHistoryDatabase&)>& onHand)
 {
     vltest::RealFilesOutcome got;
-    for (const wxString& path : vltest::fixtureFiles(folder, {}, "*.txt"))
-        vltest::feedRealFile<PlainFeeder, EverleafHandHistory>(
-            path, headingsIn(vltest::readFile(path.utf8_string())), got, onHand, true);
+    for (const wxString& path : vltest::fixtureFiles(folder, {}, "*.txt")) {
+        const std::string bytes = vltest::readFile(path.utf8_string());
+        // Recognised as an import does: the tournament number is in the name.
+        EverleafHandHistory parser;
+        bool flag = true;
+        EXPECT_TRUE(parser.supportsHistory(path, wxString(bytes.substr(0, 2048).c_str(), wxConvISO8859_1), flag))
+            << path;
+        vltest::feedRealFileTo<PlainFeeder>(parser, path, headingsIn(bytes), got, onHand);
+    }
     return got;
 }
 
