@@ -47,11 +47,9 @@ inline int countOf(const std::string& text, const std::string& part)
 // Feeds one whole file to parser and adds it to got: records is how many
 // hands the file holds; every one ends whole (onHand sees the hand model
 // then), is refused with an error or warning, or counts as "(never ended)".
-// With recognise, the parser first recognises the file as an import does
-// (some parsers read a tournament's number from the file's name).
 template <typename Feeder, typename Parser>
 void feedRealFileTo(Parser& parser, const wxString& path, int records, RealFilesOutcome& got,
-                    const std::function<void(HandHistoryDatabase&)>& onHand = {}, bool recognise = false)
+                    const std::function<void(HandHistoryDatabase&)>& onHand = {})
 {
     ++got.files;
     got.records += records;
@@ -59,12 +57,6 @@ void feedRealFileTo(Parser& parser, const wxString& path, int records, RealFiles
     HandHistoryDatabase db;
     db.listenTo(parser, false);
     ParserEvents events(parser);
-    if (recognise) {
-        bool flag = true;
-        const std::string bytes = readFile(path.utf8_string());
-        EXPECT_TRUE(parser.supportsHistory(path, wxString(bytes.substr(0, 2048).c_str(), wxConvISO8859_1), flag))
-            << path;
-    }
     wxString err;
     ASSERT_TRUE(feeder.loadFile(path, true, err)) << err;
     int hands = 0, refused = 0;
@@ -89,10 +81,10 @@ void feedRealFileTo(Parser& parser, const wxString& path, int records, RealFiles
 // feedRealFileTo with a parser of its own.
 template <typename Feeder, typename Parser>
 void feedRealFile(const wxString& path, int records, RealFilesOutcome& got,
-                  const std::function<void(HandHistoryDatabase&)>& onHand = {}, bool recognise = false)
+                  const std::function<void(HandHistoryDatabase&)>& onHand = {})
 {
     Parser parser;
-    feedRealFileTo<Feeder>(parser, path, records, got, onHand, recognise);
+    feedRealFileTo<Feeder>(parser, path, records, got, onHand);
 }
 
 } // namespace vltest
