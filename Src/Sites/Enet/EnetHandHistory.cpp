@@ -3,37 +3,16 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 #include "Sites/Enet/EnetHandHistoryFeeder.h"
-#include "Tournaments/CurrencyManager.h"
+#include "Sites/SiteCards.h"
+#include "Sites/SiteText.h"
 
 #include <cmath>
 
 namespace {
 
-wxString euroSign()
-{
-    const wxString& sign = CurrencyManager::m_inst.m_euroSymbol;
-    return sign.empty() ? wxString(wxUniChar(0x20AC)) : sign;
-}
-
-// The text after the first occurrence of marker; "" without one.
-wxString after(const wxString& line, const wxString& marker)
-{
-    return wxGetBetween(line, marker, "");
-}
-
-// The text before the first occurrence of marker; "" without one.
-wxString before(const wxString& line, const wxString& marker)
-{
-    const size_t at = line.find(marker);
-    return at == wxString::npos ? wxString() : line.Left(at);
-}
-
-// The last word with the blank before it.
-wxString lastWord(const wxString& line)
-{
-    const size_t at = line.find_last_of(' ');
-    return at == wxString::npos ? wxString() : line.Mid(at);
-}
+using sitetext::after;
+using sitetext::before;
+using sitetext::lastWord;
 
 } // namespace
 
@@ -122,7 +101,7 @@ void EnetHandHistory::processGameInfo(wxString& line)
 {
     if (line.Contains("Game #")) {
         if (line.StartsWith("Enet Network"))
-            m_currency = euroSign();
+            m_currency = prv::EuroSign();
         else if (line.StartsWith("Yatahay Network") || line.StartsWith("Winning Poker"))
             m_currency = "$";
         const wxString handNo = wxGetBetween(line, "Game #", ":");
@@ -277,13 +256,7 @@ bool EnetHandHistory::isActionLine(const wxString& line)
 
 Array<wxString> EnetHandHistory::extractCards(const wxString& line)
 {
-    const size_t open = line.rfind('[');
-    if (open == wxString::npos)
-        return Array<wxString>();
-    size_t close = line.find(']', open);
-    if (close == wxString::npos)
-        close = line.length();
-    return wxTokenize(line.substr(open + 1, close - open - 1), " ", false);
+    return lastBracketedCards(line);
 }
 
 bool EnetHandHistory::parseAction(const wxString& line, wxString& player, HandHistory::e_action& action,

@@ -6,6 +6,7 @@
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
 #include "Import/ImportAuto.h"
+#include "Sites/SiteText.h"
 #include "Tournaments/CurrencyManager.h"
 
 #include <wx/tokenzr.h>
@@ -39,17 +40,8 @@ wxString stripped(const wxString& text)
     return s;
 }
 
-wxString before(const wxString& text, const wxString& marker)
-{
-    const size_t at = text.find(marker);
-    return at == wxString::npos ? wxString() : text.Left(at);
-}
-
-wxString after(const wxString& text, const wxString& marker)
-{
-    const size_t at = text.find(marker);
-    return at == wxString::npos ? wxString() : text.Mid(at + marker.length());
-}
+using sitetext::after;
+using sitetext::before;
 
 bool containsNoCase(const wxString& text, const wxString& part)
 {

@@ -6,6 +6,7 @@
 #include "Foundation/TextUtil.h"
 #include "Import/ImportAuto.h"
 #include "Import/ImportManual.h"
+#include "Sites/SiteText.h"
 #include "Sites/Winamax/WinamaxOptions.h"
 
 #include <cmath>
@@ -27,12 +28,7 @@ wxString stripped(const wxString& text)
     return s;
 }
 
-// The text after the first occurrence of a marker; empty when it is missing.
-wxString after(const wxString& text, const wxString& marker)
-{
-    const size_t at = text.find(marker);
-    return at == wxString::npos ? wxString() : text.Mid(at + marker.length());
-}
+using sitetext::after;
 
 // The text before the first occurrence of a marker; the whole text when it
 // is missing.

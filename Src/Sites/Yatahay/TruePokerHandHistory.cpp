@@ -4,6 +4,8 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 #include "Import/ImportAuto.h"
+#include "Sites/SiteCards.h"
+#include "Sites/SiteText.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,23 +13,9 @@
 
 namespace {
 
-wxString after(const wxString& line, const wxString& marker)
-{
-    return wxGetBetween(line, marker, "");
-}
-
-// The text before the first occurrence of marker; "" without one.
-wxString before(const wxString& line, const wxString& marker)
-{
-    const size_t at = line.find(marker);
-    return at == wxString::npos ? wxString() : line.Left(at);
-}
-
-wxString lastWord(const wxString& line)
-{
-    const size_t at = line.find_last_of(' ');
-    return at == wxString::npos ? line : line.Mid(at + 1);
-}
+using sitetext::after;
+using sitetext::before;
+using sitetext::lastWord;
 
 // The number a text starts with; 0 when it starts with none.
 double leadingNumber(const wxString& text)
@@ -413,14 +401,7 @@ wxString TruePokerHandHistory::findPlayerAtStart(const wxString& line) const
 
 Array<wxString> TruePokerHandHistory::extractCards(wxString line)
 {
-    line.Replace(",", "");
-    const size_t open = line.rfind('[');
-    if (open == wxString::npos)
-        return Array<wxString>();
-    size_t close = line.find(']', open);
-    if (close == wxString::npos)
-        close = line.length();
-    return wxTokenize(line.substr(open + 1, close - open - 1), " ", false);
+    return lastBracketedCards(line);
 }
 
 bool TruePokerHandHistory::isActionLine(const wxString& line)
