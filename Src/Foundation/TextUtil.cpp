@@ -73,6 +73,12 @@ wxString vlxBefore(const wxString& text, const wxString& marker)
     return at == wxString::npos ? text : text.Left(at);
 }
 
+wxString vlxLastWord(const wxString& text)
+{
+    const size_t at = text.find_last_of(' ');
+    return at == wxString::npos ? text : text.Mid(at + 1);
+}
+
 wxString wxReplace(const wxString& text, const wxString& oldText, const wxString& newText)
 {
     if (oldText.empty())

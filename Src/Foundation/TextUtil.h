@@ -39,6 +39,8 @@ wxString vlxAfter(const wxString& text, const wxString& marker);
 // The text before the first occurrence of marker; the whole text when it does
 // not occur.
 wxString vlxBefore(const wxString& text, const wxString& marker);
+// The text after the last blank; the whole text when it holds none.
+wxString vlxLastWord(const wxString& text);
 
 // Replacing; the input is not changed.
 wxString wxReplace(const wxString& text, const wxString& oldText, const wxString& newText);

@@ -3,39 +3,9 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 #include "Sites/Enet/EnetHandHistoryFeeder.h"
-#include "Tournaments/CurrencyManager.h"
+#include "Sites/SiteCards.h"
 
 #include <cmath>
-
-namespace {
-
-wxString euroSign()
-{
-    const wxString& sign = CurrencyManager::m_inst.m_euroSymbol;
-    return sign.empty() ? wxString(wxUniChar(0x20AC)) : sign;
-}
-
-// The text after the first occurrence of marker; "" without one.
-wxString after(const wxString& line, const wxString& marker)
-{
-    return wxGetBetween(line, marker, "");
-}
-
-// The text before the first occurrence of marker; "" without one.
-wxString before(const wxString& line, const wxString& marker)
-{
-    const size_t at = line.find(marker);
-    return at == wxString::npos ? wxString() : line.Left(at);
-}
-
-// The last word with the blank before it.
-wxString lastWord(const wxString& line)
-{
-    const size_t at = line.find_last_of(' ');
-    return at == wxString::npos ? wxString() : line.Mid(at);
-}
-
-} // namespace
 
 EnetHandHistory::EnetHandHistory() : HandHistory("EnetHandHistory", "Enet Network", 2500) {}
 
@@ -122,7 +92,7 @@ void EnetHandHistory::processGameInfo(wxString& line)
 {
     if (line.Contains("Game #")) {
         if (line.StartsWith("Enet Network"))
-            m_currency = euroSign();
+            m_currency = prv::EuroSign();
         else if (line.StartsWith("Yatahay Network") || line.StartsWith("Winning Poker"))
             m_currency = "$";
         const wxString handNo = wxGetBetween(line, "Game #", ":");
@@ -145,14 +115,14 @@ void EnetHandHistory::processGameInfo(wxString& line)
         m_trackBusts = false;
         onHandBegin(handNo, when, 0);
     } else if (line.StartsWith("Table:")) {
-        m_tableName = after(line, "Table: ");
+        m_tableName = vlxAfter(line, "Table: ");
         if (m_tableName.Contains("Double or Nothing"))
             onTnyEndAtXPlayers(m_tableName.Contains("6 Players") ? 3 : 5);
     } else if (line.StartsWith("Tournament:")) {
-        m_tourney = after(line, "Tournament: ");
+        m_tourney = vlxAfter(line, "Tournament: ");
         line.clear();
     } else if (line.StartsWith("Seats:")) {
-        const wxString seatText = after(line, "Seats: ");
+        const wxString seatText = vlxAfter(line, "Seats: ");
         m_seatCount = wxGetAsInt(seatText, 10, 0);
         const bool tournament = !m_tourney.empty();
         if (tournament) {
@@ -221,7 +191,7 @@ void EnetHandHistory::processPlayers(const wxString& line)
         m_seatNames[seat - 1] = name;
         m_seatStacks[seat - 1] = stack;
     } else if (line.StartsWith("Button ")) {
-        onSeatButton(wxGetAsInt(after(line, "seat "), 10, 0));
+        onSeatButton(wxGetAsInt(vlxAfter(line, "seat "), 10, 0));
         m_section = Section::Blinds;
     }
 }
@@ -233,12 +203,12 @@ void EnetHandHistory::processBlinds(const wxString& line)
         onActionBegin(m_tableName.Contains("(NO CAP)") ? 0x20002 : 2);
         return;
     }
-    const wxString player = before(line, ": ");
+    const wxString player = wxGetBetween(line, "", ": ");
     if (line.Contains("a straddle")) {
-        onPreflopAction(player, bet, convertCurrencyToDollars(after(line, " straddle ")), false, -1);
+        onPreflopAction(player, bet, convertCurrencyToDollars(vlxAfter(line, " straddle ")), false, -1);
         m_straddler = player;
     } else if (line.Contains("raises all-in")) {
-        const double amount = convertCurrencyToDollars(lastWord(line));
+        const double amount = convertCurrencyToDollars(vlxLastWord(line));
         if (!m_smallPosted) {
             m_smallPosted = true;
             onBlindPostSmall(player, amount);
@@ -249,10 +219,10 @@ void EnetHandHistory::processBlinds(const wxString& line)
             onBlindPostBig(player, amount);
         }
     } else if (line.Contains("antes")) {
-        onAntePost(player, convertCurrencyToDollars(after(line, " antes ")));
+        onAntePost(player, convertCurrencyToDollars(vlxAfter(line, " antes ")));
     } else {
         const wxString kind = wxGetBetween(line, " posts ", " blind ");
-        const double amount = convertCurrencyToDollars(after(line, " blind "));
+        const double amount = convertCurrencyToDollars(vlxAfter(line, " blind "));
         if (kind == "big") {
             m_bigPosted = true;
             onBlindPostBig(player, amount);
@@ -277,13 +247,7 @@ bool EnetHandHistory::isActionLine(const wxString& line)
 
 Array<wxString> EnetHandHistory::extractCards(const wxString& line)
 {
-    const size_t open = line.rfind('[');
-    if (open == wxString::npos)
-        return Array<wxString>();
-    size_t close = line.find(']', open);
-    if (close == wxString::npos)
-        close = line.length();
-    return wxTokenize(line.substr(open + 1, close - open - 1), " ", false);
+    return lastBracketedCards(line);
 }
 
 bool EnetHandHistory::parseAction(const wxString& line, wxString& player, HandHistory::e_action& action,
@@ -308,7 +272,7 @@ bool EnetHandHistory::parseAction(const wxString& line, wxString& player, HandHi
     else if (verb == "raises" || verb == "caps")
         action = raise;
     else if (verb == "pulls") {
-        onUncalledBet(player, convertCurrencyToDollars(lastWord(line)), false);
+        onUncalledBet(player, convertCurrencyToDollars(vlxLastWord(line)), false);
         return false;
     } else
         return false;
@@ -317,14 +281,14 @@ bool EnetHandHistory::parseAction(const wxString& line, wxString& player, HandHi
         allIn = true;
     }
     if (verb != "disconnected" && action != fold && action != check)
-        amount = convertCurrencyToDollars(lastWord(line));
+        amount = convertCurrencyToDollars(vlxLastWord(line));
     return true;
 }
 
 void EnetHandHistory::processPreflop(const wxString& line)
 {
     if (line.Contains(" dealt ")) {
-        onDownCards(before(line, ":"), extractCards(line));
+        onDownCards(wxGetBetween(line, "", ":"), extractCards(line));
         return;
     }
     wxString player;
@@ -416,7 +380,7 @@ void EnetHandHistory::processSummary(const wxString& line)
             // A player who lost the whole starting stack ends the match.
             wxString lost = wxGetBetween(line, " lost -", " ");
             if (lost.empty())
-                lost = after(line, " lost -");
+                lost = vlxAfter(line, " lost -");
             if (!lost.empty() && std::fabs(m_seatStacks[seat - 1] - convertCurrencyToDollars(lost)) < 0.001) {
                 const bool numbered = m_tourney.Contains("-");
                 const int match = numbered ? wxGetAsInt(m_tourney.Right(3), 10, 0) : 0;

@@ -19,12 +19,6 @@ const wxString kEol = "\r\n";
 const double kDayCountOrigin = 2415018.5;
 const double kUnixOrigin = 2440587.5;
 
-wxString euroSign()
-{
-    const wxString& sign = CurrencyManager::m_inst.m_euroSymbol;
-    return sign.empty() ? wxString(kEuro) : sign;
-}
-
 // The fields of a record line: the pieces between "~", empty ones dropped.
 void splitFields(const wxString& line, std::vector<wxString>& fields)
 {
@@ -163,6 +157,12 @@ int prv::ReadCards(const std::vector<wxString>& fields, int index, std::vector<w
     return index + 1 + 3 * count;
 }
 
+wxString prv::EuroSign()
+{
+    const wxString& sign = CurrencyManager::m_inst.m_euroSymbol;
+    return sign.empty() ? wxString(kEuro) : sign;
+}
+
 wxString prv::FormatMoney(double amount, const wxString& symbol)
 {
     if (std::fabs(amount) < 0.001)
@@ -201,7 +201,7 @@ EnetHandHistoryFeeder::EnetHandHistoryFeeder(enet_network_e network)
 {
     if (network == network_enet) {
         m_networkName = "Enet Network";
-        m_currency = euroSign();
+        m_currency = prv::EuroSign();
     } else if (network == network_winning) {
         m_networkName = "Winning Poker Network";
         m_currency = "$";

@@ -92,4 +92,6 @@ namespace prv {
 int ReadCards(const std::vector<wxString>& fields, int index, std::vector<wxString>& cards);
 // An amount as the converted hands write it: "$1,234.50", "$10", "-$5".
 wxString FormatMoney(double amount, const wxString& symbol);
+// The euro sign as the currency manager holds it.
+wxString EuroSign();
 } // namespace prv

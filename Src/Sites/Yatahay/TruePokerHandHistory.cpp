@@ -4,30 +4,13 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 #include "Import/ImportAuto.h"
+#include "Sites/SiteCards.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
 namespace {
-
-wxString after(const wxString& line, const wxString& marker)
-{
-    return wxGetBetween(line, marker, "");
-}
-
-// The text before the first occurrence of marker; "" without one.
-wxString before(const wxString& line, const wxString& marker)
-{
-    const size_t at = line.find(marker);
-    return at == wxString::npos ? wxString() : line.Left(at);
-}
-
-wxString lastWord(const wxString& line)
-{
-    const size_t at = line.find_last_of(' ');
-    return at == wxString::npos ? line : line.Mid(at + 1);
-}
 
 // The number a text starts with; 0 when it starts with none.
 double leadingNumber(const wxString& text)
@@ -157,7 +140,7 @@ void TruePokerHandHistory::processTable(const wxString& line)
 void TruePokerHandHistory::processGameInfo(wxString& line)
 {
     if (line.StartsWith("Tournament#"))
-        m_tourney = after(line, "Tournament#");
+        m_tourney = vlxAfter(line, "Tournament#");
     else if (line.StartsWith("** Game"))
         m_section = Section::Seats;
     else if (line.StartsWith("Holdem ") || line.StartsWith("Omaha "))
@@ -192,7 +175,7 @@ void TruePokerHandHistory::processGameLine(wxString& line)
     }
     const wxString& f0 = fields.access(0);
     const wxString& f1 = fields.access(1);
-    const wxString handNo = after(fields.access(3), " #");
+    const wxString handNo = vlxAfter(fields.access(3), " #");
 
     const wxString game = vlxLower(f0);
     wxString suffix;
@@ -281,10 +264,10 @@ void TruePokerHandHistory::processGameLine(wxString& line)
 void TruePokerHandHistory::processPlayers(const wxString& line)
 {
     if (line.Contains(" posts ")) {
-        const wxString player = before(line, " posts ");
-        wxString amountText = after(line, " blind ");
+        const wxString player = wxGetBetween(line, "", " posts ");
+        wxString amountText = vlxAfter(line, " blind ");
         if (amountText.empty())
-            amountText = after(line, "posts ");
+            amountText = vlxAfter(line, "posts ");
         const double amount = convertCurrencyToDollars(amountText);
         const wxString kind = wxGetBetween(line, " the ", " blind ");
         ++m_postCount;
@@ -295,7 +278,7 @@ void TruePokerHandHistory::processPlayers(const wxString& line)
         else
             onBlindPostDead(player, amount);
     } else if (line.Contains(" dealer button")) {
-        const wxString name = before(line, " has ");
+        const wxString name = wxGetBetween(line, "", " has ");
         for (size_t i = 0; i < m_seatNames.size(); ++i)
             if (m_seatNames[i] == name) {
                 onSeatButton(static_cast<int>(i) + 1);
@@ -310,7 +293,7 @@ void TruePokerHandHistory::processPlayers(const wxString& line)
             m_section = Section::Date;
             return;
         }
-        const wxString name = before(line, " (");
+        const wxString name = wxGetBetween(line, "", " (");
         onPlayerInfo(seat, name, convertCurrencyToDollars(wxGetBetween(line, "[", "]")), 0);
         m_seatNames[seat - 1] = name;
         ++m_seatCount;
@@ -413,14 +396,7 @@ wxString TruePokerHandHistory::findPlayerAtStart(const wxString& line) const
 
 Array<wxString> TruePokerHandHistory::extractCards(wxString line)
 {
-    line.Replace(",", "");
-    const size_t open = line.rfind('[');
-    if (open == wxString::npos)
-        return Array<wxString>();
-    size_t close = line.find(']', open);
-    if (close == wxString::npos)
-        close = line.length();
-    return wxTokenize(line.substr(open + 1, close - open - 1), " ", false);
+    return lastBracketedCards(line);
 }
 
 bool TruePokerHandHistory::isActionLine(const wxString& line)
@@ -439,7 +415,7 @@ void TruePokerHandHistory::parseAction(wxString line, wxString& player, HandHist
     wxString verb = line.Mid(player.length() + 1).BeforeFirst(' ');
     allIn = line.Contains(" goes all in");
     if (allIn) {
-        line = after(line, "all in, ");
+        line = vlxAfter(line, "all in, ");
         verb = line.BeforeFirst(' ');
         if (verb == "bets")
             verb = "raises";
@@ -463,7 +439,7 @@ void TruePokerHandHistory::parseAction(wxString line, wxString& player, HandHist
         return;
     }
     if (kind == call || kind == bet || kind == raise)
-        amount = convertCurrencyToDollars(lastWord(line));
+        amount = convertCurrencyToDollars(vlxLastWord(line));
 }
 
 void TruePokerHandHistory::processSummary(const wxString& line)
@@ -498,8 +474,8 @@ bool TruePokerHandHistory::processRebuys(const wxString& line)
 {
     if (!line.Contains(" re-buys "))
         return false;
-    const wxString player = before(line, " re-buys ");
-    const wxString word = lastWord(line);
+    const wxString player = wxGetBetween(line, "", " re-buys ");
+    const wxString word = vlxLastWord(line);
     const bool points = word == "FPPs";
     double amount = points ? leadingNumber(wxGetBetween(line, " for ", " FPPs")) : leadingNumber(word.Mid(1));
     PlayerFinish* record = nullptr;

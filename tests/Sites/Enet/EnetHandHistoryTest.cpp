@@ -4,6 +4,7 @@
 
 #include "../FullTilt/ParserEvents.h"
 #include "EnetSamples.h"
+#include "ModelRun.h"
 #include "HandModel/HandHistoryDatabase.h"
 #include "Sites/Enet/EnetHandHistory.h"
 #include "Sites/Enet/EnetHandHistoryFeeder.h"
@@ -37,32 +38,6 @@ wxString converted(const std::vector<std::string>& lines, enet_network_e network
     return text;
 }
 
-struct ModelRun
-{
-    int complete = 0;
-    std::vector<std::string> reports;
-    std::vector<HandHistoryDatabase::hand_info> hands;
-};
-
-ModelRun throughModel(HandHistory& parser, const wxString& text)
-{
-    HandHistoryDatabase db;
-    db.listenTo(parser, false);
-    ParserEvents events(parser);
-    ModelRun run;
-    wxStringTokenizer lines(text, "\n", wxTOKEN_RET_EMPTY_ALL);
-    while (lines.HasMoreTokens()) {
-        parser.nextLine(lines.GetNextToken());
-        if (db.isHandComplete()) {
-            ++run.complete;
-            HandHistoryDatabase::hand_info copy;
-            db.copyHandInfo(copy);
-            run.hands.push_back(copy);
-        }
-    }
-    run.reports = events.take({"Error(", "Warning("});
-    return run;
-}
 
 } // namespace
 

@@ -134,15 +134,19 @@ TEST_F(YatahayImport, TextAndHandRecordFilesAreStoredOnce)
                                                         yatahaysamples::kTournament);
     vltest::writeFile(dir.file("Gamma.phh"), utf16(cashHand("2001", "x", "x", "x") + "\r\n"));
     vltest::writeFile(dir.file("Gamma.dhh"), header("Gamma Pot Limit", false));
+    // A tournament table's file: the number comes from its name.
+    vltest::writeFile(dir.file("Duel T4711-2.phh"), utf16(cashHand("2003", "y", "y", "y", "Duel 7") + "\r\n"));
     // An Enet file is not the Yatahay site's.
     vltest::writeFile(dir.file("Enet.phh"), utf16(cashHand("2002", "ABC-", "DEF-", "GHI-") + "\r\n"));
 
     const std::vector<wxString> messages = importWithMessages(dir.path());
-    EXPECT_EQ(storedHands(), 3);
+    EXPECT_EQ(storedHands(), 4);
     EXPECT_EQ(countOf(messages, "Unrecognized file format."), 1);
     EXPECT_EQ(wonBy("2001"), "xann=-0.05 xbob=-0.30 xjoe=0.32");
-    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_hand_summary"), "1");
+    EXPECT_EQ(scalar("SELECT string_agg(t.tourney_no::text, ' ' ORDER BY t.tourney_no::text) FROM "
+                     "tourney_holdem_hand_summary h JOIN tourney_holdem_summary t ON t.id_tourney = h.id_tourney"),
+              "4711 777");
 
     importWithMessages(dir.path());
-    EXPECT_EQ(storedHands(), 3);
+    EXPECT_EQ(storedHands(), 4);
 }

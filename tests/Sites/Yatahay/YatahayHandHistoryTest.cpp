@@ -5,6 +5,7 @@
 
 #include "../FullTilt/ParserEvents.h"
 #include "../Enet/EnetSamples.h"
+#include "../Enet/ModelRun.h"
 #include "YatahaySamples.h"
 #include "HandModel/HandHistoryDatabase.h"
 #include "Sites/Enet/EnetHandHistoryFeeder.h"
@@ -15,6 +16,7 @@
 #include <cstdlib>
 
 using namespace yatahaysamples;
+using enetsamples::ModelRun;
 
 namespace {
 
@@ -28,32 +30,9 @@ protected:
     }
 };
 
-struct ModelRun
-{
-    int complete = 0;
-    std::vector<std::string> reports;
-    std::vector<HandHistoryDatabase::hand_info> hands;
-};
-
 ModelRun throughModel(YatahayHandHistory& parser, const wxString& text)
 {
-    HandHistory& base = parser;
-    HandHistoryDatabase db;
-    db.listenTo(base, false);
-    ParserEvents events(base);
-    ModelRun run;
-    wxStringTokenizer lines(text, "\n", wxTOKEN_RET_EMPTY_ALL);
-    while (lines.HasMoreTokens()) {
-        base.nextLine(lines.GetNextToken());
-        if (db.isHandComplete()) {
-            ++run.complete;
-            HandHistoryDatabase::hand_info copy;
-            db.copyHandInfo(copy);
-            run.hands.push_back(copy);
-        }
-    }
-    run.reports = events.take({"Error(", "Warning("});
-    return run;
+    return enetsamples::throughModel(static_cast<HandHistory&>(parser), text);
 }
 
 std::vector<std::string> eventsOf(const wxString& text, std::initializer_list<const char*> only)
