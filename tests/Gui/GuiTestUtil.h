@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Gui/WindowDialogMessage.h"
+#include "ScreenCapture.h"
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -42,13 +43,13 @@ inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 50
 inline bool screenshot(wxWindow* window, const wxString& name)
 {
     wxFileName::Mkdir("screenshots", 0755, wxPATH_MKDIR_FULL);
-    wxScreenDC screen;
-    wxRect r = window->GetScreenRect();
-    wxBitmap shot(r.width, r.height);
-    wxMemoryDC mem(shot);
-    mem.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
-    mem.SelectObject(wxNullBitmap);
-    return shot.SaveFile("screenshots/" + name + ".png", wxBITMAP_TYPE_PNG);
+    // Whatever the window drew is on the display before it is read.
+    window->Update();
+    wxTheApp->Yield(true);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    const wxImage shot = vltest::captureScreen(window->GetScreenRect());
+    return shot.IsOk() && shot.SaveFile("screenshots/" + name + ".png", wxBITMAP_TYPE_PNG);
 }
 
 inline WindowDialogMessage* openMessageDialog()
