@@ -54,6 +54,25 @@ int wxFindStringInArray(const wxString& text, const Array<wxString>& array)
     return -1;
 }
 
+wxString vlxTrimmed(const wxString& text)
+{
+    wxString s = text;
+    s.Trim(true).Trim(false);
+    return s;
+}
+
+wxString vlxAfter(const wxString& text, const wxString& marker)
+{
+    const size_t at = text.find(marker);
+    return at == wxString::npos ? wxString() : text.Mid(at + marker.length());
+}
+
+wxString vlxBefore(const wxString& text, const wxString& marker)
+{
+    const size_t at = text.find(marker);
+    return at == wxString::npos ? text : text.Left(at);
+}
+
 wxString wxReplace(const wxString& text, const wxString& oldText, const wxString& newText)
 {
     if (oldText.empty())

@@ -32,6 +32,14 @@ wxString vlxLower(const wxString& text);
 // The two texts are equal ignoring case, by the rules of vlxLower.
 bool vlxSameNoCase(const wxString& a, const wxString& b);
 
+// The text without leading and trailing white space.
+wxString vlxTrimmed(const wxString& text);
+// The text after the first occurrence of marker; "" when it does not occur.
+wxString vlxAfter(const wxString& text, const wxString& marker);
+// The text before the first occurrence of marker; the whole text when it does
+// not occur.
+wxString vlxBefore(const wxString& text, const wxString& marker);
+
 // Replacing; the input is not changed.
 wxString wxReplace(const wxString& text, const wxString& oldText, const wxString& newText);
 wxString wxReplaceIgnoreCase(const wxString& text, const wxString& oldText, const wxString& newText);

@@ -66,6 +66,10 @@ protected:
     {
         ApplicationOptions::setLoggingOverride(true);
         vlxLog::restart();
+        // Take the logging decision here: lines logged by one thread while
+        // another is taking it are dropped, and the tests look for lines the
+        // main thread logs while pool threads log their start.
+        logMessage("Test", "Pool test starts");
     }
     void TearDown() override
     {

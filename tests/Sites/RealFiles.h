@@ -44,17 +44,16 @@ inline int countOf(const std::string& text, const std::string& part)
     return n;
 }
 
-// Feeds one whole file and adds it to got: records is how many hands the
-// file holds; every one ends whole (onHand sees the hand model then), is
-// refused with an error or warning, or counts as "(never ended)".
+// Feeds one whole file to parser and adds it to got: records is how many
+// hands the file holds; every one ends whole (onHand sees the hand model
+// then), is refused with an error or warning, or counts as "(never ended)".
 template <typename Feeder, typename Parser>
-void feedRealFile(const wxString& path, int records, RealFilesOutcome& got,
-                  const std::function<void(HandHistoryDatabase&)>& onHand = {})
+void feedRealFileTo(Parser& parser, const wxString& path, int records, RealFilesOutcome& got,
+                    const std::function<void(HandHistoryDatabase&)>& onHand = {})
 {
     ++got.files;
     got.records += records;
     Feeder feeder;
-    Parser parser;
     HandHistoryDatabase db;
     db.listenTo(parser, false);
     ParserEvents events(parser);
@@ -77,6 +76,15 @@ void feedRealFile(const wxString& path, int records, RealFilesOutcome& got,
     if (hands + refused < records)
         got.refused["(never ended)"] += records - hands - refused;
     got.hands += hands;
+}
+
+// feedRealFileTo with a parser of its own.
+template <typename Feeder, typename Parser>
+void feedRealFile(const wxString& path, int records, RealFilesOutcome& got,
+                  const std::function<void(HandHistoryDatabase&)>& onHand = {})
+{
+    Parser parser;
+    feedRealFileTo<Feeder>(parser, path, records, got, onHand);
 }
 
 } // namespace vltest

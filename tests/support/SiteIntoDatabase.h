@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class SiteIntoDatabase : public FreshSettings
 {
@@ -47,6 +48,40 @@ protected:
                                                             folder;
         ASSERT_EQ(ImportManual::inst()->startImportingDirectory(path, true, false), wxOK) << folder;
         ASSERT_TRUE(vltest::waitForManualImport(120000)) << folder;
+    }
+
+    // What the import of one fixture folder is expected to give.
+    struct FolderCounts
+    {
+        const char* folder;
+        int stored;
+        int duplicates; // hands an earlier file of the folder holds as well
+        int errors;     // refused hands
+    };
+
+    // Imports each folder in turn, checks its counts and returns the hands stored.
+    int importFolders(const std::vector<FolderCounts>& folders)
+    {
+        int total = 0;
+        for (const FolderCounts& f : folders) {
+            importFolder(f.folder);
+            ImportManual* im = ImportManual::inst();
+            EXPECT_EQ(im->getCurrentHands(), f.stored) << f.folder;
+            EXPECT_EQ(im->getDuplicateCount(), f.duplicates) << f.folder;
+            EXPECT_EQ(im->getErrorCount(), f.errors) << f.folder;
+            total += f.stored;
+        }
+        return total;
+    }
+
+    // Imports the folders again: not one hand is added.
+    void importFoldersAgainAddsNothing(const std::vector<FolderCounts>& folders, int stored)
+    {
+        for (const FolderCounts& f : folders) {
+            importFolder(f.folder);
+            EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 0) << f.folder;
+        }
+        EXPECT_EQ(storedHands(), stored);
     }
 
     int storedHands()

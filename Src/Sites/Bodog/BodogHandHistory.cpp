@@ -24,18 +24,6 @@ enum
 const wxString kSeparator = "------------------------------";
 const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
 
-wxString afterFirst(const wxString& text, const wxString& marker)
-{
-    const size_t at = text.find(marker);
-    return at == wxString::npos ? wxString() : text.Mid(at + marker.length());
-}
-
-wxString beforeFirst(const wxString& text, const wxString& marker)
-{
-    const size_t at = text.find(marker);
-    return at == wxString::npos ? text : text.Left(at);
-}
-
 double dollars(const wxString& text)
 {
     return convertCurrencyToDollars(text);
@@ -108,7 +96,7 @@ void BodogHandHistory::processGameInfo(wxString& line)
         return;
     }
     if (line.StartsWith("Bodog History")) {
-        m_handNumber = afterFirst(line, "Hand #");
+        m_handNumber = vlxAfter(line, "Hand #");
         m_headerText += line + "\n";
         m_importHand = !line.Contains("OBSERVED");
         m_historyLineSeen = true;
@@ -148,7 +136,7 @@ void BodogHandHistory::processGameInfo(wxString& line)
     if (m_game == "Omaha")
         m_limit += line.Contains("Hi/Lo") ? " Hi/Lo" : " Hi";
 
-    const wxString dateText = afterFirst(line, " - ");
+    const wxString dateText = vlxAfter(line, " - ");
     const wxDateTime when = wxParseDate(dateText, true);
     m_currentBet = 0;
     m_bigBlindSeen = false;
@@ -197,7 +185,7 @@ bool BodogHandHistory::verifyLine(wxString& line, bool atEnd)
     }
     if (line.Contains("is not called")) {
         const wxString returned = wxGetBetweenReverse(line, "return back to ", ":");
-        line = returned + ": uncalled return " + beforeFirst(line, " is not called");
+        line = returned + ": uncalled return " + vlxBefore(line, " is not called");
     }
     return true;
 }
@@ -219,7 +207,7 @@ void BodogHandHistory::processPlayers(wxString& line)
         return;
     }
     if (line.Contains(" posts ")) {
-        const wxString name = beforeFirst(line, ": posts ");
+        const wxString name = vlxBefore(line, ": posts ");
         const int blind = wxFindReverse(line, " blind ");
         const double amount = blind >= 0 ? dollars(line.Mid(blind + 7)) : 0;
         if (line.Contains(" + dead small blind ")) {
@@ -236,7 +224,7 @@ void BodogHandHistory::processPlayers(wxString& line)
                 onBlindPostDead(name, amount);
             }
         } else if (line.Contains(" ante ")) {
-            onAntePost(name, dollars(afterFirst(line, " ante ")));
+            onAntePost(name, dollars(vlxAfter(line, " ante ")));
         } else {
             refuse("Error reading post: " + line);
         }
@@ -266,8 +254,8 @@ Array<wxString> BodogHandHistory::extractCards(const wxString& line)
 bool BodogHandHistory::parseAction(const wxString& line, wxString& name, e_action& action, double& amount,
                                    bool& allIn, int& flags)
 {
-    name = beforeFirst(line, ": ");
-    const wxString verb = afterFirst(line, ": ").BeforeFirst(' ');
+    name = vlxBefore(line, ": ");
+    const wxString verb = vlxAfter(line, ": ").BeforeFirst(' ');
     bool uncalled = false;
     if (verb == "folds")
         action = fold;
@@ -318,7 +306,7 @@ void BodogHandHistory::processPreflop(wxString& line)
     if (!verifyLine(line, true))
         return;
     if (line.Contains(" is dealt ")) {
-        onDownCards(beforeFirst(line, " is dealt"), extractCards(line));
+        onDownCards(vlxBefore(line, " is dealt"), extractCards(line));
         return;
     }
     processStreet(0, line);
@@ -387,15 +375,15 @@ void BodogHandHistory::checkNextSection(wxString& line)
 void BodogHandHistory::processSummary(wxString& line)
 {
     if (line.Contains(": wins")) {
-        onWinner(beforeFirst(line, ": wins"), dollars(wxGetBetween(line, "(", ")")), false);
+        onWinner(vlxBefore(line, ": wins"), dollars(wxGetBetween(line, "(", ")")), false);
         return;
     }
     if (line.StartsWith("Hand ")) {
         for (const wxString& shown : m_showLines) {
             if (shown.Contains(": shows"))
-                onShowdown(beforeFirst(shown, ": shows"), extractCards(shown), false);
+                onShowdown(vlxBefore(shown, ": shows"), extractCards(shown), false);
             else if (shown.Contains(": mucks"))
-                onShowdown(beforeFirst(shown, ": mucks"), extractCards(shown), true);
+                onShowdown(vlxBefore(shown, ": mucks"), extractCards(shown), true);
         }
     }
 }

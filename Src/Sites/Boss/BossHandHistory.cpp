@@ -12,25 +12,6 @@ const wxString kHeader = "BossMedia Game #";
 const wxString kOtherHeader = "BossPoker Game #";
 const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
 
-// The text after the first marker; "" when it does not occur.
-wxString after(const wxString& text, const wxString& marker)
-{
-    const int at = wxFind(text, marker);
-    return at < 0 ? wxString() : text.Mid(at + marker.length());
-}
-
-// The text before the first marker; the whole text when it does not occur.
-wxString before(const wxString& text, const wxString& marker)
-{
-    const int at = wxFind(text, marker);
-    return at < 0 ? text : text.Left(at);
-}
-
-wxString stripped(wxString text)
-{
-    return text.Trim(true).Trim(false);
-}
-
 double amount(const wxString& text)
 {
     return convertCurrencyToDollars(text);
@@ -216,14 +197,14 @@ void BossHandHistory::processGameInfo(wxString& line)
         return;
     }
     const wxString head = line.Left(colon);
-    wxString table = stripped(line.Mid(colon + 2, separators[0] - colon - 2));
-    wxString stakes = stripped(line.Mid(separators[0] + 3, separators[1] - separators[0] - 3));
+    wxString table = vlxTrimmed(line.Mid(colon + 2, separators[0] - colon - 2));
+    wxString stakes = vlxTrimmed(line.Mid(separators[0] + 3, separators[1] - separators[0] - 3));
     const wxString gameField = line.Mid(separators[1] + 3, separators[2] - separators[1] - 3);
-    const wxString game = stripped(gameField).Lower();
-    const wxString time = stripped(line.Mid(separators[2] + 3, separators[3] - separators[2] - 3));
-    const wxString date = stripped(line.Mid(separators[3] + 3));
+    const wxString game = vlxTrimmed(gameField).Lower();
+    const wxString time = vlxTrimmed(line.Mid(separators[2] + 3, separators[3] - separators[2] - 3));
+    const wxString date = vlxTrimmed(line.Mid(separators[3] + 3));
 
-    wxString handNo = after(head, "Game #");
+    wxString handNo = vlxAfter(head, "Game #");
     m_smallPosted = 0;
     m_winners = Array<name_amt>();
 
@@ -252,10 +233,10 @@ void BossHandHistory::processGameInfo(wxString& line)
 
     // The limit text.
     if (tournament && stakes.Contains(" Ante"))
-        stakes = before(stakes, " Ante");
+        stakes = vlxBefore(stakes, " Ante");
     if (stakes.Contains("/")) {
-        m_smallStake = amount(before(stakes, "/"));
-        m_bigStake = amount(after(stakes, "/"));
+        m_smallStake = amount(vlxBefore(stakes, "/"));
+        m_bigStake = amount(vlxAfter(stakes, "/"));
     }
     wxString kind;
     if (game.Contains("no limit"))
@@ -273,7 +254,7 @@ void BossHandHistory::processGameInfo(wxString& line)
     } else if (tournament) {
         limit = stakes + kind;
     } else {
-        limit = wxReplace(after(stakes, "/"), ".00", "") + kind;
+        limit = wxReplace(vlxAfter(stakes, "/"), ".00", "") + kind;
     }
     limit = wxReplace(wxReplace(wxReplace(limit, "$.", "$0."), ".00", ""), "$.", "$0.");
     limit += omaha;
@@ -288,7 +269,7 @@ void BossHandHistory::processGameInfo(wxString& line)
         }
         wxString buyin;
         if (table.Contains(" Sit & Go")) {
-            buyin = wxReplace(before(table, " Sit & Go"), " ", "");
+            buyin = wxReplace(vlxBefore(table, " Sit & Go"), " ", "");
         } else if (line.Contains(" + $")) {
             // "$10 + $1": from the "$" before " + $" to the blank after its amount.
             const int plus = wxFind(line, " + $");
@@ -311,7 +292,7 @@ void BossHandHistory::processGameInfo(wxString& line)
         const int comma = wxFind(table, ", ", start);
         if (open >= 0 && comma >= 0 && comma < max)
             start = comma + 2;
-        const int seats = wxGetAsInt(stripped(table.Mid(start, max - start)), 10, 0);
+        const int seats = wxGetAsInt(vlxTrimmed(table.Mid(start, max - start)), 10, 0);
         if (seats >= 1 && seats <= 8)
             limit += wxString::Format(" (%d max)", seats);
     }
@@ -322,7 +303,7 @@ void BossHandHistory::processGameInfo(wxString& line)
         fail("Invalid date specified in hand history");
         return;
     }
-    const long year = wxGetAsInt(before(date, "/"), 10, 0);
+    const long year = wxGetAsInt(vlxBefore(date, "/"), 10, 0);
     if (!tournament && year > 2009 && handNo.length() <= 8 && vlxIsBigintDigits(handNo))
         handNo = wxString::Format("9%014lld", std::stoll(handNo.utf8_string()));
     // The numbers become bigint values in SQL.
@@ -384,7 +365,7 @@ void BossHandHistory::processPlayers(wxString& line)
     if (line.StartsWith("Seat ")) {
         const int colon = wxFind(line, ": ");
         const int open = wxFindReverse(line, "(");
-        const int seat = colon < 0 ? 0 : wxGetAsInt(stripped(line.Mid(5, wxFind(line, ":") - 5)), 10, 0);
+        const int seat = colon < 0 ? 0 : wxGetAsInt(vlxTrimmed(line.Mid(5, wxFind(line, ":") - 5)), 10, 0);
         if (seat < 1 || seat > 10 || open < colon + 2) {
             fail("Invalid seat number: " + line);
             return;
@@ -403,16 +384,16 @@ void BossHandHistory::processPlayers(wxString& line)
     if (line.Contains(" posts")) {
         if (m_section == Section::Players)
             m_heldPosts.append(line);
-        const wxString poster = before(line, " posts");
+        const wxString poster = vlxBefore(line, " posts");
         wxString rest = line.Mid(poster.length() + 1);
         if (rest.EndsWith(", and is all in"))
             rest.RemoveLast(15);
         wxString kind;
         if (rest.Contains(" the "))
-            kind = before(after(rest, " the "), " of");
-        wxString value = after(rest, "of ");
+            kind = vlxBefore(vlxAfter(rest, " the "), " of");
+        wxString value = vlxAfter(rest, "of ");
         if (value.empty())
-            value = after(rest, "posts ");
+            value = vlxAfter(rest, "posts ");
         const double posted = amount(value);
         if (rest.Contains(" ante ")) {
             onAntePostLocal(poster, posted);
@@ -446,8 +427,8 @@ void BossHandHistory::processPlayers(wxString& line)
     if (line.Contains(" antes ")) {
         if (m_section == Section::Players)
             m_heldPosts.append(line);
-        m_lastAnte = amount(after(line, " antes "));
-        onAntePostLocal(before(line, " antes "), m_lastAnte);
+        m_lastAnte = amount(vlxAfter(line, " antes "));
+        onAntePostLocal(vlxBefore(line, " antes "), m_lastAnte);
         return;
     }
 
@@ -457,7 +438,7 @@ void BossHandHistory::processPlayers(wxString& line)
         if (hash >= 0 && hash + 1 < static_cast<int>(line.length()) && wxIsdigit(line[hash + 1])) {
             m_buttonSeat = wxGetAsInt(line.Mid(hash + 1).BeforeFirst(' '), 10, 0);
         } else {
-            const wxString name = before(line, " is the");
+            const wxString name = vlxBefore(line, " is the");
             for (int i = 0; i < 10 && m_buttonSeat == 0; ++i)
                 if (!m_seatNames.access(i).empty() && m_seatNames.access(i) == name)
                     m_buttonSeat = i + 1;
@@ -714,7 +695,7 @@ void BossHandHistory::processSummary(wxString& line)
         const wxString rest = line.Mid(10);
         m_pot = amount(rest.BeforeFirst(' '));
         if (line.Contains(" Rake"))
-            m_rake = amount(after(line, " Rake"));
+            m_rake = amount(vlxAfter(line, " Rake"));
         return;
     }
     if (line.StartsWith(kOtherHeader) || line.StartsWith(kHeader)) {
@@ -727,7 +708,7 @@ void BossHandHistory::processSummary(wxString& line)
     wxString text = line;
     int seat = -1;
     if (line.StartsWith("Seat ")) {
-        text = after(line, ": ");
+        text = vlxAfter(line, ": ");
         const int next = wxFind(text, " Seat ");
         if (next >= 0 && wxFind(text, ": ", next) >= 0) {
             pushLine(text.Mid(next + 1), false);

@@ -42,17 +42,6 @@ wxString maskPrefix(const wxString& name)
     return prefix + kMask;
 }
 
-wxString afterFirst(const wxString& text, const wxString& marker)
-{
-    const size_t at = text.find(marker);
-    return at == wxString::npos ? wxString() : text.Mid(at + marker.length());
-}
-
-wxString trimmed(wxString text)
-{
-    return text.Trim(true).Trim(false);
-}
-
 // The text up to the first blank; the whole text when it holds none.
 wxString firstWord(const wxString& text)
 {
@@ -290,7 +279,7 @@ void CakeHandHistory::fixMixedCurr(wxString& line)
     line = line.Left(line.find("(EUR"));
     line.Trim(true);
     if (line.Contains("big blind")) {
-        m_limit = afterFirst(line, " blind ") + " " + afterFirst(m_limit, " ");
+        m_limit = vlxAfter(line, " blind ") + " " + vlxAfter(m_limit, " ");
         m_limit.Replace(",", ".");
         onHandLimit(m_limit);
     }
@@ -338,27 +327,27 @@ void CakeHandHistory::processGameInfo(wxString& line)
 
     wxString tableName, gameText, dateText, tourneyText, buyinText, sizeText;
     if (count == 3) {
-        tableName = trimmed(afterFirst(pieces.access(0), " - "));
-        gameText = trimmed(pieces.access(1));
-        dateText = trimmed(pieces.access(2));
+        tableName = vlxTrimmed(vlxAfter(pieces.access(0), " - "));
+        gameText = vlxTrimmed(pieces.access(1));
+        dateText = vlxTrimmed(pieces.access(2));
     } else {
         wxString first = pieces.access(0);
         first.Trim(true);
         const wxString lastWord = first.AfterLast(' ');
         tableName = wxReplace(pieces.access(count == 4 ? 1 : 4), "Table", lastWord);
-        gameText = trimmed(pieces.access(count == 4 ? 2 : 5));
-        dateText = trimmed(pieces.access(count == 4 ? 3 : 6));
-        tourneyText = trimmed(afterFirst(pieces.access(0), " - "));
+        gameText = vlxTrimmed(pieces.access(count == 4 ? 2 : 5));
+        dateText = vlxTrimmed(pieces.access(count == 4 ? 3 : 6));
+        tourneyText = vlxTrimmed(vlxAfter(pieces.access(0), " - "));
         if (count == 7) {
-            buyinText = trimmed(pieces.access(2));
-            sizeText = trimmed(pieces.access(3));
+            buyinText = vlxTrimmed(pieces.access(2));
+            sizeText = vlxTrimmed(pieces.access(3));
         }
     }
 
     // Date and time, written in several ways by the client's versions.
     const size_t dash = dateText.find(" - ");
-    const wxString datePart = trimmed(dash == wxString::npos ? dateText : dateText.Left(dash));
-    const wxString timePart = trimmed(wxReplace(dash == wxString::npos ? wxString() : dateText.Mid(dash + 3), ".", ":"));
+    const wxString datePart = vlxTrimmed(dash == wxString::npos ? dateText : dateText.Left(dash));
+    const wxString timePart = vlxTrimmed(wxReplace(dash == wxString::npos ? wxString() : dateText.Mid(dash + 3), ".", ":"));
     wxString dt = datePart + " " + timePart;
     if (dt.Contains("."))
         dt.Replace(".", "/");
@@ -426,9 +415,9 @@ void CakeHandHistory::processGameInfo(wxString& line)
             const size_t comma = buyin.rfind(',');
             if (comma != wxString::npos && (comma + 2 == buyin.length() || comma + 3 == buyin.length()))
                 buyin.Replace(",", ".");
-            fee = wxReplace(afterFirst(buyinText, " + "), ",", ".");
+            fee = wxReplace(vlxAfter(buyinText, " + "), ",", ".");
         } else {
-            const double b = buyin.Contains("$") ? wxGetAsDouble(afterFirst(buyin, "$"), 0) : 0;
+            const double b = buyin.Contains("$") ? wxGetAsDouble(vlxAfter(buyin, "$"), 0) : 0;
             if (b > 0.001)
                 fee = wxString::Format("$%.2f", b * (tourneyText.Contains("Heads-up") ? 0.05 : 0.10));
             else
@@ -825,8 +814,8 @@ void CakeHandHistory::processPlayers(wxString line)
         wxString name = line.Left(line.find(":posts"));
         wxString deadText = wxGetBetween(line, " dead blind ", " ");
         if (deadText.empty())
-            deadText = afterFirst(line, " dead blind ");
-        wxString bigText = afterFirst(line, " big blind ");
+            deadText = vlxAfter(line, " dead blind ");
+        wxString bigText = vlxAfter(line, " big blind ");
         fixMoney(deadText);
         fixMoney(bigText);
         // The client writes the dead part with a minus sign ("$-0,10").
@@ -848,7 +837,7 @@ void CakeHandHistory::processPlayers(wxString line)
         const size_t at = line.find(marker);
         wxString name = line.Left(at);
         const double amount = lastAmount(line);
-        const wxString kind = firstWord(afterFirst(line.Mid(at), "posts "));
+        const wxString kind = firstWord(vlxAfter(line.Mid(at), "posts "));
         const bool ante = line.Contains(" ante ");
         if (!playerCheck(name, line))
             return;
@@ -1035,7 +1024,7 @@ void CakeHandHistory::processPreflop(wxString line)
     }
     if (isActionLine(line)) {
         const wxString name = getPlayerAtStartOfLine(line);
-        if (!name.empty() && afterFirst(line, name).Contains(" wins ")) {
+        if (!name.empty() && vlxAfter(line, name).Contains(" wins ")) {
             m_state = kSummary;
             onActionEnd();
             processSummary(line);
@@ -1091,7 +1080,7 @@ void CakeHandHistory::processSummary(wxString line)
     if (name.empty())
         return;
     fixMixedCurr(line);
-    const wxString rest = afterFirst(line, firstWord(line));
+    const wxString rest = vlxAfter(line, firstWord(line));
 
     if (rest.Contains(" wins ")) {
         wxString text;

@@ -22,37 +22,17 @@ bool containsNoCase(const wxString& line, const wxString& text)
     return wxFindIgnoreCase(line, text) >= 0;
 }
 
-wxString stripped(const wxString& text)
-{
-    wxString s = text;
-    s.Trim(true).Trim(false);
-    return s;
-}
-
-// The text after the first occurrence of a marker; empty when it is missing.
-wxString after(const wxString& text, const wxString& marker)
-{
-    const size_t at = text.find(marker);
-    return at == wxString::npos ? wxString() : text.Mid(at + marker.length());
-}
-
-wxString before(const wxString& text, const wxString& marker)
-{
-    const size_t at = text.find(marker);
-    return at == wxString::npos ? text : text.Left(at);
-}
-
 // An amount, its part before a ":" only ("$0.06: ..." as in "Pot($0.06: main)").
 double amountBeforeColon(const wxString& text)
 {
-    return convertCurrencyToDollars(before(text, ":"));
+    return convertCurrencyToDollars(vlxBefore(text, ":"));
 }
 
 // Whether a buy-in part reads as an amount: digits with an optional
 // currency sign, thousands separators and decimals ("$1K" does not).
 bool readsAsAmount(const wxString& text)
 {
-    wxString s = stripped(text);
+    wxString s = vlxTrimmed(text);
     if (s.StartsWith("$"))
         s = s.Mid(1);
     s = wxReplace(s, ",", "");
@@ -109,7 +89,7 @@ wxString CereusHandHistory::fixDate(const wxString& text)
 {
     wxString s = text;
     if (s.Contains("["))
-        s = stripped(before(s, "["));
+        s = vlxTrimmed(vlxBefore(s, "["));
     const size_t dot = s.find('.');
     if (dot != wxString::npos) {
         const size_t paren = s.find('(', dot);
@@ -131,8 +111,8 @@ Array<wxString> CereusHandHistory::extractCards(const wxString& text)
     if (open < 0)
         return cards;
     wxString inside = text.Mid(open + 1);
-    inside = before(inside, "]");
-    inside = before(inside, " - ");
+    inside = vlxBefore(inside, "]");
+    inside = vlxBefore(inside, " - ");
     Array<wxString> pieces = wxTokenize(inside, " ", false);
     for (int i = 0; i < pieces.getSize(); ++i) {
         wxString card = pieces.access(i);
@@ -154,7 +134,7 @@ wxDateTime CereusHandHistory::headerTime(const wxString& dateText)
     // The client writes the zone without its season ("ET" all year): the
     // hour of summer time is taken off by that zone's own rules, never by
     // the rules of the machine's zone.
-    wxString zone = stripped(text).AfterLast(' ');
+    wxString zone = vlxTrimmed(text).AfterLast(' ');
     zone = wxReplace(wxReplace(zone, "(", ""), ")", "");
     if (PokerStarsHandHistory::inSummerTime(zone, when))
         when -= wxTimeSpan::Hours(1);
@@ -256,7 +236,7 @@ void CereusHandHistory::buyinFromFileName()
         buyin = wxGetBetween(file, " $", "(Real Money)");
         if (!buyin.empty()) {
             if (buyin.Contains(" GTD ") || buyin.Contains(" Sniper Tourney ") || buyin.Contains(" Guaranteed "))
-                buyin = after(buyin, " $");
+                buyin = vlxAfter(buyin, " $");
             if (!buyin.empty()) {
                 const int at = wxFind(file, buyin);
                 if (at >= 2)
@@ -271,7 +251,7 @@ void CereusHandHistory::buyinFromFileName()
     // The file names tournaments in free text: a buy-in is taken only when
     // both parts read as amounts ("$1K Special Sunday ... Freeroll" does
     // not), and the hands are then stored without one.
-    if (!buyin.empty() && (!readsAsAmount(before(buyin, "+")) || !readsAsAmount(after(buyin, "+"))))
+    if (!buyin.empty() && (!readsAsAmount(vlxBefore(buyin, "+")) || !readsAsAmount(vlxAfter(buyin, "+"))))
         buyin.clear();
     m_buyin = buyin;
 }
@@ -302,7 +282,7 @@ void CereusHandHistory::processGameInfo(wxString& line)
             m_state = 1;
             return;
         }
-        header = wxReplace(m_horseHeader, "HORSE", after(line, ": "));
+        header = wxReplace(m_horseHeader, "HORSE", vlxAfter(line, ": "));
         header = wxReplace(header, "Limit ", "");
         header = wxReplace(header, "H/L", "Hi/Lo");
     }
@@ -339,7 +319,7 @@ void CereusHandHistory::processGameInfo(wxString& line)
     if (tourney) {
         m_tourneyId = wxGetBetween(d, "tourney id ", " ");
         if (!m_tourneyId.empty())
-            d = stripped(after(d, m_tourneyId));
+            d = vlxTrimmed(vlxAfter(d, m_tourneyId));
     } else {
         m_tourneyId.clear();
     }
@@ -347,13 +327,13 @@ void CereusHandHistory::processGameInfo(wxString& line)
     wxString omahaSuffix;
     if (d.StartsWith("holdem ")) {
         m_gameName = "Holdem";
-        d = stripped(d.Mid(7));
+        d = vlxTrimmed(d.Mid(7));
     } else if (d.StartsWith("omaha ")) {
         m_gameName = "Omaha";
-        d = stripped(d.Mid(6));
+        d = vlxTrimmed(d.Mid(6));
         if (d.StartsWith("hi/lo ")) {
             omahaSuffix = " Hi/Lo";
-            d = stripped(d.Mid(6));
+            d = vlxTrimmed(d.Mid(6));
         } else {
             omahaSuffix = " Hi";
         }
@@ -370,15 +350,15 @@ void CereusHandHistory::processGameInfo(wxString& line)
     for (const char* drop : {"(jackpot)", "turbo", "(7-2)"})
         d = wxReplace(d, drop, "");
     if (d.Contains("ante)")) {
-        wxString cut = before(d, " (");
+        wxString cut = vlxBefore(d, " (");
         if (!d.Contains(" (") || cut.empty())
-            cut = before(d, "(");
+            cut = vlxBefore(d, "(");
         d = cut;
     }
     wxString tableSize;
     if (d.Contains("(1 on 1) ")) {
         tableSize = "2";
-        d = stripped(wxReplace(d, "(1 on 1) ", ""));
+        d = vlxTrimmed(wxReplace(d, "(1 on 1) ", ""));
     }
 
     if (tourney) {
@@ -386,7 +366,7 @@ void CereusHandHistory::processGameInfo(wxString& line)
             m_summaryTableType = "STT SNG";
         for (const char* prefix : kTourneyPrefixes) {
             if (d.Contains(prefix)) {
-                d = stripped(wxReplace(d, prefix, ""));
+                d = vlxTrimmed(wxReplace(d, prefix, ""));
                 break;
             }
         }
@@ -399,9 +379,9 @@ void CereusHandHistory::processGameInfo(wxString& line)
     else if (d.StartsWith("pot limit "))
         limitType = "PL";
     if (!limitType.empty()) {
-        d = stripped(after(d, "mit "));
+        d = vlxTrimmed(vlxAfter(d, "mit "));
     } else if (d.Contains("mal ")) {
-        d = stripped(after(d, "mal "));
+        d = vlxTrimmed(vlxAfter(d, "mal "));
     }
 
     wxString limit;
@@ -464,7 +444,7 @@ void CereusHandHistory::processTableInfo(wxString& line)
     onHandInfo(m_gameName, m_kind, table, limit, m_tourneyId, 0);
     onSeatButton(wxGetAsInt(button, 10, 0));
     if (!m_tourneyId.empty() && !m_buyin.empty())
-        onTnySumBuyin(convertCurrencyToDollars(before(m_buyin, "+")), convertCurrencyToDollars(after(m_buyin, "+")));
+        onTnySumBuyin(convertCurrencyToDollars(vlxBefore(m_buyin, "+")), convertCurrencyToDollars(vlxAfter(m_buyin, "+")));
     m_state = 3;
 }
 
@@ -525,10 +505,10 @@ void CereusHandHistory::processPlayers(wxString& line)
     if (post.Contains("- Ante "))
         post = wxReplace(post, "- Ante ", "- Posts ante blind ");
     if (post.Contains(" Posts") && !post.Contains("proposition bet")) {
-        const wxString name = before(post, " - Posts");
+        const wxString name = vlxBefore(post, " - Posts");
         wxString rest = post.Mid(name.length() + 1);
         wxString type = wxGetBetween(rest, " Posts ", " blind");
-        wxString amountText = after(rest, " blind ");
+        wxString amountText = vlxAfter(rest, " blind ");
         if (amountText.empty())
             amountText = rest.AfterLast(' ');
         double extra = 0;
@@ -536,16 +516,16 @@ void CereusHandHistory::processPlayers(wxString& line)
             type = "dead";
             amountText = wxGetBetween(rest, " dead ", " ");
             if (amountText.empty())
-                amountText = after(rest, " dead ");
+                amountText = vlxAfter(rest, " dead ");
         } else if (type.empty() && rest.Contains(" dead ")) {
             amountText = wxGetBetween(rest, "Posts ", " dead");
-            extra = convertCurrencyToDollars(after(rest, "dead "));
+            extra = convertCurrencyToDollars(vlxAfter(rest, "dead "));
             type = "dead";
         }
         double amount = convertCurrencyToDollars(amountText) + extra;
         if (type == "ante") {
             if (rest.Contains(" returned "))
-                amount = -convertCurrencyToDollars(after(rest, "returned $"));
+                amount = -convertCurrencyToDollars(vlxAfter(rest, "returned $"));
             onAntePost(name, amount);
             return;
         }
@@ -591,7 +571,7 @@ bool CereusHandHistory::parseAction(wxString line, wxString& name, e_action& act
         return false;
     line = line.Mid(name.length() + 3);
     line = wxReplace(line, " (Preselection)", "");
-    const wxString verb = before(line, " ");
+    const wxString verb = vlxBefore(line, " ");
     amount = 0;
     if (verb == "Folds") {
         action = fold;
@@ -654,7 +634,7 @@ void CereusHandHistory::processStreet(wxString& line, int street)
     if (line.StartsWith(markers[street])) {
         if (street == 0) {
             const wxString rest = line.Mid(9);
-            const wxString name = before(rest, " [");
+            const wxString name = vlxBefore(rest, " [");
             onDownCards(name, extractCards(line));
             return;
         }
@@ -722,7 +702,7 @@ void CereusHandHistory::processSummary(wxString& line)
     }
     if (!line.StartsWith("Seat "))
         return;
-    wxString rest = after(line, ": ");
+    wxString rest = vlxAfter(line, ": ");
     const int other = wxFind(rest, " Seat ");
     if (other >= 0 && wxFind(rest, ": ", other) >= 0) {
         pushLine(rest.Mid(other + 1), true);
@@ -773,17 +753,17 @@ void CereusHandHistory::processTnySumInfo(wxString& line)
         return;
     }
     if (startsNoCase(line, "start time:")) {
-        const wxString start = after(line, ": ");
+        const wxString start = vlxAfter(line, ": ");
         if (!start.StartsWith("1999-01-01 00:00:00"))
             m_summaryStartTime = start;
         return;
     }
     if (startsNoCase(line, "buy-in: ")) {
-        m_buyin = after(line, ":");
+        m_buyin = vlxAfter(line, ":");
         return;
     }
     if (vlxLower(line).EndsWith(" players")) {
-        if (wxGetAsInt(before(line, " "), 10, 0) == 9)
+        if (wxGetAsInt(vlxBefore(line, " "), 10, 0) == 9)
             m_summaryTableType = "STT SNG";
         return;
     }
@@ -812,9 +792,9 @@ void CereusHandHistory::processTnySumInfo(wxString& line)
             }
             if (!m_buyin.empty()) {
                 wxString buyin = m_buyin;
-                const wxString fee = after(buyin, "/");
+                const wxString fee = vlxAfter(buyin, "/");
                 if (!fee.empty())
-                    buyin = before(buyin, "/");
+                    buyin = vlxBefore(buyin, "/");
                 onTnySumBuyin(convertCurrencyToDollars(buyin), convertCurrencyToDollars(fee));
                 m_buyin.clear();
             }
@@ -851,7 +831,7 @@ void CereusHandHistory::processTnySumPlace(wxString& line)
     }
     if (!line.Contains(":"))
         return;
-    int place = wxGetAsInt(before(line, ":"), 10, -1);
+    int place = wxGetAsInt(vlxBefore(line, ":"), 10, -1);
     if (place == -1)
         return;
     const wxString name = wxGetBetween(line, ": ", ", payout ");
@@ -861,12 +841,12 @@ void CereusHandHistory::processTnySumPlace(wxString& line)
     const wxString bounty = wxGetBetween(line, " Bounty Prize : ", ",");
     if (line.Contains(", Still Playing"))
         place = 0;
-    const int rebuyCount = wxGetAsInt(before(rebuys, "-"), 10, 0);
+    const int rebuyCount = wxGetAsInt(vlxBefore(rebuys, "-"), 10, 0);
     if (rebuyCount > 0)
-        onTnySumRebuys(name, rebuyCount, convertCurrencyToDollars(after(rebuys, "-")), 0);
-    const int addonCount = wxGetAsInt(before(addons, "-"), 10, 0);
+        onTnySumRebuys(name, rebuyCount, convertCurrencyToDollars(vlxAfter(rebuys, "-")), 0);
+    const int addonCount = wxGetAsInt(vlxBefore(addons, "-"), 10, 0);
     if (addonCount > 0)
-        onTnySumAddons(name, addonCount, convertCurrencyToDollars(after(addons, "-")));
+        onTnySumAddons(name, addonCount, convertCurrencyToDollars(vlxAfter(addons, "-")));
     onTnySumPlace(name, place, convertCurrencyToDollars(payout) + convertCurrencyToDollars(bounty), false);
     ++m_playerCount;
 }

@@ -14,13 +14,6 @@ namespace {
 
 const wxString kSource = "CereusInterface";
 
-wxString stripped(const wxString& text)
-{
-    wxString s = text;
-    s.Trim(true).Trim(false);
-    return s;
-}
-
 // The title without the "( ... ) - " piece some clients put after the
 // table's name.
 wxString preparedTitle(const wxString& title)
@@ -105,8 +98,8 @@ void CereusInterface::locateTableWindow(HandHistoryDatabase::hand_info const& ha
     const bool dashed = hand.table_name.Contains("-");
     wxString tourneyPart, tablePart;
     if (tourney) {
-        tourneyPart = stripped(dashed ? hand.table_name.BeforeFirst('-') : hand.table_name);
-        tablePart = dashed ? stripped(hand.table_name.AfterFirst('-')) : wxString();
+        tourneyPart = vlxTrimmed(dashed ? hand.table_name.BeforeFirst('-') : hand.table_name);
+        tablePart = dashed ? vlxTrimmed(hand.table_name.AfterFirst('-')) : wxString();
     }
     const wxString table = hand.table_name.Upper();
 
@@ -132,8 +125,8 @@ void CereusInterface::locateTableWindow(HandHistoryDatabase::hand_info const& ha
         if (match >= 0)
             break;
         const wxString low = title.Lower();
-        const wxString windowTourney = stripped(wxGetBetween(low, "tournament ", " - "));
-        const wxString windowTable = stripped(wxGetBetween(low, "table ", " - "));
+        const wxString windowTourney = vlxTrimmed(wxGetBetween(low, "tournament ", " - "));
+        const wxString windowTable = vlxTrimmed(wxGetBetween(low, "table ", " - "));
         if (windowTourney.empty())
             continue;
         const wxString values = wxString::Format("Hand: %s / %s, Wind: %s / %s", tourneyPart, tablePart,
@@ -177,8 +170,8 @@ void CereusInterface::locateTableWindow(HandHistoryDatabase::hand_info const& ha
     found.append(detail);
 
     if (window.name.Contains("Good Luck"))
-        m_activeHero = stripped(wxGetBetween(window.name, "Good Luck ", "!"));
+        m_activeHero = vlxTrimmed(wxGetBetween(window.name, "Good Luck ", "!"));
     if (window.name.Contains("Logged in as"))
-        m_activeHero = stripped(wxGetBetween(window.name, "Logged in as", ""));
+        m_activeHero = vlxTrimmed(wxGetBetween(window.name, "Logged in as", ""));
     logMessage(kSource, "Active Hero: " + m_activeHero);
 }

@@ -10,13 +10,6 @@ namespace {
 
 const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
 
-wxString trimmed(const wxString& text)
-{
-    wxString s = text;
-    s.Trim(true).Trim(false);
-    return s;
-}
-
 wxString rightTrimmed(const wxString& text)
 {
     wxString s = text;
@@ -27,18 +20,12 @@ wxString rightTrimmed(const wxString& text)
 // A name in a padded column: the client pads before and after it.
 wxString column(const wxString& text)
 {
-    return trimmed(text);
+    return vlxTrimmed(text);
 }
 
 wxString between(const wxString& text, const wxString& open, const wxString& close)
 {
     return wxGetBetween(text, open, close, 0, 0);
-}
-
-wxString afterFirst(const wxString& text, const wxString& marker)
-{
-    const size_t at = text.find(marker);
-    return at == wxString::npos ? wxString() : text.Mid(at + marker.length());
 }
 
 wxString spaces(int n)
@@ -251,7 +238,7 @@ void EntractionHandHistory::processGameInfo(const wxString& line)
         game = "Omaha";
         if (wxFindIgnoreCase(line, "omaha high") >= 0) {
             gameSuffix = " Hi";
-            limit = afterFirst(limit, " ");
+            limit = vlxAfter(limit, " ");
         } else {
             gameSuffix = " Hi/Lo";
             limit = between(limit, "Hi/Lo ", "");
@@ -333,7 +320,7 @@ void EntractionHandHistory::processGameInfo(const wxString& line)
         if (tableName.StartsWith(m_euro) || tableName.StartsWith("$")) {
             m_currency = tableName.Left(1);
             const double buyin = wxGetAsDouble(between(tableName, m_currency, "+"), 0);
-            wxString fee = afterFirst(tableName, "+");
+            wxString fee = vlxAfter(tableName, "+");
             fee = fee.BeforeFirst(' ');
             fee = fee.BeforeFirst('/');
             limit = wxString::Format("%s%.2f+%s%.2f", m_currency, buyin, m_currency, wxGetAsDouble(fee, 0)) + "|" +
@@ -438,7 +425,7 @@ void EntractionHandHistory::processPlayers(const wxString& line)
                     name = m_seatNames.access(i);
                     break;
                 }
-        onDownCards(name, extractCards(trimmed(between(line, ": ", ""))));
+        onDownCards(name, extractCards(vlxTrimmed(between(line, ": ", ""))));
         m_section = 4;
         onActionBegin(2050);
         return;
@@ -449,7 +436,7 @@ void EntractionHandHistory::processPlayers(const wxString& line)
     if (!seatName.empty() && !chipsText.empty() && !seatText.empty()) {
         wxString chips = chipsText;
         if (chips.Contains(" "))
-            chips = afterFirst(chips, " ");
+            chips = vlxAfter(chips, " ");
         int seat = wxGetAsInt(seatText, 10, 0);
         seat = seat < 1 ? 1 : (seat > 10 ? 10 : seat);
         // A seat out of range is read as the nearest seat; when that seat is
@@ -497,7 +484,7 @@ bool EntractionHandHistory::parseAction(const wxString& line, wxString& player, 
     }
     if (player.empty())
         return false;
-    const wxString rest = trimmed(line.Mid(player.length() + 1));
+    const wxString rest = vlxTrimmed(line.Mid(player.length() + 1));
     const wxString word = rest.BeforeFirst(' ');
     amount = 0;
     allIn = false;
@@ -533,7 +520,7 @@ void EntractionHandHistory::processStreet(const wxString& line, int street)
     static const char* const words[] = {"", "Flop ", "Turn ", "River "};
     static const char* const names[] = {"", "flop", "turn", "river"};
     if (street > 0 && line.StartsWith(markers[street])) {
-        const Array<wxString> cards = extractCards(trimmed(between(line, words[street], "")));
+        const Array<wxString> cards = extractCards(vlxTrimmed(between(line, words[street], "")));
         const int wanted = street + 2;
         if (cards.getSize() != wanted) {
             onError(wxString::Format("Invalid %s line encountered: ", names[street]) + line);
@@ -584,12 +571,12 @@ void EntractionHandHistory::processSummary(const wxString& line)
     if (!verifyLine(line) || m_section != 8)
         return;
     if (line.Contains(" shows:    ")) {
-        const Array<wxString> cards = extractCards(trimmed(between(line, " shows:    ", " (")));
+        const Array<wxString> cards = extractCards(vlxTrimmed(between(line, " shows:    ", " (")));
         onShowdown(column(between(line, "", " shows:   ")), cards, false);
         return;
     }
     if (line.Contains(" didn't show hand (")) {
-        const Array<wxString> cards = extractCards(trimmed(between(line, " didn't show hand (", ")")));
+        const Array<wxString> cards = extractCards(vlxTrimmed(between(line, " didn't show hand (", ")")));
         onShowdown(column(between(line, "", " didn't show hand")), cards, false);
         return;
     }
@@ -604,11 +591,11 @@ void EntractionHandHistory::processSummary(const wxString& line)
             return;
         const wxString marker = " wins" + separator;
         const wxString name = column(between(line, "", marker));
-        wxString amountText = trimmed(between(line, marker, " ("));
+        wxString amountText = vlxTrimmed(between(line, marker, " ("));
         if (amountText.empty())
-            amountText = trimmed(between(line, marker, ""));
+            amountText = vlxTrimmed(between(line, marker, ""));
         if (m_tourneyNumber.empty() && amountText.Contains(" "))
-            amountText = afterFirst(amountText, " ");
+            amountText = vlxAfter(amountText, " ");
         if (amountText.Contains(" main pot"))
             m_mainPotWinner = name;
         wxString cleaned = amountText;
@@ -616,7 +603,7 @@ void EntractionHandHistory::processSummary(const wxString& line)
             cleaned = wxReplace(cleaned, drop, "");
         if (cleaned == amountText && name == m_mainPotWinner)
             return;
-        const double amount = convertCurrency(trimmed(cleaned));
+        const double amount = convertCurrency(vlxTrimmed(cleaned));
         m_potTotal += amount;
         onWinner(name, amount, false);
         return;

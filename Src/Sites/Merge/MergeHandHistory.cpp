@@ -22,25 +22,6 @@ wxString g_cfgFile;
 Array<wxString> g_headsUpTables;
 wxDateTime g_changes[3]; // APR-2010, OCT-2010, JUN-2012
 
-wxString stripped(const wxString& text)
-{
-    wxString s = text;
-    s.Trim(true).Trim(false);
-    return s;
-}
-
-wxString afterFirst(const wxString& text, const wxString& marker)
-{
-    const size_t at = text.find(marker);
-    return at == wxString::npos ? wxString() : text.Mid(at + marker.length());
-}
-
-wxString beforeFirst(const wxString& text, const wxString& marker)
-{
-    const size_t at = text.find(marker);
-    return at == wxString::npos ? text : text.Left(at);
-}
-
 // The trimmed text after key up to the next ", "; empty when either is missing.
 wxString fieldOf(const wxString& line, const wxString& key)
 {
@@ -49,7 +30,7 @@ wxString fieldOf(const wxString& line, const wxString& key)
         return wxString();
     const size_t from = at + key.length();
     const size_t to = line.find(", ", from);
-    return to == wxString::npos ? wxString() : stripped(line.Mid(from, to - from));
+    return to == wxString::npos ? wxString() : vlxTrimmed(line.Mid(from, to - from));
 }
 
 // A change date as written in Merge.cfg, read as a UTC wall clock so that
@@ -313,8 +294,8 @@ void MergeHandHistory::processGameInfo(const wxString& line)
         }
         const int start = wxFind(work, "MERGE_GAME #") + 12;
         number = work.Mid(start, colonFirst > start ? colonFirst - start : 0);
-        words = vlxLower(stripped(work.Mid(colonFirst + 2, b3 > colonFirst + 2 ? b3 - colonFirst - 2 : 0)));
-        limit = stripped(work.Mid(b3 + 1, b2 - b3 - 1));
+        words = vlxLower(vlxTrimmed(work.Mid(colonFirst + 2, b3 > colonFirst + 2 ? b3 - colonFirst - 2 : 0)));
+        limit = vlxTrimmed(work.Mid(b3 + 1, b2 - b3 - 1));
         when = wxParseDate(work.Mid(b2 + 1, b1 - b2 - 1) + " " + work.Mid(b1 + 1) + " EST", true);
         m_version = "0";
     } else if (line.Contains("Merge Game #")) {
@@ -325,23 +306,23 @@ void MergeHandHistory::processGameInfo(const wxString& line)
             onError("Invalid hand history line: " + line);
             return;
         }
-        number = afterFirst(parts.access(0), "Merge Game #");
+        number = vlxAfter(parts.access(0), "Merge Game #");
         if (number.Contains("Tournament")) {
             number.Replace("(Tournament)", "");
             tournament = true;
         }
-        number = stripped(number);
-        words = vlxLower(stripped(beforeFirst(parts.access(1), "(")));
+        number = vlxTrimmed(number);
+        words = vlxLower(vlxTrimmed(vlxBefore(parts.access(1), "(")));
         limit = wxGetBetween(parts.access(1), "(", ")");
         if (limit.empty() && line.Contains(" Limit ")) {
-            Array<wxString> pieces = wxTokenize(stripped(parts.access(1)), " ", false);
+            Array<wxString> pieces = wxTokenize(vlxTrimmed(parts.access(1)), " ", false);
             if (pieces.getSize() > 0)
                 limit = pieces.access(pieces.getSize() - 1);
         }
         wxString date = parts.access(2);
         date.Trim(true).Trim(false);
         when = wxParseDate(date, true);
-        m_version = parts.getSize() == 4 ? stripped(afterFirst(parts.access(3), "Version:")) : wxString("0");
+        m_version = parts.getSize() == 4 ? vlxTrimmed(vlxAfter(parts.access(3), "Version:")) : wxString("0");
         if (m_version.empty())
             m_version = "0";
     } else {
@@ -371,7 +352,7 @@ void MergeHandHistory::processGameInfo(const wxString& line)
     if (tournament) {
         limit = "<>" + suffix;
     } else if (!suffix.empty()) {
-        limit = afterFirst(limit, "/").empty() ? limit : afterFirst(limit, "/");
+        limit = vlxAfter(limit, "/").empty() ? limit : vlxAfter(limit, "/");
         limit.Replace(".00", "");
         limit += suffix;
     }
@@ -410,7 +391,7 @@ void MergeHandHistory::processTables(const wxString& line)
         const size_t at = name.find(" (Tournament");
         if (at != wxString::npos) {
             tail = name.Mid(at);
-            name = stripped(name.Left(at));
+            name = vlxTrimmed(name.Left(at));
         }
         wxString work = name;
         const wxString bracket = wxGetBetween(work, "[", "]");
@@ -426,13 +407,13 @@ void MergeHandHistory::processTables(const wxString& line)
             // A name without ", " has no tournament number.
             m_tourneyNo = comma < 0 ? wxString() : work.Mid(comma + 2);
         }
-        m_tourneyNo = stripped(m_tourneyNo);
+        m_tourneyNo = vlxTrimmed(m_tourneyNo);
         wxString buyin = wxGetBetween(tail, "Buy-In: ", ")");
         if (buyin.empty())
             buyin = "$0+$0";
         if (name.Contains("VIP Point"))
             buyin = configFile().empty() ? wxString("0")
-                                         : Options::getString("VIP Point", beforeFirst(name, " VIP"), "0", configFile());
+                                         : Options::getString("VIP Point", vlxBefore(name, " VIP"), "0", configFile());
         m_limit = buyin + "|" + m_limit;
         if (name.Contains("Double or Nothing")) {
             if (name.Contains("Seats 10"))
@@ -449,7 +430,7 @@ void MergeHandHistory::processTables(const wxString& line)
     m_headsUp = false;
     int seats = 0;
     if (name.Contains(", Seats")) {
-        const wxString seatText = afterFirst(name, ", Seats ");
+        const wxString seatText = vlxAfter(name, ", Seats ");
         seats = wxGetAsInt(seatText, 10, 0);
         if (seats <= 8)
             m_limit += " (" + seatText + " max)";
@@ -650,7 +631,7 @@ bool MergeHandHistory::parseAction(const wxString& line, wxString& player, e_act
         return false;
     player = m_names[seat];
     const wxString rest = line.Mid(player.length() + 2);
-    const wxString word = beforeFirst(rest, " ");
+    const wxString word = vlxBefore(rest, " ");
     const double written = convertCurrencyToDollars(line.AfterLast(' '));
     if (word == "Fold") {
         action = fold;
@@ -696,16 +677,16 @@ void MergeHandHistory::processSummary(const wxString& line)
     }
     if (line.StartsWith("Merge Tournament Result")) {
         onTnySumPlace(wxGetBetween(line, ": ", " came in"), wxGetAsInt(wxGetBetween(line, "came in ", " "), 10, 0),
-                      convertCurrencyToDollars(afterFirst(line, " winning ")), false);
+                      convertCurrencyToDollars(vlxAfter(line, " winning ")), false);
         return;
     }
     if (line.StartsWith("Total ")) {
         for (int i = 0; i < 10; ++i)
             if (!m_dealtLines[i].empty())
                 onShowdown(m_names[i], extractCards(m_dealtLines[i]), false);
-        m_pot = convertCurrencyToDollars(beforeFirst(line.Mid(10), " "));
+        m_pot = convertCurrencyToDollars(vlxBefore(line.Mid(10), " "));
         if (line.Contains(" Rake"))
-            m_rake = convertCurrencyToDollars(afterFirst(line, " Rake"));
+            m_rake = convertCurrencyToDollars(vlxAfter(line, " Rake"));
         return;
     }
     if (line.StartsWith("MERGE_GAME #") || line.StartsWith("Merge Game #")) {
@@ -720,7 +701,7 @@ void MergeHandHistory::processSummary(const wxString& line)
         return;
     wxString won = wxGetBetween(line, ": wins ", " ");
     if (won.empty())
-        won = afterFirst(line, ": wins ");
+        won = vlxAfter(line, ": wins ");
     if (!won.empty()) {
         const double amount = convertCurrencyToDollars(won);
         ++m_winners;

@@ -32,23 +32,10 @@ bool validMoney(wxUniChar c)
     return (c >= '0' && c <= '9') || c == ',' || c == '.' || c == '$' || c == kEuro;
 }
 
-wxString stripped(const wxString& text)
-{
-    wxString s = text;
-    s.Trim(true).Trim(false);
-    return s;
-}
-
 wxString before(const wxString& text, const wxString& marker)
 {
     const size_t at = text.find(marker);
     return at == wxString::npos ? wxString() : text.Left(at);
-}
-
-wxString after(const wxString& text, const wxString& marker)
-{
-    const size_t at = text.find(marker);
-    return at == wxString::npos ? wxString() : text.Mid(at + marker.length());
 }
 
 bool containsNoCase(const wxString& text, const wxString& part)
@@ -81,7 +68,7 @@ Array<wxString> PacificHandHistory::skins()
         all.append(skin);
     wxStringTokenizer more(Options::getString("Site.Pacific", "ExtraSkins", "888.ro;888poker.ca-on"), ";");
     while (more.HasMoreTokens()) {
-        const wxString skin = stripped(more.GetNextToken());
+        const wxString skin = vlxTrimmed(more.GetNextToken());
         if (!skin.empty())
             all.append(skin);
     }
@@ -328,7 +315,7 @@ void PacificHandHistory::readGameLine(wxString& line)
 {
     m_gameName = line.Contains("Omaha") ? "Omaha" : "Holdem";
     const wxString description = wxGetBetween(line, " ", " - ");
-    const wxString dateText = after(line, "- *** ");
+    const wxString dateText = vlxAfter(line, "- *** ");
 
     // The date: "28 05 2014 14:51:44", or a layout whose time is the word
     // before the year.
@@ -418,14 +405,14 @@ void PacificHandHistory::processTableInfo(wxString& line)
     if (line.StartsWith("Tournament #")) {
         m_tournament = wxGetBetween(line, " #", " ");
         m_kind = "Tournament";
-        const wxString buyinText = stripped(wxGetBetween(line, m_tournament, " - "));
+        const wxString buyinText = vlxTrimmed(wxGetBetween(line, m_tournament, " - "));
         wxString buyin, fee;
         if (buyinText == "Free") {
             buyin = fee = bigText.Left(1) + "0";
         } else {
             if (buyinText.Contains("+")) {
-                buyin = stripped(buyinText.BeforeFirst('+'));
-                fee = stripped(buyinText.AfterFirst('+'));
+                buyin = vlxTrimmed(buyinText.BeforeFirst('+'));
+                fee = vlxTrimmed(buyinText.AfterFirst('+'));
             } else {
                 buyin = buyinText;
                 fee = "0";
@@ -458,7 +445,7 @@ void PacificHandHistory::processTableInfo(wxString& line)
     else if (line.Contains("(Play"))
         table = wxGetBetween(line, "Table ", " (Play");
     else
-        table = after(line, "Table ");
+        table = vlxAfter(line, "Table ");
 
     int seats = 0;
     if (table.Contains("Max")) {
@@ -566,9 +553,9 @@ void PacificHandHistory::readPlayerLine(const wxString& line)
             dropHand();
             return;
         }
-        wxString chipsText = stripped(wxGetBetweenReverse(line, "(", ")"));
+        wxString chipsText = vlxTrimmed(wxGetBetweenReverse(line, "(", ")"));
         if (chipsText.Contains("+")) {
-            const double value = wxGetAsDouble(after(chipsText, "$"), 0);
+            const double value = wxGetAsDouble(vlxAfter(chipsText, "$"), 0);
             chipsText = wxString::Format("$%.2f", value);
         }
         const wxString name = seatLineName(line);
@@ -592,7 +579,7 @@ void PacificHandHistory::readPlayerLine(const wxString& line)
         return;
     }
     if (line.Contains(" posts ")) {
-        const wxString kind = after(line, "posts ").BeforeFirst(' ').Lower();
+        const wxString kind = vlxAfter(line, "posts ").BeforeFirst(' ').Lower();
         const wxString amountText = wxGetBetween(line, "[", "]");
         const wxString player = before(line, " posts");
         const int seat = seatOf(player);
@@ -621,7 +608,7 @@ void PacificHandHistory::readPlayerLine(const wxString& line)
         }
         if (dead) {
             if (amountText.Contains(" + "))
-                onBlindPostDead(player, amountOf(before(amountText, " +")) + amountOf(after(amountText, "+ ")));
+                onBlindPostDead(player, amountOf(before(amountText, " +")) + amountOf(vlxAfter(amountText, "+ ")));
             else
                 onBlindPostDead(player, amount);
         }
@@ -811,7 +798,7 @@ void PacificHandHistory::processSummary(wxString& line)
 {
     if (line.Contains(" collected ")) {
         const wxString winner = before(line, " collected");
-        const double amount = amountOf(stripped(wxGetBetween(line, " collected [", "]")));
+        const double amount = amountOf(vlxTrimmed(wxGetBetween(line, " collected [", "]")));
         ++m_winners;
         onWinner(winner, amount, reconcile());
         return;
@@ -844,9 +831,9 @@ void PacificHandHistory::processSummary(wxString& line)
         wxString place = wxGetBetween(line, " in ", " place");
         if (place.empty())
             place = wxGetBetween(line, " in ", ".");
-        wxString prize = after(line, " received ");
+        wxString prize = vlxAfter(line, " received ");
         if (prize.empty())
-            prize = after(line, " and won ");
+            prize = vlxAfter(line, " and won ");
         if (prize.EndsWith("."))
             prize.RemoveLast();
         onTnySumPlace(player, wxGetAsInt(place, 10, 0), amountOf(prize), false);
@@ -863,7 +850,7 @@ void PacificHandHistory::processSummary(wxString& line)
     }
     if (line.StartsWith("Congratulations, ")) {
         const wxString player = wxGetBetween(line, ", ", "! You");
-        wxString prize = after(line, " won ");
+        wxString prize = vlxAfter(line, " won ");
         if (prize.EndsWith("."))
             prize.RemoveLast();
         onTnySumPlace(player, 1, amountOf(prize), false);
@@ -887,8 +874,8 @@ void PacificHandHistory::processSummary(wxString& line)
 void PacificHandHistory::processTnySumInfo(wxString& line)
 {
     if (line.Contains(":")) {
-        const wxString key = stripped(line.BeforeFirst(':'));
-        const wxString value = stripped(line.AfterFirst(':'));
+        const wxString key = vlxTrimmed(line.BeforeFirst(':'));
+        const wxString value = vlxTrimmed(line.AfterFirst(':'));
         if (key == "Tournament ID") {
             m_tournament = value;
             m_summaryIdSeen = true;

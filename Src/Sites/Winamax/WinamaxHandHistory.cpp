@@ -20,28 +20,6 @@ bool startsNoCase(const wxString& line, const wxString& prefix)
     return line.length() >= prefix.length() && vlxLower(line.Left(prefix.length())) == vlxLower(prefix);
 }
 
-wxString stripped(const wxString& text)
-{
-    wxString s = text;
-    s.Trim(true).Trim(false);
-    return s;
-}
-
-// The text after the first occurrence of a marker; empty when it is missing.
-wxString after(const wxString& text, const wxString& marker)
-{
-    const size_t at = text.find(marker);
-    return at == wxString::npos ? wxString() : text.Mid(at + marker.length());
-}
-
-// The text before the first occurrence of a marker; the whole text when it
-// is missing.
-wxString before(const wxString& text, const wxString& marker)
-{
-    const size_t at = text.find(marker);
-    return at == wxString::npos ? text : text.Left(at);
-}
-
 // The text after the open marker up to the next close marker, or to the end
 // of the text when the close marker does not follow.
 wxString afterUpTo(const wxString& text, const wxString& open, const wxString& close)
@@ -49,7 +27,7 @@ wxString afterUpTo(const wxString& text, const wxString& open, const wxString& c
     const size_t at = text.find(open);
     if (at == wxString::npos)
         return wxString();
-    return before(text.Mid(at + open.length()), close);
+    return vlxBefore(text.Mid(at + open.length()), close);
 }
 
 // A seat number from 1 to 10 at the start of a "Seat N: " line; 0 otherwise.
@@ -116,8 +94,8 @@ long long clockSeconds(int year, int month, int day, int hour, int minute, int s
 // Whether a header text ends with a zone word ("UTC", "CET", "+0100").
 bool namesZone(const wxString& dateText)
 {
-    const wxString last = stripped(dateText).AfterLast(' ');
-    if (last.empty() || last == stripped(dateText))
+    const wxString last = vlxTrimmed(dateText).AfterLast(' ');
+    if (last.empty() || last == vlxTrimmed(dateText))
         return false;
     const wxUniChar c = last[0];
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '+' || c == '(';
@@ -125,7 +103,7 @@ bool namesZone(const wxString& dateText)
 
 double amountOf(const wxString& text, const wxString& euro)
 {
-    return convertCurrencyToDollars(wxReplace(stripped(text), euro, ""));
+    return convertCurrencyToDollars(wxReplace(vlxTrimmed(text), euro, ""));
 }
 
 } // namespace
@@ -211,7 +189,7 @@ Array<wxString> WinamaxHandHistory::extractCards(const wxString& line)
     const int open = wxFindReverse(line, "[");
     if (open < 0)
         return cards;
-    const wxString inside = before(line.Mid(open + 1), "]");
+    const wxString inside = vlxBefore(line.Mid(open + 1), "]");
     Array<wxString> pieces = wxTokenize(inside, " ", false);
     for (int i = 0; i < pieces.getSize(); ++i)
         if (!pieces.access(i).empty())
@@ -348,7 +326,7 @@ void WinamaxHandHistory::processGameInfo(const wxString& text)
         // Other kinds of table ("Go Fast" and whatever comes next) are
         // refused aloud rather than skipped without a word.
         if (startsNoCase(text, "Winamax Poker - ") || startsNoCase(text, "OBSERVED Winamax Poker - "))
-            onWarning("Unrecognized game type: " + vlxLower(after(text, "Winamax Poker - ")));
+            onWarning("Unrecognized game type: " + vlxLower(vlxAfter(text, "Winamax Poker - ")));
         return;
     }
 
@@ -360,11 +338,11 @@ void WinamaxHandHistory::processGameInfo(const wxString& text)
     }
     m_headerLine = line;
 
-    m_handId = before(after(line, " #"), " ");
-    wxString handNumber = before(m_handId, "-") + wxString::Format("%.6ld", idMiddleNumber(m_handId));
+    m_handId = vlxBefore(vlxAfter(line, " #"), " ");
+    wxString handNumber = vlxBefore(m_handId, "-") + wxString::Format("%.6ld", idMiddleNumber(m_handId));
     if (line.Contains("CashGame #") && line.Contains(":")) {
-        const wxString rest = after(line, "CashGame #");
-        handNumber = rest.Contains(":") ? before(rest, ":") : wxString();
+        const wxString rest = vlxAfter(line, "CashGame #");
+        handNumber = rest.Contains(":") ? vlxBefore(rest, ":") : wxString();
     }
 
     m_quitteOuDouble = false;
@@ -380,13 +358,13 @@ void WinamaxHandHistory::processGameInfo(const wxString& text)
         if (dash >= 0)
             dateText = line.Mid(dash + 3);
     } else {
-        dateText = after(line, ") - ");
+        dateText = vlxAfter(line, ") - ");
         buyinText = wxGetBetween(line, "buyIn: ", " level");
         if (!buyinText.empty()) {
             buyinText = wxReplace(wxReplace(buyinText, ",", "."), " ", "");
             if (buyinText.Contains("+")) {
-                feeText = after(buyinText, "+");
-                buyinText = before(buyinText, "+");
+                feeText = vlxAfter(buyinText, "+");
+                buyinText = vlxBefore(buyinText, "+");
             }
             if (buyinText.EndsWith(m_euro))
                 buyinText = m_euro + buyinText.Left(buyinText.length() - m_euro.length());
@@ -402,9 +380,9 @@ void WinamaxHandHistory::processGameInfo(const wxString& text)
     if (description.StartsWith(" - ")) {
         description = description.Mid(3);
         if (!dateText.empty())
-            description = before(description, dateText);
+            description = vlxBefore(description, dateText);
     } else if (!dateText.empty()) {
-        description = before(description, dateText);
+        description = vlxBefore(description, dateText);
     }
     description.Trim(false);
     description = wxReplace(description, m_euro, "");
@@ -412,9 +390,9 @@ void WinamaxHandHistory::processGameInfo(const wxString& text)
     // Only the stakes are looked at: "Hi/Lo" in the game name is no stake.
     const int stakesAt = wxFindReverse(description, "(");
     if (stakesAt >= 0) {
-        const wxString stakes = before(description.Mid(stakesAt + 1), ")");
+        const wxString stakes = vlxBefore(description.Mid(stakesAt + 1), ")");
         if (stakes.Freq('/') >= 2)
-            description = description.Left(stakesAt + 1) + after(description.Mid(stakesAt + 1), "/");
+            description = description.Left(stakesAt + 1) + vlxAfter(description.Mid(stakesAt + 1), "/");
     }
 
     if (tourney) {
@@ -424,7 +402,7 @@ void WinamaxHandHistory::processGameInfo(const wxString& text)
         const int close = wxFindReverse(description, ")");
         m_limitText = open >= 0 && close > open ? description.Mid(open + 1, close - open - 1) : wxString();
         if (m_limitText.Contains(", "))
-            m_limitText = after(m_limitText, ", ");
+            m_limitText = vlxAfter(m_limitText, ", ");
     }
 
     m_tourneyNumber.clear();
@@ -445,7 +423,7 @@ void WinamaxHandHistory::processGameInfo(const wxString& text)
         if (tourney)
             m_limitText += limitWord;
         else
-            m_limitText = wxReplace(after(m_limitText, "/"), ".00", "") + limitWord;
+            m_limitText = wxReplace(vlxAfter(m_limitText, "/"), ".00", "") + limitWord;
     }
     m_limitText = wxReplace(m_limitText, ".00", "");
     m_limitText = wxReplace(m_limitText, "$.", "$0.");
@@ -466,7 +444,7 @@ void WinamaxHandHistory::processGameInfo(const wxString& text)
 
     // Hand times are read as written; a time that does not read refuses the
     // hand (stored under a made-up time it would sort among the wrong hands).
-    wxString when = wxReplace(stripped(dateText), "-", "");
+    wxString when = wxReplace(vlxTrimmed(dateText), "-", "");
     m_handDate = wxParseDate(when, true);
     if (!m_handDate.IsValid() || !vlxDateReadsWhole(when)) {
         if (!tourney)
@@ -509,7 +487,7 @@ void WinamaxHandHistory::processTableInfo(const wxString& line)
         m_tourneyNumber = wxGetBetween(line, "(", ")");
         wxString number = m_tourneyNumber;
         if (line.Contains(")#"))
-            number += before(after(line, ")#"), "'");
+            number += vlxBefore(vlxAfter(line, ")#"), "'");
         number += wxString::Format("%.4ld", idMiddleNumber(m_handId));
         onHandBegin(number, m_handDate, 0);
         onLine(m_headerLine);
@@ -518,7 +496,7 @@ void WinamaxHandHistory::processTableInfo(const wxString& line)
     }
     const int max = wxFind(line, "-max");
     if (max >= 2) {
-        const wxString size = stripped(line.Mid(max - 2, 2));
+        const wxString size = vlxTrimmed(line.Mid(max - 2, 2));
         long seats = 0;
         if (!size.empty() && size.ToLong(&seats))
             m_limitText += wxString::Format(" (%ld max)", seats);
@@ -570,14 +548,14 @@ void WinamaxHandHistory::processPlayers(const wxString& text)
     if (line.Contains(" posts ")) {
         if (line.EndsWith(" and is all-in"))
             line = line.Left(line.length() - 14);
-        const wxString player = before(line, " posts ");
+        const wxString player = vlxBefore(line, " posts ");
         const bool ante = line.Contains(" ante ");
         bool outOfPosition = false;
         wxString amountText;
         if (ante) {
-            amountText = after(line, " ante ");
+            amountText = vlxAfter(line, " ante ");
         } else {
-            amountText = after(line, " blind ");
+            amountText = vlxAfter(line, " blind ");
             if (amountText.Contains("out of position")) {
                 amountText = wxGetBetween(line, "blind ", "out of position");
                 outOfPosition = true;
@@ -626,8 +604,8 @@ void WinamaxHandHistory::processPlayers(const wxString& text)
         return;
     }
     if (line.StartsWith("Dealt to")) {
-        const wxString rest = after(line, "Dealt to ");
-        onDownCards(before(rest, " ["), extractCards(line));
+        const wxString rest = vlxAfter(line, "Dealt to ");
+        onDownCards(vlxBefore(rest, " ["), extractCards(line));
         actionBegin();
         return;
     }
@@ -737,7 +715,7 @@ void WinamaxHandHistory::parseAction(wxString line, wxString& player, e_action& 
         }
     }
     const wxString rest = line.Mid(name.length() + 1);
-    wxString verb = before(rest, " ");
+    wxString verb = vlxBefore(rest, " ");
     if (!rest.Contains(" "))
         verb = rest;
     double base = 0;
@@ -782,9 +760,9 @@ bool WinamaxHandHistory::processUncalled(const wxString& line)
     if (!line.StartsWith("Uncalled bet "))
         return false;
     const int of = wxFind(line, " of ");
-    wxString amountText = of >= 0 ? before(line.Mid(of + 4), " returned to ") : wxString();
+    wxString amountText = of >= 0 ? vlxBefore(line.Mid(of + 4), " returned to ") : wxString();
     const double amount = amountOf(wxReplace(amountText, " ", ""), m_euro);
-    const wxString player = after(line, " returned to ");
+    const wxString player = vlxAfter(line, " returned to ");
     onUncalledBet(player, amount, false);
     const int idx = getIdxFromPlayer(player);
     if (idx >= 0)
@@ -802,7 +780,7 @@ void WinamaxHandHistory::processSummary(const wxString& line)
             wxString amountText;
             if (won >= 0) {
                 const wxString rest = line.Mid(won + 5);
-                amountText = rest.Contains(" with") ? before(rest, " with") : rest;
+                amountText = rest.Contains(" with") ? vlxBefore(rest, " with") : rest;
                 if (amountText.empty())
                     amountText = rest;
             }
@@ -836,14 +814,14 @@ void WinamaxHandHistory::processSummary(const wxString& line)
         wxString placeText = wxGetBetween(line, " in ", " place");
         placeText = placeText.Left(placeText.length() >= 2 ? placeText.length() - 2 : 0);
         place = wxGetAsInt(placeText, 10, 0);
-        wxString prizeText = after(line, "and received ");
+        wxString prizeText = vlxAfter(line, "and received ");
         prizeText = prizeText.Left(prizeText.empty() ? 0 : prizeText.length() - 1);
         prize = amountOf(prizeText, m_euro);
-        player = before(line, " finished");
+        player = vlxBefore(line, " finished");
     } else if (line.Contains(" wins the tournament")) {
         place = 1;
         prize = amountOf(wxGetBetween(line, "and receives ", " - "), m_euro);
-        player = before(line, " wins");
+        player = vlxBefore(line, " wins");
     }
     onTnySumPlace(player, place, prize, false);
     ++m_finished;
@@ -920,7 +898,7 @@ void WinamaxHandHistory::processTnySumBuyin(const wxString& line)
     if (line.StartsWith("Player : ")) {
         m_heroName = line.Mid(9);
     } else if (line.StartsWith("Tournament started")) {
-        wxString start = after(line, "started ");
+        wxString start = vlxAfter(line, "started ");
         if ((start.Contains(" Dec ") || start.Contains(wxString::FromUTF8(" d\xC3\xA9" "c "))) && start.length() > 11)
             start = start.Mid(7, 4) + "/12/" + start.Left(2) + start.Mid(11);
         start = wxReplace(start, "-", "");
@@ -932,7 +910,7 @@ void WinamaxHandHistory::processTnySumBuyin(const wxString& line)
         }
     } else if (line.StartsWith("You played")) {
         long hours = 0, minutes = 0, seconds = 0;
-        Array<wxString> pieces = wxTokenize(after(line, "played "), " ", false);
+        Array<wxString> pieces = wxTokenize(vlxAfter(line, "played "), " ", false);
         for (int i = 0; i < pieces.getSize(); ++i) {
             const wxString& piece = pieces.access(i);
             wxString digits;
@@ -954,16 +932,16 @@ void WinamaxHandHistory::processTnySumBuyin(const wxString& line)
 
     const wxString lower = vlxLower(line);
     if (line.Contains("Registred players") || line.Contains("Registered players")) {
-        m_registered = wxGetAsInt(stripped(after(line, " : ")), 10, 0);
+        m_registered = wxGetAsInt(vlxTrimmed(vlxAfter(line, " : ")), 10, 0);
         onTnySumPlayerCount(m_registered);
         if (!m_modeFormat)
             tableTypeByEntrants();
     } else if (line.StartsWith("Your rebuys")) {
         m_tnyFlags = "R";
-        m_heroRebuys = wxGetAsInt(stripped(after(line, " : ")), 10, 0);
+        m_heroRebuys = wxGetAsInt(vlxTrimmed(vlxAfter(line, " : ")), 10, 0);
     } else if (line.StartsWith("Your addons")) {
         m_tnyFlags = "R";
-        m_heroAddons = wxGetAsInt(stripped(after(line, " : ")), 10, 0);
+        m_heroAddons = wxGetAsInt(vlxTrimmed(vlxAfter(line, " : ")), 10, 0);
     } else if (lower.StartsWith("rebuy cost")) {
         double b = 0, f = 0;
         extractBuyinRake(lower, b, f, "cost :");
@@ -1022,10 +1000,10 @@ void WinamaxHandHistory::tableTypeFromMode()
         if (line.StartsWith("Prizepool"))
             continue;
         // The client has written "Mode : sng" and "Type : ..." on one line.
-        const wxString mode = before(line, "Type : ");
-        if (line.StartsWith("Mode") && stripped(mode).EndsWith("sng"))
+        const wxString mode = vlxBefore(line, "Type : ");
+        if (line.StartsWith("Mode") && vlxTrimmed(mode).EndsWith("sng"))
             m_tnyFlags += "S";
-        wxString type = line.StartsWith("Type") ? line : line.StartsWith("Mode") ? after(line, "Type : ") : wxString();
+        wxString type = line.StartsWith("Type") ? line : line.StartsWith("Mode") ? vlxAfter(line, "Type : ") : wxString();
         if (!type.empty()) {
             static const char* const words[][2] = {{"qualifier", "s"}, {"shootout", "O"}, {"doubleornothing", "D"},
                                                    {"knockout", "B"},  {"revolution", "T"}, {"flight", "T"}};
@@ -1077,15 +1055,15 @@ bool WinamaxHandHistory::extractBuyinRake(const wxString& text, double& buyin, d
         return true;
     }
     const wxString lower = vlxLower(text);
-    wxString buyinText = marker.empty() ? before(lower, "+") : wxGetBetween(lower, marker, "+");
+    wxString buyinText = marker.empty() ? vlxBefore(lower, "+") : wxGetBetween(lower, marker, "+");
     if (marker.empty() == false && !lower.Contains("+"))
-        buyinText = after(lower, marker);
+        buyinText = vlxAfter(lower, marker);
     buyinText = wxReplace(wxReplace(wxReplace(buyinText, ":", ""), " ", ""), ",", ".");
     if (!buyinText.empty())
         buyinText = m_euro + buyinText.Left(buyinText.length() - 1);
     wxString feeText = wxGetBetween(lower, "+ ", " ");
     if (feeText.empty())
-        feeText = after(lower, "+ ");
+        feeText = vlxAfter(lower, "+ ");
     feeText = wxReplace(wxReplace(feeText, " ", ""), ",", ".");
     if (!feeText.empty())
         feeText = m_euro + feeText.Left(feeText.length() - 1);
@@ -1098,7 +1076,7 @@ void WinamaxHandHistory::processTnySumPlace(const wxString& line)
 {
     if (!verifyLine(line, false))
         return;
-    wxString placeText = stripped(wxGetBetween(line, "You finished in ", " place"));
+    wxString placeText = vlxTrimmed(wxGetBetween(line, "You finished in ", " place"));
     if (!placeText.empty()) {
         if (m_heroName.empty())
             onError("Winamax Hero Name must be entered in the Winamax Configuration.");
@@ -1114,10 +1092,10 @@ void WinamaxHandHistory::processTnySumPlace(const wxString& line)
         return;
     }
     bool ticket = true;
-    wxString prize = after(line, "You won Ticket ");
+    wxString prize = vlxAfter(line, "You won Ticket ");
     if (prize.empty()) {
         ticket = false;
-        prize = after(line, "You won ");
+        prize = vlxAfter(line, "You won ");
     }
     prize = wxReplace(prize, ",", ".");
     if (prize.Contains(m_euro))
@@ -1157,7 +1135,7 @@ bool WinamaxHandHistory::processRebuys(const wxString& line)
 {
     if (!line.Contains(" re-buys "))
         return false;
-    const wxString player = before(line, " re-buys ");
+    const wxString player = vlxBefore(line, " re-buys ");
     const wxString last = line.AfterLast(' ');
     bool fpp = false;
     double cost = 0;
@@ -1212,16 +1190,16 @@ bool WinamaxHandHistory::satelliteTicketValue(wxString text, double& buyin, doub
     const int at = wxFind(text, "Target Tournament");
     if (at < 0)
         return false;
-    const wxString rest = before(text.Mid(at + 17), "\n");
-    if (stripped(rest).empty())
+    const wxString rest = vlxBefore(text.Mid(at + 17), "\n");
+    if (vlxTrimmed(rest).empty())
         return false;
-    wxString amounts = after(rest, "Buy-In: ");
+    wxString amounts = vlxAfter(rest, "Buy-In: ");
     while (!amounts.empty() && !(amounts.Last() >= '0' && amounts.Last() <= '9'))
         amounts.RemoveLast();
     // "10€ + 1€" or "10 + 1": the target's buy-in and fee, each read as it
     // stands (no last character dropped).
-    const wxString buyinText = stripped(wxReplace(before(amounts, "+"), m_euro, ""));
-    const wxString feeText = amounts.Contains("+") ? stripped(wxReplace(after(amounts, "+"), m_euro, "")) : wxString();
+    const wxString buyinText = vlxTrimmed(wxReplace(vlxBefore(amounts, "+"), m_euro, ""));
+    const wxString feeText = amounts.Contains("+") ? vlxTrimmed(wxReplace(vlxAfter(amounts, "+"), m_euro, "")) : wxString();
     buyin = convertCurrencyToDollars(wxReplace(buyinText, ",", "."));
     fee = convertCurrencyToDollars(wxReplace(feeText, ",", "."));
     return true;

@@ -9,21 +9,9 @@ namespace {
 
 const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
 
-wxString stripped(wxString text)
-{
-    return text.Trim(true).Trim(false);
-}
-
 double amount(const wxString& text)
 {
-    return convertCurrencyToDollars(stripped(text));
-}
-
-// The text after the first marker; "" when it does not occur.
-wxString after(const wxString& text, const wxString& marker)
-{
-    const int at = wxFind(text, marker);
-    return at < 0 ? wxString() : text.Mid(at + marker.length());
+    return convertCurrencyToDollars(vlxTrimmed(text));
 }
 
 } // namespace
@@ -193,10 +181,10 @@ void iPokerHandHistory::processGameInfo(wxString& line)
     }
     wxString handNo = text.Mid(6, f - 6);
     const wxString gameField = text.Mid(f + 2, s - f - 2);
-    const wxString stakes = stripped(text.Mid(s + 1, d - s - 1));
-    const wxString date = stripped(text.Mid(d + 1, t - d - 1));
-    const wxString time = stripped(text.Mid(t + 1));
-    const wxString lower = stripped(gameField).Lower();
+    const wxString stakes = vlxTrimmed(text.Mid(s + 1, d - s - 1));
+    const wxString date = vlxTrimmed(text.Mid(d + 1, t - d - 1));
+    const wxString time = vlxTrimmed(text.Mid(t + 1));
+    const wxString lower = vlxTrimmed(gameField).Lower();
 
     wxString game;
     if (lower.Contains("hold'em")) {
@@ -220,7 +208,7 @@ void iPokerHandHistory::processGameInfo(wxString& line)
         if (tournament)
             limit += betting;
         else
-            limit = wxReplace(after(limit, "/"), ".00", "") + betting;
+            limit = wxReplace(vlxAfter(limit, "/"), ".00", "") + betting;
     }
     limit = wxReplace(wxReplace(limit, ".00", ""), "$.", "$0.");
     if (game == "Omaha")
@@ -235,7 +223,7 @@ void iPokerHandHistory::processGameInfo(wxString& line)
     }
     if (handNo.StartsWith("-")) {
         formatAsUnsignedIntString(handNo);
-        line = wxString::Format("Game #%s:", handNo) + after(line, ":");
+        line = wxString::Format("Game #%s:", handNo) + vlxAfter(line, ":");
     }
     // The numbers become bigint values in SQL.
     if (!vlxIsBigintDigits(handNo)) {
@@ -270,7 +258,7 @@ void iPokerHandHistory::processTables(wxString& line)
     const int tail = wxFind(table, " (Tournament");
     if (tail >= 0) {
         const wxString rest = table.Mid(tail);
-        table = stripped(table.Left(tail));
+        table = vlxTrimmed(table.Left(tail));
         const int comma = wxFindReverse(table, ", ");
         m_tourneyNo = comma < 0 ? table.Mid(1) : table.Mid(comma + 2);
         if (!vlxIsBigintDigits(m_tourneyNo)) {
@@ -546,7 +534,7 @@ void iPokerHandHistory::processSummary(wxString& line)
     if (line.StartsWith("iPoker Tournament Result")) {
         const wxString player = wxGetBetween(line, ": ", " came in");
         const wxString place = wxGetBetween(line, "came in ", " ");
-        onTnySumPlace(player, wxGetAsInt(place, 10, 0), amount(after(line, " winning ")), false);
+        onTnySumPlace(player, wxGetAsInt(place, 10, 0), amount(vlxAfter(line, " winning ")), false);
         return;
     }
     if (line.StartsWith("Total ")) {
@@ -557,7 +545,7 @@ void iPokerHandHistory::processSummary(wxString& line)
         const int blank = wxFind(pot, " ");
         m_pot = amount(blank < 0 ? pot : pot.Left(blank));
         if (line.Contains(" Rake"))
-            m_rake = amount(after(line, " Rake"));
+            m_rake = amount(vlxAfter(line, " Rake"));
         return;
     }
     if (isHeader(line)) {
@@ -631,12 +619,12 @@ void iPokerHandHistory::processTnySumPlace(const wxString& line)
     if (!line.StartsWith("Place: "))
         return;
     const wxString text = line + " ";
-    const wxString player = stripped(wxGetBetween(text, "Player: ", ", "));
+    const wxString player = vlxTrimmed(wxGetBetween(text, "Player: ", ", "));
     if (player.empty())
         return;
-    const int place = wxGetAsInt(stripped(wxGetBetween(text, "Place: ", ", ")), 10, 0);
+    const int place = wxGetAsInt(vlxTrimmed(wxGetBetween(text, "Place: ", ", ")), 10, 0);
     const double won = amount(wxGetBetween(text, "Won: ", ", "));
-    const int rebuys = wxGetAsInt(stripped(wxGetBetween(text, "Rebuys: ", ", ")), 10, 0);
+    const int rebuys = wxGetAsInt(vlxTrimmed(wxGetBetween(text, "Rebuys: ", ", ")), 10, 0);
     onTnySumPlace(player, place, won, false);
     if (rebuys > 0)
         onTnySumRebuys(player, rebuys, rebuys * amount(m_sumBuyin), 0);

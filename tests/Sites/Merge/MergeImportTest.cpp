@@ -30,27 +30,13 @@ protected:
 
 TEST_F(MergeIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryGameOnce)
 {
-    ImportManual* im = ImportManual::inst();
-    struct
-    {
-        const char* folder;
-        int stored;
-        int duplicates;
-        int errors; // refused games (the list is in MergeRealFiles)
-    } folders[] = {
+    const std::vector<FolderCounts> folders = {
         // Game 33325037-507 is in two files; the hero left one game
         // without a winner (a warning, not an error).
         {"cash/Merge", 20, 1, 2},
         {"tour/Merge", 56, 0, 1},
     };
-    int total = 0;
-    for (const auto& f : folders) {
-        importFolder(f.folder);
-        EXPECT_EQ(im->getCurrentHands(), f.stored) << f.folder;
-        EXPECT_EQ(im->getDuplicateCount(), f.duplicates) << f.folder;
-        EXPECT_EQ(im->getErrorCount(), f.errors) << f.folder;
-        total += f.stored;
-    }
+    const int total = importFolders(folders);
     EXPECT_EQ(storedHands(), total);
 
     // The sample against its expectation file: the game's start time is read
@@ -63,11 +49,7 @@ TEST_F(MergeIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryGameOnce)
                      "omaha_hand_summary h ON h.id_hand = s.id_hand WHERE h.hand_no = 3122637701375"),
               "Hero=2.04 Player1=-2.00 Player2=-0.25 Player5=0.00 Player6=0.00");
 
-    for (const auto& f : folders) {
-        importFolder(f.folder);
-        EXPECT_EQ(im->getCurrentHands(), 0) << f.folder;
-    }
-    EXPECT_EQ(storedHands(), total);
+    importFoldersAgainAddsNothing(folders, total);
 }
 
 TEST_F(MergeIntoDatabase, AutoImportStoresEveryGameOfAGameFileWrittenInPieces)

@@ -31,25 +31,11 @@ protected:
 
 TEST_F(WinamaxIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnce)
 {
-    ImportManual* im = ImportManual::inst();
-    struct
-    {
-        const char* folder;
-        int stored;
-        int duplicates; // hands a second file of the folder repeats
-        int errors;     // refused hands (the list is in WinamaxRealFiles)
-    } folders[] = {
+    const std::vector<FolderCounts> folders = {
         {"cash/Winamax", 66, 1, 4},
         {"tour/Winamax", 52, 0, 3},
     };
-    int total = 0;
-    for (const auto& f : folders) {
-        importFolder(f.folder);
-        EXPECT_EQ(im->getCurrentHands(), f.stored) << f.folder;
-        EXPECT_EQ(im->getDuplicateCount(), f.duplicates) << f.folder;
-        EXPECT_EQ(im->getErrorCount(), f.errors) << f.folder;
-        total += f.stored;
-    }
+    const int total = importFolders(folders);
     EXPECT_EQ(storedHands(), total);
 
     // The sample against its expectation file (amounts in cents there): the
@@ -70,11 +56,7 @@ TEST_F(WinamaxIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnce)
                      "t.id_tourney = h.id_tourney WHERE t.tourney_no = 1853325"),
               "5");
 
-    for (const auto& f : folders) {
-        importFolder(f.folder);
-        EXPECT_EQ(im->getCurrentHands(), 0) << f.folder;
-    }
-    EXPECT_EQ(storedHands(), total);
+    importFoldersAgainAddsNothing(folders, total);
 }
 
 TEST_F(WinamaxIntoDatabase, SummariesAreStoredWithBuyinPlaceAndPrize)
