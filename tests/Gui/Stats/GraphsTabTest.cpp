@@ -603,6 +603,15 @@ TEST_F(GraphsOnHands, CashPerHandAndTournamentPrizeGraphs)
     const std::string tournaments = m_db->scalar(
         "SELECT count(*) FROM tourney_holdem_results WHERE id_player = " + tourneyPlayer.utf8_string());
     EXPECT_EQ(g->getSeries(0).points.getSize(), std::stoi(tournaments));
+    // Every value of the information box is a value, not an evaluation error.
+    const std::vector<GraphCtrl::info> info = g->getInfo();
+    EXPECT_EQ(info.size(), 7u);
+    for (const GraphCtrl::info& i : info) {
+        wxString value = i.value;
+        value.Replace(",", "");
+        double number = 0;
+        EXPECT_TRUE(i.label == "Player" || value.ToCDouble(&number)) << i.label << ": " << i.value;
+    }
     m_frame->Raise();
     pumpUntil([] { return false; }, 500);
     EXPECT_TRUE(guitest::screenshot(m_frame, "graphs-tournament-prizes"));
