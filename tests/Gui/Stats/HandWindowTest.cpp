@@ -9,6 +9,8 @@
 
 #include "Database/ConnectionManager.h"
 #include "Database/FilterManager.h"
+#include "Database/Query.h"
+#include "Database/QueryManager.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/ThreadPool.h"
 #include "Gui/Bell.h"
@@ -35,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <unistd.h>
 
@@ -414,6 +417,141 @@ TEST_F(HandWindow, SummaryReloadsForTheSamePlayerAnEmptySiteReportOrAfterReset)
 }
 
 // ---------------------------------------------------------------------------
+// Query files of the session, purge and tournament results pages
+// ---------------------------------------------------------------------------
+
+// Runs a shipped query by its name; rows of display texts.
+std::vector<std::vector<std::string>> runQuery(const wxString& name, const std::vector<wxString>& parameters,
+                                               Filter filter = Filter())
+{
+    std::vector<std::vector<std::string>> rows;
+    wxString error;
+    SmartPointer<Query> query = QueryManager::inst()->getQuery(name, error, false);
+    if (query.isNull()) {
+        ADD_FAILURE() << name << ": " << error;
+        return rows;
+    }
+    // The preload caches a file under its id: the name callers ask for.
+    EXPECT_EQ(query->getName(), name);
+    Array<wxString> params;
+    for (const wxString& p : parameters)
+        params.append(p);
+    if (!query->execute(ConnectionManager::inst()->getActiveDatabase(), params, filter, error)) {
+        ADD_FAILURE() << name << ": " << error;
+        return rows;
+    }
+    while (query->next()) {
+        std::vector<std::string> row;
+        for (int c = 0; c < query->getDisplayColCount(); ++c)
+            row.push_back(query->getString(c).utf8_string());
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// One column of the rows joined by ",".
+std::string columnOf(const std::vector<std::vector<std::string>>& rows, size_t column)
+{
+    std::string text;
+    for (const auto& row : rows)
+        text += (text.empty() ? "" : ",") + (column < row.size() ? row[column] : std::string("(none)"));
+    return text;
+}
+
+TEST_F(HandWindow, SessionAndTournamentQueryFilesListTheStoredRows)
+{
+    for (const char* game : {"Holdem", "Omaha"}) {
+        SCOPED_TRACE(game);
+        const std::string g = wxString(game).Lower().utf8_string();
+        // Sessions of the player with the most, newest first; the first column
+        // is the session id.
+        const std::string player = scalar("SELECT id_player FROM " + g + "_table_session_summary GROUP BY id_player "
+                                          "ORDER BY count(*) DESC, id_player LIMIT 1");
+        ASSERT_FALSE(player.empty()) << "the fixtures hold " << game << " cash sessions";
+        const auto sessions = runQuery(wxString(game) + " Cash Session/Sessions", {player});
+        EXPECT_EQ(columnOf(sessions, 0),
+                  scalar("SELECT string_agg(id_session::text, ',' ORDER BY date_start DESC, id_session DESC) FROM " + g +
+                         "_table_session_summary WHERE id_player = " + player));
+        EXPECT_EQ(columnOf(sessions, 6), scalar("SELECT string_agg(cnt_hands::text, ',' ORDER BY date_start DESC, "
+                                                "id_session DESC) FROM " + g + "_table_session_summary WHERE "
+                                                "id_player = " + player));
+        EXPECT_TRUE(runQuery(wxString(game) + " Cash Session/Sessions", {"-1"}).empty());
+
+        // Every tournament, and the results editor's list, whose columns the
+        // editor reads by position.
+        const std::string summary = "tourney_" + g + "_summary";
+        const std::string ids = scalar("SELECT coalesce(string_agg(id_tourney::text, ',' ORDER BY date_start DESC, "
+                                       "id_tourney DESC), '') FROM " + summary);
+        EXPECT_EQ(columnOf(runQuery(wxString(game) + " Tournament Tournament/Results-Tournaments", {}), 0), ids);
+        const auto byDate = runQuery(wxString(game) + " Tournament Tournament/Results-Tournaments-ByDate", {});
+        EXPECT_EQ(columnOf(byDate, 0), ids);
+        if (ids.empty())
+            continue; // the fixtures hold no Omaha tournament: the statements ran
+        const std::string tourney = byDate[0][0];
+        ASSERT_EQ(byDate[0].size(), 9u);
+        EXPECT_EQ(byDate[0][2], scalar("SELECT tourney_no FROM " + summary + " WHERE id_tourney = " + tourney));
+        EXPECT_DOUBLE_EQ(std::stod(byDate[0][3]),
+                         std::stod(scalar("SELECT amt_buyin FROM " + summary + " WHERE id_tourney = " + tourney)));
+        EXPECT_DOUBLE_EQ(std::stod(byDate[0][4]),
+                         std::stod(scalar("SELECT amt_rake FROM " + summary + " WHERE id_tourney = " + tourney)));
+        EXPECT_EQ(byDate[0][5], scalar("SELECT t.description FROM lookup_tourney_type t, " + summary + " s WHERE "
+                                       "t.id_type = coalesce(s.id_tourney_type, 0) AND s.id_tourney = " + tourney));
+        EXPECT_EQ(byDate[0][6], scalar("SELECT t.description FROM tourney_table_type t, " + summary + " s WHERE "
+                                       "t.id_table_type = coalesce(s.id_table_type, 0) AND s.id_tourney = " + tourney));
+
+        // "Only Tournaments Needing Results": the tournament without its
+        // summary is listed, and no longer once the summary is there.
+        Filter needed(wxString(game) + " Tournament");
+        needed.appendFilter("Results Needed", Array<wxString>(), "Results Needed");
+        g_db->exec("UPDATE " + summary + " SET summary = NULL");
+        EXPECT_EQ(columnOf(runQuery(wxString(game) + " Tournament Tournament/Results-Tournaments-ByDate", {}, needed),
+                           0),
+                  ids);
+        g_db->exec("UPDATE " + summary + " SET summary = 'Tournament summary'");
+        EXPECT_TRUE(
+            runQuery(wxString(game) + " Tournament Tournament/Results-Tournaments-ByDate", {}, needed).empty());
+        g_db->exec("UPDATE " + summary + " SET summary = NULL");
+
+        // One tournament's results (ten columns by position) and hands (the
+        // hand key first).
+        const std::string results = "tourney_" + g + "_results";
+        const auto players = runQuery(wxString(game) + " Tournament Tournament/Results-Tournament", {tourney});
+        ASSERT_FALSE(players.empty());
+        ASSERT_EQ(players[0].size(), 10u);
+        for (const auto& row : players) {
+            EXPECT_EQ(row[0], tourney);
+            EXPECT_EQ(row[3], scalar("SELECT player_name FROM player WHERE id_player = " + row[1]));
+            EXPECT_TRUE(row[9] == "true" || row[9] == "false") << row[9];
+        }
+        std::vector<std::string> ids1;
+        for (const auto& row : players)
+            ids1.push_back(row[1]);
+        std::sort(ids1.begin(), ids1.end(), [](const std::string& a, const std::string& b) {
+            return std::stoi(a) < std::stoi(b);
+        });
+        std::string sorted;
+        for (const std::string& id : ids1)
+            sorted += (sorted.empty() ? "" : ",") + id;
+        EXPECT_EQ(sorted, scalar("SELECT string_agg(id_player::text, ',' ORDER BY id_player) FROM " + results +
+                                 " WHERE id_tourney = " + tourney));
+        g_db->exec("UPDATE " + results + " SET flg_sat_seat = false, val_finish = 0 WHERE id_tourney = " + tourney);
+        g_db->exec("UPDATE " + results + " SET flg_sat_seat = true, val_finish = 1 WHERE id_tourney = " + tourney +
+                   " AND id_player = " + ids1.back());
+        const auto seated = runQuery(wxString(game) + " Tournament Tournament/Results-Tournament", {tourney});
+        ASSERT_FALSE(seated.empty());
+        EXPECT_EQ(seated[0][1], ids1.back()) << "the known finish comes first";
+        EXPECT_EQ(seated[0][2], "1");
+        EXPECT_EQ(seated[0][9], "true");
+
+        const std::string hands = "tourney_" + g + "_hand_summary";
+        EXPECT_EQ(columnOf(runQuery(wxString(game) + " Tournament Hand/Results-Tournament-Hands", {tourney}), 0),
+                  scalar("SELECT string_agg(id_hand || '-' || id_site || '-' || hand_no || '-T', ',' ORDER BY "
+                         "date_played, hand_no) FROM " + hands + " WHERE id_tourney = " + tourney));
+        EXPECT_TRUE(runQuery(wxString(game) + " Tournament Hand/Results-Tournament-Hands", {"-1"}).empty());
+    }
+}
+
+// ---------------------------------------------------------------------------
 // General tab
 // ---------------------------------------------------------------------------
 
@@ -616,6 +754,30 @@ TEST_F(GeneralTab, MissingTournamentSummariesAreNoticedOncePerRun)
     loadPlayer(tab, std::stoi(player), filter);
     ASSERT_TRUE(waitGrid(tab->getSummary()));
     EXPECT_EQ(roi(), "0.0");
+}
+
+TEST_F(GeneralTab, NoMissingSummariesNoticeWhenTheTournamentHasItsSummary)
+{
+    const std::string player = scalar("SELECT min(id_player) FROM tourney_holdem_hand_player_statistics");
+    ASSERT_FALSE(player.empty());
+    g_db->exec("UPDATE tourney_holdem_summary SET summary = 'PokerStars Tournament summary'");
+    HOTabGeneral::setSummaryNoticeDue(true);
+    vltest::RecordingBoxes boxes;
+    auto* tab = makeTab<HOTourneyTabGeneral>("Holdem");
+    Filter filter("Holdem Tournament");
+    loadPlayer(tab, std::stoi(player), filter);
+    ASSERT_TRUE(waitGrid(tab->getSummary()));
+    ASSERT_TRUE(pumpUntil([&] { return !tab->isCheckingSummaries(); }, 30000));
+    pumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0].message;
+    EXPECT_TRUE(HOTabGeneral::summaryNoticeDue()) << "still due for a tournament without its summary";
+
+    // The same load once the summary is gone again: the check did run.
+    g_db->exec("UPDATE tourney_holdem_summary SET summary = NULL");
+    loadPlayer(tab, std::stoi(player), filter);
+    ASSERT_TRUE(waitGrid(tab->getSummary()));
+    ASSERT_TRUE(pumpUntil([&] { return !tab->isCheckingSummaries() && !boxes.boxes.empty(); }, 30000));
+    EXPECT_EQ(boxes.boxes[0].caption, "Missing Tournament Summaries");
 }
 
 } // namespace
