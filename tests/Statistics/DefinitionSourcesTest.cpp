@@ -328,7 +328,7 @@ TEST_F(Shipped, EveryRequiredNameExistsInItsSections)
     std::vector<std::pair<std::vector<wxString>, std::vector<const char*>>> required = {
         {ps4, {"_PlayerNameReal", "Player Icon", "_Date", "Amount Won (Graph)", "BB Won"}},
         {cashPlayer, {"_PlayerID", "_SW_PlayerScore", "_SW_PlayerNameReal", "$/100", "Days Played", "$/Day", "VP$IP SB",
-                      "Saw Flop", "Fold Flop", "Fold Turn", "Fold River", "Check Raise Total", "_EquityAllInCurrency"}},
+                      "Saw Flop", "Fold Flop", "Fold Turn", "Fold River", "Check Raise Total"}},
         {hands, {"Hand #", "_HandLaunch", "Date", "Amount Won (Graph)", "BB Won", "_EquityAllInBB"}},
         {{"Holdem Cash Hand", "Omaha Cash Hand"}, {"_EquityAllInCurrency"}},
         {{"Holdem Tournament Hand", "Omaha Tournament Hand"}, {"Prize Won", "_EquityAllIn"}},
@@ -344,6 +344,11 @@ TEST_F(Shipped, EveryRequiredNameExistsInItsSections)
         for (const wxString& section : where)
             for (const char* name : names)
                 EXPECT_TRUE(hasStat(section, wxString::FromUTF8(name))) << section << ": " << name;
+    // All-in EV is valued hand by hand: a player row, which sums hands, does
+    // not offer it under a name that promises it.
+    for (const wxString& section : ps4)
+        for (const char* name : {"_EquityAllIn", "_EquityAllInCurrency", "_EquityAllInBB"})
+            EXPECT_FALSE(hasStat(section, name)) << section << ": " << name;
 
     // Named columns.
     for (const wxString& section : ps4)

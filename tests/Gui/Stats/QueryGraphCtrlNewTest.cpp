@@ -126,7 +126,7 @@ TEST_F(QueryGraphNew, EachXAxisKindMakesItsReportSectionOrderAndHiddenDefinition
         // A winnings statistic the section ships.
         const wxString section = c.section;
         const char* won = section.EndsWith("Tournaments")         ? "Net Won"
-                          : section.StartsWith("Holdem Tournament") ? "_EquityAllIn"
+                          : section == "Holdem Tournament Hand" ? "_EquityAllIn"
                                                                     : "Amount Won (Graph)";
         graph->addYAxisStat(axis, won, *wxGREEN, 0, true);
         graph->createQuery();
