@@ -138,15 +138,21 @@ WindowDialogStatConfig::WindowDialogStatConfig(wxWindow* parent, wxString sectio
     m_chooser->setExceptions(Array<wxString>());
     sizer->Add(m_chooser, 6, wxEXPAND | wxALL, 5);
 
+    wxBoxSizer* maRow = nullptr;
     if (which == which_graph) {
         m_chkMA = new wxCheckBox(this, ID_MA, "Use Moving Average:");
-        m_txtMA = new wxTextCtrl(this, ID_MA_TEXT, "0", wxDefaultPosition, wxSize(30, -1));
+        m_txtMA = new wxTextCtrl(this, ID_MA_TEXT, "0");
+        // Room for a window of four digits with the entry's own padding: GTK
+        // squeezes a narrower box between the two check boxes until its text
+        // is cut off.
+        m_txtMA->SetMinSize(m_txtMA->GetSizeFromTextSize(m_txtMA->GetTextExtent("9999").x));
         m_chkSum = new wxCheckBox(this, ID_SUM, "Sum Results");
         wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(m_chkMA, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 10);
         row->Add(m_txtMA, 1, wxALL, 5);
         row->Add(m_chkSum, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 10);
         sizer->Add(row, 0, wxEXPAND | wxALL, 5);
+        maRow = row;
         m_chkMA->Bind(wxEVT_CHECKBOX, &WindowDialogStatConfig::chkMA, this);
         m_chkSum->Bind(wxEVT_CHECKBOX, &WindowDialogStatConfig::chkSum, this);
         // A handler of its own on the text box carries its changes here; it
@@ -163,6 +169,10 @@ WindowDialogStatConfig::WindowDialogStatConfig(wxWindow* parent, wxString sectio
 
     SetSizer(sizer);
     SetSize(300, 400);
+    // Wider where the row of moving-average controls needs it (its own
+    // minimum and the border around it).
+    if (maRow && GetClientSize().x < maRow->CalcMin().x + 10)
+        SetClientSize(maRow->CalcMin().x + 10, GetClientSize().y);
     Centre();
 }
 

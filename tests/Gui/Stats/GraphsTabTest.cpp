@@ -506,6 +506,11 @@ TEST_F(StatDialog, TheGraphDialogEditsWindowsAndSumsAndHoldsSixStatistics)
     EXPECT_EQ(boxes.boxes[0].message,
               "Maximum graph stats reached. Please remove stats first if you need to add new stats.");
     pumpUntil([] { return false; }, 300);
+    // The moving-average box shows a window of four digits whole, and the
+    // row fits the dialog.
+    wxTextCtrl* window = graph->getMAText();
+    EXPECT_GT(window->GetSize().x, window->GetTextExtent("9999").x);
+    EXPECT_LE(graph->getSum()->GetRect().GetRight(), graph->GetClientSize().x);
     guitest::screenshot(graph, "graph-display-stats-dialog");
     graph->Destroy();
 }
