@@ -375,6 +375,9 @@ int main(int argc, char** argv)
             start = Clock::now();
             graphs->load(players, filter);
             graph->load(players, filter, err, false, true);
+            // The part on the GUI thread: the tab's hidden definitions and the
+            // report they make, before the query goes to the pool.
+            const double callMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             waitFor([&] { return graph->getEmptyText().Contains("Populating") || graph->isLoaded(); });
             const double queryMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             waitFor([&] { return graph->isLoaded(); });
@@ -382,8 +385,8 @@ int main(int argc, char** argv)
             long points = 0;
             for (int s = 0; s < graph->m_graph->getSeriesCount(); ++s)
                 points += graph->m_graph->getSeries(s).points.getSize();
-            std::printf("graph by %s: query %.2f s, populate %.2f s\n", x == 0 ? "hands" : "sessions",
-                        queryMs / 1000, (ms - queryMs) / 1000);
+            std::printf("graph by %s: load calls %.1f ms, query %.2f s, populate %.2f s\n",
+                        x == 0 ? "hands" : "sessions", callMs, queryMs / 1000, (ms - queryMs) / 1000);
             figure(x == 0 ? "graph by hands (points)" : "graph by sessions (points)", ms, points, watch.longest, 2);
         }
     }
