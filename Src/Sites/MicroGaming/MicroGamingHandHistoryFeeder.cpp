@@ -299,6 +299,11 @@ void MicroGamingHandHistoryFeeder::skip(const wxString& handNo, const wxString& 
 
 wxString MicroGamingHandHistoryFeeder::readDatabase()
 {
+    // A read that fails leaves nothing pending: the failure is logged, the
+    // next change of the database brings a new read, and a manual import of
+    // a database that cannot be read ends instead of waiting for ever.
+    const bool pending = m_morePending;
+    m_morePending = false;
     // The database is never read as text.
     if (m_file.IsOpened())
         m_file.SeekEnd();
@@ -330,6 +335,7 @@ wxString MicroGamingHandHistoryFeeder::readDatabase()
     } else {
         m_dbModified = modified;
     }
+    m_morePending = pending;
     SQLiteConnection& db = *m_copy;
 
     const wxString query = "SELECT CAST(HandID AS TEXT) FROM HandHistory ORDER BY HandID ASC;";
