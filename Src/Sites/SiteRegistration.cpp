@@ -5,6 +5,7 @@
 #include "Sites/Boss/BossInterface.h"
 #include "Sites/Cake/CakeInterface.h"
 #include "Sites/Cereus/CereusInterface.h"
+#include "Sites/Cryptologic/CryptologicInterface.h"
 #include "Sites/Entraction/EntractionInterface.h"
 #include "Sites/Everest/EverestInterface.h"
 #include "Sites/Everleaf/EverleafInterface.h"
@@ -68,6 +69,7 @@ void registerSiteInterfaces()
         {1800, [] { return (SiteInterface*)new WPEXInterface(); }},
         {2500, [] { return (SiteInterface*)new EnetInterface(); }},
         {2400, [] { return (SiteInterface*)new TruePokerInterface(); }},
+        {1500, [] { return (SiteInterface*)new CryptologicInterface(); }},
     };
     for (const auto& site : known)
         if (!registered(sites, site.id))
