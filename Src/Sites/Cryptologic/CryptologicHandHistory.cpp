@@ -464,17 +464,15 @@ bool CryptologicHandHistory::processRebuys(const wxString& line)
     manualimport::Rebuy rebuy;
     if (!manualimport::readRebuy(line, m_buyin, rebuy))
         return false;
-    bool known = false;
-    for (int i = 0; i < m_rebuys.getSize() && !known; ++i)
-        known = m_rebuys.access(i).name == rebuy.player;
-    if (!known) {
-        PlayerFinish entry;
-        entry.name = rebuy.player;
-        m_rebuys.append(entry);
+    if (manualimport::addRebuy(m_rebuys, rebuy)) {
         const bool onStreet = m_section >= Section::Preflop && m_section <= Section::River;
         if (onStreet && wxFindStringInArray(rebuy.player, m_seatNames) < 0) {
             // A player who rebuys in a hand he is not seated in sits down
-            // with no chips and folds on the street being played.
+            // with no chips and folds on the street being played. The
+            // rebuy line comes back next and is counted then.
+            PlayerFinish& entry = m_rebuys.access(m_rebuys.getSize() - 1);
+            entry.rebuyCount = 0;
+            entry.rebuyAmount = 0;
             const int empty = wxFindStringInArray(wxString(), m_seatNames);
             const int seat = empty < 0 ? 11 : empty + 1;
             seatLine(wxString::Format("Seat %d: %s (0 in chips)", seat, rebuy.player));

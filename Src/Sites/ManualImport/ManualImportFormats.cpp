@@ -128,3 +128,21 @@ bool readRebuy(const wxString& line, double tournamentBuyin, Rebuy& rebuy)
 }
 
 } // namespace manualimport
+
+bool manualimport::addRebuy(Array<PlayerFinish>& rebuys, const Rebuy& rebuy)
+{
+    for (int i = 0; i < rebuys.getSize(); ++i) {
+        PlayerFinish& entry = rebuys.access(i);
+        if (entry.name == rebuy.player) {
+            entry.rebuyCount += rebuy.count;
+            entry.rebuyAmount += rebuy.cost;
+            return false;
+        }
+    }
+    PlayerFinish entry;
+    entry.name = rebuy.player;
+    entry.rebuyCount = rebuy.count;
+    entry.rebuyAmount = rebuy.cost;
+    rebuys.append(entry);
+    return true;
+}

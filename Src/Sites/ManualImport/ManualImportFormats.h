@@ -5,6 +5,9 @@
 // that index their ten-name seat tables.
 #pragma once
 
+#include "Foundation/Array.h"
+#include "Sites/PlayerFinish.h"
+
 #include <wx/datetime.h>
 #include <wx/string.h>
 
@@ -66,6 +69,10 @@ struct Rebuy
 // tournament's buy-in (whole cents, integer division) when that is known,
 // else 1.
 bool readRebuy(const wxString& line, double tournamentBuyin, Rebuy& rebuy);
+
+// Adds a rebuy to the player's entry of a tournament's rebuy list (making
+// the entry when the player has none); true when the entry is new.
+bool addRebuy(Array<PlayerFinish>& rebuys, const Rebuy& rebuy);
 
 // The decimal number at the start of a text; 0 when it starts with none.
 double leadingNumber(const wxString& text);

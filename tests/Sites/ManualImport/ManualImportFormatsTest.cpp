@@ -9,6 +9,7 @@
 #include "Foundation/TextUtil.h"
 #include "Sites/Cryptologic/CryptologicHandHistory.h"
 #include "Sites/ManualImport/ManualImportFormats.h"
+#include "Sites/OldAP/OldAPHandHistory.h"
 
 #include <fstream>
 #include <memory>
@@ -134,6 +135,7 @@ TEST(ManualImportFormats, LaterAbsoluteAndUltimateBetFilesAreLeftToCereus)
             const wxString head = headOf(path);
             std::vector<std::unique_ptr<HandHistory>> parsers;
             parsers.emplace_back(new CryptologicHandHistory());
+            parsers.emplace_back(new OldAPHandHistory());
             for (const auto& parser : parsers) {
                 bool flag = true;
                 EXPECT_FALSE(parser->supportsHistory(path, head, flag)) << parser->getParserName() << " " << path;

@@ -4,8 +4,10 @@
 #include "TestSupport.h"
 
 #include "CryptologicSamples.h"
+#include "OldAPSamples.h"
 #include "SiteIntoDatabase.h"
 #include "Sites/Cryptologic/CryptologicInterface.h"
+#include "Sites/OldAP/OldAPInterface.h"
 
 #include <cstdlib>
 
@@ -39,6 +41,7 @@ protected:
 };
 
 using CryptologicIntoDatabase = IntoDatabase<CryptologicInterface>;
+using OldAPIntoDatabase = IntoDatabase<OldAPInterface>;
 
 } // namespace
 
@@ -62,6 +65,36 @@ TEST_F(CryptologicIntoDatabase, SamplesAreStoredOnceWithTheirWinnings)
     EXPECT_EQ(winnings("1001"), "Alice=1.50 Bob=-0.25 Carl=-1.50");
     EXPECT_EQ(winnings("1002"), "Dee=0.55 Eve=-2.00 Fay=0.55");
     EXPECT_EQ(winnings("1003"), "Gus=-0.50 Hal=-3.00 Ivy=3.20");
+    EXPECT_EQ(winnings("2001"), "Jan=-1500.00 Kim=-60.00 Lou=1560.00");
+    EXPECT_EQ(winnings("1004"), "Alice=-0.50 Bob=-0.50 Carl=0.00 Dan=1.00");
+    EXPECT_EQ(winnings("1007"), "Alice=0.25 Bob=-0.25");
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_summary WHERE tourney_no = '4567'"), "1");
+
+    importFolder(wxString::FromUTF8(dir.path()));
+    EXPECT_EQ(im->getCurrentHands(), 0);
+    EXPECT_EQ(storedHands(), 6);
+}
+
+TEST_F(OldAPIntoDatabase, SamplesAreStoredOnceWithTheirWinnings)
+{
+    using namespace oldapsamples;
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("cash.txt"), std::string(kCashNoLimit) + kOmahaHiLo + kFixedLimit);
+    vltest::writeFile(dir.file("tourney.txt"), kTournament);
+    vltest::writeFile(dir.file("more.txt"), std::string(kObserved) + kDeadPost + kCutOff);
+    vltest::writeFile(dir.file("empty.txt"), "");
+
+    ImportManual* im = ImportManual::inst();
+    importFolder(wxString::FromUTF8(dir.path()));
+    // Eight headers: the watched hand is read but not stored, the hand cut
+    // off by the next header is refused.
+    EXPECT_EQ(im->getCurrentHands(), 6);
+    EXPECT_EQ(im->getErrorCount(), 1);
+    EXPECT_EQ(storedHands(), 6);
+
+    EXPECT_EQ(winnings("1001"), "Alice=1.50 Bob=-0.25 Carl=-1.50");
+    EXPECT_EQ(winnings("1002"), "Dee=0.55 Eve=-2.00 Fay=0.55");
+    EXPECT_EQ(winnings("1003"), "Gus=-0.25 Hal=-1.50 Ivy=1.60");
     EXPECT_EQ(winnings("2001"), "Jan=-1500.00 Kim=-60.00 Lou=1560.00");
     EXPECT_EQ(winnings("1004"), "Alice=-0.50 Bob=-0.50 Carl=0.00 Dan=1.00");
     EXPECT_EQ(winnings("1007"), "Alice=0.25 Bob=-0.25");
