@@ -12,6 +12,7 @@
 #include "Sites/Enet/EnetInterface.h"
 #include "Sites/FullTilt/FullTiltInterface.h"
 #include "Sites/OldAP/OldAPInterface.h"
+#include "Sites/OldUB/OldUBInterface.h"
 #include "Sites/OnGame/OnGameInterface.h"
 #include "Sites/Party/PartyInterface.h"
 #include "Sites/Pacific/PacificInterface.h"
@@ -71,6 +72,7 @@ void registerSiteInterfaces()
         {2500, [] { return (SiteInterface*)new EnetInterface(); }},
         {2400, [] { return (SiteInterface*)new TruePokerInterface(); }},
         {1500, [] { return (SiteInterface*)new CryptologicInterface(); }},
+        {1600, [] { return (SiteInterface*)new OldUBInterface(); }},
         {1700, [] { return (SiteInterface*)new OldAPInterface(); }},
     };
     for (const auto& site : known)

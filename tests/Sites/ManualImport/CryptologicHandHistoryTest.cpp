@@ -77,12 +77,18 @@ TEST_F(CryptologicParsing, HeaderGivesGameLimitAndDate)
         {"Game #16: Hold'em NL ($1/$2) - 2006/01/20 - 21:43:12 ET", "/h/Ruby_10_max_x.txt",
          "HandBegin(16|2006-01-21 02:43:12|0) HandInfo(Holdem|Cash|Ruby|$2 NL (10 max)||0)"},
     };
-    for (const Case& c : cases) {
-        const auto events = parse(std::string(c.header) + "\n" + kTable, {"HandBegin", "HandInfo"}, c.file);
-        std::string joined;
-        for (const auto& e : events)
-            joined += (joined.empty() ? "" : " ") + e;
-        EXPECT_EQ(joined, c.expected) << c.header;
+    // A zone named in the header decides summer time, whatever the
+    // machine's own zone.
+    for (const char* zone : {"UTC", "America/New_York"}) {
+        setenv("TZ", zone, 1);
+        tzset();
+        for (const Case& c : cases) {
+            const auto events = parse(std::string(c.header) + "\n" + kTable, {"HandBegin", "HandInfo"}, c.file);
+            std::string joined;
+            for (const auto& e : events)
+                joined += (joined.empty() ? "" : " ") + e;
+            EXPECT_EQ(joined, c.expected) << c.header << " under " << zone;
+        }
     }
 }
 

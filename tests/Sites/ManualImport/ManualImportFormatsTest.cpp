@@ -10,6 +10,7 @@
 #include "Sites/Cryptologic/CryptologicHandHistory.h"
 #include "Sites/ManualImport/ManualImportFormats.h"
 #include "Sites/OldAP/OldAPHandHistory.h"
+#include "Sites/OldUB/OldUBHandHistory.h"
 
 #include <fstream>
 #include <memory>
@@ -136,6 +137,7 @@ TEST(ManualImportFormats, LaterAbsoluteAndUltimateBetFilesAreLeftToCereus)
             std::vector<std::unique_ptr<HandHistory>> parsers;
             parsers.emplace_back(new CryptologicHandHistory());
             parsers.emplace_back(new OldAPHandHistory());
+            parsers.emplace_back(new OldUBHandHistory());
             for (const auto& parser : parsers) {
                 bool flag = true;
                 EXPECT_FALSE(parser->supportsHistory(path, head, flag)) << parser->getParserName() << " " << path;

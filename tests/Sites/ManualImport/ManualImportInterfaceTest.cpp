@@ -5,7 +5,10 @@
 #include "HandModel/HandHistory.h"
 #include "Import/AutoImporter.h"
 #include "Import/HandHistoryFeeder.h"
+#include "Sites/Cryptologic/CryptologicInterface.h"
 #include "Sites/ManualImport/ManualImportInterface.h"
+#include "Sites/OldAP/OldAPInterface.h"
+#include "Sites/OldUB/OldUBInterface.h"
 
 namespace {
 
@@ -51,4 +54,39 @@ TEST(ManualImportSite, EveryCallMakesItsOwnParserAndFeeder)
     ASSERT_FALSE(feeder.isNull());
     EXPECT_NE(dynamic_cast<HandHistoryFeederUTF16*>(feeder.get()), nullptr);
     EXPECT_NE(site.getHandHistoryFeeder().get(), feeder.get());
+}
+
+TEST(ManualImportSite, TheThreeSitesAreFoundByIdAbbreviationAndName)
+{
+    SiteInterfaceManager sites;
+    SiteInterface* cryptologic = new CryptologicInterface();
+    SiteInterface* oldUB = new OldUBInterface();
+    SiteInterface* oldAP = new OldAPInterface();
+    for (SiteInterface* site : {cryptologic, oldUB, oldAP})
+        sites.addInterface(site);
+    struct Case
+    {
+        int id;
+        const char* text;
+        SiteInterface* expected;
+        const char* parser;
+    };
+    const Case cases[] = {
+        {1500, "CRL", cryptologic, "CryptologicHandHistory"},
+        {1550, "Cryptologic Network", cryptologic, "CryptologicHandHistory"},
+        {1600, "UB", oldUB, "OldUBHandHistory"},
+        {1600, "Ultimate Bet (pre-Cereus)", oldUB, "OldUBHandHistory"},
+        {1700, "AP", oldAP, "OldAPHandHistory"},
+        {1750, "Absolute Poker (pre-Cereus)", oldAP, "OldAPHandHistory"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(sites.getInterfaceFromID(c.id), c.expected) << c.id;
+        EXPECT_EQ(sites.getInterface(c.text, false), c.expected) << c.text;
+        EXPECT_EQ(c.expected->getSiteDisplayName(), c.expected->getSiteName());
+        SmartPointer<HandHistory> parser = c.expected->getHandHistory();
+        EXPECT_EQ(parser->getParserName(), c.parser);
+        EXPECT_EQ(parser->getPokerSiteID(), c.expected->getSiteID());
+        EXPECT_FALSE(c.expected->supportsAutoImport());
+        EXPECT_TRUE(c.expected->getAutoImporter().isNull());
+    }
 }

@@ -5,9 +5,11 @@
 
 #include "CryptologicSamples.h"
 #include "OldAPSamples.h"
+#include "OldUBSamples.h"
 #include "SiteIntoDatabase.h"
 #include "Sites/Cryptologic/CryptologicInterface.h"
 #include "Sites/OldAP/OldAPInterface.h"
+#include "Sites/OldUB/OldUBInterface.h"
 
 #include <cstdlib>
 
@@ -42,6 +44,7 @@ protected:
 
 using CryptologicIntoDatabase = IntoDatabase<CryptologicInterface>;
 using OldAPIntoDatabase = IntoDatabase<OldAPInterface>;
+using OldUBIntoDatabase = IntoDatabase<OldUBInterface>;
 
 } // namespace
 
@@ -99,6 +102,35 @@ TEST_F(OldAPIntoDatabase, SamplesAreStoredOnceWithTheirWinnings)
     EXPECT_EQ(winnings("1004"), "Alice=-0.50 Bob=-0.50 Carl=0.00 Dan=1.00");
     EXPECT_EQ(winnings("1007"), "Alice=0.25 Bob=-0.25");
     EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_summary WHERE tourney_no = '4567'"), "1");
+
+    importFolder(wxString::FromUTF8(dir.path()));
+    EXPECT_EQ(im->getCurrentHands(), 0);
+    EXPECT_EQ(storedHands(), 6);
+}
+
+TEST_F(OldUBIntoDatabase, SamplesAreStoredOnceWithTheirWinnings)
+{
+    using namespace oldubsamples;
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("cash.txt"), std::string(kCashNoLimit) + kOmahaHiLo + kFixedLimit);
+    vltest::writeFile(dir.file("sng.txt"), kSitAndGo);
+    vltest::writeFile(dir.file("more.txt"), std::string(kDeadPost) + kCutOff);
+    vltest::writeFile(dir.file("empty.txt"), "");
+
+    ImportManual* im = ImportManual::inst();
+    importFolder(wxString::FromUTF8(dir.path()));
+    // Seven headers: the hand cut off by the next header is refused.
+    EXPECT_EQ(im->getCurrentHands(), 6);
+    EXPECT_EQ(im->getErrorCount(), 1);
+    EXPECT_EQ(storedHands(), 6);
+
+    EXPECT_EQ(winnings("10011"), "Alice=1.50 Bob=-0.25 Carl=-1.50");
+    EXPECT_EQ(winnings("10021"), "Dee=0.55 Eve=-2.00 Fay=0.55");
+    EXPECT_EQ(winnings("10031"), "Gus=-0.50 Hal=-3.00 Ivy=3.20");
+    EXPECT_EQ(winnings("20015"), "Jan=-1500.00 Kim=-50.00 Lou=1550.00");
+    EXPECT_EQ(winnings("10041"), "Alice=-0.50 Bob=-0.50 Carl=0.00 Dan=1.00");
+    EXPECT_EQ(winnings("10071"), "Alice=0.25 Bob=-0.25");
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_summary WHERE tourney_no = '2001'"), "1");
 
     importFolder(wxString::FromUTF8(dir.path()));
     EXPECT_EQ(im->getCurrentHands(), 0);

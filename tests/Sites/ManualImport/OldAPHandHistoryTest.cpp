@@ -74,12 +74,18 @@ TEST_F(OldAPParsing, HeaderGivesGameLimitAndDate)
         {"Stage #46: Tournament (id77), 100 FPP - Omaha Pot Limit (POT LIMIT 10/20) - 2005-01-20 21:43:12 ET",
          "HandBegin(46|2005-01-21 02:43:12|0) HandInfo(Omaha|Tournament|10/20 PL Hi Table|10/20 PL Hi||0)"},
     };
-    for (const Case& c : cases) {
-        const auto events = parse(std::string(c.header) + "\nTable T\n", {"HandBegin", "HandInfo"});
-        std::string joined;
-        for (const auto& e : events)
-            joined += (joined.empty() ? "" : " ") + e;
-        EXPECT_EQ(joined, c.expected) << c.header;
+    // A zone named in the header decides summer time, whatever the
+    // machine's own zone.
+    for (const char* zone : {"UTC", "America/New_York"}) {
+        setenv("TZ", zone, 1);
+        tzset();
+        for (const Case& c : cases) {
+            const auto events = parse(std::string(c.header) + "\nTable T\n", {"HandBegin", "HandInfo"});
+            std::string joined;
+            for (const auto& e : events)
+                joined += (joined.empty() ? "" : " ") + e;
+            EXPECT_EQ(joined, c.expected) << c.header << " under " << zone;
+        }
     }
     EXPECT_EQ(parse("Stage #47: Hold'em No Limit $1/$2 [ 2005-01-20 21:43:12 ET ]\nTable T\n", {"Warning", "HandInfo"}),
               std::vector<std::string>{"Warning(Unrecognized game type: hold'em no limit $1/$2)"});
