@@ -184,6 +184,16 @@ int main(int argc, char** argv)
             return 1;
         }
         printf("cache rebuild: %.1f s\n", since(start) / 1000);
+        // Freshly filled tables have no planner statistics until the server's
+        // autovacuum reaches them (up to a minute later); before that the
+        // session passes are planned blind and take seconds. The figures are
+        // those of a settled database.
+        start = Clock::now();
+        if (conn->execute("ANALYZE;", error).isNull()) {
+            fprintf(stderr, "analyze failed: %s\n", (const char*)error.utf8_str());
+            return 1;
+        }
+        printf("analyze: %.1f s\n", since(start) / 1000);
     } else {
         printf("database %s kept: %d hands\n", (const char*)database.utf8_str(), stored);
         if (!stats.cacheUpdate(conn, error, true, false)) {
