@@ -14,6 +14,7 @@
 //
 //   bench_hud_latency [--hands N] [--measured H] [--seed S] [--keep NAME]
 //
+// VL_BENCH_LOG=1 turns the program's log on and keeps the run's folder.
 // Every player is queried at every hand (no refresh-rate thinning), so each
 // hand brings new values for all its players.
 
@@ -260,6 +261,9 @@ int main(int argc, char** argv)
     setenv("HOME", home, 1);
     wxInitializer init;
     Options::Initialize();
+    const bool logging = getenv("VL_BENCH_LOG") != nullptr;
+    if (logging)
+        ApplicationOptions::setLoggingOverride(true);
     Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
     FilterManager::inst()->loadFilters();
     registerSiteInterfaces();
@@ -311,20 +315,22 @@ int main(int argc, char** argv)
 
     // The driver is done with a hand when its table shows it, has queued its
     // queries and no query is pending.
-    auto settled = [](const wxString& table, const wxString& number) {
+    // arrived: whether the table shows the hand yet.
+    auto settled = [](const wxString& table, const wxString& number, bool& arrived) {
         TableManager* driver = TableManager::inst();
         wxMutexLocker lock(driver->getMutex());
-        if (driver->queries().getSize() > 0)
-            return false;
         for (int i = 0; i < driver->tables().getSize(); ++i) {
             const TableManager::table_info& t = driver->tables().access(i);
-            if (t.m_tableName == table)
-                return t.m_hands.getSize() > 0 && t.m_hands.access(0).hand_no == number && !t.m_needsRefresh;
+            if (t.m_tableName != table)
+                continue;
+            arrived = t.m_hands.getSize() > 0 && t.m_hands.access(0).hand_no == number;
+            return arrived && !t.m_needsRefresh && driver->queries().getSize() == 0;
         }
         return false;
     };
 
-    std::vector<double> times;
+    // Append to channel, and append to the hand reaching the driver.
+    std::vector<double> times, imported;
     int missed = 0;
     size_t readSoFar = 0;
     for (int round = 0; round < perTable && int(times.size()) < measured; ++round)
@@ -340,10 +346,13 @@ int main(int argc, char** argv)
                 fclose(f);
             }
             const auto start = Clock::now();
-            bool done = false;
+            bool done = false, arrived = false;
+            long long atDriver = 0;
             while (!done && since(start) < 20000) {
-                wxMilliSleep(5);
-                done = settled(table, wxString::FromUTF8(hand.number));
+                wxMilliSleep(2);
+                done = settled(table, wxString::FromUTF8(hand.number), arrived);
+                if (arrived && atDriver == 0)
+                    atDriver = wallMs();
             }
             // The last lines of the refresh may still be on their way.
             wxMilliSleep(150);
@@ -354,8 +363,10 @@ int main(int argc, char** argv)
                         done ? "no new values on the channel" : "not shown within 20 s");
                 continue;
             }
-            if (round >= kWarmUp)
+            if (round >= kWarmUp) {
                 times.push_back(double(shown - appended));
+                imported.push_back(double(atDriver - appended));
+            }
         }
 
     ImportAuto::inst()->stopImport();
@@ -371,12 +382,14 @@ int main(int argc, char** argv)
                "1000 ms: %s), worst %.0f ms\n",
                times.size(), kTables, missed, median, median < 500 ? "met" : "NOT met", p95,
                p95 < 1000 ? "met" : "NOT met", *std::max_element(times.begin(), times.end()));
+        printf("of which append to the driver (auto-import): median %.0f ms, 95th %.0f ms\n",
+               percentile(imported, 0.5), percentile(imported, 0.95));
     }
     ConnectionManager::shutdown();
     server.drop();
     // A run that measured nothing leaves its folder (logs, what the stand-in
     // HUD read) to be looked at.
-    if (times.empty())
+    if (times.empty() || logging)
         fprintf(stderr, "records left in %s\n", work.c_str());
     else
         wxFileName::Rmdir(wxString::FromUTF8(work), wxPATH_RMDIR_RECURSIVE);
