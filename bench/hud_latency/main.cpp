@@ -58,6 +58,7 @@
 namespace {
 
 using hudbench::Clock;
+using hudbench::percentile;
 using hudbench::since;
 
 const int kTables = 4;
@@ -76,14 +77,6 @@ std::string readAll(const std::string& path)
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(p * (values.size() - 1) + 0.5))];
 }
 
 // The table windows of the clients, held in memory.

@@ -13,11 +13,13 @@
 
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace hudbench {
 
@@ -26,6 +28,15 @@ typedef std::chrono::steady_clock Clock;
 inline double since(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The value below which the share p of the values lie (p from 0 to 1).
+inline double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * (values.size() - 1) + 0.5))];
 }
 
 inline std::string scalar(SmartPointer<Connection> conn, const wxString& sql)

@@ -52,15 +52,8 @@ namespace {
 
 using hudbench::Clock;
 using hudbench::scalar;
+using hudbench::percentile;
 using hudbench::since;
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(p * (values.size() - 1) + 0.5))];
-}
 
 // Keeps the statement the table's rewriter gave.
 struct Recorder : Query::SqlEdit
