@@ -119,6 +119,16 @@ void serializeGroup(wxSerialize& ar, FilterManager::st_filter_display& group, in
     ar.LeaveObject();
 }
 
+// Whether the database holds the table (in the public schema).
+bool tableExists(Connection& connection, const wxString& table)
+{
+    wxString error;
+    SmartPointer<ResultSet> rows =
+        connection.executeReadOnly("SELECT to_regclass(" + PostgresConnection::quoteLiteral(table) + ") IS NOT NULL;",
+                                   error);
+    return !rows.isNull() && rows->next() && rows->getBool(0);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -493,19 +503,28 @@ bool FilterManager::validFilterExpr(const wxString& section, const wxString& exp
         if (expr.Contains(table + ".") && !expr.Contains("_" + table + "."))
             used.append(table);
     }
-    wxString sql = "SELECT " + expr + " FROM ";
-    for (int i = 0; i < used.getSize(); ++i) {
-        const wxString& table = used.access(i);
-        sql += table.StartsWith("lookup_actions_") ? "lookup_actions " + table : table;
-        sql += i + 1 < used.getSize() ? ", " : " ";
-    }
-    sql += " WHERE 1=2;";
-
     ConnectionManager* pool = ConnectionManager::inst();
     SmartPointer<Connection> connection =
         pool->getConnectionWait(pool->getActiveDatabase(), error, "FilterManager::validFilterExpr", true);
     if (connection.isNull())
         return false;
+
+    wxString sql = "SELECT " + expr + " FROM ";
+    for (int i = 0; i < used.getSize(); ++i) {
+        const wxString& table = used.access(i);
+        if (table.StartsWith("lookup_actions_"))
+            sql += "lookup_actions " + table;
+        else if (table.EndsWith("_cache") && !tableExists(*connection, table))
+            // A database whose cache was never built has no cache table: the
+            // cache's rows are keyed by the columns of the hand rows they
+            // sum (player, limit, players dealt in), so those stand in.
+            sql += wxReplace(table, "_cache", "_hand_player_statistics") + " " + table;
+        else
+            sql += table;
+        sql += i + 1 < used.getSize() ? ", " : " ";
+    }
+    sql += " WHERE 1=2;";
+
     SmartPointer<ResultSet> result = connection->executeReadOnly(connection->fix(sql), error);
     PostgresResultSet* rows = dynamic_cast<PostgresResultSet*>(result.get());
     if (!rows || rows->getColumnCount() < 1)

@@ -16,7 +16,6 @@
 // statement (as rewritten) once, to see whether it reads the cache.
 
 #include "Database/ConnectionManager.h"
-#include "Database/DatabaseOptions.h"
 #include "Database/FilterManager.h"
 #include "Database/PostgresConnection.h"
 #include "Database/Query.h"
@@ -28,12 +27,13 @@
 #include "Hud/TableItem.h"
 #include "Hud/TableManager.h"
 #include "Hud/WindowUpdater.h"
-#include "Import/ImportManual.h"
 #include "Sites/SiteRegistration.h"
 #include "Statistics/StatManager.h"
 
 // The corpus writer of the import benchmark, so that both read the same hands.
 #include "../import/Synthetic.cpp"
+
+#include "HudBenchDatabase.h"
 
 #include <wx/filename.h>
 #include <wx/init.h>
@@ -50,41 +50,10 @@
 
 namespace {
 
-typedef std::chrono::steady_clock Clock;
-
-double since(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(p * (values.size() - 1) + 0.5))];
-}
-
-bool importFolder(const wxString& folder)
-{
-    if (ImportManual::inst()->startImportingDirectory(folder, true, false) != wxOK)
-        return false;
-    for (;;) {
-        Array<wxString> texts;
-        Array<ImportManual::status_type_e> kinds;
-        ImportManual::inst()->getNextStatusMessages(texts, kinds);
-        if (!ImportManual::inst()->isImporting() && !ImportManual::inst()->isRunning() && texts.getSize() == 0)
-            return true;
-        wxMilliSleep(20);
-    }
-}
-
-std::string scalar(SmartPointer<Connection> conn, const wxString& sql)
-{
-    wxString error;
-    SmartPointer<ResultSet> rows = conn->execute(sql, error);
-    return !rows.isNull() && rows->next() ? rows->getString(0).utf8_string() : std::string();
-}
+using hudbench::Clock;
+using hudbench::scalar;
+using hudbench::percentile;
+using hudbench::since;
 
 // Keeps the statement the table's rewriter gave.
 struct Recorder : Query::SqlEdit
@@ -132,65 +101,20 @@ int main(int argc, char** argv)
     Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
     FilterManager::inst()->loadFilters();
 
-    const wxString database = keep.empty() ? wxString::Format("vl_bench_hud_stats_%d", (int)getpid()) : keep;
-    const wxString server = wxString::FromUTF8(getenv("PGHOST") ? getenv("PGHOST") : "localhost");
-    const int port = atoi(getenv("PGPORT") ? getenv("PGPORT") : "5432");
-    const wxString user = wxString::FromUTF8(getenv("PGUSER") ? getenv("PGUSER") : "postgres");
-    const wxString password = wxString::FromUTF8(getenv("PGPASSWORD") ? getenv("PGPASSWORD") : "");
-    wxString error;
-    const bool created = PostgresConnection::createDatabase(database, server, port, user, password, error);
-    if (!created && keep.empty()) {
-        fprintf(stderr, "cannot create database: %s\n", (const char*)error.utf8_str());
-        return 1;
-    }
-    const int index = DatabaseOptions::indexMax();
-    DatabaseOptions::name(index, "Bench");
-    DatabaseOptions::type(index, "postgres");
-    DatabaseOptions::postgresDatabase(index, database);
-    DatabaseOptions::postgresServer(index, server);
-    DatabaseOptions::postgresPort(index, port);
-    DatabaseOptions::postgresUser(index, user);
     registerSiteInterfaces();
-    if (!ConnectionManager::inst()->setActiveDatabase("Bench", true)) {
-        fprintf(stderr, "cannot open the database\n");
+    hudbench::Server server("vl_bench_hud_stats", keep);
+    SmartPointer<Connection> conn = server.open();
+    if (conn.isNull())
         return 1;
-    }
-    SmartPointer<Connection> conn = ConnectionManager::inst()->getConnection("Bench", error, false);
-    if (conn.isNull()) {
-        fprintf(stderr, "no connection: %s\n", (const char*)error.utf8_str());
-        return 1;
-    }
+    wxString error;
 
     // The layouts' statistics store reads the shipped definitions; the
     // cache is built for them.
     LayoutManager* layouts = LayoutManager::inst();
     layouts->load(error);
     StatManager& stats = layouts->getStats();
-    int stored = atoi(scalar(conn, "SELECT count(*) FROM holdem_hand_summary").c_str());
-    if (stored == 0) {
-        const wxString input = wxString::FromUTF8(home) + "/synthetic";
-        wxMkdir(input);
-        auto start = Clock::now();
-        const SyntheticTotals totals = writeSyntheticCorpus(input.utf8_string(), hands, seed);
-        printf("input: %d synthetic hands (seed %u) in %d files, %.1f s to write\n", totals.hands, seed, totals.files,
-               since(start) / 1000);
-        start = Clock::now();
-        importFolder(input);
-        stored = atoi(scalar(conn, "SELECT count(*) FROM holdem_hand_summary").c_str());
-        printf("import: %d hands stored in %.1f s\n", stored, since(start) / 1000);
-        start = Clock::now();
-        if (!stats.cacheUpdate(conn, error, true, true)) {
-            fprintf(stderr, "cache rebuild failed: %s\n", (const char*)error.utf8_str());
-            return 1;
-        }
-        printf("cache rebuild: %.1f s\n", since(start) / 1000);
-    } else {
-        printf("database %s kept: %d hands\n", (const char*)database.utf8_str(), stored);
-        if (!stats.cacheUpdate(conn, error, true, false)) {
-            fprintf(stderr, "cache update failed: %s\n", (const char*)error.utf8_str());
-            return 1;
-        }
-    }
+    if (!hudbench::fill(conn, stats, wxString::FromUTF8(home) + "/synthetic", hands, seed))
+        return 1;
     if (!stats.cacheComplete(conn, "Holdem", false)) {
         fprintf(stderr, "the cash hold'em cache is not complete\n");
         return 1;
@@ -325,8 +249,7 @@ int main(int argc, char** argv)
     }
     conn = SmartPointer<Connection>();
     ConnectionManager::shutdown();
-    if (keep.empty() && !PostgresConnection::destroyDatabase(database, server, port, user, password, error))
-        fprintf(stderr, "cannot drop database: %s\n", (const char*)error.utf8_str());
+    server.drop();
     wxFileName::Rmdir(wxString::FromUTF8(home), wxPATH_RMDIR_RECURSIVE);
     return failed ? 1 : 0;
 }

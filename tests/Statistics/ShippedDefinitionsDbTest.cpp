@@ -99,21 +99,38 @@ protected:
 
 } // namespace
 
+// Before the cache is built, a filter's form over a cache table is checked
+// against the hand rows the cache sums; after, against the cache itself.
 TEST_F(ShippedOnDatabase, EveryFilterIsAValidCondition)
 {
     FilterManager* filters = FilterManager::inst();
-    int checked = 0;
     const Array<wxString> sections = FilterManager::getSections();
-    for (int s = 0; s < sections.getSize(); ++s) {
-        const Array<wxString> names = filters->getFilters(sections.access(s));
-        for (int i = 0; i < names.getSize(); ++i) {
-            const wxString expression = filters->getFilterExpr(sections.access(s), names.access(i));
-            EXPECT_TRUE(filters->validFilterExpr(sections.access(s), expression))
-                << sections.access(s) << ": " << names.access(i) << ": " << expression;
-            ++checked;
+    auto checkAll = [&](const char* when) {
+        SCOPED_TRACE(when);
+        int checked = 0, cacheForms = 0;
+        for (int s = 0; s < sections.getSize(); ++s) {
+            const Array<wxString> names = filters->getFilters(sections.access(s));
+            for (int i = 0; i < names.getSize(); ++i) {
+                const wxString expression = filters->getFilterExpr(sections.access(s), names.access(i));
+                EXPECT_TRUE(filters->validFilterExpr(sections.access(s), expression))
+                    << sections.access(s) << ": " << names.access(i) << ": " << expression;
+                ++checked;
+                cacheForms += expression.Contains("_cache.");
+            }
         }
-    }
-    EXPECT_GT(checked, 0);
+        EXPECT_GT(checked, 0);
+        EXPECT_GT(cacheForms, 0);
+    };
+    checkAll("no cache tables");
+
+    StatManager stats;
+    stats.loadStats();
+    wxString error;
+    SmartPointer<Connection> connection = pool->getConnection(m_name, error, true);
+    ASSERT_FALSE(connection.isNull()) << error;
+    ASSERT_TRUE(stats.cacheUpdate(connection, error, true, true)) << error;
+    connection = SmartPointer<Connection>();
+    checkAll("cache tables built");
 }
 
 // Every shipped report, and one report per section listing every statistic
@@ -195,8 +212,9 @@ TEST_F(ShippedOnDatabase, HudLimitFilterTakesLimitTextsWithApostrophes)
 
 // Every column is a valid column expression whose declared value type is
 // the one the database gives; every statistic value (and every format that
-// is an expression) and every variable is a valid expression; the HUD
-// statistics have positional variants for the four positions, and those run.
+// is an expression) and every variable is a valid expression, every number
+// format one the cells accept; the HUD statistics have positional variants
+// for the four positions, and those run.
 TEST_F(ShippedOnDatabase, DefinitionsPassTheExpressionChecks)
 {
     StatManager stats;
@@ -234,6 +252,10 @@ TEST_F(ShippedOnDatabase, DefinitionsPassTheExpressionChecks)
                     EXPECT_TRUE(stats.validVariableExpr(section, format, &error, false))
                         << section << ": " << name << " format: " << error;
                 }
+                // A number format the cell formatter refuses shows every
+                // value with two decimals (a hand count as "92.00").
+                if (format.StartsWith("/"))
+                    EXPECT_TRUE(prvValidateFormat(format.Mid(1))) << section << ": " << name << " format " << format;
             }
             const Array<StatManager::st_color> colours = stats.getStatColors(section, name);
             for (int c = 0; c < colours.getSize(); ++c)

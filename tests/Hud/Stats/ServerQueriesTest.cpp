@@ -162,9 +162,24 @@ protected:
         return index;
     }
 
+    // Keeps the statement a run's rewriter gives, to show what it read.
+    class Recorded : public Query::SqlEdit
+    {
+    public:
+        explicit Recorded(SmartPointer<Query::SqlEdit> inner) : m_inner(inner) {}
+        wxString edit(wxString sql) override
+        {
+            m_sql = m_inner.isNull() ? sql : m_inner->edit(sql);
+            return m_sql;
+        }
+        SmartPointer<Query::SqlEdit> m_inner;
+        wxString m_sql;
+    };
+
     // Runs the table's queued queries of the kind (the session rewrite's, or
-    // all hands) as the driver does and reads their rows.
-    FiguresByName run(int index, bool session)
+    // all hands) as the driver does and reads their rows; fromCache says
+    // whether they must read the statistics cache alone.
+    FiguresByName run(int index, bool session, bool fromCache)
     {
         FiguresByName figures;
         wxMutexLocker lock(m_driver->getMutex());
@@ -177,16 +192,21 @@ protected:
                 continue;
             ++ran;
             Query& query = *entry.m_query;
-            query.setSqlEditor(entry.m_sqlEdit);
+            SmartPointer<Recorded> recorded = new Recorded(entry.m_sqlEdit);
+            query.setSqlEditor(recorded);
             query.setAllowCache(entry.m_allowCache);
             wxString error;
             EXPECT_TRUE(query.execute(m_connection, Array<wxString>(), entry.m_filter, error)) << error;
+            const wxString& sql = recorded->m_sql;
+            EXPECT_EQ(fromCache, sql.Contains("holdem_cache") && !sql.Contains("hand_player_statistics")) << sql;
             while (query.next()) {
                 wxString hands = query.getFormatted(1);
                 if (hands.Contains("}"))
                     hands = hands.AfterLast('}');
                 Figures& f = figures[query.getFormatted(0).Lower().utf8_string()];
                 f.hands = wxAtoi(hands.Strip(wxString::both));
+                // A count shows as a whole number ("92", not "92.00").
+                EXPECT_EQ(wxString::Format("%d", f.hands), hands.Strip(wxString::both));
                 wxString vpip = query.getFormatted(2);
                 if (vpip.Contains("}"))
                     vpip = vpip.AfterLast('}');
@@ -276,7 +296,7 @@ TEST_F(HudQueriesOnServer, CashQueriesEqualDirectSql)
         const int table = addTable(false, c.useCache);
         const FiguresByName expected = direct(false, c.session);
         ASSERT_EQ(expected.size(), m_names.size() - (c.session ? 0 : 1));
-        expectEqual(expected, run(table, c.session));
+        expectEqual(expected, run(table, c.session, c.useCache && !c.session));
     }
 }
 
@@ -288,7 +308,7 @@ TEST_F(HudQueriesOnServer, TournamentQueriesEqualDirectSql)
             const int table = addTable(true, useCache);
             const FiguresByName expected = direct(true, session);
             ASSERT_EQ(expected.size(), m_names.size() - (session ? 0 : 1));
-            expectEqual(expected, run(table, session));
+            expectEqual(expected, run(table, session, useCache && !session));
         }
 }
 

@@ -13,6 +13,9 @@
 //   VL_HUD_PEER_DRAIN_MS  the pause between two reads (25)
 //   VL_HUD_PEER_LOCK_MS   the lock time-out (1000)
 //   VL_HUD_CHANNEL        the channel suffix, as for the HUD program
+//   VL_HUD_PEER_STAMP     set: after each read, also appends to "stamps" the
+//                         wall-clock milliseconds and the count of bytes
+//                         received so far ("<ms> <bytes>")
 //
 // In its folder it appends the received bytes to "received" and one line per
 // event to "events" ("start <pid>", "ready", "open-failed <code>", "close",
@@ -35,6 +38,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -224,6 +228,8 @@ int main()
     }
     event("ready");
 
+    const bool stamp = std::getenv("VL_HUD_PEER_STAMP") != nullptr;
+    unsigned long long total = 0;
     std::string bytes;
     for (;;) {
         runActions(peer);
@@ -235,6 +241,13 @@ int main()
             }
             if (!bytes.empty()) {
                 append("received", bytes);
+                if (stamp) {
+                    total += bytes.size();
+                    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::system_clock::now().time_since_epoch())
+                                             .count();
+                    append("stamps", std::to_string(ms) + " " + std::to_string(total) + "\n");
+                }
                 if (bytes.find("VL3H:Close\ttrue\r\n") != std::string::npos) {
                     event("close");
                     return 0;
