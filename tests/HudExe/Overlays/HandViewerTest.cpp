@@ -349,3 +349,22 @@ TEST_F(HandViewer, LivesWithTheTableMenu)
     pump(30);
     EXPECT_FALSE(isOpen(viewer)) << "closed with its table";
 }
+
+// A menu icon released on another thread (the dispatcher dropping the last
+// reference) closes its viewer on the GUI thread; a viewer the player closed
+// first is left alone.
+TEST_F(HandViewer, IconReleasedOffTheGuiThreadClosesItsViewer)
+{
+    for (bool playerClosedFirst : {false, true}) {
+        SCOPED_TRACE(playerClosedFirst ? "closed by the player first" : "still open");
+        auto* item = new TableItemServerMenu(nullptr, Array<wxString>(), 0, 0x20, false);
+        WindowDialogShowHand* viewer = WindowDialogShowHand::display(nullptr, threeHands(), item);
+        item->setShowHandWindow(viewer);
+        if (playerClosedFirst)
+            viewer->Close();
+        std::thread([item] { delete item; }).join();
+        tick();
+        pump(30);
+        EXPECT_FALSE(isOpen(viewer));
+    }
+}
