@@ -1,9 +1,8 @@
 #include "Gui/StatsDialogServices.h"
 
 #include "Foundation/Log.h"
+#include "Gui/Controls/CtrlHandFormatter.h"
 #include "Gui/HOWindowFrameHandHistory.h"
-
-#include <wx/stattext.h>
 
 #include <mutex>
 #include <set>
@@ -69,6 +68,7 @@ void StatsDialogServices::hoWindowFrameHandHistoryOpen(int handId, int siteId, c
 
 wxWindow* StatsDialogServices::createHandFormatter(wxWindow* parent, const wxString& handXml)
 {
-    notAvailable("CtrlHandFormatter");
-    return new wxStaticText(parent, -1, handXml.empty() ? wxString() : wxString("The formatted hand is not available."));
+    auto* formatter = new CtrlHandFormatter(parent, wxID_ANY);
+    formatter->setHandHistoryInfo(handXml);
+    return formatter;
 }

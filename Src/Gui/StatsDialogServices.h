@@ -40,8 +40,8 @@ public:
     // the hand window of one stored hand (built in; tests watch the call).
     virtual void hoWindowFrameHandHistoryOpen(int handId, int siteId, const wxString& handLabel,
                                               const wxString& game, const wxString& kind);
-    // CtrlHandFormatter on the parent, given the hand's XML through
-    // setHandHistoryInfo (empty: a blank page).
+    // A CtrlHandFormatter on the parent showing the hand's XML (empty: a
+    // blank page).
     virtual wxWindow* createHandFormatter(wxWindow* parent, const wxString& handXml);
     // WindowFrameReplayer::open(histories): replays the hands in order.
     virtual void windowFrameReplayerOpen(const Array<wxString>& histories);

@@ -6,6 +6,7 @@
 #include "Gui/BitmapManager.h"
 #include "HudExe/HudWindowMain.h"
 #include "HudExe/WindowCover.h"
+#include "HudExe/WindowDialogShowHand.h"
 #include "HudExe/WindowUpdaterServer.h"
 
 #include <wx/dc.h>
@@ -21,14 +22,56 @@ void send(WindowUpdaterServer* owner, const wxString& message)
         main->sendIpcCommand(owner->getIpcID(), "WindowUpdater", message);
 }
 
+// Closes the viewer still linked, on the GUI thread.
+void closeViewer(const std::shared_ptr<ShowHandLink>& link)
+{
+    WindowDialogShowHand* viewer = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(link->lock);
+        viewer = link->viewer;
+        link->viewer = nullptr;
+    }
+    if (viewer)
+        viewer->Destroy();
+}
+
+class ShowHandClose : public GuiThreadExecutor
+{
+public:
+    explicit ShowHandClose(std::shared_ptr<ShowHandLink> link) : GuiThreadExecutor(false), m_link(link) {}
+    void execute() override { closeViewer(m_link); }
+
+private:
+    const std::shared_ptr<ShowHandLink> m_link;
+};
+
 } // namespace
 
 TableItemServerMenu::TableItemServerMenu(WindowUpdaterServer* owner, const Array<wxString>& profiles,
                                          int treatAsFlags, int menuFlags, bool)
     : TableItemServer(-1, "Menu"), m_owner(owner), m_icon(Options::getDirectory() + "/Data/Images/Hud/hud_main.png"),
-      m_treatAsFlags(treatAsFlags), m_menuFlags(menuFlags), m_profiles(profiles.copy())
+      m_treatAsFlags(treatAsFlags), m_menuFlags(menuFlags), m_profiles(profiles.copy()),
+      m_viewerLink(std::make_shared<ShowHandLink>())
 {
+    m_viewerLink->ipcId = owner ? owner->getIpcID() : -1;
     calculate();
+}
+
+TableItemServerMenu::~TableItemServerMenu()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_viewerLink->lock);
+        m_viewerLink->ipcId = -1;
+        if (!m_viewerLink->viewer)
+            return;
+    }
+    if (wxIsMainThread()) {
+        closeViewer(m_viewerLink);
+    } else {
+        auto* task = new ShowHandClose(m_viewerLink);
+        if (!task->ready())
+            delete task;
+    }
 }
 
 void TableItemServerMenu::calculate()
@@ -97,6 +140,11 @@ void TableItemServerMenu::hand(const wxString& handNumber, const wxString& board
         m_handLabels.remove(0);
     logMessage("TableItemMenu", "History XML: " + handXml.Left(20));
     m_handHistories.append(handXml);
+    if (hasShowHandWindow()) {
+        auto* task = new MenuAddHand(m_viewerLink, handXml);
+        if (!task->ready())
+            delete task;
+    }
 }
 
 Array<wxString> TableItemServerMenu::handLabels()
@@ -115,6 +163,49 @@ void TableItemServerMenu::detach()
 {
     std::lock_guard<std::recursive_mutex> lock(m_listLock);
     m_owner = nullptr;
+    std::lock_guard<std::mutex> linkLock(m_viewerLink->lock);
+    m_viewerLink->ipcId = -1;
+}
+
+bool TableItemServerMenu::hasShowHandWindow()
+{
+    return getShowHandWindow() != nullptr;
+}
+
+WindowDialogShowHand* TableItemServerMenu::getShowHandWindow()
+{
+    std::lock_guard<std::mutex> lock(m_viewerLink->lock);
+    return m_viewerLink->viewer;
+}
+
+void TableItemServerMenu::setShowHandWindow(WindowDialogShowHand* viewer)
+{
+    std::lock_guard<std::mutex> lock(m_viewerLink->lock);
+    m_viewerLink->viewer = viewer;
+}
+
+// ---------------------------------------------------------------------------
+// MenuAddHand
+
+MenuAddHand::MenuAddHand(std::shared_ptr<ShowHandLink> link, const wxString& handXml)
+    : GuiThreadExecutor(false), m_link(link), m_handXml(handXml)
+{
+}
+
+void MenuAddHand::execute()
+{
+    WindowDialogShowHand* viewer = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_link->lock);
+        viewer = m_link->viewer;
+    }
+    if (!viewer)
+        return;
+    try {
+        viewer->addHistory(m_handXml);
+    } catch (...) {
+        logMessage("MenuAddHand", "Exception trying to add hand history to HHV Window");
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -173,7 +264,28 @@ void TableMenu::onChoice(wxCommandEvent& event)
     execute(event.GetId(), m_owner, m_item, m_profiles, &m_handLabels, &m_handHistories);
 }
 
-void TableMenu::execute(int id, WindowUpdaterServer* owner, TableItemServerMenu*, const Array<wxString>& profiles,
+void TableMenu::showHandHistory(WindowUpdaterServer* owner, TableItemServerMenu* item,
+                                const Array<wxString>* handHistories)
+{
+    const wxRect table = owner ? owner->getTableRect() : wxRect();
+    if (WindowDialogShowHand* open = item ? item->getShowHandWindow() : nullptr) {
+        if (!table.IsEmpty())
+            open->setParentSize(table);
+        open->Raise();
+        return;
+    }
+    if (!handHistories || handHistories->getSize() == 0) {
+        logMessage("TableMenu", "Unable to launch hand window due to no histories passed in");
+        return;
+    }
+    WindowDialogShowHand* viewer = WindowDialogShowHand::display(nullptr, handHistories->copy(), item);
+    if (!table.IsEmpty())
+        viewer->setParentSize(table);
+    if (item)
+        item->setShowHandWindow(viewer);
+}
+
+void TableMenu::execute(int id, WindowUpdaterServer* owner, TableItemServerMenu* item, const Array<wxString>& profiles,
                         const Array<wxString>* handLabels, const Array<wxString>* handHistories)
 {
     static const int sizes[] = {10, 9, 8, 6, 5, 4, 3, 2};
@@ -197,10 +309,7 @@ void TableMenu::execute(int id, WindowUpdaterServer* owner, TableItemServerMenu*
         send(owner, "treatAs\t0");
         return;
     case idHistory:
-        if (!handHistories || handHistories->getSize() == 0)
-            logMessage("TableMenu", "Unable to launch hand window due to no histories passed in");
-        else
-            logMessage("TableMenu", "The hand viewer is not available in this version");
+        showHandHistory(owner, item, handHistories);
         return;
     default:
         break;

@@ -8,9 +8,25 @@
 
 #include "HudExe/TableItemServer.h"
 
+#include "Foundation/ThreadPool.h"
+
 #include <wx/menu.h>
 
+#include <memory>
+#include <mutex>
+
+class WindowDialogShowHand;
 class WindowUpdaterServer;
+
+// What a menu item and its hand viewer share: the open viewer (GUI thread
+// only; the viewer clears it when it closes) and the id of the table the
+// viewer marks hands for (-1 once the table's overlay has closed).
+struct ShowHandLink
+{
+    std::mutex lock;
+    WindowDialogShowHand* viewer = nullptr;
+    int ipcId = -1;
+};
 
 class TableItemServerMenu : public TableItemServer
 {
@@ -18,6 +34,8 @@ public:
     // The last argument is not read (the overlay always passes false).
     TableItemServerMenu(WindowUpdaterServer* owner, const Array<wxString>& profiles, int treatAsFlags,
                         int menuFlags, bool);
+    // Closes the hand viewer, if one is open.
+    ~TableItemServerMenu() override;
     wxString getClassName() const override { return wxS("TableItemMenu"); }
     void calculate() override;
     void paint(wxDC& dc, const wxPoint& origin, const wxSize& cell, int flags) override;
@@ -35,6 +53,12 @@ public:
     // The owner is gone: menus opened later send nothing.
     void detach();
 
+    // The table's hand viewer (GUI thread).
+    bool hasShowHandWindow();
+    WindowDialogShowHand* getShowHandWindow();
+    void setShowHandWindow(WindowDialogShowHand* viewer);
+    std::shared_ptr<ShowHandLink> viewerLink() const { return m_viewerLink; }
+
     // The label of a hand as the mark sub-menu shows it.
     static wxString handLabel(const wxString& handNumber, const wxString& board, const wxString& holeCards,
                               const wxString& winners);
@@ -48,6 +72,21 @@ private:
     const Array<wxString> m_profiles;
     Array<wxString> m_handLabels;
     Array<wxString> m_handHistories;
+    const std::shared_ptr<ShowHandLink> m_viewerLink;
+};
+
+// Adds one hand to the table's open hand viewer on the GUI thread; the
+// viewer is looked up when the task runs, so one closed meanwhile is left
+// alone.
+class MenuAddHand : public GuiThreadExecutor
+{
+public:
+    MenuAddHand(std::shared_ptr<ShowHandLink> link, const wxString& handXml);
+    void execute() override;
+
+private:
+    const std::shared_ptr<ShowHandLink> m_link;
+    const wxString m_handXml;
 };
 
 // The table menu, built from copies of the icon's lists.
@@ -80,6 +119,9 @@ public:
 
 private:
     void onChoice(wxCommandEvent& event);
+    // Raises the table's open hand viewer, or opens one over the hands.
+    static void showHandHistory(WindowUpdaterServer* owner, TableItemServerMenu* item,
+                                const Array<wxString>* handHistories);
 
     WindowUpdaterServer* m_owner;
     TableItemServerMenu* m_item;
