@@ -90,6 +90,8 @@ public:
         error = "not a database";
         return SmartPointer<ResultSet>();
     }
+    // A query reset while its statement runs cancels it: nothing to stop here.
+    bool cancel(wxString&) override { return true; }
 };
 
 // A live PokerStars cash hand of the table, with its XML for the HUD menu.
