@@ -15,7 +15,11 @@ const wxString kLog = "QueryManager";
 
 QueryManager* QueryManager::inst()
 {
-    static QueryManager* instance = new QueryManager;
+    static QueryManager* instance = [] {
+        QueryManager* made = new QueryManager;
+        StatManager::setQueryCache(made);
+        return made;
+    }();
     return instance;
 }
 
@@ -72,7 +76,7 @@ void QueryManager::loadQueries()
     logMessage(kLog, "Queries loaded.");
 }
 
-void QueryManager::clearQuery(wxString name)
+void QueryManager::clearQuery(const wxString& name)
 {
     wxMutexLocker lock(m_lock);
     for (int i = 0; i < m_cache.getSize(); ++i)

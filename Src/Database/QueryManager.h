@@ -13,11 +13,12 @@
 
 #include "Database/Query.h"
 #include "Foundation/Array.h"
+#include "Statistics/StatManager.h"
 
 #include <wx/string.h>
 #include <wx/thread.h>
 
-class QueryManager
+class QueryManager : public QueryCache
 {
 public:
     struct query_info
@@ -27,6 +28,8 @@ public:
     };
 
     // The instance, created on first use; it lives until the process ends.
+    // It registers itself with the statistics engine, whose saves drop the
+    // report queries of the definitions saved.
     static QueryManager* inst();
 
     // The cached query of that name (useCache), or a newly built one, cached
@@ -38,7 +41,7 @@ public:
     // display definitions skipped silently.
     void loadQueries();
     // Drops the first cache entry of that name; holders keep their query.
-    void clearQuery(wxString name);
+    void clearQuery(const wxString& name) override;
     void clearQueries();
 
     // Turns a report document into query XML. Report documents are not read

@@ -2,6 +2,8 @@
 
 #include "Foundation/Log.h"
 #include "Database/Connection.h"
+#include "Database/FilterManager.h"
+#include "Database/QueryManager.h"
 #include "Gui/WindowImport.h"
 #include "Gui/Wizard/WindowDialogSetupWiz.h"
 #include "Hud/Layouts/LayoutManager.h"
@@ -33,12 +35,14 @@ void notAvailable(const char* what)
 
 void ShellServices::queryManagerLoadQueries()
 {
-    notAvailable("QueryManager::loadQueries");
+    QueryManager* queries = QueryManager::inst();
+    queries->loadStats();
+    queries->loadQueries();
 }
 
 void ShellServices::filterManagerLoadFilters()
 {
-    notAvailable("FilterManager::loadFilters");
+    FilterManager::inst()->loadFilters();
 }
 
 bool ShellServices::layoutManagerLoad(wxString& error)
@@ -74,7 +78,7 @@ void ShellServices::tableManagerShutdown()
 
 void ShellServices::queryManagerClearQueries()
 {
-    notAvailable("QueryManager::clearQueries");
+    QueryManager::inst()->clearQueries();
 }
 
 void ShellServices::windowDialogBackupRestoreBackup(wxWindow*)

@@ -1,8 +1,8 @@
-// What the start-up, the hand-over to the main window and the shutdown call
-// in subsystems that are not built yet. Each operation is named after the
-// real call it stands for; until that subsystem exists it logs once that it
-// is not available and gives the failure result. Tests replace the whole set
-// to watch the calls.
+// What the start-up, the hand-over to the main window, the main window's
+// commands and the shutdown call in other subsystems. Each operation is named
+// after the real call it makes; where that subsystem is not built yet it logs
+// once that it is not available and gives the failure result. Tests replace
+// the whole set to watch the calls.
 #pragma once
 
 #include "Foundation/Array.h"

@@ -1,5 +1,8 @@
-// Until the table manager, the notes store and the notes window exist, their
-// calls from the HUD link end here. Profile names come from the layout model.
+// The services the HUD link calls in other subsystems. The table manager
+// registers its menu actions when it is created (TableManager::inst), so the
+// stand-in below answers only before that; the notes store, the notes window,
+// the replayer and the statistics configuration window are not built yet and
+// their calls end here. Profile names come from the layout model.
 #include "Hud/HudServices.h"
 
 #include "Foundation/Log.h"

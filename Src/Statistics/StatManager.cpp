@@ -149,22 +149,17 @@ StatManager::StatManager() : m_lock(wxMUTEX_RECURSIVE)
 
 StatManager::~StatManager() {}
 
-void StatManager::setQueryCache(QueryCache* cache)
+QueryCache* StatManager::setQueryCache(QueryCache* cache)
 {
-    g_queryCache.store(cache);
+    return g_queryCache.exchange(cache);
 }
 
 namespace statstore {
 
 void clearQuery(const wxString& name)
 {
-    static std::atomic<bool> logged{false};
-    if (QueryCache* cache = g_queryCache.load()) {
+    if (QueryCache* cache = g_queryCache.load())
         cache->clearQuery(name);
-        return;
-    }
-    if (!logged.exchange(true))
-        logMessage("StatManager", "QueryManager::clearQuery is not available.");
 }
 
 } // namespace statstore

@@ -34,8 +34,8 @@ class wxSerialize;
 
 // What the statistics engine calls in the query manager: saving the
 // definitions drops the cached report queries (QueryManager::clearQuery).
-// The query manager registers itself with StatManager::setQueryCache; until
-// it exists the call logs once that it is not available.
+// The query manager registers itself with StatManager::setQueryCache when it
+// is created; before that no query is cached, so there is nothing to drop.
 class QueryCache
 {
 public:
@@ -262,8 +262,10 @@ public:
     // The store's re-entrant lock.
     wxMutex& getMutex() { return m_lock; }
 
-    // The query manager's cache, dropped on save (null: not available).
-    static void setQueryCache(QueryCache* cache);
+    // The query manager's cache, whose report queries a save drops (null:
+    // none). Returns the one registered before, so a test that puts a
+    // watcher in its place can restore it.
+    static QueryCache* setQueryCache(QueryCache* cache);
 
     // Emitted at the end of every saveStats.
     Signal_0 m_statsChanged;

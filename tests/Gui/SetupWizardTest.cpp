@@ -24,6 +24,7 @@
 #include "Sites/SiteInterface.h"
 #include "Sites/SiteRegistration.h"
 
+#include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/html/htmlwin.h>
@@ -103,6 +104,22 @@ protected:
         wxTheApp->Yield(true);
     }
     int step() { return m_wizard->m_notebook->GetSelection(); }
+    // Every step's tab lies whole inside the tab strip: the notebook has no
+    // scroll buttons to bring one into sight.
+    void expectEveryTabWhole()
+    {
+        wxAuiTabCtrl* tabs = m_wizard->m_notebook->GetActiveTabCtrl();
+        ASSERT_TRUE(tabs);
+        // The tabs' places are worked out when the strip paints.
+        tabs->Refresh();
+        tabs->Update();
+        guitest::pumpUntil([&] { return tabs->GetPage(0).rect.width > 0; }, 5000);
+        for (size_t i = 0; i < 4; ++i) {
+            const wxRect rect = tabs->GetPage(i).rect;
+            EXPECT_GT(rect.width, 0) << "tab " << i << " is drawn";
+            EXPECT_LE(rect.GetRight(), tabs->GetClientSize().x) << "tab " << i << " is whole";
+        }
+    }
     void next()
     {
         wxCommandEvent e(wxEVT_BUTTON, WindowDialogSetupWiz::ID_NEXT);
@@ -313,6 +330,7 @@ TEST_F(SetupWizard, WholeRunImportsTheFilesOnDiskAndFinishes)
     EXPECT_TRUE(siteRow("PokerStars")->m_chkSite->GetValue());
     EXPECT_FALSE(siteRow("Full Tilt")->m_chkSite->GetValue());
     EXPECT_TRUE(m_wizard->m_btnNext->IsEnabled());
+    expectEveryTabWhole();
     shot("wizard-step1");
     // Nothing ticked: Next off.
     siteRow("PokerStars")->m_chkSite->SetValue(false);
@@ -365,6 +383,10 @@ TEST_F(SetupWizard, WholeRunImportsTheFilesOnDiskAndFinishes)
     EXPECT_EQ(p3->m_gridSites->getDataIndex(0, 2), "2 files detected");
     EXPECT_EQ(p3->m_lblTotalFiles->GetLabel(), "Total Files to Import: 2");
     EXPECT_EQ(m_wizard->m_btnNext->GetLabel(), "&Import Now and Continue");
+    // The heading wraps at the page's width and is shown whole.
+    const wxHtmlContainerCell* heading = p3->m_html->GetInternalRepresentation();
+    ASSERT_TRUE(heading);
+    EXPECT_LE(heading->GetHeight(), p3->m_html->GetClientSize().y) << "the heading is not cut off";
     shot("wizard-step3");
     next();
     ASSERT_TRUE(runDone());
@@ -608,4 +630,35 @@ TEST_F(SetupWizard, InstructionsAreToggledByTheLinkAndTheHelpIcon)
     EXPECT_FALSE(tilt->m_instructions->IsShown()) << "the help icon hides them again";
     m_wizard->m_pageFolders->onMouseClick(press);
     EXPECT_TRUE(tilt->m_instructions->IsShown());
+}
+
+TEST_F(SetupWizard, SitesBeyondTheFoldersStepsLimitAreEachReportedAndTheOthersShown)
+{
+    PokerStarsOptions::handHistoryDirectories(list({folder("stars")}));
+    FullTiltOptions::handHistoryDirectory(""); // no folder
+    open();
+    // Step 1 with more ticked rows than step 2 has room for: PokerStars again.
+    WindowDialogSetupWizP1* sites = m_wizard->m_pageSites;
+    ASSERT_TRUE(siteRow("PokerStars"));
+    SiteInterface* stars = siteRow("PokerStars")->m_site;
+    int ticked = 0;
+    for (int i = 0; i < sites->m_siteControls.getSize(); ++i)
+        ticked += sites->m_siteControls.access(i)->m_chkSite->GetValue() ? 1 : 0;
+    while (ticked < WIZ_SITE_MAX + 2) {
+        WizSiteControls* row = new WizSiteControls(sites->m_panelInner, stars);
+        row->m_chkSite->SetValue(true);
+        sites->m_siteControls.append(row);
+        ++ticked;
+    }
+    next();
+
+    ASSERT_EQ(step(), 1);
+    int built = 0;
+    for (int i = 0; i < m_wizard->m_pageFolders->m_siteControls.getSize(); ++i)
+        built += m_wizard->m_pageFolders->m_siteControls.access(i)->m_built ? 1 : 0;
+    EXPECT_EQ(built, WIZ_SITE_MAX);
+    // One error box for each site over the limit, and the page goes on.
+    ASSERT_EQ(boxes.captions(), "ERROR|ERROR|");
+    EXPECT_EQ(boxes.boxes[0].message, "Increase WIZ_SITE_MAX");
+    EXPECT_TRUE(m_wizard->m_btnNext->IsEnabled()) << "the sites shown have their folders";
 }

@@ -7,6 +7,8 @@
 
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
+#include "Database/FilterManager.h"
+#include "Database/QueryManager.h"
 #include "Database/PostgresConnection.h"
 #include "Foundation/Exception.h"
 #include "Foundation/Log.h"
@@ -27,7 +29,8 @@
 
 namespace {
 
-// Records the calls into the subsystems the shell reaches through seams.
+// Records the calls into other subsystems; the query loader fails when told
+// to, and otherwise loads the program's queries.
 class RecordingServices : public ShellServices
 {
 public:
@@ -36,6 +39,7 @@ public:
         trace += "queries|";
         if (!failure.empty())
             throw Exception(failure);
+        ShellServices::queryManagerLoadQueries();
     }
     void windowDialogDatabaseMaintainDisplay() override { trace += "manager|"; }
     // The start-up check of a single database that could not be made
@@ -97,7 +101,9 @@ protected:
     void SetUp() override
     {
         FreshSettings::SetUp();
-        Options::setDirectory(wxFileName(VL_DATA_DIR).GetPath());
+        // The build tree's Data folder, where the shipped definitions are
+        // compiled, as the program run from the build tree has it.
+        Options::setDirectory(wxFileName(wxString::FromUTF8(vlBuildTreeDataDir())).GetPath());
         vlInstallGuiMessageBoxes();
         if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
             wxImage::AddHandler(new wxPNGHandler);
@@ -184,8 +190,15 @@ TEST_F(SplashTest, ANormalStartMakesTheDefaultDatabaseActive)
     ASSERT_TRUE(guitest::pumpUntil([&] { return main->IsShown(); }, 60000)) << logText();
     EXPECT_EQ(services.trace, "queries|") << "no database manager";
     EXPECT_EQ(ConnectionManager::inst()->getActiveDatabase(), "Test Database");
-    EXPECT_TRUE(inOrder(logText(), {"Beginning thread.", "Stats and reports loaded.", "Ending thread.",
-                                    "Notified of worker completion.", "Worker complete."}));
+    EXPECT_TRUE(inOrder(logText(), {"Beginning thread.", "Loading queries", "Queries loaded.",
+                                    "Stats and reports loaded.", "Loading filters...", "Filters loaded.",
+                                    "Ending thread.", "Notified of worker completion.", "Worker complete."}));
+    // The worker loaded the shipped queries and filter catalogue.
+    wxString error;
+    SmartPointer<Query> players = QueryManager::inst()->getQuery("Players", error, true);
+    ASSERT_FALSE(players.isNull()) << error;
+    EXPECT_EQ(QueryManager::inst()->getQuery("Players", error, true).get(), players.get());
+    EXPECT_NE(FilterManager::inst()->getFilterExpr("Holdem Cash", "Hud - Limits").Find("{text:1}"), wxNOT_FOUND);
 }
 
 TEST_F(SplashTest, SetupWizardFollowsItsSettingAndWhetherTheDatabaseHoldsHands)

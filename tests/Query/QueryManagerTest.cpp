@@ -1,11 +1,14 @@
 // The query manager: one shared query per name, requests that bypass the
-// cache, dropping entries, and the preload of the queries folder.
+// cache, dropping entries, the preload of the queries folder, and the report
+// queries a save of the statistic definitions drops.
 #include "PgSupport.h"
 #include "QueryTestRows.h"
 
 #include "Database/QueryManager.h"
+#include "Foundation/BuildPaths.h"
 #include "Foundation/FileUtil.h"
 
+#include <wx/filefn.h>
 #include <wx/filename.h>
 
 using dbtest::LogCapture;
@@ -149,4 +152,29 @@ TEST_F(QueryManagerCache, PreloadReadsTheWholeFolder)
     SmartPointer<Query> second = get("Twin Scrambled");
     EXPECT_NE(first.get(), second.get());
     EXPECT_EQ(str(second->getName()), "Twin Scrambled");
+}
+
+TEST_F(QueryManagerCache, SavingTheStatisticsDropsTheCachedReportQueries)
+{
+    // A query cached under a shipped report's name, and one under another.
+    const std::string report = "Holdem Cash Player Statistics/Summary-Players";
+    writeQuery(report + ".xml", queryFile(report));
+    writeQuery("Players.xml", queryFile("Players"));
+    SmartPointer<Query> before = get(wxString::FromUTF8(report));
+    SmartPointer<Query> players = get("Players");
+    ASSERT_EQ(get(wxString::FromUTF8(report)).get(), before.get());
+
+    // A store of the shipped definitions, saved: the manager hears of it
+    // without anyone passing it along.
+    const wxString built = wxString::FromUTF8(vlBuildTreeDataDir());
+    for (const char* file : {"StatDefinitions.vl3", "Reports.vl3"})
+        ASSERT_TRUE(wxCopyFile(built + "/" + file, wxString::FromUTF8(m_program.path()) + "/Data/" + file))
+            << "the build writes the shipped definitions";
+    StatManager store;
+    store.loadStats();
+    ASSERT_TRUE(store.containsReport("Holdem Cash Player Statistics", "Summary-Players"));
+    ASSERT_TRUE(store.saveStats());
+
+    EXPECT_NE(get(wxString::FromUTF8(report)).get(), before.get()) << "the report's query is built anew";
+    EXPECT_EQ(get("Players").get(), players.get()) << "other queries stay cached";
 }

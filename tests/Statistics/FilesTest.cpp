@@ -117,12 +117,12 @@ TEST_F(DefinitionFiles, SaveWritesTheUserStoreKeepsBackupsAndTellsTheViews)
     std::unique_ptr<StatManager> m = load();
     m->addVariable(S, "added", "3", "", "", false, false);
     FakeQueryCache cache;
-    StatManager::setQueryCache(&cache);
+    QueryCache* before = StatManager::setQueryCache(&cache);
     ChangeCounter counter;
     SlotContainer slots;
     slots += m->m_statsChanged.connect(&counter, &ChangeCounter::statsChanged);
     bool saved = m->saveStats();
-    StatManager::setQueryCache(nullptr);
+    StatManager::setQueryCache(before);
 
     EXPECT_TRUE(saved);
     EXPECT_EQ(vltest::readFile(userFile("StatDefinitionsCustomized.vl3.backup")), oldStats);

@@ -168,11 +168,13 @@ void WindowDialogSetupWizP3::SetFocus()
         }
         monitor->m_bIncludeOldFiles = false;
         m_lblTotalFiles->SetLabel(wxString::Format("Total Files to Import: %d", m_totalFiles));
-        m_html->SetPage(wizardHeading(this, "3") + "<br><b>Step 3: First Time Import</b><br>&nbsp;&nbsp;&nbsp;" +
-                        (m_totalFiles > 0 ? "The following existing hand histories were found for your selected "
-                                            "sites and will be imported:"
-                                          : "Hand history files not detected.  Confirm the below sites are "
-                                            "configured properly then continue."));
+        setWizardHeading(m_html, wizardHeading(this, "3") +
+                                     "<br><b>Step 3: First Time Import</b><br>&nbsp;&nbsp;&nbsp;" +
+                                     (m_totalFiles > 0 ? "The following existing hand histories were found for "
+                                                         "your selected sites and will be imported:"
+                                                       : "Hand history files not detected.  Confirm the below "
+                                                         "sites are configured properly then continue."));
+        Layout();
     }
     m_wizard->footer();
 }

@@ -36,6 +36,10 @@ class wxTextCtrl;
 // The heading every page shows: the page's text on the button-face colour
 // in the page's font.
 wxString wizardHeading(wxWindow* page, const wxString& fontSize);
+// Sets a heading's page and makes the window at least as tall as the text
+// laid out at its width, so that a heading that wraps is not cut off; the
+// caller lays the page out again.
+void setWizardHeading(wxHtmlWindow* html, const wxString& page);
 // The main window's Import tab, whose site panels hold the folders; null
 // without a main window.
 WindowImport* wizardImportTab();

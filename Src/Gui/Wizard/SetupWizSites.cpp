@@ -29,6 +29,22 @@ wxString wizardHeading(wxWindow* page, const wxString& fontSize)
                             page->GetFont().GetFaceName(), size);
 }
 
+void setWizardHeading(wxHtmlWindow* html, const wxString& page)
+{
+    html->SetPage(page);
+    const wxHtmlContainerCell* cell = html->GetInternalRepresentation();
+    if (!cell)
+        return;
+    // The text is laid out at the window's width; the border is the
+    // window's own (client to outer size).
+    const int border = html->GetSize().y - html->GetClientSize().y;
+    const int needed = cell->GetHeight() + border;
+    if (needed > html->GetMinSize().y && needed > html->GetSize().y) {
+        html->SetMinSize(wxSize(html->GetMinSize().x, needed));
+        html->SetSize(html->GetSize().x, needed);
+    }
+}
+
 WindowImport* wizardImportTab()
 {
     WindowMain* main = WindowMain::get();

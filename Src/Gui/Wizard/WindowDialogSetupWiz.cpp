@@ -11,7 +11,9 @@
 #include "Import/ImportAuto.h"
 #include "Import/ImportOptions.h"
 
+#include <wx/aui/tabart.h>
 #include <wx/button.h>
+#include <wx/dcclient.h>
 #include <wx/hyperlink.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
@@ -81,12 +83,35 @@ WindowDialogSetupWiz::WindowDialogSetupWiz(wxWindow* parent)
     SetSize(620, 480);
     CentreOnScreen();
     SetSize(GetSize().x, 480);
+    // The notebook has no scroll buttons: a dialog narrower than the tab
+    // strip would leave the last steps' tabs out of sight.
+    const int wide = tabStripWidth() + 2 * 10 + (GetSize().x - GetClientSize().x);
+    if (wide > GetSize().x) {
+        SetSize(wide, 480);
+        CentreOnScreen();
+    }
     SetMinSize(wxSize(GetSize().x, 480));
 
     // Step 1 is entered before the dialog shows.
     m_notebook->SetSelection(0);
     m_pageSites->SetFocus();
     m_bInitialized = true;
+}
+
+int WindowDialogSetupWiz::tabStripWidth()
+{
+    wxAuiTabArt* art = m_notebook->GetArtProvider();
+    wxClientDC dc(m_notebook);
+    const size_t count = m_notebook->GetPageCount();
+    // Tabs overlap by what their extent leaves out; the last one counts whole.
+    int width = art->GetIndentSize() + FromDIP(4);
+    for (size_t i = 0; i < count; ++i) {
+        int extent = 0;
+        const wxSize size = art->GetTabSize(dc, m_notebook, m_notebook->GetPageText(i), wxBitmapBundle(), true,
+                                            wxAUI_BUTTON_STATE_HIDDEN, &extent);
+        width += i + 1 < count ? extent : size.x;
+    }
+    return width;
 }
 
 WindowDialogSetupWiz::~WindowDialogSetupWiz()

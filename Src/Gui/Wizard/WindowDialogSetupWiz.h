@@ -58,6 +58,8 @@ public:
     bool isTabEnabled(int index) const;
     // The page a notebook index shows (0 to 3).
     wxWindow* page(int index) const;
+    // The width the notebook's tabs take side by side.
+    int tabStripWidth();
 
     // True exactly while display() runs: the text feeders then move each
     // finished file to the processed-files folder. The same flag as the
