@@ -1,5 +1,6 @@
 #include "Sites/SiteRegistration.h"
 
+#include "Sites/Barriere/BarriereInterface.h"
 #include "Sites/Betfair/BetfairInterface.h"
 #include "Sites/Bodog/BodogInterface.h"
 #include "Sites/Boss/BossInterface.h"
@@ -68,6 +69,7 @@ void registerSiteInterfaces()
         {1800, [] { return (SiteInterface*)new WPEXInterface(); }},
         {2500, [] { return (SiteInterface*)new EnetInterface(); }},
         {2400, [] { return (SiteInterface*)new TruePokerInterface(); }},
+        {2600, [] { return (SiteInterface*)new BarriereInterface(); }},
     };
     for (const auto& site : known)
         if (!registered(sites, site.id))
