@@ -6,11 +6,14 @@
 #include "Sites/Boss/BossInterface.h"
 #include "Sites/Cake/CakeInterface.h"
 #include "Sites/Cereus/CereusInterface.h"
+#include "Sites/Cryptologic/CryptologicInterface.h"
 #include "Sites/Entraction/EntractionInterface.h"
 #include "Sites/Everest/EverestInterface.h"
 #include "Sites/Everleaf/EverleafInterface.h"
 #include "Sites/Enet/EnetInterface.h"
 #include "Sites/FullTilt/FullTiltInterface.h"
+#include "Sites/OldAP/OldAPInterface.h"
+#include "Sites/OldUB/OldUBInterface.h"
 #include "Sites/OnGame/OnGameInterface.h"
 #include "Sites/Party/PartyInterface.h"
 #include "Sites/Pacific/PacificInterface.h"
@@ -69,6 +72,9 @@ void registerSiteInterfaces()
         {1800, [] { return (SiteInterface*)new WPEXInterface(); }},
         {2500, [] { return (SiteInterface*)new EnetInterface(); }},
         {2400, [] { return (SiteInterface*)new TruePokerInterface(); }},
+        {1500, [] { return (SiteInterface*)new CryptologicInterface(); }},
+        {1600, [] { return (SiteInterface*)new OldUBInterface(); }},
+        {1700, [] { return (SiteInterface*)new OldAPInterface(); }},
         {2600, [] { return (SiteInterface*)new BarriereInterface(); }},
     };
     for (const auto& site : known)

@@ -1,0 +1,486 @@
+#include "Sites/Cryptologic/CryptologicHandHistory.h"
+
+#include "Foundation/DateUtil.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/TextUtil.h"
+#include "Sites/ManualImport/ManualImportFormats.h"
+
+namespace {
+
+const wxString kAllIn = " and is all-in";
+const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
+
+wxString cutAllIn(const wxString& line, bool* allIn = nullptr)
+{
+    if (!line.EndsWith(kAllIn))
+        return line;
+    if (allIn)
+        *allIn = true;
+    return line.Left(line.length() - kAllIn.length());
+}
+
+} // namespace
+
+CryptologicHandHistory::CryptologicHandHistory() : HandHistory("CryptologicHandHistory", "Cryptologic", 1500)
+{
+    for (int i = 0; i < 10; ++i)
+        m_seatNames.append(wxString());
+    m_euroSign = manualimport::euroSign();
+}
+
+void CryptologicHandHistory::reset()
+{
+    m_targetBuyin = m_targetFee = 0;
+    m_section = Section::BetweenHands;
+}
+
+bool CryptologicHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
+{
+    if (wxFindIgnoreCase(headText, "Game #") >= 0 && wxFindIgnoreCase(headText, "----- HOLE CARDS -----") >= 0) {
+        m_fileName = fileName;
+        return true;
+    }
+    flag = false;
+    return false;
+}
+
+bool CryptologicHandHistory::GetGameType(wxString description, wxString& suffix)
+{
+    return manualimport::gameType(description, "hold'em", m_game, suffix);
+}
+
+bool CryptologicHandHistory::ExtractBuyinRake(const wxString& text, double& buyIn, double& rake)
+{
+    return manualimport::extractBuyinRake(text, m_tourneyNo, m_euroSign, buyIn, rake);
+}
+
+bool CryptologicHandHistory::satelliteTicketValue(wxString text, double& buyIn, double& fee)
+{
+    return manualimport::satelliteTicketValue(text, m_tourneyNo, m_euroSign, buyIn, fee);
+}
+
+void CryptologicHandHistory::nextLine(wxString line)
+{
+    if (line.empty()) {
+        if (m_section == Section::Summary) {
+            onHandEnd(m_pot, m_rake, false);
+            m_section = Section::BetweenHands;
+        } else if (m_section != Section::BetweenHands) {
+            onError(kUnexpectedEnd);
+            m_section = Section::BetweenHands;
+        }
+        return;
+    }
+    if (!processRebuys(line)) {
+        switch (m_section) {
+        case Section::BetweenHands:
+            processGameInfo(line);
+            break;
+        case Section::Table:
+            processTableInfo(line);
+            break;
+        case Section::Players:
+            processPlayers(line);
+            break;
+        case Section::Preflop:
+        case Section::Flop:
+        case Section::Turn:
+        case Section::River:
+            processStreet(m_section, line);
+            break;
+        case Section::Summary:
+            processSummary(line);
+            break;
+        }
+    }
+    onLine(line);
+}
+
+bool CryptologicHandHistory::verifyLine(const wxString& line, bool reportError)
+{
+    if (!line.StartsWith("Game #"))
+        return true;
+    if (reportError)
+        onError(kUnexpectedEnd);
+    m_section = Section::BetweenHands;
+    pushLine(line, false);
+    return false;
+}
+
+void CryptologicHandHistory::processGameInfo(wxString line)
+{
+    m_import = true;
+    if (line.StartsWith("OBSERVED ")) {
+        line = line.Mid(9);
+        m_import = false;
+    }
+    if (!line.StartsWith("Game #"))
+        return;
+
+    const wxString handNo = wxGetBetween(line, " #", ":");
+    const bool tournament = wxFindIgnoreCase(line, "(ID") >= 0;
+    const bool bracket = line.Contains("[");
+    wxString description, dateText;
+    if (tournament) {
+        m_tourneyNo = wxGetBetween(line, "(ID", ")");
+        description = wxGetBetween(line, " - ", " - ");
+        dateText = wxGetBetween(line, ") - ", bracket ? "[" : "");
+        wxString buyin = wxGetBetween(line, ", ", "+");
+        if (buyin.empty())
+            buyin = wxGetBetween(line, ", ", "FPP ");
+        if (!buyin.empty())
+            m_buyin = convertCurrencyToDollars(buyin);
+    } else {
+        m_tourneyNo.clear();
+        description = wxGetBetween(line, ": ", " -");
+        dateText = wxGetBetween(line, " - ", bracket ? "[" : "");
+    }
+    description.Replace(" USD", "");
+    description.Replace(" EUR", "");
+
+    if (tournament) {
+        m_limit = wxGetBetween(description, "(", ")");
+    } else {
+        const int close = wxFindReverse(description, ")");
+        const int open = wxFindReverse(description, "(");
+        m_limit = open >= 0 && close > open ? description.Mid(open + 1, close - open - 1) : wxString();
+        if (m_limit.Contains(", "))
+            m_limit = vlxAfter(m_limit, ", ");
+    }
+
+    const wxString lower = vlxLower(description);
+    wxString suffix;
+    if (!GetGameType(lower, suffix)) {
+        onWarning("Unrecognized game type: " + lower);
+        m_section = Section::BetweenHands;
+        return;
+    }
+    if (tournament && !lower.Contains("$") && !lower.Contains(vlxLower(m_euroSign)) && lower.Contains("+")) {
+        onWarning("Play money hands are not supported.");
+        m_section = Section::BetweenHands;
+        return;
+    }
+
+    const wxString kind = lower.Contains(" nl ") ? " NL" : lower.Contains(" pl ") ? " PL" : "";
+    if (tournament) {
+        m_limit += kind;
+    } else if (!kind.empty()) {
+        wxString stake = m_limit.Contains("/") ? vlxAfter(m_limit, "/") : m_limit;
+        stake.Replace(".00", "");
+        m_limit = stake + kind;
+    }
+    m_limit += suffix;
+    m_limit.Replace(".00", "");
+    m_limit.Replace("$.", "$0.");
+    m_limit.Replace(m_euroSign + ".", m_euroSign + "0.");
+    m_gameKind = tournament ? "Tournament" : "Cash";
+
+    dateText = vlxTrimmed(dateText);
+    wxDateTime when = wxParseDate(wxReplace(dateText, "-", ""), true);
+    manualimport::adjustForNamedZone(when, dateText);
+    onHandBegin(handNo, when, 0);
+
+    m_pot = m_rake = 0;
+    for (int i = 0; i < 10; ++i)
+        m_seatNames.access(i).clear();
+    m_blindPosts = 0;
+    m_colonNames = false;
+    m_section = Section::Table;
+}
+
+void CryptologicHandHistory::processTableInfo(const wxString& line)
+{
+    if (!verifyLine(line, true) || !line.StartsWith("Table"))
+        return;
+    if (line.Contains("(Play Money)")) {
+        onWarning("Play money hands are not supported.");
+        m_section = Section::BetweenHands;
+        return;
+    }
+    const wxString tableName = wxGetBetween(line, "\"", "\"");
+
+    const int maxAt = wxFind(m_fileName, "_max_");
+    if (maxAt >= 0) {
+        wxString size = vlxTrimmed(m_fileName.Mid(std::max(0, maxAt - 2), maxAt - std::max(0, maxAt - 2)));
+        if (size.StartsWith("_"))
+            size = size.Mid(1);
+        long seats = 0;
+        if (!size.empty() && size.ToLong(&seats))
+            m_limit += wxString::Format(" (%ld max)", seats);
+    }
+
+    const int isThe = wxFind(line, " is the ");
+    long button = 0;
+    if (isThe >= 0) {
+        const int seatAt = wxFindReverse(line, "Seat ", isThe);
+        if (seatAt >= 0 && !line.Mid(seatAt + 5, isThe - seatAt - 5).ToLong(&button))
+            button = 0;
+    }
+    if (button < 0 || button > 10) {
+        onError("Invalid button value: " + line);
+        m_section = Section::BetweenHands;
+        return;
+    }
+    onHandInfo(m_game, m_gameKind, tableName, m_limit, m_tourneyNo, 0);
+    onSeatButton(static_cast<int>(button));
+    if (!m_import)
+        shouldImport(false);
+    m_section = Section::Players;
+}
+
+void CryptologicHandHistory::seatLine(const wxString& line)
+{
+    long seat = 0;
+    if (!wxGetBetween(line, "Seat", ":").Trim(false).ToLong(&seat) || !manualimport::validSeat(seat))
+        return;
+    const wxString rest = vlxAfter(line, ": ");
+    int open = wxFindReverse(rest, " (");
+    const int moved = wxFind(rest, "moved from another table");
+    if (moved >= 0)
+        open = wxFindReverse(rest, " (", open >= 0 ? open : moved);
+    if (open < 0)
+        return;
+    wxString name = rest.Left(open);
+    if (name.EndsWith(" sits out"))
+        name = name.Left(name.length() - 9);
+    const double chips = convertCurrencyToDollars(rest.Mid(open + 2).BeforeFirst(' '));
+    onPlayerInfo(static_cast<int>(seat), name, chips, 0);
+    m_seatNames.access(seat - 1) = name;
+    if (name.Contains(": "))
+        m_colonNames = true;
+}
+
+void CryptologicHandHistory::processPlayers(const wxString& line)
+{
+    if (!verifyLine(line, true))
+        return;
+    if (line.Contains(": posts")) {
+        const wxString post = cutAllIn(line);
+        const int at = wxFind(post, ": posts");
+        const wxString player = post.Left(at);
+        const double amount = convertCurrencyToDollars(vlxLastWord(post));
+        const wxString kind = post.Mid(at + 8).BeforeFirst(' ');
+        if (post.Contains(" ante ")) {
+            onAntePost(player, amount);
+        } else if (++m_blindPosts > 2 || (kind != "small" && kind != "big")) {
+            onBlindPostDead(player, amount);
+        } else if (kind == "small") {
+            onBlindPostSmall(player, amount);
+        } else {
+            onBlindPostBig(player, amount);
+        }
+        return;
+    }
+    if (line.Contains(" joins the table ")) {
+        const wxString player = vlxBefore(line, " joins the table ");
+        const int seat = wxGetAsInt(vlxAfter(line, " at seat #"), 10, 0);
+        // The seat indexes the ten-name table: a number outside it refuses
+        // the hand rather than reach past the table.
+        if (!manualimport::validSeat(seat)) {
+            onError(wxString::Format("Invalid seat number: %d", seat));
+            m_section = Section::BetweenHands;
+            return;
+        }
+        onPlayerInfo(seat, player, 0, 0);
+        m_seatNames.access(seat - 1) = player;
+        return;
+    }
+    for (int seat = 1; seat <= 10; ++seat)
+        if (line.StartsWith(wxString::Format("Seat %d: ", seat))) {
+            seatLine(line);
+            return;
+        }
+    if (line.StartsWith("----- ")) {
+        m_section = Section::Preflop;
+        onActionBegin(m_limit.Contains(" NL") || m_limit.Contains(" PL") ? 0 : 2);
+    }
+}
+
+Array<wxString> CryptologicHandHistory::extractCards(const wxString& line)
+{
+    const int open = wxFindReverse(line, "[");
+    if (open < 0)
+        return Array<wxString>();
+    return wxTokenize(line.Mid(open + 1).BeforeFirst(']'), " ", false);
+}
+
+bool CryptologicHandHistory::isActionLine(const wxString& line)
+{
+    return line.Contains(": ");
+}
+
+void CryptologicHandHistory::processStreet(Section street, const wxString& line)
+{
+    if (!verifyLine(line, true))
+        return;
+    if (street == Section::Preflop && line.StartsWith("dealt to ")) {
+        onDownCards(wxGetBetween(line, "dealt to ", " ["), extractCards(line));
+        return;
+    }
+    struct Board
+    {
+        Section section;
+        const char* marker;
+        int cards;
+        const char* error;
+    };
+    static const Board boards[] = {
+        {Section::Flop, "----- FLOP", 3, "Invalid flop line encountered: "},
+        {Section::Turn, "----- TURN", 1, "Invalid turn line encountered: "},
+        {Section::River, "----- RIVER", 1, "Invalid river line encountered: "},
+    };
+    for (const Board& board : boards) {
+        if (street != board.section || !line.StartsWith(board.marker))
+            continue;
+        const Array<wxString> cards = extractCards(line);
+        if (cards.getSize() != board.cards) {
+            onError(board.error + line);
+            m_section = Section::BetweenHands;
+            return;
+        }
+        if (street == Section::Flop)
+            onFlop(cards.access(0), cards.access(1), cards.access(2));
+        else if (street == Section::Turn)
+            onTurn(cards.access(0));
+        else
+            onRiver(cards.access(0));
+        return;
+    }
+    if (isActionLine(line) && !(street == Section::River && line.Contains(": shows"))) {
+        wxString player;
+        e_action action = unknown;
+        double amount = 0;
+        bool allIn = false;
+        parseAction(line, player, action, amount, allIn);
+        onStreetAction(static_cast<int>(street) - static_cast<int>(Section::Preflop), player, action, amount, allIn,
+                       -1);
+        return;
+    }
+    checkNextSection(line);
+}
+
+void CryptologicHandHistory::checkNextSection(const wxString& line)
+{
+    if (line.Contains("said, \""))
+        return;
+    if (line.StartsWith("----- ")) {
+        if (line.StartsWith("----- HOLE ")) {
+            m_section = Section::Preflop;
+        } else if (line.StartsWith("----- FLOP")) {
+            m_section = Section::Flop;
+            processStreet(m_section, line);
+        } else if (line.StartsWith("----- TURN")) {
+            m_section = Section::Turn;
+            processStreet(m_section, line);
+        } else if (line.StartsWith("----- RIVER")) {
+            m_section = Section::River;
+            processStreet(m_section, line);
+        } else if (line.StartsWith("----- SUMMARY") && m_section != Section::Summary) {
+            m_section = Section::Summary;
+            onActionEnd();
+        }
+    }
+    if (m_section == Section::Summary)
+        return;
+    if (line.Contains(": shows") || line.Contains(": mucks") || line.Contains(" collected ") ||
+        line.Contains(" collects ")) {
+        m_section = Section::Summary;
+        onActionEnd();
+        processSummary(line);
+    }
+}
+
+void CryptologicHandHistory::parseAction(wxString line, wxString& player, e_action& action, double& amount,
+                                         bool& allIn)
+{
+    wxString rest;
+    bool found = false;
+    if (m_colonNames) {
+        for (int i = 0; i < 10 && !found; ++i) {
+            const wxString& name = m_seatNames.access(i);
+            if (!name.empty() && line.StartsWith(name + ": ")) {
+                player = name;
+                rest = line.Mid(name.length() + 2);
+                found = true;
+            }
+        }
+    }
+    if (!found) {
+        player = vlxBefore(line, ": ");
+        rest = vlxAfter(line, ": ");
+    }
+    const wxString verb = rest.BeforeFirst(' ');
+    if (verb == "is") {
+        action = call;
+        allIn = true;
+    } else if (verb == "folds") {
+        action = fold;
+    } else if (verb == "checks") {
+        action = check;
+    } else if (verb == "calls") {
+        action = call;
+    } else if (verb == "bets") {
+        action = bet;
+    } else if (verb == "raises") {
+        action = raise;
+    } else if (verb == "shows" || verb == "mucks") {
+        const Array<wxString> cards = extractCards(line);
+        if (cards.getSize() > 0) {
+            onShowdown(player, cards, false);
+            player.clear();
+            return;
+        }
+    } else {
+        player.clear();
+        return;
+    }
+    line = cutAllIn(line, &allIn);
+    amount = action == call || action == bet || action == raise ? convertCurrencyToDollars(vlxLastWord(line)) : 0;
+}
+
+void CryptologicHandHistory::processSummary(const wxString& line)
+{
+    if ((line.Contains(" collected ") || line.Contains(" collects ")) && line.Contains(" pot")) {
+        const wxString marker = line.Contains("collected") ? " collected " : " collects ";
+        onWinner(vlxBefore(line, marker), convertCurrencyToDollars(wxGetBetween(line, marker, " from ")), false);
+    } else if (line.StartsWith("Total ")) {
+        m_pot = convertCurrencyToDollars(line.Mid(10).BeforeFirst(' '));
+        if (line.Contains(" Rake"))
+            m_rake = convertCurrencyToDollars(vlxAfter(line, " Rake"));
+    } else if (line == "****HAND ENDS****") {
+        pushLine("\n", false);
+        pushLine(line, false);
+    } else if (line.Contains(" shows ") || line.Contains(" mucks ")) {
+        wxString player;
+        e_action action = unknown;
+        double amount = 0;
+        bool allIn = false;
+        parseAction(line, player, action, amount, allIn);
+    }
+}
+
+bool CryptologicHandHistory::processRebuys(const wxString& line)
+{
+    manualimport::Rebuy rebuy;
+    if (!manualimport::readRebuy(line, m_buyin, rebuy))
+        return false;
+    if (manualimport::addRebuy(m_rebuys, rebuy)) {
+        const bool onStreet = m_section >= Section::Preflop && m_section <= Section::River;
+        if (onStreet && wxFindStringInArray(rebuy.player, m_seatNames) < 0) {
+            // A player who rebuys in a hand he is not seated in sits down
+            // with no chips and folds on the street being played. The
+            // rebuy line comes back next and is counted then.
+            PlayerFinish& entry = m_rebuys.access(m_rebuys.getSize() - 1);
+            entry.rebuyCount = 0;
+            entry.rebuyAmount = 0;
+            const int empty = wxFindStringInArray(wxString(), m_seatNames);
+            const int seat = empty < 0 ? 11 : empty + 1;
+            seatLine(wxString::Format("Seat %d: %s (0 in chips)", seat, rebuy.player));
+            pushLine(wxString::Format("%s: folds ", rebuy.player), true);
+            pushLine(line, true);
+            return true;
+        }
+    }
+    onTnySumRebuys(rebuy.player, rebuy.count, rebuy.cost, rebuy.chips);
+    return true;
+}

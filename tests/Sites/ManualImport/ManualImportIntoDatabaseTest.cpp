@@ -1,0 +1,138 @@
+// The written samples of the manual-import formats into a real database
+// through the manual import: every hand stored once or refused with its
+// reason counted, winnings as written, and a second import that adds nothing.
+#include "TestSupport.h"
+
+#include "CryptologicSamples.h"
+#include "OldAPSamples.h"
+#include "OldUBSamples.h"
+#include "SiteIntoDatabase.h"
+#include "Sites/Cryptologic/CryptologicInterface.h"
+#include "Sites/OldAP/OldAPInterface.h"
+#include "Sites/OldUB/OldUBInterface.h"
+
+#include <cstdlib>
+
+namespace {
+
+template <class Site>
+class IntoDatabase : public SiteIntoDatabase
+{
+protected:
+    void SetUp() override
+    {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        SiteIntoDatabase::SetUp();
+        useSite(m_siteInterface, "ManualImportSites");
+    }
+
+    // "name=won" of one hand's players, by name.
+    std::string winnings(const char* handNo)
+    {
+        std::string parts;
+        for (const char* game : {"holdem", "omaha", "tourney_holdem"})
+            parts += std::string(parts.empty() ? "" : " UNION ALL ") + "SELECT p.player_name, s.amt_won FROM " + game +
+                     "_hand_summary h JOIN " + game + "_hand_player_statistics s ON s.id_hand = h.id_hand JOIN player p "
+                     "ON p.id_player = s.id_player WHERE h.hand_no = " + handNo;
+        return scalar("SELECT string_agg(player_name || '=' || amt_won, ' ' ORDER BY player_name) FROM (" + parts +
+                      ") w");
+    }
+
+    Site m_siteInterface;
+};
+
+using CryptologicIntoDatabase = IntoDatabase<CryptologicInterface>;
+using OldAPIntoDatabase = IntoDatabase<OldAPInterface>;
+using OldUBIntoDatabase = IntoDatabase<OldUBInterface>;
+
+} // namespace
+
+TEST_F(CryptologicIntoDatabase, SamplesAreStoredOnceWithTheirWinnings)
+{
+    using namespace cryptosamples;
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("cash.txt"), std::string(kCashNoLimit) + kOmahaHiLo + kFixedLimit);
+    vltest::writeFile(dir.file("tourney.txt"), kTournament);
+    vltest::writeFile(dir.file("more.txt"), std::string(kObserved) + kDeadPost + kCutOff);
+    vltest::writeFile(dir.file("empty.txt"), "");
+
+    ImportManual* im = ImportManual::inst();
+    importFolder(wxString::FromUTF8(dir.path()));
+    // Eight headers: the watched hand is read but not stored, the hand cut
+    // off by the next header is refused.
+    EXPECT_EQ(im->getCurrentHands(), 6);
+    EXPECT_EQ(im->getErrorCount(), 1);
+    EXPECT_EQ(storedHands(), 6);
+
+    EXPECT_EQ(winnings("1001"), "Alice=1.50 Bob=-0.25 Carl=-1.50");
+    EXPECT_EQ(winnings("1002"), "Dee=0.55 Eve=-2.00 Fay=0.55");
+    EXPECT_EQ(winnings("1003"), "Gus=-0.50 Hal=-3.00 Ivy=3.20");
+    EXPECT_EQ(winnings("2001"), "Jan=-1500.00 Kim=-60.00 Lou=1560.00");
+    EXPECT_EQ(winnings("1004"), "Alice=-0.50 Bob=-0.50 Carl=0.00 Dan=1.00");
+    EXPECT_EQ(winnings("1007"), "Alice=0.25 Bob=-0.25");
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_summary WHERE tourney_no = '4567'"), "1");
+
+    importFolder(wxString::FromUTF8(dir.path()));
+    EXPECT_EQ(im->getCurrentHands(), 0);
+    EXPECT_EQ(storedHands(), 6);
+}
+
+TEST_F(OldAPIntoDatabase, SamplesAreStoredOnceWithTheirWinnings)
+{
+    using namespace oldapsamples;
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("cash.txt"), std::string(kCashNoLimit) + kOmahaHiLo + kFixedLimit);
+    vltest::writeFile(dir.file("tourney.txt"), kTournament);
+    vltest::writeFile(dir.file("more.txt"), std::string(kObserved) + kDeadPost + kCutOff);
+    vltest::writeFile(dir.file("empty.txt"), "");
+
+    ImportManual* im = ImportManual::inst();
+    importFolder(wxString::FromUTF8(dir.path()));
+    // Eight headers: the watched hand is read but not stored, the hand cut
+    // off by the next header is refused.
+    EXPECT_EQ(im->getCurrentHands(), 6);
+    EXPECT_EQ(im->getErrorCount(), 1);
+    EXPECT_EQ(storedHands(), 6);
+
+    EXPECT_EQ(winnings("1001"), "Alice=1.50 Bob=-0.25 Carl=-1.50");
+    EXPECT_EQ(winnings("1002"), "Dee=0.55 Eve=-2.00 Fay=0.55");
+    EXPECT_EQ(winnings("1003"), "Gus=-0.25 Hal=-1.50 Ivy=1.60");
+    EXPECT_EQ(winnings("2001"), "Jan=-1500.00 Kim=-60.00 Lou=1560.00");
+    EXPECT_EQ(winnings("1004"), "Alice=-0.50 Bob=-0.50 Carl=0.00 Dan=1.00");
+    EXPECT_EQ(winnings("1007"), "Alice=0.25 Bob=-0.25");
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_summary WHERE tourney_no = '4567'"), "1");
+
+    importFolder(wxString::FromUTF8(dir.path()));
+    EXPECT_EQ(im->getCurrentHands(), 0);
+    EXPECT_EQ(storedHands(), 6);
+}
+
+TEST_F(OldUBIntoDatabase, SamplesAreStoredOnceWithTheirWinnings)
+{
+    using namespace oldubsamples;
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("cash.txt"), std::string(kCashNoLimit) + kOmahaHiLo + kFixedLimit);
+    vltest::writeFile(dir.file("sng.txt"), kSitAndGo);
+    vltest::writeFile(dir.file("more.txt"), std::string(kDeadPost) + kCutOff);
+    vltest::writeFile(dir.file("empty.txt"), "");
+
+    ImportManual* im = ImportManual::inst();
+    importFolder(wxString::FromUTF8(dir.path()));
+    // Seven headers: the hand cut off by the next header is refused.
+    EXPECT_EQ(im->getCurrentHands(), 6);
+    EXPECT_EQ(im->getErrorCount(), 1);
+    EXPECT_EQ(storedHands(), 6);
+
+    EXPECT_EQ(winnings("10011"), "Alice=1.50 Bob=-0.25 Carl=-1.50");
+    EXPECT_EQ(winnings("10021"), "Dee=0.55 Eve=-2.00 Fay=0.55");
+    EXPECT_EQ(winnings("10031"), "Gus=-0.50 Hal=-3.00 Ivy=3.20");
+    EXPECT_EQ(winnings("20015"), "Jan=-1500.00 Kim=-50.00 Lou=1550.00");
+    EXPECT_EQ(winnings("10041"), "Alice=-0.50 Bob=-0.50 Carl=0.00 Dan=1.00");
+    EXPECT_EQ(winnings("10071"), "Alice=0.25 Bob=-0.25");
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_summary WHERE tourney_no = '2001'"), "1");
+
+    importFolder(wxString::FromUTF8(dir.path()));
+    EXPECT_EQ(im->getCurrentHands(), 0);
+    EXPECT_EQ(storedHands(), 6);
+}
