@@ -8,6 +8,7 @@
 #include "Foundation/Options.h"
 #include "Gui/WindowDialogTribecaYear.h"
 #include "Gui/WindowMain.h"
+#include "Import/ImportManual.h"
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -108,4 +109,19 @@ TEST_F(TribecaYearDialogTest, AWorkerWithNoMainWindowDoesNotWait)
     std::thread worker([&] { answer = WindowDialogTribecaYear::display(); });
     worker.join();
     EXPECT_EQ(answer, 5101);
+}
+
+TEST_F(TribecaYearDialogTest, StoppingTheImportEndsTheWait)
+{
+    WindowMain* main = new WindowMain();
+    ImportManual::inst()->stopImport();
+    // The queue is not run meanwhile: the question is still waiting there
+    // when the stop is seen, and is withdrawn.
+    int answer = -1;
+    std::thread worker([&] { answer = WindowDialogTribecaYear::display(); });
+    worker.join();
+    EXPECT_EQ(answer, 5101);
+    EXPECT_EQ(openYearDialog(), nullptr);
+    main->Destroy();
+    wxTheApp->Yield(true);
 }

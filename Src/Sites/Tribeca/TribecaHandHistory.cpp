@@ -475,8 +475,7 @@ void TribecaHandHistory::processSummary(const wxString& line)
         if (!m_pendingGameLine.empty())
             processGameLine(m_pendingGameLine);
         m_pendingGameLine.clear();
-        if (m_section == Section::Heading)
-            processGameInfo(line);
+        processGameInfo(line);
         return;
     }
     if (line.Contains("-") && (line.Contains(" Holdem") || line.Contains(" Omaha")) && !isSeatText(text)) {
