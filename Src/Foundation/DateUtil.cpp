@@ -367,6 +367,35 @@ wxString wxFormatDateTime(const wxDateTime& date, const wxString& kind)
     return wxString::FromAscii(text, size_t(length));
 }
 
+namespace {
+
+// The offset of a zone text that wxParseDate reads: a numeric offset, a
+// listed abbreviation, or "UTC" and an hour count; false for any other text.
+bool zoneOffset(const wxString& zone, int& offsetMinutes, int& hours)
+{
+    if (vlxIsSignedDigits(zone))
+        return numericZoneMinutes(zone, offsetMinutes);
+    for (const ZoneOffset& z : s_parseZones) {
+        if (zone.IsSameAs(z.name, false)) {
+            offsetMinutes = z.minutes;
+            return true;
+        }
+    }
+    if (zone.StartsWith("UTC")) {
+        hours = wxGetAsInt(zone.Mid(3), 10, 0);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool vlxKnownTimeZone(const wxString& zone)
+{
+    int minutes = 0, hours = 0;
+    return zoneOffset(zone, minutes, hours);
+}
+
 wxDateTime wxParseDate(const wxString& text, bool toUTC)
 {
     wxDateTime value;
@@ -400,22 +429,7 @@ wxDateTime wxParseDate(const wxString& text, bool toUTC)
     const wxString zone = stripZone(rest);
     int offsetMinutes = 0;
     int hours = 0;
-    bool found = false;
-    if (vlxIsSignedDigits(zone)) {
-        found = numericZoneMinutes(zone, offsetMinutes);
-    } else {
-        for (const ZoneOffset& z : s_parseZones) {
-            if (zone.IsSameAs(z.name, false)) {
-                offsetMinutes = z.minutes;
-                found = true;
-                break;
-            }
-        }
-        if (!found && zone.StartsWith("UTC")) {
-            hours = wxGetAsInt(zone.Mid(3), 10, 0);
-            found = true;
-        }
-    }
+    const bool found = zoneOffset(zone, offsetMinutes, hours);
     if (!found)
         logMessage("ParseDate", "Warning: Time Zone '" + zone + "' not found.  Assuming GMT.");
 

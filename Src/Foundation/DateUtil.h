@@ -18,6 +18,9 @@ wxString wxFormatDateTime(const wxDateTime& date, const wxString& kind);
 // offset (+HHMM, -HH). Without a zone the time is local. The result is local
 // time, or UTC with toUTC; invalid when the text holds no date and time.
 wxDateTime wxParseDate(const wxString& text, bool toUTC);
+// Whether wxParseDate knows a zone text (a numeric offset such as "+0100",
+// a listed abbreviation, "UTC" and an hour count) instead of taking it for GMT.
+bool vlxKnownTimeZone(const wxString& zone);
 // Whether wxParseDate reads the text whole: a date and a time with nothing
 // left over but a zone, and a date written year/month/day giving those very
 // numbers (the toolkit would read "2009/1x/25" as part of a date and

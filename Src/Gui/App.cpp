@@ -18,6 +18,7 @@
 #include "Gui/HOWindowStats.h"
 #include "Gui/ShellServices.h"
 #include "Gui/WindowDialogMessage.h"
+#include "Gui/WindowDialogTribecaYear.h"
 #include "Gui/WindowMain.h"
 #include "Gui/WindowSplash.h"
 #include "Hud/HudIpcInterface.h"
@@ -154,6 +155,7 @@ bool App::OnInit()
     wxImage::AddHandler(new wxJPEGHandler);
     Options::setDirectory(resourcesDirectory());
     vlInstallGuiMessageBoxes();
+    vlInstallTribecaYearDialog();
 
     // Support mode: Alt held at start turns logging on.
     if (wxGetKeyState(WXK_ALT)) {

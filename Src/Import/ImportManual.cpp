@@ -267,6 +267,12 @@ bool ImportManual::isStopRequested()
     return read(m_stopRequested);
 }
 
+int64_t ImportManual::getStartTime()
+{
+    wxMutexLocker lock(m_mutex);
+    return m_startTime;
+}
+
 int ImportManual::getFileCount()
 {
     return read(m_files).getSize();

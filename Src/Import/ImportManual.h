@@ -94,6 +94,9 @@ public:
     bool isPaused();
     // Whether the run was asked to stop (stopImport) since it began.
     bool isStopRequested();
+    // When the current (or last) run began, in seconds, moved on by its
+    // pauses; 0 before the first run.
+    int64_t getStartTime();
     int getFileCount();
     int getFileCurrent();
     int getCurrentHands();

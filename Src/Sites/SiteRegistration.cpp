@@ -1,5 +1,6 @@
 #include "Sites/SiteRegistration.h"
 
+#include "Sites/Barriere/BarriereInterface.h"
 #include "Sites/Betfair/BetfairInterface.h"
 #include "Sites/Bodog/BodogInterface.h"
 #include "Sites/Boss/BossInterface.h"
@@ -19,6 +20,7 @@
 #include "Sites/Pacific/PacificInterface.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
 #include "Sites/SiteInterface.h"
+#include "Sites/Tribeca/TribecaInterface.h"
 #include "Sites/Merge/MergeInterface.h"
 #include "Sites/Winamax/WinamaxInterface.h"
 #include "Sites/WPEX/WPEXInterface.h"
@@ -76,6 +78,8 @@ void registerSiteInterfaces()
         {1500, [] { return (SiteInterface*)new CryptologicInterface(); }},
         {1600, [] { return (SiteInterface*)new OldUBInterface(); }},
         {1700, [] { return (SiteInterface*)new OldAPInterface(); }},
+        {1900, [] { return (SiteInterface*)new TribecaInterface(); }},
+        {2600, [] { return (SiteInterface*)new BarriereInterface(); }},
     };
     for (const auto& site : known)
         if (!registered(sites, site.id))

@@ -1,5 +1,6 @@
 #include "Gui/Sites/SitePanels.h"
 
+#include "Gui/Sites/BarriereConfigPanel.h"
 #include "Gui/Sites/BetfairConfigPanel.h"
 #include "Gui/Sites/BodogConfigPanel.h"
 #include "Gui/Sites/BossConfigPanel.h"
@@ -48,4 +49,5 @@ void registerSiteConfigurationPanels()
     SiteInterface::setConfigurationFactory("MergeConfigPanel", &make<MergeConfigPanel>);
     SiteInterface::setConfigurationFactory("EverleafConfigPanel", &make<EverleafConfigPanel>);
     SiteInterface::setConfigurationFactory("WPEXConfigPanel", &make<WPEXConfigPanel>);
+    SiteInterface::setConfigurationFactory("BarriereConfigPanel", &make<BarriereConfigPanel>);
 }

@@ -317,33 +317,13 @@ void CryptologicHandHistory::processStreet(Section street, const wxString& line)
         onDownCards(wxGetBetween(line, "dealt to ", " ["), extractCards(line));
         return;
     }
-    struct Board
-    {
-        Section section;
-        const char* marker;
-        int cards;
-        const char* error;
-    };
-    static const Board boards[] = {
-        {Section::Flop, "----- FLOP", 3, "Invalid flop line encountered: "},
-        {Section::Turn, "----- TURN", 1, "Invalid turn line encountered: "},
-        {Section::River, "----- RIVER", 1, "Invalid river line encountered: "},
-    };
-    for (const Board& board : boards) {
-        if (street != board.section || !line.StartsWith(board.marker))
-            continue;
-        const Array<wxString> cards = extractCards(line);
-        if (cards.getSize() != board.cards) {
-            onError(board.error + line);
+    static const char* const markers[] = {"----- FLOP", "----- TURN", "----- RIVER"};
+    const int n = static_cast<int>(street) - static_cast<int>(Section::Preflop);
+    if (n >= 1 && line.StartsWith(markers[n - 1])) {
+        if (!manualimport::boardEvent(*this, n, extractCards(line), false)) {
+            onError(manualimport::boardError(n) + line);
             m_section = Section::BetweenHands;
-            return;
         }
-        if (street == Section::Flop)
-            onFlop(cards.access(0), cards.access(1), cards.access(2));
-        else if (street == Section::Turn)
-            onTurn(cards.access(0));
-        else
-            onRiver(cards.access(0));
         return;
     }
     if (isActionLine(line) && !(street == Section::River && line.Contains(": shows"))) {

@@ -146,3 +146,25 @@ bool manualimport::addRebuy(Array<PlayerFinish>& rebuys, const Rebuy& rebuy)
     rebuys.append(entry);
     return true;
 }
+
+bool manualimport::boardEvent(HandHistory& parser, int street, const Array<wxString>& cards, bool wholeBoard)
+{
+    const int newCards = street == 1 ? 3 : 1;
+    const int expected = wholeBoard ? street + 2 : newCards;
+    if (cards.getSize() != expected)
+        return false;
+    const int first = expected - newCards;
+    if (street == 1)
+        parser.onFlop(cards.access(first), cards.access(first + 1), cards.access(first + 2));
+    else if (street == 2)
+        parser.onTurn(cards.access(first));
+    else
+        parser.onRiver(cards.access(first));
+    return true;
+}
+
+wxString manualimport::boardError(int street)
+{
+    static const char* const names[] = {"flop", "turn", "river"};
+    return wxString::Format("Invalid %s line encountered: ", names[street - 1]);
+}

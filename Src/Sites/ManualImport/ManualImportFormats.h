@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Foundation/Array.h"
+#include "HandModel/HandHistory.h"
 #include "Sites/PlayerFinish.h"
 
 #include <wx/datetime.h>
@@ -69,6 +70,14 @@ struct Rebuy
 // tournament's buy-in (whole cents, integer division) when that is known,
 // else 1.
 bool readRebuy(const wxString& line, double tournamentBuyin, Rebuy& rebuy);
+
+// The board event of a street's line (1 flop, 2 turn, 3 river): the cards
+// are the street's new cards, or with wholeBoard the whole board so far.
+// False, nothing emitted, when the line carries another number of cards.
+bool boardEvent(HandHistory& parser, int street, const Array<wxString>& cards, bool wholeBoard);
+// The error text of a board line with the wrong number of cards, to which
+// the line is added.
+wxString boardError(int street);
 
 // Adds a rebuy to the player's entry of a tournament's rebuy list (making
 // the entry when the player has none); true when the entry is new.

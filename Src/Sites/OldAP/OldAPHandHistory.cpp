@@ -298,32 +298,11 @@ void OldAPHandHistory::processStreet(Section street, const wxString& line)
 {
     if (!verifyLine(line, true))
         return;
-    struct Board
-    {
-        Section section;
-        const char* marker;
-        int cards;
-        const char* error;
-    };
-    static const Board boards[] = {
-        {Section::Flop, "*** FLOP", 3, "Invalid flop line encountered: "},
-        {Section::Turn, "*** TURN", 4, "Invalid turn line encountered: "},
-        {Section::River, "*** RIVER", 5, "Invalid river line encountered: "},
-    };
-    for (const Board& board : boards) {
-        if (street != board.section || !line.StartsWith(board.marker))
-            continue;
-        const Array<wxString> cards = extractCards(line);
-        if (cards.getSize() != board.cards) {
-            refuse(board.error + line);
-            return;
-        }
-        if (street == Section::Flop)
-            onFlop(cards.access(0), cards.access(1), cards.access(2));
-        else if (street == Section::Turn)
-            onTurn(cards.access(3));
-        else
-            onRiver(cards.access(4));
+    static const char* const markers[] = {"*** FLOP", "*** TURN", "*** RIVER"};
+    const int n = static_cast<int>(street) - static_cast<int>(Section::Preflop);
+    if (line.StartsWith(markers[n - 1])) {
+        if (!manualimport::boardEvent(*this, n, extractCards(line), true))
+            refuse(manualimport::boardError(n) + line);
         return;
     }
     if (isActionLine(line) && !(street == Section::River && line.Contains(": shows"))) {

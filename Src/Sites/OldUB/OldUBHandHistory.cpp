@@ -427,34 +427,12 @@ void OldUBHandHistory::processStreet(Section street, wxString line)
 {
     if (!verifyLine(line))
         return;
-    struct Board
-    {
-        Section section;
-        const char* marker;
-        int cards;
-        const char* error;
-    };
-    static const Board boards[] = {
-        {Section::Flop, "Flop (", 3, "Invalid flop line encountered: "},
-        {Section::Turn, "Turn (", 4, "Invalid turn line encountered: "},
-        {Section::River, "River (", 5, "Invalid river line encountered: "},
-    };
-    bool boardLine = false;
-    for (const Board& board : boards) {
-        if (street != board.section || !line.StartsWith(board.marker))
-            continue;
-        const Array<wxString> cards = extractCards(line);
-        if (cards.getSize() != board.cards) {
-            refuse(board.error + line);
-            return;
-        }
-        if (street == Section::Flop)
-            onFlop(cards.access(0), cards.access(1), cards.access(2));
-        else if (street == Section::Turn)
-            onTurn(cards.access(3));
-        else
-            onRiver(cards.access(4));
-        boardLine = true;
+    static const char* const markers[] = {"Flop (", "Turn (", "River ("};
+    const int n = static_cast<int>(street) - static_cast<int>(Section::Preflop);
+    const bool boardLine = line.StartsWith(markers[n - 1]);
+    if (boardLine && !manualimport::boardEvent(*this, n, extractCards(line), true)) {
+        refuse(manualimport::boardError(n) + line);
+        return;
     }
     if (!boardLine && processActionGroup(line))
         return;

@@ -56,11 +56,13 @@ TEST_F(CryptologicIntoDatabase, SamplesAreStoredOnceWithTheirWinnings)
     vltest::writeFile(dir.file("tourney.txt"), kTournament);
     vltest::writeFile(dir.file("more.txt"), std::string(kObserved) + kDeadPost + kCutOff);
     vltest::writeFile(dir.file("empty.txt"), "");
+    vltest::writeFile(dir.file("foreign.txt"), "Dear diary,\nno poker today.\n");
 
     ImportManual* im = ImportManual::inst();
     importFolder(wxString::FromUTF8(dir.path()));
     // Eight headers: the watched hand is read but not stored, the hand cut
-    // off by the next header is refused.
+    // off by the next header is refused; the empty and the foreign file
+    // are passed over.
     EXPECT_EQ(im->getCurrentHands(), 6);
     EXPECT_EQ(im->getErrorCount(), 1);
     EXPECT_EQ(storedHands(), 6);
@@ -86,11 +88,13 @@ TEST_F(OldAPIntoDatabase, SamplesAreStoredOnceWithTheirWinnings)
     vltest::writeFile(dir.file("tourney.txt"), kTournament);
     vltest::writeFile(dir.file("more.txt"), std::string(kObserved) + kDeadPost + kCutOff);
     vltest::writeFile(dir.file("empty.txt"), "");
+    vltest::writeFile(dir.file("foreign.txt"), "Dear diary,\nno poker today.\n");
 
     ImportManual* im = ImportManual::inst();
     importFolder(wxString::FromUTF8(dir.path()));
     // Eight headers: the watched hand is read but not stored, the hand cut
-    // off by the next header is refused.
+    // off by the next header is refused; the empty and the foreign file
+    // are passed over.
     EXPECT_EQ(im->getCurrentHands(), 6);
     EXPECT_EQ(im->getErrorCount(), 1);
     EXPECT_EQ(storedHands(), 6);
@@ -116,10 +120,12 @@ TEST_F(OldUBIntoDatabase, SamplesAreStoredOnceWithTheirWinnings)
     vltest::writeFile(dir.file("sng.txt"), kSitAndGo);
     vltest::writeFile(dir.file("more.txt"), std::string(kDeadPost) + kCutOff);
     vltest::writeFile(dir.file("empty.txt"), "");
+    vltest::writeFile(dir.file("foreign.txt"), "Dear diary,\nno poker today.\n");
 
     ImportManual* im = ImportManual::inst();
     importFolder(wxString::FromUTF8(dir.path()));
-    // Seven headers: the hand cut off by the next header is refused.
+    // Seven headers: the hand cut off by the next header is refused; the
+    // empty and the foreign file are passed over.
     EXPECT_EQ(im->getCurrentHands(), 6);
     EXPECT_EQ(im->getErrorCount(), 1);
     EXPECT_EQ(storedHands(), 6);

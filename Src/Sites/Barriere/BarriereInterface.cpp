@@ -1,0 +1,91 @@
+#include "Sites/Barriere/BarriereInterface.h"
+
+#include "Import/HandHistoryFeeder.h"
+#include "Sites/Barriere/BarriereAutoImporter.h"
+#include "Sites/Barriere/BarriereHandHistory.h"
+#include "Sites/Barriere/BarriereOptions.h"
+
+wxString BarriereInterface::getSiteLaunchEXEName(wxString)
+{
+    return kBarriereClientName + ".app";
+}
+
+SmartPointer<HandHistory> BarriereInterface::getHandHistory()
+{
+    return SmartPointer<HandHistory>(new BarriereHandHistory());
+}
+
+SmartPointer<HandHistoryFeeder> BarriereInterface::getHandHistoryFeeder()
+{
+    return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF8());
+}
+
+bool BarriereInterface::autoStartSuggestion()
+{
+    return BarriereOptions::handHistoryDirectories().getSize() > 0;
+}
+
+SmartPointer<AutoImporter> BarriereInterface::getAutoImporter()
+{
+    return SmartPointer<AutoImporter>(new BarriereAutoImporter());
+}
+
+wxWindow* BarriereInterface::getConfiguration(wxWindow* parent)
+{
+    return makeConfiguration("BarriereConfigPanel", parent);
+}
+
+void BarriereInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
+{
+    const wxString program = BarriereOptions::getExecutable();
+    if (!program.empty()) {
+        names.append("Barriere Poker");
+        paths.append(program);
+    }
+}
+
+int BarriereInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
+{
+    int highest = 0;
+    for (int i = 0; i < hand.players.getSize(); ++i)
+        highest = std::max(highest, hand.players.access(i).seat);
+    const wxString& limit = hand.limit;
+    int size = limit.Contains("10 max") && highest <= 10 ? 10 : 9;
+    if (limit.Contains("9 max") && highest < 10)
+        size = 9;
+    if (limit.Contains("8 max") && highest <= 8)
+        size = 8;
+    else if (limit.Contains("6 max") && highest <= 6)
+        size = 6;
+    else if (limit.Contains("2 max") && highest < 3)
+        size = 2;
+    return size;
+}
+
+void BarriereInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
+                                          Array<WindowManager::window_detail>& windows,
+                                          Array<WindowManager::window_detail>& matched,
+                                          Array<TableManager::table_detail>& found)
+{
+    const wxString mark = hand.table_name + " - ";
+    for (int i = 0; i < windows.getSize(); ++i) {
+        WindowManager::window_detail& window = windows.access(i);
+        if (!window.name.Contains(mark))
+            continue;
+        window.flag = true;
+        matched.append(window);
+        const int size = tableSize(hand);
+        TableManager::table_detail detail;
+        detail.m_uniqueDesc = wxString::Format("Barriere - %d max - %s", size, hand.table_type);
+        detail.m_tableRect.x = 0;
+        detail.m_tableRect.y = 0;
+        detail.m_tableRect.width = 802;
+        detail.m_tableRect.height = 628;
+        detail.m_centerPoints = BarriereOptions::centerPoints(size);
+        detail.m_centerPoints.setLabel("CenterPoints");
+        detail.m_titleBar = window.name;
+        detail.m_tableType = hand.table_type;
+        found.append(detail);
+        return;
+    }
+}

@@ -1,0 +1,503 @@
+#include "Sites/Tribeca/TribecaHandHistory.h"
+
+#include "Foundation/DateUtil.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/Options.h"
+#include "Foundation/TextUtil.h"
+#include "Import/ImportManual.h"
+#include "Sites/ManualImport/ManualImportFormats.h"
+#include "Sites/SiteText.h"
+#include "Sites/Tribeca/TribecaYear.h"
+
+#include <wx/filename.h>
+
+std::atomic<int64_t> TribecaHandHistory::m_timeImportStarted{0};
+
+namespace {
+
+const wxString kGroup = "Site.Tribeca";
+
+double amount(const wxString& text)
+{
+    return convertCurrencyToDollars(vlxTrimmed(text));
+}
+
+// What follows a line's first " : " (its prefix); empty without one.
+wxString textOf(const wxString& line)
+{
+    return sitetext::after(line, " : ");
+}
+
+// "Seat 1 :" ... "Seat 10 :" at the start of a text.
+bool isSeatText(const wxString& text)
+{
+    if (!text.StartsWith("Seat "))
+        return false;
+    for (int seat = 1; seat <= 10; ++seat)
+        if (text.StartsWith(wxString::Format("Seat %d :", seat)))
+            return true;
+    return false;
+}
+
+// The player of a seat text: between its first " : " and the next " has ".
+wxString seatPlayer(const wxString& text)
+{
+    return wxGetBetween(text, " : ", " has ");
+}
+
+// The cards after a seat text's " has ".
+Array<wxString> seatCards(const wxString& text)
+{
+    return TribecaHandHistory::extractCards("[" + sitetext::after(text, " has ") + "]");
+}
+
+bool isHandStart(const wxString& line)
+{
+    return line.EndsWith("Hand Start.");
+}
+
+} // namespace
+
+TribecaHandHistory::TribecaHandHistory() : HandHistory("TribecaHandHistory", "Tribeca", 1900)
+{
+    m_seatNames.resize(10);
+    m_euroSign = manualimport::euroSign();
+}
+
+void TribecaHandHistory::reset()
+{
+    m_section = Section::Heading;
+}
+
+bool TribecaHandHistory::GetGameType(wxString description, wxString& suffix)
+{
+    return manualimport::gameType(description, "holdem", m_game, suffix);
+}
+
+bool TribecaHandHistory::satelliteTicketValue(wxString text, double& buyIn, double& fee)
+{
+    return manualimport::satelliteTicketValue(text, m_tourneyNo, m_euroSign, buyIn, fee);
+}
+
+bool TribecaHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
+{
+    // Other formats' first lines may hold "] : " too (a chat prefix): a
+    // Tribeca file also has its hand-start line.
+    if (wxFindIgnoreCase(headText, "] : ") < 0 || !headText.Contains("Hand Start.")) {
+        flag = false;
+        return false;
+    }
+    m_year = 0;
+    if (fileName.empty()) {
+        // A stored hand read again: no question, no file.
+        m_year = Options::getInteger(kGroup, "Year", 2000);
+        return true;
+    }
+    const int64_t started = ImportManual::inst()->getStartTime();
+    if (started != m_timeImportStarted.exchange(started))
+        askTribecaYear();
+    if (Options::getBoolean(kGroup, "UseFileYear", false)) {
+        wxDateTime accessed, modified, created;
+        if (wxFileName(fileName).GetTimes(&accessed, &modified, &created))
+            m_year = modified.GetYear(wxDateTime::Local);
+    }
+    if (m_year == 0)
+        m_year = Options::getInteger(kGroup, "Year", 2000);
+    return true;
+}
+
+Array<wxString> TribecaHandHistory::extractCards(const wxString& text)
+{
+    const int open = wxFindReverse(text, "[");
+    if (open < 0)
+        return Array<wxString>();
+    const int close = wxFind(text, "]", open + 1);
+    const wxString group = close < 0 ? text.Mid(open + 1) : text.Mid(open + 1, close - open - 1);
+    return wxTokenize(wxReplace(group, "10", "T"), " ", false);
+}
+
+void TribecaHandHistory::nextLine(wxString line)
+{
+    if (!line.empty() && line == m_lastLine)
+        return;
+    m_lastLine = line;
+    if (line.Contains(" to respond"))
+        return;
+    switch (m_section) {
+    case Section::Heading:
+        processGameInfo(line);
+        break;
+    case Section::Table:
+        processTableInfo(line);
+        break;
+    case Section::Players:
+        processPlayers(line);
+        break;
+    case Section::Preflop:
+        processPreflop(line);
+        break;
+    case Section::Flop:
+    case Section::Turn:
+    case Section::River:
+        processStreet(line);
+        break;
+    case Section::Summary:
+        processSummary(line);
+        break;
+    }
+    onLine(line);
+}
+
+bool TribecaHandHistory::verifyLine(const wxString& line, bool)
+{
+    if (!line.StartsWith("Stage #"))
+        return true;
+    onError("Encountered unexpected end of hand history.");
+    m_section = Section::Heading;
+    pushLine(line, false);
+    // The line comes back to be read as the next hand's: it is no repeat.
+    m_lastLine.clear();
+    return false;
+}
+
+void TribecaHandHistory::processGameInfo(const wxString& line)
+{
+    if (isHandStart(line)) {
+        const Array<wxString> pieces = wxTokenize(wxGetBetween(line, "[", "] : "), " ", false);
+        wxDateTime when;
+        if (pieces.getSize() >= 3)
+            when = wxParseDate(pieces.access(0) + " " + pieces.access(1) + ", " + wxString::Format("%d", m_year) + " " +
+                                   pieces.access(2),
+                               true);
+        if (!when.IsValid()) {
+            onError("Invalid date specified in hand history");
+            m_section = Section::Heading;
+            return;
+        }
+        onHandBegin(m_handNo, when, 2);
+        onLine(m_gameLine);
+        m_pot = m_rake = 0;
+        for (int i = 0; i < 10; ++i)
+            m_seatNames.access(i).clear();
+        m_blindPosts = 0;
+        m_summaryStarted = m_flopDone = m_turnDone = m_riverDone = false;
+        m_section = Section::Table;
+    }
+    if (line.Contains("-"))
+        processGameLine(line);
+}
+
+void TribecaHandHistory::processGameLine(const wxString& line)
+{
+    m_gameLine = line;
+    m_gameLineSeen = true;
+    wxString head = sitetext::before(line, " Holdem");
+    if (head.empty())
+        head = sitetext::before(line, " Omaha");
+    const int blank = wxFindReverse(head, " ");
+    m_tableName = blank < 0 ? wxString() : head.Left(blank);
+    const wxString number = blank < 0 ? head : head.Mid(blank + 1);
+    const wxString rest = vlxLower(number.empty() ? line : sitetext::after(line, number));
+    m_handNo = wxReplace(number, "-", "");
+
+    wxString suffix;
+    if (!GetGameType(rest, suffix)) {
+        onWarning("Unrecognized game type: " + rest);
+        m_section = Section::Heading;
+        return;
+    }
+    const wxString kind = rest.Contains(" no limit ") ? " NL" : rest.Contains(" pot limit ") ? " PL" : "";
+    wxString limit = rest;
+    if (kind.empty()) {
+        m_bigBlind = amount(wxGetBetween(line, "Limit ", "/"));
+    } else {
+        // The stakes' "/", not the one of "hi/lo" before them.
+        const wxString bigBlind = wxReplace(rest.Contains("/") ? rest.AfterLast('/') : rest, ".00", "");
+        limit = bigBlind + kind;
+        m_bigBlind = amount(bigBlind);
+    }
+    limit += suffix;
+    limit = wxReplace(limit, ".00", "");
+    limit = wxReplace(limit, "$.", "$0.");
+    limit = wxReplace(limit, m_euroSign + ".", m_euroSign + "0.");
+    for (const char* word : {"holdem ", "no limit ", "pot limit ", "limit "})
+        limit = wxReplace(limit, word, "");
+    m_limit = vlxTrimmed(limit);
+    m_gameKind = "Cash";
+}
+
+void TribecaHandHistory::processTableInfo(const wxString& line)
+{
+    if (!verifyLine(line, true))
+        return;
+    onHandInfo(m_game, m_gameKind, m_tableName, m_limit, m_tourneyNo, 0);
+    if (!m_gameLineSeen)
+        shouldImport(false);
+    else if (!vlxIsBigintDigits(m_handNo))
+        onError("Invalid hand number: " + m_handNo);
+    processPlayers(line);
+    m_section = Section::Players;
+}
+
+int TribecaHandHistory::getPlayerSeat(const wxString& player) const
+{
+    for (int i = 0; i < 10; ++i)
+        if (m_seatNames.access(i) == player)
+            return i;
+    return -1;
+}
+
+void TribecaHandHistory::processPost(const wxString& line, const wxString& postText)
+{
+    wxString text = postText;
+    if (text.EndsWith(" and is all-in"))
+        text.RemoveLast(14);
+    const wxString player = sitetext::before(text, " posted ");
+    const wxString kind = vlxLower(wxGetBetween(line, "posted ", " blind"));
+    if (line.Contains(" ante ")) {
+        onAntePost(player, m_bigBlind);
+        return;
+    }
+    ++m_blindPosts;
+    if (m_blindPosts <= 2) {
+        if (kind == "small")
+            onBlindPostSmall(player, m_bigBlind * 0.5);
+        else if (kind == "big")
+            onBlindPostBig(player, m_bigBlind);
+        else
+            onBlindPostDead(player, m_bigBlind);
+        return;
+    }
+    if (line.Contains("[dead] small blind")) {
+        onBlindPostDead(player, m_bigBlind * 0.5);
+        return;
+    }
+    onBlindPostDead(player, m_bigBlind);
+    if (line.Contains("and dead small blind"))
+        onBlindPostDead(player, m_bigBlind * 0.5);
+}
+
+void TribecaHandHistory::processPlayers(const wxString& line)
+{
+    if (!verifyLine(line, true))
+        return;
+    const wxString text = textOf(line);
+    if (line.EndsWith("is the dealer.")) {
+        const int seat = getPlayerSeat(wxGetBetween(line, " : ", " is the dealer."));
+        if (seat < 0)
+            onWarning("Can't Find Button");
+        else
+            onSeatButton(seat + 1);
+    } else if (line.Contains(" blind.") && !line.Contains("refused to post")) {
+        processPost(line, text);
+    } else if (line.Contains(" joins the table ")) {
+        const wxString player = sitetext::before(line, " joins the table ");
+        const int seat = wxGetAsInt(sitetext::after(line, " at seat #"), 10, 0);
+        onPlayerInfo(seat, player, 0, 0);
+        if (manualimport::validSeat(seat))
+            m_seatNames.access(seat - 1) = player;
+    } else if (isSeatText(text)) {
+        wxString player = seatPlayer(text);
+        if (player.EndsWith(" sits out"))
+            player = sitetext::before(player, " sits out");
+        const int seat = wxGetAsInt(wxGetBetween(text, "Seat ", " : "), 10, 0);
+        onPlayerInfo(seat, player, amount(vlxLastWord(line)), 0);
+        m_seatNames.access(seat - 1) = player;
+    } else if (text == "Dealing Hole Cards.") {
+        m_section = Section::Preflop;
+        onActionBegin(82);
+    }
+}
+
+void TribecaHandHistory::processPreflop(const wxString& line)
+{
+    if (!verifyLine(line, true))
+        return;
+    const wxString text = textOf(line);
+    if (isSeatText(text)) {
+        onDownCards(seatPlayer(text), seatCards(text));
+        return;
+    }
+    if (isActionLine(text)) {
+        wxString player;
+        e_action kind = unknown;
+        double value = 0;
+        bool allIn = false;
+        if (parseAction(text, player, kind, value, allIn))
+            onPreflopAction(player, kind, value, allIn, -1);
+        return;
+    }
+    checkNextSection(line);
+}
+
+void TribecaHandHistory::processStreet(const wxString& line)
+{
+    if (!verifyLine(line, true))
+        return;
+    const wxString text = textOf(line);
+    if (text.StartsWith("Board cards ")) {
+        processBoard(text);
+        return;
+    }
+    if (isActionLine(text) && !(m_section == Section::River && text.Contains(": shows"))) {
+        wxString player;
+        e_action kind = unknown;
+        double value = 0;
+        bool allIn = false;
+        if (!parseAction(text, player, kind, value, allIn))
+            return;
+        if (m_section == Section::Flop)
+            onFlopAction(player, kind, value, allIn, -1);
+        else if (m_section == Section::Turn)
+            onTurnAction(player, kind, value, allIn, -1);
+        else
+            onRiverAction(player, kind, value, allIn, -1);
+        return;
+    }
+    checkNextSection(line);
+}
+
+void TribecaHandHistory::processBoard(const wxString& text)
+{
+    const Array<wxString> cards = extractCards(text);
+    if (cards.getSize() >= 3 && !m_flopDone) {
+        onFlop(cards.access(0), cards.access(1), cards.access(2));
+        m_flopDone = true;
+    }
+    if (cards.getSize() >= 4 && !m_turnDone) {
+        onTurn(cards.access(3));
+        m_turnDone = true;
+    }
+    if (cards.getSize() >= 5 && !m_riverDone) {
+        onRiver(cards.access(4));
+        m_riverDone = true;
+    }
+}
+
+void TribecaHandHistory::checkNextSection(const wxString& line)
+{
+    // Chat: the words said follow a comma, a blank and a double quote.
+    if (line.Contains(" said, \""))
+        return;
+    const wxString text = textOf(line);
+    if (text.StartsWith("Dealing flop."))
+        m_section = Section::Flop;
+    else if (text.StartsWith("Dealing turn."))
+        m_section = Section::Turn;
+    else if (text.StartsWith("Dealing river."))
+        m_section = Section::River;
+    if (text.Contains(" wins ") || text.Contains(" ties ")) {
+        m_section = Section::Summary;
+        processSummary(line);
+    } else if (m_section != Section::Summary && text.StartsWith("Showdown!")) {
+        m_section = Section::Summary;
+    }
+}
+
+wxString TribecaHandHistory::getPlayerString(const wxString& line)
+{
+    for (const char* marker : {" posted ", " has ", " called ", " folded.", " checked.", " bet ", " raised "}) {
+        const int at = wxFind(line, marker);
+        if (at >= 0)
+            return line.Left(at);
+    }
+    return wxString();
+}
+
+bool TribecaHandHistory::isActionLine(const wxString& line)
+{
+    return !getPlayerString(line).empty();
+}
+
+bool TribecaHandHistory::parseAction(wxString line, wxString& player, e_action& kind, double& value, bool& allIn)
+{
+    const wxString name = getPlayerString(line);
+    const wxString rest = sitetext::after(line, name);
+    wxString verb = vlxLower(wxGetBetween(rest, " ", " "));
+    if (verb.empty())
+        verb = vlxLower(wxGetBetween(rest, " ", "."));
+    value = 0;
+    if (verb == "called" && rest.Contains("raised")) {
+        const wxString called = wxGetBetween(rest, " called ", " and ");
+        wxString raised = wxGetBetween(rest, " raised ", " ");
+        if (raised.empty())
+            raised = sitetext::after(rest, " raised ");
+        value = amount(called) + amount(raised);
+        verb = "raised";
+    }
+    if (rest.Contains("is All-in"))
+        verb = "called";
+    kind = unknown;
+    if (verb == "folded")
+        kind = fold;
+    else if (verb == "checked")
+        kind = check;
+    else if (verb == "called")
+        kind = call;
+    else if (verb == "bet")
+        kind = bet;
+    else if (verb == "raised")
+        kind = raise;
+    else if (verb == "show" || verb == "mucks") {
+        const Array<wxString> cards = extractCards(line);
+        if (cards.getSize() > 0) {
+            onShowdown(name, cards, false);
+            return false;
+        }
+    }
+    // An action nobody can be matched to would only make the hand invalid.
+    if (kind == unknown || name.empty())
+        return false;
+    allIn = line.EndsWith(" and is All-in");
+    if (allIn)
+        line.RemoveLast(14);
+    if (value < 0.001 && (kind == call || kind == bet || kind == raise))
+        value = amount(line.Mid(std::max(wxFindReverse(line, " "), 0)));
+    player = name;
+    return true;
+}
+
+void TribecaHandHistory::endHand(const wxString& line)
+{
+    onLine(line);
+    onHandEnd(m_pot, m_rake, false);
+    m_section = Section::Heading;
+}
+
+void TribecaHandHistory::processSummary(const wxString& line)
+{
+    const wxString text = textOf(line);
+    if (isHandStart(line)) {
+        // The hand never said "Hand is over.": this line ends it, then
+        // starts the next one, with the game line read meanwhile.
+        onHandEnd(m_pot, m_rake, false);
+        m_section = Section::Heading;
+        if (!m_pendingGameLine.empty())
+            processGameLine(m_pendingGameLine);
+        m_pendingGameLine.clear();
+        processGameInfo(line);
+        return;
+    }
+    if (line.Contains("-") && (line.Contains(" Holdem") || line.Contains(" Omaha")) && !isSeatText(text)) {
+        m_pendingGameLine = line;
+        return;
+    }
+    if (isSeatText(text)) {
+        onShowdown(seatPlayer(text), seatCards(text), false);
+    } else if (line.StartsWith("Total Pot(")) {
+        m_pot = amount(wxGetBetween(line, "Pot(", ")"));
+        m_rake = amount(wxGetBetween(line, "Rake (", ")"));
+    } else if (text.Contains(" wins ") || text.Contains(" ties ")) {
+        const wxString word = text.Contains(" wins ") ? " wins " : " ties ";
+        if (!m_summaryStarted) {
+            onActionEnd();
+            m_summaryStarted = true;
+        }
+        onWinner(sitetext::before(text, word), amount(wxGetBetween(text, word, " ")), false);
+    } else if (text.StartsWith("Board cards ")) {
+        processBoard(text);
+    } else if (text == "Hand is over.") {
+        m_pendingGameLine.clear();
+        endHand(line);
+    }
+}
