@@ -41,6 +41,8 @@ public:
 
     // One heartbeat (tests call it directly).
     void tmrRefresh(wxTimerEvent& event);
+    // Stops the heartbeat until the next one runs (tests that drive it).
+    void stopHeartbeat() { m_refreshTimer.Stop(); }
 
     HudIpcClient* client() { return m_client.get(); }
     // Work waiting for the next ticks.

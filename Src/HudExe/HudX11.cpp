@@ -214,4 +214,72 @@ void flush()
         XFlush(d);
 }
 
+namespace {
+
+std::function<void(unsigned long)>& structureHandler()
+{
+    static std::function<void(unsigned long)> handler;
+    return handler;
+}
+
+// Sees every X event before the toolkit does; the toolkit drops those of
+// windows it does not own, such as the tables.
+int structureFilter(void* xevent, void*, void*)
+{
+    const XEvent* event = static_cast<const XEvent*>(xevent);
+    unsigned long window = 0;
+    switch (event->type) {
+    case ConfigureNotify:
+        window = event->xconfigure.window;
+        break;
+    case MapNotify:
+        window = event->xmap.window;
+        break;
+    case UnmapNotify:
+        window = event->xunmap.window;
+        break;
+    case DestroyNotify:
+        window = event->xdestroywindow.window;
+        break;
+    default:
+        break;
+    }
+    if (window && structureHandler())
+        structureHandler()(window);
+    return 0; // continue with the toolkit's own handling
+}
+
+void installStructureFilter()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    using AddFilter = void (*)(void*, int (*)(void*, void*, void*), void*);
+    const auto addFilter = reinterpret_cast<AddFilter>(dlsym(RTLD_DEFAULT, "gdk_window_add_filter"));
+    if (addFilter)
+        addFilter(nullptr, structureFilter, nullptr);
+}
+
+} // namespace
+
+void watchStructure(unsigned long window)
+{
+    Display* d = display();
+    if (!d || window == 0)
+        return;
+    installStructureFilter();
+    ErrorTrap trap(d);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(d, window, &attributes) || trap.failedReply())
+        return;
+    // Our connection's own mask on the window: other programs' are theirs.
+    XSelectInput(d, window, attributes.your_event_mask | StructureNotifyMask);
+}
+
+void setStructureHandler(std::function<void(unsigned long window)> handler)
+{
+    structureHandler() = std::move(handler);
+}
+
 } // namespace HudX11

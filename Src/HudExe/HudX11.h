@@ -11,6 +11,7 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <vector>
 
 class wxWindow;
@@ -63,5 +64,12 @@ private:
 
 // Sends what is queued to the server.
 void flush();
+
+// Asks the server to report when the window moves, changes size, is mapped,
+// unmapped or destroyed; each report reaches the handler (GUI thread, from
+// inside the toolkit's event dispatch) with the window's id. A window that
+// is gone is ignored.
+void watchStructure(unsigned long window);
+void setStructureHandler(std::function<void(unsigned long window)> handler);
 
 } // namespace HudX11

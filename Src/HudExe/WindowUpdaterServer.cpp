@@ -8,6 +8,7 @@
 #include "HudExe/WindowCover.h"
 #include "HudExe/WindowPopup.h"
 
+#include <wx/app.h>
 #include <wx/dc.h>
 #include <wx/thread.h>
 #include <wx/time.h>
@@ -317,6 +318,10 @@ void WindowUpdaterServer::setCoverHandle(WindowCover* cover)
     wxCriticalSectionLocker lock(m_lock);
     m_cover = cover;
     m_coverId = HudX11::windowId(cover);
+    // The cover follows a move or resize of its table at once; the
+    // heartbeat's check stays for what the server does not report.
+    HudX11::setStructureHandler(&WindowUpdaterServer::tableChanged);
+    HudX11::watchStructure(static_cast<unsigned long>(m_tableWindow));
     SmartPointer<TableItemServerMenu> menu(new TableItemServerMenu(this, m_profiles, m_flagsA, m_flagsB, false));
     const double tableWidth = getTableRect().width;
     menu->setPosition(wxPoint(static_cast<int>(tableWidth * 0.5 - menu->getSize().x / 2), 1), false);
@@ -731,6 +736,27 @@ void WindowUpdaterServer::guiUpdate()
     }
     // All covers move in one step.
     HudX11::flush();
+}
+
+void WindowUpdaterServer::tableChanged(unsigned long window)
+{
+    static bool pending = false;
+    if (pending || !wxTheApp)
+        return;
+    {
+        wxCriticalSectionLocker lock(registryLock());
+        bool known = false;
+        for (int i = 0; i < g_WindowUpdaterServers.getSize() && !known; ++i)
+            known = static_cast<unsigned long>(g_WindowUpdaterServers.access(i).server->getTableHandle()) == window;
+        if (!known)
+            return;
+    }
+    // A drag reports many moves: one check takes them all.
+    pending = true;
+    wxTheApp->CallAfter([] {
+        pending = false;
+        guiUpdate();
+    });
 }
 
 void WindowUpdaterServer::shutdown()

@@ -73,6 +73,10 @@ public:
     // GUI thread, every heartbeat: checks every overlay in creation order,
     // then sends the cover changes to the X server at once.
     static void guiUpdate();
+    // GUI thread: the X server reported that the window moved, changed size,
+    // was mapped, unmapped or destroyed; when it is a table, the overlays
+    // are checked soon (once for a burst of reports).
+    static void tableChanged(unsigned long window);
     // GUI thread, at program exit: stops and closes every overlay.
     static void shutdown();
     // The overlay's check (GUI thread): follows the table window, closes the

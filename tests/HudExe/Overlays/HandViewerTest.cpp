@@ -20,6 +20,8 @@
 #include <wx/filename.h>
 #include <wx/slider.h>
 
+#include <X11/keysym.h>
+
 #include <dlfcn.h>
 
 namespace {
@@ -367,4 +369,35 @@ TEST_F(HandViewer, IconReleasedOffTheGuiThreadClosesItsViewer)
         pump(30);
         EXPECT_FALSE(isOpen(viewer));
     }
+}
+
+// A real click on the menu icon and its fourth entry, "Show Hand History",
+// chosen with the keyboard: the viewer opens from inside the open menu.
+TEST_F(HandViewer, OpensFromTheRealMenu)
+{
+    const Window table = makeTable(wxRect(100, 100, 400, 300));
+    SmartPointer<WindowUpdaterServer> overlay = makeOverlay(table, wxSize(400, 300), 0x20, 4);
+    tick();
+    overlay->hand("101", "", "", "", hand("101", "Bob", "1.00"));
+    TableItemServerMenu* item = menuOf(overlay);
+    ASSERT_NE(nullptr, item);
+    overlay->setMenuItemPos(wxPoint(0, 0));
+    tick();
+    const wxPoint icon = overlay->getMenuItemPos();
+    const wxSize size = item->getSize();
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (KeySym key : {XK_Down, XK_Down, XK_Down, XK_Down, XK_Return}) {
+            XTestFakeKeyEvent(m_x, XKeysymToKeycode(m_x, key), True, 0);
+            XTestFakeKeyEvent(m_x, XKeysymToKeycode(m_x, key), False, 0);
+        }
+        XSync(m_x, False);
+    });
+    timer.StartOnce(400);
+    OverlayFixture::click(100 + icon.x + size.x / 2, 100 + icon.y + size.y / 2);
+    ASSERT_TRUE(guitest::pumpUntil([&] { return item->hasShowHandWindow(); }, 3000));
+    WindowDialogShowHand* viewer = item->getShowHandWindow();
+    pump(50);
+    EXPECT_EQ(wxPoint(500, 100), viewer->GetPosition());
+    EXPECT_EQ("$1 Bob", entries(viewer->getHistoryList()));
 }

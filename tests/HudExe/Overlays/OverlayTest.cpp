@@ -3,6 +3,8 @@
 // clicks with real pointer events; windows that never existed.
 #include "OverlayTestSupport.h"
 
+#include <functional>
+
 #include "Foundation/FileUtil.h"
 #include "HudExe/HudX11.h"
 #include "HudExe/WindowPopup.h"
@@ -89,6 +91,42 @@ TEST_F(Overlays, CoverSurroundsAndFollowsTheTable)
     EXPECT_NE(std::string::npos, log.text().find("Closing ...")) << log.text();
     pump(50);
     EXPECT_FALSE(geometry(coverId).viewable) << "the cover window is gone";
+}
+
+// With the heartbeat stopped, the server's reports alone keep the cover
+// over its table: moved, resized, unmapped and mapped again, destroyed.
+TEST_F(Overlays, CoverFollowsTheServersReportsAtOnce)
+{
+    const Window table = makeTable(wxRect(200, 150, 400, 300));
+    SmartPointer<WindowUpdaterServer> overlay = makeOverlay(table, wxSize(400, 300));
+    tick();
+    ASSERT_NE(nullptr, overlay->getCoverHandle());
+    const Window coverId = overlay->getCoverHandle()->xid();
+    m_main->stopHeartbeat();
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        wxRect cover;
+        bool viewable;
+    } steps[] = {
+        {"moved", [&] { XMoveWindow(m_x, table, 260, 170); }, wxRect(240, 150, 440, 340), true},
+        {"resized", [&] { XResizeWindow(m_x, table, 480, 320); }, wxRect(240, 150, 520, 360), true},
+        {"unmapped", [&] { XUnmapWindow(m_x, table); }, wxRect(240, 150, 520, 360), false},
+        {"mapped", [&] { XMapWindow(m_x, table); }, wxRect(240, 150, 520, 360), true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change();
+        XSync(m_x, False);
+        pump(150);
+        EXPECT_EQ(s.cover, geometry(coverId).rect);
+        EXPECT_EQ(s.viewable, geometry(coverId).viewable);
+    }
+    XDestroyWindow(m_x, table);
+    XSync(m_x, False);
+    pump(150);
+    EXPECT_EQ(nullptr, overlay->getCoverHandle()) << "closed when its table is gone";
 }
 
 // A window id that never existed, one that dies before the cover is made,
