@@ -17,7 +17,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <set>
+#include <unordered_set>
+#include <vector>
 
 class SQLiteConnection;
 
@@ -66,6 +67,9 @@ public:
 
 private:
     wxString readDatabase();
+    // Copies the database and reads the copy's hand numbers; false (logged)
+    // when any step fails.
+    bool openCopy();
     // Waits until the database has been left alone for 500 ms, at most 15 s.
     void settle();
     bool stopRequested() const;
@@ -75,7 +79,7 @@ private:
     int m_mode = ModeDatabase;
     wxString m_tempFile;
     bool m_morePending = false;
-    std::set<wxString> m_seenHands;
+    std::unordered_set<wxString> m_seenHands;
     // The database's modification time (nanoseconds) at load and after
     // each read; 0 before the first.
     long long m_dbModified = 0;
@@ -91,4 +95,8 @@ private:
     // unchanged: a large database is then copied once, not once per batch.
     std::unique_ptr<SQLiteConnection> m_copy;
     long long m_copyOf = 0;
+    // The copy's hand numbers in order, and the first one not yet looked at.
+    std::vector<wxString> m_copyIds;
+    size_t m_nextCopyId = 0;
+    bool m_indexed = false;
 };
