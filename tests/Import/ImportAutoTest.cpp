@@ -368,6 +368,45 @@ TEST_F(ImportLoopTest, ProblemHandsAreReportedLoggedAndNotWritten)
     importer.end();
 }
 
+TEST_F(ImportLoopTest, HandsTheFeederSkipsAreReportedWithTheirReason)
+{
+    class ConvertingImporter : public ListImporter
+    {
+    public:
+        using ListImporter::ListImporter;
+        void getNewFeeders(Array<SmartPointer<HandHistoryFeeder>>& feeders) override
+        {
+            if (m_taken)
+                return;
+            m_taken = true;
+            SmartPointer<HandHistoryFeeder> feeder(new SkippingFeeder);
+            wxString err;
+            if (feeder->loadFile(path, true, err))
+                feeders.append(feeder);
+        }
+        wxString path;
+
+    private:
+        bool m_taken = false;
+    };
+    writeFile(dir.file("a.txt"), "HAND 1 T1\nSKIP No winner found for hand #2\nx\n\nHAND 3 T1\n\n");
+    ConvertingImporter importer(std::vector<std::string>{});
+    importer.path = wxString::FromUTF8(dir.file("a.txt"));
+    wxString err;
+    ASSERT_TRUE(importer.start("main", "observed", err));
+    int imported = 0, errors = 0, duplicates = 0;
+    for (int i = 0; i < 20; ++i)
+        importer.process(imported, errors, duplicates);
+    EXPECT_EQ(imported, 2);
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(takeMessages(), (std::vector<wxString>{"TestSite: Hand not stored. Reason: No winner found for hand #2",
+                                                     "TestSite: Hand Imported (#1) from T1",
+                                                     "TestSite: Hand Imported (#3) from T1"}));
+    EXPECT_NE(readFile(AutoImporter::getLogFileName().utf8_string()).find("No winner found for hand #2"),
+              std::string::npos);
+    importer.end();
+}
+
 TEST_F(ImportLoopTest, EachCallFeedsOneFileForAtMostFiftyThousandLines)
 {
     std::string big;
