@@ -384,12 +384,19 @@ TEST_F(OnGameDatabaseIntoDatabase, AClientDatabaseIsImportedOnceAndTheCopyRemove
     }
     ImportManual* im = ImportManual::inst();
     importFolder(wxString::FromUTF8(dir.path()));
-    // Two hands and the tournament's summary.
-    EXPECT_EQ(im->getCurrentHands(), 3);
+    // Two hands; the tournament's summary is no hand.
+    EXPECT_EQ(im->getCurrentHands(), 2);
     EXPECT_EQ(im->getErrorCount(), 0);
     EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ' ') FROM holdem_hand_summary"), "1234567");
     EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ' ') FROM tourney_holdem_hand_summary"), "900");
+    // The summary that follows the tournament hand is no part of it: the
+    // hand is not written a second time with the summary.
     const int stored = storedHands();
+    EXPECT_EQ(stored, 2);
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_omaha_hand_summary"), "0");
+    EXPECT_EQ(scalar("SELECT string_agg(p.player_name || '=' || r.val_finish::text, ' ' ORDER BY r.val_finish) "
+                     "FROM tourney_holdem_results r JOIN player p ON p.id_player = r.id_player"),
+              "carol=1 bob=2");
     EXPECT_EQ(scalar("SELECT string_agg(p.player_name || '=' || s.amt_won, ' ' ORDER BY p.player_name) FROM "
                      "holdem_hand_player_statistics s JOIN player p ON p.id_player = s.id_player JOIN "
                      "holdem_hand_summary h ON h.id_hand = s.id_hand WHERE h.hand_no = 1234567"),
