@@ -148,6 +148,9 @@ wxString OnGameHandHistoryFeeder::readMore()
         if (++m_failedPasses > kRetries) {
             logMessage(kSource, wxString::Format("%d hands not converted: the database copy could not be read.",
                                                  pendingHands.getSize() - nextPending));
+            for (int i = nextPending; i < pendingHands.getSize(); ++i)
+                reportSkippedHand("Hand #" + pendingHands.access(i).handId +
+                                  " not converted: the database copy could not be read.");
             pendingHands = Array<new_hand_info>();
             nextPending = 0;
             m_failedPasses = 0;
@@ -241,9 +244,12 @@ wxString OnGameHandHistoryFeeder::pass()
             continue;
         // Other threads get the processor between hands.
         std::this_thread::yield();
-        const wxString text = convertHand(db, hand, limits, copyPath, reportedResults);
+        wxString reason;
+        const wxString text = convertHand(db, hand, limits, copyPath, reportedResults, &reason);
         if (!text.empty())
             out += text + "\r\n\r\n";
+        else if (!reason.empty())
+            reportSkippedHand(reason);
     }
     nextPending = end;
     if (nextPending >= pendingHands.getSize()) {
@@ -457,10 +463,19 @@ bool OnGameHandHistoryFeeder::loadTableLimits(Connection& db, Array<limit_info>&
 }
 
 wxString OnGameHandHistoryFeeder::convertHand(Connection& db, const new_hand_info& h, const Array<limit_info>& limits,
-                                              const wxString& copy, Array<tournament_finish_info>& reported)
+                                              const wxString& copy, Array<tournament_finish_info>& reported,
+                                              wxString* skipReason)
 {
     if (h.handId.empty())
         return wxString();
+    // A hand that cannot be written is left out: logged, and its reason
+    // given to the caller.
+    const auto skipped = [&](const wxString& reason, const wxString& detail) {
+        logMessage(kSource, reason + detail);
+        if (skipReason)
+            *skipReason = reason;
+        return wxString();
+    };
     wxString text = "Texas Hold'em ";
     for (int i = 0; i < limits.getSize(); ++i) {
         const limit_info& li = limits.access(i);
@@ -495,8 +510,7 @@ wxString OnGameHandHistoryFeeder::convertHand(Connection& db, const new_hand_inf
                 "Player.isActiveUser, Player.potShare, Player.netResult FROM Player WHERE Player.handid = " +
                     id);
     if (p.isNull()) {
-        logMessage(kSource, "Unable to retrieve player information from hand #" + h.handId + ": " + copy);
-        return wxString();
+        return skipped("Unable to retrieve player information from hand #" + h.handId, ": " + copy);
     }
     std::vector<Player> players;
     bool winner = false;
@@ -512,16 +526,14 @@ wxString OnGameHandHistoryFeeder::convertHand(Connection& db, const new_hand_inf
         players.push_back(pl);
     }
     if (!winner) {
-        logMessage(kSource, "No winner found for hand #" + h.handId);
-        return wxString();
+        return skipped("No winner found for hand #" + h.handId, wxString());
     }
 
     SmartPointer<ResultSet> c = run(db, "SELECT PlayerCard.playerName, PlayerCard.cardColor, PlayerCard.cardValue, "
                                         "PlayerCard.counter FROM PlayerCard WHERE PlayerCard.handID = " +
                                             id);
     if (c.isNull()) {
-        logMessage(kSource, "Unable to retrieve player card information from hand #" + h.handId + ": " + copy);
-        return wxString();
+        return skipped("Unable to retrieve player card information from hand #" + h.handId, ": " + copy);
     }
     struct CardRow
     {
@@ -551,8 +563,7 @@ wxString OnGameHandHistoryFeeder::convertHand(Connection& db, const new_hand_inf
     SmartPointer<ResultSet> bc =
         run(db, "SELECT cardValue, cardColor FROM CommunityCard WHERE handID = " + id + " ORDER BY counter");
     if (bc.isNull()) {
-        logMessage(kSource, "Unable to retrieve board card information from hand #" + h.handId + ": " + copy);
-        return wxString();
+        return skipped("Unable to retrieve board card information from hand #" + h.handId, ": " + copy);
     }
     Array<wxString> board;
     while (bc->next())
@@ -564,8 +575,7 @@ wxString OnGameHandHistoryFeeder::convertHand(Connection& db, const new_hand_inf
                 "Action.handID = " +
                     id + " ORDER BY Action.counter");
     if (a.isNull()) {
-        logMessage(kSource, "Unable to retrieve action information from hand #" + h.handId + ": " + copy);
-        return wxString();
+        return skipped("Unable to retrieve action information from hand #" + h.handId, ": " + copy);
     }
     const auto boardText = [&](int count, const char* invalid) {
         if (board.getSize() < count)
@@ -674,8 +684,7 @@ wxString OnGameHandHistoryFeeder::convertHand(Connection& db, const new_hand_inf
                 break;
             }
     if (!dealer) {
-        logMessage(kSource + " (Error)", "Unable to locate dealer for hand #: " + h.handId);
-        return wxString();
+        return skipped("Unable to locate dealer for hand #" + h.handId, wxString());
     }
     text += "Dealer: " + dealer->name + "\r\n";
     if (h.rake != 0 && board.getSize() >= 1)
