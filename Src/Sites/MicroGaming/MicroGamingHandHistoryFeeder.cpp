@@ -296,7 +296,8 @@ void MicroGamingHandHistoryFeeder::closeCopy()
 
 void MicroGamingHandHistoryFeeder::skip(const wxString& handNo, const wxString& reason)
 {
-    m_skipped.append(handNo + wxS(": ") + reason);
+    // Counted by the import as a hand not stored, with this reason.
+    reportSkippedHand(wxS("Hand #") + handNo + wxS(": ") + reason);
 }
 
 bool MicroGamingHandHistoryFeeder::openCopy()

@@ -52,9 +52,6 @@ public:
     // Empties the client database's hand table (the file itself, not a copy).
     static bool purgeDatabase(wxString path, wxString& err);
 
-    // The hands left out, as "<hand number>: <reason>", in the order met.
-    const Array<wxString>& skippedHands() const { return m_skipped; }
-
     // Ends a settle wait at its next step (the import is stopping).
     void requestStop() { m_stop = true; }
 
@@ -74,6 +71,8 @@ private:
     void settle();
     bool stopRequested() const;
     void closeCopy();
+    // A hand left out of the feed (play money, a Blaze table, a hand number
+    // that is no number), reported with its reason.
     void skip(const wxString& handNo, const wxString& reason);
 
     int m_mode = ModeDatabase;
@@ -88,7 +87,6 @@ private:
     bool m_autoImport = false;
     std::atomic<bool> m_stop{false};
     std::function<void(int)> m_sleep;
-    Array<wxString> m_skipped;
     // Game-XML file: text read that does not yet form a complete game.
     wxString m_pendingXml;
     // The open copy, kept while hands of it wait and the database is

@@ -184,8 +184,7 @@ TEST_F(MicroGamingConverter, PlayMoneyAndUnknownActionsAreLoggedAndCounted)
     const std::string log = capture.text();
     EXPECT_NE(log.find("Play money hand skipped: 77"), std::string::npos);
     EXPECT_NE(log.find("Unknown action: seq=\"1\" type=\"Dance\" seat=\"1\"/>"), std::string::npos);
-    ASSERT_EQ(feeder.skippedHands().getSize(), 1);
-    EXPECT_EQ(feeder.skippedHands().access(0), "77: Play money hand skipped");
+    EXPECT_EQ(feeder.takeSkippedHands(), std::vector<wxString>{"Hand #77: Play money hand skipped"});
 }
 
 TEST_F(MicroGamingConverter, GameXmlFileKeepsAnUnfinishedGameForTheNextRead)
