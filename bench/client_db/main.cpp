@@ -12,7 +12,7 @@
 // second; aim: all in under 20 s), and a read that finds one new hand in the
 // quiet file (aim under 0.5 s).
 //
-//   bench_client_db [--hands N] [--mg-hands N] [--fixtures DIR]
+//   bench_client_db [--hands N] [--mg-hands N] [--fixtures DIR] [--model]
 
 #include "Database/SQLiteConnection.h"
 #include "Foundation/Signal.h"
@@ -174,7 +174,7 @@ void quieten(const wxString& path)
     utime(path.fn_str(), &times);
 }
 
-void microGamingBench(const std::string& fixtures, int hands, const char* folder)
+void microGamingBench(const std::string& fixtures, int hands, const char* folder, bool withModel)
 {
     const std::vector<wxString> records = microGamingRecords(fixtures);
     if (records.empty()) {
@@ -199,43 +199,18 @@ void microGamingBench(const std::string& fixtures, int hands, const char* folder
     quieten(path);
 
     // 1. Fed: feeder, converter and parser, the hands counted as they end.
+    struct Ends
     {
-        struct Ends
-        {
-            int n = 0;
-            void end(double, double, bool) { ++n; }
-        } ends;
-        MicroGamingHandHistoryFeeder feeder(true);
-        MicroGamingHandHistory parser;
-        SlotContainer slots;
-        slots += parser.sigHandEnd.connect(&ends, &Ends::end);
-        const auto start = std::chrono::steady_clock::now();
-        wxString err;
-        if (!feeder.loadFile(path, false, err)) {
-            std::fprintf(stderr, "%s\n", err.utf8_str().data());
-            return;
-        }
-        for (int guard = 0; guard < 100000000 && feeder.canProcessNow() && !feeder.isComplete(); ++guard)
-            feeder.process(parser);
-        const double fed = seconds(start);
-        std::printf("MicroGaming client database, %d hands from %d fixture records: %d fed (feeder, converter, "
-                    "parser) in %.2f s, %.0f hands/s (aim: all in under 20 s)\n",
-                    hands, static_cast<int>(records.size()), ends.n, fed, ends.n / fed);
-    }
-
-    // 2. The same with the hand model, which completes every hand as the
-    // import stores it (its all-in equities of the Omaha hands included).
+        int n = 0;
+        void end(double, double, bool) { ++n; }
+    } ends;
     MicroGamingHandHistoryFeeder feeder(true);
     MicroGamingHandHistory parser;
-    HandHistoryDatabase model;
-    model.listenTo(parser, false);
-    int done = 0;
+    SlotContainer slots;
+    slots += parser.sigHandEnd.connect(&ends, &Ends::end);
     const auto run = [&] {
-        for (int guard = 0; guard < 100000000 && feeder.canProcessNow() && !feeder.isComplete(); ++guard) {
+        for (int guard = 0; guard < 100000000 && feeder.canProcessNow() && !feeder.isComplete(); ++guard)
             feeder.process(parser);
-            if (model.isHandComplete())
-                ++done;
-        }
     };
     auto start = std::chrono::steady_clock::now();
     wxString err;
@@ -244,10 +219,12 @@ void microGamingBench(const std::string& fixtures, int hands, const char* folder
         return;
     }
     run();
-    const double modelled = seconds(start);
-    std::printf("  and through the hand model as well: %d hands in %.2f s, %.0f hands/s\n", done, modelled,
-                done / modelled);
+    const double fed = seconds(start);
+    std::printf("MicroGaming client database, %d hands from %d fixture records: %d fed (feeder, converter, "
+                "parser) in %.2f s, %.0f hands/s (aim: all in under 20 s)\n",
+                hands, static_cast<int>(records.size()), ends.n, fed, ends.n / fed);
 
+    // 2. One new hand in the quiet file.
     {
         SQLiteConnection db;
         db.connect(path, err, false, true);
@@ -255,11 +232,32 @@ void microGamingBench(const std::string& fixtures, int hands, const char* folder
         db.disconnect();
     }
     quieten(path);
-    done = 0;
+    ends.n = 0;
     start = std::chrono::steady_clock::now();
     run();
-    std::printf("a read that finds one new hand in the quiet file: %d hand in %.3f s (aim: under 0.5 s)\n", done,
+    std::printf("a read that finds one new hand in the quiet file: %d hand in %.3f s (aim: under 0.5 s)\n", ends.n,
                 seconds(start));
+
+    // 3. With --model, all hands again through the hand model as well,
+    // which completes every hand as the import stores it (the all-in
+    // equities of the Omaha hands included).
+    if (withModel) {
+        MicroGamingHandHistoryFeeder again(true);
+        MicroGamingHandHistory modelParser;
+        HandHistoryDatabase model;
+        model.listenTo(modelParser, false);
+        int done = 0;
+        start = std::chrono::steady_clock::now();
+        if (again.loadFile(path, false, err))
+            for (int guard = 0; guard < 100000000 && again.canProcessNow() && !again.isComplete(); ++guard) {
+                again.process(modelParser);
+                if (model.isHandComplete())
+                    ++done;
+            }
+        const double modelled = seconds(start);
+        std::printf("  through the hand model as well: %d hands in %.2f s, %.0f hands/s\n", done, modelled,
+                    done / modelled);
+    }
     wxRemoveFile(path);
 }
 
@@ -271,6 +269,9 @@ int main(int argc, char** argv)
     int hands = 20000;
     int mgHands = 50000;
     std::string fixtures = "../shared/fixtures";
+    bool withModel = false;
+    for (int i = 1; i < argc; ++i)
+        withModel = withModel || std::strcmp(argv[i], "--model") == 0;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--hands") == 0)
             hands = std::atoi(argv[i + 1]);
@@ -324,7 +325,7 @@ int main(int argc, char** argv)
     std::printf("a pass that finds one new hand: %d hand in %.3f s (aim: under 0.5 s)\n", done, seconds(start));
     wxRemoveFile(path);
 
-    microGamingBench(fixtures, mgHands, folder);
+    microGamingBench(fixtures, mgHands, folder, withModel);
     rmdir(folder);
     return 0;
 }

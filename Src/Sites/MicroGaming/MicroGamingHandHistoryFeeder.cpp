@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <filesystem>
 #include <sys/stat.h>
 #include <thread>
 #include <unordered_map>
@@ -309,7 +310,11 @@ bool MicroGamingHandHistoryFeeder::openCopy()
         logMessage(kSource, wxS("Unable to remove temporary db file: ") + m_tempFile);
         return false;
     }
-    if (!wxCopyFile(m_fileName, m_tempFile, true)) {
+    // The kernel copies the file (copy_file_range): a client database of
+    // many hands is copied in a fraction of the time a read-write loop takes.
+    std::error_code copyError;
+    if (!std::filesystem::copy_file(m_fileName.fn_str().data(), m_tempFile.fn_str().data(),
+                                    std::filesystem::copy_options::overwrite_existing, copyError)) {
         logMessage(kSource, wxS("Unable to create temporary db file: ") + m_tempFile);
         return false;
     }
