@@ -1,6 +1,7 @@
 #include "Sites/MicroGaming/MicroGamingHandHistoryFeeder.h"
 
 #include "Database/SQLiteConnection.h"
+#include "Foundation/FileUtil.h"
 #include "Foundation/Log.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Profiler.h"
@@ -34,32 +35,6 @@ const int kBatch = 500;
 // gives up after kSettleLimit whole seconds.
 const int kQuietMillis = 500;
 const int kSettleLimit = 15;
-
-// The modification time in nanoseconds; 0 when it cannot be read.
-long long modifiedNanos(const wxString& path)
-{
-    struct stat info;
-    if (::stat(path.fn_str(), &info) != 0)
-        return 0;
-    return static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
-}
-
-long long nowNanos()
-{
-    struct timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-bool allDigits(const wxString& text)
-{
-    if (text.empty())
-        return false;
-    for (wxUniChar c : text)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
 
 // The text between the first search text and the next double quote.
 wxString attribute(const wxString& text, const wxString& search)
@@ -178,7 +153,7 @@ bool MicroGamingHandHistoryFeeder::loadFile(wxString path, bool completeAtEnd, w
             wxString::Format(wxS(".%08lx.xat"), static_cast<unsigned long>(reinterpret_cast<uintptr_t>(this)));
         m_morePending = true;
         m_seenHands.clear();
-        m_dbModified = modifiedNanos(path);
+        m_dbModified = vlxModifiedNanos(path);
     } else {
         char head[32] = {0};
         size_t got = 0;
@@ -202,7 +177,7 @@ bool MicroGamingHandHistoryFeeder::isComplete()
 {
     if (m_mode == ModeDatabase && m_morePending)
         return false;
-    if (m_mode == ModeDatabase && modifiedNanos(m_fileName) > m_dbModified)
+    if (m_mode == ModeDatabase && vlxModifiedNanos(m_fileName) > m_dbModified)
         return false;
     return HandHistoryFeederText::isComplete();
 }
@@ -211,7 +186,7 @@ bool MicroGamingHandHistoryFeeder::canProcessNow()
 {
     if (m_mode == ModeDatabase && m_morePending)
         return true;
-    if (m_mode == ModeDatabase && modifiedNanos(m_fileName) > m_dbModified) {
+    if (m_mode == ModeDatabase && vlxModifiedNanos(m_fileName) > m_dbModified) {
         if (m_position >= m_buffer.length() && m_pendingLine.empty())
             m_forceRead = true;
         return true;
@@ -269,8 +244,8 @@ void MicroGamingHandHistoryFeeder::settle()
 {
     const int64_t began = wxGetTime();
     for (;;) {
-        const long long changed = modifiedNanos(m_fileName);
-        if (changed == 0 || nowNanos() - changed >= kQuietMillis * 1000000LL)
+        const long long changed = vlxModifiedNanos(m_fileName);
+        if (changed == 0 || vlxWallClockNanos() - changed >= kQuietMillis * 1000000LL)
             return;
         if ((wxGetTime() - began) / 1000 > kSettleLimit) {
             logMessage(kSource, wxS("Waited for 15 seconds for file to become available, aborting."));
@@ -305,7 +280,7 @@ bool MicroGamingHandHistoryFeeder::openCopy()
 {
     closeCopy();
     settle();
-    m_dbModified = modifiedNanos(m_fileName);
+    m_dbModified = vlxModifiedNanos(m_fileName);
     if (wxFileExists(m_tempFile) && !wxRemoveFile(m_tempFile)) {
         logMessage(kSource, wxS("Unable to remove temporary db file: ") + m_tempFile);
         return false;
@@ -358,7 +333,7 @@ wxString MicroGamingHandHistoryFeeder::readDatabase()
 
     // While hands of the open copy wait and the database is as it was
     // copied, the copy serves the next batch.
-    const long long modified = modifiedNanos(m_fileName);
+    const long long modified = vlxModifiedNanos(m_fileName);
     if (!(m_copy && modified == m_copyOf && pending)) {
         if (!openCopy())
             return wxString();
@@ -377,7 +352,7 @@ wxString MicroGamingHandHistoryFeeder::readDatabase()
             more = true;
             break;
         }
-        if (!allDigits(id)) {
+        if (!vlxIsBigintDigits(id)) {
             // Never pasted into a statement; logged once.
             m_seenHands.insert(id);
             logMessage(kSource, wxS("Hand skipped, its number is not a number: ") + id);

@@ -2,6 +2,7 @@
 
 #include "Database/SQLiteConnection.h"
 #include "Foundation/DateUtil.h"
+#include "Foundation/FileUtil.h"
 #include "Foundation/Log.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
@@ -43,24 +44,6 @@ wxString card(int value, int color)
     if (value < 0 || value > 12)
         return wxString();
     return wxString(ranks[value]) + (color >= 0 && color <= 3 ? suits[color] : "");
-}
-
-// The file's modification time in nanoseconds (0 when it cannot be read):
-// finer than the toolkit's whole seconds, so that a write within the second
-// of the last pass is seen.
-long long modifiedNanos(const wxString& path)
-{
-    struct stat info;
-    if (::stat(path.fn_str(), &info) != 0)
-        return 0;
-    return static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
-}
-
-long long nowNanos()
-{
-    struct timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
 struct Player
@@ -111,7 +94,7 @@ bool OnGameHandHistoryFeeder::loadFile(wxString name, bool complete, wxString& e
 
 bool OnGameHandHistoryFeeder::changedSinceLastPass() const
 {
-    const long long changed = modifiedNanos(m_fileName);
+    const long long changed = vlxModifiedNanos(m_fileName);
     return changed != 0 && changed != m_seenChange;
 }
 
@@ -172,14 +155,14 @@ wxString OnGameHandHistoryFeeder::pass()
 
     // While hands of the last selection wait and the database is as it was
     // copied, the open copy serves the next batch.
-    const bool reuse = m_copy && pendingHands.getSize() > 0 && modifiedNanos(m_fileName) == m_copyOf;
+    const bool reuse = m_copy && pendingHands.getSize() > 0 && vlxModifiedNanos(m_fileName) == m_copyOf;
     if (!reuse) {
         closeCopy();
         // Wait until the client has left the file alone for a moment.
         const auto began = std::chrono::steady_clock::now();
         for (;;) {
-            const long long changed = modifiedNanos(m_fileName);
-            if (changed == 0 || nowNanos() - changed >= m_quietMillis * 1000000LL)
+            const long long changed = vlxModifiedNanos(m_fileName);
+            if (changed == 0 || vlxWallClockNanos() - changed >= m_quietMillis * 1000000LL)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(m_quietMillis));
             const auto waited =
@@ -190,7 +173,7 @@ wxString OnGameHandHistoryFeeder::pass()
                 break;
             }
         }
-        m_seenChange = modifiedNanos(m_fileName);
+        m_seenChange = vlxModifiedNanos(m_fileName);
 
         if (wxFileExists(copyPath) && !wxRemoveFile(copyPath)) {
             logMessage(kSource, "Unable to remove temporary db file: " + copyPath);
