@@ -13,10 +13,9 @@
 wxIMPLEMENT_CLASS(MicroGamingConfigPanel, wxPanel);
 
 wxBEGIN_EVENT_TABLE(MicroGamingConfigPanel, wxPanel)
-    EVT_BUTTON(MicroGamingConfigPanel::ID_CLEAR, MicroGamingConfigPanel::btnClear)
-wxEND_EVENT_TABLE()
+    EVT_BUTTON(MicroGamingConfigPanel::ID_CLEAR, MicroGamingConfigPanel::btnClear) wxEND_EVENT_TABLE()
 
-MicroGamingConfigPanel::CtrlDirListCustom::CtrlDirListCustom(wxWindow* parent)
+        MicroGamingConfigPanel::CtrlDirListCustom::CtrlDirListCustom(wxWindow* parent)
     : CtrlDirList(parent, wxID_ANY, true, true, "Microgaming Hand History Databases (*.dat)|*.dat",
                   "Choose MicroGaming Database")
 {
@@ -75,8 +74,8 @@ void MicroGamingConfigPanel::btnClear(wxCommandEvent&)
     for (int i = 0; i < files.getSize(); ++i)
         question += files.access(i) + "\n";
     question += "\nAll hand information will be permanently deleted.";
-    if (wxMessageBoxVL3(question, "Confirm Clear", wxYES_NO | wxICON_QUESTION, this, false, wxNO, 0, "&OK",
-                        "&Cancel", "&Yes", "&No") != wxYES)
+    if (wxMessageBoxVL3(question, "Confirm Clear", wxYES_NO | wxICON_QUESTION, this, false, wxNO, 0, "&OK", "&Cancel",
+                        "&Yes", "&No") != wxYES)
         return;
 
     wxBusyCursor busy;

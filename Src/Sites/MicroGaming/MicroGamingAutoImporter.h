@@ -9,7 +9,7 @@
 class MicroGamingAutoImporter : public AutoImporter
 {
 public:
-    MicroGamingAutoImporter() {}
+    MicroGamingAutoImporter() { }
 
     int getFileCount(wxString& err) override;
     Array<wxString> getFileNames(wxString& err) override;

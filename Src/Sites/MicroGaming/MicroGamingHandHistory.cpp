@@ -25,7 +25,7 @@ int versionNumber(const wxString& version)
 } // namespace
 
 MicroGamingHandHistory::MicroGamingHandHistory()
-    : HandHistory("MicroGamingHandHistory", "Microgaming", 1100),
+    : HandHistory(wxS("MicroGamingHandHistory"), wxS("Microgaming"), 1100),
       m_referenceDate(29, wxDateTime::Nov, 2011, 0, 0, 0)
 {
 }
@@ -43,9 +43,9 @@ void MicroGamingHandHistory::reset()
 
 bool MicroGamingHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
 {
-    if ((headText.Contains("** Game ID ") && headText.Contains(" starting - ")) ||
-        (headText.Contains("** Hand # ") && headText.Contains("starting - ")) || headText.StartsWith("----PRIMA.DAT----") ||
-        MicroGamingOptions::isClientDatabase(fileName))
+    if ((headText.Contains(wxS("** Game ID ")) && headText.Contains(wxS(" starting - "))) ||
+        (headText.Contains(wxS("** Hand # ")) && headText.Contains(wxS("starting - "))) ||
+        headText.StartsWith(wxS("----PRIMA.DAT----")) || MicroGamingOptions::isClientDatabase(fileName))
         return true;
     flag = false;
     return false;
@@ -106,35 +106,35 @@ void MicroGamingHandHistory::nextLine(wxString line)
     case State::Closing:
         break;
     }
-    onLine(line.empty() ? wxString("..") : line);
+    onLine(line.empty() ? wxString(wxS("..")) : line);
 }
 
 bool MicroGamingHandHistory::verifyLine(wxString& line)
 {
-    if (m_state != State::Flop && line.StartsWith("** Dealing the flop:")) {
+    if (m_state != State::Flop && line.StartsWith(wxS("** Dealing the flop:"))) {
         m_state = State::Flop;
         processFlop(line);
         return false;
     }
-    if (m_state != State::Turn && line.StartsWith("** Dealing the turn:")) {
+    if (m_state != State::Turn && line.StartsWith(wxS("** Dealing the turn:"))) {
         m_state = State::Turn;
         processTurn(line);
         return false;
     }
-    if (m_state != State::River && line.StartsWith("** Dealing the river:")) {
+    if (m_state != State::River && line.StartsWith(wxS("** Dealing the river:"))) {
         m_state = State::River;
         processRiver(line);
         return false;
     }
-    if (line.Contains(" shows:")) {
-        onShowdown(sitetext::before(line, " shows: "), extractCards(vlxAfter(line, "shows: ")), false);
+    if (line.Contains(wxS(" shows:"))) {
+        onShowdown(sitetext::before(line, wxS(" shows: ")), extractCards(vlxAfter(line, wxS("shows: "))), false);
         return false;
     }
-    if (line.Contains(" mucks:")) {
-        onShowdown(sitetext::before(line, " mucks: "), extractCards(vlxAfter(line, "mucks: ")), true);
+    if (line.Contains(wxS(" mucks:"))) {
+        onShowdown(sitetext::before(line, wxS(" mucks: ")), extractCards(vlxAfter(line, wxS("mucks: "))), true);
         return false;
     }
-    if (m_state != State::Winners && line.Contains(" wins ")) {
+    if (m_state != State::Winners && line.Contains(wxS(" wins "))) {
         onActionEnd();
         m_state = State::Winners;
         processSummary(line);
@@ -142,8 +142,8 @@ bool MicroGamingHandHistory::verifyLine(wxString& line)
     }
     // The first line of the next hand: this one was cut short. Hand-form
     // first lines count as well, or a cut hand would swallow the next one.
-    if (line.StartsWith("** Game ID ") || line.StartsWith("** Hand # ")) {
-        onError("Encountered unexpected end of hand history.");
+    if (line.StartsWith(wxS("** Game ID ")) || line.StartsWith(wxS("** Hand # "))) {
+        onError(wxS("Encountered unexpected end of hand history."));
         m_state = State::GameLine;
         pushLine(line, false);
         return false;
@@ -155,106 +155,107 @@ void MicroGamingHandHistory::processGameInfo(wxString& line)
 {
     if (line.empty())
         return;
-    if (line == "** TNYSUM START **") {
+    if (line == wxS("** TNYSUM START **")) {
         processTnySumInfo(line);
         return;
     }
-    if (line.StartsWith("** Hand # ")) {
+    if (line.StartsWith(wxS("** Hand # "))) {
         m_handForm = true;
-        m_handNo = wxGetBetween(line, " # ", " starting");
-    } else if (line.StartsWith("** Game ID ")) {
-        if (line.Contains("Version:")) {
-            m_version = wxGetBetween(line, "Version:", " ");
-            m_handNo = wxGetBetween(line, " ID ", " Version:");
+        m_handNo = wxGetBetween(line, wxS(" # "), wxS(" starting"));
+    } else if (line.StartsWith(wxS("** Game ID "))) {
+        if (line.Contains(wxS("Version:"))) {
+            m_version = wxGetBetween(line, wxS("Version:"), wxS(" "));
+            m_handNo = wxGetBetween(line, wxS(" ID "), wxS(" Version:"));
         } else {
-            m_handNo = wxGetBetween(line, " ID ", " starting");
+            m_handNo = wxGetBetween(line, wxS(" ID "), wxS(" starting"));
         }
     } else {
         return;
     }
-    m_dateText = vlxAfter(line, " starting - ");
+    m_dateText = vlxAfter(line, wxS(" starting - "));
     m_gameLine = line;
     m_state = State::TableLine;
 }
 
 void MicroGamingHandHistory::processTables(wxString& line)
 {
-    if (!verifyLine(line) || !line.StartsWith("** "))
+    if (!verifyLine(line) || !line.StartsWith(wxS("** ")))
         return;
 
-    const wxString gameText = wxGetBetweenReverse(line, "[", "]");
-    if (!gameText.Contains("Hold'em") && !gameText.Contains("Hold 'em") && !gameText.Contains("Omaha")) {
-        refuse("Unrecognized game type: " + gameText + " (hand #" + m_handNo + ")", true);
+    const wxString gameText = wxGetBetweenReverse(line, wxS("["), wxS("]"));
+    if (!gameText.Contains(wxS("Hold'em")) && !gameText.Contains(wxS("Hold 'em")) && !gameText.Contains(wxS("Omaha"))) {
+        refuse(wxS("Unrecognized game type: ") + gameText + wxS(" (hand #") + m_handNo + wxS(")"), true);
         return;
     }
-    const wxString gameBracket = "[" + gameText + "]";
-    const wxString game = gameText.Contains("Omaha") ? "Omaha" : "Holdem";
+    const wxString gameBracket = wxS("[") + gameText + wxS("]");
+    const wxString game = gameText.Contains(wxS("Omaha")) ? wxS("Omaha") : wxS("Holdem");
 
-    wxString stakes = wxGetBetweenReverse(line, "(", ")");
+    wxString stakes = wxGetBetweenReverse(line, wxS("("), wxS(")"));
     m_badBeat = false;
     if (versionNumber(m_version) > 2) {
-        if (stakes.Contains("seats:"))
-            stakes = wxReplace(stakes, "seats:" + wxGetBetween(stakes, "seats:", " ") + " ", "");
-        if (stakes.Contains("badbeat")) {
+        if (stakes.Contains(wxS("seats:")))
+            stakes =
+                wxReplace(stakes, wxS("seats:") + wxGetBetween(stakes, wxS("seats:"), wxS(" ")) + wxS(" "), wxS(""));
+        if (stakes.Contains(wxS("badbeat"))) {
             m_badBeat = true;
-            stakes = wxReplace(stakes, "badbeat ", "");
+            stakes = wxReplace(stakes, wxS("badbeat "), wxS(""));
         }
     }
 
-    const wxString tableName = wxGetBetween(line, "** ", " [");
+    const wxString tableName = wxGetBetween(line, wxS("** "), wxS(" ["));
     // The stored hand keeps the line as read: a second reading of the hand
     // needs its game bracket.
     const wxString read = line;
-    line = wxReplace(line, gameBracket, "");
+    line = wxReplace(line, gameBracket, wxS(""));
 
-    const wxString kind = vlxAfter(stakes, " - ");
+    const wxString kind = vlxAfter(stakes, wxS(" - "));
     stakes = stakes.Left(std::max<int>(0, static_cast<int>(stakes.length()) - static_cast<int>(kind.length()) - 3));
 
-    const bool tournament = kind == "MTT" || kind == "STT" || kind == "Tournament";
-    if (!tournament && versionNumber(m_version) == 4 && tableName.StartsWith("Heads Up")) {
-        refuse("Blaze hands are not currently supported.", true);
+    const bool tournament = kind == wxS("MTT") || kind == wxS("STT") || kind == wxS("Tournament");
+    if (!tournament && versionNumber(m_version) == 4 && tableName.StartsWith(wxS("Heads Up"))) {
+        refuse(wxS("Blaze hands are not currently supported."), true);
         return;
     }
 
-    wxString mark = kind.Contains(" ") ? vlxBefore(kind, " ") : wxString();
-    if (!tournament && kind == "Cash Game")
-        mark = "$";
+    wxString mark = kind.Contains(wxS(" ")) ? vlxBefore(kind, wxS(" ")) : wxString();
+    if (!tournament && kind == wxS("Cash Game"))
+        mark = wxS("$");
 
-    const wxString first = vlxBefore(stakes, "|");
-    const wxString rest = stakes.Contains("|") ? vlxAfter(stakes, "|") : wxString();
-    const wxString second = rest.Contains(" ") ? vlxBefore(rest, " ") : rest;
-    wxString limitWord = rest.Contains(" ") ? " " + vlxAfter(rest, " ") : wxString();
-    if (limitWord == " No Limit")
-        limitWord = " NL";
-    else if (limitWord == " Pot Limit")
-        limitWord = " PL";
-    else if (limitWord == " Fixed" || limitWord == " Fixed Limit" || limitWord == " FL")
+    const wxString first = vlxBefore(stakes, wxS("|"));
+    const wxString rest = stakes.Contains(wxS("|")) ? vlxAfter(stakes, wxS("|")) : wxString();
+    const wxString second = rest.Contains(wxS(" ")) ? vlxBefore(rest, wxS(" ")) : rest;
+    wxString limitWord = rest.Contains(wxS(" ")) ? wxS(" ") + vlxAfter(rest, wxS(" ")) : wxString();
+    if (limitWord == wxS(" No Limit"))
+        limitWord = wxS(" NL");
+    else if (limitWord == wxS(" Pot Limit"))
+        limitWord = wxS(" PL");
+    else if (limitWord == wxS(" Fixed") || limitWord == wxS(" Fixed Limit") || limitWord == wxS(" FL"))
         limitWord.clear();
 
     wxString suffix;
-    if (game == "Omaha")
-        suffix = gameBracket.Contains(" H/L") ? " Hi/Lo" : " Hi";
+    if (game == wxS("Omaha"))
+        suffix = gameBracket.Contains(wxS(" H/L")) ? wxS(" Hi/Lo") : wxS(" Hi");
 
     m_smallBlind = amountOf(first);
     m_bigBlind = amountOf(second);
 
-    wxString limit = (tournament || limitWord.empty())
-                         ? mark + first + "/" + mark + second + limitWord + suffix
-                         : mark + second + limitWord + suffix;
-    limit = wxReplace(limit, ".00", "");
-    limit = wxReplace(limit, mark + ".", mark + "0.");
-    const size_t maxAt = line.find(" max)");
+    wxString limit = (tournament || limitWord.empty()) ? mark + first + wxS("/") + mark + second + limitWord + suffix
+                                                       : mark + second + limitWord + suffix;
+    limit = wxReplace(limit, wxS(".00"), wxS(""));
+    limit = wxReplace(limit, mark + wxS("."), mark + wxS("0."));
+    const size_t maxAt = line.find(wxS(" max)"));
     if (maxAt != wxString::npos) {
         const size_t open = line.rfind('(', maxAt);
         if (open != wxString::npos)
-            limit += " " + line.Mid(open, maxAt + 5 - open);
+            limit += wxS(" ") + line.Mid(open, maxAt + 5 - open);
     }
 
     wxString tourneyNo;
     if (tournament) {
-        tourneyNo = line.Contains(" GTD][") ? wxGetBetween(line, " GTD][", "]") : wxGetBetween(line, "[", "]");
+        tourneyNo = line.Contains(wxS(" GTD][")) ? wxGetBetween(line, wxS(" GTD]["), wxS("]"))
+                                                 : wxGetBetween(line, wxS("["), wxS("]"));
         if (tourneyNo.empty()) {
-            refuse("No tournament identifier found in hand #" + m_handNo, false);
+            refuse(wxS("No tournament identifier found in hand #") + m_handNo, false);
             return;
         }
         m_bigBlind = amountOf(first);
@@ -262,7 +263,7 @@ void MicroGamingHandHistory::processTables(wxString& line)
     }
 
     m_game = game;
-    m_tableType = tournament ? "Tournament" : "Cash";
+    m_tableType = tournament ? wxS("Tournament") : wxS("Cash");
     m_limit = limit;
     m_tableName = tableName;
     m_tourneyNo = tourneyNo;
@@ -274,7 +275,7 @@ void MicroGamingHandHistory::processTables(wxString& line)
 
     m_handDate = wxParseDate(m_dateText, true);
     if (!m_handDate.IsValid()) {
-        refuse("Invalid date encountered: " + m_dateText, false);
+        refuse(wxS("Invalid date encountered: ") + m_dateText, false);
         return;
     }
     if (tournament)
@@ -282,9 +283,9 @@ void MicroGamingHandHistory::processTables(wxString& line)
 
     onHandBegin(m_handNo, m_handDate, (onRetry(m_handNo) & 2) ? 272 : 16);
     onHandInfo(m_game, m_tableType, m_tableName, m_limit, m_tourneyNo, 0);
-    if (tournament && line.Contains("Double Up 10 Seat"))
+    if (tournament && line.Contains(wxS("Double Up 10 Seat")))
         onTnyEndAtXPlayers(5);
-    line = m_gameLine + "\n" + read;
+    line = m_gameLine + wxS("\n") + read;
     m_state = State::SeatsAndBlinds;
 }
 
@@ -323,54 +324,54 @@ void MicroGamingHandHistory::processPlayers(wxString& line)
 {
     if (!verifyLine(line))
         return;
-    const wxString prefix = m_handForm ? "" : "- ";
+    const wxString prefix = m_handForm ? wxS("") : wxS("- ");
 
-    if (line.StartsWith(prefix) && line.Contains(" sitting ")) {
-        const wxString player = wxGetBetween(line, prefix, " sitting ");
-        const wxString seatText = wxGetBetween(line, " seat ", " with");
-        wxString stack = vlxAfter(line, "with ");
+    if (line.StartsWith(prefix) && line.Contains(wxS(" sitting "))) {
+        const wxString player = wxGetBetween(line, prefix, wxS(" sitting "));
+        const wxString seatText = wxGetBetween(line, wxS(" seat "), wxS(" with"));
+        wxString stack = vlxAfter(line, wxS("with "));
         wxString end;
-        if (stack.Contains(" at end ")) {
-            end = vlxAfter(stack, " at end ");
-            stack = vlxBefore(stack, " at end ");
+        if (stack.Contains(wxS(" at end "))) {
+            end = vlxAfter(stack, wxS(" at end "));
+            stack = vlxBefore(stack, wxS(" at end "));
         }
-        if (stack.Contains("100000.00"))
+        if (stack.Contains(wxS("100000.00")))
             m_largeStack = true;
         const int seat = std::clamp(wxGetAsInt(seatText, 10, 0), 1, 10);
         // A seat outside the table that lands on a taken seat would replace
         // the player sitting there.
         if (!m_seats[seat - 1].empty()) {
-            refuse("Invalid seat number: " + line, false);
+            refuse(wxS("Invalid seat number: ") + line, false);
             return;
         }
-        if (stack.Contains(" [")) {
-            if (stack.Contains("[Dealer]"))
+        if (stack.Contains(wxS(" ["))) {
+            if (stack.Contains(wxS("[Dealer]")))
                 onSeatButton(seat);
-            stack = vlxBefore(stack, " [");
+            stack = vlxBefore(stack, wxS(" ["));
         }
         // The end stack may carry marks as well.
-        if (end.Contains(" ["))
-            end = vlxBefore(end, " [");
+        if (end.Contains(wxS(" [")))
+            end = vlxBefore(end, wxS(" ["));
         onPlayerInfo(seat, player, amountOf(stack), amountOf(end));
         m_seats[seat - 1] = player;
         return;
     }
 
     wxString post = line;
-    if (line.Contains(" went all-in") && m_blindCount < 2)
-        post = vlxBefore(line, " went all") +
-               (m_blindCount == 0 ? " posted the small blind - " : " posted the big blind - ") +
-               vlxAfter(line, "all-in - ");
+    if (line.Contains(wxS(" went all-in")) && m_blindCount < 2)
+        post = vlxBefore(line, wxS(" went all")) +
+            (m_blindCount == 0 ? wxS(" posted the small blind - ") : wxS(" posted the big blind - ")) +
+            vlxAfter(line, wxS("all-in - "));
 
-    if (!post.Contains(" posted ")) {
-        if (line.StartsWith("** Dealing cards to ")) {
-            onDownCards(wxGetBetween(line, "cards to ", ":"), extractCards(line.AfterLast(':')));
-        } else if (line.StartsWith("** Dealing card to ")) {
-            const wxString player = wxGetBetween(line, "card to ", ":");
+    if (!post.Contains(wxS(" posted "))) {
+        if (line.StartsWith(wxS("** Dealing cards to "))) {
+            onDownCards(wxGetBetween(line, wxS("cards to "), wxS(":")), extractCards(line.AfterLast(':')));
+        } else if (line.StartsWith(wxS("** Dealing card to "))) {
+            const wxString player = wxGetBetween(line, wxS("card to "), wxS(":"));
             m_hero = player;
             onDownCards(player, extractCards(line.AfterLast(':')));
-        } else if (line.Contains(" folded") || line.Contains(" raised") || line.Contains(" called") ||
-                   line.Contains(" bet") || line.Contains(" went all-in")) {
+        } else if (line.Contains(wxS(" folded")) || line.Contains(wxS(" raised")) || line.Contains(wxS(" called")) ||
+                   line.Contains(wxS(" bet")) || line.Contains(wxS(" went all-in"))) {
             onActionBegin(actionFlags());
             m_state = State::Preflop;
             processPreflop(line);
@@ -378,26 +379,26 @@ void MicroGamingHandHistory::processPlayers(wxString& line)
         return;
     }
 
-    const wxString player = vlxTrimmed(vlxBefore(post, " posted "));
+    const wxString player = vlxTrimmed(vlxBefore(post, wxS(" posted ")));
     if (player.empty())
         return;
-    const int dash = wxFindReverse(post, " - ");
+    const int dash = wxFindReverse(post, wxS(" - "));
     double amount = dash >= 0 ? amountOf(post.Mid(dash + 3)) : 0;
     if (!isSeated(player)) {
-        refuse("Invalid player encountered: " + player + " (hand #" + m_handNo + ")", false);
+        refuse(wxS("Invalid player encountered: ") + player + wxS(" (hand #") + m_handNo + wxS(")"), false);
         return;
     }
-    const wxString kind = wxGetBetween(post, " posted the ", " blind");
-    const bool ante = kind.empty() && post.Contains(" ante - ");
-    if (post.Contains(" to play - ") && (onRetry() & 1) && std::abs(amount - m_bigBlind) < 0.001)
+    const wxString kind = wxGetBetween(post, wxS(" posted the "), wxS(" blind"));
+    const bool ante = kind.empty() && post.Contains(wxS(" ante - "));
+    if (post.Contains(wxS(" to play - ")) && (onRetry() & 1) && std::abs(amount - m_bigBlind) < 0.001)
         amount = m_bigBlind + m_smallBlind;
     if (ante) {
         onAntePost(player, amount);
     } else {
         ++m_blindCount;
-        if (kind == "small") {
+        if (kind == wxS("small")) {
             onBlindPostSmall(player, amount);
-        } else if (kind == "big") {
+        } else if (kind == wxS("big")) {
             onBlindPostBig(player, amount);
             if (m_largeStack && (onRetry() & 1))
                 for (const wxString& seated : m_seats)
@@ -410,39 +411,39 @@ void MicroGamingHandHistory::processPlayers(wxString& line)
     m_largestBlind = std::max(m_largestBlind, amount);
 }
 
-bool MicroGamingHandHistory::parseAction(wxString line, wxString& player, HandHistory::e_action& kind,
-                                         double& amount, bool& allIn, int& flagOverride)
+bool MicroGamingHandHistory::parseAction(wxString line, wxString& player, HandHistory::e_action& kind, double& amount,
+                                         bool& allIn, int& flagOverride)
 {
     // The longest seated name that starts the line: "Bob" must not take the
     // lines of "Bob Smith".
     player.clear();
     for (const wxString& name : m_seats)
-        if (!name.empty() && name.length() > player.length() && line.StartsWith(name + " "))
+        if (!name.empty() && name.length() > player.length() && line.StartsWith(name + wxS(" ")))
             player = name;
     if (player.empty())
         return false;
     wxString rest = line.Mid(player.length() + 1);
     const wxString verb = rest.BeforeFirst(' ');
-    if (m_handForm && verb == "raised")
-        rest = wxReplace(rest, " to ", " - ");
-    const int dash = wxFindReverse(rest, " - ");
+    if (m_handForm && verb == wxS("raised"))
+        rest = wxReplace(rest, wxS(" to "), wxS(" - "));
+    const int dash = wxFindReverse(rest, wxS(" - "));
     const double given = dash >= 0 ? amountOf(rest.Mid(dash + 3)) : 0;
     allIn = false;
     flagOverride = -1;
     amount = 0;
-    if (verb == "folded") {
+    if (verb == wxS("folded")) {
         kind = HandHistory::fold;
         return true;
     }
-    if (verb == "checked")
+    if (verb == wxS("checked"))
         kind = HandHistory::check;
-    else if (verb == "called")
+    else if (verb == wxS("called"))
         kind = HandHistory::call;
-    else if (verb == "bet")
+    else if (verb == wxS("bet"))
         kind = HandHistory::bet;
-    else if (verb == "raised")
+    else if (verb == wxS("raised"))
         kind = HandHistory::raise;
-    else if (verb == "went") {
+    else if (verb == wxS("went")) {
         kind = HandHistory::allin;
         allIn = true;
         flagOverride = 2;
@@ -482,9 +483,9 @@ void MicroGamingHandHistory::processStreet(wxString& line, const wxString& heade
     if (!verifyLine(line))
         return;
     if (line.StartsWith(header)) {
-        const Array<wxString> dealt = extractCards(vlxAfter(line, ": "));
+        const Array<wxString> dealt = extractCards(vlxAfter(line, wxS(": ")));
         if (dealt.getSize() != cards) {
-            refuse("Invalid " + street + " line encountered: " + line, false);
+            refuse(wxS("Invalid ") + street + wxS(" line encountered: ") + line, false);
             return;
         }
         if (which == 1)
@@ -512,38 +513,38 @@ void MicroGamingHandHistory::processStreet(wxString& line, const wxString& heade
 
 void MicroGamingHandHistory::processFlop(wxString& line)
 {
-    processStreet(line, "** Dealing the flop:", 3, "flop", 1);
+    processStreet(line, wxS("** Dealing the flop:"), 3, wxS("flop"), 1);
 }
 
 void MicroGamingHandHistory::processTurn(wxString& line)
 {
-    processStreet(line, "** Dealing the turn:", 1, "turn", 2);
+    processStreet(line, wxS("** Dealing the turn:"), 1, wxS("turn"), 2);
 }
 
 void MicroGamingHandHistory::processRiver(wxString& line)
 {
-    processStreet(line, "** Dealing the river:", 1, "river", 3);
+    processStreet(line, wxS("** Dealing the river:"), 1, wxS("river"), 3);
 }
 
 void MicroGamingHandHistory::processSummary(wxString& line)
 {
     if (!verifyLine(line))
         return;
-    if (line.Contains(" wins ")) {
+    if (line.Contains(wxS(" wins "))) {
         m_winLines.append(line);
         return;
     }
-    const bool ends = (!m_handForm && line.StartsWith("End of game ")) ||
-                      (m_handForm && m_tourneyNo.empty() && line.StartsWith("Rake:")) ||
-                      (m_handForm && !m_tourneyNo.empty() && line.empty());
+    const bool ends = (!m_handForm && line.StartsWith(wxS("End of game "))) ||
+        (m_handForm && m_tourneyNo.empty() && line.StartsWith(wxS("Rake:"))) ||
+        (m_handForm && !m_tourneyNo.empty() && line.empty());
     if (!ends)
         return;
     for (int i = 0; i < m_winLines.getSize(); ++i) {
         const wxString& win = m_winLines.access(i);
-        onWinner(sitetext::before(win, " wins "), amountOf(wxGetBetween(win, " wins ", " from ")),
+        onWinner(sitetext::before(win, wxS(" wins ")), amountOf(wxGetBetween(win, wxS(" wins "), wxS(" from "))),
                  (onRetry() & 4) != 0);
         if (m_handForm)
-            pushLine("", true);
+            pushLine(wxS(""), true);
     }
     m_state = State::Closing;
 }
@@ -559,11 +560,11 @@ void MicroGamingHandHistory::processTnySumInfo(wxString&)
 
 void MicroGamingHandHistory::processTnySumBuyin(wxString& line)
 {
-    if (line.Contains("buyin:")) {
-        const wxString buyin = wxGetBetween(line, "buyin:", " ");
+    if (line.Contains(wxS("buyin:"))) {
+        const wxString buyin = wxGetBetween(line, wxS("buyin:"), wxS(" "));
         if (!buyin.empty()) {
-            if (buyin.Contains("+"))
-                onTnySumBuyin(amountOf(vlxBefore(buyin, "+")), amountOf(vlxAfter(buyin, "+")));
+            if (buyin.Contains(wxS("+")))
+                onTnySumBuyin(amountOf(vlxBefore(buyin, wxS("+"))), amountOf(vlxAfter(buyin, wxS("+"))));
             else
                 onTnySumBuyin(0, 0);
         }
@@ -575,13 +576,13 @@ void MicroGamingHandHistory::processTnySumBuyin(wxString& line)
 // paid, the winnings as prize="amount"; the end line reports both.
 void MicroGamingHandHistory::processTnySumPlace(wxString& line)
 {
-    if (line.Contains("place=\"")) {
-        m_summaryPlace = wxGetAsInt(wxGetBetween(line, "place=\"", "\""), 10, 0);
-        m_summaryWinnings = amountOf(wxGetBetween(line, "prize=\"", "\""));
+    if (line.Contains(wxS("place=\""))) {
+        m_summaryPlace = wxGetAsInt(wxGetBetween(line, wxS("place=\""), wxS("\"")), 10, 0);
+        m_summaryWinnings = amountOf(wxGetBetween(line, wxS("prize=\""), wxS("\"")));
         m_summaryPlaceSeen = true;
         return;
     }
-    if (line == "** TNYSUM END **") {
+    if (line == wxS("** TNYSUM END **")) {
         if (m_summaryPlaceSeen)
             onTnySumPlace(m_hero, m_summaryPlace, m_summaryWinnings, false);
         onTnySumEnd();
@@ -592,17 +593,16 @@ void MicroGamingHandHistory::processTnySumPlace(wxString& line)
 Array<wxString> MicroGamingHandHistory::extractCards(const wxString& text)
 {
     Array<wxString> cards;
-    const Array<wxString> pieces = wxTokenize(text, ",", false);
+    const Array<wxString> pieces = wxTokenize(text, wxS(","), false);
     for (int i = 0; i < pieces.getSize(); ++i) {
         wxString piece = vlxTrimmed(pieces.access(i));
         if (piece.empty())
             continue;
         if (piece.length() != 6)
-            piece = wxReplace(piece, "10", "T");
+            piece = wxReplace(piece, wxS("10"), wxS("T"));
         if (piece.length() != 6) {
-            static const char* const words[][2] = {{"Ace", "A"},   {"King", "K"},    {"Queen", "Q"},
-                                                   {"Jack", "J"},  {"Clubs", "c"},   {"Diamonds", "d"},
-                                                   {"Hearts", "h"}, {"Spades", "s"}};
+            static const char* const words[][2] = {{"Ace", "A"},   {"King", "K"},     {"Queen", "Q"},  {"Jack", "J"},
+                                                   {"Clubs", "c"}, {"Diamonds", "d"}, {"Hearts", "h"}, {"Spades", "s"}};
             for (const auto& w : words)
                 piece = wxReplace(piece, w[0], w[1]);
         }

@@ -17,7 +17,8 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <set>
+#include <unordered_set>
+#include <vector>
 
 class SQLiteConnection;
 
@@ -51,9 +52,6 @@ public:
     // Empties the client database's hand table (the file itself, not a copy).
     static bool purgeDatabase(wxString path, wxString& err);
 
-    // The hands left out, as "<hand number>: <reason>", in the order met.
-    const Array<wxString>& skippedHands() const { return m_skipped; }
-
     // Ends a settle wait at its next step (the import is stopping).
     void requestStop() { m_stop = true; }
 
@@ -66,16 +64,21 @@ public:
 
 private:
     wxString readDatabase();
+    // Copies the database and reads the copy's hand numbers; false (logged)
+    // when any step fails.
+    bool openCopy();
     // Waits until the database has been left alone for 500 ms, at most 15 s.
     void settle();
     bool stopRequested() const;
     void closeCopy();
+    // A hand left out of the feed (play money, a Blaze table, a hand number
+    // that is no number), reported with its reason.
     void skip(const wxString& handNo, const wxString& reason);
 
     int m_mode = ModeDatabase;
     wxString m_tempFile;
     bool m_morePending = false;
-    std::set<wxString> m_seenHands;
+    std::unordered_set<wxString> m_seenHands;
     // The database's modification time (nanoseconds) at load and after
     // each read; 0 before the first.
     long long m_dbModified = 0;
@@ -84,11 +87,14 @@ private:
     bool m_autoImport = false;
     std::atomic<bool> m_stop{false};
     std::function<void(int)> m_sleep;
-    Array<wxString> m_skipped;
     // Game-XML file: text read that does not yet form a complete game.
     wxString m_pendingXml;
     // The open copy, kept while hands of it wait and the database is
     // unchanged: a large database is then copied once, not once per batch.
     std::unique_ptr<SQLiteConnection> m_copy;
     long long m_copyOf = 0;
+    // The copy's hand numbers in order, and the first one not yet looked at.
+    std::vector<wxString> m_copyIds;
+    size_t m_nextCopyId = 0;
+    bool m_indexed = false;
 };

@@ -23,7 +23,7 @@ public:
         bool ended = false;
     };
 
-    MicroGamingInterface() {}
+    MicroGamingInterface() { }
 
     int getSiteID() override { return 1100; }
     wxString getSiteAbbr() override { return "PNL"; }
@@ -41,7 +41,7 @@ public:
                            Array<TableManager::table_detail>& found) override;
     double getPayoutSnG(int place, double prizePool) override { return topThreePayout(place, prizePool); }
     void getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids) override;
-    void getDefaultLaunch(Array<wxString>&, Array<wxString>&) override {}
+    void getDefaultLaunch(Array<wxString>&, Array<wxString>&) override { }
     bool canOpenTable(int) override { return false; }
     bool hasUniqueTourneyIds() override { return false; }
     void endTourney(wxString& tourneyNo) override;
@@ -52,8 +52,7 @@ public:
     // this one), whose big blind was not higher and which has not ended
     // (unless force); else a new key, the site number followed by the
     // minutes from 1 January 2003 to the hand.
-    wxString generateUniqueTourneyNo(const wxString& siteNumber, const wxString& dateText, double bigBlind,
-                                     bool force);
+    wxString generateUniqueTourneyNo(const wxString& siteNumber, const wxString& dateText, double bigBlind, bool force);
     // Forgets every tournament: a new file numbers its tournaments afresh.
     void clearTourneys();
 

@@ -10,13 +10,13 @@ namespace {
 
 const wxString kGroup = "Site.MicroGaming";
 
-const char* const kSkins[] = {
-    "180poker",        "24Poker",        "32RedPoker",   "5050poker",      "Apostouganhou",  "AspinallsPoker",
-    "BalkanBet",       "Betway",         "CaptainCooksPoker", "CarlosPoker", "CoolHandPoker", "CrazyPoker",
-    "Diamondbet",      "Digibet",        "GNUF",         "GoldenTigerPoker", "jbetpoker",    "jenningspoker",
-    "LadbrokesPoker",  "Mansion88",      "MariaPoker",   "NordicBet",      "PokerMex",       "PokerRewards",
-    "PokerTime",       "PurpleLounge",   "Samvo",        "SpinPalacePoker", "StanJames",     "ToBet",
-    "TrioBet",         "Unibet",         "VirtualCityPoker"};
+const char* const kSkins[] = {"180poker",         "24Poker",    "32RedPoker",      "5050poker",         "Apostouganhou",
+                              "AspinallsPoker",   "BalkanBet",  "Betway",          "CaptainCooksPoker", "CarlosPoker",
+                              "CoolHandPoker",    "CrazyPoker", "Diamondbet",      "Digibet",           "GNUF",
+                              "GoldenTigerPoker", "jbetpoker",  "jenningspoker",   "LadbrokesPoker",    "Mansion88",
+                              "MariaPoker",       "NordicBet",  "PokerMex",        "PokerRewards",      "PokerTime",
+                              "PurpleLounge",     "Samvo",      "SpinPalacePoker", "StanJames",         "ToBet",
+                              "TrioBet",          "Unibet",     "VirtualCityPoker"};
 
 } // namespace
 

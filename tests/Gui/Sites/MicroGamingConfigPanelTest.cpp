@@ -63,8 +63,8 @@ TEST_F(MicroGamingPanelTest, SeatsPerTableSizeAndTheListAreStored)
     wxComboBox* seat = box(panel, MicroGamingConfigPanel::ID_SEAT);
     ASSERT_NE(table, nullptr);
     ASSERT_NE(seat, nullptr);
-    EXPECT_EQ(items(table), (std::vector<wxString>{"10 Seat Table", "9 Seat Table", "8 Seat Table", "6 Seat Table",
-                                                   "2 Seat Table"}));
+    EXPECT_EQ(items(table),
+              (std::vector<wxString>{"10 Seat Table", "9 Seat Table", "8 Seat Table", "6 Seat Table", "2 Seat Table"}));
     EXPECT_EQ(table->GetValue(), "10 Seat Table");
     EXPECT_EQ(items(seat).size(), 11u);
     EXPECT_EQ(seat->GetValue(), "None");
@@ -102,9 +102,9 @@ TEST_F(MicroGamingPanelTest, ClearEmptiesEachDatabaseAndReportsTheOneThatFailed)
     EXPECT_EQ(handsIn(first), 3);
     ASSERT_EQ(m_boxes.boxes.size(), 1u);
     EXPECT_EQ(m_boxes.boxes[0].caption, "Confirm Clear");
-    EXPECT_EQ(m_boxes.boxes[0].message, "Please confirm that you want to clear the following database files:\n\n" +
-                                            first + "\n" + broken + "\n" + third +
-                                            "\n\nAll hand information will be permanently deleted.");
+    EXPECT_EQ(m_boxes.boxes[0].message,
+              "Please confirm that you want to clear the following database files:\n\n" + first + "\n" + broken + "\n" +
+                  third + "\n\nAll hand information will be permanently deleted.");
 
     m_boxes.reset();
     m_boxes.answerNext(wxYES);

@@ -19,16 +19,16 @@ namespace mgtest {
 // One small cash game of two players; id and table name are filled in.
 inline wxString cashGame(long long id, const wxString& table = "Newbury")
 {
-    return wxString::Format("<Game hhversion=\"2\" id=\"%lld\" date=\"2012-08-11 01:38:10\" ", id) +
-           "tablename=\"" + table +
-           "\" stakes=\"0.10|0.20\" betlimit=\"NL\" tabletype=\"Cash Game\" gametype=\"Hold&apos;em\" "
-           "realmoney=\"true\" currencysymbol=\"rCA=\" istournament=\"0\">\n<Seats>\n"
-           "<Seat num=\"1\" alias=\"Ann\" balance=\"10.00\" endbalance=\"10.10\"/>\n"
-           "<Seat num=\"2\" alias=\"Bob\" balance=\"20.00\" endbalance=\"19.90\" dealer=\"true\"/>\n</Seats>\n"
-           "<Gameplay>\n<Action seq=\"1\" type=\"SmallBlind\" seat=\"2\" value=\"0.10\"/>\n"
-           "<Action seq=\"2\" type=\"BigBlind\" seat=\"1\" value=\"0.20\"/>\n"
-           "<Action seq=\"3\" type=\"Fold\" seat=\"2\"/>\n"
-           "<Action type=\"Win\"><Seat num=\"1\" amount=\"0.30\" pot=\"0\"/></Action>\n</Gameplay>\n</Game>";
+    return wxString::Format("<Game hhversion=\"2\" id=\"%lld\" date=\"2012-08-11 01:38:10\" ", id) + "tablename=\"" +
+        table +
+        "\" stakes=\"0.10|0.20\" betlimit=\"NL\" tabletype=\"Cash Game\" gametype=\"Hold&apos;em\" "
+        "realmoney=\"true\" currencysymbol=\"rCA=\" istournament=\"0\">\n<Seats>\n"
+        "<Seat num=\"1\" alias=\"Ann\" balance=\"10.00\" endbalance=\"10.10\"/>\n"
+        "<Seat num=\"2\" alias=\"Bob\" balance=\"20.00\" endbalance=\"19.90\" dealer=\"true\"/>\n</Seats>\n"
+        "<Gameplay>\n<Action seq=\"1\" type=\"SmallBlind\" seat=\"2\" value=\"0.10\"/>\n"
+        "<Action seq=\"2\" type=\"BigBlind\" seat=\"1\" value=\"0.20\"/>\n"
+        "<Action seq=\"3\" type=\"Fold\" seat=\"2\"/>\n"
+        "<Action type=\"Win\"><Seat num=\"1\" amount=\"0.30\" pot=\"0\"/></Action>\n</Gameplay>\n</Game>";
 }
 
 class ClientDatabase

@@ -18,7 +18,7 @@ const wxString kPound(wxUniChar(0xA3));
 wxString game(const wxString& attributes, const wxString& seats, const wxString& gameplay)
 {
     return "<Game id=\"77\" date=\"2012-08-10 23:41:28\" " + attributes + ">\n<Seats>\n" + seats +
-           "</Seats>\n<Gameplay>\n" + gameplay + "</Gameplay>\n</Game>";
+        "</Seats>\n<Gameplay>\n" + gameplay + "</Gameplay>\n</Game>";
 }
 
 const wxString kCash = "tablename=\"Newbury\" stakes=\"0.10|0.20\" betlimit=\"NL\" tabletype=\"Cash Game\" "
@@ -177,16 +177,14 @@ TEST_F(MicroGamingConverter, PlayMoneyAndUnknownActionsAreLoggedAndCounted)
 {
     dbtest::LogCapture capture;
     MicroGamingHandHistoryFeeder feeder(false);
-    EXPECT_EQ(feeder.parseXML(game(wxReplace(kCash, "realmoney=\"true\"", "realmoney=\"false\""), kTwoSeats, "")),
-              "");
+    EXPECT_EQ(feeder.parseXML(game(wxReplace(kCash, "realmoney=\"true\"", "realmoney=\"false\""), kTwoSeats, "")), "");
     EXPECT_TRUE(feeder.parseXML(game(wxReplace(kCash, "realmoney=\"true\"", "realmoney=\"maybe\""), kTwoSeats, ""))
                     .Contains(") Play Money\n"));
     feeder.parseXML(game(kCash, kTwoSeats, "<Action seq=\"1\" type=\"Dance\" seat=\"1\"/>"));
     const std::string log = capture.text();
     EXPECT_NE(log.find("Play money hand skipped: 77"), std::string::npos);
     EXPECT_NE(log.find("Unknown action: seq=\"1\" type=\"Dance\" seat=\"1\"/>"), std::string::npos);
-    ASSERT_EQ(feeder.skippedHands().getSize(), 1);
-    EXPECT_EQ(feeder.skippedHands().access(0), "77: Play money hand skipped");
+    EXPECT_EQ(feeder.takeSkippedHands(), std::vector<wxString>{"Hand #77: Play money hand skipped"});
 }
 
 TEST_F(MicroGamingConverter, GameXmlFileKeepsAnUnfinishedGameForTheNextRead)

@@ -115,18 +115,15 @@ TEST_F(MicroGamingFeeder, LeavesOutBlazeAndPlayMoneyAndUsesATournamentsTableName
     EXPECT_EQ(games(text), 2) << text;
     EXPECT_TRUE(text.Contains("** Freeroll [77]:Table 9 [")) << text;
     EXPECT_FALSE(text.Contains("Blaze"));
-    EXPECT_EQ(feeder.skippedHands().getSize(), 3);
-    std::vector<std::string> skipped;
-    for (int i = 0; i < feeder.skippedHands().getSize(); ++i)
-        skipped.push_back(feeder.skippedHands().access(i).utf8_string());
-    // The number is refused while the numbers are read, before any hand.
-    EXPECT_EQ(skipped, (std::vector<std::string>{"5 OR 1=1: hand number is not a number",
-                                                 "1: Blaze hands are not currently supported.",
-                                                 "2: Play money hand skipped"}));
+    // Reported to the import as not stored, with their reasons; the number
+    // is refused while the numbers are read, before any hand.
+    EXPECT_EQ(feeder.takeSkippedHands(), (std::vector<wxString>{"Hand #5 OR 1=1: hand number is not a number",
+                                                                "Hand #1: Blaze hands are not currently supported.",
+                                                                "Hand #2: Play money hand skipped"}));
     // Never fed again, not even by a later read.
     client.addCash(6, 1);
     EXPECT_EQ(games(feeder.readMore()), 1);
-    EXPECT_EQ(feeder.skippedHands().getSize(), 3);
+    EXPECT_TRUE(feeder.takeSkippedHands().empty());
 }
 
 TEST_F(MicroGamingFeeder, AFailingHandQueryCostsThatHandAloneUntilTheNextRead)
@@ -134,8 +131,9 @@ TEST_F(MicroGamingFeeder, AFailingHandQueryCostsThatHandAloneUntilTheNextRead)
     mgtest::ClientDatabase client(m_dir.file("gamehistory.dat"));
     client.run("ALTER TABLE HandHistory RENAME TO Raw");
     // Reading hand 2's XML overflows an integer: that query fails.
-    const wxString view = "CREATE VIEW HandHistory AS SELECT HandID, CASE WHEN HandID = 2 AND "
-                          "abs(-9223372036854775807 - %s) > 0 THEN XMLDump ELSE XMLDump END AS XMLDump, TableName, TableType FROM Raw";
+    const wxString view =
+        "CREATE VIEW HandHistory AS SELECT HandID, CASE WHEN HandID = 2 AND "
+        "abs(-9223372036854775807 - %s) > 0 THEN XMLDump ELSE XMLDump END AS XMLDump, TableName, TableType FROM Raw";
     client.run(wxString::Format(view, "1"));
     for (int id : {1, 2, 3})
         client.run("INSERT INTO Raw VALUES (" + wxString::Format("%d", id) + ", " +

@@ -84,18 +84,30 @@ TEST_F(MicroGamingIntoDatabase, EveryRecordThroughAClientDatabase)
                            gameAttribute(record, "tabletype"));
                 ++records;
             }
+        // Two hands the feeder leaves out: a Blaze table and play money.
+        const wxString walk = vlxDecodeUTF8Lenient(
+            vltest::readFile(vltest::fixturesDir() +
+                             "/handhistories/cash/Microgaming/Flop/NLHE-0.10-0.20-201111.Walk.in.second.bb.txt"),
+            false, nullptr);
+        client.add("11", wxReplace(walk, "id=\"4155596174\"", "id=\"11\""), "Blaze - Rapid 1");
+        client.add("12", wxReplace(wxReplace(walk, "id=\"4155596174\"", "id=\"12\""), "realmoney=\"true\"",
+                                   "realmoney=\"false\""));
+        records += 2;
         client.run("COMMIT");
         client.settle();
     }
-    ASSERT_EQ(records, 13);
-    // Stored hands are the records less the refusals; the real records
-    // hold none.
-    const std::map<std::string, int> refusals = {};
+    ASSERT_EQ(records, 15);
+    // Stored hands are the records less the hands not stored (the reasons
+    // the feeder reports; the feeder tests check the texts); the real
+    // records hold none of them.
+    const std::map<std::string, int> refusals = {{"Hand #11: Blaze hands are not currently supported.", 1},
+                                                 {"Hand #12: Play money hand skipped", 1}};
     int refused = 0;
     for (const auto& [reason, n] : refusals)
         refused += n;
-    const std::vector<FolderCounts> folders = {{dir.path().c_str(), records - refused, 0, refused}};
+    const std::vector<FolderCounts> folders = {{dir.path().c_str(), records - refused, 0, 0}};
     const int total = importFolders(folders);
+    EXPECT_EQ(ImportManual::inst()->getNotStoredCount(), refused);
     EXPECT_EQ(storedHands(), total);
     expectWalkHand();
     importFoldersAgainAddsNothing(folders, total);

@@ -96,23 +96,30 @@ TEST_F(MicroGamingSite, TournamentNumbersFollowTimeBlindsAndEnds)
 TEST_F(MicroGamingSite, TournamentNumbersFromTwoThreadsAgree)
 {
     MicroGamingInterface site;
-    std::vector<wxString> a, b;
-    auto run = [&site](std::vector<wxString>& keys, const char* ended) {
-        for (int minute = 0; minute < 400; ++minute) {
-            keys.push_back(site.generateUniqueTourneyNo(
-                "900", wxString::Format("2012-01-01 %02d:%02d:00", minute / 60, minute % 60), 10, false));
-            wxString other = ended;
+    std::vector<wxString> shared[2], own[2];
+    auto run = [&site, &shared, &own](int thread) {
+        const wxString mine = wxString::Format("90%d", thread + 1);
+        for (int i = 0; i < 400; ++i) {
+            // Hands within a quarter of an hour of each other, in any order.
+            const wxString date = wxString::Format("2012-01-01 00:%02d:00", i % 15);
+            shared[thread].push_back(site.generateUniqueTourneyNo("900", date, 10, false));
+            own[thread].push_back(site.generateUniqueTourneyNo(mine, date, 10, false));
+            wxString other = "none";
             site.endTourney(other);
         }
     };
-    std::thread one(run, std::ref(a), "x");
-    std::thread two(run, std::ref(b), "y");
+    std::thread one(run, 0);
+    std::thread two(run, 1);
     one.join();
     two.join();
-    // One run of hands a minute apart: one tournament for both threads.
-    for (const auto* keys : {&a, &b})
-        for (const wxString& k : *keys)
-            EXPECT_EQ(k, a.front());
+    // One tournament for both threads, and one for each thread's own number.
+    for (int t = 0; t < 2; ++t) {
+        for (const wxString& k : shared[t])
+            EXPECT_EQ(k, shared[0].front());
+        for (const wxString& k : own[t])
+            EXPECT_EQ(k, own[t].front());
+    }
+    EXPECT_NE(own[0].front(), own[1].front());
 }
 
 TEST_F(MicroGamingSite, CashTableWindowsAndTheirSeatCounts)
@@ -127,9 +134,16 @@ TEST_F(MicroGamingSite, CashTableWindowsAndTheirSeatCounts)
         const char* matched; // "" for none
         int seats;
     } cases[] = {
-        {"named table", hand("Brighton", "Cash", "$2 NL"),
-         {"MicroGaming - Brighton2 [$1/$2]", "MicroGaming - Brighton [$1/$2 NL]"}, "MicroGaming - Brighton [$1/$2 NL]", 9},
-        {"title names 6 seats", hand("Leeds", "Cash", "$2 NL"), {"Poker - Leeds [6 Seat]"}, "Poker - Leeds [6 Seat]", 6},
+        {"named table",
+         hand("Brighton", "Cash", "$2 NL"),
+         {"MicroGaming - Brighton2 [$1/$2]", "MicroGaming - Brighton [$1/$2 NL]"},
+         "MicroGaming - Brighton [$1/$2 NL]",
+         9},
+        {"title names 6 seats",
+         hand("Leeds", "Cash", "$2 NL"),
+         {"Poker - Leeds [6 Seat]"},
+         "Poker - Leeds [6 Seat]",
+         6},
         {"limit names 2 max", hand("Ely", "Cash", "$2 NL (2 max)"), {"Poker - Ely [x]"}, "Poker - Ely [x]", 2},
         {"8 before 2", hand("Ely", "Cash", "$2 NL (2 max)"), {"Poker - Ely [8 Seat]"}, "Poker - Ely [8 Seat]", 8},
         {"5 max", hand("Ely", "Cash", "$2 NL (5 max)"), {"Poker - Ely [x]"}, "Poker - Ely [x]", 5},
@@ -242,9 +256,9 @@ TEST_F(MicroGamingSite, AutoImporterTakesEachExistingDatabaseOnce)
     ASSERT_EQ(names.getSize(), 2);
     EXPECT_EQ(names.access(0), b);
     EXPECT_EQ(names.access(1), a);
-    EXPECT_EQ(vltest::takeAutoImportMessages(), (std::vector<wxString>{"Microgaming: Starting auto-import.", "Microgaming: Stopping auto-import.",
-                                                 "Microgaming: Starting auto-import.",
-                                                 "Microgaming: Stopping auto-import."}));
+    EXPECT_EQ(vltest::takeAutoImportMessages(),
+              (std::vector<wxString>{"Microgaming: Starting auto-import.", "Microgaming: Stopping auto-import.",
+                                     "Microgaming: Starting auto-import.", "Microgaming: Stopping auto-import."}));
 
     ASSERT_TRUE(importer.load(err));
     wxRemoveFile(a);

@@ -13,7 +13,7 @@ namespace {
 
 struct ManualFeeder : MicroGamingHandHistoryFeeder
 {
-    ManualFeeder() : MicroGamingHandHistoryFeeder(false) {}
+    ManualFeeder() : MicroGamingHandHistoryFeeder(false) { }
 };
 
 bool isGameXmlFile(const wxString& path)
