@@ -10,24 +10,31 @@
 #include <wx/tokenzr.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 // Hands the lines of a text to a parser as a feeder does: lines the parser
 // queues go in before the next line of the text. One final "\n" ends the
-// last line; it does not make an empty line.
-inline void feedText(HandHistory& parser, wxString text)
+// last line; it does not make an empty line. afterLine, when given, runs
+// after every line handed over (a driver's look at the hand model).
+inline void feedText(HandHistory& parser, wxString text, const std::function<void()>& afterLine = {})
 {
     if (text.EndsWith("\n"))
         text.RemoveLast();
+    const auto give = [&](const wxString& line) {
+        parser.nextLine(line);
+        if (afterLine)
+            afterLine();
+    };
     wxStringTokenizer lines(text, "\n", wxTOKEN_RET_EMPTY_ALL);
     while (lines.HasMoreTokens()) {
-        parser.nextLine(lines.GetNextToken());
+        give(lines.GetNextToken());
         while (parser.hasLine()) {
             wxString again = parser.popLine();
             if (again.EndsWith("\n"))
                 again.RemoveLast();
-            parser.nextLine(again);
+            give(again);
         }
     }
 }

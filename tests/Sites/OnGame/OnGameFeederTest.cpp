@@ -323,6 +323,29 @@ TEST_F(OnGameFeeder, SkippedHandsAreReportedWithTheirReasonAndTheOthersGoOn)
                                                                 "No winner found for hand #3"}));
 }
 
+TEST_F(OnGameFeeder, HandsLeftWhenTheDatabaseBreaksAreReportedSkippedAndTheFeedEnds)
+{
+    ClientDb db(m_dir.file("poker.db"));
+    db.exec("BEGIN");
+    for (int i = 0; i < 150; ++i)
+        db.workedHand(wxString::Format("%d", 1000 + i));
+    db.exec("COMMIT");
+    db.close();
+    OnGameHandHistoryFeeder feeder(false);
+    feeder.setQuietMillisForTests(10);
+    wxString err;
+    // The first pass converts a hundred hands; then the client's file is
+    // no database any more and the other fifty cannot be read.
+    ASSERT_TRUE(feeder.loadFile(wxString::FromUTF8(m_dir.file("poker.db")), true, err)) << err;
+    wxMilliSleep(20);
+    vltest::writeFile(m_dir.file("poker.db"), "not a database at all, just text that is long enough");
+    EXPECT_EQ(feedAll(feeder, {"HandEnd"}).size(), 100u);
+    const std::vector<wxString> skipped = feeder.takeSkippedHands();
+    ASSERT_EQ(skipped.size(), 50u);
+    EXPECT_EQ(skipped.front(), "Hand #1100 not converted: the database copy could not be read.");
+    EXPECT_TRUE(feeder.isComplete());
+}
+
 TEST_F(OnGameFeeder, ADatabaseWithoutTheTablesGivesNothingAndEnds)
 {
     vltest::writeFile(m_dir.file("broken.db"), "not a database at all, just text that is long enough");

@@ -48,21 +48,11 @@ ModelRun throughModel(const wxString& text, const wxString& file = "/h/hands.txt
     db.listenTo(parser, false);
     ParserEvents events(parser);
     ModelRun run;
-    wxStringTokenizer lines(text, "\n", wxTOKEN_RET_EMPTY_ALL);
-    const auto give = [&](const wxString& line) {
-        parser.nextLine(line);
+    // A final line break stands for an empty line here: it ends the last hand.
+    feedText(parser, text + "\n", [&] {
         if (db.isHandComplete())
             ++run.complete;
-    };
-    while (lines.HasMoreTokens()) {
-        give(lines.GetNextToken());
-        while (parser.hasLine()) {
-            wxString again = parser.popLine();
-            if (again.EndsWith("\n"))
-                again.RemoveLast();
-            give(again);
-        }
-    }
+    });
     run.reports = events.take({"Error(", "Warning("});
     return run;
 }
