@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <set>
 #include <string>
@@ -504,4 +505,19 @@ bool vlxReplaceUserFile(const wxString& path, const std::string& bytes, bool kee
                        "Unable to write the backup copy of " + path + (why.empty() ? "" : ": " + why));
     }
     return vlxReplaceFile(path, bytes, error);
+}
+
+long long vlxModifiedNanos(const wxString& path)
+{
+    struct stat info;
+    if (::stat(path.fn_str(), &info) != 0)
+        return 0;
+    return static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+}
+
+long long vlxWallClockNanos()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }

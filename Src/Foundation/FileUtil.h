@@ -56,6 +56,12 @@ Array<wxString> wxDirDirectoriesRecursive(const wxString& folder, const wxString
 // The whole file as bytes; false when it cannot be opened or read whole.
 bool vlxReadFileBytes(const wxString& path, std::string& bytes);
 
+// A file's last change in nanoseconds of the wall clock (0 when it cannot be
+// read): finer than whole seconds, so that a client's write within the
+// second of the last look is seen. vlxWallClockNanos is now on that clock.
+long long vlxModifiedNanos(const wxString& path);
+long long vlxWallClockNanos();
+
 // Replaces a file's bytes whole: they go to an owner-only temporary file
 // beside it, flushed to disk and renamed over the target (through a symbolic
 // link to the file it names), so a failed or interrupted write leaves the old

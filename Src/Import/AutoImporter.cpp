@@ -134,6 +134,10 @@ void AutoImporter::feed(feeder_info& info, int& imported, int& errors, int& dupl
         feeder.process(parser);
 
         wxString site = parser.getPokerSite();
+        // Hands the feeder could not pass on: reported as not stored, with
+        // the feeder's reason; the parser's hand in progress goes on.
+        for (const wxString& reason : feeder.takeSkippedHands())
+            addMessage(site + ": Hand not stored. Reason: " + reason, status_info);
         wxString handNo = hand.accessHandInfo().hand_no;
         wxString table = hand.accessHandInfo().table_name;
         bool problem = false;

@@ -106,6 +106,18 @@ wxString HandHistoryFeeder::getFileName()
     wxPureVirtualCall(__FILE__, __LINE__);
 }
 
+std::vector<wxString> HandHistoryFeeder::takeSkippedHands()
+{
+    std::vector<wxString> taken;
+    taken.swap(m_skippedHands);
+    return taken;
+}
+
+void HandHistoryFeeder::reportSkippedHand(const wxString& reason)
+{
+    m_skippedHands.push_back(reason);
+}
+
 // ---------------------------------------------------------------------------
 // HandHistoryFeederText
 // ---------------------------------------------------------------------------

@@ -46,8 +46,21 @@ public:
     // read failed); empty when nothing did.
     virtual wxString getFileError() { return wxString(); }
 
+    // Hands the feeder found but will never pass to its parser (a client
+    // record it could not convert), one reason each, in the order found.
+    // The import drivers take them after every process() call and count
+    // each as a hand not stored, with its reason.
+    std::vector<wxString> takeSkippedHands();
+
     // The longest line a hand history holds; a longer one is its hand's error.
     static const int kLongestLine = 65536;
+
+protected:
+    // Reports a hand left out of the feed; reason names the hand.
+    void reportSkippedHand(const wxString& reason);
+
+private:
+    std::vector<wxString> m_skippedHands;
 };
 
 class HandHistoryFeederText : public HandHistoryFeeder

@@ -458,8 +458,9 @@ private:
     // Removes the current section's temporary file.
     void dropEmailFile();
     void step();
-    // The parser's error and warning of the last line: an error drops the
-    // hand in progress before the writer could take it.
+    // The parser's error and warning of the last line (an error drops the
+    // hand in progress before the writer could take it), and the hands the
+    // feeder skipped.
     void takeParserProblems(HandHistoryFeeder& feeder);
     // Counts one result of the writer (not 1) for the current item.
     void countResult(int result, const wxString& err);
@@ -1009,6 +1010,18 @@ void ImportManual::ImportManualFeeder::RunState::takeParserProblems(HandHistoryF
         ++m.m_notStored;
         ++m.m_fileNotStored;
         hand->reset(false, false);
+    }
+    // Hands the feeder could not pass on never reached the parser: each is
+    // counted as not stored, with the feeder's reason. The hand in progress
+    // is the parser's and stays.
+    std::vector<wxString> skipped = feeder.takeSkippedHands();
+    if (!skipped.empty()) {
+        wxMutexLocker lock(m.m_mutex);
+        for (const wxString& reason : skipped) {
+            m.addMessage("\t\tHand not stored. Reason: " + reason + " " + feeder.getInfoProgress(), status_warning);
+            ++m.m_notStored;
+            ++m.m_fileNotStored;
+        }
     }
 }
 

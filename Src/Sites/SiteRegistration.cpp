@@ -10,6 +10,7 @@
 #include "Sites/Everleaf/EverleafInterface.h"
 #include "Sites/Enet/EnetInterface.h"
 #include "Sites/FullTilt/FullTiltInterface.h"
+#include "Sites/MicroGaming/MicroGamingInterface.h"
 #include "Sites/OnGame/OnGameInterface.h"
 #include "Sites/Party/PartyInterface.h"
 #include "Sites/Pacific/PacificInterface.h"
@@ -59,6 +60,7 @@ void registerSiteInterfaces()
         {2100, [] { return (SiteInterface*)new MergeInterface(); }},
         {2200, [] { return (SiteInterface*)new WinamaxInterface(); }},
         {600, [] { return (SiteInterface*)new OnGameInterface(); }},
+        {1100, [] { return (SiteInterface*)new MicroGamingInterface(); }},
         {900, [] { return (SiteInterface*)new PacificInterface(); }},
         {1200, [] { return (SiteInterface*)new CakeInterface(); }},
         {1300, [] { return (SiteInterface*)new BodogInterface(); }},

@@ -163,7 +163,7 @@ TEST_F(SplashTest, AFailingLoaderIsShownWhileTheSplashIsUpAndTheMainWindowStillO
     std::vector<int> ids;
     for (int i = 0; i < sites->getInterfaceCount(false); ++i)
         ids.push_back(sites->getInterface(i)->getSiteID());
-    EXPECT_EQ(ids, (std::vector<int>{300, 100, 700, 400, 200, 800, 1000, 2100, 2200, 600, 900, 1200, 1300, 1400, 500, 2300, 1800, 2500, 2400}));
+    EXPECT_EQ(ids, (std::vector<int>{300, 100, 700, 400, 200, 800, 1000, 2100, 2200, 600, 1100, 900, 1200, 1300, 1400, 500, 2300, 1800, 2500, 2400}));
 }
 
 TEST_F(SplashTest, ANormalStartMakesTheDefaultDatabaseActive)

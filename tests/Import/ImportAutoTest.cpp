@@ -65,11 +65,15 @@ private:
 };
 wxString FolderImporter::folder;
 
-// An importer that hands out the given files once, loaded as complete.
+// An importer that hands out the given files once, loaded as complete (with
+// skipping set, through a feeder that skips "SKIP" lines as unconvertible).
 class ListImporter : public AutoImporter
 {
 public:
-    explicit ListImporter(std::vector<std::string> files) : m_files(std::move(files)) {}
+    explicit ListImporter(std::vector<std::string> files, bool skipping = false)
+        : m_files(std::move(files)), m_skipping(skipping)
+    {
+    }
     int getFileCount(wxString&) override { return 0; }
     Array<wxString> getFileNames(wxString&) override { return Array<wxString>(); }
     bool load(wxString&) override { return true; }
@@ -77,7 +81,7 @@ public:
     void getNewFeeders(Array<SmartPointer<HandHistoryFeeder>>& feeders) override
     {
         for (const std::string& f : m_files) {
-            SmartPointer<HandHistoryFeeder> feeder(new HandHistoryFeederText);
+            SmartPointer<HandHistoryFeeder> feeder(m_skipping ? new SkippingFeeder : new HandHistoryFeederText);
             wxString err;
             if (feeder->loadFile(wxString::FromUTF8(f), true, err))
                 feeders.append(feeder);
@@ -94,6 +98,7 @@ public:
 
 private:
     std::vector<std::string> m_files;
+    bool m_skipping = false;
 };
 
 std::vector<wxString> takeMessages(std::vector<int>* types = nullptr)
@@ -309,6 +314,24 @@ TEST_F(ImportAutoTest, StoppedSiteIsEndedThenDropped)
     EXPECT_TRUE(ia->isImporting());
 }
 
+struct ImportCounts
+{
+    int imported = 0;
+    int errors = 0;
+    int duplicates = 0;
+};
+
+// Starts an importer and calls its loop twenty times.
+ImportCounts importTwentyCalls(AutoImporter& importer)
+{
+    ImportCounts counts;
+    wxString err;
+    EXPECT_TRUE(importer.start("main", "observed", err)) << err;
+    for (int i = 0; i < 20; ++i)
+        importer.process(counts.imported, counts.errors, counts.duplicates);
+    return counts;
+}
+
 // The import loop of one importer, called directly while the controller runs.
 class ImportLoopTest : public ImportAutoTest
 {
@@ -335,14 +358,10 @@ TEST_F(ImportLoopTest, ProblemHandsAreReportedLoggedAndNotWritten)
                                   "HAND 5 T1\nFAIL\n\n"
                                   "HAND 6 T1\n" + std::string(150, 'y') + "\n\n");
     ListImporter importer({dir.file("a.txt")});
-    wxString err;
-    ASSERT_TRUE(importer.start("main", "observed", err));
-    int imported = 0, errors = 0, duplicates = 0;
-    for (int i = 0; i < 20; ++i)
-        importer.process(imported, errors, duplicates);
-    EXPECT_EQ(imported, 2);
-    EXPECT_EQ(errors, 2);
-    EXPECT_EQ(duplicates, 1);
+    const ImportCounts counts = importTwentyCalls(importer);
+    EXPECT_EQ(counts.imported, 2);
+    EXPECT_EQ(counts.errors, 2);
+    EXPECT_EQ(counts.duplicates, 1);
 
     std::vector<int> types;
     std::vector<wxString> messages = takeMessages(&types);
@@ -365,6 +384,21 @@ TEST_F(ImportLoopTest, ProblemHandsAreReportedLoggedAndNotWritten)
     // Observed hands always reach table tracking; of the imported ones only
     // the file's last hand does (hand 1 was followed by more than 128 bytes).
     EXPECT_EQ(trackedHands, (std::vector<wxString>{"4", "6"}));
+    importer.end();
+}
+
+TEST_F(ImportLoopTest, HandsTheFeederSkipsAreReportedWithTheirReason)
+{
+    writeFile(dir.file("a.txt"), "HAND 1 T1\nSKIP No winner found for hand #2\nx\n\nHAND 3 T1\n\n");
+    ListImporter importer({dir.file("a.txt")}, true);
+    const ImportCounts counts = importTwentyCalls(importer);
+    EXPECT_EQ(counts.imported, 2);
+    EXPECT_EQ(counts.errors, 0);
+    EXPECT_EQ(takeMessages(), (std::vector<wxString>{"TestSite: Hand not stored. Reason: No winner found for hand #2",
+                                                     "TestSite: Hand Imported (#1) from T1",
+                                                     "TestSite: Hand Imported (#3) from T1"}));
+    EXPECT_NE(readFile(AutoImporter::getLogFileName().utf8_string()).find("No winner found for hand #2"),
+              std::string::npos);
     importer.end();
 }
 

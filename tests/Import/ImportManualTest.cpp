@@ -299,6 +299,41 @@ TEST_F(ImportManualTest, OverLongLineIsItsHandsError)
     EXPECT_EQ(storedHands(), (std::set<wxString>{"2"}));
 }
 
+// Hands a converting feeder cannot pass on are counted as not stored, each
+// with its reason, while the hand around them is stored.
+TEST_F(ImportManualTest, HandsTheFeederSkipsAreNotStoredWithTheirReason)
+{
+    class ConvertingSite : public TestSite
+    {
+    public:
+        ConvertingSite() : TestSite("Converting", 902) {}
+        SmartPointer<HandHistoryFeeder> getHandHistoryFeeder() override
+        {
+            return SmartPointer<HandHistoryFeeder>(new SkippingFeeder);
+        }
+    } converting;
+    standIns.registry.sites.insert(standIns.registry.sites.begin(), &converting);
+
+    writeFile(dir.file("a.txt"), "HAND 1 T\nx\nSKIP No winner found for hand #2\n\nHAND 3 T\n\n"
+                                 "SKIP Unable to locate dealer for hand #4\n");
+    ImportManual* im = ImportManual::inst();
+    im->startImportingFiles(paths({dir.file("a.txt")}), false);
+    std::vector<Message> got = messagesOfRun();
+    std::vector<Message> problems;
+    for (const Message& m : got)
+        if (m.kind != 0)
+            problems.push_back(m);
+    EXPECT_EQ(problems, (std::vector<Message>{
+                            {"\t\tHand not stored. Reason: No winner found for hand #2 (Line #1)", 2},
+                            {"\t\tHand not stored. Reason: Unable to locate dealer for hand #4 (Line #1)", 2},
+                        }));
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got[got.size() - 2].text, "\t\t+ Complete (2 hands, 0 errors, 0 duplicates, 2 not stored)");
+    EXPECT_EQ(im->getCurrentHands(), 2) << "the hand the skipped record sat in is stored whole";
+    EXPECT_EQ(im->getNotStoredCount(), 2);
+    EXPECT_EQ(im->getErrorCount(), 0);
+}
+
 // A file that shrinks while it is read: what was read is counted, and the
 // file has its error instead of a silent end.
 TEST_F(ImportManualTest, FileCutShortWhileReadIsAnError)

@@ -225,6 +225,26 @@ inline SmartPointer<ImportWriter> makeModelWriter(bool)
     return SmartPointer<ImportWriter>(new ModelWriter);
 }
 
+// A feeder that converts as it reads, the way client-database feeders do:
+// each "SKIP <reason>" line stands for a record it cannot convert, which
+// never reaches the parser and is reported as a skipped hand. The files it
+// reads are small enough to come in one chunk.
+class SkippingFeeder : public HandHistoryFeederText
+{
+public:
+    wxString readMore() override
+    {
+        wxString kept;
+        for (const wxString& line : wxSplit(HandHistoryFeederText::readMore(), '\n', '\0')) {
+            if (line.StartsWith("SKIP "))
+                reportSkippedHand(line.Mid(5));
+            else
+                kept += line + "\n";
+        }
+        return kept.empty() ? kept : kept.Left(kept.length() - 1);
+    }
+};
+
 // A site whose parser is TinyParser and whose feeder reads text files.
 class TestSite : public ImportSite
 {

@@ -7,6 +7,7 @@
 #include "Gui/Sites/CereusNetworkPanels.h"
 #include "Gui/Sites/OnGameConfigPanel.h"
 #include "Gui/Sites/EverestConfigPanel.h"
+#include "Gui/Sites/MicroGamingConfigPanel.h"
 #include "Gui/Sites/EnetNetworkPanels.h"
 #include "Gui/Sites/EverleafConfigPanel.h"
 #include "Gui/Sites/FullTiltConfigPanel.h"
@@ -42,6 +43,7 @@ void registerSiteConfigurationPanels()
     SiteInterface::setConfigurationFactory("BodogConfigPanel", &make<BodogConfigPanel>);
     SiteInterface::setConfigurationFactory("WinamaxConfigPanel", &make<WinamaxConfigPanel>);
     SiteInterface::setConfigurationFactory("EverestConfigPanel", &make<EverestConfigPanel>);
+    SiteInterface::setConfigurationFactory("MicroGamingConfigPanel", &make<MicroGamingConfigPanel>);
     SiteInterface::setConfigurationFactory("BetfairConfigPanel", &make<BetfairConfigPanel>);
     SiteInterface::setConfigurationFactory("MergeConfigPanel", &make<MergeConfigPanel>);
     SiteInterface::setConfigurationFactory("EverleafConfigPanel", &make<EverleafConfigPanel>);

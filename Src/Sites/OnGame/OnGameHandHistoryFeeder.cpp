@@ -2,6 +2,7 @@
 
 #include "Database/SQLiteConnection.h"
 #include "Foundation/DateUtil.h"
+#include "Foundation/FileUtil.h"
 #include "Foundation/Log.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
@@ -43,24 +44,6 @@ wxString card(int value, int color)
     if (value < 0 || value > 12)
         return wxString();
     return wxString(ranks[value]) + (color >= 0 && color <= 3 ? suits[color] : "");
-}
-
-// The file's modification time in nanoseconds (0 when it cannot be read):
-// finer than the toolkit's whole seconds, so that a write within the second
-// of the last pass is seen.
-long long modifiedNanos(const wxString& path)
-{
-    struct stat info;
-    if (::stat(path.fn_str(), &info) != 0)
-        return 0;
-    return static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
-}
-
-long long nowNanos()
-{
-    struct timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
 struct Player
@@ -111,7 +94,7 @@ bool OnGameHandHistoryFeeder::loadFile(wxString name, bool complete, wxString& e
 
 bool OnGameHandHistoryFeeder::changedSinceLastPass() const
 {
-    const long long changed = modifiedNanos(m_fileName);
+    const long long changed = vlxModifiedNanos(m_fileName);
     return changed != 0 && changed != m_seenChange;
 }
 
@@ -148,6 +131,9 @@ wxString OnGameHandHistoryFeeder::readMore()
         if (++m_failedPasses > kRetries) {
             logMessage(kSource, wxString::Format("%d hands not converted: the database copy could not be read.",
                                                  pendingHands.getSize() - nextPending));
+            for (int i = nextPending; i < pendingHands.getSize(); ++i)
+                reportSkippedHand("Hand #" + pendingHands.access(i).handId +
+                                  " not converted: the database copy could not be read.");
             pendingHands = Array<new_hand_info>();
             nextPending = 0;
             m_failedPasses = 0;
@@ -169,14 +155,14 @@ wxString OnGameHandHistoryFeeder::pass()
 
     // While hands of the last selection wait and the database is as it was
     // copied, the open copy serves the next batch.
-    const bool reuse = m_copy && pendingHands.getSize() > 0 && modifiedNanos(m_fileName) == m_copyOf;
+    const bool reuse = m_copy && pendingHands.getSize() > 0 && vlxModifiedNanos(m_fileName) == m_copyOf;
     if (!reuse) {
         closeCopy();
         // Wait until the client has left the file alone for a moment.
         const auto began = std::chrono::steady_clock::now();
         for (;;) {
-            const long long changed = modifiedNanos(m_fileName);
-            if (changed == 0 || nowNanos() - changed >= m_quietMillis * 1000000LL)
+            const long long changed = vlxModifiedNanos(m_fileName);
+            if (changed == 0 || vlxWallClockNanos() - changed >= m_quietMillis * 1000000LL)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(m_quietMillis));
             const auto waited =
@@ -187,7 +173,7 @@ wxString OnGameHandHistoryFeeder::pass()
                 break;
             }
         }
-        m_seenChange = modifiedNanos(m_fileName);
+        m_seenChange = vlxModifiedNanos(m_fileName);
 
         if (wxFileExists(copyPath) && !wxRemoveFile(copyPath)) {
             logMessage(kSource, "Unable to remove temporary db file: " + copyPath);
@@ -241,9 +227,12 @@ wxString OnGameHandHistoryFeeder::pass()
             continue;
         // Other threads get the processor between hands.
         std::this_thread::yield();
-        const wxString text = convertHand(db, hand, limits, copyPath, reportedResults);
+        wxString reason;
+        const wxString text = convertHand(db, hand, limits, copyPath, reportedResults, &reason);
         if (!text.empty())
             out += text + "\r\n\r\n";
+        else if (!reason.empty())
+            reportSkippedHand(reason);
     }
     nextPending = end;
     if (nextPending >= pendingHands.getSize()) {
@@ -457,10 +446,19 @@ bool OnGameHandHistoryFeeder::loadTableLimits(Connection& db, Array<limit_info>&
 }
 
 wxString OnGameHandHistoryFeeder::convertHand(Connection& db, const new_hand_info& h, const Array<limit_info>& limits,
-                                              const wxString& copy, Array<tournament_finish_info>& reported)
+                                              const wxString& copy, Array<tournament_finish_info>& reported,
+                                              wxString* skipReason)
 {
     if (h.handId.empty())
         return wxString();
+    // A hand that cannot be written is left out: logged, and its reason
+    // given to the caller.
+    const auto skipped = [&](const wxString& reason, const wxString& detail) {
+        logMessage(kSource, reason + detail);
+        if (skipReason)
+            *skipReason = reason;
+        return wxString();
+    };
     wxString text = "Texas Hold'em ";
     for (int i = 0; i < limits.getSize(); ++i) {
         const limit_info& li = limits.access(i);
@@ -495,8 +493,7 @@ wxString OnGameHandHistoryFeeder::convertHand(Connection& db, const new_hand_inf
                 "Player.isActiveUser, Player.potShare, Player.netResult FROM Player WHERE Player.handid = " +
                     id);
     if (p.isNull()) {
-        logMessage(kSource, "Unable to retrieve player information from hand #" + h.handId + ": " + copy);
-        return wxString();
+        return skipped("Unable to retrieve player information from hand #" + h.handId, ": " + copy);
     }
     std::vector<Player> players;
     bool winner = false;
@@ -512,16 +509,14 @@ wxString OnGameHandHistoryFeeder::convertHand(Connection& db, const new_hand_inf
         players.push_back(pl);
     }
     if (!winner) {
-        logMessage(kSource, "No winner found for hand #" + h.handId);
-        return wxString();
+        return skipped("No winner found for hand #" + h.handId, wxString());
     }
 
     SmartPointer<ResultSet> c = run(db, "SELECT PlayerCard.playerName, PlayerCard.cardColor, PlayerCard.cardValue, "
                                         "PlayerCard.counter FROM PlayerCard WHERE PlayerCard.handID = " +
                                             id);
     if (c.isNull()) {
-        logMessage(kSource, "Unable to retrieve player card information from hand #" + h.handId + ": " + copy);
-        return wxString();
+        return skipped("Unable to retrieve player card information from hand #" + h.handId, ": " + copy);
     }
     struct CardRow
     {
@@ -551,8 +546,7 @@ wxString OnGameHandHistoryFeeder::convertHand(Connection& db, const new_hand_inf
     SmartPointer<ResultSet> bc =
         run(db, "SELECT cardValue, cardColor FROM CommunityCard WHERE handID = " + id + " ORDER BY counter");
     if (bc.isNull()) {
-        logMessage(kSource, "Unable to retrieve board card information from hand #" + h.handId + ": " + copy);
-        return wxString();
+        return skipped("Unable to retrieve board card information from hand #" + h.handId, ": " + copy);
     }
     Array<wxString> board;
     while (bc->next())
@@ -564,8 +558,7 @@ wxString OnGameHandHistoryFeeder::convertHand(Connection& db, const new_hand_inf
                 "Action.handID = " +
                     id + " ORDER BY Action.counter");
     if (a.isNull()) {
-        logMessage(kSource, "Unable to retrieve action information from hand #" + h.handId + ": " + copy);
-        return wxString();
+        return skipped("Unable to retrieve action information from hand #" + h.handId, ": " + copy);
     }
     const auto boardText = [&](int count, const char* invalid) {
         if (board.getSize() < count)
@@ -674,8 +667,7 @@ wxString OnGameHandHistoryFeeder::convertHand(Connection& db, const new_hand_inf
                 break;
             }
     if (!dealer) {
-        logMessage(kSource + " (Error)", "Unable to locate dealer for hand #: " + h.handId);
-        return wxString();
+        return skipped("Unable to locate dealer for hand #" + h.handId, wxString());
     }
     text += "Dealer: " + dealer->name + "\r\n";
     if (h.rake != 0 && board.getSize() >= 1)

@@ -75,10 +75,11 @@ public:
     void setQuietMillisForTests(int millis) { m_quietMillis = millis; }
 
     // One hand of the client database as text (empty when it is skipped,
-    // with the reason logged); tournament finish lines not yet in reported
-    // are written and added there.
+    // with the reason logged and put in skipReason when given); tournament
+    // finish lines not yet in reported are written and added there.
     static wxString convertHand(Connection& db, const new_hand_info& hand, const Array<limit_info>& limits,
-                                const wxString& copy, Array<tournament_finish_info>& reported);
+                                const wxString& copy, Array<tournament_finish_info>& reported,
+                                wxString* skipReason = nullptr);
     // The stakes of every table; false when a statement failed.
     static bool loadTableLimits(Connection& db, Array<limit_info>& limits);
     // The text of one tournament's summary; false when it cannot be read.

@@ -852,7 +852,10 @@ void OnGameHandHistorySqlite::processTnySumInfo(wxString& line)
     const wxString key = line.Left(colon);
     const wxString value = line.Mid(colon + 2);
     if (key == "Tournament #")
-        onTnySumBegin(value, false, false);
+        // A summary block of its own: the hand read before it (still held
+        // by the hand model) is no part of it, else it would be written
+        // again with the summary.
+        onTnySumBegin(value, true, false);
     else if (key == "Started")
         m_tnyStart = value;
     else if (key == "Finished")

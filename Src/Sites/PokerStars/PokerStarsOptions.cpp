@@ -6,6 +6,7 @@
 #include "Foundation/Options.h"
 #include "Foundation/Platform.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/TourneyValues.h"
 
 #include <wx/filefn.h>
 #include <wx/thread.h>
@@ -61,13 +62,6 @@ const char* const s_themeDefault[] = {
     "603,44|742,102|742,263|634,375|488,421|311,421|162,375|55,263|50,102|195,44",
 };
 
-// Ticket values of the step tournaments, seeded into PokerStars.cfg.
-const char* const s_stepValues[][2] = {
-    {"Step 1", "7.50"}, {"Step 2", "27"},  {"Step 3", "82"},   {"Step 4", "215"}, {"Step 5", "700"},
-    {"Step 6", "2100"}, {"Step A", "2.20"}, {"Step B", "7.50"}, {"Step C", "27"},  {"Step D", "82"},
-    {"Step E", "215"},  {"Step F", "700"}, {"Step G", "2100"},
-};
-
 // The client's settings file; remembered once found, searched again while
 // it is missing.
 wxString prvGetIniFile()
@@ -91,19 +85,10 @@ wxString clientOption(const wxString& section, const wxString& key, const wxStri
     return prvGetOption(section, key, defaultValue, prvGetIniFile());
 }
 
+// Ticket values of the step tournaments and others the player entered.
 wxString tourneyValuesFile()
 {
     return Options::getConfigDirectory() + "/PokerStars.cfg";
-}
-
-// Tournament names come from hand files: a separator of settings groups in
-// one must not reach another group of the file.
-wxString tourneyValueKey(const wxString& name)
-{
-    wxString key = name;
-    key.Replace("/", "_");
-    key.Replace("\\", "_");
-    return key;
 }
 
 } // namespace
@@ -277,19 +262,10 @@ wxString PokerStarsOptions::tourneyValue(wxString const& name)
     const wxString entry = wxGetBetween(name, " - $", " Entry");
     if (!entry.empty())
         return entry;
-    const wxString file = tourneyValuesFile();
-    std::vector<std::pair<wxString, wxString>> seeds;
-    for (const auto& step : s_stepValues) {
-        if (Options::getString("TournamentValues", step[0], "", file).empty())
-            seeds.emplace_back(step[0], step[1]);
-    }
-    if (!seeds.empty() || !wxFileExists(file))
-        Options::setStrings("TournamentValues", seeds, file);
-    const wxString value = Options::getString("TournamentValues", tourneyValueKey(name), "", file);
-    return value == "Unknown" ? wxString() : value;
+    return tourneyvalues::read(tourneyValuesFile(), name);
 }
 
 void PokerStarsOptions::tourneyValue(wxString const& name, wxString value)
 {
-    Options::setString("TournamentValues", tourneyValueKey(name), value, tourneyValuesFile());
+    tourneyvalues::store(tourneyValuesFile(), name, value);
 }

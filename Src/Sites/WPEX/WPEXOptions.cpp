@@ -8,6 +8,7 @@
 #include "Foundation/TextUtil.h"
 #include "Import/HandHistoryFeeder.h"
 #include "Sites/SitePoints.h"
+#include "Sites/TourneyValues.h"
 
 #include <wx/filename.h>
 
@@ -167,4 +168,14 @@ wxString WPEXOptions::currentTheme()
     if (theme.empty())
         return "Default";
     return theme.BeforeFirst(';');
+}
+
+wxString WPEXOptions::tourneyValue(wxString const& name)
+{
+    return tourneyvalues::read(Options::getConfigDirectory() + "/WPEX.cfg", name);
+}
+
+void WPEXOptions::tourneyValue(wxString const& name, wxString value)
+{
+    tourneyvalues::store(Options::getConfigDirectory() + "/WPEX.cfg", name, value);
 }

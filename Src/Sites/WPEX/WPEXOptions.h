@@ -33,6 +33,12 @@ public:
     // The client's theme, "Default" when it names none.
     static wxString currentTheme();
 
+    // Entry values of tournaments and tickets (WPEX.cfg in the configuration
+    // folder, group "TournamentValues", with the built-in step values):
+    // the value stored under name, empty for one still "Unknown" or missing.
+    static wxString tourneyValue(wxString const& name);
+    static void tourneyValue(wxString const& name, wxString value);
+
     // The client's ini file and its preferences file.
     static wxString prvGetIniFile();
     static wxString prvGetPreferencesFile();

@@ -303,13 +303,15 @@ TEST_F(OnGameFeeder, AFailingSummaryStatementKeepsTheHands)
     EXPECT_TRUE(feeder.isComplete());
 }
 
-TEST_F(OnGameFeeder, ASkippedHandIsLoggedAndTheOthersGoOn)
+TEST_F(OnGameFeeder, SkippedHandsAreReportedWithTheirReasonAndTheOthersGoOn)
 {
     ClientDb db(m_dir.file("poker.db"));
     db.workedHand("1");
     db.workedHand("2", 1);
-    // Hand 2 has nobody in the dealer's place or below: skipped.
+    db.workedHand("3", 2);
+    // Hand 2 has nobody in the dealer's place or below; hand 3 no winner.
     db.exec("UPDATE Player SET position = position + 20 WHERE handID = '2'");
+    db.exec("UPDATE Player SET potShare = 0 WHERE handID = '3'");
     db.close();
     OnGameHandHistoryFeeder feeder(false);
     feeder.setQuietMillisForTests(10);
@@ -317,6 +319,8 @@ TEST_F(OnGameFeeder, ASkippedHandIsLoggedAndTheOthersGoOn)
     ASSERT_TRUE(feeder.loadFile(wxString::FromUTF8(m_dir.file("poker.db")), true, err)) << err;
     EXPECT_EQ(feedAll(feeder, {"HandBegin", "HandEnd", "Error"}),
               (std::vector<std::string>{"HandBegin(1|2012-03-05 14:07:00|0)", "HandEnd(2|0.1)"}));
+    EXPECT_EQ(feeder.takeSkippedHands(), (std::vector<wxString>{"Unable to locate dealer for hand #2",
+                                                                "No winner found for hand #3"}));
 }
 
 TEST_F(OnGameFeeder, ADatabaseWithoutTheTablesGivesNothingAndEnds)
@@ -345,6 +349,30 @@ protected:
 
 } // namespace
 
+TEST_F(OnGameDatabaseIntoDatabase, AHandTheConversionSkipsIsCountedAsNotStored)
+{
+    vltest::TempDir dir;
+    {
+        ClientDb db(dir.file("poker.db"));
+        db.workedHand("1");
+        db.workedHand("2", 1);
+        db.exec("UPDATE Player SET potShare = 0 WHERE handID = '2'");
+    }
+    std::vector<wxString> messages;
+    ASSERT_EQ(ImportManual::inst()->startImportingDirectory(wxString::FromUTF8(dir.path()), true, false), wxOK);
+    ASSERT_TRUE(vltest::waitForManualImport(120000, &messages));
+    ImportManual* im = ImportManual::inst();
+    EXPECT_EQ(im->getCurrentHands(), 1);
+    EXPECT_EQ(im->getNotStoredCount(), 1);
+    EXPECT_EQ(im->getErrorCount(), 0);
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [](const wxString& m) {
+                                return m.StartsWith("\t\tHand not stored. Reason: No winner found for hand #2");
+                            }),
+              1);
+    EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ' ') FROM holdem_hand_summary"), "1");
+}
+
 TEST_F(OnGameDatabaseIntoDatabase, AClientDatabaseIsImportedOnceAndTheCopyRemoved)
 {
     vltest::TempDir dir;
@@ -356,12 +384,19 @@ TEST_F(OnGameDatabaseIntoDatabase, AClientDatabaseIsImportedOnceAndTheCopyRemove
     }
     ImportManual* im = ImportManual::inst();
     importFolder(wxString::FromUTF8(dir.path()));
-    // Two hands and the tournament's summary.
-    EXPECT_EQ(im->getCurrentHands(), 3);
+    // Two hands; the tournament's summary is no hand.
+    EXPECT_EQ(im->getCurrentHands(), 2);
     EXPECT_EQ(im->getErrorCount(), 0);
     EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ' ') FROM holdem_hand_summary"), "1234567");
     EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ' ') FROM tourney_holdem_hand_summary"), "900");
+    // The summary that follows the tournament hand is no part of it: the
+    // hand is not written a second time with the summary.
     const int stored = storedHands();
+    EXPECT_EQ(stored, 2);
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_omaha_hand_summary"), "0");
+    EXPECT_EQ(scalar("SELECT string_agg(p.player_name || '=' || r.val_finish::text, ' ' ORDER BY r.val_finish) "
+                     "FROM tourney_holdem_results r JOIN player p ON p.id_player = r.id_player"),
+              "carol=1 bob=2");
     EXPECT_EQ(scalar("SELECT string_agg(p.player_name || '=' || s.amt_won, ' ' ORDER BY p.player_name) FROM "
                      "holdem_hand_player_statistics s JOIN player p ON p.id_player = s.id_player JOIN "
                      "holdem_hand_summary h ON h.id_hand = s.id_hand WHERE h.hand_no = 1234567"),

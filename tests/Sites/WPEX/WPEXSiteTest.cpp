@@ -121,6 +121,24 @@ TEST_F(WPEXSettings, TableSizeThemeCentrePointsAndSeat)
     EXPECT_EQ(vltest::pointsText(WPEXOptions::centerPoints(6, "Blue")), "1,1|2,2|3,3|4,4|5,5|6,6");
 }
 
+TEST_F(WPEXSettings, TourneyValuesLiveInTheirOwnFile)
+{
+    const wxString file = Options::getConfigDirectory() + "/WPEX.cfg";
+    wxRemoveFile(file);
+    EXPECT_EQ(WPEXOptions::tourneyValue("Step 4"), "215");
+    EXPECT_TRUE(wxFileExists(file)) << "made on the first lookup";
+    EXPECT_EQ(WPEXOptions::tourneyValue("Step B"), "7.50");
+    EXPECT_EQ(WPEXOptions::tourneyValue("Monthly Final"), "");
+    WPEXOptions::tourneyValue("Monthly Final", "Unknown");
+    EXPECT_EQ(WPEXOptions::tourneyValue("Monthly Final"), "") << "a value still to be entered";
+    WPEXOptions::tourneyValue("Monthly Final", "55");
+    WPEXOptions::tourneyValue("Step 4", "200");
+    EXPECT_EQ(WPEXOptions::tourneyValue("Monthly Final"), "55");
+    EXPECT_EQ(WPEXOptions::tourneyValue("Step 4"), "200") << "a stored step value is kept";
+    // Another site's values are its own.
+    EXPECT_FALSE(wxFileExists(Options::getConfigDirectory() + "/PokerStars.cfg"));
+}
+
 TEST_F(WPEXSettings, ClientIniValues)
 {
     const struct

@@ -1,0 +1,68 @@
+// The MicroGaming network's site descriptor: ties the MicroGaming parser,
+// feeder, auto-importer, settings and settings panel to the site framework,
+// finds the client's cash table windows for the HUD and hands out the
+// tournament numbers of the network, whose own numbers are not unique.
+#pragma once
+
+#include "Sites/SiteInterface.h"
+
+#include <wx/datetime.h>
+#include <wx/thread.h>
+
+class MicroGamingInterface : public SiteInterface
+{
+public:
+    // One tournament seen in imported hands.
+    struct tourney_info
+    {
+        wxString key;
+        wxString siteNumber;
+        wxDateTime firstSeen;
+        wxDateTime lastSeen;
+        double bigBlind = 0;
+        bool ended = false;
+    };
+
+    MicroGamingInterface() { }
+
+    int getSiteID() override { return 1100; }
+    wxString getSiteAbbr() override { return "PNL"; }
+    wxString getSiteName() override { return "MicroGaming"; }
+    wxString getSiteDisplayName() override { return "MicroGaming (MPN)"; }
+    int getSiteExportEncoding() override { return 1; }
+    SmartPointer<HandHistory> getHandHistory() override;
+    SmartPointer<HandHistoryFeeder> getHandHistoryFeeder() override;
+    bool autoStartSuggestion() override;
+    SmartPointer<AutoImporter> getAutoImporter() override;
+    wxWindow* getConfiguration(wxWindow* parent) override;
+    // Cash tables only: the first window whose title holds " <table> [".
+    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
+                           Array<WindowManager::window_detail>& matched,
+                           Array<TableManager::table_detail>& found) override;
+    double getPayoutSnG(int place, double prizePool) override { return topThreePayout(place, prizePool); }
+    void getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids) override;
+    void getDefaultLaunch(Array<wxString>&, Array<wxString>&) override { }
+    bool canOpenTable(int) override { return false; }
+    bool hasUniqueTourneyIds() override { return false; }
+    void endTourney(wxString& tourneyNo) override;
+    bool supportsAutoImport() override { return false; }
+
+    // The tournament number of a hand: the key of the tournament of that
+    // site number whose last hand was at most 15 minutes before (or after
+    // this one), whose big blind was not higher and which has not ended
+    // (unless force); else a new key, the site number followed by the
+    // minutes from 1 January 2003 to the hand.
+    wxString generateUniqueTourneyNo(const wxString& siteNumber, const wxString& dateText, double bigBlind, bool force);
+    // Forgets every tournament: a new file numbers its tournaments afresh.
+    void clearTourneys();
+
+    // The table seat count a window and hand give.
+    static int seatCount(const wxString& tableType, const wxString& limit, const wxString& title);
+    static void resetTournamentNoticeForTests();
+
+private:
+    Array<tourney_info> m_tourneys;
+    // Parsers of the automatic and the manual import number tournaments,
+    // and the hand model ends them, from their own threads.
+    wxCriticalSection m_tourneyLock;
+};
