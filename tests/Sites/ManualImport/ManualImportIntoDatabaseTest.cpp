@@ -12,6 +12,8 @@
 #include "Sites/OldUB/OldUBInterface.h"
 
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -39,6 +41,40 @@ protected:
                       ") w");
     }
 
+    // Imports the folder's files twice: the first import stores what the
+    // samples hold (the watched hand read but not stored, the hand cut off
+    // by the next header refused, the empty and the foreign file passed
+    // over), the second adds nothing.
+    struct Expected
+    {
+        std::vector<std::pair<const char*, const char*>> winnings; // hand number, "name=won ..."
+        const char* tourneyNo;
+    };
+    void storedOnceWithTheirWinnings(const std::vector<std::pair<const char*, std::string>>& files,
+                                     const Expected& expected)
+    {
+        vltest::TempDir dir;
+        for (const auto& [name, text] : files)
+            vltest::writeFile(dir.file(name), text);
+        vltest::writeFile(dir.file("empty.txt"), "");
+        vltest::writeFile(dir.file("foreign.txt"), "Dear diary,\nno poker today.\n");
+
+        ImportManual* im = ImportManual::inst();
+        importFolder(wxString::FromUTF8(dir.path()));
+        EXPECT_EQ(im->getCurrentHands(), 6);
+        EXPECT_EQ(im->getErrorCount(), 1);
+        EXPECT_EQ(storedHands(), 6);
+        for (const auto& [handNo, won] : expected.winnings)
+            EXPECT_EQ(winnings(handNo), won) << "hand " << handNo;
+        EXPECT_EQ(scalar(std::string("SELECT count(*) FROM tourney_holdem_summary WHERE tourney_no = '") +
+                         expected.tourneyNo + "'"),
+                  "1");
+
+        importFolder(wxString::FromUTF8(dir.path()));
+        EXPECT_EQ(im->getCurrentHands(), 0);
+        EXPECT_EQ(storedHands(), 6);
+    }
+
     Site m_siteInterface;
 };
 
@@ -48,97 +84,49 @@ using OldUBIntoDatabase = IntoDatabase<OldUBInterface>;
 
 } // namespace
 
+// Cryptologic and old Absolute Poker: eight headers each.
 TEST_F(CryptologicIntoDatabase, SamplesAreStoredOnceWithTheirWinnings)
 {
     using namespace cryptosamples;
-    vltest::TempDir dir;
-    vltest::writeFile(dir.file("cash.txt"), std::string(kCashNoLimit) + kOmahaHiLo + kFixedLimit);
-    vltest::writeFile(dir.file("tourney.txt"), kTournament);
-    vltest::writeFile(dir.file("more.txt"), std::string(kObserved) + kDeadPost + kCutOff);
-    vltest::writeFile(dir.file("empty.txt"), "");
-    vltest::writeFile(dir.file("foreign.txt"), "Dear diary,\nno poker today.\n");
-
-    ImportManual* im = ImportManual::inst();
-    importFolder(wxString::FromUTF8(dir.path()));
-    // Eight headers: the watched hand is read but not stored, the hand cut
-    // off by the next header is refused; the empty and the foreign file
-    // are passed over.
-    EXPECT_EQ(im->getCurrentHands(), 6);
-    EXPECT_EQ(im->getErrorCount(), 1);
-    EXPECT_EQ(storedHands(), 6);
-
-    EXPECT_EQ(winnings("1001"), "Alice=1.50 Bob=-0.25 Carl=-1.50");
-    EXPECT_EQ(winnings("1002"), "Dee=0.55 Eve=-2.00 Fay=0.55");
-    EXPECT_EQ(winnings("1003"), "Gus=-0.50 Hal=-3.00 Ivy=3.20");
-    EXPECT_EQ(winnings("2001"), "Jan=-1500.00 Kim=-60.00 Lou=1560.00");
-    EXPECT_EQ(winnings("1004"), "Alice=-0.50 Bob=-0.50 Carl=0.00 Dan=1.00");
-    EXPECT_EQ(winnings("1007"), "Alice=0.25 Bob=-0.25");
-    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_summary WHERE tourney_no = '4567'"), "1");
-
-    importFolder(wxString::FromUTF8(dir.path()));
-    EXPECT_EQ(im->getCurrentHands(), 0);
-    EXPECT_EQ(storedHands(), 6);
+    storedOnceWithTheirWinnings({{"cash.txt", std::string(kCashNoLimit) + kOmahaHiLo + kFixedLimit},
+                                 {"tourney.txt", kTournament},
+                                 {"more.txt", std::string(kObserved) + kDeadPost + kCutOff}},
+                                {{{"1001", "Alice=1.50 Bob=-0.25 Carl=-1.50"},
+                                  {"1002", "Dee=0.55 Eve=-2.00 Fay=0.55"},
+                                  {"1003", "Gus=-0.50 Hal=-3.00 Ivy=3.20"},
+                                  {"2001", "Jan=-1500.00 Kim=-60.00 Lou=1560.00"},
+                                  {"1004", "Alice=-0.50 Bob=-0.50 Carl=0.00 Dan=1.00"},
+                                  {"1007", "Alice=0.25 Bob=-0.25"}},
+                                 "4567"});
 }
 
 TEST_F(OldAPIntoDatabase, SamplesAreStoredOnceWithTheirWinnings)
 {
     using namespace oldapsamples;
-    vltest::TempDir dir;
-    vltest::writeFile(dir.file("cash.txt"), std::string(kCashNoLimit) + kOmahaHiLo + kFixedLimit);
-    vltest::writeFile(dir.file("tourney.txt"), kTournament);
-    vltest::writeFile(dir.file("more.txt"), std::string(kObserved) + kDeadPost + kCutOff);
-    vltest::writeFile(dir.file("empty.txt"), "");
-    vltest::writeFile(dir.file("foreign.txt"), "Dear diary,\nno poker today.\n");
-
-    ImportManual* im = ImportManual::inst();
-    importFolder(wxString::FromUTF8(dir.path()));
-    // Eight headers: the watched hand is read but not stored, the hand cut
-    // off by the next header is refused; the empty and the foreign file
-    // are passed over.
-    EXPECT_EQ(im->getCurrentHands(), 6);
-    EXPECT_EQ(im->getErrorCount(), 1);
-    EXPECT_EQ(storedHands(), 6);
-
-    EXPECT_EQ(winnings("1001"), "Alice=1.50 Bob=-0.25 Carl=-1.50");
-    EXPECT_EQ(winnings("1002"), "Dee=0.55 Eve=-2.00 Fay=0.55");
-    EXPECT_EQ(winnings("1003"), "Gus=-0.25 Hal=-1.50 Ivy=1.60");
-    EXPECT_EQ(winnings("2001"), "Jan=-1500.00 Kim=-60.00 Lou=1560.00");
-    EXPECT_EQ(winnings("1004"), "Alice=-0.50 Bob=-0.50 Carl=0.00 Dan=1.00");
-    EXPECT_EQ(winnings("1007"), "Alice=0.25 Bob=-0.25");
-    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_summary WHERE tourney_no = '4567'"), "1");
-
-    importFolder(wxString::FromUTF8(dir.path()));
-    EXPECT_EQ(im->getCurrentHands(), 0);
-    EXPECT_EQ(storedHands(), 6);
+    storedOnceWithTheirWinnings({{"cash.txt", std::string(kCashNoLimit) + kOmahaHiLo + kFixedLimit},
+                                 {"tourney.txt", kTournament},
+                                 {"more.txt", std::string(kObserved) + kDeadPost + kCutOff}},
+                                {{{"1001", "Alice=1.50 Bob=-0.25 Carl=-1.50"},
+                                  {"1002", "Dee=0.55 Eve=-2.00 Fay=0.55"},
+                                  {"1003", "Gus=-0.25 Hal=-1.50 Ivy=1.60"},
+                                  {"2001", "Jan=-1500.00 Kim=-60.00 Lou=1560.00"},
+                                  {"1004", "Alice=-0.50 Bob=-0.50 Carl=0.00 Dan=1.00"},
+                                  {"1007", "Alice=0.25 Bob=-0.25"}},
+                                 "4567"});
 }
 
+// Old Ultimate Bet: seven headers (no watched hand).
 TEST_F(OldUBIntoDatabase, SamplesAreStoredOnceWithTheirWinnings)
 {
     using namespace oldubsamples;
-    vltest::TempDir dir;
-    vltest::writeFile(dir.file("cash.txt"), std::string(kCashNoLimit) + kOmahaHiLo + kFixedLimit);
-    vltest::writeFile(dir.file("sng.txt"), kSitAndGo);
-    vltest::writeFile(dir.file("more.txt"), std::string(kDeadPost) + kCutOff);
-    vltest::writeFile(dir.file("empty.txt"), "");
-    vltest::writeFile(dir.file("foreign.txt"), "Dear diary,\nno poker today.\n");
-
-    ImportManual* im = ImportManual::inst();
-    importFolder(wxString::FromUTF8(dir.path()));
-    // Seven headers: the hand cut off by the next header is refused; the
-    // empty and the foreign file are passed over.
-    EXPECT_EQ(im->getCurrentHands(), 6);
-    EXPECT_EQ(im->getErrorCount(), 1);
-    EXPECT_EQ(storedHands(), 6);
-
-    EXPECT_EQ(winnings("10011"), "Alice=1.50 Bob=-0.25 Carl=-1.50");
-    EXPECT_EQ(winnings("10021"), "Dee=0.55 Eve=-2.00 Fay=0.55");
-    EXPECT_EQ(winnings("10031"), "Gus=-0.50 Hal=-3.00 Ivy=3.20");
-    EXPECT_EQ(winnings("20015"), "Jan=-1500.00 Kim=-50.00 Lou=1550.00");
-    EXPECT_EQ(winnings("10041"), "Alice=-0.50 Bob=-0.50 Carl=0.00 Dan=1.00");
-    EXPECT_EQ(winnings("10071"), "Alice=0.25 Bob=-0.25");
-    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_summary WHERE tourney_no = '2001'"), "1");
-
-    importFolder(wxString::FromUTF8(dir.path()));
-    EXPECT_EQ(im->getCurrentHands(), 0);
-    EXPECT_EQ(storedHands(), 6);
+    storedOnceWithTheirWinnings({{"cash.txt", std::string(kCashNoLimit) + kOmahaHiLo + kFixedLimit},
+                                 {"sng.txt", kSitAndGo},
+                                 {"more.txt", std::string(kDeadPost) + kCutOff}},
+                                {{{"10011", "Alice=1.50 Bob=-0.25 Carl=-1.50"},
+                                  {"10021", "Dee=0.55 Eve=-2.00 Fay=0.55"},
+                                  {"10031", "Gus=-0.50 Hal=-3.00 Ivy=3.20"},
+                                  {"20015", "Jan=-1500.00 Kim=-50.00 Lou=1550.00"},
+                                  {"10041", "Alice=-0.50 Bob=-0.50 Carl=0.00 Dan=1.00"},
+                                  {"10071", "Alice=0.25 Bob=-0.25"}},
+                                 "2001"});
 }
