@@ -32,6 +32,7 @@
 #include <wx/listbox.h>
 #include <wx/stattext.h>
 
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -161,10 +162,10 @@ protected:
     }
     // A copy of a fixture written ten minutes ago: a file the client has
     // finished with, which a finished import moves away.
-    wxString copy(const wxString& target)
+    wxString copy(const wxString& target, const char* fixture = kStars)
     {
         vltest::writeFile(target.utf8_string(),
-                          vltest::readFile(vltest::fixturesDir() + "/handhistories/" + kStars));
+                          vltest::readFile(vltest::fixturesDir() + "/handhistories/" + fixture));
         const wxDateTime written = wxDateTime::Now() - wxTimeSpan::Minutes(10);
         wxFileName(target).SetTimes(&written, &written, nullptr);
         return target;
@@ -416,6 +417,27 @@ TEST_F(SetupWizard, WholeRunImportsTheFilesOnDiskAndFinishes)
     EXPECT_TRUE(m_wizard->m_pageImport->m_rebuild);
 }
 
+TEST_F(SetupWizard, NothingDetectedLeadsStraightToTheFinish)
+{
+    PokerStarsOptions::handHistoryDirectories(list({folder("stars")})); // empty
+    FullTiltOptions::handHistoryDirectory("");
+    open();
+    next();
+    next();
+    ASSERT_EQ(step(), 2);
+    WindowDialogSetupWizP3* p3 = m_wizard->m_pageImport;
+    ASSERT_EQ(p3->m_gridSites->getRowCount(), 1);
+    EXPECT_EQ(p3->m_gridSites->getDataIndex(0, 2), "0 files detected");
+    EXPECT_EQ(p3->m_lblTotalFiles->GetLabel(), "Total Files to Import: 0");
+    EXPECT_EQ(m_wizard->m_btnNext->GetLabel(), "&Continue to Next Step");
+    EXPECT_TRUE(p3->m_html->ToText().Contains("Hand history files not detected.")) << p3->m_html->ToText();
+    next();
+    EXPECT_EQ(step(), 3);
+    EXPECT_FALSE(ImportManual::inst()->isRunning()) << "no import";
+    EXPECT_EQ(houseKeeping.trace, "") << "no housekeeping";
+    EXPECT_TRUE(m_wizard->m_pageFinish->m_page.Contains(">PokerStars<br>"));
+}
+
 TEST_F(SetupWizard, SkipModeStoresNothingAndArchivesTheFiles)
 {
     VLTEST_REQUIRE_PG();
@@ -661,4 +683,77 @@ TEST_F(SetupWizard, SitesBeyondTheFoldersStepsLimitAreEachReportedAndTheOthersSh
     ASSERT_EQ(boxes.captions(), "ERROR|ERROR|");
     EXPECT_EQ(boxes.boxes[0].message, "Increase WIZ_SITE_MAX");
     EXPECT_TRUE(m_wizard->m_btnNext->IsEnabled()) << "the sites shown have their folders";
+}
+
+TEST_F(SetupWizard, BadFoldersAndFilesAreReportedAndTheRunGoesOn)
+{
+    VLTEST_REQUIRE_PG();
+    VLTEST_REQUIRE_FIXTURES();
+    withDatabase();
+    const wxString a = folder("stars/a"), b = folder("stars/b");
+    const wxString gone = wxString::FromUTF8(m_clients.file("stars/gone")); // never made
+    copy(a + "/HH20091101 A.txt");
+    // Another site's hands in a PokerStars folder.
+    const wxString tilt =
+        copy(a + "/HH20130501 Tilt.txt", "cash/FTP/Flop/NLHE-6max-USD-0.01-0.02-201305.new.gameline.format.txt");
+    // b's file is counted, then b goes before the run.
+    copy(b + "/HH20091101 B.txt");
+    // A file the client is still writing: whole hands so far, the rest
+    // arrives while the import runs.
+    const std::string session =
+        vltest::readFile(vltest::fixturesDir() + "/handhistories/cash/Stars/Flop/NLHE-6max-USD-0.05-0.10-200911.txt");
+    const size_t cut = session.find("\nPokerStars", session.size() / 2) + 1;
+    ASSERT_GT(cut, 1u);
+    const wxString growing = a + "/HH20091101 Growing.txt";
+    vltest::writeFile(growing.utf8_string(), session.substr(0, cut));
+    PokerStarsOptions::handHistoryDirectories(list({a, b, gone}));
+    FullTiltOptions::handHistoryDirectory(""); // a site panel without a folder
+    open();
+
+    ASSERT_TRUE(siteRow("PokerStars") && siteRow("Full Tilt"));
+    EXPECT_TRUE(siteRow("PokerStars")->m_chkSite->GetValue());
+    siteRow("Full Tilt")->m_chkSite->SetValue(true);
+    wxCommandEvent ticked;
+    m_wizard->m_pageSites->chkSite(ticked);
+    next();
+    ASSERT_EQ(step(), 1);
+    ASSERT_TRUE(block("Full Tilt"));
+    EXPECT_FALSE(block("Full Tilt")->m_found) << "no folder: the cross";
+    EXPECT_FALSE(ImportOptions::autoStart(300));
+    next();
+
+    // Step 3: the site without a folder gets no row, the missing folder is
+    // named in the log, the other folders' files are counted.
+    ASSERT_EQ(step(), 2);
+    WindowDialogSetupWizP3* p3 = m_wizard->m_pageImport;
+    ASSERT_EQ(p3->m_gridSites->getRowCount(), 1);
+    EXPECT_EQ(p3->m_gridSites->getDataIndex(0, 1), "PokerStars");
+    EXPECT_EQ(p3->m_gridSites->getDataIndex(0, 2), "4 files detected");
+    const wxString goneLine = "PokerStars: the hand history folder " + gone + " was not found.";
+    EXPECT_TRUE(p3->m_txtStatus->GetValue().Contains(goneLine)) << p3->m_txtStatus->GetValue();
+
+    vltest::removeTree(b.utf8_string());
+    next();
+    ASSERT_TRUE(guitest::pumpUntil([] { return ImportManual::inst()->isImporting(); }, 20000));
+    {
+        std::ofstream more(growing.utf8_string(), std::ios::app | std::ios::binary);
+        more << session.substr(cut);
+    }
+    ASSERT_TRUE(runDone());
+    wxTheApp->Yield(true);
+
+    const wxString log = p3->m_txtStatus->GetValue();
+    EXPECT_TRUE(log.Contains(goneLine)) << log;
+    EXPECT_TRUE(log.Contains("PokerStars: the hand history folder " + b + " was not found.")) << log;
+    EXPECT_EQ(p3->m_errorCount, 0) << log;
+    EXPECT_EQ(p3->m_warningCount, 0) << log;
+    ASSERT_EQ(step(), 3) << "the run went on to the finish";
+    EXPECT_EQ(houseKeeping.trace, "housekeep 2 3 4 on Wizard|");
+    EXPECT_GT(stored(), 0);
+    EXPECT_FALSE(wxFileExists(a + "/HH20091101 A.txt")) << "imported and archived";
+    EXPECT_FALSE(wxFileExists(tilt)) << "its hands were imported as the other site's";
+    EXPECT_TRUE(wxFileExists(growing)) << "a file written just now stays for the auto import";
+    EXPECT_EQ(vltest::readFile(growing.utf8_string()), session);
+    EXPECT_TRUE(m_wizard->m_pageFinish->m_page.Contains(">PokerStars<br>"));
+    EXPECT_FALSE(m_wizard->m_pageFinish->m_page.Contains("Full Tilt")) << "the site without a folder is left out";
 }

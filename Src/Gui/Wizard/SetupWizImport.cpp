@@ -25,10 +25,12 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/html/htmlwin.h>
 #include <wx/hyperlink.h>
+#include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -147,8 +149,10 @@ void WindowDialogSetupWizP3::SetFocus()
             if (!row->m_chkSite->GetValue())
                 continue;
             const wxString name = row->m_lblSite->GetLabel();
-            if (DirectoryValidate::HandHistoryDirs(name, nullptr, nullptr).getSize() == 0)
+            const Array<wxString> entries = DirectoryValidate::HandHistoryDirs(name, nullptr, nullptr);
+            if (entries.getSize() == 0)
                 continue;
+            reportUnusableEntries(name, entries);
             SiteInterface* site = static_cast<SiteInterface*>(row->m_chkSite->GetClientData());
             Array<wxString> names;
             SmartPointer<AutoImporter> importer = site->getAutoImporter();
@@ -227,7 +231,9 @@ void WindowDialogSetupWizP3::btnImp(wxCommandEvent&)
     for (int i = 0; i < m_gridSites->getRowCount(); ++i) {
         if (i >= m_fileCounts.getSize() || m_fileCounts.access(i) == 0)
             continue;
-        Array<wxString> entries = DirectoryValidate::HandHistoryDirs(m_gridSites->getDataIndex(i, 1), nullptr, nullptr);
+        const wxString name = m_gridSites->getDataIndex(i, 1);
+        Array<wxString> entries = DirectoryValidate::HandHistoryDirs(name, nullptr, nullptr);
+        reportUnusableEntries(name, entries);
         for (int e = 0; e < entries.getSize(); ++e) {
             const wxString& entry = entries.access(e);
             if (wxFileExists(entry) || (wxDirExists(entry) && wxDirFilesRecursive(entry, "").getSize() > 0))
@@ -493,6 +499,29 @@ int WindowDialogSetupWizP3::getTimeRemaining()
 void WindowDialogSetupWizP3::addMessage(WindowImport::message_type_e kind, wxString text)
 {
     WindowImport::appendLog(m_txtStatus, m_statusLines, kind, text);
+}
+
+void WindowDialogSetupWizP3::reportUnusableEntries(const wxString& site, const Array<wxString>& entries)
+{
+    for (int e = 0; e < entries.getSize(); ++e) {
+        const wxString& entry = entries.access(e);
+        if (entry.empty() || entry == "-" || wxFileExists(entry))
+            continue;
+        wxString problem;
+        if (!wxDirExists(entry)) {
+            problem = "was not found";
+        } else {
+            wxLogNull quiet;
+            wxDir dir(entry);
+            if (!dir.IsOpened())
+                problem = "cannot be read";
+        }
+        if (problem.empty())
+            continue;
+        const wxString text = site + ": the hand history folder " + entry + " " + problem + ".";
+        logMessage("WindowDialogSetupWizP3", text);
+        addMessage(WindowImport::MSG_WARNING, text);
+    }
 }
 
 void WindowDialogSetupWizP3::preImport()

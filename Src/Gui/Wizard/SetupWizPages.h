@@ -268,6 +268,10 @@ public:
 private:
     void tick();
     void endOfRun();
+    // Writes a line to the step's log (and the program's) for each of a
+    // site's configured folders that is gone or cannot be listed, so that a
+    // folder the run has to leave out is not left out unseen.
+    void reportUnusableEntries(const wxString& site, const Array<wxString>& entries);
     // Files already given to an import in this run (each is imported once).
     Array<wxString> m_taken;
     Slot m_rowSlot;
