@@ -7,6 +7,7 @@
 #include "Foundation/MessageBox.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Options.h"
+#include "Gui/Bell.h"
 #include "Gui/Controls/FlatNotebook.h"
 #include "Gui/FileChooser.h"
 #include "Gui/ImportWindowServices.h"
@@ -561,7 +562,7 @@ void WindowImport::completeManual()
     if (!m_interrupted && (checked(this, ID_VACUUM) || checked(this, ID_ANALYZE) || checked(this, ID_UPDATE_CACHE)))
         houseKeeping();
     if (checked(this, ID_BEEP))
-        wxBell();
+        vlxBell();
     if (checked(this, ID_CLOSE))
         if (WindowMain* main = WindowMain::get())
             main->Close(false);

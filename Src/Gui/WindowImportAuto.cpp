@@ -7,6 +7,7 @@
 #include "Foundation/MessageBox.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Options.h"
+#include "Gui/Bell.h"
 #include "Gui/Controls/FlatNotebook.h"
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/DirectoryValidate.h"
@@ -618,7 +619,7 @@ void WindowImport::btnAutoBegin(wxCommandEvent&)
         if (m_btnBegin->GetLabel() == wxString(kBeginLabel)) {
             if (importer->isRunning()) {
                 // The worker of the last run has not ended yet.
-                wxBell();
+                vlxBell();
                 return;
             }
             m_btnBegin->SetLabel("Starting Import ...");

@@ -12,6 +12,7 @@
 #include "Database/ConnectionManager.h"
 #include "Foundation/DateUtil.h"
 #include "Foundation/Options.h"
+#include "Gui/Bell.h"
 #include "Gui/Controls/FlatNotebook.h"
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/DirectoryValidate.h"
@@ -173,6 +174,8 @@ TEST_F(ManualStandIns, PauseResumeStopAndTheCloseQuestion)
     for (int i = 0; i < 200000; ++i)
         big += "HAND " + std::to_string(i + 1) + " T\n\n";
     vltest::writeFile(dir.file("big.txt"), big);
+    int bells = 0;
+    vlxSetBellHook([&] { ++bells; });
     open();
     tick(true, WindowImport::ID_VACUUM);
     tick(true, WindowImport::ID_BEEP);
@@ -218,6 +221,8 @@ TEST_F(ManualStandIns, PauseResumeStopAndTheCloseQuestion)
     ASSERT_TRUE(manualDone());
     EXPECT_TRUE(tab->isImportInterrupted());
     EXPECT_TRUE(boxes.boxes.empty()) << "no housekeeping prompt after a stop";
+    EXPECT_EQ(bells, 1) << "a stopped import still beeps";
+    vlxSetBellHook({});
     EXPECT_EQ(services.trace, "");
     EXPECT_EQ(field(3), "Import Complete");
     EXPECT_FALSE(control(WindowImport::ID_STOP)->IsEnabled());
@@ -625,6 +630,41 @@ TEST_F(RealHands, ManualImportOfFilesAndFolders)
     EXPECT_TRUE(wxFileExists(stars) && wxFileExists(tilt)) << "a manual import moves nothing";
     EXPECT_EQ(tab->getGauge()->GetValue(), tab->getGauge()->GetRange());
     screenshot("import-manual-page");
+}
+
+TEST_F(RealHands, AFolderThatVanishesWhileImportedEndsTheRunWithOneLinePerLostFile)
+{
+    const int copies = 30;
+    ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(dir.file("client")), 0755, wxPATH_MKDIR_FULL));
+    for (int i = 0; i < copies; ++i)
+        copy("cash/Stars/Flop/NLHE-6max-EUR-0.05-0.10-200911.txt", dir.file("client/HH " + std::to_string(i) + ".txt"));
+    open();
+    tab->getNotebook()->SetSelection(1);
+    boxes.answerNext(wxOK); // the import confirmation
+    chooser.answer({wxString::FromUTF8(dir.file("client"))});
+    click(WindowImport::ID_DIRECTORY);
+    ASSERT_TRUE(ImportManual::inst()->isImporting());
+    click(WindowImport::ID_PAUSE);
+    ASSERT_TRUE(ImportManual::inst()->isPaused());
+    vltest::removeTree(dir.file("client"));
+    click(WindowImport::ID_PAUSE); // resume
+    ASSERT_TRUE(manualDone());
+
+    const wxString log = logText();
+    const int lost = wxAtoi(field(5));
+    EXPECT_GT(lost, 0) << log;
+    EXPECT_EQ(field(0), wxString::Format("%d of %d", copies, copies)) << "every file was tried";
+    int lines = 0;
+    for (size_t at = log.find("Unable to read file: "); at != wxString::npos;
+         at = log.find("Unable to read file: ", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, lost) << log;
+    EXPECT_TRUE(log.Contains("Unable to read file: " + wxString::FromUTF8(dir.file("client/HH "))))
+        << "the lost file is named";
+    EXPECT_EQ(field(3), "Import Complete");
+    wxString message, caption;
+    EXPECT_TRUE(tab->canClose(message, caption));
+    EXPECT_TRUE(control(WindowImport::ID_FILE)->IsEnabled()) << "the page is ready for the next import";
 }
 
 TEST_F(RealHands, AutoImportFollowsAClientFolder)
