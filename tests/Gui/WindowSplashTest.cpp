@@ -8,6 +8,7 @@
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
 #include "Database/FilterManager.h"
+#include "Database/PostgresCluster.h"
 #include "Database/QueryManager.h"
 #include "Database/PostgresConnection.h"
 #include "Foundation/Exception.h"
@@ -25,6 +26,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -118,6 +121,7 @@ protected:
         wxTheApp->Yield(true);
         ConnectionManager::shutdown();
         ShellServices::setForTests(nullptr);
+        PostgresCluster::setProgramsRootForTests(wxEmptyString);
         vlxSetMessageBoxUi(nullptr);
         ApplicationOptions::setLoggingOverride(false);
         vlxLog::restart();
@@ -241,26 +245,58 @@ TEST_F(SplashTest, SetupWizardFollowsItsSettingAndWhetherTheDatabaseHoldsHands)
     EXPECT_EQ(services.trace, "");
 }
 
-TEST_F(SplashTest, AFolderThatCannotHoldTheServerIsReportedAndNothingIsStored)
+// Each way the program's own server cannot be set up: a box naming the
+// reason, a log line, no server stored, and what the folder held left as it
+// was.
+TEST_F(SplashTest, AServerThatCannotBeSetUpIsReportedAndNothingIsStoredOrOverwritten)
 {
     vltest::TempDir dir;
+    vltest::TempDir noPrograms;
     vltest::writeFile(dir.file("file"), "x");
-    const std::string folder = dir.file("file") + "/<i>cluster</i>";
-    Options::setString("Database", "Embedded.Folder", wxString::FromUTF8(folder));
-
-    wxString title, page;
-    guitest::DialogAnswerer answerer(wxOK, [&](WindowDialogMessage* d) {
-        title = d->GetTitle();
-        page = d->getPage();
-    });
-    EXPECT_FALSE(WindowSplash::setUpPrivateServer(nullptr));
-    EXPECT_TRUE(answerer.seen());
-    EXPECT_EQ(title, "Unable to Set Up PostgreSQL");
-    EXPECT_NE(page.Find("Cannot create the folder"), wxNOT_FOUND) << page;
-    EXPECT_NE(page.Find("&lt;i&gt;cluster&lt;/i&gt;"), wxNOT_FOUND) << "outside text is shown as written";
-    EXPECT_EQ(DatabaseOptions::defaultPostgresUser(), "");
-    EXPECT_EQ(Options::getString("Database", "Default.Postgres.Server", ""), "");
-    EXPECT_NE(logText().find("Unable to set up PostgreSQL: Cannot create the folder"), std::string::npos);
+    mkdir(dir.file("old").c_str(), 0700);
+    vltest::writeFile(dir.file("old/PG_VERSION"), "9.6\n");
+    vltest::writeFile(dir.file("old/base"), "rows");
+    // A folder Vantrel may not write into; as root, one the server's own
+    // user cannot enter.
+    mkdir(dir.file("locked").c_str(), 0500);
+    struct Case
+    {
+        std::string folder;
+        std::string programsRoot; // empty: the system's
+        std::string reason;
+    } cases[] = {
+        {dir.file("file") + "/<i>cluster</i>", "", "Cannot create the folder"},
+        {dir.file("fresh"), noPrograms.path(), "The PostgreSQL server programs are not installed"},
+        {dir.file("old"), "", "made by PostgreSQL 9.6, whose server programs are not installed"},
+        {dir.file("locked/cluster"), "", geteuid() == 0 ? "initdb could not set up a cluster" : "Cannot create the folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        PostgresCluster::setProgramsRootForTests(wxString::FromUTF8(c.programsRoot));
+        Options::setString("Database", "Embedded.Folder", wxString::FromUTF8(c.folder));
+        wxString title, page;
+        guitest::DialogAnswerer answerer(wxOK, [&](WindowDialogMessage* d) {
+            title = d->GetTitle();
+            page = d->getPage();
+        });
+        EXPECT_FALSE(WindowSplash::setUpPrivateServer(nullptr));
+        EXPECT_TRUE(answerer.seen());
+        EXPECT_EQ(title, "Unable to Set Up PostgreSQL");
+        EXPECT_NE(page.Find(wxString::FromUTF8(c.reason)), wxNOT_FOUND) << page;
+        if (c.folder.find("<i>") != std::string::npos)
+            EXPECT_NE(page.Find("&lt;i&gt;cluster&lt;/i&gt;"), wxNOT_FOUND) << "outside text is shown as written";
+        const std::string log = logText();
+        const size_t line = log.rfind("Unable to set up PostgreSQL: ");
+        ASSERT_NE(line, std::string::npos) << log;
+        EXPECT_NE(log.find(c.reason, line), std::string::npos) << log;
+        EXPECT_EQ(DatabaseOptions::defaultPostgresUser(), "");
+        EXPECT_EQ(Options::getString("Database", "Default.Postgres.Server", ""), "");
+    }
+    struct stat st;
+    EXPECT_NE(stat(dir.file("fresh").c_str(), &st), 0) << "nothing made without programs";
+    EXPECT_EQ(vltest::readFile(dir.file("old/PG_VERSION")), "9.6\n");
+    EXPECT_EQ(vltest::readFile(dir.file("old/base")), "rows");
+    EXPECT_NE(stat(dir.file("locked/cluster/PG_VERSION").c_str(), &st), 0);
 }
 
 TEST_F(SplashTest, FirstDatabaseIsCreatedOnceAndAnExistingOneIsTakenAsItIs)
