@@ -700,6 +700,14 @@ TEST_F(RealHands, AutoImportFollowsAClientFolder)
     ASSERT_TRUE(guitest::pumpUntil([&] { return stored() == wxAtoi(field(6)); }, 20000));
     EXPECT_FALSE(tab->getNotebook()->GetPage(1)->IsEnabled());
 
+    // The client folder goes away while it is watched: the import carries on
+    // (the hands are kept) and still stops when asked.
+    const int kept = stored();
+    vltest::removeTree(client.path());
+    guitest::pumpUntil([] { return false; }, 2000);
+    EXPECT_TRUE(ImportAuto::inst()->isImporting("PokerStars"));
+    EXPECT_EQ(stored(), kept);
+
     ASSERT_TRUE(guitest::pumpUntil([&] { return control(WindowImport::ID_AUTO_BEGIN)->IsEnabled(); }, 8000));
     click(WindowImport::ID_AUTO_BEGIN); // stop
     ASSERT_TRUE(guitest::pumpUntil([] { return !ImportAuto::inst()->isRunning(); }, 20000));
