@@ -18,6 +18,9 @@
 
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <chrono>
+
 namespace {
 
 const char* const kSource = "TableManager";
@@ -107,6 +110,7 @@ void TableManager::stop()
 void TableManager::shutdown()
 {
     m_exit = true;
+    wake();
     // A joinable thread is joined once, even when it has already ended.
     std::lock_guard<std::mutex> lock(m_joinMutex);
     if (m_launched) {
@@ -130,6 +134,7 @@ void TableManager::processHand(const HandHistoryDatabase::hand_info& hand)
     m_handQueue.append(copy);
     if (!m_started && m_handQueue.getSize() > 30)
         m_handQueue.remove(0);
+    wake();
 
     if (hand.window) {
         replayer_info info;
@@ -263,6 +268,7 @@ void TableManager::placeHand(HandHistoryDatabase::hand_info& hand)
                 table.m_hands.remove(table.m_hands.getSize() - 1);
             table.m_hands.insert(hand, 0);
             table.m_needsRefresh = true;
+            table.m_handArrived = true;
             table.m_lastHand = wxDateTime::Now();
             table.m_lastHandClock = now();
             if (!table.m_windowUpdater.isNull() && hand.should_import)
@@ -274,6 +280,7 @@ void TableManager::placeHand(HandHistoryDatabase::hand_info& hand)
             one.append(hand);
             table.m_hands = one;
             table.m_needsRefresh = true;
+            table.m_handArrived = true;
             table.m_lastHand = wxDateTime::Now();
             table.m_lastHandClock = now();
         }
@@ -287,6 +294,7 @@ void TableManager::placeHand(HandHistoryDatabase::hand_info& hand)
         table.m_matchByWindow = hand.window_id != 0;
         table.m_needsRefresh = true;
         table.m_firstRefresh = true;
+        table.m_handArrived = true;
         table.m_tableItems = new table_layout_info;
         m_position = 1301;
         table.m_hands.append(hand);
@@ -312,13 +320,37 @@ wxThread::ExitCode TableManager::Entry()
     wxThreadInitialize("TableManager");
     logMessage("TableManager::Entry", "Beginning thread.");
     int turn = -1;
+    using SteadyClock = std::chrono::steady_clock;
+    SteadyClock::time_point nextRound = SteadyClock::now() + std::chrono::milliseconds(m_settings.cycleMs);
     while (!ApplicationOptions::isExiting() && !TestDestroy() && !m_exit) {
-        wxMilliSleep(m_settings.cycleMs);
+        // The tables take their turns in round every cycleMs. In between, a
+        // queued hand wakes the thread at once, and queries that wait or run
+        // are looked at every pollMs, so that a hand's values do not wait
+        // for the round.
+        bool pending;
+        {
+            wxMutexLocker lock(m_mutex);
+            pending = m_queries.getSize() > 0;
+        }
+        SteadyClock::time_point until = nextRound;
+        if (pending)
+            until = std::min(until, SteadyClock::now() + std::chrono::milliseconds(std::max(1, m_settings.pollMs)));
+        {
+            std::unique_lock<std::mutex> lock(m_wakeMutex);
+            m_wakeSignal.wait_until(lock, until, [this] { return m_wakeRequested; });
+            m_wakeRequested = false;
+        }
+        if (ApplicationOptions::isExiting() || TestDestroy() || m_exit)
+            break;
+        const SteadyClock::time_point at = SteadyClock::now();
+        const bool round = at >= nextRound;
+        if (round)
+            nextRound = at + std::chrono::milliseconds(m_settings.cycleMs);
         m_position = 0;
         Array<HandHistoryDatabase::hand_info> taken;
         wxString failure;
         try {
-            cycle(taken, turn);
+            cycle(taken, turn, round);
         } catch (const std::exception& e) {
             failure = wxString::Format("%s (current %d)", wxString::FromUTF8(e.what()), m_position);
         } catch (...) {
@@ -351,7 +383,7 @@ wxThread::ExitCode TableManager::Entry()
     return 0;
 }
 
-void TableManager::cycle(Array<HandHistoryDatabase::hand_info>& taken, int& turn)
+void TableManager::cycle(Array<HandHistoryDatabase::hand_info>& taken, int& turn, bool round)
 {
     bool takeHands;
     std::function<void()> inject;
@@ -465,15 +497,53 @@ void TableManager::cycle(Array<HandHistoryDatabase::hand_info>& taken, int& turn
         turn = -1;
         return;
     }
-    ++turn;
-    if (turn >= m_tables.getSize()) {
-        turn = -1;
+    if (m_restartHud) {
+        if (round && ++turn >= m_tables.getSize())
+            turn = -1;
         return;
     }
-    m_position = 3;
-    if (m_restartHud)
-        return;
-    tableTurn(turn);
+    // Tables that received a hand take their turn at once, ahead of the
+    // round (a turn may remove its table: look again after each).
+    for (int i = firstArrived(); i >= 0; i = firstArrived()) {
+        m_position = 3;
+        tableTurn(i);
+    }
+    if (round) {
+        ++turn;
+        if (turn >= m_tables.getSize()) {
+            // The idle cycle after each round.
+            turn = -1;
+        } else {
+            m_position = 3;
+            tableTurn(turn);
+        }
+    }
+    // The queries of all tables: the finished ones shown, then as many of
+    // the waiting ones started as the connections take.
+    m_position = 9;
+    collectQueries();
+    noStatisticsWarning();
+    m_position = 12;
+    while (startQuery()) {
+    }
+    hudUpdate();
+}
+
+int TableManager::firstArrived()
+{
+    for (int i = 0; i < m_tables.getSize(); ++i)
+        if (m_tables.access(i).m_handArrived)
+            return i;
+    return -1;
+}
+
+void TableManager::wake()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_wakeMutex);
+        m_wakeRequested = true;
+    }
+    m_wakeSignal.notify_one();
 }
 
 void TableManager::hudUpdate()
@@ -697,13 +767,14 @@ void TableManager::reset(WindowUpdater* updater)
 
 // ---------------------------------------------------------------------------
 // A table's turn: notes, locating its window or noticing it is gone, its
-// players and statistics queries, showdown cards, the results of finished
-// queries and the start of the next one.
+// players and statistics queries queued, showdown cards put up and taken
+// down. The cycle then collects and starts the queries of all tables.
 
 void TableManager::tableTurn(int index)
 {
     updateNotes();
     table_info& table = m_tables.access(index);
+    table.m_handArrived = false;
     if (table.m_window.windowId == 0) {
         m_position = 40;
         getTable(index, false);
@@ -745,12 +816,6 @@ void TableManager::tableTurn(int index)
     }
     m_position = 8;
     takeCardsOff(m_tables.access(index));
-    m_position = 9;
-    collectQueries();
-    noStatisticsWarning();
-    m_position = 12;
-    startQuery();
-    hudUpdate();
 }
 
 bool TableManager::loseWindow(int index)

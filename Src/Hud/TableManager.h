@@ -1,8 +1,9 @@
 // The HUD driver: one worker thread that groups live hands into tracked
 // tables, binds each to its poker client's window on the desktop, keeps the
-// HUD link and the HUD's database connections alive, and gives one table per
-// cycle its turn. Also the records of a tracked table, and the record a site
-// descriptor fills for a table window it found for a hand.
+// HUD link and the HUD's database connections alive, and gives the tables
+// their turns: one per cycle in round, and at once to a table that received a
+// hand. Also the records of a tracked table, and the record a site descriptor
+// fills for a table window it found for a hand.
 #pragma once
 
 #include "Database/Filter.h"
@@ -20,6 +21,7 @@
 #include <wx/thread.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -37,8 +39,11 @@ struct TableManagerSettings
 {
     // The program clock in milliseconds (monotonic); null: wxGetTime.
     std::function<int64_t()> clock;
-    // Pause between cycles.
+    // Pause between the cycles that give the tables their turns in round.
     int cycleMs = 25;
+    // While statistics queries wait or run, the driver looks at them this
+    // often between those cycles (a queued hand wakes it at once).
+    int pollMs = 5;
     // removeHandTable gives up after this long (logged).
     int removeWaitMs = 30000;
     // Connects one of the HUD's database slots to the databases (joined by
@@ -112,6 +117,9 @@ public:
         Array<HandHistoryDatabase::hand_info> m_hands;
         bool m_needsRefresh = false;
         bool m_firstRefresh = false;
+        // A hand came since the table's last turn: it takes a turn at once,
+        // ahead of the round.
+        bool m_handArrived = false;
         // Wall-clock times for logs and diagnostics.
         wxDateTime m_lastValid;
         wxDateTime m_lastHand;
@@ -258,11 +266,12 @@ public:
     // Steps of a table's turn (driver thread, table lock held): showdown
     // cards of the newest hand put up and taken down after their time, the
     // results of finished queries shown on the HUD (a failed query is
-    // dropped and the cache no longer read), the next waiting query started.
+    // dropped and the cache no longer read), the next waiting query started
+    // (false when none could start).
     void showdownCards(int index);
     void takeCardsOff(table_info& table);
     void collectQueries();
-    void startQuery();
+    bool startQuery();
 
     // Writes the driver's whole state to the log (GUI thread).
     void diagnostics();
@@ -288,7 +297,14 @@ private:
     TableManager& operator=(const TableManager&) = delete;
 
     int64_t now() const;
-    void cycle(Array<HandHistoryDatabase::hand_info>& taken, int& turn);
+    // One pass of the thread. A round pass also gives the next table in
+    // round its turn; every pass gives tables that received a hand their
+    // turn, collects finished queries and starts the waiting ones.
+    void cycle(Array<HandHistoryDatabase::hand_info>& taken, int& turn, bool round);
+    // Wakes the thread from its pause (a hand was queued, or it must end).
+    void wake();
+    // The first table that received a hand since its last turn; -1: none.
+    int firstArrived();
     void placeHand(HandHistoryDatabase::hand_info& hand);
     void restart();
     void prepareConnections();
@@ -351,6 +367,10 @@ private:
     Array<wxString> m_notes;
     std::function<void()> m_inject;
     std::unique_ptr<HudTableActions> m_actions;
+    // The thread's pause between passes, cut short by wake.
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wakeSignal;
+    bool m_wakeRequested = false;
 };
 
 // Whether a desktop window of that id exists (0 never does).

@@ -436,10 +436,10 @@ void TableManager::noStatisticsWarning()
 // ---------------------------------------------------------------------------
 // Starting the next query
 
-void TableManager::startQuery()
+bool TableManager::startQuery()
 {
     if (m_runningQueries >= kMaxRunning)
-        return;
+        return false;
     int lowestWaiting = 100;
     int lowestStarted = 100;
     for (int q = 0; q < m_queries.getSize(); ++q) {
@@ -448,7 +448,7 @@ void TableManager::startQuery()
         lowest = std::min(lowest, std::min(entry.m_priority, 100));
     }
     if (lowestWaiting > lowestStarted)
-        return;
+        return false;
     for (int q = 0; q < m_queries.getSize(); ++q) {
         query_info& entry = m_queries.access(q);
         if (entry.m_started || entry.m_query.isNull() || entry.m_query->isExecuting() ||
@@ -470,8 +470,9 @@ void TableManager::startQuery()
             entry.m_startedAt = wxDateTime::Now();
             ++m_runningQueries;
             ++m_queriesStarted;
-            break;
+            return true;
         }
-        return;
+        return false;
     }
+    return false;
 }

@@ -220,9 +220,10 @@ protected:
     }
 
     // The same figures straight from the hand tables; sessionOnly limits each
-    // player to his session (tournament) of the current hand. The user's own
-    // row is always this session's: the all-hands run leaves him out.
-    FiguresByName direct(bool tournament, bool sessionOnly)
+    // player to his session (tournament) of the current hand, also adds a
+    // condition on the hand rows (alias s). The user's own row is always this
+    // session's: the all-hands run leaves him out.
+    FiguresByName direct(bool tournament, bool sessionOnly, const std::string& also = std::string())
     {
         const std::string prefix = tournament ? "tourney_" : "";
         const std::string id = tournament ? "id_tourney" : "id_session";
@@ -235,7 +236,7 @@ protected:
                           "END) AS vpip FROM " +
                           prefix + "holdem_hand_player_statistics s JOIN player p ON p.id_player = s.id_player "
                                    "WHERE p.id_site = 100 AND p.player_name IN (" +
-                          in + ")";
+                          in + ")" + also;
         if (sessionOnly)
             sql += " AND s." + id + " IN (SELECT c." + id + " FROM " + prefix +
                    "holdem_hand_player_statistics c JOIN " + prefix +
@@ -310,6 +311,51 @@ TEST_F(HudQueriesOnServer, TournamentQueriesEqualDirectSql)
             ASSERT_EQ(expected.size(), m_names.size() - (session ? 0 : 1));
             expectEqual(expected, run(table, session, useCache && !session));
         }
+}
+
+// The HUD options that narrow the hands (players dealt in, the table's own
+// limit or blind level) keep the all-hands pass on the cache: the run reads
+// the cache alone and its figures equal direct SQL with the same conditions.
+TEST_F(HudQueriesOnServer, HudOptionsKeepTheCacheWithTheSameFigures)
+{
+    for (bool tournament : {false, true}) {
+        SCOPED_TRACE(tournament ? "tournament" : "cash");
+        const std::string prefix = tournament ? "tourney_" : "";
+        const int table = addTable(tournament, true);
+        // The level the newest hand was played at, as the hand tables name it.
+        const std::string level =
+            tournament ? scalar("SELECT b.blinds_name FROM tourney_holdem_blinds b JOIN tourney_holdem_hand_summary h "
+                                "ON h.id_blinds = b.id_blinds WHERE h.hand_no = " + m_handNo)
+                       : scalar("SELECT l.limit_name FROM holdem_limit l JOIN holdem_hand_summary h ON h.id_limit = "
+                                "l.id_limit WHERE h.hand_no = " + m_handNo);
+        ASSERT_FALSE(level.empty());
+        const int seated = static_cast<int>(m_names.size());
+        {
+            wxMutexLocker lock(m_driver->getMutex());
+            m_driver->tables().access(table).m_hands.access(0).limit = wxString::FromUTF8(level);
+        }
+        Array<int> mins, maxes;
+        mins.append(2);
+        maxes.append(seated - 1);
+        mins.append(seated);
+        maxes.append(10);
+        HudOptions::playerRangesSet(mins, maxes);
+        HudOptions::currentLimitOnly(!tournament);
+        HudOptions::currentBlindOnly(tournament);
+
+        const std::string levelTable = tournament ? "tourney_holdem_blinds" : "holdem_limit";
+        const std::string levelKey = tournament ? "id_blinds" : "id_limit";
+        const std::string levelName = tournament ? "blinds_name" : "limit_name";
+        const std::string also = wxString::Format(" AND s.cnt_players BETWEEN %d AND 10", seated).utf8_string() +
+                                 " AND s." + levelKey + " IN (SELECT " + levelKey + " FROM " + levelTable +
+                                 " WHERE " + levelName + " = " +
+                                 PostgresConnection::quoteLiteral(wxString::FromUTF8(level)).utf8_string() + ")";
+        const FiguresByName expected = direct(tournament, false, also);
+        // The conditions leave some hands out, so that a filter dropped on
+        // the way would show.
+        ASSERT_NE(text(expected), text(direct(tournament, false)));
+        expectEqual(expected, run(table, false, true));
+    }
 }
 
 } // namespace

@@ -90,8 +90,10 @@ public:
         error = "not a database";
         return SmartPointer<ResultSet>();
     }
-    // A query reset while its statement runs cancels it: nothing to stop here.
+    // A query reset while its statement runs cancels it and reconnects:
+    // nothing to stop here.
     bool cancel(wxString&) override { return true; }
+    bool reconnect(wxString&) override { return true; }
 };
 
 // A live PokerStars cash hand of the table, with its XML for the HUD menu.
