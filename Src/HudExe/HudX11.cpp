@@ -10,6 +10,8 @@
 
 #include <dlfcn.h>
 
+#include <string>
+
 namespace {
 
 Display* display()
@@ -206,6 +208,57 @@ Batch::Batch() : m_trap(display() ? new ErrorTrap(display()) : nullptr)
 Batch::~Batch()
 {
     delete static_cast<ErrorTrap*>(m_trap);
+}
+
+bool compositing()
+{
+    Display* d = display();
+    if (!d)
+        return false;
+    const std::string name = "_NET_WM_CM_S" + std::to_string(DefaultScreen(d));
+    return XGetSelectionOwner(d, XInternAtom(d, name.c_str(), False)) != None;
+}
+
+bool useAlphaVisual(wxWindow* window)
+{
+    // The toolkit's functions, looked up in the running program as in
+    // windowId.
+    using WidgetScreen = void* (*)(void*);
+    using ScreenVisual = void* (*)(void*);
+    using SetVisual = void (*)(void*, void*);
+    using Realized = int (*)(void*);
+    using SetPaintable = void (*)(void*, int);
+    static const auto widgetScreen = reinterpret_cast<WidgetScreen>(dlsym(RTLD_DEFAULT, "gtk_widget_get_screen"));
+    static const auto rgbaVisual = reinterpret_cast<ScreenVisual>(dlsym(RTLD_DEFAULT, "gdk_screen_get_rgba_visual"));
+    static const auto setVisual = reinterpret_cast<SetVisual>(dlsym(RTLD_DEFAULT, "gtk_widget_set_visual"));
+    static const auto realized = reinterpret_cast<Realized>(dlsym(RTLD_DEFAULT, "gtk_widget_get_realized"));
+    static const auto setPaintable =
+        reinterpret_cast<SetPaintable>(dlsym(RTLD_DEFAULT, "gtk_widget_set_app_paintable"));
+    if (!window || !widgetScreen || !rgbaVisual || !setVisual || !realized || !setPaintable || !display())
+        return false;
+    void* widget = window->GetHandle();
+    if (!widget || realized(widget))
+        return false;
+    void* visual = rgbaVisual(widgetScreen(widget));
+    if (!visual)
+        return false;
+    setVisual(widget, visual);
+    // No theme background under the program's painting: what it leaves
+    // clear stays see-through.
+    setPaintable(widget, 1);
+    return true;
+}
+
+int depth(unsigned long window)
+{
+    Display* d = display();
+    if (!d || window == 0)
+        return 0;
+    ErrorTrap trap(d);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(d, window, &attributes) || trap.failedReply())
+        return 0;
+    return attributes.depth;
 }
 
 void flush()

@@ -62,6 +62,18 @@ private:
     void* m_trap;
 };
 
+// Whether a compositing manager runs on the default screen (it owns the
+// screen's _NET_WM_CM_S<n> selection): only then do windows with an alpha
+// channel blend with what lies behind them.
+bool compositing();
+// Has the toolkit make the window with the screen's 32-bit visual (with an
+// alpha channel) and leave its whole background to the program's painting.
+// Only works before the window is realised; false when that is too late or
+// the screen has no such visual.
+bool useAlphaVisual(wxWindow* window);
+// Bits per pixel of the window's visual (0 when gone).
+int depth(unsigned long window);
+
 // Sends what is queued to the server.
 void flush();
 

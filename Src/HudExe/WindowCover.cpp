@@ -7,10 +7,15 @@
 #include "HudExe/WindowUpdaterServer.h"
 
 #include <wx/dcclient.h>
+#include <wx/graphics.h>
 
-WindowCover::WindowCover(WindowUpdaterServer* owner) : wxPopupWindow(HudWindowMain::get(), wxBORDER_NONE), m_owner(owner)
+WindowCover::WindowCover(WindowUpdaterServer* owner, bool translucent) : m_owner(owner)
 {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // The background style and the visual only count when chosen before
+    // the window exists on the server.
+    SetBackgroundStyle(translucent ? wxBG_STYLE_TRANSPARENT : wxBG_STYLE_PAINT);
+    Create(HudWindowMain::get(), wxBORDER_NONE);
+    m_translucent = translucent && HudX11::useAlphaVisual(this);
     Bind(wxEVT_PAINT, &WindowCover::onPaint, this);
     for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_MOTION})
         Bind(type, &WindowCover::onMouse, this);
@@ -25,12 +30,23 @@ unsigned long WindowCover::xid() const
 void WindowCover::onPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    // Only the painted items' area is shown (the window's shape); what lies
-    // beside them is never seen.
-    dc.SetBackground(*wxBLACK_BRUSH);
-    dc.Clear();
+    wxGraphicsContext* gc = m_translucent ? dc.GetGraphicsContext() : nullptr;
+    if (gc) {
+        // Fully transparent where no item paints.
+        const wxSize size = GetClientSize();
+        gc->SetCompositionMode(wxCOMPOSITION_CLEAR);
+        gc->SetPen(*wxTRANSPARENT_PEN);
+        gc->SetBrush(*wxBLACK_BRUSH);
+        gc->DrawRectangle(0, 0, size.x, size.y);
+        gc->SetCompositionMode(wxCOMPOSITION_OVER);
+    } else {
+        // Only the painted items' area is shown (the window's shape); what
+        // lies beside them is never seen.
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+    }
     if (m_owner)
-        m_owner->draw_cover(dc);
+        m_owner->draw_cover(dc, gc);
 }
 
 void WindowCover::onMouse(wxMouseEvent& event)
@@ -108,7 +124,7 @@ void WindowCoverCreator::execute()
             WindowUpdaterServer::setCoverOverlap(overlap);
         const int w = WindowUpdaterServer::coverOverlapW(), h = WindowUpdaterServer::coverOverlapH();
         const wxRect table = overlay.getTableRect();
-        auto* cover = new WindowCover(&overlay);
+        auto* cover = new WindowCover(&overlay, HudX11::compositing());
         cover->SetSize(table.x - w, table.y - h, table.width + 2 * w, table.height + 2 * h);
         // Nothing is shown and no click is taken until items are painted.
         cover->Show();

@@ -4,6 +4,10 @@
 // turns presses, releases and drags on them into the overlay's mouse calls.
 // Its shape (where it is drawn and takes input) is the painted items' area,
 // so the table shows and takes every click beside them.
+//
+// Under a compositing manager the cover has an alpha channel: each item is
+// painted with its own opacity over the table. Without one, windows cannot
+// blend and items are painted opaque.
 #pragma once
 
 #include "Foundation/ThreadPool.h"
@@ -15,12 +19,16 @@ class WindowUpdaterServer;
 class WindowCover : public wxPopupWindow
 {
 public:
-    explicit WindowCover(WindowUpdaterServer* owner);
+    // translucent: try for a window with an alpha channel (only worth it
+    // while a compositing manager runs).
+    WindowCover(WindowUpdaterServer* owner, bool translucent);
 
     // The overlay closed: events after this reach nobody.
     void detach() { m_owner = nullptr; }
     // The X window id (0 before the window exists on the server).
     unsigned long xid() const;
+    // Whether the window has an alpha channel and items show their opacity.
+    bool translucent() const { return m_translucent; }
 
 private:
     void onPaint(wxPaintEvent& event);
@@ -28,6 +36,7 @@ private:
     void onCaptureLost(wxMouseCaptureLostEvent& event);
 
     WindowUpdaterServer* m_owner;
+    bool m_translucent = false;
     // The left button with Control started a drag and counts as the right.
     bool m_controlDrag = false;
 };

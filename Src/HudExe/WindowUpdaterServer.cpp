@@ -10,10 +10,12 @@
 
 #include <wx/app.h>
 #include <wx/dc.h>
+#include <wx/graphics.h>
 #include <wx/thread.h>
 #include <wx/time.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -387,7 +389,14 @@ std::vector<wxRect> WindowUpdaterServer::coverShape()
     return shape;
 }
 
-void WindowUpdaterServer::draw_cover(wxDC& dc)
+double WindowUpdaterServer::itemAlpha(int translucency)
+{
+    if (translucency > 80)
+        return 0.2;
+    return std::min(1.0, 1.0 - translucency / 100.0);
+}
+
+void WindowUpdaterServer::draw_cover(wxDC& dc, wxGraphicsContext* layers)
 {
     wxCriticalSectionLocker lock(m_lock);
     const wxPoint margin(coverOverlapW(), coverOverlapH());
@@ -398,7 +407,12 @@ void WindowUpdaterServer::draw_cover(wxDC& dc)
         if (item.isNull() || !item->isShown())
             continue;
         item->calculate();
+        const double alpha = layers ? itemAlpha(item->getTranslucency()) : 1.0;
+        if (alpha < 1.0)
+            layers->BeginLayer(alpha);
         item->paint(dc, tablePosition(item) + margin, item->getSize(), 0);
+        if (alpha < 1.0)
+            layers->EndLayer();
     }
 }
 

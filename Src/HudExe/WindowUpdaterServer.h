@@ -26,6 +26,7 @@
 #include <wx/thread.h>
 
 class wxDC;
+class wxGraphicsContext;
 
 #include <atomic>
 #include <functional>
@@ -96,7 +97,12 @@ public:
     // size against its base size as flag word B asks.
     void scalePosition(wxPoint& point, bool toLayout);
     // Paints the shown painted items on the cover, the first item on top.
-    void draw_cover(wxDC& dc);
+    // With layers (the context under dc, on a cover with an alpha channel)
+    // each item is painted at its opacity (itemAlpha).
+    void draw_cover(wxDC& dc, wxGraphicsContext* layers = nullptr);
+    // An item's opacity from its translucency in percent: 1 - t / 100, never
+    // below 0.2 (nor above 1), so no item fades away.
+    static double itemAlpha(int translucency);
     // The cover's drawn and clickable area: the shown painted items, in
     // cover coordinates.
     std::vector<wxRect> coverShape();

@@ -22,11 +22,54 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <chrono>
 #include <string>
 #include <thread>
 
 namespace vltest {
+
+// xcompmgr on the test display while it lives.
+class Compositor
+{
+public:
+    static constexpr const char* missing = "xcompmgr did not start (scripts/bootstrap installs it)";
+    // On CI a missing compositing manager fails the test; elsewhere it skips.
+    static bool required()
+    {
+        const char* ci = getenv("CI");
+        return ci && std::string(ci) == "true";
+    }
+
+    Compositor()
+    {
+        char program[] = "xcompmgr";
+        char* argv[] = {program, nullptr};
+        if (posix_spawnp(&m_pid, "xcompmgr", nullptr, nullptr, argv, environ) != 0)
+            m_pid = -1;
+    }
+    ~Compositor()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    Compositor(const Compositor&) = delete;
+    Compositor& operator=(const Compositor&) = delete;
+    // True once the compositing manager owns the screen's selection.
+    bool running(Display* x)
+    {
+        const Atom selection = XInternAtom(x, "_NET_WM_CM_S0", False);
+        return m_pid > 0 && HudPeer::waitFor([&] { return XGetSelectionOwner(x, selection) != None; }, 5000);
+    }
+
+private:
+    pid_t m_pid = -1;
+};
 
 // The child of the root directly above the window, or 0 for the top.
 inline Window windowAbove(Display* x, Window w)

@@ -13,10 +13,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <string>
 #include <thread>
 
@@ -40,35 +36,6 @@ void pause(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// xcompmgr on the test display while it lives.
-class Compositor
-{
-public:
-    Compositor()
-    {
-        char program[] = "xcompmgr";
-        char* argv[] = {program, nullptr};
-        if (posix_spawnp(&m_pid, "xcompmgr", nullptr, nullptr, argv, environ) != 0)
-            m_pid = -1;
-    }
-    ~Compositor()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    // True once the compositing manager owns the screen's selection.
-    bool running(Display* x)
-    {
-        const Atom selection = XInternAtom(x, "_NET_WM_CM_S0", False);
-        return m_pid > 0 && HudPeer::waitFor([&] { return XGetSelectionOwner(x, selection) != None; }, 5000);
-    }
-
-private:
-    pid_t m_pid = -1;
-};
-
 } // namespace
 
 TEST(RealHud, FollowsTheTableAndReportsDrags)
@@ -82,15 +49,14 @@ TEST(RealHud, FollowsTheTableAndReportsDrags)
         ASSERT_TRUE(fromHud.create(HudChannel::serverPipeName()));
         Display* x = XOpenDisplay(nullptr);
         ASSERT_NE(nullptr, x);
-        std::unique_ptr<Compositor> compositor;
+        std::unique_ptr<vltest::Compositor> compositor;
         if (composited) {
-            compositor = std::make_unique<Compositor>();
+            compositor = std::make_unique<vltest::Compositor>();
             if (!compositor->running(x)) {
-                const bool ci = getenv("CI") && std::string(getenv("CI")) == "true";
                 XCloseDisplay(x);
-                if (ci)
-                    FAIL() << "xcompmgr did not start (scripts/bootstrap installs it)";
-                GTEST_SKIP() << "xcompmgr is not installed: run scripts/bootstrap";
+                if (vltest::Compositor::required())
+                    FAIL() << vltest::Compositor::missing;
+                GTEST_SKIP() << vltest::Compositor::missing;
             }
         }
         const Window table = XCreateSimpleWindow(x, DefaultRootWindow(x), 300, 200, 500, 350, 0, 0, 0x206030);

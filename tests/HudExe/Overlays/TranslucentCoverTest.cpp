@@ -1,0 +1,145 @@
+// Items painted at their translucency: under a compositing manager the
+// cover has an alpha channel and each item blends with the table behind it;
+// on the bare display the cover is opaque and shaped to its items. Either
+// way the table takes every click beside the items.
+#include "OverlayTestSupport.h"
+
+#include "Foundation/FileUtil.h"
+#include "HudExe/HudX11.h"
+#include "HudExe/TableItemServer.h"
+
+#include <memory>
+
+namespace {
+
+using vltest::HudPeer;
+using vltest::OverlayFixture;
+
+class TranslucentCover : public OverlayFixture
+{
+protected:
+    // The pixel's red, green and blue on the screen as the viewer sees it
+    // (the compositing manager's picture when one runs).
+    wxColour pixel(const wxPoint& at)
+    {
+        const wxImage one = screen(wxRect(at, wxSize(1, 1)));
+        return wxColour(one.GetRed(0, 0), one.GetGreen(0, 0), one.GetBlue(0, 0));
+    }
+    bool pressReachedTable(Window table)
+    {
+        XEvent event;
+        return HudPeer::waitFor(
+            [&] {
+                pump(10);
+                return XCheckWindowEvent(m_x, table, ButtonPressMask, &event) == True;
+            },
+            1000);
+    }
+    void forgetPresses(Window table)
+    {
+        XEvent event;
+        while (XCheckWindowEvent(m_x, table, ButtonPressMask, &event)) {
+        }
+    }
+};
+
+// A white group of one notes icon with a wide margin of its own colour.
+SmartPointer<TableItemServerGroup> whiteGroup(int id, const wxPoint& position)
+{
+    TableItemList cells;
+    cells.append(SmartPointer<TableItemServer>(new TableItemServerNoteEditor(40 + id)));
+    SmartPointer<TableItemServerGroup> group(
+        new TableItemServerGroup(id, "Seat", TableItemServerGroup::layoutGrid, 10, false, 0xFFFFFF, cells));
+    group->setPosition(position, false);
+    group->calculate();
+    return group;
+}
+
+bool near(int a, int b)
+{
+    return std::abs(a - b) <= 3;
+}
+
+} // namespace
+
+TEST_F(TranslucentCover, ItemsBlendWithTheTableOnlyUnderACompositor)
+{
+    // White items over a green table: under a compositing manager each
+    // channel seen is alpha * 255 + (1 - alpha) * the table's.
+    struct Case
+    {
+        int translucency;
+        double alpha;
+    } cases[] = {{0, 1.0}, {50, 0.5}, {80, 0.2}, {95, 0.2}};
+    const wxColour green(0x20, 0x60, 0x30);
+    for (bool composited : {false, true}) {
+        SCOPED_TRACE(composited ? "with xcompmgr" : "bare display");
+        std::unique_ptr<vltest::Compositor> compositor;
+        if (composited) {
+            compositor = std::make_unique<vltest::Compositor>();
+            if (!compositor->running(m_x)) {
+                if (vltest::Compositor::required())
+                    FAIL() << vltest::Compositor::missing;
+                GTEST_SKIP() << vltest::Compositor::missing;
+            }
+        }
+        const wxPoint origin(200, 150);
+        const Window table = makeTable(wxRect(origin, wxSize(400, 300)), 0x206030);
+        SmartPointer<WindowUpdaterServer> overlay = makeOverlay(table, wxSize(400, 300));
+        tick();
+        WindowCover* cover = overlay->getCoverHandle();
+        ASSERT_NE(nullptr, cover);
+        EXPECT_EQ(composited, cover->translucent());
+        EXPECT_EQ(composited ? 32 : 24, HudX11::depth(cover->xid())) << "an alpha channel only when it can blend";
+
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SmartPointer<TableItemServerGroup> group = whiteGroup(10 + static_cast<int>(i), wxPoint(20 + 80 * i, 80));
+            overlay->addTableItem(group, cases[i].translucency);
+            overlay->showTableItem(group);
+        }
+        tick();
+        tick();
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            SCOPED_TRACE(cases[i].translucency);
+            const wxPoint at = origin + wxPoint(20 + 80 * i + 3, 80 + 3);
+            const double a = composited ? cases[i].alpha : 1.0;
+            auto blend = [&](int table) { return static_cast<int>(a * 255 + (1 - a) * table + 0.5); };
+            const wxColour wanted(blend(green.Red()), blend(green.Green()), blend(green.Blue()));
+            wxColour seen;
+            EXPECT_TRUE(HudPeer::waitFor(
+                [&] {
+                    pump(10);
+                    seen = pixel(at);
+                    return near(seen.Red(), wanted.Red()) && near(seen.Green(), wanted.Green()) &&
+                           near(seen.Blue(), wanted.Blue());
+                },
+                3000))
+                << "seen " << seen.GetAsString(wxC2S_HTML_SYNTAX) << ", wanted "
+                << wanted.GetAsString(wxC2S_HTML_SYNTAX);
+        }
+        // Beside the items, within the cover's margin and over the table,
+        // the table shows unchanged.
+        EXPECT_EQ(green, pixel(origin + wxPoint(300, 250)));
+        EXPECT_EQ(green, pixel(origin + wxPoint(5, 5)));
+        if (composited) {
+            wxMkPath("screenshots");
+            EXPECT_TRUE(screen(wxRect(origin - wxPoint(20, 20), wxSize(440, 340)))
+                            .SaveFile("screenshots/hud-translucent-items.png", wxBITMAP_TYPE_PNG));
+        }
+
+        // A click beside the items reaches the table; one on an item (even
+        // the faintest) is the cover's.
+        forgetPresses(table);
+        click(origin.x + 300, origin.y + 250);
+        EXPECT_TRUE(pressReachedTable(table)) << "click beside the items";
+        forgetPresses(table);
+        click(origin.x + 20 + 80 * 3 + 3, origin.y + 80 + 3);
+        EXPECT_FALSE(pressReachedTable(table)) << "click on the faintest item";
+
+        XDestroyWindow(m_x, table);
+        XSync(m_x, False);
+        tick();
+        EXPECT_EQ(nullptr, overlay->getCoverHandle());
+        m_overlays.clear();
+    }
+}
