@@ -131,7 +131,7 @@ void ReportModel::IdIndex::rehash(size_t size)
         m_shift = 64 - bits;
         return;
     }
-    std::vector<Entry> old;
+    BulkVector<Entry> old;
     old.swap(m_entries);
     m_entries.assign(size, Entry{0, ReportTextStore::None});
     m_shift = 64 - bits;
@@ -250,8 +250,8 @@ void ReportModel::dropColumns()
     if (m_rows.empty()) {
         // A grid starting again gives back the memory kept for refills.
         m_texts.release();
-        std::vector<Cell>().swap(m_cells);
-        std::vector<Row>().swap(m_rows);
+        BulkVector<Cell>().swap(m_cells);
+        BulkVector<Row>().swap(m_rows);
         releaseSortBuffers();
     }
 }

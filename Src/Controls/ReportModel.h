@@ -12,6 +12,7 @@
 #pragma once
 
 #include "Controls/ReportTextStore.h"
+#include "Foundation/BulkMemory.h"
 
 #include <wx/string.h>
 
@@ -253,7 +254,7 @@ private:
         };
         size_t home(int id) const;
         void rehash(size_t size);
-        std::vector<Entry> m_entries;
+        BulkVector<Entry> m_entries;
         size_t m_count = 0;
         int m_shift = 64;
     };
@@ -273,8 +274,8 @@ private:
     const Cell* cellAt(int index, int col) const;
 
     std::vector<col_info> m_columns;
-    std::vector<Row> m_rows; // display order
-    std::vector<Cell> m_cells;
+    BulkVector<Row> m_rows; // display order
+    BulkVector<Cell> m_cells;
     size_t m_slotWidth = 0; // columns per slot, fixed while rows exist
     std::vector<uint32_t> m_freeSlots;
     ReportTextStore m_texts;
@@ -283,11 +284,11 @@ private:
     std::unordered_map<uint64_t, uint32_t> m_cellColours;
 
     // Display index of each slot, rebuilt when rows moved.
-    mutable std::vector<int> m_slotIndex;
+    mutable BulkVector<int> m_slotIndex;
     mutable bool m_slotIndexDirty = false;
     // Counts of shown rows (a Fenwick tree over display order), rebuilt when
     // rows moved while some are hidden.
-    mutable std::vector<int> m_rank;
+    mutable BulkVector<int> m_rank;
     mutable bool m_rankDirty = true;
     int m_hidden = 0;
 

@@ -60,8 +60,10 @@ uint32_t lowerChar(uint32_t c)
     return static_cast<uint32_t>(l ? towlower_l(static_cast<wint_t>(c), l) : towlower(static_cast<wint_t>(c)));
 }
 
+using Arena = std::basic_string<char, std::char_traits<char>, BulkAllocator<char>>;
+
 // Appends the lower case of valid UTF-8 text.
-void appendLower(std::string& out, std::string_view text)
+void appendLower(Arena& out, std::string_view text)
 {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
     const unsigned char* end = p + text.size();
@@ -122,11 +124,11 @@ struct ReportSortKey
 {
     bool ascending = true;
     bool numeric = true;
-    std::vector<double> values;
-    std::vector<uint64_t> prefix;
-    std::vector<const char*> text;
-    std::vector<uint32_t> length;
-    std::vector<std::string> arenas; // one per part
+    BulkVector<double> values;
+    BulkVector<uint64_t> prefix;
+    BulkVector<const char*> text;
+    BulkVector<uint32_t> length;
+    std::vector<Arena> arenas; // one per part
 
     int compare(uint32_t a, uint32_t b) const
     {
@@ -165,13 +167,13 @@ uint64_t orderedBits(double value)
 struct ReportModel::SortScratch
 {
     std::vector<ReportSortKey> keys;
-    std::vector<SortEntry> entries;
-    std::vector<SortEntry> merged;
-    std::vector<double> slotValues;
-    std::vector<uint64_t> slotPrefix;
-    std::vector<const char*> slotText;
-    std::vector<uint32_t> slotLength;
-    std::vector<uint32_t> order;
+    BulkVector<SortEntry> entries;
+    BulkVector<SortEntry> merged;
+    BulkVector<double> slotValues;
+    BulkVector<uint64_t> slotPrefix;
+    BulkVector<const char*> slotText;
+    BulkVector<uint32_t> slotLength;
+    BulkVector<uint32_t> order;
     std::vector<bool> placed;
 };
 
@@ -317,7 +319,7 @@ void ReportModel::sortRows()
         runParts(parts, [&](int p) {
             size_t begin, end;
             slotRange(p, begin, end);
-            std::string& arena = key.arenas[p];
+            Arena& arena = key.arenas[p];
             arena.clear();
             // The offsets wait in the prefix slots until the arena stops
             // moving.
@@ -355,7 +357,7 @@ void ReportModel::sortRows()
     // The entries sorted carry the first key as a number whose order is the
     // key's order (a number's bits, a text's first eight bytes), so most
     // comparisons read nothing beyond the two entries.
-    std::vector<SortEntry>& entries = scratch.entries;
+    BulkVector<SortEntry>& entries = scratch.entries;
     entries.resize(n);
     const ReportSortKey& firstKey = keys.front();
     runParts(parts, [&](int p) {
@@ -377,7 +379,7 @@ void ReportModel::sortRows()
         std::sort(entries.begin() + begin, entries.begin() + end, entryLess);
     });
     // Merge the sorted parts pairwise, the pairs of a round side by side.
-    std::vector<SortEntry>& merged = scratch.merged;
+    BulkVector<SortEntry>& merged = scratch.merged;
     merged.resize(n);
     for (size_t width = chunk; width < n; width *= 2) {
         size_t pairs = (n + 2 * width - 1) / (2 * width);
@@ -390,7 +392,7 @@ void ReportModel::sortRows()
         });
         entries.swap(merged);
     }
-    std::vector<uint32_t>& order = scratch.order;
+    BulkVector<uint32_t>& order = scratch.order;
     order.resize(n);
     for (size_t i = 0; i < n; ++i)
         order[i] = entries[i].index;

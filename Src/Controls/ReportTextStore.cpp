@@ -1,7 +1,9 @@
 #include "Controls/ReportTextStore.h"
 
+#include "Foundation/BulkMemory.h"
 #include "Foundation/Log.h"
 
+#include <algorithm>
 #include <cstring>
 
 // Layout of a stored text: its byte length as a little-endian base-128
@@ -12,6 +14,19 @@
 ReportTextStore::ReportTextStore()
 {
     clear();
+}
+
+void ReportTextStore::BlockRelease::operator()(char* bytes) const noexcept
+{
+    bulk::release(bytes, size);
+}
+
+ReportTextStore::Block ReportTextStore::newBlock(size_t size)
+{
+    Block block;
+    block.bytes = std::unique_ptr<char[], BlockRelease>(static_cast<char*>(bulk::allocate(size)), BlockRelease(size));
+    block.size = size;
+    return block;
 }
 
 void ReportTextStore::clear()
@@ -26,12 +41,8 @@ void ReportTextStore::clear()
         kept.push_back(std::move(b));
     m_blocks.clear();
     m_spare.clear();
-    if (kept.empty()) {
-        Block first;
-        first.bytes.reset(new char[BlockSize]);
-        first.size = BlockSize;
-        kept.push_back(std::move(first));
-    }
+    if (kept.empty())
+        kept.push_back(newBlock(FirstBlockSize));
     m_blocks.push_back(std::move(kept.front()));
     for (size_t i = kept.size(); i-- > 1;)
         m_spare.push_back(std::move(kept[i]));
@@ -70,10 +81,7 @@ char* ReportTextStore::reserve(size_t n, uint32_t& ref)
             m_blocks.push_back(std::move(m_spare.back()));
             m_spare.pop_back();
         } else {
-            Block block;
-            block.size = n > BlockSize ? n : BlockSize;
-            block.bytes.reset(new char[block.size]);
-            m_blocks.push_back(std::move(block));
+            m_blocks.push_back(newBlock(std::max(n, std::min(BlockSize, m_blocks.back().size * 2))));
         }
         m_used = 0;
     }

@@ -46,11 +46,22 @@ private:
     // new one (a text larger than a block gets a block of its own).
     char* reserve(size_t n, uint32_t& ref);
 
+    // Blocks grow from FirstBlockSize to BlockSize, so that a small list
+    // holds little memory.
+    static constexpr size_t FirstBlockSize = size_t(64) << 10;
+    struct BlockRelease
+    {
+        BlockRelease() noexcept : size(0) {}
+        explicit BlockRelease(size_t bytes) noexcept : size(bytes) {}
+        size_t size;
+        void operator()(char* bytes) const noexcept;
+    };
     struct Block
     {
-        std::unique_ptr<char[]> bytes;
+        std::unique_ptr<char[], BlockRelease> bytes;
         size_t size = 0;
     };
+    static Block newBlock(size_t size);
     std::vector<Block> m_blocks;
     std::vector<Block> m_spare; // emptied blocks waiting for reuse
     size_t m_used = 0; // in the last block

@@ -84,6 +84,25 @@ TEST(ReportModel, OverwrittenTextsDoNotGrowTheStoreForEver)
     EXPECT_LT(m.memoryBytes(), size_t(160) << 20);
 }
 
+TEST(ReportTextStore, SmallListsHoldLittleAndLargeOnesReadBackAcrossBlocks)
+{
+    ReportTextStore store;
+    std::vector<uint32_t> refs;
+    for (int i = 0; i < 10; ++i)
+        refs.push_back(store.add(wxString::Format("row %d", i)));
+    EXPECT_LT(store.capacityBytes(), size_t(1) << 20) << "a ten-row list takes no large block";
+    // Enough text for several growing blocks, one text larger than a block.
+    const wxString huge(wxUniChar('h'), (size_t(5) << 20));
+    for (int i = 10; i < 400000; ++i)
+        refs.push_back(i == 200000 ? store.add(huge) : store.add(wxString::FromUTF8("Zoë ") + wxString::Format("%d", i)));
+    EXPECT_EQ(store.get(refs[3]), "row 3");
+    EXPECT_EQ(store.get(refs[200000]), huge);
+    for (int i : {10, 199999, 200001, 399999})
+        EXPECT_EQ(store.get(refs[i]), wxString::FromUTF8("Zoë ") + wxString::Format("%d", i)) << i;
+    store.clear();
+    EXPECT_EQ(store.get(store.add("again")), "again");
+}
+
 TEST(ReportModel, RowsAreFoundByIdFirstOrLastAcrossRemovalsAndSorts)
 {
     ReportModel m = modelWithColumns(1);

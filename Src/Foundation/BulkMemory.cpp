@@ -1,0 +1,61 @@
+#include "Foundation/BulkMemory.h"
+
+#include <sys/mman.h>
+
+#include <cstdint>
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+namespace bulk {
+
+namespace {
+
+constexpr size_t PageSize = size_t(2) << 20;
+
+size_t mappedSize(size_t bytes)
+{
+    return (bytes + PageSize - 1) & ~(PageSize - 1);
+}
+
+} // namespace
+
+void* allocate(size_t bytes)
+{
+    if (bytes < LargeFrom)
+        return ::operator new(bytes == 0 ? 1 : bytes);
+    const size_t size = mappedSize(bytes);
+    if (size < bytes)
+        throw std::bad_alloc();
+    // One large page more than asked, so that the block can start on a large
+    // page; the unused head and tail go back at once.
+    void* mapped = mmap(nullptr, size + PageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t aligned = (start + PageSize - 1) & ~uintptr_t(PageSize - 1);
+    if (aligned > start)
+        munmap(mapped, aligned - start);
+    if (aligned + size < start + size + PageSize)
+        munmap(reinterpret_cast<void*>(aligned + size), start + size + PageSize - (aligned + size));
+    void* block = reinterpret_cast<void*>(aligned);
+    // Both are hints: where the kernel refuses them the pages are mapped at
+    // their first touch as usual.
+    madvise(block, size, MADV_HUGEPAGE);
+    madvise(block, size, MADV_POPULATE_WRITE);
+    return block;
+}
+
+void release(void* block, size_t bytes) noexcept
+{
+    if (!block)
+        return;
+    if (bytes < LargeFrom) {
+        ::operator delete(block);
+        return;
+    }
+    munmap(block, mappedSize(bytes));
+}
+
+} // namespace bulk

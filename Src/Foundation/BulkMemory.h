@@ -1,0 +1,58 @@
+// Memory for large buffers that are filled right after they are taken (a
+// grid's cells and texts, a graph's values, sort scratch). Such buffers are
+// mapped in whole 2 MiB pages and populated at once: on virtual machines a
+// first touch of each 4 KiB page can cost more than the work done on it,
+// and a million-row grid touches several hundred megabytes. Small requests
+// go to the ordinary heap.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <vector>
+
+namespace bulk {
+
+// Requests from this size on are mapped in large pages.
+constexpr size_t LargeFrom = size_t(1) << 20;
+
+// Never null: std::bad_alloc when the system has no memory.
+void* allocate(size_t bytes);
+// Bytes must be the size the block was taken with.
+void release(void* block, size_t bytes) noexcept;
+
+} // namespace bulk
+
+// A standard allocator over bulk::allocate, for vectors that grow large.
+template <class T>
+struct BulkAllocator
+{
+    using value_type = T;
+
+    BulkAllocator() noexcept = default;
+    template <class U>
+    BulkAllocator(const BulkAllocator<U>&) noexcept
+    {
+    }
+
+    T* allocate(size_t n)
+    {
+        if (n > size_t(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        return static_cast<T*>(bulk::allocate(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) noexcept { bulk::release(p, n * sizeof(T)); }
+
+    template <class U>
+    bool operator==(const BulkAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const BulkAllocator<U>&) const noexcept
+    {
+        return false;
+    }
+};
+
+template <class T>
+using BulkVector = std::vector<T, BulkAllocator<T>>;

@@ -1,0 +1,22 @@
+// Bulk memory: vectors that grow from the heap into mapped large pages and
+// back keep their contents.
+#include "TestSupport.h"
+
+#include "Foundation/BulkMemory.h"
+
+#include <numeric>
+
+TEST(BulkMemory, VectorsKeepTheirValuesAcrossTheLargeBlockThreshold)
+{
+    BulkVector<uint32_t> values;
+    const size_t large = bulk::LargeFrom / sizeof(uint32_t) * 3 + 17; // heap, then mapped, then mapped again
+    for (size_t i = 0; i < large; ++i)
+        values.push_back(static_cast<uint32_t>(i * 2654435761u));
+    for (size_t i = 0; i < large; i += 4099)
+        ASSERT_EQ(values[i], static_cast<uint32_t>(i * 2654435761u)) << i;
+    values.resize(10);
+    values.shrink_to_fit(); // back on the heap
+    EXPECT_EQ(values[9], static_cast<uint32_t>(9 * 2654435761u));
+    BulkVector<uint32_t> copy(large, 7u);
+    EXPECT_EQ(std::accumulate(copy.begin(), copy.end(), uint64_t(0)), uint64_t(7) * large);
+}
