@@ -9,7 +9,7 @@
 #include <wx/dcclient.h>
 #include <wx/graphics.h>
 
-WindowCover::WindowCover(WindowUpdaterServer* owner, bool translucent) : m_owner(owner)
+WindowCover::WindowCover(WindowUpdaterServer* owner, bool translucent) : m_owner(owner), m_forCompositor(translucent)
 {
     // The background style and the visual only count when chosen before
     // the window exists on the server.

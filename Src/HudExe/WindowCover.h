@@ -29,6 +29,8 @@ public:
     unsigned long xid() const;
     // Whether the window has an alpha channel and items show their opacity.
     bool translucent() const { return m_translucent; }
+    // Whether it was made while a compositing manager ran.
+    bool forCompositor() const { return m_forCompositor; }
 
 private:
     void onPaint(wxPaintEvent& event);
@@ -36,6 +38,7 @@ private:
     void onCaptureLost(wxMouseCaptureLostEvent& event);
 
     WindowUpdaterServer* m_owner;
+    bool m_forCompositor;
     bool m_translucent = false;
     // The left button with Control started a drag and counts as the right.
     bool m_controlDrag = false;
