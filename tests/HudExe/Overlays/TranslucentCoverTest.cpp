@@ -93,12 +93,9 @@ TEST_F(TranslucentCover, ItemsBlendWithTheTableOnlyUnderACompositor)
         SCOPED_TRACE(composited ? "with xcompmgr" : "bare display");
         std::unique_ptr<vltest::Compositor> compositor;
         if (composited) {
-            compositor = std::make_unique<vltest::Compositor>();
-            if (!compositor->running(m_x)) {
-                if (vltest::Compositor::required())
-                    FAIL() << vltest::Compositor::missing;
-                GTEST_SKIP() << vltest::Compositor::missing;
-            }
+            vltest::Compositor::start(m_x, compositor);
+            if (!compositor)
+                return;
         }
         const wxPoint origin(200, 150);
         const Window table = makeTable(wxRect(origin, wxSize(400, 300)), s_greenPixel);
@@ -168,13 +165,10 @@ TEST_F(TranslucentCover, CoverFollowsACompositorThatComesAndGoes)
     for (bool composited : {false, true, false}) {
         SCOPED_TRACE(composited ? "compositing manager started" : "bare display");
         if (composited) {
-            compositor = std::make_unique<vltest::Compositor>();
-            if (!compositor->running(m_x)) {
-                if (vltest::Compositor::required())
-                    FAIL() << vltest::Compositor::missing;
-                GTEST_SKIP() << vltest::Compositor::missing;
-            }
-        } else if (compositor) {
+            vltest::Compositor::start(m_x, compositor);
+            if (!compositor)
+                return;
+        } else {
             compositor.reset();
         }
         const Window before = overlay->getCoverHandle()->xid();
