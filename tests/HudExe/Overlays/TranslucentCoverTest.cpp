@@ -7,6 +7,7 @@
 #include "Foundation/FileUtil.h"
 #include "HudExe/HudX11.h"
 #include "HudExe/TableItemServer.h"
+#include "HudExe/WindowPopup.h"
 
 #include <memory>
 
@@ -192,5 +193,37 @@ TEST_F(TranslucentCover, CoverFollowsACompositorThatComesAndGoes)
         forgetPresses(table);
         click(onItem.x, onItem.y);
         EXPECT_FALSE(pressReachedTable(table)) << "click on the item";
+    }
+}
+
+// A statistic pop-up is painted at its page's opacity the same way.
+TEST_F(TranslucentCover, PopupsBlendWithTheTableOnlyUnderACompositor)
+{
+    const wxPoint origin(200, 150);
+    const Window table = makeTable(wxRect(origin, wxSize(400, 300)), s_greenPixel);
+    SmartPointer<WindowUpdaterServer> overlay = makeOverlay(table, wxSize(400, 300));
+    tick();
+    ASSERT_NE(nullptr, overlay->getCoverHandle());
+    std::unique_ptr<vltest::Compositor> compositor;
+    for (bool composited : {false, true}) {
+        SCOPED_TRACE(composited ? "with xcompmgr" : "bare display");
+        if (composited) {
+            vltest::Compositor::start(m_x, compositor);
+            if (!compositor)
+                return;
+        }
+        SmartPointer<TableItemServerGroup> page = whiteGroup(20, wxPoint(0, 0));
+        page->setTranslucency(50);
+        TableItemList pages;
+        pages.append(SmartPointer<TableItemServer>(page));
+        SmartPointer<TableItemServerPopup> item(new TableItemServerPopup());
+        item->setPopups(pages);
+        const wxPoint at = origin + wxPoint(100, 100);
+        auto* popup = new WindowPopup(overlay, at, SmartPointer<TableItemServer>(item));
+        ASSERT_EQ(popup, overlay->getPopup());
+        std::string why;
+        EXPECT_TRUE(whiteSeenAt(at + wxPoint(3, 3), composited ? 0.5 : 1.0, why)) << why;
+        popup->close();
+        pump(50);
     }
 }
