@@ -9,13 +9,34 @@
 #include <wx/dcclient.h>
 #include <wx/graphics.h>
 
-WindowCover::WindowCover(WindowUpdaterServer* owner, bool translucent) : m_owner(owner)
+bool createOverlayWindow(wxPopupWindow& window, bool translucent)
 {
     // The background style and the visual only count when chosen before
     // the window exists on the server.
-    SetBackgroundStyle(translucent ? wxBG_STYLE_TRANSPARENT : wxBG_STYLE_PAINT);
-    Create(HudWindowMain::get(), wxBORDER_NONE);
-    m_translucent = translucent && HudX11::useAlphaVisual(this);
+    window.SetBackgroundStyle(translucent ? wxBG_STYLE_TRANSPARENT : wxBG_STYLE_PAINT);
+    window.Create(HudWindowMain::get(), wxBORDER_NONE);
+    return translucent && HudX11::useAlphaVisual(&window);
+}
+
+wxGraphicsContext* clearOverlayWindow(wxPaintDC& dc, const wxSize& size, bool translucent)
+{
+    wxGraphicsContext* gc = translucent ? dc.GetGraphicsContext() : nullptr;
+    if (!gc) {
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        return nullptr;
+    }
+    gc->SetCompositionMode(wxCOMPOSITION_CLEAR);
+    gc->SetPen(*wxTRANSPARENT_PEN);
+    gc->SetBrush(*wxBLACK_BRUSH);
+    gc->DrawRectangle(0, 0, size.x, size.y);
+    gc->SetCompositionMode(wxCOMPOSITION_OVER);
+    return gc;
+}
+
+WindowCover::WindowCover(WindowUpdaterServer* owner, bool translucent) : m_owner(owner), m_forCompositor(translucent)
+{
+    m_translucent = createOverlayWindow(*this, translucent);
     Bind(wxEVT_PAINT, &WindowCover::onPaint, this);
     for (auto type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP, wxEVT_MOTION})
         Bind(type, &WindowCover::onMouse, this);
@@ -30,21 +51,10 @@ unsigned long WindowCover::xid() const
 void WindowCover::onPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    wxGraphicsContext* gc = m_translucent ? dc.GetGraphicsContext() : nullptr;
-    if (gc) {
-        // Fully transparent where no item paints.
-        const wxSize size = GetClientSize();
-        gc->SetCompositionMode(wxCOMPOSITION_CLEAR);
-        gc->SetPen(*wxTRANSPARENT_PEN);
-        gc->SetBrush(*wxBLACK_BRUSH);
-        gc->DrawRectangle(0, 0, size.x, size.y);
-        gc->SetCompositionMode(wxCOMPOSITION_OVER);
-    } else {
-        // Only the painted items' area is shown (the window's shape); what
-        // lies beside them is never seen.
-        dc.SetBackground(*wxBLACK_BRUSH);
-        dc.Clear();
-    }
+    // Fully transparent where no item paints; without an alpha channel only
+    // the painted items' area is shown (the window's shape), so the black
+    // beside them is never seen.
+    wxGraphicsContext* gc = clearOverlayWindow(dc, GetClientSize(), m_translucent);
     if (m_owner)
         m_owner->draw_cover(dc, gc);
 }

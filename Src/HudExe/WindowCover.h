@@ -15,6 +15,17 @@
 #include <wx/popupwin.h>
 
 class WindowUpdaterServer;
+class wxGraphicsContext;
+class wxPaintDC;
+
+// The set-up the cover and the pop-up share. Makes a window created with the
+// default constructor, with an alpha channel when translucent asks for it
+// and the screen has such a visual; returns whether it has one.
+bool createOverlayWindow(wxPopupWindow& window, bool translucent);
+// Starts a paint of such a window: a window with an alpha channel is
+// cleared to fully transparent and the context to paint translucent layers
+// with is returned; any other is cleared to black and null is returned.
+wxGraphicsContext* clearOverlayWindow(wxPaintDC& dc, const wxSize& size, bool translucent);
 
 class WindowCover : public wxPopupWindow
 {
@@ -29,6 +40,8 @@ public:
     unsigned long xid() const;
     // Whether the window has an alpha channel and items show their opacity.
     bool translucent() const { return m_translucent; }
+    // Whether it was made while a compositing manager ran.
+    bool forCompositor() const { return m_forCompositor; }
 
 private:
     void onPaint(wxPaintEvent& event);
@@ -36,6 +49,7 @@ private:
     void onCaptureLost(wxMouseCaptureLostEvent& event);
 
     WindowUpdaterServer* m_owner;
+    bool m_forCompositor;
     bool m_translucent = false;
     // The left button with Control started a drag and counts as the right.
     bool m_controlDrag = false;

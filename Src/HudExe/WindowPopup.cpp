@@ -2,10 +2,13 @@
 
 #include "Foundation/Log.h"
 #include "HudExe/HudWindowMain.h"
+#include "HudExe/HudX11.h"
+#include "HudExe/WindowCover.h"
 #include "HudExe/WindowUpdaterServer.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcscreen.h>
+#include <wx/graphics.h>
 #include <wx/display.h>
 #include <wx/settings.h>
 #include <wx/time.h>
@@ -37,10 +40,10 @@ void prv_adjustPosition(wxPoint& point, const wxSize& size)
 
 WindowPopup::WindowPopup(SmartPointer<WindowUpdaterServer> overlay, const wxPoint& position,
                          SmartPointer<TableItemServer> item)
-    : wxPopupWindow(HudWindowMain::get(), wxBORDER_NONE), m_overlay(overlay), m_item(item)
+    : m_overlay(overlay), m_item(item)
 {
+    m_translucent = createOverlayWindow(*this, HudX11::compositing());
     logMessage("WindowPopup", "Creating new popup");
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
     m_item->calculate();
     m_size = m_item->getSize();
     wxPoint p = position;
@@ -58,9 +61,13 @@ WindowPopup::WindowPopup(SmartPointer<WindowUpdaterServer> overlay, const wxPoin
 void WindowPopup::onPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    dc.SetBackground(*wxBLACK_BRUSH);
-    dc.Clear();
+    wxGraphicsContext* gc = clearOverlayWindow(dc, GetClientSize(), m_translucent);
+    const double alpha = gc ? WindowUpdaterServer::itemAlpha(m_item->getTranslucency()) : 1.0;
+    if (alpha < 1.0)
+        gc->BeginLayer(alpha);
     m_item->paint(dc, wxPoint(0, 0), m_size, 0);
+    if (alpha < 1.0)
+        gc->EndLayer();
 }
 
 void WindowPopup::onMouse(wxMouseEvent& event)

@@ -50,6 +50,8 @@ private:
     bool m_dragging = false;
     wxPoint m_dragOffset;
     bool m_closed = false;
+    // Painted at the item's opacity (the window has an alpha channel).
+    bool m_translucent = false;
 };
 
 class WindowToolTip : public wxPopupWindow

@@ -42,6 +42,10 @@ const char* const s_source = "WindowUpdaterServer";
 std::atomic<int> s_coverOverlapW{50};
 std::atomic<int> s_coverOverlapH{50};
 
+// Whether a compositing manager ran at the last heartbeat; -1 before the
+// first. GUI thread only.
+int s_compositing = -1;
+
 bool isPainted(const wxString& type)
 {
     return type == "TableItemGroup" || type == "TableItemMenu" || type == "TableItemCards";
@@ -656,6 +660,21 @@ SmartPointer<WindowUpdaterServer> WindowUpdaterServer::close()
     return self;
 }
 
+void WindowUpdaterServer::replaceCover(bool forCompositor)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    auto* cover = new WindowCover(this, forCompositor);
+    cover->SetSize(m_cover->GetRect());
+    cover->Show();
+    HudX11::setShape(HudX11::windowId(cover), coverShape());
+    m_cover->detach();
+    m_cover->Destroy();
+    m_cover = cover;
+    m_coverId = HudX11::windowId(cover);
+    logMessage(s_source, wxString::Format("[%p] Cover made again %s a compositing manager", static_cast<void*>(this),
+                                          forCompositor ? "for" : "without"));
+}
+
 void WindowUpdaterServer::mac_check()
 {
     // The reference goes after the check, outside the overlay's lock.
@@ -689,6 +708,13 @@ SmartPointer<WindowUpdaterServer> WindowUpdaterServer::check()
                 if (m_coverHidden) {
                     m_coverHidden = false;
                     m_cover->Show();
+                }
+                // Not while a handler of the cover runs or an item is
+                // dragged: the pointer is the cover's then.
+                if (s_compositing >= 0 && m_cover->forCompositor() != (s_compositing == 1) &&
+                    m_handlersRunning == 0 && !m_dragging) {
+                    replaceCover(s_compositing == 1);
+                    redraw = true;
                 }
                 const int w = coverOverlapW(), h = coverOverlapH();
                 const wxRect& r = table.rect;
@@ -741,6 +767,8 @@ void WindowUpdaterServer::guiUpdate()
     Array<SmartPointer<WindowUpdaterServer>> closed;
     {
         wxCriticalSectionLocker lock(registryLock());
+        if (g_WindowUpdaterServers.getSize() > 0)
+            s_compositing = HudX11::compositing() ? 1 : 0;
         HudX11::Batch batch;
         for (int i = 0; i < g_WindowUpdaterServers.getSize(); ++i) {
             SmartPointer<WindowUpdaterServer> done = g_WindowUpdaterServers.access(i).server->check();

@@ -172,6 +172,9 @@ private:
     void queueToolTip(const wxPoint& position, const wxRect& rect, const wxString& text);
     // Hands the queued hands, then this one, to the menu item.
     void passHand(const hand_info& hand);
+    // A compositing manager came or went since the cover was made: a new
+    // cover of the right kind takes the old one's place.
+    void replaceCover(bool forCompositor);
 
     const int m_ipcId;
     wxCriticalSection m_lock;

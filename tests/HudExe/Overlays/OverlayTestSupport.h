@@ -27,6 +27,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -36,12 +37,20 @@ namespace vltest {
 class Compositor
 {
 public:
-    static constexpr const char* missing = "xcompmgr did not start (scripts/bootstrap installs it)";
-    // On CI a missing compositing manager fails the test; elsewhere it skips.
-    static bool required()
+    // Starts one into the pointer once it runs. When it cannot, the pointer
+    // stays empty and the test is skipped (failed on CI, where
+    // scripts/bootstrap installed it): the caller returns.
+    static void start(Display* x, std::unique_ptr<Compositor>& into)
     {
+        auto compositor = std::make_unique<Compositor>();
+        if (compositor->running(x)) {
+            into = std::move(compositor);
+            return;
+        }
         const char* ci = getenv("CI");
-        return ci && std::string(ci) == "true";
+        if (ci && std::string(ci) == "true")
+            FAIL() << "xcompmgr did not start (scripts/bootstrap installs it)";
+        GTEST_SKIP() << "xcompmgr is not installed: run scripts/bootstrap";
     }
 
     Compositor()
