@@ -213,6 +213,10 @@ TEST_F(QueryServerStop, ARunEndsWithAnErrorAndTheNextRunWorks)
                 ASSERT_TRUE(done) << error;
                 EXPECT_EQ(rows(again), (std::vector<std::string>{"2", "3"}));
             }
+            // No pooled session is left inside a transaction.
+            EXPECT_EQ(db->scalar("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                                 "state LIKE 'idle in transaction%'"),
+                      "0");
         }
     }
 }
