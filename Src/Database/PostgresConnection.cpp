@@ -556,6 +556,8 @@ SmartPointer<ResultSet> PostgresConnection::executeReadOnly(const wxString& sql,
         return SmartPointer<ResultSet>();
     }
     if (result && !failed(result)) {
+        // A statement that succeeds ends the count of resets, as in run().
+        m_resetCount = 0;
         closeReadOnly();
         return SmartPointer<ResultSet>(new PostgresResultSet(result));
     }
@@ -968,7 +970,19 @@ SmartPointer<PreparedStatement> PostgresConnection::prepare(const wxString& sql,
         logMessage(kErrorSource, error);
         return SmartPointer<PreparedStatement>();
     }
+    const bool wasInTransaction = inTransaction();
     PGresult* res = PQprepare(m_conn, toDb(name), toDb(numbered), 0, nullptr);
+    if (failed(res) && PQstatus(m_conn) == CONNECTION_BAD && !wasInTransaction) {
+        // The session went away (a server restart): outside a transaction the
+        // statement is prepared once more on a new session, so that a pooled
+        // connection does not fail every later preparation. A failure again is
+        // reported below.
+        if (res)
+            PQclear(res);
+        logMessage(kSource, "Connection lost, attempting to reset");
+        reset();
+        res = PQprepare(m_conn, toDb(name), toDb(numbered), 0, nullptr);
+    }
     if (failed(res)) {
         error = "Unable to prepare query: " + numbered + "; Reason: " +
                 (res ? statusWord(PQresultStatus(res)) : wxString("Fatal Error")) + " (" +

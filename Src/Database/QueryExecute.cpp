@@ -90,7 +90,16 @@ bool Query::execute(SmartPointer<Connection> connection, Array<wxString> params,
 bool Query::execute(wxString database, Array<wxString> params, Filter& filter, wxString& error)
 {
     SmartPointer<Connection> connection = pooledConnection(database, m_waitForConnection, "Query::execute", false, error);
-    return execute(connection, params, filter, error);
+    // The connection is the run's own (no transaction of a caller lives on
+    // it), so a server that went away is a failed run like any other: the
+    // connection has been reset for its next user.
+    try {
+        return execute(connection, params, filter, error);
+    } catch (const ConnectionLostException& e) {
+        error = wxString::FromUTF8(e.what());
+        logMessage(kLog, m_logPrefix + error);
+        return false;
+    }
 }
 
 // ---------------------------------------------------------------------------

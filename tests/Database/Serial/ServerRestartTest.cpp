@@ -60,3 +60,42 @@ TEST_F(ServerRestart, PooledConnectionsSurviveARestart)
     again = SmartPointer<Connection>();
     pool->clearConnections(true);
 }
+
+// Each restart is survived by a pooled connection used only for read-only
+// statements and preparations: the session is renewed every time.
+TEST_F(ServerRestart, ReadOnlyStatementsAndPreparationsRecoverAfterEveryRestart)
+{
+    VLTEST_REQUIRE_PG();
+    if (!getenv("VL_PG_CTL"))
+        GTEST_SKIP() << "no pg_ctl for the test server (run scripts/test)";
+    vltest::PgTestDatabase db;
+    wxString name = dbtest::addDatabase("Restarted again", db.name());
+    ConnectionManager* pool = ConnectionManager::inst();
+    wxString err;
+    SmartPointer<Connection> c = pool->getConnection(name, err, false);
+    ASSERT_FALSE(c.isNull()) << err;
+    ASSERT_FALSE(c->executeReadOnly("SELECT 1", err).isNull()) << err;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(restartTestServer());
+        SmartPointer<ResultSet> rs;
+        EXPECT_NO_THROW(rs = c->executeReadOnly("SELECT 2", err));
+        ASSERT_FALSE(rs.isNull()) << err;
+        ASSERT_TRUE(rs->next());
+        EXPECT_EQ(rs->getInt(0), 2);
+    }
+    ASSERT_TRUE(restartTestServer());
+    Array<PreparedStatement::datatype_e> types;
+    types.append(PreparedStatement::typeText);
+    SmartPointer<PreparedStatement> statement = c->prepare("SELECT ?::integer + 1", types, err);
+    ASSERT_FALSE(statement.isNull()) << err;
+    Array<wxString> values;
+    values.append("41");
+    SmartPointer<ResultSet> rs = statement->execute(values, err);
+    ASSERT_FALSE(rs.isNull()) << err;
+    ASSERT_TRUE(rs->next());
+    EXPECT_EQ(rs->getInt(0), 42);
+    statement = SmartPointer<PreparedStatement>();
+    c = SmartPointer<Connection>();
+    pool->clearConnections(true);
+}

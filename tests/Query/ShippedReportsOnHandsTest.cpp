@@ -1,0 +1,227 @@
+// The shipped reports and filters on imported hands: the Winamax cash
+// fixtures are imported into a fresh database, and the queries built from the
+// shipped statistic definitions ("Summary-Players", and
+// "General-Player-Statistics" for one player) are run, alone and under
+// filters of the shipped catalogue, and compared with direct SQL on the hand
+// tables.
+#include "SiteIntoDatabase.h"
+
+#include "Database/Filter.h"
+#include "Database/FilterManager.h"
+#include "Database/Query.h"
+#include "Foundation/BuildPaths.h"
+#include "Sites/Winamax/WinamaxInterface.h"
+#include "Statistics/StatManager.h"
+
+#include <wx/filename.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+
+namespace {
+
+// What one player's row says: hands, VP$IP and PFR in per cent, amount won.
+struct Figures
+{
+    double hands = 0;
+    double vpip = 0;
+    double pfr = 0;
+    double won = 0;
+};
+using ByPlayer = std::map<std::string, Figures>;
+
+void expectSame(const ByPlayer& report, const ByPlayer& direct, const std::string& what)
+{
+    ASSERT_EQ(report.size(), direct.size()) << what;
+    for (const auto& [name, d] : direct) {
+        auto at = report.find(name);
+        ASSERT_NE(at, report.end()) << what << ": no row for " << name;
+        const Figures& r = at->second;
+        // The engine keeps values to a few decimal places.
+        EXPECT_NEAR(r.hands, d.hands, 1e-3) << what << ": " << name;
+        EXPECT_NEAR(r.vpip, d.vpip, 1e-3) << what << ": " << name;
+        EXPECT_NEAR(r.pfr, d.pfr, 1e-3) << what << ": " << name;
+        EXPECT_NEAR(r.won, d.won, 1e-3) << what << ": " << name;
+    }
+}
+
+class ShippedReportsOnHands : public SiteIntoDatabase
+{
+protected:
+    void SetUp() override
+    {
+        SiteIntoDatabase::SetUp();
+        m_previous = Options::getDirectory();
+        Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
+        useSite(m_site, kDatabase);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        importFolder("cash/Winamax");
+        FilterManager::inst()->loadFilters();
+        m_stats.loadStats();
+    }
+    void TearDown() override
+    {
+        ConnectionManager::inst()->clearConnections(true);
+        SiteIntoDatabase::TearDown();
+        if (!m_previous.empty())
+            Options::setDirectory(m_previous);
+    }
+
+    // Runs a shipped report from its plan on the hand tables; rows by the
+    // "Player" column (or one row named "" when the report has none).
+    ByPlayer runReport(const wxString& section, const wxString& report, const Array<wxString>& params, Filter filter)
+    {
+        ByPlayer out;
+        Query query(section, report, false, &m_stats);
+        query.setAllowCache(false);
+        wxString error;
+        EXPECT_TRUE(query.execute(wxString(kDatabase), params, filter, error)) << report << ": " << error;
+        std::map<wxString, int> column;
+        for (int c = 0; c < query.getDisplayColCount(); ++c)
+            column[query.getDisplayColTitle(c)] = c;
+        for (const char* title : {"Hands", "VP$IP", "PFR", "Amount Won"})
+            EXPECT_TRUE(column.count(title)) << report << " shows no " << title;
+        while (query.next()) {
+            const std::string name = column.count("Player") ? query.getString(column["Player"]).utf8_string() : "";
+            Figures& f = out[name];
+            f.hands = query.getDouble(column["Hands"]);
+            f.vpip = query.getDouble(column["VP$IP"]);
+            f.pfr = query.getDouble(column["PFR"]);
+            f.won = query.getDouble(column["Amount Won"]);
+        }
+        return out;
+    }
+
+    // The same figures straight from the hand table of the game; where is a
+    // condition on "s" (the player statistics) and "h" (the hand summary).
+    ByPlayer direct(const std::string& game, const std::string& where, bool perPlayer = true)
+    {
+        const std::string sql =
+            "SELECT string_agg(line, E'\\n') FROM (SELECT " +
+            std::string(perPlayer ? "p.player_name" : "''") +
+            " || '|' || count(*) || '|' || sum(CASE WHEN s.flg_vpip THEN 1 ELSE 0 END) || '|' || sum(CASE WHEN "
+            "s.cnt_p_raise > 0 THEN 1 ELSE 0 END) || '|' || sum(s.amt_won) AS line FROM " +
+            game + "_hand_player_statistics s JOIN player p ON p.id_player = s.id_player JOIN " + game +
+            "_hand_summary h ON h.id_hand = s.id_hand JOIN " + game + "_limit l ON l.id_limit = h.id_limit WHERE " +
+            where + (perPlayer ? " GROUP BY p.player_name" : "") + ") x";
+        ByPlayer out;
+        std::istringstream lines(scalar(sql));
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            std::string name, hands, vpip, pfr, won;
+            std::getline(fields, name, '|');
+            std::getline(fields, hands, '|');
+            std::getline(fields, vpip, '|');
+            std::getline(fields, pfr, '|');
+            std::getline(fields, won, '|');
+            Figures& f = out[name];
+            f.hands = std::stod(hands);
+            f.vpip = std::stod(vpip) / f.hands * 100;
+            f.pfr = std::stod(pfr) / f.hands * 100;
+            f.won = std::stod(won);
+        }
+        return out;
+    }
+
+    static constexpr const char* kDatabase = "ShippedReports";
+    WinamaxInterface m_site;
+    StatManager m_stats;
+    wxString m_previous;
+};
+
+struct Game
+{
+    const char* word;       // "Holdem", table prefix in lower case
+    const char* section;    // of the statistics
+    const char* filters;    // of the catalogue
+};
+const Game kGames[] = {
+    {"Holdem", "Holdem Cash Player Statistics", "Holdem Cash"},
+    {"Omaha", "Omaha Cash Player Statistics", "Omaha Cash"},
+};
+
+std::string lower(const char* word)
+{
+    return wxString(word).Lower().utf8_string();
+}
+
+} // namespace
+
+TEST_F(ShippedReportsOnHands, EveryPlayerAndOnePlayerMatchTheHandTables)
+{
+    for (const Game& g : kGames) {
+        SCOPED_TRACE(g.word);
+        const std::string game = lower(g.word);
+        const ByPlayer all = direct(game, "true");
+        ASSERT_GT(all.size(), 2u) << "the fixtures hold " << g.word << " cash hands";
+        expectSame(runReport(g.section, "Summary-Players", Array<wxString>(), Filter(g.filters)), all,
+                   "Summary-Players");
+
+        // The busiest player alone, through the active-player report.
+        const std::string id = scalar("SELECT id_player FROM " + game +
+                                      "_hand_player_statistics GROUP BY id_player ORDER BY count(*) DESC, id_player "
+                                      "LIMIT 1");
+        Array<wxString> params;
+        params.append(wxString::FromUTF8(id));
+        expectSame(runReport(g.section, "General-Player-Statistics", params, Filter(g.filters)),
+                   direct(game, "s.id_player = " + id, false), "General-Player-Statistics");
+    }
+}
+
+TEST_F(ShippedReportsOnHands, CatalogueFiltersSelectTheHandsDirectSqlSelects)
+{
+    for (const Game& g : kGames) {
+        SCOPED_TRACE(g.word);
+        const std::string game = lower(g.word);
+        // Values taken from the imported hands, so that each filter keeps some
+        // rows and drops others.
+        const std::string limitId = scalar("SELECT id_limit FROM " + game +
+                                           "_hand_summary GROUP BY id_limit ORDER BY count(*) DESC LIMIT 1");
+        const std::string limitName = scalar("SELECT limit_name FROM " + game + "_limit WHERE id_limit = " + limitId);
+        ASSERT_FALSE(limitName.empty());
+        const std::string site = scalar("SELECT max(id_site) FROM " + game + "_hand_summary");
+        struct Pick
+        {
+            const char* name;
+            std::vector<std::string> values;
+        };
+        struct Case
+        {
+            std::vector<Pick> picks;
+            int combination; // 0 all of them, 1 any of them
+            std::string where;
+        };
+        const std::vector<Case> cases = {
+            {{{"Players - At Table", {"2", "4"}}}, 0, "s.cnt_players BETWEEN 2 AND 4"},
+            {{{"Position - =", {"0"}}}, 0, "s.position = 0"},
+            {{{"Position - Between", {"1", "3"}}}, 0, "s.position BETWEEN 1 AND 3"},
+            {{{"Limits", {limitId}}}, 0, "s.id_limit IN (" + limitId + ")"},
+            {{{"Hud - Limits", {limitName}}}, 0, "l.limit_name = '" + limitName + "'"},
+            {{{"Sites", {site}}}, 0, "p.id_site IN (" + site + ")"},
+            {{{"Players - At Flop", {"2", "9"}}, {"Position - =", {"0"}}}, 0,
+             "h.cnt_players_f BETWEEN 2 AND 9 AND s.position = 0"},
+            {{{"Players - At Flop", {"2", "9"}}, {"Position - =", {"0"}}}, 1,
+             "(h.cnt_players_f BETWEEN 2 AND 9 OR s.position = 0)"},
+        };
+        for (const Case& c : cases) {
+            Filter filter(g.filters);
+            Filter::group root;
+            root.section = g.filters;
+            root.combination = c.combination;
+            for (const Pick& p : c.picks) {
+                Filter::info item;
+                item.name = p.name;
+                for (const std::string& v : p.values)
+                    item.parameters.append(wxString::FromUTF8(v));
+                root.items.append(item);
+            }
+            filter.setFilters(root);
+            const ByPlayer expected = direct(game, c.where);
+            EXPECT_FALSE(expected.empty()) << c.where;
+            expectSame(runReport(g.section, "Summary-Players", Array<wxString>(), filter), expected, c.where);
+        }
+    }
+}
