@@ -120,14 +120,18 @@ void GraphCtrl::refreshFromAnyThread()
 
 void GraphCtrl::clear()
 {
+    // The tables are given back after the lock is left.
+    std::vector<Series> series;
+    BulkVector<std::string> labels;
+    BulkVector<const wxString*> slotLabels;
     wxCriticalSectionLocker lock(m_lock);
     m_yAxes.resize(1);
     m_yAxes[0].min = m_yAxes[0].max = -1.0;
     m_yAxes[0].dataMin = m_yAxes[0].dataMax = 0;
-    m_series.clear();
-    m_labels.clear();
+    m_series.swap(series);
+    m_labels.swap(labels);
     m_labelSet.clear();
-    BulkVector<const wxString*>().swap(m_slotLabels);
+    m_slotLabels.swap(slotLabels);
     m_info.clear();
     m_infoMoved = false;
     releaseImageMap();
@@ -202,18 +206,25 @@ void GraphCtrl::setDataPoints(int seriesCount, int pointsPerSeries)
 {
     seriesCount = std::max(0, seriesCount);
     pointsPerSeries = std::max(0, pointsPerSeries);
-    wxCriticalSectionLocker lock(m_lock);
-    m_series.clear();
-    m_series.resize(size_t(seriesCount));
+    // The tables of a large graph take a while to make: made before the
+    // lock, so a paint meanwhile does not wait for them.
+    std::vector<Series> series(static_cast<size_t>(seriesCount));
     for (int i = 0; i < seriesCount; ++i) {
-        Series& s = m_series[size_t(i)];
+        Series& s = series[size_t(i)];
         s.colour = g_colors[i % 6];
         s.values.assign(size_t(pointsPerSeries) + 1, 0.0);
         s.envelope.reset(pointsPerSeries + 1);
         s.envelope.extend(s.values.data(), 1);
     }
-    m_labels.assign(size_t(pointsPerSeries), std::string());
-    m_labelSet.assign(size_t(pointsPerSeries), false);
+    BulkVector<std::string> labels(static_cast<size_t>(pointsPerSeries));
+    std::vector<bool> labelSet(size_t(pointsPerSeries), false);
+    {
+        wxCriticalSectionLocker lock(m_lock);
+        m_series.swap(series);
+        m_labels.swap(labels);
+        m_labelSet.swap(labelSet);
+    }
+    // The old tables go without the lock as well.
 }
 
 void GraphCtrl::setDataPointDesc(int series, const wxString& desc)
