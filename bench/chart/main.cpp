@@ -26,6 +26,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 int queryGraphBench(int rows, const std::string& database);
@@ -64,6 +65,15 @@ double median(int runs, F action)
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// CPU time of the calling thread in milliseconds: on a shared machine the
+// wall time also counts other programs' turns.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
 void report(const char* what, double value, const char* unit, const char* aim)
@@ -127,9 +137,10 @@ int main(int argc, char** argv)
     }
 
     const long before = residentBytes();
-    double fillMs = 0;
+    double fillMs = 0, fillCpu = 0;
     std::thread worker([&] {
         Clock::time_point start = Clock::now();
+        const double cpu = threadCpuMs();
         graph->clear();
         graph->setYAxis("$", "money", -1.0, -1.0, 0);
         graph->setYAxis("BB", "number", -1.0, -1.0, 1);
@@ -142,20 +153,24 @@ int main(int argc, char** argv)
         graph->addInfo("Hands", wxString::Format("%d", points), -1);
         graph->setPopulating(false);
         fillMs = msSince(start);
+        fillCpu = threadCpuMs() - cpu;
     });
     worker.join();
     const long after = residentBytes();
     std::printf("bench_chart: %d series of %d points, graph 1200 x 700\n", seriesCount, points);
     report("fill from a worker", fillMs, "ms", "(aim < 300 ms)");
+    report("  the same, cpu of the worker", fillCpu, "ms", "");
     report("memory per point", double(after - before) / (double(points) * seriesCount), "bytes", "(aim < 40)");
 
     wxBitmap bitmap(1200, 700);
+    const double rebuildCpu = threadCpuMs();
     const double rebuild = median(5, [&] {
         graph->setMargins(15); // marks the chart for a rebuild
         wxMemoryDC dc(bitmap);
         graph->drawTo(&dc, wxRect(0, 0, 1200, 700));
     });
     report("rebuild at 1200 x 700", rebuild, "ms", "(aim < 60 ms)");
+    report("  the same, cpu (mean of 5)", (threadCpuMs() - rebuildCpu) / 5, "ms", "");
     const double repaint = median(21, [&] {
         wxMemoryDC dc(bitmap);
         graph->drawTo(&dc, wxRect(0, 0, 1200, 700));

@@ -2,6 +2,8 @@
 // table of the drawn points.
 #include "Gui/Controls/Chart.h"
 
+#include "Gui/Controls/ChartEnvelope.h"
+
 #include <wx/graphics.h>
 
 #include <algorithm>
@@ -303,7 +305,16 @@ void XYChart::scaleAxes(wxGraphicsContext& gc)
             const Axis* used = layer->m_axis ? layer->m_axis : m_yAxes.front().get();
             if (used != &axis)
                 continue;
-            for (const Layer::DataSet& set : layer->m_sets)
+            for (const Layer::DataSet& set : layer->m_sets) {
+                if (set.data.envelope && set.data.envelope->size() == set.data.len) {
+                    const Envelope::Extremes e = set.data.envelope->extremes(set.data.data, 0, set.data.len);
+                    if (e.low >= 0) {
+                        lo = std::min(lo, set.data.data[e.low]);
+                        hi = std::max(hi, set.data.data[e.high]);
+                        axis.m_used = true;
+                    }
+                    continue;
+                }
                 for (int i = 0; i < set.data.len; ++i) {
                     const double v = set.data.data[i];
                     if (isNoValue(v))
@@ -312,6 +323,7 @@ void XYChart::scaleAxes(wxGraphicsContext& gc)
                     hi = std::max(hi, v);
                     axis.m_used = true;
                 }
+            }
         }
         const int maxTicks = std::max(1, m_plot.h / minSpacing);
         if (axis.m_fixed && axis.m_upper > axis.m_lower) {
@@ -461,12 +473,12 @@ void XYChart::drawLayers(wxGraphicsContext& gc)
                     first = -1;
                 };
                 const double scale = double(columns) / (n - 1);
-                for (int i = 0; i < n; ++i) {
+                auto visit = [&](int i) {
                     const double v = set.data.data[i];
                     if (isNoValue(v)) {
                         flush();
                         open = false;
-                        continue;
+                        return;
                     }
                     const int c = int(i * scale);
                     if (c != column) {
@@ -475,13 +487,43 @@ void XYChart::drawLayers(wxGraphicsContext& gc)
                     }
                     if (first < 0) {
                         first = last = low = high = i;
-                        continue;
+                        return;
                     }
                     last = i;
                     if (v < set.data.data[low])
                         low = i;
                     if (v > set.data.data[high])
                         high = i;
+                };
+                const Envelope* envelope = set.data.envelope;
+                if (envelope && envelope->size() == n) {
+                    // Column by column: a column without a missing value is
+                    // its first, last, lowest and highest point, found from
+                    // the summaries; others are walked as above.
+                    for (int i = 0; i < n;) {
+                        const int c = int(i * scale);
+                        int end = int(std::min(double(n), std::max(double(i + 1), double(c + 1) / scale)));
+                        while (end - 1 > i && int((end - 1) * scale) > c)
+                            --end;
+                        while (end < n && int(end * scale) <= c)
+                            ++end;
+                        const Envelope::Extremes e = envelope->extremes(set.data.data, i, end);
+                        if (!e.missing) {
+                            flush();
+                            column = c;
+                            first = i;
+                            last = end - 1;
+                            low = e.low;
+                            high = e.high;
+                        } else {
+                            for (int j = i; j < end; ++j)
+                                visit(j);
+                        }
+                        i = end;
+                    }
+                } else {
+                    for (int i = 0; i < n; ++i)
+                        visit(i);
                 }
                 flush();
             }

@@ -55,12 +55,17 @@ bool isNoValue(double v);
 
 // A read-only view of doubles; the chart keeps the pointer, so the values
 // must outlive makeChart and getHTMLImageMap.
+class Envelope;
+
+// With an envelope of the same values (of the same length), a long series
+// is decimated and ranged from its summaries instead of point by point.
 struct DoubleArray
 {
     DoubleArray() = default;
-    DoubleArray(const double* d, int n) : data(d), len(n) {}
+    DoubleArray(const double* d, int n, const Envelope* e = nullptr) : data(d), len(n), envelope(e) {}
     const double* data = nullptr;
     int len = 0;
+    const Envelope* envelope = nullptr;
 };
 
 // A read-only view of labels; a null entry is an empty label. Kept like

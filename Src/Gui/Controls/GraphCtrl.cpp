@@ -36,38 +36,51 @@ bool isMissing(double v)
     return chart::isNoValue(v);
 }
 
+bool isAscii(const wxStringCharType* chars, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (static_cast<uint32_t>(chars[i]) >= 0x80)
+            return false;
+    return true;
+}
+
 // A label as UTF-8; ASCII, the usual case, without a conversion buffer.
+void assignUtf8(std::string& out, const wxString& text)
+{
+    const wxStringCharType* chars = text.wx_str();
+    const size_t n = text.length();
+    if (!isAscii(chars, n)) {
+        wxScopedCharBuffer utf8 = text.utf8_str();
+        out.assign(utf8.data(), utf8.length());
+        return;
+    }
+    out.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<char>(chars[i]);
+}
+
 std::string toUtf8(const wxString& text)
 {
     std::string out;
-    out.reserve(text.length());
-    for (wxUniChar c : text) {
-        if (c.GetValue() >= 0x80) {
-            wxScopedCharBuffer utf8 = text.utf8_str();
-            return std::string(utf8.data(), utf8.length());
-        }
-        out.push_back(char(c.GetValue()));
-    }
+    assignUtf8(out, text);
     return out;
 }
 
 bool sameText(const std::string& utf8, const wxString& text)
 {
-    if (utf8.size() != text.length()) {
-        // Only a text with characters beyond ASCII can differ in length.
-        for (unsigned char c : utf8)
-            if (c >= 0x80)
-                return utf8 == toUtf8(text);
-        return false;
+    const wxStringCharType* chars = text.wx_str();
+    const size_t n = text.length();
+    if (utf8.size() == n && isAscii(chars, n)) {
+        for (size_t i = 0; i < n; ++i)
+            if (static_cast<char>(chars[i]) != utf8[i])
+                return false;
+        return true;
     }
-    size_t i = 0;
-    for (wxUniChar c : text) {
-        if (c.GetValue() >= 0x80)
+    // Only a text with characters beyond ASCII can differ in length.
+    for (unsigned char c : utf8)
+        if (c >= 0x80)
             return utf8 == toUtf8(text);
-        if (char(c.GetValue()) != utf8[i++])
-            return false;
-    }
-    return true;
+    return false;
 }
 
 int chartColour(const wxColour& c)
@@ -107,13 +120,18 @@ void GraphCtrl::refreshFromAnyThread()
 
 void GraphCtrl::clear()
 {
+    // The tables are given back after the lock is left.
+    std::vector<Series> series;
+    BulkVector<std::string> labels;
+    BulkVector<const wxString*> slotLabels;
     wxCriticalSectionLocker lock(m_lock);
     m_yAxes.resize(1);
     m_yAxes[0].min = m_yAxes[0].max = -1.0;
     m_yAxes[0].dataMin = m_yAxes[0].dataMax = 0;
-    m_series.clear();
-    m_labels.clear();
+    m_series.swap(series);
+    m_labels.swap(labels);
     m_labelSet.clear();
+    m_slotLabels.swap(slotLabels);
     m_info.clear();
     m_infoMoved = false;
     releaseImageMap();
@@ -188,16 +206,25 @@ void GraphCtrl::setDataPoints(int seriesCount, int pointsPerSeries)
 {
     seriesCount = std::max(0, seriesCount);
     pointsPerSeries = std::max(0, pointsPerSeries);
-    wxCriticalSectionLocker lock(m_lock);
-    m_series.clear();
-    m_series.resize(size_t(seriesCount));
+    // The tables of a large graph take a while to make: made before the
+    // lock, so a paint meanwhile does not wait for them.
+    std::vector<Series> series(static_cast<size_t>(seriesCount));
     for (int i = 0; i < seriesCount; ++i) {
-        Series& s = m_series[size_t(i)];
+        Series& s = series[size_t(i)];
         s.colour = g_colors[i % 6];
         s.values.assign(size_t(pointsPerSeries) + 1, 0.0);
+        s.envelope.reset(pointsPerSeries + 1);
+        s.envelope.extend(s.values.data(), 1);
     }
-    m_labels.assign(size_t(pointsPerSeries), std::string());
-    m_labelSet.assign(size_t(pointsPerSeries), false);
+    BulkVector<std::string> labels(static_cast<size_t>(pointsPerSeries));
+    std::vector<bool> labelSet(size_t(pointsPerSeries), false);
+    {
+        wxCriticalSectionLocker lock(m_lock);
+        m_series.swap(series);
+        m_labels.swap(labels);
+        m_labelSet.swap(labelSet);
+    }
+    // The old tables go without the lock as well.
 }
 
 void GraphCtrl::setDataPointDesc(int series, const wxString& desc)
@@ -222,14 +249,18 @@ void GraphCtrl::setDataPoint(int series, int index, const wxString& label, doubl
     Series& s = m_series[size_t(series)];
     if (index < 0 || index + 1 >= int(s.values.size()))
         return;
-    s.values[size_t(index) + 1] = value;
+    const int at = index + 1;
+    s.values[size_t(at)] = value;
+    s.envelope.changed(at);
+    if (at == s.envelope.summarised())
+        s.envelope.extend(s.values.data(), at + 1);
     // An axis that does not exist would be read past the end at drawing: the
     // series stays on the first axis.
     if (yaxis >= 0 && yaxis < int(m_yAxes.size()))
         s.yaxis = yaxis;
     // The label is held once per point for all series that set the same.
     if (!m_labelSet[size_t(index)]) {
-        m_labels[size_t(index)] = toUtf8(label);
+        assignUtf8(m_labels[size_t(index)], label);
         m_labelSet[size_t(index)] = true;
         if (!s.ownLabels.empty())
             s.ownLabels.erase(index);
@@ -353,7 +384,8 @@ std::vector<double> GraphCtrl::getChartValues(int series)
     wxCriticalSectionLocker lock(m_lock);
     if (series < 0 || series >= int(m_series.size()))
         return {};
-    return m_series[size_t(series)].values;
+    const BulkVector<double>& values = m_series[size_t(series)].values;
+    return std::vector<double>(values.begin(), values.end());
 }
 
 bool GraphCtrl::isEmpty()
@@ -522,32 +554,36 @@ void GraphCtrl::rebuild(wxDC& dc, const wxRect& rect, bool empty)
                 chart::TopLeft, 0, false)
         ->setZOrder(chart::PlotAreaZ);
 
-    // The x labels: kept alive until the chart is rendered.
-    std::vector<const wxString*> slotLabels;
+    // The x labels: kept alive until the chart is rendered. The slot table
+    // is the control's own, kept between rebuilds (a million slots are
+    // costly to take fresh each time) and emptied again after the render.
     std::vector<wxString> labelTexts;
+    std::vector<int> labelled;
     if (!empty) {
         if (m_showLegend) {
             xy->getLegend()->setTruncate(plotWidth, 2);
             xy->addLegend(plotX, rect.height - m_margins - 3 * xTitleHeight, false, "arial.ttf", 8);
         }
-        const std::vector<int> labelled = labelledPoints(n, plotWidth, labelWidth);
-        slotLabels.assign(size_t(n) + 1, nullptr);
+        labelled = labelledPoints(n, plotWidth, labelWidth);
+        m_slotLabels.resize(size_t(n) + 1, nullptr);
         labelTexts.reserve(labelled.size());
         for (int k : labelled) {
             labelTexts.push_back(labelOf(m_series[0], k));
-            slotLabels[size_t(k) + 1] = &labelTexts.back();
+            m_slotLabels[size_t(k) + 1] = &labelTexts.back();
         }
         for (size_t j = 0; j < m_series.size(); ++j) {
-            const Series& s = m_series[j];
+            Series& s = m_series[j];
             chart::LineLayer* layer = xy->addLineLayer(0, 0);
             layer->setLineWidth(1);
             layer->setBaseLine(0);
             layer->setUseYAxis(axes[size_t(s.yaxis)]);
             if (j == 0) {
                 axes[0]->addMark(0, 0x000000, wxString(), wxString(), 8)->setDrawOnTop(false);
-                xy->xAxis()->setLabels(chart::StringArray(slotLabels.data(), int(slotLabels.size())));
+                xy->xAxis()->setLabels(chart::StringArray(m_slotLabels.data(), n + 1));
             }
-            layer->addDataSet(chart::DoubleArray(s.values.data(), int(s.values.size())), chartColour(s.colour),
+            s.envelope.extend(s.values.data(), int(s.values.size()));
+            layer->addDataSet(chart::DoubleArray(s.values.data(), int(s.values.size()), &s.envelope),
+                              chartColour(s.colour),
                               s.desc);
         }
     }
@@ -559,6 +595,8 @@ void GraphCtrl::rebuild(wxDC& dc, const wxRect& rect, bool empty)
     if (!empty)
         m_imageMap = std::make_unique<chart::ImageMapHandler>(
             xy->getHTMLImageMap(wxString(), wxString(), "title='{layerId}\t{x}\t{value}'", 0, 0));
+    for (int k : labelled)
+        m_slotLabels[size_t(k) + 1] = nullptr;
 
     if (m_showInfo && !m_info.empty()) {
         std::vector<wxString> lines;
@@ -574,9 +612,16 @@ std::vector<int> GraphCtrl::labelledPoints(int n, int plotWidth, int labelWidth)
     const int slots = std::max(1, plotWidth / (labelWidth + 6));
     const int step = (n + 1) / slots;
     std::vector<int> out;
-    for (int k = 0; k < n; ++k)
-        if (step == 0 || (k % step == 0 && n - k > step) || k == n - 1)
+    if (step == 0) {
+        for (int k = 0; k < n; ++k)
             out.push_back(k);
+        return out;
+    }
+    // Each multiple of step more than step before the end, then the last.
+    for (int k = 0; n - k > step; k += step)
+        out.push_back(k);
+    if (n > 0)
+        out.push_back(n - 1);
     return out;
 }
 

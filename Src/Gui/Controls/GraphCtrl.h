@@ -7,6 +7,8 @@
 #pragma once
 
 #include "Foundation/Array.h"
+#include "Foundation/BulkMemory.h"
+#include "Gui/Controls/ChartEnvelope.h"
 
 #include <wx/bitmap.h>
 #include <wx/panel.h>
@@ -111,14 +113,17 @@ protected:
     void winMouseCaptureLost(wxMouseCaptureLostEvent& event);
 
 private:
-    // One series as held: its values with the leading 0 at index 0, and the
-    // labels it set that differ from the shared label of that point.
+    // One series as held: its values with the leading 0 at index 0, the
+    // summaries of those values that the chart decimates from (kept up to
+    // date as points are set, so a drawing does not read every point), and
+    // the labels it set that differ from the shared label of that point.
     struct Series
     {
         wxString desc;
         wxColour colour;
         int yaxis = 0;
-        std::vector<double> values;
+        BulkVector<double> values;
+        chart::Envelope envelope;
         std::unordered_map<int, std::string> ownLabels;
     };
 
@@ -136,8 +141,10 @@ private:
     std::vector<yaxis_info> m_yAxes;
     std::vector<Series> m_series;
     // The x label of each point, held once for all series that set it.
-    std::vector<std::string> m_labels;
+    BulkVector<std::string> m_labels;
     std::vector<bool> m_labelSet;
+    // The label of each drawn x slot while a chart is made; null otherwise.
+    BulkVector<const wxString*> m_slotLabels;
     std::vector<info> m_info, m_infoPending;
     wxRect m_infoRect{-1, -1, 0, 0};
     // The size the box's place refers to: the last size seen or drawn.

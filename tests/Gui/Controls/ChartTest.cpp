@@ -4,11 +4,14 @@
 // texts it reads (label formats, markup).
 #include "ChartTestUtil.h"
 #include "Gui/Controls/Chart.h"
+#include "Gui/Controls/ChartEnvelope.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 using namespace chart;
 using charttest::countWhere;
@@ -141,6 +144,116 @@ TEST(ChartRender, OnePointSpikeAmongAMillionPointsShows)
     for (const HotSpot& s : r.map->spots)
         found |= s.index == spike && s.value == 100;
     EXPECT_TRUE(found);
+}
+
+namespace {
+
+// A random walk with flat stretches (ties), spikes and runs of missing
+// values of both kinds.
+std::vector<double> awkwardSeries(int n, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::normal_distribution<double> step(0, 1);
+    std::vector<double> v(static_cast<size_t>(n));
+    double total = 0;
+    for (int i = 0; i < n; ++i) {
+        if (i % 50000 < 3000)
+            v[size_t(i)] = std::round(total); // flat: equal lows and highs
+        else
+            v[size_t(i)] = total += step(random);
+    }
+    v[0] = 0;
+    v[size_t(n / 3)] = 5000;
+    v[size_t(n / 3 + 1)] = -5000;
+    for (int i = n / 2; i < n / 2 + 40; ++i)
+        v[size_t(i)] = 1.7e308;
+    v[size_t(n / 4)] = std::numeric_limits<double>::quiet_NaN();
+    v[size_t(n - 2)] = std::numeric_limits<double>::infinity();
+    return v;
+}
+
+} // namespace
+
+TEST(ChartEnvelope, ExtremesOfAnyRangeMatchAWalkOverThePoints)
+{
+    const int n = 70001;
+    std::vector<double> v = awkwardSeries(n, 3);
+    auto walk = [&](int begin, int end) {
+        Envelope::Extremes e;
+        for (int i = begin; i < end; ++i) {
+            if (isNoValue(v[size_t(i)])) {
+                e.missing = true;
+                continue;
+            }
+            if (e.low < 0 || v[size_t(i)] < v[size_t(e.low)])
+                e.low = i;
+            if (e.high < 0 || v[size_t(i)] > v[size_t(e.high)])
+                e.high = i;
+        }
+        return e;
+    };
+    Envelope envelope;
+    envelope.reset(n);
+    envelope.extend(v.data(), 40000); // the rest is read point by point
+    std::mt19937 random(11);
+    auto check = [&](const char* when) {
+        std::vector<std::pair<int, int>> ranges = {{0, n}, {0, 0}, {5, 6}, {16, 32}, {15, 4113}, {4096, 8192},
+                                                   {39990, 40010}, {n / 2 - 5, n / 2 + 100}, {n - 3, n}};
+        for (int k = 0; k < 300; ++k) {
+            int a = int(random() % n), b = int(random() % n);
+            ranges.push_back({std::min(a, b), std::max(a, b) + 1});
+        }
+        for (auto [a, b] : ranges) {
+            const Envelope::Extremes got = envelope.extremes(v.data(), a, b), want = walk(a, b);
+            ASSERT_EQ(got.low, want.low) << when << " " << a << ".." << b;
+            ASSERT_EQ(got.high, want.high) << when << " " << a << ".." << b;
+            ASSERT_EQ(got.missing, want.missing) << when << " " << a << ".." << b;
+        }
+    };
+    check("partly summarised");
+    // Values changed behind the cursor: the summaries covering them go.
+    v[300] = -1e9;
+    envelope.changed(300);
+    v[9000] = 1e9;
+    envelope.changed(9000);
+    EXPECT_EQ(envelope.summarised(), 300);
+    check("after changes");
+    envelope.extend(v.data(), n);
+    check("wholly summarised");
+}
+
+TEST(ChartRender, SummarisedSeriesDrawExactlyWhatThePointWalkDraws)
+{
+    // Long series (decimated per pixel column), one short (drawn point by
+    // point) and one of a length that is no multiple of a run.
+    for (int n : {1000003, 200000, 401}) {
+        std::vector<double> a = awkwardSeries(n, 5), b = awkwardSeries(n, 9);
+        Envelope ea, eb;
+        ea.reset(n);
+        eb.reset(n);
+        ea.extend(a.data(), n);
+        eb.extend(b.data(), n / 2); // half summarised
+        auto draw = [&](bool summaries) {
+            XYChart c(400, 300, 0xFFFFFF, Transparent, 0);
+            c.setPlotArea(kPlot.x, kPlot.y, kPlot.width, kPlot.height, 0xFFFFFF, -1, -1, 0xF0F0F0, 0xF0F0F0);
+            LineLayer* first = c.addLineLayer(0, 0);
+            first->addDataSet(DoubleArray(a.data(), n, summaries ? &ea : nullptr), 0x00A000, "A");
+            LineLayer* second = c.addLineLayer(0, 0);
+            second->addDataSet(DoubleArray(b.data(), n, summaries ? &eb : nullptr), 0x0000A0, "B");
+            Rendered r;
+            r.image = c.makeChart();
+            r.map = c.getHTMLImageMap("", "", "");
+            return r;
+        };
+        const Rendered walked = draw(false), summarised = draw(true);
+        ASSERT_TRUE(walked.image.IsOk());
+        EXPECT_EQ(0, std::memcmp(walked.image.GetData(), summarised.image.GetData(), size_t(400) * 300 * 3)) << n;
+        ASSERT_EQ(walked.map->spots.size(), summarised.map->spots.size()) << n;
+        for (size_t i = 0; i < walked.map->spots.size(); ++i) {
+            const HotSpot &w = walked.map->spots[i], &s = summarised.map->spots[i];
+            ASSERT_TRUE(w.index == s.index && w.layer == s.layer && w.x == s.x && w.y == s.y) << n << " spot " << i;
+        }
+    }
 }
 
 TEST(ChartRender, TickLabelsNeverOverlapNorLeaveTheChart)

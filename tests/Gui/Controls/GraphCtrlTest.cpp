@@ -162,6 +162,47 @@ TEST(GraphCtrl, LabelsSharedByTheSeriesAndLabelsOfTheirOwn)
     EXPECT_EQ(g->getSeries(0).points.access(1).label, "Tue");
 }
 
+TEST(GraphCtrl, PointsSetOutOfOrderOrTwiceDrawAsAnInOrderFill)
+{
+    // Long enough to be drawn from the series' summaries.
+    const int n = 60000;
+    std::vector<double> values(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        values[size_t(i)] = std::sin(i / 700.0) * 100 + (i % 9000 == 0 ? 400 : 0);
+    GraphFrame inOrder, shuffled;
+    std::vector<double> final = values;
+    final[1234] = 300; // the column's new highest point
+    fill(inOrder.graph, {final});
+    const wxImage expected = inOrder.draw();
+
+    GraphCtrl* g = shuffled.graph;
+    g->clear();
+    g->setYAxis("Won", "number", -1.0, -1.0, 0);
+    g->setDataPoints(1, n);
+    g->setDataPointDesc(0, "Series A");
+    auto set = [&](int i, double v) { g->setDataPoint(0, i, wxString::Format("P%d", i + 1), v, 0); };
+    // The second half first, then the first; a point changed behind the
+    // summarised part; the last point written twice. (Values inside the
+    // range: the axes measure every value ever set.)
+    for (int i = n / 2; i < n; ++i)
+        set(i, values[size_t(i)]);
+    for (int i = 0; i < n / 2; ++i)
+        set(i, values[size_t(i)]);
+    set(1234, 300);
+    set(n - 1, -99);
+    set(n - 1, values[size_t(n - 1)]);
+    g->setPopulating(false);
+    const wxImage got = shuffled.draw();
+    ASSERT_EQ(got.GetSize(), expected.GetSize());
+    EXPECT_EQ(0, std::memcmp(got.GetData(), expected.GetData(), size_t(got.GetWidth()) * got.GetHeight() * 3));
+    // Changed after a drawing: the next drawing shows the change.
+    set(n / 2, 5000);
+    g->setMargins(15);
+    const wxImage changed = shuffled.draw();
+    EXPECT_NE(0, std::memcmp(changed.GetData(), expected.GetData(), size_t(got.GetWidth()) * got.GetHeight() * 3));
+    EXPECT_GT(g->getYAxisInfo(0).dataMax, 4999);
+}
+
 TEST(GraphCtrl, XLabelThinning)
 {
     struct Case
