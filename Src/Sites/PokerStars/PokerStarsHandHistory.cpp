@@ -629,7 +629,7 @@ int PokerStarsHandHistory::seatPrefix(const wxString& line)
     size_t i = 5;
     while (i < line.length() && i < 9 && wxIsdigit(line[i]))
         ++i;
-    if (i == 5 || line.Mid(i, 2) != ": ")
+    if (i == 5 || i + 1 >= line.length() || line[i] != ':' || line[i + 1] != ' ')
         return 0;
     const int seat = wxGetAsInt(line.Mid(5, i - 5), 10, 0);
     return seat >= 1 && seat <= 10 ? seat : -1;
