@@ -122,7 +122,18 @@ public:
     wxString end()
     {
         m_text += '\n';
-        return wxString::FromUTF8(m_text.data(), m_text.size());
+        // A row of ASCII (nearly every one) is widened as it is; others are
+        // decoded.
+        thread_local std::wstring wide;
+        wide.resize(m_text.size());
+        for (size_t k = 0; k < m_text.size(); ++k)
+        {
+            const unsigned char byte = static_cast<unsigned char>(m_text[k]);
+            if (byte >= 0x80)
+                return wxString::FromUTF8(m_text.data(), m_text.size());
+            wide[k] = static_cast<wchar_t>(byte);
+        }
+        return wxString(wide.data(), wide.size());
     }
 
 private:
