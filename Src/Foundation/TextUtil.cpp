@@ -60,6 +60,14 @@ size_t findAscii(const wxString& text, const char* literal, size_t n, size_t fro
     return wxString::npos;
 }
 
+// Where a reverse search ends: -1 (or past the text) is the text's end.
+int reverseSearchEnd(int end, int length)
+{
+    if (end == -1 || end > length)
+        return length;
+    return end < 0 ? 0 : end;
+}
+
 } // namespace
 
 int wxFind(const wxString& text, const char* pattern, int start)
@@ -82,11 +90,7 @@ int wxFindReverse(const wxString& text, const char* pattern, int end)
         return wxFindReverse(text, wxString(pattern), end);
     if (text.empty() || n == 0)
         return -1;
-    const int length = (int)text.length();
-    if (end == -1 || end > length)
-        end = length;
-    if (end < 0)
-        end = 0;
+    end = reverseSearchEnd(end, (int)text.length());
     const wxStringCharType* data = text.wx_str();
     for (int i = end - (int)n; i >= 0; --i)
         if (sameAt(data + i, pattern, n))
@@ -135,11 +139,7 @@ int wxFindReverse(const wxString& text, const wxString& pattern, int end)
 {
     if (text.empty() || pattern.empty())
         return -1;
-    const int length = (int)text.length();
-    if (end == -1 || end > length)
-        end = length;
-    if (end < 0)
-        end = 0;
+    end = reverseSearchEnd(end, (int)text.length());
     const int last = end - (int)pattern.length();
     if (last < 0)
         return -1;
