@@ -134,7 +134,53 @@ double wxGetAsDouble(const wxString& text, double defaultValue)
     return defaultValue;
 }
 
-double convertCurrencyToDollars(wxString amount)
+// The in-place readers below look at the wide characters a wxString holds.
+static_assert(wxUSE_UNICODE_WCHAR, "wxString holds wide characters");
+
+namespace {
+
+// The common amounts, "12.50" and "$12.50" (with blanks, "," and "'"
+// anywhere and " USD" at the end), read in place: the digits make an integer
+// that one division by a power of ten scales. Both are exact below 2^53, so
+// the quotient is the correctly rounded value of the decimal text, the double
+// the C library's reader gives. Any other form: false.
+bool readPlainAmount(const wxString& amount, double& value)
+{
+    static const double scale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const wxStringCharType* p = amount.wx_str();
+    size_t n = amount.length();
+    if (n >= 4 && p[n - 4] == ' ' && p[n - 3] == 'U' && p[n - 2] == 'S' && p[n - 1] == 'D')
+        n -= 4;
+    auto separator = [](wxStringCharType c) { return c == ' ' || c == ',' || c == '\''; };
+    size_t i = 0;
+    while (i < n && separator(p[i]))
+        ++i;
+    if (i < n && p[i] == '$')
+        ++i;
+    unsigned long long digits = 0;
+    int count = 0, decimals = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const wxStringCharType c = p[i];
+        if (c >= '0' && c <= '9') {
+            if (++count > 15)
+                return false;
+            digits = digits * 10 + (unsigned)(c - '0');
+            decimals += point;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else if (!separator(c)) {
+            return false;
+        }
+    }
+    if (count == 0)
+        return false;
+    value = (double)digits / scale[decimals] + 1e-10;
+    return true;
+}
+
+// Every other form: the marks, signs and exponents.
+double convertCurrencyText(wxString amount)
 {
     static const wxString euro = vlxSafeFromUTF8("\xE2\x82\xAC", 3, wxString(wxUniChar(0x80)));
     static const wxString pound = vlxSafeFromUTF8("\xC2\xA3", 2, wxString(wxUniChar(0xA3)));
@@ -163,4 +209,12 @@ double convertCurrencyToDollars(wxString amount)
         if (amount.StartsWith(mark))
             return wxGetAsDouble(amount.Mid(mark.length()), 0);
     return 0;
+}
+
+} // namespace
+
+double convertCurrencyToDollars(const wxString& amount)
+{
+    double value;
+    return readPlainAmount(amount, value) ? value : convertCurrencyText(amount);
 }

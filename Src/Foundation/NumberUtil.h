@@ -28,4 +28,4 @@ double wxGetAsDouble(const wxString& text, double defaultValue);
 
 // The amount of a text such as "$1,234.50 USD" or "EUR 10" with its currency
 // mark removed; 0 when no known mark leads it. No exchange rate is applied.
-double convertCurrencyToDollars(wxString amount);
+double convertCurrencyToDollars(const wxString& amount);

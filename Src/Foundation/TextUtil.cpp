@@ -20,6 +20,116 @@ int wxFind(const wxString& text, const wxString& pattern, int start)
     return pos == wxString::npos ? -1 : (int)pos;
 }
 
+// The in-place readers below look at the wide characters a wxString holds.
+static_assert(wxUSE_UNICODE_WCHAR, "wxString holds wide characters");
+
+namespace {
+
+// The length of an ASCII literal, or npos when it holds another byte.
+size_t asciiLength(const char* literal)
+{
+    size_t n = 0;
+    for (; literal[n]; ++n)
+        if (static_cast<unsigned char>(literal[n]) > 127)
+            return wxString::npos;
+    return n;
+}
+
+bool sameAt(const wxStringCharType* at, const char* literal, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (at[i] != static_cast<wxStringCharType>(literal[i]))
+            return false;
+    return true;
+}
+
+// First position at or after from where the ASCII literal of length n occurs.
+size_t findAscii(const wxString& text, const char* literal, size_t n, size_t from)
+{
+    const size_t length = text.length();
+    if (from > length || n > length - from)
+        return wxString::npos;
+    if (n == 0)
+        return from;
+    const wxStringCharType* data = text.wx_str();
+    const wxStringCharType first = static_cast<wxStringCharType>(literal[0]);
+    const size_t last = length - n;
+    for (size_t i = from; i <= last; ++i)
+        if (data[i] == first && sameAt(data + i + 1, literal + 1, n - 1))
+            return i;
+    return wxString::npos;
+}
+
+// Where a reverse search ends: -1 (or past the text) is the text's end.
+int reverseSearchEnd(int end, int length)
+{
+    if (end == -1 || end > length)
+        return length;
+    return end < 0 ? 0 : end;
+}
+
+} // namespace
+
+int wxFind(const wxString& text, const char* pattern, int start)
+{
+    const size_t n = asciiLength(pattern);
+    if (n == wxString::npos)
+        return wxFind(text, wxString(pattern), start);
+    if (start < 0)
+        start = 0;
+    if ((size_t)start > text.length())
+        return -1;
+    const size_t pos = findAscii(text, pattern, n, (size_t)start);
+    return pos == wxString::npos ? -1 : (int)pos;
+}
+
+int wxFindReverse(const wxString& text, const char* pattern, int end)
+{
+    const size_t n = asciiLength(pattern);
+    if (n == wxString::npos)
+        return wxFindReverse(text, wxString(pattern), end);
+    if (text.empty() || n == 0)
+        return -1;
+    end = reverseSearchEnd(end, (int)text.length());
+    const wxStringCharType* data = text.wx_str();
+    for (int i = end - (int)n; i >= 0; --i)
+        if (sameAt(data + i, pattern, n))
+            return i;
+    return -1;
+}
+
+bool vlxContains(const wxString& text, const char* pattern)
+{
+    const size_t n = asciiLength(pattern);
+    if (n == wxString::npos)
+        return text.Contains(wxString(pattern));
+    return findAscii(text, pattern, n, 0) != wxString::npos;
+}
+
+bool vlxStartsWith(const wxString& text, const char* prefix)
+{
+    const size_t n = asciiLength(prefix);
+    if (n == wxString::npos)
+        return text.StartsWith(wxString(prefix));
+    return n <= text.length() && sameAt(text.wx_str(), prefix, n);
+}
+
+bool vlxEndsWith(const wxString& text, const char* suffix)
+{
+    const size_t n = asciiLength(suffix);
+    if (n == wxString::npos)
+        return text.EndsWith(wxString(suffix));
+    return n <= text.length() && sameAt(text.wx_str() + text.length() - n, suffix, n);
+}
+
+bool vlxEquals(const wxString& text, const char* literal)
+{
+    const size_t n = asciiLength(literal);
+    if (n == wxString::npos)
+        return text == wxString(literal);
+    return n == text.length() && sameAt(text.wx_str(), literal, n);
+}
+
 int wxFindIgnoreCase(const wxString& text, const wxString& pattern, int start)
 {
     return wxFind(text.Lower(), pattern.Lower(), start);
@@ -29,11 +139,7 @@ int wxFindReverse(const wxString& text, const wxString& pattern, int end)
 {
     if (text.empty() || pattern.empty())
         return -1;
-    const int length = (int)text.length();
-    if (end == -1 || end > length)
-        end = length;
-    if (end < 0)
-        end = 0;
+    end = reverseSearchEnd(end, (int)text.length());
     const int last = end - (int)pattern.length();
     if (last < 0)
         return -1;
@@ -70,6 +176,24 @@ wxString vlxAfter(const wxString& text, const wxString& marker)
 wxString vlxBefore(const wxString& text, const wxString& marker)
 {
     const size_t at = text.find(marker);
+    return at == wxString::npos ? text : text.Left(at);
+}
+
+wxString vlxAfter(const wxString& text, const char* marker)
+{
+    const size_t n = asciiLength(marker);
+    if (n == wxString::npos)
+        return vlxAfter(text, wxString(marker));
+    const size_t at = findAscii(text, marker, n, 0);
+    return at == wxString::npos ? wxString() : text.Mid(at + n);
+}
+
+wxString vlxBefore(const wxString& text, const char* marker)
+{
+    const size_t n = asciiLength(marker);
+    if (n == wxString::npos)
+        return vlxBefore(text, wxString(marker));
+    const size_t at = findAscii(text, marker, n, 0);
     return at == wxString::npos ? text : text.Left(at);
 }
 

@@ -22,6 +22,16 @@ int wxFindIgnoreCase(const wxString& text, const wxString& pattern, int start = 
 // text; other values are clamped to 0..length).
 int wxFindReverse(const wxString& text, const wxString& pattern, int end = -1);
 int wxFindReverseIgnoreCase(const wxString& text, const wxString& pattern, int end = -1);
+// The same searches for a literal: an ASCII pattern is compared in place,
+// character by character, without building a text of it first (the parsers
+// search every line for dozens of literals). A pattern with other bytes is
+// read as a wxString reads it.
+int wxFind(const wxString& text, const char* pattern, int start = 0);
+int wxFindReverse(const wxString& text, const char* pattern, int end = -1);
+bool vlxContains(const wxString& text, const char* pattern);
+bool vlxStartsWith(const wxString& text, const char* prefix);
+bool vlxEndsWith(const wxString& text, const char* suffix);
+bool vlxEquals(const wxString& text, const char* literal);
 // Index of the first element equal to text (case-sensitive), else -1.
 int wxFindStringInArray(const wxString& text, const Array<wxString>& array);
 
@@ -39,6 +49,9 @@ wxString vlxAfter(const wxString& text, const wxString& marker);
 // The text before the first occurrence of marker; the whole text when it does
 // not occur.
 wxString vlxBefore(const wxString& text, const wxString& marker);
+// The same for a literal marker (compared in place when it is ASCII).
+wxString vlxAfter(const wxString& text, const char* marker);
+wxString vlxBefore(const wxString& text, const char* marker);
 // The text after the last blank; the whole text when it holds none.
 wxString vlxLastWord(const wxString& text);
 

@@ -57,7 +57,7 @@ template <size_t N>
 bool findDraw(const wxString& rankString, const draw_pattern (&table)[N], int& outRanks)
 {
     for (const draw_pattern& pattern : table)
-        if (rankString.Find(pattern.ranks) != wxNOT_FOUND) {
+        if (wxFind(rankString, pattern.ranks) >= 0) {
             for (const char* out = pattern.outs; *out; ++out)
                 outRanks |= 1 << rankOfChar(*out);
             return true;
@@ -559,7 +559,7 @@ void Hand::prv_analyzeHoldemOmaha(const Array<wxString>& hole, const Array<wxStr
                 wxString rankString;
                 for (int i = 0; i < cp.distinct; ++i)
                     rankString += g_rank_s[cp.ranks[i]];
-                if (rankString.StartsWith("A"))
+                if (vlxStartsWith(rankString, "A"))
                     rankString += "A";
                 if (findDraw(rankString, gutshotDraws, a.straightOutRanks[s]))
                     a.gutshot[s] = true;
@@ -569,7 +569,7 @@ void Hand::prv_analyzeHoldemOmaha(const Array<wxString>& hole, const Array<wxStr
                     a.openEnded[s] = true;
                 if (s == 0)
                     for (const char* pattern : bdstraightDraws)
-                        if (rankString.Find(pattern) != wxNOT_FOUND) {
+                        if (wxFind(rankString, pattern) >= 0) {
                             a.backdoorStraight = true;
                             break;
                         }

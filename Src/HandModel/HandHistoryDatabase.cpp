@@ -318,9 +318,10 @@ void HandHistoryDatabase::onLine(wxString text)
 
     m_raw.Truncate(m_rawLength);
     // Most lines hold nothing to escape: they are taken whole.
-    if (text != ".." && text.find_first_of(wxS("\\\t\n\r")) == wxString::npos)
+    const bool dots = vlxEquals(text, "..");
+    if (!dots && text.find_first_of(wxS("\\\t\n\r")) == wxString::npos)
         m_raw += text;
-    else if (text != "..")
+    else if (!dots)
     {
         wxString escaped;
         escaped.reserve(text.length() + 16);
@@ -549,7 +550,7 @@ void HandHistoryDatabase::onActionBegin(int flags)
     m_lastActor = -1;
     m_invalidAction.clear();
 
-    if (m_hand.limit.StartsWith("<>"))
+    if (vlxStartsWith(m_hand.limit, "<>"))
     {
         double bb = m_hand.big_blind;
         double sb = m_hand.small_blind;

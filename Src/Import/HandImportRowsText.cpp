@@ -90,7 +90,27 @@ public:
     CopyLine& t(const wxString& value)
     {
         sep();
-        m_text += copyEscape(value).utf8_string();
+        // Names and texts are nearly always ASCII: escaped straight into the
+        // line; any other character takes the text through UTF-8 whole.
+        const size_t start = m_text.size();
+        for (wxString::const_iterator it = value.begin(); it != value.end(); ++it)
+        {
+            const wxUniChar::value_type ch = (*it).GetValue();
+            if (ch >= 0x80)
+            {
+                m_text.resize(start);
+                m_text += copyEscape(value).utf8_string();
+                return *this;
+            }
+            switch (ch)
+            {
+            case '\\': m_text += "\\\\"; break;
+            case '\t': m_text += "\\t"; break;
+            case '\n': m_text += "\\n"; break;
+            case '\r': m_text += "\\r"; break;
+            default: m_text += char(ch);
+            }
+        }
         return *this;
     }
     CopyLine& raw(const char* value)
@@ -102,7 +122,18 @@ public:
     wxString end()
     {
         m_text += '\n';
-        return wxString::FromUTF8(m_text.data(), m_text.size());
+        // A row of ASCII (nearly every one) is widened as it is; others are
+        // decoded.
+        thread_local std::wstring wide;
+        wide.resize(m_text.size());
+        for (size_t k = 0; k < m_text.size(); ++k)
+        {
+            const unsigned char byte = static_cast<unsigned char>(m_text[k]);
+            if (byte >= 0x80)
+                return wxString::FromUTF8(m_text.data(), m_text.size());
+            wide[k] = static_cast<wchar_t>(byte);
+        }
+        return wxString(wide.data(), wide.size());
     }
 
 private:

@@ -2,6 +2,8 @@
 
 #include "Foundation/NumberUtil.h"
 
+#include <cstring>
+
 
 TEST(NumberUtil, FormatNumber)
 {
@@ -100,4 +102,47 @@ TEST(NumberUtil, ConvertCurrencyToDollars)
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(convertCurrencyToDollars(c.text), c.expected) << c.text;
     EXPECT_EQ(convertCurrencyToDollars("USD 12"), 0.0);
+}
+
+// Plain amounts are read digit by digit; the value must be the very double
+// that the number reader gives for the same digits, for every form.
+TEST(NumberUtil, PlainAmountsReadAsTheNumberReaderReadsThem)
+{
+    auto same = [](const wxString& amount, const wxString& number) {
+        const double expected = wxGetAsDouble(number, 0);
+        const double got = convertCurrencyToDollars(amount);
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << amount << " " << got << " " << expected;
+    };
+    unsigned long long state = 88172645463325252ULL;
+    auto next = [&state]() {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const unsigned long long cents = i < 10000 ? (unsigned long long)i * 7 : next() % 100000000000000ULL;
+        const wxString number = wxString::Format("%llu.%02llu", cents / 100, cents % 100);
+        same(number, number);
+        same("$" + number, number);
+        same("$" + number + " USD", number);
+        // Any number of decimals, the point anywhere.
+        const wxString digits = wxString::Format("%llu", next() % 1000000000000000ULL);
+        const size_t point = next() % (digits.length() + 1);
+        const wxString real = digits.Left(point) + "." + digits.Mid(point);
+        same("$" + real, real);
+    }
+    const char* const forms[][2] = {
+        {"$1,234,567.89", "1234567.89"}, {"$ 5", "5"}, {"5.", "5"}, {".5", "0.5"}, {"1'000.5", "1000.5"},
+        {"$0.01 USD", "0.01"}, {"000123.4500", "123.45"}, {"999999999999999", "999999999999999"},
+        // Not plain: read the other way, with the same results as before.
+        {"9999999999999999", "9999999999999999"}, {"$-5", "-5"}, {"-5", "-5"}, {"1e3", "1000"},
+        {"0.00000000000000001", "0.00000000000000001"},
+    };
+    for (const auto& form : forms)
+        same(form[0], form[1]);
+    EXPECT_EQ(convertCurrencyToDollars("-$5"), 0.0);
+    EXPECT_EQ(convertCurrencyToDollars("$5$"), 0.0);
+    EXPECT_EQ(convertCurrencyToDollars("$1.2.3"), 0.0);
+    EXPECT_EQ(convertCurrencyToDollars(" , "), 0.0);
 }

@@ -26,6 +26,44 @@ TEST(TextUtil, FindForwardAndReverse)
     EXPECT_EQ(wxFindReverseIgnoreCase("aBCabc", "Bc", 4), 1);
 }
 
+// The literal forms compare ASCII in place; they must give what the same
+// search over a wxString of the literal gives, at every start and end.
+TEST(TextUtil, LiteralSearchesAgreeWithTextSearches)
+{
+    struct Case { const char* text; const char* pattern; };
+    const Case cases[] = {
+        {"Seat 1: Player (100 in chips)", "Seat "},
+        {"Seat 1: Player (100 in chips)", " in chips)"},
+        {"abcabc", "bc"},
+        {"abcabc", "abcabcd"},
+        {"aaa", "aa"},
+        {"abc", ""},
+        {"", "x"},
+        {"", ""},
+        {"x: raises $2 to $4 and is all-in", " and is all-in"},
+        {"\xC3\xA9t\xC3\xA9 [x] \xE2\x82\xAC5", "[x]"},
+        // A literal that is not ASCII goes the wxString way.
+        {"\xC3\xA9t\xC3\xA9 [x] \xE2\x82\xAC5", "\xE2\x82\xAC"},
+        {"\xC3\xA9t\xC3\xA9", "\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        const wxString text = wxString::FromUTF8(c.text);
+        const wxString pattern(c.pattern);
+        SCOPED_TRACE(std::string(c.text) + " / " + c.pattern);
+        for (int at = -2; at <= (int)text.length() + 2; ++at) {
+            EXPECT_EQ(wxFind(text, c.pattern, at), wxFind(text, pattern, at)) << at;
+            EXPECT_EQ(wxFindReverse(text, c.pattern, at), wxFindReverse(text, pattern, at)) << at;
+        }
+        EXPECT_EQ(vlxContains(text, c.pattern), text.Contains(pattern));
+        EXPECT_EQ(vlxStartsWith(text, c.pattern), text.StartsWith(pattern));
+        EXPECT_EQ(vlxEndsWith(text, c.pattern), text.EndsWith(pattern));
+        EXPECT_EQ(vlxEquals(text, c.pattern), text == pattern);
+        EXPECT_EQ(vlxAfter(text, c.pattern), vlxAfter(text, pattern));
+        EXPECT_EQ(vlxBefore(text, c.pattern), vlxBefore(text, pattern));
+        EXPECT_TRUE(vlxEquals(pattern, c.pattern));
+    }
+}
+
 TEST(TextUtil, PositionsAreCharacterIndexes)
 {
     const wxString text = wxString::FromUTF8("\xC3\xA9t\xC3\xA9 [x]");

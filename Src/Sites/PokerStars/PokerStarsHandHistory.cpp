@@ -30,15 +30,21 @@ wxString stripped(wxString text)
 // stars on either side).
 bool isArchiveSeparator(const wxString& line)
 {
-    wxString text = stripped(line);
-    if (!text.StartsWith("*") || !text.EndsWith("*"))
+    // Nearly every line is told by its first character that is not blank.
+    size_t first = 0;
+    while (first < line.length() && (line[first] == ' ' || (line[first] >= '\t' && line[first] <= '\r')))
+        ++first;
+    if (first == line.length() || line[first] != '*')
         return false;
-    while (text.StartsWith("*"))
+    wxString text = stripped(line);
+    if (!vlxStartsWith(text, "*") || !vlxEndsWith(text, "*"))
+        return false;
+    while (vlxStartsWith(text, "*"))
         text.Remove(0, 1);
-    while (text.EndsWith("*"))
+    while (vlxEndsWith(text, "*"))
         text.RemoveLast();
     text = stripped(text);
-    if (!text.StartsWith("#"))
+    if (!vlxStartsWith(text, "#"))
         return false;
     text = stripped(text.Mid(1));
     if (text.empty())
@@ -88,7 +94,7 @@ bool PokerStarsHandHistory::supportsHistory(wxString fileName, wxString headText
 {
     m_fileName = fileName;
     setSourceName(fileName);
-    m_exportFile = fileName.Contains("HandsExport_");
+    m_exportFile = vlxContains(fileName, "HandsExport_");
     m_auditMode = false;
     // The archive layout: every line indented by one blank, hands separated
     // by "*** # N ***" lines.
@@ -99,11 +105,11 @@ bool PokerStarsHandHistory::supportsHistory(wxString fileName, wxString headText
     for (const char* mark : marks)
         if (wxFindIgnoreCase(headText, mark) >= 0)
             return true;
-    if (headText.StartsWith("Playing History Audit ")) {
+    if (vlxStartsWith(headText, "Playing History Audit ")) {
         m_auditMode = true;
         return true;
     }
-    if (headText.Contains("audit at PokerStars:") || headText.Contains("<title>Playing History Audit")) {
+    if (vlxContains(headText, "audit at PokerStars:") || vlxContains(headText, "<title>Playing History Audit")) {
         pokerstars::importMessage(
             "Only audit files requested from the PokerStars Lobby in csv format are currently supported.", 2);
         return false;
@@ -124,12 +130,12 @@ static int handStartInside(const wxString& line)
 {
     static const char* const starts[] = {"PokerStars Hand #", "PokerStars Game #", "PokerStars Zoom Hand #",
                                          "PokerStars Home Game #"};
-    const int at = line.Find("PokerStars ");
+    const int at = wxFind(line, "PokerStars ");
     if (at <= 0)
         return -1;
     const wxString rest = line.Mid(at);
     for (const char* start : starts)
-        if (rest.StartsWith(start))
+        if (vlxStartsWith(rest, start))
             return at;
     return -1;
 }
@@ -142,7 +148,7 @@ void PokerStarsHandHistory::nextLine(wxString line)
         // Ends the hand before it, as an empty line does.
         m_archiveLayout = true;
         line.clear();
-    } else if (line.StartsWith(" ") && (m_archiveLayout || (m_state == 1 && line.StartsWith(" PokerStars ")))) {
+    } else if (vlxStartsWith(line, " ") && (m_archiveLayout || (m_state == 1 && vlxStartsWith(line, " PokerStars ")))) {
         m_archiveLayout = true;
         line.Remove(0, 1);
     }
@@ -262,13 +268,13 @@ bool PokerStarsHandHistory::verifyLine(wxString line, bool strict)
 bool PokerStarsHandHistory::getGameType(wxString text, wxString& suffix)
 {
     text = text.Lower();
-    if (text.Contains("hold'em")) {
+    if (vlxContains(text, "hold'em")) {
         m_gameName = "Holdem";
         return true;
     }
-    if (text.Contains("omaha")) {
+    if (vlxContains(text, "omaha")) {
         m_gameName = "Omaha";
-        suffix = text.Contains("hi/lo") ? " Hi/Lo" : " Hi";
+        suffix = vlxContains(text, "hi/lo") ? " Hi/Lo" : " Hi";
         return true;
     }
     return false;
@@ -366,7 +372,7 @@ void PokerStarsHandHistory::adjustForDST(wxDateTime& when, const wxString& zone)
 void PokerStarsHandHistory::processGameInfo(wxString line)
 {
     wxString low = line.Lower();
-    if (low.Contains("pokerstars tournament #")) {
+    if (vlxContains(low, "pokerstars tournament #")) {
         processTnySumInfo(line);
         return;
     }
@@ -375,23 +381,23 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
     if (m_fileName.empty() && ImportAuto::inst()->isImporting())
         m_fileName = ImportAuto::inst()->getFeederFileName(this);
 
-    if (low.Contains("pokerstars home game")) {
+    if (vlxContains(low, "pokerstars home game")) {
         wxString club = wxGetBetween(line, " {", "} ");
         if (!club.empty())
             line = wxReplace(line, " {" + club + "}", "");
-    } else if (low.Contains("pokerstars zoom hand") || m_fileName.Contains("Zoom")) {
+    } else if (vlxContains(low, "pokerstars zoom hand") || vlxContains(m_fileName, "Zoom")) {
         m_zoom = true;
-    } else if (!low.Contains("pokerstars hand") && !low.Contains("pokerstars game")) {
+    } else if (!vlxContains(low, "pokerstars hand") && !vlxContains(low, "pokerstars game")) {
         return;
     }
 
-    if (line.Contains("[AAMS ID:")) {
+    if (vlxContains(line, "[AAMS ID:")) {
         wxString id = wxGetBetween(line, "[AAMS ID:", "]");
         line = wxReplace(line, "[AAMS ID:" + id + "] ", "");
     }
 
     m_ownHand = true;
-    if (line.StartsWith("OBSERVED ")) {
+    if (vlxStartsWith(line, "OBSERVED ")) {
         m_ownHand = false;
         line = line.Mid(9);
     }
@@ -401,8 +407,8 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
     wxString game, date, tourneyNo;
     if (!tourney) {
         game = wxGetBetween(line, ": ", " -");
-        if (!line.Contains("[")) {
-            date = line.Contains(" Cap -") ? after(line, ") - ") : after(line, " - ");
+        if (!vlxContains(line, "[")) {
+            date = vlxContains(line, " Cap -") ? after(line, ") - ") : after(line, " - ");
         } else {
             date = wxGetBetween(line, "[", "]");
             if (date.empty())
@@ -428,7 +434,7 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
             wxString level = wxGetBetween(game, mixed, " -");
             game = wxReplace(game, mixed + level, played);
         }
-        if (!line.Contains("[")) {
+        if (!vlxContains(line, "[")) {
             date = after(line, ") - ");
         } else {
             date = wxGetBetween(line, "[", "]");
@@ -450,7 +456,7 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
         const int p = open < 0 ? 0 : open + 1;
         const int q = wxFindReverse(game, ")");
         limit = q < 0 ? game.Mid(p) : game.Mid(p, q > p ? q - p : 0);
-        if (limit.Contains(", "))
+        if (vlxContains(limit, ", "))
             limit = after(limit, ", ");
         m_tourneyNumber = "";
     } else {
@@ -460,7 +466,7 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
                 game = wxReplace(game, name, wxString(" ") + name);
         }
         limit = before(game, " ");
-        if (line.Contains("Freeroll") || line.Contains("FPP"))
+        if (vlxContains(line, "Freeroll") || vlxContains(line, "FPP"))
             limit = "";
         limit = limit + "|" + wxGetBetween(game, "(", ")");
         m_tourneyNumber = tourneyNo;
@@ -475,8 +481,8 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
         return;
     }
 
-    if (tourney && !game.Contains("$") && !game.Contains(m_euroSign) && !game.Contains(m_poundSign) &&
-        !game.Contains("fpp") && !game.Contains("freeroll")) {
+    if (tourney && !vlxContains(game, "$") && !game.Contains(m_euroSign) && !game.Contains(m_poundSign) &&
+        !vlxContains(game, "fpp") && !vlxContains(game, "freeroll")) {
         wxString fromName = wxGetBetween(m_fileName, "$", ".txt");
         if (!fromName.empty()) {
             fromName = wxReplace(fromName, " + ", "+");
@@ -488,7 +494,7 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
                 pos = wxFind(game, " omaha");
             wxString play = pos >= 0 ? game.Left(pos) : wxString();
             play = wxReplace(play, " + ", "+");
-            if (game.Contains("level"))
+            if (vlxContains(game, "level"))
                 game = wxReplace(game, "level" + wxGetBetween(game, "level", "(") + "(", "");
             game = "P" + play + " |" + (pos >= 0 ? game.Mid(pos) : wxString());
             limit = "P" + play + "|" + after(limit, "|");
@@ -496,15 +502,15 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
     }
 
     wxString kind;
-    if (game.Contains("no limit"))
+    if (vlxContains(game, "no limit"))
         kind = " NL";
-    else if (game.Contains("pot limit"))
+    else if (vlxContains(game, "pot limit"))
         kind = " PL";
-    if (!tourney && line.Contains(" Cap -"))
+    if (!tourney && vlxContains(line, " Cap -"))
         kind += " CAP";
     if (!kind.empty()) {
         if (!tourney) {
-            wxString big = limit.Contains("/") ? after(limit, "/") : limit;
+            wxString big = vlxContains(limit, "/") ? after(limit, "/") : limit;
             limit = wxReplace(big, ".00", "") + kind;
         } else {
             limit += kind;
@@ -564,9 +570,9 @@ void PokerStarsHandHistory::processTableInfo(wxString line)
 {
     if (!verifyLine(line, true))
         return;
-    if (!line.StartsWith("Table"))
+    if (!vlxStartsWith(line, "Table"))
         return;
-    if (line.Contains("(Play Money)")) {
+    if (vlxContains(line, "(Play Money)")) {
         m_limitText = "P" + m_limitText;
         m_limitText = wxReplace(m_limitText, "/", "/P");
         m_limitText = wxReplace(m_limitText, "/PLo", "/Lo");
@@ -602,7 +608,7 @@ void PokerStarsHandHistory::processTableInfo(wxString line)
 
     if (m_zoom) {
         m_limitText += " ZOOM";
-        if (table.StartsWith("bltable.")) {
+        if (vlxStartsWith(table, "bltable.")) {
             const int dot = wxFindReverse(table, ".");
             table = table.Left(dot);
         }
@@ -618,12 +624,12 @@ void PokerStarsHandHistory::processTableInfo(wxString line)
 
 int PokerStarsHandHistory::seatPrefix(const wxString& line)
 {
-    if (!line.StartsWith("Seat "))
+    if (!vlxStartsWith(line, "Seat "))
         return 0;
     size_t i = 5;
     while (i < line.length() && i < 9 && wxIsdigit(line[i]))
         ++i;
-    if (i == 5 || line.Mid(i, 2) != ": ")
+    if (i == 5 || i + 1 >= line.length() || line[i] != ':' || line[i + 1] != ' ')
         return 0;
     const int seat = wxGetAsInt(line.Mid(5, i - 5), 10, 0);
     return seat >= 1 && seat <= 10 ? seat : -1;
@@ -633,7 +639,7 @@ void PokerStarsHandHistory::processPlayers(wxString line)
 {
     if (!verifyLine(line, true))
         return;
-    if (line.Contains(": posts ")) {
+    if (vlxContains(line, ": posts ")) {
         postLine(line);
         return;
     }
@@ -645,7 +651,7 @@ void PokerStarsHandHistory::processPlayers(wxString line)
     }
     if (seat > 0)
         seatLine(line);
-    else if (line.StartsWith("*** "))
+    else if (vlxStartsWith(line, "*** "))
         endSeatList();
 }
 
@@ -659,7 +665,7 @@ void PokerStarsHandHistory::seatLine(const wxString& line)
     const int moved = wxFind(line, "moved from another table");
     if (moved >= 0)
         d = wxFindReverse(line.Left(d), " (");
-    if (line.Contains("out of hand "))
+    if (vlxContains(line, "out of hand "))
         return;
     if (d < nameStart || seat < 1 || seat > 10)
         return; // no chip count: not a seat this parser can read
@@ -667,7 +673,7 @@ void PokerStarsHandHistory::seatLine(const wxString& line)
     wxString name = line.Mid(nameStart, d - nameStart);
     if (!name.empty() && name[0] == wxUniChar(0xA0))
         name[0] = ' ';
-    if (name.Contains("]") || name.Contains("["))
+    if (vlxContains(name, "]") || vlxContains(name, "["))
         m_nameHasBracket = true;
 
     const int chipsEnd = wxFind(line, " ", d + 2);
@@ -676,13 +682,13 @@ void PokerStarsHandHistory::seatLine(const wxString& line)
 
     m_seatNames.access(seat - 1) = name;
     m_seatCount += 1;
-    if (name.Contains(": "))
+    if (vlxContains(name, ": "))
         m_nameHasColon = true;
 }
 
 void PokerStarsHandHistory::postLine(wxString line)
 {
-    if (line.EndsWith(" and is all-in")) {
+    if (vlxEndsWith(line, " and is all-in")) {
         line.RemoveLast(14);
         m_postAllIn = true;
     }
@@ -692,7 +698,7 @@ void PokerStarsHandHistory::postLine(wxString line)
     const double amount = convertCurrencyToDollars(amountText);
     const wxString kind = before(after(line, ": posts "), " ");
 
-    if (line.Contains(" ante ")) {
+    if (vlxContains(line, " ante ")) {
         if (amount > convertCurrencyToDollars(m_anteText))
             m_anteText = amountText;
         onAntePost(player, amount);
@@ -701,10 +707,10 @@ void PokerStarsHandHistory::postLine(wxString line)
     m_blindPosts += 1;
     if (m_blindPosts > 2) {
         onBlindPostDead(player, amount);
-    } else if (kind == "small") {
+    } else if (vlxEquals(kind, "small")) {
         onBlindPostSmall(player, amount);
         m_smallBlind = amount;
-    } else if (kind == "big") {
+    } else if (vlxEquals(kind, "big")) {
         onBlindPostBig(player, amount);
         m_bigBlind = amount;
     } else {
@@ -717,7 +723,7 @@ void PokerStarsHandHistory::endSeatList()
     const int e = wxFind(m_limitText, " ");
     if (!m_anteText.empty() && e >= 0) {
         m_limitText = m_limitText.Left(e) + " Ante " + m_anteText + " " + m_limitText.Mid(e);
-        while (m_limitText.Contains("  "))
+        while (vlxContains(m_limitText, "  "))
             m_limitText = wxReplace(m_limitText, "  ", " ");
         onHandLimit(m_limitText);
     }
@@ -739,7 +745,7 @@ void PokerStarsHandHistory::processPreflop(wxString line)
 {
     if (!verifyLine(line, true) || processUncalled(line))
         return;
-    if (line.StartsWith("Dealt to ")) {
+    if (vlxStartsWith(line, "Dealt to ")) {
         const int bracket = wxFindReverse(line, " [");
         const wxString player = bracket > 9 ? line.Mid(9, bracket - 9) : wxString();
         onDownCards(player, extractCards(line));
@@ -779,7 +785,7 @@ void PokerStarsHandHistory::streetLine(wxString line, int street)
         onBoardCards(street, cards);
         return;
     }
-    if (isActionLine(line) && !(street == 3 && line.Contains(": shows"))) {
+    if (isActionLine(line) && !(street == 3 && vlxContains(line, ": shows"))) {
         wxString player;
         e_action action = unknown;
         double amount = 0;
@@ -798,31 +804,31 @@ void PokerStarsHandHistory::streetLine(wxString line, int street)
 
 void PokerStarsHandHistory::checkNextSection(wxString line)
 {
-    if (line.Contains("said, \""))
+    if (vlxContains(line, "said, \""))
         return;
     if (cashOutLine(line))
         return;
-    if (line.StartsWith("*** ") && !line.StartsWith("*** SECOND ")) {
-        if (line.StartsWith("*** HOLE ")) {
+    if (vlxStartsWith(line, "*** ") && !vlxStartsWith(line, "*** SECOND ")) {
+        if (vlxStartsWith(line, "*** HOLE ")) {
             m_state = 4;
-        } else if (line.Contains(" FLOP ***")) {
+        } else if (vlxContains(line, " FLOP ***")) {
             m_state = 5;
             processFlop(line);
             return;
-        } else if (line.Contains(" TURN ***")) {
+        } else if (vlxContains(line, " TURN ***")) {
             m_state = 6;
             processTurn(line);
             return;
-        } else if (line.Contains(" RIVER ***")) {
+        } else if (vlxContains(line, " RIVER ***")) {
             m_state = 7;
             processRiver(line);
             return;
-        } else if (m_state != 8 && line.StartsWith("*** SUMMARY")) {
+        } else if (m_state != 8 && vlxStartsWith(line, "*** SUMMARY")) {
             m_state = 8;
             onActionEnd();
         }
     }
-    if (line.Contains(": shows") || line.Contains(": mucks") || line.Contains(" collected ")) {
+    if (vlxContains(line, ": shows") || vlxContains(line, ": mucks") || vlxContains(line, " collected ")) {
         m_state = 8;
         onActionEnd();
         processSummary(line);
@@ -831,7 +837,7 @@ void PokerStarsHandHistory::checkNextSection(wxString line)
 
 bool PokerStarsHandHistory::isActionLine(wxString line)
 {
-    return line.Contains(": ");
+    return vlxContains(line, ": ");
 }
 
 void PokerStarsHandHistory::parseAction(wxString line, wxString& player, HandHistory::e_action& action,
@@ -859,23 +865,23 @@ void PokerStarsHandHistory::parseAction(wxString line, wxString& player, HandHis
     }
     const wxString verb = before(line.Mid(p + 2), " ");
     e_action kind;
-    if (verb == "folds") {
+    if (vlxEquals(verb, "folds")) {
         kind = fold;
         showCards(line, name, true);
-    } else if (verb == "checks") {
+    } else if (vlxEquals(verb, "checks")) {
         kind = check;
-    } else if (verb == "calls") {
+    } else if (vlxEquals(verb, "calls")) {
         kind = call;
-    } else if (verb == "bets") {
+    } else if (vlxEquals(verb, "bets")) {
         kind = bet;
-    } else if (verb == "raises") {
+    } else if (vlxEquals(verb, "raises")) {
         kind = raise;
     } else {
-        if (verb == "shows")
+        if (vlxEquals(verb, "shows"))
             showCards(line, name, false);
         return;
     }
-    allIn = line.EndsWith(" and is all-in");
+    allIn = vlxEndsWith(line, " and is all-in");
     if (allIn)
         line.RemoveLast(14);
     if (capped)
@@ -919,7 +925,7 @@ bool PokerStarsHandHistory::showCards(const wxString& line, const wxString& play
 
 bool PokerStarsHandHistory::processUncalled(wxString& line)
 {
-    if (!line.StartsWith("Uncalled bet "))
+    if (!vlxStartsWith(line, "Uncalled bet "))
         return false;
     const double amount = convertCurrencyToDollars(wxGetBetween(line, "(", ")"));
     const wxString player = after(line, " returned to ");
@@ -944,13 +950,13 @@ bool PokerStarsHandHistory::cashOutLine(const wxString& line)
 
 void PokerStarsHandHistory::processSummary(wxString line)
 {
-    if (line == "Hand was run twice") {
+    if (vlxEquals(line, "Hand was run twice")) {
         m_runTwice = true;
         return;
     }
     if (cashOutLine(line))
         return;
-    if (line.Contains("collected")) {
+    if (vlxContains(line, "collected")) {
         const wxString player = before(line, " collected");
         const wxString amountText = before(after(line, "collected "), " ");
         const double amount = convertCurrencyToDollars(amountText);
@@ -979,21 +985,21 @@ void PokerStarsHandHistory::processSummary(wxString line)
         summarySeatLine(line);
         return;
     }
-    if (line.StartsWith("Total ")) {
+    if (vlxStartsWith(line, "Total ")) {
         m_totalSeen = true;
         m_pot = convertCurrencyToDollars(before(line.Mid(10), " "));
-        if (line.Contains(" Rake"))
+        if (vlxContains(line, " Rake"))
             m_rake = convertCurrencyToDollars(after(line, " Rake"));
         return;
     }
     const wxString low = line.Lower();
-    if (low.StartsWith("pokerstars hand") || low.StartsWith("pokerstars game") ||
-        low.StartsWith("pokerstars home game") || low.StartsWith("pokerstars tournament")) {
+    if (vlxStartsWith(low, "pokerstars hand") || vlxStartsWith(low, "pokerstars game") ||
+        vlxStartsWith(low, "pokerstars home game") || vlxStartsWith(low, "pokerstars tournament")) {
         pushLine(wxString(), false);
         pushLine(line, false);
         return;
     }
-    if (line.Contains(": shows")) {
+    if (vlxContains(line, ": shows")) {
         wxString player;
         e_action action = unknown;
         double amount = 0;
@@ -1007,11 +1013,11 @@ void PokerStarsHandHistory::processSummary(wxString line)
 
 void PokerStarsHandHistory::tourneyFinishLine(const wxString& line)
 {
-    if (!line.Contains(" the tournament ") && !line.Contains(" wins an entry ") && !line.Contains(" wins a 'Step "))
+    if (!vlxContains(line, " the tournament ") && !vlxContains(line, " wins an entry ") && !vlxContains(line, " wins a 'Step "))
         return;
     wxString placeText, player;
     double winnings = 0;
-    if (line.Contains(" finished the tournament in ")) {
+    if (vlxContains(line, " finished the tournament in ")) {
         placeText = wxGetBetween(line, " in ", " place");
         placeText = placeText.Left(placeText.length() >= 2 ? placeText.length() - 2 : 0);
         wxString prize = after(line, "and received ");
@@ -1019,11 +1025,11 @@ void PokerStarsHandHistory::tourneyFinishLine(const wxString& line)
             prize.RemoveLast();
         winnings = convertCurrencyToDollars(prize);
         player = before(line, " finished");
-    } else if (line.Contains(" wins the tournament")) {
+    } else if (vlxContains(line, " wins the tournament")) {
         placeText = "1";
         winnings = convertCurrencyToDollars(wxGetBetween(line, "and receives ", " - "));
         player = before(line, " wins");
-    } else if (line.Contains(" wins an entry ") || line.Contains(" wins a 'Step ")) {
+    } else if (vlxContains(line, " wins an entry ") || vlxContains(line, " wins a 'Step ")) {
         player = before(line, " wins ");
         int place = 0;
         double won = 0;
@@ -1062,9 +1068,9 @@ void PokerStarsHandHistory::summarySeatLine(const wxString& line)
     wxString z = line;
     const int passes = m_runTwice ? 2 : 1;
     for (int pass = 0; pass < passes; ++pass) {
-        if (pass == 0 && z.Contains(" showed ") && z.Contains(" and lost ") && !z.Contains(" and won ")) {
+        if (pass == 0 && vlxContains(z, " showed ") && vlxContains(z, " and lost ") && !vlxContains(z, " and won ")) {
             wxString shown = wxGetBetween(z, ": ", " showed ");
-            if (shown.Contains("(")) {
+            if (vlxContains(shown, "(")) {
                 const wxString mark = wxGetBetween(shown, " (", ")");
                 shown = wxReplace(shown, " (" + mark + ")", "");
             }
@@ -1085,14 +1091,14 @@ void PokerStarsHandHistory::summarySeatLine(const wxString& line)
         const wxString player = m_seatNames.access(seat - 1);
 
         if (!m_anteText.empty() && m_blindPosts <= 1) {
-            if (m_bigBlind < 0.001 && line.Contains("(big blind)"))
+            if (m_bigBlind < 0.001 && vlxContains(line, "(big blind)"))
                 onBlindPostBig(player, 0);
-            else if (m_smallBlind < 0.001 && line.Contains("(small blind)"))
+            else if (m_smallBlind < 0.001 && vlxContains(line, "(small blind)"))
                 onBlindPostSmall(player, 0);
         }
 
         int k = wxFind(z, " [");
-        if (k >= 0 && player.Contains("[")) {
+        if (k >= 0 && vlxContains(player, "[")) {
             const int at = wxFind(z, player);
             const int from = at < 0 ? 0 : at + (int)player.length();
             k = wxFind(z, " [", from);
@@ -1101,7 +1107,7 @@ void PokerStarsHandHistory::summarySeatLine(const wxString& line)
         if (c < 0)
             c = wxFind(z, " won (");
         // A pot that a cashed-out player would have won goes to the site.
-        if (line.Contains("(pot not awarded as player cashed out)"))
+        if (vlxContains(line, "(pot not awarded as player cashed out)"))
             c = -1;
         if (c >= 0) {
             const int a = wxFind(z, "(", c);
@@ -1113,7 +1119,7 @@ void PokerStarsHandHistory::summarySeatLine(const wxString& line)
             }
         }
         if (pass == 0 && k >= 0)
-            onShowdown(player, extractCards(z), line.Contains("mucked ["));
+            onShowdown(player, extractCards(z), vlxContains(line, "mucked ["));
     }
     m_summarySeats += 1;
     if (m_summarySeats >= m_seatCount)

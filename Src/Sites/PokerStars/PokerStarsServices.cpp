@@ -25,6 +25,16 @@ wxString before(const wxString& text, const wxString& mark)
     return at < 0 ? text : text.Left(at);
 }
 
+wxString after(const wxString& text, const char* mark)
+{
+    return vlxAfter(text, mark);
+}
+
+wxString before(const wxString& text, const char* mark)
+{
+    return vlxBefore(text, mark);
+}
+
 double leadingNumber(const wxString& text)
 {
     const std::string bytes = text.utf8_string();

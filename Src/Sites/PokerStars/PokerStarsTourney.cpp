@@ -44,7 +44,7 @@ wxDateTime PokerStarsHandHistory::readDate(wxString text)
 void PokerStarsHandHistory::processTnySumInfo(wxString line)
 {
     const wxString low = line.Lower();
-    if (!low.StartsWith("pokerstars tournament #"))
+    if (!vlxStartsWith(low, "pokerstars tournament #"))
         return;
     m_entrants = 0;
     m_prizePool = 0;
@@ -59,9 +59,9 @@ void PokerStarsHandHistory::processTnySumInfo(wxString line)
     onTnySumBegin(number, false, false);
 
     wxString game;
-    if (low.Contains("hold'em"))
+    if (vlxContains(low, "hold'em"))
         game = "Holdem";
-    else if (low.Contains("omaha"))
+    else if (vlxContains(low, "omaha"))
         game = "Omaha";
     else {
         onWarning("Unrecognized game type: " + line);
@@ -87,7 +87,7 @@ void PokerStarsHandHistory::processTnySumBuyin(wxString line)
     if (!verifyLine(line, true))
         return;
 
-    if (line.StartsWith(" ") || line.StartsWith("1:")) {
+    if (vlxStartsWith(line, " ") || vlxStartsWith(line, "1:")) {
         if (!m_summaryStart.empty()) {
             wxDateTime start = readDate(m_summaryStart);
             onTnySumWhen(start, start);
@@ -97,8 +97,8 @@ void PokerStarsHandHistory::processTnySumBuyin(wxString line)
         processTnySumPlace(line);
         return;
     }
-    if (line.Contains("added to the prize pool") && line.Contains("Tournament started") &&
-        line.Contains("Tournament finished")) {
+    if (vlxContains(line, "added to the prize pool") && vlxContains(line, "Tournament started") &&
+        vlxContains(line, "Tournament finished")) {
         const wxString first = wxGetBetween(line, "by PokerStars ", " Tournament finished");
         pushLine(first, false);
         wxString rest = first.empty() ? wxString() : after(line, first);
@@ -109,19 +109,19 @@ void PokerStarsHandHistory::processTnySumBuyin(wxString line)
         return;
     }
 
-    if (line.StartsWith("Tournament started")) {
-        if (!line.Contains("["))
+    if (vlxStartsWith(line, "Tournament started")) {
+        if (!vlxContains(line, "["))
             m_summaryStart = wxReplace(after(line, "started "), " -", "");
         else {
             m_summaryStart = wxGetBetween(line, "[", "]");
             if (m_summaryStart.empty())
                 m_summaryStart = wxGetBetween(line, "started", "[");
         }
-    } else if (line.StartsWith("Tournament finished") || line.StartsWith("Tournament is still in progress")) {
+    } else if (vlxStartsWith(line, "Tournament finished") || vlxStartsWith(line, "Tournament is still in progress")) {
         wxString end;
-        const bool finished = line.StartsWith("Tournament finished");
+        const bool finished = vlxStartsWith(line, "Tournament finished");
         if (finished) {
-            if (!line.Contains("["))
+            if (!vlxContains(line, "["))
                 end = wxReplace(after(line, "finished "), " -", "");
             else {
                 end = wxGetBetween(line, "[", "]");
@@ -139,15 +139,15 @@ void PokerStarsHandHistory::processTnySumBuyin(wxString line)
                 m_state = 1;
             }
         }
-    } else if (line == "Super Satellite") {
+    } else if (vlxEquals(line, "Super Satellite")) {
         m_tags += "s";
-    } else if (line.EndsWith(" players")) {
+    } else if (vlxEndsWith(line, " players")) {
         m_entrants = wxGetAsInt(before(line, " "), 10, 0);
         setTableTypeInfo();
-    } else if (line.StartsWith("Total Prize Pool:")) {
+    } else if (vlxStartsWith(line, "Total Prize Pool:")) {
         m_prizePool = convertCurrencyToDollars(before(after(line, "Pool: "), " "));
         const double gross = m_entrants * m_buyin;
-        if (gross - m_prizePool > 0.001 && !m_tags.Contains("B") && m_entrants > 0) {
+        if (gross - m_prizePool > 0.001 && !vlxContains(m_tags, "B") && m_entrants > 0) {
             const double bounty = (gross - m_prizePool) / m_entrants;
             m_buyin -= bounty;
             m_fee += bounty;
@@ -157,11 +157,11 @@ void PokerStarsHandHistory::processTnySumBuyin(wxString line)
         }
     }
 
-    if (!line.Contains("Target Tournament ")) {
-        if (line.StartsWith("Freeroll")) {
+    if (!vlxContains(line, "Target Tournament ")) {
+        if (vlxStartsWith(line, "Freeroll")) {
             m_buyin = m_fee = 0;
             onTnySumBuyin(0, 0);
-        } else if (line.StartsWith("Buy-In")) {
+        } else if (vlxStartsWith(line, "Buy-In")) {
             extractBuyinRake(line, m_buyin, m_fee, "");
             onTnySumBuyin(m_buyin, m_fee);
         }
@@ -187,7 +187,7 @@ void PokerStarsHandHistory::processTnySumBuyin(wxString line)
 bool PokerStarsHandHistory::extractBuyinRakeCurr(const wxString& line, wxString& buyin, wxString& rake,
                                                  wxString& currency, wxString prefix, bool matchPrefix)
 {
-    if (line.EndsWith("FPP")) {
+    if (vlxEndsWith(line, "FPP")) {
         buyin = rake = "$0";
         return true;
     }
@@ -212,7 +212,7 @@ bool PokerStarsHandHistory::extractBuyinRakeCurr(const wxString& line, wxString&
             rake = wxString::Format("$%.2f", convertCurrencyToDollars(buyin.Mid(last + 1)));
             buyin = before(buyin, "/");
             m_tags += "B";
-        } else if (buyin.Contains("/")) {
+        } else if (vlxContains(buyin, "/")) {
             rake = before(after(buyin, "/"), " ");
             buyin = before(buyin, "/");
             buyin.Trim(true).Trim(false);
@@ -276,7 +276,7 @@ void PokerStarsHandHistory::setTableTypeInfo()
         return;
     }
     if (m_entrants == 50) {
-        if (m_tags.Contains("s"))
+        if (vlxContains(m_tags, "s"))
             onTnySumTableTypeInfo(5, 10, "N", sitAndGo);
         else
             onTnySumTableTypeInfo(0, 9, "N", m_tags);
@@ -365,14 +365,14 @@ void PokerStarsHandHistory::processTnySumPlace(wxString line)
 
 bool PokerStarsHandHistory::processRebuys(const wxString& line)
 {
-    if (!line.Contains(wxS(" re-buys ")))
+    if (!vlxContains(line, " re-buys "))
         return false;
     const wxString name = before(line, " re-buys ");
     const bool deferred = m_state >= 4 && wxFindStringInArray(name, m_seatNames) < 0;
 
     const int blank = wxFindReverse(line, " ");
     const wxString lastWord = blank < 0 ? line : line.Mid(blank + 1);
-    const bool points = lastWord == "FPPs";
+    const bool points = vlxEquals(lastWord, "FPPs");
     const double amount = points ? pokerstars::leadingNumber(wxGetBetween(line, " for ", " FPPs")) : pokerstars::leadingNumber(lastWord.Mid(1));
     int count = 1;
     if (m_buyin >= 0.01) {
@@ -399,7 +399,7 @@ bool PokerStarsHandHistory::processRebuys(const wxString& line)
 
 bool PokerStarsHandHistory::satelliteTicketValue(wxString text, double& buyin, double& fee)
 {
-    if (!text.Contains("Target Tournament"))
+    if (!vlxContains(text, "Target Tournament"))
         return false;
     wxString target = after(text, "Target Tournament");
     const int lineEnd = target.find_first_of("\r\n");
@@ -497,7 +497,7 @@ void PokerStarsHandHistory::flushBufferedTournamentSummaryPlaces()
             if (!prize.empty()) {
                 for (int j = 0; j < count; ++j) {
                     PlayerFinish& f = m_finishes.access(j);
-                    if (j != i && f.prizeText.Contains("wins a") && after(f.prizeText, "wins a ") == prize)
+                    if (j != i && vlxContains(f.prizeText, "wins a") && after(f.prizeText, "wins a ") == prize)
                         f.place = 1;
                 }
             }
