@@ -195,6 +195,16 @@ void AutoImporter::feed(feeder_info& info, int& imported, int& errors, int& dupl
     }
 }
 
+void AutoImporter::reportHandsInDoubt(feeder_info& info)
+{
+    const int doubt = info.import->handsInDoubt();
+    if (doubt <= info.doubtReported)
+        return;
+    addMessage(info.history->getPokerSite() + ": Warning: " + ImportWriter::inDoubtText(doubt - info.doubtReported),
+               status_info);
+    info.doubtReported = doubt;
+}
+
 void AutoImporter::updateDetectQueue(feeder_info& info)
 {
     HandHistoryDatabase& hand = *info.hand;
@@ -245,6 +255,7 @@ void AutoImporter::process(int& imported, int& errors, int& duplicates)
             } catch (...) {
                 addMessage("Unknown Exception." + info.feeder->getInfoProgress(), status_error);
             }
+            reportHandsInDoubt(m_feeders.access(m_feederIndex));
         }
     }
     ++m_feederIndex;
@@ -276,6 +287,7 @@ void AutoImporter::end()
             if (!m_feeders.access(i).import->processEnd(err) && !err.empty())
                 logMessage("AutoImport", "Ending a feeder: " + err);
         });
+        guarded("Unable to end the import of a file. Reason: ", [&] { reportHandsInDoubt(m_feeders.access(i)); });
         wxMilliSleep(1);
     }
     logMessage("AutoImport", "Draining Tourney Queue.");

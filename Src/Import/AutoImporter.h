@@ -28,6 +28,8 @@ public:
         // Declared last, released first: the writer, the hand model, the
         // parser, and last the feeder, which then finishes its file.
         SmartPointer<ImportWriter> import;
+        // The writer's hands in doubt already named in a message.
+        int doubtReported = 0;
     };
 
     struct detect_info
@@ -98,4 +100,7 @@ private:
     static wxString handProblem(const wxString& site, const wxString& kind, const wxString& text,
                                 const wxString& handNo);
     void updateDetectQueue(feeder_info& info);
+    // Names the hands the writer has in doubt since the last message (a
+    // connection lost while their COMMIT was unanswered).
+    void reportHandsInDoubt(feeder_info& info);
 };

@@ -907,7 +907,7 @@ void HandHistoryDatabaseImport::processConnection(dbconn& slot)
     if (slot.busy)
     {
         bool done = false;
-        bool lost = false;
+        std::exception_ptr lost;
         wxString error;
         try
         {
@@ -918,27 +918,37 @@ void HandHistoryDatabaseImport::processConnection(dbconn& slot)
             // The session ended with its transaction: the batch is sent
             // again on a new one.
             error = wxString::FromUTF8(e.what());
-            lost = true;
+            lost = std::current_exception();
         }
         if (!done && error.empty())
             return;
         slot.busy = false;
         const bool committing = slot.committing;
         slot.committing = false;
-        if (!error.empty())
+        if (lost && committing)
         {
             // A COMMIT the server may have carried out before it went away:
-            // its hands are in doubt until they are sent again (a stored one
-            // then comes back as a duplicate).
-            int doubt = 0;
-            if (lost && committing)
-                for (const copy_info& info : slot.batch)
-                    if (!info.skip)
-                        ++doubt;
-            m_inDoubt += doubt;
+            // whether its hands are stored is not known until the server is
+            // back. They are neither counted as stored nor failed, nor sent
+            // again (a stored one would come back as a duplicate): they are
+            // in doubt, and the loss goes on to the caller.
+            for (copy_info& info : slot.batch)
+                if (!info.skip)
+                {
+                    ++m_inDoubt;
+                    if (slot.batchVars)
+                        dropHand(slot.batchVars, info, false, wxString());
+                }
+            slot.queue.clear();
+            slot.batch.clear();
+            slot.batchVars = nullptr;
+            rollbackQuietly(slot.active.get());
+            std::rethrow_exception(lost);
+        }
+        if (!error.empty())
+        {
             rollbackQuietly(slot.active.get());
             finishSlot(slot, error);
-            m_inDoubt -= doubt;
             return;
         }
     }

@@ -268,8 +268,7 @@ private:
     int m_pendingImported = 0;
     int m_pendingDuplicates = 0;
     int m_pendingSummaries = 0;
-    // Hands whose COMMIT was sent when the server went away, not sent again
-    // since.
+    // Hands whose COMMIT was sent when the server went away.
     int m_inDoubt = 0;
     Array<wxString> m_pendingErrors;
     std::vector<dbconn> m_slots;

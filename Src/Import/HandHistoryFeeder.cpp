@@ -161,7 +161,10 @@ bool HandHistoryFeederText::loadFile(wxString name, bool complete, wxString& err
     m_buffer = readMore();
     m_position = 0;
     m_bytesRead = 0;
-    if (readPosition() == fileLength() && fileLength() > 16)
+    // The blank lines that end the last hand are added only to a finished
+    // file: a file still being written may have been caught inside a hand,
+    // whose rest comes with the next read.
+    if (m_fileComplete && readPosition() == fileLength() && fileLength() > 16)
         m_buffer += "\n\n";
     return true;
 }
@@ -246,6 +249,8 @@ void HandHistoryFeederText::process(HandHistory& parser)
     }
     if (m_pendingLine.empty() && skipLongLine(parser))
         return;
+    if (waitingForLineEnd())
+        return;
 
     if (!m_pendingLine.empty()) {
         wxString line = withoutOneTrailingNewline(m_pendingLine);
@@ -292,11 +297,22 @@ bool HandHistoryFeederText::skipLongLine(HandHistory& parser)
     return true;
 }
 
+bool HandHistoryFeederText::waitingForLineEnd()
+{
+    // The client writes a file in pieces: its last line may not be whole yet
+    // ("Player0 fo" is no fold). It waits for its end, unless the file is
+    // finished.
+    return !m_fileComplete && m_pendingLine.empty() && !m_skippingLine && m_position < m_buffer.length() &&
+           m_buffer.find('\n', m_position) == wxString::npos && readPosition() >= fileLength();
+}
+
 bool HandHistoryFeederText::canProcessNow()
 {
     if (remaining() >= static_cast<size_t>(kRefillBelow))
         return true;
-    return m_position < m_buffer.length() || readPosition() != fileLength();
+    if (readPosition() != fileLength())
+        return true;
+    return m_position < m_buffer.length() && !waitingForLineEnd();
 }
 
 bool HandHistoryFeederText::isComplete()

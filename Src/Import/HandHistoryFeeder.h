@@ -92,6 +92,9 @@ protected:
     // The next chunk of raw bytes (at most 64 KiB): reopens a lost handle,
     // renews the handle every 700 KiB, drops zero bytes when asked to.
     std::string readChunk();
+    // A file still being written ends with a line that is not whole yet:
+    // it is not handed on before its line end is on disk.
+    bool waitingForLineEnd();
     // The file's read position and length in bytes.
     wxFileOffset readPosition();
     wxFileOffset fileLength();

@@ -1099,11 +1099,7 @@ void ImportManual::ImportManualFeeder::RunState::connectionLost(const wxString& 
     {
         wxMutexLocker lock(m.m_mutex);
         if (inDoubt > 0)
-            m.addMessage(wxString::Format("\t\tWarning: %s hands were being committed when the connection was lost; "
-                                          "whether they were stored is not known. Importing the file again stores "
-                                          "them if they are missing.",
-                                          number(inDoubt)),
-                         status_warning);
+            m.addMessage("\t\tWarning: " + ImportWriter::inDoubtText(inDoubt), status_warning);
         if (!t.m_feeder.isNull())
             m.addMessage("\t\t+ Interrupted (" + number(m.m_fileHands) + " hands, " +
                              outcomeCounts(m.m_fileErrors, m.m_fileDuplicates, m.m_fileNotStored) + ")",

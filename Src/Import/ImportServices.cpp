@@ -6,6 +6,7 @@
 #include "Import/AutoImporter.h"
 #include "Import/HandHistoryDatabaseImport.h"
 #include "Foundation/Log.h"
+#include "Foundation/NumberUtil.h"
 #include "Hud/TableManager.h"
 #include "Sites/SiteInterface.h"
 
@@ -90,6 +91,13 @@ SmartPointer<ImportWriter> ImportWriter::create(bool immediate)
     if (auto factory = g_writerFactory.load())
         return factory(immediate);
     return createProgramWriter(immediate);
+}
+
+wxString ImportWriter::inDoubtText(int hands)
+{
+    return wxFormatNumber(hands, 0, true) +
+           " hands were being committed when the connection was lost; whether they were stored is not known. "
+           "Importing the file again stores them if they are missing.";
 }
 
 void ImportWriter::setFactoryForTests(SmartPointer<ImportWriter> (*factory)(bool))

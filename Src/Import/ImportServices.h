@@ -91,6 +91,8 @@ public:
     // Hands whose storing is not known: the connection was lost after their
     // COMMIT was sent and before it was answered.
     virtual int handsInDoubt() { return 0; }
+    // What a run says of such hands (without its "Warning: " lead).
+    static wxString inDoubtText(int hands);
 
     // A new writer: immediate writes every hand at once, otherwise in batches.
     static SmartPointer<ImportWriter> create(bool immediate);

@@ -124,9 +124,9 @@ TEST(HandHistoryFeederText, FollowsAGrowingFile)
     ASSERT_TRUE(feeder.loadFile(path, false, err));
     RecordingParser parser;
     feedAll(feeder, parser);
-    // The partial last line is handed over as it is (the first read reached
-    // the end of the file, which gave it two line ends).
-    EXPECT_EQ(parser.lines, (std::vector<wxString>{"PokerStars Hand #1", "Seat 1: Hero (", ""}));
+    // The client is still writing: the last line waits for its end, and no
+    // empty line ends the hand at the end of what is on disk.
+    EXPECT_EQ(parser.lines, (std::vector<wxString>{"PokerStars Hand #1"}));
     EXPECT_FALSE(feeder.canProcessNow());
     EXPECT_FALSE(feeder.isComplete()) << "a followed file with content never completes";
     EXPECT_TRUE(feeder.atLastHand());
@@ -134,8 +134,8 @@ TEST(HandHistoryFeederText, FollowsAGrowingFile)
     appendFile(path, "$10 in chips)\nHero: folds\n");
     EXPECT_TRUE(feeder.canProcessNow()) << "the file grew";
     feedAll(feeder, parser);
-    EXPECT_EQ(parser.lines.back(), "Hero: folds");
-    EXPECT_EQ(parser.lines[3], "$10 in chips)");
+    EXPECT_EQ(parser.lines,
+              (std::vector<wxString>{"PokerStars Hand #1", "Seat 1: Hero ($10 in chips)", "Hero: folds"}));
 
     vltest::writeFile(dir.file("empty.txt"), "");
     HandHistoryFeederText empty;

@@ -387,6 +387,25 @@ TEST_F(ImportLoopTest, ProblemHandsAreReportedLoggedAndNotWritten)
     importer.end();
 }
 
+TEST_F(ImportLoopTest, HandsInDoubtAfterALostConnectionAreNamedAndTheImportGoesOn)
+{
+    // The server went away while the COMMIT of hand 2 was unanswered: the
+    // hand is neither imported nor failed, it is named as in doubt once.
+    writeFile(dir.file("a.txt"), "HAND 1 T1\n\nHAND 2 T1\nLOST\n\nHAND 3 T1\n\n");
+    ListImporter importer({dir.file("a.txt")});
+    const ImportCounts counts = importTwentyCalls(importer);
+    EXPECT_EQ(counts.imported, 2);
+    EXPECT_EQ(counts.errors, 0);
+    const std::vector<wxString> expected{
+        "TestSite: Hand Imported (#1) from T1", "Connection Lost to Database: main(Line #5)",
+        "TestSite: Warning: 1 hands were being committed when the connection was lost; whether they were stored is "
+        "not known. Importing the file again stores them if they are missing.",
+        "TestSite: Hand Imported (#3) from T1"};
+    EXPECT_EQ(join(takeMessages()).utf8_string(), join(expected).utf8_string());
+    importer.end();
+    EXPECT_EQ(takeMessages(), std::vector<wxString>{}) << "named once";
+}
+
 TEST_F(ImportLoopTest, HandsTheFeederSkipsAreReportedWithTheirReason)
 {
     writeFile(dir.file("a.txt"), "HAND 1 T1\nSKIP No winner found for hand #2\nx\n\nHAND 3 T1\n\n");

@@ -16,6 +16,7 @@
 
 #include "TestSupport.h"
 
+#include "Database/Connection.h"
 #include "Import/AutoImporter.h"
 #include "HandModel/HandHistory.h"
 #include "HandModel/HandHistoryDatabase.h"
@@ -62,6 +63,7 @@ public:
             inHand = true;
             store = true;
             fail = false;
+            lost = false;
         } else if (line.StartsWith("ERROR ")) {
             onError(line.Mid(6));
             inHand = false;
@@ -72,6 +74,8 @@ public:
             store = false;
         } else if (line == "FAIL") {
             fail = true;
+        } else if (line == "LOST") {
+            lost = true;
         } else if (line.empty() && inHand) {
             inHand = false;
             ended = true;
@@ -83,6 +87,8 @@ public:
     bool ended = false;
     bool store = true;
     bool fail = false;
+    // The server goes away while the hand's COMMIT is unanswered.
+    bool lost = false;
 };
 
 // The hands "written" by every TestWriter, by hand number.
@@ -131,6 +137,10 @@ public:
             m_pending.push_back(3);
             return 1;
         }
+        if (m_parser->lost) {
+            ++m_inDoubt;
+            throw ConnectionLostException("Connection Lost to Database: main");
+        }
         wxMutexLocker lock(storedLock());
         bool fresh = storedHands().insert(m_hand->accessHandInfo().hand_no).second;
         m_pending.push_back(fresh ? 2 : 4);
@@ -160,6 +170,7 @@ public:
         m_tournies = Array<tourney_info>();
     }
     bool processEnd(wxString&) override { return true; }
+    int handsInDoubt() override { return m_inDoubt; }
 
     static inline bool refuseBegin = false;
     wxString mainDatabase;
@@ -170,6 +181,7 @@ private:
     TinyParser* m_parser = nullptr;
     std::vector<int> m_pending;
     Array<tourney_info> m_tournies;
+    int m_inDoubt = 0;
 };
 
 inline SmartPointer<ImportWriter> makeTestWriter(bool)

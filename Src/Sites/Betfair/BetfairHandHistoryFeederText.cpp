@@ -31,14 +31,7 @@ bool BetfairHandHistoryFeederText::loadFile(wxString name, bool complete, wxStri
     head.resize(got);
     m_paired = isPairedBytes(head);
     m_oddByte.clear();
-    if (!HandHistoryFeederUTF8::loadFile(name, complete, err))
-        return false;
-    // The text feeder ends whatever it read whole with an empty line; a file
-    // still being written is not at its end, and its last hand would end
-    // before its summary.
-    if (!complete && readPosition() == fileLength() && fileLength() > 16 && m_buffer.EndsWith("\n\n"))
-        m_buffer.RemoveLast(2);
-    return true;
+    return HandHistoryFeederUTF8::loadFile(name, complete, err);
 }
 
 wxString BetfairHandHistoryFeederText::readMore()

@@ -71,13 +71,10 @@ wxString PartyHandHistoryFeederText::readMore()
 
 bool PartyHandHistoryFeederText::canProcessNow()
 {
-    const bool growing = !m_fileComplete && readPosition() == fileLength();
-    if (HandHistoryFeederUTF16::canProcessNow()) {
-        // A last line the client has not finished writing waits for its end
-        // ("Player0 fo" is no fold yet).
-        return !(growing && m_pendingLine.empty() && m_position < m_buffer.length() &&
-                 m_buffer.find('\n', m_position) == wxString::npos);
-    }
+    // (A last line the client has not finished writing waits for its end:
+    // the base feeder holds it back.)
+    if (HandHistoryFeederUTF16::canProcessNow())
+        return true;
     // The newest hand's summary is on disk: end it now rather than when the
     // client writes the next hand.
     const wxString tail = m_buffer.Right(256);

@@ -237,6 +237,35 @@ double amountOf(sv text)
     return amountOfDigits(n);
 }
 
+// What a player put in by the game's actions: posts and antes, then on each
+// street every action's sum, a "Raise (NF)" (type 23) giving the player's
+// total on that street. The pre-flop is rounds 0 and 1.
+double putInByActions(sv game, sv player)
+{
+    double total = 0;
+    double street = 0;
+    for (int n = 0; n <= 4; ++n) {
+        if (n >= 2) {
+            total += street;
+            street = 0;
+        }
+        for (sv action : numbered(roundText(game, n), "action", "/>")) {
+            const sv sum = attribute(action, "sum");
+            if (attribute(action, "player") != player || sum == "DP")
+                continue;
+            const sv type = attribute(action, "type");
+            const double value = amountOf(sum);
+            if (type == "15")
+                total += value;
+            else if (type == "23")
+                street = value;
+            else
+                street += value;
+        }
+    }
+    return total + street;
+}
+
 } // namespace
 
 struct iPokerHandHistoryFeeder::Session
@@ -582,6 +611,13 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
         if (top == seats.begin())
             for (auto it = seats.begin() + 1; it != seats.end(); ++it)
                 second = std::max(second, it->paid);
+        // The client writes the total of a raise that went uncalled as the
+        // player's earlier money on the street plus the raise's own total (a
+        // small blind of 2.50 raising to 15.00 is written 17.50): what the
+        // actions put in is the total then.
+        const double acted = putInByActions(game, top->name);
+        if (acted > 0.001 && acted < top->paid - 0.001)
+            top->paid = std::max(acted, second);
         if (top->paid - second > 0.001)
             top->won += top->paid - second;
     }

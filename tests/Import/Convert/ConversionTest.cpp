@@ -12,9 +12,7 @@
 #include "Import/ImportConversion.h"
 #include "Import/ImportManual.h"
 #include "Import/ImportOptions.h"
-#include "Sites/FullTilt/FullTiltInterface.h"
-#include "Sites/PokerStars/PokerStarsInterface.h"
-#include "Sites/SiteInterface.h"
+#include "Sites/SiteRegistration.h"
 
 #include <sys/stat.h>
 
@@ -137,12 +135,7 @@ protected:
         FreshSettings::SetUp();
         VLTEST_REQUIRE_PG();
         VLTEST_REQUIRE_FIXTURES();
-        static bool registered = false;
-        if (!registered) {
-            SiteInterfaceManager::inst()->addInterface(new PokerStarsInterface());
-            SiteInterfaceManager::inst()->addInterface(new FullTiltInterface());
-            registered = true;
-        }
+        registerSiteInterfaces();
         m_active = std::make_unique<vltest::PgTestDatabase>();
         ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase("Converted", m_active->name()), true));
         ImportOptions::moveProcessedFiles(false);

@@ -21,9 +21,7 @@
 
 #include "Database/ConnectionManager.h"
 #include "Import/ImportManual.h"
-#include "Sites/FullTilt/FullTiltInterface.h"
-#include "Sites/PokerStars/PokerStarsInterface.h"
-#include "Sites/SiteInterface.h"
+#include "Sites/SiteRegistration.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -175,12 +173,7 @@ protected:
         FreshSettings::SetUp();
         VLTEST_REQUIRE_FIXTURES();
         VLTEST_REQUIRE_PG();
-        static bool registered = false;
-        if (!registered) {
-            SiteInterfaceManager::inst()->addInterface(new PokerStarsInterface());
-            SiteInterfaceManager::inst()->addInterface(new FullTiltInterface());
-            registered = true;
-        }
+        registerSiteInterfaces();
     }
 
     // Runs a manual import of one file; false when it did not end within the

@@ -144,20 +144,35 @@ bool contains(const std::vector<wxString>& messages, const wxString& start)
     return false;
 }
 
-// The hands the run named as in doubt (0 when it named none).
+// The hands a run named as in doubt, over all its warnings (0 when it named
+// none).
 int inDoubt(const std::vector<wxString>& messages)
 {
-    const wxString start = "\t\tWarning: ";
+    const wxString lead = "Warning: ";
+    int total = 0;
     for (const wxString& m : messages) {
-        if (!m.StartsWith(start) || !m.Contains(" hands were being committed when the connection was lost"))
+        const int at = m.Find(lead);
+        if (at == wxNOT_FOUND || !m.Contains(" hands were being committed when the connection was lost"))
             continue;
-        wxString digits = m.Mid(start.length()).BeforeFirst(' ');
+        wxString digits = m.Mid(at + lead.length()).BeforeFirst(' ');
         digits.Replace(",", "");
         long count = 0;
         if (digits.ToLong(&count))
-            return static_cast<int>(count);
+            total += static_cast<int>(count);
     }
-    return 0;
+    return total;
+}
+
+// The auto-import's status messages so far.
+std::vector<wxString> autoImportMessages()
+{
+    Array<wxString> texts;
+    Array<ImportAuto::status_type_e> types;
+    ImportAuto::inst()->getNextStatusMessages(texts, types);
+    std::vector<wxString> all;
+    for (int i = 0; i < texts.getSize(); ++i)
+        all.push_back(texts.access(i));
+    return all;
 }
 
 std::string joined(const std::vector<wxString>& messages)
@@ -262,7 +277,13 @@ TEST_F(ImportServerStop, AutoImportOutlivesTheServerAndTheNextImportFinishesTheJ
     }
     ia->stopImport();
     EXPECT_GT(imported(), afterOutage);
-    EXPECT_EQ(imported(), stored()) << "every hand counted is stored, once";
+    // Every hand counted is stored, once. A hand whose COMMIT was unanswered
+    // when the server went is named as in doubt: stored or not.
+    std::vector<wxString> said = autoImportMessages();
+    const int doubt = inDoubt(said);
+    EXPECT_TRUE(stored() >= imported() && stored() <= imported() + doubt)
+        << "stored " << stored() << ", imported " << imported() << ", in doubt " << doubt << "\n"
+        << joined(said);
     EXPECT_EQ(storedTwice(), 0);
 
     // The manual import of the file stores what the outage left out.

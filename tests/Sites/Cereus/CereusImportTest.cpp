@@ -3,8 +3,10 @@
 // refusals named, the tournament's hands under their tournament.
 #include "TestSupport.h"
 
+#include "AutoImportRun.h"
 #include "SiteIntoDatabase.h"
 #include "Sites/Cereus/CereusInterface.h"
+#include "Sites/Cereus/CereusOptions.h"
 
 #include <cstdlib>
 
@@ -117,6 +119,35 @@ TEST_F(CereusIntoDatabase, BadFilesAreReportedAndTheirGoodHandsStored)
     EXPECT_EQ(im->getErrorCount(), 2);
     EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ' ' ORDER BY hand_no) FROM holdem_hand_summary"),
               "1483940001 1483940003 1483940005");
+}
+
+TEST_F(CereusIntoDatabase, AutoImportStoresEveryHandOfAFileWrittenInPieces)
+{
+    // The tournament file as the client writes it during play.
+    const std::string name = "IHH20110116 $1K Special Sunday FR 3 Tourney ID 5945889 No Limit Hold'em Freeroll(Real "
+                             "Money).txt";
+    const std::string bytes = vltest::readFile(vltest::fixturesDir() + "/handhistories/tour/Absolute/Flop/" + name);
+    int hands = 0;
+    for (size_t at = bytes.find("Stage #"); at != std::string::npos; at = bytes.find("Stage #", at + 1))
+        ++hands;
+    ASSERT_EQ(hands, 87);
+    vltest::TempDir dir;
+    Array<wxString> folders;
+    folders.append(wxString::FromUTF8(dir.path()));
+    CereusOptions::handHistoryDirectories(folders);
+
+    // The first piece, read whole on the first read, ends with a seat line
+    // of a hand; the next ones inside an action and inside a summary line.
+    const size_t seatLine = bytes.find("\nSeat 3 - ", bytes.size() / 8) + 1;
+    const std::vector<size_t> cuts = {bytes.find('\n', seatLine) + 1, bytes.find(" - Folds", bytes.size() / 2) + 4,
+                                      bytes.find("Seat 2: ", 3 * bytes.size() / 4) + 9, bytes.size()};
+    ASSERT_TRUE(cuts[0] < 65536 && cuts[0] < cuts[1] && cuts[1] < cuts[2] && cuts[2] < cuts[3]);
+    const vltest::AutoImportCounts counts = vltest::followSessionInPieces(
+        "Cereus Network", dir.file(name), bytes, cuts, hands, [this] { return storedHands(); });
+    EXPECT_EQ(storedHands(), hands);
+    EXPECT_EQ(counts.imported, hands);
+    EXPECT_EQ(counts.errors, 0);
+    EXPECT_EQ(counts.duplicates, 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // with the hand writer, and the same file again as duplicates only.
 #include "TestSupport.h"
 
+#include "AutoImportRun.h"
 #include "PgSupport.h"
 #include "ImportFakes.h"
 #include "ClientSettings.h"
@@ -121,6 +122,36 @@ TEST_F(StarsIntoDatabase, AutoImportStoresAFileAsTheClientWritesIt)
     EXPECT_GT(imported, first) << "the hands written after the start";
     EXPECT_EQ(stored(), imported) << "every counted hand is in the database, once";
     EXPECT_EQ(duplicates, 0);
+}
+
+TEST_F(StarsIntoDatabase, AutoImportStoresEveryHandOfAFileWrittenInPiecesCutInsideHands)
+{
+    const std::string bytes =
+        vltest::readFile(vltest::fixturesDir() + "/handhistories/cash/Stars/Flop/NLHE-6max-EUR-0.05-0.10-200911.txt");
+    int hands = 0;
+    for (size_t at = bytes.find("PokerStars Game #"); at != std::string::npos;
+         at = bytes.find("PokerStars Game #", at + 1))
+        ++hands;
+    ASSERT_GT(hands, 60);
+    vltest::TempDir dir;
+    Array<wxString> folders;
+    folders.append(wxString::FromUTF8(dir.path()));
+    PokerStarsOptions::handHistoryDirectories(folders);
+    ImportOptions::moveProcessedFiles(false);
+
+    // The first piece is read whole on the first read: it ends inside a seat
+    // line, the next ones at a line end inside a hand and inside an action.
+    const size_t lineEnd = bytes.find('\n', bytes.find("*** FLOP ***", bytes.size() / 2)) + 1;
+    const std::vector<size_t> cuts = {bytes.find("Seat ", bytes.size() / 4) + 6, lineEnd,
+                                      bytes.find(": calls ", 3 * bytes.size() / 4) + 4, bytes.size()};
+    ASSERT_TRUE(cuts[0] < 65536 && cuts[0] < cuts[1] && cuts[1] < cuts[2] && cuts[2] < cuts[3]);
+    auto stored = [&] { return std::stoi(m_db->scalar("SELECT count(*) FROM holdem_hand_summary")); };
+    const vltest::AutoImportCounts counts =
+        vltest::followSessionInPieces("PokerStars", dir.file("table.txt"), bytes, cuts, hands, stored);
+    EXPECT_EQ(stored(), hands);
+    EXPECT_EQ(counts.imported, hands);
+    EXPECT_EQ(counts.errors, 0);
+    EXPECT_EQ(counts.duplicates, 0);
 }
 
 } // namespace

@@ -289,17 +289,38 @@ TEST(iPokerConverter, GameShapes)
 
 TEST(iPokerConverter, AnUncalledBetPaidBackApartCountsInTheWin)
 {
-    // Newer clients: the big blind's uncalled half is in its bet, not in its win.
-    const std::string xml =
-        head("<uncalled_bet_enabled>true</uncalled_bet_enabled><mode>real</mode><gametype>Omaha PL $2.50/$5.00"
-             "</gametype><tablename>Alpamayo, 1</tablename><currency>USD</currency><nickname>Hero</nickname>") +
-        game("1", player("1", "Hero", "$600", "$0", "$2.50") + player("2", "Villain", "$500", "$5.00", "$5.00"),
-             roundOf(0, action(1, "Hero", 1, "$2.50") + action(2, "Villain", 2, "$5.00")) +
-                 roundOf(1, action(3, "Hero", 0, "$0"))) +
-        "</session>\n";
-    const std::string text = convert(xml);
-    EXPECT_TRUE(hasLine(text, "Villain: wins $7.50")) << text;
-    EXPECT_TRUE(hasLine(text, "Total pot $7.50 Rake $0.00")) << text;
+    // Newer clients pay an uncalled bet back apart: it is in the bet, not in
+    // the win.
+    const struct
+    {
+        const char* what;
+        std::string players;
+        std::string rounds;
+        const char* win;
+        const char* total;
+    } cases[] = {
+        {"the big blind's uncalled half",
+         player("1", "Hero", "$600", "$0", "$2.50") + player("2", "Villain", "$500", "$5.00", "$5.00"),
+         roundOf(0, action(1, "Hero", 1, "$2.50") + action(2, "Villain", 2, "$5.00")) +
+             roundOf(1, action(3, "Hero", 0, "$0")),
+         "Villain: wins $7.50", "Total pot $7.50 Rake $0.00"},
+        // The small blind raises to 15.00 and the big blind folds: the client
+        // writes the raiser's bet as 17.50 (its blind counted twice).
+        {"a small blind's raise to 15.00 that nobody calls",
+         player("1", "Hero", "$600", "$0", "$5.00") + player("2", "Villain", "$500", "$10.00", "$17.50"),
+         roundOf(0, action(1, "Villain", 1, "$2.50") + action(2, "Hero", 2, "$5.00")) +
+             roundOf(1, action(3, "Villain", 23, "$15.00") + action(4, "Hero", 0, "$0")),
+         "Villain: wins $20.00", "Total pot $20.00 Rake $0.00"},
+    };
+    for (const auto& c : cases) {
+        const std::string xml =
+            head("<uncalled_bet_enabled>true</uncalled_bet_enabled><mode>real</mode><gametype>Omaha PL $2.50/$5.00"
+                 "</gametype><tablename>Alpamayo, 1</tablename><currency>USD</currency><nickname>Hero</nickname>") +
+            game("1", c.players, c.rounds) + "</session>\n";
+        const std::string text = convert(xml);
+        EXPECT_TRUE(hasLine(text, c.win)) << c.what << "\n" << text;
+        EXPECT_TRUE(hasLine(text, c.total)) << c.what << "\n" << text;
+    }
 }
 
 TEST(iPokerConverter, PlayMoneyTablesAreMarked)

@@ -45,10 +45,8 @@ TEST_F(iPokerIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryGameOnce)
     } folders[] = {
         // Refused: the three 5-card Omaha files (4 games, "Unknown gametype");
         // the partial format file (31 games without dates or results:
-        // "Invalid date specified in hand history"); hand 4419495882 of
-        // the file without table sizes, whose pre-flop raise the hand model
-        // does not add up to the pot ("Invalid pot size").
-        {"cash/iPoker", 114, 5, 36, 3, 0},
+        // "Invalid date specified in hand history").
+        {"cash/iPoker", 114, 4, 35, 3, 0},
         {"tour/iPoker", 51, 0, 0, 0, 8},
     };
     int total = 0;
@@ -76,6 +74,13 @@ TEST_F(iPokerIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryGameOnce)
     EXPECT_EQ(scalar("SELECT amt_rake FROM holdem_hand_summary WHERE hand_no = 3013573623"), "0.00");
     // A big blind's uncalled half, paid back apart by the newer client, is no rake.
     EXPECT_EQ(scalar("SELECT amt_rake FROM omaha_hand_summary WHERE hand_no = 4419495872"), "0.00");
+    // A small blind's raise to 15.00 that nobody calls (the client wrote its
+    // bet as 17.50): 10.00 comes back, the blinds are won.
+    EXPECT_EQ(scalar("SELECT string_agg(p.player_name || '=' || s.amt_won, ' ' ORDER BY p.player_name) FROM "
+                     "omaha_hand_player_statistics s JOIN player p ON p.id_player = s.id_player JOIN "
+                     "omaha_hand_summary h ON h.id_hand = s.id_hand WHERE h.hand_no = 4419495882"),
+              "norjak=-5.00 vecchiolupo22=5.00");
+    EXPECT_EQ(scalar("SELECT amt_rake FROM omaha_hand_summary WHERE hand_no = 4419495882"), "0.00");
 
     // Tournament rows from the generated summaries: buy-in, fee, the hero's place.
     const auto tourney = [&](const char* number) {
