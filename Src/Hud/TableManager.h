@@ -158,6 +158,8 @@ public:
         int m_priority = 0;
         Filter m_filter;
         bool m_started = false;
+        // The connection slot a started query runs on.
+        int m_slot = -1;
         bool m_session = false;
         int m_tableIndex = 0;
         wxDateTime m_queuedAt;

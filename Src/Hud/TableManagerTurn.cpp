@@ -455,24 +455,38 @@ bool TableManager::startQuery()
             std::min(entry.m_priority, 100) != lowestWaiting)
             continue;
         // With one database a connection is shared by at most two holders;
-        // with several only one query uses it at a time.
+        // with several only one query uses it at a time. Statements on one
+        // connection run one after the other: the query goes to the free
+        // connection that runs the fewest of the HUD's queries, so that two
+        // queries started together run side by side.
         const int maxOwners = m_databases.Contains("\n") ? 1 : 2;
+        int chosen = -1;
+        int chosenRunning = 0;
         for (int c = 0; c < m_connections.getSize(); ++c) {
-            SmartPointer<Connection> slot = m_connections.access(c);
-            // The copy above is one more owner.
-            if (slot.isNull() || slot.getCount() - 1 > maxOwners)
+            const SmartPointer<Connection>& slot = m_connections.access(c);
+            // The slot itself is one holder.
+            if (slot.isNull() || slot.getCount() > maxOwners)
                 continue;
-            entry.m_query->setLogPrefix(entry.m_logPrefix);
-            entry.m_query->setSqlEditor(entry.m_sqlEdit);
-            entry.m_query->setAllowCache(entry.m_allowCache);
-            entry.m_query->executeBackground(slot, Array<wxString>(), entry.m_filter, false);
-            entry.m_started = true;
-            entry.m_startedAt = wxDateTime::Now();
-            ++m_runningQueries;
-            ++m_queriesStarted;
-            return true;
+            int running = 0;
+            for (int r = 0; r < m_queries.getSize(); ++r)
+                running += m_queries.access(r).m_started && m_queries.access(r).m_slot == c;
+            if (chosen < 0 || running < chosenRunning) {
+                chosen = c;
+                chosenRunning = running;
+            }
         }
-        return false;
+        if (chosen < 0)
+            return false;
+        entry.m_query->setLogPrefix(entry.m_logPrefix);
+        entry.m_query->setSqlEditor(entry.m_sqlEdit);
+        entry.m_query->setAllowCache(entry.m_allowCache);
+        entry.m_query->executeBackground(m_connections.access(chosen), Array<wxString>(), entry.m_filter, false);
+        entry.m_started = true;
+        entry.m_slot = chosen;
+        entry.m_startedAt = wxDateTime::Now();
+        ++m_runningQueries;
+        ++m_queriesStarted;
+        return true;
     }
     return false;
 }
