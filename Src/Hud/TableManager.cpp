@@ -617,6 +617,7 @@ void TableManager::releaseLayout(table_info& table)
     data.m_tableGroups = Array<LayoutManager::profile_group>();
     data.m_cards = Array<SmartPointer<TableItemCards>>();
     data.m_noteEditors = Array<SmartPointer<TableItemNoteEditor>>();
+    table.m_tableItems->m_passQueries = Array<table_layout_info::pass_queries>();
 }
 
 // ---------------------------------------------------------------------------

@@ -77,6 +77,16 @@ public:
     struct table_layout_info
     {
         LayoutManager::profile_data m_profileData;
+        // The session and user passes of a profile query run on queries of
+        // their own, so that they need not wait for the all-hands pass: per
+        // profile query, the query they copy and the copies (built when
+        // first needed).
+        struct pass_queries
+        {
+            SmartPointer<Query> m_of;
+            SmartPointer<Query> m_pass[2];
+        };
+        Array<pass_queries> m_passQueries;
     };
 
     struct player_info
@@ -158,6 +168,8 @@ public:
         int m_priority = 0;
         Filter m_filter;
         bool m_started = false;
+        // The connection slot a started query runs on.
+        int m_slot = -1;
         bool m_session = false;
         int m_tableIndex = 0;
         wxDateTime m_queuedAt;
@@ -229,6 +241,9 @@ public:
     bool retrieve(int index, bool, bool);
     void determineCacheUsage(table_info& table);
     void clearQueries(table_info& table);
+    // The query that runs a pass (0 all hands, 1 session, 2 the user's row)
+    // of the table's profile query at index q.
+    SmartPointer<Query> passQuery(table_info& table, int q, int pass);
     // The seat (1-based) at which the client shows a player the hand has at
     // handSeat, given the seat at which it always shows the user (0 = no
     // rotation) and the user's hand seat (0 = not seated).
@@ -321,6 +336,10 @@ private:
     void setPlayerValues(Query& query, const LayoutManager::profile_query& profileQuery, const table_info& table,
                          const wxString& name, int seat, bool mainDisplay);
     void noStatisticsWarning();
+    // One walk over the started queries (collectQueries): shown, whether one
+    // was; held, whether one waited for an earlier pass.
+    void collectSweep(bool& shown, bool& held);
+    bool heldBack(int index);
     // Whether some queued query belongs to the table's built HUD.
     bool hasQueries(const table_info& table);
     // A table that still counted toward the soft reset no longer does; the

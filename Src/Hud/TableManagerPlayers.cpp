@@ -306,7 +306,7 @@ bool TableManager::retrieve(int index, bool, bool)
         // The table's queries are still waiting: they are not queued twice.
         if (!t.m_detail.m_replaceWaiting)
             return true;
-        const SmartPointer<Query>& query = entry.m_profileQuery->m_query;
+        const SmartPointer<Query>& query = entry.m_query;
         if (query.isNull() || !query->isExecuting())
             m_queries.remove(q);
     }
@@ -351,6 +351,10 @@ bool TableManager::retrieve(int index, bool, bool)
         const int s = layoutQueries.access(q).m_showType;
         userShown = userShown || s == LayoutManager::show_everyone || s == LayoutManager::show_hero_only;
     }
+    // Read once for all the table's queries: each read parses the settings.
+    const bool currentLimitOnly = HudOptions::currentLimitOnly();
+    const bool currentBlindOnly = HudOptions::currentBlindOnly();
+    const int lastX = HudOptions::lastXHands();
     const wxString heroLower = t.m_hero.Lower();
     const wxString section = hand.game + " " + t.m_detail.m_tableType;
     const wxString tableType = t.m_detail.m_tableType;
@@ -409,9 +413,9 @@ bool TableManager::retrieve(int index, bool, bool)
                 if (cut != wxString::npos)
                     limit = limit.Left(cut);
             }
-            if (tableType == "Cash" && HudOptions::currentLimitOnly())
+            if (tableType == "Cash" && currentLimitOnly)
                 addItem(root, "Hud - Limits", limit);
-            else if (tableType == "Tournament" && HudOptions::currentBlindOnly())
+            else if (tableType == "Tournament" && currentBlindOnly)
                 addItem(root, "Hud - Blinds", limit);
             const int seated = hand.players.getSize() - hand.sitting_out.getSize();
             for (int r = 0; r < std::min(rangeMin.getSize(), rangeMax.getSize()); ++r)
@@ -454,7 +458,6 @@ bool TableManager::retrieve(int index, bool, bool)
                 }
                 editor = new SqlEditSession(t.m_siteId, names, hand.hand_no, hand.game);
             }
-            const int lastX = HudOptions::lastXHands();
             if (lastX > 0) {
                 wxString statistics;
                 if (tableType == "Cash")
@@ -470,7 +473,7 @@ bool TableManager::retrieve(int index, bool, bool)
             root.groups.append(players);
 
             query_info entry;
-            entry.m_query = pq.m_query;
+            entry.m_query = passQuery(t, q, pass);
             entry.m_priority = pass + 1;
             entry.m_filter.setFilters(root);
             entry.m_started = false;
@@ -481,9 +484,9 @@ bool TableManager::retrieve(int index, bool, bool)
             entry.m_logPrefix = t.m_detail.m_titleBar + " [" + showTypeCode(s) + wxString::Format("%d]: ", pass);
             entry.m_sqlEdit = editor;
             entry.m_allowCache = pass == 0 && !m_cacheDisabled && !t.m_sessionOnly;
-            pq.m_query->setLiveTableIndex(index);
-            pq.m_query->setWaitForConnection(true);
-            pq.m_query->setSummaryAverage(s == LayoutManager::show_table_averages);
+            entry.m_query->setLiveTableIndex(index);
+            entry.m_query->setWaitForConnection(true);
+            entry.m_query->setSummaryAverage(s == LayoutManager::show_table_averages);
             m_queries.append(entry);
             ++queued;
         }
@@ -491,6 +494,39 @@ bool TableManager::retrieve(int index, bool, bool)
     logMessage(kSource, wxString::Format("Retrieve: There are %d queries pending (querying '%s' %d queries)",
                                          m_queries.getSize(), t.m_detail.m_titleBar, queued));
     return true;
+}
+
+SmartPointer<Query> TableManager::passQuery(table_info& t, int q, int pass)
+{
+    const SmartPointer<Query>& main = t.m_tableItems->m_profileData.m_queries.access(q).m_query;
+    if (pass < 1 || pass > 2 || main.isNull())
+        return main;
+    Array<table_layout_info::pass_queries>& copies = t.m_tableItems->m_passQueries;
+    while (copies.getSize() <= q)
+        copies.append(table_layout_info::pass_queries());
+    table_layout_info::pass_queries& entry = copies.access(q);
+    if (entry.m_of.get() != main.get()) {
+        entry = table_layout_info::pass_queries();
+        entry.m_of = main;
+    }
+    SmartPointer<Query>& copy = entry.m_pass[pass - 1];
+    if (copy.isNull()) {
+        // The query's name is its section and report ("section/report").
+        const wxString name = main->getName();
+        if (m_statManager && name.Contains("/")) {
+            SmartPointer<Query> built(new Query(name.BeforeFirst('/'), name.AfterFirst('/'), true, m_statManager));
+            // A copy only when it is the same statement (the report may have
+            // changed since the HUD was built).
+            if (built->getName() == name && built->getSql() == main->getSql() &&
+                built->getCacheSql() == main->getCacheSql() &&
+                built->getDisplayColCount() == main->getDisplayColCount())
+                copy = built;
+        }
+        // Without a copy the pass runs on the query itself, after the others.
+        if (copy.isNull())
+            copy = main;
+    }
+    return copy;
 }
 
 void TableManager::determineCacheUsage(table_info& t)

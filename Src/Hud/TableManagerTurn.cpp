@@ -221,12 +221,44 @@ void TableManager::takeCardsOff(table_info& t)
 // ---------------------------------------------------------------------------
 // Finished queries
 
+// Whether an earlier pass of the same profile query of the same table is
+// still listed: its results are shown first.
+bool TableManager::heldBack(int index)
+{
+    const query_info& entry = m_queries.access(index);
+    if (!entry.m_profileQuery)
+        return false;
+    for (int q = 0; q < m_queries.getSize(); ++q) {
+        const query_info& other = m_queries.access(q);
+        if (q != index && other.m_profileQuery == entry.m_profileQuery &&
+            other.m_tableIndex == entry.m_tableIndex && other.m_priority < entry.m_priority)
+            return true;
+    }
+    return false;
+}
+
 void TableManager::collectQueries()
+{
+    // A pass held back behind an earlier one that is shown in this sweep is
+    // shown in the next.
+    for (;;) {
+        bool shown = false, held = false;
+        collectSweep(shown, held);
+        if (!shown || !held)
+            return;
+    }
+}
+
+void TableManager::collectSweep(bool& shown, bool& held)
 {
     for (int q = m_queries.getSize() - 1; q >= 0; --q) {
         query_info& entry = m_queries.access(q);
         if (!entry.m_started)
             continue;
+        if (heldBack(q)) {
+            held = true;
+            continue;
+        }
         if (entry.m_query.isNull()) {
             nullPointer("m_queries[q].m_query", 3206);
             --m_runningQueries;
@@ -237,6 +269,7 @@ void TableManager::collectQueries()
         const bool complete = entry.m_query->executeComplete(error);
         if (!complete && error.empty())
             continue;
+        shown = true;
         if (!error.empty()) {
             // Never a wrong value: the failed query is dropped, and the
             // following ones do not read the cache.
@@ -440,39 +473,56 @@ bool TableManager::startQuery()
 {
     if (m_runningQueries >= kMaxRunning)
         return false;
-    int lowestWaiting = 100;
-    int lowestStarted = 100;
+    // The waiting entry of the lowest priority (all hands, then the session,
+    // then the user's row), first in the list; an entry whose query runs or
+    // holds the results of another entry waits for it.
+    int pick = -1;
     for (int q = 0; q < m_queries.getSize(); ++q) {
         const query_info& entry = m_queries.access(q);
-        int& lowest = entry.m_started ? lowestStarted : lowestWaiting;
-        lowest = std::min(lowest, std::min(entry.m_priority, 100));
-    }
-    if (lowestWaiting > lowestStarted)
-        return false;
-    for (int q = 0; q < m_queries.getSize(); ++q) {
-        query_info& entry = m_queries.access(q);
-        if (entry.m_started || entry.m_query.isNull() || entry.m_query->isExecuting() ||
-            std::min(entry.m_priority, 100) != lowestWaiting)
+        if (entry.m_started || entry.m_query.isNull() || entry.m_query->isExecuting())
             continue;
-        // With one database a connection is shared by at most two holders;
-        // with several only one query uses it at a time.
-        const int maxOwners = m_databases.Contains("\n") ? 1 : 2;
-        for (int c = 0; c < m_connections.getSize(); ++c) {
-            SmartPointer<Connection> slot = m_connections.access(c);
-            // The copy above is one more owner.
-            if (slot.isNull() || slot.getCount() - 1 > maxOwners)
-                continue;
-            entry.m_query->setLogPrefix(entry.m_logPrefix);
-            entry.m_query->setSqlEditor(entry.m_sqlEdit);
-            entry.m_query->setAllowCache(entry.m_allowCache);
-            entry.m_query->executeBackground(slot, Array<wxString>(), entry.m_filter, false);
-            entry.m_started = true;
-            entry.m_startedAt = wxDateTime::Now();
-            ++m_runningQueries;
-            ++m_queriesStarted;
-            return true;
-        }
-        return false;
+        bool busy = false;
+        for (int r = 0; r < m_queries.getSize() && !busy; ++r)
+            busy = m_queries.access(r).m_started && m_queries.access(r).m_query.get() == entry.m_query.get();
+        if (busy)
+            continue;
+        if (pick < 0 || std::min(entry.m_priority, 100) < std::min(m_queries.access(pick).m_priority, 100))
+            pick = q;
     }
-    return false;
+    if (pick < 0)
+        return false;
+    query_info& entry = m_queries.access(pick);
+    // With one database a connection is shared by at most two holders;
+    // with several only one query uses it at a time. Statements on one
+    // connection run one after the other: the query goes to the free
+    // connection that runs the fewest of the HUD's queries, so that two
+    // queries started together run side by side.
+    const int maxOwners = m_databases.Contains("\n") ? 1 : 2;
+    int chosen = -1;
+    int chosenRunning = 0;
+    for (int c = 0; c < m_connections.getSize(); ++c) {
+        const SmartPointer<Connection>& slot = m_connections.access(c);
+        // The slot itself is one holder.
+        if (slot.isNull() || slot.getCount() > maxOwners)
+            continue;
+        int running = 0;
+        for (int r = 0; r < m_queries.getSize(); ++r)
+            running += m_queries.access(r).m_started && m_queries.access(r).m_slot == c;
+        if (chosen < 0 || running < chosenRunning) {
+            chosen = c;
+            chosenRunning = running;
+        }
+    }
+    if (chosen < 0)
+        return false;
+    entry.m_query->setLogPrefix(entry.m_logPrefix);
+    entry.m_query->setSqlEditor(entry.m_sqlEdit);
+    entry.m_query->setAllowCache(entry.m_allowCache);
+    entry.m_query->executeBackground(m_connections.access(chosen), Array<wxString>(), entry.m_filter, false);
+    entry.m_started = true;
+    entry.m_slot = chosen;
+    entry.m_startedAt = wxDateTime::Now();
+    ++m_runningQueries;
+    ++m_queriesStarted;
+    return true;
 }

@@ -71,6 +71,8 @@ protected:
         m_previousDirectory = Options::getDirectory();
         Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
         StatManager::inst()->loadStats();
+        // The store the HUD builds its queries on.
+        LayoutManager::inst()->getStats().loadStats();
         FilterManager::inst()->loadFilters();
         ASSERT_TRUE(StatManager::inst()->cacheUpdate(m_connection, error, true, true)) << error;
 
@@ -137,7 +139,7 @@ protected:
         // through the session rewrite whole.
         for (const char* stat : {"_PlayerNameReal", "Hands", "VP$IP", "BB/100"})
             stats.append(stat);
-        StatManager* store = StatManager::inst();
+        StatManager* store = &LayoutManager::inst()->getStats();
         const wxString report = tournament ? "Hud server test T" : "Hud server test C";
         store->addReport(section, report, "", stats, Array<wxString>(), false, Array<StatManager::st_orderby>(),
                          Array<StatManager::st_override>(), false, "", false);
@@ -191,6 +193,9 @@ protected:
             if (sessionRewrite != session)
                 continue;
             ++ran;
+            // The session and user passes run on copies of the profile's
+            // query, so that they need not wait for the all-hands pass.
+            EXPECT_EQ(session, entry.m_query.get() != entry.m_profileQuery->m_query.get());
             Query& query = *entry.m_query;
             SmartPointer<Recorded> recorded = new Recorded(entry.m_sqlEdit);
             query.setSqlEditor(recorded);

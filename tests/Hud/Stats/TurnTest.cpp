@@ -137,6 +137,35 @@ TEST_F(HudTurnTest, ResultsGoToTheSeatsThenTheSessionIsAdded)
     EXPECT_EQ(0, driver().queries().getSize());
 }
 
+// The passes of one profile query run side by side; when the session result
+// is ready first it still waits for the all-hands result, which brings the
+// hand counts the minimum-hands rule reads.
+TEST_F(HudTurnTest, ASessionResultReadyFirstIsShownAfterTheAllHandsResult)
+{
+    {
+        wxMutexLocker lock(driver().getMutex());
+        TM::table_info& t = driver().tables().access(m_table);
+        LayoutManager::profile_query& pq = t.m_tableItems->m_profileData.m_queries.access(0);
+        SmartPointer<Query> sessionQuery(new Query(kQuery));
+        feed(*pq.m_query, {{"Ann", "120", "23.5", "11"}});
+        feed(*sessionQuery, {{"Ann", "7", "31", "10"}});
+        for (bool session : {false, true}) {
+            TM::query_info entry;
+            entry.m_query = session ? sessionQuery : pq.m_query;
+            entry.m_priority = session ? 2 : 1;
+            entry.m_profileQuery = &pq;
+            entry.m_started = true;
+            entry.m_session = session;
+            entry.m_tableIndex = m_table;
+            driver().queries().append(entry);
+        }
+        driver().collectQueries();
+        EXPECT_EQ(0, driver().queries().getSize());
+    }
+    EXPECT_EQ(120, hands("Ann"));
+    EXPECT_EQ("23.5|Player: Ann\nStat: " + desc("VPIP") + "\nValue: 23.5\nThis Session: 31|shown", item(0, 1));
+}
+
 TEST_F(HudTurnTest, AFailedQueryIsDroppedAndTheCacheIsNoLongerRead)
 {
     {
