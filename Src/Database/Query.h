@@ -337,6 +337,17 @@ public:
     // statement may be used, on return whether it is.
     wxString applyFilters(wxString sql, wxString cacheSql, bool& useCache, Filter const& filter, wxString label);
 
+    // The live part of a statement over the statistics cache reads the hands
+    // newer than the cache. Beside the sub-select that reads the cache's
+    // progress, the statement holds this marker for the kind ("holdem",
+    // "tourney_omaha", ...); fillCacheProgress writes the stored progress
+    // there as a number just before the statement runs, so that the planner
+    // sees how few hands the live part reads (a sub-select's value is unknown
+    // to it). The sub-select keeps the statement exact when the cache moves
+    // on in between; a marker left unfilled makes the statement fail.
+    static wxString cacheProgressMarker(const wxString& kind);
+    static wxString fillCacheProgress(const wxString& sql, Connection& connection);
+
     // --- rows ----------------------------------------------------------------
     // The next row (or group); false at the end, after the summaries were
     // finished and the rows released. Expression errors leave as Exception

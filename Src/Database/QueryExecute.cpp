@@ -10,13 +10,22 @@
 #include "Database/Query.h"
 
 #include "Database/ConnectionManager.h"
+#include "Database/PostgresConnection.h"
 #include "Foundation/Log.h"
+#include "Foundation/NumberUtil.h"
 #include "Foundation/Profiler.h"
 #include "Foundation/TextUtil.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
 
 namespace {
 
 const wxString kLog = "Query";
+// The statistics cache's progress marker and the setting that stores it.
+const wxString kProgressMarker = "{CACHEPROGRESS:";
+const wxString kProgressSetting = "cache_update:";
 
 // A connection from the pool for a run by database name. The pool answers
 // null with an empty text when it gave up waiting for a free connection;
@@ -51,14 +60,63 @@ wxString Query::prepareStatement(const Array<wxString>& params, const Filter& fi
     return sql;
 }
 
+wxString Query::cacheProgressMarker(const wxString& kind)
+{
+    return kProgressMarker + kind + "}";
+}
+
+wxString Query::fillCacheProgress(const wxString& sql, Connection& connection)
+{
+    std::vector<wxString> kinds;
+    for (size_t at = sql.find(kProgressMarker); at != wxString::npos; at = sql.find(kProgressMarker, at + 1)) {
+        const size_t start = at + kProgressMarker.length();
+        const size_t close = sql.find('}', start);
+        if (close == wxString::npos)
+            break;
+        const wxString kind = sql.substr(start, close - start);
+        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+            kinds.push_back(kind);
+    }
+    if (kinds.empty())
+        return sql;
+
+    wxString names;
+    for (const wxString& kind : kinds)
+        names += (names.empty() ? "" : ", ") + PostgresConnection::quoteLiteral(kProgressSetting + kind);
+    std::map<wxString, wxString> stored;
+    wxString error;
+    SmartPointer<ResultSet> rows =
+        connection.execute("SELECT setting_name, setting_value FROM settings WHERE setting_name IN (" + names + ")",
+                           error);
+    if (rows.isNull())
+        logMessage(kLog, "Unable to read the statistics cache progress: " + error);
+    else
+        while (rows->next())
+            stored[rows->getString(0)] = rows->getString(1);
+
+    wxString filled = sql;
+    for (const wxString& kind : kinds) {
+        // A progress that is missing or no whole number gives 0: the
+        // sub-select beside the marker then decides alone (and fails the
+        // statement on a value that is no number, as before).
+        const wxString text = stored[kProgressSetting + kind];
+        long long progress = 0;
+        if (!vlxIsSignedDigits(text) || !text.ToLongLong(&progress))
+            progress = 0;
+        filled.Replace(cacheProgressMarker(kind), wxString::Format("%lld", progress));
+    }
+    return filled;
+}
+
 wxString Query::finishStatement(const wxString& sql, Connection& connection, SmartPointer<SqlEdit> editor)
 {
+    const wxString filled = fillCacheProgress(sql, connection);
     // The rewriter works on the portable text and the result is converted
     // once: converting twice guards the divisions of an already converted
     // CASE a second time and breaks the statement.
     if (!editor.isNull())
-        return connection.fix(editor->edit(sql));
-    return connection.fix(sql);
+        return connection.fix(editor->edit(filled));
+    return connection.fix(filled);
 }
 
 void Query::logRun(const wxString& kind, const wxString& sql)

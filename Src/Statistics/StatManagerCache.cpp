@@ -192,11 +192,11 @@ SmartPointer<ResultSet> runSingle(SmartPointer<Connection> conn, const wxString&
     return SmartPointer<ResultSet>();
 }
 
-bool lockKind(SmartPointer<Connection> conn, const Kind& k, wxString& err)
+bool lockKind(SmartPointer<Connection> conn, const Kind& k, wxString& err, bool begin)
 {
     // One lock per kind and database; the first key names the cache.
-    return !conn->execute(wxString::Format("SELECT pg_advisory_xact_lock(%d, %d);", kLockClass, k.index), err)
-                .isNull();
+    const wxString lock = wxString::Format("SELECT pg_advisory_xact_lock(%d, %d);", kLockClass, k.index);
+    return !conn->execute(begin ? conn->begin() + " " + lock : lock, err).isNull();
 }
 
 namespace {
@@ -224,11 +224,12 @@ bool newestHand(SmartPointer<Connection> conn, const Kind& k, long long& bound, 
     return readInteger(conn, "SELECT max(id_hand) FROM " + k.prefix + "_hand_summary;", bound, err);
 }
 
-bool readProgress(SmartPointer<Connection> conn, const Kind& k, long long& progress, wxString& err)
+bool readProgress(SmartPointer<Connection> conn, const Kind& k, long long& progress, wxString& err, long long* bound)
 {
     const wxString name = "cache_update:" + k.prefix;
+    const wxString newest = bound ? ", (SELECT max(id_hand) FROM " + k.prefix + "_hand_summary)" : wxString();
     SmartPointer<ResultSet> rows =
-        conn->execute("SELECT setting_value FROM settings WHERE setting_name='" + name + "';", err);
+        conn->execute("SELECT setting_value" + newest + " FROM settings WHERE setting_name='" + name + "';", err);
     if (rows.isNull())
         return false;
     if (!rows->next()) {
@@ -240,14 +241,23 @@ bool readProgress(SmartPointer<Connection> conn, const Kind& k, long long& progr
         err = "The cache progress row " + name + " is not a number (" + text + "); rebuild the cache.";
         return false;
     }
+    if (bound) {
+        const wxString hand = rows->getString(1);
+        *bound = 0;
+        if (!hand.empty() && !hand.ToLongLong(bound)) {
+            err = "Not a number: " + hand + " (the newest hand of " + k.prefix + "_hand_summary)";
+            return false;
+        }
+    }
     return true;
 }
 
-bool writeProgress(SmartPointer<Connection> conn, const Kind& k, long long value, wxString& err)
+bool writeProgress(SmartPointer<Connection> conn, const Kind& k, long long value, wxString& err, bool commit)
 {
     return !conn->execute("INSERT INTO settings VALUES('cache_update:" + k.prefix + "', '" +
                               wxString::Format("%lld", value) +
-                              "') ON CONFLICT (setting_name) DO UPDATE SET setting_value=EXCLUDED.setting_value;",
+                              "') ON CONFLICT (setting_name) DO UPDATE SET setting_value=EXCLUDED.setting_value;" +
+                              (commit ? " " + conn->commit() : wxString()),
                           err)
                 .isNull();
 }
@@ -448,14 +458,14 @@ bool StatManager::cacheUpdate(SmartPointer<Connection> conn, const wxString& gam
     static const bool logQueries = Options::getBoolean("General", "LogCacheUpdateQueries", false);
     const int64_t start = wxGetTime();
 
+    // Every statement of the update is a round trip, and on a busy machine
+    // each one may wait for the server to be scheduled: the update's own
+    // statements go together where they can (begin with the lock, the
+    // progress with the newest hand, the new progress with the commit).
     const Kind k = kind(game, tournament);
-    if (conn->execute(conn->begin(), err).isNull()) {
-        logMessage("StatManager (Error)", "Unable to update cache.  Reason: " + err);
-        return false;
-    }
     // The description is read under the kind's lock, so that no rebuild
     // swaps the table while its columns are read.
-    if (!lockKind(conn, k, err)) {
+    if (!lockKind(conn, k, err, true)) {
         abandon(conn);
         logMessage("StatManager (Error)", "Unable to update cache.  Reason: " + err);
         return false;
@@ -483,7 +493,7 @@ bool StatManager::cacheUpdate(SmartPointer<Connection> conn, const wxString& gam
     };
 
     long long progress = 0, bound = 0;
-    if (!readProgress(conn, k, progress, err) || !newestHand(conn, k, bound, err))
+    if (!readProgress(conn, k, progress, err, &bound))
         return fail("Unable to update cache.  Reason: ");
 
     int64_t populated = wxGetTime();
@@ -516,11 +526,9 @@ bool StatManager::cacheUpdate(SmartPointer<Connection> conn, const wxString& gam
             }
         }
         populated = wxGetTime();
-        if (!writeProgress(conn, k, bound, err))
-            return fail("Unable to update cache.  Reason: ");
     }
     const int64_t committing = wxGetTime();
-    if (!finish(conn, err))
+    if (bound > progress ? !writeProgress(conn, k, bound, err, true) : !finish(conn, err))
         return fail("Unable to update cache (commit).  Reason: ");
     const int64_t end = wxGetTime();
     logMessage("StatManager",

@@ -66,14 +66,20 @@ wxString fill(const wxString& templ, long long lower, long long upper, long long
 // One statement carrying definition text: sent so that a second statement
 // in it cannot run.
 SmartPointer<ResultSet> runSingle(SmartPointer<Connection> conn, const wxString& sql, wxString& err);
-// Takes the kind's advisory lock until the transaction ends.
-bool lockKind(SmartPointer<Connection> conn, const Kind& k, wxString& err);
+// Takes the kind's advisory lock until the transaction ends; with begin,
+// opens the transaction first in the same round trip.
+bool lockKind(SmartPointer<Connection> conn, const Kind& k, wxString& err, bool begin = false);
 // The newest hand id of the kind (0 without hands).
 bool newestHand(SmartPointer<Connection> conn, const Kind& k, long long& bound, wxString& err);
 // The kind's progress value; a missing row or a value that is not a whole
-// number is an error.
-bool readProgress(SmartPointer<Connection> conn, const Kind& k, long long& progress, wxString& err);
-bool writeProgress(SmartPointer<Connection> conn, const Kind& k, long long value, wxString& err);
+// number is an error. With bound, the newest hand id is read by the same
+// statement.
+bool readProgress(SmartPointer<Connection> conn, const Kind& k, long long& progress, wxString& err,
+                  long long* bound = nullptr);
+// Stores the progress; with commit, ends the transaction in the same round
+// trip (checked).
+bool writeProgress(SmartPointer<Connection> conn, const Kind& k, long long value, wxString& err,
+                   bool commit = false);
 // COMMIT, checked; rollback with the error dropped.
 bool finish(SmartPointer<Connection> conn, wxString& err);
 void abandon(SmartPointer<Connection> conn);

@@ -12,6 +12,8 @@
 #include "Statistics/StatManager.h"
 #include "Statistics/StatManagerInternal.h"
 
+#include "Database/Query.h"
+
 #include "Foundation/Log.h"
 #include "Foundation/TextUtil.h"
 
@@ -432,9 +434,14 @@ wxString StatManager::buildQuerySQL(const wxString& section, Array<wxString> col
 
     // The window that keeps the live part to hands newer than the cache;
     // without a main table there is nothing to limit and no cached form.
+    // The progress goes in twice: as the number read just before the run
+    // (the planner then sees the few newest hands and reads them by index)
+    // and as the sub-select, which holds within the statement's snapshot
+    // when the cache moved on after that read.
     const wxString cacheName = prefix + game + "_cache";
     if (filter && !main.empty())
-        where += " {FILTERREQ:" + cacheName + "} AND (" + main +
+        where += " {FILTERREQ:" + cacheName + "} AND (" + main + ".id_hand > " +
+                 Query::cacheProgressMarker(prefix + game) + " AND " + main +
                  ".id_hand > COALESCE(CAST( (SELECT setting_value FROM settings WHERE setting_name='cache_update:" +
                  prefix + game + "') AS integer ),0) ){FILTERREQ:" + cacheName + "}\n";
 

@@ -9,9 +9,13 @@
 //   hand tables (aim for one player through the cache: under 1 s at 1M hands).
 //
 //   bench_stats [--hands N] [--live K] [--seed S] [--keep NAME]
+//   bench_stats --reuse NAME [--live K] --seed S
 //
 // N defaults to 1,000,000; the last K hands (default 200) are imported after
-// the rebuild, each one folded into the cache as it is written.
+// the rebuild, each one folded into the cache as it is written. --reuse runs
+// again on a database kept by --keep: no import and no rebuild, K new hands
+// (written with seed S, which gives hand numbers of their own: take a seed
+// not used on that database before) folded in one by one, then the reports.
 
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
@@ -38,6 +42,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -134,7 +139,7 @@ wxString reportSql(SmartPointer<Connection> conn, bool useCache, int player)
     wxString sql = query.applyFilters(full.Mid(6, split - 6), full.Mid(split + 13), use, Filter(), wxString());
     if (player >= 0)
         sql = wxReplace(sql, "{1}", wxString::Format("%d", player));
-    return conn->fix(sql);
+    return conn->fix(Query::fillCacheProgress(sql, *conn));
 }
 
 // Seconds to run a statement and read its rows (the best of three runs);
@@ -222,7 +227,7 @@ int main(int argc, char** argv)
 {
     int hands = 1000000, live = 200;
     unsigned seed = 1;
-    wxString keep;
+    wxString keep, reuse;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--hands" && i + 1 < argc)
@@ -233,12 +238,14 @@ int main(int argc, char** argv)
             seed = (unsigned)strtoul(argv[++i], nullptr, 10);
         else if (arg == "--keep" && i + 1 < argc)
             keep = wxString::FromUTF8(argv[++i]);
+        else if (arg == "--reuse" && i + 1 < argc)
+            reuse = wxString::FromUTF8(argv[++i]);
         else {
-            fprintf(stderr, "usage: bench_stats [--hands N] [--live K] [--seed S] [--keep NAME]\n");
+            fprintf(stderr, "usage: bench_stats [--hands N] [--live K] [--seed S] [--keep NAME | --reuse NAME]\n");
             return 2;
         }
     }
-    if (hands < 2 || live < 1 || live >= hands) {
+    if (reuse.empty() ? hands < 2 || live < 1 || live >= hands : live < 1) {
         fprintf(stderr, "need 0 < K < N\n");
         return 2;
     }
@@ -262,18 +269,28 @@ int main(int argc, char** argv)
     wxMkdir(input);
     wxMkdir(later);
     auto start = Clock::now();
-    SyntheticTotals totals = writeSyntheticCorpus(input.utf8_string(), hands, seed);
-    const int liveHands = moveLastHands(input, later, live);
-    printf("input: %d synthetic hands (seed %u) in %d files, %.1f s to write; %d of them imported after the rebuild\n",
-           totals.hands, seed, totals.files, since(start), liveHands);
+    int liveHands = 0;
+    if (reuse.empty()) {
+        SyntheticTotals totals = writeSyntheticCorpus(input.utf8_string(), hands, seed);
+        liveHands = moveLastHands(input, later, live);
+        printf("input: %d synthetic hands (seed %u) in %d files, %.1f s to write; %d of them imported after the "
+               "rebuild\n",
+               totals.hands, seed, totals.files, since(start), liveHands);
+    } else {
+        liveHands = writeSyntheticCorpus(later.utf8_string(), live, seed).hands;
+        printf("input: database %s reused; %d new synthetic hands (seed %u) to import\n",
+               (const char*)reuse.utf8_str(), liveHands, seed);
+    }
 
-    const wxString database = keep.empty() ? wxString::Format("vl_bench_stats_%d", (int)getpid()) : keep;
+    const wxString database = !reuse.empty()  ? reuse
+                              : keep.empty() ? wxString::Format("vl_bench_stats_%d", (int)getpid())
+                                             : keep;
     const wxString server = wxString::FromUTF8(getenv("PGHOST") ? getenv("PGHOST") : "localhost");
     const int port = atoi(getenv("PGPORT") ? getenv("PGPORT") : "5432");
     const wxString user = wxString::FromUTF8(getenv("PGUSER") ? getenv("PGUSER") : "postgres");
     const wxString password = wxString::FromUTF8(getenv("PGPASSWORD") ? getenv("PGPASSWORD") : "");
     wxString error;
-    if (!PostgresConnection::createDatabase(database, server, port, user, password, error)) {
+    if (reuse.empty() && !PostgresConnection::createDatabase(database, server, port, user, password, error)) {
         fprintf(stderr, "cannot create database: %s\n", (const char*)error.utf8_str());
         return 1;
     }
@@ -295,19 +312,21 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    start = Clock::now();
-    importFolder(input);
-    SmartPointer<ResultSet> count = conn->execute("SELECT count(*) FROM holdem_hand_summary;");
-    const int stored = !count.isNull() && count->next() ? count->getInt(0) : 0;
-    printf("import: %d hands stored in %.1f s\n", stored, since(start));
+    if (reuse.empty()) {
+        start = Clock::now();
+        importFolder(input);
+        SmartPointer<ResultSet> count = conn->execute("SELECT count(*) FROM holdem_hand_summary;");
+        const int stored = !count.isNull() && count->next() ? count->getInt(0) : 0;
+        printf("import: %d hands stored in %.1f s\n", stored, since(start));
 
-    start = Clock::now();
-    if (!StatManager::inst()->cacheUpdate(conn, error, true, true)) {
-        fprintf(stderr, "rebuild failed: %s\n", (const char*)error.utf8_str());
-        return 1;
+        start = Clock::now();
+        if (!StatManager::inst()->cacheUpdate(conn, error, true, true)) {
+            fprintf(stderr, "rebuild failed: %s\n", (const char*)error.utf8_str());
+            return 1;
+        }
+        const double rebuild = since(start);
+        printf("rebuild: %.2f s, %.0f hands/s (aim at least 5,000)\n", rebuild, stored / rebuild);
     }
-    const double rebuild = since(start);
-    printf("rebuild: %.2f s, %.0f hands/s (aim at least 5,000)\n", rebuild, stored / rebuild);
 
     // The last hands as the auto-import writes them: one commit and one cache
     // update per hand, timed by the update's own log line.
@@ -319,18 +338,36 @@ int main(int argc, char** argv)
     const double liveSeconds = since(start);
     ImportWriter::setFactoryForTests(nullptr);
     std::vector<double> updates;
+    std::vector<std::array<double, 3>> phases;
     {
         std::istringstream log(readAll((vlxLog::folder() + "/Vantrel.log").utf8_string()));
-        std::regex total("Cache update times\\..*Total: ([0-9]+) ms");
+        std::regex total("Cache update times\\. Find: ([0-9]+) ms; Pop: ([0-9]+) ms;.* Com: ([0-9]+) ms; Total: ([0-9]+) ms");
         std::smatch m;
         std::string line;
         while (std::getline(log, line))
-            if (std::regex_search(line, m, total))
-                updates.push_back(atof(m[1].str().c_str()));
+            if (std::regex_search(line, m, total)) {
+                updates.push_back(atof(m[4].str().c_str()));
+                phases.push_back({atof(m[1].str().c_str()), atof(m[2].str().c_str()), atof(m[3].str().c_str())});
+            }
     }
+    const double p99 = percentile(updates, 0.99);
     printf("incremental update per auto-imported hand: %zu updates over %d hands in %.1f s; median %.0f ms, 99th "
            "percentile %.0f ms (aim under 10 ms; the log counts whole ms)\n",
-           updates.size(), liveHands, liveSeconds, percentile(updates, 0.5), percentile(updates, 0.99));
+           updates.size(), liveHands, liveSeconds, percentile(updates, 0.5), p99);
+    // Where the slowest updates spend their time: lock and description,
+    // progress reads with the merge, commit.
+    double slow[3] = {0, 0, 0};
+    int slowCount = 0;
+    for (size_t i = 0; i < updates.size(); ++i)
+        if (updates[i] >= p99) {
+            ++slowCount;
+            for (int p = 0; p < 3; ++p)
+                slow[p] += phases[i][p];
+        }
+    if (slowCount > 0)
+        printf("the %d updates at or over the 99th percentile spend on average %.1f ms on the lock and description, "
+               "%.1f ms reading progress and merging, %.1f ms committing\n",
+               slowCount, slow[0] / slowCount, slow[1] / slowCount, slow[2] / slowCount);
     ApplicationOptions::setLoggingOverride(false);
 
     SmartPointer<ResultSet> player = conn->execute(
@@ -354,7 +391,7 @@ int main(int argc, char** argv)
 
     conn = SmartPointer<Connection>();
     ConnectionManager::shutdown();
-    if (keep.empty() && !PostgresConnection::destroyDatabase(database, server, port, user, password, error))
+    if (keep.empty() && reuse.empty() && !PostgresConnection::destroyDatabase(database, server, port, user, password, error))
         fprintf(stderr, "cannot drop database: %s\n", (const char*)error.utf8_str());
     wxFileName::Rmdir(wxString::FromUTF8(home), wxPATH_RMDIR_RECURSIVE);
     return 0;

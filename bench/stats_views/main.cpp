@@ -155,6 +155,9 @@ bool buildCopies(long target)
     if (base == 0 || basePlayers == 0)
         return false;
     const long maxHand = wxAtol(scalar("SELECT max(id_hand) FROM holdem_hand_summary"));
+    // Hand numbers are bigint: each copy's numbers lie above every number of
+    // the copy before.
+    const long long numberStep = wxAtol(scalar("SELECT max(hand_no) + 1 FROM holdem_hand_summary"));
     const long maxPlayer = wxAtol(scalar("SELECT max(id_player) FROM player"));
     const long hero = wxAtol(scalar("SELECT id_player FROM holdem_hand_player_statistics GROUP BY 1 "
                                     "ORDER BY count(*) DESC LIMIT 1"));
@@ -163,7 +166,13 @@ bool buildCopies(long target)
     const long copies = std::max(1L, (target + base - 1) / base);
     const long nameSets = std::max(1L, std::min(copies, 20000 / basePlayers));
     const long heroCopies = std::max(1L, 100000 / std::max(1L, heroBase));
-    const long handStep = ((maxHand / 1000000) + 1) * 1000000;
+    // Hand ids are integers: the copies' ids must stay below 2^31.
+    const long handStep = ((maxHand / 1000) + 1) * 1000;
+    if (copies * handStep > 2147483647L) {
+        std::printf("bench_stats_views: %ld copies of hand ids up to %ld do not fit in an integer id\n", copies,
+                    maxHand);
+        return false;
+    }
     const long playerStep = ((maxPlayer / 100000) + 1) * 100000;
     std::printf("building: %ld base hands x %ld copies, %ld name sets of %ld players, hero %ld in %ld copies\n",
                 base, copies, nameSets, basePlayers, hero, std::min(copies, heroCopies));
@@ -186,10 +195,11 @@ bool buildCopies(long target)
                                                            "%ld END",
                                                            hero, playerShift)
                                         : wxString::Format("id_player + %ld", playerShift);
-        if (!run(wxString::Format("UPDATE bh SET id_hand = id_hand + %ld, hand_no = hand_no + %ld; "
+        const long long numberShift = k * numberStep;
+        if (!run(wxString::Format("UPDATE bh SET id_hand = id_hand + %ld, hand_no = hand_no + %lld; "
                                   "INSERT INTO holdem_hand_summary SELECT * FROM bh; "
-                                  "UPDATE bh SET id_hand = id_hand - %ld, hand_no = hand_no - %ld",
-                                  shift, shift, shift, shift)))
+                                  "UPDATE bh SET id_hand = id_hand - %ld, hand_no = hand_no - %lld",
+                                  shift, numberShift, shift, numberShift)))
             return false;
         if (!run("CREATE TEMP TABLE bsk AS SELECT * FROM bs; UPDATE bsk SET id_hand = id_hand + " +
                  wxString::Format("%ld", shift) + ", id_player = " + playerExpr + ", id_player_real = " + playerExpr +

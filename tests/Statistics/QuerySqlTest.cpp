@@ -111,7 +111,8 @@ TEST_F(QuerySql, PlayerNameAndHandCountWithFilterMarkers)
         "holdem_hand_player_combinations.id_player{FILTERREQ:holdem_hand_player_combinations},\n"
         "player\n"
         "WHERE (player.id_player = holdem_hand_player_statistics.id_player)\n"
-        " {FILTERREQ:holdem_cache} AND (holdem_hand_player_statistics.id_hand > COALESCE(CAST( (SELECT "
+        " {FILTERREQ:holdem_cache} AND (holdem_hand_player_statistics.id_hand > {CACHEPROGRESS:holdem} AND "
+        "holdem_hand_player_statistics.id_hand > COALESCE(CAST( (SELECT "
         "setting_value FROM settings WHERE setting_name='cache_update:holdem') AS integer ),0) "
         "){FILTERREQ:holdem_cache}\n"
         " {FILTERREQ:holdem_hand_summary} AND (holdem_hand_summary.id_hand = "
@@ -427,7 +428,7 @@ TEST_F(QuerySqlDatabase, ColumnsOutsideTheCacheGiveThePlainStatement)
     for (const auto& c : cases) {
         const wxString all = sql(c.section, {"id_player", "hands", "vpip_pct"}, {}, "", true, true, c.hud);
         EXPECT_TRUE(all.StartsWith("SELECT ")) << all;
-        EXPECT_EQ(all.Find("CACHE"), wxNOT_FOUND);
+        EXPECT_EQ(all.Find("|CACHE BEGIN|"), wxNOT_FOUND);
         EXPECT_EQ(logged("Unable to use cache"), c.logged != nullptr) << c.section << " " << c.hud;
         if (c.logged) {
             EXPECT_TRUE(logged(c.logged));

@@ -117,7 +117,7 @@ inline wxString reportSql(StatManager& stats, SmartPointer<Connection> conn, con
     EXPECT_EQ(use, useCache);
     if (player >= 0)
         sql = wxReplace(sql, "{1}", wxString::Format("%d", player));
-    return conn->fix(sql);
+    return conn->fix(Query::fillCacheProgress(sql, *conn));
 }
 
 class CacheDb : public stattest::StatFiles
