@@ -3,6 +3,7 @@
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/SitePosts.h"
 #include "Sites/SiteText.h"
 
 namespace {
@@ -374,22 +375,10 @@ void BarriereHandHistory::parsePost(const wxString& line)
     const int poster = wxFindStringInArray(player, m_seatNames);
     if (poster >= 0)
         m_slotPosts.access(poster) += value;
-    ++m_postCount;
-    if (m_postCount >= 3) {
-        onBlindPostDead(player, value);
-    } else if (kind == "small blind" || kind == "big blind") {
-        if (kind == "small blind")
-            onBlindPostSmall(player, value);
-        else
-            onBlindPostBig(player, value);
+    if (siteposts::postByKind(*this, player, value, kind, m_postCount)) {
         const int slot = wxFindStringInArray(player, m_seatNames);
         if (slot >= 0)
             m_blindSlot = slot;
-    } else if (kind == "ante") {
-        --m_postCount;
-        onAntePost(player, value);
-    } else {
-        onBlindPostDead(player, value);
     }
 }
 

@@ -1,37 +1,18 @@
 #include "Sites/Cryptologic/CryptologicHandHistory.h"
 
-#include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 #include "Sites/ManualImport/ManualImportFormats.h"
 
 namespace {
 
-const wxString kAllIn = " and is all-in";
 const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
-
-wxString cutAllIn(const wxString& line, bool* allIn = nullptr)
-{
-    if (!line.EndsWith(kAllIn))
-        return line;
-    if (allIn)
-        *allIn = true;
-    return line.Left(line.length() - kAllIn.length());
-}
 
 } // namespace
 
-CryptologicHandHistory::CryptologicHandHistory() : HandHistory("CryptologicHandHistory", "Cryptologic", 1500)
+CryptologicHandHistory::CryptologicHandHistory()
+    : ManualImportHandHistory("CryptologicHandHistory", "Cryptologic", 1500, "hold'em", manualimport::euroSign())
 {
-    for (int i = 0; i < 10; ++i)
-        m_seatNames.append(wxString());
-    m_euroSign = manualimport::euroSign();
-}
-
-void CryptologicHandHistory::reset()
-{
-    m_targetBuyin = m_targetFee = 0;
-    m_section = Section::BetweenHands;
 }
 
 bool CryptologicHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
@@ -44,21 +25,6 @@ bool CryptologicHandHistory::supportsHistory(wxString fileName, wxString headTex
     return false;
 }
 
-bool CryptologicHandHistory::GetGameType(wxString description, wxString& suffix)
-{
-    return manualimport::gameType(description, "hold'em", m_game, suffix);
-}
-
-bool CryptologicHandHistory::ExtractBuyinRake(const wxString& text, double& buyIn, double& rake)
-{
-    return manualimport::extractBuyinRake(text, m_tourneyNo, m_euroSign, buyIn, rake);
-}
-
-bool CryptologicHandHistory::satelliteTicketValue(wxString text, double& buyIn, double& fee)
-{
-    return manualimport::satelliteTicketValue(text, m_tourneyNo, m_euroSign, buyIn, fee);
-}
-
 void CryptologicHandHistory::nextLine(wxString line)
 {
     if (line.empty()) {
@@ -66,34 +32,11 @@ void CryptologicHandHistory::nextLine(wxString line)
             onHandEnd(m_pot, m_rake, false);
             m_section = Section::BetweenHands;
         } else if (m_section != Section::BetweenHands) {
-            onError(kUnexpectedEnd);
-            m_section = Section::BetweenHands;
+            refuse(kUnexpectedEnd);
         }
         return;
     }
-    if (!processRebuys(line)) {
-        switch (m_section) {
-        case Section::BetweenHands:
-            processGameInfo(line);
-            break;
-        case Section::Table:
-            processTableInfo(line);
-            break;
-        case Section::Players:
-            processPlayers(line);
-            break;
-        case Section::Preflop:
-        case Section::Flop:
-        case Section::Turn:
-        case Section::River:
-            processStreet(m_section, line);
-            break;
-        case Section::Summary:
-            processSummary(line);
-            break;
-        }
-    }
-    onLine(line);
+    dispatchLine(line);
 }
 
 bool CryptologicHandHistory::verifyLine(const wxString& line, bool reportError)
@@ -122,14 +65,8 @@ void CryptologicHandHistory::processGameInfo(wxString line)
     const bool bracket = line.Contains("[");
     wxString description, dateText;
     if (tournament) {
-        m_tourneyNo = wxGetBetween(line, "(ID", ")");
-        description = wxGetBetween(line, " - ", " - ");
+        readTournamentHeader(line, m_tourneyNo, description);
         dateText = wxGetBetween(line, ") - ", bracket ? "[" : "");
-        wxString buyin = wxGetBetween(line, ", ", "+");
-        if (buyin.empty())
-            buyin = wxGetBetween(line, ", ", "FPP ");
-        if (!buyin.empty())
-            m_buyin = convertCurrencyToDollars(buyin);
     } else {
         m_tourneyNo.clear();
         description = wxGetBetween(line, ": ", " -");
@@ -169,23 +106,12 @@ void CryptologicHandHistory::processGameInfo(wxString line)
         stake.Replace(".00", "");
         m_limit = stake + kind;
     }
-    m_limit += suffix;
-    m_limit.Replace(".00", "");
-    m_limit.Replace("$.", "$0.");
-    m_limit.Replace(m_euroSign + ".", m_euroSign + "0.");
+    finishLimit(m_limit, suffix);
     m_gameKind = tournament ? "Tournament" : "Cash";
 
     dateText = vlxTrimmed(dateText);
-    wxDateTime when = wxParseDate(wxReplace(dateText, "-", ""), true);
-    manualimport::adjustForNamedZone(when, dateText);
-    onHandBegin(handNo, when, 0);
-
-    m_pot = m_rake = 0;
-    for (int i = 0; i < 10; ++i)
-        m_seatNames.access(i).clear();
-    m_blindPosts = 0;
+    beginHand(handNo, wxReplace(dateText, "-", ""), dateText);
     m_colonNames = false;
-    m_section = Section::Table;
 }
 
 void CryptologicHandHistory::processTableInfo(const wxString& line)
@@ -217,8 +143,7 @@ void CryptologicHandHistory::processTableInfo(const wxString& line)
             button = 0;
     }
     if (button < 0 || button > 10) {
-        onError("Invalid button value: " + line);
-        m_section = Section::BetweenHands;
+        refuse("Invalid button value: " + line);
         return;
     }
     onHandInfo(m_game, m_gameKind, tableName, m_limit, m_tourneyNo, 0);
@@ -259,32 +184,11 @@ void CryptologicHandHistory::processPlayers(const wxString& line)
         const int at = wxFind(post, ": posts");
         const wxString player = post.Left(at);
         const double amount = convertCurrencyToDollars(vlxLastWord(post));
-        const wxString kind = post.Mid(at + 8).BeforeFirst(' ');
-        if (post.Contains(" ante ")) {
-            onAntePost(player, amount);
-        } else if (++m_blindPosts > 2 || (kind != "small" && kind != "big")) {
-            onBlindPostDead(player, amount);
-        } else if (kind == "small") {
-            onBlindPostSmall(player, amount);
-        } else {
-            onBlindPostBig(player, amount);
-        }
+        postBlind(player, amount, post.Mid(at + 8).BeforeFirst(' '), post.Contains(" ante "));
         return;
     }
-    if (line.Contains(" joins the table ")) {
-        const wxString player = vlxBefore(line, " joins the table ");
-        const int seat = wxGetAsInt(vlxAfter(line, " at seat #"), 10, 0);
-        // The seat indexes the ten-name table: a number outside it refuses
-        // the hand rather than reach past the table.
-        if (!manualimport::validSeat(seat)) {
-            onError(wxString::Format("Invalid seat number: %d", seat));
-            m_section = Section::BetweenHands;
-            return;
-        }
-        onPlayerInfo(seat, player, 0, 0);
-        m_seatNames.access(seat - 1) = player;
+    if (joinTable(line))
         return;
-    }
     for (int seat = 1; seat <= 10; ++seat)
         if (line.StartsWith(wxString::Format("Seat %d: ", seat))) {
             seatLine(line);
@@ -320,20 +224,12 @@ void CryptologicHandHistory::processStreet(Section street, const wxString& line)
     static const char* const markers[] = {"----- FLOP", "----- TURN", "----- RIVER"};
     const int n = static_cast<int>(street) - static_cast<int>(Section::Preflop);
     if (n >= 1 && line.StartsWith(markers[n - 1])) {
-        if (!manualimport::boardEvent(*this, n, extractCards(line), false)) {
-            onError(manualimport::boardError(n) + line);
-            m_section = Section::BetweenHands;
-        }
+        if (!manualimport::boardEvent(*this, n, extractCards(line), false))
+            refuse(manualimport::boardError(n) + line);
         return;
     }
     if (isActionLine(line) && !(street == Section::River && line.Contains(": shows"))) {
-        wxString player;
-        e_action action = unknown;
-        double amount = 0;
-        bool allIn = false;
-        parseAction(line, player, action, amount, allIn);
-        onStreetAction(static_cast<int>(street) - static_cast<int>(Section::Preflop), player, action, amount, allIn,
-                       -1);
+        streetAction(street, line);
         return;
     }
     checkNextSection(line);

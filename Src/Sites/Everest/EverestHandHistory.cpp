@@ -4,6 +4,7 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 #include "Sites/Everest/EverestOptions.h"
+#include "Sites/SitePosts.h"
 
 namespace {
 
@@ -264,22 +265,10 @@ void EverestHandHistory::processPlayers(const wxString& line)
         if (kind.empty())
             kind = "dead blind";
         const double value = amount(rest.AfterLast(' '));
-        ++m_postCount;
-        if (m_postCount > 2) {
-            onBlindPostDead(poster, value);
-        } else if (kind == "small blind" || kind == "big blind") {
-            if (kind == "small blind")
-                onBlindPostSmall(poster, value);
-            else
-                onBlindPostBig(poster, value);
+        if (siteposts::postByKind(*this, poster, value, kind, m_postCount)) {
             const int seat = wxFindStringInArray(poster, m_seatNames);
             if (seat >= 0)
                 m_blindWinner = seat;
-        } else if (kind == "ante") {
-            --m_postCount;
-            onAntePost(poster, value);
-        } else {
-            onBlindPostDead(poster, value);
         }
         return;
     }

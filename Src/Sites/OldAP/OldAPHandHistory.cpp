@@ -1,28 +1,18 @@
 #include "Sites/OldAP/OldAPHandHistory.h"
 
-#include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 #include "Sites/ManualImport/ManualImportFormats.h"
 
 namespace {
 
-const wxString kAllIn = " and is all-in";
 const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
 const wxString kRule(56, '#');
 
 } // namespace
 
-OldAPHandHistory::OldAPHandHistory() : HandHistory("OldAPHandHistory", "OldAP", 1700)
+OldAPHandHistory::OldAPHandHistory() : ManualImportHandHistory("OldAPHandHistory", "OldAP", 1700, "holdem", wxString())
 {
-    for (int i = 0; i < 10; ++i)
-        m_seatNames.append(wxString());
-}
-
-void OldAPHandHistory::reset()
-{
-    m_targetBuyin = m_targetFee = 0;
-    m_section = Section::BetweenHands;
 }
 
 bool OldAPHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
@@ -36,54 +26,9 @@ bool OldAPHandHistory::supportsHistory(wxString fileName, wxString headText, boo
     return false;
 }
 
-bool OldAPHandHistory::GetGameType(wxString description, wxString& suffix)
-{
-    return manualimport::gameType(description, "holdem", m_game, suffix);
-}
-
-bool OldAPHandHistory::ExtractBuyinRake(const wxString& text, double& buyIn, double& rake)
-{
-    return manualimport::extractBuyinRake(text, m_tourneyNo, wxString(), buyIn, rake);
-}
-
-bool OldAPHandHistory::satelliteTicketValue(wxString text, double& buyIn, double& fee)
-{
-    return manualimport::satelliteTicketValue(text, m_tourneyNo, wxString(), buyIn, fee);
-}
-
 void OldAPHandHistory::nextLine(wxString line)
 {
-    if (!processRebuys(line)) {
-        switch (m_section) {
-        case Section::BetweenHands:
-            processGameInfo(line);
-            break;
-        case Section::Table:
-            processTableInfo(line);
-            break;
-        case Section::Players:
-            processPlayers(line);
-            break;
-        case Section::Preflop:
-            processPreflop(line);
-            break;
-        case Section::Flop:
-        case Section::Turn:
-        case Section::River:
-            processStreet(m_section, line);
-            break;
-        case Section::Summary:
-            processSummary(line);
-            break;
-        }
-    }
-    onLine(line);
-}
-
-void OldAPHandHistory::refuse(const wxString& text)
-{
-    onError(text);
-    m_section = Section::BetweenHands;
+    dispatchLine(line);
 }
 
 bool OldAPHandHistory::verifyLine(const wxString& line, bool midHand)
@@ -114,14 +59,8 @@ void OldAPHandHistory::processGameInfo(wxString line)
     const bool bracket = line.Contains("[");
     wxString description, dateText, limit, tourneyNo;
     if (tournament) {
-        tourneyNo = wxGetBetween(line, "(ID", ")");
-        description = wxGetBetween(line, " - ", " - ");
+        readTournamentHeader(line, tourneyNo, description);
         dateText = bracket ? wxGetBetween(line, ") - ", "[") : vlxAfter(line, ") - ");
-        wxString buyin = wxGetBetween(line, ", ", "+");
-        if (buyin.empty())
-            buyin = wxGetBetween(line, ", ", "FPP ");
-        if (!buyin.empty())
-            m_buyin = convertCurrencyToDollars(buyin);
     } else {
         description = wxGetBetween(line, ": ", " [");
         dateText = bracket ? wxGetBetween(line, "[ ", "]") : vlxAfter(line, " - ");
@@ -151,9 +90,7 @@ void OldAPHandHistory::processGameInfo(wxString line)
             limit += kind;
         }
     }
-    limit += suffix;
-    limit.Replace(".00", "");
-    limit.Replace("$.", "$0.");
+    finishLimit(limit, suffix);
     for (const char* word : {"NORMAL ", "HOLDEM ", "NO LIMIT ", "POT LIMIT "})
         limit.Replace(word, "");
     m_gameKind = tournament ? "Tournament" : "Cash";
@@ -161,15 +98,7 @@ void OldAPHandHistory::processGameInfo(wxString line)
     m_tourneyNo = tourneyNo;
 
     dateText = vlxTrimmed(dateText);
-    wxDateTime when = wxParseDate(dateText, true);
-    manualimport::adjustForNamedZone(when, dateText);
-    onHandBegin(handNo, when, 0);
-
-    m_pot = m_rake = 0;
-    for (int i = 0; i < 10; ++i)
-        m_seatNames.access(i).clear();
-    m_blindPosts = 0;
-    m_section = Section::Table;
+    beginHand(handNo, dateText, dateText);
 }
 
 void OldAPHandHistory::processTableInfo(const wxString& line)
@@ -193,9 +122,7 @@ void OldAPHandHistory::processPlayers(const wxString& line)
         return;
     }
     if (line.Contains(" Post ")) {
-        wxString post = line;
-        if (post.EndsWith(kAllIn))
-            post = post.Left(post.length() - kAllIn.length());
+        const wxString post = cutAllIn(line);
         const wxString player = vlxBefore(post, " - Post ");
         double amount;
         if (post.Contains(" dead ")) {
@@ -212,30 +139,11 @@ void OldAPHandHistory::processPlayers(const wxString& line)
             if (amount == 0)
                 amount = convertCurrencyToDollars(vlxLastWord(post));
         }
-        const wxString type = wxGetBetween(post, " Post ", " blind ");
-        if (post.Contains(" ante "))
-            onAntePost(player, amount);
-        else if (++m_blindPosts > 2 || (type != "small" && type != "big"))
-            onBlindPostDead(player, amount);
-        else if (type == "small")
-            onBlindPostSmall(player, amount);
-        else
-            onBlindPostBig(player, amount);
+        postBlind(player, amount, wxGetBetween(post, " Post ", " blind "), post.Contains(" ante "));
         return;
     }
-    if (line.Contains(" joins the table ")) {
-        const wxString player = vlxBefore(line, " joins the table ");
-        const int seat = wxGetAsInt(vlxAfter(line, " at seat #"), 10, 0);
-        // The seat indexes the ten-name table: a number outside it refuses
-        // the hand rather than reach past the table.
-        if (!manualimport::validSeat(seat)) {
-            refuse(wxString::Format("Invalid seat number: %d", seat));
-            return;
-        }
-        onPlayerInfo(seat, player, 0, 0);
-        m_seatNames.access(seat - 1) = player;
+    if (joinTable(line))
         return;
-    }
     for (int n = 1; n <= 10; ++n) {
         if (!line.StartsWith(wxString::Format("Seat %d -", n)))
             continue;
@@ -283,12 +191,7 @@ void OldAPHandHistory::processPreflop(const wxString& line)
         return;
     }
     if (isActionLine(line)) {
-        wxString player;
-        e_action action = unknown;
-        double amount = 0;
-        bool allIn = false;
-        parseAction(line, player, action, amount, allIn);
-        onPreflopAction(player, action, amount, allIn, -1);
+        streetAction(Section::Preflop, line);
         return;
     }
     checkNextSection(line);
@@ -306,13 +209,7 @@ void OldAPHandHistory::processStreet(Section street, const wxString& line)
         return;
     }
     if (isActionLine(line) && !(street == Section::River && line.Contains(": shows"))) {
-        wxString player;
-        e_action action = unknown;
-        double amount = 0;
-        bool allIn = false;
-        parseAction(line, player, action, amount, allIn);
-        onStreetAction(static_cast<int>(street) - static_cast<int>(Section::Preflop), player, action, amount, allIn,
-                       -1);
+        streetAction(street, line);
         return;
     }
     checkNextSection(line);
@@ -376,10 +273,7 @@ void OldAPHandHistory::parseAction(wxString line, wxString& player, e_action& ac
     } else {
         return;
     }
-    if (line.EndsWith(kAllIn)) {
-        line = line.Left(line.length() - kAllIn.length());
-        allIn = true;
-    }
+    line = cutAllIn(line, &allIn);
     amount = action == call || action == bet || action == raise ? convertCurrencyToDollars(vlxLastWord(line)) : 0;
     player = vlxBefore(line, " - ");
 }

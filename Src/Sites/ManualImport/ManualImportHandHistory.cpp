@@ -1,0 +1,152 @@
+#include "Sites/ManualImport/ManualImportHandHistory.h"
+
+#include "Foundation/DateUtil.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/TextUtil.h"
+#include "Sites/ManualImport/ManualImportFormats.h"
+
+ManualImportHandHistory::ManualImportHandHistory(const wxString& parserName, const wxString& siteName, int siteId,
+                                                 const wxString& holdemKeyword, const wxString& euroSign)
+    : HandHistory(parserName, siteName, siteId), m_euroSign(euroSign), m_holdemKeyword(holdemKeyword)
+{
+    for (int i = 0; i < 10; ++i)
+        m_seatNames.append(wxString());
+}
+
+void ManualImportHandHistory::reset()
+{
+    m_targetBuyin = m_targetFee = 0;
+    m_section = Section::BetweenHands;
+}
+
+bool ManualImportHandHistory::GetGameType(wxString description, wxString& suffix)
+{
+    return manualimport::gameType(description, m_holdemKeyword, m_game, suffix);
+}
+
+bool ManualImportHandHistory::ExtractBuyinRake(const wxString& text, double& buyIn, double& rake)
+{
+    return manualimport::extractBuyinRake(text, m_tourneyNo, m_euroSign, buyIn, rake);
+}
+
+bool ManualImportHandHistory::satelliteTicketValue(wxString text, double& buyIn, double& fee)
+{
+    return manualimport::satelliteTicketValue(text, m_tourneyNo, m_euroSign, buyIn, fee);
+}
+
+void ManualImportHandHistory::dispatchLine(const wxString& line)
+{
+    if (!processRebuys(line)) {
+        switch (m_section) {
+        case Section::BetweenHands:
+            processGameInfo(line);
+            break;
+        case Section::Table:
+            processTableInfo(line);
+            break;
+        case Section::Players:
+            processPlayers(line);
+            break;
+        case Section::Preflop:
+            processPreflop(line);
+            break;
+        case Section::Flop:
+        case Section::Turn:
+        case Section::River:
+            processStreet(m_section, line);
+            break;
+        case Section::Summary:
+            processSummary(line);
+            break;
+        }
+    }
+    onLine(line);
+}
+
+void ManualImportHandHistory::readTournamentHeader(const wxString& line, wxString& tourneyNo, wxString& description)
+{
+    tourneyNo = wxGetBetween(line, "(ID", ")");
+    description = wxGetBetween(line, " - ", " - ");
+    wxString buyin = wxGetBetween(line, ", ", "+");
+    if (buyin.empty())
+        buyin = wxGetBetween(line, ", ", "FPP ");
+    if (!buyin.empty())
+        m_buyin = convertCurrencyToDollars(buyin);
+}
+
+void ManualImportHandHistory::beginHand(const wxString& handNo, const wxString& parseText, const wxString& dateText)
+{
+    wxDateTime when = wxParseDate(parseText, true);
+    manualimport::adjustForNamedZone(when, dateText);
+    onHandBegin(handNo, when, 0);
+
+    m_pot = m_rake = 0;
+    for (int i = 0; i < 10; ++i)
+        m_seatNames.access(i).clear();
+    m_blindPosts = 0;
+    m_section = Section::Table;
+}
+
+void ManualImportHandHistory::finishLimit(wxString& limit, const wxString& suffix) const
+{
+    limit += suffix;
+    limit.Replace(".00", "");
+    limit.Replace("$.", "$0.");
+    if (!m_euroSign.empty())
+        limit.Replace(m_euroSign + ".", m_euroSign + "0.");
+}
+
+void ManualImportHandHistory::postBlind(const wxString& player, double amount, const wxString& kind, bool ante)
+{
+    if (ante)
+        onAntePost(player, amount);
+    else if (++m_blindPosts > 2 || (kind != "small" && kind != "big"))
+        onBlindPostDead(player, amount);
+    else if (kind == "small")
+        onBlindPostSmall(player, amount);
+    else
+        onBlindPostBig(player, amount);
+}
+
+bool ManualImportHandHistory::joinTable(const wxString& line)
+{
+    if (!line.Contains(" joins the table "))
+        return false;
+    const wxString player = vlxBefore(line, " joins the table ");
+    const int seat = wxGetAsInt(vlxAfter(line, " at seat #"), 10, 0);
+    // The seat indexes the ten-name table: a number outside it refuses the
+    // hand rather than reach past the table.
+    if (!manualimport::validSeat(seat)) {
+        refuse(wxString::Format("Invalid seat number: %d", seat));
+        return true;
+    }
+    onPlayerInfo(seat, player, 0, 0);
+    m_seatNames.access(seat - 1) = player;
+    return true;
+}
+
+void ManualImportHandHistory::streetAction(Section street, const wxString& line)
+{
+    wxString player;
+    e_action action = unknown;
+    double amount = 0;
+    bool allIn = false;
+    parseAction(line, player, action, amount, allIn);
+    onStreetAction(static_cast<int>(street) - static_cast<int>(Section::Preflop), player, action, amount, allIn, -1);
+}
+
+wxString ManualImportHandHistory::cutAllIn(const wxString& line, bool* allIn)
+{
+    static const wxString kAllIn = " and is all-in";
+    if (!line.EndsWith(kAllIn))
+        return line;
+    if (allIn)
+        *allIn = true;
+    return line.Left(line.length() - kAllIn.length());
+}
+
+void ManualImportHandHistory::refuse(const wxString& text)
+{
+    onError(text);
+    m_section = Section::BetweenHands;
+}

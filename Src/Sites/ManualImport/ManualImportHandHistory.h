@@ -1,0 +1,102 @@
+// The parser frame that the Cryptologic and older Absolute Poker text formats
+// share: a header line, one table line, the seats and posts, the hole cards,
+// three streets and a summary, with tournament rebuy lines anywhere. The
+// base keeps the hand's state (section, game, limit, pot, the ten-name seat
+// table, the tournament's rebuys), dispatches each line to the section being
+// read and reads what both formats write alike; each format reads its own
+// lines.
+#pragma once
+
+#include "Foundation/Array.h"
+#include "HandModel/HandHistory.h"
+#include "Sites/PlayerFinish.h"
+
+#include <wx/string.h>
+
+class ManualImportHandHistory : public HandHistory
+{
+public:
+    void reset() override;
+    bool satelliteTicketValue(wxString text, double& buyIn, double& fee) override;
+
+    // Game recognition (the format's Hold'em keyword or "omaha"), public for
+    // the tests.
+    bool GetGameType(wxString description, wxString& suffix);
+    bool ExtractBuyinRake(const wxString& text, double& buyIn, double& rake);
+
+protected:
+    // holdemKeyword: how the format names Hold'em in a header; euroSign: the
+    // sign a tournament buy-in may carry after "(ID<number>) ", or empty.
+    ManualImportHandHistory(const wxString& parserName, const wxString& siteName, int siteId,
+                            const wxString& holdemKeyword, const wxString& euroSign);
+
+    enum class Section
+    {
+        BetweenHands = 1,
+        Table,
+        Players,
+        Preflop,
+        Flop,
+        Turn,
+        River,
+        Summary
+    };
+
+    // Hands the line to the section being read (after the rebuy check), then
+    // to the hand's text.
+    void dispatchLine(const wxString& line);
+
+    virtual void processGameInfo(wxString line) = 0;
+    virtual void processTableInfo(const wxString& line) = 0;
+    virtual void processPlayers(const wxString& line) = 0;
+    virtual void processPreflop(const wxString& line) { processStreet(Section::Preflop, line); }
+    virtual void processStreet(Section street, const wxString& line) = 0;
+    virtual void processSummary(const wxString& line) = 0;
+    virtual bool processRebuys(const wxString& line) = 0;
+    virtual void parseAction(wxString line, wxString& player, e_action& action, double& amount, bool& allIn) = 0;
+
+    // The tournament number, game description and buy-in of a tournament
+    // header ("... (ID<number>) - <description> - ..., <buy-in>+..." or
+    // "..., <buy-in>FPP ..."); the buy-in, when written, is kept for the
+    // rebuy counts.
+    void readTournamentHeader(const wxString& line, wxString& tourneyNo, wxString& description);
+    // Starts the hand: its date read from parseText at the zone dateText
+    // names, the hand's amounts and seats cleared, the table line next.
+    void beginHand(const wxString& handNo, const wxString& parseText, const wxString& dateText);
+    // A limit's last touches: the game suffix, no ".00", a leading zero for
+    // amounts below one.
+    void finishLimit(wxString& limit, const wxString& suffix) const;
+    // A post of the given kind ("small", "big", anything else dead; the
+    // third blind of a hand is dead too), or an ante.
+    void postBlind(const wxString& player, double amount, const wxString& kind, bool ante);
+    // A "<player> joins the table at seat #<n>" line: the player seated with
+    // no chips. False for another line; a seat outside the table refuses the
+    // hand.
+    bool joinTable(const wxString& line);
+    // An action line of a street (0 preflop to 3 river), read by the format.
+    void streetAction(Section street, const wxString& line);
+    // Reports an error and drops the rest of the hand.
+    void refuse(const wxString& text);
+    // The line without its closing " and is all-in", which sets allIn.
+    static wxString cutAllIn(const wxString& line, bool* allIn = nullptr);
+
+    Section m_section = Section::BetweenHands;
+    wxString m_game;
+    wxString m_gameKind;
+    wxString m_limit;
+    wxString m_tourneyNo;
+    double m_pot = 0;
+    double m_rake = 0;
+    int m_blindPosts = 0;
+    bool m_import = true;
+    double m_buyin = 0;
+    double m_targetBuyin = 0;
+    double m_targetFee = 0;
+    Array<wxString> m_seatNames;
+    Array<PlayerFinish> m_rebuys;
+    wxString m_euroSign;
+    wxString m_fileName;
+
+private:
+    wxString m_holdemKeyword;
+};
