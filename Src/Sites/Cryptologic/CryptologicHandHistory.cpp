@@ -11,7 +11,8 @@ const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
 } // namespace
 
 CryptologicHandHistory::CryptologicHandHistory()
-    : ManualImportHandHistory("CryptologicHandHistory", "Cryptologic", 1500, "hold'em", manualimport::euroSign())
+    : ManualImportHandHistory("CryptologicHandHistory", "Cryptologic", 1500, "hold'em", manualimport::euroSign(), "----- ",
+                              false, &CryptologicHandHistory::extractCards)
 {
 }
 
@@ -208,7 +209,7 @@ Array<wxString> CryptologicHandHistory::extractCards(const wxString& line)
     return wxTokenize(line.Mid(open + 1).BeforeFirst(']'), " ", false);
 }
 
-bool CryptologicHandHistory::isActionLine(const wxString& line)
+bool CryptologicHandHistory::isActionLine(const wxString& line) const
 {
     return line.Contains(": ");
 }
@@ -221,18 +222,7 @@ void CryptologicHandHistory::processStreet(Section street, const wxString& line)
         onDownCards(wxGetBetween(line, "dealt to ", " ["), extractCards(line));
         return;
     }
-    static const char* const markers[] = {"----- FLOP", "----- TURN", "----- RIVER"};
-    const int n = static_cast<int>(street) - static_cast<int>(Section::Preflop);
-    if (n >= 1 && line.StartsWith(markers[n - 1])) {
-        if (!manualimport::boardEvent(*this, n, extractCards(line), false))
-            refuse(manualimport::boardError(n) + line);
-        return;
-    }
-    if (isActionLine(line) && !(street == Section::River && line.Contains(": shows"))) {
-        streetAction(street, line);
-        return;
-    }
-    checkNextSection(line);
+    streetLine(street, line);
 }
 
 void CryptologicHandHistory::checkNextSection(const wxString& line)
@@ -240,28 +230,16 @@ void CryptologicHandHistory::checkNextSection(const wxString& line)
     if (line.Contains("said, \""))
         return;
     if (line.StartsWith("----- ")) {
-        if (line.StartsWith("----- HOLE ")) {
+        if (line.StartsWith("----- HOLE "))
             m_section = Section::Preflop;
-        } else if (line.StartsWith("----- FLOP")) {
-            m_section = Section::Flop;
-            processStreet(m_section, line);
-        } else if (line.StartsWith("----- TURN")) {
-            m_section = Section::Turn;
-            processStreet(m_section, line);
-        } else if (line.StartsWith("----- RIVER")) {
-            m_section = Section::River;
-            processStreet(m_section, line);
-        } else if (line.StartsWith("----- SUMMARY") && m_section != Section::Summary) {
-            m_section = Section::Summary;
-            onActionEnd();
-        }
+        else if (!enterStreet(line) && line.StartsWith("----- SUMMARY") && m_section != Section::Summary)
+            startSummary();
     }
     if (m_section == Section::Summary)
         return;
     if (line.Contains(": shows") || line.Contains(": mucks") || line.Contains(" collected ") ||
         line.Contains(" collects ")) {
-        m_section = Section::Summary;
-        onActionEnd();
+        startSummary();
         processSummary(line);
     }
 }

@@ -28,9 +28,9 @@ private:
     void processSummary(const wxString& line) override;
     bool processRebuys(const wxString& line) override;
     void parseAction(wxString line, wxString& player, e_action& action, double& amount, bool& allIn) override;
-    void checkNextSection(const wxString& line);
+    void checkNextSection(const wxString& line) override;
+    bool isActionLine(const wxString& line) const override;
     void seatLine(const wxString& line);
-    static bool isActionLine(const wxString& line);
     bool verifyLine(const wxString& line, bool reportError);
 
     bool m_colonNames = false;

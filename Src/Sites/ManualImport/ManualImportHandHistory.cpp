@@ -6,8 +6,11 @@
 #include "Sites/ManualImport/ManualImportFormats.h"
 
 ManualImportHandHistory::ManualImportHandHistory(const wxString& parserName, const wxString& siteName, int siteId,
-                                                 const wxString& holdemKeyword, const wxString& euroSign)
-    : HandHistory(parserName, siteName, siteId), m_euroSign(euroSign), m_holdemKeyword(holdemKeyword)
+                                                 const wxString& holdemKeyword, const wxString& euroSign,
+                                                 const wxString& sectionMark, bool wholeBoard, CardReader cards)
+    : HandHistory(parserName, siteName, siteId), m_euroSign(euroSign), m_holdemKeyword(holdemKeyword),
+      m_streetMarks{sectionMark + "FLOP", sectionMark + "TURN", sectionMark + "RIVER"}, m_wholeBoard(wholeBoard),
+      m_cards(cards)
 {
     for (int i = 0; i < 10; ++i)
         m_seatNames.append(wxString());
@@ -143,6 +146,39 @@ wxString ManualImportHandHistory::cutAllIn(const wxString& line, bool* allIn)
     if (allIn)
         *allIn = true;
     return line.Left(line.length() - kAllIn.length());
+}
+
+void ManualImportHandHistory::streetLine(Section street, const wxString& line)
+{
+    const int n = static_cast<int>(street) - static_cast<int>(Section::Preflop);
+    if (n >= 1 && line.StartsWith(m_streetMarks[n - 1])) {
+        if (!manualimport::boardEvent(*this, n, m_cards(line), m_wholeBoard))
+            refuse(manualimport::boardError(n) + line);
+        return;
+    }
+    if (isActionLine(line) && !(street == Section::River && line.Contains(": shows"))) {
+        streetAction(street, line);
+        return;
+    }
+    checkNextSection(line);
+}
+
+bool ManualImportHandHistory::enterStreet(const wxString& line)
+{
+    for (int n = 1; n <= 3; ++n) {
+        if (line.StartsWith(m_streetMarks[n - 1])) {
+            m_section = static_cast<Section>(static_cast<int>(Section::Preflop) + n);
+            processStreet(m_section, line);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ManualImportHandHistory::startSummary()
+{
+    m_section = Section::Summary;
+    onActionEnd();
 }
 
 void ManualImportHandHistory::refuse(const wxString& text)

@@ -26,9 +26,15 @@ public:
 
 protected:
     // holdemKeyword: how the format names Hold'em in a header; euroSign: the
-    // sign a tournament buy-in may carry after "(ID<number>) ", or empty.
+    // sign a tournament buy-in may carry after "(ID<number>) ", or empty;
+    // sectionMark: what starts a section line ("FLOP", "TURN" and "RIVER"
+    // follow it); wholeBoard: whether a street's line lists the whole board
+    // so far rather than the street's new cards; cards: the format's reader
+    // of a line's cards.
+    using CardReader = Array<wxString> (*)(const wxString& line);
     ManualImportHandHistory(const wxString& parserName, const wxString& siteName, int siteId,
-                            const wxString& holdemKeyword, const wxString& euroSign);
+                            const wxString& holdemKeyword, const wxString& euroSign, const wxString& sectionMark,
+                            bool wholeBoard, CardReader cards);
 
     enum class Section
     {
@@ -54,6 +60,9 @@ protected:
     virtual void processSummary(const wxString& line) = 0;
     virtual bool processRebuys(const wxString& line) = 0;
     virtual void parseAction(wxString line, wxString& player, e_action& action, double& amount, bool& allIn) = 0;
+    virtual bool isActionLine(const wxString& line) const = 0;
+    // A line of a street that is neither its board nor an action.
+    virtual void checkNextSection(const wxString& line) = 0;
 
     // The tournament number, game description and buy-in of a tournament
     // header ("... (ID<number>) - <description> - ..., <buy-in>+..." or
@@ -75,6 +84,14 @@ protected:
     bool joinTable(const wxString& line);
     // An action line of a street (0 preflop to 3 river), read by the format.
     void streetAction(Section street, const wxString& line);
+    // A line of the flop, turn or river (or of the preflop, whose lines hold
+    // no board): the street's board, an action, or the next section.
+    void streetLine(Section street, const wxString& line);
+    // A flop, turn or river line: that street begins with its board. False
+    // for another line.
+    bool enterStreet(const wxString& line);
+    // The actions are over: the summary follows.
+    void startSummary();
     // Reports an error and drops the rest of the hand.
     void refuse(const wxString& text);
     // The line without its closing " and is all-in", which sets allIn.
@@ -99,4 +116,7 @@ protected:
 
 private:
     wxString m_holdemKeyword;
+    wxString m_streetMarks[3];
+    bool m_wholeBoard;
+    CardReader m_cards;
 };

@@ -11,7 +11,8 @@ const wxString kRule(56, '#');
 
 } // namespace
 
-OldAPHandHistory::OldAPHandHistory() : ManualImportHandHistory("OldAPHandHistory", "OldAP", 1700, "holdem", wxString())
+OldAPHandHistory::OldAPHandHistory() : ManualImportHandHistory("OldAPHandHistory", "OldAP", 1700, "holdem", wxString(), "*** ", true,
+                              &OldAPHandHistory::extractCards)
 {
 }
 
@@ -177,7 +178,7 @@ Array<wxString> OldAPHandHistory::extractCards(const wxString& text)
     return wxTokenize(list, ",", false);
 }
 
-bool OldAPHandHistory::isActionLine(const wxString& line)
+bool OldAPHandHistory::isActionLine(const wxString& line) const
 {
     return line.Contains(" - ");
 }
@@ -201,18 +202,7 @@ void OldAPHandHistory::processStreet(Section street, const wxString& line)
 {
     if (!verifyLine(line, true))
         return;
-    static const char* const markers[] = {"*** FLOP", "*** TURN", "*** RIVER"};
-    const int n = static_cast<int>(street) - static_cast<int>(Section::Preflop);
-    if (line.StartsWith(markers[n - 1])) {
-        if (!manualimport::boardEvent(*this, n, extractCards(line), true))
-            refuse(manualimport::boardError(n) + line);
-        return;
-    }
-    if (isActionLine(line) && !(street == Section::River && line.Contains(": shows"))) {
-        streetAction(street, line);
-        return;
-    }
-    checkNextSection(line);
+    streetLine(street, line);
 }
 
 void OldAPHandHistory::checkNextSection(const wxString& line)
@@ -220,26 +210,14 @@ void OldAPHandHistory::checkNextSection(const wxString& line)
     if (line.Contains("said, \""))
         return;
     if (line.StartsWith("*** ")) {
-        if (line.StartsWith("*** FLOP")) {
-            m_section = Section::Flop;
-            processStreet(m_section, line);
-        } else if (line.StartsWith("*** TURN")) {
-            m_section = Section::Turn;
-            processStreet(m_section, line);
-        } else if (line.StartsWith("*** RIVER")) {
-            m_section = Section::River;
-            processStreet(m_section, line);
-        } else if (m_section != Section::Summary &&
-                   (line.StartsWith("*** RESULT") || line.StartsWith("*** SHOW DOWN"))) {
-            m_section = Section::Summary;
-            onActionEnd();
-        }
+        if (!enterStreet(line) && m_section != Section::Summary &&
+            (line.StartsWith("*** RESULT") || line.StartsWith("*** SHOW DOWN")))
+            startSummary();
     }
     if (m_section == Section::BetweenHands || m_section == Section::Summary)
         return;
     if (line.Contains(": shows") || line.Contains(": mucks") || line.Contains(" collected ")) {
-        m_section = Section::Summary;
-        onActionEnd();
+        startSummary();
         processSummary(line);
     }
 }

@@ -32,7 +32,7 @@ private:
     void processSummary(const wxString& line) override;
     bool processRebuys(const wxString& line) override;
     void parseAction(wxString line, wxString& player, e_action& action, double& amount, bool& allIn) override;
-    void checkNextSection(const wxString& line);
-    static bool isActionLine(const wxString& line);
+    void checkNextSection(const wxString& line) override;
+    bool isActionLine(const wxString& line) const override;
     bool verifyLine(const wxString& line, bool midHand);
 };
