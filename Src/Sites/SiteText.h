@@ -4,6 +4,7 @@
 // without the white space around it.
 #pragma once
 
+#include "Foundation/Array.h"
 #include "Foundation/TextUtil.h"
 
 #include <wx/string.h>
@@ -25,6 +26,18 @@ inline wxString before(const wxString& text, const wxString& marker)
 inline wxString stripped(const wxString& text)
 {
     return vlxTrimmed(text);
+}
+
+// The index of the first seated name that the text starts with, followed by
+// the separator; -1 when there is none.
+inline int seatStarting(const Array<wxString>& names, const wxString& text, const wxString& separator)
+{
+    for (int i = 0; i < names.getSize(); ++i) {
+        const wxString& name = names.access(i);
+        if (!name.empty() && text.StartsWith(name + separator))
+            return i;
+    }
+    return -1;
 }
 
 } // namespace sitetext

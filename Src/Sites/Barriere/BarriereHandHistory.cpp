@@ -97,12 +97,7 @@ wxDateTime BarriereHandHistory::startTime(const wxString& date, const wxString& 
 
 int BarriereHandHistory::playerOf(const wxString& line) const
 {
-    for (int i = 0; i < 10; ++i) {
-        const wxString& name = m_seatNames.access(i);
-        if (!name.empty() && line.StartsWith(name + " "))
-            return i;
-    }
-    return -1;
+    return sitetext::seatStarting(m_seatNames, line, " ");
 }
 
 void BarriereHandHistory::nextLine(wxString line)

@@ -6,6 +6,7 @@
 #include "Foundation/TextUtil.h"
 #include "Import/ImportAuto.h"
 #include "Sites/PokerStars/PokerStarsHandHistory.h"
+#include "Sites/SiteText.h"
 
 namespace {
 
@@ -556,12 +557,8 @@ void CereusHandHistory::processPlayers(wxString& line)
 
 wxString CereusHandHistory::seatNameStarting(const wxString& text, const wxString& separator) const
 {
-    for (int i = 0; i < m_seatNames.getSize(); ++i) {
-        const wxString& name = m_seatNames.access(i);
-        if (!name.empty() && text.StartsWith(name + separator))
-            return name;
-    }
-    return wxString();
+    const int seat = sitetext::seatStarting(m_seatNames, text, separator);
+    return seat < 0 ? wxString() : m_seatNames.access(seat);
 }
 
 bool CereusHandHistory::parseAction(wxString line, wxString& name, e_action& action, double& amount, bool&)

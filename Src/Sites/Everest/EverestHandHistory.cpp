@@ -5,6 +5,7 @@
 #include "Foundation/TextUtil.h"
 #include "Sites/Everest/EverestOptions.h"
 #include "Sites/SitePosts.h"
+#include "Sites/SiteText.h"
 
 namespace {
 
@@ -57,12 +58,7 @@ Array<wxString> EverestHandHistory::extractCards(const wxString& line)
 
 int EverestHandHistory::playerOf(const wxString& line) const
 {
-    for (int i = 0; i < 10; ++i) {
-        const wxString& name = m_seatNames.access(i);
-        if (!name.empty() && line.StartsWith(name + " "))
-            return i;
-    }
-    return -1;
+    return sitetext::seatStarting(m_seatNames, line, " ");
 }
 
 void EverestHandHistory::nextLine(wxString line)

@@ -3,6 +3,7 @@
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/SiteText.h"
 #include "Tournaments/CurrencyManager.h"
 
 #include <wx/datetime.h>
@@ -181,16 +182,12 @@ void OnGameHandHistoryP5::checkNextSection(const wxString& line)
 bool OnGameHandHistoryP5::parseAction(const wxString& line, wxString& player, e_action& action, double& amount,
                                       bool& allIn)
 {
-    player.clear();
-    for (int i = 0; i < seatNames.getSize(); ++i) {
-        const wxString& name = seatNames.access(i);
-        if (!name.empty() && line.StartsWith(name + " ")) {
-            player = name;
-            break;
-        }
-    }
-    if (player.empty())
+    const int seat = sitetext::seatStarting(seatNames, line, " ");
+    if (seat < 0) {
+        player.clear();
         return false;
+    }
+    player = seatNames.access(seat);
     wxString rest = line.Mid(player.length() + 1);
     allIn = false;
     if (rest.EndsWith(" [all in]")) {
