@@ -162,6 +162,43 @@ int main(int argc, char** argv)
     report("  the same, cpu of the worker", fillCpu, "ms", "");
     report("memory per point", double(after - before) / (double(points) * seriesCount), "bytes", "(aim < 40)");
 
+    // The same points through the block setter that the query graph's fill
+    // uses (blocks of 4096 rows, every series on the first axis), into a
+    // second graph.
+    {
+        std::vector<double> rowValues(values.size());
+        std::vector<wxString> rowLabels(values.size());
+        for (int i = 0; i < points; ++i)
+            for (int s = 0; s < seriesCount; ++s) {
+                rowValues[size_t(i) * seriesCount + s] = values[size_t(s) * points + i];
+                rowLabels[size_t(i) * seriesCount + s] = labels[size_t(i)];
+            }
+        GraphCtrl* rows = new GraphCtrl(frame, wxID_ANY);
+        rows->SetSize(0, 0, 1200, 700);
+        double rowsMs = 0, rowsCpu = 0;
+        std::thread rowWorker([&] {
+            Clock::time_point start = Clock::now();
+            const double cpu = threadCpuMs();
+            rows->clear();
+            rows->setYAxis("$", "money", -1.0, -1.0, 0);
+            rows->setDataPoints(seriesCount, points);
+            for (int s = 0; s < seriesCount; ++s)
+                rows->setDataPointDesc(s, wxString::Format("Series %d", s + 1));
+            const int block = 4096;
+            for (int first = 0; first < points; first += block)
+                rows->setDataPointRows(first, std::min(block, points - first), seriesCount,
+                                       rowValues.data() + size_t(first) * seriesCount,
+                                       rowLabels.data() + size_t(first) * seriesCount, 0);
+            rows->setPopulating(false);
+            rowsMs = msSince(start);
+            rowsCpu = threadCpuMs() - cpu;
+        });
+        rowWorker.join();
+        report("fill in blocks of rows from a worker", rowsMs, "ms", "(aim < 300 ms)");
+        report("  the same, cpu of the worker", rowsCpu, "ms", "");
+        rows->Destroy();
+    }
+
     wxBitmap bitmap(1200, 700);
     const double rebuildCpu = threadCpuMs();
     const double rebuild = median(5, [&] {
