@@ -157,11 +157,12 @@ int queryGraphBench(int rows, const std::string& database)
     const int points = graph->getSeriesCount() > 0 ? int(graph->getChartValues(0).size()) - 1 : 0;
     const double fill = loggedFillMs();
 
-    // The graph's own part: the fill's setter calls on a spare graph, then
-    // one rebuild of the chart.
-    std::vector<wxString> labels(static_cast<size_t>(points));
-    for (int i = 0; i < points; ++i)
-        labels[size_t(i)] = wxString::Format("H%d", i + 1);
+    // The graph's own part: the fill's setter calls on a spare graph (rows
+    // handed over in blocks of 4096, a row's three series side by side, as
+    // the control's fill does), then one rebuild of the chart.
+    const int block = 4096;
+    std::vector<wxString> labels(size_t(block) * 3);
+    std::vector<double> values(size_t(block) * 3);
     auto* spare = new GraphCtrl(frame, wxID_ANY);
     spare->SetSize(0, 0, 1200, 700);
     double settersMs = 0;
@@ -172,11 +173,24 @@ int queryGraphBench(int rows, const std::string& database)
         spare->setDataPoints(3, points);
         for (int s = 0; s < 3; ++s)
             spare->setDataPointDesc(s, wxString::Format("S%d", s));
-        for (int i = 0; i < points; ++i)
-            for (int s = 0; s < 3; ++s)
-                spare->setDataPoint(s, i, labels[size_t(i)], i * 0.37 + s, 0);
+        // The labels and values are made outside the clock, block by block.
+        double outside = 0;
+        for (int first = 0; first < points; first += block) {
+            const int rows = std::min(block, points - first);
+            const Clock::time_point made = Clock::now();
+            for (int r = 0; r < rows; ++r) {
+                const int i = first + r;
+                const wxString label = wxString::Format("H%d", i + 1);
+                for (int s = 0; s < 3; ++s) {
+                    labels[size_t(r) * 3 + s] = label;
+                    values[size_t(r) * 3 + s] = i * 0.37 + s;
+                }
+            }
+            outside += msSince(made);
+            spare->setDataPointRows(first, rows, 3, values.data(), labels.data(), 0);
+        }
         spare->setPopulating(false);
-        settersMs = msSince(t);
+        settersMs = msSince(t) - outside;
     });
     worker.join();
     wxBitmap bitmap(1200, 700);

@@ -26,6 +26,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <sys/resource.h>
 #include <time.h>
 #include <vector>
 
@@ -74,6 +75,15 @@ double threadCpuMs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
+// System CPU time of the calling thread in milliseconds: on this kind of
+// machine mostly the first touches of fresh memory pages.
+double threadSystemMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_stime.tv_sec * 1000.0 + usage.ru_stime.tv_usec / 1000.0;
 }
 
 void report(const char* what, double value, const char* unit, const char* aim)
@@ -137,10 +147,11 @@ int main(int argc, char** argv)
     }
 
     const long before = residentBytes();
-    double fillMs = 0, fillCpu = 0;
+    double fillMs = 0, fillCpu = 0, fillSystem = 0;
     std::thread worker([&] {
         Clock::time_point start = Clock::now();
         const double cpu = threadCpuMs();
+        const double system = threadSystemMs();
         graph->clear();
         graph->setYAxis("$", "money", -1.0, -1.0, 0);
         graph->setYAxis("BB", "number", -1.0, -1.0, 1);
@@ -154,13 +165,55 @@ int main(int argc, char** argv)
         graph->setPopulating(false);
         fillMs = msSince(start);
         fillCpu = threadCpuMs() - cpu;
+        fillSystem = threadSystemMs() - system;
     });
     worker.join();
     const long after = residentBytes();
     std::printf("bench_chart: %d series of %d points, graph 1200 x 700\n", seriesCount, points);
     report("fill from a worker", fillMs, "ms", "(aim < 300 ms)");
     report("  the same, cpu of the worker", fillCpu, "ms", "");
+    report("    of which system (page first touches)", fillSystem, "ms", "");
     report("memory per point", double(after - before) / (double(points) * seriesCount), "bytes", "(aim < 40)");
+
+    // The same points through the block setter that the query graph's fill
+    // uses (blocks of 4096 rows, every series on the first axis), into a
+    // second graph.
+    {
+        std::vector<double> rowValues(values.size());
+        std::vector<wxString> rowLabels(values.size());
+        for (int i = 0; i < points; ++i)
+            for (int s = 0; s < seriesCount; ++s) {
+                rowValues[size_t(i) * seriesCount + s] = values[size_t(s) * points + i];
+                rowLabels[size_t(i) * seriesCount + s] = labels[size_t(i)];
+            }
+        GraphCtrl* rows = new GraphCtrl(frame, wxID_ANY);
+        rows->SetSize(0, 0, 1200, 700);
+        double rowsMs = 0, rowsCpu = 0, rowsSystem = 0;
+        std::thread rowWorker([&] {
+            Clock::time_point start = Clock::now();
+            const double cpu = threadCpuMs();
+            const double system = threadSystemMs();
+            rows->clear();
+            rows->setYAxis("$", "money", -1.0, -1.0, 0);
+            rows->setDataPoints(seriesCount, points);
+            for (int s = 0; s < seriesCount; ++s)
+                rows->setDataPointDesc(s, wxString::Format("Series %d", s + 1));
+            const int block = 4096;
+            for (int first = 0; first < points; first += block)
+                rows->setDataPointRows(first, std::min(block, points - first), seriesCount,
+                                       rowValues.data() + size_t(first) * seriesCount,
+                                       rowLabels.data() + size_t(first) * seriesCount, 0);
+            rows->setPopulating(false);
+            rowsMs = msSince(start);
+            rowsCpu = threadCpuMs() - cpu;
+            rowsSystem = threadSystemMs() - system;
+        });
+        rowWorker.join();
+        report("fill in blocks of rows from a worker", rowsMs, "ms", "(aim < 300 ms)");
+        report("  the same, cpu of the worker", rowsCpu, "ms", "");
+        report("    of which system (page first touches)", rowsSystem, "ms", "");
+        rows->Destroy();
+    }
 
     wxBitmap bitmap(1200, 700);
     const double rebuildCpu = threadCpuMs();

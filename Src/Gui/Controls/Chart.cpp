@@ -4,6 +4,7 @@
 
 #include "Gui/Controls/ChartEnvelope.h"
 
+#include <wx/dcmemory.h>
 #include <wx/graphics.h>
 
 #include <algorithm>
@@ -130,6 +131,18 @@ void BaseChart::drawContent(wxGraphicsContext& gc)
     drawTexts(gc, INT32_MIN, INT32_MAX);
 }
 
+void BaseChart::render(wxGraphicsContext& gc)
+{
+    drawContent(gc);
+    wxColour edge;
+    if (colourOf(m_edge, edge)) {
+        gc.SetAntialiasMode(wxANTIALIAS_NONE);
+        gc.SetPen(wxPen(edge, 1));
+        gc.SetBrush(*wxTRANSPARENT_BRUSH);
+        gc.DrawRectangle(0.5, 0.5, m_width - 1, m_height - 1);
+    }
+}
+
 wxImage BaseChart::makeChart()
 {
     m_spots.clear();
@@ -145,19 +158,37 @@ wxImage BaseChart::makeChart()
         std::unique_ptr<wxGraphicsContext> gc(wxGraphicsRenderer::GetDefaultRenderer()->CreateContextFromImage(image));
         if (!gc)
             return image;
-        drawContent(*gc);
-        wxColour edge;
-        if (colourOf(m_edge, edge)) {
-            gc->SetAntialiasMode(wxANTIALIAS_NONE);
-            gc->SetPen(wxPen(edge, 1));
-            gc->SetBrush(*wxTRANSPARENT_BRUSH);
-            gc->DrawRectangle(0.5, 0.5, m_width - 1, m_height - 1);
-        }
+        render(*gc);
     }
     // The context writes back into the image when it goes.
     if (image.HasAlpha())
         image.ClearAlpha();
     return image;
+}
+
+bool BaseChart::makeChart(wxBitmap& bitmap)
+{
+    m_spots.clear();
+    if (m_width <= 0 || m_height <= 0 || !bitmap.IsOk() || bitmap.GetWidth() != m_width ||
+        bitmap.GetHeight() != m_height)
+        return false;
+    wxMemoryDC dc(bitmap);
+    // A context on the bitmap's own drawing surface, as the image's context
+    // is on the image's pixels: no offset of odd pen widths, no transform.
+    auto* native = dc.IsOk() ? dc.GetImpl()->GetCairoContext() : nullptr;
+    std::unique_ptr<wxGraphicsContext> gc(
+        native ? wxGraphicsRenderer::GetDefaultRenderer()->CreateContextFromNativeContext(native) : nullptr);
+    if (!gc)
+        return false;
+    wxColour bg;
+    if (!colourOf(m_bg, bg))
+        bg = *wxWHITE;
+    gc->SetAntialiasMode(wxANTIALIAS_NONE);
+    gc->SetPen(*wxTRANSPARENT_PEN);
+    gc->SetBrush(wxBrush(bg));
+    gc->DrawRectangle(0, 0, m_width, m_height);
+    render(*gc);
+    return true;
 }
 
 std::shared_ptr<const ImageMap> BaseChart::getHTMLImageMap(const wxString&, const wxString&, const wxString& extraAttr,
@@ -393,11 +424,12 @@ void XYChart::drawGrid(wxGraphicsContext& gc)
     if (colourOf(m_plot.vGrid, colour)) {
         gc.SetPen(wxPen(colour, 1));
         const StringArray& labels = m_xAxis->m_labels;
-        for (int i = 0; i < labels.len; ++i)
-            if (labels.data[i] && !labels.data[i]->empty()) {
-                const double px = xToPixel(double(i), std::max(m_pointCount, labels.len));
-                crispLine(gc, px, m_plot.y, px, m_plot.y + m_plot.h);
-            }
+        labels.forEach([&](int i, const wxString& label) {
+            if (label.empty())
+                return;
+            const double px = xToPixel(double(i), std::max(m_pointCount, labels.len));
+            crispLine(gc, px, m_plot.y, px, m_plot.y + m_plot.h);
+        });
     }
 }
 
@@ -553,20 +585,19 @@ void XYChart::drawAxes(wxGraphicsContext& gc)
         const StringArray& labels = m_xAxis->m_labels;
         const int count = std::max(m_pointCount, labels.len);
         double previousRight = -1e9;
-        for (int i = 0; i < labels.len; ++i) {
-            const wxString* label = labels.data[i];
-            if (!label || label->empty())
-                continue;
-            gc.GetTextExtent(*label, &tw, &th);
+        labels.forEach([&](int i, const wxString& label) {
+            if (label.empty())
+                return;
+            gc.GetTextExtent(label, &tw, &th);
             const double px = xToPixel(double(i), count);
             const double left = std::round(px - tw / 2);
             if (left < previousRight + 4 || left < 0 || left + tw > m_width)
-                continue;
+                return;
             crispLine(gc, px, bottom, px, bottom + 3);
-            gc.DrawText(*label, left, bottom + 4);
+            gc.DrawText(label, left, bottom + 4);
             previousRight = left + tw;
             xLabelBottom = std::max(xLabelBottom, bottom + 4 + int(std::ceil(th)));
-        }
+        });
     }
     if (m_xAxis->m_title) {
         TextBox& title = *m_xAxis->m_title;

@@ -15,11 +15,13 @@
 // separator and the decimal point), read here, never passed to printf.
 #pragma once
 
+#include <wx/bitmap.h>
 #include <wx/colour.h>
 #include <wx/font.h>
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -50,8 +52,12 @@ enum Alignment
 constexpr int PlotAreaZ = 0x1000;
 constexpr int ChartFrontZ = 0x10000;
 
-// A missing value: the kit's marker or anything that is not finite.
-bool isNoValue(double v);
+// A missing value: the kit's marker or anything that is not finite. Inline:
+// a graph's fill asks it of every value it summarises.
+inline bool isNoValue(double v)
+{
+    return !std::isfinite(v) || std::fabs(v - NoValue) < 0.001;
+}
 
 // A read-only view of doubles; the chart keeps the pointer, so the values
 // must outlive makeChart and getHTMLImageMap.
@@ -69,14 +75,35 @@ struct DoubleArray
 };
 
 // A read-only view of labels; a null entry is an empty label. Kept like
-// DoubleArray.
+// DoubleArray. A long row of mostly empty labels can be given by the few
+// that are set instead: texts[k] at position at[k] (ascending) of n.
 struct StringArray
 {
     StringArray() = default;
     StringArray(const wxString* const* d, int n) : data(d), len(n) {}
+    StringArray(const int* at, const wxString* texts, int count, int n)
+        : len(n), positions(at), sparseTexts(texts), sparseCount(count)
+    {
+    }
     const wxString* const* data = nullptr;
     int len = 0;
-    const wxString* at(int i) const { return i >= 0 && i < len ? data[i] : nullptr; }
+    const int* positions = nullptr;
+    const wxString* sparseTexts = nullptr;
+    int sparseCount = 0;
+    // Calls f(i, text) for each position i below len with a label, in order.
+    template <class F>
+    void forEach(F f) const
+    {
+        if (positions) {
+            for (int k = 0; k < sparseCount; ++k)
+                if (positions[k] >= 0 && positions[k] < len)
+                    f(positions[k], sparseTexts[k]);
+            return;
+        }
+        for (int i = 0; i < len; ++i)
+            if (data[i])
+                f(i, *data[i]);
+    }
 };
 
 class BaseChart;
@@ -292,6 +319,11 @@ public:
 
     // Lays the chart out and renders it; an empty image when it is 0 x 0.
     wxImage makeChart();
+    // The same picture drawn into a bitmap of the chart's size, reusing its
+    // pixels: a chart redrawn at the same size takes no new image memory.
+    // False, with nothing drawn, when the bitmap is not of the chart's size
+    // or cannot be drawn into this way.
+    bool makeChart(wxBitmap& bitmap);
     // The hot spots of the last makeChart (empty before it). The url and
     // query format are accepted for the kit's calling form and unused; the
     // extra attribute is the text looked up through ImageMapHandler.
@@ -312,6 +344,8 @@ protected:
     friend class LegendBox;
     // Draws what the chart holds; the base draws its texts.
     virtual void drawContent(wxGraphicsContext& gc);
+    // The chart on its background: the content and the chart's edge.
+    void render(wxGraphicsContext& gc);
     // The layers whose named data sets the legend lists.
     virtual std::vector<const Layer*> legendLayers() const { return {}; }
     void drawTexts(wxGraphicsContext& gc, int fromZ, int toZ);

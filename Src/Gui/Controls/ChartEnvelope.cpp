@@ -66,7 +66,6 @@ void Envelope::add(Extremes& e, const double* values, const Run& run) const
 void Envelope::extend(const double* values, int end)
 {
     end = std::min(end, m_size);
-    constexpr int Width = 1 << Bits;
     while (m_done < end) {
         const int i = m_done++;
         if ((i & (Width - 1)) != Width - 1)

@@ -34,6 +34,21 @@ public:
     int summarised() const { return m_done; }
     // The value at index changed: the summaries that cover it are dropped.
     void changed(int index);
+    // The value at index was set: changed(index), then the cursor moves on
+    // when the value is the next one in order. Inline, for the run of a
+    // fill: only a value that completes a run is summarised out of line.
+    void set(const double* values, int index)
+    {
+        if (index < m_done)
+            changed(index);
+        if (index != m_done)
+            return;
+        if ((index & (Width - 1)) != Width - 1 && index < m_size) {
+            ++m_done;
+            return;
+        }
+        extend(values, index + 1);
+    }
     // Summarises values [summarised(), end).
     void extend(const double* values, int end);
     // The extremes of values [begin, end) of the series the summaries were
@@ -42,6 +57,7 @@ public:
 
 private:
     static constexpr int Bits = 4; // 16 runs of a level make one of the next
+    static constexpr int Width = 1 << Bits;
     struct Run
     {
         int32_t low;

@@ -14,11 +14,6 @@
 
 namespace chart {
 
-bool isNoValue(double v)
-{
-    return !std::isfinite(v) || std::fabs(v - NoValue) < 0.001;
-}
-
 bool BaseChart::colourOf(int value, wxColour& out)
 {
     if (value == TextColor) {

@@ -14,6 +14,7 @@
 #include <wx/tooltip.h>
 
 #include <cmath>
+#include <cstring>
 
 wxBEGIN_EVENT_TABLE(GraphCtrl, wxPanel)
     EVT_PAINT(GraphCtrl::winPaint)
@@ -44,29 +45,22 @@ bool isAscii(const wxStringCharType* chars, size_t n)
     return true;
 }
 
-// A label as UTF-8; ASCII, the usual case, without a conversion buffer.
-void assignUtf8(std::string& out, const wxString& text)
+std::string toUtf8(const wxString& text)
 {
     const wxStringCharType* chars = text.wx_str();
     const size_t n = text.length();
+    // ASCII, the usual case, without a conversion buffer.
     if (!isAscii(chars, n)) {
         wxScopedCharBuffer utf8 = text.utf8_str();
-        out.assign(utf8.data(), utf8.length());
-        return;
+        return std::string(utf8.data(), utf8.length());
     }
-    out.resize(n);
+    std::string out(n, '\0');
     for (size_t i = 0; i < n; ++i)
         out[i] = static_cast<char>(chars[i]);
-}
-
-std::string toUtf8(const wxString& text)
-{
-    std::string out;
-    assignUtf8(out, text);
     return out;
 }
 
-bool sameText(const std::string& utf8, const wxString& text)
+bool sameText(std::string_view utf8, const wxString& text)
 {
     const wxStringCharType* chars = text.wx_str();
     const size_t n = text.length();
@@ -83,12 +77,97 @@ bool sameText(const std::string& utf8, const wxString& text)
     return false;
 }
 
+// A label slot: 0 for none; a low byte of 1 to 8 for an inline label of
+// that length minus one, its bytes above it; LongLabel for a label in the
+// text block, its offset above the low byte.
+constexpr uint64_t LongLabel = 0xFF;
+constexpr size_t InlineBytes = 7;
+
+uint64_t inlineSlot(const char* bytes, size_t n)
+{
+    uint64_t slot = n + 1;
+    for (size_t i = 0; i < n; ++i)
+        slot |= uint64_t(static_cast<unsigned char>(bytes[i])) << (8 * (i + 1));
+    return slot;
+}
+
 int chartColour(const wxColour& c)
 {
     return (int(c.Red()) << 16) | (int(c.Green()) << 8) | int(c.Blue());
 }
 
 } // namespace
+
+void GraphCtrl::LabelTable::reset(size_t n)
+{
+    BulkVector<uint64_t>(n, 0).swap(m_slots);
+    std::string().swap(m_long);
+}
+
+// The slot of a text of up to seven ASCII characters, the usual label,
+// made without a conversion; false for any other text. A label of up to
+// seven bytes is always held inline, so such a text equals a held label
+// exactly when their slots are equal.
+bool GraphCtrl::LabelTable::asciiSlot(const wxString& text, uint64_t& slot)
+{
+    const wxStringCharType* chars = text.wx_str();
+    const size_t n = text.length();
+    if (n > InlineBytes)
+        return false;
+    slot = n + 1;
+    for (size_t k = 0; k < n; ++k) {
+        const uint32_t c = static_cast<uint32_t>(chars[k]);
+        if (c >= 0x80)
+            return false;
+        slot |= uint64_t(c) << (8 * (k + 1));
+    }
+    return true;
+}
+
+void GraphCtrl::LabelTable::set(size_t i, const wxString& text)
+{
+    uint64_t slot;
+    if (asciiSlot(text, slot)) {
+        m_slots[i] = slot;
+        return;
+    }
+    const std::string utf8 = toUtf8(text);
+    if (utf8.size() <= InlineBytes) {
+        m_slots[i] = inlineSlot(utf8.data(), utf8.size());
+        return;
+    }
+    // The block holds the length, then the bytes.
+    const uint64_t offset = m_long.size();
+    const uint32_t length = uint32_t(std::min<size_t>(utf8.size(), UINT32_MAX));
+    m_long.append(reinterpret_cast<const char*>(&length), sizeof length);
+    m_long.append(utf8.data(), length);
+    m_slots[i] = LongLabel | (offset << 8);
+}
+
+std::string_view GraphCtrl::LabelTable::bytes(size_t i, char (&buffer)[8]) const
+{
+    const uint64_t slot = m_slots[i];
+    const uint64_t tag = slot & 0xFF;
+    if (tag == LongLabel) {
+        const size_t offset = size_t(slot >> 8);
+        uint32_t length;
+        std::memcpy(&length, m_long.data() + offset, sizeof length);
+        return std::string_view(m_long.data() + offset + sizeof length, length);
+    }
+    const size_t n = tag == 0 ? 0 : size_t(tag) - 1;
+    for (size_t k = 0; k < n; ++k)
+        buffer[k] = static_cast<char>(slot >> (8 * (k + 1)));
+    return std::string_view(buffer, n);
+}
+
+bool GraphCtrl::LabelTable::equals(size_t i, const wxString& text) const
+{
+    uint64_t slot;
+    if (asciiSlot(text, slot))
+        return slot == m_slots[i];
+    char buffer[8];
+    return sameText(bytes(i, buffer), text);
+}
 
 GraphCtrl::GraphCtrl(wxWindow* parent, int id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxSTATIC_BORDER | wxFULL_REPAINT_ON_RESIZE, "panel")
@@ -122,16 +201,13 @@ void GraphCtrl::clear()
 {
     // The tables are given back after the lock is left.
     std::vector<Series> series;
-    BulkVector<std::string> labels;
-    BulkVector<const wxString*> slotLabels;
+    LabelTable labels;
     wxCriticalSectionLocker lock(m_lock);
     m_yAxes.resize(1);
     m_yAxes[0].min = m_yAxes[0].max = -1.0;
     m_yAxes[0].dataMin = m_yAxes[0].dataMax = 0;
     m_series.swap(series);
-    m_labels.swap(labels);
-    m_labelSet.clear();
-    m_slotLabels.swap(slotLabels);
+    std::swap(m_labels, labels);
     m_info.clear();
     m_infoMoved = false;
     releaseImageMap();
@@ -216,13 +292,12 @@ void GraphCtrl::setDataPoints(int seriesCount, int pointsPerSeries)
         s.envelope.reset(pointsPerSeries + 1);
         s.envelope.extend(s.values.data(), 1);
     }
-    BulkVector<std::string> labels(static_cast<size_t>(pointsPerSeries));
-    std::vector<bool> labelSet(size_t(pointsPerSeries), false);
+    LabelTable labels;
+    labels.reset(size_t(pointsPerSeries));
     {
         wxCriticalSectionLocker lock(m_lock);
         m_series.swap(series);
-        m_labels.swap(labels);
-        m_labelSet.swap(labelSet);
+        std::swap(m_labels, labels);
     }
     // The old tables go without the lock as well.
 }
@@ -249,22 +324,41 @@ void GraphCtrl::setDataPoint(int series, int index, const wxString& label, doubl
     Series& s = m_series[size_t(series)];
     if (index < 0 || index + 1 >= int(s.values.size()))
         return;
+    storePoint(s, index, label, value, yaxis);
+}
+
+void GraphCtrl::setDataPointRows(int first, int rows, int series, const double* values, const wxString* labels,
+                                 int yaxis)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    const int count = std::min(series, int(m_series.size()));
+    for (int r = 0; r < rows; ++r) {
+        const int index = first + r;
+        const size_t row = size_t(r) * size_t(std::max(series, 0));
+        for (int k = 0; k < count; ++k) {
+            Series& s = m_series[size_t(k)];
+            if (index < 0 || index + 1 >= int(s.values.size()))
+                continue;
+            storePoint(s, index, labels[row + size_t(k)], values[row + size_t(k)], yaxis);
+        }
+    }
+}
+
+void GraphCtrl::storePoint(Series& s, int index, const wxString& label, double value, int yaxis)
+{
     const int at = index + 1;
     s.values[size_t(at)] = value;
-    s.envelope.changed(at);
-    if (at == s.envelope.summarised())
-        s.envelope.extend(s.values.data(), at + 1);
+    s.envelope.set(s.values.data(), at);
     // An axis that does not exist would be read past the end at drawing: the
     // series stays on the first axis.
     if (yaxis >= 0 && yaxis < int(m_yAxes.size()))
         s.yaxis = yaxis;
     // The label is held once per point for all series that set the same.
-    if (!m_labelSet[size_t(index)]) {
-        assignUtf8(m_labels[size_t(index)], label);
-        m_labelSet[size_t(index)] = true;
+    if (!m_labels.isSet(size_t(index))) {
+        m_labels.set(size_t(index), label);
         if (!s.ownLabels.empty())
             s.ownLabels.erase(index);
-    } else if (sameText(m_labels[size_t(index)], label)) {
+    } else if (m_labels.equals(size_t(index), label)) {
         if (!s.ownLabels.empty())
             s.ownLabels.erase(index);
     } else {
@@ -280,7 +374,10 @@ void GraphCtrl::setDataPoint(int series, int index, const wxString& label, doubl
 wxString GraphCtrl::labelOf(const Series& series, int index) const
 {
     auto own = series.ownLabels.find(index);
-    const std::string& utf8 = own != series.ownLabels.end() ? own->second : m_labels[size_t(index)];
+    if (own != series.ownLabels.end())
+        return wxString::FromUTF8(own->second.data(), own->second.size());
+    char buffer[8];
+    const std::string_view utf8 = m_labels.bytes(size_t(index), buffer);
     return wxString::FromUTF8(utf8.data(), utf8.size());
 }
 
@@ -554,22 +651,21 @@ void GraphCtrl::rebuild(wxDC& dc, const wxRect& rect, bool empty)
                 chart::TopLeft, 0, false)
         ->setZOrder(chart::PlotAreaZ);
 
-    // The x labels: kept alive until the chart is rendered. The slot table
-    // is the control's own, kept between rebuilds (a million slots are
-    // costly to take fresh each time) and emptied again after the render.
+    // The x labels: kept alive until the chart is rendered, handed over as
+    // the few labelled slots of the n + 1 (slot 0 is the leading zero).
     std::vector<wxString> labelTexts;
-    std::vector<int> labelled;
+    std::vector<int> labelSlots;
     if (!empty) {
         if (m_showLegend) {
             xy->getLegend()->setTruncate(plotWidth, 2);
             xy->addLegend(plotX, rect.height - m_margins - 3 * xTitleHeight, false, "arial.ttf", 8);
         }
-        labelled = labelledPoints(n, plotWidth, labelWidth);
-        m_slotLabels.resize(size_t(n) + 1, nullptr);
+        const std::vector<int> labelled = labelledPoints(n, plotWidth, labelWidth);
         labelTexts.reserve(labelled.size());
+        labelSlots.reserve(labelled.size());
         for (int k : labelled) {
             labelTexts.push_back(labelOf(m_series[0], k));
-            m_slotLabels[size_t(k) + 1] = &labelTexts.back();
+            labelSlots.push_back(k + 1);
         }
         for (size_t j = 0; j < m_series.size(); ++j) {
             Series& s = m_series[j];
@@ -579,7 +675,8 @@ void GraphCtrl::rebuild(wxDC& dc, const wxRect& rect, bool empty)
             layer->setUseYAxis(axes[size_t(s.yaxis)]);
             if (j == 0) {
                 axes[0]->addMark(0, 0x000000, wxString(), wxString(), 8)->setDrawOnTop(false);
-                xy->xAxis()->setLabels(chart::StringArray(m_slotLabels.data(), n + 1));
+                xy->xAxis()->setLabels(
+                    chart::StringArray(labelSlots.data(), labelTexts.data(), int(labelTexts.size()), n + 1));
             }
             s.envelope.extend(s.values.data(), int(s.values.size()));
             layer->addDataSet(chart::DoubleArray(s.values.data(), int(s.values.size()), &s.envelope),
@@ -588,15 +685,24 @@ void GraphCtrl::rebuild(wxDC& dc, const wxRect& rect, bool empty)
         }
     }
 
-    wxImage image = xy->makeChart();
-    m_chart = image.IsOk() ? wxBitmap(image) : wxBitmap();
+    // Drawn into the bitmap of the last rebuild when the size is the same:
+    // a fresh image, drawing surface and bitmap of a large graph cost more
+    // in first touches of their memory than the drawing itself.
+    if (rect.width > 0 && rect.height > 0) {
+        if (!m_chart.IsOk() || m_chart.GetSize() != rect.GetSize())
+            m_chart.Create(rect.width, rect.height, 24);
+        if (!xy->makeChart(m_chart)) {
+            wxImage image = xy->makeChart();
+            m_chart = image.IsOk() ? wxBitmap(image) : wxBitmap();
+        }
+    } else {
+        m_chart = wxBitmap();
+    }
     m_boxSize = rect.GetSize();
     m_dirty = false;
     if (!empty)
         m_imageMap = std::make_unique<chart::ImageMapHandler>(
             xy->getHTMLImageMap(wxString(), wxString(), "title='{layerId}\t{x}\t{value}'", 0, 0));
-    for (int k : labelled)
-        m_slotLabels[size_t(k) + 1] = nullptr;
 
     if (m_showInfo && !m_info.empty()) {
         std::vector<wxString> lines;
@@ -859,7 +965,6 @@ void GraphCtrl::copy(GraphCtrl* source)
         m_yAxes = source->m_yAxes;
         m_series = source->m_series;
         m_labels = source->m_labels;
-        m_labelSet = source->m_labelSet;
         lines = source->m_info;
     }
     {

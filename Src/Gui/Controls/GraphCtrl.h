@@ -14,8 +14,10 @@
 #include <wx/panel.h>
 #include <wx/thread.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -72,6 +74,10 @@ public:
     void setDataPointDesc(int series, const wxString& desc);
     void setDataPointColor(int series, const wxColour& colour);
     void setDataPoint(int series, int index, const wxString& label, double value, int yaxis);
+    // Rows [first, first + rows) of series 0 to series - 1 under one lock:
+    // the same as setDataPoint(s, first + r, labels[i], values[i], yaxis)
+    // with i = r * series + s, row after row, the series of a row in order.
+    void setDataPointRows(int first, int rows, int series, const double* values, const wxString* labels, int yaxis);
     void addInfo(const wxString& label, const wxString& value, int index);
     void setEmptyText(const wxString& text);
     wxString getEmptyText();
@@ -127,7 +133,33 @@ private:
         std::unordered_map<int, std::string> ownLabels;
     };
 
+    // The x label of each point, held once for all series that set it. A
+    // label of up to seven bytes of UTF-8 (a hand number, a short date)
+    // lives in its point's 8-byte slot; a longer one in a shared text block
+    // that the slot refers to. A million labels take 8 MB, not the 32 MB of
+    // as many strings.
+    class LabelTable
+    {
+    public:
+        // n points, none labelled.
+        void reset(size_t n);
+        bool isSet(size_t i) const { return m_slots[i] != 0; }
+        // Labels a point that has no label yet.
+        void set(size_t i, const wxString& text);
+        bool equals(size_t i, const wxString& text) const;
+        // The label's UTF-8 bytes; "" when the point has none. Inline labels
+        // are unpacked into the buffer.
+        std::string_view bytes(size_t i, char (&buffer)[8]) const;
+
+    private:
+        static bool asciiSlot(const wxString& text, uint64_t& slot);
+        BulkVector<uint64_t> m_slots;
+        std::string m_long;
+    };
+
     bool isEmpty();
+    // One point of one series as setDataPoint stores it, the lock held.
+    void storePoint(Series& s, int index, const wxString& label, double value, int yaxis);
     void updateInfo();
     void rebuild(wxDC& dc, const wxRect& rect, bool empty);
     wxBitmap getMovableBoxBitmap(const std::vector<wxString>& lines, const wxSize& size);
@@ -140,11 +172,7 @@ private:
     int m_margins = 15, m_textIndent = 5, m_textGap = 5;
     std::vector<yaxis_info> m_yAxes;
     std::vector<Series> m_series;
-    // The x label of each point, held once for all series that set it.
-    BulkVector<std::string> m_labels;
-    std::vector<bool> m_labelSet;
-    // The label of each drawn x slot while a chart is made; null otherwise.
-    BulkVector<const wxString*> m_slotLabels;
+    LabelTable m_labels;
     std::vector<info> m_info, m_infoPending;
     wxRect m_infoRect{-1, -1, 0, 0};
     // The size the box's place refers to: the last size seen or drawn.
@@ -153,7 +181,10 @@ private:
     wxPoint m_dragOffset;
     bool m_populating = false;
     bool m_dirty = true;
-    wxBitmap m_chart, m_infoBitmap;
+    // The chart as last rebuilt; its pixels are drawn over by the next
+    // rebuild of the same size.
+    wxBitmap m_chart;
+    wxBitmap m_infoBitmap;
     std::unique_ptr<chart::ImageMapHandler> m_imageMap;
     wxCriticalSection m_lock, m_infoLock;
 

@@ -15,12 +15,15 @@
 #include <wx/sizer.h>
 
 #include <exception>
+#include <vector>
 
 namespace {
 
 const wxString kGrey = "{CLR:999999}";
 const wxString kLog = "QueryGraphCtrl";
 const wxString kLogError = "QueryGraphCtrl (Error)";
+// Rows of a fill handed to the graph together.
+constexpr size_t FillBlockRows = 4096;
 
 std::function<void(int)> g_fillHook;
 std::atomic<int> g_runs{0};
@@ -325,6 +328,23 @@ void QueryGraphCtrl::populate(SmartPointer<Query> query, wxThread* thread)
         double high = 0;
         bool any = false;
         int row = 0;
+        // The rows reach the graph a block at a time, each under one lock:
+        // a row's values and labels side by side, series after series.
+        const size_t width = size_t(std::max(series, 0));
+        std::vector<double> values(FillBlockRows * width);
+        std::vector<wxString> labels(FillBlockRows * width);
+        int blockStart = 0;
+        int blockRows = 0;
+        // Hands over the whole rows held, then the first `partial` points
+        // of the row after them (a fill stopped within a row).
+        auto flush = [&](int partial) {
+            m_graph->setDataPointRows(blockStart, blockRows, series, values.data(), labels.data(), 0);
+            const size_t next = size_t(blockRows) * width;
+            for (int i = 0; i < partial; ++i)
+                m_graph->setDataPoint(i, blockStart + blockRows, labels[next + size_t(i)], values[next + size_t(i)], 0);
+            blockStart += blockRows + (partial > 0 ? 1 : 0);
+            blockRows = 0;
+        };
         while (query->next()) {
             if (stopped()) {
                 query->reset();
@@ -332,17 +352,30 @@ void QueryGraphCtrl::populate(SmartPointer<Query> query, wxThread* thread)
             }
             if (g_fillHook)
                 g_fillHook(row);
+            const size_t at = size_t(blockRows) * width;
+            int set = series;
             for (int i = 0; i < series; ++i) {
                 const double value = query->getGraphDatapointValue(i);
-                m_graph->setDataPoint(i, row, query->getGraphDatapointDisplay(i), value, 0);
+                values[at + size_t(i)] = value;
+                labels[at + size_t(i)] = query->getGraphDatapointDisplay(i);
                 any = true;
                 low = std::min(low, value);
                 high = std::max(high, value);
-                if (stopped())
+                if (stopped()) {
+                    set = i + 1;
                     break;
+                }
+            }
+            if (set < series) {
+                flush(set);
+                ++row;
+                continue;
             }
             ++row;
+            if (++blockRows == int(FillBlockRows))
+                flush(0);
         }
+        flush(0);
         if (any && high - low < 0.0005)
             m_graph->setYAxis(query->getGraphYAxisTitle(), query->getGraphYAxisFormat(), -100, 100, 0);
         if (stopped()) {

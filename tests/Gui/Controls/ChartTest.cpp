@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dcmemory.h>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 
 using namespace chart;
@@ -254,6 +257,77 @@ TEST(ChartRender, SummarisedSeriesDrawExactlyWhatThePointWalkDraws)
             ASSERT_TRUE(w.index == s.index && w.layer == s.layer && w.x == s.x && w.y == s.y) << n << " spot " << i;
         }
     }
+}
+
+TEST(ChartRender, ABitmapDrawnOverHoldsExactlyTheFreshImagesPixels)
+{
+    // A chart with every kind of object: titles, two y axes with formats, a
+    // legend, the zero mark, a missing value, antialiased lines and x labels
+    // given per slot or as the few labelled slots.
+    const int n = 500;
+    std::vector<double> a(n), b(n);
+    for (int i = 0; i < n; ++i) {
+        a[size_t(i)] = std::sin(i / 40.0) * 1234.5;
+        b[size_t(i)] = i * 0.75 - 90;
+    }
+    a[200] = NoValue;
+    const std::vector<wxString> texts = {"Hand 1", "Hand 250", "Hand 499"};
+    const std::vector<int> slots = {1, 250, 499};
+    std::vector<const wxString*> dense(size_t(n), nullptr);
+    for (size_t k = 0; k < slots.size(); ++k)
+        dense[size_t(slots[k])] = &texts[k];
+    auto make = [&](bool sparse, int bg, int edge) {
+        auto c = std::make_unique<XYChart>(420, 260, bg, edge, 0);
+        c->setPlotArea(110, 30, 290, 160, 0xFFFFFF, -1, -1, 0xF0F0F0, 0xF0F0F0);
+        c->addTitle("Winnings", "arial.ttf", 8);
+        c->yAxis()->setTitle("Won", "arial.ttf", 8);
+        c->yAxis()->setLabelFormat("${value|2,.}");
+        Axis* second = c->addAxis(Left, 55);
+        second->setLabelFormat("{value|0,.}");
+        c->xAxis()->setTitle("Hands", "arial.ttf", 8);
+        c->xAxis()->setLabels(sparse ? StringArray(slots.data(), texts.data(), int(texts.size()), n)
+                                     : StringArray(dense.data(), n));
+        c->yAxis()->addMark(0, 0x000000)->setDrawOnTop(false);
+        LineLayer* first = c->addLineLayer();
+        first->addDataSet(DoubleArray(a.data(), n), 0x00A000, "Series A");
+        LineLayer* other = c->addLineLayer();
+        other->setUseYAxis(second);
+        other->addDataSet(DoubleArray(b.data(), n), 0xA00000, "Series B");
+        c->addLegend(110, 230, false, "arial.ttf", 8);
+        return c;
+    };
+    auto fresh = make(false, 0xFFFFFF, 0x000000);
+    const wxImage expected = fresh->makeChart();
+    const auto expectedSpots = fresh->getHTMLImageMap("", "", "")->spots;
+    ASSERT_TRUE(expected.IsOk());
+
+    // The bitmap holds another picture first: the drawing covers all of it.
+    wxBitmap bitmap(420, 260, 24);
+    ASSERT_TRUE(make(true, 0x336699, Transparent)->makeChart(bitmap));
+    for (bool sparse : {false, true}) {
+        auto c = make(sparse, 0xFFFFFF, 0x000000);
+        ASSERT_TRUE(c->makeChart(bitmap));
+        const wxImage got = bitmap.ConvertToImage();
+        ASSERT_EQ(got.GetSize(), expected.GetSize());
+        EXPECT_EQ(0, std::memcmp(got.GetData(), expected.GetData(), size_t(420) * 260 * 3)) << sparse;
+        const auto spots = c->getHTMLImageMap("", "", "")->spots;
+        ASSERT_EQ(spots.size(), expectedSpots.size());
+        for (size_t i = 0; i < spots.size(); ++i)
+            ASSERT_TRUE(spots[i].index == expectedSpots[i].index && spots[i].x == expectedSpots[i].x &&
+                        spots[i].y == expectedSpots[i].y)
+                << sparse << " spot " << i;
+    }
+
+    // A bitmap of another size is refused and keeps its pixels.
+    wxBitmap other(100, 80, 24);
+    {
+        wxMemoryDC dc(other);
+        dc.SetBackground(*wxRED_BRUSH);
+        dc.Clear();
+    }
+    EXPECT_FALSE(make(false, 0xFFFFFF, 0x000000)->makeChart(other));
+    const wxImage kept = other.ConvertToImage();
+    EXPECT_TRUE(near(kept, 50, 40, *wxRED, 0));
 }
 
 TEST(ChartRender, TickLabelsNeverOverlapNorLeaveTheChart)

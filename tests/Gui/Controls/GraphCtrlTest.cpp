@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <thread>
 
@@ -160,6 +161,108 @@ TEST(GraphCtrl, LabelsSharedByTheSeriesAndLabelsOfTheirOwn)
     // Setting the shared text again drops the series' own label.
     g->setDataPoint(0, 1, "Tue", 1, 0);
     EXPECT_EQ(g->getSeries(0).points.access(1).label, "Tue");
+}
+
+TEST(GraphCtrl, LabelsOfEveryLengthAndScriptComeBackAsSet)
+{
+    // Labels around the size held within a point's slot (seven bytes of
+    // UTF-8), in ASCII and beyond it, each set on series 0 and then on
+    // series 1 as given or with a change past the seventh byte.
+    const wxString long100 = wxString('x', 100);
+    struct Case
+    {
+        wxString label, second;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"", "a"},
+        {"7", "7"},
+        {"1234567", "1234567"},
+        {"1234567", "1234568"},
+        {"12345678", "12345678"},
+        {"12345678", "12345679"},
+        {"2024-01-05", "2024-01-05"},
+        {wxString::FromUTF8("Ĺü"), wxString::FromUTF8("Ĺü")},
+        {wxString::FromUTF8("abcdĹ"), wxString::FromUTF8("abcdĹ")}, // 6 bytes
+        {wxString::FromUTF8("abcdeĹ"), wxString::FromUTF8("abcdeĹ")}, // 7 bytes
+        {wxString::FromUTF8("abcdefĹ"), wxString::FromUTF8("abcdefĹ")}, // 8 bytes
+        {wxString::FromUTF8("abcdefĹ"), wxString::FromUTF8("abcdefĺ")},
+        {wxString::FromUTF8("€"), "?"},
+        {long100, long100},
+        {long100, long100 + "y"},
+    };
+    const int n = int(std::size(cases));
+    GraphFrame f;
+    GraphCtrl* g = f.graph;
+    g->setDataPoints(2, n + 1);
+    for (int i = 0; i < n; ++i) {
+        g->setDataPoint(0, i, cases[i].label, i, 0);
+        g->setDataPoint(1, i, cases[i].second, i, 0);
+    }
+    const GraphCtrl::datapoint first = g->getSeries(0), second = g->getSeries(1);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(first.points.access(i).label, cases[i].label) << i;
+        EXPECT_EQ(second.points.access(i).label, cases[i].second) << i;
+    }
+    // A point no series labelled has an empty label.
+    EXPECT_EQ(first.points.access(n).label, "");
+    // A copy holds the same labels.
+    GraphFrame target;
+    target.graph->copy(g);
+    const GraphCtrl::datapoint copied = target.graph->getSeries(1);
+    for (int i = 0; i < n; ++i)
+        EXPECT_EQ(copied.points.access(i).label, cases[i].second) << i;
+}
+
+TEST(GraphCtrl, RowsSetInBlocksGiveWhatTheSameCallsPointByPointGive)
+{
+    // Two series over 3 rows per block, plus a third entry per row that the
+    // graph has no series for; rows past the end; labels the series share or
+    // not; a missing value; an axis that does not exist.
+    const int series = 3, rows = 40;
+    std::vector<double> values(size_t(rows) * series);
+    std::vector<wxString> labels(values.size());
+    for (int r = 0; r < rows; ++r)
+        for (int s = 0; s < series; ++s) {
+            const size_t i = size_t(r) * series + s;
+            values[i] = r % 7 == 3 && s == 1 ? 1.7e308 : (r - 15) * (s + 1) * 1.5;
+            labels[i] = r % 5 == 0 && s == 1 ? wxString::Format("own %d", r) : wxString::Format("Row %d", r);
+        }
+    GraphFrame byPoint, byRows;
+    for (GraphCtrl* g : {byPoint.graph, byRows.graph}) {
+        g->clear();
+        g->setYAxis("Won", "number", -1.0, -1.0, 0);
+        g->setDataPoints(2, rows - 4);
+        g->setDataPointDesc(0, "A");
+        g->setDataPointDesc(1, "B");
+    }
+    for (int r = 0; r < rows; ++r)
+        for (int s = 0; s < series; ++s)
+            byPoint.graph->setDataPoint(s, r, labels[size_t(r) * series + s], values[size_t(r) * series + s],
+                                        r < 20 ? 0 : 4);
+    for (int first = 0; first < rows; first += 3) {
+        const int count = std::min(3, rows - first);
+        byRows.graph->setDataPointRows(first, count, series, values.data() + size_t(first) * series,
+                                       labels.data() + size_t(first) * series, first < 20 ? 0 : 4);
+    }
+    for (GraphCtrl* g : {byPoint.graph, byRows.graph})
+        g->setPopulating(false);
+
+    for (int s = 0; s < 2; ++s) {
+        const GraphCtrl::datapoint want = byPoint.graph->getSeries(s), got = byRows.graph->getSeries(s);
+        EXPECT_EQ(got.yaxis, want.yaxis);
+        ASSERT_EQ(got.points.getSize(), want.points.getSize());
+        for (int i = 0; i < want.points.getSize(); ++i) {
+            EXPECT_EQ(got.points.access(i).label, want.points.access(i).label) << s << " " << i;
+            EXPECT_EQ(got.points.access(i).value, want.points.access(i).value) << s << " " << i;
+        }
+    }
+    EXPECT_EQ(byRows.graph->getSeries(1).points.access(10).label, "own 10");
+    EXPECT_EQ(byRows.graph->getYAxisInfo(0).dataMin, byPoint.graph->getYAxisInfo(0).dataMin);
+    EXPECT_EQ(byRows.graph->getYAxisInfo(0).dataMax, byPoint.graph->getYAxisInfo(0).dataMax);
+    const wxImage want = byPoint.draw(), got = byRows.draw();
+    ASSERT_EQ(got.GetSize(), want.GetSize());
+    EXPECT_EQ(0, std::memcmp(got.GetData(), want.GetData(), size_t(got.GetWidth()) * got.GetHeight() * 3));
 }
 
 TEST(GraphCtrl, PointsSetOutOfOrderOrTwiceDrawAsAnInOrderFill)

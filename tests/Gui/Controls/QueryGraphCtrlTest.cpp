@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 using namespace reporttest;
@@ -158,6 +159,35 @@ TEST_F(QueryGraph, TwoDataPointsGiveTwoSeriesWithInfoLinesFromTheSubQuery)
     EXPECT_TRUE(expanded->GetTitle().EndsWith(" - Test Graph")) << expanded->GetTitle();
     expanded->Destroy();
     pump(3);
+}
+
+TEST_F(QueryGraph, AFillOfManyRowsKeepsEveryRowInPlace)
+{
+    // More rows than the fill hands over at once, in a count that leaves a
+    // part block at the end.
+    const int rows = 9001;
+    GraphFrame f;
+    wxString err;
+    ASSERT_TRUE(f.control->setQuery("Graph", err)) << err;
+    ASSERT_TRUE(f.load(rows, "2", "-3"));
+    ASSERT_TRUE(f.waitIdle(60000));
+    ASSERT_EQ(f.graph->getSeriesCount(), 2);
+    const GraphCtrl::datapoint a = f.graph->getSeries(0), b = f.graph->getSeries(1);
+    ASSERT_EQ(a.points.getSize(), rows);
+    ASSERT_EQ(b.points.getSize(), rows);
+    int wrong = 0;
+    for (int i = 0; i < rows; ++i) {
+        const wxString label = wxString::Format("P%d", i + 1);
+        const bool ok = a.points.access(i).label == label && b.points.access(i).label == label &&
+                        std::fabs(a.points.access(i).value - 2.0 * (i + 1)) < 1e-6 &&
+                        std::fabs(b.points.access(i).value + 3) < 1e-6;
+        if (!ok && ++wrong <= 5)
+            ADD_FAILURE() << "row " << i << ": " << a.points.access(i).label << " " << a.points.access(i).value
+                          << " " << b.points.access(i).value;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(f.graph->getYAxisInfo(0).dataMax, a.points.access(rows - 1).value);
+    EXPECT_NEAR(f.graph->getYAxisInfo(0).dataMin, -3, 1e-6);
 }
 
 TEST_F(QueryGraph, FlatGraphsGetAFixedRangeMeasuredFromZero)
