@@ -119,7 +119,7 @@ wxString reportLowerCase(const wxString& text)
     return lower;
 }
 
-// One sort key of every row, by the row's place before the sort.
+// One sort key of every row, by the row's slot (where its cells lie).
 struct ReportSortKey
 {
     bool ascending = true;
@@ -175,11 +175,6 @@ struct ReportModel::SortScratch
     std::vector<ReportSortKey> keys;
     BulkVector<SortEntry> entries;
     BulkVector<SortEntry> merged;
-    BulkVector<double> slotValues;
-    BulkVector<uint64_t> slotPrefix;
-    BulkVector<uint64_t> slotPrefix2;
-    BulkVector<const char*> slotText;
-    BulkVector<uint32_t> slotLength;
     BulkVector<Row> rows; // the rows in their new order, then swapped in
 };
 
@@ -268,10 +263,11 @@ void ReportModel::sortRows()
     if (!m_scratch)
         m_scratch = std::make_unique<SortScratch>();
     SortScratch& scratch = *m_scratch;
-    // Keys are read slot by slot, in the order the cells and their texts lie
-    // in memory, then gathered into display order: reading them in display
-    // order after an earlier sort jumps all over a large grid's memory.
-    const size_t slots = m_slotWidth ? m_cells.size() / m_slotWidth : 0;
+    // Keys are read and kept slot by slot, in the order the cells and their
+    // texts lie in memory: reading them in display order after an earlier
+    // sort jumps all over a large grid's memory. Rows reach them through
+    // their slots.
+    const size_t slots = m_slotWidth ? m_cells.size() / m_slotWidth : m_rows.size() + m_freeSlots.size();
     const size_t slotChunk = (slots + parts - 1) / parts;
     auto slotRange = [&](int p, size_t& begin, size_t& end) {
         begin = std::min(slots, slotChunk * p);
@@ -284,14 +280,13 @@ void ReportModel::sortRows()
         key.numeric = true;
         const int col = m_sortColumns[k];
         key.ascending = m_sortDirections[k];
-        key.values.resize(n);
+        key.values.resize(slots);
         if (!validColumn(col) || static_cast<size_t>(col) >= m_slotWidth) {
             std::fill(key.values.begin(), key.values.end(), 0.0);
             continue;
         }
         // Numbers when every row's text is one (unused slots hold empty
         // texts, which are numbers); the values are read on the way.
-        scratch.slotValues.resize(slots);
         std::atomic<bool> allNumeric{true};
         runParts(parts, [&](int p) {
             size_t begin, end;
@@ -302,28 +297,17 @@ void ReportModel::sortRows()
                     allNumeric = false;
                     break;
                 }
-                scratch.slotValues[slot] = sortValue(v);
+                key.values[slot] = sortValue(v);
             }
         });
-        if (allNumeric) {
-            runParts(parts, [&](int p) {
-                size_t begin, end;
-                range(p, begin, end);
-                for (size_t r = begin; r < end; ++r)
-                    key.values[r] = scratch.slotValues[m_rows[r].slot];
-            });
+        if (allNumeric)
             continue;
-        }
         key.numeric = false;
-        key.prefix.resize(n);
-        key.prefix2.resize(n);
-        key.text.resize(n);
-        key.length.resize(n);
+        key.prefix.resize(slots);
+        key.prefix2.resize(slots);
+        key.text.resize(slots);
+        key.length.resize(slots);
         key.arenas.resize(parts);
-        scratch.slotPrefix.resize(slots);
-        scratch.slotPrefix2.resize(slots);
-        scratch.slotText.resize(slots);
-        scratch.slotLength.resize(slots);
         runParts(parts, [&](int p) {
             size_t begin, end;
             slotRange(p, begin, end);
@@ -332,36 +316,26 @@ void ReportModel::sortRows()
             // The offsets wait in the prefix slots until the arena stops
             // moving.
             for (size_t slot = begin; slot < end; ++slot) {
-                scratch.slotPrefix[slot] = arena.size();
+                key.prefix[slot] = arena.size();
                 appendLower(arena, sortView(cells(static_cast<uint32_t>(slot))[col]));
-                scratch.slotLength[slot] = static_cast<uint32_t>(arena.size() - scratch.slotPrefix[slot]);
+                key.length[slot] = static_cast<uint32_t>(arena.size() - key.prefix[slot]);
             }
             for (size_t slot = begin; slot < end; ++slot) {
-                const char* text = arena.data() + scratch.slotPrefix[slot];
-                const uint32_t length = scratch.slotLength[slot];
-                scratch.slotText[slot] = text;
-                scratch.slotPrefix[slot] = prefixOf(text, length);
-                scratch.slotPrefix2[slot] = length > 8 ? prefixOf(text + 8, length - 8) : 0;
-            }
-        });
-        runParts(parts, [&](int p) {
-            size_t begin, end;
-            range(p, begin, end);
-            for (size_t r = begin; r < end; ++r) {
-                uint32_t slot = m_rows[r].slot;
-                key.prefix[r] = scratch.slotPrefix[slot];
-                key.prefix2[r] = scratch.slotPrefix2[slot];
-                key.text[r] = scratch.slotText[slot];
-                key.length[r] = scratch.slotLength[slot];
+                const char* text = arena.data() + key.prefix[slot];
+                const uint32_t length = key.length[slot];
+                key.text[slot] = text;
+                key.prefix[slot] = prefixOf(text, length);
+                key.prefix2[slot] = length > 8 ? prefixOf(text + 8, length - 8) : 0;
             }
         });
     }
 
     // Equal keys keep the rows' order: the old place decides last. The keys
     // from the given one on are compared.
-    auto lessFrom = [&keys](size_t first, uint32_t a, uint32_t b) {
+    auto lessFrom = [this, &keys](size_t first, uint32_t a, uint32_t b) {
+        const uint32_t slotA = m_rows[a].slot, slotB = m_rows[b].slot;
         for (size_t k = first; k < keys.size(); ++k) {
-            int c = keys[k].compare(a, b);
+            int c = keys[k].compare(slotA, slotB);
             if (c != 0)
                 return c < 0;
         }
@@ -378,13 +352,14 @@ void ReportModel::sortRows()
         size_t begin, end;
         range(p, begin, end);
         for (size_t r = begin; r < end; ++r) {
+            const uint32_t slot = m_rows[r].slot;
             SortEntry e{0, 0, static_cast<uint32_t>(r), 0};
             if (firstKey.numeric) {
-                e.key = orderedBits(firstKey.values[r]);
+                e.key = orderedBits(firstKey.values[slot]);
             } else {
-                e.key = firstKey.prefix[r];
-                e.key2 = firstKey.prefix2[r];
-                e.length = firstKey.length[r];
+                e.key = firstKey.prefix[slot];
+                e.key2 = firstKey.prefix2[slot];
+                e.length = firstKey.length[slot];
             }
             if (!firstKey.ascending) {
                 e.key = ~e.key;
