@@ -119,13 +119,14 @@ wxString reportLowerCase(const wxString& text)
     return lower;
 }
 
-// One sort key of every row, by the row's place before the sort.
+// One sort key of every row, by the row's slot (where its cells lie).
 struct ReportSortKey
 {
     bool ascending = true;
     bool numeric = true;
     BulkVector<double> values;
-    BulkVector<uint64_t> prefix;
+    BulkVector<uint64_t> prefix;  // bytes 0-7 of the lower-case text
+    BulkVector<uint64_t> prefix2; // bytes 8-15
     BulkVector<const char*> text;
     BulkVector<uint32_t> length;
     std::vector<Arena> arenas; // one per part
@@ -151,8 +152,13 @@ struct ReportSortKey
 struct SortEntry
 {
     uint64_t key;
+    uint64_t key2;
     uint32_t index;
+    uint32_t length; // of the text key, 0 for a number
 };
+
+// Texts up to this length lie whole in their sort entries.
+constexpr uint32_t EntryTextBytes = 16;
 
 // The bits of a number as an unsigned number of the same order.
 uint64_t orderedBits(double value)
@@ -169,12 +175,7 @@ struct ReportModel::SortScratch
     std::vector<ReportSortKey> keys;
     BulkVector<SortEntry> entries;
     BulkVector<SortEntry> merged;
-    BulkVector<double> slotValues;
-    BulkVector<uint64_t> slotPrefix;
-    BulkVector<const char*> slotText;
-    BulkVector<uint32_t> slotLength;
-    BulkVector<uint32_t> order;
-    std::vector<bool> placed;
+    BulkVector<Row> rows; // the rows in their new order, then swapped in
 };
 
 ReportModel::ReportModel() = default;
@@ -262,10 +263,11 @@ void ReportModel::sortRows()
     if (!m_scratch)
         m_scratch = std::make_unique<SortScratch>();
     SortScratch& scratch = *m_scratch;
-    // Keys are read slot by slot, in the order the cells and their texts lie
-    // in memory, then gathered into display order: reading them in display
-    // order after an earlier sort jumps all over a large grid's memory.
-    const size_t slots = m_slotWidth ? m_cells.size() / m_slotWidth : 0;
+    // Keys are read and kept slot by slot, in the order the cells and their
+    // texts lie in memory: reading them in display order after an earlier
+    // sort jumps all over a large grid's memory. Rows reach them through
+    // their slots.
+    const size_t slots = m_slotWidth ? m_cells.size() / m_slotWidth : m_rows.size() + m_freeSlots.size();
     const size_t slotChunk = (slots + parts - 1) / parts;
     auto slotRange = [&](int p, size_t& begin, size_t& end) {
         begin = std::min(slots, slotChunk * p);
@@ -278,14 +280,13 @@ void ReportModel::sortRows()
         key.numeric = true;
         const int col = m_sortColumns[k];
         key.ascending = m_sortDirections[k];
-        key.values.resize(n);
+        key.values.resize(slots);
         if (!validColumn(col) || static_cast<size_t>(col) >= m_slotWidth) {
             std::fill(key.values.begin(), key.values.end(), 0.0);
             continue;
         }
         // Numbers when every row's text is one (unused slots hold empty
         // texts, which are numbers); the values are read on the way.
-        scratch.slotValues.resize(slots);
         std::atomic<bool> allNumeric{true};
         runParts(parts, [&](int p) {
             size_t begin, end;
@@ -296,26 +297,17 @@ void ReportModel::sortRows()
                     allNumeric = false;
                     break;
                 }
-                scratch.slotValues[slot] = sortValue(v);
+                key.values[slot] = sortValue(v);
             }
         });
-        if (allNumeric) {
-            runParts(parts, [&](int p) {
-                size_t begin, end;
-                range(p, begin, end);
-                for (size_t r = begin; r < end; ++r)
-                    key.values[r] = scratch.slotValues[m_rows[r].slot];
-            });
+        if (allNumeric)
             continue;
-        }
         key.numeric = false;
-        key.prefix.resize(n);
-        key.text.resize(n);
-        key.length.resize(n);
+        key.prefix.resize(slots);
+        key.prefix2.resize(slots);
+        key.text.resize(slots);
+        key.length.resize(slots);
         key.arenas.resize(parts);
-        scratch.slotPrefix.resize(slots);
-        scratch.slotText.resize(slots);
-        scratch.slotLength.resize(slots);
         runParts(parts, [&](int p) {
             size_t begin, end;
             slotRange(p, begin, end);
@@ -324,39 +316,35 @@ void ReportModel::sortRows()
             // The offsets wait in the prefix slots until the arena stops
             // moving.
             for (size_t slot = begin; slot < end; ++slot) {
-                scratch.slotPrefix[slot] = arena.size();
+                key.prefix[slot] = arena.size();
                 appendLower(arena, sortView(cells(static_cast<uint32_t>(slot))[col]));
-                scratch.slotLength[slot] = static_cast<uint32_t>(arena.size() - scratch.slotPrefix[slot]);
+                key.length[slot] = static_cast<uint32_t>(arena.size() - key.prefix[slot]);
             }
             for (size_t slot = begin; slot < end; ++slot) {
-                scratch.slotText[slot] = arena.data() + scratch.slotPrefix[slot];
-                scratch.slotPrefix[slot] = prefixOf(scratch.slotText[slot], scratch.slotLength[slot]);
-            }
-        });
-        runParts(parts, [&](int p) {
-            size_t begin, end;
-            range(p, begin, end);
-            for (size_t r = begin; r < end; ++r) {
-                uint32_t slot = m_rows[r].slot;
-                key.prefix[r] = scratch.slotPrefix[slot];
-                key.text[r] = scratch.slotText[slot];
-                key.length[r] = scratch.slotLength[slot];
+                const char* text = arena.data() + key.prefix[slot];
+                const uint32_t length = key.length[slot];
+                key.text[slot] = text;
+                key.prefix[slot] = prefixOf(text, length);
+                key.prefix2[slot] = length > 8 ? prefixOf(text + 8, length - 8) : 0;
             }
         });
     }
 
-    // Equal keys keep the rows' order: the old place decides last.
-    auto less = [&keys](uint32_t a, uint32_t b) {
-        for (const ReportSortKey& key : keys) {
-            int c = key.compare(a, b);
+    // Equal keys keep the rows' order: the old place decides last. The keys
+    // from the given one on are compared.
+    auto lessFrom = [this, &keys](size_t first, uint32_t a, uint32_t b) {
+        const uint32_t slotA = m_rows[a].slot, slotB = m_rows[b].slot;
+        for (size_t k = first; k < keys.size(); ++k) {
+            int c = keys[k].compare(slotA, slotB);
             if (c != 0)
                 return c < 0;
         }
         return a < b;
     };
-    // The entries sorted carry the first key as a number whose order is the
-    // key's order (a number's bits, a text's first eight bytes), so most
-    // comparisons read nothing beyond the two entries.
+    // The entries sorted carry the first key in a form whose order is the
+    // key's order (a number's bits; a text's first sixteen bytes and its
+    // length), so most comparisons read nothing beyond the two entries:
+    // texts of up to sixteen bytes are compared whole there.
     BulkVector<SortEntry>& entries = scratch.entries;
     entries.resize(n);
     const ReportSortKey& firstKey = keys.front();
@@ -364,14 +352,35 @@ void ReportModel::sortRows()
         size_t begin, end;
         range(p, begin, end);
         for (size_t r = begin; r < end; ++r) {
-            uint64_t bits = firstKey.numeric ? orderedBits(firstKey.values[r]) : firstKey.prefix[r];
-            entries[r] = SortEntry{firstKey.ascending ? bits : ~bits, static_cast<uint32_t>(r)};
+            const uint32_t slot = m_rows[r].slot;
+            SortEntry e{0, 0, static_cast<uint32_t>(r), 0};
+            if (firstKey.numeric) {
+                e.key = orderedBits(firstKey.values[slot]);
+            } else {
+                e.key = firstKey.prefix[slot];
+                e.key2 = firstKey.prefix2[slot];
+                e.length = firstKey.length[slot];
+            }
+            if (!firstKey.ascending) {
+                e.key = ~e.key;
+                e.key2 = ~e.key2;
+            }
+            entries[r] = e;
         }
     });
-    auto entryLess = [&less](const SortEntry& a, const SortEntry& b) {
+    const bool ascending = firstKey.ascending;
+    auto entryLess = [&lessFrom, ascending](const SortEntry& a, const SortEntry& b) {
         if (a.key != b.key)
             return a.key < b.key;
-        return less(a.index, b.index);
+        if (a.key2 != b.key2)
+            return a.key2 < b.key2;
+        if (a.length > EntryTextBytes || b.length > EntryTextBytes)
+            return lessFrom(0, a.index, b.index);
+        // Both texts are whole in the entries and agree as far as the shorter
+        // goes: the shorter comes first. Equal texts leave it to the next keys.
+        if (a.length != b.length)
+            return ascending ? a.length < b.length : a.length > b.length;
+        return lessFrom(1, a.index, b.index);
     };
     runParts(parts, [&](int p) {
         size_t begin, end;
@@ -392,41 +401,28 @@ void ReportModel::sortRows()
         });
         entries.swap(merged);
     }
-    BulkVector<uint32_t>& order = scratch.order;
-    order.resize(n);
-    for (size_t i = 0; i < n; ++i)
-        order[i] = entries[i].index;
-
     // Active marks name indexes: map them to the rows' new places.
     if (!m_activeRows.empty() || m_activeRow >= 0) {
         std::vector<int> place(n);
         for (size_t i = 0; i < n; ++i)
-            place[order[i]] = static_cast<int>(i);
+            place[entries[i].index] = static_cast<int>(i);
         for (int& r : m_activeRows)
             if (validRow(r))
                 r = place[r];
         if (validRow(m_activeRow))
             m_activeRow = place[m_activeRow];
     }
-    // Row i takes the row that was at order[i]: moved in place, cycle by cycle.
-    std::vector<bool>& placed = m_scratch->placed;
-    placed.assign(n, false);
-    for (size_t start = 0; start < n; ++start) {
-        if (placed[start])
-            continue;
-        Row first = m_rows[start];
-        size_t at = start;
-        for (;;) {
-            placed[at] = true;
-            size_t from = order[at];
-            if (from == start) {
-                m_rows[at] = first;
-                break;
-            }
-            m_rows[at] = m_rows[from];
-            at = from;
-        }
-    }
+    // Row i takes the row that was at entries[i].index: gathered into the
+    // spare array, which then becomes the rows.
+    BulkVector<Row>& moved = scratch.rows;
+    moved.resize(n);
+    runParts(parts, [&](int p) {
+        size_t begin, end;
+        range(p, begin, end);
+        for (size_t i = begin; i < end; ++i)
+            moved[i] = m_rows[entries[i].index];
+    });
+    m_rows.swap(moved);
     m_slotIndexDirty = true;
     m_rankDirty = true;
 }

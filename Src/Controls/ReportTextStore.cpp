@@ -124,32 +124,9 @@ inline int utf8Length(uint32_t c)
     return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
 }
 
-} // namespace
-
-uint32_t ReportTextStore::add(const wxString& text)
+// Writes the characters as UTF-8 and returns the end of what was written.
+char* encodeUtf8(const wxStringCharType* chars, size_t count, char* at)
 {
-    if (text.empty())
-        return Empty;
-    const wxStringCharType* chars = text.wx_str();
-    const size_t count = text.length();
-    size_t bytes = 0;
-    bool ascii = true;
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t c = static_cast<uint32_t>(chars[i]);
-        if (c >= 0x80)
-            ascii = false;
-        bytes += utf8Length(scalar(c));
-    }
-    uint32_t ref = Empty;
-    char* at = reserve(lengthBytes(bytes) + bytes, ref);
-    if (!at)
-        return Empty;
-    at = writeLength(at, bytes);
-    if (ascii) {
-        for (size_t i = 0; i < count; ++i)
-            at[i] = static_cast<char>(chars[i]);
-        return ref;
-    }
     for (size_t i = 0; i < count; ++i) {
         uint32_t c = scalar(static_cast<uint32_t>(chars[i]));
         if (c < 0x80) {
@@ -168,6 +145,41 @@ uint32_t ReportTextStore::add(const wxString& text)
             *at++ = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
+    return at;
+}
+
+// Texts shorter than this are converted in one pass: even at four bytes a
+// character their length fits one byte.
+constexpr size_t OnePassChars = 32;
+
+} // namespace
+
+uint32_t ReportTextStore::add(const wxString& text)
+{
+    if (text.empty())
+        return Empty;
+    const wxStringCharType* chars = text.wx_str();
+    const size_t count = text.length();
+    uint32_t ref = Empty;
+    if (count < OnePassChars) {
+        // Room for the longest form; what it does not take is given back
+        // (the text is the last one of its block).
+        const size_t room = 1 + 4 * count;
+        char* at = reserve(room, ref);
+        if (!at)
+            return Empty;
+        const char* end = encodeUtf8(chars, count, at + 1);
+        at[0] = static_cast<char>(end - at - 1);
+        m_used -= room - static_cast<size_t>(end - at);
+        return ref;
+    }
+    size_t bytes = 0;
+    for (size_t i = 0; i < count; ++i)
+        bytes += utf8Length(scalar(static_cast<uint32_t>(chars[i])));
+    char* at = reserve(lengthBytes(bytes) + bytes, ref);
+    if (!at)
+        return Empty;
+    encodeUtf8(chars, count, writeLength(at, bytes));
     return ref;
 }
 

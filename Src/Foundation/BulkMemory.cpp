@@ -1,5 +1,6 @@
 #include "Foundation/BulkMemory.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -45,6 +46,15 @@ void* allocate(size_t bytes)
     madvise(block, size, MADV_HUGEPAGE);
     madvise(block, size, MADV_POPULATE_WRITE);
     return block;
+}
+
+void keepFreedMemory()
+{
+    // 32 MiB is the largest mapping threshold glibc takes on 64-bit systems.
+    // Setting it also stops glibc from moving the thresholds by itself.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    mallopt(M_TOP_PAD, 64 << 20);
 }
 
 void release(void* block, size_t bytes) noexcept

@@ -20,6 +20,16 @@ void* allocate(size_t bytes);
 // Bytes must be the size the block was taken with.
 void release(void* block, size_t bytes) noexcept;
 
+// Makes the process's heap keep the memory it frees for its next requests
+// instead of handing it back to the system: requests up to 32 MiB come from
+// the heap, which gives memory back only when more than 512 MiB of it lies
+// free at its end, and grows 64 MiB at a time. On virtual machines the first
+// touch of each page costs tens of microseconds, so memory handed back and
+// taken again for every fill, sort and graph costs more than the work on it.
+// Called first thing by the programs and the benchmarks; the memory held
+// stays within what the largest grid or graph used.
+void keepFreedMemory();
+
 } // namespace bulk
 
 // A standard allocator over bulk::allocate, for vectors that grow large.

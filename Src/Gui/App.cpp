@@ -3,6 +3,7 @@
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
 #include "Database/PostgresCluster.h"
+#include "Foundation/BulkMemory.h"
 #include "Foundation/DateUtil.h"
 #include "Foundation/Exception.h"
 #include "Foundation/FileUtil.h"
@@ -143,6 +144,7 @@ wxArrayString systemInformation()
 
 bool App::OnInit()
 {
+    bulk::keepFreedMemory();
     Profiler::init();
     m_log = new wxLogVL3();
     m_noInstanceCheck = false;

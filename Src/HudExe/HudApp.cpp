@@ -1,5 +1,6 @@
 #include "HudExe/HudApp.h"
 
+#include "Foundation/BulkMemory.h"
 #include "Foundation/Log.h"
 #include "Foundation/MessageBox.h"
 #include "Foundation/Options.h"
@@ -35,6 +36,7 @@ HudApp::~HudApp() = default;
 
 bool HudApp::OnInit()
 {
+    bulk::keepFreedMemory();
     // VantrelHud's forms of the shared services: its own log file, boxes
     // that are only logged, the main program's settings file.
     vlxLog::configureHud();

@@ -8,6 +8,7 @@
 // With a database (reached through PGHOST, PGPORT and PGUSER) it also fills a
 // QueryGraphCtrl from a query of that many rows (default 1000000) x 3 series.
 
+#include "Foundation/BulkMemory.h"
 #include "Gui/Controls/GraphCtrl.h"
 
 #include <wx/app.h>
@@ -95,6 +96,7 @@ void report(const char* what, double value, const char* unit, const char* aim)
 
 int main(int argc, char** argv)
 {
+    bulk::keepFreedMemory();
     const char* display = getenv("DISPLAY");
     if (!display || !*display) {
         std::printf("bench_chart: no X display (DISPLAY is not set); run it under Xvfb, e.g.\n"

@@ -4,6 +4,7 @@
 //
 //   bench_grid [rows]
 
+#include "Foundation/BulkMemory.h"
 #include "Foundation/GuiTaskQueue.h"
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/Controls/ReportCtrlWindows.h"
@@ -111,6 +112,10 @@ void key(ReportCtrl* grid, int code, bool shift)
 
 int main(int argc, char** argv)
 {
+    // BENCH_GRID_DEFAULT_HEAP=1 leaves glibc's own heap settings, for comparison.
+    const bool defaultHeap = getenv("BENCH_GRID_DEFAULT_HEAP") != nullptr;
+    if (!defaultHeap)
+        bulk::keepFreedMemory();
     const char* display = getenv("DISPLAY");
     if (!display || !*display) {
         std::printf("bench_grid: no X display (DISPLAY is not set); run it under Xvfb, e.g.\n"
@@ -140,6 +145,25 @@ int main(int argc, char** argv)
         double ms = msSince(start);
         std::free(block);
         std::printf("%-44s %10.2f us     (per 4 KiB page touched first)\n", "this machine: fresh memory", ms * 1000 / (bytes / 4096));
+    }
+    // What heap memory costs when it is freed and taken again: kept in the
+    // process, it is not faulted in a second time.
+    {
+        const size_t bytes = size_t(16) << 20;
+        auto touch = [bytes](volatile char* block) {
+            for (size_t i = 0; i < bytes; i += 4096)
+                block[i] = 1;
+        };
+        char* block = static_cast<char*>(std::malloc(bytes));
+        touch(block);
+        std::free(block);
+        Clock::time_point start = Clock::now();
+        block = static_cast<char*>(std::malloc(bytes));
+        touch(block);
+        double ms = msSince(start);
+        std::free(block);
+        std::printf("%-44s %10.2f us     (per 4 KiB page, %s heap settings)\n", "heap memory freed and taken again",
+                    ms * 1000 / (bytes / 4096), defaultHeap ? "glibc's" : "the program's");
     }
 
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "bench_grid", wxPoint(0, 0), wxDefaultSize);

@@ -21,6 +21,7 @@
 #include "Database/DatabaseOptions.h"
 #include "Database/PostgresConnection.h"
 #include "Foundation/BuildPaths.h"
+#include "Foundation/BulkMemory.h"
 #include "Foundation/GuiTaskQueue.h"
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
@@ -248,6 +249,7 @@ const char* kSummaryXml =
 
 int main(int argc, char** argv)
 {
+    bulk::keepFreedMemory();
     const char* display = getenv("DISPLAY");
     if (!display || !*display) {
         std::printf("bench_stats_views: no X display; run it under Xvfb, e.g.\n"

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -259,6 +260,68 @@ TEST(ReportModel, LargeSortsOnSeveralThreadsMatchAStableSort)
         wrong += m.getRowID(i) != expected[i];
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(m.findRow(expected[n / 2]), n / 2);
+}
+
+TEST(ReportModel, TextSortsOfLongTextsThatShareLongBeginningsMatchAStableSort)
+{
+    // Short words over a few letters, some accented (two bytes), upper case
+    // or NUL, make texts of every length around 8 and 16 bytes that often
+    // begin alike or are the beginning of another. Rows removed and added
+    // again, and an earlier sort, leave the rows' cells away from their
+    // places.
+    const int n = 120000;
+    ReportModel m = modelWithColumns(2);
+    std::mt19937 random(99);
+    const std::string letters[] = {"a", "A", "b", "\xC3\xA9" /* é */, "\xC3\x89" /* É */, std::string(1, '\0')};
+    const std::string lower[] = {"a", "a", "b", "\xC3\xA9", "\xC3\xA9", std::string(1, '\0')};
+    std::vector<std::string> keys; // the lower case of each row's text, by id
+    std::vector<int> values;
+    auto add = [&](int id) {
+        std::string text, key;
+        const int length = static_cast<int>(random() % 13);
+        for (int i = 0; i < length; ++i) {
+            const int l = static_cast<int>(random() % 6);
+            text += letters[l];
+            key += lower[l];
+        }
+        keys.push_back(key);
+        values.push_back(static_cast<int>(random() % 5));
+        int index = m.addRow(id);
+        m.setDataIndex(index, 0, wxString::FromUTF8(text.data(), text.size()), "", "");
+        m.setDataIndex(index, 1, wxString::Format("%d", values.back()), "", "");
+    };
+    for (int id = 0; id < n; ++id)
+        add(id);
+    m.setSortKey(1, true, false);
+    m.sortRows();
+    for (int i = 0; i < 1000; ++i)
+        m.removeRowIndex(static_cast<int>(random() % m.getRowCount()));
+    for (int id = n; id < n + 1000; ++id)
+        add(id);
+
+    struct Case
+    {
+        bool textAscending;
+        bool secondKey;
+    } cases[] = {{true, false}, {false, false}, {false, true}, {true, true}};
+    for (const Case& c : cases) {
+        std::vector<int> expected;
+        for (int i = 0; i < m.getRowCount(); ++i)
+            expected.push_back(m.getRowID(i));
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            if (keys[a] != keys[b])
+                return c.textAscending ? keys[a] < keys[b] : keys[a] > keys[b];
+            return c.secondKey && values[a] > values[b];
+        });
+        m.setSortKey(0, c.textAscending, false);
+        if (c.secondKey)
+            m.setSortKey(1, false, true);
+        m.sortRows();
+        int wrong = 0;
+        for (int i = 0; i < m.getRowCount(); ++i)
+            wrong += m.getRowID(i) != expected[i];
+        EXPECT_EQ(wrong, 0) << "ascending " << c.textAscending << ", second key " << c.secondKey;
+    }
 }
 
 TEST(ReportModel, HiddenRowsAreCountedByRankAndSkippedByWalks)

@@ -4,6 +4,10 @@
 
 #include "Foundation/BulkMemory.h"
 
+#include <malloc.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <numeric>
 
 TEST(BulkMemory, VectorsKeepTheirValuesAcrossTheLargeBlockThreshold)
@@ -19,4 +23,22 @@ TEST(BulkMemory, VectorsKeepTheirValuesAcrossTheLargeBlockThreshold)
     EXPECT_EQ(values[9], static_cast<uint32_t>(9 * 2654435761u));
     BulkVector<uint32_t> copy(large, 7u);
     EXPECT_EQ(std::accumulate(copy.begin(), copy.end(), uint64_t(0)), uint64_t(7) * large);
+}
+
+TEST(BulkMemory, FreedHeapMemoryStaysInTheProcessForTheNextRequest)
+{
+    bulk::keepFreedMemory();
+    const size_t bytes = size_t(16) << 20;
+    // Without the setting glibc maps a block this large on its own and
+    // unmaps it when it is freed.
+    const struct mallinfo2 before = mallinfo2();
+    char* volatile block = static_cast<char*>(std::malloc(bytes));
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 1, bytes);
+    const struct mallinfo2 taken = mallinfo2();
+    EXPECT_LT(static_cast<long long>(taken.hblkhd) - static_cast<long long>(before.hblkhd), static_cast<long long>(bytes)) << "the block was mapped apart from the heap";
+    std::free(block);
+    const struct mallinfo2 freed = mallinfo2();
+    EXPECT_GE(freed.arena, taken.arena) << "the heap gave memory back";
+    EXPECT_GE(freed.fordblks, bytes) << "the freed block is not kept for the next request";
 }

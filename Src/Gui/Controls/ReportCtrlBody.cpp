@@ -13,6 +13,7 @@
 #include <wx/settings.h>
 #include <wx/tooltip.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -62,9 +63,36 @@ int cellX(int align, int x, int width, int itemWidth)
     }
 }
 
+// Draws with the cell as clipping region unless the caller clipped already
+// or what is drawn (box) lies inside the cell: a clipping region costs more
+// than a short text, and most texts fit their cells.
+template <class Draw>
+void drawInCell(wxDC& dc, const wxRect& cell, bool clipped, const wxRect& box, Draw draw)
+{
+    if (clipped || cell.Contains(box)) {
+        draw();
+        return;
+    }
+    dc.SetClippingRegion(cell);
+    draw();
+    dc.DestroyClippingRegion();
+}
+
+// The box a text drawn at (x, y) may cover: the sum of its characters'
+// widths from the font cache (glyph positions are whole pixels, and kerning
+// only narrows the laid-out text), and a pixel around it for glyphs whose
+// ink reaches past their advance, two to the right.
+wxRect textBox(wxDC& dc, const wxString& text, int x, int y)
+{
+    wxFont font = dc.GetFont();
+    int width = 0, height = 0;
+    FontManager::inst()->getTextExtent(font, text, &width, &height);
+    return wxRect(x - 1, y - 1, width + 3, height + 2);
+}
+
 } // namespace
 
-void drawMarkupText(wxDC& dc, const wxString& text, const wxRect& cell, int align, bool bodyCell)
+void drawMarkupText(wxDC& dc, const wxString& text, const wxRect& cell, int align, bool bodyCell, bool clipped)
 {
     int x = cell.x;
     const int y = cell.y;
@@ -90,9 +118,11 @@ void drawMarkupText(wxDC& dc, const wxString& text, const wxRect& cell, int alig
                 wxBitmap bitmap;
                 if (DisplayMarkup::isSafeImageName(name))
                     bitmap = BitmapManager::inst()->getBitmap(name, 0);
-                if (bitmap.IsOk())
-                    dc.DrawBitmap(bitmap, cell.x + (cell.width - bitmap.GetWidth()) / 2,
-                                  y + (cell.height - bitmap.GetHeight()) / 2, true);
+                if (bitmap.IsOk()) {
+                    const wxRect box(cell.x + (cell.width - bitmap.GetWidth()) / 2,
+                                     y + (cell.height - bitmap.GetHeight()) / 2, bitmap.GetWidth(), bitmap.GetHeight());
+                    drawInCell(dc, cell, clipped, box, [&] { dc.DrawBitmap(bitmap, box.x, box.y, true); });
+                }
                 textLeft = false;
             }
             break;
@@ -100,8 +130,11 @@ void drawMarkupText(wxDC& dc, const wxString& text, const wxRect& cell, int alig
             int at = cellX(align, x, cell.width, textWidth(dc, "W"));
             if (at != INT_MIN)
                 x = at;
-            if (tag.body.EndsWith("infinite"))
-                dc.DrawText(wxString(wxUniChar(0x221E)), x, y + 2);
+            if (tag.body.EndsWith("infinite")) {
+                const wxString infinity(wxUniChar(0x221E));
+                drawInCell(dc, cell, clipped, textBox(dc, infinity, x, y + 2),
+                           [&] { dc.DrawText(infinity, x, y + 2); });
+            }
             break;
         }
         case DisplayMarkup::TagKind::Other:
@@ -113,10 +146,14 @@ void drawMarkupText(wxDC& dc, const wxString& text, const wxRect& cell, int alig
     wxString rest = DisplayMarkup::removeFmt(pos ? text.Mid(pos) : text);
     if (rest.empty())
         return;
-    // Left-aligned text needs no width.
+    // Left-aligned text needs no width to be placed.
     int at = cellX(align, x, cell.width, align == ALIGN_LEFT ? 0 : textWidth(dc, rest));
-    if (at != INT_MIN)
+    if (at == INT_MIN)
+        return;
+    if (clipped)
         dc.DrawText(rest, at, y + 2);
+    else
+        drawInCell(dc, cell, false, textBox(dc, rest, at, y + 2), [&] { dc.DrawText(rest, at, y + 2); });
 }
 
 // ---------------------------------------------------------------------------
@@ -242,6 +279,7 @@ void ReportCtrlScrollWindow::drawRows(wxDC& dc, const std::vector<std::pair<int,
 
     wxFont font = dc.GetFont();
     wxFont markFont;
+    bool colourChanged = true;
     for (auto [index, y] : rows) {
         const int rowId = model.getRowID(index);
         const bool bookmarked = model.isBookmarked(index);
@@ -260,15 +298,20 @@ void ReportCtrlScrollWindow::drawRows(wxDC& dc, const std::vector<std::pair<int,
         for (auto [col, cx] : columns) {
             const col_info& c = model.column(col);
             const wxRect cell(cx, y, c.width, rowHeight);
-            dc.SetClippingRegion(cell);
-            dc.SetTextForeground(text);
             uint32_t cellColour = 0;
             if (model.getCellColour(col, rowId, cellColour))
                 fillRect(dc, cell, unpack(cellColour));
             wxString display = model.getDataIndex(index, col);
-            if (!display.empty())
-                drawMarkupText(dc, display, cell, c.cellAlign, true);
-            dc.DestroyClippingRegion();
+            if (display.empty())
+                continue;
+            // Only markup changes the colour: set it again only after a tag.
+            if (colourChanged) {
+                dc.SetTextForeground(text);
+                colourChanged = false;
+            }
+            // Texts that fit their cells are drawn without a clipping region.
+            drawMarkupText(dc, display, cell, c.cellAlign, true, false);
+            colourChanged = display[0] == '{';
         }
         if (bookmarked)
             dc.SetFont(font);

@@ -117,8 +117,9 @@ public:
 // infinity tags apply; in the body (bodyCell) an image tag draws the image
 // and ends the text and "{IGNORE}" ends the reading of tags, elsewhere both
 // are dropped like unknown tags. What follows the tags is drawn without
-// markup at y + 2 by the alignment.
-void drawMarkupText(wxDC& dc, const wxString& text, const wxRect& cell, int align, bool bodyCell);
+// markup at y + 2 by the alignment. Unless the caller has clipped to the
+// cell already, what would reach outside the cell is drawn clipped to it.
+void drawMarkupText(wxDC& dc, const wxString& text, const wxRect& cell, int align, bool bodyCell, bool clipped = true);
 
 // Binds the eight scroll-window events to one handler.
 template <class Class>

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 using namespace gridtest;
 
@@ -166,6 +167,69 @@ TEST(ReportCtrlPaint, AlignedTextsStandAtTheirMargins)
         inked(2, first, last);
         EXPECT_NEAR(first, 2, 1) << texts[r] << ": left margin";
     }
+}
+
+TEST(ReportCtrlPaint, EveryCellLooksAsIfDrawnAloneInsideItsOwnClip)
+{
+    // Texts from far inside their cells to far beyond, in steps of about a
+    // pixel near the edge, with glyphs that kern or reach past their advance.
+    std::vector<wxString> texts = {"7", "-1234.56", wxString::FromUTF8("Zoë Ødegaard"), "AVAVAVAV", "Tjfyjfy",
+                                   wxString::FromUTF8("ÆØÅÇÉ"), "{CLR:FF0000}-80.00", "{IMG:blue.png}",
+                                   "{IMG:wide.png}", "{CLR:00A000}{SYM:infinite}", wxString::FromUTF8("Łukasz_999999")};
+    for (int n = 5; n <= 12; ++n)
+        texts.push_back(wxString('1', n));
+    for (int n = 3; n <= 7; ++n)
+        texts.push_back(wxString('W', n));
+    for (int n = 14; n <= 22; ++n)
+        texts.push_back(wxString('i', n));
+    ImageFolder images;
+    images.square("Data/Images/wide.png", 70, *wxBLUE);
+    const int width = 56;
+    GridFrame f(3 * width + 20, 760);
+    f.grid->addColumn("L", "", width, SORT_TYPE_TEXT, ALIGN_LEFT, ALIGN_LEFT);
+    f.grid->addColumn("C", "", width, SORT_TYPE_TEXT, ALIGN_CENTER, ALIGN_CENTER);
+    f.grid->addColumn("R", "", width, SORT_TYPE_TEXT, ALIGN_RIGHT, ALIGN_RIGHT);
+    f.grid->drawGridLines(false);
+    for (size_t r = 0; r < texts.size(); ++r) {
+        f.grid->addRow(static_cast<int>(r));
+            for (int c = 0; c < 3; ++c)
+            f.grid->setDataIndex(static_cast<int>(r), c, texts[r]);
+    }
+    pump();
+    const int h = f.grid->model().layout.rowHeight;
+    ASSERT_GT(h, 0);
+    ASSERT_LE(static_cast<int>(texts.size()) * h, f.grid->getBodyWindow()->GetClientSize().y);
+    const wxImage body = picture(f.grid->getBodyWindow());
+    const wxColour background = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+
+    const align_type_e aligns[] = {ALIGN_LEFT, ALIGN_CENTER, ALIGN_RIGHT};
+    for (size_t r = 0; r < texts.size(); ++r)
+        for (int c = 0; c < 3; ++c) {
+            // The cell alone on a bitmap of its size, clipped to it.
+            wxBitmap bitmap(width, h);
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(wxBrush(background));
+            dc.Clear();
+            dc.SetFont(f.grid->measureFont());
+            dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+            dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+            dc.SetClippingRegion(0, 0, width, h);
+            drawMarkupText(dc, texts[r], wxRect(0, 0, width, h), aligns[c], true);
+            dc.DestroyClippingRegion();
+            dc.SelectObject(wxNullBitmap);
+            const wxImage alone = bitmap.ConvertToImage();
+            const wxRect cell = cellRect(f.grid, static_cast<int>(r), c);
+            int differ = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < width; ++x)
+                    if (alone.GetRed(x, y) != body.GetRed(cell.x + x, cell.y + y) ||
+                        alone.GetGreen(x, y) != body.GetGreen(cell.x + x, cell.y + y) ||
+                        alone.GetBlue(x, y) != body.GetBlue(cell.x + x, cell.y + y))
+                        ++differ;
+            EXPECT_EQ(differ, 0) << "row " << r << " column " << c << ": " << texts[r].utf8_string();
+        }
+    // Nothing reaches past the last column.
+    EXPECT_EQ(countOther(body, wxRect(3 * width, 0, 20, static_cast<int>(texts.size()) * h), background), 0);
 }
 
 TEST(ReportCtrlPaint, ActiveRowsRowAndCellColoursFillTheirCells)
