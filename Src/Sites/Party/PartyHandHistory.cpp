@@ -561,7 +561,7 @@ bool PartyHandHistory::isGameTableForm(const wxString& line) const
     const wxString lower = line.Lower();
     for (const char* mark : {"texashtgametable", "omahahigametable", "omahahilogametable", " (stt  tournament ",
                              " (stt tournament ", " game table "})
-        if (lower.Contains(mark))
+        if (vlxContains(lower, mark))
             return true;
     return vlxContains(line, " (TOURNAMENT ");
 }
@@ -603,9 +603,10 @@ void PartyHandHistory::readGameTable(wxString& line)
     m_gameTableForm = true;
     m_amountStart = "(";
     m_amountEnd = ")";
+    const wxString lower = line.Lower();
     const bool tournament = vlxContains(line, " (TOURNAMENT ") || vlxContains(line, " Tourney ") ||
-                            line.Lower().Contains(" tournament");
-    m_game = line.Lower().Contains("omaha") ? "Omaha" : "Holdem";
+                            vlxContains(lower, " tournament");
+    m_game = vlxContains(lower, "omaha") ? "Omaha" : "Holdem";
     m_tableType = tournament ? "Tournament" : "Cash";
     m_limit = vlxBefore(line, " ");
     const wxString kind = vlxBetween(line, "(", ")");
