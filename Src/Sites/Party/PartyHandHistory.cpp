@@ -1097,12 +1097,23 @@ Array<wxString> PartyHandHistory::extractCards(const wxString& text)
     if (open < 0)
         return cards;
     const int close = wxFind(text, "]", open + 1);
-    const wxString inside = close < 0 ? text.Mid(open + 1) : text.Mid(open + 1, close - open - 1);
-    const Array<wxString> pieces = wxTokenize(inside, " ,", false);
-    for (int i = 0; i < pieces.getSize(); ++i)
-        if (pieces.access(i).length() != 2)
-            return cards;
-    return pieces;
+    // The pieces between blanks and commas, read in place.
+    const size_t end = close < 0 ? text.length() : size_t(close);
+    const wxStringCharType* s = text.wx_str();
+    const auto delimiter = [s](size_t at) { return s[at] == ' ' || s[at] == ','; };
+    for (size_t at = size_t(open) + 1; at < end;) {
+        if (delimiter(at)) {
+            ++at;
+            continue;
+        }
+        const size_t from = at;
+        while (at < end && !delimiter(at))
+            ++at;
+        if (at - from != 2)
+            return Array<wxString>();
+        cards.append(text.Mid(from, 2));
+    }
+    return cards;
 }
 
 const wxString& PartyHandHistory::startsWithPlayer(const wxString& line) const
