@@ -433,3 +433,37 @@ int wxRandomUpTo(int n)
         return 0;
     return rand() % n;
 }
+
+wxString vlxBetween(const wxString& text, const char* open, const char* close, int startOffset, int endOffset)
+{
+    const size_t openLength = asciiLength(open);
+    const size_t closeLength = asciiLength(close);
+    if (openLength == wxString::npos || closeLength == wxString::npos)
+        return wxGetBetween(text, wxString(open), wxString(close), startOffset, endOffset);
+    const int length = (int)text.length();
+    int start = startOffset;
+    if (openLength > 0) {
+        const size_t openPos = findAscii(text, open, openLength, 0);
+        if (openPos == wxString::npos)
+            return wxString();
+        start += (int)(openPos + openLength);
+    }
+    int end = length;
+    if (closeLength > 0) {
+        end = wxFind(text, close, start);
+        if (end == -1)
+            return wxString();
+    }
+    end += endOffset;
+    start = std::max(0, std::min(start, length));
+    end = std::max(start, std::min(end, length));
+    return text.Mid(start, end - start);
+}
+
+bool vlxStartsWithAt(const wxString& text, size_t at, const char* literal)
+{
+    const size_t n = asciiLength(literal);
+    if (n == wxString::npos)
+        return at <= text.length() && text.Mid(at).StartsWith(wxString(literal));
+    return at <= text.length() && n <= text.length() - at && sameAt(text.wx_str() + at, literal, n);
+}

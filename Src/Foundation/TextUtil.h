@@ -105,3 +105,11 @@ int wxGetCardIndex(const wxString& text);
 
 // rand() modulo n, 0..n-1 (0 for n <= 0).
 int wxRandomUpTo(int n);
+
+// wxGetBetween for literal markers (compared in place when they are ASCII).
+// A name of its own: with one marker a wxString and the other a literal, an
+// overload would be ambiguous.
+wxString vlxBetween(const wxString& text, const char* open, const char* close, int startOffset = 0,
+                    int endOffset = 0);
+// The literal occurs in the text at position at.
+bool vlxStartsWithAt(const wxString& text, size_t at, const char* literal);

@@ -116,6 +116,29 @@ TEST(TextUtil, GetBetween)
     EXPECT_EQ(wxGetBetweenReverse("[a][b]", "(", "]"), "");
 }
 
+// The literal forms of the cutting helpers give what the wxString forms give,
+// for every pair of markers and offsets, literals that are not ASCII too.
+TEST(TextUtil, LiteralBetweenAndStartsWithAtAgreeWithTextForms)
+{
+    const char* const texts[] = {"a[bc]d", "[a][b]", "\xC3\xA9 [x] \xE2\x82\xAC" "5 (y)", ""};
+    const char* const markers[] = {"", "[", "]", "(", ")", "bc", "\xE2\x82\xAC", "zz"};
+    for (const char* t : texts) {
+        const wxString text = wxString::FromUTF8(t);
+        for (const char* open : markers)
+            for (const char* close : markers)
+                for (int so = -2; so <= 2; ++so)
+                    for (int eo = -2; eo <= 2; ++eo)
+                        EXPECT_EQ(vlxBetween(text, open, close, so, eo),
+                                  wxGetBetween(text, wxString(open), wxString(close), so, eo))
+                            << t << " / " << open << " / " << close << " / " << so << " / " << eo;
+        for (const char* marker : markers)
+            for (size_t at = 0; at <= text.length() + 1; ++at)
+                EXPECT_EQ(vlxStartsWithAt(text, at, marker),
+                          at <= text.length() && text.Mid(at).StartsWith(wxString(marker)))
+                    << t << " / " << marker << " / " << at;
+    }
+}
+
 TEST(TextUtil, Arg)
 {
     struct Case { const char* templ; const char* expected; };

@@ -75,7 +75,7 @@ void BetfairHandHistory::nextLine(wxString line)
 {
     if (m_handLines.getSize() <= 9)
         m_handLines.append(line);
-    if (line.Contains("Connection Lost ")) {
+    if (vlxContains(line, "Connection Lost ")) {
         onError("Hand history missing due to a lost connection");
         return;
     }
@@ -97,7 +97,7 @@ void BetfairHandHistory::nextLine(wxString line)
     }
     if (m_pruneSeats) {
         m_heldText += line + "\n";
-        if (line.StartsWith("***** "))
+        if (vlxStartsWith(line, "***** "))
             pushLine("", false);
         return;
     }
@@ -107,7 +107,7 @@ void BetfairHandHistory::nextLine(wxString line)
     // ended a summary (put back behind the empty line that closed it) would
     // open another one, for ever.
     if (m_section >= Section::Seats && m_section <= Section::River &&
-        (line.StartsWith("** Hand Conclusion") || line.Contains(" wins ")))
+        (vlxStartsWith(line, "** Hand Conclusion") || vlxContains(line, " wins ")))
         m_section = Section::Summary;
     dispatch(line);
     // A game line waiting for the rest of its date is recorded once joined.
@@ -165,7 +165,7 @@ void BetfairHandHistory::endHand()
 
 void BetfairHandHistory::reversePreflop(const wxString& line)
 {
-    if (line.StartsWith("**") || line.Contains(" does not show ") || line.Contains(" shows ")) {
+    if (vlxStartsWith(line, "**") || vlxContains(line, " does not show ") || vlxContains(line, " shows ")) {
         m_heldText += line;
         pushLine(m_heldText, false);
         m_heldText.clear();
@@ -177,15 +177,15 @@ void BetfairHandHistory::reversePreflop(const wxString& line)
 
 bool BetfairHandHistory::verifyLine(wxString& line)
 {
-    if (line.StartsWith(">"))
+    if (vlxStartsWith(line, ">"))
         return false;
-    if (line.Contains(": ") && !line.StartsWith("** "))
+    if (vlxContains(line, ": ") && !vlxStartsWith(line, "** "))
         return false;
-    if (line == "Connection Lost due to some reason") {
+    if (vlxEquals(line, "Connection Lost due to some reason")) {
         fail("Connection Lost. Game #" + m_handNumber + ". Request this hand manually.");
         return false;
     }
-    if (line == "Table Closed") {
+    if (vlxEquals(line, "Table Closed")) {
         if (m_winnerCount < 1) {
             m_handNumber.clear();
             m_section = Section::GameInfo;
@@ -194,24 +194,25 @@ bool BetfairHandHistory::verifyLine(wxString& line)
         pushLine("", false);
     }
     if (!m_gameTableForm && m_section != Section::Summary &&
-        (line.Contains(" does not show cards") ||
-         ((line.Contains(" shows ") || line.Contains(" show ") || line.Contains(" mucks ")) && line.Contains(" [")))) {
+        (vlxContains(line, " does not show cards") ||
+         ((vlxContains(line, " shows ") || vlxContains(line, " show ") || vlxContains(line, " mucks ")) &&
+          vlxContains(line, " [")))) {
         processSummary(line);
         return false;
     }
-    if (line == "Hand cancelled") {
+    if (vlxEquals(line, "Hand cancelled")) {
         onWarning("Encountered cancelled hand history.");
         m_handNumber.clear();
         m_section = Section::GameInfo;
         return false;
     }
-    if (line.StartsWith(kHeader) || line.StartsWith("#Game No ") || line.StartsWith("Game #<")) {
+    if (line.StartsWith(kHeader) || vlxStartsWith(line, "#Game No ") || vlxStartsWith(line, "Game #<")) {
         fail(kUnexpectedEnd);
         m_handLines = Array<wxString>();
         pushLine(line, false);
         return false;
     }
-    if (line.EndsWith(" ends  ************")) {
+    if (vlxEndsWith(line, " ends  ************")) {
         onActionEnd();
         return false;
     }
@@ -232,22 +233,22 @@ wxString BetfairHandHistory::heldLinesButLast() const
 
 void BetfairHandHistory::processGameInfo(wxString& line)
 {
-    if (line == "Summary") {
+    if (vlxEquals(line, "Summary")) {
         m_sitAndGoKind = 0;
         m_section = Section::TnySumInfo;
         processTnySumInfo(line);
         return;
     }
-    if (line.Contains(" Texas Hold'em ") || line.Contains(" Omaha "))
+    if (vlxContains(line, " Texas Hold'em ") || vlxContains(line, " Omaha "))
         processTableInfo(line);
     if (m_tourneyHand && !m_handNumber.empty()) {
-        if (m_tourneyNumber.empty() && (line.Contains(" #") || line.Contains(" NLH#") || line.Contains("Freeroll#") ||
-                                        line.Contains(" *#")))
+        if (m_tourneyNumber.empty() && (vlxContains(line, " #") || vlxContains(line, " NLH#") ||
+                                        vlxContains(line, "Freeroll#") || vlxContains(line, " *#")))
             m_tourneyNumber = line.AfterLast('#');
-        if (!m_tourneyNumber.empty() && line.Contains("(Real Money)")) {
+        if (!m_tourneyNumber.empty() && vlxContains(line, "(Real Money)")) {
             onHandBegin(m_handNumber, m_handTime, 0);
             const wxString third = m_handLines.getSize() > 2 ? m_handLines.access(2) : wxString();
-            m_tableName = third + " (" + vlxAfter(wxGetBetween(line, " ", "(Real Money)"), " ") + ")";
+            m_tableName = third + " (" + vlxAfter(vlxBetween(line, " ", "(Real Money)"), " ") + ")";
             line = heldLinesButLast() + line;
             handInfo();
             m_section = Section::Seats;
@@ -255,14 +256,14 @@ void BetfairHandHistory::processGameInfo(wxString& line)
         }
         // The lines between a tournament's game line and its table name the
         // tournament; none of them is a line of another kind.
-        if (!line.Contains("Hold'em") && !line.Contains("Omaha"))
+        if (!vlxContains(line, "Hold'em") && !vlxContains(line, "Omaha"))
             return;
     }
-    if (line.StartsWith("You requested a transcript of Tournament")) {
-        m_tourneyNumber = vlxTrimmed(wxGetBetween(line, "# ", "."));
+    if (vlxStartsWith(line, "You requested a transcript of Tournament")) {
+        m_tourneyNumber = vlxTrimmed(vlxBetween(line, "# ", "."));
         return;
     }
-    if (line.Contains(" finished in ")) {
+    if (vlxContains(line, " finished in ")) {
         processTnySumPlace(line);
         return;
     }
@@ -275,13 +276,13 @@ void BetfairHandHistory::processGameInfo(wxString& line)
         readGameTable(line);
         return;
     }
-    if (!line.Contains("Hold'em") && !line.Contains("Omaha")) {
+    if (!vlxContains(line, "Hold'em") && !vlxContains(line, "Omaha")) {
         if (line.Lower().Contains(" stud ")) {
             onWarning("Unrecognized game type: " + line);
             m_handNumber.clear();
             m_section = Section::GameInfo;
-        } else if (!m_handNumber.empty() && !line.Contains("the table") && !line.Contains(": ") &&
-                   !line.Contains(" to re-buy in ")) {
+        } else if (!m_handNumber.empty() && !vlxContains(line, "the table") && !vlxContains(line, ": ") &&
+                   !vlxContains(line, " to re-buy in ")) {
             fail("Unexpected line encountered in hand history: " + line);
         }
         return;
@@ -292,9 +293,9 @@ void BetfairHandHistory::processGameInfo(wxString& line)
 void BetfairHandHistory::betfairHeader(const wxString& line)
 {
     handHeader(line);
-    m_handNumber = wxGetBetween(line, "Game ", " *****");
+    m_handNumber = vlxBetween(line, "Game ", " *****");
     if (m_handNumber.empty())
-        m_handNumber = wxGetBetween(line, "History ", " ****");
+        m_handNumber = vlxBetween(line, "History ", " ****");
     m_tourneyHand = false;
     m_preflopActions = 0;
     m_smallBlindPosts = 0;
@@ -310,11 +311,11 @@ void BetfairHandHistory::readBracketLine(wxString& line)
         return;
     m_amountStart = "[";
     m_amountEnd = "]";
-    m_tourneyHand = line.Contains(" Buy-in ");
+    m_tourneyHand = vlxContains(line, " Buy-in ");
     const bool tournament = m_tourneyHand;
-    m_game = line.Contains("Omaha") ? "Omaha" : "Holdem";
+    m_game = vlxContains(line, "Omaha") ? "Omaha" : "Holdem";
     m_tableType = tournament ? "Tournament" : "Cash";
-    const wxString g = tournament ? wxGetBetween(line, "", " - ") : wxGetBetween(line, " ", " - ");
+    const wxString g = tournament ? vlxBetween(line, "", " - ") : vlxBetween(line, " ", " - ");
 
     // "Sunday, October 18, 20:00:00 GMT 2009" -> "October 18,2009 20:00:00 GMT";
     // a tournament line has one more ", " before its date.
@@ -331,19 +332,18 @@ void BetfairHandHistory::readBracketLine(wxString& line)
         }
         return;
     }
-    m_handTime = wxParseDate(d, true);
-    if (!m_handTime.IsValid() || !vlxDateReadsWhole(d)) {
+    if (!readHandTime(d)) {
         m_joinNextLine = false;
         fail("Invalid date specified in hand history");
         return;
     }
 
     if (!tournament) {
-        if (line.StartsWith("$ "))
+        if (vlxStartsWith(line, "$ "))
             line = "$" + line.Mid(2);
         line = wxReplace(line, "/$ ", "/$");
-        m_limit = line.StartsWith("$") ? wxGetBetween(line, "", " ") : wxGetBetween(line, " ", " ");
-        if (!m_limit.Contains("/")) {
+        m_limit = vlxStartsWith(line, "$") ? vlxBetween(line, "", " ") : vlxBetween(line, " ", " ");
+        if (!vlxContains(m_limit, "/")) {
             // One amount, the table's buy-in: its hundredth is the blind.
             double stake = convertCurrencyToDollars(m_limit);
             if (int(stake) == 5)
@@ -352,8 +352,8 @@ void BetfairHandHistory::readBracketLine(wxString& line)
         } else {
             wxString small = vlxBefore(m_limit, "/");
             wxString big = vlxAfter(m_limit, "/");
-            if (small.Contains(".")) {
-                if (!big.Contains("."))
+            if (vlxContains(small, ".")) {
+                if (!vlxContains(big, "."))
                     big += ".00";
                 else if (!hasTwoDecimals(big))
                     big += "0";
@@ -363,14 +363,14 @@ void BetfairHandHistory::readBracketLine(wxString& line)
             // Checked before the kind is added, so "NL $0/$0" is refused too.
             if (convertCurrencyToDollars(small) < 0.001 && convertCurrencyToDollars(big) < 0.001)
                 m_limit = "$0";
-            else if (line.StartsWith("NL "))
+            else if (vlxStartsWith(line, "NL "))
                 m_limit = big + " NL";
-            else if (line.StartsWith("PL "))
+            else if (vlxStartsWith(line, "PL "))
                 m_limit = big + " PL";
             else
                 m_limit = small + "/" + big;
         }
-        if (m_limit == "$0" || m_limit == "$0/$0" || m_limit == "$0.00") {
+        if (vlxEquals(m_limit, "$0") || vlxEquals(m_limit, "$0/$0") || vlxEquals(m_limit, "$0.00")) {
             m_joinNextLine = false;
             fail("Invalid limit/blind information in hand");
             return;
@@ -378,21 +378,21 @@ void BetfairHandHistory::readBracketLine(wxString& line)
         m_limit = wxReplace(wxReplace(m_limit, ".00", ""), "$.", "$0.");
     } else {
         m_tourneyNumber.clear();
-        const wxString buyinText = wxGetBetween(line, " $", " Buy");
-        const wxString feeText = wxGetBetween(line, " + ", " ");
-        wxString stakes = wxGetBetween(line, "Blinds(", ")");
+        const wxString buyinText = vlxBetween(line, " $", " Buy");
+        const wxString feeText = vlxBetween(line, " + ", " ");
+        wxString stakes = vlxBetween(line, "Blinds(", ")");
         stakes = wxFindReverse(stakes, "-") < 0 ? wxString() : stakes.Left(wxFindReverse(stakes, "-"));
         for (const auto& marks : {std::pair<const char*, const char*>{"Stakes(", ")"},
                                   {"Blinds (", ")"},
                                   {"Stakes (", ")"},
                                   {"-", "-Antes("}})
             if (stakes.empty())
-                stakes = wxGetBetween(line, marks.first, marks.second);
+                stakes = vlxBetween(line, marks.first, marks.second);
         m_tourneySmallBlind = money(vlxBefore(stakes, "/"));
         m_tourneyBigBlind = money(vlxAfter(stakes, "/"));
         stakes = wxString::Format("%s/%s", wxFormatNumber(m_tourneySmallBlind, 0, true),
                                   wxFormatNumber(m_tourneyBigBlind, 0, true));
-        if (line.Contains("Stakes")) {
+        if (vlxContains(line, "Stakes")) {
             m_tourneyBigBlind = m_tourneySmallBlind;
             m_tourneySmallBlind = int(m_tourneyBigBlind) == 15 ? 10 : m_tourneyBigBlind / 2;
         }
@@ -425,17 +425,17 @@ void BetfairHandHistory::readBracketLine(wxString& line)
         m_tourneyBuyin = buyin;
     }
 
-    if (g.Contains("NL ")) {
+    if (vlxContains(g, "NL ")) {
         m_limit += " NL";
-    } else if (g.Contains("PL ")) {
+    } else if (vlxContains(g, "PL ")) {
         m_limit += " PL";
-    } else if (tournament && !line.Contains("Stakes")) {
+    } else if (tournament && !vlxContains(line, "Stakes")) {
         m_tourneyBigBlind /= 2;
         m_tourneySmallBlind = int(m_tourneySmallBlind) == 15 ? 10 : m_tourneySmallBlind / 2;
     }
     m_limit = wxReplace(m_limit, "$.", "$0.");
-    if (m_game == "Omaha")
-        m_limit += g.Contains("Hi-Lo") ? " Hi/Lo" : " Hi";
+    if (vlxEquals(m_game, "Omaha"))
+        m_limit += vlxContains(g, "Hi-Lo") ? " Hi/Lo" : " Hi";
     m_joinNextLine = false;
     if (!tournament) {
         line = heldLinesButLast() + line;
@@ -446,12 +446,12 @@ void BetfairHandHistory::readBracketLine(wxString& line)
 
 void BetfairHandHistory::processTableInfo(wxString& line)
 {
-    if (line.Contains(" Game Table ")) {
-        if (m_sitAndGoKind == 0 && !m_tourneyNumber.empty() && line.Contains("STT Tournament"))
+    if (vlxContains(line, " Game Table ")) {
+        if (m_sitAndGoKind == 0 && !m_tourneyNumber.empty() && vlxContains(line, "STT Tournament"))
             m_sitAndGoKind = 1;
         return;
     }
-    if (!line.StartsWith("Table ")) {
+    if (!vlxStartsWith(line, "Table ")) {
         verifyLine(line);
         return;
     }
@@ -462,15 +462,15 @@ void BetfairHandHistory::processTableInfo(wxString& line)
         m_summaryBuyin = 0;
         m_summaryFee = 0;
     }
-    if (!line.Contains("(Real Money)")) {
+    if (!vlxContains(line, "(Real Money)")) {
         onWarning("Play money hands are not supported.");
         m_handNumber.clear();
         m_section = Section::GameInfo;
         return;
     }
-    wxString name = wxGetBetween(line, "Table ", " (Real");
+    wxString name = vlxBetween(line, "Table ", " (Real");
     if (m_gameTableForm)
-        onSeatButton(wxGetAsInt(wxGetBetween(line, "-- Seat ", " is"), 10, 0));
+        onSeatButton(wxGetAsInt(vlxBetween(line, "-- Seat ", " is"), 10, 0));
     const int max = wxFind(name, "-max");
     if (max >= 1) {
         // "Death 1 6-max": the size goes to the limit, "(6 max)"; nine
@@ -485,7 +485,7 @@ void BetfairHandHistory::processTableInfo(wxString& line)
         if (name.StartsWith(p) && !name.StartsWith(p + "#"))
             name = wxReplace(name, p, p + "#");
     }
-    if (name.StartsWith("Double or Nothing") || name.StartsWith("Table Double or Nothing"))
+    if (vlxStartsWith(name, "Double or Nothing") || vlxStartsWith(name, "Table Double or Nothing"))
         m_sitAndGoKind = 2;
     m_limit = wxReplace(m_limit, " (No DP)", "");
     m_tableName = name;
@@ -500,7 +500,7 @@ void BetfairHandHistory::processTableInfo(wxString& line)
 
 void BetfairHandHistory::postLine(wxString& line)
 {
-    const wxString kind = wxGetBetween(vlxAfter(line, "posts "), "", " ").Lower();
+    const wxString kind = vlxBetween(vlxAfter(line, "posts "), "", " ").Lower();
     const wxString word = kind.empty() ? vlxAfter(line, "posts ").Lower() : kind;
     wxString name = vlxBefore(line, " posts");
     name.Trim(false);
@@ -510,7 +510,7 @@ void BetfairHandHistory::postLine(wxString& line)
         return;
     }
     const double amount = money(wxGetBetween(line, m_amountStart, m_amountEnd));
-    if (word == "ante") {
+    if (vlxEquals(word, "ante")) {
         onAntePost(name, amount);
         m_seatStacks.access(seat) -= amount;
         return;
@@ -518,16 +518,16 @@ void BetfairHandHistory::postLine(wxString& line)
     ++m_postCount;
     // The first small and the first big blind are the hand's blinds; any
     // later post is dead money.
-    if (m_bigBlindPosts > 0 && word == "big") {
+    if (m_bigBlindPosts > 0 && vlxEquals(word, "big")) {
         onBlindPostDead(name, amount);
         ++m_bigBlindPosts;
-    } else if (m_smallBlindPosts > 0 && word == "small") {
+    } else if (m_smallBlindPosts > 0 && vlxEquals(word, "small")) {
         onBlindPostDead(name, amount);
-    } else if (word == "small") {
+    } else if (vlxEquals(word, "small")) {
         m_postedSmallBlind = amount;
         onBlindPostSmall(name, amount);
         ++m_smallBlindPosts;
-    } else if (word != "big") {
+    } else if (!vlxEquals(word, "big")) {
         onBlindPostDead(name, amount);
     } else {
         m_postedBigBlind = amount;
@@ -541,11 +541,11 @@ void BetfairHandHistory::processPreflop(wxString& line)
 {
     if (!verifyLine(line))
         return;
-    if (line.StartsWith("Dealt to ")) {
+    if (vlxStartsWith(line, "Dealt to ")) {
         dealtTo(line);
         return;
     }
-    if (line.StartsWith("** ")) {
+    if (vlxStartsWith(line, "** ")) {
         checkNextSection(line);
         return;
     }
@@ -574,17 +574,17 @@ void BetfairHandHistory::processPreflop(wxString& line)
 
 void BetfairHandHistory::bracketSummary(wxString& line)
 {
-    if (line.Contains(" wins ")) {
+    if (vlxContains(line, " wins ")) {
         const wxString player = vlxBefore(line, " wins ");
         wxString text;
-        if (line.Contains(" wins Lo ")) {
-            text = wxGetBetween(line, " wins Lo (", ")");
+        if (vlxContains(line, " wins Lo ")) {
+            text = vlxBetween(line, " wins Lo (", ")");
         } else {
-            text = wxGetBetween(line, " wins ", " ");
+            text = vlxBetween(line, " wins ", " ");
             if (text.empty())
                 text = vlxAfter(line, " wins ");
-            if (text == "$")
-                text = wxGetBetween(line, " wins $ ", " ");
+            if (vlxEquals(text, "$"))
+                text = vlxBetween(line, " wins $ ", " ");
         }
         ++m_winnerCount;
         onWinner(player, money(text), false);
@@ -599,19 +599,19 @@ void BetfairHandHistory::bracketSummary(wxString& line)
         }
         onShowdown(player, cards, mucked);
     };
-    if (line.Contains(" shows ") && line.Contains(" [")) {
+    if (vlxContains(line, " shows ") && vlxContains(line, " [")) {
         showdown(" shows ", false);
         return;
     }
-    if (line.Contains(" mucks ") && line.Contains(" [")) {
+    if (vlxContains(line, " mucks ") && vlxContains(line, " [")) {
         showdown(" mucks ", false);
         return;
     }
-    if (line.Contains(" doesn't show [")) {
+    if (vlxContains(line, " doesn't show [")) {
         showdown(" doesn't show ", true);
         return;
     }
-    if (line.Contains(" finished in ")) {
+    if (vlxContains(line, " finished in ")) {
         finishLine(line);
         return;
     }
@@ -620,22 +620,22 @@ void BetfairHandHistory::bracketSummary(wxString& line)
 
 void BetfairHandHistory::finishLine(const wxString& line)
 {
-    wxString player = wxGetBetween(line, "Player ", " finished");
+    wxString player = vlxBetween(line, "Player ", " finished");
     if (player.empty())
-        player = wxGetBetween(line, "", " finished");
-    wxString placeText = wxGetBetween(line, " in ", " place");
+        player = vlxBetween(line, "", " finished");
+    wxString placeText = vlxBetween(line, " in ", " place");
     if (placeText.empty())
-        placeText = wxGetBetween(line, " in ", ".");
+        placeText = vlxBetween(line, " in ", ".");
     const int place = tnyGetPlace(placeText);
     wxString won = vlxAfter(line, " received ");
     if (won.empty())
         won = vlxAfter(line, " and won ");
-    if (won.EndsWith("."))
+    if (vlxEndsWith(won, "."))
         won.RemoveLast();
     double winnings = money(vlxTrimmed(won));
     if (m_sitAndGoKind == 2) {
         // Double or Nothing: every paid place doubles the buy-in.
-        const int paid = wholeNumber(wxGetBetween(m_tableName, "pays", ")"));
+        const int paid = wholeNumber(vlxBetween(m_tableName, "pays", ")"));
         if (place > paid) {
             onTnySumPlace(player, place, winnings, false);
             if (place == 6)

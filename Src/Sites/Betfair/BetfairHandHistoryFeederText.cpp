@@ -1,5 +1,7 @@
 #include "Sites/Betfair/BetfairHandHistoryFeederText.h"
 
+#include "Foundation/TextUtil.h"
+
 #include <wx/ffile.h>
 #include <wx/log.h>
 
@@ -55,7 +57,7 @@ wxString BetfairHandHistoryFeederText::readMore()
     wxString text = HandHistoryFeederUTF8::readMore();
     // Asked before the new text is in the buffer: false when everything
     // read earlier has been fed and the file has nothing more.
-    if (text.Right(100).Contains(" wins ") && !canProcessNow())
+    if (vlxContains(text.Right(100), " wins ") && !canProcessNow())
         text += "\n\n";
     return text;
 }

@@ -5,6 +5,8 @@
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
 
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -22,7 +24,7 @@ wxString firstWord(const wxString& text)
 
 wxString withoutLastNewline(const wxString& text)
 {
-    return text.EndsWith("\n") ? text.Left(text.length() - 1) : text;
+    return vlxEndsWith(text, "\n") ? text.Left(text.length() - 1) : text;
 }
 
 // "1 500" -> "1500": digit groups written apart by blanks join up; the rest
@@ -55,7 +57,7 @@ bool standardZoneMinutes(const wxString& zone, int& minutes)
         int minutes;
     } zones[] = {{"ET", -300}, {"AT", -240}, {"CT", -360}, {"MT", -420}, {"PT", -480}, {"AKT", -540}};
     for (const auto& z : zones)
-        if (zone == z.name) {
+        if (vlxEquals(zone, z.name)) {
             minutes = z.minutes;
             return true;
         }
@@ -170,12 +172,12 @@ void PartyHandHistory::adjustForDST(wxDateTime& time, const wxString& zone)
 void PartyHandHistory::nextLine(wxString line)
 {
     if (m_emailedHistory || onRetry() == 2) {
-        if (line.EndsWith(" is all-In."))
+        if (vlxEndsWith(line, " is all-In."))
             return;
-        if (line.EndsWith("[Didnt Show]") && firstWord(line) == firstWord(m_previousLine))
+        if (vlxEndsWith(line, "[Didnt Show]") && firstWord(line) == firstWord(m_previousLine))
             return;
     }
-    if (line.Contains("Connection Lost ")) {
+    if (vlxContains(line, "Connection Lost ")) {
         // The client lost the hand: it belongs to the number being read.
         if (!m_handNumber.empty()) {
             onHandBegin(m_handNumber, m_handTime, 16);
@@ -198,14 +200,14 @@ void PartyHandHistory::nextLine(wxString line)
     }
     if (m_pruneSeats) {
         m_heldText += line + "\n";
-        if (line.StartsWith("***** "))
+        if (vlxStartsWith(line, "***** "))
             pushLine("", false);
         return;
     }
     if (m_joinNextLine)
         line = m_previousLine + "  " + line;
 
-    if (line.Contains("has left the table")) {
+    if (vlxContains(line, "has left the table")) {
         processPlayers(line);
     } else {
         dispatch(line);
@@ -314,17 +316,17 @@ void PartyHandHistory::blindWait(const wxString& line)
 {
     m_blindWaitLines += line + "\n";
     const wxString lower = line.Lower();
-    const bool dead = lower.Contains(" dead ");
+    const bool dead = vlxContains(lower, " dead ");
     const wxString amount = wxGetBetween(line, m_amountStart, m_amountEnd);
-    if (lower.Contains("posts small blind") && !dead) {
+    if (vlxContains(lower, "posts small blind") && !dead) {
         m_postedSmallBlind = money(amount);
         return;
     }
-    if (lower.Contains("posts big blind") && !dead) {
+    if (vlxContains(lower, "posts big blind") && !dead) {
         m_postedBigBlind = money(amount);
         return;
     }
-    if (!line.StartsWith("** "))
+    if (!vlxStartsWith(line, "** "))
         return;
     const wxString held = m_blindWaitLines.Lower();
     const int allIn = wxFind(held, "all-in");
@@ -370,7 +372,7 @@ void PartyHandHistory::placing(const wxString& line)
         }
         return;
     }
-    if (!line.StartsWith(m_unseatedPlayer) || line.Contains(" posts "))
+    if (!line.StartsWith(m_unseatedPlayer) || vlxContains(line, " posts "))
         return;
     if (m_lastActor.empty() && m_bigBlindSeat > 0)
         m_lastActor = m_seatNames.access(m_bigBlindSeat - 1);
@@ -402,11 +404,11 @@ void PartyHandHistory::placing(const wxString& line)
 
 bool PartyHandHistory::verifyLine(wxString& line)
 {
-    if (line.StartsWith(">"))
+    if (vlxStartsWith(line, ">"))
         return false;
-    if (line.Contains(": ") && !line.StartsWith("** "))
+    if (vlxContains(line, ": ") && !vlxStartsWith(line, "** "))
         return false;
-    if (line == "Table Closed") {
+    if (vlxEquals(line, "Table Closed")) {
         if (m_winnerCount < 1) {
             m_handNumber.clear();
             m_section = Section::GameInfo;
@@ -416,24 +418,24 @@ bool PartyHandHistory::verifyLine(wxString& line)
     }
     // Files converted from other programs go from the last action straight
     // to the winners: a seated player's " wins " line ends the betting too.
-    const wxString player = m_gameTableForm ? wxString() : startsWithPlayer(line);
-    const bool winnerLine = !player.empty() && line.Mid(player.length()).StartsWith(" wins ");
+    const wxString& player = m_gameTableForm ? vlxEmptyString : startsWithPlayer(line);
+    const bool winnerLine = !player.empty() && vlxStartsWithAt(line, player.length(), " wins ");
     if (!m_gameTableForm && m_section != Section::Summary &&
-        (line.Contains(" does not show cards") || winnerLine ||
-         ((line.Contains(" shows ") || line.Contains(" show ")) && line.Contains(" [")))) {
+        (vlxContains(line, " does not show cards") || winnerLine ||
+         ((vlxContains(line, " shows ") || vlxContains(line, " show ")) && vlxContains(line, " [")))) {
         onActionEnd();
         m_section = Section::Summary;
         processSummary(line);
         return false;
     }
-    if (line == "Hand cancelled") {
+    if (vlxEquals(line, "Hand cancelled")) {
         onWarning("Encountered cancelled hand history.");
         m_handNumber.clear();
         m_section = Section::GameInfo;
         return false;
     }
-    if (line.StartsWith("***** Hand History for Game ") || line.StartsWith("#Game No ") ||
-        line.StartsWith("Game #<")) {
+    if (vlxStartsWith(line, "***** Hand History for Game ") || vlxStartsWith(line, "#Game No ") ||
+        vlxStartsWith(line, "Game #<")) {
         fail(kUnexpectedEnd);
         pushLine(line, false);
         return false;
@@ -443,19 +445,19 @@ bool PartyHandHistory::verifyLine(wxString& line)
 
 void PartyHandHistory::checkNextSection(wxString& line)
 {
-    if (line.StartsWith("** ")) {
-        if (line.StartsWith("** Dealing down ")) {
+    if (vlxStartsWith(line, "** ")) {
+        if (vlxStartsWith(line, "** Dealing down ")) {
             m_section = Section::Preflop;
-        } else if (line.StartsWith("** Dealing Flop")) {
+        } else if (vlxStartsWith(line, "** Dealing Flop")) {
             m_section = Section::Flop;
             processFlop(line);
-        } else if (line.StartsWith("** Dealing Turn")) {
+        } else if (vlxStartsWith(line, "** Dealing Turn")) {
             m_section = Section::Turn;
             processTurn(line);
-        } else if (line.StartsWith("** Dealing River")) {
+        } else if (vlxStartsWith(line, "** Dealing River")) {
             m_section = Section::River;
             processRiver(line);
-        } else if (m_section != Section::Summary && line.StartsWith("** Summary")) {
+        } else if (m_section != Section::Summary && vlxStartsWith(line, "** Summary")) {
             m_section = Section::Summary;
             onActionEnd();
         }
@@ -473,24 +475,24 @@ void PartyHandHistory::checkNextSection(wxString& line)
 
 void PartyHandHistory::processGameInfo(wxString& line)
 {
-    if (line == "Summary") {
+    if (vlxEquals(line, "Summary")) {
         m_sitAndGoKind = 0;
         m_section = Section::TnySumInfo;
         m_finishSeen.clear();
         processTnySumInfo(line);
         return;
     }
-    if (line.Contains("Game Table")) {
+    if (vlxContains(line, "Game Table")) {
         processTableInfo(line);
-    } else if (line.StartsWith("You requested a transcript of Tournament")) {
-        m_tourneyNumber = vlxTrimmed(wxGetBetween(line, "# ", "."));
+    } else if (vlxStartsWith(line, "You requested a transcript of Tournament")) {
+        m_tourneyNumber = vlxTrimmed(vlxBetween(line, "# ", "."));
         return;
     }
-    if (line.Contains(" finished in ")) {
+    if (vlxContains(line, " finished in ")) {
         processTnySumPlace(line);
         return;
     }
-    if (line.StartsWith("***** Hand History")) {
+    if (vlxStartsWith(line, "***** Hand History")) {
         handHeader(line);
         line.clear();
         return;
@@ -502,28 +504,28 @@ void PartyHandHistory::processGameInfo(wxString& line)
     }
     // Games the hand model has no rules for: stud, and the three-card
     // "Double Hold'em", which would pass for Hold'em without its cards.
-    if (lower.Contains(" stud ") || lower.Contains(" sevenstud") || line.Contains("Double Hold'em")) {
+    if (vlxContains(lower, " stud ") || vlxContains(lower, " sevenstud") || vlxContains(line, "Double Hold'em")) {
         onWarning("Unrecognized game type: " + line);
         m_handNumber.clear();
         m_section = Section::GameInfo;
         return;
     }
-    if (line.Contains("Hold'em") || line.Contains("Omaha")) {
+    if (vlxContains(line, "Hold'em") || vlxContains(line, "Omaha")) {
         readBracket(line);
         return;
     }
-    if (!m_handNumber.empty() && !line.Contains("the table") && !line.Contains(": ") &&
-        !line.Contains(" to re-buy in ")) {
+    if (!m_handNumber.empty() && !vlxContains(line, "the table") && !vlxContains(line, ": ") &&
+        !vlxContains(line, " to re-buy in ")) {
         fail("Unexpected line encountered in hand history: " + line);
         return;
     }
-    if (line.StartsWith("#Game No"))
+    if (vlxStartsWith(line, "#Game No"))
         m_handNumber = vlxAfter(line, " : ");
 }
 
 void PartyHandHistory::handHeader(const wxString& line)
 {
-    m_handNumber = wxGetBetween(line, "Game ", " *****");
+    m_handNumber = vlxBetween(line, "Game ", " *****");
     m_gameTableForm = false;
     m_postCount = 0;
     m_seatedCount = 0;
@@ -559,9 +561,9 @@ bool PartyHandHistory::isGameTableForm(const wxString& line) const
     const wxString lower = line.Lower();
     for (const char* mark : {"texashtgametable", "omahahigametable", "omahahilogametable", " (stt  tournament ",
                              " (stt tournament ", " game table "})
-        if (lower.Contains(mark))
+        if (vlxContains(lower, mark))
             return true;
-    return line.Contains(" (TOURNAMENT ");
+    return vlxContains(line, " (TOURNAMENT ");
 }
 
 bool PartyHandHistory::handNumberReads()
@@ -601,15 +603,16 @@ void PartyHandHistory::readGameTable(wxString& line)
     m_gameTableForm = true;
     m_amountStart = "(";
     m_amountEnd = ")";
-    const bool tournament = line.Contains(" (TOURNAMENT ") || line.Contains(" Tourney ") ||
-                            line.Lower().Contains(" tournament");
-    m_game = line.Lower().Contains("omaha") ? "Omaha" : "Holdem";
+    const wxString lower = line.Lower();
+    const bool tournament = vlxContains(line, " (TOURNAMENT ") || vlxContains(line, " Tourney ") ||
+                            vlxContains(lower, " tournament");
+    m_game = vlxContains(lower, "omaha") ? "Omaha" : "Holdem";
     m_tableType = tournament ? "Tournament" : "Cash";
     m_limit = vlxBefore(line, " ");
-    const wxString kind = wxGetBetween(line, "(", ")");
+    const wxString kind = vlxBetween(line, "(", ")");
     if (tournament) {
-        m_tourneyNumber = vlxTrimmed(wxGetBetween(line.Upper(), "TOURNAMENT", ")"));
-        if (m_tourneyNumber.StartsWith("#")) {
+        m_tourneyNumber = vlxTrimmed(vlxBetween(line.Upper(), "TOURNAMENT", ")"));
+        if (vlxStartsWith(m_tourneyNumber, "#")) {
             m_tourneyNumber = m_tourneyNumber.Mid(1);
             if (m_dialect.tourneyInfoAtGameLine)
                 handInfo();
@@ -623,32 +626,32 @@ void PartyHandHistory::readGameTable(wxString& line)
             startBlindWait(line);
             return;
         }
-        if (line.Contains("Stakes")) {
+        if (vlxContains(line, "Stakes")) {
             m_tourneyBigBlind = m_tourneySmallBlind;
             m_tourneySmallBlind = int(m_tourneyBigBlind) == 15 ? 10 : m_tourneyBigBlind / 2;
         }
         m_limit = "$0+$0|" + wxReplace(word, ".00", "");
-        if (kind == "NL")
+        if (vlxEquals(kind, "NL"))
             m_limit = "$" + b + " NL";
-        else if (kind == "PL")
+        else if (vlxEquals(kind, "PL"))
             m_limit = "$" + b + " PL";
     } else {
         const wxString a = vlxBefore(m_limit, "/");
         wxString b = vlxAfter(m_limit, "/");
-        if (a.Contains(".") && !b.Contains("."))
+        if (vlxContains(a, ".") && !vlxContains(b, "."))
             b += ".00";
         m_limit = "$" + a + "/$" + b;
-        if (m_limit == "$0/$0") {
+        if (vlxEquals(m_limit, "$0/$0")) {
             startBlindWait(line);
             return;
         }
         m_waitForBlinds = false;
-        if (kind == "NL")
+        if (vlxEquals(kind, "NL"))
             m_limit = "$" + b + " NL";
-        else if (kind == "PL")
+        else if (vlxEquals(kind, "PL"))
             m_limit = "$" + b + " PL";
-        if (m_game == "Omaha")
-            m_limit += line.Contains("Hi/Lo") ? " Hi/Lo" : " Hi";
+        if (vlxEquals(m_game, "Omaha"))
+            m_limit += vlxContains(line, "Hi/Lo") ? " Hi/Lo" : " Hi";
     }
     m_limit = wxReplace(wxReplace(m_limit, ".00", ""), "$.", "$0.");
 
@@ -666,8 +669,7 @@ void PartyHandHistory::readGameTable(wxString& line)
     c = c < 0 ? n : c + 1;
     const wxString time = c < n - 8 ? d.Mid(c, n - 8 - c) : wxString();
     d = d.Left(c) + year + " " + time + zone;
-    m_handTime = wxParseDate(d, true);
-    if (!m_handTime.IsValid() || !vlxDateReadsWhole(d)) {
+    if (!readHandTime(d)) {
         fail("Invalid date specified in hand history");
         return;
     }
@@ -676,6 +678,125 @@ void PartyHandHistory::readGameTable(wxString& line)
     if (m_summaryDate.Right(4) != d.Right(4))
         m_summaryDate += d.Right(4);
     beginHand(line);
+}
+
+namespace {
+
+// The month (1 to 12) of an English month name written whole ("September",
+// whole = true) or as its first three letters ("Sep"); 0 for any other word.
+int monthOfName(const wxStringCharType* word, size_t length, bool whole)
+{
+    static const char* const names[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+    for (int m = 0; m < 12; ++m) {
+        const char* name = names[m];
+        size_t i = 0;
+        while (i < length && name[i] && word[i] == static_cast<wxStringCharType>(name[i]))
+            ++i;
+        if (i == length && (whole ? name[i] == '\0' : length == 3))
+            return m + 1;
+    }
+    return 0;
+}
+
+// The shift wxParseDate applies to a date for the zone word at its end
+// (minus the zone's offset), measured once per zone on a plain date; false
+// for a zone it does not know. The last zone is kept per thread: a file's
+// hands nearly always share theirs.
+bool zoneShift(const wxString& zone, wxTimeSpan& shift)
+{
+    thread_local wxString lastZone;
+    thread_local wxTimeSpan lastShift;
+    if (zone != lastZone) {
+        if (!vlxKnownTimeZone(zone))
+            return false;
+        const wxString plain = "2001/01/01 12:00:00";
+        const wxDateTime local = wxParseDate(plain, false);
+        const wxDateTime zoned = wxParseDate(plain + " " + zone, true);
+        if (!local.IsValid() || !zoned.IsValid())
+            return false;
+        lastShift = zoned - local;
+        lastZone = zone;
+    }
+    shift = lastShift;
+    return true;
+}
+
+} // namespace
+
+bool PartyHandHistory::readHeaderDate(const wxString& text, wxDateTime& time)
+{
+    const wxStringCharType* s = text.wx_str();
+    const size_t n = text.length();
+    size_t at = 0;
+    // Reads one to max digits.
+    const auto number = [&](size_t max, int& value) {
+        const size_t from = at;
+        value = 0;
+        while (at < n && at - from < max && s[at] >= '0' && s[at] <= '9')
+            value = value * 10 + int(s[at++] - '0');
+        return at > from;
+    };
+    const auto mark = [&](wxStringCharType c) {
+        if (at >= n || s[at] != c)
+            return false;
+        ++at;
+        return true;
+    };
+    while (at < n && ((s[at] >= 'A' && s[at] <= 'Z') || (s[at] >= 'a' && s[at] <= 'z')))
+        ++at;
+    const size_t monthLength = at;
+    int day = 0, year = 0, hour = 0, minute = 0, second = 0;
+    if (!mark(' ') || !number(2, day))
+        return false;
+    // "September 27,2007" (or "27, 2007") and "Sep 27 2007".
+    const bool whole = mark(',');
+    if (!whole && !mark(' '))
+        return false;
+    if (whole)
+        mark(' ');
+    const int month = monthOfName(s, monthLength, whole);
+    if (month == 0)
+        return false;
+    const size_t yearAt = at;
+    if (!number(4, year) || at - yearAt != 4 || !mark(' ') || !number(2, hour) || !mark(':'))
+        return false;
+    const size_t minuteAt = at;
+    if (!number(2, minute) || at - minuteAt != 2 || !mark(':'))
+        return false;
+    const size_t secondAt = at;
+    if (!number(2, second) || at - secondAt != 2 || !mark(' '))
+        return false;
+    const size_t zoneAt = at;
+    while (at < n && ((s[at] >= 'A' && s[at] <= 'Z') || s[at] == '_'))
+        ++at;
+    // Years the toolkit reads through the C library, and fields in range:
+    // anything else is left to the general reader.
+    if (at != n || at == zoneAt || year < 1971 || year > 2037 || day < 1 ||
+        day > wxDateTime::GetNumberOfDays(wxDateTime::Month(month - 1), year) || hour > 23 || minute > 59 ||
+        second > 59)
+        return false;
+    wxTimeSpan shift;
+    if (!zoneShift(text.Mid(zoneAt), shift))
+        return false;
+    // The local clock of those fields as wxParseDate reads a plain date (it
+    // keeps the instant of each local hour, where the toolkit's reader asks
+    // the C library, and the zone file, every time), moved by the zone.
+    char plain[64];
+    std::snprintf(plain, sizeof plain, "%04d/%02d/%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+    time = wxParseDate(wxString::FromAscii(plain), false);
+    if (!time.IsValid())
+        return false;
+    time += shift;
+    return true;
+}
+
+bool PartyHandHistory::readHandTime(const wxString& text)
+{
+    if (readHeaderDate(text, m_handTime))
+        return true;
+    m_handTime = wxParseDate(text, true);
+    return m_handTime.IsValid() && vlxDateReadsWhole(text);
 }
 
 wxString PartyHandHistory::bracketDate(const wxString& a)
@@ -693,13 +814,13 @@ void PartyHandHistory::readBracket(wxString& line)
     m_amountEnd = "]";
     // "Hold'em-Thursday, ..." reads as "Hold'em - Thursday, ...", the game
     // description included.
-    if (!line.Contains(" - "))
+    if (!vlxContains(line, " - "))
         line = wxReplace(line, "Hold'em-", "Hold'em - ");
-    const bool tournament = line.Contains("Trny:");
-    m_game = line.Contains("Omaha") ? "Omaha" : "Holdem";
+    const bool tournament = vlxContains(line, "Trny:");
+    m_game = vlxContains(line, "Omaha") ? "Omaha" : "Holdem";
     m_tableType = tournament ? "Tournament" : "Cash";
-    wxString g = tournament ? wxGetBetween(line, "", " - ") : wxGetBetween(line, " ", " - ");
-    if (g.StartsWith("EUR ") || g.Contains(m_euroSymbol)) {
+    wxString g = tournament ? vlxBetween(line, "", " - ") : vlxBetween(line, " ", " - ");
+    if (vlxStartsWith(g, "EUR ") || g.Contains(m_euroSymbol)) {
         const int eur = wxFind(g, "EUR ");
         if (eur >= 0)
             g.erase(eur, 4);
@@ -728,8 +849,7 @@ void PartyHandHistory::readBracket(wxString& line)
             return;
         }
     }
-    m_handTime = wxParseDate(d, true);
-    if (!m_handTime.IsValid() || !vlxDateReadsWhole(d)) {
+    if (!readHandTime(d)) {
         fail("Invalid date specified in hand history");
         m_joinNextLine = false;
         return;
@@ -738,26 +858,26 @@ void PartyHandHistory::readBracket(wxString& line)
         adjustForDST(m_handTime, d.AfterLast(' '));
 
     if (tournament) {
-        m_tourneyNumber = vlxTrimmed(line.Contains("Trny: ") ? wxGetBetween(line, "Trny: ", " ")
-                                                          : wxGetBetween(line, "Trny:", " "));
+        m_tourneyNumber = vlxTrimmed(vlxContains(line, "Trny: ") ? vlxBetween(line, "Trny: ", " ")
+                                                          : vlxBetween(line, "Trny:", " "));
         if (!vlxIsBigintDigits(m_tourneyNumber)) {
             fail("Invalid tournament number: " + m_tourneyNumber);
             m_joinNextLine = false;
             return;
         }
-        wxString k = wxGetBetween(line, " $", " Buy");
+        wxString k = vlxBetween(line, " $", " Buy");
         if (k.empty())
             k = wxGetBetween(line, " " + m_euroSymbol, " Buy");
-        wxString s = wxGetBetween(line, "Blinds(", ")");
+        wxString s = vlxBetween(line, "Blinds(", ")");
         for (const auto& marks : {std::pair<const char*, const char*>{"Stakes(", ")"},
                                   {"Blinds (", ")"}, {"Stakes (", ")"}, {"-Antes(", "-"}})
             if (s.empty())
-                s = wxGetBetween(line, marks.first, marks.second);
+                s = vlxBetween(line, marks.first, marks.second);
         m_tourneySmallBlind = money(vlxBefore(s, "/"));
         m_tourneyBigBlind = money(vlxAfter(s, "/"));
         s = wxString::Format("%s/%s", wxFormatNumber(m_tourneySmallBlind, 0, true),
                              wxFormatNumber(m_tourneyBigBlind, 0, true));
-        if (line.Contains("Stakes")) {
+        if (vlxContains(line, "Stakes")) {
             m_tourneyBigBlind = m_tourneySmallBlind;
             m_tourneySmallBlind = int(m_tourneyBigBlind) == 15 ? 10 : m_tourneyBigBlind / 2;
         }
@@ -776,14 +896,14 @@ void PartyHandHistory::readBracket(wxString& line)
         m_limit = wxReplace(wxString::Format("$%.2f+$%.2f|", buyin, fee) + wxReplace(s, ",", ""), ".00", "");
         m_tourneyBuyin = buyin;
     } else {
-        if (m_currencySymbol != "$" && line.StartsWith(m_currencySymbol + " ")) {
+        if (!vlxEquals(m_currencySymbol, "$") && line.StartsWith(m_currencySymbol + " ")) {
             line = m_currencySymbol + line.Mid(2);
-        } else if (m_currencySymbol == "$" && line.StartsWith("$ ")) {
+        } else if (vlxEquals(m_currencySymbol, "$") && vlxStartsWith(line, "$ ")) {
             line = "$" + line.Mid(2);
             line = wxReplace(wxReplace(line, "/$ ", "/$"), " /$", "/$");
         }
         m_limit = vlxBefore(line, " ");
-        if (!m_limit.Contains("/")) {
+        if (!vlxContains(m_limit, "/")) {
             m_buyinStake = convertCurrencyToDollars(m_limit);
             if (int(m_buyinStake) == 5)
                 m_buyinStake = 4;
@@ -795,8 +915,8 @@ void PartyHandHistory::readBracket(wxString& line)
                 const int dot = wxFind(text, ".");
                 return dot >= 0 && static_cast<int>(text.length()) - dot - 1 == 2;
             };
-            if (sa.Contains(".")) {
-                if (!sb.Contains("."))
+            if (vlxContains(sa, ".")) {
+                if (!vlxContains(sb, "."))
                     sb += ".00";
                 else if (!twoDecimals(sb))
                     sb += "0";
@@ -813,41 +933,41 @@ void PartyHandHistory::readBracket(wxString& line)
         m_limit = wxReplace(wxReplace(m_limit, ".00", ""), m_currencySymbol + ".", m_currencySymbol + "0.");
     }
 
-    if (g.Contains("NL ")) {
-        if (!m_limit.EndsWith("NL"))
+    if (vlxContains(g, "NL ")) {
+        if (!vlxEndsWith(m_limit, "NL"))
             m_limit += " NL";
-        if (m_tourneyNumber.empty() && m_limit.Contains("/")) {
-            if (!m_limit.Contains("|"))
+        if (m_tourneyNumber.empty() && vlxContains(m_limit, "/")) {
+            if (!vlxContains(m_limit, "|"))
                 m_limit = vlxAfter(m_limit, "/");
             else
                 m_limit = vlxBefore(m_limit, "|") + "|" + vlxAfter(m_limit, "/");
         }
-    } else if (g.Contains("PL ")) {
-        if (!m_limit.EndsWith("PL"))
+    } else if (vlxContains(g, "PL ")) {
+        if (!vlxEndsWith(m_limit, "PL"))
             m_limit += " PL";
-    } else if (tournament && !line.Contains("Stakes")) {
+    } else if (tournament && !vlxContains(line, "Stakes")) {
         m_tourneyBigBlind /= 2;
         m_tourneySmallBlind = int(m_tourneySmallBlind) == 15 ? 10 : m_tourneySmallBlind / 2;
     }
     m_limit = wxReplace(m_limit, "$.", "$0.");
-    if (m_game == "Omaha")
-        m_limit += g.Contains("Hi-Lo") ? " Hi/Lo" : " Hi";
+    if (vlxEquals(m_game, "Omaha"))
+        m_limit += vlxContains(g, "Hi-Lo") ? " Hi/Lo" : " Hi";
     beginHand(line);
 }
 
 void PartyHandHistory::processTableInfo(wxString& line)
 {
-    if (line.Contains(" Game Table ")) {
-        if (m_sitAndGoKind == 0 && !m_tourneyNumber.empty() && line.Contains("STT Tournament"))
+    if (vlxContains(line, " Game Table ")) {
+        if (m_sitAndGoKind == 0 && !m_tourneyNumber.empty() && vlxContains(line, "STT Tournament"))
             m_sitAndGoKind = 1;
         return;
     }
-    if (!line.StartsWith("Table")) {
+    if (!vlxStartsWith(line, "Table")) {
         verifyLine(line);
         return;
     }
     if (!m_tourneyNumber.empty()) {
-        if (m_limit.Contains("$") && (line.Contains(m_euroSymbol) || line.Contains("Madrid") ||
+        if (vlxContains(m_limit, "$") && (line.Contains(m_euroSymbol) || vlxContains(line, "Madrid") ||
                                       m_currencySymbol == m_euroSymbol)) {
             m_currencySymbol = m_euroSymbol;
             m_limit = wxReplace(m_limit, "$", m_euroSymbol);
@@ -869,21 +989,21 @@ void PartyHandHistory::processTableInfo(wxString& line)
             m_summaryBuyin = 0;
             m_summaryFee = 0;
         }
-    } else if (line.Contains("20BB Min")) {
+    } else if (vlxContains(line, "20BB Min")) {
         m_limit = wxReplace(wxString::Format(m_currencySymbol + "%.2f NL", m_buyinStake / 40), ".00", "");
     }
     line = wxReplace(line, "( Real Money )", "(Real Money)");
-    if (!line.Contains("(Real Money)")) {
+    if (!vlxContains(line, "(Real Money)")) {
         onWarning("Play money hands are not supported.");
         m_handNumber.clear();
         m_section = Section::GameInfo;
         return;
     }
-    wxString name = wxGetBetween(line, "Table ", " (Real");
+    wxString name = vlxBetween(line, "Table ", " (Real");
     if (m_gameTableForm)
-        onSeatButton(wxGetAsInt(wxGetBetween(line, "-- Seat ", " is"), 10, 0));
-    if (name.Contains(" max)")) {
-        const wxString size = wxGetBetween(line, "(", " max)");
+        onSeatButton(wxGetAsInt(vlxBetween(line, "-- Seat ", " is"), 10, 0));
+    if (vlxContains(name, " max)")) {
+        const wxString size = vlxBetween(line, "(", " max)");
         m_limit += " (" + size + " max)";
         name = wxReplace(name, " (" + size + " max)", "");
     }
@@ -892,17 +1012,17 @@ void PartyHandHistory::processTableInfo(wxString& line)
         if (name.StartsWith(p) && !name.StartsWith(p + "#"))
             name = wxReplace(name, p, p + "#");
     }
-    if (name.StartsWith("Double or Nothing") || name.StartsWith("Table Double or Nothing")) {
+    if (vlxStartsWith(name, "Double or Nothing") || vlxStartsWith(name, "Table Double or Nothing")) {
         m_sitAndGoKind = 2;
         if (std::abs(m_tourneyBuyin - 50) < 0.001) {
             m_tourneyBuyin = 52;
             onTnySumBuyin(52, 3);
         }
-    } else if (name.Contains("Qualifier")) {
+    } else if (vlxContains(name, "Qualifier")) {
         m_sitAndGoKind = 3;
-        if (name.Contains(" 2 Seats Gtd") || name.Contains(" 2 Seat Gtd"))
+        if (vlxContains(name, " 2 Seats Gtd") || vlxContains(name, " 2 Seat Gtd"))
             onTnyEndAtXPlayers(2);
-    } else if (name.Contains("Shootout")) {
+    } else if (vlxContains(name, "Shootout")) {
         m_sitAndGoKind = 4;
     }
     m_limit = wxReplace(m_limit, " (No DP)", "");
@@ -928,21 +1048,25 @@ void PartyHandHistory::handInfo()
 wxString PartyHandHistory::fixMoney(const wxString& text)
 {
     wxString t = text;
-    if (t.StartsWith("?"))
+    if (vlxStartsWith(t, "?"))
         t = wxReplace(t, "?", m_questionMarkSymbol);
-    if (t.Contains("USD")) {
-        t = wxReplace(t, "USD", "");
+    // Every "USD" goes (in place: nearly every bracket amount has one).
+    int usd = wxFind(t, "USD");
+    if (usd >= 0) {
+        for (; usd >= 0; usd = wxFind(t, "USD", usd))
+            t.erase(usd, 3);
         t.Trim(true);
     }
-    if (t.EndsWith(" $"))
+    if (vlxEndsWith(t, " $"))
         t = "$" + t.Left(t.length() - 2);
-    if (t.Contains("$ "))
+    if (vlxContains(t, "$ "))
         t = wxReplace(t, "$ ", "$");
-    if (t.EndsWith(" EUR"))
+    if (vlxEndsWith(t, " EUR"))
         t = vlxTrimmed(t.Left(t.length() - 4));
-    if (t.EndsWith(" " + m_euroSymbol))
-        t = m_euroSymbol + t.Left(t.length() - 1 - m_euroSymbol.length());
-    if (t.Contains(",")) {
+    const size_t euro = m_euroSymbol.length();
+    if (t.length() > euro && t.EndsWith(m_euroSymbol) && t[t.length() - euro - 1] == ' ')
+        t = m_euroSymbol + t.Left(t.length() - 1 - euro);
+    if (vlxContains(t, ",")) {
         int p = wxFind(t, " ");
         if (p < 0)
             p = static_cast<int>(t.length());
@@ -973,22 +1097,33 @@ Array<wxString> PartyHandHistory::extractCards(const wxString& text)
     if (open < 0)
         return cards;
     const int close = wxFind(text, "]", open + 1);
-    const wxString inside = close < 0 ? text.Mid(open + 1) : text.Mid(open + 1, close - open - 1);
-    const Array<wxString> pieces = wxTokenize(inside, " ,", false);
-    for (int i = 0; i < pieces.getSize(); ++i)
-        if (pieces.access(i).length() != 2)
-            return cards;
-    return pieces;
+    // The pieces between blanks and commas, read in place.
+    const size_t end = close < 0 ? text.length() : size_t(close);
+    const wxStringCharType* s = text.wx_str();
+    const auto delimiter = [s](size_t at) { return s[at] == ' ' || s[at] == ','; };
+    for (size_t at = size_t(open) + 1; at < end;) {
+        if (delimiter(at)) {
+            ++at;
+            continue;
+        }
+        const size_t from = at;
+        while (at < end && !delimiter(at))
+            ++at;
+        if (at - from != 2)
+            return Array<wxString>();
+        cards.append(text.Mid(from, 2));
+    }
+    return cards;
 }
 
-wxString PartyHandHistory::startsWithPlayer(const wxString& line) const
+const wxString& PartyHandHistory::startsWithPlayer(const wxString& line) const
 {
     for (int i = 0; i < 10; ++i) {
         const wxString& name = m_seatNames.access(i);
         if (!name.empty() && line.StartsWith(name))
             return name;
     }
-    return wxString();
+    return vlxEmptyString;
 }
 
 int PartyHandHistory::seatOf(const wxString& name) const
@@ -1003,7 +1138,7 @@ int PartyHandHistory::seatOf(const wxString& name) const
 
 bool PartyHandHistory::playerValid(const wxString& name, bool asError)
 {
-    if (name != "null")
+    if (!vlxEquals(name, "null"))
         return true;
     if (asError)
         onError("'null' player name");
@@ -1014,31 +1149,31 @@ bool PartyHandHistory::playerValid(const wxString& name, bool asError)
 
 void PartyHandHistory::processPlayers(wxString& line)
 {
-    if (line.StartsWith("seat "))
+    if (vlxStartsWith(line, "seat "))
         line[0] = 'S';
-    if (line.StartsWith("Seat ") && line.EndsWith(" is the button")) {
-        m_buttonSeat = wxGetAsInt(wxGetBetween(line, "Seat ", " is"), 10, 0);
+    if (vlxStartsWith(line, "Seat ") && vlxEndsWith(line, " is the button")) {
+        m_buttonSeat = wxGetAsInt(vlxBetween(line, "Seat ", " is"), 10, 0);
         onSeatButton(m_buttonSeat);
         return;
     }
-    if (line.StartsWith("Seat ")) {
+    if (vlxStartsWith(line, "Seat ")) {
         seatLine(line);
         return;
     }
-    if (line.StartsWith("Total number of players")) {
+    if (vlxStartsWith(line, "Total number of players")) {
         const int slash = wxFindReverse(line, "/");
         const wxString sizeText = slash < 0 ? wxString() : vlxTrimmed(line.Mid(slash + 1));
         if (sizeText.empty())
             return;
         const int size = wxGetAsInt(sizeText, 10, 0);
-        if (!m_limit.Contains(" max)") && size >= 2 && size <= 8)
+        if (!vlxContains(m_limit, " max)") && size >= 2 && size <= 8)
             m_limit += wxString::Format(" (%d max)", size);
         if (m_sitAndGoKind == 2)
             onTnyEndAtXPlayers(size == 6 ? 3 : 5);
         handInfo();
         return;
     }
-    if (line.EndsWith(" has left the table.")) {
+    if (vlxEndsWith(line, " has left the table.")) {
         const wxString name = vlxBefore(line, " has left");
         if (!playerValid(name, false))
             return;
@@ -1047,18 +1182,18 @@ void PartyHandHistory::processPlayers(wxString& line)
             m_seatNames.access(seat).clear();
         return;
     }
-    if (line.StartsWith("There is no ")) {
-        const wxString which = wxGetBetween(line, "is no ", " in this");
-        if (which == "Small Blind")
+    if (vlxStartsWith(line, "There is no ")) {
+        const wxString which = vlxBetween(line, "is no ", " in this");
+        if (vlxEquals(which, "Small Blind"))
             m_noSmallBlind = true;
-        else if (which == "Big Blind")
+        else if (vlxEquals(which, "Big Blind"))
             m_noBigBlind = true;
         return;
     }
-    if (!line.Contains(" posts ")) {
-        const auto inside = [&line] { return vlxBefore(wxGetBetween(line, "(", ")"), " -"); };
-        if (line.StartsWith(" Blinds(") || line.StartsWith(" Blinds-Antes(") || line.StartsWith("Blinds(") ||
-            line.StartsWith("Blinds-Antes(")) {
+    if (!vlxContains(line, " posts ")) {
+        const auto inside = [&line] { return vlxBefore(vlxBetween(line, "(", ")"), " -"); };
+        if (vlxStartsWith(line, " Blinds(") || vlxStartsWith(line, " Blinds-Antes(") ||
+            vlxStartsWith(line, "Blinds(") || vlxStartsWith(line, "Blinds-Antes(")) {
             const wxString s = inside();
             const double small = money(vlxBefore(s, "/"));
             const double big = money(vlxAfter(s, "/"));
@@ -1068,8 +1203,8 @@ void PartyHandHistory::processPlayers(wxString& line)
                 m_tourneyBigBlind = big;
             return;
         }
-        if (line.StartsWith(" Stakes(") || line.StartsWith(" Stakes-Antes(") || line.StartsWith("Stakes(") ||
-            line.StartsWith("Stakes-Antes(")) {
+        if (vlxStartsWith(line, " Stakes(") || vlxStartsWith(line, " Stakes-Antes(") ||
+            vlxStartsWith(line, "Stakes(") || vlxStartsWith(line, "Stakes-Antes(")) {
             const double big = money(vlxBefore(inside(), "/"));
             if (big > 0.001) {
                 m_tourneyBigBlind = big;
@@ -1077,12 +1212,12 @@ void PartyHandHistory::processPlayers(wxString& line)
             }
             return;
         }
-        if (line.Contains(": ")) {
+        if (vlxContains(line, ": ")) {
             verifyLine(line);
             return;
         }
-        if (!line.StartsWith("** ") && !line.Contains(" folds") && !line.Contains(" calls ") &&
-            !line.Contains(" raises ") && !line.Contains(" checks ") && !line.Contains(" Dealt to ")) {
+        if (!vlxStartsWith(line, "** ") && !vlxContains(line, " folds") && !vlxContains(line, " calls ") &&
+            !vlxContains(line, " raises ") && !vlxContains(line, " checks ") && !vlxContains(line, " Dealt to ")) {
             verifyLine(line);
             return;
         }
@@ -1114,30 +1249,32 @@ void PartyHandHistory::seatLine(const wxString& line)
         return;
     }
     // Seats outside 1 to 10 have no place in the seat arrays.
-    const wxString number = wxGetBetween(line, "Seat ", ":");
+    const wxString number = vlxBetween(line, "Seat ", ":");
     const int seat = vlxIsSignedDigits(number) && !number.empty() ? wxGetAsInt(number, 10, 0) : 0;
     if (seat < 1 || seat > 10) {
         fail("Invalid seat number: " + line);
         return;
     }
     const int open = wxFindReverse(line, "(");
-    wxString stack = vlxTrimmed(wxGetBetween(line.Mid(open < 0 ? line.length() : open), "(", ")"));
+    // The stack is inside the last parentheses.
+    const int close = open < 0 ? -1 : wxFind(line, ")", open + 1);
+    wxString stack = close < 0 ? wxString() : vlxTrimmed(line.Mid(open + 1, close - open - 1));
     const int nameEnd = wxFindReverse(line, " (");
     const int colon = wxFind(line, ":");
     wxString name = nameEnd > colon ? line.Mid(colon + 1, nameEnd - colon - 1) : wxString();
     name.Trim(false);
     if (!playerValid(name, true))
         return;
-    if (stack.StartsWith("?")) {
+    if (vlxStartsWith(stack, "?")) {
         if (m_questionMarkSymbol.empty())
             m_questionMarkSymbol = Options::getString("Site.Party", "QuestionMarkCurrencySymbol", m_euroSymbol);
         stack = wxReplace(stack, "?", m_questionMarkSymbol);
-        if (stack.StartsWith(m_questionMarkSymbol) && m_limit.Contains("$")) {
+        if (stack.StartsWith(m_questionMarkSymbol) && vlxContains(m_limit, "$")) {
             m_limit = wxReplace(m_limit, "$", m_questionMarkSymbol);
             handInfo();
         }
     }
-    if (stack.StartsWith(m_euroSymbol) && m_limit.Contains("$")) {
+    if (stack.StartsWith(m_euroSymbol) && vlxContains(m_limit, "$")) {
         m_limit = wxReplace(m_limit, "$", m_euroSymbol);
         handInfo();
     }
@@ -1157,7 +1294,7 @@ void PartyHandHistory::postLine(wxString& line)
     if (!playerValid(name, true))
         return;
     int seat = seatOf(name);
-    if (seat < 0 && name.EndsWith(" ")) {
+    if (seat < 0 && vlxEndsWith(name, " ")) {
         name.RemoveLast();
         seat = seatOf(name);
     }
@@ -1165,7 +1302,7 @@ void PartyHandHistory::postLine(wxString& line)
         startPlacing(name, line);
         return;
     }
-    if (kind == "ante") {
+    if (vlxEquals(kind, "ante")) {
         const double amount = money(amountText);
         onAntePost(name, amount);
         m_seatStacks.access(seat) -= amount;
@@ -1174,9 +1311,9 @@ void PartyHandHistory::postLine(wxString& line)
     ++m_postCount;
     if (m_postCount <= 2) {
         const double amount = money(amountText);
-        if (kind == "small") {
+        if (vlxEquals(kind, "small")) {
             onBlindPostSmall(name, amount);
-        } else if (kind == "big") {
+        } else if (vlxEquals(kind, "big")) {
             onBlindPostBig(name, amount);
             m_bigBlindSeat = seat + 1;
         } else {
@@ -1185,9 +1322,9 @@ void PartyHandHistory::postLine(wxString& line)
         return;
     }
     const double amount = convertCurrencyToDollars(fixMoney(fixMoney(amountText)));
-    if (line.Contains("big blind + dead") || line.Contains("dead"))
+    if (vlxContains(line, "big blind + dead") || vlxContains(line, "dead"))
         onBlindPostDead(name, amount);
-    else if (line.Contains("big blind "))
+    else if (vlxContains(line, "big blind "))
         onBlindPostBig(name, amount);
     else
         onBlindPostSmall(name, amount);
@@ -1261,20 +1398,27 @@ void PartyHandHistory::makeUpBlinds()
 bool PartyHandHistory::parseAction(wxString& line, wxString& player, HandHistory::e_action& action, double& amount,
                                    bool& allIn)
 {
-    if (line.StartsWith("Returning uncalled bet ")) {
+    if (vlxStartsWith(line, "Returning uncalled bet ")) {
         // "Returning uncalled bet [$4.60] to Bob": brackets in either form.
-        onUncalledBet(vlxAfter(line, " to "), money(wxGetBetween(line, "[", "]")), true);
+        onUncalledBet(vlxAfter(line, " to "), money(vlxBetween(line, "[", "]")), true);
         return false;
     }
     player = startsWithPlayer(line);
     if (player.empty())
         return false;
-    const wxString rest = vlxTrimmed(line.Mid(player.length() + 1));
+    wxString rest = line.Mid(player.length() + 1);
+    rest.Trim(true).Trim(false);
     if (rest.empty())
         return false;
-    wxString verb = vlxBefore(rest, " ");
-    if (!rest.Contains(" ") && verb.EndsWith("."))
-        verb.RemoveLast();
+    // The verb is the first word of the rest; a rest of one word may end
+    // the sentence with a period.
+    const int blank = wxFind(rest, " ");
+    size_t verbLength = blank < 0 ? rest.length() : size_t(blank);
+    if (blank < 0 && vlxEndsWith(rest, "."))
+        --verbLength;
+    const auto verbIs = [&](const char* word) {
+        return std::strlen(word) == verbLength && vlxStartsWith(rest, word);
+    };
     if (m_dialect.allInLineBefore && m_previousLine == player + " goes all-in")
         allIn = true;
     // The amount between the last delimiters of the rest (a missing start
@@ -1291,31 +1435,32 @@ bool PartyHandHistory::parseAction(wxString& line, wxString& player, HandHistory
             const int to = close < from ? static_cast<int>(rest.length()) : close;
             text = rest.Mid(from, to - from);
         }
-        double value = money(vlxTrimmed(text));
-        if (value < 0.001 && m_amountStart == "[")
+        text.Trim(true).Trim(false);
+        double value = money(text);
+        if (value < 0.001 && vlxEquals(m_amountStart, "["))
             value = money(vlxTrimmed(wxGetBetweenReverse(rest, "(", ")")));
         ++m_streetBets;
         return value;
     };
-    if (verb == "folds") {
+    if (verbIs("folds")) {
         action = HandHistory::fold;
-    } else if (verb == "checks") {
+    } else if (verbIs("checks")) {
         action = HandHistory::check;
-    } else if (verb == "calls" || verb == "Disconnect") {
+    } else if (verbIs("calls") || verbIs("Disconnect")) {
         action = HandHistory::call;
-        if (verb == "Disconnect" && rest.EndsWith("Protection enabled."))
+        if (verbIs("Disconnect") && vlxEndsWith(rest, "Protection enabled."))
             allIn = true;
         const bool opening = m_streetBets == 0;
         amount = amountOf(false);
         if (m_dialect.callAboveBlindRaises && opening && amount > m_postedBigBlind + 0.001)
             action = HandHistory::raise;
-    } else if (verb == "bets") {
+    } else if (verbIs("bets")) {
         action = m_streetBets > 0 ? HandHistory::raise : HandHistory::bet;
         amount = amountOf(false);
-    } else if (verb == "raises") {
+    } else if (verbIs("raises")) {
         action = HandHistory::raise;
         amount = amountOf(true);
-    } else if (verb == "is" && wxFindIgnoreCase(rest, " all-In") >= 0) {
+    } else if (verbIs("is") && wxFindIgnoreCase(rest, " all-In") >= 0) {
         action = HandHistory::allin;
         allIn = true;
     } else {
@@ -1356,11 +1501,11 @@ void PartyHandHistory::processPreflop(wxString& line)
 {
     if (!verifyLine(line))
         return;
-    if (line.StartsWith("Dealt to ")) {
+    if (vlxStartsWith(line, "Dealt to ")) {
         dealtTo(line);
         return;
     }
-    if (line.StartsWith("** ")) {
+    if (vlxStartsWith(line, "** ")) {
         checkNextSection(line);
         return;
     }
@@ -1369,7 +1514,7 @@ void PartyHandHistory::processPreflop(wxString& line)
 
 void PartyHandHistory::dealtTo(const wxString& line)
 {
-    const wxString name = wxGetBetween(line.Mid(9), "", " [");
+    const wxString name = vlxBetween(line.Mid(9), "", " [");
     if (!playerValid(name, true))
         return;
     const Array<wxString> cards = extractCards(line);
@@ -1388,7 +1533,7 @@ void PartyHandHistory::processFlop(wxString& line)
 {
     if (!verifyLine(line))
         return;
-    if (line.StartsWith("** Dealing Flop")) {
+    if (vlxStartsWith(line, "** Dealing Flop")) {
         const Array<wxString> cards = extractCards(line);
         if (cards.getSize() != 3) {
             fail("Invalid flop line encountered: " + line);
@@ -1398,7 +1543,7 @@ void PartyHandHistory::processFlop(wxString& line)
         m_streetBets = 0;
         return;
     }
-    if (line.StartsWith("** ")) {
+    if (vlxStartsWith(line, "** ")) {
         checkNextSection(line);
         return;
     }
@@ -1409,7 +1554,7 @@ void PartyHandHistory::processTurn(wxString& line)
 {
     if (!verifyLine(line))
         return;
-    if (line.StartsWith("** Dealing Turn")) {
+    if (vlxStartsWith(line, "** Dealing Turn")) {
         const Array<wxString> cards = extractCards(line);
         if (cards.getSize() != 1) {
             fail("Invalid turn line encountered: " + line);
@@ -1419,7 +1564,7 @@ void PartyHandHistory::processTurn(wxString& line)
         m_streetBets = 0;
         return;
     }
-    if (line.StartsWith("** ")) {
+    if (vlxStartsWith(line, "** ")) {
         checkNextSection(line);
         return;
     }
@@ -1430,7 +1575,7 @@ void PartyHandHistory::processRiver(wxString& line)
 {
     if (!verifyLine(line))
         return;
-    if (line.StartsWith("** Dealing River")) {
+    if (vlxStartsWith(line, "** Dealing River")) {
         const Array<wxString> cards = extractCards(line);
         if (cards.getSize() != 1) {
             fail("Invalid river line encountered: " + line);
@@ -1440,7 +1585,7 @@ void PartyHandHistory::processRiver(wxString& line)
         m_streetBets = 0;
         return;
     }
-    if (m_gameTableForm && line.StartsWith("** ")) {
+    if (m_gameTableForm && vlxStartsWith(line, "** ")) {
         checkNextSection(line);
         return;
     }
@@ -1453,7 +1598,7 @@ void PartyHandHistory::processRiver(wxString& line)
 
 void PartyHandHistory::processSummary(wxString& line)
 {
-    if (line == "Connection Lost due to some reason" && m_winnerCount == 0) {
+    if (vlxEquals(line, "Connection Lost due to some reason") && m_winnerCount == 0) {
         fail(m_dialect.siteLabel + ": Connection Lost. Game #" + m_handNumber + ". Request this hand manually.");
         return;
     }
@@ -1465,9 +1610,9 @@ void PartyHandHistory::processSummary(wxString& line)
 
 bool PartyHandHistory::nextHandInSummary(wxString& line)
 {
-    if (!line.StartsWith("**") && !line.StartsWith("#Game No ") && !line.StartsWith("Game #<"))
+    if (!vlxStartsWith(line, "**") && !vlxStartsWith(line, "#Game No ") && !vlxStartsWith(line, "Game #<"))
         return false;
-    if (line.StartsWith("*** HAPPY"))
+    if (vlxStartsWith(line, "*** HAPPY"))
         return true;
     pushLine("", false);
     pushLine(line, false);
@@ -1483,7 +1628,7 @@ void PartyHandHistory::gameTableSummary(wxString& line)
         const int last = wxFindReverse(text, "[");
         return extractCards(last < 0 ? text : text.Left(last));
     };
-    if (line.Contains(" balance ")) {
+    if (vlxContains(line, " balance ")) {
         const wxString player = vlxBefore(line, " bal");
         if (!playerValid(player, true))
             return;
@@ -1497,27 +1642,27 @@ void PartyHandHistory::gameTableSummary(wxString& line)
             int taken = 0;
             for (int i = 0; i < 10; ++i)
                 taken += m_seatNames.access(i).empty() ? 0 : 1;
-            if (taken == 6 && wxGetBetween(line, "balance ", ",") == "0") {
+            if (taken == 6 && vlxEquals(vlxBetween(line, "balance ", ","), "0")) {
                 processTnySumPlace(player + " finished in 6 place.");
                 processTnyDONWinners(player);
             }
         }
     }
-    if (!line.Contains("collected ")) {
-        if (!line.Contains(" [ ") || line.StartsWith("Board:")) {
-            if (line.StartsWith("Main Pot")) {
-                wxString pot = wxGetBetween(line, ": $", " |");
+    if (!vlxContains(line, "collected ")) {
+        if (!vlxContains(line, " [ ") || vlxStartsWith(line, "Board:")) {
+            if (vlxStartsWith(line, "Main Pot")) {
+                wxString pot = vlxBetween(line, ": $", " |");
                 if (pot.empty())
-                    pot = wxGetBetween(line, ": $", " ");
+                    pot = vlxBetween(line, ": $", " ");
                 if (pot.empty())
                     pot = wxGetBetween(line, ": " + m_euroSymbol, " ");
                 if (pot.empty())
-                    pot = wxGetBetween(line, ": ?", " ");
+                    pot = vlxBetween(line, ": ?", " ");
                 wxString rake = vlxAfter(line, "Rake: ");
-                rake = rake.Contains(" |") ? vlxBefore(rake, " |") : vlxBefore(rake, " ");
+                rake = vlxContains(rake, " |") ? vlxBefore(rake, " |") : vlxBefore(rake, " ");
                 m_pot = money(pot);
                 m_rake = money(rake);
-                if (line.Contains("Side Pot")) {
+                if (vlxContains(line, "Side Pot")) {
                     for (int n = 1;; ++n) {
                         wxString side = wxGetBetween(line, wxString::Format("| Side Pot %d: $", n), " |");
                         if (side.empty())
@@ -1527,8 +1672,8 @@ void PartyHandHistory::gameTableSummary(wxString& line)
                         m_pot += money(side);
                     }
                 }
-                if (line.Contains(" Contribution: ")) {
-                    wxString extra = wxGetBetween(line, " Contribution: ", " |");
+                if (vlxContains(line, " Contribution: ")) {
+                    wxString extra = vlxBetween(line, " Contribution: ", " |");
                     if (extra.empty())
                         extra = vlxAfter(line, "Contribution: ");
                     m_rake += convertCurrencyToDollars(extra);
@@ -1556,7 +1701,7 @@ void PartyHandHistory::gameTableSummary(wxString& line)
         if (!playerValid(player, true))
             return;
         ++m_winnerCount;
-        onWinner(player, money(wxGetBetween(line, "collected ", ",")), true);
+        onWinner(player, money(vlxBetween(line, "collected ", ",")), true);
         const Array<wxString> cards = cardsBeforeLastGroup(line);
         if (cards.getSize() > 0)
             onShowdown(player, cards, false);
@@ -1569,19 +1714,19 @@ void PartyHandHistory::gameTableSummary(wxString& line)
 
 void PartyHandHistory::bracketSummary(wxString& line)
 {
-    const wxString player = startsWithPlayer(line);
+    const wxString& player = startsWithPlayer(line);
     const wxString rest = player.empty() ? line : vlxAfter(line, player);
-    if (!player.empty() && rest.Contains(" wins ")) {
+    if (!player.empty() && vlxContains(rest, " wins ")) {
         if (!playerValid(player, true))
             return;
         wxString text;
-        if (rest.Contains(" wins Lo ")) {
-            text = wxGetBetween(rest, " wins Lo (", ")");
+        if (vlxContains(rest, " wins Lo ")) {
+            text = vlxBetween(rest, " wins Lo (", ")");
         } else {
             // The amount may be written with its thousands apart ("1 500
             // chips"): the digit groups after the first join it.
             text = vlxAfter(rest, " wins ");
-            if (vlxBefore(text, " ") == "$")
+            if (vlxEquals(vlxBefore(text, " "), "$"))
                 text = vlxAfter(rest, " wins $ ");
         }
         text = vlxTrimmed(wxReplace(text, " chips", ""));
@@ -1590,7 +1735,8 @@ void PartyHandHistory::bracketSummary(wxString& line)
         onWinner(player, money(text), true);
         return;
     }
-    if (!player.empty() && line.Contains(" [") && (rest.Contains(" shows ") || rest.Contains(" doesn't show "))) {
+    if (!player.empty() && vlxContains(line, " [") &&
+        (vlxContains(rest, " shows ") || vlxContains(rest, " doesn't show "))) {
         if (!playerValid(player, true))
             return;
         const Array<wxString> cards = extractCards(line);
@@ -1598,19 +1744,19 @@ void PartyHandHistory::bracketSummary(wxString& line)
             fail("Unable to locate player cards");
             return;
         }
-        onShowdown(player, cards, !rest.Contains(" shows "));
+        onShowdown(player, cards, !vlxContains(rest, " shows "));
         return;
     }
-    if (rest.Contains(" finished in ")) {
+    if (vlxContains(rest, " finished in ")) {
         finishLine(line);
         return;
     }
-    if (line.StartsWith("Congratulations, ")) {
-        const wxString name = wxGetBetween(line, ", ", "! You");
+    if (vlxStartsWith(line, "Congratulations, ")) {
+        const wxString name = vlxBetween(line, ", ", "! You");
         if (!playerValid(name, true))
             return;
         wxString text = vlxAfter(line, " won ");
-        if (text.EndsWith("."))
+        if (vlxEndsWith(text, "."))
             text.RemoveLast();
         onTnySumPlace(name, 1, money(text), false);
         return;
@@ -1622,30 +1768,30 @@ void PartyHandHistory::bracketSummary(wxString& line)
 
 void PartyHandHistory::finishLine(const wxString& line)
 {
-    wxString player = wxGetBetween(line, "Player ", " finished");
+    wxString player = vlxBetween(line, "Player ", " finished");
     if (player.empty())
-        player = wxGetBetween(line, "", " finished");
+        player = vlxBetween(line, "", " finished");
     if (!playerValid(player, false))
         return;
-    wxString placeText = wxGetBetween(line, " in ", " place");
+    wxString placeText = vlxBetween(line, " in ", " place");
     if (placeText.empty())
-        placeText = wxGetBetween(line, " in ", ".");
+        placeText = vlxBetween(line, " in ", ".");
     const int place = tnyGetPlace(placeText);
     wxString won = vlxAfter(line, " received ");
-    if (won.Contains("(") && won.Contains(")"))
-        won = wxGetBetween(won, "(", ")");
+    if (vlxContains(won, "(") && vlxContains(won, ")"))
+        won = vlxBetween(won, "(", ")");
     if (won.empty())
         won = vlxAfter(line, " and won ");
-    if (won.EndsWith("."))
+    if (vlxEndsWith(won, "."))
         won.RemoveLast();
     onTnySumPlace(player, place, money(won), false);
     const int seat = seatOf(player);
     if (seat >= 0)
         m_seatNames.access(seat).clear();
     if (m_sitAndGoKind == 3) {
-        int seats = wxGetAsInt(wxGetBetween(m_tableName, " Qualifier ", " Seat"), 10, 0);
+        int seats = wxGetAsInt(vlxBetween(m_tableName, " Qualifier ", " Seat"), 10, 0);
         if (seats == 0)
-            seats = wxGetAsInt(wxGetBetween(m_tableName, " Qualifier Extra", " Seat"), 10, 0);
+            seats = wxGetAsInt(vlxBetween(m_tableName, " Qualifier Extra", " Seat"), 10, 0);
         if (seats > 0 && place <= seats + 1)
             processTnyDefaultWinners(player, 0.0);
     }
@@ -1656,35 +1802,35 @@ int PartyHandHistory::tnyGetPlace(const wxString& text)
     static const char* const words[] = {"first", "second",  "third",  "fourth", "fifth",
                                         "sixth", "seventh", "eighth", "ninth",  "tenth"};
     for (int i = 0; i < 10; ++i)
-        if (text == words[i])
+        if (vlxEquals(text, words[i]))
             return i + 1;
     return vlxIsSignedDigits(text) && !text.empty() ? wxGetAsInt(text, 10, 0) : 0;
 }
 
 void PartyHandHistory::processTnySumInfo(wxString& line)
 {
-    if (line.Contains(":") && !line.Contains("You finished")) {
+    if (vlxContains(line, ":") && !vlxContains(line, "You finished")) {
         const wxString key = vlxTrimmed(line.BeforeFirst(':'));
         const wxString value = vlxTrimmed(line.AfterFirst(':'));
-        if (key == "Played on")
+        if (vlxEquals(key, "Played on"))
             m_summaryDate = value;
-        else if (key == "On Table")
+        else if (vlxEquals(key, "On Table"))
             m_summaryTable = value;
-        else if (key == "Buy-In")
+        else if (vlxEquals(key, "Buy-In"))
             m_summaryBuyin = m_tourneyBuyin = money(value);
-        else if (key == "Fee")
+        else if (vlxEquals(key, "Fee"))
             m_summaryFee = money(value);
         return;
     }
-    if (line.Contains(" place - ")) {
+    if (vlxContains(line, " place - ")) {
         m_section = Section::TnySumPlace;
         processTnySumPlace(line);
         return;
     }
-    if (line.Contains(" position ")) {
+    if (vlxContains(line, " position ")) {
         m_heroPlacePending = true;
         wxString text = vlxAfter(line, " position ");
-        if (text.Contains(":"))
+        if (vlxContains(text, ":"))
             text = line.AfterFirst(':');
         text = vlxTrimmed(text);
         m_heroPlace = vlxIsSignedDigits(text) && !text.empty() ? wxGetAsInt(text, 10, 0) : 0;
@@ -1699,21 +1845,21 @@ void PartyHandHistory::processTnySumPlace(const wxString& line)
         return;
     }
     wxString placeText, player, won;
-    if (line.Contains(" place - ")) {
+    if (vlxContains(line, " place - ")) {
         placeText = vlxBefore(line, " place");
-        player = wxGetBetween(line, " - ", " - ");
+        player = vlxBetween(line, " - ", " - ");
         won = line.AfterLast('-');
         if (!playerValid(player, false))
             return;
         placeText = placeText.Left(placeText.length() >= 2 ? placeText.length() - 2 : 0);
-    } else if (line.Contains(" finished in ")) {
-        placeText = wxGetBetween(line, " in ", " place");
+    } else if (vlxContains(line, " finished in ")) {
+        placeText = vlxBetween(line, " in ", " place");
         // The whole name: it may hold blanks.
         player = vlxBefore(line, " finished in ");
         if (!playerValid(player, false))
             return;
         won = vlxAfter(line, " and won ");
-        if (won.EndsWith("."))
+        if (vlxEndsWith(won, "."))
             won.RemoveLast();
     } else {
         return;

@@ -57,6 +57,12 @@ public:
     // The cards of the last "[...]" group; empty unless every piece has two
     // characters.
     static Array<wxString> extractCards(const wxString& text);
+    // Reads the date texts the game-line readers build from a header,
+    // "September 27,2007 22:41:54 ET" ("27, 2007" too) and "Jul 05 2005
+    // 18:56:25 EDT", giving the instant wxParseDate(text, true) gives; false
+    // for any other shape or a zone wxParseDate does not know, which are
+    // left to it.
+    static bool readHeaderDate(const wxString& text, wxDateTime& time);
     // "first" .. "tenth" as 1 .. 10, any other text as a number (0 if none).
     static int tnyGetPlace(const wxString& text);
 
@@ -144,7 +150,8 @@ protected:
     virtual void postLine(wxString& line);
     void makeUpBlinds();
     bool parseAction(wxString& line, wxString& player, HandHistory::e_action& action, double& amount, bool& allIn);
-    wxString startsWithPlayer(const wxString& line) const;
+    // The seated name the line begins with (the lowest seat's), else "".
+    const wxString& startsWithPlayer(const wxString& line) const;
     bool playerValid(const wxString& name, bool asError);
     virtual void processPreflop(wxString& line);
     void processFlop(wxString& line);
@@ -162,6 +169,8 @@ protected:
     // "September 27, 22:41:54 ET 2007" -> "September 27,2007 22:41:54 ET";
     // empty when the text has no such shape.
     static wxString bracketDate(const wxString& afterComma);
+    // m_handTime from such a date text; false when it does not read whole.
+    bool readHandTime(const wxString& text);
 
     // Summary and transcripts.
     void processSummary(wxString& line);

@@ -1,5 +1,7 @@
 #include "Sites/Party/PartyHandHistoryFeederText.h"
 
+#include "Foundation/TextUtil.h"
+
 #include <wx/ffile.h>
 #include <wx/log.h>
 
@@ -78,8 +80,8 @@ bool PartyHandHistoryFeederText::canProcessNow()
     // The newest hand's summary is on disk: end it now rather than when the
     // client writes the next hand.
     const wxString tail = m_buffer.Right(256);
-    if ((tail.Contains(" wins ") || tail.Contains("finished in")) && !tail.Contains("starts.") &&
-        m_buffer.EndsWith("\n") && !m_buffer.EndsWith("\n\n")) {
+    if ((vlxContains(tail, " wins ") || vlxContains(tail, "finished in")) && !vlxContains(tail, "starts.") &&
+        vlxEndsWith(m_buffer, "\n") && !vlxEndsWith(m_buffer, "\n\n")) {
         m_buffer += "\n\n";
         return true;
     }

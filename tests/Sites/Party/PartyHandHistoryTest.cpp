@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include "../FullTilt/ParserEvents.h"
+#include "Foundation/DateUtil.h"
 #include "Sites/Party/PartyHandHistory.h"
 
 #include <cstdio>
@@ -174,6 +175,76 @@ TEST(PartyHandHistory, SummerTimeFollowsTheHandsOwnDateWhateverTheComputersZone)
             // The hand's clock in UTC, as the hand model stores it.
             EXPECT_EQ(times.seen[0].FormatISOCombined(' ').utf8_string(), c.expected)
                 << tz << " " << c.when << " " << c.zone;
+        }
+    }
+    if (saved)
+        setenv("TZ", restore.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+TEST(PartyHandHistory, HeaderDatesReadAsTheGeneralDateReaderReadsThem)
+{
+    // Every date the header reader takes must be the general reader's
+    // instant, under any zone of the computer; the shapes the game lines
+    // give must be taken (or the general reader would do the work again).
+    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
+    static const char* const zones[] = {"ET", "EDT", "CEST", "GMT", "MSKS", "EST", "BST", "PT"};
+    struct Fields
+    {
+        int year, month, day, hour, minute, second;
+    };
+    std::vector<Fields> dates = {
+        // Hours the pinned zones skip or repeat, month ends and the range's ends.
+        {2008, 3, 30, 2, 30, 0}, {2008, 10, 26, 2, 30, 0}, {2008, 3, 9, 2, 30, 0}, {2008, 11, 2, 1, 30, 0},
+        {2012, 2, 29, 0, 0, 0},  {1971, 1, 1, 0, 0, 0},    {2037, 12, 31, 23, 59, 59}};
+    for (int year = 1971; year <= 2037; ++year)
+        for (int month = 1; month <= 12; ++month)
+            dates.push_back({year, month, 1 + (year + month * 7) % 28, (year * 7 + month * 5) % 24, (year + month) % 60,
+                             (year * month) % 60});
+    const auto shapes = [](const Fields& f, const char* zone, int index) {
+        const std::string month = months[f.month - 1];
+        char text[80];
+        if (index % 3 == 2)
+            std::snprintf(text, sizeof text, "%s %02d %d %02d:%02d:%02d %s", month.substr(0, 3).c_str(), f.day,
+                          f.year, f.hour, f.minute, f.second, zone);
+        else
+            std::snprintf(text, sizeof text, "%s %d,%s%d %d:%02d:%02d %s", month.c_str(), f.day,
+                          index % 3 ? " " : "", f.year, f.hour, f.minute, f.second, zone);
+        return wxString(text);
+    };
+    // Shapes left to the general reader; it gives the parser's verdict.
+    const std::vector<wxString> others = {"Augustus 30,2010 16:08:09 EDT", "February 30,2010 16:08:09 EDT",
+                                          "Sep 27,2007 22:41:54 ET",       "September 27 2007 22:41:54 ET",
+                                          "September 27,2007 24:00:00 ET", "September 27,2007 22:41 ET",
+                                          "September 27,2007 22:41:54 ICT", "September 27,1969 22:41:54 ET",
+                                          "september 27,2007 22:41:54 ET", "September 27,2007 22:41:54 ET x",
+                                          "September 27,2007 22:41:54 et", "Jul 2005 05 18:56:25 EDT"};
+    // Milliseconds since 1970, readable in a failure.
+    const auto instant = [](const wxDateTime& t) {
+        return t.IsValid() ? std::to_string(t.GetValue().GetValue()) : std::string("invalid");
+    };
+    const char* saved = std::getenv("TZ");
+    const std::string restore = saved ? saved : "";
+    for (const char* tz : {"UTC", "Europe/Berlin", "America/Los_Angeles"}) {
+        setenv("TZ", tz, 1);
+        tzset();
+        for (size_t i = 0; i < dates.size(); ++i) {
+            const wxString text = shapes(dates[i], zones[i % 8], int(i));
+            wxDateTime fast;
+            ASSERT_TRUE(PartyHandHistory::readHeaderDate(text, fast)) << text;
+            EXPECT_EQ(instant(fast), instant(wxParseDate(text, true))) << tz << " " << text;
+            EXPECT_TRUE(vlxDateReadsWhole(text)) << text;
+        }
+        for (const wxString& text : others) {
+            wxDateTime fast;
+            if (!PartyHandHistory::readHeaderDate(text, fast))
+                continue;
+            const wxDateTime general = wxParseDate(text, true);
+            EXPECT_TRUE(general.IsValid() && vlxDateReadsWhole(text)) << text;
+            EXPECT_EQ(instant(fast), instant(general)) << tz << " " << text;
         }
     }
     if (saved)
