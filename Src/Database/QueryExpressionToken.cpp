@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstring>
 #include <cstdio>
-#include <limits>
 #include <thread>
 
 namespace
@@ -128,6 +127,25 @@ bool scaledMicros(double magnitude, uint64_t& micros)
         micros = 0;
         return true;
     }
+    // Below 2^20 the rounded product is within 2^-14 of the exact one, so
+    // unless its fraction is that close to one half it rounds to the same
+    // integer (the common case, without the exact product below).
+    if (magnitude < 1048576.0)
+    {
+        const double product = magnitude * 1e6;
+        const uint64_t whole = uint64_t(product);
+        const double fraction = product - double(whole);
+        if (fraction < 0.5 - 1.0 / 4096)
+        {
+            micros = whole;
+            return true;
+        }
+        if (fraction > 0.5 + 1.0 / 4096)
+        {
+            micros = whole + 1;
+            return true;
+        }
+    }
     // magnitude = mantissa * 2^-shift exactly, read from the bits.
     uint64_t bits = 0;
     std::memcpy(&bits, &magnitude, sizeof bits);
@@ -218,19 +236,6 @@ void writeInteger(int value, wxString& text)
     text.assign(p, size_t(end - p));
 }
 
-int truncateToInt(double value)
-{
-    // Truncation toward zero; values beyond the 32-bit range saturate and
-    // "nan" reads as 0 rather than leaving the result undefined.
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return std::numeric_limits<int>::max();
-    if (value <= -2147483648.0)
-        return std::numeric_limits<int>::min();
-    return int(value);
-}
-
 } // namespace
 
 bool qeReadNumber(const wxString& text, double& value)
@@ -257,6 +262,11 @@ bool qeReadNumber(const wxString& text, double& value)
         return true;
     }
     return false;
+}
+
+bool qeNumberIsTrue(double value)
+{
+    return std::trunc(value * 100.0) != 0;
 }
 
 wxString qeFormatDouble(double value)
@@ -477,7 +487,7 @@ int QE_Token::getValueNumberInt() const
     case type_string:
     case type_integer:
     case type_number:
-        return isNumberReadable() ? truncateToInt(m_number.load(std::memory_order_relaxed)) : 0;
+        return isNumberReadable() ? qeTruncateToInt(m_number.load(std::memory_order_relaxed)) : 0;
     case type_bool:
         return qeSameText(getValue(), kTrue) ? 1 : 0;
     default:
@@ -496,10 +506,7 @@ bool QE_Token::getValueBool() const
     }
     case type_integer:
     case type_number:
-    {
-        // trunc(value * 100) != 0: magnitudes of 0.01 and more are true.
-        return std::trunc(getValueNumberDouble() * 100.0) != 0;
-    }
+        return qeNumberIsTrue(getValueNumberDouble());
     case type_bool:
     {
         const wxString& text = getValue();
