@@ -69,45 +69,49 @@ double nudge(double value)
     return value >= 0 ? value + 1e-10 : value - 1e-10;
 }
 
+// Reads a run of decimal digits into mantissa (wrapping past 64 bits, which
+// only a refused text reaches) and counts its significant digits: those from
+// the first non-zero digit of the whole number on.
+inline const wxChar* readDigits(const wxChar* p, const wxChar* end, uint64_t& mantissa, int& significant)
+{
+    for (; p < end; ++p)
+    {
+        const uint32_t digit = uint32_t(*p) - uint32_t(wxT('0'));
+        if (digit > 9)
+            break;
+        mantissa = mantissa * 10 + digit;
+        significant += mantissa != 0;
+    }
+    return p;
+}
+
 // A plain decimal ([sign] digits [. digits]) whose digits fit exactly in a
 // double and whose scale is a power of ten that a double holds exactly: one
 // correctly rounded division gives exactly what strtod gives.
 bool readPlainDecimal(const wxString& text, double& value)
 {
-    const wxChar* s = text.wx_str();
-    const size_t n = text.length();
-    size_t i = 0;
+    const wxChar* p = text.wx_str();
+    const wxChar* const end = p + text.length();
     bool negative = false;
-    if (i < n && (s[i] == wxT('+') || s[i] == wxT('-')))
+    if (p < end && (*p == wxT('+') || *p == wxT('-')))
     {
-        negative = s[i] == wxT('-');
-        ++i;
+        negative = *p == wxT('-');
+        ++p;
     }
     uint64_t mantissa = 0;
-    int digits = 0;
+    int significant = 0;
+    const wxChar* const integerStart = p;
+    p = readDigits(p, end, mantissa, significant);
+    bool anyDigit = p != integerStart;
     int scale = 0;
-    bool anyDigit = false;
-    bool point = false;
-    for (; i < n; ++i)
+    if (p < end && *p == wxT('.'))
     {
-        const wxChar c = s[i];
-        if (c >= wxT('0') && c <= wxT('9'))
-        {
-            anyDigit = true;
-            if (point)
-                ++scale;
-            if (mantissa == 0 && c == wxT('0'))
-                continue;
-            if (++digits > 18)
-                return false;
-            mantissa = mantissa * 10 + uint64_t(c - wxT('0'));
-        }
-        else if (c == wxT('.') && !point)
-            point = true;
-        else
-            return false;
+        const wxChar* const fractionStart = ++p;
+        p = readDigits(p, end, mantissa, significant);
+        scale = int(p - fractionStart);
+        anyDigit = anyDigit || scale > 0;
     }
-    if (!anyDigit || mantissa > (uint64_t(1) << 53) || scale > 22)
+    if (p != end || !anyDigit || significant > 18 || mantissa > (uint64_t(1) << 53) || scale > 22)
         return false;
     double v = double(mantissa);
     if (scale > 0)

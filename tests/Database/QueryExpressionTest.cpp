@@ -261,13 +261,15 @@ TEST(QueryExpressionToken, NumberTextsMatchTheCLibrary)
             EXPECT_EQ(wxGetAsDouble(text, 0.0), value) << text;
         }
     }
-    for (const char* text : {"0", "-0", "007", "5.", ".5", "+3", "-.25", "2.500000", "-12.340000"})
+    for (const char* text : {"0", "-0", "007", "5.", ".5", "+3", "-.25", "2.500000", "-12.340000",
+                             "0000000000000000000000012.5", "123456789012345678", "0.000000000000000000000",
+                             "9007199254740992", "-0.0000001"})
     {
         double value = 0;
         ASSERT_TRUE(qeReadNumber(text, value));
         EXPECT_EQ(referenceRead(text), value) << text;
     }
-    for (const char* text : {"", "-", ".", "+-1", "1.2.3", "abc", "1 2"})
+    for (const char* text : {"", "-", ".", "+-1", "1.2.3", "abc", "1 2", "-.", "1-", "..5", "5..", "1.2a", "+"})
     {
         double value = 7;
         EXPECT_FALSE(qeReadNumber(text, value)) << text;
