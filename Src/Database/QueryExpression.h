@@ -15,7 +15,9 @@
 #include <wx/hashmap.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -81,6 +83,25 @@ public:
 
     // Whether the text reads as a number (the conversions' "number-readable").
     bool isNumberReadable() const;
+
+    // For a token of kind integer or number whose text reads as a number:
+    // true, with the reading (what getValueNumberDouble gives). False for
+    // every other token.
+    bool readsAsNumber(double& reading) const
+    {
+        if (m_type != type_integer && m_type != type_number)
+            return false;
+        int8_t state = m_numState.load(std::memory_order_acquire);
+        if (state == 0)
+        {
+            readNumber();
+            state = m_numState.load(std::memory_order_acquire);
+        }
+        if (state != 1)
+            return false;
+        reading = m_number.load(std::memory_order_relaxed);
+        return true;
+    }
 
     // Kinds that take part in the structure of an expression rather than
     // being values: operator words, parentheses, function names.
@@ -151,6 +172,24 @@ inline bool qeSameText(const wxString& a, const wxString& b)
 // zero. Returns false, leaving value unchanged, when the text does not read.
 bool qeReadNumber(const wxString& text, double& value);
 
+// A reading as an integer: truncated toward zero; values beyond the 32-bit
+// range saturate and "nan" reads as 0 rather than leaving the result
+// undefined.
+inline int qeTruncateToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return std::numeric_limits<int>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<int>::min();
+    return int(value);
+}
+
+// The truth of a number: magnitudes of 0.01 and more are true
+// (trunc(value * 100) != 0).
+bool qeNumberIsTrue(double value);
+
 // Writes a double with the C format "%f" (six decimals).
 wxString qeFormatDouble(double value);
 
@@ -219,8 +258,10 @@ public:
     // logged and the tokens of an expression showing the message are returned.
     Array<QE_Token> parsePredicate(wxString text, bool rethrow);
 
-    // Evaluates a parsed token list; the list is not changed.
-    QE_Token evaluate(Array<QE_Token> tokens);
+    // Evaluates a parsed token list; the list is not changed. (The list is
+    // read through a reference: an Array handle is an alias of the same
+    // elements either way, and the plan keeps a handle of its own.)
+    QE_Token evaluate(const Array<QE_Token>& tokens);
     // Evaluates tokens first..last as a function call or an operator chain.
     QE_Token evaluateSection(Array<QE_Token> tokens, int first, int last, bool call);
 

@@ -24,6 +24,7 @@
 #include "Foundation/Exception.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace
 {
@@ -475,11 +476,15 @@ struct QE_Predicate::Program
     };
 
     Array<QE_Token> source;   // the planned list (keeps its storage alive)
-    Array<QE_Token> snapshot; // its contents when planned
+    // Its contents when planned, kind and text of each token (plain texts,
+    // compared against the list on every evaluation).
+    std::vector<QE_Token::type_e> plannedTypes;
+    std::vector<wxString> plannedTexts;
     int functionCount = 0;    // functions registered when planned
     bool interpretOnly = false;
     bool failsFirst = false; // an unknown name among the first calls
     std::vector<QE_Token> slots;         // constants, then step results
+    std::vector<char> renewed;           // per slot: written afresh on every run
     std::vector<const QE_Token*> values; // where each slot's value is now
     std::vector<First> first;
     std::vector<Step> steps;
@@ -488,15 +493,13 @@ struct QE_Predicate::Program
 
     bool matches(const Array<QE_Token>& tokens, int functions) const
     {
-        if (functions != functionCount || tokens.getSize() != snapshot.getSize())
+        const size_t size = plannedTypes.size();
+        if (functions != functionCount || size_t(tokens.getSize()) != size)
             return false;
-        for (int i = 0; i < tokens.getSize(); ++i)
-        {
-            const QE_Token& a = tokens.access(i);
-            const QE_Token& b = snapshot.access(i);
-            if (a.getType() != b.getType() || !qeSameText(a.getValue(), b.getValue()))
+        const QE_Token* token = size ? tokens.accessData() : nullptr;
+        for (size_t i = 0; i < size; ++i)
+            if (token[i].getType() != plannedTypes[i] || !qeSameText(token[i].getValue(), plannedTexts[i]))
                 return false;
-        }
         return true;
     }
 };
@@ -523,6 +526,7 @@ public:
         {
             node.slot = int(m_program.slots.size());
             m_program.slots.push_back(node.token);
+            m_program.renewed.push_back(0);
         }
         return node.slot;
     }
@@ -594,6 +598,7 @@ private:
     int newSlot()
     {
         m_program.slots.push_back(QE_Token());
+        m_program.renewed.push_back(1);
         return int(m_program.slots.size()) - 1;
     }
 
@@ -612,7 +617,13 @@ std::shared_ptr<QE_Predicate::Program> makeProgram(QE_Predicate& predicate, cons
 {
     std::shared_ptr<QE_Predicate::Program> program = std::make_shared<QE_Predicate::Program>();
     program->source = tokens;
-    program->snapshot = tokens.copy();
+    program->plannedTypes.reserve(size_t(tokens.getSize()));
+    program->plannedTexts.reserve(size_t(tokens.getSize()));
+    for (int i = 0; i < tokens.getSize(); ++i)
+    {
+        program->plannedTypes.push_back(tokens.access(i).getType());
+        program->plannedTexts.push_back(tokens.access(i).getValue());
+    }
     program->functionCount = functionCount;
 
     Planner planner(predicate, *program);
@@ -633,6 +644,7 @@ std::shared_ptr<QE_Predicate::Program> makeProgram(QE_Predicate& predicate, cons
         if (index == -1)
         {
             program->slots.push_back(QE_Token());
+            program->renewed.push_back(0);
             program->result = int(program->slots.size()) - 1;
         }
         else
@@ -647,6 +659,7 @@ std::shared_ptr<QE_Predicate::Program> makeProgram(QE_Predicate& predicate, cons
         program->first.clear();
         program->steps.clear();
         program->slots.clear();
+        program->renewed.clear();
     }
     program->values.resize(program->slots.size());
     for (size_t i = 0; i < program->slots.size(); ++i)
@@ -727,7 +740,18 @@ QE_Token runSteps(QE_Predicate& predicate, QE_Predicate::Program& program, const
             throw Exception(invalidOperatorMessage(values[size_t(step.args[0])]->getValue()));
         }
     }
-    return *values[size_t(program.result)];
+    // A result that a step wrote into a slot of this run is handed over
+    // rather than copied (its text, if any, moves with it): the step writes
+    // the slot afresh on the next run. Constants and variables are copied.
+    const QE_Token* result = values[size_t(program.result)];
+    const uintptr_t offset = uintptr_t(result) - uintptr_t(slots.data());
+    if (offset < slots.size() * sizeof(QE_Token))
+    {
+        const size_t index = offset / sizeof(QE_Token);
+        if (program.renewed[index])
+            return std::move(slots[index]);
+    }
+    return *result;
 }
 
 QE_Token runProgram(QE_Predicate& predicate, QE_Predicate::Program& program, const Array<QE_Token>& tokens)
@@ -755,7 +779,7 @@ QE_Token runProgram(QE_Predicate& predicate, QE_Predicate::Program& program, con
 
 } // namespace
 
-QE_Token QE_Predicate::evaluate(Array<QE_Token> tokens)
+QE_Token QE_Predicate::evaluate(const Array<QE_Token>& tokens)
 {
     if (tokens.getSize() == 0)
         return QE_Token();

@@ -83,15 +83,100 @@ bool textsEqual(const QE_Token& left, const QE_Token& right)
     return difference > -0.001 && difference < 0.001;
 }
 
-void compare(int rank, const QE_Token& left, const QE_Token& right, QE_Token& out)
+// Reads an operand as the operators read it: as a double, as an integer or
+// as a truth value, each only when the operator asks for it (reading a
+// structural token throws).
+struct TokenOperand
 {
+    const QE_Token& token;
+    double real() const { return token.getValueNumberDouble(); }
+    int integer() const { return token.getValueNumberInt(); }
+    bool truth() const { return token.getValueBool(); }
+};
+
+// An operand of a number kind whose text reads as a number, already read:
+// every reading above follows from the number alone.
+struct NumberOperand
+{
+    double reading;
+    double real() const { return reading; }
+    int integer() const { return qeTruncateToInt(reading); }
+    bool truth() const { return qeNumberIsTrue(reading); }
+};
+
+// "and", "or", "mod", and the arithmetic and comparisons of a pair in which
+// a number or an integer takes part (the argument tests already passed).
+template <class Operand>
+void applyToNumbers(int rank, pair_e pair, const Operand& left, const Operand& right, QE_Token& out)
+{
+    switch (rank)
+    {
+    case qe_rank_and:
+    case qe_rank_or:
+    {
+        const bool a = left.truth();
+        const bool b = right.truth();
+        out.setBool(rank == qe_rank_and ? (a && b) : (a || b));
+        return;
+    }
+    case qe_rank_mod:
+    {
+        const int64_t a = left.integer();
+        const int64_t b = right.integer();
+        // A zero divisor gives 0, as "/" does; the remainder keeps the sign
+        // of the left operand.
+        out.setInteger(b == 0 ? 0 : qeWrap32(a % b));
+        return;
+    }
+    case qe_rank_add:
+    case qe_rank_sub:
+    case qe_rank_mult:
+        if (pair == pair_number)
+        {
+            const double a = left.real();
+            const double b = right.real();
+            out.setDouble(rank == qe_rank_add ? a + b : rank == qe_rank_sub ? a - b : a * b);
+        }
+        else
+        {
+            const int64_t a = left.integer();
+            const int64_t b = right.integer();
+            out.setInteger(qeWrap32(rank == qe_rank_add ? a + b : rank == qe_rank_sub ? a - b : a * b));
+        }
+        return;
+    case qe_rank_div:
+        if (pair == pair_number)
+        {
+            const double divisor = right.real();
+            // A divisor below 0.01 in magnitude gives the integer 0.
+            if (std::trunc(divisor * 100.0) == 0)
+                out.setInteger(0);
+            else
+                out.setDouble(left.real() / divisor);
+        }
+        else
+        {
+            const int64_t divisor = right.integer();
+            if (divisor == 0)
+            {
+                out.setInteger(0);
+                return;
+            }
+            const int64_t dividend = left.integer();
+            if (dividend % divisor == 0)
+                out.setInteger(qeWrap32(dividend / divisor));
+            else
+                out.setDouble(left.real() / right.real());
+        }
+        return;
+    default:
+        break;
+    }
     bool result = false;
-    switch (classify(left, right))
+    if (pair == pair_number)
     {
-    case pair_number:
-    {
-        const double a = left.getValueNumberDouble();
-        const double b = right.getValueNumberDouble();
+        const double a = left.real();
+        const double b = right.real();
         // Exact comparison; "nan" compares unequal to everything.
         if (rank == qe_rank_not_equal)
             result = a != b;
@@ -105,22 +190,24 @@ void compare(int rank, const QE_Token& left, const QE_Token& right, QE_Token& ou
             result = a < b;
         else
             result = a <= b;
-        break;
     }
-    case pair_integer:
-        result = compareResult(rank, order(left.getValueNumberInt(), right.getValueNumberInt()));
-        break;
-    case pair_other:
-        if (eitherIs(left, right, QE_Token::type_bool))
-            result = compareResult(rank, order(int(left.getValueBool()), int(right.getValueBool())));
-        else if (rank == qe_rank_equal)
-            result = textsEqual(left, right);
-        else if (rank == qe_rank_not_equal)
-            result = left.getValue() != right.getValue();
-        else
-            result = compareResult(rank, left.getValue().Cmp(right.getValue()));
-        break;
-    }
+    else
+        result = compareResult(rank, order(left.integer(), right.integer()));
+    out.setBool(result);
+}
+
+// The comparisons of a pair without numbers or integers.
+void compareOther(int rank, const QE_Token& left, const QE_Token& right, QE_Token& out)
+{
+    bool result = false;
+    if (eitherIs(left, right, QE_Token::type_bool))
+        result = compareResult(rank, order(int(left.getValueBool()), int(right.getValueBool())));
+    else if (rank == qe_rank_equal)
+        result = textsEqual(left, right);
+    else if (rank == qe_rank_not_equal)
+        result = left.getValue() != right.getValue();
+    else
+        result = compareResult(rank, left.getValue().Cmp(right.getValue()));
     out.setBool(result);
 }
 
@@ -148,29 +235,30 @@ void dateDifferenceInDays(const QE_Token& left, const QE_Token& right, QE_Token&
 
 void qeApplyOperator(int rank, QE_Function& self, const QE_Token& left, const QE_Token& right, QE_Token& out)
 {
+    // Two numbers (the common case): both pass every argument test, and
+    // only their readings matter.
+    double a = 0;
+    double b = 0;
+    if (left.readsAsNumber(a) && right.readsAsNumber(b))
+    {
+        const bool number = eitherIs(left, right, QE_Token::type_number);
+        applyToNumbers(rank, number ? pair_number : pair_integer, NumberOperand{a}, NumberOperand{b}, out);
+        return;
+    }
+
     switch (rank)
     {
     case qe_rank_and:
     case qe_rank_or:
-    {
         validate(self, left, QE_Token::type_bool);
         validate(self, right, QE_Token::type_bool);
-        const bool a = left.getValueBool();
-        const bool b = right.getValueBool();
-        out.setBool(rank == qe_rank_and ? (a && b) : (a || b));
+        applyToNumbers(rank, pair_other, TokenOperand{left}, TokenOperand{right}, out);
         return;
-    }
     case qe_rank_mod:
-    {
         validate(self, left, QE_Token::type_integer);
         validate(self, right, QE_Token::type_integer);
-        const int64_t a = left.getValueNumberInt();
-        const int64_t b = right.getValueNumberInt();
-        // A zero divisor gives 0, as "/" does; the remainder keeps the sign
-        // of the left operand.
-        out.setInteger(b == 0 ? 0 : qeWrap32(a % b));
+        applyToNumbers(rank, pair_other, TokenOperand{left}, TokenOperand{right}, out);
         return;
-    }
     case qe_rank_mult:
     case qe_rank_div:
         break;
@@ -180,65 +268,31 @@ void qeApplyOperator(int rank, QE_Function& self, const QE_Token& left, const QE
     }
 
     const pair_e pair = classify(left, right);
+    if (pair != pair_other)
+    {
+        applyToNumbers(rank, pair, TokenOperand{left}, TokenOperand{right}, out);
+        return;
+    }
     switch (rank)
     {
     case qe_rank_add:
-        if (pair == pair_number)
-            out.setDouble(left.getValueNumberDouble() + right.getValueNumberDouble());
-        else if (pair == pair_integer)
-            out.setInteger(qeWrap32(int64_t(left.getValueNumberInt()) + right.getValueNumberInt()));
-        else if (eitherIs(left, right, QE_Token::type_string))
+        if (eitherIs(left, right, QE_Token::type_string))
             out.setValue(left.getValue() + right.getValue(), QE_Token::type_string);
         else
             out.setInteger(0);
         return;
     case qe_rank_sub:
-        if (pair == pair_number)
-            out.setDouble(left.getValueNumberDouble() - right.getValueNumberDouble());
-        else if (pair == pair_integer)
-            out.setInteger(qeWrap32(int64_t(left.getValueNumberInt()) - right.getValueNumberInt()));
-        else if (eitherIs(left, right, QE_Token::type_string))
+        if (eitherIs(left, right, QE_Token::type_string))
             dateDifferenceInDays(left, right, out);
         else
             out.setInteger(0);
         return;
     case qe_rank_mult:
-        if (pair == pair_number)
-            out.setDouble(left.getValueNumberDouble() * right.getValueNumberDouble());
-        else if (pair == pair_integer)
-            out.setInteger(qeWrap32(int64_t(left.getValueNumberInt()) * right.getValueNumberInt()));
-        else
-            out.setInteger(0);
-        return;
     case qe_rank_div:
-        if (pair == pair_number)
-        {
-            const double divisor = right.getValueNumberDouble();
-            // A divisor below 0.01 in magnitude gives the integer 0.
-            if (std::trunc(divisor * 100.0) == 0)
-                out.setInteger(0);
-            else
-                out.setDouble(left.getValueNumberDouble() / divisor);
-        }
-        else if (pair == pair_integer)
-        {
-            const int64_t divisor = right.getValueNumberInt();
-            if (divisor == 0)
-            {
-                out.setInteger(0);
-                return;
-            }
-            const int64_t dividend = left.getValueNumberInt();
-            if (dividend % divisor == 0)
-                out.setInteger(qeWrap32(dividend / divisor));
-            else
-                out.setDouble(left.getValueNumberDouble() / right.getValueNumberDouble());
-        }
-        else
-            out.setInteger(0);
+        out.setInteger(0);
         return;
     default:
-        compare(rank, left, right, out);
+        compareOther(rank, left, right, out);
         return;
     }
 }

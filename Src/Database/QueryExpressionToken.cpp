@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstring>
 #include <cstdio>
-#include <limits>
 #include <thread>
 
 namespace
@@ -70,45 +69,49 @@ double nudge(double value)
     return value >= 0 ? value + 1e-10 : value - 1e-10;
 }
 
+// Reads a run of decimal digits into mantissa (wrapping past 64 bits, which
+// only a refused text reaches) and counts its significant digits: those from
+// the first non-zero digit of the whole number on.
+inline const wxChar* readDigits(const wxChar* p, const wxChar* end, uint64_t& mantissa, int& significant)
+{
+    for (; p < end; ++p)
+    {
+        const uint32_t digit = uint32_t(*p) - uint32_t(wxT('0'));
+        if (digit > 9)
+            break;
+        mantissa = mantissa * 10 + digit;
+        significant += mantissa != 0;
+    }
+    return p;
+}
+
 // A plain decimal ([sign] digits [. digits]) whose digits fit exactly in a
 // double and whose scale is a power of ten that a double holds exactly: one
 // correctly rounded division gives exactly what strtod gives.
 bool readPlainDecimal(const wxString& text, double& value)
 {
-    const wxChar* s = text.wx_str();
-    const size_t n = text.length();
-    size_t i = 0;
+    const wxChar* p = text.wx_str();
+    const wxChar* const end = p + text.length();
     bool negative = false;
-    if (i < n && (s[i] == wxT('+') || s[i] == wxT('-')))
+    if (p < end && (*p == wxT('+') || *p == wxT('-')))
     {
-        negative = s[i] == wxT('-');
-        ++i;
+        negative = *p == wxT('-');
+        ++p;
     }
     uint64_t mantissa = 0;
-    int digits = 0;
+    int significant = 0;
+    const wxChar* const integerStart = p;
+    p = readDigits(p, end, mantissa, significant);
+    bool anyDigit = p != integerStart;
     int scale = 0;
-    bool anyDigit = false;
-    bool point = false;
-    for (; i < n; ++i)
+    if (p < end && *p == wxT('.'))
     {
-        const wxChar c = s[i];
-        if (c >= wxT('0') && c <= wxT('9'))
-        {
-            anyDigit = true;
-            if (point)
-                ++scale;
-            if (mantissa == 0 && c == wxT('0'))
-                continue;
-            if (++digits > 18)
-                return false;
-            mantissa = mantissa * 10 + uint64_t(c - wxT('0'));
-        }
-        else if (c == wxT('.') && !point)
-            point = true;
-        else
-            return false;
+        const wxChar* const fractionStart = ++p;
+        p = readDigits(p, end, mantissa, significant);
+        scale = int(p - fractionStart);
+        anyDigit = anyDigit || scale > 0;
     }
-    if (!anyDigit || mantissa > (uint64_t(1) << 53) || scale > 22)
+    if (p != end || !anyDigit || significant > 18 || mantissa > (uint64_t(1) << 53) || scale > 22)
         return false;
     double v = double(mantissa);
     if (scale > 0)
@@ -127,6 +130,25 @@ bool scaledMicros(double magnitude, uint64_t& micros)
     {
         micros = 0;
         return true;
+    }
+    // Below 2^20 the rounded product is within 2^-14 of the exact one, so
+    // unless its fraction is that close to one half it rounds to the same
+    // integer (the common case, without the exact product below).
+    if (magnitude < 1048576.0)
+    {
+        const double product = magnitude * 1e6;
+        const uint64_t whole = uint64_t(product);
+        const double fraction = product - double(whole);
+        if (fraction < 0.5 - 1.0 / 4096)
+        {
+            micros = whole;
+            return true;
+        }
+        if (fraction > 0.5 + 1.0 / 4096)
+        {
+            micros = whole + 1;
+            return true;
+        }
     }
     // magnitude = mantissa * 2^-shift exactly, read from the bits.
     uint64_t bits = 0;
@@ -218,19 +240,6 @@ void writeInteger(int value, wxString& text)
     text.assign(p, size_t(end - p));
 }
 
-int truncateToInt(double value)
-{
-    // Truncation toward zero; values beyond the 32-bit range saturate and
-    // "nan" reads as 0 rather than leaving the result undefined.
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return std::numeric_limits<int>::max();
-    if (value <= -2147483648.0)
-        return std::numeric_limits<int>::min();
-    return int(value);
-}
-
 } // namespace
 
 bool qeReadNumber(const wxString& text, double& value)
@@ -257,6 +266,11 @@ bool qeReadNumber(const wxString& text, double& value)
         return true;
     }
     return false;
+}
+
+bool qeNumberIsTrue(double value)
+{
+    return std::trunc(value * 100.0) != 0;
 }
 
 wxString qeFormatDouble(double value)
@@ -477,7 +491,7 @@ int QE_Token::getValueNumberInt() const
     case type_string:
     case type_integer:
     case type_number:
-        return isNumberReadable() ? truncateToInt(m_number.load(std::memory_order_relaxed)) : 0;
+        return isNumberReadable() ? qeTruncateToInt(m_number.load(std::memory_order_relaxed)) : 0;
     case type_bool:
         return qeSameText(getValue(), kTrue) ? 1 : 0;
     default:
@@ -496,10 +510,7 @@ bool QE_Token::getValueBool() const
     }
     case type_integer:
     case type_number:
-    {
-        // trunc(value * 100) != 0: magnitudes of 0.01 and more are true.
-        return std::trunc(getValueNumberDouble() * 100.0) != 0;
-    }
+        return qeNumberIsTrue(getValueNumberDouble());
     case type_bool:
     {
         const wxString& text = getValue();

@@ -261,18 +261,44 @@ TEST(QueryExpressionToken, NumberTextsMatchTheCLibrary)
             EXPECT_EQ(wxGetAsDouble(text, 0.0), value) << text;
         }
     }
-    for (const char* text : {"0", "-0", "007", "5.", ".5", "+3", "-.25", "2.500000", "-12.340000"})
+    for (const char* text : {"0", "-0", "007", "5.", ".5", "+3", "-.25", "2.500000", "-12.340000",
+                             "0000000000000000000000012.5", "123456789012345678", "0.000000000000000000000",
+                             "9007199254740992", "-0.0000001"})
     {
         double value = 0;
         ASSERT_TRUE(qeReadNumber(text, value));
         EXPECT_EQ(referenceRead(text), value) << text;
     }
-    for (const char* text : {"", "-", ".", "+-1", "1.2.3", "abc", "1 2"})
+    for (const char* text : {"", "-", ".", "+-1", "1.2.3", "abc", "1 2", "-.", "1-", "..5", "5..", "1.2a", "+"})
     {
         double value = 7;
         EXPECT_FALSE(qeReadNumber(text, value)) << text;
         EXPECT_EQ(7, value);
     }
+}
+
+// Six-decimal rounding decides on the exact binary value: numbers whose
+// millionths lie just either side of one half, at every magnitude, must
+// round as printf rounds them (a quick product would misjudge some).
+TEST(QueryExpressionToken, NumberTextsNearRoundingTiesMatchTheCLibrary)
+{
+    const double wholes[] = {0, 1, 7, 999999, 123456789, 1048575e6, 1048576e6, 1e9 * 1e6, 4503599627370495.0};
+    const double offsets[] = {0,           1.0 / 4096,  -1.0 / 4096, 1.0 / 4096 + 1e-9, -1.0 / 4096 - 1e-9,
+                              1.0 / 2048,  -1.0 / 2048, 1e-7,        -1e-7,              0.4999,
+                              -0.4999,     1e-12,       -1e-12};
+    for (const double whole : wholes)
+        for (const double offset : offsets)
+            for (const double sign : {1.0, -1.0})
+            {
+                const double value = sign * (whole + 0.5 + offset) / 1e6;
+                for (const double near : {value, std::nextafter(value, 0.0), std::nextafter(value, 1e300)})
+                {
+                    const std::string expected = printfF(near);
+                    const QE_Token token(near);
+                    ASSERT_EQ(expected, str(token.getValue())) << near;
+                    ASSERT_EQ(referenceRead(expected.c_str()), token.getValueNumberDouble()) << expected;
+                }
+            }
 }
 
 // A computed number writes its text when it is first asked for: a copy made
