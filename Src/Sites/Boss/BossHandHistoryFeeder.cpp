@@ -201,7 +201,7 @@ wxString BossHandHistoryFeeder::readMore()
             logError("Incomplete XML for hand #", attribute(piece.substr(cut, start - cut), "ID"), false);
         convertHand(piece.substr(start), out);
     }
-    return vlxDecodeUTF8Lenient(out, false, nullptr);
+    return xmlsite::decoded(out);
 }
 
 int BossHandHistoryFeeder::seatFromPlayerArr(const wxString& name, const Array<wxString>& names,
