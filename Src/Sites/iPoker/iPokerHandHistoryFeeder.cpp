@@ -25,11 +25,16 @@ using xmlsite::between;
 const sv kGameStart = "<game ";
 const sv kGameEnd = "</game>";
 const sv kByteOrderMark = "\xEF\xBB\xBF";
+// A cash session is read in steps of this size, and converted this many
+// bytes of text at a time, so that a long file is neither held whole nor
+// converted in one go.
+const wxFileOffset kReadStep = 256 * 1024;
+const size_t kBatchBytes = 64 * 1024;
 
 // Raw bytes as text, decoded as the feeder decodes its output.
 wxString wx(sv bytes)
 {
-    return vlxDecodeUTF8Lenient(std::string(bytes), false, nullptr);
+    return xmlsite::decoded(bytes);
 }
 
 // Raw bytes of a text the converter built from raw bytes (one character per
@@ -346,25 +351,65 @@ wxString iPokerHandHistoryFeeder::readMore()
     // reads the whole file again.
     const wxFileOffset resume = static_cast<wxFileOffset>(m_gamesStart + m_gameOffset);
     if (m_gamesStart > 0 && length >= resume && readAt(0, static_cast<wxFileOffset>(m_gamesStart)) == m_fileHead) {
-        const std::string fresh = readAt(resume, length);
+        // A cash session is read a step at a time, until what was read holds
+        // a whole game; a tournament's whole rest is read, as its summary
+        // counts every game of the read.
+        std::string fresh;
+        wxFileOffset end = resume;
+        while (end < length) {
+            const wxFileOffset step = m_tournament ? length - end : std::min<wxFileOffset>(kReadStep, length - end);
+            const std::string more = readAt(end, end + step);
+            if (more.empty())
+                break;
+            fresh += more;
+            end += static_cast<wxFileOffset>(more.size());
+            const size_t start = fresh.find(kGameStart);
+            if (start != std::string::npos && fresh.find(kGameEnd, start) != std::string::npos)
+                break;
+        }
         if (fresh.find("<?xml") == std::string::npos) {
-            m_file.SeekEnd();
             m_rebuyOrAddon = false;
             size_t taken = 0;
             std::string summary;
-            const std::string converted =
-                convertDocument(m_head, fresh, fileTime, m_fileComplete, taken, summary);
+            const std::string converted = convertDocument(m_head, fresh, fileTime, m_fileComplete && end >= length,
+                                                          taken, summary, kBatchBytes);
             m_gameOffset += taken;
-            return vlxDecodeUTF8Lenient(summary + converted, false, nullptr);
+            m_moreGames = m_moreGames || end < length;
+            positionAfterRead();
+            return xmlsite::decoded(summary + converted);
         }
     }
     // The whole file: every document's head is needed for its games.
     const std::string bytes = readAt(0, length);
-    m_file.SeekEnd();
-    return vlxDecodeUTF8Lenient(convertText(bytes, fileTime, m_fileComplete), false, nullptr);
+    const std::string converted = convertText(bytes, fileTime, m_fileComplete, kBatchBytes);
+    positionAfterRead();
+    return xmlsite::decoded(converted);
+}
+
+void iPokerHandHistoryFeeder::positionAfterRead()
+{
+    // Games left for a later read: the file stays open at the first of them,
+    // so that the text feeder asks again once it has fed what it holds.
+    if (m_moreGames && m_gamesStart > 0)
+        m_file.Seek(static_cast<wxFileOffset>(m_gamesStart + m_gameOffset));
+    else
+        m_file.SeekEnd();
+}
+
+bool iPokerHandHistoryFeeder::atLastHand()
+{
+    // Games still to be converted come after what the buffer holds.
+    if (m_inputMode == INPUT_XML && m_moreGames && !m_alwaysAtLastHand)
+        return false;
+    return HandHistoryFeederUTF8::atLastHand();
 }
 
 std::string iPokerHandHistoryFeeder::convertText(sv text, const wxDateTime& fileTime, bool finished)
+{
+    return convertText(text, fileTime, finished, 0);
+}
+
+std::string iPokerHandHistoryFeeder::convertText(sv text, const wxDateTime& fileTime, bool finished, size_t batch)
 {
     const char* const begin = text.data();
     if (startsWith(text, kByteOrderMark))
@@ -388,6 +433,7 @@ std::string iPokerHandHistoryFeeder::convertText(sv text, const wxDateTime& file
 
     m_rebuyOrAddon = false;
     m_gamesStart = 0;
+    m_moreGames = false;
     std::string result;
     for (sv piece : pieces) {
         const size_t gameStart = piece.find(kGameStart);
@@ -409,7 +455,7 @@ std::string iPokerHandHistoryFeeder::convertText(sv text, const wxDateTime& file
         size_t taken = 0;
         std::string summary;
         result += convertDocument(piece.substr(0, gameStart), games.substr(m_gameOffset), fileTime, finished, taken,
-                                  summary);
+                                  summary, several ? 0 : batch);
         // A read begins with the summary of its last tournament document.
         if (!summary.empty())
             result = summary + result;
@@ -421,7 +467,7 @@ std::string iPokerHandHistoryFeeder::convertText(sv text, const wxDateTime& file
 }
 
 std::string iPokerHandHistoryFeeder::convertDocument(sv headText, sv fresh, const wxDateTime& fileTime, bool finished,
-                                                     size_t& taken, std::string& summary)
+                                                     size_t& taken, std::string& summary, size_t batch)
 {
     Session session;
     session.head = std::string(headText);
@@ -504,9 +550,19 @@ std::string iPokerHandHistoryFeeder::convertDocument(sv headText, sv fresh, cons
         }
     }
 
+    m_tournament = session.tournament();
+    if (m_tournament)
+        batch = 0;
+    m_moreGames = false;
     std::string converted;
     size_t at = 0;
     for (;;) {
+        if (batch > 0 && converted.size() >= batch) {
+            // The rest waits for the next read: a long session is converted
+            // and fed a part at a time.
+            m_moreGames = fresh.find(kGameStart, at) != sv::npos;
+            break;
+        }
         const size_t start = fresh.find(kGameStart, at);
         if (start == sv::npos)
             break;
@@ -529,7 +585,7 @@ std::string iPokerHandHistoryFeeder::convertDocument(sv headText, sv fresh, cons
     // A file that no longer grows: a last game the client never closed
     // is converted as far as it goes, nothing more will come.
     const size_t open = fresh.find(kGameStart, at);
-    if (finished && open != sv::npos) {
+    if (finished && !m_moreGames && open != sv::npos) {
         const sv rest = fresh.substr(open);
         logMessage("iPokerHandHistoryFeeder (Warning)",
                    "XML of the last game of the file ends without its closing tag: game #" +
