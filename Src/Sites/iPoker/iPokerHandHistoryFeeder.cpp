@@ -28,7 +28,7 @@ const sv kByteOrderMark = "\xEF\xBB\xBF";
 // A cash session is read in steps of this size, and converted this many
 // bytes of text at a time, so that a long file is neither held whole nor
 // converted in one go.
-const wxFileOffset kReadStep = 256 * 1024;
+const wxFileOffset kReadStep = 64 * 1024;
 const size_t kBatchBytes = 64 * 1024;
 
 // Raw bytes as text, decoded as the feeder decodes its output.
