@@ -20,8 +20,9 @@ using sv = std::string_view;
 const sv kHandStart = "<HISTORY ";
 const sv kHandEnd = "</HISTORY>";
 // Session files are read in steps of this size, so that a long file is
-// converted a part at a time as the text feeder asks for more.
-const size_t kReadStep = 1 << 20;
+// converted a part at a time as the text feeder asks for more (a step's text
+// stays small enough to be made and fed in memory already in use).
+const size_t kReadStep = 64 * 1024;
 
 using xmlsite::attribute;
 

@@ -396,14 +396,6 @@ void iPokerHandHistoryFeeder::positionAfterRead()
         m_file.SeekEnd();
 }
 
-bool iPokerHandHistoryFeeder::atLastHand()
-{
-    // Games still to be converted come after what the buffer holds.
-    if (m_inputMode == INPUT_XML && m_moreGames && !m_alwaysAtLastHand)
-        return false;
-    return HandHistoryFeederUTF8::atLastHand();
-}
-
 std::string iPokerHandHistoryFeeder::convertText(sv text, const wxDateTime& fileTime, bool finished)
 {
     return convertText(text, fileTime, finished, 0);

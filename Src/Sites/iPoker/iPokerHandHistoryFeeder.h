@@ -63,8 +63,6 @@ public:
     // Bytes read from the session file so far (XML mode).
     long long sessionBytesRead() const { return m_sessionBytesRead; }
 
-    // False while games of the file wait for a later read.
-    bool atLastHand() override;
 
 private:
     struct Session;
