@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -74,29 +75,63 @@ size_t characters(sv text)
     }));
 }
 
-// A whole number of decimal digits (an optional sign first) as a 64-bit
-// value; fallback when the text is not one or does not fit.
+// A whole number of decimal digits (an optional sign first, blanks around
+// it) as a 64-bit value; fallback when the text is not one or does not fit.
+long long wholeNumber(sv text, long long fallback)
+{
+    const sv blanks = " \t\r\n\v\f";
+    const size_t from = text.find_first_not_of(blanks);
+    if (from == sv::npos)
+        return fallback;
+    text = text.substr(from, text.find_last_not_of(blanks) - from + 1);
+    const bool negative = text[0] == '-';
+    if (text[0] == '-' || text[0] == '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return fallback;
+    // The magnitude may reach 2^63 only for a negative number.
+    const unsigned long long limit = negative ? 9223372036854775808ULL : 9223372036854775807ULL;
+    unsigned long long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return fallback;
+        const unsigned digit = static_cast<unsigned>(c - '0');
+        if (value > (limit - digit) / 10)
+            return fallback;
+        value = value * 10 + digit;
+    }
+    return negative ? static_cast<long long>(0 - value) : static_cast<long long>(value);
+}
+
 long long wholeNumber(const wxString& text, long long fallback)
 {
-    long long value = 0;
-    const wxString trimmed = wxString(text).Trim(true).Trim(false);
-    if (trimmed.empty() || !trimmed.ToLongLong(&value, 10))
-        return fallback;
-    return value;
+    return wholeNumber(sv(text.utf8_string()), fallback);
 }
 
 int actionNumber(sv item)
 {
-    return static_cast<int>(wholeNumber(wx(attribute(item, "no")), 0));
+    return static_cast<int>(wholeNumber(attribute(item, "no"), 0));
 }
 
-// The elements of a round, in ascending number order; equal numbers (and
-// elements without one) keep their document order.
+// Elements in ascending number order; equal numbers (and elements without
+// one) keep their order. Each number is read once.
+void sortByNumber(std::vector<sv>& items)
+{
+    std::vector<std::pair<int, sv>> keyed;
+    keyed.reserve(items.size());
+    for (sv item : items)
+        keyed.emplace_back(actionNumber(item), item);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        items[i] = keyed[i].second;
+}
+
+// The elements of a round, in ascending number order.
 std::vector<sv> numbered(sv text, sv name, sv endMarker)
 {
     std::vector<sv> items;
     xmlsite::elements(text, items, name, endMarker);
-    std::stable_sort(items.begin(), items.end(), [](sv a, sv b) { return actionNumber(a) < actionNumber(b); });
+    sortByNumber(items);
     return items;
 }
 
@@ -379,9 +414,14 @@ wxString iPokerHandHistoryFeeder::readMore()
             return xmlsite::decoded(summary + converted);
         }
     }
-    // The whole file: every document's head is needed for its games.
-    const std::string bytes = readAt(0, length);
-    const std::string converted = convertText(bytes, fileTime, m_fileComplete, kBatchBytes);
+    // The whole file: every document's head is needed for its games (read
+    // into a buffer that is not cleared first: it may be long).
+    const size_t size = length > 0 ? static_cast<size_t>(length) : 0;
+    std::unique_ptr<char[]> whole(new char[size + 1]);
+    m_file.Seek(0);
+    const size_t got = size > 0 ? m_file.Read(whole.get(), size) : 0;
+    m_sessionBytesRead += static_cast<long long>(got);
+    const std::string converted = convertText(sv(whole.get(), got), fileTime, m_fileComplete, kBatchBytes);
     positionAfterRead();
     return xmlsite::decoded(converted);
 }
@@ -592,7 +632,12 @@ std::string iPokerHandHistoryFeeder::convertDocument(sv headText, sv fresh, cons
 
 std::string iPokerHandHistoryFeeder::money(double value, const Session& session) const
 {
-    return utf8(wxFormatMoney(value, 2, true, wx(session.symbol)));
+    // As wxFormatMoney writes it, the sign before the symbol.
+    std::string digits;
+    vlxAppendNumber(digits, value, 2, true);
+    if (!digits.empty() && digits[0] == '-')
+        return "-" + session.symbol + digits.substr(1);
+    return session.symbol + digits;
 }
 
 void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDateTime& fileTime, std::string& out)
@@ -755,9 +800,9 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
             if (sum == "DP")
                 continue;
             const sv player = attribute(action, "player");
-            const std::string amount = money(amountOf(sum), session);
+            const auto amount = [&] { return money(amountOf(sum), session); };
             std::string what;
-            switch (wholeNumber(wx(attribute(action, "type")), 0)) {
+            switch (wholeNumber(attribute(action, "type"), 0)) {
             case 0:
                 what = "Fold";
                 ++folds;
@@ -770,19 +815,19 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
                 }
                 break;
             case 3:
-                what = "Call " + amount;
+                what = "Call " + amount();
                 break;
             case 4:
                 what = "Check";
                 break;
             case 5:
-                what = "Bet " + amount;
+                what = "Bet " + amount();
                 break;
             case 6:
-                what = "Raise " + amount;
+                what = "Raise " + amount();
                 break;
             case 7:
-                what = "Allin " + amount;
+                what = "Allin " + amount();
                 break;
             case 23: {
                 // All-in when the player put in the whole stack and acts no
@@ -792,14 +837,13 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
                     std::vector<sv> later;
                     for (int m = n; m <= 4; ++m)
                         later.insert(later.end(), streets[m].begin(), streets[m].end());
-                    std::stable_sort(later.begin(), later.end(),
-                                     [](sv a, sv b) { return actionNumber(a) < actionNumber(b); });
+                    sortByNumber(later);
                     const auto self = std::find_if(later.begin(), later.end(),
                                                    [&](sv a) { return a.data() == action.data(); });
                     for (auto it = self == later.end() ? later.end() : self + 1; it != later.end() && allIn; ++it)
                         allIn = attribute(*it, "player") != player;
                 }
-                what = std::string("Raise (NF) ") + (allIn ? "Allin " : "") + amount;
+                what = std::string("Raise (NF) ") + (allIn ? "Allin " : "") + amount();
                 break;
             }
             default:
