@@ -12,6 +12,7 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -242,6 +243,14 @@ double amountOfDigits(std::string n)
             drop(',');
         }
     }
+    // Digits with at most one ".": the reader's double (both round
+    // correctly), moved from zero as wxGetAsDouble moves it. Other forms go
+    // its way.
+    double value = 0;
+    const char* const end = n.data() + n.size();
+    const std::from_chars_result read = std::from_chars(n.data(), end, value);
+    if (!n.empty() && read.ec == std::errc() && read.ptr == end && std::isfinite(value))
+        return value + 1e-10;
     return wxGetAsDouble(wxString::FromAscii(n.c_str()), 0.0);
 }
 
