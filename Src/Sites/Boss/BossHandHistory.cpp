@@ -5,6 +5,7 @@
 #include "Foundation/TextUtil.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -254,9 +255,9 @@ void BossHandHistory::processGameInfo(wxString& line)
     } else if (tournament) {
         limit = stakes + kind;
     } else {
-        limit = wxReplace(vlxAfter(stakes, "/"), ".00", "") + kind;
+        limit = wxReplace(vlxAfter(stakes, "/"), wxS(".00"), wxS("")) + kind;
     }
-    limit = wxReplace(wxReplace(wxReplace(limit, "$.", "$0."), ".00", ""), "$.", "$0.");
+    limit = wxReplace(wxReplace(wxReplace(limit, wxS("$."), "$0."), wxS(".00"), ""), wxS("$."), wxS("$0."));
     limit += omaha;
 
     wxString tourneyNo;
@@ -269,7 +270,7 @@ void BossHandHistory::processGameInfo(wxString& line)
         }
         wxString buyin;
         if (vlxContains(table, " Sit & Go")) {
-            buyin = wxReplace(vlxBefore(table, " Sit & Go"), " ", "");
+            buyin = wxReplace(vlxBefore(table, " Sit & Go"), wxS(" "), wxS(""));
         } else if (vlxContains(line, " + $")) {
             // "$10 + $1": from the "$" before " + $" to the blank after its amount.
             const int plus = wxFind(line, " + $");
@@ -677,7 +678,7 @@ Array<wxString> BossHandHistory::extractCards(const wxString& text)
         return cards;
     const int close = wxFind(text, "]", open);
     const wxString inside = close < 0 ? text.Mid(open + 1) : text.Mid(open + 1, close - open - 1);
-    return wxTokenize(inside, " ", false);
+    return wxTokenize(inside, wxS(" "), false);
 }
 
 // ---------------------------------------------------------------------------
@@ -724,7 +725,18 @@ void BossHandHistory::processSummary(wxString& line)
         return;
     const wxString player = m_seatNames.access(seat);
 
-    const wxArrayString pieces = wxSplit(text, ',', '\0');
+    // The pieces between commas, an empty last one after a final comma (none
+    // for an empty text), cut out whole rather than built a character at a
+    // time.
+    std::vector<wxString> pieces;
+    if (!text.empty()) {
+        int start = 0;
+        for (int comma = wxFind(text, ","); comma >= 0; comma = wxFind(text, ",", start)) {
+            pieces.push_back(text.Mid(start, comma - start));
+            start = comma + 1;
+        }
+        pieces.push_back(text.Mid(start));
+    }
     for (size_t i = 0; i < pieces.size(); ++i) {
         wxString part = pieces[i];
         if (i + 1 < pieces.size() && !vlxContains(pieces[i + 1], " won (")) {

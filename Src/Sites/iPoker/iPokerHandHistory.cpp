@@ -60,8 +60,8 @@ Array<wxString> iPokerHandHistory::extractCards(const wxString& line)
     if (open < 0)
         return cards;
     const int close = wxFind(line, "]", open + 1);
-    const wxString inside = wxReplace(close < 0 ? wxString() : line.Mid(open + 1, close - open - 1), "10", "T");
-    const Array<wxString> pieces = wxTokenize(inside, " ", false);
+    const wxString inside = wxReplace(close < 0 ? wxString() : line.Mid(open + 1, close - open - 1), wxS("10"), wxS("T"));
+    const Array<wxString> pieces = wxTokenize(inside, wxS(" "), false);
     for (int i = 0; i < pieces.getSize(); ++i) {
         const wxString& piece = pieces.access(i);
         if (piece.length() != 2)
@@ -168,7 +168,7 @@ void iPokerHandHistory::processGameInfo(wxString& line)
     }
     m_speedTable = false;
     const bool tournament = vlxContains(line, " Tournament");
-    const wxString text = tournament ? wxReplace(line, "Tournament", " ") : line;
+    const wxString text = tournament ? wxReplace(line, wxS("Tournament"), wxS(" ")) : line;
 
     // "GAME #n: game stakes date time", cut from the end.
     const int t = wxFindReverse(text, " ");
@@ -208,9 +208,9 @@ void iPokerHandHistory::processGameInfo(wxString& line)
         if (tournament)
             limit += betting;
         else
-            limit = wxReplace(vlxAfter(limit, "/"), ".00", "") + betting;
+            limit = wxReplace(vlxAfter(limit, "/"), wxS(".00"), wxS("")) + betting;
     }
-    limit = wxReplace(wxReplace(limit, ".00", ""), "$.", "$0.");
+    limit = wxReplace(wxReplace(limit, wxS(".00"), ""), wxS("$."), wxS("$0."));
     if (vlxEquals(game, "Omaha"))
         limit += vlxContains(lower, " hi-lo") ? " Hi/Lo" : " Hi";
 
@@ -265,13 +265,13 @@ void iPokerHandHistory::processTables(wxString& line)
             fail("Invalid tournament number: " + m_tourneyNo);
             return;
         }
-        m_limit = wxGetBetween(rest, "Buy-In: ", ")") + "|" + m_limit;
+        m_limit = wxGetBetween(rest, wxS("Buy-In: "), wxS(")")) + "|" + m_limit;
 
         // Double-up tournaments end when half the field (or fewer) is left.
-        wxString compact = wxReplace(line.Lower(), " ", "");
+        wxString compact = wxReplace(line.Lower(), wxS(" "), wxS(""));
         if (vlxContains(compact, "doubleup") && vlxContains(compact, "{")) {
-            table = wxReplace(table, " {" + wxGetBetween(table, "{", "}") + "}", "");
-            compact = wxReplace(wxReplace(compact, "{", ""), "}", "");
+            table = wxReplace(table, " {" + wxGetBetween(table, wxS("{"), "}") + "}", wxS(""));
+            compact = wxReplace(wxReplace(compact, wxS("{"), ""), wxS("}"), wxS(""));
             if (vlxContains(compact, "doubleup*10"))
                 onTnyEndAtXPlayers(5);
             else if (vlxContains(compact, "doubleup*6"))
@@ -288,7 +288,7 @@ void iPokerHandHistory::processTables(wxString& line)
         return;
     }
     if (onRetry() > 0)
-        m_limit = wxReplace(m_limit, "<>", m_retryLimit);
+        m_limit = wxReplace(m_limit, wxS("<>"), m_retryLimit);
     onHandInfo(m_game, m_gameType, table, m_limit, m_tourneyNo, 0);
     m_section = Section::Seats;
 }
@@ -300,8 +300,8 @@ void iPokerHandHistory::processTables(wxString& line)
 void iPokerHandHistory::processPlayers(wxString& line)
 {
     if (vlxStartsWith(line, "Seat ")) {
-        const wxString seatText = wxGetBetween(line, " ", ":");
-        const wxString player = wxGetBetween(line, ": ", " (");
+        const wxString seatText = wxGetBetween(line, wxS(" "), wxS(":"));
+        const wxString player = wxGetBetween(line, wxS(": "), wxS(" ("));
         const int open = wxFind(line, " (");
         const int close = open < 0 ? -1 : wxFind(line, " in chips)", open);
         const double chips = close < 0 ? 0.0 : amount(line.Mid(open + 2, close - open - 2));
@@ -334,7 +334,7 @@ void iPokerHandHistory::processPlayers(wxString& line)
         const int at = wxFind(line, ": Post ");
         const wxString player = line.Left(at);
         const wxString rest = line.Mid(at + 1);
-        const wxString kind = wxGetBetween(rest, " Post ", " ");
+        const wxString kind = wxGetBetween(rest, wxS(" Post "), wxS(" "));
         const double posted = amount(rest.Mid(wxFindReverse(rest, " ") + 1));
         if (vlxContains(rest, " Ante ")) {
             onAntePost(player, posted);
@@ -532,8 +532,8 @@ void iPokerHandHistory::processSummary(wxString& line)
         return;
     }
     if (vlxStartsWith(line, "iPoker Tournament Result")) {
-        const wxString player = wxGetBetween(line, ": ", " came in");
-        const wxString place = wxGetBetween(line, "came in ", " ");
+        const wxString player = wxGetBetween(line, wxS(": "), wxS(" came in"));
+        const wxString place = wxGetBetween(line, wxS("came in "), wxS(" "));
         onTnySumPlace(player, wxGetAsInt(place, 10, 0), amount(vlxAfter(line, " winning ")), false);
         return;
     }
@@ -619,12 +619,12 @@ void iPokerHandHistory::processTnySumPlace(const wxString& line)
     if (!vlxStartsWith(line, "Place: "))
         return;
     const wxString text = line + " ";
-    const wxString player = vlxTrimmed(wxGetBetween(text, "Player: ", ", "));
+    const wxString player = vlxTrimmed(wxGetBetween(text, wxS("Player: "), wxS(", ")));
     if (player.empty())
         return;
-    const int place = wxGetAsInt(vlxTrimmed(wxGetBetween(text, "Place: ", ", ")), 10, 0);
-    const double won = amount(wxGetBetween(text, "Won: ", ", "));
-    const int rebuys = wxGetAsInt(vlxTrimmed(wxGetBetween(text, "Rebuys: ", ", ")), 10, 0);
+    const int place = wxGetAsInt(vlxTrimmed(wxGetBetween(text, wxS("Place: "), wxS(", "))), 10, 0);
+    const double won = amount(wxGetBetween(text, wxS("Won: "), wxS(", ")));
+    const int rebuys = wxGetAsInt(vlxTrimmed(wxGetBetween(text, wxS("Rebuys: "), wxS(", "))), 10, 0);
     onTnySumPlace(player, place, won, false);
     if (rebuys > 0)
         onTnySumRebuys(player, rebuys, rebuys * amount(m_sumBuyin), 0);
