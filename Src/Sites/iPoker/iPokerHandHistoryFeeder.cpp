@@ -184,6 +184,16 @@ std::string stripped(sv text)
     return std::string(text.substr(from, to - from + 1));
 }
 
+// Where the next XML declaration "<?xml" starts at or after from; npos for
+// none. Its "?" is looked for: XML has a "<" at every tag, a "?" seldom.
+size_t declaration(sv text, size_t from)
+{
+    for (size_t at = text.find("?xml", from + 1); at != sv::npos; at = text.find("?xml", at + 1))
+        if (text[at - 1] == '<')
+            return at - 1;
+    return sv::npos;
+}
+
 bool blankOnly(sv text)
 {
     if (startsWith(text, kByteOrderMark))
@@ -411,7 +421,7 @@ wxString iPokerHandHistoryFeeder::readMore()
             if (start != std::string::npos && fresh.find(kGameEnd, start) != std::string::npos)
                 break;
         }
-        if (fresh.find("<?xml") == std::string::npos) {
+        if (declaration(fresh, 0) == sv::npos) {
             m_rebuyOrAddon = false;
             size_t taken = 0;
             std::string summary;
@@ -460,7 +470,7 @@ std::string iPokerHandHistoryFeeder::convertText(sv text, const wxDateTime& file
     // not a document.
     std::vector<sv> pieces;
     for (size_t at = 0;;) {
-        const size_t mark = text.find("<?xml", at);
+        const size_t mark = declaration(text, at);
         const size_t end = mark == sv::npos ? text.size() : mark;
         if (end > at)
             pieces.push_back(text.substr(at, end - at));
