@@ -740,7 +740,8 @@ void BossHandHistory::processSummary(wxString& line)
     for (size_t i = 0; i < pieces.size(); ++i) {
         wxString part = pieces[i];
         if (i + 1 < pieces.size() && !vlxContains(pieces[i + 1], " won (")) {
-            part += "," + pieces[i + 1];
+            part += ',';
+            part += pieces[i + 1];
             ++i;
         }
         const int won = wxFind(part, " won (");
