@@ -447,6 +447,12 @@ bool vlxDateReadsWhole(const wxString& text)
 {
     wxString trimmed(text);
     trimmed.Trim(true).Trim(false);
+    // The plain form, every field in range, is read whole by the toolkit as
+    // written (see readPlainDate): hand histories write every date so, and
+    // the toolkit's reader costs more than the rest of a header line.
+    PlainDate plain;
+    if (readPlainDate(trimmed, plain))
+        return true;
     wxDateTime value;
     wxString rest;
     bool whole = false;

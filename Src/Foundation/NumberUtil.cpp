@@ -9,6 +9,13 @@
 
 wxString wxFormatNumber(double x, int decimals, bool separators)
 {
+    std::string text;
+    vlxAppendNumber(text, x, decimals, separators);
+    return wxString::FromAscii(text.data(), text.size());
+}
+
+void vlxAppendNumber(std::string& into, double x, int decimals, bool separators)
+{
     if (x > -0.001 && x < 0.001)
         x = 0;
     if (decimals < 0)
@@ -57,7 +64,7 @@ wxString wxFormatNumber(double x, int decimals, bool separators)
                 o[n++] = ',';
         o[n++] = text[i];
     }
-    return wxString::FromAscii(o, size_t(n));
+    into.append(o, size_t(n));
 }
 
 wxString wxFormatMoney(double x, int decimals, bool separators, const wxString& symbol)

@@ -5,9 +5,13 @@
 
 #include <wx/string.h>
 
+#include <string>
+
 // x with `decimals` fixed decimals (printf rounding); with separators, up to
 // three "," thousands separators. |x| < 0.001 prints as zero.
 wxString wxFormatNumber(double x, int decimals, bool separators);
+// wxFormatNumber's ASCII appended to a byte text, for texts made as bytes.
+void vlxAppendNumber(std::string& into, double x, int decimals, bool separators);
 // wxFormatNumber with the symbol before the digits ("-$1,234.56").
 wxString wxFormatMoney(double x, int decimals, bool separators, const wxString& symbol);
 

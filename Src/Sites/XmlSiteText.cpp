@@ -3,6 +3,7 @@
 #include "Foundation/FileUtil.h"
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
+#include "Import/HandHistoryFeeder.h"
 
 #include <wx/log.h>
 
@@ -50,6 +51,36 @@ void elements(sv text, std::vector<sv>& items, sv name, sv endMarker)
         items.push_back(text.substr(start, end - start));
         at = end;
     }
+}
+
+wxString decoded(sv bytes)
+{
+    wxString text;
+    if (bytes.empty())
+        return text;
+    // The decoder gives at most one character per byte, and a byte of 128 or
+    // more never belongs to a sequence together with an ASCII byte: each
+    // run of such bytes decodes alone as it does in its place.
+    wxStringBufferLength buffer(text, bytes.size());
+    wxChar* out = buffer;
+    size_t written = 0;
+    for (size_t at = 0; at < bytes.size();) {
+        const unsigned char b = static_cast<unsigned char>(bytes[at]);
+        if (b < 0x80) {
+            out[written++] = static_cast<wxChar>(b);
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) >= 0x80)
+            ++end;
+        const wxString run = vlxDecodeUTF8Lenient(std::string(bytes.substr(at, end - at)), false, nullptr);
+        for (const wxUniChar c : run)
+            out[written++] = static_cast<wxChar>(c.GetValue());
+        at = end;
+    }
+    buffer.SetLength(written);
+    return text;
 }
 
 bool isXmlInput(const wxString& fileName, std::initializer_list<sv> marks, std::string& head)

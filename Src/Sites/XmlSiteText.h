@@ -31,6 +31,19 @@ std::string_view between(std::string_view text, std::string_view open, std::stri
 void elements(std::string_view text, std::vector<std::string_view>& items, std::string_view name,
               std::string_view endMarker);
 
+// Appends the parts to a text one after the other, without making a text
+// of them first (the converters write every line so).
+template <class... Parts>
+void append(std::string& text, const Parts&... parts)
+{
+    (text.append(std::string_view(parts)), ...);
+}
+
+// Converted text (UTF-8 bytes, any other byte as Windows-1252) as the
+// UTF-8 feeder's lenient decoder reads it, written straight into the text:
+// runs of ASCII are copied byte by byte, other runs go to the decoder.
+wxString decoded(std::string_view bytes);
+
 // Whether a file is read as XML: its name ends with ".xml" (in any case) or
 // its first 500 bytes hold one of the marks. head receives those bytes.
 bool isXmlInput(const wxString& fileName, std::initializer_list<std::string_view> marks, std::string& head);

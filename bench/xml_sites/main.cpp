@@ -7,10 +7,12 @@
 //      them, with a conversion after each hand (seconds and bytes read from
 //      the file; aim under 2 s).
 //
-//   bench_xml_sites [FIXTURES] [--hands N]
+//   bench_xml_sites [FIXTURES] [--hands N] [--site NAME] [--convert-only]
 //
 // FIXTURES is the folder holding handhistories/ (../shared/fixtures by
-// default). Each site adds itself to the table of sites below.
+// default); --site runs only the sites whose name begins with NAME and
+// --convert-only only the first figure (to profile one part at a time). Each site adds itself to the table of
+// sites below.
 
 #include "HandModel/HandHistory.h"
 #include "Import/HandHistoryFeeder.h"
@@ -178,7 +180,7 @@ struct HandCounter
     void failed(wxString) { ++errors; }
 };
 
-void run(const Site& site, const std::string& root, int count)
+void run(const Site& site, const std::string& root, int count, bool follow)
 {
     const std::vector<std::string> sample = fixtureHands(site, root);
     if (sample.empty()) {
@@ -223,6 +225,13 @@ void run(const Site& site, const std::string& root, int count)
                 site.name, count, sample.size(), counter.hands, counter.errors, counter.hands / cpu,
                 counter.hands / wall);
 
+    if (!follow) {
+        feeder.reset();
+        unlink(path.c_str());
+        rmdir(folder);
+        return;
+    }
+
     // 2. Followed while written hand by hand.
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -265,14 +274,21 @@ int main(int argc, char** argv)
     wxInitializer init;
     std::string root = "../shared/fixtures";
     int count = 5000;
+    std::string only;
+    bool follow = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--hands" && i + 1 < argc)
             count = std::atoi(argv[++i]);
+        else if (arg == "--site" && i + 1 < argc)
+            only = argv[++i];
+        else if (arg == "--convert-only")
+            follow = false;
         else
             root = arg;
     }
     for (const Site& site : kSites)
-        run(site, root, count);
+        if (std::string(site.name).compare(0, only.size(), only) == 0)
+            run(site, root, count, follow);
     return 0;
 }

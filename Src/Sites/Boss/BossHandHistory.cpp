@@ -5,6 +5,7 @@
 #include "Foundation/TextUtil.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -35,14 +36,14 @@ wxString heroName(const wxString& line)
 // of the client's own text files.
 bool isChat(const wxString& line)
 {
-    for (size_t at = line.find(": "); at != wxString::npos; at = line.find(": ", at + 1)) {
+    for (int at = wxFind(line, ": "); at >= 0; at = wxFind(line, ": ", at + 1)) {
         size_t start = at;
         while (start > 0 && wxIsdigit(line[start - 1]))
             --start;
         if (start == 0 || line[start - 1] != ' ')
             continue;
         const wxString digits = line.Mid(start, at - start);
-        if (digits == "10" || (digits.length() == 1 && digits != "0"))
+        if (vlxEquals(digits, "10") || (digits.length() == 1 && !vlxEquals(digits, "0")))
             return true;
     }
     return false;
@@ -63,7 +64,7 @@ bool BossHandHistory::supportsHistory(wxString, wxString headText, bool& flag)
 {
     if (wxFindIgnoreCase(headText, kHeader) >= 0)
         return true;
-    if (headText.Contains("<HISTORY") && headText.Contains("GAMETYPE=\"GAMETYPE_"))
+    if (vlxContains(headText, "<HISTORY") && headText.Contains("GAMETYPE=\"GAMETYPE_"))
         return true;
     flag = false;
     return false;
@@ -91,7 +92,7 @@ void BossHandHistory::nextLine(wxString line)
         endHand();
         return;
     }
-    if (line.StartsWith("\"***"))
+    if (vlxStartsWith(line, "\"***"))
         line.Remove(0, 1);
     switch (m_section) {
     case Section::Header:
@@ -162,7 +163,7 @@ void BossHandHistory::endHand()
 
 bool BossHandHistory::verifyLine(wxString& line)
 {
-    if (!line.StartsWith("Seat ") && isChat(line))
+    if (!vlxStartsWith(line, "Seat ") && isChat(line))
         return false;
     if (line.StartsWith(kHeader)) {
         fail(kUnexpectedEnd);
@@ -209,39 +210,39 @@ void BossHandHistory::processGameInfo(wxString& line)
     m_winners = Array<name_amt>();
 
     m_cap = 0;
-    if (table.StartsWith("Table ")) {
+    if (vlxStartsWith(table, "Table ")) {
         table.Remove(0, 6);
-        if (table.StartsWith("CAP "))
+        if (vlxStartsWith(table, "CAP "))
             m_cap = 30.0;
     }
-    if ((table.StartsWith("Practice ") || line.Contains(" Play Money ")) && !line.Contains("$")) {
+    if ((vlxStartsWith(table, "Practice ") || vlxContains(line, " Play Money ")) && !vlxContains(line, "$")) {
         fail("Play money hands are not supported.", true);
         return;
     }
-    const bool tournament = table.StartsWith("(");
+    const bool tournament = vlxStartsWith(table, "(");
 
     wxString gameName, omaha;
-    if (game.Contains("hold'em")) {
+    if (vlxContains(game, "hold'em")) {
         gameName = "Holdem";
-    } else if (game.Contains("omaha")) {
+    } else if (vlxContains(game, "omaha")) {
         gameName = "Omaha";
-        omaha = game.Contains("hi/lo") ? " Hi/Lo" : " Hi";
+        omaha = vlxContains(game, "hi/lo") ? " Hi/Lo" : " Hi";
     } else {
         fail("Unrecognized game type: " + gameField, true);
         return;
     }
 
     // The limit text.
-    if (tournament && stakes.Contains(" Ante"))
+    if (tournament && vlxContains(stakes, " Ante"))
         stakes = vlxBefore(stakes, " Ante");
-    if (stakes.Contains("/")) {
+    if (vlxContains(stakes, "/")) {
         m_smallStake = amount(vlxBefore(stakes, "/"));
         m_bigStake = amount(vlxAfter(stakes, "/"));
     }
     wxString kind;
-    if (game.Contains("no limit"))
+    if (vlxContains(game, "no limit"))
         kind = " NL";
-    else if (game.Contains("pot limit"))
+    else if (vlxContains(game, "pot limit"))
         kind = " PL";
     wxString limit;
     if (kind.empty()) {
@@ -254,9 +255,9 @@ void BossHandHistory::processGameInfo(wxString& line)
     } else if (tournament) {
         limit = stakes + kind;
     } else {
-        limit = wxReplace(vlxAfter(stakes, "/"), ".00", "") + kind;
+        limit = wxReplace(vlxAfter(stakes, "/"), wxS(".00"), wxS("")) + kind;
     }
-    limit = wxReplace(wxReplace(wxReplace(limit, "$.", "$0."), ".00", ""), "$.", "$0.");
+    limit = wxReplace(wxReplace(wxReplace(limit, wxS("$."), "$0."), wxS(".00"), ""), wxS("$."), wxS("$0."));
     limit += omaha;
 
     wxString tourneyNo;
@@ -268,9 +269,9 @@ void BossHandHistory::processGameInfo(wxString& line)
                 tourneyNo = table.Mid(open + 1, close - open - 1);
         }
         wxString buyin;
-        if (table.Contains(" Sit & Go")) {
-            buyin = wxReplace(vlxBefore(table, " Sit & Go"), " ", "");
-        } else if (line.Contains(" + $")) {
+        if (vlxContains(table, " Sit & Go")) {
+            buyin = wxReplace(vlxBefore(table, " Sit & Go"), wxS(" "), wxS(""));
+        } else if (vlxContains(line, " + $")) {
             // "$10 + $1": from the "$" before " + $" to the blank after its amount.
             const int plus = wxFind(line, " + $");
             const int dollar = wxFindReverse(line.Left(plus), "$");
@@ -324,8 +325,8 @@ void BossHandHistory::processGameInfo(wxString& line)
     m_pass = onRetry();
     m_smallAsDead = (m_pass & 32) != 0;
     m_rakeRepair = tournament ? 0 : (m_pass & 3);
-    if (tournament && line.Contains("Cooler"))
-        onTnyEndAtXPlayers(line.Contains("Quick") ? 4 : 5);
+    if (tournament && vlxContains(line, "Cooler"))
+        onTnyEndAtXPlayers(vlxContains(line, "Quick") ? 4 : 5);
 
     m_pot = m_rake = m_lastAnte = m_bigPosted = 0;
     m_seatCount = m_winnerCount = 0;
@@ -362,7 +363,7 @@ void BossHandHistory::processPlayers(wxString& line)
     if (!verifyLine(line))
         return;
 
-    if (line.StartsWith("Seat ")) {
+    if (vlxStartsWith(line, "Seat ")) {
         const int colon = wxFind(line, ": ");
         const int open = wxFindReverse(line, "(");
         const int seat = colon < 0 ? 0 : wxGetAsInt(vlxTrimmed(line.Mid(5, wxFind(line, ":") - 5)), 10, 0);
@@ -371,9 +372,9 @@ void BossHandHistory::processPlayers(wxString& line)
             return;
         }
         wxString name = line.Mid(colon + 2, open - colon - 2);
-        if (name.EndsWith(" "))
+        if (vlxEndsWith(name, " "))
             name.RemoveLast();
-        if (name == "UNKNOWN")
+        if (vlxEquals(name, "UNKNOWN"))
             return;
         ++m_seatCount;
         m_seatNames.access(seat - 1) = name;
@@ -381,35 +382,35 @@ void BossHandHistory::processPlayers(wxString& line)
         return;
     }
 
-    if (line.Contains(" posts")) {
+    if (vlxContains(line, " posts")) {
         if (m_section == Section::Players)
             m_heldPosts.append(line);
         const wxString poster = vlxBefore(line, " posts");
         wxString rest = line.Mid(poster.length() + 1);
-        if (rest.EndsWith(", and is all in"))
+        if (vlxEndsWith(rest, ", and is all in"))
             rest.RemoveLast(15);
         wxString kind;
-        if (rest.Contains(" the "))
+        if (vlxContains(rest, " the "))
             kind = vlxBefore(vlxAfter(rest, " the "), " of");
         wxString value = vlxAfter(rest, "of ");
         if (value.empty())
             value = vlxAfter(rest, "posts ");
         const double posted = amount(value);
-        if (rest.Contains(" ante ")) {
+        if (vlxContains(rest, " ante ")) {
             onAntePostLocal(poster, posted);
             return;
         }
-        if (kind == "dead blind" && std::fabs(posted - 2 * m_bigPosted) < 0.0001)
+        if (vlxEquals(kind, "dead blind") && std::fabs(posted - 2 * m_bigPosted) < 0.0001)
             kind = "straddle";
-        if (kind == "small blind") {
+        if (vlxEquals(kind, "small blind")) {
             if (m_smallAsDead)
                 onBlindPostDeadLocal(poster, posted);
             else
                 onBlindPostSmallLocal(poster, posted);
-        } else if (kind == "big blind") {
+        } else if (vlxEquals(kind, "big blind")) {
             onBlindPostBigLocal(poster, posted);
             m_bigPosted = posted;
-        } else if (kind == "straddle") {
+        } else if (vlxEquals(kind, "straddle")) {
             m_straddler = poster;
             m_straddleAmount = value;
         } else if (m_bigPosted < 0.0001) {
@@ -424,7 +425,7 @@ void BossHandHistory::processPlayers(wxString& line)
         return;
     }
 
-    if (line.Contains(" antes ")) {
+    if (vlxContains(line, " antes ")) {
         if (m_section == Section::Players)
             m_heldPosts.append(line);
         m_lastAnte = amount(vlxAfter(line, " antes "));
@@ -432,7 +433,7 @@ void BossHandHistory::processPlayers(wxString& line)
         return;
     }
 
-    if (line.EndsWith(" is the button")) {
+    if (vlxEndsWith(line, " is the button")) {
         m_buttonSeat = 0;
         const int hash = wxFind(line, "#");
         if (hash >= 0 && hash + 1 < static_cast<int>(line.length()) && wxIsdigit(line[hash + 1])) {
@@ -453,7 +454,7 @@ void BossHandHistory::processPlayers(wxString& line)
         return;
     }
 
-    if (line.StartsWith("***")) {
+    if (vlxStartsWith(line, "***")) {
         m_section = Section::Preflop;
         onActionBegin(8388612);
         return;
@@ -551,12 +552,12 @@ void BossHandHistory::processPreflop(wxString& line)
 
     if (!verifyLine(line))
         return;
-    if (line.StartsWith("Dealt to ")) {
+    if (vlxStartsWith(line, "Dealt to ")) {
         m_heroLine = line;
         onDownCards(heroName(line), extractCards(line));
         return;
     }
-    if (line.StartsWith("*** ")) {
+    if (vlxStartsWith(line, "*** ")) {
         checkNextSection(line);
         return;
     }
@@ -584,7 +585,7 @@ void BossHandHistory::processStreet(wxString& line, int street)
         return;
     static const char* const markers[] = {"", "*** FLOP", "*** TURN", "*** RIVER"};
     static const char* const names[] = {"", "flop", "turn", "river"};
-    if (line.StartsWith(markers[street])) {
+    if (vlxStartsWith(line, markers[street])) {
         const Array<wxString> cards = extractCards(line);
         if (cards.getSize() != (street == 1 ? 3 : 1)) {
             fail(wxString::Format("Invalid %s line encountered: ", names[street]) + line);
@@ -593,7 +594,7 @@ void BossHandHistory::processStreet(wxString& line, int street)
         onBoardCards(street, cards);
         return;
     }
-    if (line.StartsWith("*** ")) {
+    if (vlxStartsWith(line, "*** ")) {
         checkNextSection(line);
         return;
     }
@@ -602,20 +603,20 @@ void BossHandHistory::processStreet(wxString& line, int street)
 
 void BossHandHistory::checkNextSection(wxString& line)
 {
-    if (line.Contains(": "))
+    if (vlxContains(line, ": "))
         return;
-    if (line.StartsWith("*** HOLE ")) {
+    if (vlxStartsWith(line, "*** HOLE ")) {
         m_section = Section::Preflop;
-    } else if (line.StartsWith("*** FLOP")) {
+    } else if (vlxStartsWith(line, "*** FLOP")) {
         m_section = Section::Flop;
         processFlop(line);
-    } else if (line.StartsWith("*** TURN")) {
+    } else if (vlxStartsWith(line, "*** TURN")) {
         m_section = Section::Turn;
         processTurn(line);
-    } else if (line.StartsWith("*** RIVER")) {
+    } else if (vlxStartsWith(line, "*** RIVER")) {
         m_section = Section::River;
         processRiver(line);
-    } else if (line.StartsWith("*** SUMMARY") || line.StartsWith("*** SHOW DOWN")) {
+    } else if (vlxStartsWith(line, "*** SUMMARY") || vlxStartsWith(line, "*** SHOW DOWN")) {
         m_section = Section::Summary;
         onActionEnd();
     }
@@ -643,21 +644,21 @@ bool BossHandHistory::parseAction(const wxString& line, wxString& player, e_acti
     const wxString verb = rest.BeforeFirst(' ');
     allIn = false;
     value = 0;
-    if (verb == "folds") {
+    if (vlxEquals(verb, "folds")) {
         action = fold;
-    } else if (verb == "checks") {
+    } else if (vlxEquals(verb, "checks")) {
         action = check;
-    } else if (verb == "calls") {
+    } else if (vlxEquals(verb, "calls")) {
         action = call;
-    } else if (verb == "bets") {
+    } else if (vlxEquals(verb, "bets")) {
         action = bet;
-    } else if (verb == "raises") {
+    } else if (vlxEquals(verb, "raises")) {
         action = raise;
-    } else if (verb == "goes") {
+    } else if (vlxEquals(verb, "goes")) {
         action = allin;
         allIn = true;
     } else {
-        if (verb == "shows") {
+        if (vlxEquals(verb, "shows")) {
             const Array<wxString> cards = extractCards(line);
             if (cards.getSize() > 0)
                 onShowdown(player, cards, false);
@@ -677,7 +678,7 @@ Array<wxString> BossHandHistory::extractCards(const wxString& text)
         return cards;
     const int close = wxFind(text, "]", open);
     const wxString inside = close < 0 ? text.Mid(open + 1) : text.Mid(open + 1, close - open - 1);
-    return wxTokenize(inside, " ", false);
+    return wxTokenize(inside, wxS(" "), false);
 }
 
 // ---------------------------------------------------------------------------
@@ -686,15 +687,15 @@ Array<wxString> BossHandHistory::extractCards(const wxString& text)
 
 void BossHandHistory::processSummary(wxString& line)
 {
-    if (line.StartsWith("*** SUMMARY")) {
+    if (vlxStartsWith(line, "*** SUMMARY")) {
         if (m_winners.getSize() > 0)
             m_winnerCount = -1;
         return;
     }
-    if (line.StartsWith("Total ")) {
+    if (vlxStartsWith(line, "Total ")) {
         const wxString rest = line.Mid(10);
         m_pot = amount(rest.BeforeFirst(' '));
-        if (line.Contains(" Rake"))
+        if (vlxContains(line, " Rake"))
             m_rake = amount(vlxAfter(line, " Rake"));
         return;
     }
@@ -707,7 +708,7 @@ void BossHandHistory::processSummary(wxString& line)
 
     wxString text = line;
     int seat = -1;
-    if (line.StartsWith("Seat ")) {
+    if (vlxStartsWith(line, "Seat ")) {
         text = vlxAfter(line, ": ");
         const int next = wxFind(text, " Seat ");
         if (next >= 0 && wxFind(text, ": ", next) >= 0) {
@@ -724,11 +725,23 @@ void BossHandHistory::processSummary(wxString& line)
         return;
     const wxString player = m_seatNames.access(seat);
 
-    const wxArrayString pieces = wxSplit(text, ',', '\0');
+    // The pieces between commas, an empty last one after a final comma (none
+    // for an empty text), cut out whole rather than built a character at a
+    // time.
+    std::vector<wxString> pieces;
+    if (!text.empty()) {
+        int start = 0;
+        for (int comma = wxFind(text, ","); comma >= 0; comma = wxFind(text, ",", start)) {
+            pieces.push_back(text.Mid(start, comma - start));
+            start = comma + 1;
+        }
+        pieces.push_back(text.Mid(start));
+    }
     for (size_t i = 0; i < pieces.size(); ++i) {
         wxString part = pieces[i];
-        if (i + 1 < pieces.size() && !pieces[i + 1].Contains(" won (")) {
-            part += "," + pieces[i + 1];
+        if (i + 1 < pieces.size() && !vlxContains(pieces[i + 1], " won (")) {
+            part += ',';
+            part += pieces[i + 1];
             ++i;
         }
         const int won = wxFind(part, " won (");
@@ -743,12 +756,12 @@ void BossHandHistory::processSummary(wxString& line)
                 winner.name = player;
                 winner.amount = value;
                 m_winners.append(winner);
-            } else if (part.Contains("mucks") && !part.Contains(" [") && !m_heroLine.empty()) {
+            } else if (vlxContains(part, "mucks") && !vlxContains(part, " [") && !m_heroLine.empty()) {
                 if (heroName(m_heroLine) == player)
                     onShowdown(player, extractCards(m_heroLine), true);
             }
         }
-        if (part.Contains(" ["))
+        if (vlxContains(part, " ["))
             onShowdown(player, extractCards(part), false);
     }
 }

@@ -20,9 +20,11 @@ using sv = std::string_view;
 const sv kHandStart = "<HISTORY ";
 const sv kHandEnd = "</HISTORY>";
 // Session files are read in steps of this size, so that a long file is
-// converted a part at a time as the text feeder asks for more.
-const size_t kReadStep = 1 << 20;
+// converted a part at a time as the text feeder asks for more (a step's text
+// stays small enough to be made and fed in memory already in use).
+const size_t kReadStep = 64 * 1024;
 
+using xmlsite::append;
 using xmlsite::attribute;
 
 // The elements from "<" + name up to (not including) the next end marker, in
@@ -201,7 +203,7 @@ wxString BossHandHistoryFeeder::readMore()
             logError("Incomplete XML for hand #", attribute(piece.substr(cut, start - cut), "ID"), false);
         convertHand(piece.substr(start), out);
     }
-    return vlxDecodeUTF8Lenient(out, false, nullptr);
+    return xmlsite::decoded(out);
 }
 
 int BossHandHistoryFeeder::seatFromPlayerArr(const wxString& name, const Array<wxString>& names,
@@ -275,7 +277,7 @@ bool BossHandHistoryFeeder::convertHand(sv hand, std::string& out) const
     text.reserve(hand.size());
     text += "BossMedia Game #";
     text += handNo;
-    text += ": Table " + table + " - " + stakes + " - " + game + " - " + date + "\r\n";
+    append(text, ": Table ", table, " - ", stakes, " - ", game, " - ", date, "\r\n");
 
     // Seats.
     const size_t players = hand.find("<PLAYER");
@@ -293,8 +295,7 @@ bool BossHandHistoryFeeder::convertHand(sv hand, std::string& out) const
         if (name == "UNKNOWN")
             continue;
         const sv seat = attribute(player, "SEAT");
-        text += "Seat " + std::string(seat) + ": " + prv_fixName(name) + " (" + currency +
-                std::string(attribute(player, "AMOUNT")) + ")\r\n";
+        append(text, "Seat ", seat, ": ", prv_fixName(name), " (", currency, attribute(player, "AMOUNT"), ")\r\n");
         names.push_back(prv_fixName(name));
         int number = 0;
         if (!seat.empty() && seat.size() < 9 && std::all_of(seat.begin(), seat.end(), [](char c) {
@@ -335,7 +336,7 @@ bool BossHandHistoryFeeder::convertHand(sv hand, std::string& out) const
             }
             blindPoint = text.size();
         } else if (type == "HAND_ANTE") {
-            text += player + " antes " + value + "\r\n";
+            append(text, player, " antes ", value, "\r\n");
         } else if (type == "HAND_DEAL") {
             if (!dealt)
                 text += "<<<button>>> is the button\r\n*** HOLE CARDS ***\r\n";
@@ -344,19 +345,19 @@ bool BossHandHistoryFeeder::convertHand(sv hand, std::string& out) const
             std::vector<std::string> cards;
             getCards(action, cards);
             if (!cards.empty())
-                text += "Dealt to " + player + " [" + joined(cards, 0, cards.size()) + "]\r\n";
+                append(text, "Dealt to ", player, " [", joined(cards, 0, cards.size()), "]\r\n");
         } else if (type == "ACTION_FOLD") {
-            text += player + " folds\r\n";
+            append(text, player, " folds\r\n");
         } else if (type == "ACTION_CALL") {
-            text += player + " calls " + value + "\r\n";
+            append(text, player, " calls ", value, "\r\n");
         } else if (type == "ACTION_CHECK") {
-            text += player + " checks\r\n";
+            append(text, player, " checks\r\n");
         } else if (type == "ACTION_BET") {
-            text += player + " bets " + value + "\r\n";
+            append(text, player, " bets ", value, "\r\n");
         } else if (type == "ACTION_RAISE") {
-            text += player + " raises " + value + "\r\n";
+            append(text, player, " raises ", value, "\r\n");
         } else if (type == "ACTION_ALLIN") {
-            text += player + " goes all-in with " + value + "\r\n";
+            append(text, player, " goes all-in with ", value, "\r\n");
         } else if (type == "HAND_BOARD") {
             std::vector<std::string> cards;
             getCards(action, cards);
@@ -415,8 +416,7 @@ bool BossHandHistoryFeeder::convertHand(sv hand, std::string& out) const
         return false;
     }
     for (sv result : items) {
-        text += prv_fixName(attribute(result, "PLAYER")) + " won (" + currency + std::string(attribute(result, "WIN")) +
-                "), ";
+        append(text, prv_fixName(attribute(result, "PLAYER")), " won (", currency, attribute(result, "WIN"), "), ");
         std::vector<std::string> cards;
         getCards(result, cards);
         // Two or four shown cards are a hand; any other count is written

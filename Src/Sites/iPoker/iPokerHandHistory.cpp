@@ -27,11 +27,11 @@ iPokerHandHistory::iPokerHandHistory() : HandHistory("iPokerHandHistory", "iPoke
 
 bool iPokerHandHistory::supportsHistory(wxString, wxString headText, bool& flag)
 {
-    if (headText.Contains("GAME #") && headText.Contains("*** HOLE ") && !headText.Contains(" GAME #") &&
-        !headText.Contains("MERGE_GAME #") && !headText.Contains("Merge Game #"))
+    if (vlxContains(headText, "GAME #") && vlxContains(headText, "*** HOLE ") && !vlxContains(headText, " GAME #") &&
+        !vlxContains(headText, "MERGE_GAME #") && !vlxContains(headText, "Merge Game #"))
         return true;
-    if (headText.Contains("<ipoints>") || headText.Contains("iPoker Tournament Summary") ||
-        headText.Contains("<ipoints />") || headText.Contains("<mode>real</mode>"))
+    if (vlxContains(headText, "<ipoints>") || vlxContains(headText, "iPoker Tournament Summary") ||
+        vlxContains(headText, "<ipoints />") || vlxContains(headText, "<mode>real</mode>"))
         return true;
     flag = false;
     return false;
@@ -44,7 +44,7 @@ void iPokerHandHistory::reset()
 
 bool iPokerHandHistory::isHeader(const wxString& line)
 {
-    return line.StartsWith("GAME #") || line.StartsWith("Game #");
+    return vlxStartsWith(line, "GAME #") || vlxStartsWith(line, "Game #");
 }
 
 void iPokerHandHistory::fail(const wxString& text)
@@ -60,8 +60,8 @@ Array<wxString> iPokerHandHistory::extractCards(const wxString& line)
     if (open < 0)
         return cards;
     const int close = wxFind(line, "]", open + 1);
-    const wxString inside = wxReplace(close < 0 ? wxString() : line.Mid(open + 1, close - open - 1), "10", "T");
-    const Array<wxString> pieces = wxTokenize(inside, " ", false);
+    const wxString inside = wxReplace(close < 0 ? wxString() : line.Mid(open + 1, close - open - 1), wxS("10"), wxS("T"));
+    const Array<wxString> pieces = wxTokenize(inside, wxS(" "), false);
     for (int i = 0; i < pieces.getSize(); ++i) {
         const wxString& piece = pieces.access(i);
         if (piece.length() != 2)
@@ -156,19 +156,19 @@ bool iPokerHandHistory::verifyLine(const wxString& line)
 
 void iPokerHandHistory::processGameInfo(wxString& line)
 {
-    if (line.StartsWith("iPoker Tournament Summary")) {
+    if (vlxStartsWith(line, "iPoker Tournament Summary")) {
         m_section = Section::SummaryFields;
         return;
     }
     if (!isHeader(line))
         return;
-    if (line.Contains("GAMETYPE: ")) {
+    if (vlxContains(line, "GAMETYPE: ")) {
         onError("Unknown gametype. Please Contact Support. (" + line + ")");
         return;
     }
     m_speedTable = false;
-    const bool tournament = line.Contains(" Tournament");
-    const wxString text = tournament ? wxReplace(line, "Tournament", " ") : line;
+    const bool tournament = vlxContains(line, " Tournament");
+    const wxString text = tournament ? wxReplace(line, wxS("Tournament"), wxS(" ")) : line;
 
     // "GAME #n: game stakes date time", cut from the end.
     const int t = wxFindReverse(text, " ");
@@ -187,9 +187,9 @@ void iPokerHandHistory::processGameInfo(wxString& line)
     const wxString lower = vlxTrimmed(gameField).Lower();
 
     wxString game;
-    if (lower.Contains("hold'em")) {
+    if (vlxContains(lower, "hold'em")) {
         game = "Holdem";
-    } else if (lower.Contains("omaha") || lower == "plo") {
+    } else if (vlxContains(lower, "omaha") || vlxEquals(lower, "plo")) {
         game = "Omaha";
     } else {
         onWarning("Unrecognized game type: " + gameField);
@@ -200,19 +200,19 @@ void iPokerHandHistory::processGameInfo(wxString& line)
     if (tournament)
         limit = onRetry(handNo) != 0 ? m_retryLimit : wxString("<>");
     wxString betting;
-    if (lower.Contains(" nl"))
+    if (vlxContains(lower, " nl"))
         betting = " NL";
-    else if (lower.Contains(" pl"))
+    else if (vlxContains(lower, " pl"))
         betting = " PL";
     if (!betting.empty()) {
         if (tournament)
             limit += betting;
         else
-            limit = wxReplace(vlxAfter(limit, "/"), ".00", "") + betting;
+            limit = wxReplace(vlxAfter(limit, "/"), wxS(".00"), wxS("")) + betting;
     }
-    limit = wxReplace(wxReplace(limit, ".00", ""), "$.", "$0.");
-    if (game == "Omaha")
-        limit += lower.Contains(" hi-lo") ? " Hi/Lo" : " Hi";
+    limit = wxReplace(wxReplace(limit, wxS(".00"), ""), wxS("$."), wxS("$0."));
+    if (vlxEquals(game, "Omaha"))
+        limit += vlxContains(lower, " hi-lo") ? " Hi/Lo" : " Hi";
 
     // A date that does not read whole would be stored as some other day.
     const wxString when = date + " " + time;
@@ -221,7 +221,7 @@ void iPokerHandHistory::processGameInfo(wxString& line)
         onError("Invalid date specified in hand history");
         return;
     }
-    if (handNo.StartsWith("-")) {
+    if (vlxStartsWith(handNo, "-")) {
         formatAsUnsignedIntString(handNo);
         line = wxString::Format("Game #%s:", handNo) + vlxAfter(line, ":");
     }
@@ -252,7 +252,7 @@ void iPokerHandHistory::processGameInfo(wxString& line)
 
 void iPokerHandHistory::processTables(wxString& line)
 {
-    if (!line.StartsWith("Table "))
+    if (!vlxStartsWith(line, "Table "))
         return;
     wxString table = line.Mid(6);
     const int tail = wxFind(table, " (Tournament");
@@ -265,30 +265,30 @@ void iPokerHandHistory::processTables(wxString& line)
             fail("Invalid tournament number: " + m_tourneyNo);
             return;
         }
-        m_limit = wxGetBetween(rest, "Buy-In: ", ")") + "|" + m_limit;
+        m_limit = wxGetBetween(rest, wxS("Buy-In: "), wxS(")")) + "|" + m_limit;
 
         // Double-up tournaments end when half the field (or fewer) is left.
-        wxString compact = wxReplace(line.Lower(), " ", "");
-        if (compact.Contains("doubleup") && compact.Contains("{")) {
-            table = wxReplace(table, " {" + wxGetBetween(table, "{", "}") + "}", "");
-            compact = wxReplace(wxReplace(compact, "{", ""), "}", "");
-            if (compact.Contains("doubleup*10"))
+        wxString compact = wxReplace(line.Lower(), wxS(" "), wxS(""));
+        if (vlxContains(compact, "doubleup") && vlxContains(compact, "{")) {
+            table = wxReplace(table, " {" + wxGetBetween(table, wxS("{"), "}") + "}", wxS(""));
+            compact = wxReplace(wxReplace(compact, wxS("{"), ""), wxS("}"), wxS(""));
+            if (vlxContains(compact, "doubleup*10"))
                 onTnyEndAtXPlayers(5);
-            else if (compact.Contains("doubleup*6"))
+            else if (vlxContains(compact, "doubleup*6"))
                 onTnyEndAtXPlayers(3);
-            else if (compact.Contains("doubleup*4"))
+            else if (vlxContains(compact, "doubleup*4"))
                 onTnyEndAtXPlayers(2);
         }
     }
-    if (table.StartsWith("Speed "))
+    if (vlxStartsWith(table, "Speed "))
         m_speedTable = true;
-    if (table.StartsWith("(Fun) ")) {
+    if (vlxStartsWith(table, "(Fun) ")) {
         onWarning("Play money hands are not supported.");
         m_section = Section::GameLine;
         return;
     }
     if (onRetry() > 0)
-        m_limit = wxReplace(m_limit, "<>", m_retryLimit);
+        m_limit = wxReplace(m_limit, wxS("<>"), m_retryLimit);
     onHandInfo(m_game, m_gameType, table, m_limit, m_tourneyNo, 0);
     m_section = Section::Seats;
 }
@@ -299,9 +299,9 @@ void iPokerHandHistory::processTables(wxString& line)
 
 void iPokerHandHistory::processPlayers(wxString& line)
 {
-    if (line.StartsWith("Seat ")) {
-        const wxString seatText = wxGetBetween(line, " ", ":");
-        const wxString player = wxGetBetween(line, ": ", " (");
+    if (vlxStartsWith(line, "Seat ")) {
+        const wxString seatText = wxGetBetween(line, wxS(" "), wxS(":"));
+        const wxString player = wxGetBetween(line, wxS(": "), wxS(" ("));
         const int open = wxFind(line, " (");
         const int close = open < 0 ? -1 : wxFind(line, " in chips)", open);
         const double chips = close < 0 ? 0.0 : amount(line.Mid(open + 2, close - open - 2));
@@ -320,30 +320,30 @@ void iPokerHandHistory::processPlayers(wxString& line)
         m_seatNames.access(seat - 1) = player;
         m_seatStacks.access(seat - 1) = chips;
         if (!m_tourneyNo.empty()) {
-            if (line.Contains("(REBUY)"))
+            if (vlxContains(line, "(REBUY)"))
                 onTnySumRebuys(player, 1, amount(m_sumBuyin), 0);
-            if (line.Contains("(ADDON)"))
+            if (vlxContains(line, "(ADDON)"))
                 onTnySumAddons(player, 1, amount(m_sumBuyin));
         }
-        if (line.EndsWith(" DEALER"))
+        if (vlxEndsWith(line, " DEALER"))
             onSeatButton(seat);
         return;
     }
 
-    if (line.Contains(": Post ")) {
+    if (vlxContains(line, ": Post ")) {
         const int at = wxFind(line, ": Post ");
         const wxString player = line.Left(at);
         const wxString rest = line.Mid(at + 1);
-        const wxString kind = wxGetBetween(rest, " Post ", " ");
+        const wxString kind = wxGetBetween(rest, wxS(" Post "), wxS(" "));
         const double posted = amount(rest.Mid(wxFindReverse(rest, " ") + 1));
-        if (rest.Contains(" Ante ")) {
+        if (vlxContains(rest, " Ante ")) {
             onAntePost(player, posted);
             return;
         }
         ++m_postCount;
-        if (m_postCount >= 3 || (kind != "SB" && kind != "BB"))
+        if (m_postCount >= 3 || (!vlxEquals(kind, "SB") && !vlxEquals(kind, "BB")))
             onBlindPostDead(player, posted);
-        else if (kind == "SB")
+        else if (vlxEquals(kind, "SB"))
             onBlindPostSmall(player, posted);
         else
             onBlindPostBig(player, posted);
@@ -352,14 +352,14 @@ void iPokerHandHistory::processPlayers(wxString& line)
         for (int i = 0; i < 10; ++i)
             if (m_seatNames.access(i) == player)
                 stack = m_seatStacks.access(i);
-        if (kind == "SB" && stack > posted + 0.001)
+        if (vlxEquals(kind, "SB") && stack > posted + 0.001)
             m_smallBlind = posted;
-        if (kind == "BB" && (stack > posted + 0.001 || onRetry() > 0))
+        if (vlxEquals(kind, "BB") && (stack > posted + 0.001 || onRetry() > 0))
             m_bigBlind = posted;
         return;
     }
 
-    if (line.StartsWith("***")) {
+    if (vlxStartsWith(line, "***")) {
         if (m_playerCount == 0) {
             pushLine("\n", false);
             return;
@@ -412,7 +412,7 @@ void iPokerHandHistory::streetCards(const wxString& line, Section street)
 
 void iPokerHandHistory::processStreet(wxString& line, Section street)
 {
-    if (street == Section::Preflop && line.StartsWith("Dealt to ")) {
+    if (street == Section::Preflop && vlxStartsWith(line, "Dealt to ")) {
         const int cards = wxFind(line, " [", 9);
         const wxString player = cards < 0 ? line.Mid(9) : line.Mid(9, cards - 9);
         if (!m_heroCardsSeen) {
@@ -425,15 +425,15 @@ void iPokerHandHistory::processStreet(wxString& line, Section street)
         }
         return;
     }
-    const wxString own = street == Section::Flop    ? "*** FLOP"
-                         : street == Section::Turn  ? "*** TURN"
-                         : street == Section::River ? "*** RIVER"
-                                                    : "";
-    if (!own.empty() && line.StartsWith(own)) {
+    const char* const own = street == Section::Flop    ? "*** FLOP"
+                            : street == Section::Turn  ? "*** TURN"
+                            : street == Section::River ? "*** RIVER"
+                                                       : "";
+    if (*own != '\0' && vlxStartsWith(line, own)) {
         streetCards(line, street);
         return;
     }
-    if (line.StartsWith("*** ")) {
+    if (vlxStartsWith(line, "*** ")) {
         checkNextSection(line);
         return;
     }
@@ -462,20 +462,20 @@ void iPokerHandHistory::processStreet(wxString& line, Section street)
 
 void iPokerHandHistory::checkNextSection(wxString& line)
 {
-    if (line.Contains(": "))
+    if (vlxContains(line, ": "))
         return;
-    if (line.StartsWith("*** HOLE ")) {
+    if (vlxStartsWith(line, "*** HOLE ")) {
         m_section = Section::Preflop;
-    } else if (line.StartsWith("*** FLOP")) {
+    } else if (vlxStartsWith(line, "*** FLOP")) {
         m_section = Section::Flop;
         streetCards(line, Section::Flop);
-    } else if (line.StartsWith("*** TURN")) {
+    } else if (vlxStartsWith(line, "*** TURN")) {
         m_section = Section::Turn;
         streetCards(line, Section::Turn);
-    } else if (line.StartsWith("*** RIVER")) {
+    } else if (vlxStartsWith(line, "*** RIVER")) {
         m_section = Section::River;
         streetCards(line, Section::River);
-    } else if (line.StartsWith("*** SUMMARY") || line.StartsWith("*** SHOW DOWN")) {
+    } else if (vlxStartsWith(line, "*** SUMMARY") || vlxStartsWith(line, "*** SHOW DOWN")) {
         m_section = Section::Summary;
         onActionEnd();
     }
@@ -487,7 +487,7 @@ bool iPokerHandHistory::parseAction(const wxString& line, wxString& name, HandHi
     name.clear();
     for (int i = 0; i < 10 && name.empty(); ++i) {
         const wxString& seat = m_seatNames.access(i);
-        if (!seat.empty() && line.StartsWith(seat + ":"))
+        if (!seat.empty() && line.length() > seat.length() && line.StartsWith(seat) && line[seat.length()] == ':')
             name = seat;
     }
     if (name.empty())
@@ -495,17 +495,17 @@ bool iPokerHandHistory::parseAction(const wxString& line, wxString& name, HandHi
     const wxString rest = line.Mid(name.length() + 2);
     const int blank = wxFind(rest, " ");
     const wxString verb = blank < 0 ? rest : rest.Left(blank);
-    if (verb == "Fold")
+    if (vlxEquals(verb, "Fold"))
         kind = HandHistory::fold;
-    else if (verb == "Check")
+    else if (vlxEquals(verb, "Check"))
         kind = HandHistory::check;
-    else if (verb == "Call")
+    else if (vlxEquals(verb, "Call"))
         kind = HandHistory::call;
-    else if (verb == "Bet")
+    else if (vlxEquals(verb, "Bet"))
         kind = HandHistory::bet;
-    else if (verb == "Raise")
+    else if (vlxEquals(verb, "Raise"))
         kind = HandHistory::raise;
-    else if (verb == "Allin")
+    else if (vlxEquals(verb, "Allin"))
         kind = HandHistory::allin;
     else
         return false;
@@ -513,9 +513,9 @@ bool iPokerHandHistory::parseAction(const wxString& line, wxString& name, HandHi
     if (kind != HandHistory::fold && kind != HandHistory::check)
         value = amount(rest.Mid(wxFindReverse(rest, " ") + 1));
     if (kind == HandHistory::raise) {
-        if (rest.Contains(" (NF) "))
+        if (vlxContains(rest, " (NF) "))
             level = 0;
-        allIn = rest.Contains("Allin");
+        allIn = vlxContains(rest, "Allin");
     }
     return !(kind == HandHistory::allin && value <= 0.001);
 }
@@ -526,25 +526,25 @@ bool iPokerHandHistory::parseAction(const wxString& line, wxString& name, HandHi
 
 void iPokerHandHistory::processSummary(wxString& line)
 {
-    if (line.StartsWith("*** SUMMARY")) {
+    if (vlxStartsWith(line, "*** SUMMARY")) {
         if (m_winnerCount > 0)
             m_winnerCount = -1;
         return;
     }
-    if (line.StartsWith("iPoker Tournament Result")) {
-        const wxString player = wxGetBetween(line, ": ", " came in");
-        const wxString place = wxGetBetween(line, "came in ", " ");
+    if (vlxStartsWith(line, "iPoker Tournament Result")) {
+        const wxString player = wxGetBetween(line, wxS(": "), wxS(" came in"));
+        const wxString place = wxGetBetween(line, wxS("came in "), wxS(" "));
         onTnySumPlace(player, wxGetAsInt(place, 10, 0), amount(vlxAfter(line, " winning ")), false);
         return;
     }
-    if (line.StartsWith("Total ")) {
+    if (vlxStartsWith(line, "Total ")) {
         for (int i = 0; i < 10; ++i)
             if (!m_seatDealtLines.access(i).empty())
                 onShowdown(m_seatNames.access(i), extractCards(m_seatDealtLines.access(i)), false);
         const wxString pot = line.Mid(10);
         const int blank = wxFind(pot, " ");
         m_pot = amount(blank < 0 ? pot : pot.Left(blank));
-        if (line.Contains(" Rake"))
+        if (vlxContains(line, " Rake"))
             m_rake = amount(vlxAfter(line, " Rake"));
         return;
     }
@@ -555,7 +555,7 @@ void iPokerHandHistory::processSummary(wxString& line)
         pushLine(line, false);
         return;
     }
-    if (line.StartsWith("Error: ")) {
+    if (vlxStartsWith(line, "Error: ")) {
         fail(line.Mid(7));
         return;
     }
@@ -573,8 +573,8 @@ void iPokerHandHistory::processSummary(wxString& line)
             ++m_winnerCount;
         }
     }
-    if (line.Contains("["))
-        onShowdown(player, extractCards(line), line.Contains("Mucks ["));
+    if (vlxContains(line, "["))
+        onShowdown(player, extractCards(line), vlxContains(line, "Mucks ["));
 }
 
 // ---------------------------------------------------------------------------
@@ -588,43 +588,43 @@ void iPokerHandHistory::processTnySumInfo(wxString& line)
         return;
     const wxString key = line.Left(colon);
     const wxString value = line.Mid(colon + 2);
-    if (key == "Tournament #") {
+    if (vlxEquals(key, "Tournament #")) {
         if (!vlxIsBigintDigits(value)) {
             fail("Invalid tournament number: " + value);
             return;
         }
         m_sumGame = "Holdem";
         onTnySumBegin(value, true, true);
-    } else if (key == "Started") {
+    } else if (vlxEquals(key, "Started")) {
         m_sumStarted = value;
-    } else if (key == "Finished") {
+    } else if (vlxEquals(key, "Finished")) {
         onTnySumWhen(wxParseDate(m_sumStarted, false), wxParseDate(value, false));
-    } else if (key == "Buyin") {
+    } else if (vlxEquals(key, "Buyin")) {
         m_sumBuyin = value;
-    } else if (key == "Fee") {
+    } else if (vlxEquals(key, "Fee")) {
         onTnySumBuyin(amount(m_sumBuyin), amount(value));
-    } else if (key == "Table Type") {
+    } else if (vlxEquals(key, "Table Type")) {
         onTnySumTableType(value);
-    } else if (key == "Game") {
+    } else if (vlxEquals(key, "Game")) {
         m_sumGame = value;
-    } else if (key == "Tourney Type") {
+    } else if (vlxEquals(key, "Tourney Type")) {
         onTnySumTourneyType(LookupManager::inst()->getTourneyType(value), m_sumGame);
-    } else if (key == "Players") {
+    } else if (vlxEquals(key, "Players")) {
         onTnySumPlayerCount(wxGetAsInt(value, 10, 0));
     }
 }
 
 void iPokerHandHistory::processTnySumPlace(const wxString& line)
 {
-    if (!line.StartsWith("Place: "))
+    if (!vlxStartsWith(line, "Place: "))
         return;
     const wxString text = line + " ";
-    const wxString player = vlxTrimmed(wxGetBetween(text, "Player: ", ", "));
+    const wxString player = vlxTrimmed(wxGetBetween(text, wxS("Player: "), wxS(", ")));
     if (player.empty())
         return;
-    const int place = wxGetAsInt(vlxTrimmed(wxGetBetween(text, "Place: ", ", ")), 10, 0);
-    const double won = amount(wxGetBetween(text, "Won: ", ", "));
-    const int rebuys = wxGetAsInt(vlxTrimmed(wxGetBetween(text, "Rebuys: ", ", ")), 10, 0);
+    const int place = wxGetAsInt(vlxTrimmed(wxGetBetween(text, wxS("Place: "), wxS(", "))), 10, 0);
+    const double won = amount(wxGetBetween(text, wxS("Won: "), wxS(", ")));
+    const int rebuys = wxGetAsInt(vlxTrimmed(wxGetBetween(text, wxS("Rebuys: "), wxS(", "))), 10, 0);
     onTnySumPlace(player, place, won, false);
     if (rebuys > 0)
         onTnySumRebuys(player, rebuys, rebuys * amount(m_sumBuyin), 0);

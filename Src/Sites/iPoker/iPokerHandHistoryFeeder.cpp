@@ -12,7 +12,9 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -25,11 +27,16 @@ using xmlsite::between;
 const sv kGameStart = "<game ";
 const sv kGameEnd = "</game>";
 const sv kByteOrderMark = "\xEF\xBB\xBF";
+// A cash session is read in steps of this size, and converted this many
+// bytes of text at a time, so that a long file is neither held whole nor
+// converted in one go.
+const wxFileOffset kReadStep = 64 * 1024;
+const size_t kBatchBytes = 64 * 1024;
 
 // Raw bytes as text, decoded as the feeder decodes its output.
 wxString wx(sv bytes)
 {
-    return vlxDecodeUTF8Lenient(std::string(bytes), false, nullptr);
+    return xmlsite::decoded(bytes);
 }
 
 // Raw bytes of a text the converter built from raw bytes (one character per
@@ -69,29 +76,63 @@ size_t characters(sv text)
     }));
 }
 
-// A whole number of decimal digits (an optional sign first) as a 64-bit
-// value; fallback when the text is not one or does not fit.
+// A whole number of decimal digits (an optional sign first, blanks around
+// it) as a 64-bit value; fallback when the text is not one or does not fit.
+long long wholeNumber(sv text, long long fallback)
+{
+    const sv blanks = " \t\r\n\v\f";
+    const size_t from = text.find_first_not_of(blanks);
+    if (from == sv::npos)
+        return fallback;
+    text = text.substr(from, text.find_last_not_of(blanks) - from + 1);
+    const bool negative = text[0] == '-';
+    if (text[0] == '-' || text[0] == '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return fallback;
+    // The magnitude may reach 2^63 only for a negative number.
+    const unsigned long long limit = negative ? 9223372036854775808ULL : 9223372036854775807ULL;
+    unsigned long long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return fallback;
+        const unsigned digit = static_cast<unsigned>(c - '0');
+        if (value > (limit - digit) / 10)
+            return fallback;
+        value = value * 10 + digit;
+    }
+    return negative ? static_cast<long long>(0 - value) : static_cast<long long>(value);
+}
+
 long long wholeNumber(const wxString& text, long long fallback)
 {
-    long long value = 0;
-    const wxString trimmed = wxString(text).Trim(true).Trim(false);
-    if (trimmed.empty() || !trimmed.ToLongLong(&value, 10))
-        return fallback;
-    return value;
+    return wholeNumber(sv(text.utf8_string()), fallback);
 }
 
 int actionNumber(sv item)
 {
-    return static_cast<int>(wholeNumber(wx(attribute(item, "no")), 0));
+    return static_cast<int>(wholeNumber(attribute(item, "no"), 0));
 }
 
-// The elements of a round, in ascending number order; equal numbers (and
-// elements without one) keep their document order.
+// Elements in ascending number order; equal numbers (and elements without
+// one) keep their order. Each number is read once.
+void sortByNumber(std::vector<sv>& items)
+{
+    std::vector<std::pair<int, sv>> keyed;
+    keyed.reserve(items.size());
+    for (sv item : items)
+        keyed.emplace_back(actionNumber(item), item);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < keyed.size(); ++i)
+        items[i] = keyed[i].second;
+}
+
+// The elements of a round, in ascending number order.
 std::vector<sv> numbered(sv text, sv name, sv endMarker)
 {
     std::vector<sv> items;
     xmlsite::elements(text, items, name, endMarker);
-    std::stable_sort(items.begin(), items.end(), [](sv a, sv b) { return actionNumber(a) < actionNumber(b); });
+    sortByNumber(items);
     return items;
 }
 
@@ -141,6 +182,16 @@ std::string stripped(sv text)
         return std::string();
     const size_t to = text.find_last_not_of(" \t\r\n");
     return std::string(text.substr(from, to - from + 1));
+}
+
+// Where the next XML declaration "<?xml" starts at or after from; npos for
+// none. Its "?" is looked for: XML has a "<" at every tag, a "?" seldom.
+size_t declaration(sv text, size_t from)
+{
+    for (size_t at = text.find("?xml", from + 1); at != sv::npos; at = text.find("?xml", at + 1))
+        if (text[at - 1] == '<')
+            return at - 1;
+    return sv::npos;
 }
 
 bool blankOnly(sv text)
@@ -202,6 +253,14 @@ double amountOfDigits(std::string n)
             drop(',');
         }
     }
+    // Digits with at most one ".": the reader's double (both round
+    // correctly), moved from zero as wxGetAsDouble moves it. Other forms go
+    // its way.
+    double value = 0;
+    const char* const end = n.data() + n.size();
+    const std::from_chars_result read = std::from_chars(n.data(), end, value);
+    if (!n.empty() && read.ec == std::errc() && read.ptr == end && std::isfinite(value))
+        return value + 1e-10;
     return wxGetAsDouble(wxString::FromAscii(n.c_str()), 0.0);
 }
 
@@ -346,25 +405,62 @@ wxString iPokerHandHistoryFeeder::readMore()
     // reads the whole file again.
     const wxFileOffset resume = static_cast<wxFileOffset>(m_gamesStart + m_gameOffset);
     if (m_gamesStart > 0 && length >= resume && readAt(0, static_cast<wxFileOffset>(m_gamesStart)) == m_fileHead) {
-        const std::string fresh = readAt(resume, length);
-        if (fresh.find("<?xml") == std::string::npos) {
-            m_file.SeekEnd();
+        // A cash session is read a step at a time, until what was read holds
+        // a whole game; a tournament's whole rest is read, as its summary
+        // counts every game of the read.
+        std::string fresh;
+        wxFileOffset end = resume;
+        while (end < length) {
+            const wxFileOffset step = m_tournament ? length - end : std::min<wxFileOffset>(kReadStep, length - end);
+            const std::string more = readAt(end, end + step);
+            if (more.empty())
+                break;
+            fresh += more;
+            end += static_cast<wxFileOffset>(more.size());
+            const size_t start = fresh.find(kGameStart);
+            if (start != std::string::npos && fresh.find(kGameEnd, start) != std::string::npos)
+                break;
+        }
+        if (declaration(fresh, 0) == sv::npos) {
             m_rebuyOrAddon = false;
             size_t taken = 0;
             std::string summary;
-            const std::string converted =
-                convertDocument(m_head, fresh, fileTime, m_fileComplete, taken, summary);
+            const std::string converted = convertDocument(m_head, fresh, fileTime, m_fileComplete && end >= length,
+                                                          taken, summary, kBatchBytes);
             m_gameOffset += taken;
-            return vlxDecodeUTF8Lenient(summary + converted, false, nullptr);
+            m_moreGames = m_moreGames || end < length;
+            positionAfterRead();
+            return xmlsite::decoded(summary + converted);
         }
     }
-    // The whole file: every document's head is needed for its games.
-    const std::string bytes = readAt(0, length);
-    m_file.SeekEnd();
-    return vlxDecodeUTF8Lenient(convertText(bytes, fileTime, m_fileComplete), false, nullptr);
+    // The whole file: every document's head is needed for its games (read
+    // into a buffer that is not cleared first: it may be long).
+    const size_t size = length > 0 ? static_cast<size_t>(length) : 0;
+    std::unique_ptr<char[]> whole(new char[size + 1]);
+    m_file.Seek(0);
+    const size_t got = size > 0 ? m_file.Read(whole.get(), size) : 0;
+    m_sessionBytesRead += static_cast<long long>(got);
+    const std::string converted = convertText(sv(whole.get(), got), fileTime, m_fileComplete, kBatchBytes);
+    positionAfterRead();
+    return xmlsite::decoded(converted);
+}
+
+void iPokerHandHistoryFeeder::positionAfterRead()
+{
+    // Games left for a later read: the file stays open at the first of them,
+    // so that the text feeder asks again once it has fed what it holds.
+    if (m_moreGames && m_gamesStart > 0)
+        m_file.Seek(static_cast<wxFileOffset>(m_gamesStart + m_gameOffset));
+    else
+        m_file.SeekEnd();
 }
 
 std::string iPokerHandHistoryFeeder::convertText(sv text, const wxDateTime& fileTime, bool finished)
+{
+    return convertText(text, fileTime, finished, 0);
+}
+
+std::string iPokerHandHistoryFeeder::convertText(sv text, const wxDateTime& fileTime, bool finished, size_t batch)
 {
     const char* const begin = text.data();
     if (startsWith(text, kByteOrderMark))
@@ -374,7 +470,7 @@ std::string iPokerHandHistoryFeeder::convertText(sv text, const wxDateTime& file
     // not a document.
     std::vector<sv> pieces;
     for (size_t at = 0;;) {
-        const size_t mark = text.find("<?xml", at);
+        const size_t mark = declaration(text, at);
         const size_t end = mark == sv::npos ? text.size() : mark;
         if (end > at)
             pieces.push_back(text.substr(at, end - at));
@@ -388,6 +484,7 @@ std::string iPokerHandHistoryFeeder::convertText(sv text, const wxDateTime& file
 
     m_rebuyOrAddon = false;
     m_gamesStart = 0;
+    m_moreGames = false;
     std::string result;
     for (sv piece : pieces) {
         const size_t gameStart = piece.find(kGameStart);
@@ -409,7 +506,7 @@ std::string iPokerHandHistoryFeeder::convertText(sv text, const wxDateTime& file
         size_t taken = 0;
         std::string summary;
         result += convertDocument(piece.substr(0, gameStart), games.substr(m_gameOffset), fileTime, finished, taken,
-                                  summary);
+                                  summary, several ? 0 : batch);
         // A read begins with the summary of its last tournament document.
         if (!summary.empty())
             result = summary + result;
@@ -421,7 +518,7 @@ std::string iPokerHandHistoryFeeder::convertText(sv text, const wxDateTime& file
 }
 
 std::string iPokerHandHistoryFeeder::convertDocument(sv headText, sv fresh, const wxDateTime& fileTime, bool finished,
-                                                     size_t& taken, std::string& summary)
+                                                     size_t& taken, std::string& summary, size_t batch)
 {
     Session session;
     session.head = std::string(headText);
@@ -504,9 +601,19 @@ std::string iPokerHandHistoryFeeder::convertDocument(sv headText, sv fresh, cons
         }
     }
 
+    m_tournament = session.tournament();
+    if (m_tournament)
+        batch = 0;
+    m_moreGames = false;
     std::string converted;
     size_t at = 0;
     for (;;) {
+        if (batch > 0 && converted.size() >= batch) {
+            // The rest waits for the next read: a long session is converted
+            // and fed a part at a time.
+            m_moreGames = fresh.find(kGameStart, at) != sv::npos;
+            break;
+        }
         const size_t start = fresh.find(kGameStart, at);
         if (start == sv::npos)
             break;
@@ -529,7 +636,7 @@ std::string iPokerHandHistoryFeeder::convertDocument(sv headText, sv fresh, cons
     // A file that no longer grows: a last game the client never closed
     // is converted as far as it goes, nothing more will come.
     const size_t open = fresh.find(kGameStart, at);
-    if (finished && open != sv::npos) {
+    if (finished && !m_moreGames && open != sv::npos) {
         const sv rest = fresh.substr(open);
         logMessage("iPokerHandHistoryFeeder (Warning)",
                    "XML of the last game of the file ends without its closing tag: game #" +
@@ -544,7 +651,12 @@ std::string iPokerHandHistoryFeeder::convertDocument(sv headText, sv fresh, cons
 
 std::string iPokerHandHistoryFeeder::money(double value, const Session& session) const
 {
-    return utf8(wxFormatMoney(value, 2, true, wx(session.symbol)));
+    // As wxFormatMoney writes it, the sign before the symbol.
+    std::string digits;
+    vlxAppendNumber(digits, value, 2, true);
+    if (!digits.empty() && digits[0] == '-')
+        return "-" + session.symbol + digits.substr(1);
+    return session.symbol + digits;
 }
 
 void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDateTime& fileTime, std::string& out)
@@ -707,9 +819,9 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
             if (sum == "DP")
                 continue;
             const sv player = attribute(action, "player");
-            const std::string amount = money(amountOf(sum), session);
+            const auto amount = [&] { return money(amountOf(sum), session); };
             std::string what;
-            switch (wholeNumber(wx(attribute(action, "type")), 0)) {
+            switch (wholeNumber(attribute(action, "type"), 0)) {
             case 0:
                 what = "Fold";
                 ++folds;
@@ -722,19 +834,19 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
                 }
                 break;
             case 3:
-                what = "Call " + amount;
+                what = "Call " + amount();
                 break;
             case 4:
                 what = "Check";
                 break;
             case 5:
-                what = "Bet " + amount;
+                what = "Bet " + amount();
                 break;
             case 6:
-                what = "Raise " + amount;
+                what = "Raise " + amount();
                 break;
             case 7:
-                what = "Allin " + amount;
+                what = "Allin " + amount();
                 break;
             case 23: {
                 // All-in when the player put in the whole stack and acts no
@@ -744,14 +856,13 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
                     std::vector<sv> later;
                     for (int m = n; m <= 4; ++m)
                         later.insert(later.end(), streets[m].begin(), streets[m].end());
-                    std::stable_sort(later.begin(), later.end(),
-                                     [](sv a, sv b) { return actionNumber(a) < actionNumber(b); });
+                    sortByNumber(later);
                     const auto self = std::find_if(later.begin(), later.end(),
                                                    [&](sv a) { return a.data() == action.data(); });
                     for (auto it = self == later.end() ? later.end() : self + 1; it != later.end() && allIn; ++it)
                         allIn = attribute(*it, "player") != player;
                 }
-                what = std::string("Raise (NF) ") + (allIn ? "Allin " : "") + amount;
+                what = std::string("Raise (NF) ") + (allIn ? "Allin " : "") + amount();
                 break;
             }
             default:

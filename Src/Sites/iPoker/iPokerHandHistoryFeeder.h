@@ -63,12 +63,20 @@ public:
     // Bytes read from the session file so far (XML mode).
     long long sessionBytesRead() const { return m_sessionBytesRead; }
 
+
 private:
     struct Session;
+    // convertText converting, in a one-document cash session, games only
+    // until batch bytes of text are made (0: all of them).
+    std::string convertText(std::string_view text, const wxDateTime& fileTime, bool finished, size_t batch);
     // The games of one document's new text after its head; taken receives
     // the bytes of fresh used up, summary the tournament summary (if any).
+    // A cash session's games stop once batch bytes of text are made (0: no
+    // limit); m_moreGames then tells that games are left.
     std::string convertDocument(std::string_view head, std::string_view fresh, const wxDateTime& fileTime,
-                                bool finished, size_t& taken, std::string& summary);
+                                bool finished, size_t& taken, std::string& summary, size_t batch);
+    // Leaves the file at the first game not yet converted, or at its end.
+    void positionAfterRead();
     // Appends the text form of one game (from "<game " to its "</game>").
     void convertGame(std::string_view game, Session& session, const wxDateTime& fileTime, std::string& out);
     std::string tournamentSummary(const Session& session) const;
@@ -86,6 +94,11 @@ private:
     std::string m_head;
     long long m_sessionBytesRead = 0;
     bool m_realMoney = false;
+    // The last read stopped before the games it could convert were all
+    // converted (m_gameOffset marks the first left).
+    bool m_moreGames = false;
+    // The session read last is a tournament's.
+    bool m_tournament = false;
     bool m_rebuyOrAddon = false;
     std::string m_substituteCode;
     std::string m_euroSymbol;

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "Foundation/Log.h"
+#include "HandModel/HandHistory.h"
 #include "Sites/Boss/BossHandHistoryFeeder.h"
 
 #include <cstdlib>
@@ -372,4 +373,65 @@ TEST(BossConverterFile, TheUnclosedLastHandOfAFinishedFileIsConverted)
         ASSERT_TRUE(feeder.loadFile(wxString::FromUTF8(path), finished, err)) << err;
         EXPECT_EQ(count(feeder.buffer(), "BossMedia Game #"), finished ? 2 : 1) << finished;
     }
+}
+
+// A long session is converted and fed a step at a time: every line comes
+// once, in order, as the hands convert one by one, and no hand but the last
+// is taken for the file's last.
+TEST(BossConverterFile, ALongSessionIsFedAsItsHandsConvert)
+{
+    vltest::TempDir dir;
+    const std::string path = dir.file("session8.xml");
+    const int hands = 600;
+    std::string bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ROOT>\n";
+    std::string expected;
+    for (int i = 1; i <= hands; ++i) {
+        bytes += numbered(kHand, i) + "</HISTORY>\n";
+        expected += convert(numbered(kHand, i));
+    }
+    // The client stopped writing after the last result.
+    bytes += numbered(kHand, hands + 1) + "\n";
+    expected += convert(numbered(kHand, hands + 1) + "\n");
+    vltest::writeFile(path, bytes);
+
+    class Lines : public HandHistory
+    {
+    public:
+        explicit Lines(HandHistoryFeeder& feeder) : HandHistory("Lines", "Lines", 1), m_feeder(feeder) {}
+        void nextLine(wxString line) override
+        {
+            line.Trim(true);
+            if (!line.empty()) {
+                seen += line.utf8_string() + "\n";
+                ended = false;
+            } else if (!ended) {
+                ended = true;
+                lastHand.push_back(m_feeder.atLastHand());
+            }
+        }
+        std::string seen;
+        std::vector<bool> lastHand;
+        bool ended = true;
+
+    private:
+        HandHistoryFeeder& m_feeder;
+    };
+    BossHandHistoryFeeder feeder;
+    feeder.moveProcessed(false);
+    Lines parser(feeder);
+    wxString err;
+    ASSERT_TRUE(feeder.loadFile(wxString::FromUTF8(path), true, err)) << err;
+    while (feeder.canProcessNow() && !feeder.isComplete())
+        feeder.process(parser);
+
+    std::string lines;
+    for (size_t at = 0, end; (end = expected.find("\r\n", at)) != std::string::npos; at = end + 2)
+        if (end > at)
+            lines += expected.substr(at, end - at) + "\n";
+    EXPECT_EQ(parser.seen, lines);
+    ASSERT_EQ(parser.lastHand.size(), static_cast<size_t>(hands + 1));
+    for (int i = 0; i < hands; ++i)
+        ASSERT_FALSE(parser.lastHand[i]) << "hand " << i + 1;
+    // Each step is read about once.
+    EXPECT_LT(feeder.sessionBytesRead(), static_cast<long long>(bytes.size()) * 5 / 4);
 }

@@ -579,6 +579,66 @@ TEST(iPokerConverterFile, AGameOfTheFileDateIsDatedByTheFile)
     EXPECT_EQ(parser.seen[0], "GAME #1: Texas Hold'em  NL $0.01/$0.02 2014/07/31 21:05:09");
 }
 
+// A long session is converted and fed a part at a time: every line comes
+// once, in order, as one conversion of the whole file gives it, and no hand
+// but the last is taken for the file's last.
+TEST(iPokerConverterFile, ALongSessionIsFedAsOneConversionGivesIt)
+{
+    vltest::TempDir dir;
+    const std::string path = dir.file("session.xml");
+    std::string bytes = cashHead();
+    for (int i = 1; i <= 3000; ++i)
+        bytes += blindsWalk(std::to_string(i), "$0.01", "$0.02", i % 7 == 0 ? "$0.04" : "$0.03");
+    // A last game the client never closed is converted too.
+    bytes += blindsWalk("3001").substr(0, 300);
+    vltest::writeFile(path, bytes);
+
+    iPokerHandHistoryFeeder whole;
+    whole.setRealMoney(true);
+    std::vector<std::string> expected;
+    for (const std::string& line : lines(whole.convertText(bytes, wxDateTime::Now(), true)))
+        if (!line.empty())
+            expected.push_back(line);
+
+    class Lines : public HandHistory
+    {
+    public:
+        explicit Lines(HandHistoryFeeder& feeder) : HandHistory("Lines", "Lines", 1), m_feeder(feeder) {}
+        void nextLine(wxString line) override
+        {
+            if (!line.empty())
+                seen.push_back(line.utf8_string());
+            else if (!seen.empty() && seen.back() != "")
+                seen.push_back(""), lastHand.push_back(m_feeder.atLastHand());
+        }
+        std::vector<std::string> seen;
+        std::vector<bool> lastHand;
+
+    private:
+        HandHistoryFeeder& m_feeder;
+    };
+    iPokerHandHistoryFeeder feeder;
+    feeder.moveProcessed(false);
+    Lines parser(feeder);
+    wxString error;
+    ASSERT_TRUE(feeder.loadFile(wxString::FromUTF8(path), true, error));
+    while (feeder.canProcessNow() && !feeder.isComplete())
+        feeder.process(parser);
+
+    std::vector<std::string> fed;
+    for (const std::string& line : parser.seen)
+        if (!line.empty())
+            fed.push_back(line);
+    ASSERT_EQ(fed.size(), expected.size());
+    EXPECT_EQ(fed, expected);
+    ASSERT_EQ(parser.lastHand.size(), 3001u);
+    for (size_t i = 0; i + 1 < parser.lastHand.size(); ++i)
+        ASSERT_FALSE(parser.lastHand[i]) << "hand " << i + 1;
+    // The first read takes the whole file (its documents are counted), the
+    // later ones only what was not yet converted.
+    EXPECT_LT(feeder.sessionBytesRead(), 3 * static_cast<long long>(bytes.size()));
+}
+
 TEST(iPokerConverterFile, FollowsAGrowingSessionReadingOnlyWhatIsNew)
 {
     vltest::TempDir dir;
