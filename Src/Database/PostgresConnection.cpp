@@ -499,9 +499,15 @@ bool PostgresConnection::openReadOnly(bool inCallersTransaction, wxString& error
 {
     // Inside the caller's transaction a savepoint takes the read-only mode,
     // and rolling back to it gives the caller's mode back.
-    const wxString sql = inCallersTransaction ? wxString::Format("SAVEPOINT %s; SET TRANSACTION READ ONLY",
-                                                                 kReadOnlySavepoint)
-                                              : wxString("BEGIN READ ONLY");
+    wxString sql = inCallersTransaction
+                       ? wxString::Format("SAVEPOINT %s; SET TRANSACTION READ ONLY", kReadOnlySavepoint)
+                       : wxString("BEGIN READ ONLY");
+    // The server's just-in-time compiler (from version 11) costs 0.1 to 0.4 s
+    // a statement, more than it saves on the reports' aggregates over a
+    // player's hands and over every player: the frame's statement runs
+    // without it. The setting ends with the frame (its rollback).
+    if (PQserverVersion(m_conn) >= 110000)
+        sql += "; SET LOCAL jit = off";
     if (!frameStatement(m_conn, sql, error)) {
         // A savepoint that was made before the mode failed is taken back.
         if (inCallersTransaction && PQstatus(m_conn) == CONNECTION_OK)

@@ -216,17 +216,27 @@ void WindowStatsTab::initPlayers()
 void WindowStatsTab::buildSearchIndex()
 {
     ReportCtrl* grid = m_lstPlayers->getReport();
-    m_search.clear();
     const int rows = grid->getRowCount();
-    m_search.reserve(rows);
+    std::vector<player_search> records(rows);
     for (int i = 0; i < rows; ++i) {
-        player_search record;
+        player_search& record = records[i];
         record.name = grid->getDataIndex(i, 3);
         record.nameLower = lowerName(record.name);
         record.rowId = grid->getRowID(i);
-        m_search.push_back(record);
     }
-    std::stable_sort(m_search.begin(), m_search.end(), compare);
+    // The records' order is sorted through their indices: a sort that moves
+    // the records themselves copies their two texts at every step, which
+    // held the GUI thread for a tenth of a second and more on lists of
+    // 20,000 players. Equal names keep the list's order.
+    std::vector<int> order(rows);
+    for (int i = 0; i < rows; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return compare(records[a], records[b]); });
+    m_search.clear();
+    m_search.reserve(rows);
+    for (const int i : order)
+        m_search.push_back(std::move(records[i]));
 }
 
 bool WindowStatsTab::loadPlayers()

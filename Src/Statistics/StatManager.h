@@ -72,6 +72,10 @@ public:
         bool isProtected = false;
         // Added for this run only: never listed by name, never written.
         bool temporary = false;
+        // A temporary column's probe: the database and statement that typed
+        // it. Made again with the same one (a graph reload), the column keeps
+        // its type without asking the server.
+        wxString probedBy;
     };
 
     // A variable: an expression of the expression language evaluated per

@@ -16,6 +16,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/TextUtil.h"
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -185,6 +186,21 @@ bool prvProbeTypeName(prvProbe& probe, wxString& name, bool& found)
     if (!rows || rows->getColumnCount() < 1)
         return false;
     const Oid type = PQftype(rows->accessResult(), 0);
+    // The built-in types' ids (below 10000) are fixed by the server's own
+    // catalogue, the same in every database: their names are asked once per
+    // run. Other types (domains, enums) have ids of their database.
+    const Oid kLastFixedOid = 9999;
+    static wxCriticalSection namesLock;
+    static std::map<Oid, wxString> names;
+    if (type <= kLastFixedOid) {
+        wxCriticalSectionLocker lock(namesLock);
+        const auto known = names.find(type);
+        if (known != names.end()) {
+            found = true;
+            name = known->second;
+            return true;
+        }
+    }
     wxString error;
     SmartPointer<ResultSet> answer = probe.connection->executeReadOnly(
         wxString::Format("SELECT typname FROM pg_catalog.pg_type WHERE oid = %u;", static_cast<unsigned>(type)), error);
@@ -193,6 +209,10 @@ bool prvProbeTypeName(prvProbe& probe, wxString& name, bool& found)
     if (answer->next()) {
         found = true;
         name = answer->getString(0);
+        if (type <= kLastFixedOid) {
+            wxCriticalSectionLocker lock(namesLock);
+            names[type] = name;
+        }
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "Statistics/StatManager.h"
 #include "Statistics/StatManagerInternal.h"
 
+#include "Database/ConnectionManager.h"
 #include "Foundation/Log.h"
 #include "Foundation/TextUtil.h"
 
@@ -132,17 +133,34 @@ void StatManager::remCategory(const wxString& section, const wxString& name)
 void StatManager::addColumn(const wxString& section, const wxString& name, const wxString& expression, bool groupBy,
                             const wxString& summary, const wxString& description, bool isProtected, bool temporary)
 {
-    // The probe runs without the store's lock: it waits on the database.
     const wxString expanded = expandColumnExpr(section, expression, false, true);
-    prvProbe probe =
-        prvRunProbe("StatManager::addColumn", prvProbeSql(expanded, prvExpressionFromTables(expanded)) + ";");
-    if (probe.result.isNull())
-        return;
-    wxString typeName;
-    bool found = false;
-    if (!prvProbeTypeName(probe, typeName, found))
-        return;
-    const int type = found ? valueTypeOf(typeName, expression) : int(Query::valtype_untyped);
+    const wxString probeSql = prvProbeSql(expanded, prvExpressionFromTables(expanded)) + ";";
+    // The probe's type depends on its statement and the database alone: a
+    // temporary column made again with both unchanged keeps the type it has.
+    const wxString probedBy =
+        temporary ? ConnectionManager::inst()->getActiveDatabase() + "\n" + probeSql : wxString();
+    int type = int(Query::valtype_untyped);
+    bool typed = false;
+    if (temporary) {
+        wxMutexLocker lock(m_lock);
+        const st_column* existing =
+            findColumn(isProtected ? m_sections : m_customSections, section, name);
+        if (existing && existing->temporary && existing->probedBy == probedBy) {
+            type = existing->type;
+            typed = true;
+        }
+    }
+    if (!typed) {
+        // The probe runs without the store's lock: it waits on the database.
+        prvProbe probe = prvRunProbe("StatManager::addColumn", probeSql);
+        if (probe.result.isNull())
+            return;
+        wxString typeName;
+        bool found = false;
+        if (!prvProbeTypeName(probe, typeName, found))
+            return;
+        type = found ? valueTypeOf(typeName, expression) : int(Query::valtype_untyped);
+    }
 
     wxMutexLocker lock(m_lock);
     Array<st_column>* appended = storeByRule(
@@ -155,6 +173,7 @@ void StatManager::addColumn(const wxString& section, const wxString& name, const
             c.type = type;
             c.isProtected = isProtected;
             c.temporary = temporary;
+            c.probedBy = probedBy;
         });
     // Lookups search the columns by name.
     if (appended)

@@ -112,6 +112,9 @@ struct Stores
 // The first section of that name, or null.
 StatManager::st_section* findSection(Array<StatManager::st_section>& list, const wxString& name);
 StatManager::st_column* findColumn(Stores stores, const wxString& section, const wxString& name);
+// The column of that name in the sections of that name of one list.
+StatManager::st_column* findColumn(Array<StatManager::st_section>& list, const wxString& section,
+                                   const wxString& name);
 StatManager::st_variable* findVariable(Stores stores, const wxString& section, const wxString& name);
 StatManager::st_stat* findStat(Stores stores, const wxString& section, const wxString& name);
 StatManager::st_report* findReport(Stores stores, const wxString& section, const wxString& name);

@@ -55,6 +55,8 @@
 #include <functional>
 #include <string>
 
+#include <sys/resource.h>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -71,6 +73,14 @@ wxString env(const char* name, const char* fallback)
     return wxString::FromUTF8(value && *value ? value : fallback);
 }
 
+// This process's CPU seconds (user and system, every thread).
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 class GapWatch : public wxTimer
 {
 public:
@@ -78,6 +88,7 @@ public:
     {
         m_last = Clock::now();
         longest = 0;
+        cpuStart = processCpuSeconds();
         Start(10);
     }
     void Notify() override
@@ -87,6 +98,8 @@ public:
         m_last = now;
     }
     double longest = 0;
+    // The process CPU seconds at begin.
+    double cpuStart = 0;
 
 private:
     Clock::time_point m_last;
@@ -227,10 +240,15 @@ bool waitFor(const std::function<bool()>& done, int minutes = 10)
     return true;
 }
 
-void figure(const char* what, double ms, long rows, double gap, double aimSeconds)
+// One figure: wall seconds from the call to the last row, rows per second,
+// this process's CPU seconds over the same span (the server's are not in
+// it) and the longest gap of the GUI timer.
+void figure(const char* what, double ms, long rows, const GapWatch& watch, double aimSeconds)
 {
-    std::printf("%-40s %9.2f s %9ld rows %10.0f rows/s   longest gap %6.1f ms   aim: <= %.0f s, gap <= 50 ms\n",
-                what, ms / 1000, rows, ms > 0 ? rows / (ms / 1000) : 0, gap, aimSeconds);
+    std::printf("%-40s %9.2f s %9ld rows %10.0f rows/s   cpu %6.2f s   longest gap %6.1f ms   aim: <= %.0f s, "
+                "gap <= 50 ms\n",
+                what, ms / 1000, rows, ms > 0 ? rows / (ms / 1000) : 0, processCpuSeconds() - watch.cpuStart,
+                watch.longest, aimSeconds);
 }
 
 // Every player's hands and winnings: the shape of a summary over all players.
@@ -250,6 +268,8 @@ const char* kSummaryXml =
 int main(int argc, char** argv)
 {
     bulk::keepFreedMemory();
+    // Lines reach a log file as they are printed.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const char* display = getenv("DISPLAY");
     if (!display || !*display) {
         std::printf("bench_stats_views: no X display; run it under Xvfb, e.g.\n"
@@ -331,7 +351,7 @@ int main(int argc, char** argv)
     cash->databaseChange();
     waitFor([&] { return !cash->getPlayerList()->isLoading(); });
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    figure("player list", ms, cash->getPlayerList()->getReport()->getRowCount(), watch.longest, 5);
+    figure("player list", ms, cash->getPlayerList()->getReport()->getRowCount(), watch, 5);
 
     // 2. One player's report tabs: every report that is not linked, on every
     // generic sub tab (each shown in turn, so each loads).
@@ -365,7 +385,7 @@ int main(int argc, char** argv)
     long rows = 0;
     for (QueryReportCtrl* g : grids)
         rows += g->getReport()->getRowCount();
-    figure(("one player's reports (" + std::to_string(grids.size()) + " grids)").c_str(), ms, rows, watch.longest, 1);
+    figure(("one player's reports (" + std::to_string(grids.size()) + " grids)").c_str(), ms, rows, watch, 1);
 
     // 3. The graphs of that player by hands and by sessions: the query (until
     // the populate starts), then the fill, points per second, longest gap.
@@ -376,30 +396,38 @@ int main(int argc, char** argv)
     if (graphs) {
         const wxString heroId = scalar("SELECT id_player FROM holdem_hand_player_statistics GROUP BY id_player "
                                        "ORDER BY count(*) DESC LIMIT 1");
+        // Each graph is loaded twice: the first load makes the tab's hidden
+        // definitions, the second is the reload a new player, filter or
+        // option gives, which finds them made.
         for (const int x : {0, 3}) {
-            graphs->getXAxis()->SetSelection(x);
-            graphs->playerInfo(wxAtoi(heroId), hero.BeforeFirst('|'), "PokerStars");
-            Array<wxString> players;
-            players.append(heroId);
-            Filter filter("Holdem Cash");
-            QueryGraphCtrlNew* graph = graphs->getGraph();
-            watch.begin();
-            start = Clock::now();
-            graphs->load(players, filter);
-            graph->load(players, filter, err, false, true);
-            // The part on the GUI thread: the tab's hidden definitions and the
-            // report they make, before the query goes to the pool.
-            const double callMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            waitFor([&] { return graph->getEmptyText().Contains("Populating") || graph->isLoaded(); });
-            const double queryMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            waitFor([&] { return graph->isLoaded(); });
-            ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            long points = 0;
-            for (int s = 0; s < graph->m_graph->getSeriesCount(); ++s)
-                points += graph->m_graph->getSeries(s).points.getSize();
-            std::printf("graph by %s: load calls %.1f ms, query %.2f s, populate %.2f s\n",
-                        x == 0 ? "hands" : "sessions", callMs, queryMs / 1000, (ms - queryMs) / 1000);
-            figure(x == 0 ? "graph by hands (points)" : "graph by sessions (points)", ms, points, watch.longest, 2);
+            for (const char* pass : {"first", "reload"}) {
+                graphs->getXAxis()->SetSelection(x);
+                graphs->playerInfo(wxAtoi(heroId), hero.BeforeFirst('|'), "PokerStars");
+                Array<wxString> players;
+                players.append(heroId);
+                Filter filter("Holdem Cash");
+                QueryGraphCtrlNew* graph = graphs->getGraph();
+                watch.begin();
+                start = Clock::now();
+                graphs->load(players, filter);
+                graph->load(players, filter, err, false, true);
+                // The part on the GUI thread: the tab's hidden definitions and
+                // the report they make, before the query goes to the pool.
+                const double callMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                waitFor([&] { return graph->getEmptyText().Contains("Populating") || graph->isLoaded(); });
+                const double queryMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                waitFor([&] { return graph->isLoaded(); });
+                ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                long points = 0;
+                for (int s = 0; s < graph->m_graph->getSeriesCount(); ++s)
+                    points += graph->m_graph->getSeries(s).points.getSize();
+                const std::string what = std::string("graph by ") + (x == 0 ? "hands" : "sessions") + ", " + pass;
+                std::printf("%s: load calls %.1f ms, query %.2f s, populate %.2f s\n", what.c_str(), callMs,
+                            queryMs / 1000, (ms - queryMs) / 1000);
+                figure((what + " (points)").c_str(), ms, points, watch, 2);
+                if (points == 0)
+                    std::printf("  no points: %s\n", graph->getEmptyText().utf8_string().c_str());
+            }
         }
     }
 
@@ -419,7 +447,7 @@ int main(int argc, char** argv)
     summary->load("Bench", none, err, false, true);
     waitFor([&] { return !summary->isLoading(); });
     ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    figure("summary of every player", ms, summary->getReport()->getRowCount(), watch.longest, 5);
+    figure("summary of every player", ms, summary->getReport()->getRowCount(), watch, 5);
     watch.Stop();
 
     summaryFrame->Destroy();

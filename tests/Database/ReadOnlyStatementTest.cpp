@@ -112,3 +112,25 @@ TEST_F(ReadOnly, CancelledAsynchronousStatementLeavesNoTransaction)
     EXPECT_FALSE(inTransaction(c));
     EXPECT_FALSE(c.executeReadOnly("SELECT 1", error).isNull()) << error;
 }
+
+TEST_F(ReadOnly, StatementRunsWithoutTheCompilerAndTheSessionKeepsItsSetting)
+{
+    VLTEST_REQUIRE_PG();
+    wxString error;
+    ASSERT_FALSE(c.execute("SET jit = on", error).isNull()) << error;
+    auto shown = [&](bool readOnly) {
+        SmartPointer<ResultSet> rs =
+            readOnly ? c.executeReadOnly("SHOW jit", error) : c.execute("SHOW jit", error);
+        return !rs.isNull() && rs->next() ? rs->getString(0) : wxString("(failed: " + error + ")");
+    };
+    // On its own and inside the caller's transaction (a savepoint frame).
+    for (const char* begin : {"", "BEGIN"}) {
+        if (*begin)
+            ASSERT_FALSE(c.execute(begin, error).isNull()) << error;
+        EXPECT_EQ(shown(true), "off") << begin;
+        EXPECT_EQ(shown(false), "on") << begin;
+        if (*begin)
+            ASSERT_FALSE(c.execute("COMMIT", error).isNull()) << error;
+    }
+    EXPECT_EQ(shown(false), "on");
+}

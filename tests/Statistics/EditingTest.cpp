@@ -53,6 +53,46 @@ TEST_F(Editing, ColumnTypesComeFromTheProbe)
         EXPECT_FALSE(m_store->getColumnExpr(kHoldemCash, columns.access(i)).empty()) << columns.access(i);
 }
 
+TEST_F(Editing, TemporaryColumnMadeAgainKeepsItsTypeWithoutAProbe)
+{
+    const wxString won = "sum(holdem_hand_player_statistics.amt_won)";
+    m_store->addColumn(kHoldemCash, "__tmp_won", won, false, "count", "first", false, true);
+    ASSERT_EQ(m_store->getColumnType(kHoldemCash, "__tmp_won"), 5);
+    // From here on any probe of amt_won fails, and a failed probe stores
+    // nothing: what is stored below was stored without one.
+    m_db->exec("ALTER TABLE holdem_hand_player_statistics RENAME COLUMN amt_won TO amt_won_moved");
+
+    struct
+    {
+        const char* expression;
+        bool temporary;
+        const char* description;
+        const char* expected; // the description stored afterwards
+    } cases[] = {
+        {"sum(holdem_hand_player_statistics.amt_won)", true, "again", "again"},  // a reload: kept, no probe
+        {"max(holdem_hand_player_statistics.amt_won)", true, "changed", "again"}, // a new statement is probed
+        {"sum(holdem_hand_player_statistics.amt_won)", false, "saved", "again"},  // a lasting column is probed
+    };
+    for (const auto& c : cases) {
+        m_store->addColumn(kHoldemCash, "__tmp_won", c.expression, false, "count", c.description, false, c.temporary);
+        EXPECT_EQ(m_store->getColumnDescription(kHoldemCash, "__tmp_won"), c.expected) << c.description;
+        EXPECT_EQ(m_store->getColumnExpr(kHoldemCash, "__tmp_won"), won) << c.description;
+        EXPECT_EQ(m_store->getColumnType(kHoldemCash, "__tmp_won"), 5) << c.description;
+    }
+    // Another column of the same statement has no type yet: it is probed.
+    m_store->addColumn(kHoldemCash, "__tmp_other", won, false, "count", "", false, true);
+    EXPECT_TRUE(m_store->getColumnExpr(kHoldemCash, "__tmp_other").empty());
+
+    // On another database the same statement is probed again.
+    vltest::PgTestDatabase other;
+    other.exec("ALTER TABLE holdem_hand_player_statistics RENAME COLUMN amt_won TO amt_won_moved");
+    ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase("Definitions other", other.name()),
+                                                             true));
+    m_store->addColumn(kHoldemCash, "__tmp_won", won, false, "count", "elsewhere", false, true);
+    EXPECT_EQ(m_store->getColumnDescription(kHoldemCash, "__tmp_won"), "again");
+    ConnectionManager::inst()->clearConnections(true);
+}
+
 TEST_F(Editing, ProtectedColumnMovesToTheShippedStore)
 {
     m_store->addColumn(kHoldemCash, "cnt_extra", "count(holdem_hand_summary.id_hand)", false, "Sum", "user", false,
