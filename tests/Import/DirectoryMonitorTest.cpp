@@ -91,3 +91,36 @@ TEST(DirectoryMonitor, FileRenamedIntoTheFolderIsNew)
     EXPECT_EQ(stringsOf(dm->getNewFiles(id)), std::vector<std::string>{dir.file("moved.txt")});
     dm->stopMonitoring(id);
 }
+
+// The auto-import waits on the watches: a write to a watched file ends the
+// wait (also from a writer that keeps the file open), a file outside does
+// not; a write never makes a file new, and the reports a wait takes still
+// bring a new file to the next getNewFiles.
+TEST(DirectoryMonitor, AWaitEndsWhenAWatchedFileChanges)
+{
+    vltest::TempDir outside, dir;
+    vltest::writeFile(dir.file("table.txt"), "hand 1\n");
+    DirectoryMonitor* dm = DirectoryMonitor::inst();
+    const int id = dm->monitorDirectory(dir.path(), false);
+    ASSERT_GT(id, 0);
+    dm->waitForActivity(0); // reports left by the watches of earlier tests
+    EXPECT_FALSE(dm->waitForActivity(20)) << "nothing changed";
+
+    FILE* open = fopen(dir.file("table.txt").c_str(), "ab");
+    ASSERT_NE(open, nullptr);
+    fputs("hand 2\n", open);
+    fflush(open);
+    EXPECT_TRUE(dm->waitForActivity(10000)) << "written to, still open";
+    EXPECT_FALSE(dm->waitForActivity(20)) << "the report was taken by the wait";
+    fclose(open);
+    EXPECT_TRUE(dm->waitForActivity(10000)) << "closed after writing";
+    EXPECT_TRUE(dm->getNewFiles(id).getSize() == 0) << "a file written to is not new";
+
+    vltest::writeFile(outside.file("other.txt"), "hand");
+    EXPECT_FALSE(dm->waitForActivity(20)) << "a folder that is not watched";
+
+    vltest::writeFile(dir.file("new.txt"), "hand");
+    EXPECT_TRUE(dm->waitForActivity(10000));
+    EXPECT_EQ(stringsOf(dm->getNewFiles(id)), std::vector<std::string>{dir.file("new.txt")});
+    dm->stopMonitoring(id);
+}
