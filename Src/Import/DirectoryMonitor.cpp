@@ -110,6 +110,13 @@ void DirectoryMonitor::drainEvents()
         for (char* p = buf; p < buf + n;) {
             const inotify_event* ev = reinterpret_cast<const inotify_event*>(p);
             p += sizeof(inotify_event) + ev->len;
+            if (ev->mask & IN_Q_OVERFLOW) {
+                // Reports were lost (a burst of writes filled the queue),
+                // perhaps a new file's: every watch is listed again.
+                for (int i = 0; i < m_dirs.getSize(); ++i)
+                    m_dirs.access(i)->changed = true;
+                continue;
+            }
             for (int i = 0; i < m_dirs.getSize(); ++i) {
                 dir_info* info = m_dirs.access(i);
                 auto it = info->watches.find(ev->wd);

@@ -124,3 +124,36 @@ TEST(DirectoryMonitor, AWaitEndsWhenAWatchedFileChanges)
     EXPECT_EQ(stringsOf(dm->getNewFiles(id)), std::vector<std::string>{dir.file("new.txt")});
     dm->stopMonitoring(id);
 }
+
+// Writes are reported too, so a burst of them can fill the kernel's queue of
+// reports and push out the report of a new file: the file is found all the
+// same.
+TEST(DirectoryMonitor, ANewFileLostInABurstOfWritesIsStillNew)
+{
+    vltest::TempDir dir;
+    DirectoryMonitor* dm = DirectoryMonitor::inst();
+    const int id = dm->monitorDirectory(dir.path(), false);
+    ASSERT_GT(id, 0);
+    dm->waitForActivity(0);
+    int queued = 16384;
+    if (FILE* limit = fopen("/proc/sys/fs/inotify/max_queued_events", "r")) {
+        EXPECT_EQ(fscanf(limit, "%d", &queued), 1);
+        fclose(limit);
+    }
+    // Writes to two files in turn are never merged into one report.
+    FILE* a = fopen(dir.file("a.txt").c_str(), "w");
+    FILE* b = fopen(dir.file("b.txt").c_str(), "w");
+    ASSERT_TRUE(a && b);
+    dm->waitForActivity(0);
+    EXPECT_TRUE(dm->getNewFiles(id).getSize() == 2);
+    for (int i = 0; i <= queued; ++i) {
+        FILE* f = i % 2 ? b : a;
+        fputc('x', f);
+        fflush(f);
+    }
+    fclose(a);
+    fclose(b);
+    vltest::writeFile(dir.file("new.txt"), "hand");
+    EXPECT_EQ(stringsOf(dm->getNewFiles(id)), std::vector<std::string>{dir.file("new.txt")});
+    dm->stopMonitoring(id);
+}
