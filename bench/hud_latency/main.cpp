@@ -94,12 +94,19 @@ double processCpuMs()
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-std::string readAll(const std::string& path)
+// The bytes of a file from byte from on.
+std::string readAll(const std::string& path, size_t from = 0)
 {
     std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size <= std::streamoff(from))
+        return std::string();
+    std::string bytes(size_t(size) - from, '\0');
+    in.seekg(std::streamoff(from));
+    in.read(&bytes[0], std::streamsize(bytes.size()));
+    bytes.resize(size_t(in.gcount()));
+    return bytes;
 }
 
 // The moments (wall clock, ms) at which the hand being timed passed the
@@ -320,8 +327,7 @@ struct StandInHud
 
     // When the stand-in read "setText" lines that began at or after byte
     // from (wall clock, ms; 0 for none): the first, the last of an item in
-    // shown, and the last of all. from becomes the count of bytes read so
-    // far.
+    // shown, and the last of all. from moves past the bytes read so far.
     struct Texts
     {
         long long first = 0;
@@ -330,7 +336,8 @@ struct StandInHud
     };
     Texts texts(size_t& from, const std::set<int>& shown) const
     {
-        const std::string received = readAll(folder + "/received");
+        // Only what came since: the channel carries much per hand.
+        const std::string received = readAll(folder + "/received", from);
         std::vector<std::pair<unsigned long long, long long>> stamps; // bytes read by then, ms
         {
             std::istringstream in(readAll(folder + "/stamps"));
@@ -348,18 +355,18 @@ struct StandInHud
         };
         Texts result;
         // A line is "VL3H:<type>\t<id>\tsetText\t...".
-        for (size_t at = received.find("\tsetText\t", from); at != std::string::npos;
+        for (size_t at = received.find("\tsetText\t"); at != std::string::npos;
              at = received.find("\tsetText\t", at + 1)) {
-            const size_t tab = received.rfind('\t', at - 1);
+            const size_t tab = at > 0 ? received.rfind('\t', at - 1) : std::string::npos;
             const int id = tab == std::string::npos ? -1 : atoi(received.c_str() + tab + 1);
-            const long long ms = readAt(at);
+            const long long ms = readAt(from + at);
             if (result.first == 0)
                 result.first = ms;
             if (shown.count(id))
                 result.lastShown = ms;
             result.last = ms;
         }
-        from = received.size();
+        from += received.size();
         return result;
     }
 };
