@@ -287,6 +287,9 @@ public:
     void takeCardsOff(table_info& table);
     void collectQueries();
     bool startQuery();
+    // The waiting entry that startQuery starts next (given a connection);
+    // -1: none may start.
+    static int nextToStart(const Array<query_info>& queries);
 
     // Writes the driver's whole state to the log (GUI thread).
     void diagnostics();

@@ -38,6 +38,35 @@ wxString beforeSession(const wxString& tip)
     return at == wxString::npos ? tip : tip.Left(at);
 }
 
+bool isPopupQuery(const TableManager::query_info& entry)
+{
+    return entry.m_profileQuery && entry.m_profileQuery->m_showType == LayoutManager::show_popup_only;
+}
+
+// Whether the entry at index fills popup grids of a table whose groups on
+// the table still wait for values (a query of theirs is queued or runs). The
+// popups are read only when the user opens one, and their query is the
+// profile's largest: it starts after the table shows its values, so that it
+// never holds a connection or the server while those are due.
+bool popupWaitsForShown(const Array<TableManager::query_info>& queries, int index)
+{
+    const TableManager::query_info& entry = queries.access(index);
+    if (!isPopupQuery(entry))
+        return false;
+    for (int q = 0; q < queries.getSize(); ++q) {
+        const TableManager::query_info& other = queries.access(q);
+        if (other.m_profileQuery && !isPopupQuery(other) && other.m_tableIndex == entry.m_tableIndex)
+            return true;
+    }
+    return false;
+}
+
+// The order in which waiting entries start: lower first.
+int startRank(const TableManager::query_info& entry)
+{
+    return (isPopupQuery(entry) ? 1000 : 0) + std::min(entry.m_priority, 100);
+}
+
 } // namespace
 
 bool TableManager::hasQueries(const table_info& table)
@@ -469,26 +498,35 @@ void TableManager::noStatisticsWarning()
 // ---------------------------------------------------------------------------
 // Starting the next query
 
+int TableManager::nextToStart(const Array<query_info>& queries)
+{
+    // The waiting entry of the lowest priority (all hands, then the session,
+    // then the user's row), first in the list, popup grids after the groups
+    // shown on the tables; an entry whose query runs or holds the results of
+    // another entry waits for it, and popup grids wait until their table's
+    // shown groups have their values.
+    int pick = -1;
+    for (int q = 0; q < queries.getSize(); ++q) {
+        const query_info& entry = queries.access(q);
+        if (entry.m_started || entry.m_query.isNull() || entry.m_query->isExecuting() ||
+            popupWaitsForShown(queries, q))
+            continue;
+        bool busy = false;
+        for (int r = 0; r < queries.getSize() && !busy; ++r)
+            busy = queries.access(r).m_started && queries.access(r).m_query.get() == entry.m_query.get();
+        if (busy)
+            continue;
+        if (pick < 0 || startRank(entry) < startRank(queries.access(pick)))
+            pick = q;
+    }
+    return pick;
+}
+
 bool TableManager::startQuery()
 {
     if (m_runningQueries >= kMaxRunning)
         return false;
-    // The waiting entry of the lowest priority (all hands, then the session,
-    // then the user's row), first in the list; an entry whose query runs or
-    // holds the results of another entry waits for it.
-    int pick = -1;
-    for (int q = 0; q < m_queries.getSize(); ++q) {
-        const query_info& entry = m_queries.access(q);
-        if (entry.m_started || entry.m_query.isNull() || entry.m_query->isExecuting())
-            continue;
-        bool busy = false;
-        for (int r = 0; r < m_queries.getSize() && !busy; ++r)
-            busy = m_queries.access(r).m_started && m_queries.access(r).m_query.get() == entry.m_query.get();
-        if (busy)
-            continue;
-        if (pick < 0 || std::min(entry.m_priority, 100) < std::min(m_queries.access(pick).m_priority, 100))
-            pick = q;
-    }
+    const int pick = nextToStart(m_queries);
     if (pick < 0)
         return false;
     query_info& entry = m_queries.access(pick);

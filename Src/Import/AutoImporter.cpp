@@ -15,6 +15,7 @@
 #include <wx/utils.h>
 
 #include <atomic>
+#include <chrono>
 #include <exception>
 
 namespace {
@@ -264,6 +265,14 @@ void AutoImporter::process(int& imported, int& errors, int& duplicates)
         if (m_detectQueue.getSize() > 0)
             processDetectQueue();
     }
+}
+
+void AutoImporter::processRound(int& imported, int& errors, int& duplicates, int boundMs)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+    do
+        process(imported, errors, duplicates);
+    while (m_feederIndex != 0 && !ImportAuto::inst()->isStopping() && std::chrono::steady_clock::now() < until);
 }
 
 void AutoImporter::end()

@@ -4,7 +4,8 @@
 // writer; each finished hand is written at once, reported as a status
 // message and, when it is current, handed to table tracking. The base also
 // keeps the daily auto-import log and the queue of tournaments to detect.
-// ImportAuto's worker thread calls process() on each importer in turn.
+// ImportAuto's worker thread gives each importer in turn a round over its
+// files (processRound).
 #pragma once
 
 #include "Foundation/Array.h"
@@ -63,7 +64,13 @@ public:
     virtual SmartPointer<HandHistory> getHandHistory();
 
     bool start(wxString played, wxString observed, wxString& err);
+    // Feeds the next file (taking the new files first when a round begins).
     void process(int& imported, int& errors, int& duplicates);
+    // Feeds each file once, from where the last call stopped to the round's
+    // end: process() once per file, so a hand written to any file goes to
+    // the database in this call. Ends early when the import stops or after
+    // boundMs, the next call going on from there.
+    void processRound(int& imported, int& errors, int& duplicates, int boundMs);
     void end();
     void setupWizardStop();
     bool isRunning() const { return m_running; }

@@ -7,16 +7,22 @@
 #include <wx/datetime.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/utils.h>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
 namespace {
 
-const uint32_t kWatchMask = IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE | IN_MOVED_FROM |
-                            IN_DELETE_SELF | IN_MOVE_SELF;
+// The changes that can bring or take away files of a watch.
+const uint32_t kListingMask = IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE | IN_MOVED_FROM |
+                              IN_DELETE_SELF | IN_MOVE_SELF;
+// Writes only wake the auto-import (a client appends to a file it keeps
+// open): they never make a folder be listed again.
+const uint32_t kWatchMask = kListingMask | IN_MODIFY;
 
 wxString bareName(wxString path)
 {
@@ -104,10 +110,19 @@ void DirectoryMonitor::drainEvents()
         for (char* p = buf; p < buf + n;) {
             const inotify_event* ev = reinterpret_cast<const inotify_event*>(p);
             p += sizeof(inotify_event) + ev->len;
+            if (ev->mask & IN_Q_OVERFLOW) {
+                // Reports were lost (a burst of writes filled the queue),
+                // perhaps a new file's: every watch is listed again.
+                for (int i = 0; i < m_dirs.getSize(); ++i)
+                    m_dirs.access(i)->changed = true;
+                continue;
+            }
             for (int i = 0; i < m_dirs.getSize(); ++i) {
                 dir_info* info = m_dirs.access(i);
                 auto it = info->watches.find(ev->wd);
                 if (it == info->watches.end())
+                    continue;
+                if (!(ev->mask & (kListingMask | IN_IGNORED)))
                     continue;
                 info->changed = true;
                 logMessage("DirectoryMonitor", "Changed: " + info->path);
@@ -227,6 +242,22 @@ void DirectoryMonitor::stopMonitoring(int id)
         m_dirs.remove(i);
         return;
     }
+}
+
+bool DirectoryMonitor::waitForActivity(int ms)
+{
+    if (m_fd < 0) {
+        wxMilliSleep(ms);
+        return false;
+    }
+    pollfd watch{m_fd, POLLIN, 0};
+    if (poll(&watch, 1, ms) <= 0 || !(watch.revents & POLLIN))
+        return false;
+    // Taken now, so that the next wait does not end on the same reports;
+    // the folders they changed are listed at the next getNewFiles.
+    wxCriticalSectionLocker lock(m_lock);
+    drainEvents();
+    return true;
 }
 
 bool DirectoryMonitor::includeFile(wxString name, dir_info* info)

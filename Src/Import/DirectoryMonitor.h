@@ -3,7 +3,9 @@
 // include and to exclude. The first request of an importer takes all
 // matching files of the watch (getAllFiles); later ones only the files that
 // appeared since (getNewFiles), which lists the folder again only when the
-// file system reported a change below it (inotify).
+// file system reported a change below it (inotify). The auto-import's worker
+// waits on the same reports (waitForActivity), so that a hand written to a
+// watched file is fed at once rather than at the worker's next pause end.
 #pragma once
 
 #include <atomic>
@@ -47,6 +49,10 @@ public:
     // any age are then listed (the age check is skipped anyway today).
     std::atomic<bool> m_bIncludeOldFiles{false};
     void stopMonitoring(int id);
+    // Waits at most ms for the file system to report a change below a
+    // watched folder (a file written to, created, moved or removed); true
+    // when one came. Without folder watching it sleeps the whole time.
+    bool waitForActivity(int ms);
     // Whether a file passes the masks of a watch (case-insensitive).
     bool includeFile(wxString name, dir_info* info);
 

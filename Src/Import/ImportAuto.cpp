@@ -1,6 +1,7 @@
 #include "Import/ImportAuto.h"
 
 #include "Import/AutoImporter.h"
+#include "Import/DirectoryMonitor.h"
 #include "Database/DatabaseOptions.h"
 #include "Import/ImportOptions.h"
 #include "Import/ImportServices.h"
@@ -18,6 +19,9 @@
 namespace {
 
 const int kPauseMs = 35;
+// Longest a worker's round over one importer's files goes on before the
+// worker looks at its requests (sites to start or stop) again.
+const int kRoundBoundMs = 200;
 std::atomic<bool> g_failNextWorker{false};
 
 wxString exceptionText(const std::exception& e)
@@ -273,9 +277,14 @@ wxThread::ExitCode ImportAuto::ImportAutoWorker::Entry()
                 m_phase = 2;
                 break;
             default:
-                if (!processImporterActive())
+                // Each importer feeds all its files in its turn; after the
+                // last importer the worker pauses until a watched folder
+                // reports a change, or for the pause at most (files that no
+                // folder watch covers are looked at that often).
+                if (!processImporterActive()) {
                     m_phase = 0;
-                wxMilliSleep(kPauseMs);
+                    DirectoryMonitor::inst()->waitForActivity(kPauseMs);
+                }
                 break;
             }
         }
@@ -434,7 +443,7 @@ bool ImportAuto::ImportAutoWorker::processImporterActive()
         return true;
     }
     int imported = 0, errors = 0, duplicates = 0;
-    importer->process(imported, errors, duplicates);
+    importer->processRound(imported, errors, duplicates, kRoundBoundMs);
     if (imported || errors || duplicates) {
         wxCriticalSectionLocker lock(m_owner->m_lock);
         m_owner->m_imported += imported;

@@ -1,7 +1,7 @@
 // The controller of auto-import: one worker thread that starts and stops the
-// sites' auto-importers and calls process() on each running importer in
-// turn, a queue of status messages for the Import window and the totals of
-// the run. The Import window starts and stops it and polls it on a timer;
+// sites' auto-importers and gives each running importer in turn a round over
+// its files (pausing after the last one until a watched folder changes), a
+// queue of status messages for the Import window and the totals of the run. The Import window starts and stops it and polls it on a timer;
 // parsers ask it whether auto-import runs and which file they read.
 #pragma once
 

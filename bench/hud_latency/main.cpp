@@ -10,7 +10,15 @@
 // last "setText" line the stand-in read for it. The first hands of each table
 // (the driver's wait before a new table's first refresh) are left out.
 // Median, 95th percentile and worst of H hands (default 50).
-// Aim: median under 500 ms, 95th under 1 s.
+// Aim: median under 500 ms, 95th under 1 s, for the values the table shows
+// (the groups on the table); the popup grids' values, which the driver
+// sends after them, are timed beside them.
+//
+// Each hand's time is also split into its stages: until the auto-import's
+// parser reads the hand's first line (the import's wait for the file),
+// until the writer has stored it (parse, COPY, COMMIT, cache update), until
+// the import hands it to the driver, and from there until its first and
+// last values are on the channel.
 //
 //   bench_hud_latency [--hands N] [--measured H] [--seed S] [--keep NAME]
 //
@@ -26,10 +34,13 @@
 #include "Hud/Layouts/HudOptions.h"
 #include "Hud/Layouts/LayoutManager.h"
 #include "Hud/SharedMemory.h"
+#include "Hud/TableItem.h"
 #include "Hud/TableManager.h"
 #include "Hud/WindowManager.h"
+#include "Import/HandHistoryDatabaseImport.h"
 #include "Import/ImportAuto.h"
 #include "Import/ImportOptions.h"
+#include "Import/ImportServices.h"
 #include "Sites/PokerStars/PokerStarsOptions.h"
 #include "Sites/SiteRegistration.h"
 #include "Statistics/StatManager.h"
@@ -44,6 +55,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +63,9 @@
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <set>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -71,12 +85,127 @@ long long wallMs()
         .count();
 }
 
-std::string readAll(const std::string& path)
+// CPU time of this process so far (user and system, all threads).
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// The bytes of a file from byte from on.
+std::string readAll(const std::string& path, size_t from = 0)
 {
     std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size <= std::streamoff(from))
+        return std::string();
+    std::string bytes(size_t(size) - from, '\0');
+    in.seekg(std::streamoff(from));
+    in.read(&bytes[0], std::streamsize(bytes.size()));
+    bytes.resize(size_t(in.gcount()));
+    return bytes;
+}
+
+// The moments (wall clock, ms) at which the hand being timed passed the
+// stages of the import; 0 while it has not.
+struct ImportStamps
+{
+    // Its number, set before it is appended.
+    std::mutex mutex;
+    wxString handNo;
+    std::atomic<long long> read{0};
+    std::atomic<long long> stored{0};
+    std::atomic<long long> tracked{0};
+
+    void expect(const wxString& number)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        handNo = number;
+        read = stored = tracked = 0;
+    }
+    bool isTimed(const wxString& number)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return number == handNo;
+    }
+};
+
+ImportStamps g_stamps;
+
+// The program's writer, stamping when the hand being timed is first seen by
+// the hand model (its first line was read) and when it is stored.
+class StampingWriter : public ImportWriter
+{
+public:
+    explicit StampingWriter(bool immediate) : m_writer(new HandHistoryDatabaseImport(immediate)) {}
+
+    void listenTo(HandHistoryDatabase* hand, HandHistory* parser, const wxString& mainDatabase,
+                  const wxString& observedDatabase) override
+    {
+        m_hand = hand;
+        m_writer->listenTo(hand, parser, mainDatabase, observedDatabase);
+    }
+    bool processBegin(int connections, wxString& err) override { return m_writer->processBegin(connections, err); }
+    int process(wxString& err) override
+    {
+        const bool timed = m_hand && g_stamps.isTimed(m_hand->accessHandInfo().hand_no);
+        if (timed && g_stamps.read == 0)
+            g_stamps.read = wallMs();
+        const int result = m_writer->process(err);
+        if (timed && result == HandHistoryDatabaseImport::resultImported)
+            g_stamps.stored = wallMs();
+        return result;
+    }
+    int checkResults(wxString& err) override { return m_writer->checkResults(err); }
+    bool isFlushed() override { return m_writer->isFlushed(); }
+    void getTournies(Array<tourney_info>& out) override { m_writer->getTournies(out); }
+    bool processEnd(wxString& err) override { return m_writer->processEnd(err); }
+    int handsInDoubt() override { return m_writer->handsInDoubt(); }
+
+private:
+    std::unique_ptr<HandHistoryDatabaseImport> m_writer;
+    HandHistoryDatabase* m_hand = nullptr;
+};
+
+SmartPointer<ImportWriter> stampingWriter(bool immediate)
+{
+    return SmartPointer<ImportWriter>(new StampingWriter(immediate));
+}
+
+// Table tracking as the program does it, stamping the hand being timed.
+void stampingTracking(HandHistoryDatabase& hand)
+{
+    if (g_stamps.isTimed(hand.accessHandInfo().hand_no))
+        g_stamps.tracked = wallMs();
+    HandManager::inst()->handImported(hand.accessHandInfo());
+}
+
+// The channel ids of the items the driver fills from queries of the tables'
+// groups shown on the table (not popups).
+std::set<int> shownItemIds()
+{
+    std::set<int> ids;
+    TableManager* driver = TableManager::inst();
+    wxMutexLocker lock(driver->getMutex());
+    for (int t = 0; t < driver->tables().getSize(); ++t) {
+        const TableManager::table_info& table = driver->tables().access(t);
+        if (table.m_tableItems.isNull())
+            continue;
+        const Array<LayoutManager::profile_query>& queries = table.m_tableItems->m_profileData.m_queries;
+        for (int q = 0; q < queries.getSize(); ++q) {
+            if (queries.access(q).m_showType == LayoutManager::show_popup_only)
+                continue;
+            const Array<Array<SmartPointer<TableItemText>>>& rows = queries.access(q).m_items;
+            for (int r = 0; r < rows.getSize(); ++r)
+                for (int s = 0; s < rows.access(r).getSize(); ++s)
+                    if (!rows.access(r).access(s).isNull())
+                        ids.insert(rows.access(r).access(s)->getIpcID());
+        }
+    }
+    return ids;
 }
 
 // The table windows of the clients, held in memory.
@@ -196,26 +325,49 @@ struct StandInHud
         Vlx::SharedMemory::remove(HudChannel::serverPipeName());
     }
 
-    // The wall-clock time at which the stand-in read its last "setText" line
-    // that began at or after byte from; 0 when there is none. from becomes
-    // the count of bytes read so far.
-    long long lastText(size_t& from) const
+    // When the stand-in read "setText" lines that began at or after byte
+    // from (wall clock, ms; 0 for none): the first, the last of an item in
+    // shown, and the last of all. from moves past the bytes read so far.
+    struct Texts
     {
-        const std::string received = readAll(folder + "/received");
-        size_t last = std::string::npos;
-        for (size_t at = received.find("setText\t", from); at != std::string::npos;
-             at = received.find("setText\t", at + 1))
-            last = at;
-        from = received.size();
-        if (last == std::string::npos)
+        long long first = 0;
+        long long lastShown = 0;
+        long long last = 0;
+    };
+    Texts texts(size_t& from, const std::set<int>& shown) const
+    {
+        // Only what came since: the channel carries much per hand.
+        const std::string received = readAll(folder + "/received", from);
+        std::vector<std::pair<unsigned long long, long long>> stamps; // bytes read by then, ms
+        {
+            std::istringstream in(readAll(folder + "/stamps"));
+            long long ms = 0;
+            unsigned long long bytes = 0;
+            while (in >> ms >> bytes)
+                stamps.emplace_back(bytes, ms);
+        }
+        // The time of the read that took in the byte at.
+        auto readAt = [&](size_t at) -> long long {
+            for (const auto& stamp : stamps)
+                if (stamp.first > at)
+                    return stamp.second;
             return 0;
-        std::istringstream stamps(readAll(folder + "/stamps"));
-        long long ms = 0;
-        unsigned long long bytes = 0;
-        while (stamps >> ms >> bytes)
-            if (bytes > last)
-                return ms;
-        return 0;
+        };
+        Texts result;
+        // A line is "VL3H:<type>\t<id>\tsetText\t...".
+        for (size_t at = received.find("\tsetText\t"); at != std::string::npos;
+             at = received.find("\tsetText\t", at + 1)) {
+            const size_t tab = at > 0 ? received.rfind('\t', at - 1) : std::string::npos;
+            const int id = tab == std::string::npos ? -1 : atoi(received.c_str() + tab + 1);
+            const long long ms = readAt(from + at);
+            if (result.first == 0)
+                result.first = ms;
+            if (shown.count(id))
+                result.lastShown = ms;
+            result.last = ms;
+        }
+        from += received.size();
+        return result;
     }
 };
 
@@ -302,6 +454,8 @@ int main(int argc, char** argv)
     Array<wxString> folders;
     folders.append(wxString::FromUTF8(watched));
     PokerStarsOptions::handHistoryDirectories(folders);
+    ImportWriter::setFactoryForTests(stampingWriter);
+    importSetTrackingForTests(stampingTracking);
     HandManager::inst()->start();
     ImportAuto::inst()->startImporting();
     ImportAuto::inst()->startImporting("PokerStars");
@@ -322,17 +476,24 @@ int main(int argc, char** argv)
         return false;
     };
 
-    // Append to channel, and append to the hand reaching the driver.
-    std::vector<double> times, imported;
+    // Per measured hand, from its append (ms): each stage's end.
+    struct Stages
+    {
+        std::vector<double> read, stored, tracked, first, shown, all;
+    } stages;
     int missed = 0;
     size_t readSoFar = 0;
-    for (int round = 0; round < perTable && int(times.size()) < measured; ++round)
-        for (int t = 0; t < kTables && int(times.size()) < measured; ++t) {
+    double cpuMs = 0;
+    for (int round = 0; round < perTable && int(stages.shown.size()) < measured; ++round)
+        for (int t = 0; t < kTables && int(stages.shown.size()) < measured; ++t) {
             if (round >= int(tableHands[t].size()))
                 continue;
             const LiveHand& hand = tableHands[t][round];
             const wxString table = wxString::Format("Bench %d", t + 1);
-            hud.lastText(readSoFar);
+            const std::set<int> shownIds = shownItemIds();
+            hud.texts(readSoFar, shownIds);
+            g_stamps.expect(wxString::FromUTF8(hand.number));
+            const double cpuBefore = processCpuMs();
             const long long appended = wallMs();
             if (FILE* f = fopen(files[t].c_str(), "ab")) {
                 fwrite(hand.text.data(), 1, hand.text.size(), f);
@@ -340,25 +501,30 @@ int main(int argc, char** argv)
             }
             const auto start = Clock::now();
             bool done = false, arrived = false;
-            long long atDriver = 0;
             while (!done && since(start) < 20000) {
                 wxMilliSleep(2);
                 done = settled(table, wxString::FromUTF8(hand.number), arrived);
-                if (arrived && atDriver == 0)
-                    atDriver = wallMs();
             }
             // The last lines of the refresh may still be on their way.
             wxMilliSleep(150);
-            const long long shown = hud.lastText(readSoFar);
-            if (!done || shown == 0) {
+            const double cpuHand = processCpuMs() - cpuBefore;
+            // A table's first hand builds its HUD: the ids are known after it.
+            const StandInHud::Texts texts = hud.texts(readSoFar, round == 0 ? shownItemIds() : shownIds);
+            if (!done || texts.lastShown == 0) {
                 ++missed;
                 fprintf(stderr, "hand %s of %s: %s\n", hand.number.c_str(), (const char*)table.utf8_str(),
                         done ? "no new values on the channel" : "not shown within 20 s");
                 continue;
             }
             if (round >= kWarmUp) {
-                times.push_back(double(shown - appended));
-                imported.push_back(double(atDriver - appended));
+                auto after = [appended](long long at) { return at ? double(at - appended) : -1.0; };
+                stages.read.push_back(after(g_stamps.read));
+                stages.stored.push_back(after(g_stamps.stored));
+                stages.tracked.push_back(after(g_stamps.tracked));
+                stages.first.push_back(after(texts.first));
+                stages.shown.push_back(after(texts.lastShown));
+                stages.all.push_back(after(texts.last));
+                cpuMs += cpuHand;
             }
         }
 
@@ -366,17 +532,31 @@ int main(int argc, char** argv)
     HandManager::inst()->stop();
     hud.stop();
     WindowManager::inst()->setDesktop(nullptr);
+    ImportWriter::setFactoryForTests(nullptr);
+    importSetTrackingForTests(nullptr);
 
+    const std::vector<double>& times = stages.shown;
     if (times.empty()) {
         fprintf(stderr, "no hand measured (%d missed)\n", missed);
     } else {
         const double median = percentile(times, 0.5), p95 = percentile(times, 0.95);
-        printf("%zu hands on %d tables (%d missed): median %.0f ms (aim under 500 ms: %s), 95th %.0f ms (aim under "
-               "1000 ms: %s), worst %.0f ms\n",
+        printf("%zu hands on %d tables (%d missed), the values shown on the table: median %.0f ms (aim under 500 ms: "
+               "%s), 95th %.0f ms (aim under 1000 ms: %s), worst %.0f ms\n",
                times.size(), kTables, missed, median, median < 500 ? "met" : "NOT met", p95,
                p95 < 1000 ? "met" : "NOT met", *std::max_element(times.begin(), times.end()));
-        printf("of which append to the driver (auto-import): median %.0f ms, 95th %.0f ms\n",
-               percentile(imported, 0.5), percentile(imported, 0.95));
+        auto line = [](const char* what, const std::vector<double>& v) {
+            printf("  %-52s median %4.0f ms, 95th %4.0f ms, worst %4.0f ms\n", what, percentile(v, 0.5),
+                   percentile(v, 0.95), *std::max_element(v.begin(), v.end()));
+        };
+        printf("each stage's end, from the append:\n");
+        line("its first line read by the auto-import", stages.read);
+        line("stored (parsed, COPY, COMMIT, cache updated)", stages.stored);
+        line("handed to the HUD driver", stages.tracked);
+        line("its first value on the channel", stages.first);
+        line("the last value shown on the table", stages.shown);
+        line("the last value, popup grids included", stages.all);
+        printf("CPU of this process (import, driver, channel; wall clock waits excluded): %.1f ms per hand\n",
+               cpuMs / times.size());
     }
     ConnectionManager::shutdown();
     server.drop();

@@ -91,3 +91,69 @@ TEST(DirectoryMonitor, FileRenamedIntoTheFolderIsNew)
     EXPECT_EQ(stringsOf(dm->getNewFiles(id)), std::vector<std::string>{dir.file("moved.txt")});
     dm->stopMonitoring(id);
 }
+
+// The auto-import waits on the watches: a write to a watched file ends the
+// wait (also from a writer that keeps the file open), a file outside does
+// not; a write never makes a file new, and the reports a wait takes still
+// bring a new file to the next getNewFiles.
+TEST(DirectoryMonitor, AWaitEndsWhenAWatchedFileChanges)
+{
+    vltest::TempDir outside, dir;
+    vltest::writeFile(dir.file("table.txt"), "hand 1\n");
+    DirectoryMonitor* dm = DirectoryMonitor::inst();
+    const int id = dm->monitorDirectory(dir.path(), false);
+    ASSERT_GT(id, 0);
+    dm->waitForActivity(0); // reports left by the watches of earlier tests
+    EXPECT_FALSE(dm->waitForActivity(20)) << "nothing changed";
+
+    FILE* open = fopen(dir.file("table.txt").c_str(), "ab");
+    ASSERT_NE(open, nullptr);
+    fputs("hand 2\n", open);
+    fflush(open);
+    EXPECT_TRUE(dm->waitForActivity(10000)) << "written to, still open";
+    EXPECT_FALSE(dm->waitForActivity(20)) << "the report was taken by the wait";
+    fclose(open);
+    EXPECT_TRUE(dm->waitForActivity(10000)) << "closed after writing";
+    EXPECT_TRUE(dm->getNewFiles(id).getSize() == 0) << "a file written to is not new";
+
+    vltest::writeFile(outside.file("other.txt"), "hand");
+    EXPECT_FALSE(dm->waitForActivity(20)) << "a folder that is not watched";
+
+    vltest::writeFile(dir.file("new.txt"), "hand");
+    EXPECT_TRUE(dm->waitForActivity(10000));
+    EXPECT_EQ(stringsOf(dm->getNewFiles(id)), std::vector<std::string>{dir.file("new.txt")});
+    dm->stopMonitoring(id);
+}
+
+// Writes are reported too, so a burst of them can fill the kernel's queue of
+// reports and push out the report of a new file: the file is found all the
+// same.
+TEST(DirectoryMonitor, ANewFileLostInABurstOfWritesIsStillNew)
+{
+    vltest::TempDir dir;
+    DirectoryMonitor* dm = DirectoryMonitor::inst();
+    const int id = dm->monitorDirectory(dir.path(), false);
+    ASSERT_GT(id, 0);
+    dm->waitForActivity(0);
+    int queued = 16384;
+    if (FILE* limit = fopen("/proc/sys/fs/inotify/max_queued_events", "r")) {
+        EXPECT_EQ(fscanf(limit, "%d", &queued), 1);
+        fclose(limit);
+    }
+    // Writes to two files in turn are never merged into one report.
+    FILE* a = fopen(dir.file("a.txt").c_str(), "w");
+    FILE* b = fopen(dir.file("b.txt").c_str(), "w");
+    ASSERT_TRUE(a && b);
+    dm->waitForActivity(0);
+    EXPECT_TRUE(dm->getNewFiles(id).getSize() == 2);
+    for (int i = 0; i <= queued; ++i) {
+        FILE* f = i % 2 ? b : a;
+        fputc('x', f);
+        fflush(f);
+    }
+    fclose(a);
+    fclose(b);
+    vltest::writeFile(dir.file("new.txt"), "hand");
+    EXPECT_EQ(stringsOf(dm->getNewFiles(id)), std::vector<std::string>{dir.file("new.txt")});
+    dm->stopMonitoring(id);
+}

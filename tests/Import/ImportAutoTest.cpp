@@ -445,6 +445,41 @@ TEST_F(ImportLoopTest, EachCallFeedsOneFileForAtMostFiftyThousandLines)
     importer.end();
 }
 
+// The worker's turn of an importer: every file once, so that a hand written
+// to any of them is stored in that turn; a bound that ends the round early
+// leaves the rest to the next turn, which goes on where it stopped.
+TEST_F(ImportLoopTest, ARoundFeedsEachFileOnceUnlessItsBoundEndsIt)
+{
+    writeFile(dir.file("a.txt"), "HAND 1 T\n\n");
+    writeFile(dir.file("b.txt"), "HAND 2 T\n\n");
+    writeFile(dir.file("c.txt"), "HAND 3 T\n\n");
+    struct Case
+    {
+        int boundMs;
+        std::vector<int> importedAfterEachCall;
+    };
+    const Case cases[] = {{600000, {3, 3}}, {0, {1, 2, 3, 3}}};
+    for (const Case& c : cases) {
+        {
+            wxMutexLocker lock(storedLock());
+            storedHands().clear();
+        }
+        ListImporter importer({dir.file("a.txt"), dir.file("b.txt"), dir.file("c.txt")});
+        wxString err;
+        ASSERT_TRUE(importer.start("main", "observed", err)) << err;
+        int imported = 0, errors = 0, duplicates = 0;
+        std::vector<int> got;
+        for (size_t call = 0; call < c.importedAfterEachCall.size(); ++call) {
+            importer.processRound(imported, errors, duplicates, c.boundMs);
+            got.push_back(imported);
+        }
+        EXPECT_EQ(got, c.importedAfterEachCall) << "bound " << c.boundMs;
+        EXPECT_EQ(errors + duplicates, 0);
+        importer.end();
+        takeMessages();
+    }
+}
+
 // An importer with tournaments waiting for detection.
 class QueueImporter : public ListImporter
 {

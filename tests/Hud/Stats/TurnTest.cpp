@@ -324,3 +324,48 @@ TEST_F(HudTurnTest, NotesComeWithTheAllHandsResult)
     EXPECT_EQ("010", shown());
     EXPECT_TRUE(deliver("setNotes"));
 }
+
+// Which waiting query starts next: the groups shown on the tables before the
+// popup grids, the lower pass first, and a table's popup grids only once its
+// shown groups have their values (none of their queries waits or runs).
+TEST(HudQueryOrder, PopupGridsStartAfterTheGroupsShownOnTheTables)
+{
+    LayoutManager::profile_query shown = profileQuery(LayoutManager::show_everyone);
+    LayoutManager::profile_query popup = profileQuery(LayoutManager::show_popup_only);
+    struct Entry
+    {
+        LayoutManager::profile_query* of;
+        int priority;
+        int table;
+        bool started;
+    };
+    struct Case
+    {
+        std::vector<Entry> entries;
+        int expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{{&popup, 1, 0, false}, {&shown, 1, 0, false}}, 1, "the shown group first, though queued later"},
+        {{{&popup, 1, 0, false}, {&shown, 2, 0, false}}, 1, "the popup's all-hands pass waits for the shown session"},
+        {{{&popup, 1, 0, false}, {&shown, 1, 0, true}}, -1, "the popup waits while its table's shown query runs"},
+        {{{&popup, 1, 0, false}, {&shown, 2, 1, false}}, 1, "another table's shown group goes first"},
+        {{{&popup, 1, 0, false}, {&shown, 1, 1, true}}, 0, "another table's running query does not hold it"},
+        {{{&popup, 2, 0, false}, {&popup, 1, 0, false}}, 1, "among popups the lower pass first"},
+        {{{&shown, 2, 0, false}, {&shown, 1, 0, false}, {&shown, 1, 1, false}}, 1, "the lower pass, first in the list"},
+        {{{&shown, 1, 0, true}, {&popup, 1, 0, true}}, -1, "all started"},
+    };
+    for (const Case& c : cases) {
+        Array<TM::query_info> queries;
+        for (const Entry& e : c.entries) {
+            TM::query_info entry;
+            entry.m_query = new Query("<query id='Holdem Cash Player Statistics/Hud'><sql><raw>SELECT 1</raw></sql></query>");
+            entry.m_profileQuery = e.of;
+            entry.m_priority = e.priority;
+            entry.m_tableIndex = e.table;
+            entry.m_started = e.started;
+            queries.append(entry);
+        }
+        EXPECT_EQ(c.expected, TM::nextToStart(queries)) << c.why;
+    }
+}
