@@ -450,10 +450,17 @@ bool vlxDateReadsWhole(const wxString& text)
     wxDateTime value;
     wxString rest;
     bool whole = false;
+    // A plain date (the text, or the text before a zone word) is read whole
+    // by the plain local reader, as by the toolkit, without setting up the
+    // local zone again for every hand.
     const int lastBlank = wxFindReverse(trimmed, " ");
-    if (lastBlank > 0 && isZoneCandidate(trimmed.Mid(lastBlank + 1)) &&
-        parseDateTime(trimmed.Left(lastBlank), value, rest))
+    const bool zoneWord = lastBlank > 0 && isZoneCandidate(trimmed.Mid(lastBlank + 1));
+    if (zoneWord && parsePlainLocalDate(trimmed.Left(lastBlank), value))
+        whole = true;
+    else if (zoneWord && parseDateTime(trimmed.Left(lastBlank), value, rest))
         whole = stripZone(rest).empty();
+    else if (parsePlainLocalDate(trimmed, value))
+        whole = true;
     else if (parseDateTime(trimmed, value, rest))
         whole = stripZone(rest).empty();
     if (!whole || !value.IsValid())
