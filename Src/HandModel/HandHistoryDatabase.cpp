@@ -32,14 +32,19 @@ HandHistoryDatabase::tourney_summary_info::tourney_summary_info()
 {
 }
 
+// The toolkit's strings are built on std::wstring here: a copy of a text
+// owns its characters already, and only a toolkit built with strings of its
+// own (shared on copy) needs the texts copied again. The lists always share.
 void HandHistoryDatabase::player_info::threadfix()
 {
+#if !wxUSE_STL_BASED_WXSTRING
     name = unsharedCopy(name);
     card1 = unsharedCopy(card1);
     card2 = unsharedCopy(card2);
     card3 = unsharedCopy(card3);
     card4 = unsharedCopy(card4);
     final_hand = unsharedCopy(final_hand);
+#endif
     preflop_rounds = copyRounds(preflop_rounds);
     flop_rounds = copyRounds(flop_rounds);
     turn_rounds = copyRounds(turn_rounds);
@@ -48,11 +53,13 @@ void HandHistoryDatabase::player_info::threadfix()
 
 void HandHistoryDatabase::hand_info::threadfixTexts()
 {
+#if !wxUSE_STL_BASED_WXSTRING
     wxString* texts[] = {&tourney_no, &buyin_text, &game, &hand_no, &table_name, &table_type,
                          &limit, &limit_reported, &flop1, &flop2, &flop3, &turn,
                          &river, &winning_hand, &preflop_raiser, &raw_text, &hand_xml};
     for (wxString* text : texts)
         *text = unsharedCopy(*text);
+#endif
 }
 
 void HandHistoryDatabase::hand_info::threadfix()
