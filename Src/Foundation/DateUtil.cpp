@@ -371,12 +371,28 @@ namespace {
 
 // The offset of a zone text that wxParseDate reads: a numeric offset, a
 // listed abbreviation, or "UTC" and an hour count; false for any other text.
+// An ASCII zone text equals the name ignoring case; compared in place, as
+// every hand's zone is looked up in the whole table.
+bool sameAsciiNoCase(const wxString& zone, const char* name)
+{
+    size_t i = 0;
+    for (wxString::const_iterator it = zone.begin(); it != zone.end(); ++it, ++i) {
+        const wxUniChar::value_type c = (*it).GetValue();
+        if (!name[i] || wxTolower(wxChar(c)) != wxTolower(wxChar((unsigned char)name[i])))
+            return false;
+    }
+    return !name[i];
+}
+
 bool zoneOffset(const wxString& zone, int& offsetMinutes, int& hours)
 {
     if (vlxIsSignedDigits(zone))
         return numericZoneMinutes(zone, offsetMinutes);
+    bool ascii = true;
+    for (wxUniChar c : zone)
+        ascii = ascii && c.IsAscii();
     for (const ZoneOffset& z : s_parseZones) {
-        if (zone.IsSameAs(z.name, false)) {
+        if (ascii ? sameAsciiNoCase(zone, z.name) : zone.IsSameAs(z.name, false)) {
             offsetMinutes = z.minutes;
             return true;
         }

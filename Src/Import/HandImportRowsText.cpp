@@ -69,22 +69,31 @@ public:
     CopyLine& d(const wxDateTime& value)
     {
         sep();
-        // A hand's rows repeat its date: the last one's text is kept.
+        // A hand's rows repeat its date, and its summary row the date of the
+        // import too: the texts of the last two dates are kept.
         struct last_date
         {
             wxDateTime date;
             std::string zone;
             std::string text;
         };
-        thread_local last_date last;
+        thread_local last_date last[2];
+        thread_local int older = 0;
         const char* zone = getenv("TZ");
-        if (!value.IsValid() || !last.date.IsValid() || value != last.date || last.zone != (zone ? zone : ""))
-        {
-            last.text = HandHistoryDatabaseImport::fmt(value).ToStdString();
-            last.date = value;
-            last.zone = zone ? zone : "";
-        }
-        m_text += last.text;
+        const char* zoneText = zone ? zone : "";
+        if (value.IsValid())
+            for (const last_date& known : last)
+                if (known.date.IsValid() && value == known.date && known.zone == zoneText)
+                {
+                    m_text += known.text;
+                    return *this;
+                }
+        last_date& slot = last[older];
+        older = 1 - older;
+        slot.text = HandHistoryDatabaseImport::fmt(value).ToStdString();
+        slot.date = value;
+        slot.zone = zoneText;
+        m_text += slot.text;
         return *this;
     }
     CopyLine& t(const wxString& value)
