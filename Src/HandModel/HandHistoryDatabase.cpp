@@ -8,12 +8,38 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
 
 using namespace handmodel;
 
 namespace
 {
 const int kRawInitialSize = 131072;
+
+// A summary record as constructed. Its default dates are local clock
+// readings, whose conversion sets the local zone up again; every hand starts
+// from one, so it is built once per thread and time zone setting (TZ) and
+// copied.
+const HandHistoryDatabase::tourney_summary_info& freshSummary()
+{
+    struct made
+    {
+        HandHistoryDatabase::tourney_summary_info record;
+        bool zoneSet = false;
+        std::string zone;
+    };
+    thread_local std::unique_ptr<made> last;
+    const char* zone = getenv("TZ");
+    if (!last || last->zoneSet != (zone != nullptr) || (zone && last->zone != zone))
+    {
+        last.reset(new made);
+        last->zoneSet = zone != nullptr;
+        last->zone = zone ? zone : "";
+    }
+    return last->record;
+}
 } // namespace
 
 
@@ -217,7 +243,7 @@ void HandHistoryDatabase::reset(bool, bool keepSummary)
 
     if (!m_trackRebuys)
     {
-        m_tourney = tourney_summary_info();
+        m_tourney = freshSummary();
         m_placeIndexData = nullptr;
         m_tourney.site_id = m_hand.site_id;
         m_tourney.player_count = 0;
