@@ -107,10 +107,10 @@ bool unreachable(const wxString& message)
     return false;
 }
 
-bool blankOnly(const wxString& text)
+bool blankOnly(const char* text, size_t length)
 {
-    for (wxUniChar c : text)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+    for (size_t i = 0; i < length; ++i)
+        if (text[i] != ' ' && text[i] != '\t' && text[i] != '\r' && text[i] != '\n')
             return false;
     return true;
 }
@@ -858,10 +858,10 @@ bool PostgresConnection::cancel(wxString& error)
 // ---------------------------------------------------------------------------
 // Bulk load
 
-bool PostgresConnection::copyIn(const wxString& sql, const wxString& data, wxString& error, bool wait,
+bool PostgresConnection::copyIn(const wxString& sql, const char* data, size_t length, wxString& error, bool wait,
                                 SmartPointer<ResultSet>* result)
 {
-    if (blankOnly(data)) {
+    if (blankOnly(data, length)) {
         error = "Empty data sent for query: " + sql;
         logMessage(kSource, error);
         return false;
@@ -883,7 +883,7 @@ bool PostgresConnection::copyIn(const wxString& sql, const wxString& data, wxStr
             if (res)
                 PQclear(res);
             handleLoss(wasInTransaction, error);
-            return copyIn(sql, data, error, wait, result);
+            return copyIn(sql, data, length, error, wait, result);
         }
         noteError(res);
         error = "Unable to execute query: " + sql + "; Reason: " + (res ? statusWord(PQresultStatus(res)) : "") +
@@ -893,8 +893,7 @@ bool PostgresConnection::copyIn(const wxString& sql, const wxString& data, wxStr
     }
     PQclear(res);
 
-    wxScopedCharBuffer bytes = toDb(data);
-    bool sent = PQputCopyData(m_conn, bytes.data(), (int)bytes.length()) == 1;
+    bool sent = PQputCopyData(m_conn, data, (int)length) == 1;
     bool ended = sent ? PQputCopyEnd(m_conn, nullptr) == 1 : PQputCopyEnd(m_conn, "data not sent") == 1;
     if (!sent || !ended) {
         wxString message = err(PQerrorMessage(m_conn));
@@ -903,7 +902,7 @@ bool PostgresConnection::copyIn(const wxString& sql, const wxString& data, wxStr
             PQclear(rest);
         if (PQstatus(m_conn) == CONNECTION_BAD) {
             handleLoss(wasInTransaction, error);
-            return copyIn(sql, data, error, wait, result);
+            return copyIn(sql, data, length, error, wait, result);
         }
         error = "Unable to execute query: " + sql + "; Reason:  (" + message + ")";
         logMessage(kErrorSource, error);
@@ -930,7 +929,7 @@ bool PostgresConnection::copyIn(const wxString& sql, const wxString& data, wxStr
         if (res)
             PQclear(res);
         handleLoss(wasInTransaction, error);
-        return copyIn(sql, data, error, wait, result);
+        return copyIn(sql, data, length, error, wait, result);
     }
     error = statementError(sql, res);
     reportFailure(error, res);
@@ -939,15 +938,35 @@ bool PostgresConnection::copyIn(const wxString& sql, const wxString& data, wxStr
 
 SmartPointer<ResultSet> PostgresConnection::executeCopy(const wxString& sql, const wxString& data, wxString& error)
 {
+    const wxScopedCharBuffer bytes = toDb(data);
     SmartPointer<ResultSet> result;
-    copyIn(sql, data, error, true, &result);
+    copyIn(sql, bytes.data(), bytes.length(), error, true, &result);
+    return result;
+}
+
+SmartPointer<ResultSet> PostgresConnection::executeCopyUtf8(const wxString& sql, const std::string& data,
+                                                            wxString& error)
+{
+    SmartPointer<ResultSet> result;
+    copyIn(sql, data.data(), data.size(), error, true, &result);
     return result;
 }
 
 void PostgresConnection::executeCopyNoResults(const wxString& sql, const wxString& data)
 {
+    const wxScopedCharBuffer bytes = toDb(data);
+    copyInNoResults(sql, bytes.data(), bytes.length());
+}
+
+void PostgresConnection::executeCopyUtf8NoResults(const wxString& sql, const std::string& data)
+{
+    copyInNoResults(sql, data.data(), data.size());
+}
+
+void PostgresConnection::copyInNoResults(const wxString& sql, const char* data, size_t length)
+{
     wxString error;
-    if (!copyIn(sql, data, error, false, nullptr)) {
+    if (!copyIn(sql, data, length, error, false, nullptr)) {
         // Reported to the caller by the next checkResults.
         wxMutexLocker locker(m_lock);
         m_pending = true;

@@ -9,6 +9,8 @@
 
 #include <libpq-fe.h>
 
+#include <string>
+
 class PostgresResultSet : public ResultSet
 {
 public:
@@ -77,6 +79,10 @@ public:
     void executeAsync(const wxString& sql) override;
     void executeNoResults(const wxString& sql) override;
     void executeCopyNoResults(const wxString& sql, const wxString& data) override;
+    // COPY ... FROM STDIN with the rows as UTF-8 bytes, sent as they are
+    // (the import's writer builds its payloads in UTF-8).
+    SmartPointer<ResultSet> executeCopyUtf8(const wxString& sql, const std::string& data, wxString& error);
+    void executeCopyUtf8NoResults(const wxString& sql, const std::string& data);
     bool checkResults(bool& done, wxString& error, bool wait) override;
     bool checkResults(bool& done, wxString& error, SmartPointer<ResultSet>& result, bool wait) override;
     SmartPointer<ResultSet> executeReadOnly(const wxString& sql, wxString& error) override;
@@ -229,8 +235,12 @@ private:
     bool checkStart(bool& done, wxString& error, bool wait, bool& answer);
     PGresult* nextResult(bool& done, wxString& error, bool& answer);
     bool collectLost(bool wasInTransaction, wxString& error);
-    bool copyIn(const wxString& sql, const wxString& data, wxString& error, bool wait,
+    // COPY FROM STDIN of the rows' UTF-8 bytes; with wait the result is
+    // collected, else it is left to checkResults.
+    bool copyIn(const wxString& sql, const char* data, size_t length, wxString& error, bool wait,
                 SmartPointer<ResultSet>* result);
+    // executeCopyNoResults of UTF-8 bytes.
+    void copyInNoResults(const wxString& sql, const char* data, size_t length);
     int prvGetHoursOffset(const wxString& name, const wxDateTime& at);
 
     bool m_pending;

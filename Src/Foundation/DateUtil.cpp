@@ -371,12 +371,28 @@ namespace {
 
 // The offset of a zone text that wxParseDate reads: a numeric offset, a
 // listed abbreviation, or "UTC" and an hour count; false for any other text.
+// An ASCII zone text equals the name ignoring case; compared in place, as
+// every hand's zone is looked up in the whole table.
+bool sameAsciiNoCase(const wxString& zone, const char* name)
+{
+    size_t i = 0;
+    for (wxString::const_iterator it = zone.begin(); it != zone.end(); ++it, ++i) {
+        const wxUniChar::value_type c = (*it).GetValue();
+        if (!name[i] || wxTolower(wxChar(c)) != wxTolower(wxChar((unsigned char)name[i])))
+            return false;
+    }
+    return !name[i];
+}
+
 bool zoneOffset(const wxString& zone, int& offsetMinutes, int& hours)
 {
     if (vlxIsSignedDigits(zone))
         return numericZoneMinutes(zone, offsetMinutes);
+    bool ascii = true;
+    for (wxUniChar c : zone)
+        ascii = ascii && c.IsAscii();
     for (const ZoneOffset& z : s_parseZones) {
-        if (zone.IsSameAs(z.name, false)) {
+        if (ascii ? sameAsciiNoCase(zone, z.name) : zone.IsSameAs(z.name, false)) {
             offsetMinutes = z.minutes;
             return true;
         }
@@ -456,10 +472,17 @@ bool vlxDateReadsWhole(const wxString& text)
     wxDateTime value;
     wxString rest;
     bool whole = false;
+    // A plain date (the text, or the text before a zone word) is read whole
+    // by the plain local reader, as by the toolkit, without setting up the
+    // local zone again for every hand.
     const int lastBlank = wxFindReverse(trimmed, " ");
-    if (lastBlank > 0 && isZoneCandidate(trimmed.Mid(lastBlank + 1)) &&
-        parseDateTime(trimmed.Left(lastBlank), value, rest))
+    const bool zoneWord = lastBlank > 0 && isZoneCandidate(trimmed.Mid(lastBlank + 1));
+    if (zoneWord && parsePlainLocalDate(trimmed.Left(lastBlank), value))
+        whole = true;
+    else if (zoneWord && parseDateTime(trimmed.Left(lastBlank), value, rest))
         whole = stripZone(rest).empty();
+    else if (parsePlainLocalDate(trimmed, value))
+        whole = true;
     else if (parseDateTime(trimmed, value, rest))
         whole = stripZone(rest).empty();
     if (!whole || !value.IsValid())

@@ -8,12 +8,38 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
 
 using namespace handmodel;
 
 namespace
 {
 const int kRawInitialSize = 131072;
+
+// A summary record as constructed. Its default dates are local clock
+// readings, whose conversion sets the local zone up again; every hand starts
+// from one, so it is built once per thread and time zone setting (TZ) and
+// copied.
+const HandHistoryDatabase::tourney_summary_info& freshSummary()
+{
+    struct made
+    {
+        HandHistoryDatabase::tourney_summary_info record;
+        bool zoneSet = false;
+        std::string zone;
+    };
+    thread_local std::unique_ptr<made> last;
+    const char* zone = getenv("TZ");
+    if (!last || last->zoneSet != (zone != nullptr) || (zone && last->zone != zone))
+    {
+        last.reset(new made);
+        last->zoneSet = zone != nullptr;
+        last->zone = zone ? zone : "";
+    }
+    return last->record;
+}
 } // namespace
 
 
@@ -32,14 +58,19 @@ HandHistoryDatabase::tourney_summary_info::tourney_summary_info()
 {
 }
 
+// The toolkit's strings are built on std::wstring here: a copy of a text
+// owns its characters already, and only a toolkit built with strings of its
+// own (shared on copy) needs the texts copied again. The lists always share.
 void HandHistoryDatabase::player_info::threadfix()
 {
+#if !wxUSE_STL_BASED_WXSTRING
     name = unsharedCopy(name);
     card1 = unsharedCopy(card1);
     card2 = unsharedCopy(card2);
     card3 = unsharedCopy(card3);
     card4 = unsharedCopy(card4);
     final_hand = unsharedCopy(final_hand);
+#endif
     preflop_rounds = copyRounds(preflop_rounds);
     flop_rounds = copyRounds(flop_rounds);
     turn_rounds = copyRounds(turn_rounds);
@@ -48,11 +79,13 @@ void HandHistoryDatabase::player_info::threadfix()
 
 void HandHistoryDatabase::hand_info::threadfixTexts()
 {
+#if !wxUSE_STL_BASED_WXSTRING
     wxString* texts[] = {&tourney_no, &buyin_text, &game, &hand_no, &table_name, &table_type,
                          &limit, &limit_reported, &flop1, &flop2, &flop3, &turn,
                          &river, &winning_hand, &preflop_raiser, &raw_text, &hand_xml};
     for (wxString* text : texts)
         *text = unsharedCopy(*text);
+#endif
 }
 
 void HandHistoryDatabase::hand_info::threadfix()
@@ -210,7 +243,7 @@ void HandHistoryDatabase::reset(bool, bool keepSummary)
 
     if (!m_trackRebuys)
     {
-        m_tourney = tourney_summary_info();
+        m_tourney = freshSummary();
         m_placeIndexData = nullptr;
         m_tourney.site_id = m_hand.site_id;
         m_tourney.player_count = 0;

@@ -93,6 +93,9 @@ inline wxString unsharedCopy(const wxString& text)
 
 inline Array<round_info> copyRounds(const Array<round_info>& from)
 {
+    // Most players see no turn or river: an empty list needs no storage.
+    if (from.getSize() == 0)
+        return Array<round_info>();
     Array<round_info> to(0, std::max(from.getSize(), 10));
     for (int i = 0; i < from.getSize(); ++i)
         to.append(from.access(i));

@@ -57,6 +57,23 @@ void rollbackQuietly(Connection* connection)
     }
 }
 
+// COPY of rows in UTF-8: a PostgreSQL connection sends the bytes as they
+// are; another connection is given them as text.
+SmartPointer<ResultSet> copyUtf8(Connection* connection, const wxString& sql, const std::string& data, wxString& error)
+{
+    if (PostgresConnection* pg = dynamic_cast<PostgresConnection*>(connection))
+        return pg->executeCopyUtf8(sql, data, error);
+    return connection->executeCopy(sql, wxString::FromUTF8(data.data(), data.size()), error);
+}
+
+void copyUtf8NoResults(Connection* connection, const wxString& sql, const std::string& data)
+{
+    if (PostgresConnection* pg = dynamic_cast<PostgresConnection*>(connection))
+        pg->executeCopyUtf8NoResults(sql, data);
+    else
+        connection->executeCopyNoResults(sql, wxString::FromUTF8(data.data(), data.size()));
+}
+
 bool holdemHand(const HandHistoryDatabase::hand_info& hand)
 {
     return hand.game == "Holdem";
@@ -81,18 +98,19 @@ bool digitsOnly(const wxString& text)
 }
 
 // Replaces the id at the start of a row ("<id>\t...").
-wxString withId(const wxString& row, int id)
+void withId(std::string& row, int id)
 {
-    int tab = row.Find('\t');
-    return tab == wxNOT_FOUND ? row : wxString::Format("%d", id) + row.Mid(tab);
+    const size_t tab = row.find('\t');
+    if (tab != std::string::npos)
+        row.replace(0, tab, std::to_string(id));
 }
 
 // Appends row to out with its session placeholder "{1}" (the first one)
 // replaced by session.
-void appendWithSession(wxString& out, const wxString& row, int session)
+void appendWithSession(std::string& out, const std::string& row, int session)
 {
     const size_t at = row.find("{1}");
-    if (at == wxString::npos)
+    if (at == std::string::npos)
     {
         out += row;
         return;
@@ -101,21 +119,21 @@ void appendWithSession(wxString& out, const wxString& row, int session)
     snprintf(digits, sizeof digits, "%d", session);
     out.append(row, 0, at);
     out += digits;
-    out.append(row, at + 3, wxString::npos);
+    out.append(row, at + 3, std::string::npos);
 }
 
 void renumber(HandHistoryDatabaseImport::copy_info& info, int id)
 {
     info.id_hand = id;
-    info.summary = withId(info.summary, id);
+    withId(info.summary, id);
     if (!info.history.empty())
-        info.history = withId(info.history, id);
+        withId(info.history, id);
     for (int i = 0; i < info.statCount; ++i)
-        info.statistics.access(i) = withId(info.statistics.access(i), id);
+        withId(info.statistics[i], id);
     for (int i = 0; i < info.detailCount; ++i)
-        info.details.access(i) = withId(info.details.access(i), id);
+        withId(info.details[i], id);
     for (int i = 0; i < info.comboCount; ++i)
-        info.combinations.access(i) = withId(info.combinations.access(i), id);
+        withId(info.combinations[i], id);
 }
 
 } // namespace
@@ -329,9 +347,9 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
     info.hand = hand;
     info.hand.threadfix();
     info.tournament = tournament;
-    info.statistics = Array<wxString>(0, 10);
-    info.details = Array<wxString>(0, 10);
-    info.combinations = Array<wxString>(0, 10);
+    info.statistics.reserve(hand.players.getSize());
+    info.details.reserve(hand.players.getSize());
+    info.combinations.reserve(hand.players.getSize());
     info.sessions = Array<int>(0, 10);
 
     db_ho_hand_summary summary;
@@ -355,10 +373,9 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
         db_ho_hand_player_statistics statistics;
         populateStruct(tableId, limitId, playerId, sessionId, hand, player, statistics, detail, vars);
         statistics.id_hand = m_handId;
-        info.details.append(holdem ? generateHoldemSQL(detail, tournament) : generateOmahaSQL(detail, tournament));
+        info.details.push_back(copyRow(detail, tournament, !holdem));
         ++info.detailCount;
-        info.statistics.append(holdem ? generateHoldemSQL(statistics, tournament)
-                                      : generateOmahaSQL(statistics, tournament));
+        info.statistics.push_back(copyRow(statistics, tournament, !holdem));
         info.sessions.append(sessionId);
         ++info.statCount;
         if (!player.card1.empty() && !hand.flop1.empty())
@@ -366,14 +383,18 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
             db_ho_hand_player_combinations combinations;
             populateStruct(tableId, limitId, playerId, sessionId, hand, player, combinations);
             combinations.id_hand = m_handId;
-            info.combinations.append(holdem ? generateHoldemSQL(combinations, tournament)
-                                            : generateOmahaSQL(combinations, tournament));
+            info.combinations.push_back(copyRow(combinations, tournament, !holdem));
             ++info.comboCount;
         }
     }
-    info.summary = holdem ? generateHoldemSQL(summary, tournament) : generateOmahaSQL(summary, tournament);
+    info.summary = copyRow(summary, tournament, !holdem);
     if (!hand.raw_text.empty() && (!hand.observed || ImportOptions::importObservedHandsText()))
-        info.history = wxString::Format("%d\t", m_handId) + hand.raw_text + "\n";
+    {
+        info.history = std::to_string(m_handId);
+        info.history += '\t';
+        appendUtf8(info.history, hand.raw_text);
+        info.history += '\n';
+    }
 
     ++batch.count;
     // Registered before it can be sent: its commit takes it out again.
@@ -556,11 +577,11 @@ void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, 
     bool checkedStored = false;
     for (;;)
     {
-        wxString data;
+        std::string data;
         size_t length = 0;
         for (int i = 0; i < count; ++i)
             if (!batch[i].skip)
-                length += batch[i].summary.length();
+                length += batch[i].summary.size();
         data.reserve(length);
         int live = 0;
         for (int i = 0; i < count; ++i)
@@ -579,7 +600,7 @@ void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, 
         {
             connection->execute(connection->begin(), error);
             error.clear();
-            rs = connection->executeCopy("COPY " + summaryTable + " FROM STDIN;", data, error);
+            rs = copyUtf8(connection, "COPY " + summaryTable + " FROM STDIN;", data, error);
         }
         catch (const ConnectionLostException&)
         {
@@ -599,9 +620,9 @@ void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, 
             slot.batchError.clear();
             slot.batchVars = vars;
             // Each table's payload is sized once (a session id may be
-            // longer than its placeholder) and handed to the queue by swap
-            // (the toolkit's strings copy when moved), as is the batch.
-            wxString statistics, details, combinations, histories;
+            // longer than its placeholder) and moved to the queue; the
+            // batch is handed over by swap.
+            std::string statistics, details, combinations, histories;
             size_t sizes[4] = {};
             for (int i = 0; i < count; ++i)
             {
@@ -609,12 +630,12 @@ void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, 
                 if (info.skip)
                     continue;
                 for (int n = 0; n < info.statCount; ++n)
-                    sizes[0] += info.statistics.access(n).length() + 12;
+                    sizes[0] += info.statistics[n].size() + 12;
                 for (int n = 0; n < info.detailCount; ++n)
-                    sizes[1] += info.details.access(n).length();
+                    sizes[1] += info.details[n].size();
                 for (int n = 0; n < info.comboCount; ++n)
-                    sizes[2] += info.combinations.access(n).length();
-                sizes[3] += info.history.length();
+                    sizes[2] += info.combinations[n].size();
+                sizes[3] += info.history.size();
             }
             statistics.reserve(sizes[0]);
             details.reserve(sizes[1]);
@@ -630,12 +651,12 @@ void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, 
                     int id = info.sessions.access(n);
                     if (!tournament)
                         id = vars->checkSessionUpdate(id, info.hand.game);
-                    appendWithSession(statistics, info.statistics.access(n), id);
+                    appendWithSession(statistics, info.statistics[n], id);
                 }
                 for (int n = 0; n < info.detailCount; ++n)
-                    details += info.details.access(n);
+                    details += info.details[n];
                 for (int n = 0; n < info.comboCount; ++n)
-                    combinations += info.combinations.access(n);
+                    combinations += info.combinations[n];
                 histories += info.history;
             }
             if ((int)batch.size() == count)
@@ -643,18 +664,18 @@ void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, 
             else
                 slot.batch.assign(batch.begin(), batch.begin() + count);
             slot.queue.clear();
-            auto enqueue = [&](const char* table, wxString& payload) {
+            auto enqueue = [&](const char* table, std::string& payload) {
                 if (payload.empty())
                     return;
                 slot.queue.emplace_back();
                 slot.queue.back().statement = "COPY " + prefix + game + table + " FROM STDIN;";
-                slot.queue.back().data.swap(payload);
+                slot.queue.back().data = std::move(payload);
             };
             enqueue("_hand_player_statistics", statistics);
             enqueue("_hand_player_detail", details);
             enqueue("_hand_player_combinations", combinations);
             enqueue("_hand_histories", histories);
-            slot.queue.push_back({connection->commit(), wxString()});
+            slot.queue.push_back({connection->commit(), std::string()});
             count = 0;
             batch.clear();
             startQueued(slot);
@@ -811,13 +832,13 @@ void HandHistoryDatabaseImport::startQueued(dbconn& slot)
     {
         dbconn::copy_stmts stmt;
         stmt.statement.swap(slot.queue.front().statement);
-        stmt.data.swap(slot.queue.front().data);
+        stmt.data = std::move(slot.queue.front().data);
         slot.queue.pop_front();
         try
         {
             if (!stmt.data.empty())
             {
-                slot.active->executeCopyNoResults(stmt.statement, stmt.data);
+                copyUtf8NoResults(slot.active.get(), stmt.statement, stmt.data);
                 slot.busy = true;
             }
             else if (stmt.statement == slot.active->commit())

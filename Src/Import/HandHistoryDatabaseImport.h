@@ -24,6 +24,7 @@
 
 #include <deque>
 #include <map>
+#include <string>
 #include <vector>
 
 class HandHistoryDatabaseImport : public ImportWriter
@@ -43,16 +44,16 @@ public:
 
     typedef ImportWriter::tourney_info tourney_info;
 
-    // One hand of a batch with its row texts.
+    // One hand of a batch with its COPY rows (UTF-8, each with its line end).
     struct copy_info
     {
         int id_hand = 0;
         HandHistoryDatabase::hand_info hand;
-        wxString summary;
-        wxString history;
-        Array<wxString> statistics;
-        Array<wxString> details;
-        Array<wxString> combinations;
+        std::string summary;
+        std::string history;
+        std::vector<std::string> statistics;
+        std::vector<std::string> details;
+        std::vector<std::string> combinations;
         // Session (cash) or tournament id of each statistics row.
         Array<int> sessions;
         int statCount = 0;
@@ -75,8 +76,8 @@ public:
         struct copy_stmts
         {
             wxString statement;
-            // Empty for a plain statement.
-            wxString data;
+            // The COPY rows as UTF-8; empty for a plain statement.
+            std::string data;
         };
 
         SmartPointer<Connection> main;

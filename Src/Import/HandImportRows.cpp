@@ -6,6 +6,8 @@
 #include "Database/LookupManager.h"
 #include "Import/DatabaseVariables.h"
 
+#include <ctime>
+
 namespace
 {
 
@@ -334,7 +336,9 @@ void populateStruct(int tableId, int limitId, int tourneyId, const hand_info& ha
     row.id_table = tableId;
     row.hand_no = hand.hand_no;
     row.date_played = hand.date;
-    row.date_imported = wxDateTime::Now();
+    // The clock's second, as wxDateTime::Now() gives it, without turning the
+    // local time back into an instant (which sets the local zone up again).
+    row.date_imported = wxDateTime(std::time(nullptr));
     row.cnt_players = hand.players.getSize();
     row.cnt_players_f = row.cnt_players_t = row.cnt_players_r = 0;
     row.amt_p_effective_stack = row.amt_f_effective_stack = row.amt_t_effective_stack = row.amt_r_effective_stack = 0;

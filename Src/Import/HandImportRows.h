@@ -212,6 +212,14 @@ void populateStruct(int tableId, int limitId, int playerId, int sessionId, const
                     const HandHistoryDatabase::player_info& player, db_ho_hand_player_statistics& row,
                     db_ho_hand_player_detail& detail, ImportVariables* vars);
 
+// The COPY line of a row (with its line end) as UTF-8: the columns of the
+// family that tournament and omaha name.
+std::string copyRow(const db_ho_hand_summary& row, bool tournament, bool omaha);
+std::string copyRow(const db_ho_hand_player_detail& row, bool tournament, bool omaha);
+std::string copyRow(const db_ho_hand_player_combinations& row, bool tournament, bool omaha);
+std::string copyRow(const db_ho_hand_player_statistics& row, bool tournament, bool omaha);
+
+// The same lines as text.
 wxString generateHoldemSQL(const db_ho_hand_summary& row, bool tournament);
 wxString generateOmahaSQL(const db_ho_hand_summary& row, bool tournament);
 wxString generateHoldemSQL(const db_ho_hand_player_detail& row, bool tournament);
@@ -224,3 +232,7 @@ wxString generateOmahaSQL(const db_ho_hand_player_statistics& row, bool tourname
 // A text value in COPY text form: backslash, tab, line feed and carriage return
 // escaped.
 wxString copyEscape(const wxString& text);
+// Appends the text's UTF-8 bytes to out.
+void appendUtf8(std::string& out, const wxString& text);
+// Appends the COPY text form of text to out, as UTF-8.
+void appendCopyEscapedUtf8(std::string& out, const wxString& text);

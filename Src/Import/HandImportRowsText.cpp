@@ -69,48 +69,37 @@ public:
     CopyLine& d(const wxDateTime& value)
     {
         sep();
-        // A hand's rows repeat its date: the last one's text is kept.
+        // A hand's rows repeat its date, and its summary row the date of the
+        // import too: the texts of the last two dates are kept.
         struct last_date
         {
             wxDateTime date;
             std::string zone;
             std::string text;
         };
-        thread_local last_date last;
+        thread_local last_date last[2];
+        thread_local int older = 0;
         const char* zone = getenv("TZ");
-        if (!value.IsValid() || !last.date.IsValid() || value != last.date || last.zone != (zone ? zone : ""))
-        {
-            last.text = HandHistoryDatabaseImport::fmt(value).ToStdString();
-            last.date = value;
-            last.zone = zone ? zone : "";
-        }
-        m_text += last.text;
+        const char* zoneText = zone ? zone : "";
+        if (value.IsValid())
+            for (const last_date& known : last)
+                if (known.date.IsValid() && value == known.date && known.zone == zoneText)
+                {
+                    m_text += known.text;
+                    return *this;
+                }
+        last_date& slot = last[older];
+        older = 1 - older;
+        slot.text = HandHistoryDatabaseImport::fmt(value).ToStdString();
+        slot.date = value;
+        slot.zone = zoneText;
+        m_text += slot.text;
         return *this;
     }
     CopyLine& t(const wxString& value)
     {
         sep();
-        // Names and texts are nearly always ASCII: escaped straight into the
-        // line; any other character takes the text through UTF-8 whole.
-        const size_t start = m_text.size();
-        for (wxString::const_iterator it = value.begin(); it != value.end(); ++it)
-        {
-            const wxUniChar::value_type ch = (*it).GetValue();
-            if (ch >= 0x80)
-            {
-                m_text.resize(start);
-                m_text += copyEscape(value).utf8_string();
-                return *this;
-            }
-            switch (ch)
-            {
-            case '\\': m_text += "\\\\"; break;
-            case '\t': m_text += "\\t"; break;
-            case '\n': m_text += "\\n"; break;
-            case '\r': m_text += "\\r"; break;
-            default: m_text += char(ch);
-            }
-        }
+        appendCopyEscapedUtf8(m_text, value);
         return *this;
     }
     CopyLine& raw(const char* value)
@@ -119,21 +108,11 @@ public:
         m_text += value;
         return *this;
     }
-    wxString end()
+    // The row with its line end, as UTF-8.
+    std::string end()
     {
         m_text += '\n';
-        // A row of ASCII (nearly every one) is widened as it is; others are
-        // decoded.
-        thread_local std::wstring wide;
-        wide.resize(m_text.size());
-        for (size_t k = 0; k < m_text.size(); ++k)
-        {
-            const unsigned char byte = static_cast<unsigned char>(m_text[k]);
-            if (byte >= 0x80)
-                return wxString::FromUTF8(m_text.data(), m_text.size());
-            wide[k] = static_cast<wchar_t>(byte);
-        }
-        return wxString(wide.data(), wide.size());
+        return std::move(m_text);
     }
 
 private:
@@ -148,7 +127,7 @@ private:
     bool m_started = false;
 };
 
-wxString summaryRow(const db_ho_hand_summary& r, bool tournament, bool omaha)
+std::string summaryRow(const db_ho_hand_summary& r, bool tournament, bool omaha)
 {
     CopyLine line;
     line.i(r.id_hand).i(r.id_site);
@@ -178,7 +157,7 @@ void sizingColumns(CopyLine& line, const db_ho_hand_player_detail::sizing& s, bo
     line.a(s.amt_raise_made).a(s.val_raise_made_pct).a(s.amt_raise_made_2).a(s.val_raise_made_2_pct);
 }
 
-wxString detailRow(const db_ho_hand_player_detail& r, bool omaha)
+std::string detailRow(const db_ho_hand_player_detail& r, bool omaha)
 {
     CopyLine line;
     line.i(r.id_hand).i(r.id_player).i(r.seat).i(r.holecard_1).i(r.holecard_2);
@@ -198,7 +177,7 @@ wxString detailRow(const db_ho_hand_player_detail& r, bool omaha)
     return line.end();
 }
 
-wxString combinationsRow(const db_ho_hand_player_combinations& r)
+std::string combinationsRow(const db_ho_hand_player_combinations& r)
 {
     CopyLine line;
     line.i(r.id_hand).i(r.id_player);
@@ -238,7 +217,7 @@ void streetBlock(CopyLine& line, const db_ho_hand_player_statistics::street& s, 
     line.b(s.donk).b(s.donk_opp).b(s.donk_def_opp).c(s.donk_action);
 }
 
-wxString statisticsRow(const db_ho_hand_player_statistics& r, bool tournament, bool omaha)
+std::string statisticsRow(const db_ho_hand_player_statistics& r, bool tournament, bool omaha)
 {
     CopyLine line;
     line.i(r.id_hand).i(r.id_player).i(r.id_player_real).i(r.id_holecard).i(r.id_limit).raw("{1}");
@@ -271,6 +250,21 @@ wxString statisticsRow(const db_ho_hand_player_statistics& r, bool tournament, b
     return line.end();
 }
 
+// A row of ASCII (nearly every one) is widened as it is; others are decoded.
+wxString widenRow(const std::string& row)
+{
+    thread_local std::wstring wide;
+    wide.resize(row.size());
+    for (size_t k = 0; k < row.size(); ++k)
+    {
+        const unsigned char byte = static_cast<unsigned char>(row[k]);
+        if (byte >= 0x80)
+            return wxString::FromUTF8(row.data(), row.size());
+        wide[k] = static_cast<wchar_t>(byte);
+    }
+    return wxString(wide.data(), wide.size());
+}
+
 } // namespace
 
 wxString copyEscape(const wxString& text)
@@ -294,42 +288,107 @@ wxString copyEscape(const wxString& text)
     return out;
 }
 
+void appendUtf8(std::string& out, const wxString& text)
+{
+    // Nearly every text is ASCII: its characters are its bytes.
+    const size_t start = out.size();
+    out.resize(start + text.length());
+    char* at = &out[start];
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it, ++at)
+    {
+        const wxUniChar::value_type ch = (*it).GetValue();
+        if (ch >= 0x80)
+        {
+            out.resize(start);
+            const wxScopedCharBuffer bytes = text.utf8_str();
+            out.append(bytes.data(), bytes.length());
+            return;
+        }
+        *at = char(ch);
+    }
+}
+
+void appendCopyEscapedUtf8(std::string& out, const wxString& text)
+{
+    // Names and texts are nearly always ASCII: escaped straight into the
+    // line; any other character takes the text through UTF-8 whole.
+    const size_t start = out.size();
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
+    {
+        const wxUniChar::value_type ch = (*it).GetValue();
+        if (ch >= 0x80)
+        {
+            out.resize(start);
+            appendUtf8(out, copyEscape(text));
+            return;
+        }
+        switch (ch)
+        {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += char(ch);
+        }
+    }
+}
+
+std::string copyRow(const db_ho_hand_summary& row, bool tournament, bool omaha)
+{
+    return summaryRow(row, tournament, omaha);
+}
+
+std::string copyRow(const db_ho_hand_player_detail& row, bool, bool omaha)
+{
+    return detailRow(row, omaha);
+}
+
+std::string copyRow(const db_ho_hand_player_combinations& row, bool, bool)
+{
+    return combinationsRow(row);
+}
+
+std::string copyRow(const db_ho_hand_player_statistics& row, bool tournament, bool omaha)
+{
+    return statisticsRow(row, tournament, omaha);
+}
+
 wxString generateHoldemSQL(const db_ho_hand_summary& row, bool tournament)
 {
-    return summaryRow(row, tournament, false);
+    return widenRow(copyRow(row, tournament, false));
 }
 
 wxString generateOmahaSQL(const db_ho_hand_summary& row, bool tournament)
 {
-    return summaryRow(row, tournament, true);
+    return widenRow(copyRow(row, tournament, true));
 }
 
-wxString generateHoldemSQL(const db_ho_hand_player_detail& row, bool)
+wxString generateHoldemSQL(const db_ho_hand_player_detail& row, bool tournament)
 {
-    return detailRow(row, false);
+    return widenRow(copyRow(row, tournament, false));
 }
 
-wxString generateOmahaSQL(const db_ho_hand_player_detail& row, bool)
+wxString generateOmahaSQL(const db_ho_hand_player_detail& row, bool tournament)
 {
-    return detailRow(row, true);
+    return widenRow(copyRow(row, tournament, true));
 }
 
-wxString generateHoldemSQL(const db_ho_hand_player_combinations& row, bool)
+wxString generateHoldemSQL(const db_ho_hand_player_combinations& row, bool tournament)
 {
-    return combinationsRow(row);
+    return widenRow(copyRow(row, tournament, false));
 }
 
-wxString generateOmahaSQL(const db_ho_hand_player_combinations& row, bool)
+wxString generateOmahaSQL(const db_ho_hand_player_combinations& row, bool tournament)
 {
-    return combinationsRow(row);
+    return widenRow(copyRow(row, tournament, true));
 }
 
 wxString generateHoldemSQL(const db_ho_hand_player_statistics& row, bool tournament)
 {
-    return statisticsRow(row, tournament, false);
+    return widenRow(copyRow(row, tournament, false));
 }
 
 wxString generateOmahaSQL(const db_ho_hand_player_statistics& row, bool tournament)
 {
-    return statisticsRow(row, tournament, true);
+    return widenRow(copyRow(row, tournament, true));
 }

@@ -580,7 +580,9 @@ void ImportManual::ImportManualFeeder::RunState::run()
                 check = true;
             } else {
                 ++steps;
-                check = steps > 999 || t.m_feeder.isNull();
+                // While the last batches are waited for, every step sleeps:
+                // a stop is looked for at each.
+                check = steps > 999 || t.m_feeder.isNull() || waitingForFlush;
             }
             if (check) {
                 bool stop;
@@ -1050,6 +1052,10 @@ void ImportManual::ImportManualFeeder::RunState::step()
             waitingForFlush = !writer->isFlushed();
             if (!waitingForFlush)
                 finishItem();
+            else
+                // The file is read: what is left is the server's work on the
+                // last batches, waited for without spinning on the processor.
+                wxMilliSleep(1);
         }
     } catch (const ConnectionLostException&) {
         throw;

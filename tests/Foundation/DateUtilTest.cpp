@@ -227,6 +227,33 @@ TEST(DateUtil, PlainLocalDatesMatchTheToolkit)
     }
 }
 
+// A hand's date is taken when it is read whole, with or without a zone word:
+// on the days the clock changes, in a zone that changes at midnight too, the
+// answer is the toolkit's (the text read to its end, the day as written).
+TEST(DateUtil, DatesReadWholeAsTheToolkitReadsThemWhenClocksChange)
+{
+    struct Zone { const char* tz; const char* days[2]; };
+    const Zone zones[] = {
+        {kBerlin, {"2014/03/30", "2014/10/26"}},
+        {"BRT3BRST,M10.3.0/0,M2.3.0/0", {"2014/10/19", "2014/02/15"}},
+    };
+    for (const Zone& z : zones) {
+        ZoneGuard zone(z.tz);
+        for (const char* day : z.days) {
+            for (int minute = 0; minute < 24 * 60; minute += 11) {
+                const wxString clock = wxString::Format("%s %d:%02d:%02d", day, minute / 60, minute % 60, minute % 60);
+                wxDateTime read;
+                wxString::const_iterator end;
+                bool expected = read.ParseDateTime(clock, &end) && end == clock.end();
+                const wxDateTime::Tm tm = read.GetTm();
+                expected = expected && wxString::Format("%04d/%02d/%02d", tm.year, tm.mon + 1, tm.mday) == day;
+                for (const char* zoneWord : {"", " ET", " (CET)"})
+                    EXPECT_EQ(vlxDateReadsWhole(clock + zoneWord), expected) << z.tz << " " << clock << zoneWord;
+            }
+        }
+    }
+}
+
 TEST(DateUtil, PlainLocalDateEdges)
 {
     ZoneGuard zone(kBerlin);

@@ -237,7 +237,7 @@ static bool startsNoCase(const wxString& text, const wchar_t* prefix)
     return true;
 }
 
-bool PokerStarsHandHistory::verifyLine(wxString line, bool strict)
+bool PokerStarsHandHistory::verifyLine(const wxString& line, bool strict)
 {
     if (line == wxS("Hand cancelled")) {
         if (strict) {
@@ -566,7 +566,7 @@ void PokerStarsHandHistory::handBegin()
     m_state = 2;
 }
 
-void PokerStarsHandHistory::processTableInfo(wxString line)
+void PokerStarsHandHistory::processTableInfo(const wxString& line)
 {
     if (!verifyLine(line, true))
         return;
@@ -635,7 +635,7 @@ int PokerStarsHandHistory::seatPrefix(const wxString& line)
     return seat >= 1 && seat <= 10 ? seat : -1;
 }
 
-void PokerStarsHandHistory::processPlayers(wxString line)
+void PokerStarsHandHistory::processPlayers(const wxString& line)
 {
     if (!verifyLine(line, true))
         return;
@@ -741,7 +741,7 @@ void PokerStarsHandHistory::endSeatList()
     }
 }
 
-void PokerStarsHandHistory::processPreflop(wxString line)
+void PokerStarsHandHistory::processPreflop(const wxString& line)
 {
     if (!verifyLine(line, true) || processUncalled(line))
         return;
@@ -763,11 +763,11 @@ void PokerStarsHandHistory::processPreflop(wxString line)
     checkNextSection(line);
 }
 
-void PokerStarsHandHistory::processFlop(wxString line) { streetLine(line, 1); }
-void PokerStarsHandHistory::processTurn(wxString line) { streetLine(line, 2); }
-void PokerStarsHandHistory::processRiver(wxString line) { streetLine(line, 3); }
+void PokerStarsHandHistory::processFlop(const wxString& line) { streetLine(line, 1); }
+void PokerStarsHandHistory::processTurn(const wxString& line) { streetLine(line, 2); }
+void PokerStarsHandHistory::processRiver(const wxString& line) { streetLine(line, 3); }
 
-void PokerStarsHandHistory::streetLine(wxString line, int street)
+void PokerStarsHandHistory::streetLine(const wxString& line, int street)
 {
     static const char* const markers[] = {"", " FLOP ***", " TURN ***", " RIVER ***"};
     static const char* const errors[] = {"", "Invalid flop line encountered: ", "Invalid turn line encountered: ",
@@ -802,7 +802,7 @@ void PokerStarsHandHistory::streetLine(wxString line, int street)
     checkNextSection(line);
 }
 
-void PokerStarsHandHistory::checkNextSection(wxString line)
+void PokerStarsHandHistory::checkNextSection(const wxString& line)
 {
     if (vlxContains(line, "said, \""))
         return;
@@ -835,7 +835,7 @@ void PokerStarsHandHistory::checkNextSection(wxString line)
     }
 }
 
-bool PokerStarsHandHistory::isActionLine(wxString line)
+bool PokerStarsHandHistory::isActionLine(const wxString& line)
 {
     return vlxContains(line, ": ");
 }
@@ -923,7 +923,7 @@ bool PokerStarsHandHistory::showCards(const wxString& line, const wxString& play
     return true;
 }
 
-bool PokerStarsHandHistory::processUncalled(wxString& line)
+bool PokerStarsHandHistory::processUncalled(const wxString& line)
 {
     if (!vlxStartsWith(line, "Uncalled bet "))
         return false;
@@ -948,7 +948,7 @@ bool PokerStarsHandHistory::cashOutLine(const wxString& line)
     return true;
 }
 
-void PokerStarsHandHistory::processSummary(wxString line)
+void PokerStarsHandHistory::processSummary(const wxString& line)
 {
     if (vlxEquals(line, "Hand was run twice")) {
         m_runTwice = true;

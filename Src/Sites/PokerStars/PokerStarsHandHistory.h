@@ -36,22 +36,22 @@ public:
     void adjustForDST(wxDateTime& when, const wxString& zone);
 
     void processGameInfo(wxString line);
-    void processTableInfo(wxString line);
-    bool verifyLine(wxString line, bool strict);
+    void processTableInfo(const wxString& line);
+    bool verifyLine(const wxString& line, bool strict);
 
     // Seats, streets and summary of a hand.
-    void processPlayers(wxString line);
-    void processPreflop(wxString line);
-    void processFlop(wxString line);
-    void processTurn(wxString line);
-    void processRiver(wxString line);
-    void processSummary(wxString line);
-    void checkNextSection(wxString line);
-    bool isActionLine(wxString line);
+    void processPlayers(const wxString& line);
+    void processPreflop(const wxString& line);
+    void processFlop(const wxString& line);
+    void processTurn(const wxString& line);
+    void processRiver(const wxString& line);
+    void processSummary(const wxString& line);
+    void checkNextSection(const wxString& line);
+    bool isActionLine(const wxString& line);
     void parseAction(wxString line, wxString& player, HandHistory::e_action& action, double& amount, bool& allIn);
     Array<wxString> extractCards(wxString text);
     bool showCards(const wxString& line, const wxString& player, bool mucked);
-    bool processUncalled(wxString& line);
+    bool processUncalled(const wxString& line);
     // A cash-out line: reported, true; any other line: false.
     bool cashOutLine(const wxString& line);
 
@@ -100,7 +100,7 @@ protected:
     void seatLine(const wxString& line);
     void postLine(wxString line);
     void endSeatList();
-    void streetLine(wxString line, int street);
+    void streetLine(const wxString& line, int street);
     void summarySeatLine(const wxString& line);
     void tourneyFinishLine(const wxString& line);
     // A header date text read in universal time, corrected for summer time.
