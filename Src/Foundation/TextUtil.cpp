@@ -248,6 +248,16 @@ wxString wxReplaceLongString(const wxString& text, const wxString& oldText, cons
     return result;
 }
 
+// The text from start to end (moved by endOffset), both clamped to the text.
+static wxString cutClamped(const wxString& text, int start, int end, int endOffset)
+{
+    const int length = (int)text.length();
+    end += endOffset;
+    start = std::max(0, std::min(start, length));
+    end = std::max(start, std::min(end, length));
+    return text.Mid(start, end - start);
+}
+
 // Shared tail of wxGetBetween and wxGetBetweenReverse: the open marker was
 // found at openPos (or is empty).
 static wxString getBetweenFrom(const wxString& text, int openPos, const wxString& open,
@@ -263,10 +273,7 @@ static wxString getBetweenFrom(const wxString& text, int openPos, const wxString
         if (end == -1)
             return wxString();
     }
-    end += endOffset;
-    start = std::max(0, std::min(start, length));
-    end = std::max(start, std::min(end, length));
-    return text.Mid(start, end - start);
+    return cutClamped(text, start, end, endOffset);
 }
 
 wxString wxGetBetween(const wxString& text, const wxString& open, const wxString& close,
@@ -454,10 +461,7 @@ wxString vlxBetween(const wxString& text, const char* open, const char* close, i
         if (end == -1)
             return wxString();
     }
-    end += endOffset;
-    start = std::max(0, std::min(start, length));
-    end = std::max(start, std::min(end, length));
-    return text.Mid(start, end - start);
+    return cutClamped(text, start, end, endOffset);
 }
 
 bool vlxStartsWithAt(const wxString& text, size_t at, const char* literal)
