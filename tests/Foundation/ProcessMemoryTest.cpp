@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -23,12 +24,18 @@ TEST(ProcessMemory, FindsATextHeldByTheProcess)
     while (!found && memory->nextRegion(address, r)) {
         ++regions;
         address = r.address + r.size;
-        if (!r.readable || r.executable || r.size > (64u << 20))
+        if (!r.readable || r.executable)
             continue;
-        buffer.resize(r.size);
-        if (!memory->read(r.address, r.size, buffer.data()))
-            continue;
-        found = std::search(buffer.begin(), buffer.end(), held.begin(), held.end()) != buffer.end();
+        // Large regions (a heap that other tests of this process grew) are
+        // read in overlapping steps, so a marker across a step is still seen.
+        const uint64_t step = 16u << 20;
+        for (uint64_t at = 0; !found && at < r.size; at += step) {
+            const uint64_t n = std::min<uint64_t>(r.size - at, step + held.size());
+            buffer.resize(n);
+            if (!memory->read(r.address + at, n, buffer.data()))
+                break;
+            found = std::search(buffer.begin(), buffer.end(), held.begin(), held.end()) != buffer.end();
+        }
     }
     EXPECT_TRUE(found) << regions << " regions walked";
     EXPECT_TRUE(memory->detach());
