@@ -500,9 +500,10 @@ int ReportModel::find(int id, bool last) const
 void ReportModel::setDataIndex(int index, int col, const wxString& display, const wxString& sort,
                                const wxString& toolTip)
 {
-    if (!cellAt(index, col))
+    Cell* at = cellAt(index, col);
+    if (!at)
         return;
-    Cell& c = cells(m_rows[index].slot)[col];
+    Cell& c = *at;
     m_texts.release(c.display);
     static const wxString none;
     c.display = m_texts.addCell(display, sort.empty() || sort == display ? none : sort, toolTip);

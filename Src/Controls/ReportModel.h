@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // How a column sorts: 1 and 2 sort alike (numbers or texts is decided from
@@ -283,6 +284,7 @@ private:
     int find(int id, bool last) const;
     // The cell, or null for a row or column out of range.
     const Cell* cellAt(int index, int col) const;
+    Cell* cellAt(int index, int col) { return const_cast<Cell*>(std::as_const(*this).cellAt(index, col)); }
 
     std::vector<col_info> m_columns;
     BulkVector<Row> m_rows; // display order

@@ -96,7 +96,20 @@ char* encodeUtf8(const wxString& text, char* at)
 {
     const wxStringCharType* chars = text.wx_str();
     const size_t count = text.length();
-    for (size_t i = 0; i < count; ++i) {
+    size_t i = 0;
+    // Four characters at a time while they are ASCII (most cell texts are).
+    for (; i + 4 <= count; i += 4) {
+        const uint32_t a = static_cast<uint32_t>(chars[i]), b = static_cast<uint32_t>(chars[i + 1]),
+                       c = static_cast<uint32_t>(chars[i + 2]), d = static_cast<uint32_t>(chars[i + 3]);
+        if ((a | b | c | d) >= 0x80)
+            break;
+        at[0] = static_cast<char>(a);
+        at[1] = static_cast<char>(b);
+        at[2] = static_cast<char>(c);
+        at[3] = static_cast<char>(d);
+        at += 4;
+    }
+    for (; i < count; ++i) {
         const uint32_t c = static_cast<uint32_t>(chars[i]);
         if (c < 0x80)
             *at++ = static_cast<char>(c);
@@ -179,7 +192,9 @@ size_t ReportTextStore::capacityBytes() const
 
 char* ReportTextStore::reserve(size_t n, uint32_t& ref)
 {
-    if (m_used + n > m_blocks.back().size) {
+    // A reference holds offsets below BlockSize: a block made larger for one
+    // long record takes nothing after it.
+    if (m_used + n > m_blocks.back().size || m_used >= BlockSize) {
         if (m_blocks.size() >= (size_t(1) << (32 - BlockBits))) {
             if (!m_fullLogged) {
                 m_fullLogged = true;

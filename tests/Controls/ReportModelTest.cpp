@@ -126,15 +126,18 @@ TEST(ReportModel, EachCellReadsBackItsDisplaySortAndToolTipTexts)
         {d32, s200, s200 + spade, s200},
         {spade, "", wxString(wxUniChar('t'), 20000), spade},
         {wxString(wxUniChar('x'), 70000), "1", "2", "1"},
+        // Larger than a block of the store, and a one-character text that
+        // fits the room left behind it.
+        {wxString(wxUniChar('h'), (size_t(5) << 20)), "", "", wxString(wxUniChar('h'), (size_t(5) << 20))},
+        {"a", "", "", "a"},
     };
     ReportModel m = modelWithColumns(2);
-    for (size_t i = 0; i < cases.size(); ++i) {
-        m.addRow(static_cast<int>(i));
-        // The same texts in two columns, the second written twice.
-        m.setDataIndex(static_cast<int>(i), 1, "before", "b", "t");
+    // The same texts in two columns, the second written twice.
+    for (size_t i = 0; i < cases.size(); ++i)
+        m.setDataIndex(m.addRow(static_cast<int>(i)), 1, "before", "b", "t");
+    for (size_t i = 0; i < cases.size(); ++i)
         for (int col : {0, 1})
             m.setDataIndex(static_cast<int>(i), col, cases[i].display, cases[i].sort, cases[i].tip);
-    }
     for (size_t i = 0; i < cases.size(); ++i)
         for (int col : {0, 1}) {
             const int row = static_cast<int>(i);
