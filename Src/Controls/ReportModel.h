@@ -6,9 +6,9 @@
 //
 // Rows are kept in display order as small records; their cells live in a
 // slot table (one slot per row, fixed while the row exists) of references to
-// their texts, which are UTF-8 in a ReportTextStore. Rows are found by id through a hash index, and
-// the shown rows through a rank tree, so what a caller asks of a large grid
-// costs about what it touches.
+// their texts, which are UTF-8 in a ReportTextStore. Rows are found by id
+// through a hash index, and the shown rows through a rank tree, so what a
+// caller asks of a large grid costs about what it touches.
 #pragma once
 
 #include "Controls/ReportTextStore.h"
