@@ -101,8 +101,25 @@ int ReportLayout::makeRowVisiblePosition(long long rowTop, int bodyHeight) const
 void ReportModel::IdIndex::clear()
 {
     // The table keeps its memory for the next rows.
-    std::fill(m_entries.begin(), m_entries.end(), Entry{0, ReportTextStore::None});
+    if (m_count)
+        std::fill(m_entries.begin(), m_entries.end(), Entry{0, ReportTextStore::None});
     m_count = 0;
+    m_run = 0;
+}
+
+void ReportModel::IdIndex::assignRun(uint32_t n)
+{
+    clear();
+    m_run = n;
+}
+
+void ReportModel::IdIndex::spillRun()
+{
+    const uint32_t n = m_run;
+    m_run = 0;
+    reserve(static_cast<size_t>(n) + 1);
+    for (uint32_t id = 0; id < n; ++id)
+        insertEntry(static_cast<int>(id), id);
 }
 
 size_t ReportModel::IdIndex::home(int id) const
@@ -138,12 +155,14 @@ void ReportModel::IdIndex::rehash(size_t size)
     m_count = 0;
     for (const Entry& e : old)
         if (e.value != ReportTextStore::None)
-            insert(e.key, e.value);
+            insertEntry(e.key, e.value);
 }
 
 uint32_t ReportModel::IdIndex::find(int id) const
 {
-    if (m_entries.empty())
+    if (inRun(id))
+        return static_cast<uint32_t>(id);
+    if (m_count == 0)
         return ReportTextStore::None;
     size_t mask = m_entries.size() - 1;
     for (size_t i = home(id);; i = (i + 1) & mask) {
@@ -156,6 +175,17 @@ uint32_t ReportModel::IdIndex::find(int id) const
 }
 
 void ReportModel::IdIndex::insert(int id, uint32_t slot)
+{
+    if (m_count == 0 && static_cast<uint32_t>(id) == m_run && slot == m_run && id >= 0) {
+        ++m_run;
+        return;
+    }
+    if (m_run)
+        spillRun();
+    insertEntry(id, slot);
+}
+
+void ReportModel::IdIndex::insertEntry(int id, uint32_t slot)
 {
     if ((m_count + 1) * 2 > m_entries.size())
         rehash(m_entries.empty() ? 16 : m_entries.size() * 2);
@@ -177,6 +207,13 @@ void ReportModel::IdIndex::insert(int id, uint32_t slot)
 
 void ReportModel::IdIndex::set(int id, uint32_t slot)
 {
+    if (inRun(id)) {
+        if (slot == static_cast<uint32_t>(id))
+            return;
+        spillRun();
+    }
+    if (m_count == 0)
+        return;
     size_t mask = m_entries.size() - 1;
     for (size_t i = home(id);; i = (i + 1) & mask) {
         Entry& e = m_entries[i];
@@ -191,7 +228,14 @@ void ReportModel::IdIndex::set(int id, uint32_t slot)
 
 void ReportModel::IdIndex::erase(int id)
 {
-    if (m_entries.empty())
+    if (inRun(id)) {
+        if (static_cast<uint32_t>(id) + 1 == m_run) {
+            --m_run;
+            return;
+        }
+        spillRun();
+    }
+    if (m_count == 0)
         return;
     size_t mask = m_entries.size() - 1;
     size_t i = home(id);
@@ -288,9 +332,6 @@ void ReportModel::releaseSlot(uint32_t slot)
     Cell* c = cells(slot);
     for (size_t i = 0; i < m_slotWidth; ++i) {
         m_texts.release(c[i].display);
-        if (c[i].sort != SameAsDisplay)
-            m_texts.release(c[i].sort);
-        m_texts.release(c[i].tip);
         c[i] = Cell();
     }
     m_freeSlots.push_back(slot);
@@ -319,13 +360,12 @@ void ReportModel::setRowCount(int n)
     m_slotWidth = m_columns.size();
     m_cells.assign(static_cast<size_t>(n) * m_slotWidth, Cell());
     m_rows.resize(n);
-    m_slotIndex.resize(n);
-    m_ids.reserve(n);
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n; ++i)
         m_rows[i] = Row{i, static_cast<uint32_t>(i), 0, Shown};
-        m_slotIndex[i] = i;
-        m_ids.insert(i, static_cast<uint32_t>(i));
-    }
+    // Each row's id, slot and index are one number: the id index keeps the
+    // run, and the slot index is made only when a look-up by id needs it.
+    m_ids.assignRun(static_cast<uint32_t>(n));
+    m_slotIndexDirty = n > 0;
 }
 
 void ReportModel::indexRemoved(int id)
@@ -361,9 +401,10 @@ void ReportModel::resetRowCount(int n)
     }
     std::vector<int> removedIds;
     removedIds.reserve(getRowCount() - n);
-    for (int i = n; i < getRowCount(); ++i)
+    for (int i = getRowCount(); i-- > n;)
         removedIds.push_back(m_rows[i].id);
     m_rows.resize(n);
+    // From the last row back: a run of ids 0, 1, 2 ... then only shortens.
     for (int id : removedIds)
         indexRemoved(id);
     m_slotIndexDirty = true;
@@ -459,16 +500,13 @@ int ReportModel::find(int id, bool last) const
 void ReportModel::setDataIndex(int index, int col, const wxString& display, const wxString& sort,
                                const wxString& toolTip)
 {
-    if (!cellAt(index, col))
+    Cell* at = cellAt(index, col);
+    if (!at)
         return;
-    Cell& c = cells(m_rows[index].slot)[col];
+    Cell& c = *at;
     m_texts.release(c.display);
-    if (c.sort != SameAsDisplay)
-        m_texts.release(c.sort);
-    m_texts.release(c.tip);
-    c.display = m_texts.add(display);
-    c.sort = sort.empty() || sort == display ? SameAsDisplay : m_texts.add(sort);
-    c.tip = m_texts.add(toolTip);
+    static const wxString none;
+    c.display = m_texts.addCell(display, sort.empty() || sort == display ? none : sort, toolTip);
     if (m_texts.wasteBytes() > (size_t(64) << 20) && m_texts.wasteBytes() * 2 > m_texts.capacityBytes())
         compactTexts();
 }
@@ -478,19 +516,15 @@ void ReportModel::compactTexts()
     ReportTextStore fresh;
     for (const Row& r : m_rows) {
         Cell* c = cells(r.slot);
-        for (size_t i = 0; i < m_slotWidth; ++i) {
-            c[i].display = fresh.addUtf8(m_texts.view(c[i].display));
-            if (c[i].sort != SameAsDisplay)
-                c[i].sort = fresh.addUtf8(m_texts.view(c[i].sort));
-            c[i].tip = fresh.addUtf8(m_texts.view(c[i].tip));
-        }
+        for (size_t i = 0; i < m_slotWidth; ++i)
+            c[i].display = fresh.copy(m_texts, c[i].display);
     }
     m_texts = std::move(fresh);
 }
 
 std::string_view ReportModel::sortView(const Cell& cell) const
 {
-    return m_texts.view(cell.sort == SameAsDisplay ? cell.display : cell.sort);
+    return m_texts.sortView(cell.display);
 }
 
 const ReportModel::Cell* ReportModel::cellAt(int index, int col) const
@@ -516,7 +550,8 @@ wxString ReportModel::getSortDataIndex(int index, int col) const
 wxString ReportModel::getToolTipIndex(int index, int col) const
 {
     const Cell* c = cellAt(index, col);
-    return c ? m_texts.get(c->tip) : wxString();
+    std::string_view v = c ? m_texts.toolTipView(c->display) : std::string_view();
+    return v.empty() ? wxString() : wxString::FromUTF8Unchecked(v.data(), v.size());
 }
 
 // ---------------------------------------------------------------------------
@@ -801,11 +836,8 @@ void ReportModel::copyFrom(const ReportModel& other)
         r.slot = static_cast<uint32_t>(i);
         r.flags &= ~(Bookmarked | Active);
         Cell* to = cells(r.slot);
-        for (size_t c = 0; c < m_slotWidth; ++c) {
-            to[c].display = m_texts.addUtf8(other.m_texts.view(from[c].display));
-            to[c].sort = from[c].sort == SameAsDisplay ? SameAsDisplay : m_texts.addUtf8(other.m_texts.view(from[c].sort));
-            to[c].tip = m_texts.addUtf8(other.m_texts.view(from[c].tip));
-        }
+        for (size_t c = 0; c < m_slotWidth; ++c)
+            to[c].display = m_texts.copy(other.m_texts, from[c].display);
         m_rows.push_back(r);
         m_ids.insert(r.id, r.slot);
         if (!(r.flags & Shown))

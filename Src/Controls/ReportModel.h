@@ -5,10 +5,10 @@
 // tested without a display.
 //
 // Rows are kept in display order as small records; their cells live in a
-// slot table (one slot per row, fixed while the row exists) whose texts are
-// UTF-8 in a ReportTextStore. Rows are found by id through a hash index, and
-// the shown rows through a rank tree, so what a caller asks of a large grid
-// costs about what it touches.
+// slot table (one slot per row, fixed while the row exists) of references to
+// their texts, which are UTF-8 in a ReportTextStore. Rows are found by id
+// through a hash index, and the shown rows through a rank tree, so what a
+// caller asks of a large grid costs about what it touches.
 #pragma once
 
 #include "Controls/ReportTextStore.h"
@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // How a column sorts: 1 and 2 sort alike (numbers or texts is decided from
@@ -222,23 +223,25 @@ private:
         uint32_t colour;
         uint32_t flags;
     };
+    // A cell is the reference of its record in the text store: the display
+    // text, and the sort text and tool tip when the cell has them.
     struct Cell
     {
         uint32_t display = ReportTextStore::Empty;
-        uint32_t sort = ReportTextStore::Empty; // SameAsDisplay: the display text
-        uint32_t tip = ReportTextStore::Empty;
     };
-    static constexpr uint32_t SameAsDisplay = ReportTextStore::None;
 
     // Open-addressing map from row id to the row's slot, or to Duplicate when
     // several rows share the id (those are then found by walking the rows).
+    // Grids made by setRowCount, or by adding rows with the ids 0, 1, 2 ...,
+    // map each id to the slot of the same number: such a run of ids is kept
+    // as its length alone, and goes into the table only when a row breaks it.
     class IdIndex
     {
     public:
         static constexpr uint32_t Duplicate = 0xFFFFFFFEu;
         void clear();
-        // Room for n ids without growing.
-        void reserve(size_t n);
+        // Only the ids 0 .. n-1, each with the slot of its own number.
+        void assignRun(uint32_t n);
         void insert(int id, uint32_t slot);
         // The slot, Duplicate, or None.
         uint32_t find(int id) const;
@@ -252,11 +255,20 @@ private:
             int32_t key;
             uint32_t value; // None: empty
         };
+        bool inRun(int id) const { return id >= 0 && static_cast<uint32_t>(id) < m_run; }
+        // Moves the run into the table.
+        void spillRun();
+        void insertEntry(int id, uint32_t slot);
+        // Room for n ids without growing.
+        void reserve(size_t n);
         size_t home(int id) const;
         void rehash(size_t size);
         BulkVector<Entry> m_entries;
         size_t m_count = 0;
         int m_shift = 64;
+        // Ids 0 .. m_run-1 map to the slots of their numbers; while there is
+        // a run the table is empty.
+        uint32_t m_run = 0;
     };
 
     uint32_t newSlot();
@@ -272,6 +284,7 @@ private:
     int find(int id, bool last) const;
     // The cell, or null for a row or column out of range.
     const Cell* cellAt(int index, int col) const;
+    Cell* cellAt(int index, int col) { return const_cast<Cell*>(std::as_const(*this).cellAt(index, col)); }
 
     std::vector<col_info> m_columns;
     BulkVector<Row> m_rows; // display order

@@ -1,5 +1,9 @@
 // The texts of a grid's cells, kept as UTF-8 in large blocks so that a cell
 // costs a 32-bit reference and its bytes, with no allocation per text.
+//
+// A cell's three texts (display, sort, tool tip) make one record behind one
+// reference: most cells have neither a sort text of their own nor a tool
+// tip, and those then cost nothing.
 #pragma once
 
 #include <wx/string.h>
@@ -22,11 +26,19 @@ public:
     // Stores the text and returns its reference (Empty for an empty text,
     // and when the store is full: 4 GiB of text).
     uint32_t add(const wxString& text);
-    uint32_t addUtf8(std::string_view utf8);
-    // The bytes of a stored text.
+    // Stores a cell's texts as one record; an empty sort text means the
+    // display text. Empty when all are empty.
+    uint32_t addCell(const wxString& display, const wxString& sort, const wxString& toolTip);
+    // Stores a record of another store (or of this one) as it is.
+    uint32_t copy(const ReportTextStore& from, uint32_t ref);
+
+    // The bytes of the display text of a record.
     std::string_view view(uint32_t ref) const;
+    // The sort text: the display text when the record has none of its own.
+    std::string_view sortView(uint32_t ref) const;
+    std::string_view toolTipView(uint32_t ref) const;
     wxString get(uint32_t ref) const;
-    // Counts a text that is no longer used as waste; compaction is the
+    // Counts a record that is no longer used as waste; compaction is the
     // owner's call (it knows every live reference).
     void release(uint32_t ref);
 
@@ -45,6 +57,7 @@ private:
     // Room for n bytes: the offset of the first, in the current block or a
     // new one (a text larger than a block gets a block of its own).
     char* reserve(size_t n, uint32_t& ref);
+    const char* at(uint32_t ref) const { return m_blocks[ref >> BlockBits].bytes.get() + (ref & (BlockSize - 1)); }
 
     // Blocks grow from FirstBlockSize to BlockSize, so that a small list
     // holds little memory.

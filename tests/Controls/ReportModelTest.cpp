@@ -104,6 +104,86 @@ TEST(ReportTextStore, SmallListsHoldLittleAndLargeOnesReadBackAcrossBlocks)
     EXPECT_EQ(store.get(store.add("again")), "again");
 }
 
+// A cell's three texts make one record: each reads back whichever of them
+// the cell has, at lengths whose byte counts take one or several bytes.
+TEST(ReportModel, EachCellReadsBackItsDisplaySortAndToolTipTexts)
+{
+    const wxString d31(wxUniChar('d'), 31), d32(wxUniChar('d'), 32), s200(wxUniChar(0x00E9), 200);
+    const wxString spade = wxString::FromUTF8("\xF0\x9F\x82\xA1");
+    struct Case
+    {
+        wxString display, sort, tip;
+        wxString sortRead; // what getSortDataIndex gives
+    };
+    const std::vector<Case> cases = {
+        {"plain", "", "", "plain"},
+        {"12.5%", "12.5", "", "12.5"},
+        {"", "", "only a tip", ""},
+        {"", "7", "", "7"},
+        {"", "7", "and a tip", "7"},
+        {"shown", "shown", "tip", "shown"},
+        {d31, d32, d32, d32},
+        {d32, s200, s200 + spade, s200},
+        {spade, "", wxString(wxUniChar('t'), 20000), spade},
+        {wxString(wxUniChar('x'), 70000), "1", "2", "1"},
+        // Larger than a block of the store, and a one-character text that
+        // fits the room left behind it.
+        {wxString(wxUniChar('h'), (size_t(5) << 20)), "", "", wxString(wxUniChar('h'), (size_t(5) << 20))},
+        {"a", "", "", "a"},
+    };
+    ReportModel m = modelWithColumns(2);
+    // The same texts in two columns, the second written twice.
+    for (size_t i = 0; i < cases.size(); ++i)
+        m.setDataIndex(m.addRow(static_cast<int>(i)), 1, "before", "b", "t");
+    for (size_t i = 0; i < cases.size(); ++i)
+        for (int col : {0, 1})
+            m.setDataIndex(static_cast<int>(i), col, cases[i].display, cases[i].sort, cases[i].tip);
+    for (size_t i = 0; i < cases.size(); ++i)
+        for (int col : {0, 1}) {
+            const int row = static_cast<int>(i);
+            EXPECT_EQ(m.getDataIndex(row, col), cases[i].display) << i;
+            EXPECT_EQ(m.getSortDataIndex(row, col), cases[i].sortRead) << i;
+            EXPECT_EQ(m.getToolTipIndex(row, col), cases[i].tip) << i;
+        }
+}
+
+// A cell costs its reference and its texts with a byte of length each, so a
+// large list stays small; cells keep their three texts when the store is
+// compacted after many texts were written over.
+TEST(ReportModel, CellsCostTheirTextsAndKeepThemThroughCompaction)
+{
+    const int rows = 400000;
+    ReportModel m = modelWithColumns(3);
+    m.setRowCount(rows);
+    auto expected = [](int row, int col) {
+        return wxString::Format(col == 0 ? "site %05d" : col == 1 ? "%08d" : "2014-01-%02d", row % 100000 + col);
+    };
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < 3; ++col)
+            m.setDataIndex(row, col, expected(row, col), col == 1 ? "#" + expected(row, col) : wxString(),
+                           row % 7 == 0 ? wxString("seven") : wxString());
+    // Texts: 10, 8 (and 10 for the sort text) and 10 bytes, a byte of length
+    // each; 16 bytes a row for the row itself, 4 a cell for its reference.
+    const size_t texts = size_t(rows) * (11 + 9 + 11 + 11) + size_t(rows / 7 + 1) * 3 * 6;
+    EXPECT_LT(m.memoryBytes(), size_t(rows) * (16 + 3 * 4) + texts + (size_t(4) << 20));
+
+    // Written over until the dropped texts are compacted away.
+    const wxString big(wxUniChar('z'), 3000);
+    for (int i = 0; i < 30000; ++i)
+        m.setDataIndex(5, 2, big + wxString::Format("%d", i), "", "");
+    EXPECT_LT(m.memoryBytes(), size_t(160) << 20);
+    for (int row : {0, 1, 5, 7, 99999, rows - 1})
+        for (int col = 0; col < 3; ++col) {
+            if (row == 5 && col == 2) {
+                EXPECT_EQ(m.getDataIndex(row, col), big + "29999");
+                continue;
+            }
+            EXPECT_EQ(m.getDataIndex(row, col), expected(row, col)) << row << "," << col;
+            EXPECT_EQ(m.getSortDataIndex(row, col), col == 1 ? "#" + expected(row, col) : expected(row, col));
+            EXPECT_EQ(m.getToolTipIndex(row, col), row % 7 == 0 ? "seven" : "");
+        }
+}
+
 TEST(ReportModel, RowsAreFoundByIdFirstOrLastAcrossRemovalsAndSorts)
 {
     ReportModel m = modelWithColumns(1);
@@ -146,6 +226,67 @@ TEST(ReportModel, RowsAreFoundByIdFirstOrLastAcrossRemovalsAndSorts)
     EXPECT_EQ(m.getRowCount(), 2);
     EXPECT_EQ(m.findRow(3), -1);
     EXPECT_EQ(m.findRow(1), 1);
+}
+
+// Ids looked up after mixed row operations agree with a walk over the rows:
+// grids start from setRowCount or from rows added with the ids 0, 1, 2 ...
+// (kept as a run) and then get rows that break the run in every way.
+TEST(ReportModel, RowsAreFoundByIdAfterRunsOfIdsAreBroken)
+{
+    struct Step
+    {
+        char op; // s: setRowCount(n), a: addRow(n), r: removeRowIndex(n), t: resetRowCount(n), o: sort descending
+        int n;
+    };
+    const std::vector<std::vector<Step>> cases = {
+        {{'s', 6}, {'a', 6}, {'a', 7}},                        // the run goes on
+        {{'s', 6}, {'a', 3}},                                  // a duplicate inside the run
+        {{'s', 6}, {'a', 9}, {'a', 6}},                        // a gap, then the missing id
+        {{'s', 6}, {'r', 5}, {'r', 4}, {'a', 4}},              // the end removed, then taken again
+        {{'s', 6}, {'r', 2}, {'a', 2}},                        // a middle row removed and its id added again
+        {{'s', 6}, {'t', 3}, {'a', 3}, {'a', 1}},              // shortened, added to, duplicated
+        {{'s', 6}, {'o', 0}, {'t', 2}, {'a', 5}},              // sorted, then cut
+        {{'a', 0}, {'a', 1}, {'a', 2}, {'a', 1}, {'r', 1}},    // added rows make a run too
+        {{'a', 1}, {'a', 0}, {'r', 0}, {'a', 2}},              // rows that never make one
+        {{'a', -1}, {'a', 0}, {'a', 1}},                       // a negative id first
+        {{'s', 4}, {'s', 2}, {'a', 2}, {'r', 0}, {'r', 0}},    // a second setRowCount
+    };
+    for (size_t k = 0; k < cases.size(); ++k) {
+        ReportModel m = modelWithColumns(1);
+        for (const Step& step : cases[k]) {
+            switch (step.op) {
+            case 's':
+                m.setRowCount(step.n);
+                for (int i = 0; i < step.n; ++i)
+                    m.setDataIndex(i, 0, wxString::Format("%d", i), "", "");
+                break;
+            case 'a':
+                m.setDataIndex(m.addRow(step.n), 0, wxString::Format("%d", 100 + m.getRowCount()), "", "");
+                break;
+            case 'r':
+                m.removeRowIndex(step.n);
+                break;
+            case 't':
+                m.resetRowCount(step.n);
+                break;
+            case 'o':
+                m.setSortKey(0, false, false);
+                m.sortRows();
+                break;
+            }
+        }
+        for (int id = -2; id < 12; ++id) {
+            int first = -1, last = -1;
+            for (int i = 0; i < m.getRowCount(); ++i)
+                if (m.getRowID(i) == id) {
+                    if (first < 0)
+                        first = i;
+                    last = i;
+                }
+            EXPECT_EQ(m.findRow(id), first) << "case " << k << ", id " << id;
+            EXPECT_EQ(m.findLastRow(id), last) << "case " << k << ", id " << id;
+        }
+    }
 }
 
 TEST(ReportModel, ColumnsAreAddedOnlyWhileThereAreNoRows)

@@ -367,10 +367,36 @@ bool ReportCtrl::isShownRowID(int id)
 // Cells
 // ---------------------------------------------------------------------------
 
+namespace {
+
+const wxString noText;
+
+} // namespace
+
+void ReportCtrl::setData(int id, int col, const wxString& display)
+{
+    setData(id, col, display, noText, noText);
+}
+
+void ReportCtrl::setData(int id, int col, const wxString& display, const wxString& sort)
+{
+    setData(id, col, display, sort, noText);
+}
+
 void ReportCtrl::setData(int id, int col, const wxString& display, const wxString& sort, const wxString& toolTip)
 {
     Lock lock(m_lock);
     m_model.setDataIndex(m_model.findRow(id), col, display, sort, toolTip);
+}
+
+void ReportCtrl::setDataIndex(int index, int col, const wxString& display)
+{
+    setDataIndex(index, col, display, noText, noText);
+}
+
+void ReportCtrl::setDataIndex(int index, int col, const wxString& display, const wxString& sort)
+{
+    setDataIndex(index, col, display, sort, noText);
 }
 
 void ReportCtrl::setDataIndex(int index, int col, const wxString& display, const wxString& sort,

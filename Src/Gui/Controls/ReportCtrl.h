@@ -95,10 +95,15 @@ public:
     bool isShownRowID(int id);
 
     // ---- Cells (the first row with an id) ---------------------------------------
-    void setData(int id, int col, const wxString& display, const wxString& sort = wxEmptyString,
-                 const wxString& toolTip = wxEmptyString);
-    void setDataIndex(int index, int col, const wxString& display, const wxString& sort = wxEmptyString,
-                      const wxString& toolTip = wxEmptyString);
+    // An empty sort text means the display text. The shorter forms leave the
+    // sort text and the tool tip empty without making empty strings for
+    // them at every call (a fill makes millions of calls).
+    void setData(int id, int col, const wxString& display);
+    void setData(int id, int col, const wxString& display, const wxString& sort);
+    void setData(int id, int col, const wxString& display, const wxString& sort, const wxString& toolTip);
+    void setDataIndex(int index, int col, const wxString& display);
+    void setDataIndex(int index, int col, const wxString& display, const wxString& sort);
+    void setDataIndex(int index, int col, const wxString& display, const wxString& sort, const wxString& toolTip);
     wxString getData(int id, int col);
     wxString getDataIndex(int index, int col);
     wxString getSortDataIndex(int index, int col);
