@@ -426,7 +426,9 @@ int main(int argc, char** argv)
             book->SetSelection(page.index);
         waitFor([&] { return filled(page.grids); });
         ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        figure(("one player, " + page.name + " tab (" + std::to_string(page.grids.size()) + " grids)").c_str(), ms,
+        const long shown = std::count_if(page.grids.begin(), page.grids.end(),
+                                         [](QueryReportCtrl* g) { return g->IsShownOnScreen(); });
+        figure(("one player, " + page.name + " tab (" + std::to_string(shown) + " grids shown)").c_str(), ms,
                rowsOf(page.grids), watch, 1);
         for (QueryReportCtrl* g : page.grids)
             if (!g->getReport()->getEmptyText().empty() && g->IsShownOnScreen())
