@@ -25,6 +25,11 @@
 -- * Money is numeric(11,2), except amt_won of the cash statistics tables
 --   (numeric(9,2)); percentages of the pot are numeric(11,2); currency
 --   conversion factors numeric(12,8) DEFAULT 0.
+-- * The player index of each hand statistics table (idx2-id_player) is keyed
+--   by (id_player, position) and carries the stake, hand, session or
+--   tournament, date, amount won and VP$IP columns: one player's reports by
+--   position, stake and day, and his graphs, read that index alone instead of
+--   his rows scattered over the whole table (an index-only scan).
 -- * char(n) columns (limit_currency, val_speed, val_flags, tourney_currency,
 --   notes.enum_type) keep PostgreSQL's blank padding; readers trim where they
 --   compare an empty value.
@@ -944,7 +949,7 @@ CREATE TABLE holdem_hand_player_statistics(
 ALTER TABLE public.holdem_hand_player_statistics OWNER TO "{postgresuser}";
 ALTER TABLE ONLY holdem_hand_player_statistics ADD CONSTRAINT holdem_hand_player_statistics_primary_key PRIMARY KEY (id_player, id_hand);
 CREATE INDEX "hhps:idx1-id_hand" ON holdem_hand_player_statistics USING btree (id_hand);
-CREATE INDEX "hhps:idx2-id_player" ON holdem_hand_player_statistics USING btree (id_player);
+CREATE INDEX "hhps:idx2-id_player" ON holdem_hand_player_statistics USING btree (id_player, "position") INCLUDE (id_limit, id_hand, id_session, date_played, amt_won, flg_vpip);
 CREATE INDEX "hhps:idx3-id_limit" ON holdem_hand_player_statistics USING btree (id_limit);
 CREATE INDEX "hhps:idx4-date_played" ON holdem_hand_player_statistics USING btree (date_played);
 CREATE INDEX "hhps:idx5-id_session" ON holdem_hand_player_statistics USING btree (id_session);
@@ -1326,7 +1331,7 @@ CREATE TABLE tourney_holdem_hand_player_statistics(
 ALTER TABLE public.tourney_holdem_hand_player_statistics OWNER TO "{postgresuser}";
 ALTER TABLE ONLY tourney_holdem_hand_player_statistics ADD CONSTRAINT tourney_holdem_hand_player_statistics_primary_key PRIMARY KEY (id_player, id_hand);
 CREATE INDEX "thhps:idx1-id_hand" ON tourney_holdem_hand_player_statistics USING btree (id_hand);
-CREATE INDEX "thhps:idx2-id_player" ON tourney_holdem_hand_player_statistics USING btree (id_player);
+CREATE INDEX "thhps:idx2-id_player" ON tourney_holdem_hand_player_statistics USING btree (id_player, "position") INCLUDE (id_blinds, id_hand, id_tourney, date_played, amt_won, flg_vpip);
 CREATE INDEX "thhps:idx3-id_blinds" ON tourney_holdem_hand_player_statistics USING btree (id_blinds);
 CREATE INDEX "thhps:idx4-date_played" ON tourney_holdem_hand_player_statistics USING btree (date_played);
 CREATE INDEX "thhps:idx5-position" ON tourney_holdem_hand_player_statistics USING btree ("position");
@@ -3581,7 +3586,7 @@ CREATE TABLE omaha_hand_player_statistics(
 ALTER TABLE public.omaha_hand_player_statistics OWNER TO "{postgresuser}";
 ALTER TABLE ONLY omaha_hand_player_statistics ADD CONSTRAINT omaha_hand_player_statistics_primary_key PRIMARY KEY (id_player, id_hand);
 CREATE INDEX "ohps:idx1-id_hand" ON omaha_hand_player_statistics USING btree (id_hand);
-CREATE INDEX "ohps:idx2-id_player" ON omaha_hand_player_statistics USING btree (id_player);
+CREATE INDEX "ohps:idx2-id_player" ON omaha_hand_player_statistics USING btree (id_player, "position") INCLUDE (id_limit, id_hand, id_session, date_played, amt_won, flg_vpip);
 CREATE INDEX "ohps:idx3-id_limit" ON omaha_hand_player_statistics USING btree (id_limit);
 CREATE INDEX "ohps:idx4-date_played" ON omaha_hand_player_statistics USING btree (date_played);
 CREATE INDEX "ohps:idx5-id_session" ON omaha_hand_player_statistics USING btree (id_session);
@@ -3968,7 +3973,7 @@ CREATE TABLE tourney_omaha_hand_player_statistics(
 ALTER TABLE public.tourney_omaha_hand_player_statistics OWNER TO "{postgresuser}";
 ALTER TABLE ONLY tourney_omaha_hand_player_statistics ADD CONSTRAINT tourney_omaha_hand_player_statistics_primary_key PRIMARY KEY (id_player, id_hand);
 CREATE INDEX "tohps:idx1-id_hand" ON tourney_omaha_hand_player_statistics USING btree (id_hand);
-CREATE INDEX "tohps:idx2-id_player" ON tourney_omaha_hand_player_statistics USING btree (id_player);
+CREATE INDEX "tohps:idx2-id_player" ON tourney_omaha_hand_player_statistics USING btree (id_player, "position") INCLUDE (id_blinds, id_hand, id_tourney, date_played, amt_won, flg_vpip);
 CREATE INDEX "tohps:idx3-id_blinds" ON tourney_omaha_hand_player_statistics USING btree (id_blinds);
 CREATE INDEX "tohps:idx4-date_played" ON tourney_omaha_hand_player_statistics USING btree (date_played);
 CREATE INDEX "tohps:idx5-position" ON tourney_omaha_hand_player_statistics USING btree ("position");

@@ -137,20 +137,32 @@ Array<wxString> statisticsRebuild(bool tourney, const wxString& user)
     list.append("ALTER TABLE " + temp + " RENAME TO " + table);
     list.append("ALTER TABLE ONLY " + table + " ADD CONSTRAINT " + table +
                 "_primary_key PRIMARY KEY (id_player, id_hand);");
-    std::vector<std::pair<const char*, const char*> > indexes = {
-        {"idx1-id_hand", "id_hand"}, {"idx2-id_player", "id_player"}};
+    // The player index carries the columns of one player's reports and
+    // graphs, as in a new database.
+    struct Index
+    {
+        const char* name;
+        const char* columns;
+        const char* include;
+    };
+    std::vector<Index> indexes = {
+        {"idx1-id_hand", "id_hand", nullptr},
+        {"idx2-id_player", "id_player, \"position\"",
+         tourney ? "id_blinds, id_hand, id_tourney, date_played, amt_won, flg_vpip"
+                 : "id_limit, id_hand, id_session, date_played, amt_won, flg_vpip"}};
     if (tourney) {
-        indexes.push_back({"idx3-id_blinds", "id_blinds"});
-        indexes.push_back({"idx4-date_played", "date_played"});
-        indexes.push_back({"idx5-position", "\"position\""});
+        indexes.push_back({"idx3-id_blinds", "id_blinds", nullptr});
+        indexes.push_back({"idx4-date_played", "date_played", nullptr});
+        indexes.push_back({"idx5-position", "\"position\"", nullptr});
     } else {
-        indexes.push_back({"idx3-id_limit", "id_limit"});
-        indexes.push_back({"idx4-date_played", "date_played"});
-        indexes.push_back({"idx5-id_session", "id_session"});
-        indexes.push_back({"idx6-position", "\"position\""});
+        indexes.push_back({"idx3-id_limit", "id_limit", nullptr});
+        indexes.push_back({"idx4-date_played", "date_played", nullptr});
+        indexes.push_back({"idx5-id_session", "id_session", nullptr});
+        indexes.push_back({"idx6-position", "\"position\"", nullptr});
     }
-    for (const auto& [name, column] : indexes)
-        list.append("CREATE INDEX \"" + prefix + ":" + name + "\" ON " + table + " USING btree (" + column + ");");
+    for (const Index& index : indexes)
+        list.append("CREATE INDEX \"" + prefix + ":" + index.name + "\" ON " + table + " USING btree (" + index.columns +
+                    ")" + (index.include ? " INCLUDE (" + wxString(index.include) + ")" : wxString()) + ";");
     list.append("ALTER TABLE " + table + " CLUSTER ON \"" + table + "_primary_key\";");
     if (!tourney) {
         list.append("DELETE FROM holdem_cache;");

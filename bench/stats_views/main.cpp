@@ -7,8 +7,14 @@
 // cash fixtures are imported, then their hands are copied by SQL with new
 // hand ids and numbers until the target is reached; each copy renames the
 // players (about 20,000 names in all), except one player who keeps his name
-// in enough copies for about 100,000 hands. No statistics cache is built:
-// the tab's queries read the hand tables.
+// in enough copies for about 100,000 hands. The statistic definitions are
+// loaded and the Hold'em cash statistics cache is rebuilt when it does not
+// cover the newest hand (its seconds printed), as the program's user would
+// have it: reports that the cache can serve read it.
+//
+// One player's reports: the General tab's grids with that tab in front, then
+// each report tab brought to the front in turn and timed until its own grids
+// are filled (a grid starts its query when it is first painted).
 //
 //   bench_stats_views [database] [hands]   (default "vl_bench_stats_views", 1000000)
 //
@@ -28,6 +34,7 @@
 #include "Foundation/ThreadPool.h"
 #include "Gui/Controls/QueryReportCtrl.h"
 #include "Gui/Controls/ReportCtrl.h"
+#include "Gui/HOTabGeneral.h"
 #include "Gui/HOWindowStats.h"
 #include "Gui/Controls/GraphCtrl.h"
 #include "Gui/QueryGraphCtrlNew.h"
@@ -327,6 +334,20 @@ int main(int argc, char** argv)
         std::printf("built by import and SQL copy in %.0f s\n",
                     std::chrono::duration<double>(Clock::now() - start).count());
     }
+    // The statistic definitions, as the program loads them at its start; the
+    // cache rebuilt when it misses hands.
+    StatManager::inst()->loadStats();
+    if (!StatManager::inst()->cacheComplete(connection(), "Holdem", false)) {
+        const Clock::time_point start = Clock::now();
+        const double cpu = processCpuSeconds();
+        if (!StatManager::inst()->cacheUpdate(connection(), err, true, true)) {
+            std::printf("bench_stats_views: the statistics cache could not be rebuilt: %s\n",
+                        err.utf8_string().c_str());
+            return 1;
+        }
+        std::printf("statistics cache rebuilt in %.1f s (cpu %.2f s)\n",
+                    std::chrono::duration<double>(Clock::now() - start).count(), processCpuSeconds() - cpu);
+    }
     std::printf("database %s: %s hands, %s players with hands, the most hands %s\n", database.utf8_string().c_str(),
                 scalar("SELECT count(*) FROM holdem_hand_summary").utf8_string().c_str(),
                 scalar("SELECT count(DISTINCT id_player) FROM holdem_hand_player_statistics").utf8_string().c_str(),
@@ -353,43 +374,72 @@ int main(int argc, char** argv)
     double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     figure("player list", ms, cash->getPlayerList()->getReport()->getRowCount(), watch, 5);
 
-    // 2. One player's report tabs: every report that is not linked, on every
-    // generic sub tab (each shown in turn, so each loads).
+    // 2. One player's reports. The General tab is in front when the player is
+    // chosen; then each report tab is brought to the front in turn. A page's
+    // grids are those of its reports that are not linked; a grid hidden
+    // behind a choice of its page does not load until chosen, so it is left
+    // out of the wait while it is not on screen.
     const wxString hero = scalar("SELECT p.player_name || '|' || p.id_site FROM player p JOIN "
                                  "holdem_hand_player_statistics s USING (id_player) GROUP BY p.id_player "
                                  "ORDER BY count(*) DESC LIMIT 1");
     wxFlatNotebook* book = dynamic_cast<wxFlatNotebook*>(cash->getTabForParent());
-    std::vector<QueryReportCtrl*> grids;
-    for (int i = 0; i < cash->getTabs().getSize(); ++i)
-        if (auto* generic = dynamic_cast<WindowStatsTabGeneric*>(cash->getTabs().access(i)))
+    struct Page
+    {
+        size_t index;
+        std::string name;
+        std::vector<QueryReportCtrl*> grids;
+    };
+    std::vector<Page> pages;
+    for (size_t p = 0; p < book->GetPageCount(); ++p) {
+        Page page{p, book->GetPageText(p).utf8_string(), {}};
+        if (auto* general = dynamic_cast<HOTabGeneral*>(book->GetPage(p))) {
+            page.grids = {general->getSummary(), general->getStatistics()};
+        } else if (auto* generic = dynamic_cast<WindowStatsTabGeneric*>(book->GetPage(p))) {
             for (int r = 0; r < generic->getReports().getSize(); ++r)
                 if (generic->getReports().access(r).grid && generic->getReports().access(r).info.linkedto.empty())
-                    grids.push_back(generic->getReports().access(r).grid);
-    watch.begin();
-    start = Clock::now();
-    cash->gotoPlayer(hero.BeforeFirst('|'), wxAtoi(hero.AfterFirst('|')));
-    for (size_t p = 0; p < book->GetPageCount(); ++p) {
-        book->SetSelection(p);
-        wxTheApp->Yield(true);
+                    page.grids.push_back(generic->getReports().access(r).grid);
+        }
+        if (!page.grids.empty())
+            pages.push_back(page);
     }
-
-    // A grid hidden behind a display choice loads only once shown: wait for
-    // the loads that started.
-    waitFor([&] {
+    auto filled = [](const std::vector<QueryReportCtrl*>& grids) {
         for (QueryReportCtrl* g : grids)
-            if (!g->isLoaded())
+            if (g->isLoading() && g->IsShownOnScreen())
                 return false;
         return true;
-    });
-    ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    long rows = 0;
-    for (QueryReportCtrl* g : grids)
-        rows += g->getReport()->getRowCount();
-    figure(("one player's reports (" + std::to_string(grids.size()) + " grids)").c_str(), ms, rows, watch, 1);
+    };
+    auto rowsOf = [](const std::vector<QueryReportCtrl*>& grids) {
+        long rows = 0;
+        for (QueryReportCtrl* g : grids)
+            rows += g->getReport()->getRowCount();
+        return rows;
+    };
+    // The reports of the player the list chose first end before the timing.
+    book->SetSelection(0);
+    waitFor([&] { return !pages.empty() && filled(pages.front().grids); });
+    for (Page& page : pages) {
+        watch.begin();
+        start = Clock::now();
+        if (page.index == pages.front().index)
+            cash->gotoPlayer(hero.BeforeFirst('|'), wxAtoi(hero.AfterFirst('|')));
+        else
+            book->SetSelection(page.index);
+        waitFor([&] { return filled(page.grids); });
+        ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const long shown = std::count_if(page.grids.begin(), page.grids.end(),
+                                         [](QueryReportCtrl* g) { return g->IsShownOnScreen(); });
+        figure(("one player, " + page.name + " tab (" + std::to_string(shown) + " grids shown)").c_str(), ms,
+               rowsOf(page.grids), watch, 1);
+        for (QueryReportCtrl* g : page.grids)
+            if (!g->getReport()->getEmptyText().empty() && g->IsShownOnScreen())
+                std::printf("  %s: %s\n", g->getName().utf8_string().c_str(),
+                            g->getReport()->getEmptyText().utf8_string().c_str());
+    }
+    book->SetSelection(book->GetPageCount() - 1);
+    wxTheApp->Yield(true);
 
     // 3. The graphs of that player by hands and by sessions: the query (until
     // the populate starts), then the fill, points per second, longest gap.
-    StatManager::inst()->loadStats();
     WindowStatsTabGraphs* graphs = nullptr;
     for (int i = 0; i < cash->getTabs().getSize() && !graphs; ++i)
         graphs = dynamic_cast<WindowStatsTabGraphs*>(cash->getTabs().access(i));

@@ -4,11 +4,14 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -233,4 +236,75 @@ TEST(SchemaScript, OmahaBlocksAddOmahaToADatabaseWithoutIt)
     vltest::PgTestDatabase full;
     const std::string listSql = "SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables WHERE schemaname='public'";
     EXPECT_EQ(db.scalar(listSql), full.scalar(listSql));
+}
+
+// One player's reports by position, stake and day, and the hands at one
+// position, read that player's statistics rows from the player index alone
+// (an index-only scan), in all four games: every column these statements
+// take from the statistics table is in the index. Sequential and bitmap
+// scans are switched off, so the plan shows which index can serve.
+TEST(SchemaScript, OnePlayersReportsReadThePlayerIndexAlone)
+{
+    VLTEST_REQUIRE_PG();
+    vltest::PgTestDatabase db;
+    struct Game
+    {
+        const char* queries; // query file prefix
+        const char* table;
+        const char* index;
+        const char* stake;   // the stake column and its report
+        const char* group;   // the session or tournament column
+        const char* stakeReport;
+    };
+    const Game games[] = {
+        {"Holdem-Cash", "holdem_hand_player_statistics", "hhps:idx2-id_player", "id_limit", "id_session", "Limits"},
+        {"Holdem-Tourney", "tourney_holdem_hand_player_statistics", "thhps:idx2-id_player", "id_blinds", "id_tourney",
+         "Blinds"},
+        {"Omaha-Cash", "omaha_hand_player_statistics", "ohps:idx2-id_player", "id_limit", "id_session", "Limits"},
+        {"Omaha-Tourney", "tourney_omaha_hand_player_statistics", "tohps:idx2-id_player", "id_blinds", "id_tourney",
+         "Blinds"},
+    };
+    for (const Game& g : games) {
+        const std::string table = g.table;
+        // Two players, ten positions, a few stakes and days; vacuumed until
+        // every page is marked all-visible (a snapshot held elsewhere on the
+        // server can keep a vacuum from marking it), so that the index alone
+        // can answer for every page.
+        db.exec("INSERT INTO " + table + " (id_hand, id_player, id_player_real, id_holecard, " + g.stake + ", " +
+                g.group +
+                ", date_played, id_final_hand, \"position\", amt_won, flg_vpip) SELECT n, 7 + n % 2, 7 + n % 2, 1, "
+                "1 + n % 3, 1 + n / 50, timestamp '2026-01-01' + n * interval '1 hour', 0, n % 10, n * 0.25, "
+                "n % 3 = 0 FROM generate_series(1, 400) n");
+        const std::string visible = "SELECT relallvisible = relpages FROM pg_class WHERE oid = '" + table + "'::regclass";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            db.exec("VACUUM ANALYZE " + table);
+            if (db.scalar(visible) == "t")
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_EQ(db.scalar(visible), "t") << table;
+        for (const std::string report : {"Positions", "PositionHands", "Days", g.stakeReport}) {
+            const std::string name = std::string(g.queries) + "-" + report;
+            SCOPED_TRACE(name);
+            std::string sql = vltest::readFile(vltest::dataDir() + "/Queries/" + name + ".xml");
+            const size_t begin = sql.find("<![CDATA[");
+            const size_t end = sql.find("]]>");
+            ASSERT_NE(begin, std::string::npos);
+            ASSERT_NE(end, std::string::npos);
+            sql = sql.substr(begin + 9, end - begin - 9);
+            for (const auto& [marker, value] : {std::pair<std::string, std::string>{"{1}", "7"}, {"{2}", "4"}})
+                for (size_t at; (at = sql.find(marker)) != std::string::npos;)
+                    sql.replace(at, marker.size(), value);
+            const std::vector<std::string> plan =
+                column(db, "SET enable_seqscan = off; SET enable_bitmapscan = off; EXPLAIN " + sql);
+            std::string scans;
+            for (const std::string& line : plan)
+                if (line.find(" on " + table) != std::string::npos)
+                    scans += line.substr(line.find_first_not_of(" ->")) + "\n";
+            EXPECT_EQ(scans.substr(0, scans.find("  (")),
+                      "Index Only Scan using \"" + std::string(g.index) + "\" on " + table)
+                << scans;
+            EXPECT_EQ(std::count(scans.begin(), scans.end(), '\n'), 1) << scans;
+        }
+    }
 }
