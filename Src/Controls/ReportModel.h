@@ -299,6 +299,10 @@ private:
     struct SortScratch;
     std::unique_ptr<SortScratch> m_scratch;
     void releaseSortBuffers();
+    // Puts the rows in the order of the sorted entries (each names a row's
+    // old place) on the given number of threads.
+    template <class Entry>
+    void placeRows(const Entry* sorted, int parts);
 };
 
 // The text in lower case by Unicode's mapping, whatever the process locale

@@ -19,12 +19,21 @@ namespace {
 // ---- Threads ---------------------------------------------------------------
 
 // Runs fn(part) for part 0 .. parts-1, part 0 on the caller, and waits.
+// Parts whose thread cannot be started run on the caller too.
 template <class F>
 void runParts(int parts, F fn)
 {
     std::vector<std::thread> helpers;
-    for (int p = 1; p < parts; ++p)
-        helpers.emplace_back([&fn, p] { fn(p); });
+    int started = 1;
+    try {
+        helpers.reserve(parts > 1 ? parts - 1 : 0);
+        for (; started < parts; ++started)
+            helpers.emplace_back([&fn, p = started] { fn(p); });
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+    for (int p = started; p < parts; ++p)
+        fn(p);
     fn(0);
     for (std::thread& t : helpers)
         t.join();
@@ -36,6 +45,14 @@ int partsFor(size_t n)
         return 1;
     unsigned hw = std::thread::hardware_concurrency();
     return static_cast<int>(std::clamp(hw, 1u, 4u));
+}
+
+// The part-th of parts nearly equal pieces of [0, n).
+void pieceOf(size_t n, int parts, int part, size_t& begin, size_t& end)
+{
+    const size_t chunk = (n + parts - 1) / parts;
+    begin = std::min(n, chunk * part);
+    end = std::min(n, begin + chunk);
 }
 
 // ---- Lower case -----------------------------------------------------------
@@ -60,53 +77,253 @@ uint32_t lowerChar(uint32_t c)
     return static_cast<uint32_t>(l ? towlower_l(static_cast<wint_t>(c), l) : towlower(static_cast<wint_t>(c)));
 }
 
-using Arena = std::basic_string<char, std::char_traits<char>, BulkAllocator<char>>;
-
-// Appends the lower case of valid UTF-8 text.
-void appendLower(Arena& out, std::string_view text)
+// The lower case of UTF-8 text, byte by byte: each code point is lowered and
+// encoded again. Text keys compare these bytes, read straight from the
+// cells' texts, so that a sort keeps no lowered copy of a column.
+class LowerBytes
 {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
-    const unsigned char* end = p + text.size();
-    while (p < end) {
-        uint32_t c = *p;
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
-            ++p;
-            continue;
-        }
-        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+public:
+    explicit LowerBytes(std::string_view text)
+        : m_p(reinterpret_cast<const unsigned char*>(text.data())), m_end(m_p + text.size())
+    {
+    }
+
+    // The next byte, or -1 after the last.
+    int next()
+    {
+        if (m_at < m_count)
+            return m_bytes[m_at++];
+        if (m_p == m_end)
+            return -1;
+        const uint32_t c = *m_p++;
+        if (c < 0x80)
+            return static_cast<int>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        lowerCodePoint(c);
+        return m_bytes[m_at++];
+    }
+
+private:
+    // Reads the rest of the code point led by the byte and keeps its lower
+    // case's encoding.
+    void lowerCodePoint(uint32_t c)
+    {
+        const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
         c &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : 0x1F;
-        ++p;
-        for (int i = 0; i < extra && p < end; ++i, ++p)
-            c = (c << 6) | (*p & 0x3F);
+        for (int i = 0; i < extra && m_p < m_end; ++i, ++m_p)
+            c = (c << 6) | (*m_p & 0x3F);
         c = lowerChar(c);
+        m_at = 0;
         if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
+            m_bytes[0] = static_cast<unsigned char>(c);
+            m_count = 1;
         } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            m_bytes[0] = static_cast<unsigned char>(0xC0 | (c >> 6));
+            m_bytes[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+            m_count = 2;
         } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            m_bytes[0] = static_cast<unsigned char>(0xE0 | (c >> 12));
+            m_bytes[1] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            m_bytes[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+            m_count = 3;
         } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            m_bytes[0] = static_cast<unsigned char>(0xF0 | (c >> 18));
+            m_bytes[1] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+            m_bytes[2] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            m_bytes[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+            m_count = 4;
         }
+    }
+
+    const unsigned char* m_p;
+    const unsigned char* m_end;
+    unsigned char m_bytes[4] = {};
+    int m_at = 0;
+    int m_count = 0;
+};
+
+// Orders two texts by their lower case's bytes; a text that is the
+// beginning of the other comes first.
+int compareLower(std::string_view a, std::string_view b)
+{
+    LowerBytes x(a), y(b);
+    for (;;) {
+        const int p = x.next(), q = y.next();
+        if (p != q)
+            return p < q ? -1 : 1;
+        if (p < 0)
+            return 0;
     }
 }
 
-// The first eight bytes of a key as one number, so that most comparisons
-// need no memory compare.
-uint64_t prefixOf(const char* p, size_t n)
+// ---- Numbers --------------------------------------------------------------
+
+// A decimal of up to 15 digits with at most one point, read exactly as
+// from_chars reads it: its digits as a whole number and the power of ten
+// that divides them are both exact in a double, so one division rounds the
+// value correctly. False for any other text.
+bool readShortDecimal(const char* p, const char* end, double& value)
 {
-    uint64_t v = 0;
-    for (size_t i = 0; i < 8; ++i)
-        v = (v << 8) | (i < n ? static_cast<unsigned char>(p[i]) : 0);
-    return v;
+    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = p != end && *p == '-';
+    if (negative)
+        ++p;
+    uint64_t digits = 0;
+    int count = 0, fraction = 0;
+    bool point = false;
+    for (; p != end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            if (++count > 15)
+                return false;
+            digits = digits * 10 + static_cast<uint64_t>(c - '0');
+            fraction += point;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0)
+        return false;
+    const double v = static_cast<double>(digits) / powers[fraction];
+    value = negative ? -v : v;
+    return true;
 }
+
+// The bits of a number as an unsigned number of the same order.
+uint64_t orderedBits(double value)
+{
+    if (value == 0)
+        value = 0; // one zero
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits >> 63 ? ~bits : bits | (uint64_t(1) << 63);
+}
+
+// ---- Sort entries ------------------------------------------------------------
+
+// What the sort moves: the row's old place and its first key in a form
+// whose order is the key's order, so that most comparisons read nothing
+// beyond the two entries.
+#pragma pack(push, 4)
+struct NumberEntry
+{
+    uint64_t key; // the number's ordered bits
+    uint32_t index;
+};
+#pragma pack(pop)
+static_assert(sizeof(NumberEntry) == 12);
+
+struct TextEntry
+{
+    uint64_t key;    // bytes 0-7 of the lower-case text
+    uint64_t key2;   // bytes 8-15
+    uint32_t index;
+    uint32_t length; // of the lower-case text, EntryTextBytes + 1 when longer
+};
+
+// Texts up to this length lie whole in their entries.
+constexpr uint32_t EntryTextBytes = 16;
+
+void setTextKey(TextEntry& e, std::string_view text)
+{
+    LowerBytes lower(text);
+    uint64_t part[2] = {0, 0};
+    uint32_t length = 0;
+    for (int b; length <= EntryTextBytes && (b = lower.next()) >= 0; ++length)
+        if (length < EntryTextBytes)
+            part[length / 8] |= static_cast<uint64_t>(b) << (56 - 8 * (length % 8));
+    e.key = part[0];
+    e.key2 = part[1];
+    e.length = length;
+}
+
+// Sorts the n entries at a, with b (room for n more) as the other half of
+// the merges: each part sorts its piece, then the pieces are merged pairwise,
+// each merge split over the parts by the place where its output divides.
+// Less must be a strict total order. Returns a or b, where the result lies.
+template <class T, class Less>
+T* mergeSort(T* a, T* b, size_t n, int parts, Less less)
+{
+    runParts(parts, [&](int p) {
+        size_t begin, end;
+        pieceOf(n, parts, p, begin, end);
+        std::sort(a + begin, a + end, less);
+    });
+    const size_t chunk = (n + parts - 1) / parts;
+    T* from = a;
+    T* to = b;
+    for (size_t width = chunk; width < n; width *= 2) {
+        const size_t pairs = (n + 2 * width - 1) / (2 * width);
+        const size_t pieces = std::max<size_t>(1, parts / pairs);
+        runParts(static_cast<int>(pairs * pieces), [&](int task) {
+            const size_t pair = task / pieces, piece = task % pieces;
+            const size_t begin = std::min(n, 2 * width * pair);
+            const size_t middle = std::min(n, begin + width);
+            const size_t end = std::min(n, middle + width);
+            const T* left = from + begin;
+            const T* right = from + middle;
+            const size_t leftCount = middle - begin, rightCount = end - middle;
+            // How many of the first k outputs come from the left run.
+            auto split = [&](size_t k) {
+                size_t lo = k > rightCount ? k - rightCount : 0, hi = std::min(k, leftCount);
+                while (lo < hi) {
+                    const size_t i = lo + (hi - lo) / 2;
+                    if (!less(right[k - i - 1], left[i]))
+                        lo = i + 1;
+                    else
+                        hi = i;
+                }
+                return lo;
+            };
+            const size_t total = end - begin;
+            const size_t first = total * piece / pieces, last = total * (piece + 1) / pieces;
+            const size_t l0 = split(first), l1 = split(last);
+            std::merge(left + l0, left + l1, right + (first - l0), right + (last - l1), to + begin + first, less);
+        });
+        std::swap(from, to);
+    }
+    return from;
+}
+
+// Scratch memory of the sort, kept between sorts and grown in place: a
+// large grid is sorted again and again, and on some machines fresh memory
+// costs more than the sort itself.
+class SortBlock
+{
+public:
+    SortBlock() = default;
+    SortBlock(SortBlock&& other) noexcept
+        : m_data(std::exchange(other.m_data, nullptr)), m_bytes(std::exchange(other.m_bytes, 0))
+    {
+    }
+    SortBlock& operator=(SortBlock&&) = delete;
+    ~SortBlock() { bulk::release(m_data, m_bytes); }
+
+    // Room for count objects of T; what the block held is not kept.
+    template <class T>
+    T* reserve(size_t count)
+    {
+        const size_t bytes = std::max<size_t>(count, 1) * sizeof(T);
+        if (bytes > m_bytes) {
+            // Grown, not taken anew: the pages already touched stay.
+            m_data = bulk::reallocate(m_data, m_bytes, bytes);
+            m_bytes = bytes;
+        }
+        return static_cast<T*>(m_data);
+    }
+    template <class T>
+    T* as() const
+    {
+        return static_cast<T*>(m_data);
+    }
+    size_t bytes() const { return m_bytes; }
+
+private:
+    void* m_data = nullptr;
+    size_t m_bytes = 0;
+};
 
 } // namespace
 
@@ -119,63 +336,24 @@ wxString reportLowerCase(const wxString& text)
     return lower;
 }
 
-// One sort key of every row, by the row's slot (where its cells lie).
+// One sort key. Numbers are kept by slot (where a row's cells lie) for the
+// keys after the first; texts are compared straight from the cells.
 struct ReportSortKey
 {
+    int col = -1; // -1: a column without cells, where every row is alike
     bool ascending = true;
     bool numeric = true;
-    BulkVector<double> values;
-    BulkVector<uint64_t> prefix;  // bytes 0-7 of the lower-case text
-    BulkVector<uint64_t> prefix2; // bytes 8-15
-    BulkVector<const char*> text;
-    BulkVector<uint32_t> length;
-    std::vector<Arena> arenas; // one per part
-
-    int compare(uint32_t a, uint32_t b) const
-    {
-        int c;
-        if (numeric) {
-            c = values[a] < values[b] ? -1 : values[b] < values[a] ? 1 : 0;
-        } else if (prefix[a] != prefix[b]) {
-            c = prefix[a] < prefix[b] ? -1 : 1;
-        } else {
-            uint32_t la = length[a], lb = length[b];
-            int m = std::memcmp(text[a], text[b], std::min(la, lb));
-            c = m != 0 ? (m < 0 ? -1 : 1) : la < lb ? -1 : la > lb ? 1 : 0;
-        }
-        return ascending ? c : -c;
-    }
+    SortBlock bits; // ordered bits of each slot's number
 };
 
-// Buffers of the sort, kept between sorts: a large grid is sorted again and
-// again, and fresh memory costs more than the sort itself on some machines.
-struct SortEntry
-{
-    uint64_t key;
-    uint64_t key2;
-    uint32_t index;
-    uint32_t length; // of the text key, 0 for a number
-};
-
-// Texts up to this length lie whole in their sort entries.
-constexpr uint32_t EntryTextBytes = 16;
-
-// The bits of a number as an unsigned number of the same order.
-uint64_t orderedBits(double value)
-{
-    if (value == 0)
-        value = 0; // one zero
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits >> 63 ? ~bits : bits | (uint64_t(1) << 63);
-}
-
+// Buffers of the sort, kept between sorts: the entries, and a spare block
+// that holds the first key by slot, then the other half of the merges, then
+// the rows in their new order.
 struct ReportModel::SortScratch
 {
     std::vector<ReportSortKey> keys;
-    BulkVector<SortEntry> entries;
-    BulkVector<SortEntry> merged;
-    BulkVector<Row> rows; // the rows in their new order, then swapped in
+    SortBlock entries;
+    SortBlock spare;
 };
 
 ReportModel::ReportModel() = default;
@@ -218,9 +396,11 @@ double ReportModel::sortValue(std::string_view utf8)
     if (begin == end || *begin == '+')
         return 0;
     double d = 0;
-    std::from_chars_result r = std::from_chars(begin, end, d);
-    if (r.ec != std::errc() || r.ptr != end)
-        return 0;
+    if (!readShortDecimal(begin, end, d)) {
+        std::from_chars_result r = std::from_chars(begin, end, d);
+        if (r.ec != std::errc() || r.ptr != end)
+            return 0;
+    }
     return d >= 0 ? d + 1e-10 : d - 1e-10;
 }
 
@@ -254,175 +434,200 @@ void ReportModel::sortRows()
     if (n < 2 || m_sortColumns.empty())
         return;
     const int parts = partsFor(n);
-    const size_t chunk = (n + parts - 1) / parts;
-    auto range = [&](int p, size_t& begin, size_t& end) {
-        begin = std::min(n, chunk * p);
-        end = std::min(n, begin + chunk);
-    };
-
     if (!m_scratch)
         m_scratch = std::make_unique<SortScratch>();
     SortScratch& scratch = *m_scratch;
-    // Keys are read and kept slot by slot, in the order the cells and their
-    // texts lie in memory: reading them in display order after an earlier
-    // sort jumps all over a large grid's memory. Rows reach them through
-    // their slots.
+
+    // Keys are read slot by slot, in the order the cells and their texts lie
+    // in memory: reading them in display order after an earlier sort jumps
+    // all over a large grid's memory. Rows reach them through their slots.
     const size_t slots = m_slotWidth ? m_cells.size() / m_slotWidth : m_rows.size() + m_freeSlots.size();
-    const size_t slotChunk = (slots + parts - 1) / parts;
-    auto slotRange = [&](int p, size_t& begin, size_t& end) {
-        begin = std::min(slots, slotChunk * p);
-        end = std::min(slots, begin + slotChunk);
+    auto slotPiece = [&](int p, size_t& begin, size_t& end) { pieceOf(slots, parts, p, begin, end); };
+    auto rowPiece = [&](int p, size_t& begin, size_t& end) { pieceOf(n, parts, p, begin, end); };
+
+    // Numbers when every slot's text is one (unused slots hold empty texts,
+    // which are numbers): their ordered bits are written on the way, and
+    // false comes back at the first text that is no number.
+    auto readNumbers = [&](int col, uint64_t* bits) {
+        std::atomic<bool> numeric{true};
+        runParts(parts, [&](int p) {
+            size_t begin, end;
+            slotPiece(p, begin, end);
+            for (size_t slot = begin; slot < end; ++slot) {
+                if ((slot & 1023) == 0 && !numeric.load(std::memory_order_relaxed))
+                    return;
+                const std::string_view v = sortView(cells(static_cast<uint32_t>(slot))[col]);
+                if (!isNumericSortText(v)) {
+                    numeric = false;
+                    return;
+                }
+                bits[slot] = orderedBits(sortValue(v));
+            }
+        });
+        return numeric.load();
     };
+
     std::vector<ReportSortKey>& keys = scratch.keys;
     keys.resize(m_sortColumns.size());
     for (size_t k = 0; k < keys.size(); ++k) {
         ReportSortKey& key = keys[k];
-        key.numeric = true;
         const int col = m_sortColumns[k];
         key.ascending = m_sortDirections[k];
-        key.values.resize(slots);
-        if (!validColumn(col) || static_cast<size_t>(col) >= m_slotWidth) {
-            std::fill(key.values.begin(), key.values.end(), 0.0);
-            continue;
-        }
-        // Numbers when every row's text is one (unused slots hold empty
-        // texts, which are numbers); the values are read on the way.
-        std::atomic<bool> allNumeric{true};
-        runParts(parts, [&](int p) {
-            size_t begin, end;
-            slotRange(p, begin, end);
-            for (size_t slot = begin; slot < end && allNumeric.load(std::memory_order_relaxed); ++slot) {
-                std::string_view v = sortView(cells(static_cast<uint32_t>(slot))[col]);
-                if (!isNumericSortText(v)) {
-                    allNumeric = false;
-                    break;
-                }
-                key.values[slot] = sortValue(v);
-            }
-        });
-        if (allNumeric)
-            continue;
-        key.numeric = false;
-        key.prefix.resize(slots);
-        key.prefix2.resize(slots);
-        key.text.resize(slots);
-        key.length.resize(slots);
-        key.arenas.resize(parts);
-        runParts(parts, [&](int p) {
-            size_t begin, end;
-            slotRange(p, begin, end);
-            Arena& arena = key.arenas[p];
-            arena.clear();
-            // The offsets wait in the prefix slots until the arena stops
-            // moving.
-            for (size_t slot = begin; slot < end; ++slot) {
-                key.prefix[slot] = arena.size();
-                appendLower(arena, sortView(cells(static_cast<uint32_t>(slot))[col]));
-                key.length[slot] = static_cast<uint32_t>(arena.size() - key.prefix[slot]);
-            }
-            for (size_t slot = begin; slot < end; ++slot) {
-                const char* text = arena.data() + key.prefix[slot];
-                const uint32_t length = key.length[slot];
-                key.text[slot] = text;
-                key.prefix[slot] = prefixOf(text, length);
-                key.prefix2[slot] = length > 8 ? prefixOf(text + 8, length - 8) : 0;
-            }
-        });
+        key.numeric = true;
+        key.col = validColumn(col) && static_cast<size_t>(col) < m_slotWidth ? col : -1;
+        // The first key goes into the entries below; the others are kept by
+        // slot for comparing rows whose earlier keys are equal.
+        if (k > 0 && key.col >= 0)
+            key.numeric = readNumbers(col, key.bits.reserve<uint64_t>(slots));
     }
-
+    auto compareKey = [this](const ReportSortKey& key, uint32_t slotA, uint32_t slotB) {
+        int c;
+        if (key.col < 0) {
+            c = 0;
+        } else if (key.numeric) {
+            const uint64_t a = key.bits.as<uint64_t>()[slotA], b = key.bits.as<uint64_t>()[slotB];
+            c = a < b ? -1 : b < a ? 1 : 0;
+        } else {
+            c = compareLower(sortView(cells(slotA)[key.col]), sortView(cells(slotB)[key.col]));
+        }
+        return key.ascending ? c : -c;
+    };
     // Equal keys keep the rows' order: the old place decides last. The keys
     // from the given one on are compared.
-    auto lessFrom = [this, &keys](size_t first, uint32_t a, uint32_t b) {
+    auto lessFrom = [this, &keys, &compareKey](size_t first, uint32_t a, uint32_t b) {
+        if (first >= keys.size())
+            return a < b;
         const uint32_t slotA = m_rows[a].slot, slotB = m_rows[b].slot;
         for (size_t k = first; k < keys.size(); ++k) {
-            int c = keys[k].compare(slotA, slotB);
+            const int c = compareKey(keys[k], slotA, slotB);
             if (c != 0)
                 return c < 0;
         }
         return a < b;
     };
-    // The entries sorted carry the first key in a form whose order is the
-    // key's order (a number's bits; a text's first sixteen bytes and its
-    // length), so most comparisons read nothing beyond the two entries:
-    // texts of up to sixteen bytes are compared whole there.
-    BulkVector<SortEntry>& entries = scratch.entries;
-    entries.resize(n);
-    const ReportSortKey& firstKey = keys.front();
+
+    // The first key by slot goes into the spare block, the entries are made
+    // from it row by row and sorted with the spare block as the merges'
+    // other half; the rows are then gathered in their new order into
+    // whichever block the result left free.
+    ReportSortKey& firstKey = keys.front();
+    auto units = [](size_t bytes, size_t size) { return (bytes + size - 1) / size; };
+    const size_t rowBytes = n * sizeof(Row);
+    uint64_t* slotBits = scratch.spare.reserve<uint64_t>(std::max(slots, units(rowBytes, sizeof(uint64_t))));
+    bool numeric = firstKey.col < 0;
+    if (numeric)
+        std::fill(slotBits, slotBits + slots, orderedBits(0));
+    else
+        numeric = readNumbers(firstKey.col, slotBits);
+    // Longer texts of the first key are compared whole through the key.
+    firstKey.numeric = numeric;
+    if (numeric) {
+        NumberEntry* entries = scratch.entries.reserve<NumberEntry>(n);
+        const uint64_t flip = firstKey.ascending ? 0 : ~uint64_t(0);
+        runParts(parts, [&](int p) {
+            size_t begin, end;
+            rowPiece(p, begin, end);
+            for (size_t r = begin; r < end; ++r)
+                entries[r] = NumberEntry{slotBits[m_rows[r].slot] ^ flip, static_cast<uint32_t>(r)};
+        });
+        NumberEntry* other = scratch.spare.as<NumberEntry>(); // room for the rows is room for n entries
+        placeRows(mergeSort(entries, other, n, parts, [&lessFrom](const NumberEntry& a, const NumberEntry& b) {
+                      if (a.key != b.key)
+                          return a.key < b.key;
+                      return lessFrom(1, a.index, b.index);
+                  }),
+                  parts);
+        return;
+    }
+    TextEntry* staged = scratch.spare.reserve<TextEntry>(std::max({slots, n, units(rowBytes, sizeof(TextEntry))}));
     runParts(parts, [&](int p) {
         size_t begin, end;
-        range(p, begin, end);
+        slotPiece(p, begin, end);
+        for (size_t slot = begin; slot < end; ++slot)
+            setTextKey(staged[slot], sortView(cells(static_cast<uint32_t>(slot))[firstKey.col]));
+    });
+    TextEntry* entries = scratch.entries.reserve<TextEntry>(n);
+    const bool ascending = firstKey.ascending;
+    runParts(parts, [&](int p) {
+        size_t begin, end;
+        rowPiece(p, begin, end);
         for (size_t r = begin; r < end; ++r) {
-            const uint32_t slot = m_rows[r].slot;
-            SortEntry e{0, 0, static_cast<uint32_t>(r), 0};
-            if (firstKey.numeric) {
-                e.key = orderedBits(firstKey.values[slot]);
-            } else {
-                e.key = firstKey.prefix[slot];
-                e.key2 = firstKey.prefix2[slot];
-                e.length = firstKey.length[slot];
-            }
-            if (!firstKey.ascending) {
+            TextEntry e = staged[m_rows[r].slot];
+            e.index = static_cast<uint32_t>(r);
+            if (!ascending) {
                 e.key = ~e.key;
                 e.key2 = ~e.key2;
             }
             entries[r] = e;
         }
     });
-    const bool ascending = firstKey.ascending;
-    auto entryLess = [&lessFrom, ascending](const SortEntry& a, const SortEntry& b) {
-        if (a.key != b.key)
-            return a.key < b.key;
-        if (a.key2 != b.key2)
-            return a.key2 < b.key2;
-        if (a.length > EntryTextBytes || b.length > EntryTextBytes)
-            return lessFrom(0, a.index, b.index);
-        // Both texts are whole in the entries and agree as far as the shorter
-        // goes: the shorter comes first. Equal texts leave it to the next keys.
-        if (a.length != b.length)
-            return ascending ? a.length < b.length : a.length > b.length;
-        return lessFrom(1, a.index, b.index);
-    };
+    placeRows(mergeSort(entries, staged, n, parts,
+                        [&lessFrom, ascending](const TextEntry& a, const TextEntry& b) {
+                            if (a.key != b.key)
+                                return a.key < b.key;
+                            if (a.key2 != b.key2)
+                                return a.key2 < b.key2;
+                            if (a.length > EntryTextBytes || b.length > EntryTextBytes)
+                                return lessFrom(0, a.index, b.index);
+                            // Both texts are whole in the entries and agree as
+                            // far as the shorter goes: the shorter comes first.
+                            // Equal texts leave it to the next keys.
+                            if (a.length != b.length)
+                                return ascending ? a.length < b.length : a.length > b.length;
+                            return lessFrom(1, a.index, b.index);
+                        }),
+              parts);
+}
+
+// Row i takes the row that was at sorted[i].index. The rows are gathered
+// into the sort block that does not hold the entries, then copied back.
+template <class Entry>
+void ReportModel::placeRows(const Entry* sorted, int parts)
+{
+    const size_t n = m_rows.size();
+    SortScratch& scratch = *m_scratch;
+    Row* moved = static_cast<const void*>(sorted) == scratch.entries.as<void>() ? scratch.spare.reserve<Row>(n)
+                                                                                 : scratch.entries.reserve<Row>(n);
     runParts(parts, [&](int p) {
         size_t begin, end;
-        range(p, begin, end);
-        std::sort(entries.begin() + begin, entries.begin() + end, entryLess);
-    });
-    // Merge the sorted parts pairwise, the pairs of a round side by side.
-    BulkVector<SortEntry>& merged = scratch.merged;
-    merged.resize(n);
-    for (size_t width = chunk; width < n; width *= 2) {
-        size_t pairs = (n + 2 * width - 1) / (2 * width);
-        runParts(static_cast<int>(pairs), [&](int p) {
-            size_t begin = std::min(n, 2 * width * p);
-            size_t middle = std::min(n, begin + width);
-            size_t end = std::min(n, middle + width);
-            std::merge(entries.begin() + begin, entries.begin() + middle, entries.begin() + middle,
-                       entries.begin() + end, merged.begin() + begin, entryLess);
-        });
-        entries.swap(merged);
-    }
-    // Active marks name indexes: map them to the rows' new places.
-    if (!m_activeRows.empty() || m_activeRow >= 0) {
-        std::vector<int> place(n);
-        for (size_t i = 0; i < n; ++i)
-            place[entries[i].index] = static_cast<int>(i);
-        for (int& r : m_activeRows)
-            if (validRow(r))
-                r = place[r];
-        if (validRow(m_activeRow))
-            m_activeRow = place[m_activeRow];
-    }
-    // Row i takes the row that was at entries[i].index: gathered into the
-    // spare array, which then becomes the rows.
-    BulkVector<Row>& moved = scratch.rows;
-    moved.resize(n);
-    runParts(parts, [&](int p) {
-        size_t begin, end;
-        range(p, begin, end);
+        pieceOf(n, parts, p, begin, end);
         for (size_t i = begin; i < end; ++i)
-            moved[i] = m_rows[entries[i].index];
+            moved[i] = m_rows[sorted[i].index];
     });
-    m_rows.swap(moved);
+    // Active marks name indexes: they follow their rows. The old places of
+    // the active rows are marked in a bitmap, and the moves of those rows
+    // looked up after one walk over the result.
+    if (m_activeRow >= 0 || !m_activeRows.empty()) {
+        std::vector<uint64_t> marked((n + 63) / 64);
+        auto mark = [&](int r) {
+            if (validRow(r))
+                marked[static_cast<size_t>(r) >> 6] |= uint64_t(1) << (r & 63);
+        };
+        mark(m_activeRow);
+        for (int r : m_activeRows)
+            mark(r);
+        std::vector<std::pair<uint32_t, int>> moves; // old place, new place
+        for (size_t i = 0; i < n; ++i) {
+            const uint32_t old = sorted[i].index;
+            if (marked[old >> 6] >> (old & 63) & 1)
+                moves.emplace_back(old, static_cast<int>(i));
+        }
+        std::sort(moves.begin(), moves.end());
+        auto place = [&](int& r) {
+            if (!validRow(r))
+                return;
+            auto at = std::lower_bound(moves.begin(), moves.end(), std::make_pair(static_cast<uint32_t>(r), 0));
+            r = at->second;
+        };
+        for (int& r : m_activeRows)
+            place(r);
+        place(m_activeRow);
+    }
+    runParts(parts, [&](int p) {
+        size_t begin, end;
+        pieceOf(n, parts, p, begin, end);
+        std::copy(moved + begin, moved + end, m_rows.begin() + begin);
+    });
     m_slotIndexDirty = true;
     m_rankDirty = true;
 }

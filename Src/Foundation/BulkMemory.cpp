@@ -3,7 +3,9 @@
 #include <malloc.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
@@ -20,6 +22,32 @@ size_t mappedSize(size_t bytes)
     return (bytes + PageSize - 1) & ~(PageSize - 1);
 }
 
+// A mapping of size bytes (a multiple of PageSize) that starts on a large
+// page, with the given protection.
+void* mapAligned(size_t size, int protection)
+{
+    // One large page more than asked, so that the block can start on a large
+    // page; the unused head and tail go back at once.
+    void* mapped = mmap(nullptr, size + PageSize, protection, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t aligned = (start + PageSize - 1) & ~uintptr_t(PageSize - 1);
+    if (aligned > start)
+        munmap(mapped, aligned - start);
+    if (aligned + size < start + size + PageSize)
+        munmap(reinterpret_cast<void*>(aligned + size), start + size + PageSize - (aligned + size));
+    return reinterpret_cast<void*>(aligned);
+}
+
+// Both are hints: where the kernel refuses them the pages are mapped at
+// their first touch as usual.
+void populate(void* block, size_t size)
+{
+    madvise(block, size, MADV_HUGEPAGE);
+    madvise(block, size, MADV_POPULATE_WRITE);
+}
+
 } // namespace
 
 void* allocate(size_t bytes)
@@ -29,23 +57,44 @@ void* allocate(size_t bytes)
     const size_t size = mappedSize(bytes);
     if (size < bytes)
         throw std::bad_alloc();
-    // One large page more than asked, so that the block can start on a large
-    // page; the unused head and tail go back at once.
-    void* mapped = mmap(nullptr, size + PageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        throw std::bad_alloc();
-    const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
-    const uintptr_t aligned = (start + PageSize - 1) & ~uintptr_t(PageSize - 1);
-    if (aligned > start)
-        munmap(mapped, aligned - start);
-    if (aligned + size < start + size + PageSize)
-        munmap(reinterpret_cast<void*>(aligned + size), start + size + PageSize - (aligned + size));
-    void* block = reinterpret_cast<void*>(aligned);
-    // Both are hints: where the kernel refuses them the pages are mapped at
-    // their first touch as usual.
-    madvise(block, size, MADV_HUGEPAGE);
-    madvise(block, size, MADV_POPULATE_WRITE);
+    void* block = mapAligned(size, PROT_READ | PROT_WRITE);
+    populate(block, size);
     return block;
+}
+
+void* reallocate(void* block, size_t oldBytes, size_t newBytes)
+{
+    if (!block)
+        return allocate(newBytes);
+    if (oldBytes < LargeFrom || newBytes < LargeFrom) {
+        void* fresh = allocate(newBytes);
+        std::memcpy(fresh, block, std::min(oldBytes, newBytes));
+        release(block, oldBytes);
+        return fresh;
+    }
+    const size_t oldSize = mappedSize(oldBytes);
+    const size_t size = mappedSize(newBytes);
+    if (size < newBytes)
+        throw std::bad_alloc();
+    if (size == oldSize)
+        return block;
+    if (size < oldSize) {
+        munmap(static_cast<char*>(block) + size, oldSize - size);
+        return block;
+    }
+    // The old pages move with the block (the kernel moves their page table
+    // entries): only the added tail is new memory.
+    void* grown = mremap(block, oldSize, size, 0);
+    if (grown == MAP_FAILED) {
+        void* target = mapAligned(size, PROT_NONE);
+        grown = mremap(block, oldSize, size, MREMAP_MAYMOVE | MREMAP_FIXED, target);
+        if (grown == MAP_FAILED) {
+            munmap(target, size);
+            throw std::bad_alloc();
+        }
+    }
+    populate(static_cast<char*>(grown) + oldSize, size - oldSize);
+    return grown;
 }
 
 void keepFreedMemory()

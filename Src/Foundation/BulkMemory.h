@@ -17,6 +17,10 @@ constexpr size_t LargeFrom = size_t(1) << 20;
 
 // Never null: std::bad_alloc when the system has no memory.
 void* allocate(size_t bytes);
+// Resizes a block taken with oldBytes to newBytes, keeping its contents up
+// to the smaller size. A large block keeps its pages (they are moved, not
+// copied): only the added part is new memory. Null takes a new block.
+void* reallocate(void* block, size_t oldBytes, size_t newBytes);
 // Bytes must be the size the block was taken with.
 void release(void* block, size_t bytes) noexcept;
 
