@@ -239,52 +239,100 @@ void setTextKey(TextEntry& e, std::string_view text)
     e.length = length;
 }
 
-// Sorts the n entries at a, with b (room for n more) as the other half of
-// the merges: each part sorts its piece, then the pieces are merged pairwise,
-// each merge split over the parts by the place where its output divides.
-// Less must be a strict total order. Returns a or b, where the result lies.
+// Sorts the n entries at a on the given number of threads and writes their
+// indexes, in sorted order, to out. The entries are split by value into one
+// range per thread around splitters taken from a sample: each thread first
+// parts its own piece of the entries into the ranges, in place, then sorts
+// the pieces of one range and merges them into out. Nothing is moved between
+// pieces and no second array of entries is needed. Less must be a strict
+// total order (then no two entries are alike, and the ranges come out about
+// equal).
 template <class T, class Less>
-T* mergeSort(T* a, T* b, size_t n, int parts, Less less)
+void sortToIndexes(T* a, size_t n, int parts, Less less, uint32_t* out)
 {
+    if (parts <= 1 || n < size_t(64) * parts) {
+        std::sort(a, a + n, less);
+        for (size_t i = 0; i < n; ++i)
+            out[i] = a[i].index;
+        return;
+    }
+    const size_t ranges = static_cast<size_t>(parts);
+    std::vector<T> sample;
+    const size_t samples = 64 * ranges;
+    uint64_t state = 0x9E3779B97F4A7C15ull; // spread picks: data may repeat with any period
+    for (size_t i = 0; i < samples; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        sample.push_back(a[(state >> 33) % n]);
+    }
+    std::sort(sample.begin(), sample.end(), less);
+    std::vector<T> splitters;
+    for (size_t r = 1; r < ranges; ++r)
+        splitters.push_back(sample[samples * r / ranges]);
+    auto rangeOf = [&](const T& x) {
+        return static_cast<size_t>(std::upper_bound(splitters.begin(), splitters.end(), x, less) - splitters.begin());
+    };
+    // bounds[p * (ranges + 1) + r]: where range r starts in piece p.
+    std::vector<size_t> bounds(ranges * (ranges + 1));
     runParts(parts, [&](int p) {
         size_t begin, end;
         pieceOf(n, parts, p, begin, end);
-        std::sort(a + begin, a + end, less);
-    });
-    const size_t chunk = (n + parts - 1) / parts;
-    T* from = a;
-    T* to = b;
-    for (size_t width = chunk; width < n; width *= 2) {
-        const size_t pairs = (n + 2 * width - 1) / (2 * width);
-        const size_t pieces = std::max<size_t>(1, parts / pairs);
-        runParts(static_cast<int>(pairs * pieces), [&](int task) {
-            const size_t pair = task / pieces, piece = task % pieces;
-            const size_t begin = std::min(n, 2 * width * pair);
-            const size_t middle = std::min(n, begin + width);
-            const size_t end = std::min(n, middle + width);
-            const T* left = from + begin;
-            const T* right = from + middle;
-            const size_t leftCount = middle - begin, rightCount = end - middle;
-            // How many of the first k outputs come from the left run.
-            auto split = [&](size_t k) {
-                size_t lo = k > rightCount ? k - rightCount : 0, hi = std::min(k, leftCount);
-                while (lo < hi) {
-                    const size_t i = lo + (hi - lo) / 2;
-                    if (!less(right[k - i - 1], left[i]))
-                        lo = i + 1;
-                    else
-                        hi = i;
+        std::vector<size_t> next(ranges, 0), stop(ranges);
+        for (size_t i = begin; i < end; ++i)
+            ++next[rangeOf(a[i])];
+        size_t* bound = &bounds[p * (ranges + 1)];
+        size_t at = begin;
+        for (size_t r = 0; r < ranges; ++r) {
+            bound[r] = at;
+            at += next[r];
+            next[r] = bound[r];
+            stop[r] = at;
+        }
+        bound[ranges] = end;
+        // Each entry is moved once into its range; the one it displaces
+        // goes on to its own range.
+        for (size_t r = 0; r < ranges; ++r) {
+            while (next[r] < stop[r]) {
+                T moving = a[next[r]];
+                size_t to = rangeOf(moving);
+                while (to != r) {
+                    std::swap(moving, a[next[to]++]);
+                    to = rangeOf(moving);
                 }
-                return lo;
-            };
-            const size_t total = end - begin;
-            const size_t first = total * piece / pieces, last = total * (piece + 1) / pieces;
-            const size_t l0 = split(first), l1 = split(last);
-            std::merge(left + l0, left + l1, right + (first - l0), right + (last - l1), to + begin + first, less);
-        });
-        std::swap(from, to);
+                a[next[r]++] = moving;
+            }
+        }
+    });
+    std::vector<size_t> start(ranges + 1, 0);
+    for (size_t r = 0; r < ranges; ++r) {
+        start[r + 1] = start[r];
+        for (size_t p = 0; p < ranges; ++p)
+            start[r + 1] += bounds[p * (ranges + 1) + r + 1] - bounds[p * (ranges + 1) + r];
     }
-    return from;
+    runParts(parts, [&](int r) {
+        struct Run
+        {
+            const T* at;
+            const T* end;
+        };
+        std::vector<Run> runs;
+        for (size_t p = 0; p < ranges; ++p) {
+            T* first = a + bounds[p * (ranges + 1) + r];
+            T* last = a + bounds[p * (ranges + 1) + r + 1];
+            std::sort(first, last, less);
+            if (first != last)
+                runs.push_back(Run{first, last});
+        }
+        uint32_t* to = out + start[r];
+        while (!runs.empty()) {
+            size_t best = 0;
+            for (size_t k = 1; k < runs.size(); ++k)
+                if (less(*runs[k].at, *runs[best].at))
+                    best = k;
+            *to++ = runs[best].at->index;
+            if (++runs[best].at == runs[best].end)
+                runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(best));
+        }
+    });
 }
 
 // Scratch memory of the sort, kept between sorts and grown in place: a
@@ -346,14 +394,12 @@ struct ReportSortKey
     SortBlock bits; // ordered bits of each slot's number
 };
 
-// Buffers of the sort, kept between sorts: the entries, and a spare block
-// that holds the first key by slot, then the other half of the merges, then
-// the rows in their new order.
+// The sort's block, kept between sorts: it holds the entries, then the old
+// places of the rows in their new order, and the rows gathered in that order.
 struct ReportModel::SortScratch
 {
     std::vector<ReportSortKey> keys;
-    SortBlock entries;
-    SortBlock spare;
+    SortBlock block;
 };
 
 ReportModel::ReportModel() = default;
@@ -440,15 +486,16 @@ void ReportModel::sortRows()
 
     // Keys are read slot by slot, in the order the cells and their texts lie
     // in memory: reading them in display order after an earlier sort jumps
-    // all over a large grid's memory. Rows reach them through their slots.
-    const size_t slots = m_slotWidth ? m_cells.size() / m_slotWidth : m_rows.size() + m_freeSlots.size();
+    // all over a large grid's memory. The slot index names each slot's row.
+    slotIndex(0);
+    const int* rowOfSlot = m_slotIndex.data();
+    const size_t slots = m_slotIndex.size();
     auto slotPiece = [&](int p, size_t& begin, size_t& end) { pieceOf(slots, parts, p, begin, end); };
-    auto rowPiece = [&](int p, size_t& begin, size_t& end) { pieceOf(n, parts, p, begin, end); };
 
     // Numbers when every slot's text is one (unused slots hold empty texts,
-    // which are numbers): their ordered bits are written on the way, and
-    // false comes back at the first text that is no number.
-    auto readNumbers = [&](int col, uint64_t* bits) {
+    // which are numbers): each slot's ordered bits go to take(slot, bits)
+    // on the way, and false comes back at the first text that is no number.
+    auto readNumbers = [&](int col, auto take) {
         std::atomic<bool> numeric{true};
         runParts(parts, [&](int p) {
             size_t begin, end;
@@ -461,7 +508,7 @@ void ReportModel::sortRows()
                     numeric = false;
                     return;
                 }
-                bits[slot] = orderedBits(sortValue(v));
+                take(slot, orderedBits(sortValue(v)));
             }
         });
         return numeric.load();
@@ -477,8 +524,10 @@ void ReportModel::sortRows()
         key.col = validColumn(col) && static_cast<size_t>(col) < m_slotWidth ? col : -1;
         // The first key goes into the entries below; the others are kept by
         // slot for comparing rows whose earlier keys are equal.
-        if (k > 0 && key.col >= 0)
-            key.numeric = readNumbers(col, key.bits.reserve<uint64_t>(slots));
+        if (k > 0 && key.col >= 0) {
+            uint64_t* bits = key.bits.reserve<uint64_t>(slots);
+            key.numeric = readNumbers(col, [bits](size_t slot, uint64_t b) { bits[slot] = b; });
+        }
     }
     auto compareKey = [this](const ReportSortKey& key, uint32_t slotA, uint32_t slotB) {
         int c;
@@ -506,53 +555,49 @@ void ReportModel::sortRows()
         return a < b;
     };
 
-    // The first key by slot goes into the spare block, the entries are made
-    // from it row by row and sorted with the spare block as the merges'
-    // other half; the rows are then gathered in their new order into
-    // whichever block the result left free.
+    // Each row's entry is written at the row's place from its slot, then the
+    // entries are sorted in place.
     ReportSortKey& firstKey = keys.front();
-    auto units = [](size_t bytes, size_t size) { return (bytes + size - 1) / size; };
-    const size_t rowBytes = n * sizeof(Row);
-    uint64_t* slotBits = scratch.spare.reserve<uint64_t>(std::max(slots, units(rowBytes, sizeof(uint64_t))));
-    bool numeric = firstKey.col < 0;
-    if (numeric)
-        std::fill(slotBits, slotBits + slots, orderedBits(0));
-    else
-        numeric = readNumbers(firstKey.col, slotBits);
-    // Longer texts of the first key are compared whole through the key.
-    firstKey.numeric = numeric;
-    if (numeric) {
-        NumberEntry* entries = scratch.entries.reserve<NumberEntry>(n);
+    bool numeric = true;
+    {
+        NumberEntry* entries = reinterpret_cast<NumberEntry*>(scratch.block.reserve<char>(blockBytes<NumberEntry>(n)));
         const uint64_t flip = firstKey.ascending ? 0 : ~uint64_t(0);
-        runParts(parts, [&](int p) {
-            size_t begin, end;
-            rowPiece(p, begin, end);
-            for (size_t r = begin; r < end; ++r)
-                entries[r] = NumberEntry{slotBits[m_rows[r].slot] ^ flip, static_cast<uint32_t>(r)};
-        });
-        NumberEntry* other = scratch.spare.as<NumberEntry>(); // room for the rows is room for n entries
-        placeRows(mergeSort(entries, other, n, parts, [&lessFrom](const NumberEntry& a, const NumberEntry& b) {
-                      if (a.key != b.key)
-                          return a.key < b.key;
-                      return lessFrom(1, a.index, b.index);
-                  }),
-                  parts);
-        return;
+        auto take = [&](size_t slot, uint64_t bits) {
+            const int r = rowOfSlot[slot];
+            if (r >= 0)
+                entries[r] = NumberEntry{bits ^ flip, static_cast<uint32_t>(r)};
+        };
+        if (firstKey.col >= 0)
+            numeric = readNumbers(firstKey.col, take);
+        else
+            for (size_t slot = 0; slot < slots; ++slot)
+                take(slot, 0);
+        if (numeric) {
+            uint32_t* from = reinterpret_cast<uint32_t*>(scratch.block.as<char>() + placesOffset<NumberEntry>(n));
+            sortToIndexes(entries, n, parts,
+                          [&lessFrom](const NumberEntry& a, const NumberEntry& b) {
+                              if (a.key != b.key)
+                                  return a.key < b.key;
+                              return lessFrom(1, a.index, b.index);
+                          },
+                          from);
+            placeRows(from, parts);
+            return;
+        }
     }
-    TextEntry* staged = scratch.spare.reserve<TextEntry>(std::max({slots, n, units(rowBytes, sizeof(TextEntry))}));
-    runParts(parts, [&](int p) {
-        size_t begin, end;
-        slotPiece(p, begin, end);
-        for (size_t slot = begin; slot < end; ++slot)
-            setTextKey(staged[slot], sortView(cells(static_cast<uint32_t>(slot))[firstKey.col]));
-    });
-    TextEntry* entries = scratch.entries.reserve<TextEntry>(n);
+    // Longer texts of the first key are compared whole through the key.
+    firstKey.numeric = false;
+    TextEntry* entries = reinterpret_cast<TextEntry*>(scratch.block.reserve<char>(blockBytes<TextEntry>(n)));
     const bool ascending = firstKey.ascending;
     runParts(parts, [&](int p) {
         size_t begin, end;
-        rowPiece(p, begin, end);
-        for (size_t r = begin; r < end; ++r) {
-            TextEntry e = staged[m_rows[r].slot];
+        slotPiece(p, begin, end);
+        for (size_t slot = begin; slot < end; ++slot) {
+            const int r = rowOfSlot[slot];
+            if (r < 0)
+                continue;
+            TextEntry e;
+            setTextKey(e, sortView(cells(static_cast<uint32_t>(slot))[firstKey.col]));
             e.index = static_cast<uint32_t>(r);
             if (!ascending) {
                 e.key = ~e.key;
@@ -561,39 +606,45 @@ void ReportModel::sortRows()
             entries[r] = e;
         }
     });
-    placeRows(mergeSort(entries, staged, n, parts,
-                        [&lessFrom, ascending](const TextEntry& a, const TextEntry& b) {
-                            if (a.key != b.key)
-                                return a.key < b.key;
-                            if (a.key2 != b.key2)
-                                return a.key2 < b.key2;
-                            if (a.length > EntryTextBytes || b.length > EntryTextBytes)
-                                return lessFrom(0, a.index, b.index);
-                            // Both texts are whole in the entries and agree as
-                            // far as the shorter goes: the shorter comes first.
-                            // Equal texts leave it to the next keys.
-                            if (a.length != b.length)
-                                return ascending ? a.length < b.length : a.length > b.length;
-                            return lessFrom(1, a.index, b.index);
-                        }),
-              parts);
+    uint32_t* from = reinterpret_cast<uint32_t*>(scratch.block.as<char>() + placesOffset<TextEntry>(n));
+    sortToIndexes(entries, n, parts, [&lessFrom, ascending](const TextEntry& a, const TextEntry& b) {
+        if (a.key != b.key)
+            return a.key < b.key;
+        if (a.key2 != b.key2)
+            return a.key2 < b.key2;
+        if (a.length > EntryTextBytes || b.length > EntryTextBytes)
+            return lessFrom(0, a.index, b.index);
+        // Both texts are whole in the entries and agree as far as the
+        // shorter goes: the shorter comes first. Equal texts leave it to
+        // the next keys.
+        if (a.length != b.length)
+            return ascending ? a.length < b.length : a.length > b.length;
+        return lessFrom(1, a.index, b.index);
+    }, from);
+    placeRows(from, parts);
 }
 
-// Row i takes the row that was at sorted[i].index. The rows are gathered
-// into the sort block that does not hold the entries, then copied back.
+// The sort block's layout for n rows: the entries from its start, and after
+// them and after room for n rows (which are gathered over the entries), the
+// rows' old places in their new order.
 template <class Entry>
-void ReportModel::placeRows(const Entry* sorted, int parts)
+size_t ReportModel::blockBytes(size_t n)
+{
+    return placesOffset<Entry>(n) + n * sizeof(uint32_t);
+}
+
+template <class Entry>
+size_t ReportModel::placesOffset(size_t n)
+{
+    return std::max(n * sizeof(Entry), n * sizeof(Row));
+}
+
+// Row i takes the row that was at from[i]; the rows are gathered at the
+// start of the sort block, then copied back.
+void ReportModel::placeRows(const uint32_t* from, int parts)
 {
     const size_t n = m_rows.size();
-    SortScratch& scratch = *m_scratch;
-    Row* moved = static_cast<const void*>(sorted) == scratch.entries.as<void>() ? scratch.spare.reserve<Row>(n)
-                                                                                 : scratch.entries.reserve<Row>(n);
-    runParts(parts, [&](int p) {
-        size_t begin, end;
-        pieceOf(n, parts, p, begin, end);
-        for (size_t i = begin; i < end; ++i)
-            moved[i] = m_rows[sorted[i].index];
-    });
+    Row* moved = m_scratch->block.as<Row>();
     // Active marks name indexes: they follow their rows. The old places of
     // the active rows are marked in a bitmap, and the moves of those rows
     // looked up after one walk over the result.
@@ -607,28 +658,32 @@ void ReportModel::placeRows(const Entry* sorted, int parts)
         for (int r : m_activeRows)
             mark(r);
         std::vector<std::pair<uint32_t, int>> moves; // old place, new place
-        for (size_t i = 0; i < n; ++i) {
-            const uint32_t old = sorted[i].index;
-            if (marked[old >> 6] >> (old & 63) & 1)
-                moves.emplace_back(old, static_cast<int>(i));
-        }
+        for (size_t i = 0; i < n; ++i)
+            if (marked[from[i] >> 6] >> (from[i] & 63) & 1)
+                moves.emplace_back(from[i], static_cast<int>(i));
         std::sort(moves.begin(), moves.end());
         auto place = [&](int& r) {
-            if (!validRow(r))
-                return;
-            auto at = std::lower_bound(moves.begin(), moves.end(), std::make_pair(static_cast<uint32_t>(r), 0));
-            r = at->second;
+            if (validRow(r))
+                r = std::lower_bound(moves.begin(), moves.end(), std::make_pair(static_cast<uint32_t>(r), 0))->second;
         };
         for (int& r : m_activeRows)
             place(r);
         place(m_activeRow);
     }
+    // The slot index is brought up to date on the way.
+    runParts(parts, [&](int p) {
+        size_t begin, end;
+        pieceOf(n, parts, p, begin, end);
+        for (size_t i = begin; i < end; ++i) {
+            moved[i] = m_rows[from[i]];
+            m_slotIndex[moved[i].slot] = static_cast<int>(i);
+        }
+    });
     runParts(parts, [&](int p) {
         size_t begin, end;
         pieceOf(n, parts, p, begin, end);
         std::copy(moved + begin, moved + end, m_rows.begin() + begin);
     });
-    m_slotIndexDirty = true;
     m_rankDirty = true;
 }
 
