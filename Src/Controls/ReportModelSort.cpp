@@ -624,19 +624,20 @@ void ReportModel::sortRows()
     placeRows(from, parts);
 }
 
-// The sort block's layout for n rows: the entries from its start, and after
-// them and after room for n rows (which are gathered over the entries), the
-// rows' old places in their new order.
+// The sort block's layout for n rows: the entries from its start, then the
+// rows' old places in their new order. The rows are gathered from the start
+// of the block over the entries (and the places they no longer need).
 template <class Entry>
 size_t ReportModel::blockBytes(size_t n)
 {
-    return placesOffset<Entry>(n) + n * sizeof(uint32_t);
+    return std::max(placesOffset<Entry>(n) + n * sizeof(uint32_t), n * sizeof(Row));
 }
 
 template <class Entry>
 size_t ReportModel::placesOffset(size_t n)
 {
-    return std::max(n * sizeof(Entry), n * sizeof(Row));
+    static_assert(sizeof(Entry) >= 12 && sizeof(Entry) % 4 == 0, "the gather needs entries of 12 bytes or more");
+    return n * sizeof(Entry);
 }
 
 // Row i takes the row that was at from[i]; the rows are gathered at the
@@ -670,15 +671,36 @@ void ReportModel::placeRows(const uint32_t* from, int parts)
             place(r);
         place(m_activeRow);
     }
-    // The slot index is brought up to date on the way.
-    runParts(parts, [&](int p) {
-        size_t begin, end;
-        pieceOf(n, parts, p, begin, end);
+    // Row i is written over the places from (4i + 4 - offset/4) on, offset
+    // being where the places begin: with entries of 12 bytes or more those
+    // are places up to i, read already when the rows before i are gathered.
+    // The rows are gathered in rounds, each on the parts, each over places
+    // that earlier rounds have read; the last few rows in order. The slot
+    // index is brought up to date on the way.
+    const size_t offsetWords = static_cast<size_t>(reinterpret_cast<const char*>(from) -
+                                                   reinterpret_cast<const char*>(moved)) /
+                               sizeof(uint32_t);
+    auto gather = [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
-            moved[i] = m_rows[from[i]];
-            m_slotIndex[moved[i].slot] = static_cast<int>(i);
+            const Row row = m_rows[from[i]];
+            moved[i] = row;
+            m_slotIndex[row.slot] = static_cast<int>(i);
         }
-    });
+    };
+    size_t done = 0;
+    while (done < n) {
+        const size_t safe = std::min(n, (done + offsetWords) / 4);
+        if (safe - done < 4096) {
+            gather(done, n);
+            break;
+        }
+        runParts(parts, [&](int p) {
+            size_t begin, end;
+            pieceOf(safe - done, parts, p, begin, end);
+            gather(done + begin, done + end);
+        });
+        done = safe;
+    }
     runParts(parts, [&](int p) {
         size_t begin, end;
         pieceOf(n, parts, p, begin, end);
