@@ -239,19 +239,69 @@ void setTextKey(TextEntry& e, std::string_view text)
     e.length = length;
 }
 
+// Sorts the n entries at a in place by the bytes of their keys, most
+// significant first: each level deals the entries into 256 buckets, swapping
+// each into place, and goes on in each bucket with the next byte. Small
+// buckets, and entries whose key bytes are all alike, are sorted by less,
+// whose order must begin with the order of the bytes. byteOf(entry, depth)
+// is byte depth of the key, from 0 to depths - 1.
+template <class T, class Byte, class Less>
+void radixSort(T* a, size_t n, int depth, int depths, Byte byteOf, Less less)
+{
+    for (;;) {
+        if (n < 64 || depth == depths) {
+            std::sort(a, a + n, less);
+            return;
+        }
+        size_t count[256] = {};
+        for (size_t i = 0; i < n; ++i)
+            ++count[byteOf(a[i], depth)];
+        if (count[byteOf(a[0], depth)] == n) {
+            ++depth; // one bucket: nothing to deal
+            continue;
+        }
+        size_t next[256], stop[256];
+        size_t at = 0;
+        for (unsigned b = 0; b < 256; ++b) {
+            next[b] = at;
+            at += count[b];
+            stop[b] = at;
+        }
+        for (unsigned b = 0; b < 256; ++b) {
+            while (next[b] < stop[b]) {
+                T moving = a[next[b]];
+                unsigned to = byteOf(moving, depth);
+                while (to != b) {
+                    std::swap(moving, a[next[to]++]);
+                    to = byteOf(moving, depth);
+                }
+                a[next[b]++] = moving;
+            }
+        }
+        size_t begin = 0;
+        for (unsigned b = 0; b < 256; ++b) {
+            if (count[b] > 1)
+                radixSort(a + begin, count[b], depth + 1, depths, byteOf, less);
+            begin += count[b];
+        }
+        return;
+    }
+}
+
 // Sorts the n entries at a on the given number of threads and writes their
-// indexes, in sorted order, to out. The entries are split by value into one
+// indexes, in sorted order, to out (by radixSort with depths and byteOf,
+// then less). The entries are split by value into one
 // range per thread around splitters taken from a sample: each thread first
 // parts its own piece of the entries into the ranges, in place, then sorts
 // the pieces of one range and merges them into out. Nothing is moved between
 // pieces and no second array of entries is needed. Less must be a strict
 // total order (then no two entries are alike, and the ranges come out about
 // equal).
-template <class T, class Less>
-void sortToIndexes(T* a, size_t n, int parts, Less less, uint32_t* out)
+template <class T, class Byte, class Less>
+void sortToIndexes(T* a, size_t n, int parts, int depths, Byte byteOf, Less less, uint32_t* out)
 {
     if (parts <= 1 || n < size_t(64) * parts) {
-        std::sort(a, a + n, less);
+        radixSort(a, n, 0, depths, byteOf, less);
         for (size_t i = 0; i < n; ++i)
             out[i] = a[i].index;
         return;
@@ -318,7 +368,7 @@ void sortToIndexes(T* a, size_t n, int parts, Less less, uint32_t* out)
         for (size_t p = 0; p < ranges; ++p) {
             T* first = a + bounds[p * (ranges + 1) + r];
             T* last = a + bounds[p * (ranges + 1) + r + 1];
-            std::sort(first, last, less);
+            radixSort(first, static_cast<size_t>(last - first), 0, depths, byteOf, less);
             if (first != last)
                 runs.push_back(Run{first, last});
         }
@@ -574,13 +624,23 @@ void ReportModel::sortRows()
                 take(slot, 0);
         if (numeric) {
             uint32_t* from = reinterpret_cast<uint32_t*>(scratch.block.as<char>() + placesOffset<NumberEntry>(n));
-            sortToIndexes(entries, n, parts,
-                          [&lessFrom](const NumberEntry& a, const NumberEntry& b) {
-                              if (a.key != b.key)
-                                  return a.key < b.key;
-                              return lessFrom(1, a.index, b.index);
-                          },
-                          from);
+            auto byteOf = [](const NumberEntry& e, int depth) {
+                return static_cast<unsigned>(e.key >> (56 - 8 * depth)) & 0xFF;
+            };
+            if (keys.size() == 1)
+                sortToIndexes(entries, n, parts, 8, byteOf,
+                              [](const NumberEntry& a, const NumberEntry& b) {
+                                  return a.key < b.key || (a.key == b.key && a.index < b.index);
+                              },
+                              from);
+            else
+                sortToIndexes(entries, n, parts, 8, byteOf,
+                              [&lessFrom](const NumberEntry& a, const NumberEntry& b) {
+                                  if (a.key != b.key)
+                                      return a.key < b.key;
+                                  return lessFrom(1, a.index, b.index);
+                              },
+                              from);
             placeRows(from, parts);
             return;
         }
@@ -607,7 +667,10 @@ void ReportModel::sortRows()
         }
     });
     uint32_t* from = reinterpret_cast<uint32_t*>(scratch.block.as<char>() + placesOffset<TextEntry>(n));
-    sortToIndexes(entries, n, parts, [&lessFrom, ascending](const TextEntry& a, const TextEntry& b) {
+    auto byteOf = [](const TextEntry& e, int depth) {
+        return static_cast<unsigned>(depth < 8 ? e.key >> (56 - 8 * depth) : e.key2 >> (120 - 8 * depth)) & 0xFF;
+    };
+    sortToIndexes(entries, n, parts, 16, byteOf, [&lessFrom, ascending](const TextEntry& a, const TextEntry& b) {
         if (a.key != b.key)
             return a.key < b.key;
         if (a.key2 != b.key2)
