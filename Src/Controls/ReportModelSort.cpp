@@ -399,15 +399,26 @@ public:
     SortBlock& operator=(SortBlock&&) = delete;
     ~SortBlock() { bulk::release(m_data, m_bytes); }
 
-    // Room for count objects of T; what the block held is not kept.
+    // Room for count objects of T; what the block held is not kept. The
+    // pages of a grown block are mapped in on the given number of threads.
     template <class T>
-    T* reserve(size_t count)
+    T* reserve(size_t count, int parts = 1)
     {
         const size_t bytes = std::max<size_t>(count, 1) * sizeof(T);
         if (bytes > m_bytes) {
             // Grown, not taken anew: the pages already touched stay.
-            m_data = bulk::reallocate(m_data, m_bytes, bytes);
+            m_data = bulk::reallocate(m_data, m_bytes, bytes, parts <= 1);
             m_bytes = bytes;
+            if (parts > 1 && bytes >= bulk::LargeFrom) {
+                const size_t page = size_t(2) << 20, pages = (bytes + page - 1) / page;
+                char* data = static_cast<char*>(m_data);
+                runParts(parts, [&](int p) {
+                    size_t begin, end;
+                    pieceOf(pages, parts, p, begin, end);
+                    if (begin < end)
+                        bulk::populate(data + begin * page, std::min(bytes, end * page) - begin * page);
+                });
+            }
         }
         return static_cast<T*>(m_data);
     }
@@ -575,7 +586,7 @@ void ReportModel::sortRows()
         // The first key goes into the entries below; the others are kept by
         // slot for comparing rows whose earlier keys are equal.
         if (k > 0 && key.col >= 0) {
-            uint64_t* bits = key.bits.reserve<uint64_t>(slots);
+            uint64_t* bits = key.bits.reserve<uint64_t>(slots, parts);
             key.numeric = readNumbers(col, [bits](size_t slot, uint64_t b) { bits[slot] = b; });
         }
     }
@@ -610,7 +621,7 @@ void ReportModel::sortRows()
     ReportSortKey& firstKey = keys.front();
     bool numeric = true;
     {
-        NumberEntry* entries = reinterpret_cast<NumberEntry*>(scratch.block.reserve<char>(blockBytes<NumberEntry>(n)));
+        NumberEntry* entries = reinterpret_cast<NumberEntry*>(scratch.block.reserve<char>(blockBytes<NumberEntry>(n), parts));
         const uint64_t flip = firstKey.ascending ? 0 : ~uint64_t(0);
         auto take = [&](size_t slot, uint64_t bits) {
             const int r = rowOfSlot[slot];
@@ -647,7 +658,7 @@ void ReportModel::sortRows()
     }
     // Longer texts of the first key are compared whole through the key.
     firstKey.numeric = false;
-    TextEntry* entries = reinterpret_cast<TextEntry*>(scratch.block.reserve<char>(blockBytes<TextEntry>(n)));
+    TextEntry* entries = reinterpret_cast<TextEntry*>(scratch.block.reserve<char>(blockBytes<TextEntry>(n), parts));
     const bool ascending = firstKey.ascending;
     runParts(parts, [&](int p) {
         size_t begin, end;

@@ -40,17 +40,31 @@ void* mapAligned(size_t size, int protection)
     return reinterpret_cast<void*>(aligned);
 }
 
+} // namespace
+
+void populate(void* block, size_t bytes) noexcept
+{
+    // Whole pages only: the hint is refused for an address inside a page.
+    const uintptr_t start = reinterpret_cast<uintptr_t>(block) & ~uintptr_t(4095);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(block) + bytes;
+    if (bytes)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+}
+
+namespace {
+
 // Both are hints: where the kernel refuses them the pages are mapped at
 // their first touch as usual.
-void populate(void* block, size_t size)
+void prepare(void* block, size_t size, bool mapPages)
 {
     madvise(block, size, MADV_HUGEPAGE);
-    madvise(block, size, MADV_POPULATE_WRITE);
+    if (mapPages)
+        populate(block, size);
 }
 
 } // namespace
 
-void* allocate(size_t bytes)
+void* allocate(size_t bytes, bool mapPages)
 {
     if (bytes < LargeFrom)
         return ::operator new(bytes == 0 ? 1 : bytes);
@@ -58,16 +72,16 @@ void* allocate(size_t bytes)
     if (size < bytes)
         throw std::bad_alloc();
     void* block = mapAligned(size, PROT_READ | PROT_WRITE);
-    populate(block, size);
+    prepare(block, size, mapPages);
     return block;
 }
 
-void* reallocate(void* block, size_t oldBytes, size_t newBytes)
+void* reallocate(void* block, size_t oldBytes, size_t newBytes, bool mapPages)
 {
     if (!block)
-        return allocate(newBytes);
+        return allocate(newBytes, mapPages);
     if (oldBytes < LargeFrom || newBytes < LargeFrom) {
-        void* fresh = allocate(newBytes);
+        void* fresh = allocate(newBytes, mapPages);
         std::memcpy(fresh, block, std::min(oldBytes, newBytes));
         release(block, oldBytes);
         return fresh;
@@ -93,7 +107,7 @@ void* reallocate(void* block, size_t oldBytes, size_t newBytes)
             throw std::bad_alloc();
         }
     }
-    populate(static_cast<char*>(grown) + oldSize, size - oldSize);
+    prepare(static_cast<char*>(grown) + oldSize, size - oldSize, mapPages);
     return grown;
 }
 
