@@ -4,6 +4,7 @@
 #include "Controls/DisplayMarkup.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -39,12 +40,15 @@ void runParts(int parts, F fn)
         t.join();
 }
 
+// The most threads a sort runs on.
+constexpr int MaxParts = 4;
+
 int partsFor(size_t n)
 {
     if (n < 100000)
         return 1;
     unsigned hw = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(hw, 1u, 4u));
+    return static_cast<int>(std::clamp(hw, 1u, static_cast<unsigned>(MaxParts)));
 }
 
 // The part-th of parts nearly equal pieces of [0, n).
@@ -300,6 +304,7 @@ void radixSort(T* a, size_t n, int depth, int depths, Byte byteOf, Less less)
 template <class T, class Byte, class Less>
 void sortToIndexes(T* a, size_t n, int parts, int depths, Byte byteOf, Less less, uint32_t* out)
 {
+    parts = std::min(parts, MaxParts);
     if (parts <= 1 || n < size_t(64) * parts) {
         radixSort(a, n, 0, depths, byteOf, less);
         for (size_t i = 0; i < n; ++i)
@@ -326,7 +331,7 @@ void sortToIndexes(T* a, size_t n, int parts, int depths, Byte byteOf, Less less
     runParts(parts, [&](int p) {
         size_t begin, end;
         pieceOf(n, parts, p, begin, end);
-        std::vector<size_t> next(ranges, 0), stop(ranges);
+        std::array<size_t, MaxParts> next{}, stop{};
         for (size_t i = begin; i < end; ++i)
             ++next[rangeOf(a[i])];
         size_t* bound = &bounds[p * (ranges + 1)];
@@ -364,23 +369,24 @@ void sortToIndexes(T* a, size_t n, int parts, int depths, Byte byteOf, Less less
             const T* at;
             const T* end;
         };
-        std::vector<Run> runs;
+        std::array<Run, MaxParts> runs;
+        size_t live = 0;
         for (size_t p = 0; p < ranges; ++p) {
             T* first = a + bounds[p * (ranges + 1) + r];
             T* last = a + bounds[p * (ranges + 1) + r + 1];
             radixSort(first, static_cast<size_t>(last - first), 0, depths, byteOf, less);
             if (first != last)
-                runs.push_back(Run{first, last});
+                runs[live++] = Run{first, last};
         }
         uint32_t* to = out + start[r];
-        while (!runs.empty()) {
+        while (live > 0) {
             size_t best = 0;
-            for (size_t k = 1; k < runs.size(); ++k)
+            for (size_t k = 1; k < live; ++k)
                 if (less(*runs[k].at, *runs[best].at))
                     best = k;
             *to++ = runs[best].at->index;
             if (++runs[best].at == runs[best].end)
-                runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(best));
+                runs[best] = runs[--live];
         }
     });
 }
