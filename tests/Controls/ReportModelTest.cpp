@@ -34,6 +34,15 @@ std::vector<wxString> columnTexts(const ReportModel& m, int col)
     return out;
 }
 
+// The row ids in display order.
+std::vector<int> rowIds(const ReportModel& m)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < m.getRowCount(); ++i)
+        ids.push_back(m.getRowID(i));
+    return ids;
+}
+
 void fill(ReportModel& m, const std::vector<std::vector<wxString>>& rows)
 {
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -342,9 +351,7 @@ TEST(ReportModel, LargeNumericSortsWithFurtherKeysMatchAStableSortAndKeepActiveR
         std::vector<int> activeIds;
         for (int r : m.activeRows())
             activeIds.push_back(m.getRowID(r));
-        std::vector<int> expected;
-        for (int i = 0; i < m.getRowCount(); ++i)
-            expected.push_back(m.getRowID(i));
+        std::vector<int> expected = rowIds(m);
         std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
             if (numbers[a] != numbers[b])
                 return c.ascending ? numbers[a] < numbers[b] : numbers[a] > numbers[b];
@@ -415,9 +422,7 @@ TEST(ReportModel, TextSortsOfLongTextsThatShareLongBeginningsMatchAStableSort)
         bool secondKey;
     } cases[] = {{true, false}, {false, false}, {false, true}, {true, true}};
     for (const Case& c : cases) {
-        std::vector<int> expected;
-        for (int i = 0; i < m.getRowCount(); ++i)
-            expected.push_back(m.getRowID(i));
+        std::vector<int> expected = rowIds(m);
         std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
             if (keys[a] != keys[b])
                 return c.textAscending ? keys[a] < keys[b] : keys[a] > keys[b];
