@@ -582,8 +582,11 @@ void ReportModel::sortRows()
     };
 
     std::vector<ReportSortKey>& keys = scratch.keys;
-    keys.resize(m_sortColumns.size());
-    for (size_t k = 0; k < keys.size(); ++k) {
+    // Keys beyond those of this sort keep their blocks for a later sort.
+    const size_t keyCount = m_sortColumns.size();
+    if (keys.size() < keyCount)
+        keys.resize(keyCount);
+    for (size_t k = 0; k < keyCount; ++k) {
         ReportSortKey& key = keys[k];
         const int col = m_sortColumns[k];
         key.ascending = m_sortDirections[k];
@@ -610,11 +613,11 @@ void ReportModel::sortRows()
     };
     // Equal keys keep the rows' order: the old place decides last. The keys
     // from the given one on are compared.
-    auto lessFrom = [this, &keys, &compareKey](size_t first, uint32_t a, uint32_t b) {
-        if (first >= keys.size())
+    auto lessFrom = [this, &keys, keyCount, &compareKey](size_t first, uint32_t a, uint32_t b) {
+        if (first >= keyCount)
             return a < b;
         const uint32_t slotA = m_rows[a].slot, slotB = m_rows[b].slot;
-        for (size_t k = first; k < keys.size(); ++k) {
+        for (size_t k = first; k < keyCount; ++k) {
             const int c = compareKey(keys[k], slotA, slotB);
             if (c != 0)
                 return c < 0;
@@ -644,7 +647,7 @@ void ReportModel::sortRows()
             auto byteOf = [](const NumberEntry& e, int depth) {
                 return static_cast<unsigned>(e.key >> (56 - 8 * depth)) & 0xFF;
             };
-            if (keys.size() == 1)
+            if (keyCount == 1)
                 sortToIndexes(entries, n, parts, 8, byteOf,
                               [](const NumberEntry& a, const NumberEntry& b) {
                                   return a.key < b.key || (a.key == b.key && a.index < b.index);
