@@ -433,8 +433,6 @@ public:
     {
         return static_cast<T*>(m_data);
     }
-    size_t bytes() const { return m_bytes; }
-
 private:
     void* m_data = nullptr;
     size_t m_bytes = 0;
