@@ -552,7 +552,25 @@ void ReportModel::sortRows()
     // Keys are read slot by slot, in the order the cells and their texts lie
     // in memory: reading them in display order after an earlier sort jumps
     // all over a large grid's memory. The slot index names each slot's row.
+    // Each row's entry is written through it, so it is checked to name
+    // every row (and rebuilt when it does not) before it is trusted.
     slotIndex(0);
+    std::atomic<bool> indexed{true};
+    runParts(parts, [&](int p) {
+        size_t begin, end;
+        pieceOf(n, parts, p, begin, end);
+        for (size_t r = begin; r < end; ++r) {
+            const uint32_t slot = m_rows[r].slot;
+            if (slot >= m_slotIndex.size() || m_slotIndex[slot] != static_cast<int>(r)) {
+                indexed = false;
+                return;
+            }
+        }
+    });
+    if (!indexed) {
+        m_slotIndexDirty = true;
+        slotIndex(0);
+    }
     const int* rowOfSlot = m_slotIndex.data();
     const size_t slots = m_slotIndex.size();
     auto slotPiece = [&](int p, size_t& begin, size_t& end) { pieceOf(slots, parts, p, begin, end); };
