@@ -449,21 +449,10 @@ wxString reportLowerCase(const wxString& text)
     return lower;
 }
 
-// One sort key. Numbers are kept by slot (where a row's cells lie) for the
-// keys after the first; texts are compared straight from the cells.
-struct ReportSortKey
-{
-    int col = -1; // -1: a column without cells, where every row is alike
-    bool ascending = true;
-    bool numeric = true;
-    SortBlock bits; // ordered bits of each slot's number
-};
-
 // The sort's block, kept between sorts: it holds the entries, then the old
 // places of the rows in their new order, and the rows gathered in that order.
 struct ReportModel::SortScratch
 {
-    std::vector<ReportSortKey> keys;
     SortBlock block;
 };
 
@@ -547,13 +536,10 @@ void ReportModel::sortRows()
     const int parts = partsFor(n);
     if (!m_scratch)
         m_scratch = std::make_unique<SortScratch>();
-    SortScratch& scratch = *m_scratch;
 
-    // Keys are read slot by slot, in the order the cells and their texts lie
-    // in memory: reading them in display order after an earlier sort jumps
-    // all over a large grid's memory. The slot index names each slot's row.
-    // Each row's entry is written through it, so it is checked to name
-    // every row (and rebuilt when it does not) before it is trusted.
+    // Each row's entry is written through the slot index, so it is checked
+    // to name every row (and rebuilt when it does not) before it is
+    // trusted; the sorts below keep it up to date.
     slotIndex(0);
     std::atomic<bool> indexed{true};
     runParts(parts, [&](int p) {
@@ -571,129 +557,74 @@ void ReportModel::sortRows()
         m_slotIndexDirty = true;
         slotIndex(0);
     }
+    // One stable sort per key, the last key first: rows equal in a key keep
+    // the order the later keys gave them. Every comparison then reads only
+    // the two entries (or, for long texts, the two cells).
+    for (size_t k = m_sortColumns.size(); k-- > 0;) {
+        const int col = m_sortColumns[k];
+        // A column without cells sorts every row alike: nothing moves.
+        if (validColumn(col) && static_cast<size_t>(col) < m_slotWidth)
+            sortByColumn(col, m_sortDirections[k], parts);
+    }
+}
+
+void ReportModel::sortByColumn(int col, bool ascending, int parts)
+{
+    const size_t n = m_rows.size();
+    SortScratch& scratch = *m_scratch;
+    // Keys are read slot by slot, in the order the cells and their texts lie
+    // in memory: reading them in display order after an earlier sort jumps
+    // all over a large grid's memory. Each entry goes to its row's place.
     const int* rowOfSlot = m_slotIndex.data();
     const size_t slots = m_slotIndex.size();
-    auto slotPiece = [&](int p, size_t& begin, size_t& end) { pieceOf(slots, parts, p, begin, end); };
 
     // Numbers when every slot's text is one (unused slots hold empty texts,
-    // which are numbers): each slot's ordered bits go to take(slot, bits)
-    // on the way, and false comes back at the first text that is no number.
-    auto readNumbers = [&](int col, auto take) {
-        std::atomic<bool> numeric{true};
-        runParts(parts, [&](int p) {
-            size_t begin, end;
-            slotPiece(p, begin, end);
-            for (size_t slot = begin; slot < end; ++slot) {
-                if ((slot & 1023) == 0 && !numeric.load(std::memory_order_relaxed))
-                    return;
-                const std::string_view v = sortView(cells(static_cast<uint32_t>(slot))[col]);
-                if (!isNumericSortText(v)) {
-                    numeric = false;
-                    return;
-                }
-                take(slot, orderedBits(sortValue(v)));
-            }
-        });
-        return numeric.load();
-    };
-
-    std::vector<ReportSortKey>& keys = scratch.keys;
-    // Keys beyond those of this sort keep their blocks for a later sort.
-    const size_t keyCount = m_sortColumns.size();
-    if (keys.size() < keyCount)
-        keys.resize(keyCount);
-    for (size_t k = 0; k < keyCount; ++k) {
-        ReportSortKey& key = keys[k];
-        const int col = m_sortColumns[k];
-        key.ascending = m_sortDirections[k];
-        key.numeric = true;
-        key.col = validColumn(col) && static_cast<size_t>(col) < m_slotWidth ? col : -1;
-        // The first key goes into the entries below; the others are kept by
-        // slot for comparing rows whose earlier keys are equal.
-        if (k > 0 && key.col >= 0) {
-            uint64_t* bits = key.bits.reserve<uint64_t>(slots, parts);
-            key.numeric = readNumbers(col, [bits](size_t slot, uint64_t b) { bits[slot] = b; });
-        }
-    }
-    auto compareKey = [this](const ReportSortKey& key, uint32_t slotA, uint32_t slotB) {
-        int c;
-        if (key.col < 0) {
-            c = 0;
-        } else if (key.numeric) {
-            const uint64_t a = key.bits.as<uint64_t>()[slotA], b = key.bits.as<uint64_t>()[slotB];
-            c = a < b ? -1 : b < a ? 1 : 0;
-        } else {
-            c = compareLower(sortView(cells(slotA)[key.col]), sortView(cells(slotB)[key.col]));
-        }
-        return key.ascending ? c : -c;
-    };
-    // Equal keys keep the rows' order: the old place decides last. The keys
-    // from the given one on are compared.
-    auto lessFrom = [this, &keys, keyCount, &compareKey](size_t first, uint32_t a, uint32_t b) {
-        if (first >= keyCount)
-            return a < b;
-        const uint32_t slotA = m_rows[a].slot, slotB = m_rows[b].slot;
-        for (size_t k = first; k < keyCount; ++k) {
-            const int c = compareKey(keys[k], slotA, slotB);
-            if (c != 0)
-                return c < 0;
-        }
-        return a < b;
-    };
-
-    // Each row's entry is written at the row's place from its slot, then the
-    // entries are sorted in place.
-    ReportSortKey& firstKey = keys.front();
+    // which are numbers); false at the first text that is no number.
     bool numeric = true;
     {
         NumberEntry* entries = reinterpret_cast<NumberEntry*>(scratch.block.reserve<char>(blockBytes<NumberEntry>(n), parts));
-        const uint64_t flip = firstKey.ascending ? 0 : ~uint64_t(0);
-        auto take = [&](size_t slot, uint64_t bits) {
-            const int r = rowOfSlot[slot];
-            if (r >= 0)
-                entries[r] = NumberEntry{bits ^ flip, static_cast<uint32_t>(r)};
-        };
-        if (firstKey.col >= 0)
-            numeric = readNumbers(firstKey.col, take);
-        else
-            for (size_t slot = 0; slot < slots; ++slot)
-                take(slot, 0);
+        const uint64_t flip = ascending ? 0 : ~uint64_t(0);
+        std::atomic<bool> allNumbers{true};
+        runParts(parts, [&](int p) {
+            size_t begin, end;
+            pieceOf(slots, parts, p, begin, end);
+            for (size_t slot = begin; slot < end; ++slot) {
+                if ((slot & 1023) == 0 && !allNumbers.load(std::memory_order_relaxed))
+                    return;
+                const std::string_view v = sortView(cells(static_cast<uint32_t>(slot))[col]);
+                if (!isNumericSortText(v)) {
+                    allNumbers = false;
+                    return;
+                }
+                const int r = rowOfSlot[slot];
+                if (r >= 0)
+                    entries[r] = NumberEntry{orderedBits(sortValue(v)) ^ flip, static_cast<uint32_t>(r)};
+            }
+        });
+        numeric = allNumbers.load();
         if (numeric) {
             uint32_t* from = reinterpret_cast<uint32_t*>(scratch.block.as<char>() + placesOffset<NumberEntry>(n));
-            auto byteOf = [](const NumberEntry& e, int depth) {
-                return static_cast<unsigned>(e.key >> (56 - 8 * depth)) & 0xFF;
-            };
-            if (keyCount == 1)
-                sortToIndexes(entries, n, parts, 8, byteOf,
-                              [](const NumberEntry& a, const NumberEntry& b) {
-                                  return a.key < b.key || (a.key == b.key && a.index < b.index);
-                              },
-                              from);
-            else
-                sortToIndexes(entries, n, parts, 8, byteOf,
-                              [&lessFrom](const NumberEntry& a, const NumberEntry& b) {
-                                  if (a.key != b.key)
-                                      return a.key < b.key;
-                                  return lessFrom(1, a.index, b.index);
-                              },
-                              from);
+            sortToIndexes(
+                entries, n, parts, 8,
+                [](const NumberEntry& e, int depth) { return static_cast<unsigned>(e.key >> (56 - 8 * depth)) & 0xFF; },
+                [](const NumberEntry& a, const NumberEntry& b) {
+                    return a.key < b.key || (a.key == b.key && a.index < b.index);
+                },
+                from);
             placeRows(from, parts);
             return;
         }
     }
-    // Longer texts of the first key are compared whole through the key.
-    firstKey.numeric = false;
     TextEntry* entries = reinterpret_cast<TextEntry*>(scratch.block.reserve<char>(blockBytes<TextEntry>(n), parts));
-    const bool ascending = firstKey.ascending;
     runParts(parts, [&](int p) {
         size_t begin, end;
-        slotPiece(p, begin, end);
+        pieceOf(slots, parts, p, begin, end);
         for (size_t slot = begin; slot < end; ++slot) {
             const int r = rowOfSlot[slot];
             if (r < 0)
                 continue;
             TextEntry e;
-            setTextKey(e, sortView(cells(static_cast<uint32_t>(slot))[firstKey.col]));
+            setTextKey(e, sortView(cells(static_cast<uint32_t>(slot))[col]));
             e.index = static_cast<uint32_t>(r);
             if (!ascending) {
                 e.key = ~e.key;
@@ -702,24 +633,34 @@ void ReportModel::sortRows()
             entries[r] = e;
         }
     });
-    uint32_t* from = reinterpret_cast<uint32_t*>(scratch.block.as<char>() + placesOffset<TextEntry>(n));
-    auto byteOf = [](const TextEntry& e, int depth) {
-        return static_cast<unsigned>(depth < 8 ? e.key >> (56 - 8 * depth) : e.key2 >> (120 - 8 * depth)) & 0xFF;
+    // Texts longer than the entries hold are compared whole from the cells.
+    auto longLess = [this, col, ascending](uint32_t a, uint32_t b) {
+        int c = compareLower(sortView(cells(m_rows[a].slot)[col]), sortView(cells(m_rows[b].slot)[col]));
+        if (!ascending)
+            c = -c;
+        return c != 0 ? c < 0 : a < b;
     };
-    sortToIndexes(entries, n, parts, 16, byteOf, [&lessFrom, ascending](const TextEntry& a, const TextEntry& b) {
-        if (a.key != b.key)
-            return a.key < b.key;
-        if (a.key2 != b.key2)
-            return a.key2 < b.key2;
-        if (a.length > EntryTextBytes || b.length > EntryTextBytes)
-            return lessFrom(0, a.index, b.index);
-        // Both texts are whole in the entries and agree as far as the
-        // shorter goes: the shorter comes first. Equal texts leave it to
-        // the next keys.
-        if (a.length != b.length)
-            return ascending ? a.length < b.length : a.length > b.length;
-        return lessFrom(1, a.index, b.index);
-    }, from);
+    uint32_t* from = reinterpret_cast<uint32_t*>(scratch.block.as<char>() + placesOffset<TextEntry>(n));
+    sortToIndexes(
+        entries, n, parts, 16,
+        [](const TextEntry& e, int depth) {
+            return static_cast<unsigned>(depth < 8 ? e.key >> (56 - 8 * depth) : e.key2 >> (120 - 8 * depth)) & 0xFF;
+        },
+        [&longLess, ascending](const TextEntry& a, const TextEntry& b) {
+            if (a.key != b.key)
+                return a.key < b.key;
+            if (a.key2 != b.key2)
+                return a.key2 < b.key2;
+            if (a.length > EntryTextBytes || b.length > EntryTextBytes)
+                return longLess(a.index, b.index);
+            // Both texts are whole in the entries and agree as far as the
+            // shorter goes: the shorter comes first; equal texts keep their
+            // order.
+            if (a.length != b.length)
+                return ascending ? a.length < b.length : a.length > b.length;
+            return a.index < b.index;
+        },
+        from);
     placeRows(from, parts);
 }
 
