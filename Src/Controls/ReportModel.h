@@ -312,6 +312,15 @@ private:
     struct SortScratch;
     std::unique_ptr<SortScratch> m_scratch;
     void releaseSortBuffers();
+    // A stable sort of the rows by one column's sort texts.
+    void sortByColumn(int col, bool ascending, int parts);
+    // Puts the rows in their new order (from[i] is the old place of the row
+    // that goes to place i) on the given number of threads.
+    void placeRows(const uint32_t* from, int parts);
+    template <class Entry>
+    static size_t blockBytes(size_t n);
+    template <class Entry>
+    static size_t placesOffset(size_t n);
 };
 
 // The text in lower case by Unicode's mapping, whatever the process locale

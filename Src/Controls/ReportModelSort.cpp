@@ -4,6 +4,7 @@
 #include "Controls/DisplayMarkup.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -19,23 +20,43 @@ namespace {
 // ---- Threads ---------------------------------------------------------------
 
 // Runs fn(part) for part 0 .. parts-1, part 0 on the caller, and waits.
+// Parts whose thread cannot be started run on the caller too.
 template <class F>
 void runParts(int parts, F fn)
 {
     std::vector<std::thread> helpers;
-    for (int p = 1; p < parts; ++p)
-        helpers.emplace_back([&fn, p] { fn(p); });
+    int started = 1;
+    try {
+        helpers.reserve(parts > 1 ? parts - 1 : 0);
+        for (; started < parts; ++started)
+            helpers.emplace_back([&fn, p = started] { fn(p); });
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+    for (int p = started; p < parts; ++p)
+        fn(p);
     fn(0);
     for (std::thread& t : helpers)
         t.join();
 }
+
+// The most threads a sort runs on.
+constexpr int MaxParts = 4;
 
 int partsFor(size_t n)
 {
     if (n < 100000)
         return 1;
     unsigned hw = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(hw, 1u, 4u));
+    return static_cast<int>(std::clamp(hw, 1u, static_cast<unsigned>(MaxParts)));
+}
+
+// The part-th of parts nearly equal pieces of [0, n).
+void pieceOf(size_t n, int parts, int part, size_t& begin, size_t& end)
+{
+    const size_t chunk = (n + parts - 1) / parts;
+    begin = std::min(n, chunk * part);
+    end = std::min(n, begin + chunk);
 }
 
 // ---- Lower case -----------------------------------------------------------
@@ -60,53 +81,362 @@ uint32_t lowerChar(uint32_t c)
     return static_cast<uint32_t>(l ? towlower_l(static_cast<wint_t>(c), l) : towlower(static_cast<wint_t>(c)));
 }
 
-using Arena = std::basic_string<char, std::char_traits<char>, BulkAllocator<char>>;
-
-// Appends the lower case of valid UTF-8 text.
-void appendLower(Arena& out, std::string_view text)
+// The lower case of UTF-8 text, byte by byte: each code point is lowered and
+// encoded again. Text keys compare these bytes, read straight from the
+// cells' texts, so that a sort keeps no lowered copy of a column.
+class LowerBytes
 {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
-    const unsigned char* end = p + text.size();
-    while (p < end) {
-        uint32_t c = *p;
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
-            ++p;
-            continue;
-        }
-        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+public:
+    explicit LowerBytes(std::string_view text)
+        : m_p(reinterpret_cast<const unsigned char*>(text.data())), m_end(m_p + text.size())
+    {
+    }
+
+    // The next byte, or -1 after the last.
+    int next()
+    {
+        if (m_at < m_count)
+            return m_bytes[m_at++];
+        if (m_p == m_end)
+            return -1;
+        const uint32_t c = *m_p++;
+        if (c < 0x80)
+            return static_cast<int>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        lowerCodePoint(c);
+        return m_bytes[m_at++];
+    }
+
+private:
+    // Reads the rest of the code point led by the byte and keeps its lower
+    // case's encoding.
+    void lowerCodePoint(uint32_t c)
+    {
+        const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
         c &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : 0x1F;
-        ++p;
-        for (int i = 0; i < extra && p < end; ++i, ++p)
-            c = (c << 6) | (*p & 0x3F);
+        for (int i = 0; i < extra && m_p < m_end; ++i, ++m_p)
+            c = (c << 6) | (*m_p & 0x3F);
         c = lowerChar(c);
+        m_at = 0;
         if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
+            m_bytes[0] = static_cast<unsigned char>(c);
+            m_count = 1;
         } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            m_bytes[0] = static_cast<unsigned char>(0xC0 | (c >> 6));
+            m_bytes[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+            m_count = 2;
         } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            m_bytes[0] = static_cast<unsigned char>(0xE0 | (c >> 12));
+            m_bytes[1] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            m_bytes[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+            m_count = 3;
         } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            m_bytes[0] = static_cast<unsigned char>(0xF0 | (c >> 18));
+            m_bytes[1] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+            m_bytes[2] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            m_bytes[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+            m_count = 4;
         }
+    }
+
+    const unsigned char* m_p;
+    const unsigned char* m_end;
+    unsigned char m_bytes[4] = {};
+    int m_at = 0;
+    int m_count = 0;
+};
+
+// Orders two texts by their lower case's bytes; a text that is the
+// beginning of the other comes first.
+int compareLower(std::string_view a, std::string_view b)
+{
+    LowerBytes x(a), y(b);
+    for (;;) {
+        const int p = x.next(), q = y.next();
+        if (p != q)
+            return p < q ? -1 : 1;
+        if (p < 0)
+            return 0;
     }
 }
 
-// The first eight bytes of a key as one number, so that most comparisons
-// need no memory compare.
-uint64_t prefixOf(const char* p, size_t n)
+// ---- Numbers --------------------------------------------------------------
+
+// A decimal of up to 15 digits with at most one point, read exactly as
+// from_chars reads it: its digits as a whole number and the power of ten
+// that divides them are both exact in a double, so one division rounds the
+// value correctly. False for any other text.
+bool readShortDecimal(const char* p, const char* end, double& value)
 {
-    uint64_t v = 0;
-    for (size_t i = 0; i < 8; ++i)
-        v = (v << 8) | (i < n ? static_cast<unsigned char>(p[i]) : 0);
-    return v;
+    static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = p != end && *p == '-';
+    if (negative)
+        ++p;
+    uint64_t digits = 0;
+    int count = 0, fraction = 0;
+    bool point = false;
+    for (; p != end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            if (++count > 15)
+                return false;
+            digits = digits * 10 + static_cast<uint64_t>(c - '0');
+            fraction += point;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0)
+        return false;
+    const double v = static_cast<double>(digits) / powers[fraction];
+    value = negative ? -v : v;
+    return true;
 }
+
+// The bits of a number as an unsigned number of the same order.
+uint64_t orderedBits(double value)
+{
+    if (value == 0)
+        value = 0; // one zero
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits >> 63 ? ~bits : bits | (uint64_t(1) << 63);
+}
+
+// ---- Sort entries ------------------------------------------------------------
+
+// What the sort moves: the row's old place and its first key in a form
+// whose order is the key's order, so that most comparisons read nothing
+// beyond the two entries.
+#pragma pack(push, 4)
+struct NumberEntry
+{
+    uint64_t key; // the number's ordered bits
+    uint32_t index;
+};
+#pragma pack(pop)
+static_assert(sizeof(NumberEntry) == 12);
+
+struct TextEntry
+{
+    uint64_t key;    // bytes 0-7 of the lower-case text
+    uint64_t key2;   // bytes 8-15
+    uint32_t index;
+    uint32_t length; // of the lower-case text, EntryTextBytes + 1 when longer
+};
+
+// Texts up to this length lie whole in their entries.
+constexpr uint32_t EntryTextBytes = 16;
+
+void setTextKey(TextEntry& e, std::string_view text)
+{
+    LowerBytes lower(text);
+    uint64_t part[2] = {0, 0};
+    uint32_t length = 0;
+    for (int b; length <= EntryTextBytes && (b = lower.next()) >= 0; ++length)
+        if (length < EntryTextBytes)
+            part[length / 8] |= static_cast<uint64_t>(b) << (56 - 8 * (length % 8));
+    e.key = part[0];
+    e.key2 = part[1];
+    e.length = length;
+}
+
+// Sorts the n entries at a in place by the bytes of their keys, most
+// significant first: each level deals the entries into 256 buckets, swapping
+// each into place, and goes on in each bucket with the next byte. Small
+// buckets, and entries whose key bytes are all alike, are sorted by less,
+// whose order must begin with the order of the bytes. byteOf(entry, depth)
+// is byte depth of the key, from 0 to depths - 1.
+template <class T, class Byte, class Less>
+void radixSort(T* a, size_t n, int depth, int depths, Byte byteOf, Less less)
+{
+    for (;;) {
+        if (n < 64 || depth == depths) {
+            std::sort(a, a + n, less);
+            return;
+        }
+        size_t count[256] = {};
+        for (size_t i = 0; i < n; ++i)
+            ++count[byteOf(a[i], depth)];
+        if (count[byteOf(a[0], depth)] == n) {
+            ++depth; // one bucket: nothing to deal
+            continue;
+        }
+        size_t next[256], stop[256];
+        size_t at = 0;
+        for (unsigned b = 0; b < 256; ++b) {
+            next[b] = at;
+            at += count[b];
+            stop[b] = at;
+        }
+        for (unsigned b = 0; b < 256; ++b) {
+            while (next[b] < stop[b]) {
+                T moving = a[next[b]];
+                unsigned to = byteOf(moving, depth);
+                while (to != b) {
+                    std::swap(moving, a[next[to]++]);
+                    to = byteOf(moving, depth);
+                }
+                a[next[b]++] = moving;
+            }
+        }
+        size_t begin = 0;
+        for (unsigned b = 0; b < 256; ++b) {
+            if (count[b] > 1)
+                radixSort(a + begin, count[b], depth + 1, depths, byteOf, less);
+            begin += count[b];
+        }
+        return;
+    }
+}
+
+// Sorts the n entries at a on the given number of threads and writes their
+// indexes, in sorted order, to out (by radixSort with depths and byteOf,
+// then less). The entries are split by value into one
+// range per thread around splitters taken from a sample: each thread first
+// parts its own piece of the entries into the ranges, in place, then sorts
+// the pieces of one range and merges them into out. Nothing is moved between
+// pieces and no second array of entries is needed. Less must be a strict
+// total order (then no two entries are alike, and the ranges come out about
+// equal).
+template <class T, class Byte, class Less>
+void sortToIndexes(T* a, size_t n, int parts, int depths, Byte byteOf, Less less, uint32_t* out)
+{
+    parts = std::min(parts, MaxParts);
+    if (parts <= 1 || n < size_t(64) * parts) {
+        radixSort(a, n, 0, depths, byteOf, less);
+        for (size_t i = 0; i < n; ++i)
+            out[i] = a[i].index;
+        return;
+    }
+    const size_t ranges = static_cast<size_t>(parts);
+    std::vector<T> sample;
+    const size_t samples = 64 * ranges;
+    uint64_t state = 0x9E3779B97F4A7C15ull; // spread picks: data may repeat with any period
+    for (size_t i = 0; i < samples; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        sample.push_back(a[(state >> 33) % n]);
+    }
+    std::sort(sample.begin(), sample.end(), less);
+    std::vector<T> splitters;
+    for (size_t r = 1; r < ranges; ++r)
+        splitters.push_back(sample[samples * r / ranges]);
+    auto rangeOf = [&](const T& x) {
+        return static_cast<size_t>(std::upper_bound(splitters.begin(), splitters.end(), x, less) - splitters.begin());
+    };
+    // bounds[p * (ranges + 1) + r]: where range r starts in piece p.
+    std::vector<size_t> bounds(ranges * (ranges + 1));
+    runParts(parts, [&](int p) {
+        size_t begin, end;
+        pieceOf(n, parts, p, begin, end);
+        std::array<size_t, MaxParts> next{}, stop{};
+        for (size_t i = begin; i < end; ++i)
+            ++next[rangeOf(a[i])];
+        size_t* bound = &bounds[p * (ranges + 1)];
+        size_t at = begin;
+        for (size_t r = 0; r < ranges; ++r) {
+            bound[r] = at;
+            at += next[r];
+            next[r] = bound[r];
+            stop[r] = at;
+        }
+        bound[ranges] = end;
+        // Each entry is moved once into its range; the one it displaces
+        // goes on to its own range.
+        for (size_t r = 0; r < ranges; ++r) {
+            while (next[r] < stop[r]) {
+                T moving = a[next[r]];
+                size_t to = rangeOf(moving);
+                while (to != r) {
+                    std::swap(moving, a[next[to]++]);
+                    to = rangeOf(moving);
+                }
+                a[next[r]++] = moving;
+            }
+        }
+    });
+    std::vector<size_t> start(ranges + 1, 0);
+    for (size_t r = 0; r < ranges; ++r) {
+        start[r + 1] = start[r];
+        for (size_t p = 0; p < ranges; ++p)
+            start[r + 1] += bounds[p * (ranges + 1) + r + 1] - bounds[p * (ranges + 1) + r];
+    }
+    runParts(parts, [&](int r) {
+        struct Run
+        {
+            const T* at;
+            const T* end;
+        };
+        std::array<Run, MaxParts> runs;
+        size_t live = 0;
+        for (size_t p = 0; p < ranges; ++p) {
+            T* first = a + bounds[p * (ranges + 1) + r];
+            T* last = a + bounds[p * (ranges + 1) + r + 1];
+            radixSort(first, static_cast<size_t>(last - first), 0, depths, byteOf, less);
+            if (first != last)
+                runs[live++] = Run{first, last};
+        }
+        uint32_t* to = out + start[r];
+        while (live > 0) {
+            size_t best = 0;
+            for (size_t k = 1; k < live; ++k)
+                if (less(*runs[k].at, *runs[best].at))
+                    best = k;
+            *to++ = runs[best].at->index;
+            if (++runs[best].at == runs[best].end)
+                runs[best] = runs[--live];
+        }
+    });
+}
+
+// Scratch memory of the sort, kept between sorts and grown in place: a
+// large grid is sorted again and again, and on some machines fresh memory
+// costs more than the sort itself.
+class SortBlock
+{
+public:
+    SortBlock() = default;
+    SortBlock(SortBlock&& other) noexcept
+        : m_data(std::exchange(other.m_data, nullptr)), m_bytes(std::exchange(other.m_bytes, 0))
+    {
+    }
+    SortBlock& operator=(SortBlock&&) = delete;
+    ~SortBlock() { bulk::release(m_data, m_bytes); }
+
+    // Room for count objects of T; what the block held is not kept. The
+    // pages of a grown block are mapped in on the given number of threads.
+    template <class T>
+    T* reserve(size_t count, int parts = 1)
+    {
+        const size_t bytes = std::max<size_t>(count, 1) * sizeof(T);
+        if (bytes > m_bytes) {
+            // Grown, not taken anew: the pages already touched stay.
+            m_data = bulk::reallocate(m_data, m_bytes, bytes, parts <= 1);
+            m_bytes = bytes;
+            if (parts > 1 && bytes >= bulk::LargeFrom) {
+                const size_t page = size_t(2) << 20, pages = (bytes + page - 1) / page;
+                char* data = static_cast<char*>(m_data);
+                runParts(parts, [&](int p) {
+                    size_t begin, end;
+                    pieceOf(pages, parts, p, begin, end);
+                    if (begin < end)
+                        bulk::populate(data + begin * page, std::min(bytes, end * page) - begin * page);
+                });
+            }
+        }
+        return static_cast<T*>(m_data);
+    }
+    template <class T>
+    T* as() const
+    {
+        return static_cast<T*>(m_data);
+    }
+private:
+    void* m_data = nullptr;
+    size_t m_bytes = 0;
+};
 
 } // namespace
 
@@ -119,63 +449,11 @@ wxString reportLowerCase(const wxString& text)
     return lower;
 }
 
-// One sort key of every row, by the row's slot (where its cells lie).
-struct ReportSortKey
-{
-    bool ascending = true;
-    bool numeric = true;
-    BulkVector<double> values;
-    BulkVector<uint64_t> prefix;  // bytes 0-7 of the lower-case text
-    BulkVector<uint64_t> prefix2; // bytes 8-15
-    BulkVector<const char*> text;
-    BulkVector<uint32_t> length;
-    std::vector<Arena> arenas; // one per part
-
-    int compare(uint32_t a, uint32_t b) const
-    {
-        int c;
-        if (numeric) {
-            c = values[a] < values[b] ? -1 : values[b] < values[a] ? 1 : 0;
-        } else if (prefix[a] != prefix[b]) {
-            c = prefix[a] < prefix[b] ? -1 : 1;
-        } else {
-            uint32_t la = length[a], lb = length[b];
-            int m = std::memcmp(text[a], text[b], std::min(la, lb));
-            c = m != 0 ? (m < 0 ? -1 : 1) : la < lb ? -1 : la > lb ? 1 : 0;
-        }
-        return ascending ? c : -c;
-    }
-};
-
-// Buffers of the sort, kept between sorts: a large grid is sorted again and
-// again, and fresh memory costs more than the sort itself on some machines.
-struct SortEntry
-{
-    uint64_t key;
-    uint64_t key2;
-    uint32_t index;
-    uint32_t length; // of the text key, 0 for a number
-};
-
-// Texts up to this length lie whole in their sort entries.
-constexpr uint32_t EntryTextBytes = 16;
-
-// The bits of a number as an unsigned number of the same order.
-uint64_t orderedBits(double value)
-{
-    if (value == 0)
-        value = 0; // one zero
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits >> 63 ? ~bits : bits | (uint64_t(1) << 63);
-}
-
+// The sort's block, kept between sorts: it holds the entries, then the old
+// places of the rows in their new order, and the rows gathered in that order.
 struct ReportModel::SortScratch
 {
-    std::vector<ReportSortKey> keys;
-    BulkVector<SortEntry> entries;
-    BulkVector<SortEntry> merged;
-    BulkVector<Row> rows; // the rows in their new order, then swapped in
+    SortBlock block;
 };
 
 ReportModel::ReportModel() = default;
@@ -218,9 +496,11 @@ double ReportModel::sortValue(std::string_view utf8)
     if (begin == end || *begin == '+')
         return 0;
     double d = 0;
-    std::from_chars_result r = std::from_chars(begin, end, d);
-    if (r.ec != std::errc() || r.ptr != end)
-        return 0;
+    if (!readShortDecimal(begin, end, d)) {
+        std::from_chars_result r = std::from_chars(begin, end, d);
+        if (r.ec != std::errc() || r.ptr != end)
+            return 0;
+    }
     return d >= 0 ? d + 1e-10 : d - 1e-10;
 }
 
@@ -254,176 +534,218 @@ void ReportModel::sortRows()
     if (n < 2 || m_sortColumns.empty())
         return;
     const int parts = partsFor(n);
-    const size_t chunk = (n + parts - 1) / parts;
-    auto range = [&](int p, size_t& begin, size_t& end) {
-        begin = std::min(n, chunk * p);
-        end = std::min(n, begin + chunk);
-    };
-
     if (!m_scratch)
         m_scratch = std::make_unique<SortScratch>();
-    SortScratch& scratch = *m_scratch;
-    // Keys are read and kept slot by slot, in the order the cells and their
-    // texts lie in memory: reading them in display order after an earlier
-    // sort jumps all over a large grid's memory. Rows reach them through
-    // their slots.
-    const size_t slots = m_slotWidth ? m_cells.size() / m_slotWidth : m_rows.size() + m_freeSlots.size();
-    const size_t slotChunk = (slots + parts - 1) / parts;
-    auto slotRange = [&](int p, size_t& begin, size_t& end) {
-        begin = std::min(slots, slotChunk * p);
-        end = std::min(slots, begin + slotChunk);
-    };
-    std::vector<ReportSortKey>& keys = scratch.keys;
-    keys.resize(m_sortColumns.size());
-    for (size_t k = 0; k < keys.size(); ++k) {
-        ReportSortKey& key = keys[k];
-        key.numeric = true;
-        const int col = m_sortColumns[k];
-        key.ascending = m_sortDirections[k];
-        key.values.resize(slots);
-        if (!validColumn(col) || static_cast<size_t>(col) >= m_slotWidth) {
-            std::fill(key.values.begin(), key.values.end(), 0.0);
-            continue;
-        }
-        // Numbers when every row's text is one (unused slots hold empty
-        // texts, which are numbers); the values are read on the way.
-        std::atomic<bool> allNumeric{true};
-        runParts(parts, [&](int p) {
-            size_t begin, end;
-            slotRange(p, begin, end);
-            for (size_t slot = begin; slot < end && allNumeric.load(std::memory_order_relaxed); ++slot) {
-                std::string_view v = sortView(cells(static_cast<uint32_t>(slot))[col]);
-                if (!isNumericSortText(v)) {
-                    allNumeric = false;
-                    break;
-                }
-                key.values[slot] = sortValue(v);
-            }
-        });
-        if (allNumeric)
-            continue;
-        key.numeric = false;
-        key.prefix.resize(slots);
-        key.prefix2.resize(slots);
-        key.text.resize(slots);
-        key.length.resize(slots);
-        key.arenas.resize(parts);
-        runParts(parts, [&](int p) {
-            size_t begin, end;
-            slotRange(p, begin, end);
-            Arena& arena = key.arenas[p];
-            arena.clear();
-            // The offsets wait in the prefix slots until the arena stops
-            // moving.
-            for (size_t slot = begin; slot < end; ++slot) {
-                key.prefix[slot] = arena.size();
-                appendLower(arena, sortView(cells(static_cast<uint32_t>(slot))[col]));
-                key.length[slot] = static_cast<uint32_t>(arena.size() - key.prefix[slot]);
-            }
-            for (size_t slot = begin; slot < end; ++slot) {
-                const char* text = arena.data() + key.prefix[slot];
-                const uint32_t length = key.length[slot];
-                key.text[slot] = text;
-                key.prefix[slot] = prefixOf(text, length);
-                key.prefix2[slot] = length > 8 ? prefixOf(text + 8, length - 8) : 0;
-            }
-        });
-    }
 
-    // Equal keys keep the rows' order: the old place decides last. The keys
-    // from the given one on are compared.
-    auto lessFrom = [this, &keys](size_t first, uint32_t a, uint32_t b) {
-        const uint32_t slotA = m_rows[a].slot, slotB = m_rows[b].slot;
-        for (size_t k = first; k < keys.size(); ++k) {
-            int c = keys[k].compare(slotA, slotB);
-            if (c != 0)
-                return c < 0;
-        }
-        return a < b;
-    };
-    // The entries sorted carry the first key in a form whose order is the
-    // key's order (a number's bits; a text's first sixteen bytes and its
-    // length), so most comparisons read nothing beyond the two entries:
-    // texts of up to sixteen bytes are compared whole there.
-    BulkVector<SortEntry>& entries = scratch.entries;
-    entries.resize(n);
-    const ReportSortKey& firstKey = keys.front();
+    // Each row's entry is written through the slot index, so it is checked
+    // to name every row (and rebuilt when it does not) before it is
+    // trusted; the sorts below keep it up to date.
+    slotIndex(0);
+    std::atomic<bool> indexed{true};
     runParts(parts, [&](int p) {
         size_t begin, end;
-        range(p, begin, end);
+        pieceOf(n, parts, p, begin, end);
         for (size_t r = begin; r < end; ++r) {
             const uint32_t slot = m_rows[r].slot;
-            SortEntry e{0, 0, static_cast<uint32_t>(r), 0};
-            if (firstKey.numeric) {
-                e.key = orderedBits(firstKey.values[slot]);
-            } else {
-                e.key = firstKey.prefix[slot];
-                e.key2 = firstKey.prefix2[slot];
-                e.length = firstKey.length[slot];
+            if (slot >= m_slotIndex.size() || m_slotIndex[slot] != static_cast<int>(r)) {
+                indexed = false;
+                return;
             }
-            if (!firstKey.ascending) {
+        }
+    });
+    if (!indexed) {
+        m_slotIndexDirty = true;
+        slotIndex(0);
+    }
+    // One stable sort per key, the last key first: rows equal in a key keep
+    // the order the later keys gave them. Every comparison then reads only
+    // the two entries (or, for long texts, the two cells).
+    for (size_t k = m_sortColumns.size(); k-- > 0;) {
+        const int col = m_sortColumns[k];
+        // A column without cells sorts every row alike: nothing moves.
+        if (validColumn(col) && static_cast<size_t>(col) < m_slotWidth)
+            sortByColumn(col, m_sortDirections[k], parts);
+    }
+}
+
+void ReportModel::sortByColumn(int col, bool ascending, int parts)
+{
+    const size_t n = m_rows.size();
+    SortScratch& scratch = *m_scratch;
+    // Keys are read slot by slot, in the order the cells and their texts lie
+    // in memory: reading them in display order after an earlier sort jumps
+    // all over a large grid's memory. Each entry goes to its row's place.
+    const int* rowOfSlot = m_slotIndex.data();
+    const size_t slots = m_slotIndex.size();
+
+    // Numbers when every slot's text is one (unused slots hold empty texts,
+    // which are numbers); false at the first text that is no number.
+    bool numeric = true;
+    {
+        NumberEntry* entries = reinterpret_cast<NumberEntry*>(scratch.block.reserve<char>(blockBytes<NumberEntry>(n), parts));
+        const uint64_t flip = ascending ? 0 : ~uint64_t(0);
+        std::atomic<bool> allNumbers{true};
+        runParts(parts, [&](int p) {
+            size_t begin, end;
+            pieceOf(slots, parts, p, begin, end);
+            for (size_t slot = begin; slot < end; ++slot) {
+                if ((slot & 1023) == 0 && !allNumbers.load(std::memory_order_relaxed))
+                    return;
+                const std::string_view v = sortView(cells(static_cast<uint32_t>(slot))[col]);
+                if (!isNumericSortText(v)) {
+                    allNumbers = false;
+                    return;
+                }
+                const int r = rowOfSlot[slot];
+                if (r >= 0)
+                    entries[r] = NumberEntry{orderedBits(sortValue(v)) ^ flip, static_cast<uint32_t>(r)};
+            }
+        });
+        numeric = allNumbers.load();
+        if (numeric) {
+            uint32_t* from = reinterpret_cast<uint32_t*>(scratch.block.as<char>() + placesOffset<NumberEntry>(n));
+            sortToIndexes(
+                entries, n, parts, 8,
+                [](const NumberEntry& e, int depth) { return static_cast<unsigned>(e.key >> (56 - 8 * depth)) & 0xFF; },
+                [](const NumberEntry& a, const NumberEntry& b) {
+                    return a.key < b.key || (a.key == b.key && a.index < b.index);
+                },
+                from);
+            placeRows(from, parts);
+            return;
+        }
+    }
+    TextEntry* entries = reinterpret_cast<TextEntry*>(scratch.block.reserve<char>(blockBytes<TextEntry>(n), parts));
+    runParts(parts, [&](int p) {
+        size_t begin, end;
+        pieceOf(slots, parts, p, begin, end);
+        for (size_t slot = begin; slot < end; ++slot) {
+            const int r = rowOfSlot[slot];
+            if (r < 0)
+                continue;
+            TextEntry e;
+            setTextKey(e, sortView(cells(static_cast<uint32_t>(slot))[col]));
+            e.index = static_cast<uint32_t>(r);
+            if (!ascending) {
                 e.key = ~e.key;
                 e.key2 = ~e.key2;
             }
             entries[r] = e;
         }
     });
-    const bool ascending = firstKey.ascending;
-    auto entryLess = [&lessFrom, ascending](const SortEntry& a, const SortEntry& b) {
-        if (a.key != b.key)
-            return a.key < b.key;
-        if (a.key2 != b.key2)
-            return a.key2 < b.key2;
-        if (a.length > EntryTextBytes || b.length > EntryTextBytes)
-            return lessFrom(0, a.index, b.index);
-        // Both texts are whole in the entries and agree as far as the shorter
-        // goes: the shorter comes first. Equal texts leave it to the next keys.
-        if (a.length != b.length)
-            return ascending ? a.length < b.length : a.length > b.length;
-        return lessFrom(1, a.index, b.index);
+    // Texts longer than the entries hold are compared whole from the cells.
+    auto longLess = [this, col, ascending](uint32_t a, uint32_t b) {
+        int c = compareLower(sortView(cells(m_rows[a].slot)[col]), sortView(cells(m_rows[b].slot)[col]));
+        if (!ascending)
+            c = -c;
+        return c != 0 ? c < 0 : a < b;
     };
-    runParts(parts, [&](int p) {
-        size_t begin, end;
-        range(p, begin, end);
-        std::sort(entries.begin() + begin, entries.begin() + end, entryLess);
-    });
-    // Merge the sorted parts pairwise, the pairs of a round side by side.
-    BulkVector<SortEntry>& merged = scratch.merged;
-    merged.resize(n);
-    for (size_t width = chunk; width < n; width *= 2) {
-        size_t pairs = (n + 2 * width - 1) / (2 * width);
-        runParts(static_cast<int>(pairs), [&](int p) {
-            size_t begin = std::min(n, 2 * width * p);
-            size_t middle = std::min(n, begin + width);
-            size_t end = std::min(n, middle + width);
-            std::merge(entries.begin() + begin, entries.begin() + middle, entries.begin() + middle,
-                       entries.begin() + end, merged.begin() + begin, entryLess);
-        });
-        entries.swap(merged);
-    }
-    // Active marks name indexes: map them to the rows' new places.
-    if (!m_activeRows.empty() || m_activeRow >= 0) {
-        std::vector<int> place(n);
-        for (size_t i = 0; i < n; ++i)
-            place[entries[i].index] = static_cast<int>(i);
-        for (int& r : m_activeRows)
+    uint32_t* from = reinterpret_cast<uint32_t*>(scratch.block.as<char>() + placesOffset<TextEntry>(n));
+    sortToIndexes(
+        entries, n, parts, 16,
+        [](const TextEntry& e, int depth) {
+            return static_cast<unsigned>(depth < 8 ? e.key >> (56 - 8 * depth) : e.key2 >> (120 - 8 * depth)) & 0xFF;
+        },
+        [&longLess, ascending](const TextEntry& a, const TextEntry& b) {
+            if (a.key != b.key)
+                return a.key < b.key;
+            if (a.key2 != b.key2)
+                return a.key2 < b.key2;
+            if (a.length > EntryTextBytes || b.length > EntryTextBytes)
+                return longLess(a.index, b.index);
+            // Both texts are whole in the entries and agree as far as the
+            // shorter goes: the shorter comes first; equal texts keep their
+            // order.
+            if (a.length != b.length)
+                return ascending ? a.length < b.length : a.length > b.length;
+            return a.index < b.index;
+        },
+        from);
+    placeRows(from, parts);
+}
+
+// The sort block's layout for n rows: the entries from its start, then the
+// rows' old places in their new order. The rows are gathered from the start
+// of the block over the entries (and the places they no longer need).
+template <class Entry>
+size_t ReportModel::blockBytes(size_t n)
+{
+    return std::max(placesOffset<Entry>(n) + n * sizeof(uint32_t), n * sizeof(Row));
+}
+
+template <class Entry>
+size_t ReportModel::placesOffset(size_t n)
+{
+    static_assert(sizeof(Entry) >= 12 && sizeof(Entry) % 4 == 0, "the gather needs entries of 12 bytes or more");
+    return n * sizeof(Entry);
+}
+
+// Row i takes the row that was at from[i]; the rows are gathered at the
+// start of the sort block, then copied back.
+void ReportModel::placeRows(const uint32_t* from, int parts)
+{
+    const size_t n = m_rows.size();
+    Row* moved = m_scratch->block.as<Row>();
+    // Active marks name indexes: they follow their rows. The old places of
+    // the active rows are marked in a bitmap, and the moves of those rows
+    // looked up after one walk over the result.
+    if (m_activeRow >= 0 || !m_activeRows.empty()) {
+        std::vector<uint64_t> marked((n + 63) / 64);
+        auto mark = [&](int r) {
             if (validRow(r))
-                r = place[r];
-        if (validRow(m_activeRow))
-            m_activeRow = place[m_activeRow];
+                marked[static_cast<size_t>(r) >> 6] |= uint64_t(1) << (r & 63);
+        };
+        mark(m_activeRow);
+        for (int r : m_activeRows)
+            mark(r);
+        std::vector<std::pair<uint32_t, int>> moves; // old place, new place
+        for (size_t i = 0; i < n; ++i)
+            if (marked[from[i] >> 6] >> (from[i] & 63) & 1)
+                moves.emplace_back(from[i], static_cast<int>(i));
+        std::sort(moves.begin(), moves.end());
+        auto place = [&](int& r) {
+            if (validRow(r))
+                r = std::lower_bound(moves.begin(), moves.end(), std::make_pair(static_cast<uint32_t>(r), 0))->second;
+        };
+        for (int& r : m_activeRows)
+            place(r);
+        place(m_activeRow);
     }
-    // Row i takes the row that was at entries[i].index: gathered into the
-    // spare array, which then becomes the rows.
-    BulkVector<Row>& moved = scratch.rows;
-    moved.resize(n);
+    // Row i is written over the places from (4i + 4 - offset/4) on, offset
+    // being where the places begin: with entries of 12 bytes or more those
+    // are places up to i, read already when the rows before i are gathered.
+    // The rows are gathered in rounds, each on the parts, each over places
+    // that earlier rounds have read; the last few rows in order. The slot
+    // index is brought up to date on the way.
+    const size_t offsetWords = static_cast<size_t>(reinterpret_cast<const char*>(from) -
+                                                   reinterpret_cast<const char*>(moved)) /
+                               sizeof(uint32_t);
+    auto gather = [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            const Row row = m_rows[from[i]];
+            moved[i] = row;
+            m_slotIndex[row.slot] = static_cast<int>(i);
+        }
+    };
+    size_t done = 0;
+    while (done < n) {
+        const size_t safe = std::min(n, (done + offsetWords) / 4);
+        if (safe - done < 4096) {
+            gather(done, n);
+            break;
+        }
+        runParts(parts, [&](int p) {
+            size_t begin, end;
+            pieceOf(safe - done, parts, p, begin, end);
+            gather(done + begin, done + end);
+        });
+        done = safe;
+    }
     runParts(parts, [&](int p) {
         size_t begin, end;
-        range(p, begin, end);
-        for (size_t i = begin; i < end; ++i)
-            moved[i] = m_rows[entries[i].index];
+        pieceOf(n, parts, p, begin, end);
+        std::copy(moved + begin, moved + end, m_rows.begin() + begin);
     });
-    m_rows.swap(moved);
-    m_slotIndexDirty = true;
     m_rankDirty = true;
 }
 

@@ -3,7 +3,9 @@
 #include <malloc.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
@@ -20,18 +22,13 @@ size_t mappedSize(size_t bytes)
     return (bytes + PageSize - 1) & ~(PageSize - 1);
 }
 
-} // namespace
-
-void* allocate(size_t bytes)
+// A mapping of size bytes (a multiple of PageSize) that starts on a large
+// page, with the given protection.
+void* mapAligned(size_t size, int protection)
 {
-    if (bytes < LargeFrom)
-        return ::operator new(bytes == 0 ? 1 : bytes);
-    const size_t size = mappedSize(bytes);
-    if (size < bytes)
-        throw std::bad_alloc();
     // One large page more than asked, so that the block can start on a large
     // page; the unused head and tail go back at once.
-    void* mapped = mmap(nullptr, size + PageSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* mapped = mmap(nullptr, size + PageSize, protection, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
         throw std::bad_alloc();
     const uintptr_t start = reinterpret_cast<uintptr_t>(mapped);
@@ -40,12 +37,78 @@ void* allocate(size_t bytes)
         munmap(mapped, aligned - start);
     if (aligned + size < start + size + PageSize)
         munmap(reinterpret_cast<void*>(aligned + size), start + size + PageSize - (aligned + size));
-    void* block = reinterpret_cast<void*>(aligned);
-    // Both are hints: where the kernel refuses them the pages are mapped at
-    // their first touch as usual.
+    return reinterpret_cast<void*>(aligned);
+}
+
+} // namespace
+
+void populate(void* block, size_t bytes) noexcept
+{
+    // Whole pages only: the hint is refused for an address inside a page.
+    const uintptr_t start = reinterpret_cast<uintptr_t>(block) & ~uintptr_t(4095);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(block) + bytes;
+    if (bytes)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+}
+
+namespace {
+
+// Both are hints: where the kernel refuses them the pages are mapped at
+// their first touch as usual.
+void prepare(void* block, size_t size, bool mapPages)
+{
     madvise(block, size, MADV_HUGEPAGE);
-    madvise(block, size, MADV_POPULATE_WRITE);
+    if (mapPages)
+        populate(block, size);
+}
+
+} // namespace
+
+void* allocate(size_t bytes, bool mapPages)
+{
+    if (bytes < LargeFrom)
+        return ::operator new(bytes == 0 ? 1 : bytes);
+    const size_t size = mappedSize(bytes);
+    if (size < bytes)
+        throw std::bad_alloc();
+    void* block = mapAligned(size, PROT_READ | PROT_WRITE);
+    prepare(block, size, mapPages);
     return block;
+}
+
+void* reallocate(void* block, size_t oldBytes, size_t newBytes, bool mapPages)
+{
+    if (!block)
+        return allocate(newBytes, mapPages);
+    if (oldBytes < LargeFrom || newBytes < LargeFrom) {
+        void* fresh = allocate(newBytes, mapPages);
+        std::memcpy(fresh, block, std::min(oldBytes, newBytes));
+        release(block, oldBytes);
+        return fresh;
+    }
+    const size_t oldSize = mappedSize(oldBytes);
+    const size_t size = mappedSize(newBytes);
+    if (size < newBytes)
+        throw std::bad_alloc();
+    if (size == oldSize)
+        return block;
+    if (size < oldSize) {
+        munmap(static_cast<char*>(block) + size, oldSize - size);
+        return block;
+    }
+    // The old pages move with the block (the kernel moves their page table
+    // entries): only the added tail is new memory.
+    void* grown = mremap(block, oldSize, size, 0);
+    if (grown == MAP_FAILED) {
+        void* target = mapAligned(size, PROT_NONE);
+        grown = mremap(block, oldSize, size, MREMAP_MAYMOVE | MREMAP_FIXED, target);
+        if (grown == MAP_FAILED) {
+            munmap(target, size);
+            throw std::bad_alloc();
+        }
+    }
+    prepare(static_cast<char*>(grown) + oldSize, size - oldSize, mapPages);
+    return grown;
 }
 
 void keepFreedMemory()

@@ -15,8 +15,17 @@ namespace bulk {
 // Requests from this size on are mapped in large pages.
 constexpr size_t LargeFrom = size_t(1) << 20;
 
-// Never null: std::bad_alloc when the system has no memory.
-void* allocate(size_t bytes);
+// Never null: std::bad_alloc when the system has no memory. A large block's
+// pages are mapped at once unless mapPages is false.
+void* allocate(size_t bytes, bool mapPages = true);
+// Resizes a block taken with oldBytes to newBytes, keeping its contents up
+// to the smaller size. A large block keeps its pages (they are moved, not
+// copied): only the added part is new memory, mapped at once unless
+// mapPages is false (then the caller may map it with populate, on several
+// threads). Null takes a new block.
+void* reallocate(void* block, size_t oldBytes, size_t newBytes, bool mapPages = true);
+// Maps in the pages of the range that are not mapped yet (a hint).
+void populate(void* block, size_t bytes) noexcept;
 // Bytes must be the size the block was taken with.
 void release(void* block, size_t bytes) noexcept;
 

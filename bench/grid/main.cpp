@@ -62,15 +62,20 @@ void report(const char* what, double value, const char* unit, const char* aim)
     std::printf("%-44s %10.2f %-6s %s\n", what, value, unit, aim);
 }
 
-// A timed step: wall time, and the process's CPU time beside it.
+// A timed step: wall time, the process's CPU time, and the memory the
+// process touched for the first time (on some machines that costs more than
+// the work).
 template <class F>
 void timed(const char* what, const char* aim, F action)
 {
+    long resident = residentBytes();
     double cpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
     Clock::time_point start = Clock::now();
     action();
     double wall = msSince(start);
-    std::printf("%-44s %10.2f ms     %-16s cpu %.2f ms\n", what, wall, aim, cpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpu);
+    cpu = cpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpu;
+    std::printf("%-44s %10.2f ms     %-16s cpu %.2f ms, resident %+.1f MB\n", what, wall, aim, cpu,
+                (residentBytes() - resident) / 1048576.0);
 }
 
 // Median of several runs of a short action, in milliseconds.

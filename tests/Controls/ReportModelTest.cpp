@@ -6,6 +6,8 @@
 #include "Foundation/NumberUtil.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <numeric>
 #include <random>
 #include <string>
@@ -30,6 +32,15 @@ std::vector<wxString> columnTexts(const ReportModel& m, int col)
     for (int i = 0; i < m.getRowCount(); ++i)
         out.push_back(m.getDataIndex(i, col));
     return out;
+}
+
+// The row ids in display order.
+std::vector<int> rowIds(const ReportModel& m)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < m.getRowCount(); ++i)
+        ids.push_back(m.getRowID(i));
+    return ids;
 }
 
 void fill(ReportModel& m, const std::vector<std::vector<wxString>>& rows)
@@ -327,6 +338,38 @@ TEST(ReportModel, NumericSortTextsReadAsTheProgramReadsNumbers)
     }
 }
 
+TEST(ReportModel, NumericSortValuesAreTheCorrectlyRoundedDecimals)
+{
+    // Texts of up to 15 digits take a short way; longer ones, and the
+    // borders between, must read exactly as the standard reading does.
+    auto expected = [](const std::string& text) {
+        std::string_view v = text;
+        if (!v.empty() && v[0] == '+')
+            v.remove_prefix(1);
+        double d = 0;
+        auto r = std::from_chars(v.data(), v.data() + v.size(), d);
+        if (r.ec != std::errc() || r.ptr != v.data() + v.size())
+            return 0.0;
+        return d >= 0 ? d + 1e-10 : d - 1e-10;
+    };
+    std::vector<std::string> texts = {"0", "-0", "+0", "-0.0", "5.", ".5", "-.5", "999999999999999",
+                                      "9999999999999999", "123456789012345.", "0.000000000000001",
+                                      "0.0000000000000001", "-12345678.9012345", "9007199254740993",
+                                      "1.2.3", "-", "+", "."};
+    std::mt19937_64 random(5);
+    for (int i = 0; i < 20000; ++i) {
+        std::string digits = std::to_string(random() % 10000000000000000ull);
+        digits = digits.substr(0, 1 + random() % std::min<size_t>(digits.size(), 17));
+        digits.insert(random() % (digits.size() + 1), ".");
+        texts.push_back((i % 3 == 0 ? "-" : i % 3 == 1 ? "+" : "") + digits);
+    }
+    for (const std::string& text : texts) {
+        ASSERT_TRUE(ReportModel::isNumericSortText(text)) << text;
+        const double want = expected(text), got = ReportModel::sortValue(text);
+        ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0) << text << ": " << got << " instead of " << want;
+    }
+}
+
 TEST(ReportModel, SortOrdersNumbersByValueAndTextsByUnicodeLowerCase)
 {
     struct Case
@@ -403,6 +446,80 @@ TEST(ReportModel, LargeSortsOnSeveralThreadsMatchAStableSort)
     EXPECT_EQ(m.findRow(expected[n / 2]), n / 2);
 }
 
+TEST(ReportModel, LargeNumericSortsWithFurtherKeysMatchAStableSortAndKeepActiveRows)
+{
+    // Numbers with many equal values, then a text or a number; rows removed
+    // and added again leave their cells away from their places, and the
+    // active rows must still name the same rows afterwards.
+    const int n = 150000;
+    ReportModel m = modelWithColumns(3);
+    std::mt19937 random(777);
+    std::vector<double> numbers, others;
+    std::vector<std::string> texts;
+    auto add = [&](int id) {
+        const int value = static_cast<int>(random() % 2000) - 1000;
+        numbers.push_back(value / 4.0);
+        others.push_back(static_cast<int>(random() % 7));
+        std::string text = random() % 2 ? "Émile" : "émile_";
+        text += std::string(random() % 12, 'x');
+        texts.push_back(text);
+        int index = m.addRow(id);
+        m.setDataIndex(index, 0, wxString::Format("%.2f", numbers.back()), "", "");
+        m.setDataIndex(index, 1, wxString::FromUTF8(text), "", "");
+        m.setDataIndex(index, 2, wxString::Format("%d", static_cast<int>(others.back())), "", "");
+    };
+    for (int id = 0; id < n; ++id)
+        add(id);
+    for (int i = 0; i < 500; ++i)
+        m.removeRowIndex(static_cast<int>(random() % m.getRowCount()));
+    for (int id = n; id < n + 500; ++id)
+        add(id);
+    auto lowerText = [&](int id) {
+        std::string t = texts[id];
+        return t.substr(0, 2) == "\xC3\x89" ? "\xC3\xA9" + t.substr(2) : t;
+    };
+
+    struct Case
+    {
+        bool ascending;
+        int secondColumn; // -1: none
+        bool secondAscending;
+    } cases[] = {{true, -1, true}, {false, -1, true}, {true, 1, false}, {false, 1, true}, {false, 2, false}};
+    for (const Case& c : cases) {
+        m.applyMultiActivation(17, false, false);
+        m.applyMultiActivation(n / 2, true, false);
+        m.applyMultiActivation(m.getRowCount() - 1, true, false);
+        std::vector<int> activeIds;
+        for (int r : m.activeRows())
+            activeIds.push_back(m.getRowID(r));
+        std::vector<int> expected = rowIds(m);
+        std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+            if (numbers[a] != numbers[b])
+                return c.ascending ? numbers[a] < numbers[b] : numbers[a] > numbers[b];
+            if (c.secondColumn == 1 && lowerText(a) != lowerText(b))
+                return c.secondAscending ? lowerText(a) < lowerText(b) : lowerText(a) > lowerText(b);
+            if (c.secondColumn == 2 && others[a] != others[b])
+                return c.secondAscending ? others[a] < others[b] : others[a] > others[b];
+            return false;
+        });
+        m.setSortKey(0, c.ascending, false);
+        if (c.secondColumn >= 0)
+            m.setSortKey(c.secondColumn, c.secondAscending, true);
+        m.sortRows();
+        int wrong = 0;
+        for (int i = 0; i < m.getRowCount(); ++i)
+            wrong += m.getRowID(i) != expected[i];
+        EXPECT_EQ(wrong, 0) << "ascending " << c.ascending << ", second column " << c.secondColumn;
+        std::vector<int> activeAfter;
+        for (int r : m.activeRows())
+            activeAfter.push_back(m.getRowID(r));
+        EXPECT_EQ(activeAfter, activeIds);
+        EXPECT_EQ(m.getRowID(m.activeRow()), activeIds.back());
+        for (int r : m.activeRows())
+            EXPECT_TRUE(m.isRowActive(r));
+    }
+}
+
 TEST(ReportModel, TextSortsOfLongTextsThatShareLongBeginningsMatchAStableSort)
 {
     // Short words over a few letters, some accented (two bytes), upper case
@@ -446,9 +563,7 @@ TEST(ReportModel, TextSortsOfLongTextsThatShareLongBeginningsMatchAStableSort)
         bool secondKey;
     } cases[] = {{true, false}, {false, false}, {false, true}, {true, true}};
     for (const Case& c : cases) {
-        std::vector<int> expected;
-        for (int i = 0; i < m.getRowCount(); ++i)
-            expected.push_back(m.getRowID(i));
+        std::vector<int> expected = rowIds(m);
         std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
             if (keys[a] != keys[b])
                 return c.textAscending ? keys[a] < keys[b] : keys[a] > keys[b];

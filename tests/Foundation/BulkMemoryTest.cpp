@@ -6,6 +6,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
@@ -23,6 +24,33 @@ TEST(BulkMemory, VectorsKeepTheirValuesAcrossTheLargeBlockThreshold)
     EXPECT_EQ(values[9], static_cast<uint32_t>(9 * 2654435761u));
     BulkVector<uint32_t> copy(large, 7u);
     EXPECT_EQ(std::accumulate(copy.begin(), copy.end(), uint64_t(0)), uint64_t(7) * large);
+}
+
+TEST(BulkMemory, ReallocatedBlocksKeepTheirContentsAndTheirNewSize)
+{
+    const size_t small = 1000, large = bulk::LargeFrom + 4096, larger = (size_t(9) << 20) + 5;
+    // Pages left unmapped are mapped at their first touch, or by populate.
+    struct Case
+    {
+        size_t from, to;
+        bool mapPages;
+    } cases[] = {{0, small, true},          {small, large, true},       {large, larger, true},
+                 {larger, large, true},     {large, small, true},       {larger, larger + 3, true},
+                 {0, larger, false},        {large, larger, false},     {small, large, false}};
+    for (const Case& c : cases) {
+        unsigned char* block = static_cast<unsigned char*>(c.from ? bulk::allocate(c.from) : nullptr);
+        for (size_t i = 0; i < c.from; ++i)
+            block[i] = static_cast<unsigned char>(i * 131 + 7);
+        block = static_cast<unsigned char*>(bulk::reallocate(block, c.from, c.to, c.mapPages));
+        if (!c.mapPages)
+            bulk::populate(block + c.to / 3, c.to - c.to / 3);
+        size_t wrong = 0;
+        for (size_t i = 0; i < std::min(c.from, c.to); ++i)
+            wrong += block[i] != static_cast<unsigned char>(i * 131 + 7);
+        EXPECT_EQ(wrong, 0u) << c.from << " to " << c.to << ", pages mapped " << c.mapPages;
+        std::memset(block, 0xA5, c.to); // all of the new size is there
+        bulk::release(block, c.to);
+    }
 }
 
 TEST(BulkMemory, FreedHeapMemoryStaysInTheProcessForTheNextRequest)
