@@ -15,6 +15,9 @@
 // Needs an X display (run it under Xvfb), a PostgreSQL server reachable
 // through the libpq environment and the fixtures (VL_FIXTURES or
 // /work/shared/fixtures).
+//
+// VL_GAP_STACKS=<ms> prints, after each figure, the GUI thread's stacks
+// while a timer tick was more than <ms> late (see GapStacks.h).
 
 #include "Database/Connection.h"
 #include "Database/ConnectionManager.h"
@@ -36,6 +39,8 @@
 #include "Statistics/StatManager.h"
 #include "Import/ImportManual.h"
 #include "Sites/SiteRegistration.h"
+
+#include "GapStacks.h"
 
 #include <wx/app.h>
 #include <wx/dir.h>
@@ -90,12 +95,14 @@ public:
         longest = 0;
         cpuStart = processCpuSeconds();
         Start(10);
+        gapstacks::start();
     }
     void Notify() override
     {
         const Clock::time_point now = Clock::now();
         longest = std::max(longest, std::chrono::duration<double, std::milli>(now - m_last).count());
         m_last = now;
+        gapstacks::tick();
     }
     double longest = 0;
     // The process CPU seconds at begin.
@@ -249,6 +256,7 @@ void figure(const char* what, double ms, long rows, const GapWatch& watch, doubl
                 "gap <= 50 ms\n",
                 what, ms / 1000, rows, ms > 0 ? rows / (ms / 1000) : 0, processCpuSeconds() - watch.cpuStart,
                 watch.longest, aimSeconds);
+    gapstacks::report(what);
 }
 
 // Every player's hands and winnings: the shape of a summary over all players.
@@ -449,6 +457,7 @@ int main(int argc, char** argv)
     ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     figure("summary of every player", ms, summary->getReport()->getRowCount(), watch, 5);
     watch.Stop();
+    gapstacks::stop();
 
     summaryFrame->Destroy();
     frame->Destroy();
