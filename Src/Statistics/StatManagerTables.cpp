@@ -12,6 +12,9 @@
 
 #include <wx/filename.h>
 
+#include <map>
+#include <utility>
+
 namespace {
 
 const char* const kCacheTables[] = {"holdem_cache", "tourney_holdem_cache", "omaha_cache", "tourney_omaha_cache"};
@@ -55,6 +58,22 @@ FileTables& fileTables()
 {
     static FileTables* tables = new FileTables;
     return *tables;
+}
+
+// The cache tables' fields by configured database name and table, as the
+// catalogue gave them to callers without a connection of their own. Report
+// statements are built on the GUI thread: without this every build of a
+// player-statistics report sent two catalogue statements from there.
+struct KnownCacheFields
+{
+    wxMutex lock{wxMUTEX_RECURSIVE};
+    std::map<std::pair<wxString, wxString>, Array<wxString>> fields;
+};
+
+KnownCacheFields& knownCacheFields()
+{
+    static KnownCacheFields* known = new KnownCacheFields;
+    return *known;
 }
 
 // Each "\nCREATE TABLE " of the script with the position of the "(" that ends
@@ -187,12 +206,24 @@ Array<wxString> StatManager::getDatabaseTableFields(const wxString& table, wxStr
                                                     SmartPointer<Connection> connection)
 {
     Array<wxString> fields;
+    // The key of an answer to remember: set only for a cache table asked
+    // without a connection.
+    std::pair<wxString, wxString> known;
     if (connection.isNull() && table.EndsWith("_cache")) {
         ConnectionManager* pool = ConnectionManager::inst();
-        connection = pool->getConnection(pool->getActiveDatabase(), error, true);
+        known = {pool->getActiveDatabase(), table};
+        {
+            KnownCacheFields& memo = knownCacheFields();
+            wxMutexLocker lock(memo.lock);
+            auto it = memo.fields.find(known);
+            if (it != memo.fields.end())
+                return it->second.copy();
+        }
+        connection = pool->getConnection(known.first, error, true);
         if (connection.isNull())
             return fields;
     }
+    bool answered = false;
     if (!connection.isNull()) {
         wxString queryError;
         // The relation's oid is unsigned 32-bit: read as text, written back
@@ -213,11 +244,27 @@ Array<wxString> StatManager::getDatabaseTableFields(const wxString& table, wxStr
         if (!rows.isNull())
             while (rows->next())
                 fields.append(rows->getString(0));
+        answered = queryError.empty();
     }
     if (fields.getSize() == 0) {
         wxString script;
         if (readScript(script))
             fields = prvScriptTableFields(script, table);
     }
+    // Only an answer of the catalogue is kept: a failed statement is asked
+    // again next time.
+    if (answered && !known.first.empty()) {
+        KnownCacheFields& memo = knownCacheFields();
+        wxMutexLocker lock(memo.lock);
+        memo.fields[known] = fields.copy();
+    }
     return fields;
+}
+
+void StatManager::forgetCacheTableFields(const wxString& table)
+{
+    KnownCacheFields& memo = knownCacheFields();
+    wxMutexLocker lock(memo.lock);
+    for (auto it = memo.fields.begin(); it != memo.fields.end();)
+        it = table.empty() || it->first.second == table ? memo.fields.erase(it) : std::next(it);
 }
