@@ -87,6 +87,8 @@ bool ConnectionManager::setActiveDatabase(const wxString& name, bool force)
     }
 
     syncSites(connection, lookups);
+    // While activating, not at the first report build (on the GUI thread).
+    StatManager::readCacheTableFields();
 
     // Warm the pool: up to three more idle connections to the new database.
     {

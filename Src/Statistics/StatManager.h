@@ -504,6 +504,9 @@ public:
     // every table when table is empty): the table was rebuilt, or another
     // database may now answer to the active name.
     static void forgetCacheTableFields(const wxString& table);
+    // Asks the active database for the fields of the four cache tables now,
+    // so that the first report build finds them remembered.
+    static void readCacheTableFields();
 
     // ---- Reports as SQL, query plans and query XML ----
     // One statement over the hand tables selecting the columns of a section,

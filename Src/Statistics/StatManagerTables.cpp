@@ -261,6 +261,14 @@ Array<wxString> StatManager::getDatabaseTableFields(const wxString& table, wxStr
     return fields;
 }
 
+void StatManager::readCacheTableFields()
+{
+    for (const char* table : kCacheTables) {
+        wxString ignored;
+        getDatabaseTableFields(table, ignored);
+    }
+}
+
 void StatManager::forgetCacheTableFields(const wxString& table)
 {
     KnownCacheFields& memo = knownCacheFields();
