@@ -22,7 +22,12 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kDepth = 48;
-constexpr int kSamples = 4096;
+constexpr int kSamples = 20000;
+// The frames printed from the top of each stack before only the program's
+// own are.
+constexpr int kInnermost = 8;
+// A tick later than this is overdue (the timer runs every 10 ms).
+constexpr double kOverdueMs = 12;
 
 struct Sample
 {
@@ -30,6 +35,8 @@ struct Sample
     // and how late the tick was when the sample was taken.
     long long tick = 0;
     double lateMs = 0;
+    // The GUI thread's CPU milliseconds since that tick.
+    double cpuMs = 0;
     int depth = 0;
     void* frames[kDepth];
 };
@@ -40,6 +47,8 @@ std::atomic<int> g_count{0};
 std::atomic<int> g_asked{-1};
 std::atomic<bool> g_answered{false};
 std::atomic<long long> g_lastTick{0};
+std::atomic<long long> g_lastTickCpu{0};
+clockid_t g_guiClock;
 std::atomic<bool> g_paused{true};
 std::atomic<bool> g_stop{false};
 pthread_t g_gui;
@@ -51,6 +60,13 @@ long long nowNs()
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
 }
 
+long long threadCpuNs(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+}
+
 void onSignal(int)
 {
     const int slot = g_asked.load();
@@ -59,31 +75,35 @@ void onSignal(int)
     g_answered = true;
 }
 
+// Samples every 5 ms from the moment a tick is overdue, so a long stretch
+// is seen from its start. A sample the GUI thread does not answer within
+// 50 ms (it is not running) is kept without a stack.
 void watch()
 {
     long long lastSample = 0;
     while (!g_stop) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (g_paused)
             continue;
         const long long tick = g_lastTick, now = nowNs();
         const double late = (now - tick) / 1e6;
-        if (late < g_lateMs || (now - lastSample) < 10'000'000)
+        if (late < kOverdueMs || (now - lastSample) < 5'000'000)
             continue;
         const int slot = g_count;
         if (slot >= kSamples)
             continue;
-        g_samples[slot].tick = tick;
-        g_samples[slot].lateMs = late;
-        g_samples[slot].depth = 0;
+        Sample& sample = g_samples[slot];
+        sample.tick = tick;
+        sample.lateMs = late;
+        sample.cpuMs = (threadCpuNs(g_guiClock) - g_lastTickCpu) / 1e6;
+        sample.depth = 0;
         g_answered = false;
         g_asked = slot;
         pthread_kill(g_gui, SIGUSR2);
         for (int wait = 0; wait < 500 && !g_answered; ++wait)
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         g_asked = -1;
-        if (g_answered)
-            g_count = slot + 1;
+        g_count = slot + 1;
         lastSample = now;
     }
 }
@@ -96,7 +116,7 @@ std::map<void*, std::string> symbolize(const std::vector<void*>& addresses)
     std::map<void*, std::string> out;
     for (void* a : addresses) {
         Dl_info info{};
-        if (!dladdr(a, &info) || !info.dli_fname) {
+        if (!dladdr(a, &info) || !info.dli_fname || info.dli_fname[0] != '/') {
             out[a] = "?";
             continue;
         }
@@ -145,6 +165,7 @@ void start()
         return;
     g_lateMs = std::max(5, atoi(value));
     g_gui = pthread_self();
+    pthread_getcpuclockid(g_gui, &g_guiClock);
     // The unwinder is loaded before any signal needs it.
     void* warm[4];
     backtrace(warm, 4);
@@ -153,7 +174,7 @@ void start()
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigaction(SIGUSR2, &action, nullptr);
-    g_lastTick = nowNs();
+    tick();
     g_paused = false;
     if (!g_watchdog.joinable())
         g_watchdog = std::thread(watch);
@@ -161,6 +182,7 @@ void start()
 
 void tick()
 {
+    g_lastTickCpu = threadCpuNs(CLOCK_THREAD_CPUTIME_ID);
     g_lastTick = nowNs();
 }
 
@@ -180,18 +202,35 @@ void report(const char* what)
     addresses.erase(std::unique(addresses.begin(), addresses.end()), addresses.end());
     const std::map<void*, std::string> names = symbolize(addresses);
 
-    std::printf("---- late GUI stretches during %s: %d samples\n", what, n);
-    for (int i = 0; i < n;) {
-        int end = i;
-        double late = 0;
-        while (end < n && g_samples[end].tick == g_samples[i].tick)
-            late = std::max(late, g_samples[end++].lateMs);
-        std::printf("  stretch: %d samples, at least %.0f ms\n", end - i, late);
+    std::printf("---- GUI stretches over %d ms during %s\n", g_lateMs, what);
+    for (int i = 0, end = 0; i < n; i = end) {
+        end = i;
+        double late = 0, cpu = 0;
+        int unanswered = 0;
+        for (; end < n && g_samples[end].tick == g_samples[i].tick; ++end) {
+            late = std::max(late, g_samples[end].lateMs);
+            cpu = std::max(cpu, g_samples[end].cpuMs);
+            unanswered += g_samples[end].depth == 0;
+        }
+        if (late < g_lateMs)
+            continue;
+        std::printf("  stretch: at least %.0f ms, GUI thread CPU %.0f ms, %d samples, %d unanswered\n", late, cpu,
+                    end - i, unanswered);
         std::map<std::string, int> stacks;
         for (int k = i; k < end; ++k) {
+            // The innermost frames whatever they are, then only the
+            // program's own frames (the toolkit's are many and say little).
             std::string text;
-            for (int f = 2; f < g_samples[k].depth; ++f)
-                text += "      " + names.at(g_samples[k].frames[f]) + "\n";
+            bool elided = false;
+            for (int f = 2; f < g_samples[k].depth; ++f) {
+                const std::string& name = names.at(g_samples[k].frames[f]);
+                if (f < 2 + kInnermost || name.find(".cpp:") != std::string::npos) {
+                    text += std::string(elided ? "        ...\n" : "") + "      " + name + "\n";
+                    elided = false;
+                } else {
+                    elided = true;
+                }
+            }
             ++stacks[text];
         }
         std::vector<std::pair<int, std::string>> sorted;
@@ -199,8 +238,8 @@ void report(const char* what)
             sorted.push_back({count, text});
         std::sort(sorted.rbegin(), sorted.rend());
         for (auto& [count, text] : sorted)
-            std::printf("    %d x\n%s", count, text.c_str());
-        i = end;
+            if (!text.empty())
+                std::printf("    %d x\n%s", count, text.c_str());
     }
     g_count = 0;
 }

@@ -1,9 +1,10 @@
 // Where the GUI thread is while a tick of the gap timer is late. With
 // VL_GAP_STACKS=<ms> in the environment, a watchdog thread signals the GUI
-// thread every 10 ms once the last tick is older than <ms>; the signal
-// handler records the thread's stack. After each figure the stacks of that
-// span are printed, one block per late stretch, each distinct stack once
-// with the number of samples that hit it. Without the variable nothing runs.
+// thread every 5 ms while a tick is overdue; the signal handler records the
+// thread's stack. After each figure the stacks of the stretches that grew
+// longer than <ms> are printed, one block per stretch, each distinct stack
+// once with the number of samples that hit it. Without the variable nothing
+// runs.
 #pragma once
 
 namespace gapstacks {

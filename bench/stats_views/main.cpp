@@ -426,9 +426,11 @@ int main(int argc, char** argv)
                 const double queryMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
                 waitFor([&] { return graph->isLoaded(); });
                 ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                // Counted from the values alone: a copy of every point with
+                // its label would stall the GUI thread inside the watch.
                 long points = 0;
                 for (int s = 0; s < graph->m_graph->getSeriesCount(); ++s)
-                    points += graph->m_graph->getSeries(s).points.getSize();
+                    points += long(graph->m_graph->getChartValues(s).size()) - 1;
                 const std::string what = std::string("graph by ") + (x == 0 ? "hands" : "sessions") + ", " + pass;
                 std::printf("%s: load calls %.1f ms, query %.2f s, populate %.2f s\n", what.c_str(), callMs,
                             queryMs / 1000, (ms - queryMs) / 1000);
