@@ -58,7 +58,7 @@ bool ConnectionManager::setActiveDatabase(const wxString& name, bool force)
     clearConnections(false);
     // The name may now stand for another database than the one whose cache
     // tables were looked at.
-    StatManager::forgetCacheTableFields(wxString());
+    StatManager::forgetCatalogueAnswers();
 
     wxString err;
     SmartPointer<Connection> connection = getConnectionWait(name, err, "Active Database", true);
@@ -88,7 +88,7 @@ bool ConnectionManager::setActiveDatabase(const wxString& name, bool force)
 
     syncSites(connection, lookups);
     // While activating, not at the first report build (on the GUI thread).
-    StatManager::readCacheTableFields();
+    StatManager::readCacheTableFields(connection);
 
     // Warm the pool: up to three more idle connections to the new database.
     {

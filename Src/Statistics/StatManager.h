@@ -501,12 +501,16 @@ public:
     static Array<wxString> getDatabaseTableFields(const wxString& table, wxString& error,
                                                   SmartPointer<Connection> connection = SmartPointer<Connection>());
     // Forgets the remembered fields of a cache table in every database (of
-    // every table when table is empty): the table was rebuilt, or another
-    // database may now answer to the active name.
+    // every table when table is empty): the table was rebuilt.
     static void forgetCacheTableFields(const wxString& table);
-    // Asks the active database for the fields of the four cache tables now,
-    // so that the first report build finds them remembered.
-    static void readCacheTableFields();
+    // Forgets every remembered answer of the catalogue (cache tables'
+    // fields, temporary columns' probed types): another database may now
+    // answer to the active name.
+    static void forgetCatalogueAnswers();
+    // Asks the active database, through connection, for the fields of the
+    // four cache tables now, so that the first report build finds them
+    // remembered.
+    static void readCacheTableFields(SmartPointer<Connection> connection);
 
     // ---- Reports as SQL, query plans and query XML ----
     // One statement over the hand tables selecting the columns of a section,

@@ -76,6 +76,18 @@ KnownCacheFields& knownCacheFields()
     return *known;
 }
 
+struct KnownProbeTypes
+{
+    wxMutex lock{wxMUTEX_RECURSIVE};
+    std::map<wxString, int> types;
+};
+
+KnownProbeTypes& knownProbeTypes()
+{
+    static KnownProbeTypes* known = new KnownProbeTypes;
+    return *known;
+}
+
 // Each "\nCREATE TABLE " of the script with the position of the "(" that ends
 // its name, from position start on; false when there is no further one.
 bool nextTable(const wxString& script, int& start, wxString& name, int& paren)
@@ -202,28 +214,14 @@ Array<wxString> StatManager::getDatabaseTables(wxString& /*error*/, bool include
     return prvExpressionTables(source, includeCache);
 }
 
-Array<wxString> StatManager::getDatabaseTableFields(const wxString& table, wxString& error,
-                                                    SmartPointer<Connection> connection)
+namespace {
+
+// The fields of one table from the connection's catalogue (answered true
+// when both statements ran), else from the schema script.
+Array<wxString> tableFields(const wxString& table, SmartPointer<Connection> connection, bool& answered)
 {
     Array<wxString> fields;
-    // The key of an answer to remember: set only for a cache table asked
-    // without a connection.
-    std::pair<wxString, wxString> known;
-    if (connection.isNull() && table.EndsWith("_cache")) {
-        ConnectionManager* pool = ConnectionManager::inst();
-        known = {pool->getActiveDatabase(), table};
-        {
-            KnownCacheFields& memo = knownCacheFields();
-            wxMutexLocker lock(memo.lock);
-            auto it = memo.fields.find(known);
-            if (it != memo.fields.end())
-                return it->second.copy();
-        }
-        connection = pool->getConnection(known.first, error, true);
-        if (connection.isNull())
-            return fields;
-    }
-    bool answered = false;
+    answered = false;
     if (!connection.isNull()) {
         wxString queryError;
         // The relation's oid is unsigned 32-bit: read as text, written back
@@ -251,22 +249,84 @@ Array<wxString> StatManager::getDatabaseTableFields(const wxString& table, wxStr
         if (readScript(script))
             fields = prvScriptTableFields(script, table);
     }
-    // Only an answer of the catalogue is kept: a failed statement is asked
-    // again next time.
-    if (answered && !known.first.empty()) {
-        KnownCacheFields& memo = knownCacheFields();
-        wxMutexLocker lock(memo.lock);
-        memo.fields[known] = fields.copy();
-    }
     return fields;
 }
 
-void StatManager::readCacheTableFields()
+void rememberCacheFields(const std::pair<wxString, wxString>& key, const Array<wxString>& fields)
 {
-    for (const char* table : kCacheTables) {
-        wxString ignored;
-        getDatabaseTableFields(table, ignored);
+    KnownCacheFields& memo = knownCacheFields();
+    wxMutexLocker lock(memo.lock);
+    memo.fields[key] = fields.copy();
+}
+
+} // namespace
+
+Array<wxString> StatManager::getDatabaseTableFields(const wxString& table, wxString& error,
+                                                    SmartPointer<Connection> connection)
+{
+    bool answered = false;
+    if (!connection.isNull() || !table.EndsWith("_cache"))
+        return tableFields(table, connection, answered);
+
+    ConnectionManager* pool = ConnectionManager::inst();
+    const std::pair<wxString, wxString> key{pool->getActiveDatabase(), table};
+    {
+        KnownCacheFields& memo = knownCacheFields();
+        wxMutexLocker lock(memo.lock);
+        auto it = memo.fields.find(key);
+        if (it != memo.fields.end())
+            return it->second.copy();
     }
+    connection = pool->getConnection(key.first, error, true);
+    if (connection.isNull())
+        return Array<wxString>();
+    const Array<wxString> fields = tableFields(table, connection, answered);
+    // Only an answer of the catalogue is kept: a failed statement is asked
+    // again next time.
+    if (answered)
+        rememberCacheFields(key, fields);
+    return fields;
+}
+
+void StatManager::readCacheTableFields(SmartPointer<Connection> connection)
+{
+    const wxString database = ConnectionManager::inst()->getActiveDatabase();
+    try {
+        for (const char* table : kCacheTables) {
+            bool answered = false;
+            const Array<wxString> fields = tableFields(table, connection, answered);
+            if (answered)
+                rememberCacheFields({database, table}, fields);
+        }
+    } catch (const std::exception&) {
+        // A connection lost here: the first report build asks again.
+    }
+}
+
+bool prvKnownProbeType(const wxString& probedBy, int& type)
+{
+    KnownProbeTypes& memo = knownProbeTypes();
+    wxMutexLocker lock(memo.lock);
+    auto it = memo.types.find(probedBy);
+    if (it == memo.types.end())
+        return false;
+    type = it->second;
+    return true;
+}
+
+void prvRememberProbeType(const wxString& probedBy, int type)
+{
+    KnownProbeTypes& memo = knownProbeTypes();
+    wxMutexLocker lock(memo.lock);
+    memo.types[probedBy] = type;
+}
+
+void StatManager::forgetCatalogueAnswers()
+{
+    forgetCacheTableFields(wxString());
+    KnownProbeTypes& memo = knownProbeTypes();
+    wxMutexLocker lock(memo.lock);
+    memo.types.clear();
 }
 
 void StatManager::forgetCacheTableFields(const wxString& table)
