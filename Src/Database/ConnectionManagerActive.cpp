@@ -7,6 +7,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Options.h"
+#include "Statistics/StatManager.h"
 
 namespace {
 
@@ -55,6 +56,9 @@ bool ConnectionManager::setActiveDatabase(const wxString& name, bool force)
         m_activeName = name;
     }
     clearConnections(false);
+    // The name may now stand for another database than the one whose cache
+    // tables were looked at.
+    StatManager::forgetCatalogueAnswers();
 
     wxString err;
     SmartPointer<Connection> connection = getConnectionWait(name, err, "Active Database", true);
@@ -83,6 +87,8 @@ bool ConnectionManager::setActiveDatabase(const wxString& name, bool force)
     }
 
     syncSites(connection, lookups);
+    // While activating, not at the first report build (on the GUI thread).
+    StatManager::readCacheTableFields(connection);
 
     // Warm the pool: up to three more idle connections to the new database.
     {

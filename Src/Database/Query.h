@@ -22,6 +22,7 @@
 #include <wx/string.h>
 #include <wx/thread.h>
 
+#include <functional>
 #include <string>
 #include <unordered_set>
 
@@ -200,6 +201,8 @@ public:
         // Cancels the statement on the job's connection and reconnects it;
         // a job that has not yet sent its statement does not send it.
         void cancel();
+        // Called at the end of entry, once isComplete is true.
+        void setNotice(std::function<void()> notice) { m_notice = std::move(notice); }
 
         // The outcome, read once isComplete is true.
         SmartPointer<Connection> takeConnection();
@@ -227,6 +230,7 @@ public:
         // Guards the complete flag, the connection and the cancel request.
         wxMutex m_mutex;
         bool m_cancelled = false;
+        std::function<void()> m_notice;
         Array<wxString> m_params;
         Filter m_filter;
     };
@@ -323,6 +327,10 @@ public:
     // when no run is active); false while it runs or when it failed, the
     // error text then saying why.
     bool executeComplete(wxString& error);
+    // Called on the worker as each later background run on a worker ends,
+    // once executeComplete can tell, so that a poller need not wait for its
+    // next poll. It must only hand work on: the query may be gone by then.
+    void setCompletionNotice(std::function<void()> notice);
     // Abandons any run (its statement cancelled and collected, so that the
     // connection is free and has no transaction open) and resets the per-run
     // state: values, accumulators, the row count, the weight sum and the
@@ -427,6 +435,8 @@ private:
     wxString m_name;
     wxString m_sql;
     wxString m_cacheSql;
+    // Given to each background run on a worker (setCompletionNotice).
+    std::function<void()> m_completionNotice;
     wxString m_definition;
     // Run state.
     wxString m_asyncSql;

@@ -174,6 +174,7 @@ void Query::executeBackground(SmartPointer<Connection> connection, Array<wxStrin
     m_database.clear();
     if (!m_subQuery.isNull() || !async) {
         QueryThread* job = new QueryThread(this, m_name, m_logPrefix, m_logQuery);
+        job->setNotice(m_completionNotice);
         m_queryThread = job->execute(prepareStatement(m_parms, m_filter), wxString(), false, connection, m_subQuery,
                                      m_sqlEditor, m_parms, m_filter);
         return;
@@ -202,6 +203,7 @@ void Query::executeBackground(wxString database, Array<wxString> params, Filter&
     m_database = database;
     if (!m_subQuery.isNull() || !async) {
         QueryThread* job = new QueryThread(this, m_name, m_logPrefix, m_logQuery);
+        job->setNotice(m_completionNotice);
         m_queryThread = job->execute(prepareStatement(m_parms, m_filter), database, m_waitForConnection,
                                      SmartPointer<Connection>(), m_subQuery, m_sqlEditor, m_parms, m_filter);
         return;
@@ -209,6 +211,12 @@ void Query::executeBackground(wxString database, Array<wxString> params, Filter&
     // Sent by the first executeComplete that gets a connection.
     m_asyncSql = prepareStatement(m_parms, m_filter);
     m_connection = SmartPointer<Connection>();
+}
+
+void Query::setCompletionNotice(std::function<void()> notice)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    m_completionNotice = std::move(notice);
 }
 
 bool Query::executeComplete(wxString& error)
@@ -359,12 +367,16 @@ void Query::QueryThread::entry()
     } catch (...) {
         error = "Unknown exception occurred.";
     }
-    wxMutexLocker lock(m_mutex);
-    if (!error.empty()) {
-        m_error = error;
-        logMessage(kLog, m_logPrefix + "Exception caught: " + error);
+    {
+        wxMutexLocker lock(m_mutex);
+        if (!error.empty()) {
+            m_error = error;
+            logMessage(kLog, m_logPrefix + "Exception caught: " + error);
+        }
+        m_complete = true;
     }
-    m_complete = true;
+    if (m_notice)
+        m_notice();
 }
 
 void Query::QueryThread::run()

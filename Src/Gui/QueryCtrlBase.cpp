@@ -26,7 +26,7 @@ const wxString kGrey = "{CLR:999999}";
 // ---------------------------------------------------------------------------
 
 QueryCtrlBase::Populate::Populate(Array<SmartPointer<Query>> queries, QueryCtrlBase* control)
-    : m_queries(queries), m_control(control)
+    : m_queries(queries), m_control(control), m_waker(control->m_waker)
 {
 }
 
@@ -62,6 +62,7 @@ void QueryCtrlBase::Populate::entry()
         failure = "Unknown";
     }
     markFinished();
+    m_waker->wake();
     if (!failure.empty())
         wxMessageBoxVL3Async("An error occurred in the internal report populating thread.\n\nException: " + failure,
                              "Fatal Error", wxOK | wxICON_ERROR, nullptr, false);
@@ -81,12 +82,32 @@ void QueryCtrlBase::Populate::waitFinished()
 }
 
 // ---------------------------------------------------------------------------
+// Waking the GUI thread
+// ---------------------------------------------------------------------------
+
+void QueryCtrlBase::Waker::wake()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    // The queued call goes with the control's other pending events when
+    // the control is destroyed; forget runs before that.
+    if (m_control)
+        m_control->CallAfter(&QueryCtrlBase::pollNow);
+}
+
+void QueryCtrlBase::Waker::forget()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_control = nullptr;
+}
+
+// ---------------------------------------------------------------------------
 // The panel
 // ---------------------------------------------------------------------------
 
 QueryCtrlBase::QueryCtrlBase(wxWindow* parent, int id, wxString name)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
-      m_timerSize(this, ID_TIMER_SIZE), m_timerRefresh(this, ID_TIMER_REFRESH), m_name(name), m_filter(vlxEmptyString)
+      m_timerSize(this, ID_TIMER_SIZE), m_timerRefresh(this, ID_TIMER_REFRESH), m_name(name), m_filter(vlxEmptyString),
+      m_waker(std::make_shared<Waker>(this))
 {
     m_sizer = new wxBoxSizer(wxHORIZONTAL);
     auto* buttons = new wxBoxSizer(wxVERTICAL);
@@ -121,6 +142,7 @@ QueryCtrlBase::~QueryCtrlBase()
 
 void QueryCtrlBase::stopAll()
 {
+    m_waker->forget();
     m_timerSize.Stop();
     m_timerRefresh.Stop();
     m_deferredLoad = false;
@@ -334,8 +356,11 @@ void QueryCtrlBase::doLoad()
         setEmptyTextError("");
         return;
     }
-    for (int i = 0; i < m_queries.getSize(); ++i)
+    for (int i = 0; i < m_queries.getSize(); ++i) {
+        std::shared_ptr<Waker> waker = m_waker;
+        m_queries.access(i)->setCompletionNotice([waker] { waker->wake(); });
         m_queries.access(i)->executeBackground(m_database, m_params, m_filter, false);
+    }
     m_animTick = -1;
     m_animDots = -1;
     m_timerRefresh.Start(200, wxTIMER_CONTINUOUS);
@@ -357,6 +382,17 @@ void QueryCtrlBase::animate(const wxString& word)
 
 void QueryCtrlBase::onTimerRefresh(wxTimerEvent&)
 {
+    refreshStep(true);
+}
+
+void QueryCtrlBase::pollNow()
+{
+    if (m_timerRefresh.IsRunning())
+        refreshStep(false);
+}
+
+void QueryCtrlBase::refreshStep(bool tick)
+{
     try {
         if (!m_populate.isNull() && m_populate->isFinished()) {
             m_timerRefresh.Stop();
@@ -369,7 +405,8 @@ void QueryCtrlBase::onTimerRefresh(wxTimerEvent&)
             return;
         }
         if (!m_populate.isNull()) {
-            animate("Populating");
+            if (tick)
+                animate("Populating");
             return;
         }
         // Every query is polled on every tick; the first failure's text is
@@ -393,7 +430,8 @@ void QueryCtrlBase::onTimerRefresh(wxTimerEvent&)
             m_timerRefresh.Stop();
             setEmptyTextError(err);
         }
-        animate("Loading");
+        if (tick)
+            animate("Loading");
     } catch (const std::exception& e) {
         const wxString text = failureText(wxString::FromUTF8(e.what()));
         logMessage(kSource, text);

@@ -5,7 +5,9 @@
 // on the GUI thread (grey "Loading" dots), then fills the display on a pooled
 // worker (QueryCtrlBase::Populate, grey "Populating" dots) that a new load,
 // setQueries, clear or the destructor cancels and waits for. Progress and
-// errors show as the display's empty text.
+// errors show as the display's empty text. A query run or populate that ends
+// also asks the GUI thread for a poll at once, so the load goes on without
+// waiting for the next tick.
 //
 // Subclasses draw: they give the main control, clear and fill it, and make
 // populate, setEmptyText, getEmptyText and resetControl safe against the GUI
@@ -24,6 +26,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 class wxBitmapButton;
@@ -31,6 +34,8 @@ class wxBoxSizer;
 
 class QueryCtrlBase : public wxPanel
 {
+    class Waker;
+
 public:
     // The worker job that fills the display from the executed queries. The
     // pool holds one reference while it runs, the control the other.
@@ -54,6 +59,9 @@ public:
 
         Array<SmartPointer<Query>> m_queries;
         QueryCtrlBase* m_control;
+        // The control's waker: entry may not touch the control once the
+        // job is marked finished.
+        std::shared_ptr<Waker> m_waker;
         std::atomic<bool> m_cancel{false};
         std::atomic<bool> m_finished{false};
         std::mutex m_lock;
@@ -117,6 +125,9 @@ public:
     void onSize(wxSizeEvent& event);
     void onTimerSize(wxTimerEvent& event);
     void onTimerRefresh(wxTimerEvent& event);
+    // One poll of the load outside the timer's cadence (a job ended): the
+    // progress dots stay as they are.
+    void pollNow();
     void btnOption1(wxCommandEvent& event);
     void btnOption2(wxCommandEvent& event);
     void btnOption3(wxCommandEvent& event);
@@ -131,6 +142,23 @@ protected:
 private:
     friend class Populate;
 
+    // Lets pool jobs ask the GUI thread for a poll of this control; emptied
+    // by stopAll, so a job that ends later asks nothing of a control that
+    // is going.
+    class Waker
+    {
+    public:
+        explicit Waker(QueryCtrlBase* control) : m_control(control) {}
+        void wake();
+        void forget();
+
+    private:
+        std::mutex m_lock;
+        QueryCtrlBase* m_control;
+    };
+
+    // The load's step at each timer tick, and with tick false at a wake.
+    void refreshStep(bool tick);
     void doLoad();
     void stopLoading();
     void cancelAndWait();
@@ -161,4 +189,5 @@ private:
     std::atomic<Populate*> m_running{nullptr};
     wxMutex m_mutex{wxMUTEX_RECURSIVE};
     wxBoxSizer* m_sizer = nullptr;
+    std::shared_ptr<Waker> m_waker;
 };

@@ -227,12 +227,25 @@ void WindowStatsTab::buildSearchIndex()
     // The records' order is sorted through their indices: a sort that moves
     // the records themselves copies their two texts at every step, which
     // held the GUI thread for a tenth of a second and more on lists of
-    // 20,000 players. Equal names keep the list's order.
+    // 20,000 players. Equal names keep the list's order. Most comparisons
+    // are settled by the first three characters, packed into one number
+    // that orders as the texts do (a missing character is 0, below every
+    // character), so the texts themselves are seldom read.
     std::vector<int> order(rows);
-    for (int i = 0; i < rows; ++i)
+    std::vector<uint64_t> lead(rows);
+    for (int i = 0; i < rows; ++i) {
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return compare(records[a], records[b]); });
+        const wxString& lower = records[i].nameLower;
+        uint64_t key = 0;
+        for (size_t k = 0; k < 3; ++k)
+            key = (key << 21) | (k < lower.length() ? (uint64_t(lower[k].GetValue()) & 0x1FFFFF) : 0);
+        lead[i] = key;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if (lead[a] != lead[b])
+            return lead[a] < lead[b];
+        return compare(records[a], records[b]);
+    });
     m_search.clear();
     m_search.reserve(rows);
     for (const int i : order)

@@ -495,9 +495,22 @@ public:
     // The fields of one table in column order: from the connection's
     // catalogue (a cache table without a connection: from a pooled
     // connection to the active database, error then holding the pool's
-    // text when none is had), else from the schema script.
+    // text when none is had), else from the schema script. A cache table's
+    // answer without a connection is remembered per database (the report
+    // statements are built on the GUI thread) until forgetCacheTableFields.
     static Array<wxString> getDatabaseTableFields(const wxString& table, wxString& error,
                                                   SmartPointer<Connection> connection = SmartPointer<Connection>());
+    // Forgets the remembered fields of a cache table in every database (of
+    // every table when table is empty): the table was rebuilt.
+    static void forgetCacheTableFields(const wxString& table);
+    // Forgets every remembered answer of the catalogue (cache tables'
+    // fields, temporary columns' probed types): another database may now
+    // answer to the active name.
+    static void forgetCatalogueAnswers();
+    // Asks the active database, through connection, for the fields of the
+    // four cache tables now, so that the first report build finds them
+    // remembered.
+    static void readCacheTableFields(SmartPointer<Connection> connection);
 
     // ---- Reports as SQL, query plans and query XML ----
     // One statement over the hand tables selecting the columns of a section,

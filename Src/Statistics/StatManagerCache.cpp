@@ -396,6 +396,7 @@ SmartPointer<StatManager::cache_info> StatManager::findCacheInfo(SmartPointer<Co
 
 void StatManager::dropCacheInfo(const wxString& database, const wxString& game, bool tournament)
 {
+    forgetCacheTableFields(kind(game, tournament).prefix + "_cache");
     wxMutexLocker lock(m_cacheLock);
     for (int i = m_cacheInfos.getSize() - 1; i >= 0; --i) {
         const cache_info& info = m_cacheInfos.access(i);

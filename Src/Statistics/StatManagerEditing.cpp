@@ -150,6 +150,12 @@ void StatManager::addColumn(const wxString& section, const wxString& name, const
             typed = true;
         }
     }
+    // Temporary columns are made again at every load of the views that use
+    // them, also after the store was reloaded; those loads run on the GUI
+    // thread.
+    const wxString knownAs = probedBy + "\n" + expression;
+    if (!typed && temporary)
+        typed = prvKnownProbeType(knownAs, type);
     if (!typed) {
         // The probe runs without the store's lock: it waits on the database.
         prvProbe probe = prvRunProbe("StatManager::addColumn", probeSql);
@@ -160,6 +166,8 @@ void StatManager::addColumn(const wxString& section, const wxString& name, const
         if (!prvProbeTypeName(probe, typeName, found))
             return;
         type = found ? valueTypeOf(typeName, expression) : int(Query::valtype_untyped);
+        if (temporary)
+            prvRememberProbeType(knownAs, type);
     }
 
     wxMutexLocker lock(m_lock);

@@ -90,6 +90,13 @@ prvProbe prvRunProbe(const wxString& purpose, const wxString& sql);
 // False when it cannot be asked; found false when no row answers.
 bool prvProbeTypeName(prvProbe& probe, wxString& name, bool& found);
 
+// The value types that probes of temporary columns gave, by the database's
+// name, the probe's statement and the column's expression, kept until the
+// next activation (StatManager::forgetCatalogueAnswers): a temporary column
+// made again after the store was reloaded is typed without a statement.
+bool prvKnownProbeType(const wxString& probedBy, int& type);
+void prvRememberProbeType(const wxString& probedBy, int type);
+
 // The backups a statistic conversion makes of the statistic files, in the
 // user configuration folder ("<file>.conv_backup"). Making them replaces
 // older ones and fails (error set) when a backup cannot be written;

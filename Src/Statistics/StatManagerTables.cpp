@@ -12,6 +12,9 @@
 
 #include <wx/filename.h>
 
+#include <map>
+#include <utility>
+
 namespace {
 
 const char* const kCacheTables[] = {"holdem_cache", "tourney_holdem_cache", "omaha_cache", "tourney_omaha_cache"};
@@ -55,6 +58,34 @@ FileTables& fileTables()
 {
     static FileTables* tables = new FileTables;
     return *tables;
+}
+
+// The cache tables' fields by configured database name and table, as the
+// catalogue gave them to callers without a connection of their own. Report
+// statements are built on the GUI thread: without this every build of a
+// player-statistics report sent two catalogue statements from there.
+struct KnownCacheFields
+{
+    wxMutex lock{wxMUTEX_RECURSIVE};
+    std::map<std::pair<wxString, wxString>, Array<wxString>> fields;
+};
+
+KnownCacheFields& knownCacheFields()
+{
+    static KnownCacheFields* known = new KnownCacheFields;
+    return *known;
+}
+
+struct KnownProbeTypes
+{
+    wxMutex lock{wxMUTEX_RECURSIVE};
+    std::map<wxString, int> types;
+};
+
+KnownProbeTypes& knownProbeTypes()
+{
+    static KnownProbeTypes* known = new KnownProbeTypes;
+    return *known;
 }
 
 // Each "\nCREATE TABLE " of the script with the position of the "(" that ends
@@ -183,16 +214,14 @@ Array<wxString> StatManager::getDatabaseTables(wxString& /*error*/, bool include
     return prvExpressionTables(source, includeCache);
 }
 
-Array<wxString> StatManager::getDatabaseTableFields(const wxString& table, wxString& error,
-                                                    SmartPointer<Connection> connection)
+namespace {
+
+// The fields of one table from the connection's catalogue (answered true
+// when both statements ran), else from the schema script.
+Array<wxString> tableFields(const wxString& table, SmartPointer<Connection> connection, bool& answered)
 {
     Array<wxString> fields;
-    if (connection.isNull() && table.EndsWith("_cache")) {
-        ConnectionManager* pool = ConnectionManager::inst();
-        connection = pool->getConnection(pool->getActiveDatabase(), error, true);
-        if (connection.isNull())
-            return fields;
-    }
+    answered = false;
     if (!connection.isNull()) {
         wxString queryError;
         // The relation's oid is unsigned 32-bit: read as text, written back
@@ -213,6 +242,7 @@ Array<wxString> StatManager::getDatabaseTableFields(const wxString& table, wxStr
         if (!rows.isNull())
             while (rows->next())
                 fields.append(rows->getString(0));
+        answered = queryError.empty();
     }
     if (fields.getSize() == 0) {
         wxString script;
@@ -220,4 +250,89 @@ Array<wxString> StatManager::getDatabaseTableFields(const wxString& table, wxStr
             fields = prvScriptTableFields(script, table);
     }
     return fields;
+}
+
+void rememberCacheFields(const std::pair<wxString, wxString>& key, const Array<wxString>& fields)
+{
+    KnownCacheFields& memo = knownCacheFields();
+    wxMutexLocker lock(memo.lock);
+    memo.fields[key] = fields.copy();
+}
+
+} // namespace
+
+Array<wxString> StatManager::getDatabaseTableFields(const wxString& table, wxString& error,
+                                                    SmartPointer<Connection> connection)
+{
+    bool answered = false;
+    if (!connection.isNull() || !table.EndsWith("_cache"))
+        return tableFields(table, connection, answered);
+
+    ConnectionManager* pool = ConnectionManager::inst();
+    const std::pair<wxString, wxString> key{pool->getActiveDatabase(), table};
+    {
+        KnownCacheFields& memo = knownCacheFields();
+        wxMutexLocker lock(memo.lock);
+        auto it = memo.fields.find(key);
+        if (it != memo.fields.end())
+            return it->second.copy();
+    }
+    connection = pool->getConnection(key.first, error, true);
+    if (connection.isNull())
+        return Array<wxString>();
+    const Array<wxString> fields = tableFields(table, connection, answered);
+    // Only an answer of the catalogue is kept: a failed statement is asked
+    // again next time.
+    if (answered)
+        rememberCacheFields(key, fields);
+    return fields;
+}
+
+void StatManager::readCacheTableFields(SmartPointer<Connection> connection)
+{
+    const wxString database = ConnectionManager::inst()->getActiveDatabase();
+    try {
+        for (const char* table : kCacheTables) {
+            bool answered = false;
+            const Array<wxString> fields = tableFields(table, connection, answered);
+            if (answered)
+                rememberCacheFields({database, table}, fields);
+        }
+    } catch (const std::exception&) {
+        // A connection lost here: the first report build asks again.
+    }
+}
+
+bool prvKnownProbeType(const wxString& probedBy, int& type)
+{
+    KnownProbeTypes& memo = knownProbeTypes();
+    wxMutexLocker lock(memo.lock);
+    auto it = memo.types.find(probedBy);
+    if (it == memo.types.end())
+        return false;
+    type = it->second;
+    return true;
+}
+
+void prvRememberProbeType(const wxString& probedBy, int type)
+{
+    KnownProbeTypes& memo = knownProbeTypes();
+    wxMutexLocker lock(memo.lock);
+    memo.types[probedBy] = type;
+}
+
+void StatManager::forgetCatalogueAnswers()
+{
+    forgetCacheTableFields(wxString());
+    KnownProbeTypes& memo = knownProbeTypes();
+    wxMutexLocker lock(memo.lock);
+    memo.types.clear();
+}
+
+void StatManager::forgetCacheTableFields(const wxString& table)
+{
+    KnownCacheFields& memo = knownCacheFields();
+    wxMutexLocker lock(memo.lock);
+    for (auto it = memo.fields.begin(); it != memo.fields.end();)
+        it = table.empty() || it->first.second == table ? memo.fields.erase(it) : std::next(it);
 }

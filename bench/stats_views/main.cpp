@@ -21,6 +21,9 @@
 // Needs an X display (run it under Xvfb), a PostgreSQL server reachable
 // through the libpq environment and the fixtures (VL_FIXTURES or
 // /work/shared/fixtures).
+//
+// VL_GAP_STACKS=<ms> prints, after each figure, the GUI thread's stacks
+// while a timer tick was more than <ms> late (see GapStacks.h).
 
 #include "Database/Connection.h"
 #include "Database/ConnectionManager.h"
@@ -43,6 +46,8 @@
 #include "Statistics/StatManager.h"
 #include "Import/ImportManual.h"
 #include "Sites/SiteRegistration.h"
+
+#include "GapStacks.h"
 
 #include <wx/app.h>
 #include <wx/dir.h>
@@ -97,12 +102,14 @@ public:
         longest = 0;
         cpuStart = processCpuSeconds();
         Start(10);
+        gapstacks::start();
     }
     void Notify() override
     {
         const Clock::time_point now = Clock::now();
         longest = std::max(longest, std::chrono::duration<double, std::milli>(now - m_last).count());
         m_last = now;
+        gapstacks::tick();
     }
     double longest = 0;
     // The process CPU seconds at begin.
@@ -256,6 +263,7 @@ void figure(const char* what, double ms, long rows, const GapWatch& watch, doubl
                 "gap <= 50 ms\n",
                 what, ms / 1000, rows, ms > 0 ? rows / (ms / 1000) : 0, processCpuSeconds() - watch.cpuStart,
                 watch.longest, aimSeconds);
+    gapstacks::report(what);
 }
 
 // Every player's hands and winnings: the shape of a summary over all players.
@@ -468,9 +476,11 @@ int main(int argc, char** argv)
                 const double queryMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
                 waitFor([&] { return graph->isLoaded(); });
                 ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                // Counted from the values alone: a copy of every point with
+                // its label would stall the GUI thread inside the watch.
                 long points = 0;
                 for (int s = 0; s < graph->m_graph->getSeriesCount(); ++s)
-                    points += graph->m_graph->getSeries(s).points.getSize();
+                    points += long(graph->m_graph->getChartValues(s).size()) - 1;
                 const std::string what = std::string("graph by ") + (x == 0 ? "hands" : "sessions") + ", " + pass;
                 std::printf("%s: load calls %.1f ms, query %.2f s, populate %.2f s\n", what.c_str(), callMs,
                             queryMs / 1000, (ms - queryMs) / 1000);
@@ -499,6 +509,7 @@ int main(int argc, char** argv)
     ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     figure("summary of every player", ms, summary->getReport()->getRowCount(), watch, 5);
     watch.Stop();
+    gapstacks::stop();
 
     summaryFrame->Destroy();
     frame->Destroy();

@@ -53,7 +53,7 @@ TEST_F(Editing, ColumnTypesComeFromTheProbe)
         EXPECT_FALSE(m_store->getColumnExpr(kHoldemCash, columns.access(i)).empty()) << columns.access(i);
 }
 
-TEST_F(Editing, TemporaryColumnMadeAgainKeepsItsTypeWithoutAProbe)
+TEST_F(Editing, TemporaryColumnMadeAgainIsTypedWithoutAProbe)
 {
     const wxString won = "sum(holdem_hand_player_statistics.amt_won)";
     m_store->addColumn(kHoldemCash, "__tmp_won", won, false, "count", "first", false, true);
@@ -79,9 +79,16 @@ TEST_F(Editing, TemporaryColumnMadeAgainKeepsItsTypeWithoutAProbe)
         EXPECT_EQ(m_store->getColumnExpr(kHoldemCash, "__tmp_won"), won) << c.description;
         EXPECT_EQ(m_store->getColumnType(kHoldemCash, "__tmp_won"), 5) << c.description;
     }
-    // Another column of the same statement has no type yet: it is probed.
+    // The type the database gave is remembered beyond the column: another
+    // temporary column of the same expression, and the column made again
+    // after a reload of the store dropped it, are typed without a probe.
     m_store->addColumn(kHoldemCash, "__tmp_other", won, false, "count", "", false, true);
-    EXPECT_TRUE(m_store->getColumnExpr(kHoldemCash, "__tmp_other").empty());
+    EXPECT_EQ(m_store->getColumnType(kHoldemCash, "__tmp_other"), 5);
+    m_store->loadStats();
+    ASSERT_TRUE(m_store->getColumnExpr(kHoldemCash, "__tmp_won").empty()) << "a reload drops temporary columns";
+    m_store->addColumn(kHoldemCash, "__tmp_won", won, false, "count", "reloaded", false, true);
+    EXPECT_EQ(m_store->getColumnType(kHoldemCash, "__tmp_won"), 5);
+    EXPECT_EQ(m_store->getColumnDescription(kHoldemCash, "__tmp_won"), "reloaded");
 
     // On another database the same statement is probed again.
     vltest::PgTestDatabase other;
@@ -89,7 +96,7 @@ TEST_F(Editing, TemporaryColumnMadeAgainKeepsItsTypeWithoutAProbe)
     ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase("Definitions other", other.name()),
                                                              true));
     m_store->addColumn(kHoldemCash, "__tmp_won", won, false, "count", "elsewhere", false, true);
-    EXPECT_EQ(m_store->getColumnDescription(kHoldemCash, "__tmp_won"), "again");
+    EXPECT_EQ(m_store->getColumnDescription(kHoldemCash, "__tmp_won"), "reloaded");
     ConnectionManager::inst()->clearConnections(true);
 }
 

@@ -188,10 +188,23 @@ TEST_F(ShippedTables, CacheTableFieldsComeFromTheActiveDatabase)
     db.exec("CREATE TABLE holdem_cache (id_player integer, gone integer, id_limit smallint, cnt_vpip integer);"
             "ALTER TABLE holdem_cache DROP COLUMN gone;");
     ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase("Tables", db.name()), true));
+    // The cache tables are read while activating and remembered: a change
+    // made behind the program's back afterwards is not seen.
+    db.exec("ALTER TABLE holdem_cache ADD COLUMN cnt_pfr integer; CREATE TABLE tourney_holdem_cache (id_player integer)");
     wxString error;
     EXPECT_EQ(plain(StatManager::getDatabaseTableFields("holdem_cache", error)),
               plain({"id_player", "id_limit", "cnt_vpip"}));
+    EXPECT_EQ(plain(StatManager::getDatabaseTableFields("tourney_holdem_cache", error)), plain({}));
     // A name holding a quote is a literal, not SQL.
     EXPECT_EQ(plain(StatManager::getDatabaseTableFields("x' OR '1'='1_cache", error)), plain({}));
-    EXPECT_EQ(plain(StatManager::getDatabaseTableFields("tourney_holdem_cache", error)), plain({}));
+
+    // A rebuilt table is read again; the others keep their answers.
+    StatManager::forgetCacheTableFields("tourney_holdem_cache");
+    EXPECT_EQ(plain(StatManager::getDatabaseTableFields("tourney_holdem_cache", error)), plain({"id_player"}));
+    EXPECT_EQ(plain(StatManager::getDatabaseTableFields("holdem_cache", error)),
+              plain({"id_player", "id_limit", "cnt_vpip"}));
+    // Activating the database again reads every table again.
+    ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase("Tables", true));
+    EXPECT_EQ(plain(StatManager::getDatabaseTableFields("holdem_cache", error)),
+              plain({"id_player", "id_limit", "cnt_vpip", "cnt_pfr"}));
 }

@@ -699,6 +699,7 @@ void GraphCtrl::rebuild(wxDC& dc, const wxRect& rect, bool empty)
         m_chart = wxBitmap();
     }
     m_boxSize = rect.GetSize();
+    m_chartEmpty = empty;
     m_dirty = false;
     if (!empty)
         m_imageMap = std::make_unique<chart::ImageMapHandler>(
@@ -746,6 +747,11 @@ void GraphCtrl::drawTo(wxDC* dc, const wxRect& rect)
             return;
         }
     }
+    drawChart(dc, rect, empty);
+}
+
+void GraphCtrl::drawChart(wxDC* dc, const wxRect& rect, bool empty)
+{
     if (m_chart.IsOk())
         dc->DrawBitmap(m_chart, rect.x - 1, rect.y - 1);
 
@@ -761,21 +767,25 @@ void GraphCtrl::drawTo(wxDC* dc, const wxRect& rect)
         dc->DrawBitmap(m_infoBitmap, m_infoRect.x, m_infoRect.y, true);
     }
 
-    if (empty) {
-        wxString text = m_emptyText;
-        wxColour colour = *wxBLACK;
-        size_t pos = 0;
-        DisplayMarkup::Tag tag;
-        if (DisplayMarkup::nextLeadingTag(text, pos, tag)) {
-            unsigned char r, g, b;
-            if (tag.body.StartsWith("CLR:") && DisplayMarkup::parseColour(tag.body, r, g, b))
-                colour = wxColour(r, g, b);
-            text = text.Mid(pos);
-        }
-        dc->SetTextForeground(colour);
-        wxSize size = dc->GetTextExtent(text);
-        dc->DrawText(text, rect.x + (rect.width - size.x) / 2, rect.y + (rect.height - size.y) / 2);
+    if (empty)
+        drawEmptyText(dc, rect);
+}
+
+void GraphCtrl::drawEmptyText(wxDC* dc, const wxRect& rect)
+{
+    wxString text = m_emptyText;
+    wxColour colour = *wxBLACK;
+    size_t pos = 0;
+    DisplayMarkup::Tag tag;
+    if (DisplayMarkup::nextLeadingTag(text, pos, tag)) {
+        unsigned char r, g, b;
+        if (tag.body.StartsWith("CLR:") && DisplayMarkup::parseColour(tag.body, r, g, b))
+            colour = wxColour(r, g, b);
+        text = text.Mid(pos);
     }
+    dc->SetTextForeground(colour);
+    wxSize size = dc->GetTextExtent(text);
+    dc->DrawText(text, rect.x + (rect.width - size.x) / 2, rect.y + (rect.height - size.y) / 2);
 }
 
 void GraphCtrl::winPaint(wxPaintEvent&)
@@ -785,8 +795,54 @@ void GraphCtrl::winPaint(wxPaintEvent&)
     wxBufferedPaintDC dc(this);
     // The whole control's size: drawn at (-1, -1), the chart's own frame
     // falls under the control's border, and paint and export agree.
-    wxSize size = GetSize();
-    drawTo(&dc, wxRect(0, 0, size.x, size.y));
+    const wxSize size = GetSize();
+    const wxRect rect(0, 0, size.x, size.y);
+    if (!m_dirty) {
+        drawTo(&dc, rect);
+        return;
+    }
+    // The chart is rebuilt in a call of its own after this paint: a paint
+    // comes with the toolkit's painting of the whole window, and the two
+    // together held the GUI thread too long. Meanwhile the last chart is
+    // shown when it is of the same size and kind (full or empty), else the
+    // background; the empty text is drawn either way.
+    dc.SetFont(GetFont());
+    const bool empty = isEmpty();
+    if (m_chart.IsOk() && m_chart.GetSize() == size && m_chartEmpty == empty) {
+        drawChart(&dc, rect, empty);
+    } else {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(*wxWHITE_BRUSH);
+        dc.DrawRectangle(rect);
+        if (empty)
+            drawEmptyText(&dc, rect);
+    }
+    if (!m_rebuildQueued) {
+        m_rebuildQueued = true;
+        CallAfter(&GraphCtrl::rebuildQueued);
+    }
+}
+
+void GraphCtrl::rebuildQueued()
+{
+    {
+        wxCriticalSectionLocker lock(m_lock);
+        m_rebuildQueued = false;
+        if (!m_dirty)
+            return;
+        // Measured as the paint's buffer measures: on a memory drawing
+        // surface in the control's font.
+        wxBitmap scratch(1, 1);
+        wxMemoryDC dc(scratch);
+        dc.SetFont(GetFont());
+        const wxSize size = GetSize();
+        rebuild(dc, wxRect(0, 0, size.x, size.y), isEmpty());
+        // Too small for a plot: the paint's background stands, and painting
+        // again would only queue another rebuild.
+        if (m_dirty)
+            return;
+    }
+    Refresh(false);
 }
 
 void GraphCtrl::winErase(wxEraseEvent&) {}

@@ -2,8 +2,10 @@
 // one or more y axes, with title, axis titles, legend, a movable info box of
 // label/value lines, a watermark and tool tips naming the point under the
 // mouse. Owners fill it through setters that take the control's lock and may
-// run on worker threads; the chart is rebuilt on the GUI thread at the next
-// draw after something marked it dirty, and cached as a bitmap otherwise.
+// run on worker threads; the chart is rebuilt on the GUI thread after
+// something marked it dirty (a paint shows the last chart and leaves the
+// rebuild to a call of its own; an export rebuilds at once), and cached as a
+// bitmap otherwise.
 #pragma once
 
 #include "Foundation/Array.h"
@@ -162,6 +164,12 @@ private:
     void storePoint(Series& s, int index, const wxString& label, double value, int yaxis);
     void updateInfo();
     void rebuild(wxDC& dc, const wxRect& rect, bool empty);
+    // The chart as last rebuilt, the info box and, when empty, the empty
+    // text, the lock held.
+    void drawChart(wxDC* dc, const wxRect& rect, bool empty);
+    void drawEmptyText(wxDC* dc, const wxRect& rect);
+    // The rebuild a paint of a changed chart leaves for after it.
+    void rebuildQueued();
     wxBitmap getMovableBoxBitmap(const std::vector<wxString>& lines, const wxSize& size);
     wxString labelOf(const Series& series, int index) const;
     void refreshFromAnyThread();
@@ -181,6 +189,9 @@ private:
     wxPoint m_dragOffset;
     bool m_populating = false;
     bool m_dirty = true;
+    // Whether m_chart was rebuilt empty, and whether a rebuild is queued.
+    bool m_chartEmpty = true;
+    bool m_rebuildQueued = false;
     // The chart as last rebuilt; its pixels are drawn over by the next
     // rebuild of the same size.
     wxBitmap m_chart;

@@ -1,8 +1,9 @@
 // The query control base on the test cluster, through a subclass of the
 // test's own that records what it is asked to show and fill: the deferred
 // first load, the progress and error texts driven through the timer
-// handler, a reload during a populate, the populate's thread, an exception
-// that escapes the worker, and a clear during a running statement.
+// handler or woken by the jobs that end, a reload during a populate, the
+// populate's thread, an exception that escapes the worker, and a clear
+// during a running statement.
 #include "FreshSettings.h"
 #include "../GuiTestUtil.h"
 #include "PgSupport.h"
@@ -195,6 +196,24 @@ TEST_F(QueryCtrlBaseTest, ALoadWaitsForTheFirstPaintThenFillsOnAPoolThread)
     EXPECT_EQ(m_ctrl->rowsNow(), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_NE(m_ctrl->populateThread, std::this_thread::get_id()) << "populated on a pool thread";
     EXPECT_EQ(m_ctrl->getEmptyText(), "") << "the progress text goes when the populate ends";
+}
+
+TEST_F(QueryCtrlBaseTest, AnEndingRunOrPopulateMovesTheLoadOnWithoutATimerTick)
+{
+    show();
+    bind();
+    ASSERT_TRUE(load(3, "woken", 0));
+    // Only queued calls are processed here: the refresh timer never fires,
+    // so the run's end and the populate's end must each ask for their poll.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_ctrl->loaded == 0 && std::chrono::steady_clock::now() < deadline) {
+        wxTheApp->ProcessPendingEvents();
+        wxMilliSleep(2);
+    }
+    EXPECT_EQ(m_ctrl->loaded, 1) << m_ctrl->getEmptyText();
+    EXPECT_TRUE(m_ctrl->isLoaded());
+    EXPECT_EQ(m_ctrl->rowsNow(), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(m_ctrl->getEmptyText(), "");
 }
 
 TEST_F(QueryCtrlBaseTest, ProgressDotsAdvanceEveryThirdTickAndNeverOverwriteAnError)

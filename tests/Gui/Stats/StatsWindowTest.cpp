@@ -289,13 +289,14 @@ protected:
             return;
         useOwn();
         m_db->exec("CREATE TABLE test_sleep(s float); INSERT INTO test_sleep VALUES (0);");
-        // Abc, abd and Abe; "Zoë"; "Twin" on PokerStars and Full Tilt.
+        // Abc, abd and Abe; "Zoë"; "Twin" on PokerStars and Full Tilt;
+        // Quinn before Quincy in the list, after it by name.
         m_queryPath = m_dir.path() + "/TestPlayers.xml";
         vltest::writeFile(m_queryPath,
                           "<query id=\"TestPlayers\"><sql><raw><![CDATA[SELECT id, 0, '', name, site FROM (VALUES "
                           "(11, 'Abe', 'PokerStars'), (12, 'abd', 'PokerStars'), (13, 'Abc', 'PokerStars'), "
                           "(14, 'Zoë', 'Full Tilt'), (15, 'Twin', 'PokerStars'), (16, 'Twin', 'Full Tilt'), "
-                          "(17, 'Bob', 'PokerStars')) v(id, name, site), pg_sleep((SELECT s FROM test_sleep)) s where true "
+                          "(17, 'Bob', 'PokerStars'), (18, 'Quinn', 'PokerStars'), (19, 'Quincy', 'PokerStars')) v(id, name, site), pg_sleep((SELECT s FROM test_sleep)) s where true "
                           "ORDER BY id]]>"
                           "</raw><select type=\"int\" name=\"id\"/><select type=\"int\" name=\"icon\"/>"
                           "<select type=\"string\" name=\"img\"/><select type=\"string\" name=\"name\"/>"
@@ -361,7 +362,7 @@ TEST_F(PlayerSearch, TypeAheadFindAndLastFollowLowerCaseCodePointOrder)
     makeTab();
     load(0);
     ASSERT_TRUE(waitList(m_tab));
-    ASSERT_EQ(m_tab->getPlayerList()->getReport()->getRowCount(), 7);
+    ASSERT_EQ(m_tab->getPlayerList()->getReport()->getRowCount(), 9);
 
     type("ab");
     EXPECT_EQ(completed(), "Abc");
@@ -381,7 +382,8 @@ TEST_F(PlayerSearch, TypeAheadFindAndLastFollowLowerCaseCodePointOrder)
         const char* text;
         const char* player;
     };
-    const Case finds[] = {{"ab", "Abc"}, {"ABE", "Abe"}, {"zoë", "Zoë"}, {"twin", "Twin"}, {"bo", "Bob"}};
+    const Case finds[] = {{"ab", "Abc"},     {"ABE", "Abe"},  {"zoë", "Zoë"}, {"quin", "Quincy"},
+                          {"QUINN", "Quinn"}, {"twin", "Twin"}, {"bo", "Bob"}};
     for (const Case& c : finds) {
         m_tab->getSearchBox()->ChangeValue(wxString::FromUTF8(c.text));
         click(WindowStatsTab::ID_FIND);
