@@ -154,6 +154,7 @@ WindowStatsTab::WindowStatsTab(wxWindow* parent, wxString playerQuery, wxString 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { onButtonRefresh(e); }, ID_REFRESH);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { onButtonSettings(e); }, ID_SETTINGS);
     Bind(vlxEVT_LST_LOADED, [this](wxCommandEvent& e) { onListLoaded(e); });
+    m_notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGING, &WindowStatsTab::onSubTabChanged, this);
     m_notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &WindowStatsTab::onSubTabChanged, this);
 }
 
@@ -412,12 +413,25 @@ void WindowStatsTab::onSubTabChanged(wxAuiNotebookEvent& event)
     event.Skip();
     if (event.GetEventObject() != m_notebook)
         return;
-    WindowStatsSubTab* front = frontTab();
-    auto it = std::find(m_deferred.begin(), m_deferred.end(), front);
-    if (!front || it == m_deferred.end())
+    // The load starts while the page is still hidden, as the page is about
+    // to be shown: its grids then change their columns out of sight, and the
+    // page shows "Loading" at once, never the player before.
+    WindowStatsSubTab* tab = nullptr;
+    if (event.GetEventType() == wxEVT_AUINOTEBOOK_PAGE_CHANGING) {
+        const int page = event.GetSelection();
+        wxWindow* coming = page >= 0 && size_t(page) < m_notebook->GetPageCount() ? m_notebook->GetPage(size_t(page))
+                                                                                  : nullptr;
+        for (int i = 0; i < m_tabs.getSize() && !tab; ++i)
+            if (m_tabs.access(i) == coming)
+                tab = m_tabs.access(i);
+    } else {
+        tab = frontTab();
+    }
+    auto it = std::find(m_deferred.begin(), m_deferred.end(), tab);
+    if (!tab || it == m_deferred.end())
         return;
     m_deferred.erase(it);
-    front->load(m_deferredPlayers.copy(), m_filter);
+    tab->load(m_deferredPlayers.copy(), m_filter);
 }
 
 void WindowStatsTab::forgetDeferredLoads()

@@ -146,7 +146,8 @@ private:
     bool activatePlayerId(const wxString& id);
     // The sub tab in front of the notebook, null when none is.
     WindowStatsSubTab* frontTab() const;
-    // Loads a sub tab marked to load when it comes to the front.
+    // Loads a sub tab marked to load when it comes to the front: as it is
+    // about to (page changing), or once it is there (page changed).
     void onSubTabChanged(wxAuiNotebookEvent& event);
     void forgetDeferredLoads();
 
