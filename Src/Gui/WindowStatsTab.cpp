@@ -154,6 +154,8 @@ WindowStatsTab::WindowStatsTab(wxWindow* parent, wxString playerQuery, wxString 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { onButtonRefresh(e); }, ID_REFRESH);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { onButtonSettings(e); }, ID_SETTINGS);
     Bind(vlxEVT_LST_LOADED, [this](wxCommandEvent& e) { onListLoaded(e); });
+    m_notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGING, &WindowStatsTab::onSubTabChanged, this);
+    m_notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, &WindowStatsTab::onSubTabChanged, this);
 }
 
 WindowStatsTab::~WindowStatsTab()
@@ -192,6 +194,7 @@ void WindowStatsTab::initPlayers()
 {
     m_reloadActive = m_reloadActive && !m_curPlayer.empty();
     logMessage(kLog, wxString("Refreshing active player: ") + (m_reloadActive ? "true" : "false"));
+    forgetDeferredLoads();
     for (int i = 0; i < m_tabs.getSize(); ++i) {
         m_tabs.access(i)->reset();
         setFilterInfo(m_tabs.access(i), m_filter, wxEmptyString);
@@ -343,6 +346,7 @@ void WindowStatsTab::onListLoaded(wxCommandEvent&)
         m_curPlayer.clear();
         m_txtPlayer->SetValue(wxEmptyString);
         m_txtSite->SetValue(wxEmptyString);
+        forgetDeferredLoads();
         for (int i = 0; i < m_tabs.getSize(); ++i)
             m_tabs.access(i)->reset();
     }
@@ -391,8 +395,62 @@ void WindowStatsTab::loadPlayer(wxString name, int siteId, int playerId)
         m_tabs.access(i)->playerInfo(playerId, name, siteName);
     Array<wxString> players;
     players.append(wxString::Format("%d", playerId));
+    // Only the sub tab in front loads now; the others load when they come
+    // to the front, so that a choice runs no work for tabs nobody sees.
+    WindowStatsSubTab* front = frontTab();
+    m_deferred.clear();
+    m_deferredPlayers = players.copy();
+    for (int i = 0; i < m_tabs.getSize(); ++i) {
+        WindowStatsSubTab* tab = m_tabs.access(i);
+        if (tab == front)
+            tab->load(players, m_filter);
+        else
+            m_deferred.push_back(tab);
+    }
+}
+
+WindowStatsSubTab* WindowStatsTab::frontTab() const
+{
+    const int page = m_notebook->GetSelection();
+    if (page == wxNOT_FOUND)
+        return nullptr;
+    wxWindow* shown = m_notebook->GetPage(size_t(page));
     for (int i = 0; i < m_tabs.getSize(); ++i)
-        m_tabs.access(i)->load(players, m_filter);
+        if (m_tabs.access(i) == shown)
+            return m_tabs.access(i);
+    return nullptr;
+}
+
+void WindowStatsTab::onSubTabChanged(wxAuiNotebookEvent& event)
+{
+    event.Skip();
+    if (event.GetEventObject() != m_notebook)
+        return;
+    // The load starts while the page is still hidden, as the page is about
+    // to be shown: its grids then change their columns out of sight, and the
+    // page shows "Loading" at once, never the player before.
+    WindowStatsSubTab* tab = nullptr;
+    if (event.GetEventType() == wxEVT_AUINOTEBOOK_PAGE_CHANGING) {
+        const int page = event.GetSelection();
+        wxWindow* coming = page >= 0 && size_t(page) < m_notebook->GetPageCount() ? m_notebook->GetPage(size_t(page))
+                                                                                  : nullptr;
+        for (int i = 0; i < m_tabs.getSize() && !tab; ++i)
+            if (m_tabs.access(i) == coming)
+                tab = m_tabs.access(i);
+    } else {
+        tab = frontTab();
+    }
+    auto it = std::find(m_deferred.begin(), m_deferred.end(), tab);
+    if (!tab || it == m_deferred.end())
+        return;
+    m_deferred.erase(it);
+    tab->load(m_deferredPlayers.copy(), m_filter);
+}
+
+void WindowStatsTab::forgetDeferredLoads()
+{
+    m_deferred.clear();
+    m_deferredPlayers = Array<wxString>();
 }
 
 void WindowStatsTab::onButtonPlayerFind(wxCommandEvent&)
@@ -577,25 +635,22 @@ void WindowStatsTab::gotoPlayer(wxString name, int siteId)
 void WindowStatsTab::applyJump()
 {
     m_jumpPending = false;
-    if (m_search.empty()) {
-        if (!(!m_lstPlayers->isLoading() && m_lstPlayers->getReport()->getRowCount() > 0))
-            return;
-        buildSearchIndex();
-    }
-    const wxString lower = lowerName(m_jumpName);
-    auto it = std::partition_point(m_search.begin(), m_search.end(),
-                                   [&](const player_search& r) { return compareComplete(r, lower) < 0; });
     ReportCtrl* grid = m_lstPlayers->getReport();
+    if (m_lstPlayers->isLoading() || grid->getRowCount() == 0)
+        return;
+    // One pass over the list, in its order: a jump needs one name, and
+    // building the search index for it held the GUI thread for 20-40 ms on
+    // lists of 20,000 players. The lower case keeps a text's length, so only
+    // names of the same length are lowered.
+    const wxString lower = lowerName(m_jumpName);
     LookupManager* lookups = LookupManager::inst();
-    for (; it != m_search.end() && compareComplete(*it, lower) == 0; ++it) {
-        for (int i = 0; i < grid->getRowCount(); ++i) {
-            if (grid->getRowID(i) != it->rowId)
-                continue;
-            if (lookups->getSiteId(grid->getDataIndex(i, 4)) == m_jumpSite) {
-                grid->setActiveRowID(it->rowId, true, false, false);
-                return;
-            }
-            break;
+    for (int i = 0; i < grid->getRowCount(); ++i) {
+        const wxString name = grid->getDataIndex(i, 3);
+        if (name.length() != lower.length() || lowerName(name) != lower)
+            continue;
+        if (lookups->getSiteId(grid->getDataIndex(i, 4)) == m_jumpSite) {
+            grid->setActiveRow(i, true, false, false);
+            return;
         }
     }
     vlxBell();

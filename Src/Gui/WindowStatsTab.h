@@ -144,7 +144,18 @@ private:
     void applyJump();
     // Activates the first row whose column 0 is the id; false when none is.
     bool activatePlayerId(const wxString& id);
+    // The sub tab in front of the notebook, null when none is.
+    WindowStatsSubTab* frontTab() const;
+    // Loads a sub tab marked to load when it comes to the front: as it is
+    // about to (page changing), or once it is there (page changed).
+    void onSubTabChanged(wxAuiNotebookEvent& event);
+    void forgetDeferredLoads();
 
+    // The sub tabs told of the current player but not yet loaded: a sub tab
+    // behind another loads when it comes to the front, for the players of
+    // the last choice and the tab's filter as it is then.
+    std::vector<WindowStatsSubTab*> m_deferred;
+    Array<wxString> m_deferredPlayers;
     bool m_jumpPending = false;
     wxString m_jumpName;
     int m_jumpSite = -1;

@@ -24,6 +24,7 @@
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/Controls/ResizerCtrl.h"
 #include "Gui/HOWindowStats.h"
+#include "Gui/WindowStats.h"
 #include "Gui/WindowStatsTabGeneric.h"
 #include "Import/ImportManual.h"
 #include "Sites/SiteRegistration.h"
@@ -39,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -444,6 +446,68 @@ TEST_F(PlayerSearch, JumpFindsTheSiteAndWaitsForALoad)
     ASSERT_GE(row, 0);
     EXPECT_EQ(grid->getDataIndex(row, 3), "Twin");
     EXPECT_EQ(LookupManager::inst()->getSiteId(grid->getDataIndex(row, 4)), fullTilt);
+}
+
+// A sub tab that records what the statistics tab tells it.
+class RecordingSubTab : public WindowStatsSubTab
+{
+public:
+    explicit RecordingSubTab(wxWindow* parent) : WindowStatsSubTab(parent) {}
+    void init() override { SetSizer(new wxBoxSizer(wxVERTICAL)); }
+    void load(Array<wxString> players, Filter&) override { loads.push_back(players.access(0)); }
+    void reset() override { ++resets; }
+    void playerInfo(int playerId, wxString, wxString) override { told.push_back(playerId); }
+
+    std::vector<wxString> loads;
+    std::vector<int> told;
+    int resets = 0;
+};
+
+TEST_F(PlayerSearch, OnlyTheSubTabInFrontLoadsTheOthersWhenTheyComeToTheFront)
+{
+    makeTab();
+    auto* front = new RecordingSubTab(m_tab->getTabForParent());
+    auto* back = new RecordingSubTab(m_tab->getTabForParent());
+    m_tab->addTab(front, "Front", true, -1);
+    m_tab->addTab(back, "Back", false, -1);
+    wxFlatNotebook* book = dynamic_cast<wxFlatNotebook*>(m_tab->getTabForParent());
+    ASSERT_EQ(book->GetSelection(), 0);
+    const int stars = LookupManager::inst()->getSiteId("PokerStars");
+
+    load(0);
+    ASSERT_TRUE(waitList(m_tab));
+    m_tab->gotoPlayer("Bob", stars);
+    // Every sub tab is told of each player; only the one in front loads.
+    EXPECT_EQ(front->told, (std::vector<int>{11, 17}));
+    EXPECT_EQ(back->told, front->told);
+    EXPECT_EQ(front->loads, (std::vector<wxString>{"11", "17"}));
+    EXPECT_TRUE(back->loads.empty());
+
+    // The hidden tab loads the last player once, when it comes to the front.
+    book->SetSelection(1);
+    book->SetSelection(0);
+    book->SetSelection(1);
+    EXPECT_EQ(back->loads, (std::vector<wxString>{"17"}));
+    EXPECT_EQ(front->loads.size(), 2u);
+
+    // A list reload empties the tabs: a hidden tab brought to the front while
+    // the list loads shows nothing of the player before, and loads the player
+    // the reloaded list chooses.
+    m_tab->gotoPlayer("Abe", stars);
+    EXPECT_EQ(back->loads.back(), "11");
+    book->SetSelection(0);
+    EXPECT_EQ(front->loads.back(), "11");
+    m_tab->gotoPlayer("Abc", stars);
+    const size_t backLoads = back->loads.size();
+    const int backResets = back->resets;
+    load(1.0);
+    EXPECT_EQ(back->resets, backResets + 1);
+    book->SetSelection(1);
+    EXPECT_EQ(back->loads.size(), backLoads) << "loaded the player of the list before its reload";
+    ASSERT_TRUE(waitList(m_tab));
+    ASSERT_GT(back->loads.size(), backLoads);
+    EXPECT_EQ(back->loads.back(), m_tab->getPlayerList()->getReport()->getDataIndex(
+                                      m_tab->getPlayerList()->getReport()->getActiveRow(), 0));
 }
 
 TEST_F(PlayerSearch, OwnPlayerChoosesTheRowAfterALoad)
