@@ -40,6 +40,15 @@ wxString activeSetting(const wxString& key, const wxString& defaultValue)
     return cm->getSetting(cm->getActiveDatabase(), key, defaultValue);
 }
 
+// The sub tab that is the given notebook page, or null.
+WindowStatsSubTab* subTabOf(const Array<WindowStatsSubTab*>& tabs, wxWindow* page)
+{
+    for (int i = 0; i < tabs.getSize(); ++i)
+        if (tabs.access(i) == page)
+            return tabs.access(i);
+    return nullptr;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -414,11 +423,7 @@ WindowStatsSubTab* WindowStatsTab::frontTab() const
     const int page = m_notebook->GetSelection();
     if (page == wxNOT_FOUND)
         return nullptr;
-    wxWindow* shown = m_notebook->GetPage(size_t(page));
-    for (int i = 0; i < m_tabs.getSize(); ++i)
-        if (m_tabs.access(i) == shown)
-            return m_tabs.access(i);
-    return nullptr;
+    return subTabOf(m_tabs, m_notebook->GetPage(size_t(page)));
 }
 
 void WindowStatsTab::onSubTabChanged(wxAuiNotebookEvent& event)
@@ -432,11 +437,8 @@ void WindowStatsTab::onSubTabChanged(wxAuiNotebookEvent& event)
     WindowStatsSubTab* tab = nullptr;
     if (event.GetEventType() == wxEVT_AUINOTEBOOK_PAGE_CHANGING) {
         const int page = event.GetSelection();
-        wxWindow* coming = page >= 0 && size_t(page) < m_notebook->GetPageCount() ? m_notebook->GetPage(size_t(page))
-                                                                                  : nullptr;
-        for (int i = 0; i < m_tabs.getSize() && !tab; ++i)
-            if (m_tabs.access(i) == coming)
-                tab = m_tabs.access(i);
+        if (page >= 0 && size_t(page) < m_notebook->GetPageCount())
+            tab = subTabOf(m_tabs, m_notebook->GetPage(size_t(page)));
     } else {
         tab = frontTab();
     }
