@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 
+#include "Database/ConnectionManager.h"
 #include "Database/PostgresConnection.h"
 #include "Database/DatabaseOptions.h"
 #include "Foundation/Log.h"
@@ -30,11 +31,17 @@ inline bool connect(PostgresConnection& connection, const std::string& database,
 }
 
 // Adds a database of the test cluster to the configured list (after the
-// existing entries) and returns its name.
+// existing entries; a name already configured is pointed at the new database)
+// and returns its name. The pool's idle connections are closed first: those of
+// the same name that an earlier test of this process left may still be open on
+// that test's dropped database.
 inline wxString addDatabase(const wxString& name, const std::string& database, const wxString& type = "postgres",
                             int portNumber = port())
 {
-    int index = DatabaseOptions::indexMax();
+    ConnectionManager::inst()->clearConnections(true);
+    int index = DatabaseOptions::indexFromName(name);
+    if (index < 0)
+        index = DatabaseOptions::indexMax();
     DatabaseOptions::name(index, name);
     DatabaseOptions::type(index, type);
     DatabaseOptions::postgresDatabase(index, wxString::FromUTF8(database));
