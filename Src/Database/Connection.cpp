@@ -79,6 +79,18 @@ bool Connection::cancel()
 }
 
 bool Connection::cancel(wxString&) { VL_CONNECTION_PURE(); }
+
+bool Connection::requestRenewal(bool cancelStatement, wxString& error)
+{
+    m_renewalOwed = true;
+    return !cancelStatement || cancel(error);
+}
+
+bool Connection::renewOwed(wxString& error)
+{
+    return !m_renewalOwed.exchange(false) || reconnect(error);
+}
+
 wxString Connection::fix(const wxString&) { VL_CONNECTION_PURE(); }
 bool Connection::vacuum(wxString&) { VL_CONNECTION_PURE(); }
 bool Connection::cluster(wxString&) { VL_CONNECTION_PURE(); }

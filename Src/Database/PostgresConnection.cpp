@@ -290,7 +290,27 @@ bool PostgresConnection::connect(const wxString& name, wxString& error)
 bool PostgresConnection::reconnect(wxString& error)
 {
     wxMutexLocker locker(m_lock);
+    // A renewal owed is paid by this one.
+    m_renewalOwed = false;
     return connect(m_database.empty() ? m_lastDatabase : m_database, m_server, m_port, m_user, m_password, error);
+}
+
+bool PostgresConnection::renewOwed(wxString& error)
+{
+    // Under the lock: a statement still running on the session ends first,
+    // and a statement sent meanwhile has renewed it already.
+    wxMutexLocker locker(m_lock);
+    if (!m_renewalOwed)
+        return true;
+    return reconnect(error);
+}
+
+void PostgresConnection::renewIfOwed()
+{
+    if (!m_renewalOwed)
+        return;
+    wxString error;
+    renewOwed(error);
 }
 
 void PostgresConnection::disconnect()
@@ -438,6 +458,7 @@ SmartPointer<ResultSet> PostgresConnection::execute(const wxString& sql, wxStrin
 
 SmartPointer<ResultSet> PostgresConnection::run(const wxString& sql, wxString& error, bool single)
 {
+    renewIfOwed();
     if (!m_conn) {
         error = "Invalid PostgreSQL connection object";
         logMessage(kErrorSource, error);
@@ -542,6 +563,7 @@ void PostgresConnection::closeReadOnlyFrame(ReadOnlyFrame frame)
 
 SmartPointer<ResultSet> PostgresConnection::executeReadOnly(const wxString& sql, wxString& error)
 {
+    renewIfOwed();
     if (!m_conn) {
         error = "Invalid PostgreSQL connection object";
         logMessage(kErrorSource, error);
@@ -608,6 +630,7 @@ void PostgresConnection::executeAsync(const wxString& sql)
 
 bool PostgresConnection::beginAsync(const wxString& sql, bool& wasInTransaction)
 {
+    renewIfOwed();
     wxString error;
     bool drained = !m_pending || async(error);
     m_lastAsync = sql;
@@ -845,6 +868,22 @@ bool PostgresConnection::async(wxString& error)
 bool PostgresConnection::cancel(wxString& error)
 {
     std::lock_guard<std::mutex> guard(g_cancelLock);
+    return sendCancel(error);
+}
+
+bool PostgresConnection::requestRenewal(bool cancelStatement, wxString& error)
+{
+    // The renewal is owed before the request goes out, both under the
+    // cancel lock: a renewal that starts meanwhile replaces the session's
+    // cancel object only after the request went out, so the request reaches
+    // the old session and never a statement on the new one.
+    std::lock_guard<std::mutex> guard(g_cancelLock);
+    m_renewalOwed = true;
+    return !cancelStatement || sendCancel(error);
+}
+
+bool PostgresConnection::sendCancel(wxString& error)
+{
     if (!m_cancel)
         return true;
     char buffer[1024] = {0};
@@ -861,6 +900,7 @@ bool PostgresConnection::cancel(wxString& error)
 bool PostgresConnection::copyIn(const wxString& sql, const char* data, size_t length, wxString& error, bool wait,
                                 SmartPointer<ResultSet>* result)
 {
+    renewIfOwed();
     if (blankOnly(data, length)) {
         error = "Empty data sent for query: " + sql;
         logMessage(kSource, error);
@@ -990,6 +1030,7 @@ SmartPointer<PreparedStatement> PostgresConnection::prepare(const wxString& sql,
             break;
         numbered = numbered.Left(at) + wxString::Format("$%d", n) + numbered.Mid(at + 1);
     }
+    renewIfOwed();
     if (!m_conn) {
         error = "Invalid PostgreSQL connection object";
         logMessage(kErrorSource, error);

@@ -96,6 +96,8 @@ public:
     void executeReadOnlyAsync(const wxString& sql) override;
     bool isAsync() override;
     bool cancel(wxString& error) override;
+    bool requestRenewal(bool cancelStatement, wxString& error) override;
+    bool renewOwed(wxString& error) override;
     wxString fix(const wxString& sql) override;
     bool vacuum(wxString& error) override;
     bool cluster(wxString& error) override;
@@ -213,6 +215,11 @@ private:
     SmartPointer<ResultSet> run(const wxString& sql, wxString& error, bool single);
     void renewCancel();
     void reset();
+    // The cancel request to the current session; the caller holds the
+    // cancel lock.
+    bool sendCancel(wxString& error);
+    // What every path that sends a statement does first: the owed renewal.
+    void renewIfOwed();
     // The read-only frame of executeReadOnly: opened before the statement
     // (a transaction, or a savepoint inside the caller's transaction) and
     // closed once it is over. Closing does nothing when none is open.

@@ -41,6 +41,46 @@ SmartPointer<Connection> pooledConnection(const wxString& database, bool wait, c
     return connection;
 }
 
+// Pays a connection's owed renewal on a pool thread. The job holds the
+// connection until the renewal is over: the pool hands out only connections
+// that no one else holds, so nobody gets it half renewed.
+class ConnectionRenewal : public ThreadInterface
+{
+public:
+    explicit ConnectionRenewal(SmartPointer<Connection> connection) : m_connection(connection) {}
+
+    void entry() override
+    {
+        wxString error;
+        if (!m_connection->renewOwed(error))
+            logMessage(kLog, "Unable to renew the connection of an abandoned run: " + error);
+        m_connection = SmartPointer<Connection>();
+    }
+
+private:
+    SmartPointer<Connection> m_connection;
+};
+
+// Abandons a run on the connection. A statement that may still run is
+// cancelled here, so that none is left running on the server once the
+// caller goes on; a run that is over needs no cancel request (one costs a
+// round trip to the server). The renewal of the session waits for the
+// statement to end and opens a new session (tens of milliseconds), so it
+// runs on a pool thread instead of the caller's, which is often the GUI
+// thread. Only when no thread can be started is it done here.
+void abandonRun(SmartPointer<Connection> connection, bool running)
+{
+    if (connection.isNull())
+        return;
+    ConnectionManager::inst()->unshare(connection);
+    wxString error;
+    if (!connection->requestRenewal(running, error))
+        logMessage(kLog, "Unable to cancel the query: " + error);
+    if (!ThreadPool::inst()->thread(SmartPointer<ThreadInterface>(new ConnectionRenewal(connection))) &&
+        !connection->renewOwed(error))
+        logMessage(kLog, "Unable to renew the connection of an abandoned run: " + error);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -308,12 +348,9 @@ void Query::stopThread(bool always)
 void Query::reset()
 {
     wxCriticalSectionLocker lock(m_lock);
-    if (!m_connection.isNull()) {
-        abandonAsync();
-        m_connection->cancel();
-        wxString ignored;
-        m_connection->reconnect(ignored);
-    }
+    // The renewal collects a pending asynchronous statement as well; a run
+    // on a worker that was collected is over.
+    abandonRun(m_connection, !m_asyncSql.empty());
     m_asyncSql.clear();
     m_resultSet = SmartPointer<ResultSet>();
     m_connection = SmartPointer<Connection>();
@@ -438,17 +475,17 @@ bool Query::QueryThread::isComplete()
 void Query::QueryThread::cancel()
 {
     SmartPointer<Connection> connection;
+    bool running;
     {
         wxMutexLocker lock(m_mutex);
         m_cancelled = true;
         connection = m_connection;
+        running = !m_complete;
     }
     if (connection.isNull())
         return;
     logMessage(kLog, "Cancelling query...");
-    wxString ignored;
-    connection->cancel(ignored);
-    connection->reconnect(ignored);
+    abandonRun(connection, running);
 }
 
 SmartPointer<Connection> Query::QueryThread::takeConnection()
