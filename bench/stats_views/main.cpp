@@ -457,6 +457,14 @@ int main(int argc, char** argv)
     if (graphs) {
         const wxString heroId = scalar("SELECT id_player FROM holdem_hand_player_statistics GROUP BY id_player "
                                        "ORDER BY count(*) DESC LIMIT 1");
+        // Counted from the values alone: a copy of every point with its
+        // label would stall the GUI thread inside the watch.
+        auto pointsOf = [](QueryGraphCtrlNew* graph) {
+            long points = 0;
+            for (int s = 0; s < graph->m_graph->getSeriesCount(); ++s)
+                points += long(graph->m_graph->getChartValues(s).size()) - 1;
+            return points;
+        };
         // Each graph is loaded twice: the first load makes the tab's hidden
         // definitions, the second is the reload a new player, filter or
         // option gives, which finds them made.
@@ -479,11 +487,7 @@ int main(int argc, char** argv)
                 const double queryMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
                 waitFor([&] { return graph->isLoaded(); });
                 ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-                // Counted from the values alone: a copy of every point with
-                // its label would stall the GUI thread inside the watch.
-                long points = 0;
-                for (int s = 0; s < graph->m_graph->getSeriesCount(); ++s)
-                    points += long(graph->m_graph->getChartValues(s).size()) - 1;
+                const long points = pointsOf(graph);
                 const std::string what = std::string("graph by ") + (x == 0 ? "hands" : "sessions") + ", " + pass;
                 std::printf("%s: load calls %.1f ms, query %.2f s, populate %.2f s\n", what.c_str(), callMs,
                             queryMs / 1000, (ms - queryMs) / 1000);
@@ -513,9 +517,7 @@ int main(int argc, char** argv)
         const double callMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         waitFor([&] { return graph->isLoaded(); });
         ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        long points = 0;
-        for (int s = 0; s < graph->m_graph->getSeriesCount(); ++s)
-            points += long(graph->m_graph->getChartValues(s).size()) - 1;
+        const long points = pointsOf(graph);
         std::printf("graph by hands, reload while querying: load calls %.1f ms%s\n", callMs,
                     caught ? "" : " (the first statement was over before the reload)");
         figure("graph by hands, reload while querying", ms, points, watch, 2);
