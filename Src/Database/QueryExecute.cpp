@@ -441,6 +441,12 @@ void Query::QueryThread::run()
     }
 
     const wxString sql = finishStatement(m_sql, *connection, m_editor);
+    {
+        // Abandoned while the statement was being finished: not sent.
+        wxMutexLocker lock(m_mutex);
+        if (m_cancelled)
+            return;
+    }
     if (m_log)
         logMessage(kLog, m_logPrefix + "Executing SQL (Thread): " + sql);
     const double start = Profiler::time();
