@@ -121,16 +121,16 @@ public:
     virtual bool isAsync();
     virtual bool cancel();
     virtual bool cancel(wxString& error);
-    // Abandoning the connection's run, in two steps so that the slow one
+    // Abandoning the connection's run, in two steps so that the slow ones
     // can leave the caller's thread. requestRenewal leaves the connection
     // owing a renewal of its session and, when a statement may still run
-    // there, sends the cancel request at once; renewOwed pays the renewal
-    // (waits for the statement to end, collects it and reconnects) and does
-    // nothing when none is owed. A statement sent while the renewal is owed
-    // renews the session first, so that it never runs on the session the
-    // cancel request was meant for. False when the request or the renewal
-    // failed (error says why); a renewal that failed leaves the connection
-    // closed, and its next statement fails.
+    // there, a cancel request for it; renewOwed pays both (sends the cancel
+    // request, waits for the statement to end, collects it and reconnects)
+    // and does nothing when none is owed. A statement sent while the renewal
+    // is owed renews the session first, so that it never runs on the
+    // session the cancel request is meant for. False when the request or the
+    // renewal failed (error says why); a renewal that failed leaves the
+    // connection closed, and its next statement fails.
     virtual bool requestRenewal(bool cancelStatement, wxString& error);
     virtual bool renewOwed(wxString& error);
     // Rewrites a statement of the portable SQL dialect into this database's SQL.
@@ -157,4 +157,5 @@ public:
 protected:
     // Set by requestRenewal, taken by whoever renews the session.
     std::atomic<bool> m_renewalOwed{false};
+    std::atomic<bool> m_cancelOwed{false};
 };

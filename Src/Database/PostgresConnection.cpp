@@ -289,6 +289,9 @@ bool PostgresConnection::connect(const wxString& name, wxString& error)
 
 bool PostgresConnection::reconnect(wxString& error)
 {
+    // Before the lock, which waits for a running statement that the request
+    // may be what ends.
+    sendAbandonedCancel();
     wxMutexLocker locker(m_lock);
     // A renewal owed is paid by this one.
     m_renewalOwed = false;
@@ -297,8 +300,10 @@ bool PostgresConnection::reconnect(wxString& error)
 
 bool PostgresConnection::renewOwed(wxString& error)
 {
-    // Under the lock: a statement still running on the session ends first,
-    // and a statement sent meanwhile has renewed it already.
+    // The abandoned statement's cancel request first; then, under the lock,
+    // the statement still running on the session ends, and a statement sent
+    // meanwhile has renewed the session already.
+    sendAbandonedCancel();
     wxMutexLocker locker(m_lock);
     if (!m_renewalOwed)
         return true;
@@ -315,6 +320,9 @@ void PostgresConnection::renewIfOwed()
 
 void PostgresConnection::disconnect()
 {
+    // An abandoned statement is cancelled before the link closes: a server
+    // busy with it would not notice the closed link and run it to its end.
+    sendAbandonedCancel();
     // Under the lock: a statement that another thread is running on this
     // connection ends before the link is closed under it.
     wxMutexLocker locker(m_lock);
@@ -868,22 +876,6 @@ bool PostgresConnection::async(wxString& error)
 bool PostgresConnection::cancel(wxString& error)
 {
     std::lock_guard<std::mutex> guard(g_cancelLock);
-    return sendCancel(error);
-}
-
-bool PostgresConnection::requestRenewal(bool cancelStatement, wxString& error)
-{
-    // The renewal is owed before the request goes out, both under the
-    // cancel lock: a renewal that starts meanwhile replaces the session's
-    // cancel object only after the request went out, so the request reaches
-    // the old session and never a statement on the new one.
-    std::lock_guard<std::mutex> guard(g_cancelLock);
-    m_renewalOwed = true;
-    return !cancelStatement || sendCancel(error);
-}
-
-bool PostgresConnection::sendCancel(wxString& error)
-{
     if (!m_cancel)
         return true;
     char buffer[1024] = {0};
@@ -892,6 +884,37 @@ bool PostgresConnection::sendCancel(wxString& error)
         return false;
     }
     return true;
+}
+
+bool PostgresConnection::requestRenewal(bool cancelStatement, wxString&)
+{
+    // The cancel request (a new link to the server, tens of milliseconds
+    // under load) is left to whoever pays the renewal. It stays bound to the
+    // session it is meant for: that session's cancel object is taken now,
+    // under the cancel lock, so a renewal cannot aim it at the new session.
+    // Until the renewal the connection has no cancel object of its own.
+    std::lock_guard<std::mutex> guard(g_cancelLock);
+    m_renewalOwed = true;
+    if (cancelStatement && m_cancel && !m_abandonedCancel) {
+        m_abandonedCancel = m_cancel;
+        m_cancel = nullptr;
+    }
+    return true;
+}
+
+void PostgresConnection::sendAbandonedCancel()
+{
+    PGcancel* abandoned = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_cancelLock);
+        std::swap(abandoned, m_abandonedCancel);
+    }
+    if (!abandoned)
+        return;
+    char buffer[1024] = {0};
+    if (!PQcancel(abandoned, buffer, sizeof buffer))
+        logMessage(kSource, "Unable to cancel the abandoned query: " + fromDb(buffer));
+    PQfreeCancel(abandoned);
 }
 
 // ---------------------------------------------------------------------------

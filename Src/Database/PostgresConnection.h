@@ -215,9 +215,9 @@ private:
     SmartPointer<ResultSet> run(const wxString& sql, wxString& error, bool single);
     void renewCancel();
     void reset();
-    // The cancel request to the current session; the caller holds the
-    // cancel lock.
-    bool sendCancel(wxString& error);
+    // Sends the cancel request that requestRenewal left for the abandoned
+    // statement, if any (once: the first caller takes it).
+    void sendAbandonedCancel();
     // What every path that sends a statement does first: the owed renewal.
     void renewIfOwed();
     // The read-only frame of executeReadOnly: opened before the statement
@@ -262,6 +262,9 @@ private:
     wxString m_password;
     // libpq's cancel object of the open connection (renewed on every reset).
     PGcancel* m_cancel;
+    // The cancel object of the session a run was abandoned on, until its
+    // request is sent; guarded by the cancel lock like m_cancel.
+    PGcancel* m_abandonedCancel = nullptr;
     // The database of the last open connection, for reconnect after disconnect.
     wxString m_lastDatabase;
     // A failure of the pending asynchronous statement noticed before its

@@ -61,13 +61,14 @@ private:
     SmartPointer<Connection> m_connection;
 };
 
-// Abandons a run on the connection. A statement that may still run is
-// cancelled here, so that none is left running on the server once the
-// caller goes on; a run that is over needs no cancel request (one costs a
-// round trip to the server). The renewal of the session waits for the
-// statement to end and opens a new session (tens of milliseconds), so it
-// runs on a pool thread instead of the caller's, which is often the GUI
-// thread. Only when no thread can be started is it done here.
+// Abandons a run on the connection. A statement that may still run gets a
+// cancel request, and the session is renewed: the renewal waits for the
+// statement to end and opens a new session. Both cost tens of milliseconds
+// under load (the cancel request is a link of its own to the server), so
+// they run on a pool thread instead of the caller's, which is often the GUI
+// thread; the statement ends on the server moments after the caller goes
+// on. A run that is over needs no cancel request. Only when no thread can be
+// started is all of it done here.
 void abandonRun(SmartPointer<Connection> connection, bool running)
 {
     if (connection.isNull())

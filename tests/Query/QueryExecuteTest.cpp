@@ -118,6 +118,7 @@ public:
     {
         std::lock_guard<std::mutex> state(m_state);
         ++cancelRequests;
+        cancelledOn = std::this_thread::get_id();
         return true;
     }
     wxString fix(const wxString& sql) override { return sql; }
@@ -140,6 +141,7 @@ public:
     int renewals = 0;
     int cancelRequests = 0;
     std::thread::id renewedOn;
+    std::thread::id cancelledOn;
 
 private:
     std::mutex m_session;
@@ -371,10 +373,10 @@ TEST_F(QueryRuns, ClearAndResetEndARunningStatementPromptly)
 }
 
 // Abandoning a run returns at once while its statement still runs: the
-// caller (the GUI thread in the program) sends the cancel request only when
-// a statement may still run, and the renewal of the session, which has to
-// wait for the statement, happens on a pool thread that holds the
-// connection until it is done.
+// cancel request, owed only when a statement may still run, and the renewal
+// of the session, which has to wait for the statement, are sent and done on
+// a pool thread that holds the connection until it is done, never on the
+// caller's (the GUI thread in the program).
 TEST_F(QueryRuns, AbandoningARunLeavesTheRenewalToAPoolThread)
 {
     VLTEST_REQUIRE_PG();
@@ -430,6 +432,8 @@ TEST_F(QueryRuns, AbandoningARunLeavesTheRenewalToAPoolThread)
         ASSERT_TRUE(held->waitUntil([&] { return held->renewals == 1; })) << "the session was renewed";
         EXPECT_NE(held->renewedOn, stopper);
         EXPECT_EQ(held->cancelRequests, c.cancelRequests);
+        if (held->cancelRequests > 0)
+            EXPECT_NE(held->cancelledOn, stopper);
         // The worker and the renewal let go of the connection.
         for (int i = 0; i < 1000 && connection.getCount() > 1; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
