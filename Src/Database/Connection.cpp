@@ -79,6 +79,22 @@ bool Connection::cancel()
 }
 
 bool Connection::cancel(wxString&) { VL_CONNECTION_PURE(); }
+
+bool Connection::requestRenewal(bool cancelStatement, wxString&)
+{
+    if (cancelStatement)
+        m_cancelOwed = true;
+    m_renewalOwed = true;
+    return true;
+}
+
+bool Connection::renewOwed(wxString& error)
+{
+    if (m_cancelOwed.exchange(false) && !cancel(error))
+        logMessage("Connection", "Unable to cancel the abandoned query: " + error);
+    return !m_renewalOwed.exchange(false) || reconnect(error);
+}
+
 wxString Connection::fix(const wxString&) { VL_CONNECTION_PURE(); }
 bool Connection::vacuum(wxString&) { VL_CONNECTION_PURE(); }
 bool Connection::cluster(wxString&) { VL_CONNECTION_PURE(); }

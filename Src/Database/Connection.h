@@ -17,6 +17,8 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <atomic>
+
 // Thrown by a driver when the link to the server is gone and could not be
 // restored. what() gives the message ("Connection Lost to Database: " + name).
 class ConnectionLostException : public Exception
@@ -119,6 +121,18 @@ public:
     virtual bool isAsync();
     virtual bool cancel();
     virtual bool cancel(wxString& error);
+    // Abandoning the connection's run, in two steps so that the slow ones
+    // can leave the caller's thread. requestRenewal leaves the connection
+    // owing a renewal of its session and, when a statement may still run
+    // there, a cancel request for it; renewOwed pays both (sends the cancel
+    // request, waits for the statement to end, collects it and reconnects)
+    // and does nothing when none is owed. A statement sent while the renewal
+    // is owed renews the session first, so that it never runs on the
+    // session the cancel request is meant for. False when the request or the
+    // renewal failed (error says why); a renewal that failed leaves the
+    // connection closed, and its next statement fails.
+    virtual bool requestRenewal(bool cancelStatement, wxString& error);
+    virtual bool renewOwed(wxString& error);
     // Rewrites a statement of the portable SQL dialect into this database's SQL.
     virtual wxString fix(const wxString& sql);
     virtual bool vacuum(wxString& error);
@@ -139,4 +153,9 @@ public:
     // Schema version of the database.
     virtual bool needsUpdate(int storedVersion);
     virtual bool update(wxString& error);
+
+protected:
+    // Set by requestRenewal, taken by whoever renews the session.
+    std::atomic<bool> m_renewalOwed{false};
+    std::atomic<bool> m_cancelOwed{false};
 };

@@ -307,6 +307,16 @@ wxString ConnectionManager::getDatabaseName(SmartPointer<Connection> connection)
     return wxString();
 }
 
+void ConnectionManager::unshare(SmartPointer<Connection> connection)
+{
+    wxMutexLocker locker(m_poolMutex);
+    for (int i = 0; i < m_pool.getSize(); ++i) {
+        db_info& entry = m_pool.access(i);
+        if (!entry.opening && entry.connection.get() == connection.get())
+            entry.thread = -1;
+    }
+}
+
 void ConnectionManager::clearConnections(bool all)
 {
     // The removed connections close when this array goes, after the unlock.

@@ -74,6 +74,10 @@ public:
     bool hasConnectionTo(const wxString& name);
     // The configured name of a pooled connection; "" when not pooled.
     wxString getDatabaseName(SmartPointer<Connection> connection);
+    // The pooled connection goes to no further sharer (see getConnection's
+    // share): it is handed out again only once every holder let it go. Used
+    // for a connection whose session is being renewed.
+    void unshare(SmartPointer<Connection> connection);
     // Closes idle connections (of every database when all, else of all but
     // the active one); logs connections still in use as stale.
     void clearConnections(bool all);

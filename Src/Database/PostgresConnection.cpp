@@ -289,12 +289,40 @@ bool PostgresConnection::connect(const wxString& name, wxString& error)
 
 bool PostgresConnection::reconnect(wxString& error)
 {
+    // Before the lock, which waits for a running statement that the request
+    // may be what ends.
+    sendAbandonedCancel();
     wxMutexLocker locker(m_lock);
+    // A renewal owed is paid by this one.
+    m_renewalOwed = false;
     return connect(m_database.empty() ? m_lastDatabase : m_database, m_server, m_port, m_user, m_password, error);
+}
+
+bool PostgresConnection::renewOwed(wxString& error)
+{
+    // The abandoned statement's cancel request first; then, under the lock,
+    // the statement still running on the session ends, and a statement sent
+    // meanwhile has renewed the session already.
+    sendAbandonedCancel();
+    wxMutexLocker locker(m_lock);
+    if (!m_renewalOwed)
+        return true;
+    return reconnect(error);
+}
+
+void PostgresConnection::renewIfOwed()
+{
+    if (!m_renewalOwed)
+        return;
+    wxString error;
+    renewOwed(error);
 }
 
 void PostgresConnection::disconnect()
 {
+    // An abandoned statement is cancelled before the link closes: a server
+    // busy with it would not notice the closed link and run it to its end.
+    sendAbandonedCancel();
     // Under the lock: a statement that another thread is running on this
     // connection ends before the link is closed under it.
     wxMutexLocker locker(m_lock);
@@ -438,6 +466,7 @@ SmartPointer<ResultSet> PostgresConnection::execute(const wxString& sql, wxStrin
 
 SmartPointer<ResultSet> PostgresConnection::run(const wxString& sql, wxString& error, bool single)
 {
+    renewIfOwed();
     if (!m_conn) {
         error = "Invalid PostgreSQL connection object";
         logMessage(kErrorSource, error);
@@ -542,6 +571,7 @@ void PostgresConnection::closeReadOnlyFrame(ReadOnlyFrame frame)
 
 SmartPointer<ResultSet> PostgresConnection::executeReadOnly(const wxString& sql, wxString& error)
 {
+    renewIfOwed();
     if (!m_conn) {
         error = "Invalid PostgreSQL connection object";
         logMessage(kErrorSource, error);
@@ -608,6 +638,7 @@ void PostgresConnection::executeAsync(const wxString& sql)
 
 bool PostgresConnection::beginAsync(const wxString& sql, bool& wasInTransaction)
 {
+    renewIfOwed();
     wxString error;
     bool drained = !m_pending || async(error);
     m_lastAsync = sql;
@@ -855,12 +886,44 @@ bool PostgresConnection::cancel(wxString& error)
     return true;
 }
 
+bool PostgresConnection::requestRenewal(bool cancelStatement, wxString&)
+{
+    // The cancel request (a new link to the server, tens of milliseconds
+    // under load) is left to whoever pays the renewal. It stays bound to the
+    // session it is meant for: that session's cancel object is taken now,
+    // under the cancel lock, so a renewal cannot aim it at the new session.
+    // Until the renewal the connection has no cancel object of its own.
+    std::lock_guard<std::mutex> guard(g_cancelLock);
+    m_renewalOwed = true;
+    if (cancelStatement && m_cancel && !m_abandonedCancel) {
+        m_abandonedCancel = m_cancel;
+        m_cancel = nullptr;
+    }
+    return true;
+}
+
+void PostgresConnection::sendAbandonedCancel()
+{
+    PGcancel* abandoned = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_cancelLock);
+        std::swap(abandoned, m_abandonedCancel);
+    }
+    if (!abandoned)
+        return;
+    char buffer[1024] = {0};
+    if (!PQcancel(abandoned, buffer, sizeof buffer))
+        logMessage(kSource, "Unable to cancel the abandoned query: " + fromDb(buffer));
+    PQfreeCancel(abandoned);
+}
+
 // ---------------------------------------------------------------------------
 // Bulk load
 
 bool PostgresConnection::copyIn(const wxString& sql, const char* data, size_t length, wxString& error, bool wait,
                                 SmartPointer<ResultSet>* result)
 {
+    renewIfOwed();
     if (blankOnly(data, length)) {
         error = "Empty data sent for query: " + sql;
         logMessage(kSource, error);
@@ -990,6 +1053,7 @@ SmartPointer<PreparedStatement> PostgresConnection::prepare(const wxString& sql,
             break;
         numbered = numbered.Left(at) + wxString::Format("$%d", n) + numbered.Mid(at + 1);
     }
+    renewIfOwed();
     if (!m_conn) {
         error = "Invalid PostgreSQL connection object";
         logMessage(kErrorSource, error);

@@ -96,6 +96,8 @@ public:
     void executeReadOnlyAsync(const wxString& sql) override;
     bool isAsync() override;
     bool cancel(wxString& error) override;
+    bool requestRenewal(bool cancelStatement, wxString& error) override;
+    bool renewOwed(wxString& error) override;
     wxString fix(const wxString& sql) override;
     bool vacuum(wxString& error) override;
     bool cluster(wxString& error) override;
@@ -213,6 +215,11 @@ private:
     SmartPointer<ResultSet> run(const wxString& sql, wxString& error, bool single);
     void renewCancel();
     void reset();
+    // Sends the cancel request that requestRenewal left for the abandoned
+    // statement, if any (once: the first caller takes it).
+    void sendAbandonedCancel();
+    // What every path that sends a statement does first: the owed renewal.
+    void renewIfOwed();
     // The read-only frame of executeReadOnly: opened before the statement
     // (a transaction, or a savepoint inside the caller's transaction) and
     // closed once it is over. Closing does nothing when none is open.
@@ -255,6 +262,9 @@ private:
     wxString m_password;
     // libpq's cancel object of the open connection (renewed on every reset).
     PGcancel* m_cancel;
+    // The cancel object of the session a run was abandoned on, until its
+    // request is sent; guarded by the cancel lock like m_cancel.
+    PGcancel* m_abandonedCancel = nullptr;
     // The database of the last open connection, for reconnect after disconnect.
     wxString m_lastDatabase;
     // A failure of the pending asynchronous statement noticed before its

@@ -198,8 +198,9 @@ public:
         void entry() override;
         // Whether the run is over (false while the job's lock is busy).
         bool isComplete();
-        // Cancels the statement on the job's connection and reconnects it;
-        // a job that has not yet sent its statement does not send it.
+        // Cancels the statement on the job's connection and has its session
+        // renewed on a pool thread; a job that has not yet sent its
+        // statement does not send it.
         void cancel();
         // Called at the end of entry, once isComplete is true.
         void setNotice(std::function<void()> notice) { m_notice = std::move(notice); }
@@ -336,8 +337,9 @@ public:
     // state: values, accumulators, the row count, the weight sum and the
     // current date-range group.
     void clear();
-    // Abandons the run and the rows: cancels the statement, reconnects and
-    // releases the connection, drops the result set and the worker.
+    // Abandons the run and the rows: cancels the statement, releases the
+    // connection, drops the result set and the worker. The connection's
+    // session is renewed on a pool thread, which holds it until then.
     void reset();
 
     // The statement with the filter spliced in at its markers (see

@@ -41,6 +41,47 @@ SmartPointer<Connection> pooledConnection(const wxString& database, bool wait, c
     return connection;
 }
 
+// Pays a connection's owed renewal on a pool thread. The job holds the
+// connection until the renewal is over: the pool hands out only connections
+// that no one else holds, so nobody gets it half renewed.
+class ConnectionRenewal : public ThreadInterface
+{
+public:
+    explicit ConnectionRenewal(SmartPointer<Connection> connection) : m_connection(connection) {}
+
+    void entry() override
+    {
+        wxString error;
+        if (!m_connection->renewOwed(error))
+            logMessage(kLog, "Unable to renew the connection of an abandoned run: " + error);
+        m_connection = SmartPointer<Connection>();
+    }
+
+private:
+    SmartPointer<Connection> m_connection;
+};
+
+// Abandons a run on the connection. A statement that may still run gets a
+// cancel request, and the session is renewed: the renewal waits for the
+// statement to end and opens a new session. Both cost tens of milliseconds
+// under load (the cancel request is a link of its own to the server), so
+// they run on a pool thread instead of the caller's, which is often the GUI
+// thread; the statement ends on the server moments after the caller goes
+// on. A run that is over needs no cancel request. Only when no thread can be
+// started is all of it done here.
+void abandonRun(SmartPointer<Connection> connection, bool running)
+{
+    if (connection.isNull())
+        return;
+    ConnectionManager::inst()->unshare(connection);
+    wxString error;
+    if (!connection->requestRenewal(running, error))
+        logMessage(kLog, "Unable to cancel the query: " + error);
+    if (!ThreadPool::inst()->thread(SmartPointer<ThreadInterface>(new ConnectionRenewal(connection))) &&
+        !connection->renewOwed(error))
+        logMessage(kLog, "Unable to renew the connection of an abandoned run: " + error);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -308,12 +349,9 @@ void Query::stopThread(bool always)
 void Query::reset()
 {
     wxCriticalSectionLocker lock(m_lock);
-    if (!m_connection.isNull()) {
-        abandonAsync();
-        m_connection->cancel();
-        wxString ignored;
-        m_connection->reconnect(ignored);
-    }
+    // The renewal collects a pending asynchronous statement as well; a run
+    // on a worker that was collected is over.
+    abandonRun(m_connection, !m_asyncSql.empty());
     m_asyncSql.clear();
     m_resultSet = SmartPointer<ResultSet>();
     m_connection = SmartPointer<Connection>();
@@ -404,6 +442,12 @@ void Query::QueryThread::run()
     }
 
     const wxString sql = finishStatement(m_sql, *connection, m_editor);
+    {
+        // Abandoned while the statement was being finished: not sent.
+        wxMutexLocker lock(m_mutex);
+        if (m_cancelled)
+            return;
+    }
     if (m_log)
         logMessage(kLog, m_logPrefix + "Executing SQL (Thread): " + sql);
     const double start = Profiler::time();
@@ -438,17 +482,17 @@ bool Query::QueryThread::isComplete()
 void Query::QueryThread::cancel()
 {
     SmartPointer<Connection> connection;
+    bool running;
     {
         wxMutexLocker lock(m_mutex);
         m_cancelled = true;
         connection = m_connection;
+        running = !m_complete;
     }
     if (connection.isNull())
         return;
     logMessage(kLog, "Cancelling query...");
-    wxString ignored;
-    connection->cancel(ignored);
-    connection->reconnect(ignored);
+    abandonRun(connection, running);
 }
 
 SmartPointer<Connection> Query::QueryThread::takeConnection()

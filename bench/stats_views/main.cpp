@@ -16,6 +16,9 @@
 // each report tab brought to the front in turn and timed until its own grids
 // are filled (a grid starts its query when it is first painted).
 //
+// The graphs by hands and by sessions, each loaded twice, then the graph by
+// hands reloaded while its statement still runs on the server.
+//
 //   bench_stats_views [database] [hands]   (default "vl_bench_stats_views", 1000000)
 //
 // Needs an X display (run it under Xvfb), a PostgreSQL server reachable
@@ -454,6 +457,14 @@ int main(int argc, char** argv)
     if (graphs) {
         const wxString heroId = scalar("SELECT id_player FROM holdem_hand_player_statistics GROUP BY id_player "
                                        "ORDER BY count(*) DESC LIMIT 1");
+        // Counted from the values alone: a copy of every point with its
+        // label would stall the GUI thread inside the watch.
+        auto pointsOf = [](QueryGraphCtrlNew* graph) {
+            long points = 0;
+            for (int s = 0; s < graph->m_graph->getSeriesCount(); ++s)
+                points += long(graph->m_graph->getChartValues(s).size()) - 1;
+            return points;
+        };
         // Each graph is loaded twice: the first load makes the tab's hidden
         // definitions, the second is the reload a new player, filter or
         // option gives, which finds them made.
@@ -476,11 +487,7 @@ int main(int argc, char** argv)
                 const double queryMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
                 waitFor([&] { return graph->isLoaded(); });
                 ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-                // Counted from the values alone: a copy of every point with
-                // its label would stall the GUI thread inside the watch.
-                long points = 0;
-                for (int s = 0; s < graph->m_graph->getSeriesCount(); ++s)
-                    points += long(graph->m_graph->getChartValues(s).size()) - 1;
+                const long points = pointsOf(graph);
                 const std::string what = std::string("graph by ") + (x == 0 ? "hands" : "sessions") + ", " + pass;
                 std::printf("%s: load calls %.1f ms, query %.2f s, populate %.2f s\n", what.c_str(), callMs,
                             queryMs / 1000, (ms - queryMs) / 1000);
@@ -489,6 +496,31 @@ int main(int argc, char** argv)
                     std::printf("  no points: %s\n", graph->getEmptyText().utf8_string().c_str());
             }
         }
+
+        // A reload while the graph's statement still runs on the server (as
+        // when another player is picked at once): the load stops the running
+        // one, which is cancelled on the server, before it starts its own.
+        graphs->getXAxis()->SetSelection(0);
+        Array<wxString> players;
+        players.append(heroId);
+        Filter filter("Holdem Cash");
+        QueryGraphCtrlNew* graph = graphs->getGraph();
+        graphs->load(players, filter);
+        graph->load(players, filter, err, false, true);
+        const wxString running = "SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND pid <> "
+                                 "pg_backend_pid() AND datname = current_database()";
+        const bool caught = waitFor([&] { return scalar(running) != "0" || graph->isLoaded(); }) && !graph->isLoaded();
+        watch.begin();
+        start = Clock::now();
+        graphs->load(players, filter);
+        graph->load(players, filter, err, false, true);
+        const double callMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        waitFor([&] { return graph->isLoaded(); });
+        ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const long points = pointsOf(graph);
+        std::printf("graph by hands, reload while querying: load calls %.1f ms%s\n", callMs,
+                    caught ? "" : " (the first statement was over before the reload)");
+        figure("graph by hands, reload while querying", ms, points, watch, 2);
     }
 
     // 4. A summary row for every player.

@@ -94,6 +94,30 @@ TEST_F(ConnectionPool, SharingReusesTheCallersConnectionAndIdleOnesAreHandedOutA
     EXPECT_EQ(pool->getDatabaseName(own), "");
 }
 
+// A connection whose session a pool thread renews is shared with nobody
+// meanwhile, not even with the thread that had it last.
+TEST_F(ConnectionPool, AnUnsharedConnectionIsHandedOutAgainOnlyOnceFree)
+{
+    VLTEST_REQUIRE_PG();
+    vltest::PgTestDatabase db;
+    wxString name = addDatabase("Unshare", db.name());
+    wxString err;
+
+    SmartPointer<Connection> renewing = pool->getConnection(name, err, true);
+    ASSERT_FALSE(renewing.isNull()) << err;
+    pool->unshare(renewing);
+    SmartPointer<Connection> other = pool->getConnection(name, err, true);
+    ASSERT_FALSE(other.isNull()) << err;
+    EXPECT_NE(other.get(), renewing.get());
+
+    Connection* first = renewing.get();
+    renewing = SmartPointer<Connection>();
+    other = SmartPointer<Connection>();
+    SmartPointer<Connection> again = pool->getConnection(name, err, true);
+    EXPECT_EQ(again.get(), first);
+    EXPECT_EQ(entries(name), 2);
+}
+
 TEST_F(ConnectionPool, TenPerDatabaseThenWaitForOneToBeGivenBack)
 {
     VLTEST_REQUIRE_PG();

@@ -253,6 +253,44 @@ TEST(PostgresConnection, CancelFromAnotherThreadEndsTheStatementWithAnEmptyError
     EXPECT_EQ(value(c, "SELECT 2"), "2");
 }
 
+// The renewal asked for when a run is abandoned: paid by whoever comes
+// first, the renewer (once the cancelled statement ended) or the next
+// statement, which never runs on the old session.
+TEST(PostgresConnection, AnOwedRenewalIsPaidByTheRenewerOrTheNextStatement)
+{
+    VLTEST_REQUIRE_PG();
+    vltest::PgTestDatabase db(false);
+    PostgresConnection c;
+    wxString error;
+    ASSERT_TRUE(dbtest::connect(c, db.name(), error));
+
+    // A statement runs on another thread; the cancel request ends it and the
+    // renewer, waiting for it, opens a new session.
+    const wxString first = value(c, "SELECT pg_backend_pid()");
+    wxString statementError = "x";
+    std::thread statement([&] { EXPECT_TRUE(c.execute("SELECT pg_sleep(20)", statementError).isNull()); });
+    for (int i = 0; i < 500 && db.scalar("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query "
+                                         "LIKE '%pg_sleep(20)%' AND pid <> pg_backend_pid()") == "0";
+         ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(c.requestRenewal(true, error)) << error;
+    EXPECT_TRUE(c.renewOwed(error)) << error;
+    statement.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(statementError, "") << "cancelled";
+    const wxString second = value(c, "SELECT pg_backend_pid()");
+    EXPECT_NE(second, first);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = " + first.ToStdString()), "0");
+
+    // Owed and not yet paid: the next statement renews the session first.
+    EXPECT_TRUE(c.requestRenewal(false, error)) << error;
+    const wxString third = value(c, "SELECT pg_backend_pid()");
+    EXPECT_NE(third, second);
+    EXPECT_TRUE(c.renewOwed(error)) << error;
+    EXPECT_EQ(value(c, "SELECT pg_backend_pid()"), third) << "nothing was owed any more";
+}
+
 TEST(PostgresConnection, DrainOfAStuckStatementCancelsItAndReportsTheFailure)
 {
     VLTEST_REQUIRE_PG();

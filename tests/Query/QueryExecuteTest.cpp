@@ -13,8 +13,13 @@
 
 #include <wx/filename.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 using dbtest::addDatabase;
@@ -75,6 +80,74 @@ bool waitFor(Query& query, wxString& error, std::chrono::seconds limit = std::ch
     ADD_FAILURE() << "the run did not end";
     return false;
 }
+
+// A connection whose statement goes on until the test lets it end, as one
+// does that the server is slow to give up. Like the driver, it renews its
+// session only once the statement is over.
+class HeldStatementConnection : public Connection
+{
+public:
+    using Connection::execute;
+
+    SmartPointer<ResultSet> executeReadOnly(const wxString&, wxString& error) override
+    {
+        std::lock_guard<std::mutex> session(m_session);
+        std::unique_lock<std::mutex> state(m_state);
+        started = true;
+        m_changed.notify_all();
+        m_changed.wait(state, [&] { return released; });
+        // Ended by the cancel request.
+        error.clear();
+        return SmartPointer<ResultSet>();
+    }
+    SmartPointer<ResultSet> execute(const wxString&, wxString& error) override
+    {
+        error = "no other statement";
+        return SmartPointer<ResultSet>();
+    }
+    bool reconnect(wxString&) override
+    {
+        std::lock_guard<std::mutex> session(m_session);
+        std::lock_guard<std::mutex> state(m_state);
+        ++renewals;
+        renewedOn = std::this_thread::get_id();
+        m_changed.notify_all();
+        return true;
+    }
+    bool cancel(wxString&) override
+    {
+        std::lock_guard<std::mutex> state(m_state);
+        ++cancelRequests;
+        cancelledOn = std::this_thread::get_id();
+        return true;
+    }
+    wxString fix(const wxString& sql) override { return sql; }
+
+    void release()
+    {
+        std::lock_guard<std::mutex> state(m_state);
+        released = true;
+        m_changed.notify_all();
+    }
+    bool waitUntil(const std::function<bool()>& condition)
+    {
+        std::unique_lock<std::mutex> state(m_state);
+        return m_changed.wait_for(state, std::chrono::seconds(10), condition);
+    }
+
+    // Read under the state lock (waitUntil) or once the activity is over.
+    bool started = false;
+    bool released = false;
+    int renewals = 0;
+    int cancelRequests = 0;
+    std::thread::id renewedOn;
+    std::thread::id cancelledOn;
+
+private:
+    std::mutex m_session;
+    std::mutex m_state;
+    std::condition_variable m_changed;
+};
 
 class QueryRuns : public FreshSettings
 {
@@ -297,6 +370,110 @@ TEST_F(QueryRuns, ClearAndResetEndARunningStatementPromptly)
             EXPECT_EQ(rows(again), std::vector<std::string>{"1"});
         }
     }
+}
+
+// Abandoning a run returns at once while its statement still runs: the
+// cancel request, owed only when a statement may still run, and the renewal
+// of the session, which has to wait for the statement, are sent and done on
+// a pool thread that holds the connection until it is done, never on the
+// caller's (the GUI thread in the program).
+TEST_F(QueryRuns, AbandoningARunLeavesTheRenewalToAPoolThread)
+{
+    VLTEST_REQUIRE_PG();
+    enum class Stop { Reset, Clear };
+    // Running: the statement goes on. Complete: it is over and the worker
+    // holds the connection. Collected: the query holds it.
+    enum class Stage { Running, Complete, Collected };
+    struct Case
+    {
+        Stop stop;
+        Stage stage;
+        int cancelRequests;
+    };
+    const Case cases[] = {
+        {Stop::Reset, Stage::Running, 1},
+        {Stop::Clear, Stage::Running, 1},
+        {Stop::Reset, Stage::Complete, 0},
+        {Stop::Reset, Stage::Collected, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.stop == Stop::Reset ? "reset" : "clear") << ", stage "
+                                        << static_cast<int>(c.stage));
+        auto* held = new HeldStatementConnection;
+        SmartPointer<Connection> connection(held);
+        Query query(queryXml("SELECT v FROM t"));
+        std::atomic<bool> complete{false};
+        query.setCompletionNotice([&] { complete = true; });
+        query.executeBackground(connection, Array<wxString>(), none, false);
+        ASSERT_TRUE(held->waitUntil([&] { return held->started; }));
+        wxString error;
+        if (c.stage != Stage::Running) {
+            held->release();
+            for (int i = 0; i < 1000 && !complete; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ASSERT_TRUE(complete);
+            if (c.stage == Stage::Collected) {
+                EXPECT_TRUE(query.executeComplete(error)) << error;
+            }
+        }
+
+        std::thread::id stopper;
+        auto stopped = std::async(std::launch::async, [&] {
+            stopper = std::this_thread::get_id();
+            if (c.stop == Stop::Reset)
+                query.reset();
+            else
+                query.clear();
+        });
+        const bool returned = stopped.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        held->release();
+        stopped.wait();
+        EXPECT_TRUE(returned) << "the stop waited for the statement";
+        ASSERT_TRUE(held->waitUntil([&] { return held->renewals == 1; })) << "the session was renewed";
+        EXPECT_NE(held->renewedOn, stopper);
+        EXPECT_EQ(held->cancelRequests, c.cancelRequests);
+        if (held->cancelRequests > 0)
+            EXPECT_NE(held->cancelledOn, stopper);
+        // The worker and the renewal let go of the connection.
+        for (int i = 0; i < 1000 && connection.getCount() > 1; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(connection.getCount(), 1);
+    }
+}
+
+TEST_F(QueryRuns, AnAbandonedRunsConnectionGoesBackToThePoolOnANewSession)
+{
+    VLTEST_REQUIRE_PG();
+    const std::string running = "FROM pg_stat_activity WHERE state = 'active' AND query LIKE '%pg_sleep(30)%' AND "
+                                "pid <> pg_backend_pid()";
+    Query query(queryXml("SELECT v + (SELECT 1 FROM pg_sleep(30)) AS v FROM t WHERE v > 0"));
+    query.executeBackground(database, Array<wxString>(), none, false);
+    for (int i = 0; i < 500 && db->scalar("SELECT count(*) " + running) == "0"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::string oldPid = db->scalar("SELECT min(pid) " + running);
+    ASSERT_NE(oldPid, "");
+
+    query.reset();
+    expectNoLeftovers();
+    for (int i = 0; i < 500 && pool->hasConnectionTo(database); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(pool->hasConnectionTo(database)) << "the worker and the renewal let go of the connection";
+    Connection* pooled = nullptr;
+    {
+        // The snapshot holds the connections too: it goes before the request.
+        Array<ConnectionManager::db_info> entries = pool->poolSnapshot();
+        ASSERT_EQ(entries.getSize(), 1);
+        pooled = entries.access(0).connection.get();
+    }
+
+    SmartPointer<Connection> renewed = connection();
+    EXPECT_EQ(renewed.get(), pooled);
+    wxString error;
+    SmartPointer<ResultSet> pid = renewed->execute("SELECT pg_backend_pid()", error);
+    ASSERT_FALSE(pid.isNull()) << error;
+    ASSERT_TRUE(pid->next());
+    EXPECT_NE(pid->getString(0).utf8_string(), oldPid);
+    EXPECT_EQ(db->scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = " + oldPid), "0");
 }
 
 TEST_F(QueryRuns, QueryDestroyedWhileItsWorkerRunsTheSubQuery)
