@@ -5,6 +5,7 @@
 #include <wx/aui/auibook.h>
 #include <wx/bitmap.h>
 
+#include <memory>
 #include <vector>
 
 // Style switches, as numbers the windows store and pass on.
@@ -28,6 +29,7 @@ class wxFlatNotebook : public wxAuiNotebook
 public:
     wxFlatNotebook(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                    const wxString& name);
+    ~wxFlatNotebook() override;
 
     // The pictures of the pages; SetPageImage picks one by index (-1: none).
     using wxAuiNotebook::SetImageList;
@@ -38,4 +40,8 @@ public:
 
     // The wxAuiNotebook style for the switches.
     static long auiStyle(long style);
+
+private:
+    class SizeGuard;
+    std::unique_ptr<SizeGuard> m_sizeGuard;
 };
