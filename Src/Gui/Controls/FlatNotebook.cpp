@@ -1,6 +1,7 @@
 #include "Gui/Controls/FlatNotebook.h"
 
 #include <wx/imaglist.h>
+#include <wx/weakref.h>
 
 // Stands in front of the notebook's tab layout (the layout manager that
 // wxAuiNotebook pushes on the notebook's handlers) and lets a size event
@@ -53,6 +54,35 @@ wxFlatNotebook::wxFlatNotebook(wxWindow* parent, wxWindowID id, const wxPoint& p
 wxFlatNotebook::~wxFlatNotebook()
 {
     RemoveEventHandler(m_sizeGuard.get());
+}
+
+int wxFlatNotebook::SetSelection(size_t page)
+{
+    return changePage([&] { return wxAuiNotebook::SetSelection(page); });
+}
+
+int wxFlatNotebook::ChangeSelection(size_t page)
+{
+    return changePage([&] { return wxAuiNotebook::ChangeSelection(page); });
+}
+
+int wxFlatNotebook::changePage(const std::function<int()>& change)
+{
+    // A frozen tab strip makes wxAuiNotebook skip the layout of its tab frame
+    // (the strip's place and the pages' rectangles, which a change of page
+    // leaves as they are) and with it the synchronous paint that ends it.
+    // The page events' handlers may close pages, and with them a strip.
+    std::vector<wxWeakRef<wxWindow>> strips;
+    for (wxWindow* child : GetChildren())
+        if (dynamic_cast<wxAuiTabCtrl*>(child)) {
+            child->Freeze();
+            strips.emplace_back(child);
+        }
+    const int previous = change();
+    for (wxWindow* strip : strips)
+        if (strip)
+            strip->Thaw();
+    return previous;
 }
 
 long wxFlatNotebook::auiStyle(long style)

@@ -5,6 +5,7 @@
 #include <wx/aui/auibook.h>
 #include <wx/bitmap.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,14 @@ public:
                    const wxString& name);
     ~wxFlatNotebook() override;
 
+    // Bring a page to the front as wxAuiNotebook does, but leave the painting
+    // to the next paint of the window: the notebook's own code lays its tab
+    // strips out again and paints every invalid part of the window at once
+    // (the page that is going away included), though a change of page moves
+    // nothing and repaints the tab strips later anyway.
+    int SetSelection(size_t page) override;
+    int ChangeSelection(size_t page) override;
+
     // The pictures of the pages; SetPageImage picks one by index (-1: none).
     using wxAuiNotebook::SetImageList;
     void SetImageList(const wxFlatNotebookImageList& images);
@@ -43,5 +52,7 @@ public:
 
 private:
     class SizeGuard;
+    // Runs a change of page with the tab strips frozen.
+    int changePage(const std::function<int()>& change);
     std::unique_ptr<SizeGuard> m_sizeGuard;
 };

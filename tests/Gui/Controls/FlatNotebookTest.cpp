@@ -117,6 +117,46 @@ TEST(FlatNotebookTest, SizeEventOfAnUnchangedSizePaintsNothingAtOnce)
     }
 }
 
+TEST(FlatNotebookTest, ChangeOfPagePaintsNothingAtOnceAndShowsTheNewPageInPlace)
+{
+    Book f;
+    Counter tabs, first, second;
+    tabs.watch(f.book->GetActiveTabCtrl());
+    first.watch(f.first);
+    second.watch(f.second);
+    const wxRect pageRect = f.first->GetRect();
+    // Each way of changing the page, and back; the second page the first
+    // time it comes to the front.
+    struct Change
+    {
+        const char* how;
+        size_t page;
+        int (wxFlatNotebook::*call)(size_t);
+    };
+    const Change changes[] = {
+        {"SetSelection to the second page", 1, &wxFlatNotebook::SetSelection},
+        {"SetSelection back to the first", 0, &wxFlatNotebook::SetSelection},
+        {"ChangeSelection to the second page", 1, &wxFlatNotebook::ChangeSelection},
+        {"ChangeSelection back to the first", 0, &wxFlatNotebook::ChangeSelection},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.how);
+        tabs.paints = first.paints = second.paints = 0;
+        const int previous = (f.book->*c.call)(c.page);
+        EXPECT_EQ(int(1 - c.page), previous);
+        EXPECT_EQ(0, tabs.paints + first.paints + second.paints) << "painted during the change of page";
+        EXPECT_EQ(int(c.page), f.book->GetSelection());
+        wxWindow* shown = c.page == 0 ? f.first : f.second;
+        wxWindow* hidden = c.page == 0 ? f.second : f.first;
+        EXPECT_TRUE(shown->IsShown());
+        EXPECT_FALSE(hidden->IsShown());
+        EXPECT_EQ(pageRect, shown->GetRect());
+        // The tab strip shows the new choice when the window paints next.
+        EXPECT_TRUE(guitest::pumpUntil([&] { return tabs.paints > 0; }));
+        pump();
+    }
+}
+
 TEST(FlatNotebookTest, PageWhoseControlsWxChecksAgainIsLaidOutWhenFirstShown)
 {
     Book f;
