@@ -78,10 +78,14 @@ int wxFlatNotebook::changePage(const std::function<int()>& change)
             child->Freeze();
             strips.emplace_back(child);
         }
+    const size_t pages = GetPageCount();
     const int previous = change();
     for (wxWindow* strip : strips)
         if (strip)
             strip->Thaw();
+    // A page that the handlers added found the layout skipped.
+    if (GetPageCount() != pages)
+        DoSizing();
     return previous;
 }
 

@@ -157,6 +157,26 @@ TEST(FlatNotebookTest, ChangeOfPagePaintsNothingAtOnceAndShowsTheNewPageInPlace)
     }
 }
 
+TEST(FlatNotebookTest, PageAddedWhileThePageChangesTakesThePagesPlace)
+{
+    Book f;
+    wxPanel* added = nullptr;
+    f.book->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [&](wxAuiNotebookEvent& e) {
+        e.Skip();
+        if (!added) {
+            added = new wxPanel(f.book);
+            f.book->AddPage(added, "Added", false);
+        }
+    });
+    f.book->SetSelection(1);
+    ASSERT_NE(nullptr, added);
+    pump();
+    f.book->SetSelection(2);
+    pump();
+    EXPECT_TRUE(added->IsShown());
+    EXPECT_EQ(f.first->GetRect(), added->GetRect());
+}
+
 TEST(FlatNotebookTest, PageWhoseControlsWxChecksAgainIsLaidOutWhenFirstShown)
 {
     Book f;
