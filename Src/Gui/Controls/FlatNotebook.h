@@ -5,6 +5,8 @@
 #include <wx/aui/auibook.h>
 #include <wx/bitmap.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 // Style switches, as numbers the windows store and pass on.
@@ -28,6 +30,15 @@ class wxFlatNotebook : public wxAuiNotebook
 public:
     wxFlatNotebook(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                    const wxString& name);
+    ~wxFlatNotebook() override;
+
+    // Bring a page to the front as wxAuiNotebook does, but leave the painting
+    // to the next paint of the window: the notebook's own code lays its tab
+    // strips out again and paints every invalid part of the window at once
+    // (the page that is going away included), though a change of page moves
+    // nothing and repaints the tab strips later anyway.
+    int SetSelection(size_t page) override;
+    int ChangeSelection(size_t page) override;
 
     // The pictures of the pages; SetPageImage picks one by index (-1: none).
     using wxAuiNotebook::SetImageList;
@@ -38,4 +49,10 @@ public:
 
     // The wxAuiNotebook style for the switches.
     static long auiStyle(long style);
+
+private:
+    class SizeGuard;
+    // Runs a change of page with the tab strips frozen.
+    int changePage(const std::function<int()>& change);
+    std::unique_ptr<SizeGuard> m_sizeGuard;
 };
