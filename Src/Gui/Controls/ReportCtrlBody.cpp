@@ -6,6 +6,7 @@
 #include "Foundation/Log.h"
 #include "Gui/BitmapManager.h"
 #include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlText.h"
 #include "Gui/FontManager.h"
 
 #include <wx/dcmemory.h>
@@ -133,7 +134,7 @@ void drawMarkupText(wxDC& dc, const wxString& text, const wxRect& cell, int alig
             if (tag.body.EndsWith("infinite")) {
                 const wxString infinity(wxUniChar(0x221E));
                 drawInCell(dc, cell, clipped, textBox(dc, infinity, x, y + 2),
-                           [&] { dc.DrawText(infinity, x, y + 2); });
+                           [&] { reporttext::draw(dc, infinity, x, y + 2); });
             }
             break;
         }
@@ -151,9 +152,9 @@ void drawMarkupText(wxDC& dc, const wxString& text, const wxRect& cell, int alig
     if (at == INT_MIN)
         return;
     if (clipped)
-        dc.DrawText(rest, at, y + 2);
+        reporttext::draw(dc, rest, at, y + 2);
     else
-        drawInCell(dc, cell, false, textBox(dc, rest, at, y + 2), [&] { dc.DrawText(rest, at, y + 2); });
+        drawInCell(dc, cell, false, textBox(dc, rest, at, y + 2), [&] { reporttext::draw(dc, rest, at, y + 2); });
 }
 
 // ---------------------------------------------------------------------------
@@ -334,18 +335,15 @@ void ReportCtrlScrollWindow::drawEmptyText(wxDC& dc, const wxSize& size, const w
         text = text.Mid(pos);
     }
     std::vector<wxString> lines = DisplayMarkup::wrapText(text, size.x - 4, [&dc](const wxString& s) {
-        wxCoord w = 0, h = 0;
-        dc.GetTextExtent(s, &w, &h);
-        return static_cast<int>(w);
+        return reporttext::extent(dc, s).x;
     });
     int y = 2;
     const int x = offsetX + 2;
     for (const wxString& line : lines) {
         if (y >= size.y)
             break;
-        wxCoord w = 0, h = 0;
-        dc.GetTextExtent(line.empty() ? wxString("W") : line, &w, &h);
-        dc.DrawText(line, x, y);
+        const int h = reporttext::extent(dc, line.empty() ? wxString("W") : line).y;
+        reporttext::draw(dc, line, x, y);
         y += h + 2;
     }
 }

@@ -5,6 +5,7 @@
 #include "Foundation/Options.h"
 #include "Gui/BitmapManager.h"
 #include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlText.h"
 #include "Gui/FontManager.h"
 
 #include <wx/dcclient.h>
@@ -222,7 +223,7 @@ bool ReportCtrlHeaderWindow::draw(wxDC& dc, const wxSize& size)
         if (key >= 0) {
             // The sort mark: a triangle pointing up (ascending) or down, in a
             // box the size of a glyph of the grid's font.
-            int boxH = dc.GetCharHeight();
+            int boxH = reporttext::extent(dc, "g").y;
             int boxW = boxH;
             int mx = x + w - 2 - boxW + p;
             int my = h - 2 - boxH + p;
@@ -246,7 +247,7 @@ bool ReportCtrlHeaderWindow::draw(wxDC& dc, const wxSize& size)
                 wxColour text = dc.GetTextForeground();
                 dc.SetFont(small);
                 dc.SetTextForeground(sys(wxSYS_COLOUR_GRAYTEXT));
-                dc.DrawText(wxString::Format("%d", key + 1), x + w + p - static_cast<int>(1.25 * (boxW + 2)), my);
+                reporttext::draw(dc, wxString::Format("%d", key + 1), x + w + p - static_cast<int>(1.25 * (boxW + 2)), my);
                 dc.SetTextForeground(text);
                 dc.SetFont(font);
             }
@@ -285,10 +286,9 @@ void ReportCtrlHeaderWindow::drawTitle(wxDC& dc, int col, int x, int width, int 
     std::vector<wxString> lines = linesOf(title);
     int bottom = h - 3 + p;
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-        wxCoord tw = 0, th = 0;
-        dc.GetTextExtent(*it, &tw, &th);
-        bottom -= th;
-        dc.DrawText(*it, alignedX(c.headerAlign, x, width, p, tw), bottom);
+        const wxSize extent = reporttext::extent(dc, *it);
+        bottom -= extent.y;
+        reporttext::draw(dc, *it, alignedX(c.headerAlign, x, width, p, extent.x), bottom);
     }
 }
 
