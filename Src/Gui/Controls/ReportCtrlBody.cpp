@@ -39,14 +39,14 @@ void fillRect(wxDC& dc, const wxRect& rect, const wxColour& colour)
     dc.DrawRectangle(rect);
 }
 
-// Width of a text in the device context's font, from the font cache's
-// per-character extents (no text layout is made for it).
-int textWidth(wxDC& dc, const wxString& text)
+// Width and height of a text in the device context's font, from the font
+// cache's per-character extents (no text layout is made for it).
+wxSize cachedExtent(wxDC& dc, const wxString& text)
 {
     wxFont font = dc.GetFont();
-    int width = 0;
-    FontManager::inst()->getTextExtent(font, text, &width, nullptr);
-    return width;
+    int width = 0, height = 0;
+    FontManager::inst()->getTextExtent(font, text, &width, &height);
+    return wxSize(width, height);
 }
 
 // The x at which an item of the given width stands in a cell.
@@ -79,16 +79,13 @@ void drawInCell(wxDC& dc, const wxRect& cell, bool clipped, const wxRect& box, D
     dc.DestroyClippingRegion();
 }
 
-// The box a text drawn at (x, y) may cover: the sum of its characters'
-// widths from the font cache (glyph positions are whole pixels, and kerning
-// only narrows the laid-out text), and a pixel around it for glyphs whose
-// ink reaches past their advance, two to the right.
-wxRect textBox(wxDC& dc, const wxString& text, int x, int y)
+// The box a text of the given cached extent drawn at (x, y) may cover: the
+// sum of its characters' widths (glyph positions are whole pixels, and
+// kerning only narrows the laid-out text), and a pixel around it for glyphs
+// whose ink reaches past their advance, two to the right.
+wxRect textBox(const wxSize& extent, int x, int y)
 {
-    wxFont font = dc.GetFont();
-    int width = 0, height = 0;
-    FontManager::inst()->getTextExtent(font, text, &width, &height);
-    return wxRect(x - 1, y - 1, width + 3, height + 2);
+    return wxRect(x - 1, y - 1, extent.x + 3, extent.y + 2);
 }
 
 } // namespace
@@ -128,12 +125,12 @@ void drawMarkupText(wxDC& dc, const wxString& text, const wxRect& cell, int alig
             }
             break;
         case DisplayMarkup::TagKind::Symbol: {
-            int at = cellX(align, x, cell.width, textWidth(dc, "W"));
+            int at = cellX(align, x, cell.width, cachedExtent(dc, "W").x);
             if (at != INT_MIN)
                 x = at;
             if (tag.body.EndsWith("infinite")) {
                 const wxString infinity(wxUniChar(0x221E));
-                drawInCell(dc, cell, clipped, textBox(dc, infinity, x, y + 2),
+                drawInCell(dc, cell, clipped, textBox(cachedExtent(dc, infinity), x, y + 2),
                            [&] { reporttext::draw(dc, infinity, x, y + 2); });
             }
             break;
@@ -147,14 +144,16 @@ void drawMarkupText(wxDC& dc, const wxString& text, const wxRect& cell, int alig
     wxString rest = DisplayMarkup::removeFmt(pos ? text.Mid(pos) : text);
     if (rest.empty())
         return;
-    // Left-aligned text needs no width to be placed.
-    int at = cellX(align, x, cell.width, align == ALIGN_LEFT ? 0 : textWidth(dc, rest));
+    // Measured once for its place and its box; left-aligned text needs no
+    // width to be placed, and a clipped one no box.
+    const wxSize extent = align != ALIGN_LEFT || !clipped ? cachedExtent(dc, rest) : wxSize();
+    int at = cellX(align, x, cell.width, align == ALIGN_LEFT ? 0 : extent.x);
     if (at == INT_MIN)
         return;
     if (clipped)
         reporttext::draw(dc, rest, at, y + 2);
     else
-        drawInCell(dc, cell, false, textBox(dc, rest, at, y + 2), [&] { reporttext::draw(dc, rest, at, y + 2); });
+        drawInCell(dc, cell, false, textBox(extent, at, y + 2), [&] { reporttext::draw(dc, rest, at, y + 2); });
 }
 
 // ---------------------------------------------------------------------------
