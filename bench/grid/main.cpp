@@ -243,7 +243,7 @@ int main(int argc, char** argv)
     long after = residentBytes();
     size_t modelBytes = 0;
     {
-        std::lock_guard<std::recursive_mutex> lock(grid->lock());
+        std::lock_guard<ReportCtrlLock> lock(grid->lock());
         modelBytes = grid->model().memoryBytes();
     }
     const double cells = double(rows) * columns;
@@ -267,7 +267,7 @@ int main(int argc, char** argv)
 
     // Only paints, many of them, for a profiler.
     if (getenv("BENCH_GRID_PAINTS")) {
-        std::lock_guard<std::recursive_mutex> lock(grid->lock());
+        std::lock_guard<ReportCtrlLock> lock(grid->lock());
         for (int i = 0; i < atoi(getenv("BENCH_GRID_PAINTS")); ++i)
             paintBody(grid);
         return 0;
@@ -294,7 +294,7 @@ int main(int argc, char** argv)
 
     // ---- Paints -----------------------------------------------------------------
     if (const char* shot = getenv("BENCH_GRID_SHOT")) {
-        std::lock_guard<std::recursive_mutex> lock(grid->lock());
+        std::lock_guard<ReportCtrlLock> lock(grid->lock());
         grid->scroll(0, -rows);
         ReportCtrlHeaderWindow* header = grid->getHeaderWindow();
         ReportCtrlScrollWindow* body = grid->getBodyWindow();
@@ -318,7 +318,7 @@ int main(int argc, char** argv)
     }
 
     auto paints = [&](const char* label) {
-        std::lock_guard<std::recursive_mutex> lock(grid->lock());
+        std::lock_guard<ReportCtrlLock> lock(grid->lock());
         char what[64];
         grid->scroll(0, -rows);
         std::snprintf(what, sizeof what, "paint body at the top%s", label);
@@ -341,7 +341,7 @@ int main(int argc, char** argv)
     grid->scroll(0, -rows);
     Clock::time_point start;
     {
-        std::lock_guard<std::recursive_mutex> lock(grid->lock());
+        std::lock_guard<ReportCtrlLock> lock(grid->lock());
         int last = grid->getRowCount() - 1;
         start = Clock::now();
         grid->makeRowVisible(last);

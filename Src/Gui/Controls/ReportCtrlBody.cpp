@@ -19,7 +19,7 @@
 
 namespace {
 
-using TryLock = std::unique_lock<std::recursive_mutex>;
+using TryLock = std::unique_lock<ReportCtrlLock>;
 
 wxColour sys(wxSystemColour colour)
 {
@@ -170,7 +170,7 @@ ReportCtrlScrollWindow::ReportCtrlScrollWindow(ReportCtrl* grid) : ReportCtrlPai
 
 bool ReportCtrlScrollWindow::isRowVisible(int index, int* direction)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_grid->lock());
+    std::lock_guard<ReportCtrlLock> lock(m_grid->lock());
     ReportModel& model = m_grid->model();
     return model.layout.isRowVisible(static_cast<long long>(model.shownBefore(index)) * model.layout.rowHeight,
                                      GetClientSize().y, direction);
@@ -178,7 +178,7 @@ bool ReportCtrlScrollWindow::isRowVisible(int index, int* direction)
 
 void ReportCtrlScrollWindow::ScrollWindow(int dx, int dy, const wxRect*)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_grid->lock());
+    std::lock_guard<ReportCtrlLock> lock(m_grid->lock());
     m_grid->scroll(dx, dy);
 }
 
@@ -454,7 +454,7 @@ void ReportCtrlScrollWindow::OnMouseDoubleClick(wxMouseEvent& event)
 
 void ReportCtrlScrollWindow::OnScroll(wxScrollWinEvent& event)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_grid->lock());
+    std::lock_guard<ReportCtrlLock> lock(m_grid->lock());
     m_grid->OnScroll(event);
 }
 

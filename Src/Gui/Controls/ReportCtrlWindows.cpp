@@ -14,7 +14,7 @@
 
 namespace {
 
-using TryLock = std::unique_lock<std::recursive_mutex>;
+using TryLock = std::unique_lock<ReportCtrlLock>;
 
 wxColour sys(wxSystemColour colour)
 {
@@ -86,6 +86,38 @@ ReportCtrlPaintedWindow::ReportCtrlPaintedWindow(ReportCtrl* grid, long style)
     Bind(wxEVT_TIMER, &ReportCtrlPaintedWindow::onRetry, this, m_retry.GetId());
 }
 
+void ReportCtrlPaintedWindow::Refresh(bool eraseBackground, const wxRect* rect)
+{
+    m_drawAnew = true;
+    wxPanel::Refresh(eraseBackground, rect);
+}
+
+bool ReportCtrlPaintedWindow::PictureInputs::operator==(const PictureInputs& other) const
+{
+    return lockTaken == other.lockTaken && size == other.size && enabled == other.enabled &&
+           populating == other.populating && emptyText == other.emptyText && font.IsSameAs(other.font) &&
+           colours == other.colours;
+}
+
+ReportCtrlPaintedWindow::PictureInputs ReportCtrlPaintedWindow::currentInputs(const wxSize& size)
+{
+    // The system colours the three windows draw with.
+    static const wxSystemColour drawnColours[] = {wxSYS_COLOUR_WINDOW,      wxSYS_COLOUR_WINDOWTEXT,
+                                                  wxSYS_COLOUR_BTNFACE,     wxSYS_COLOUR_BTNHIGHLIGHT,
+                                                  wxSYS_COLOUR_BTNSHADOW,   wxSYS_COLOUR_BTNTEXT,
+                                                  wxSYS_COLOUR_GRAYTEXT};
+    PictureInputs inputs;
+    inputs.lockTaken = m_grid->lock().takenCount();
+    inputs.size = size;
+    inputs.enabled = m_grid->IsEnabled();
+    m_grid->populatingState(inputs.populating, inputs.emptyText);
+    inputs.font = m_grid->GetFont();
+    static_assert(std::size(drawnColours) == std::tuple_size_v<decltype(inputs.colours)>);
+    for (size_t i = 0; i < inputs.colours.size(); ++i)
+        inputs.colours[i] = sys(drawnColours[i]).GetRGBA();
+    return inputs;
+}
+
 void ReportCtrlPaintedWindow::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
@@ -93,10 +125,29 @@ void ReportCtrlPaintedWindow::OnPaint(wxPaintEvent&)
     if (size.x <= 0 || size.y <= 0)
         return;
     bool fresh = !m_buffer.IsOk() || m_buffer.GetSize() != size;
+    const PictureInputs inputs = currentInputs(size);
+    if (!fresh && !m_drawAnew && m_pictureKept && inputs == m_picture) {
+        dc.DrawBitmap(m_buffer, 0, 0);
+        return;
+    }
+    m_drawAnew = false;
+    m_pictureKept = false;
     if (fresh)
         m_buffer.Create(size);
     wxMemoryDC mem(m_buffer);
-    if (!draw(mem, size)) {
+    bool drawn = false;
+    {
+        ReportCtrlLock::PaintScope paint;
+        drawn = draw(mem, size);
+    }
+    if (drawn) {
+        // Kept for showing again only if nobody took the grid's lock since
+        // the inputs were read: what the picture shows is then theirs.
+        if (m_grid->lock().takenCount() == inputs.lockTaken) {
+            m_picture = inputs;
+            m_pictureKept = true;
+        }
+    } else {
         // The grid is busy: show the last picture and try again shortly.
         if (fresh) {
             mem.SetBackground(wxBrush(sys(wxSYS_COLOUR_WINDOW)));
