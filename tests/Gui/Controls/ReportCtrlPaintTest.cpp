@@ -413,20 +413,6 @@ wxImage shown(wxWindow* window)
     return bitmap.ConvertToImage();
 }
 
-// Pixels that differ from column fromX on.
-int differingPixels(const wxImage& a, const wxImage& b, int fromX = 0)
-{
-    if (a.GetSize() != b.GetSize())
-        return -1;
-    int differ = 0;
-    for (int y = 0; y < a.GetHeight(); ++y)
-        for (int x = fromX; x < a.GetWidth(); ++x)
-            if (a.GetRed(x, y) != b.GetRed(x, y) || a.GetGreen(x, y) != b.GetGreen(x, y) ||
-                a.GetBlue(x, y) != b.GetBlue(x, y))
-                ++differ;
-    return differ;
-}
-
 // Has the toolkit repaint the whole frame, as a relayout or a page coming to
 // the front does, without refreshing the grid itself.
 void repaintFrame(wxFrame* frame)

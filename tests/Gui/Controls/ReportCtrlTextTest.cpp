@@ -32,17 +32,6 @@ wxImage drawn(const wxSize& size, SetUp setUp, Draw draw)
     return bitmap.ConvertToImage();
 }
 
-int differingPixels(const wxImage& a, const wxImage& b)
-{
-    int differ = 0;
-    for (int y = 0; y < a.GetHeight(); ++y)
-        for (int x = 0; x < a.GetWidth(); ++x)
-            if (a.GetRed(x, y) != b.GetRed(x, y) || a.GetGreen(x, y) != b.GetGreen(x, y) ||
-                a.GetBlue(x, y) != b.GetBlue(x, y))
-                ++differ;
-    return differ;
-}
-
 } // namespace
 
 TEST(ReportCtrlText, DrawingWithoutMeasuringGivesTheContextsOwnPixels)
