@@ -298,7 +298,8 @@ bool ReportCtrlHeaderWindow::draw(wxDC& dc, const wxSize& size)
                 wxColour text = dc.GetTextForeground();
                 dc.SetFont(small);
                 dc.SetTextForeground(sys(wxSYS_COLOUR_GRAYTEXT));
-                reporttext::draw(dc, wxString::Format("%d", key + 1), x + w + p - static_cast<int>(1.25 * (boxW + 2)), my);
+                reporttext::draw(dc, wxString::Format("%d", key + 1),
+                                 x + w + p - static_cast<int>(1.25 * (boxW + 2)), my);
                 dc.SetTextForeground(text);
                 dc.SetFont(font);
             }
