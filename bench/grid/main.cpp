@@ -3,6 +3,9 @@
 // without DISPLAY it says so and ends.
 //
 //   bench_grid [rows]
+//
+// BENCH_GRID_SHOT=<file.png> saves the header and body as the first paint at
+// the top draws them (sorted by Player), to compare pictures of two builds.
 
 #include "Foundation/BulkMemory.h"
 #include "Foundation/GuiTaskQueue.h"
@@ -240,7 +243,7 @@ int main(int argc, char** argv)
     long after = residentBytes();
     size_t modelBytes = 0;
     {
-        std::lock_guard<std::recursive_mutex> lock(grid->lock());
+        std::lock_guard<ReportCtrlLock> lock(grid->lock());
         modelBytes = grid->model().memoryBytes();
     }
     const double cells = double(rows) * columns;
@@ -264,7 +267,7 @@ int main(int argc, char** argv)
 
     // Only paints, many of them, for a profiler.
     if (getenv("BENCH_GRID_PAINTS")) {
-        std::lock_guard<std::recursive_mutex> lock(grid->lock());
+        std::lock_guard<ReportCtrlLock> lock(grid->lock());
         for (int i = 0; i < atoi(getenv("BENCH_GRID_PAINTS")); ++i)
             paintBody(grid);
         return 0;
@@ -290,8 +293,32 @@ int main(int argc, char** argv)
     timed("sort text again", "(aim < 700 ms)", [&] { grid->sort(0, false, false); });
 
     // ---- Paints -----------------------------------------------------------------
+    if (const char* shot = getenv("BENCH_GRID_SHOT")) {
+        std::lock_guard<ReportCtrlLock> lock(grid->lock());
+        grid->scroll(0, -rows);
+        ReportCtrlHeaderWindow* header = grid->getHeaderWindow();
+        ReportCtrlScrollWindow* body = grid->getBodyWindow();
+        const wxSize top = header->GetClientSize(), size = body->GetClientSize();
+        wxBitmap picture(size.x, top.y + size.y);
+        wxBitmap part(top);
+        {
+            wxMemoryDC dc(part);
+            header->draw(dc, top);
+        }
+        wxMemoryDC dc(picture);
+        dc.DrawBitmap(part, 0, 0);
+        part = wxBitmap(size);
+        {
+            wxMemoryDC bodyDc(part);
+            body->draw(bodyDc, size);
+        }
+        dc.DrawBitmap(part, 0, top.y);
+        dc.SelectObject(wxNullBitmap);
+        std::printf("picture of the grid: %s\n", picture.SaveFile(shot, wxBITMAP_TYPE_PNG) ? shot : "not written");
+    }
+
     auto paints = [&](const char* label) {
-        std::lock_guard<std::recursive_mutex> lock(grid->lock());
+        std::lock_guard<ReportCtrlLock> lock(grid->lock());
         char what[64];
         grid->scroll(0, -rows);
         std::snprintf(what, sizeof what, "paint body at the top%s", label);
@@ -314,7 +341,7 @@ int main(int argc, char** argv)
     grid->scroll(0, -rows);
     Clock::time_point start;
     {
-        std::lock_guard<std::recursive_mutex> lock(grid->lock());
+        std::lock_guard<ReportCtrlLock> lock(grid->lock());
         int last = grid->getRowCount() - 1;
         start = Clock::now();
         grid->makeRowVisible(last);

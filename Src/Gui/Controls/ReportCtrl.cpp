@@ -14,7 +14,7 @@
 
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+using Lock = std::lock_guard<ReportCtrlLock>;
 
 bool onGuiThread()
 {
@@ -72,9 +72,23 @@ ReportCtrl::~ReportCtrl()
     }
 }
 
+thread_local int ReportCtrlLock::t_paintDepth = 0;
+
 void ReportCtrl::SetFocus()
 {
     wxWindow::SetFocus();
+}
+
+void ReportCtrl::Refresh(bool eraseBackground, const wxRect* rect)
+{
+    // The toolkit repaints the children of a refreshed window without
+    // refreshing them one by one.
+    if (m_header) {
+        m_header->drawAnew();
+        m_body->drawAnew();
+        m_summary->drawAnew();
+    }
+    wxPanel::Refresh(eraseBackground, rect);
 }
 
 void ReportCtrl::ScrollWindow(int dx, int dy, const wxRect*)

@@ -19,6 +19,7 @@
 #include <wx/panel.h>
 
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 
 class ReportCtrl;
@@ -26,6 +27,53 @@ class ReportCtrlHeaderWindow;
 class ReportCtrlScrollWindow;
 class ReportCtrlSummaryWindow;
 class wxBoxSizer;
+
+// The grid's lock: a re-entrant mutex that also counts the times it is taken
+// by anything but a paint of the grid's windows. Everything a paint draws
+// from is read or changed under it, so a window whose last picture was drawn
+// at the same count (and has not been refreshed since) shows that picture
+// again instead of drawing it anew.
+class ReportCtrlLock
+{
+public:
+    void lock()
+    {
+        m_mutex.lock();
+        count();
+    }
+    bool try_lock()
+    {
+        if (!m_mutex.try_lock())
+            return false;
+        count();
+        return true;
+    }
+    void unlock() { m_mutex.unlock(); }
+    // Times taken outside paints so far.
+    uint64_t takenCount() const { return m_taken.load(std::memory_order_acquire); }
+
+    // While one lives on a thread, that thread's takings are a paint's and
+    // are not counted.
+    class PaintScope
+    {
+    public:
+        PaintScope() { ++t_paintDepth; }
+        ~PaintScope() { --t_paintDepth; }
+        PaintScope(const PaintScope&) = delete;
+        PaintScope& operator=(const PaintScope&) = delete;
+    };
+
+private:
+    void count()
+    {
+        if (t_paintDepth == 0)
+            m_taken.fetch_add(1, std::memory_order_acq_rel);
+    }
+
+    static thread_local int t_paintDepth;
+    std::recursive_mutex m_mutex;
+    std::atomic<uint64_t> m_taken{0};
+};
 
 // Carries a relayout asked for on a worker thread to the GUI thread; at most
 // one per grid is queued at a time.
@@ -49,6 +97,8 @@ public:
 
     // Gives the focus to the grid panel itself.
     void SetFocus() override;
+    // Also tells the three windows to draw anew at their next paint.
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
     // Scrolls by dx and dy scroll units.
     void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
 
@@ -177,7 +227,7 @@ public:
     Signal_1<int> sigRowDoubleClick;
 
     // ---- For the child windows, the benchmark and tests ---------------------------------------
-    std::recursive_mutex& lock() { return m_lock; }
+    ReportCtrlLock& lock() { return m_lock; }
     // Under lock().
     ReportModel& model() { return m_model; }
     bool rowHighlightOption() const { return m_allowRowHighlight; }
@@ -221,7 +271,7 @@ private:
     void requestScrollbars();
     void updateScrollbars();
 
-    std::recursive_mutex m_lock;
+    ReportCtrlLock m_lock;
     ReportModel m_model;
 
     ReportCtrlHeaderWindow* m_header = nullptr;

@@ -6,6 +6,7 @@
 #include "Foundation/Log.h"
 #include "Gui/BitmapManager.h"
 #include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlText.h"
 #include "Gui/FontManager.h"
 
 #include <wx/dcmemory.h>
@@ -18,7 +19,7 @@
 
 namespace {
 
-using TryLock = std::unique_lock<std::recursive_mutex>;
+using TryLock = std::unique_lock<ReportCtrlLock>;
 
 wxColour sys(wxSystemColour colour)
 {
@@ -38,14 +39,14 @@ void fillRect(wxDC& dc, const wxRect& rect, const wxColour& colour)
     dc.DrawRectangle(rect);
 }
 
-// Width of a text in the device context's font, from the font cache's
-// per-character extents (no text layout is made for it).
-int textWidth(wxDC& dc, const wxString& text)
+// Width and height of a text in the device context's font, from the font
+// cache's per-character extents (no text layout is made for it).
+wxSize cachedExtent(wxDC& dc, const wxString& text)
 {
     wxFont font = dc.GetFont();
-    int width = 0;
-    FontManager::inst()->getTextExtent(font, text, &width, nullptr);
-    return width;
+    int width = 0, height = 0;
+    FontManager::inst()->getTextExtent(font, text, &width, &height);
+    return wxSize(width, height);
 }
 
 // The x at which an item of the given width stands in a cell.
@@ -78,16 +79,13 @@ void drawInCell(wxDC& dc, const wxRect& cell, bool clipped, const wxRect& box, D
     dc.DestroyClippingRegion();
 }
 
-// The box a text drawn at (x, y) may cover: the sum of its characters'
-// widths from the font cache (glyph positions are whole pixels, and kerning
-// only narrows the laid-out text), and a pixel around it for glyphs whose
-// ink reaches past their advance, two to the right.
-wxRect textBox(wxDC& dc, const wxString& text, int x, int y)
+// The box a text of the given cached extent drawn at (x, y) may cover: the
+// sum of its characters' widths (glyph positions are whole pixels, and
+// kerning only narrows the laid-out text), and a pixel around it for glyphs
+// whose ink reaches past their advance, two to the right.
+wxRect textBox(const wxSize& extent, int x, int y)
 {
-    wxFont font = dc.GetFont();
-    int width = 0, height = 0;
-    FontManager::inst()->getTextExtent(font, text, &width, &height);
-    return wxRect(x - 1, y - 1, width + 3, height + 2);
+    return wxRect(x - 1, y - 1, extent.x + 3, extent.y + 2);
 }
 
 } // namespace
@@ -127,13 +125,13 @@ void drawMarkupText(wxDC& dc, const wxString& text, const wxRect& cell, int alig
             }
             break;
         case DisplayMarkup::TagKind::Symbol: {
-            int at = cellX(align, x, cell.width, textWidth(dc, "W"));
+            int at = cellX(align, x, cell.width, cachedExtent(dc, "W").x);
             if (at != INT_MIN)
                 x = at;
             if (tag.body.EndsWith("infinite")) {
                 const wxString infinity(wxUniChar(0x221E));
-                drawInCell(dc, cell, clipped, textBox(dc, infinity, x, y + 2),
-                           [&] { dc.DrawText(infinity, x, y + 2); });
+                drawInCell(dc, cell, clipped, textBox(cachedExtent(dc, infinity), x, y + 2),
+                           [&] { reporttext::draw(dc, infinity, x, y + 2); });
             }
             break;
         }
@@ -146,14 +144,16 @@ void drawMarkupText(wxDC& dc, const wxString& text, const wxRect& cell, int alig
     wxString rest = DisplayMarkup::removeFmt(pos ? text.Mid(pos) : text);
     if (rest.empty())
         return;
-    // Left-aligned text needs no width to be placed.
-    int at = cellX(align, x, cell.width, align == ALIGN_LEFT ? 0 : textWidth(dc, rest));
+    // Measured once for its place and its box; left-aligned text needs no
+    // width to be placed, and a clipped one no box.
+    const wxSize extent = align != ALIGN_LEFT || !clipped ? cachedExtent(dc, rest) : wxSize();
+    int at = cellX(align, x, cell.width, align == ALIGN_LEFT ? 0 : extent.x);
     if (at == INT_MIN)
         return;
     if (clipped)
-        dc.DrawText(rest, at, y + 2);
+        reporttext::draw(dc, rest, at, y + 2);
     else
-        drawInCell(dc, cell, false, textBox(dc, rest, at, y + 2), [&] { dc.DrawText(rest, at, y + 2); });
+        drawInCell(dc, cell, false, textBox(extent, at, y + 2), [&] { reporttext::draw(dc, rest, at, y + 2); });
 }
 
 // ---------------------------------------------------------------------------
@@ -170,7 +170,7 @@ ReportCtrlScrollWindow::ReportCtrlScrollWindow(ReportCtrl* grid) : ReportCtrlPai
 
 bool ReportCtrlScrollWindow::isRowVisible(int index, int* direction)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_grid->lock());
+    std::lock_guard<ReportCtrlLock> lock(m_grid->lock());
     ReportModel& model = m_grid->model();
     return model.layout.isRowVisible(static_cast<long long>(model.shownBefore(index)) * model.layout.rowHeight,
                                      GetClientSize().y, direction);
@@ -178,7 +178,7 @@ bool ReportCtrlScrollWindow::isRowVisible(int index, int* direction)
 
 void ReportCtrlScrollWindow::ScrollWindow(int dx, int dy, const wxRect*)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_grid->lock());
+    std::lock_guard<ReportCtrlLock> lock(m_grid->lock());
     m_grid->scroll(dx, dy);
 }
 
@@ -334,18 +334,15 @@ void ReportCtrlScrollWindow::drawEmptyText(wxDC& dc, const wxSize& size, const w
         text = text.Mid(pos);
     }
     std::vector<wxString> lines = DisplayMarkup::wrapText(text, size.x - 4, [&dc](const wxString& s) {
-        wxCoord w = 0, h = 0;
-        dc.GetTextExtent(s, &w, &h);
-        return static_cast<int>(w);
+        return reporttext::extent(dc, s).x;
     });
     int y = 2;
     const int x = offsetX + 2;
     for (const wxString& line : lines) {
         if (y >= size.y)
             break;
-        wxCoord w = 0, h = 0;
-        dc.GetTextExtent(line.empty() ? wxString("W") : line, &w, &h);
-        dc.DrawText(line, x, y);
+        const int h = reporttext::extent(dc, line.empty() ? wxString("W") : line).y;
+        reporttext::draw(dc, line, x, y);
         y += h + 2;
     }
 }
@@ -457,7 +454,7 @@ void ReportCtrlScrollWindow::OnMouseDoubleClick(wxMouseEvent& event)
 
 void ReportCtrlScrollWindow::OnScroll(wxScrollWinEvent& event)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_grid->lock());
+    std::lock_guard<ReportCtrlLock> lock(m_grid->lock());
     m_grid->OnScroll(event);
 }
 

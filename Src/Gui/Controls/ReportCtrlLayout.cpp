@@ -10,7 +10,7 @@
 
 namespace {
 
-using Lock = std::lock_guard<std::recursive_mutex>;
+using Lock = std::lock_guard<ReportCtrlLock>;
 
 } // namespace
 
@@ -185,7 +185,7 @@ void ReportCtrl::onFocus(wxFocusEvent&)
 
 void ReportCtrl::onMouseWheel(wxMouseEvent& event)
 {
-    std::unique_lock<std::recursive_mutex> lock(m_lock, std::try_to_lock);
+    std::unique_lock<ReportCtrlLock> lock(m_lock, std::try_to_lock);
     if (!lock.owns_lock())
         return; // a fill or sort is running: the wheel waits for nothing
     int delta = event.GetWheelDelta();
@@ -196,7 +196,7 @@ void ReportCtrl::onMouseWheel(wxMouseEvent& event)
 
 void ReportCtrl::OnScroll(wxScrollWinEvent& event)
 {
-    std::unique_lock<std::recursive_mutex> lock(m_lock, std::try_to_lock);
+    std::unique_lock<ReportCtrlLock> lock(m_lock, std::try_to_lock);
     if (!lock.owns_lock())
         return;
     const ReportLayout& l = m_model.layout;
@@ -234,7 +234,7 @@ void ReportCtrl::OnScroll(wxScrollWinEvent& event)
 
 void ReportCtrl::onKeyDown(wxKeyEvent& event)
 {
-    std::unique_lock<std::recursive_mutex> lock(m_lock, std::try_to_lock);
+    std::unique_lock<ReportCtrlLock> lock(m_lock, std::try_to_lock);
     if (!lock.owns_lock())
         return;
     const int rows = m_model.getRowCount();

@@ -5,6 +5,7 @@
 #include "Foundation/Options.h"
 #include "Gui/BitmapManager.h"
 #include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlText.h"
 #include "Gui/FontManager.h"
 
 #include <wx/dcclient.h>
@@ -13,7 +14,7 @@
 
 namespace {
 
-using TryLock = std::unique_lock<std::recursive_mutex>;
+using TryLock = std::unique_lock<ReportCtrlLock>;
 
 wxColour sys(wxSystemColour colour)
 {
@@ -85,6 +86,38 @@ ReportCtrlPaintedWindow::ReportCtrlPaintedWindow(ReportCtrl* grid, long style)
     Bind(wxEVT_TIMER, &ReportCtrlPaintedWindow::onRetry, this, m_retry.GetId());
 }
 
+void ReportCtrlPaintedWindow::Refresh(bool eraseBackground, const wxRect* rect)
+{
+    m_drawAnew = true;
+    wxPanel::Refresh(eraseBackground, rect);
+}
+
+bool ReportCtrlPaintedWindow::PictureInputs::operator==(const PictureInputs& other) const
+{
+    return lockTaken == other.lockTaken && size == other.size && enabled == other.enabled &&
+           populating == other.populating && emptyText == other.emptyText && font.IsSameAs(other.font) &&
+           colours == other.colours;
+}
+
+ReportCtrlPaintedWindow::PictureInputs ReportCtrlPaintedWindow::currentInputs(const wxSize& size)
+{
+    // The system colours the three windows draw with.
+    static const wxSystemColour drawnColours[] = {wxSYS_COLOUR_WINDOW,      wxSYS_COLOUR_WINDOWTEXT,
+                                                  wxSYS_COLOUR_BTNFACE,     wxSYS_COLOUR_BTNHIGHLIGHT,
+                                                  wxSYS_COLOUR_BTNSHADOW,   wxSYS_COLOUR_BTNTEXT,
+                                                  wxSYS_COLOUR_GRAYTEXT};
+    PictureInputs inputs;
+    inputs.lockTaken = m_grid->lock().takenCount();
+    inputs.size = size;
+    inputs.enabled = m_grid->IsEnabled();
+    m_grid->populatingState(inputs.populating, inputs.emptyText);
+    inputs.font = m_grid->GetFont();
+    static_assert(std::size(drawnColours) == std::tuple_size_v<decltype(inputs.colours)>);
+    for (size_t i = 0; i < inputs.colours.size(); ++i)
+        inputs.colours[i] = sys(drawnColours[i]).GetRGBA();
+    return inputs;
+}
+
 void ReportCtrlPaintedWindow::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
@@ -92,10 +125,29 @@ void ReportCtrlPaintedWindow::OnPaint(wxPaintEvent&)
     if (size.x <= 0 || size.y <= 0)
         return;
     bool fresh = !m_buffer.IsOk() || m_buffer.GetSize() != size;
+    const PictureInputs inputs = currentInputs(size);
+    if (!fresh && !m_drawAnew && m_pictureKept && inputs == m_picture) {
+        dc.DrawBitmap(m_buffer, 0, 0);
+        return;
+    }
+    m_drawAnew = false;
+    m_pictureKept = false;
     if (fresh)
         m_buffer.Create(size);
     wxMemoryDC mem(m_buffer);
-    if (!draw(mem, size)) {
+    bool drawn = false;
+    {
+        ReportCtrlLock::PaintScope paint;
+        drawn = draw(mem, size);
+    }
+    if (drawn) {
+        // Kept for showing again only if nobody took the grid's lock since
+        // the inputs were read: what the picture shows is then theirs.
+        if (m_grid->lock().takenCount() == inputs.lockTaken) {
+            m_picture = inputs;
+            m_pictureKept = true;
+        }
+    } else {
         // The grid is busy: show the last picture and try again shortly.
         if (fresh) {
             mem.SetBackground(wxBrush(sys(wxSYS_COLOUR_WINDOW)));
@@ -222,7 +274,7 @@ bool ReportCtrlHeaderWindow::draw(wxDC& dc, const wxSize& size)
         if (key >= 0) {
             // The sort mark: a triangle pointing up (ascending) or down, in a
             // box the size of a glyph of the grid's font.
-            int boxH = dc.GetCharHeight();
+            int boxH = reporttext::extent(dc, "g").y;
             int boxW = boxH;
             int mx = x + w - 2 - boxW + p;
             int my = h - 2 - boxH + p;
@@ -246,7 +298,8 @@ bool ReportCtrlHeaderWindow::draw(wxDC& dc, const wxSize& size)
                 wxColour text = dc.GetTextForeground();
                 dc.SetFont(small);
                 dc.SetTextForeground(sys(wxSYS_COLOUR_GRAYTEXT));
-                dc.DrawText(wxString::Format("%d", key + 1), x + w + p - static_cast<int>(1.25 * (boxW + 2)), my);
+                reporttext::draw(dc, wxString::Format("%d", key + 1),
+                                 x + w + p - static_cast<int>(1.25 * (boxW + 2)), my);
                 dc.SetTextForeground(text);
                 dc.SetFont(font);
             }
@@ -285,10 +338,9 @@ void ReportCtrlHeaderWindow::drawTitle(wxDC& dc, int col, int x, int width, int 
     std::vector<wxString> lines = linesOf(title);
     int bottom = h - 3 + p;
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-        wxCoord tw = 0, th = 0;
-        dc.GetTextExtent(*it, &tw, &th);
-        bottom -= th;
-        dc.DrawText(*it, alignedX(c.headerAlign, x, width, p, tw), bottom);
+        const wxSize extent = reporttext::extent(dc, *it);
+        bottom -= extent.y;
+        reporttext::draw(dc, *it, alignedX(c.headerAlign, x, width, p, extent.x), bottom);
     }
 }
 

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <wx/bitmap.h>
+#include <wx/font.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -16,11 +19,20 @@ class wxDC;
 
 // Shared by the three windows: a paint through a kept buffer. When the grid
 // is busy (a fill or sort holds its lock) the last picture is shown again
-// and the paint is retried shortly, so a paint never waits.
+// and the paint is retried shortly, so a paint never waits. The kept picture
+// is also shown again, without drawing, while nothing it was drawn from has
+// changed: the window was not refreshed, nobody took the grid's lock, and
+// the size, the populating state and empty text, the enabled state, the
+// font and the system colours are those it was drawn with (a toolkit
+// exposure, a notebook page coming to the front or a parent's relayout).
 class ReportCtrlPaintedWindow : public wxPanel
 {
 public:
     ReportCtrlPaintedWindow(ReportCtrl* grid, long style);
+
+    // Also makes the next paint draw anew.
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+    void drawAnew() { m_drawAnew = true; }
 
     // Horizontal drawing offset (the negative horizontal scroll position).
     std::atomic<int> offsetX{0};
@@ -45,6 +57,25 @@ protected:
     ReportCtrl* m_grid;
     wxBitmap m_buffer;
     wxTimer m_retry;
+
+private:
+    // What a picture was drawn from, besides what the grid's lock guards.
+    struct PictureInputs
+    {
+        uint64_t lockTaken = 0;
+        wxSize size;
+        bool enabled = true;
+        bool populating = false;
+        wxString emptyText;
+        wxFont font;
+        std::array<uint32_t, 7> colours{};
+        bool operator==(const PictureInputs& other) const;
+    };
+    PictureInputs currentInputs(const wxSize& size);
+
+    bool m_drawAnew = true;
+    bool m_pictureKept = false;
+    PictureInputs m_picture;
 };
 
 class ReportCtrlScrollWindow : public ReportCtrlPaintedWindow

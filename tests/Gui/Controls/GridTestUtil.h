@@ -245,6 +245,21 @@ inline int countOther(const wxImage& image, const wxRect& rect, const wxColour& 
     return n;
 }
 
+// Pixels of two pictures of one size that differ, from column fromX on; -1
+// when the sizes differ.
+inline int differingPixels(const wxImage& a, const wxImage& b, int fromX = 0)
+{
+    if (a.GetSize() != b.GetSize())
+        return -1;
+    int differ = 0;
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = fromX; x < a.GetWidth(); ++x)
+            if (a.GetRed(x, y) != b.GetRed(x, y) || a.GetGreen(x, y) != b.GetGreen(x, y) ||
+                a.GetBlue(x, y) != b.GetBlue(x, y))
+                ++differ;
+    return differ;
+}
+
 // Saves what the grid's three windows draw, placed as they stand in the
 // grid, into build/tests/screenshots/<name>.png. (Reading the picture back
 // from the X server is not reliable without a window manager: a window

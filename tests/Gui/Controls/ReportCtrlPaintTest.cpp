@@ -6,11 +6,14 @@
 
 #include "Foundation/Options.h"
 #include "Gui/BitmapManager.h"
+#include "Gui/FontManager.h"
 
+#include <wx/dcclient.h>
 #include <wx/image.h>
 #include <wx/settings.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -302,7 +305,7 @@ TEST(ReportCtrlPaint, PopulatingShowsOnlyTheEmptyTextWithoutWaitingForTheLock)
     // for it would only end when the worker gives up after a long while.
     std::atomic<bool> held{false}, release{false}, gaveUp{false};
     std::thread worker([&] {
-        std::lock_guard<std::recursive_mutex> lock(f.grid->lock());
+        std::lock_guard<ReportCtrlLock> lock(f.grid->lock());
         held = true;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!release && !gaveUp)
@@ -394,4 +397,76 @@ TEST(ReportCtrlPaint, ScreenshotsOfTheGrid)
     screenshot(e.grid, "report-grid-empty");
     EXPECT_TRUE(wxFileName::FileExists("screenshots/report-grid.png"));
     EXPECT_TRUE(wxFileName::FileExists("screenshots/report-grid-empty.png"));
+}
+
+namespace {
+
+// What the window shows on the display, read back from its drawable.
+wxImage shown(wxWindow* window)
+{
+    wxWindowDC source(window);
+    const wxSize size = window->GetClientSize();
+    wxBitmap bitmap(size);
+    wxMemoryDC memory(bitmap);
+    memory.Blit(0, 0, size.x, size.y, &source, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    return bitmap.ConvertToImage();
+}
+
+// Has the toolkit repaint the whole frame, as a relayout or a page coming to
+// the front does, without refreshing the grid itself.
+void repaintFrame(wxFrame* frame)
+{
+    frame->Refresh();
+    frame->Update();
+    pump();
+}
+
+} // namespace
+
+TEST(ReportCtrlPaint, AKeptPictureIsShownAgainOnlyWhileNothingItShowsHasChanged)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ReportCtrl*)> change; // none of them refreshes the grid
+        bool header;                              // the change shows in the header, else in the body
+    } cases[] = {
+        {"a cell's text", [](ReportCtrl* g) { g->setData(101, 1, "changed"); }, false},
+        {"a row's colour", [](ReportCtrl* g) { g->setRowColor(0, wxColour(255, 220, 120)); }, false},
+        {"populating", [](ReportCtrl* g) { g->setPopulating(true); }, false},
+        {"a column's width", [](ReportCtrl* g) { g->setColumnWidth(0, 30); }, true},
+        {"disabled", [](ReportCtrl* g) { g->Enable(false); }, true},
+        {"a larger font",
+         [](ReportCtrl* g) {
+             g->SetFont(FontManager::inst()->getFont(13, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL,
+                                                     false, ""));
+         },
+         true},
+    };
+    for (const Case& k : cases) {
+        GridFrame f(300, 160);
+        fill(f.grid, 3, 4, 80);
+        f.grid->setEmptyText("Loading...");
+        repaintFrame(f.frame);
+        ReportCtrlPaintedWindow* window =
+            k.header ? static_cast<ReportCtrlPaintedWindow*>(f.grid->getHeaderWindow()) : f.grid->getBodyWindow();
+        // The header's first pixel column is blended with what the window
+        // showed before (its shading's line ends there): left out.
+        const int fromX = k.header ? 1 : 0;
+        // The display may lag behind a paint by a moment.
+        auto displayShows = [&](const wxImage& expected) {
+            return pumpUntil([&] { return differingPixels(shown(window), expected, fromX) == 0; }, 1000);
+        };
+        const wxImage before = picture(window);
+        ASSERT_TRUE(displayShows(before)) << k.name << ": the display shows the picture";
+        repaintFrame(f.frame);
+        EXPECT_TRUE(displayShows(before)) << k.name << ": shown again unchanged";
+
+        k.change(f.grid);
+        repaintFrame(f.frame);
+        const wxImage after = picture(window);
+        ASSERT_NE(differingPixels(after, before, fromX), 0) << k.name << ": the change shows in a fresh drawing";
+        EXPECT_TRUE(displayShows(after)) << k.name << ": and on the display";
+    }
 }
