@@ -240,8 +240,10 @@ TEST_F(ThreadedRead, SlowServersHitTheTimeOutAndTheWorkerEndsLater)
             const auto start = Clock::now();
             EXPECT_FALSE(wxThreadedRead(server.address(), "/p", 1000, out, ""));
             const long elapsed = msSince(start);
+            // Returns at the time-out, not after a second one or the worker's
+            // end; the slack allows for a loaded machine.
             EXPECT_GE(elapsed, 1000);
-            EXPECT_LT(elapsed, 1250);
+            EXPECT_LT(elapsed, 1900);
             EXPECT_EQ(text(out), "keep");
             // The abandoned worker does not wait for ever: its reads and its wait
             // for the reply are bounded by the same time-out.

@@ -232,9 +232,11 @@ TEST_F(StatsWindow, HoldemCashListsThePlayersAndTheGenericTabEqualsDirectSql)
     for (int i = 0; i < grid->getRowCount(); ++i)
         shown += grid->getSortDataIndex(i, 0).utf8_string() + ":" + grid->getSortDataIndex(i, 2).utf8_string() + "|";
     EXPECT_EQ(shown, direct);
-    // The summary row totals the hands as a whole number.
+    // The summary row totals the hands as a whole number and leaves the
+    // position number, whose sum means nothing, empty.
     EXPECT_EQ(byPosition->getQuery()->getFormattedSummary(2).utf8_string(),
               m_db->scalar("SELECT count(*) FROM holdem_hand_player_statistics WHERE id_player = " + topId));
+    EXPECT_EQ(byPosition->getQuery()->getFormattedSummary(0), "");
 
     // Selecting a position fills the linked report with that position's hands.
     ASSERT_GT(grid->getRowCount(), 1);
