@@ -4,6 +4,7 @@
 #include <wx/graphics.h>
 #include <wx/thread.h>
 
+#include <atomic>
 #include <unordered_map>
 
 namespace reporttext {
@@ -24,7 +25,8 @@ struct FontExtents
 
 std::unordered_map<const wxObjectRefData*, FontExtents> g_fonts;
 size_t g_kept = 0;
-long g_measured = 0;
+// Counted on any thread (texts measured off the GUI thread are not kept).
+std::atomic<long> g_measured{0};
 
 wxSize measure(wxDC& dc, const wxString& text)
 {
