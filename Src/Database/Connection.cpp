@@ -80,12 +80,11 @@ bool Connection::cancel()
 
 bool Connection::cancel(wxString&) { VL_CONNECTION_PURE(); }
 
-bool Connection::requestRenewal(bool cancelStatement, wxString&)
+void Connection::requestRenewal(bool cancelStatement)
 {
     if (cancelStatement)
         m_cancelOwed = true;
     m_renewalOwed = true;
-    return true;
 }
 
 bool Connection::renewOwed(wxString& error)

@@ -128,10 +128,10 @@ public:
     // request, waits for the statement to end, collects it and reconnects)
     // and does nothing when none is owed. A statement sent while the renewal
     // is owed renews the session first, so that it never runs on the
-    // session the cancel request is meant for. False when the request or the
+    // session the cancel request is meant for. renewOwed is false when the
     // renewal failed (error says why); a renewal that failed leaves the
     // connection closed, and its next statement fails.
-    virtual bool requestRenewal(bool cancelStatement, wxString& error);
+    virtual void requestRenewal(bool cancelStatement);
     virtual bool renewOwed(wxString& error);
     // Rewrites a statement of the portable SQL dialect into this database's SQL.
     virtual wxString fix(const wxString& sql);

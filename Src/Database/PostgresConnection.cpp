@@ -886,7 +886,7 @@ bool PostgresConnection::cancel(wxString& error)
     return true;
 }
 
-bool PostgresConnection::requestRenewal(bool cancelStatement, wxString&)
+void PostgresConnection::requestRenewal(bool cancelStatement)
 {
     // The cancel request (a new link to the server, tens of milliseconds
     // under load) is left to whoever pays the renewal. It stays bound to the
@@ -899,7 +899,6 @@ bool PostgresConnection::requestRenewal(bool cancelStatement, wxString&)
         m_abandonedCancel = m_cancel;
         m_cancel = nullptr;
     }
-    return true;
 }
 
 void PostgresConnection::sendAbandonedCancel()

@@ -96,7 +96,7 @@ public:
     void executeReadOnlyAsync(const wxString& sql) override;
     bool isAsync() override;
     bool cancel(wxString& error) override;
-    bool requestRenewal(bool cancelStatement, wxString& error) override;
+    void requestRenewal(bool cancelStatement) override;
     bool renewOwed(wxString& error) override;
     wxString fix(const wxString& sql) override;
     bool vacuum(wxString& error) override;

@@ -74,9 +74,8 @@ void abandonRun(SmartPointer<Connection> connection, bool running)
     if (connection.isNull())
         return;
     ConnectionManager::inst()->unshare(connection);
+    connection->requestRenewal(running);
     wxString error;
-    if (!connection->requestRenewal(running, error))
-        logMessage(kLog, "Unable to cancel the query: " + error);
     if (!ThreadPool::inst()->thread(SmartPointer<ThreadInterface>(new ConnectionRenewal(connection))) &&
         !connection->renewOwed(error))
         logMessage(kLog, "Unable to renew the connection of an abandoned run: " + error);

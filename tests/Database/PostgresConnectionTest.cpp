@@ -274,7 +274,7 @@ TEST(PostgresConnection, AnOwedRenewalIsPaidByTheRenewerOrTheNextStatement)
          ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(c.requestRenewal(true, error)) << error;
+    c.requestRenewal(true);
     EXPECT_TRUE(c.renewOwed(error)) << error;
     statement.join();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
@@ -284,7 +284,7 @@ TEST(PostgresConnection, AnOwedRenewalIsPaidByTheRenewerOrTheNextStatement)
     EXPECT_EQ(db.scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = " + first.ToStdString()), "0");
 
     // Owed and not yet paid: the next statement renews the session first.
-    EXPECT_TRUE(c.requestRenewal(false, error)) << error;
+    c.requestRenewal(false);
     const wxString third = value(c, "SELECT pg_backend_pid()");
     EXPECT_NE(third, second);
     EXPECT_TRUE(c.renewOwed(error)) << error;
