@@ -4,7 +4,7 @@
 #include "HandModel/EquityCalculator.h"
 
 #include "Database/LookupManager.h"
-#include "Database/Query.h"
+#include "Query/Query.h"
 #include "HandModel/HandEvaluator.h"
 #include "Import/HandHistoryFeeder.h"
 #include "Sites/SiteInterface.h"

@@ -6,7 +6,7 @@
 // without them is left as it is where a step finds nothing to change.
 #pragma once
 
-#include "Database/Query.h"
+#include "Query/Query.h"
 #include "Foundation/Array.h"
 
 #include <wx/string.h>

@@ -2,7 +2,7 @@
 
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
-#include "Database/Query.h"
+#include "Query/Query.h"
 #include "Foundation/Log.h"
 #include "Foundation/MessageBox.h"
 #include "Foundation/Options.h"

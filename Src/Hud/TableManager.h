@@ -6,9 +6,9 @@
 // fills for a table window it found for a hand.
 #pragma once
 
-#include "Database/Filter.h"
-#include "Database/Query.h"
-#include "Database/QueryLiveValues.h"
+#include "Query/Filter.h"
+#include "Query/Query.h"
+#include "Query/QueryLiveValues.h"
 #include "Foundation/Array.h"
 #include "HandModel/HandHistoryDatabase.h"
 #include "Hud/Layouts/LayoutManager.h"

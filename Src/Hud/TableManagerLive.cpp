@@ -2,8 +2,8 @@
 // a short history of the table's hands, served to the live-table functions
 // of the HUD's statistics queries.
 
-#include "Database/QueryExpression.h"
-#include "Database/QueryExpressionFunctions.h"
+#include "Query/QueryExpression.h"
+#include "Query/QueryExpressionFunctions.h"
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
 #include "Hud/TableManager.h"

@@ -6,8 +6,8 @@
 #include "Foundation/Options.h"
 #include "Foundation/Profiler.h"
 #include "Foundation/ThreadPool.h"
-#include "Gui/BitmapManager.h"
-#include "Gui/FontManager.h"
+#include "Gui/Shell/BitmapManager.h"
+#include "Gui/Shell/FontManager.h"
 #include "HudExe/HudWindowMain.h"
 #include "HudExe/WindowUpdaterServer.h"
 

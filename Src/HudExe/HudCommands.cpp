@@ -4,7 +4,7 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
-#include "Gui/BitmapManager.h"
+#include "Gui/Shell/BitmapManager.h"
 #include "Hud/HudIpcLine.h"
 
 #include <climits>

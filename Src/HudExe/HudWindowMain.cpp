@@ -2,7 +2,7 @@
 
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
-#include "Gui/FontManager.h"
+#include "Gui/Shell/FontManager.h"
 #include "HudExe/WindowUpdaterServer.h"
 
 #include <wx/settings.h>

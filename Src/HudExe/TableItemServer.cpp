@@ -7,8 +7,8 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
-#include "Gui/BitmapManager.h"
-#include "Gui/FontManager.h"
+#include "Gui/Shell/BitmapManager.h"
+#include "Gui/Shell/FontManager.h"
 #include "HandModel/Hand.h"
 #include "HudExe/HudWindowMain.h"
 

@@ -3,7 +3,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
 #include "Foundation/StringTokenizer.h"
-#include "Gui/BitmapManager.h"
+#include "Gui/Shell/BitmapManager.h"
 #include "HudExe/HudWindowMain.h"
 #include "HudExe/WindowCover.h"
 #include "HudExe/WindowDialogShowHand.h"

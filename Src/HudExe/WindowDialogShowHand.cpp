@@ -3,7 +3,7 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
-#include "Gui/BitmapManager.h"
+#include "Gui/Shell/BitmapManager.h"
 #include "Gui/Controls/CtrlHandFormatter.h"
 #include "HudExe/HudWindowMain.h"
 #include "HudExe/TableItemServerMenu.h"

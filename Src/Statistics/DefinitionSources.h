@@ -18,7 +18,7 @@
 // name="..."/> drops one.
 // Written back from the compiled files, every section is whole.
 
-#include "Database/FilterManager.h"
+#include "Query/FilterManager.h"
 #include "Foundation/Array.h"
 #include "Statistics/StatManager.h"
 

@@ -21,7 +21,7 @@
 // the lock; saveStats writes what it took under the lock, outside it.
 
 #include "Database/Connection.h"
-#include "Database/QueryExpression.h"
+#include "Query/QueryExpression.h"
 #include "Foundation/Array.h"
 #include "Foundation/Signal.h"
 

@@ -3,8 +3,8 @@
 // Helpers shared by the statistics engine's own sources (not by other
 // subsystems).
 
-#include "Database/Query.h"
-#include "Database/QueryExpression.h"
+#include "Query/Query.h"
+#include "Query/QueryExpression.h"
 #include "Foundation/Array.h"
 #include "Statistics/StatManager.h"
 

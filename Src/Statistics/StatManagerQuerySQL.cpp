@@ -12,7 +12,7 @@
 #include "Statistics/StatManager.h"
 #include "Statistics/StatManagerInternal.h"
 
-#include "Database/Query.h"
+#include "Query/Query.h"
 
 #include "Foundation/Log.h"
 #include "Foundation/TextUtil.h"

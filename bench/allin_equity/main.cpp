@@ -14,8 +14,8 @@
 
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
-#include "Database/Query.h"
-#include "Database/QueryExpressionEquity.h"
+#include "Query/Query.h"
+#include "Query/QueryExpressionEquity.h"
 #include "Foundation/Options.h"
 #include "Sites/SiteRegistration.h"
 

@@ -5,7 +5,7 @@
 // runs) and of wall-clock time. Arguments: an expression's number (from 0)
 // to run that one alone, then a row count.
 
-#include "Database/QueryExpression.h"
+#include "Query/QueryExpression.h"
 
 #include <wx/init.h>
 

@@ -26,7 +26,7 @@
 // Every player is queried at every hand (no refresh-rate thinning), so each
 // hand brings new values for all its players.
 
-#include "Database/FilterManager.h"
+#include "Query/FilterManager.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/Options.h"
 #include "Hud/HudChannel.h"

@@ -16,9 +16,9 @@
 // statement (as rewritten) once, to see whether it reads the cache.
 
 #include "Database/ConnectionManager.h"
-#include "Database/FilterManager.h"
+#include "Query/FilterManager.h"
 #include "Database/PostgresConnection.h"
-#include "Database/Query.h"
+#include "Query/Query.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/Options.h"
 #include "Hud/HudSqlEdit.h"

@@ -3,7 +3,7 @@
 // "countunique"), over 1,000,000 rows held in memory. Prints rows per second
 // for next() plus every cell's getFormatted, and the time of the summary row.
 
-#include "Database/Query.h"
+#include "Query/Query.h"
 #include "Foundation/Options.h"
 
 #include <wx/init.h>

@@ -19,9 +19,9 @@
 
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
-#include "Database/Filter.h"
+#include "Query/Filter.h"
 #include "Database/PostgresConnection.h"
-#include "Database/Query.h"
+#include "Query/Query.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"

@@ -2,7 +2,7 @@
 // construction, the board of the all-in street and the result codes.
 #include "HandModel/EquityCalculator.h"
 
-#include "Database/Query.h"
+#include "Query/Query.h"
 
 #include "TestSupport.h"
 

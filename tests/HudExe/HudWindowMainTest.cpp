@@ -8,7 +8,7 @@
 #include "Foundation/MessageBox.h"
 #include "Foundation/Options.h"
 #include "Foundation/ThreadPool.h"
-#include "Gui/BitmapManager.h"
+#include "Gui/Shell/BitmapManager.h"
 #include "Hud/HudChannel.h"
 #include "Hud/HudIpcPipe.h"
 #include "HudExe/HudIpcClient.h"

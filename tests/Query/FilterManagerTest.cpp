@@ -8,7 +8,7 @@
 #include "NoLookups.h"
 
 #include "Database/ConnectionManager.h"
-#include "Database/FilterManager.h"
+#include "Query/FilterManager.h"
 #include "Database/LookupManager.h"
 #include "Foundation/FileUtil.h"
 #include "Foundation/Serialize.h"

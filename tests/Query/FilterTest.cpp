@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 
-#include "Database/Filter.h"
+#include "Query/Filter.h"
 #include "StringsOf.h"
 
 #include <string>

@@ -4,7 +4,7 @@
 #include "FreshSettings.h"
 
 #include "Database/LookupManager.h"
-#include "Database/Query.h"
+#include "Query/Query.h"
 #include "Foundation/Options.h"
 #include "Foundation/Players.h"
 

@@ -8,8 +8,8 @@
 #include "FreshSettings.h"
 
 #include "Database/ConnectionManager.h"
-#include "Database/FilterManager.h"
-#include "Database/Query.h"
+#include "Query/FilterManager.h"
+#include "Query/Query.h"
 
 #include <wx/filename.h>
 

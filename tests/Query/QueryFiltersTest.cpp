@@ -3,8 +3,8 @@
 // statement offers, and the statistics cache statement.
 #include "TestSupport.h"
 
-#include "Database/FilterManager.h"
-#include "Database/Query.h"
+#include "Query/FilterManager.h"
+#include "Query/Query.h"
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
 

@@ -6,7 +6,7 @@
 #include "FreshSettings.h"
 #include "QueryTestRows.h"
 
-#include "Database/Query.h"
+#include "Query/Query.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include "PgSupport.h"
 #include "QueryTestRows.h"
 
-#include "Database/QueryManager.h"
+#include "Query/QueryManager.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/FileUtil.h"
 

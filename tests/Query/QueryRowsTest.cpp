@@ -5,7 +5,7 @@
 
 #include "QueryTestRows.h"
 
-#include "Database/Query.h"
+#include "Query/Query.h"
 
 #include <atomic>
 #include <string>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Database/Connection.h"
-#include "Database/Query.h"
+#include "Query/Query.h"
 #include "Foundation/Array.h"
 
 #include <wx/datetime.h>

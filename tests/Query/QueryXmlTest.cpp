@@ -5,7 +5,7 @@
 
 #include "QueryTestRows.h"
 
-#include "Database/Query.h"
+#include "Query/Query.h"
 #include "Foundation/FileUtil.h"
 #include "Foundation/Options.h"
 

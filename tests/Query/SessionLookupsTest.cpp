@@ -8,7 +8,7 @@
 
 #include "Database/ConnectionManager.h"
 #include "Database/LookupManager.h"
-#include "Database/Query.h"
+#include "Query/Query.h"
 #include "Import/ImportManual.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
 #include "Sites/PokerStars/PokerStarsOptions.h"

@@ -6,9 +6,9 @@
 // tables.
 #include "SiteIntoDatabase.h"
 
-#include "Database/Filter.h"
-#include "Database/FilterManager.h"
-#include "Database/Query.h"
+#include "Query/Filter.h"
+#include "Query/FilterManager.h"
+#include "Query/Query.h"
 #include "Foundation/BuildPaths.h"
 #include "Sites/Winamax/WinamaxInterface.h"
 #include "Statistics/StatManager.h"

@@ -4,7 +4,7 @@
 
 #include "FreshSettings.h"
 
-#include "Database/QueryExpressionStdDev.h"
+#include "Query/QueryExpressionStdDev.h"
 
 #include <cmath>
 

@@ -7,8 +7,8 @@
 #include "ManualImportRun.h"
 
 #include "Database/ConnectionManager.h"
-#include "Database/Query.h"
-#include "Database/QueryExpressionEquity.h"
+#include "Query/Query.h"
+#include "Query/QueryExpressionEquity.h"
 #include "HandModel/EquityCalculator.h"
 #include "Import/ImportManual.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"

@@ -6,7 +6,7 @@
 #include "ShippedHudStats.h"
 
 #include "Foundation/BuildPaths.h"
-#include "Database/FilterManager.h"
+#include "Query/FilterManager.h"
 #include "Foundation/FileUtil.h"
 #include "Foundation/Options.h"
 #include "Statistics/DefinitionSources.h"

@@ -3,7 +3,7 @@
 // into formats, and the XML text read back by the query engine.
 #include "StatTestSupport.h"
 
-#include "Database/Query.h"
+#include "Query/Query.h"
 #include "Foundation/Xml.h"
 
 using namespace stattest;

@@ -10,10 +10,10 @@
 
 #include "Foundation/BuildPaths.h"
 #include "Database/ConnectionManager.h"
-#include "Database/Filter.h"
-#include "Database/FilterManager.h"
+#include "Query/Filter.h"
+#include "Query/FilterManager.h"
 #include "Database/LookupManager.h"
-#include "Database/Query.h"
+#include "Query/Query.h"
 #include "Statistics/StatManager.h"
 
 #include <wx/filename.h>

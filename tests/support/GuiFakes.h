@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Foundation/MessageBox.h"
-#include "Gui/FileChooser.h"
+#include "Gui/Shell/FileChooser.h"
 
 #include <deque>
 #include <string>

@@ -1,8 +1,8 @@
 #include "Gui/Controls/CtrlDirList.h"
 
 #include "Foundation/Options.h"
-#include "Gui/DirectoryValidate.h"
-#include "Gui/FileChooser.h"
+#include "Gui/Import/DirectoryValidate.h"
+#include "Gui/Shell/FileChooser.h"
 
 #include <wx/button.h>
 #include <wx/listbox.h>

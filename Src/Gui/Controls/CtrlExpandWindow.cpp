@@ -4,7 +4,7 @@
 #include "Gui/Controls/DisplayCtrl.h"
 #include "Gui/Controls/GraphCtrl.h"
 #include "Gui/Controls/ReportCtrl.h"
-#include "Gui/WindowMain.h"
+#include "Gui/Shell/WindowMain.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>

@@ -2,7 +2,7 @@
 // of the given control's content, with a button to export that copy.
 #pragma once
 
-#include "Gui/WindowBase.h"
+#include "Gui/Shell/WindowBase.h"
 
 #include <functional>
 

@@ -6,7 +6,7 @@
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
 #include "Foundation/ThreadPool.h"
-#include "Gui/BitmapManager.h"
+#include "Gui/Shell/BitmapManager.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>

@@ -1,6 +1,6 @@
 #include "Gui/Controls/CtrlListItems.h"
 
-#include "Gui/Bell.h"
+#include "Gui/Shell/Bell.h"
 #include "Gui/Controls/ReportCtrl.h"
 
 #include <wx/button.h>

@@ -2,8 +2,8 @@
 
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Options.h"
-#include "Gui/Bell.h"
-#include "Gui/BitmapManager.h"
+#include "Gui/Shell/Bell.h"
+#include "Gui/Shell/BitmapManager.h"
 #include "Gui/Controls/IconButton.h"
 #include "Gui/Controls/ReportCtrl.h"
 #include "Statistics/StatManager.h"

@@ -2,7 +2,7 @@
 
 #include "Controls/DisplayMarkup.h"
 #include "Foundation/Log.h"
-#include "Gui/BitmapManager.h"
+#include "Gui/Shell/BitmapManager.h"
 #include "Gui/Controls/ImageExport.h"
 
 #include <wx/dcclient.h>

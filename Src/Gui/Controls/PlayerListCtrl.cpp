@@ -1,7 +1,7 @@
 #include "Gui/Controls/PlayerListCtrl.h"
 
 #include "Database/ConnectionManager.h"
-#include "Database/FilterManager.h"
+#include "Query/FilterManager.h"
 #include "Controls/ReportModel.h"
 #include "Database/LookupManager.h"
 #include "Foundation/NumberUtil.h"

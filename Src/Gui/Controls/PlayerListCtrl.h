@@ -5,7 +5,7 @@
 // the list with retrieve and read the chosen player with getPlayerInfo.
 #pragma once
 
-#include "Database/Filter.h"
+#include "Query/Filter.h"
 #include "Foundation/Array.h"
 #include "Foundation/Signal.h"
 

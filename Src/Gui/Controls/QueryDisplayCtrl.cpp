@@ -1,8 +1,8 @@
 #include "Gui/Controls/QueryDisplayCtrl.h"
 
 #include "Database/ConnectionManager.h"
-#include "Database/QueryExpression.h"
-#include "Database/QueryManager.h"
+#include "Query/QueryExpression.h"
+#include "Query/QueryManager.h"
 #include "Foundation/FileUtil.h"
 #include "Foundation/Log.h"
 #include "Foundation/NumberUtil.h"
@@ -10,11 +10,11 @@
 #include "Foundation/Profiler.h"
 #include "Foundation/TextUtil.h"
 #include "Foundation/Xml.h"
-#include "Gui/BitmapManager.h"
+#include "Gui/Shell/BitmapManager.h"
 #include "Gui/Controls/CtrlExpandWindow.h"
 #include "Gui/Controls/DisplayCtrl.h"
 #include "Gui/Controls/IconButton.h"
-#include "Gui/FontManager.h"
+#include "Gui/Shell/FontManager.h"
 #include "Statistics/StatManager.h"
 
 #include <wx/bmpbuttn.h>

@@ -10,8 +10,8 @@
 // GUI thread only (the queries run on the pool).
 #pragma once
 
-#include "Database/Filter.h"
-#include "Database/Query.h"
+#include "Query/Filter.h"
+#include "Query/Query.h"
 #include "Foundation/Array.h"
 
 #include <wx/panel.h>

@@ -14,8 +14,8 @@
 // time, and two controls may show the same query.
 #pragma once
 
-#include "Database/Filter.h"
-#include "Database/Query.h"
+#include "Query/Filter.h"
+#include "Query/Query.h"
 #include "Foundation/Array.h"
 
 #include <wx/panel.h>

@@ -15,8 +15,8 @@
 // settings from a copy and writes its error texts straight to the grid.
 #pragma once
 
-#include "Database/Filter.h"
-#include "Database/Query.h"
+#include "Query/Filter.h"
+#include "Query/Query.h"
 #include "Foundation/Array.h"
 #include "Foundation/Signal.h"
 #include "Foundation/ThreadPool.h"

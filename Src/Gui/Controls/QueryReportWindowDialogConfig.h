@@ -11,7 +11,7 @@
 #pragma once
 
 #include "Foundation/Array.h"
-#include "Gui/WindowBase.h"
+#include "Gui/Shell/WindowBase.h"
 
 class QueryReportCtrl;
 class ReportCtrl;

@@ -4,7 +4,7 @@
 #include "Foundation/GuiTaskQueue.h"
 #include "Foundation/Log.h"
 #include "Gui/Controls/ReportCtrlWindows.h"
-#include "Gui/FontManager.h"
+#include "Gui/Shell/FontManager.h"
 
 #include <wx/listctrl.h>
 #include <wx/sizer.h>

@@ -4,10 +4,10 @@
 
 #include "Controls/DisplayMarkup.h"
 #include "Foundation/Log.h"
-#include "Gui/BitmapManager.h"
+#include "Gui/Shell/BitmapManager.h"
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/Controls/ReportCtrlText.h"
-#include "Gui/FontManager.h"
+#include "Gui/Shell/FontManager.h"
 
 #include <wx/dcmemory.h>
 #include <wx/listctrl.h>

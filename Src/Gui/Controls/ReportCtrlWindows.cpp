@@ -3,10 +3,10 @@
 
 #include "Controls/DisplayMarkup.h"
 #include "Foundation/Options.h"
-#include "Gui/BitmapManager.h"
+#include "Gui/Shell/BitmapManager.h"
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/Controls/ReportCtrlText.h"
-#include "Gui/FontManager.h"
+#include "Gui/Shell/FontManager.h"
 
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>

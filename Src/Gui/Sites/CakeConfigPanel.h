@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Gui/Controls/CtrlDirList.h"
-#include "Gui/SiteConfigPanel.h"
+#include "Gui/Sites/SiteConfigPanel.h"
 
 class CakeConfigPanel : public SiteConfigPanel
 {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Gui/Controls/CtrlDirList.h"
-#include "Gui/SiteConfigPanel.h"
+#include "Gui/Sites/SiteConfigPanel.h"
 
 class EverestConfigPanel : public SiteConfigPanel
 {

@@ -3,7 +3,7 @@
 // auto-centre choice, stored at once through FullTiltOptions.
 #pragma once
 
-#include "Gui/SiteConfigPanel.h"
+#include "Gui/Sites/SiteConfigPanel.h"
 
 class wxCheckBox;
 class wxTextCtrl;

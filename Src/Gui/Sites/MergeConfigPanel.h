@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Gui/Controls/CtrlDirList.h"
-#include "Gui/SiteConfigPanel.h"
+#include "Gui/Sites/SiteConfigPanel.h"
 
 class MergeConfigPanel : public SiteConfigPanel
 {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Gui/Controls/CtrlDirList.h"
-#include "Gui/SiteConfigPanel.h"
+#include "Gui/Sites/SiteConfigPanel.h"
 
 class MicroGamingConfigPanel : public SiteConfigPanel
 {

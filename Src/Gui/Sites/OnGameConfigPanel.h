@@ -4,7 +4,7 @@
 // HUD-always-on-top switch. Every change is stored at once.
 #pragma once
 
-#include "Gui/SiteConfigPanel.h"
+#include "Gui/Sites/SiteConfigPanel.h"
 #include "Gui/Sites/CereusNetworkPanels.h"
 
 class wxCheckBox;

@@ -2,8 +2,8 @@
 
 #include "Foundation/MessageBox.h"
 #include "Foundation/Options.h"
-#include "Gui/DirectoryValidate.h"
-#include "Gui/FileChooser.h"
+#include "Gui/Import/DirectoryValidate.h"
+#include "Gui/Shell/FileChooser.h"
 
 #include <wx/button.h>
 #include <wx/filefn.h>

@@ -6,7 +6,7 @@
 // folder through its own settings.
 #pragma once
 
-#include "Gui/SiteConfigPanel.h"
+#include "Gui/Sites/SiteConfigPanel.h"
 
 class wxStaticBoxSizer;
 class wxTextCtrl;

@@ -7,8 +7,8 @@
 
 #include "Foundation/Array.h"
 #include "Foundation/Signal.h"
-#include "Gui/WindowBase.h"
-#include "Gui/WindowImport.h"
+#include "Gui/Shell/WindowBase.h"
+#include "Gui/Import/WindowImport.h"
 
 #include <wx/bitmap.h>
 #include <wx/panel.h>

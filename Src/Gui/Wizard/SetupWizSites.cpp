@@ -2,12 +2,12 @@
 #include "Gui/Wizard/SetupWizPages.h"
 
 #include "Foundation/Options.h"
-#include "Gui/BitmapManager.h"
+#include "Gui/Shell/BitmapManager.h"
 #include "Gui/Controls/CtrlDirList.h"
 #include "Gui/Controls/FlatNotebook.h"
-#include "Gui/DirectoryValidate.h"
-#include "Gui/WindowImport.h"
-#include "Gui/WindowMain.h"
+#include "Gui/Import/DirectoryValidate.h"
+#include "Gui/Import/WindowImport.h"
+#include "Gui/Shell/WindowMain.h"
 #include "Gui/Wizard/WindowDialogSetupWiz.h"
 #include "Sites/SiteInterface.h"
 

@@ -9,7 +9,7 @@
 // disabled) cannot be selected.
 #pragma once
 
-#include "Gui/WindowBase.h"
+#include "Gui/Shell/WindowBase.h"
 
 #include <atomic>
 

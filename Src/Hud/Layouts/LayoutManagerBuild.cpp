@@ -3,7 +3,7 @@
 // that fill the texts.
 #include "Hud/Layouts/LayoutManager.h"
 
-#include "Database/Query.h"
+#include "Query/Query.h"
 #include "Foundation/Log.h"
 #include "Hud/TableDetail.h"
 #include "Hud/TableItem.h"

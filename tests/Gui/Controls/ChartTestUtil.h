@@ -2,7 +2,7 @@
 // images, the program folder for the shipped images, and screenshots.
 #pragma once
 
-#include "../GuiTestUtil.h"
+#include "GuiTestUtil.h"
 #include "Foundation/Options.h"
 #include "TestSupport.h"
 

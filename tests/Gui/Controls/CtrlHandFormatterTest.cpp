@@ -4,13 +4,13 @@
 // Options menu, the hand-over from another thread to a panel that may be
 // gone, and the main program's hand window getting the panel.
 #include "FreshSettings.h"
-#include "../GuiTestUtil.h"
+#include "GuiTestUtil.h"
 
 #include "Foundation/Buffer.h"
 #include "Foundation/FileUtil.h"
 #include "Foundation/GuiTaskQueue.h"
 #include "Gui/Controls/CtrlHandFormatter.h"
-#include "Gui/StatsDialogServices.h"
+#include "Gui/Stats/StatsDialogServices.h"
 
 #include <wx/clipbrd.h>
 #include <wx/frame.h>

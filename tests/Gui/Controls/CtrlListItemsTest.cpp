@@ -5,7 +5,7 @@
 
 #include "GridTestUtil.h"
 
-#include "Gui/Bell.h"
+#include "Gui/Shell/Bell.h"
 #include "Gui/Controls/CtrlListItems.h"
 
 #include <wx/frame.h>

@@ -1,7 +1,7 @@
 // The notebook's layout on size events: a size event that leaves the
 // notebook's size as it was paints nothing there and then, a new size still
 // lays the pages out, and a page that wx asks to lay out again still is.
-#include "../GuiTestUtil.h"
+#include "GuiTestUtil.h"
 #include "Gui/Controls/FlatNotebook.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // events, and pictures of what the windows draw.
 #pragma once
 
-#include "../GuiTestUtil.h"
+#include "GuiTestUtil.h"
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/Controls/ReportCtrlWindows.h"
 

@@ -4,7 +4,7 @@
 // neither hangs nor keeps stale rows.
 #include "QueryReportTestUtil.h"
 
-#include "Database/QueryManager.h"
+#include "Query/QueryManager.h"
 #include "Gui/Controls/CtrlExpandWindow.h"
 
 #include <wx/app.h>

@@ -11,7 +11,7 @@
 
 #include "Database/ConnectionManager.h"
 #include "Foundation/ThreadPool.h"
-#include "Gui/Bell.h"
+#include "Gui/Shell/Bell.h"
 #include "Gui/Controls/QueryReportCtrl.h"
 #include "Import/ImportManual.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"

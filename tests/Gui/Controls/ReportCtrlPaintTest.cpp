@@ -5,8 +5,8 @@
 #include "GridTestUtil.h"
 
 #include "Foundation/Options.h"
-#include "Gui/BitmapManager.h"
-#include "Gui/FontManager.h"
+#include "Gui/Shell/BitmapManager.h"
+#include "Gui/Shell/FontManager.h"
 
 #include <wx/dcclient.h>
 #include <wx/image.h>

@@ -5,7 +5,7 @@
 #include "GridTestUtil.h"
 
 #include "Gui/Controls/ReportCtrlText.h"
-#include "Gui/FontManager.h"
+#include "Gui/Shell/FontManager.h"
 
 #include <wx/settings.h>
 

@@ -5,7 +5,7 @@
 #include "GridTestUtil.h"
 
 #include "Foundation/GuiTaskQueue.h"
-#include "Gui/WindowMain.h"
+#include "Gui/Shell/WindowMain.h"
 
 #include <atomic>
 #include <thread>

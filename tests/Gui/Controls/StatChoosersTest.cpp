@@ -9,7 +9,7 @@
 
 #include "Foundation/BuildPaths.h"
 #include "Foundation/Options.h"
-#include "Gui/Bell.h"
+#include "Gui/Shell/Bell.h"
 #include "Gui/Controls/CtrlListStats.h"
 #include "Gui/Controls/CtrlStatRules.h"
 #include "Gui/Controls/ReportCtrl.h"

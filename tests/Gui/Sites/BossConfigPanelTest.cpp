@@ -3,7 +3,7 @@
 // Detect with and without the client's skins.
 #include "TestSupport.h"
 
-#include "../GuiTestUtil.h"
+#include "GuiTestUtil.h"
 #include "FreshSettings.h"
 #include "GuiFakes.h"
 #include "StringsOf.h"

@@ -3,7 +3,7 @@
 // change, and Auto Detect over temporary client folders; a screenshot each.
 #include "TestSupport.h"
 
-#include "../GuiTestUtil.h"
+#include "GuiTestUtil.h"
 #include "FreshSettings.h"
 #include "GuiFakes.h"
 

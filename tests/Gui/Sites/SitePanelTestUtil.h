@@ -5,7 +5,7 @@
 
 #include "TestSupport.h"
 
-#include "../GuiTestUtil.h"
+#include "GuiTestUtil.h"
 #include "FreshSettings.h"
 #include "GuiFakes.h"
 

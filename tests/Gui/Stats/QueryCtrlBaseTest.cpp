@@ -5,14 +5,14 @@
 // populate's thread, an exception that escapes the worker, and a clear
 // during a running statement.
 #include "FreshSettings.h"
-#include "../GuiTestUtil.h"
+#include "GuiTestUtil.h"
 #include "PgSupport.h"
 
 #include "Database/ConnectionManager.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/MessageBox.h"
 #include "Foundation/ThreadPool.h"
-#include "Gui/QueryCtrlBase.h"
+#include "Gui/Stats/QueryCtrlBase.h"
 
 #include <wx/filename.h>
 #include <wx/frame.h>

@@ -3,16 +3,16 @@
 // sums, moving averages, the information box), and, on imported PokerStars
 // cash hands, running winnings against sums computed in SQL.
 #include "FreshSettings.h"
-#include "../GuiTestUtil.h"
+#include "GuiTestUtil.h"
 #include "ManualImportRun.h"
 #include "PgSupport.h"
 
 #include "Database/ConnectionManager.h"
-#include "Database/QueryManager.h"
+#include "Query/QueryManager.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/ThreadPool.h"
 #include "Gui/Controls/GraphCtrl.h"
-#include "Gui/QueryGraphCtrlNew.h"
+#include "Gui/Stats/QueryGraphCtrlNew.h"
 #include "Import/ImportManual.h"
 #include "Sites/SiteRegistration.h"
 #include "Statistics/StatManager.h"

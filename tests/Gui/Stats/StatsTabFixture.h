@@ -5,7 +5,7 @@
 
 #include "FreshSettings.h"
 #include "GuiFakes.h"
-#include "../GuiTestUtil.h"
+#include "GuiTestUtil.h"
 #include "PgSupport.h"
 
 #include "Database/ConnectionManager.h"
@@ -13,9 +13,9 @@
 #include "Foundation/ThreadPool.h"
 #include "Gui/Controls/QueryReportCtrl.h"
 #include "Gui/Controls/ReportCtrl.h"
-#include "Gui/StatsDialogServices.h"
-#include "Gui/WindowStatsTab.h"
-#include "Gui/WindowStatsTabGeneric.h"
+#include "Gui/Stats/StatsDialogServices.h"
+#include "Gui/Stats/WindowStatsTab.h"
+#include "Gui/Stats/WindowStatsTabGeneric.h"
 
 #include <wx/filename.h>
 #include <wx/frame.h>

@@ -3,8 +3,8 @@
 #include "FreshSettings.h"
 
 #include "Foundation/BuildPaths.h"
-#include "Gui/HOWindowStats.h"
-#include "Gui/WindowStatsTabGeneric.h"
+#include "Gui/Stats/HOWindowStats.h"
+#include "Gui/Stats/WindowStatsTabGeneric.h"
 
 #include <wx/filename.h>
 

@@ -6,7 +6,7 @@
 #include "LayoutTestSupport.h"
 
 #include "Database/ConnectionManager.h"
-#include "Database/Query.h"
+#include "Query/Query.h"
 #include "Foundation/BuildPaths.h"
 #include "Hud/TableDetail.h"
 #include "Hud/TableItem.h"

@@ -5,7 +5,7 @@
 #include "StatsFixture.h"
 #include "../../Query/QueryTestRows.h"
 
-#include "Database/QueryExpression.h"
+#include "Query/QueryExpression.h"
 #include "Foundation/Options.h"
 
 using statstest::hand;

@@ -9,7 +9,7 @@
 
 #include "SiteIntoDatabase.h"
 
-#include "Database/FilterManager.h"
+#include "Query/FilterManager.h"
 #include "Foundation/BuildPaths.h"
 #include "Hud/HudSqlEdit.h"
 #include "Hud/Layouts/HudOptions.h"

@@ -5,7 +5,7 @@
 
 #include "../HudLinkFixture.h"
 
-#include "Database/Query.h"
+#include "Query/Query.h"
 #include "Hud/TableItem.h"
 #include "Hud/TableManager.h"
 #include "Hud/WindowUpdater.h"

@@ -14,7 +14,7 @@
 #include "PgSupport.h"
 
 #include "Database/ConnectionManager.h"
-#include "Database/FilterManager.h"
+#include "Query/FilterManager.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/Log.h"
 #include "Hud/HudIpcLine.h"

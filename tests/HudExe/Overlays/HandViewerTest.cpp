@@ -5,7 +5,7 @@
 #include "OverlayTestSupport.h"
 
 #include "FreshSettings.h"
-#include "../../Gui/GuiTestUtil.h"
+#include "GuiTestUtil.h"
 
 #include "Foundation/Buffer.h"
 #include "Foundation/FileUtil.h"

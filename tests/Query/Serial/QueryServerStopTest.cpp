@@ -9,7 +9,7 @@
 #include "TestServer.h"
 
 #include "Database/ConnectionManager.h"
-#include "Database/Query.h"
+#include "Query/Query.h"
 #include "Foundation/ThreadPool.h"
 
 #include <wx/filename.h>

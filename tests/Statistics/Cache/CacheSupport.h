@@ -10,9 +10,9 @@
 
 #include "PgSupport.h"
 #include "Database/ConnectionManager.h"
-#include "Database/Filter.h"
+#include "Query/Filter.h"
 #include "Database/PostgresConnection.h"
-#include "Database/Query.h"
+#include "Query/Query.h"
 #include "Foundation/TextUtil.h"
 
 #include <algorithm>

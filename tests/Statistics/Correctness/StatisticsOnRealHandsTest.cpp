@@ -32,8 +32,8 @@
 
 #include "Foundation/BuildPaths.h"
 #include "Database/ConnectionManager.h"
-#include "Database/Filter.h"
-#include "Database/Query.h"
+#include "Query/Filter.h"
+#include "Query/Query.h"
 #include "Import/ImportManual.h"
 #include "Sites/SiteRegistration.h"
 #include "Statistics/StatManager.h"

@@ -1,0 +1,42 @@
+// The question a Tribeca import asks once per run: which year the hands of
+// its files belong to (a year to choose, or the year of each file's date).
+// OK stores the choice in "Site.Tribeca" ("Year", "UseFileYear"); the close
+// box stores nothing.
+#pragma once
+
+#include "Gui/Shell/WindowBase.h"
+
+class wxCheckBox;
+class wxComboBox;
+
+class WindowDialogTribecaYear : public WindowDialog
+{
+public:
+    enum
+    {
+        ID_OK = 4
+    };
+
+    // Builds the dialog and shows it (not yet modal).
+    explicit WindowDialogTribecaYear(wxWindow* parent);
+
+    // Asks from the import's thread: the dialog runs on the GUI thread
+    // through the main window's task queue while this waits. 4 for OK;
+    // 5101 when it was closed, when there is no main window to show it (at
+    // once, logged) or when the import is stopped before it is shown.
+    static int display();
+
+    void btnOK(wxCommandEvent& event);
+
+    wxComboBox* getYearBox() const { return m_year; }
+    wxCheckBox* getFileDateBox() const { return m_fileDate; }
+
+private:
+    wxComboBox* m_year = nullptr;
+    wxCheckBox* m_fileDate = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// Installs the dialog as the Tribeca parser's way to ask for the year.
+void vlInstallTribecaYearDialog();

@@ -1,3 +1,0 @@
-#include "Gui/App.h"
-
-wxIMPLEMENT_APP(App);

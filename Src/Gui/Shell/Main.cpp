@@ -1,0 +1,3 @@
+#include "Gui/Shell/App.h"
+
+wxIMPLEMENT_APP(App);

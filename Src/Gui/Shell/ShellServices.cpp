@@ -1,0 +1,178 @@
+#include "Gui/Shell/ShellServices.h"
+
+#include "Foundation/Log.h"
+#include "Database/Connection.h"
+#include "Query/FilterManager.h"
+#include "Query/QueryManager.h"
+#include "Gui/Import/WindowImport.h"
+#include "Gui/Wizard/WindowDialogSetupWiz.h"
+#include "Hud/Layouts/LayoutManager.h"
+#include "Hud/TableManager.h"
+#include "Statistics/StatManager.h"
+
+#include <wx/defs.h>
+#include <wx/utils.h>
+
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace {
+
+ShellServices g_own;
+ShellServices* g_services = nullptr;
+
+void notAvailable(const char* what)
+{
+    static std::mutex lock;
+    static std::set<std::string> logged;
+    std::lock_guard<std::mutex> guard(lock);
+    if (logged.insert(what).second)
+        logMessage("ShellServices", wxString(what) + " is not available.");
+}
+
+} // namespace
+
+void ShellServices::queryManagerLoadQueries()
+{
+    QueryManager* queries = QueryManager::inst();
+    queries->loadStats();
+    queries->loadQueries();
+}
+
+void ShellServices::filterManagerLoadFilters()
+{
+    FilterManager::inst()->loadFilters();
+}
+
+bool ShellServices::layoutManagerLoad(wxString& error)
+{
+    return LayoutManager::inst()->load(error);
+}
+
+void ShellServices::windowDialogDatabaseMaintainDisplay()
+{
+    notAvailable("WindowDialogDatabaseMaintain::display");
+}
+
+void ShellServices::windowDialogSetupWizDisplay()
+{
+    WindowDialogSetupWiz::display();
+}
+
+int ShellServices::windowDialogDatabasePostgres(wxWindow*, int, const wxString&, const wxString&, bool, wxString*)
+{
+    notAvailable("WindowDialogDatabasePostgres");
+    return 5101;
+}
+
+void ShellServices::windowSelectionCleanupLibraries()
+{
+    // No work on this platform.
+}
+
+void ShellServices::tableManagerShutdown()
+{
+    TableManager::inst()->shutdown();
+}
+
+void ShellServices::queryManagerClearQueries()
+{
+    QueryManager::inst()->clearQueries();
+}
+
+void ShellServices::windowDialogBackupRestoreBackup(wxWindow*)
+{
+    notAvailable("WindowDialogBackupRestore::backup");
+}
+
+void ShellServices::windowDialogBackupRestoreRestore(wxWindow*)
+{
+    notAvailable("WindowDialogBackupRestore::restore");
+}
+
+void ShellServices::windowDialogDatabaseHouseKeep(wxWindow*)
+{
+    notAvailable("WindowDialogDatabaseHouseKeep");
+}
+
+int ShellServices::windowDialogDatabasePostgresPicker(wxWindow*, const wxString&, int, const wxString&,
+                                                      const wxString&, int, wxString& database)
+{
+    notAvailable("WindowDialogDatabasePostgresPicker");
+    database.clear();
+    return wxID_CANCEL;
+}
+
+void ShellServices::windowImportConvertVl2(WindowImport* import, const wxString& database, const wxString& type)
+{
+    if (import)
+        import->convertVl2(database, type);
+}
+
+void ShellServices::hoWindowDialogTourneyResultsDisplay(const wxString&)
+{
+    notAvailable("HOWindowDialogTourneyResults::display");
+}
+
+void ShellServices::windowDialogStatsOpen(wxWindow*)
+{
+    notAvailable("WindowDialogStats::open");
+}
+
+void ShellServices::windowDialogFiltersEditOpen(wxWindow*)
+{
+    notAvailable("WindowDialogFiltersEdit::open");
+}
+
+void ShellServices::windowDialogCurrencyOpen(wxWindow*, const wxString&)
+{
+    notAvailable("WindowDialogCurrency::open");
+}
+
+void ShellServices::windowDialogAutoRateOpen(wxWindow*, const wxString&, const wxString&)
+{
+    notAvailable("WindowDialogAutoRate::open");
+}
+
+void ShellServices::windowFrameHudStatsConfigOpen(const wxString&)
+{
+    notAvailable("WindowFrameHudStatsConfig::open");
+}
+
+void ShellServices::tableManagerDiagnostics()
+{
+    TableManager::inst()->diagnostics();
+}
+
+wxString ShellServices::statManagerCacheStatus(SmartPointer<Connection> connection, bool flag)
+{
+    return StatManager::inst()->cacheStatus(connection, flag);
+}
+
+int ShellServices::windowDialogPlayerSearchFind(wxWindow*, const wxString&, int, const wxString&)
+{
+    notAvailable("WindowDialogPlayerSearch::find");
+    return -1;
+}
+
+wxString ShellServices::windowDialogPlayerSearchGetName(const wxString&, int)
+{
+    notAvailable("WindowDialogPlayerSearch::getName");
+    return wxString();
+}
+
+void ShellServices::launchBrowser(const wxString& url)
+{
+    wxLaunchDefaultBrowser(url);
+}
+
+ShellServices* ShellServices::inst()
+{
+    return g_services ? g_services : &g_own;
+}
+
+void ShellServices::setForTests(ShellServices* services)
+{
+    g_services = services;
+}

@@ -1,0 +1,236 @@
+#include "Gui/Shell/WindowBase.h"
+
+#include "Foundation/Log.h"
+#include "Gui/Shell/WindowMain.h"
+
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+namespace {
+
+WindowMain* g_winMain = nullptr;
+
+wxIcon mainIcon()
+{
+    WindowMain* main = WindowMain::get();
+    if (!main)
+        return wxNullIcon;
+    return main->GetIcons().GetIcon(wxDefaultSize);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// WindowBase
+// ---------------------------------------------------------------------------
+
+WindowBase::WindowBase(wxWindow* parent, int id, long style)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, style, "panel")
+{
+    if (WindowMain* main = WindowMain::get())
+        main->windowOpening(this);
+}
+
+WindowBase::~WindowBase()
+{
+    if (WindowMain* main = WindowMain::get())
+        main->windowClosing(this);
+}
+
+void WindowBase::init()
+{
+    wxPureVirtualCall(__FILE__, __LINE__);
+}
+
+void WindowBase::start()
+{
+    Layout();
+    Show(true);
+}
+
+bool WindowBase::canClose(wxString&, wxString&)
+{
+    return true;
+}
+
+WindowMain* WindowBase::getWindowMain()
+{
+    return g_winMain;
+}
+
+void WindowBase::setWindowMain(WindowMain* main)
+{
+    g_winMain = main;
+}
+
+// ---------------------------------------------------------------------------
+// WindowDialog
+// ---------------------------------------------------------------------------
+
+long WindowDialog::styleFor(bool resizable, bool minimizeBox, bool maximizeBox, bool closeBox, bool noParent,
+                            bool stayOnTop)
+{
+    long style = wxCAPTION | wxFRAME_NO_TASKBAR;
+    if (resizable)
+        style |= wxRESIZE_BORDER;
+    if (minimizeBox)
+        style |= wxMINIMIZE_BOX;
+    if (maximizeBox)
+        style |= wxMAXIMIZE_BOX;
+    if (closeBox)
+        style |= wxSYSTEM_MENU | wxCLOSE_BOX;
+    if (noParent)
+        style |= wxDIALOG_NO_PARENT;
+    if (stayOnTop)
+        style |= wxSTAY_ON_TOP;
+    return style;
+}
+
+WindowDialog::WindowDialog(wxWindow* parent, wxString title, bool resizable, bool minimizeBox, bool maximizeBox,
+                           bool closeBox, bool noParent, bool stayOnTop)
+    : wxDialog(noParent ? nullptr : getTopLevelParent(parent), wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
+               styleFor(resizable, minimizeBox, maximizeBox, closeBox, noParent, stayOnTop), "dialog"),
+      m_noParent(noParent)
+{
+    Bind(wxEVT_ICONIZE, &WindowDialog::onIconize, this);
+    Bind(wxEVT_CLOSE_WINDOW, &WindowDialog::onClose, this);
+    Bind(wxEVT_BUTTON, &WindowDialog::onOkay, this, wxID_OK);
+    Bind(wxEVT_BUTTON, &WindowDialog::onCancel, this, wxID_CANCEL);
+    if (WindowMain* main = WindowMain::get()) {
+        wxIcon icon = mainIcon();
+        if (icon.IsOk())
+            SetIcon(icon);
+        main->dialogOpening(this);
+    }
+}
+
+WindowDialog::~WindowDialog()
+{
+    if (WindowMain* main = WindowMain::get()) {
+        main->detachDialog(this);
+        main->dialogClosing(this);
+    }
+}
+
+wxWindow* WindowDialog::getTopLevelParent(wxWindow* window)
+{
+    if (window) {
+        for (wxWindow* w = window; w; w = w->GetParent())
+            if (w->IsTopLevel())
+                return w;
+        return WindowMain::get();
+    }
+    WindowMain* main = WindowMain::get();
+    return main && main->IsShown() ? main : nullptr;
+}
+
+bool WindowDialog::canClose(wxString&, wxString&)
+{
+    return true;
+}
+
+void WindowDialog::winMinimize(wxIconizeEvent& event)
+{
+    if (!event.IsIconized())
+        return;
+    if (!IsModal())
+        Show(false);
+    if (WindowMain* main = WindowMain::get()) {
+        if (IsModal())
+            Iconize(true);
+        else
+            main->attachDialog(this);
+    }
+}
+
+void WindowDialog::winClose(wxCloseEvent& event)
+{
+    if (event.CanVeto()) {
+        wxString message, caption;
+        if (!canClose(message, caption)) {
+            if (!message.empty()) {
+                wxMessageDialog box(this, message, caption, wxOK | wxICON_EXCLAMATION | wxCENTRE);
+                box.ShowModal();
+            } else {
+                wxBell();
+            }
+            event.Veto();
+            return;
+        }
+    }
+    if (IsModal()) {
+        EndModal(wxID_CANCEL);
+        return;
+    }
+    if (m_noParent)
+        Disable(); // gives up the focus before it goes away
+    Destroy();
+}
+
+void WindowDialog::btnOkay(wxCommandEvent&)
+{
+    if (IsModal())
+        EndModal(wxID_OK);
+    else
+        Close(true);
+}
+
+void WindowDialog::btnCancel(wxCommandEvent&)
+{
+    if (IsModal())
+        EndModal(wxID_CANCEL);
+    else
+        Close(true);
+}
+
+// ---------------------------------------------------------------------------
+// WindowFrame
+// ---------------------------------------------------------------------------
+
+WindowFrame::WindowFrame(wxString title, bool resizable)
+    : wxFrame(WindowMain::get(), wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
+              resizable ? (wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER)
+                        : (wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX),
+              "frame")
+{
+    wxIcon icon = mainIcon();
+    if (icon.IsOk())
+        SetIcon(icon);
+    Bind(wxEVT_ICONIZE, &WindowFrame::winMinimize, this);
+    Bind(wxEVT_CLOSE_WINDOW, &WindowFrame::winClose, this);
+    Bind(wxEVT_BUTTON, &WindowFrame::btnOkay, this, wxID_OK);
+    Bind(wxEVT_BUTTON, &WindowFrame::btnCancel, this, wxID_CANCEL);
+}
+
+bool WindowFrame::canClose(wxString&, wxString&)
+{
+    return true;
+}
+
+void WindowFrame::winMinimize(wxIconizeEvent&)
+{
+}
+
+void WindowFrame::winClose(wxCloseEvent& event)
+{
+    if (event.CanVeto()) {
+        wxString message, caption;
+        if (!canClose(message, caption)) {
+            wxMessageDialog box(this, message, caption, wxOK | wxICON_EXCLAMATION | wxCENTRE);
+            box.ShowModal();
+            event.Veto();
+            return;
+        }
+    }
+    Destroy();
+}
+
+void WindowFrame::btnOkay(wxCommandEvent&)
+{
+    Close(true);
+}
+
+void WindowFrame::btnCancel(wxCommandEvent&)
+{
+    Close(true);
+}

@@ -1,0 +1,279 @@
+#include "Gui/Shell/WindowDialogMessage.h"
+
+#include "Foundation/MessageBox.h"
+#include "Foundation/Options.h"
+#include "Foundation/Xml.h"
+#include "Gui/Shell/WindowMain.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/html/htmlwin.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/statline.h>
+#include <wx/settings.h>
+#include <wx/utils.h>
+
+#include "Gui/Shell/logo_icon.xpm"
+
+namespace {
+
+enum { ID_OK = wxOK, ID_YES = wxYES, ID_NO = wxNO, ID_CANCEL = wxCANCEL };
+
+wxString colourText(const wxColour& c)
+{
+    return wxString::Format("rgb(%d,%d,%d)", c.Red(), c.Green(), c.Blue());
+}
+
+class GuiMessageBoxUi : public MessageBoxUi
+{
+public:
+    int showDialog(const wxString& message, const wxString& caption, int style, wxWindow* parent, bool allowOptOut,
+                   int optOutResult, int countdownSeconds, const wxString& labelOK, const wxString& labelCancel,
+                   const wxString& labelYes, const wxString& labelNo) override
+    {
+        WindowDialogMessage dialog(parent, message, caption, style, allowOptOut, optOutResult, countdownSeconds,
+                                   labelOK, labelCancel, labelYes, labelNo);
+        return dialog.ShowModal();
+    }
+
+    bool hasMainWindow() override { return WindowMain::get() != nullptr; }
+
+    void abortMainWindow() override
+    {
+        if (WindowMain* main = WindowMain::get())
+            main->abort();
+    }
+
+    void bringToTop(wxWindow* window) override
+    {
+        wxWindow* top = wxGetTopLevelParent(window);
+        if (!top)
+            return;
+        top->Show(true);
+        top->Raise();
+        top->SetFocus();
+    }
+};
+
+} // namespace
+
+void vlInstallGuiMessageBoxes()
+{
+    static GuiMessageBoxUi ui;
+    vlxSetMessageBoxUi(&ui);
+}
+
+wxString WindowDialogMessage::iconFile(int style)
+{
+    if (style & wxICON_ERROR)
+        return "msg_error.png";
+    if (style & wxICON_EXCLAMATION)
+        return "msg_exclamation.png";
+    if (style & wxICON_QUESTION)
+        return "msg_question.png";
+    return "msg_info.png";
+}
+
+wxString WindowDialogMessage::escape(const wxString& text)
+{
+    // The page is HTML: apostrophes are escaped too, beside what attributes need.
+    wxString out = Xml::encodeAttribute(text);
+    out.Replace("'", "&#39;");
+    return out;
+}
+
+wxString WindowDialogMessage::buildPage(const wxString& message, int style, const wxString& background)
+{
+    if (message.StartsWith("<html>"))
+        return message;
+    wxString text = message;
+    text.Replace("\n", "<br>");
+    if (style & wxICON_ERROR)
+        text = "<font color='#660000'>" + text + "</font>";
+    wxString icon = Options::getDirectory() + "/Data/Images/Icons/" + iconFile(style);
+    text = "<center><table border='0'><tr><td cellvalign='center'><img src='" + icon + "'/></td><td>" + text +
+           "</td></tr></table></center>";
+    return wxString::Format("<html><body link='rgb(0,88,0)' bgcolor='%s'>", background) + text + "</body></html>";
+}
+
+WindowDialogMessage::WindowDialogMessage(wxWindow* parent, wxString message, wxString caption, int style,
+                                         bool optOut, int, int countdown, const wxString& captionOK,
+                                         const wxString& captionCancel, const wxString& captionYes,
+                                         const wxString& captionNo)
+    : WindowDialog(parent, caption, true, false, false, true, false, false), m_message(message)
+{
+    wxString background = colourText(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    wxString page = buildPage(message, style, background);
+
+    // Banner: the logo between two stretching white areas.
+    wxBoxSizer* banner = new wxBoxSizer(wxHORIZONTAL);
+    wxStaticBitmap* left = new wxStaticBitmap(this, wxID_ANY, wxNullBitmap);
+    wxStaticBitmap* logo = new wxStaticBitmap(this, wxID_ANY, wxBitmap(logo_icon_xpm));
+    wxStaticBitmap* right = new wxStaticBitmap(this, wxID_ANY, wxNullBitmap);
+    for (wxStaticBitmap* b : {left, logo, right})
+        b->SetBackgroundColour(wxColour(255, 255, 255));
+    banner->Add(left, 1, wxEXPAND);
+    banner->Add(logo, 0);
+    banner->Add(right, 1, wxEXPAND);
+
+    if (page.Find("<body>") != wxNOT_FOUND) {
+        page.Replace("<body>", wxString::Format("<body bgcolor='%s' link='rgb(0,88,0)'><font face='%s' size='3'>",
+                                                background, GetFont().GetFaceName()));
+        page.Replace("</body>", "</font></body>");
+    }
+    m_page = page;
+    m_html = new wxHtmlWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO, "htmlWindow");
+    m_html->SetPage(page);
+
+    // Buttons: OK; Yes and No; Cancel. Each created one becomes the escape
+    // id in turn; Yes, else OK, is the default.
+    wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
+    wxButton* ok = nullptr;
+    wxButton* yes = nullptr;
+    if (style & wxOK) {
+        ok = new wxButton(this, ID_OK, captionOK);
+        SetEscapeId(ID_OK);
+    }
+    if (style & (wxYES | wxNO)) {
+        yes = new wxButton(this, ID_YES, captionYes);
+        wxButton* no = new wxButton(this, ID_NO, captionNo);
+        SetEscapeId(ID_NO);
+        buttons->Add(yes, 0, wxALL, 3);
+        buttons->Add(no, 0, wxALL, 3);
+    } else if (ok) {
+        buttons->Add(ok, 0, wxALL, 3);
+    }
+    if (style & wxCANCEL) {
+        buttons->Add(new wxButton(this, ID_CANCEL, captionCancel), 0, wxALL, 3);
+        SetEscapeId(ID_CANCEL);
+    }
+    if (yes || ok) {
+        wxButton* def = yes ? yes : ok;
+        def->SetDefault();
+        def->SetFocus();
+    }
+
+    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+    if (optOut) {
+        m_chkOptOut = new wxCheckBox(this, wxID_ANY, "&Don't Show This Message Again");
+        row->Add(m_chkOptOut, 0, wxALL | wxALIGN_CENTER_VERTICAL, 3);
+        row->AddStretchSpacer(1);
+    }
+    row->Add(buttons, 0, wxALIGN_CENTER_VERTICAL);
+
+    wxBoxSizer* main = new wxBoxSizer(wxVERTICAL);
+    main->Add(banner, 0, wxEXPAND);
+    main->Add(new wxStaticLine(this), 0, wxEXPAND);
+    main->Add(m_html, 1, wxEXPAND);
+    main->Add(new wxStaticLine(this), 0, wxEXPAND);
+    main->Add(row, 0, optOut ? (wxEXPAND | wxALL) : (wxALIGN_RIGHT | wxALL), 10);
+    SetSizerAndFit(main);
+
+    m_html->SetFont(GetFont());
+    SetSize(420, -1);
+    int pageHeight = m_html->GetInternalRepresentation() ? m_html->GetInternalRepresentation()->GetHeight() : 0;
+    if (pageHeight > 300)
+        pageHeight = 300;
+    SetSize(480, GetSize().GetHeight() + pageHeight);
+
+    Bind(wxEVT_BUTTON, &WindowDialogMessage::btnOK, this, ID_OK);
+    Bind(wxEVT_BUTTON, &WindowDialogMessage::btnOK, this, ID_YES);
+    Bind(wxEVT_BUTTON, &WindowDialogMessage::btnNo, this, ID_NO);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { btnCancel(e); }, ID_CANCEL);
+    Bind(wxEVT_TIMER, &WindowDialogMessage::winTimer, this);
+    Bind(wxEVT_HTML_LINK_CLICKED, &WindowDialogMessage::hlLinkClicked, this);
+
+    Centre(wxBOTH);
+    Show(true);
+    Raise();
+    if (style & (wxICON_ERROR | wxICON_EXCLAMATION | wxICON_QUESTION))
+        wxBell();
+
+    m_countdown = countdown;
+    if (m_countdown != 0) {
+        m_timer.SetOwner(this, wxWindow::NewControlId());
+        m_timer.Start(1000);
+        SetCountdownMsg();
+    }
+}
+
+WindowDialogMessage::~WindowDialogMessage()
+{
+    m_timer.Stop();
+    if (m_chkOptOut && m_chkOptOut->GetValue())
+        ApplicationOptions::messageOptOut(m_message, true);
+}
+
+void WindowDialogMessage::setCaption(int id, const wxString& caption)
+{
+    if (wxWindow* button = FindWindow(id)) {
+        button->SetLabel(caption);
+        Layout();
+    }
+}
+
+void WindowDialogMessage::setCaptionOK(wxString caption)
+{
+    setCaption(ID_OK, caption);
+}
+
+void WindowDialogMessage::setCaptionYes(wxString caption)
+{
+    setCaption(ID_YES, caption);
+}
+
+void WindowDialogMessage::setCaptionNo(wxString caption)
+{
+    setCaption(ID_NO, caption);
+}
+
+void WindowDialogMessage::SetCountdownMsg()
+{
+    setCaptionOK(wxString::Format("OK in %d Seconds", m_countdown));
+}
+
+bool WindowDialogMessage::canClose(wxString&, wxString&)
+{
+    return GetReturnCode() != 0;
+}
+
+void WindowDialogMessage::btnOK(wxCommandEvent&)
+{
+    EndModal(FindWindow(ID_OK) ? ID_OK : ID_YES);
+}
+
+void WindowDialogMessage::btnNo(wxCommandEvent&)
+{
+    EndModal(ID_NO);
+}
+
+void WindowDialogMessage::btnCancel(wxCommandEvent&)
+{
+    EndModal(ID_CANCEL);
+}
+
+void WindowDialogMessage::winTimer(wxTimerEvent&)
+{
+    countdownTick();
+}
+
+void WindowDialogMessage::countdownTick()
+{
+    --m_countdown;
+    if (m_countdown <= 0) {
+        m_timer.Stop();
+        if (IsModal())
+            EndModal(ID_OK);
+        else
+            SetReturnCode(ID_OK);
+    }
+    SetCountdownMsg();
+}
+
+void WindowDialogMessage::hlLinkClicked(wxHtmlLinkEvent& event)
+{
+    wxString target = event.GetLinkInfo().GetHref();
+    if (target.StartsWith("http://") || target.StartsWith("https://"))
+        wxLaunchDefaultBrowser(target);
+}

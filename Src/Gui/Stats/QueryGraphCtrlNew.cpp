@@ -1,0 +1,346 @@
+#include "Gui/Stats/QueryGraphCtrlNew.h"
+
+#include "Query/QueryManager.h"
+#include "Foundation/Log.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/TextUtil.h"
+#include "Gui/Controls/GraphCtrl.h"
+#include "Statistics/StatManager.h"
+
+#include <atomic>
+#include <vector>
+
+namespace {
+
+// Every control gets a report of its own; the number is unique in the
+// process (an address printed in eight digits is not, on 64 bits).
+std::atomic<unsigned> g_nextControl{1};
+
+// A tournament graph in prizes reads the tournament section.
+bool inPrizes(const wxString& kind, int winnings)
+{
+    return kind == "Tournament" && winnings == 2;
+}
+
+const wxString kMonthYearFormat =
+    "format('{1}\n{2}', lookup_from_id(__gph__date_played_month, 'month'), "
+    "format_number(__gph__date_played_year, 0, false, false) )";
+
+} // namespace
+
+QueryGraphCtrlNew::QueryGraphCtrlNew(wxWindow* parent, int id, wxString name, wxString game, wxString kind)
+    : QueryCtrlBase(parent, id, name), m_game(game), m_kind(kind)
+{
+    m_graph = new GraphCtrl(this, -1);
+    setMainControl(m_graph);
+    m_reportName = wxString::Format("_qd_QueryGraphCtrlNew_%08x", g_nextControl++);
+}
+
+QueryGraphCtrlNew::~QueryGraphCtrlNew()
+{
+    // The populate uses this control's members: it must end first.
+    stopAll();
+}
+
+void QueryGraphCtrlNew::setXAxis(xaxis_e axis)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    m_xaxis = axis;
+}
+
+int QueryGraphCtrlNew::addYAxis(wxString title, yaxis_fmt_e fmt, double min, double max)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    yaxis axis;
+    axis.title = title;
+    axis.fmt = fmt;
+    axis.min = min;
+    axis.max = max;
+    m_yaxes.append(axis);
+    return m_yaxes.getSize() - 1;
+}
+
+void QueryGraphCtrlNew::addYAxisStat(int axis, wxString stat, wxColour colour, int ma, bool sum)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    if (axis < 0 || axis >= m_yaxes.getSize()) {
+        logMessage("QueryGraphCtrlNew (Error)", "Attempting to access an invalid axis");
+        return;
+    }
+    yaxis& y = m_yaxes.access(axis);
+    y.stats.append(stat);
+    y.colours.append(colour);
+    y.ma.append(ma);
+    y.sum.append(sum);
+}
+
+void QueryGraphCtrlNew::setInfoStats(Array<wxString> stats)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    m_infoStats = stats.copy();
+}
+
+void QueryGraphCtrlNew::setTitle(wxString title)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    m_graph->setTitle(title);
+}
+
+void QueryGraphCtrlNew::setEmptyText(wxString text)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    m_graph->setEmptyText(text);
+}
+
+wxString QueryGraphCtrlNew::getEmptyText()
+{
+    wxCriticalSectionLocker lock(m_lock);
+    return m_graph->getEmptyText();
+}
+
+void QueryGraphCtrlNew::resetControl(bool keepSetup)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    m_graph->clear();
+    if (!keepSetup) {
+        m_yaxes = Array<yaxis>();
+        m_infoStats = Array<wxString>();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The report
+// ---------------------------------------------------------------------------
+
+void QueryGraphCtrlNew::cq_prepXAxis(const wxString& prefix, wxString& xTitle, wxString& section,
+                                     wxString& orderStats, wxString&, Array<wxString>& xStats)
+{
+    StatManager* stats = StatManager::inst();
+    auto column = [&](const wxString& name, const wxString& expression) {
+        stats->addColumn(section, name, wxArg(expression, prefix), true, "count", "", false, true);
+    };
+    auto stat = [&](const wxString& name, const wxString& title, const wxString& value, const wxString& format) {
+        stats->addStat(section, name, "", title, value, format, "", 0, 0, false, true);
+    };
+    const bool prizes = inPrizes(m_kind, m_winnings);
+    const bool tournament = m_kind == "Tournament";
+    m_grouped = 0;
+    switch (m_xaxis) {
+    case xaxis_hands:
+        section += "Hand";
+        xTitle = "Hands Played";
+        // Ordered by date, then by hand: ordering by a grouping column groups
+        // the report by it, so hands played at the same second stay points
+        // of their own instead of merging into one.
+        orderStats = "Date,__gph__hand";
+        column("__gph__id_hand", "{1}hand_player_statistics.id_hand");
+        stat("__gph__hand", "Hand", "__gph__id_hand", "");
+        break;
+    case xaxis_dates:
+        section += prizes ? "Tournaments" : "Player Statistics";
+        xTitle = "Dates Played";
+        orderStats = prizes ? "_DateGraph" : "_Date";
+        xStats.append(orderStats);
+        break;
+    case xaxis_months: {
+        section += prizes ? "Tournaments" : "Player Statistics";
+        xTitle = "Months Played";
+        orderStats = "__gph__dpmoyear";
+        const wxString date =
+            prizes ? "datefix_fromutc[{1}results.date_end]" : "datefix_fromutc[{1}hand_player_statistics.date_played]";
+        column("__gph__date_played_month", "dateextract_month[" + date + "]");
+        column("__gph__date_played_year", "dateextract_year[" + date + "]");
+        // No placeholder in this one: added as it stands.
+        stats->addColumn(section, "__gph__date_played_moyear",
+                         "(__gph__date_played_year * 100) + __gph__date_played_month", true, "count", "", false,
+                         true);
+        stat("__gph__dpmoyear", "Month and Year Played", "__gph__date_played_moyear", kMonthYearFormat);
+        xStats.append("__gph__dpmoyear");
+        break;
+    }
+    case xaxis_sessions:
+        m_grouped = 1;
+        if (!tournament) {
+            section += "Player Statistics";
+            xTitle = "Sessions Played";
+            orderStats = "__gph__session_date,__gph__session";
+            column("__gph__id_session", "{1}hand_player_statistics.id_session");
+            stat("__gph__session", "Session", "__gph__id_session", "");
+            column("__gph__session_date", "{1}table_session_summary.date_start");
+            stat("__gph__session_date", "Session Date", "__gph__session_date", "");
+            xStats.append("__gph__session");
+            xStats.append("__gph__session_date");
+        } else {
+            section += prizes ? "Tournaments" : "Player Statistics";
+            xTitle = "Tournaments Played";
+            orderStats = "__gph__tourney_date,__gph__tourney";
+            column("__gph__id_tourney", prizes ? "{1}results.id_tourney" : "{1}hand_player_statistics.id_tourney");
+            stat("__gph__tourney", "Session", "__gph__id_tourney", "");
+            column("__gph__tourney_date", prizes ? "{1}results.date_start" : "{1}summary.date_start");
+            stat("__gph__tourney_date", "Session Date", "__gph__tourney_date", "");
+            xStats.append("__gph__tourney");
+            xStats.append("__gph__tourney_date");
+        }
+        break;
+    }
+}
+
+void QueryGraphCtrlNew::createQuery()
+{
+    wxCriticalSectionLocker lock(m_lock);
+    const wxString base = m_game + " " + m_kind + " ";
+    const wxString prefix = (m_kind == "Tournament" ? "tourney_" : "") + m_game.Lower() + "_";
+    wxString section = base;
+    wxString xTitle, orderStats, grouping;
+    Array<wxString> xStats;
+    cq_prepXAxis(prefix, xTitle, section, orderStats, grouping, xStats);
+    m_graph->setXAxis(xTitle);
+    m_hasXLabel = xStats.getSize() > 0;
+
+    Array<wxString> reportStats;
+    for (int a = 0; a < m_yaxes.getSize(); ++a)
+        for (int k = 0; k < m_yaxes.access(a).stats.getSize(); ++k)
+            reportStats.append(m_yaxes.access(a).stats.access(k));
+    for (int i = 0; i < xStats.getSize(); ++i)
+        reportStats.append(xStats.access(i));
+
+    StatManager* stats = StatManager::inst();
+    Array<StatManager::st_override> overrides;
+    if (!orderStats.empty()) {
+        wxString order;
+        const Array<wxString> names = wxTokenize(orderStats, ",", false);
+        for (int i = 0; i < names.getSize(); ++i)
+            order += stats->getStatValue(section, names.access(i)) + "=asc;";
+        overrides.append(StatManager::st_override{"orderby", order});
+    }
+    const Array<wxString> noFilters;
+    const Array<StatManager::st_orderby> noOrder;
+    stats->remReport(section, m_reportName);
+    stats->addReport(section, m_reportName, "", reportStats, noFilters, true, noOrder, overrides, false, "", false);
+    Array<wxString> queryNames;
+    queryNames.append(section + "/" + m_reportName);
+    QueryManager::inst()->clearQuery(queryNames.access(0));
+
+    if (m_infoStats.getSize() > 0) {
+        const wxString infoSection = base + (m_kind == "Tournament" ? "Tournaments" : "Player Statistics");
+        const wxString infoName = m_reportName + "_info";
+        stats->remReport(infoSection, infoName);
+        stats->addReport(infoSection, infoName, "", m_infoStats, noFilters, true, noOrder,
+                         Array<StatManager::st_override>(), false, "", false);
+        queryNames.append(infoSection + "/" + infoName);
+        QueryManager::inst()->clearQuery(queryNames.access(1));
+    }
+    m_reportSection = section;
+    m_reportStats = reportStats;
+    wxString err;
+    setQueries(queryNames, err);
+}
+
+// ---------------------------------------------------------------------------
+// Filling (on the worker)
+// ---------------------------------------------------------------------------
+
+void QueryGraphCtrlNew::populate(Array<SmartPointer<Query>> queries)
+{
+    m_graph->clear();
+    if (queries.getSize() == 0 || queries.access(0).isNull() || queries.access(0)->getResultSet().isNull()) {
+        setEmptyTextError("Query does not have a result set.");
+        return;
+    }
+    m_graph->setPopulating(true);
+    Query* q = queries.access(0).get();
+    const int rows = q->getResultSet()->getRowCount();
+    const int columns = q->getDisplayColCount();
+    const int series = columns - m_grouped - (m_hasXLabel ? 1 : 0);
+    m_graph->setDataPoints(series, rows);
+    std::vector<double> totals(columns > 0 ? columns : 0, 0.0);
+
+    for (int i = 0; i < m_yaxes.getSize(); ++i) {
+        const yaxis& y = m_yaxes.access(i);
+        const wxString fmt = y.fmt == yaxis_fmt_number ? "number" : y.fmt == yaxis_fmt_money ? "money" : "";
+        m_graph->setYAxis(y.title, fmt, y.min, y.max, i);
+    }
+
+    // Series s belongs to axis axisOf[s], statistic statOf[s] of that axis.
+    std::vector<int> axisOf, statOf;
+    for (int a = 0; a < m_yaxes.getSize(); ++a)
+        for (int k = 0; k < m_yaxes.access(a).stats.getSize(); ++k) {
+            axisOf.push_back(a);
+            statOf.push_back(k);
+        }
+    const int described = std::min<int>(series, int(axisOf.size()));
+    for (int s = 0; s < described; ++s) {
+        const yaxis& y = m_yaxes.access(axisOf[s]);
+        wxString suffix = "\n(" + y.title + ")";
+        if (suffix.length() < 5)
+            suffix = " (" + y.title + ")";
+        m_graph->setDataPointColor(s, y.colours.access(statOf[s]));
+        m_graph->setDataPointDesc(s, q->getDisplayColTitle(s) + suffix);
+    }
+
+    // The moving averages' histories, one per averaged series.
+    std::vector<std::vector<double>> history(kMaxAveraged);
+    bool cancelled = false;
+    for (int r = 0; q->next(); ++r) {
+        if (shouldCancelPopulate()) {
+            q->reset();
+            cancelled = true;
+            break;
+        }
+        wxString label;
+        if (!m_hasXLabel || m_xaxis == xaxis_sessions)
+            label = wxFormatNumber(r + 1, 0, true);
+        else
+            label = q->getFormatted(columns - 1 - m_grouped);
+        for (int s = 0; s < described; ++s) {
+            const yaxis& y = m_yaxes.access(axisOf[s]);
+            const int k = statOf[s];
+            double v = q->getDouble(s);
+            if (y.sum.access(k)) {
+                totals[s] += v;
+                v = totals[s];
+            }
+            const int ma = y.ma.access(k);
+            if (ma > 0 && s < kMaxAveraged) {
+                std::vector<double>& h = history[s];
+                h.push_back(v);
+                if (r < ma - 1) {
+                    v = 1.7e308;
+                } else {
+                    double total = 0;
+                    for (size_t i = h.size() - ma; i < h.size(); ++i)
+                        total += h[i];
+                    v = total / ma;
+                }
+                // Only the last window is ever read again.
+                if (h.size() > size_t(ma) * 4)
+                    h.erase(h.begin(), h.end() - ma);
+            }
+            m_graph->setDataPoint(s, r, label, v, axisOf[s]);
+        }
+    }
+
+    if (queries.getSize() > 1 && !cancelled && !shouldCancelPopulate()) {
+        for (int i = 1; i < queries.getSize(); ++i) {
+            Query* info = queries.access(i).get();
+            if (!info)
+                continue;
+            while (info->next()) {
+                if (shouldCancelPopulate()) {
+                    info->reset();
+                    break;
+                }
+                for (int c = 0; c < info->getDisplayColCount(); ++c) {
+                    wxString text = info->getFormatted(c);
+                    if (text.StartsWith("{"))
+                        text = wxGetBetween(text, "}", "", 0, 0);
+                    m_graph->addInfo(info->getDisplayColTitle(c), text, -1);
+                }
+            }
+        }
+        m_graph->showInfo(true);
+    } else {
+        m_graph->showInfo(false);
+    }
+    m_graph->setPopulating(false);
+}

@@ -1,0 +1,66 @@
+#include "Gui/Stats/StatsViewServices.h"
+
+#include "Foundation/Log.h"
+#include "Gui/Stats/HOTabGeneral.h"
+#include "Gui/Stats/HOTabSummary.h"
+#include "Gui/Stats/WindowStatsTabGraphs.h"
+#include "Gui/Stats/WindowStatsTabReports.h"
+
+#include <mutex>
+#include <set>
+
+namespace {
+
+StatsViewServices* g_services = nullptr;
+
+} // namespace
+
+StatsViewServices* StatsViewServices::get()
+{
+    static StatsViewServices builtIn;
+    return g_services ? g_services : &builtIn;
+}
+
+void StatsViewServices::set(StatsViewServices* services)
+{
+    g_services = services;
+}
+
+void StatsViewServices::notAvailable(const wxString& what)
+{
+    static std::mutex lock;
+    static std::set<wxString> told;
+    std::lock_guard<std::mutex> guard(lock);
+    if (told.insert(what).second)
+        logMessage("StatsViewServices", what + " is not available.");
+}
+
+void StatsViewServices::hoWindowDialogFiltersDisplay(WindowStatsTab*, Filter&, const wxString&, const wxString&,
+                                                     const wxString&)
+{
+    notAvailable("HOWindowDialogFilters::display");
+}
+
+wxWindow* StatsViewServices::hoWindowDialogFiltersDisplayFor(Filter&, const wxString&, const wxString&,
+                                                             const wxString&)
+{
+    notAvailable("HOWindowDialogFilters::display");
+    return nullptr;
+}
+
+WindowStatsSubTab* StatsViewServices::createBuiltInSubTab(const wxString& name, wxWindow* parent,
+                                                          const wxString& game, bool tournament)
+{
+    if (name == "General")
+        return tournament ? static_cast<WindowStatsSubTab*>(new HOTourneyTabGeneral(parent, game))
+                          : new HOCashTabGeneral(parent, game);
+    if (name == "Summary")
+        return tournament ? static_cast<WindowStatsSubTab*>(new HOTourneyTabSummary(parent, game))
+                          : new HOCashTabSummary(parent, game);
+    if (name == "Reports")
+        return new WindowStatsTabReports(parent, game, tournament ? "Tournament" : "Cash");
+    if (name == "Graphs")
+        return new WindowStatsTabGraphs(parent, game, tournament);
+    notAvailable("The built-in sub tab \"" + name + "\"");
+    return nullptr;
+}

@@ -1,0 +1,845 @@
+// Evaluation of parsed expressions.
+//
+// The reduction rules (zero-parameter functions first, then parenthesis
+// groups from the first ")" on, then operator chains by rank) live in one
+// place, the Reducer, which works on a linked list of tokens and hands every
+// call, operator and error to a Backend:
+//
+// - the Interpreter backend calls the functions at once (used by
+//   evaluateSection and for expressions whose shape depends on values);
+// - the Planner backend records the calls instead, turning a token list into
+//   a Program: a straight list of steps over value slots. Where no value can
+//   ever act as an operator, parenthesis or function name (the normal case),
+//   the order of the steps, the calls made and the errors met are exactly
+//   those of the rules, so a Program can be replayed for every row without
+//   copying or re-reading the token list.
+//
+// The list is linked rather than an array so that the work grows with the
+// number of tokens, however long the expression; nothing here recurses on
+// the nesting depth.
+
+#include "Query/QueryExpression.h"
+#include "Query/QueryExpressionFunctions.h"
+
+#include "Foundation/Exception.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace
+{
+
+const wxChar* const kInvalidOperation = wxT("Expression: Invalid operation specified in expression");
+const wxChar* const kInvalidExpression = wxT("Expression: Invalid expression given");
+const wxChar* const kInvalidParameters = wxT("Invalid parameters to function given to QE_Predicate::evaluateSection");
+const wxChar* const kIncompatible =
+    wxT("Expression: Parameters on the left and right side of an operation must be compatible");
+
+// The kind of a placeholder for a value that a planned step computes. It is
+// none of the structural kinds, so the rules treat it as a value.
+const QE_Token::type_e kPlanned = QE_Token::type_e(0x40000000);
+
+wxString invalidFunctionMessage(const wxString& name)
+{
+    return wxT("Expression: Invalid function specified: '") + name + wxT("'");
+}
+
+wxString invalidOperatorMessage(const wxString& text)
+{
+    return wxT("Expression: Invalid operator '") + text + wxT("'");
+}
+
+bool isParen(const QE_Token& token, const wxChar* text)
+{
+    return token.getType() == QE_Token::type_paren && token.getValue() == text;
+}
+
+struct Node
+{
+    QE_Token token;
+    int slot = -1; // planner: the value slot that holds this node's value
+    int prev = -1;
+    int next = -1;
+    bool removed = false;
+};
+
+class Backend
+{
+public:
+    virtual ~Backend() {}
+    // A zero-parameter function met before everything else; tokenIndex is
+    // its position in the evaluated list.
+    virtual void callFirst(QE_Function& function, Node& node, int tokenIndex) = 0;
+    virtual void call(QE_Function& function, std::vector<Node*>& args, Node& out) = 0;
+    virtual void applyOperator(int rank, Node& left, Node& right, Node& out) = 0;
+    [[noreturn]] virtual void fail(const wxString& message) = 0;
+    [[noreturn]] virtual void failInvalidOperator(Node& node) = 0;
+    // The node is used as a value (an argument, an operand, a result).
+    virtual void useAsValue(Node& node) = 0;
+};
+
+class Reducer
+{
+public:
+    Reducer(QE_Predicate& predicate, Backend& backend) : m_predicate(predicate), m_backend(backend) {}
+
+    void load(const Array<QE_Token>& tokens, int first, int last)
+    {
+        m_nodes.clear();
+        m_head = m_tail = -1;
+        if (first < 0 || last >= tokens.getSize() || first > last)
+            return;
+        m_nodes.resize(size_t(last - first + 1));
+        for (int i = first; i <= last; ++i)
+        {
+            Node& node = m_nodes[size_t(i - first)];
+            node.token = tokens.access(i);
+            node.prev = i == first ? -1 : i - first - 1;
+            node.next = i == last ? -1 : i - first + 1;
+        }
+        m_head = 0;
+        m_tail = int(m_nodes.size()) - 1;
+    }
+
+    Node& node(int index) { return m_nodes[size_t(index)]; }
+    int size() const { return int(m_nodes.size()); }
+    int head() const { return m_head; }
+    int tail() const { return m_tail; }
+
+    // Every function-name token whose function takes no parameters is
+    // replaced by its value, in order; an unknown name fails.
+    void callZeroParameterFunctions()
+    {
+        for (int i = m_head; i != -1; i = node(i).next)
+        {
+            Node& n = node(i);
+            if (n.token.getType() != QE_Token::type_function)
+                continue;
+            QE_Function* function = m_predicate.getFunction(n.token.getValue());
+            if (!function)
+                m_backend.fail(invalidFunctionMessage(n.token.getValue()));
+            if (function->getParmCount() == 0)
+                m_backend.callFirst(*function, n, i);
+        }
+    }
+
+    // Parenthesis groups, then the remaining tokens. Returns the result node,
+    // or -1 for an empty list.
+    int reduce()
+    {
+        std::vector<int> opens; // every "(" before the scan position, in order
+        int current = m_head;
+        while (current != -1)
+        {
+            Node& n = node(current);
+            if (isParen(n.token, wxT("(")))
+            {
+                opens.push_back(current);
+                current = n.next;
+                continue;
+            }
+            if (!isParen(n.token, wxT(")")))
+            {
+                current = n.next;
+                continue;
+            }
+            if (opens.empty())
+                m_backend.fail(kInvalidExpression);
+            int open = opens.back();
+            int close = current;
+
+            // Redundant pairs: ((x)) loses its inner pair.
+            while (indexAtLeast(open, 2) && node(close).next != -1 && isParenKind(node(open).prev) &&
+                   isParenKind(node(close).next))
+            {
+                const int outerOpen = node(open).prev;
+                const int outerClose = node(close).next;
+                unlink(close);
+                unlink(open);
+                open = outerOpen;
+                close = outerClose;
+            }
+
+            int start = open;
+            bool call = false;
+            const int before = node(open).prev;
+            if (before != -1 && node(before).token.getType() == QE_Token::type_function)
+            {
+                start = before;
+                call = true;
+            }
+
+            const int innerFirst = node(open).next;
+            const int innerLast = node(close).prev;
+            int result;
+            if (!call && innerFirst != close && innerFirst == innerLast)
+            {
+                m_backend.useAsValue(node(innerFirst));
+                result = innerFirst;
+            }
+            else if (call)
+                result = callRange(start, close);
+            else
+                result = chain(innerFirst == close ? -1 : innerFirst, innerLast);
+
+            replaceRange(start, close, result);
+            while (!opens.empty() && (node(opens.back()).removed || opens.back() == start))
+                opens.pop_back();
+            current = start;
+        }
+
+        if (m_head == -1)
+            return -1;
+        if (m_head == m_tail && node(m_head).token.getType() != QE_Token::type_function)
+        {
+            m_backend.useAsValue(node(m_head));
+            return m_head;
+        }
+        return section(m_head, m_tail, node(m_tail).token.getType() == QE_Token::type_function);
+    }
+
+    // Tokens first..last (first -1: none) as a call or as an operator chain.
+    int section(int first, int last, bool call)
+    {
+        if (call)
+        {
+            if (first == -1)
+                m_backend.fail(kInvalidParameters);
+            return callRange(first, last);
+        }
+        return chain(first, last);
+    }
+
+private:
+    bool isParenKind(int index)
+    {
+        return index != -1 && node(index).token.getType() == QE_Token::type_paren;
+    }
+
+    bool indexAtLeast(int index, int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            index = node(index).prev;
+            if (index == -1)
+                return false;
+        }
+        return true;
+    }
+
+    void unlink(int index)
+    {
+        Node& n = node(index);
+        if (n.prev != -1)
+            node(n.prev).next = n.next;
+        else
+            m_head = n.next;
+        if (n.next != -1)
+            node(n.next).prev = n.prev;
+        else
+            m_tail = n.prev;
+        n.removed = true;
+    }
+
+    // Replaces the nodes start..last by the value of node result.
+    void replaceRange(int start, int last, int result)
+    {
+        if (result != start)
+        {
+            node(start).token = node(result).token;
+            node(start).slot = node(result).slot;
+        }
+        int index = node(start).next;
+        const int stop = node(last).next;
+        while (index != stop && index != -1)
+        {
+            const int next = node(index).next;
+            unlink(index);
+            index = next;
+        }
+    }
+
+    void bareCall(Node& n)
+    {
+        QE_Function* function = m_predicate.getFunction(n.token.getValue());
+        if (!function)
+            m_backend.fail(invalidFunctionMessage(n.token.getValue()));
+        if (function->getParmCount() != -1 && function->getParmCount() != 0)
+            m_backend.fail(qeArgumentCountMessage(function->getName(), function->getParmCount(), 0));
+        std::vector<Node*> none;
+        m_backend.call(*function, none, n);
+    }
+
+    int callRange(int first, int last)
+    {
+        Node& name = node(first);
+        std::vector<std::vector<int> > segments;
+        if (first != last)
+        {
+            const int open = name.next;
+            if (!isParen(node(open).token, wxT("(")) || !isParen(node(last).token, wxT(")")))
+                m_backend.fail(kInvalidParameters);
+            std::vector<int> segment;
+            for (int i = node(open).next; i != last; i = node(i).next)
+            {
+                const QE_Token& token = node(i).token;
+                if (token.getType() == QE_Token::type_operator && token.getValue() == wxT(","))
+                {
+                    segments.push_back(segment);
+                    segment.clear();
+                }
+                else
+                    segment.push_back(i);
+            }
+            segments.push_back(segment);
+        }
+
+        std::vector<Node*> args;
+        for (const std::vector<int>& segment : segments)
+        {
+            if (segment.empty())
+                continue;
+            if (segment.size() == 1)
+                args.push_back(&node(segment.front()));
+            else
+                args.push_back(&node(chain(segment.front(), segment.back())));
+        }
+
+        QE_Function* function = m_predicate.getFunction(name.token.getValue());
+        if (!function)
+            m_backend.fail(invalidFunctionMessage(name.token.getValue()));
+        if (function->getParmCount() != -1 && function->getParmCount() != int(args.size()))
+            m_backend.fail(qeArgumentCountMessage(function->getName(), function->getParmCount(), int(args.size())));
+        for (Node* arg : args)
+            if (arg->token.getType() == QE_Token::type_function)
+                bareCall(*arg);
+        for (Node* arg : args)
+            m_backend.useAsValue(*arg);
+        m_backend.call(*function, args, name);
+        return first;
+    }
+
+    // value, operator, value, ..., value: the operators by rank, highest
+    // first, the leftmost of equal ranks first.
+    int chain(int first, int last)
+    {
+        std::vector<int> members;
+        if (first != -1)
+            for (int i = first;; i = node(i).next)
+            {
+                members.push_back(i);
+                if (i == last)
+                    break;
+            }
+        if (members.size() % 2 == 0)
+            m_backend.fail(kInvalidOperation);
+
+        struct Pending
+        {
+            int rank;
+            int position;
+        };
+        std::vector<Pending> operators;
+        bool anyKnown = false;
+        for (size_t p = 1; p < members.size(); p += 2)
+        {
+            Node& op = node(members[p]);
+            if (op.token.getType() != QE_Token::type_operator)
+                m_backend.failInvalidOperator(op);
+            const int rank = m_predicate.operatorRank(op.token.getValue());
+            anyKnown = anyKnown || rank >= 0;
+            operators.push_back({rank, int(p)});
+        }
+        if (!anyKnown)
+            m_backend.fail(kInvalidOperation);
+        std::stable_sort(operators.begin(), operators.end(),
+                         [](const Pending& a, const Pending& b) { return a.rank > b.rank; });
+
+        size_t remaining = members.size();
+        for (const Pending& pending : operators)
+        {
+            if (pending.rank < 0)
+                break;
+            Node& op = node(members[size_t(pending.position)]);
+            const int leftIndex = op.prev;
+            const int rightIndex = op.next;
+            Node& left = node(leftIndex);
+            Node& right = node(rightIndex);
+            if (left.token.getType() == QE_Token::type_function)
+                bareCall(left);
+            if (right.token.getType() == QE_Token::type_function)
+                bareCall(right);
+            m_backend.useAsValue(left);
+            m_backend.useAsValue(right);
+            m_backend.applyOperator(pending.rank, left, right, left);
+            unlink(members[size_t(pending.position)]);
+            unlink(rightIndex);
+            remaining -= 2;
+            if (remaining == 1)
+                return leftIndex;
+        }
+        m_backend.fail(kInvalidOperation);
+        return -1;
+    }
+
+    QE_Predicate& m_predicate;
+    Backend& m_backend;
+    std::vector<Node> m_nodes;
+    int m_head = -1;
+    int m_tail = -1;
+};
+
+// Calls everything at once.
+class Interpreter : public Backend
+{
+public:
+    explicit Interpreter(QE_Predicate& predicate) : m_predicate(predicate) {}
+
+    void callFirst(QE_Function& function, Node& node, int) override
+    {
+        node.token = function.execute(Array<QE_Token>());
+    }
+
+    void call(QE_Function& function, std::vector<Node*>& args, Node& out) override
+    {
+        Array<QE_Token> values;
+        if (!args.empty())
+        {
+            values = Array<QE_Token>(int(args.size()));
+            for (size_t i = 0; i < args.size(); ++i)
+                values.access(int(i)) = args[i]->token;
+        }
+        QE_Token result = function.execute(values);
+        out.token = result;
+    }
+
+    void applyOperator(int rank, Node& left, Node& right, Node& out) override
+    {
+        if (!left.token.isCompatibleWith(right.token.getType()))
+            throw Exception(kIncompatible);
+        Array<QE_Token> values(2);
+        values.access(0) = left.token;
+        values.access(1) = right.token;
+        QE_Token result = m_predicate.getOperator(rank)->execute(values);
+        out.token = result;
+    }
+
+    void fail(const wxString& message) override { throw Exception(message); }
+
+    void failInvalidOperator(Node& node) override { throw Exception(invalidOperatorMessage(node.token.getValue())); }
+
+    void useAsValue(Node&) override {}
+
+private:
+    QE_Predicate& m_predicate;
+};
+
+QE_Token resultOf(Reducer& reducer, int index)
+{
+    return index == -1 ? QE_Token() : reducer.node(index).token;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Plans
+// ---------------------------------------------------------------------------
+
+struct QE_Predicate::Program
+{
+    enum step_e
+    {
+        step_call,
+        step_choose,
+        step_operator,
+        step_fail,
+        step_fail_operator
+    };
+
+    struct First
+    {
+        QE_Function* function;
+        QE_FunctionVariable* variable; // the same function when it is a variable
+        int tokenIndex;
+        int slot;
+    };
+
+    struct Step
+    {
+        step_e kind;
+        QE_Function* function = nullptr;
+        int rank = -1;
+        int slot = -1;
+        std::vector<int> args;
+        Array<QE_Token> values; // reused argument list of a call
+        wxString message;
+    };
+
+    Array<QE_Token> source;   // the planned list (keeps its storage alive)
+    // Its contents when planned, kind and text of each token (plain texts,
+    // compared against the list on every evaluation).
+    std::vector<QE_Token::type_e> plannedTypes;
+    std::vector<wxString> plannedTexts;
+    int functionCount = 0;    // functions registered when planned
+    bool interpretOnly = false;
+    bool failsFirst = false; // an unknown name among the first calls
+    std::vector<QE_Token> slots;         // constants, then step results
+    std::vector<char> renewed;           // per slot: written afresh on every run
+    std::vector<const QE_Token*> values; // where each slot's value is now
+    std::vector<First> first;
+    std::vector<Step> steps;
+    int result = -1;
+    int running = 0;
+
+    bool matches(const Array<QE_Token>& tokens, int functions) const
+    {
+        const size_t size = plannedTypes.size();
+        if (functions != functionCount || size_t(tokens.getSize()) != size)
+            return false;
+        const QE_Token* token = size ? tokens.accessData() : nullptr;
+        for (size_t i = 0; i < size; ++i)
+            if (token[i].getType() != plannedTypes[i] || !qeSameText(token[i].getValue(), plannedTexts[i]))
+                return false;
+        return true;
+    }
+};
+
+namespace
+{
+
+struct PlanEnd
+{
+};
+struct PlanAbort
+{
+};
+
+// Records the calls instead of making them.
+class Planner : public Backend
+{
+public:
+    Planner(QE_Predicate& predicate, QE_Predicate::Program& program) : m_predicate(predicate), m_program(program) {}
+
+    int slotOf(Node& node)
+    {
+        if (node.slot < 0)
+        {
+            node.slot = int(m_program.slots.size());
+            m_program.slots.push_back(node.token);
+            m_program.renewed.push_back(0);
+        }
+        return node.slot;
+    }
+
+    void callFirst(QE_Function& function, Node& node, int tokenIndex) override
+    {
+        const int slot = newSlot();
+        m_program.first.push_back({&function, dynamic_cast<QE_FunctionVariable*>(&function), tokenIndex, slot});
+        planned(node, slot);
+    }
+
+    void call(QE_Function& function, std::vector<Node*>& args, Node& out) override
+    {
+        QE_Predicate::Program::Step step;
+        step.kind = dynamic_cast<QE_OperatorIf*>(&function) && args.size() == 3 ? QE_Predicate::Program::step_choose
+                                                                                 : QE_Predicate::Program::step_call;
+        step.function = &function;
+        for (Node* arg : args)
+            step.args.push_back(slotOf(*arg));
+        if (!args.empty())
+            step.values = Array<QE_Token>(int(args.size()));
+        step.slot = newSlot();
+        m_program.steps.push_back(step);
+        planned(out, step.slot);
+    }
+
+    void applyOperator(int rank, Node& left, Node& right, Node& out) override
+    {
+        QE_Predicate::Program::Step step;
+        step.kind = QE_Predicate::Program::step_operator;
+        step.function = m_predicate.getOperator(rank);
+        step.rank = rank;
+        step.args.push_back(slotOf(left));
+        step.args.push_back(slotOf(right));
+        step.slot = newSlot();
+        m_program.steps.push_back(step);
+        planned(out, step.slot);
+    }
+
+    void fail(const wxString& message) override
+    {
+        QE_Predicate::Program::Step step;
+        step.kind = QE_Predicate::Program::step_fail;
+        step.message = message;
+        m_program.steps.push_back(step);
+        throw PlanEnd();
+    }
+
+    void failInvalidOperator(Node& node) override
+    {
+        if (node.token.getType() != kPlanned)
+            fail(invalidOperatorMessage(node.token.getValue()));
+        QE_Predicate::Program::Step step;
+        step.kind = QE_Predicate::Program::step_fail_operator;
+        step.args.push_back(node.slot);
+        m_program.steps.push_back(step);
+        throw PlanEnd();
+    }
+
+    void useAsValue(Node& node) override
+    {
+        // A literal operator, parenthesis or function name used as a value
+        // may later act as one again: such lists are interpreted each time.
+        if (node.token.isStructural())
+            throw PlanAbort();
+    }
+
+private:
+    int newSlot()
+    {
+        m_program.slots.push_back(QE_Token());
+        m_program.renewed.push_back(1);
+        return int(m_program.slots.size()) - 1;
+    }
+
+    void planned(Node& node, int slot)
+    {
+        node.token = QE_Token(wxString(), kPlanned);
+        node.slot = slot;
+    }
+
+    QE_Predicate& m_predicate;
+    QE_Predicate::Program& m_program;
+};
+
+std::shared_ptr<QE_Predicate::Program> makeProgram(QE_Predicate& predicate, const Array<QE_Token>& tokens,
+                                                  int functionCount)
+{
+    std::shared_ptr<QE_Predicate::Program> program = std::make_shared<QE_Predicate::Program>();
+    program->source = tokens;
+    program->plannedTypes.reserve(size_t(tokens.getSize()));
+    program->plannedTexts.reserve(size_t(tokens.getSize()));
+    for (int i = 0; i < tokens.getSize(); ++i)
+    {
+        program->plannedTypes.push_back(tokens.access(i).getType());
+        program->plannedTexts.push_back(tokens.access(i).getValue());
+    }
+    program->functionCount = functionCount;
+
+    Planner planner(predicate, *program);
+    Reducer reducer(predicate, planner);
+    reducer.load(tokens, 0, tokens.getSize() - 1);
+    try
+    {
+        try
+        {
+            reducer.callZeroParameterFunctions();
+        }
+        catch (const PlanEnd&)
+        {
+            program->failsFirst = true;
+            throw;
+        }
+        const int index = reducer.reduce();
+        if (index == -1)
+        {
+            program->slots.push_back(QE_Token());
+            program->renewed.push_back(0);
+            program->result = int(program->slots.size()) - 1;
+        }
+        else
+            program->result = planner.slotOf(reducer.node(index));
+    }
+    catch (const PlanEnd&)
+    {
+    }
+    catch (const PlanAbort&)
+    {
+        program->interpretOnly = true;
+        program->first.clear();
+        program->steps.clear();
+        program->slots.clear();
+        program->renewed.clear();
+    }
+    program->values.resize(program->slots.size());
+    for (size_t i = 0; i < program->slots.size(); ++i)
+        program->values[i] = &program->slots[i];
+    return program;
+}
+
+// Evaluates by the rules directly, the first calls' values given.
+QE_Token interpretAfterFirst(QE_Predicate& predicate, const Array<QE_Token>& tokens,
+                             const std::vector<QE_Predicate::Program::First>& first,
+                             const std::vector<const QE_Token*>& values)
+{
+    Interpreter interpreter(predicate);
+    Reducer reducer(predicate, interpreter);
+    reducer.load(tokens, 0, tokens.getSize() - 1);
+    for (const QE_Predicate::Program::First& call : first)
+        reducer.node(call.tokenIndex).token = *values[size_t(call.slot)];
+    return resultOf(reducer, reducer.reduce());
+}
+
+// Runs the steps over value slots. A slot's value is reached through a
+// pointer, so that a variable's value and the branch that "if" chooses are
+// used where they are, without a copy; every other step writes into the
+// slot's own token, reusing its text storage from row to row.
+QE_Token runSteps(QE_Predicate& predicate, QE_Predicate::Program& program, const Array<QE_Token>& tokens,
+                  std::vector<QE_Token>& slots, std::vector<const QE_Token*>& values)
+{
+    for (const QE_Predicate::Program::First& call : program.first)
+    {
+        if (call.variable)
+            values[size_t(call.slot)] = &call.variable->getValue();
+        else
+        {
+            slots[size_t(call.slot)] = call.function->execute(Array<QE_Token>());
+            values[size_t(call.slot)] = &slots[size_t(call.slot)];
+        }
+    }
+    if (program.failsFirst)
+        throw Exception(program.steps.back().message);
+    for (const QE_Predicate::Program::First& call : program.first)
+        if (values[size_t(call.slot)]->isStructural())
+            return interpretAfterFirst(predicate, tokens, program.first, values);
+
+    for (QE_Predicate::Program::Step& step : program.steps)
+    {
+        switch (step.kind)
+        {
+        case QE_Predicate::Program::step_operator:
+        {
+            const QE_Token& left = *values[size_t(step.args[0])];
+            const QE_Token& right = *values[size_t(step.args[1])];
+            if (!left.isCompatibleWith(right.getType()))
+                throw Exception(kIncompatible);
+            QE_Token& out = slots[size_t(step.slot)];
+            qeApplyOperator(step.rank, *step.function, left, right, out);
+            values[size_t(step.slot)] = &out;
+            break;
+        }
+        case QE_Predicate::Program::step_choose:
+        {
+            const int chosen =
+                static_cast<QE_OperatorIf*>(step.function)->choose(*values[size_t(step.args[0])]);
+            values[size_t(step.slot)] = values[size_t(step.args[size_t(chosen)])];
+            break;
+        }
+        case QE_Predicate::Program::step_call:
+        {
+            for (size_t i = 0; i < step.args.size(); ++i)
+                step.values.access(int(i)) = *values[size_t(step.args[i])];
+            QE_Token& out = slots[size_t(step.slot)];
+            out = step.function->execute(step.values);
+            values[size_t(step.slot)] = &out;
+            break;
+        }
+        case QE_Predicate::Program::step_fail:
+            throw Exception(step.message);
+        case QE_Predicate::Program::step_fail_operator:
+            throw Exception(invalidOperatorMessage(values[size_t(step.args[0])]->getValue()));
+        }
+    }
+    // A result that a step wrote into a slot of this run is handed over
+    // rather than copied (its text, if any, moves with it): the step writes
+    // the slot afresh on the next run. Constants and variables are copied.
+    const QE_Token* result = values[size_t(program.result)];
+    const uintptr_t offset = uintptr_t(result) - uintptr_t(slots.data());
+    if (offset < slots.size() * sizeof(QE_Token))
+    {
+        const size_t index = offset / sizeof(QE_Token);
+        if (program.renewed[index])
+            return std::move(slots[index]);
+    }
+    return *result;
+}
+
+QE_Token runProgram(QE_Predicate& predicate, QE_Predicate::Program& program, const Array<QE_Token>& tokens)
+{
+    struct Running
+    {
+        int& count;
+        explicit Running(int& c) : count(c) { ++count; }
+        ~Running() { --count; }
+    };
+    if (program.running > 0)
+    {
+        // A nested evaluation of the same list (a function evaluating
+        // through this predicate) works on slots of its own.
+        std::vector<QE_Token> slots = program.slots;
+        std::vector<const QE_Token*> values(slots.size());
+        for (size_t i = 0; i < slots.size(); ++i)
+            values[i] = &slots[i];
+        Running running(program.running);
+        return runSteps(predicate, program, tokens, slots, values);
+    }
+    Running running(program.running);
+    return runSteps(predicate, program, tokens, program.slots, program.values);
+}
+
+} // namespace
+
+QE_Token QE_Predicate::evaluate(const Array<QE_Token>& tokens)
+{
+    if (tokens.getSize() == 0)
+        return QE_Token();
+
+    const QE_Token* key = tokens.accessData();
+    Program* program = nullptr;
+    std::shared_ptr<Program> uncached;
+    // Rows evaluate the same few lists over and over: the last plan used is
+    // tried before the map.
+    if (m_lastKey == key && m_lastProgram && m_lastProgram->matches(tokens, m_functions.getSize()))
+        program = m_lastProgram;
+    auto found = program ? m_programs.end() : m_programs.find(key);
+    if (!program && found != m_programs.end() && found->second->matches(tokens, m_functions.getSize()))
+        program = found->second.get();
+    if (!program)
+    {
+        std::shared_ptr<Program> made = makeProgram(*this, tokens, m_functions.getSize());
+        program = made.get();
+        if (found != m_programs.end())
+        {
+            // The list changed, or functions were added since it was planned.
+            if (found->second->running > 0)
+                uncached = std::move(made);
+            else
+                found->second = std::move(made);
+        }
+        else
+        {
+            // Plans of lists evaluated once and dropped would pile up: past a
+            // bound the idle ones are forgotten.
+            if (m_programs.size() >= 1024)
+            {
+                for (auto it = m_programs.begin(); it != m_programs.end();)
+                    it = it->second->running > 0 ? std::next(it) : m_programs.erase(it);
+                m_lastProgram = nullptr;
+            }
+            m_programs[key] = std::move(made);
+        }
+    }
+
+    if (!uncached)
+    {
+        m_lastKey = key;
+        m_lastProgram = program;
+    }
+    if (program->interpretOnly)
+    {
+        Interpreter interpreter(*this);
+        Reducer reducer(*this, interpreter);
+        reducer.load(tokens, 0, tokens.getSize() - 1);
+        reducer.callZeroParameterFunctions();
+        return resultOf(reducer, reducer.reduce());
+    }
+    return runProgram(*this, *program, tokens);
+}
+
+QE_Token QE_Predicate::evaluateSection(Array<QE_Token> tokens, int first, int last, bool call)
+{
+    Interpreter interpreter(*this);
+    Reducer reducer(*this, interpreter);
+    reducer.load(tokens, first, last);
+    return resultOf(reducer, reducer.section(reducer.head(), reducer.tail(), call));
+}

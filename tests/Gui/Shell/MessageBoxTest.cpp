@@ -1,0 +1,206 @@
+// The program's message box: the dialog's page, buttons, countdown and
+// opt-out, and wxMessageBoxVL3 from the GUI thread and from workers.
+#include "TestSupport.h"
+
+#include "GuiTestUtil.h"
+
+#include "Gui/Shell/WindowMain.h"
+#include "Foundation/MessageBox.h"
+#include "Foundation/Options.h"
+#include "Foundation/BuildPaths.h"
+
+#include <wx/checkbox.h>
+#include <wx/filename.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class MessageBoxTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Options::setDirectory(wxFileName(VL_DATA_DIR).GetPath());
+        Options::Initialize();
+        vlInstallGuiMessageBoxes();
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+    }
+    void TearDown() override { vlxSetMessageBoxUi(nullptr); }
+
+    static int show(const wxString& message, int style, int answer, bool optOut = false, int countdown = 0)
+    {
+        guitest::DialogAnswerer answerer(answer);
+        return wxMessageBoxVL3(message, "Caption", style, nullptr, optOut, wxOK, countdown, "&OK", "&Cancel", "&Yes",
+                               "&No");
+    }
+};
+
+} // namespace
+
+TEST_F(MessageBoxTest, EachButtonEndsTheDialogWithItsFlag)
+{
+    struct Case
+    {
+        int style;
+        int click;
+        int result;
+    } cases[] = {
+        {wxOK, wxOK, wxOK},
+        {wxYES_NO, wxYES, wxYES},
+        {wxYES_NO, wxNO, wxNO},
+        {wxYES_NO | wxCANCEL, wxCANCEL, wxCANCEL},
+        {wxOK | wxCANCEL, wxCANCEL, wxCANCEL},
+        // Yes in a box that also has OK answers OK.
+        {wxOK | wxYES_NO, wxYES, wxOK},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(show("Which button?", c.style, c.click), c.result) << "style " << c.style << " click " << c.click;
+}
+
+TEST(MessageDialogPage, IsBuiltFromTheMessageAndTheIcon)
+{
+    Options::setDirectory("/res");
+    wxString info = WindowDialogMessage::buildPage("one\ntwo", wxICON_INFORMATION, "rgb(1,2,3)");
+    EXPECT_EQ(info, "<html><body link='rgb(0,88,0)' bgcolor='rgb(1,2,3)'><center><table border='0'><tr><td "
+                    "cellvalign='center'><img src='/res/Data/Images/Icons/msg_info.png'/></td><td>one<br>two</td></tr>"
+                    "</table></center></body></html>");
+    wxString error = WindowDialogMessage::buildPage("bad", wxICON_ERROR | wxICON_EXCLAMATION, "x");
+    EXPECT_NE(error.Find("<font color='#660000'>bad</font>"), wxNOT_FOUND);
+    EXPECT_NE(error.Find("msg_error.png"), wxNOT_FOUND);
+    EXPECT_EQ(WindowDialogMessage::buildPage("<html>own\npage</html>", wxICON_ERROR, "x"), "<html>own\npage</html>");
+
+    struct
+    {
+        int style;
+        const char* icon;
+    } icons[] = {{wxICON_ERROR, "msg_error.png"},
+                 {wxICON_EXCLAMATION | wxICON_QUESTION, "msg_exclamation.png"},
+                 {wxICON_QUESTION, "msg_question.png"},
+                 {wxICON_INFORMATION, "msg_info.png"},
+                 {wxOK, "msg_info.png"}};
+    for (const auto& c : icons)
+        EXPECT_EQ(WindowDialogMessage::iconFile(c.style), c.icon);
+}
+
+TEST_F(MessageBoxTest, CountdownRelabelsOkAndAnswersOkAtZero)
+{
+    std::vector<wxString> labels;
+    int result = 0;
+    {
+        guitest::DialogAnswerer answerer(-1, [&](WindowDialogMessage* d) {
+            labels.push_back(d->FindWindow(wxOK)->GetLabel());
+            for (int i = 0; i < 5 && d->IsModal(); ++i) {
+                d->countdownTick();
+                if (d->getCountdown() > 0)
+                    labels.push_back(d->FindWindow(wxOK)->GetLabel());
+            }
+        });
+        result = wxMessageBoxVL3("Counting", "Caption", wxOK | wxCANCEL, nullptr, false, wxOK, 5, "&OK", "&Cancel",
+                                 "&Yes", "&No");
+    }
+    EXPECT_EQ(result, wxOK);
+    std::vector<wxString> expected = {"OK in 5 Seconds", "OK in 4 Seconds", "OK in 3 Seconds", "OK in 2 Seconds",
+                                      "OK in 1 Seconds"};
+    EXPECT_EQ(labels, expected);
+}
+
+TEST_F(MessageBoxTest, OptOutSilencesThatTextOnly)
+{
+    const wxString text = "You may not want to see this again.";
+    {
+        guitest::DialogAnswerer answerer(wxOK, [](WindowDialogMessage* d) { d->getOptOutBox()->SetValue(true); });
+        EXPECT_EQ(wxMessageBoxVL3(text, "First", wxOK, nullptr, true, 8, 0, "&OK", "&Cancel", "&Yes", "&No"), wxOK);
+    }
+    EXPECT_TRUE(ApplicationOptions::messageOptOut(text));
+    // Silenced: the opt-out result, no dialog, whatever the caption.
+    EXPECT_EQ(wxMessageBoxVL3(text, "Other caption", wxOK, nullptr, true, 8, 0, "&OK", "&Cancel", "&Yes", "&No"), 8);
+    // The same text without the opt-out offer, and a text one character
+    // longer, are still shown.
+    EXPECT_EQ(show(text, wxYES_NO, wxYES, false), wxYES);
+    EXPECT_EQ(show(text + ".", wxYES_NO, wxNO, true), wxNO);
+}
+
+TEST_F(MessageBoxTest, CloseBoxOfAnOpenMessageIsRefused)
+{
+    bool vetoed = false;
+    guitest::DialogAnswerer answerer(wxNO, [&](WindowDialogMessage* d) {
+        wxCloseEvent close(wxEVT_CLOSE_WINDOW, d->GetId());
+        close.SetCanVeto(true);
+        close.SetEventObject(d);
+        d->GetEventHandler()->ProcessEvent(close);
+        vetoed = close.GetVeto() && d->IsModal();
+    });
+    EXPECT_EQ(wxMessageBoxVL3("Answer me", "Caption", wxYES_NO, nullptr, false, wxOK, 0, "&OK", "&Cancel", "&Yes",
+                              "&No"),
+              wxNO);
+    EXPECT_TRUE(vetoed);
+}
+
+TEST_F(MessageBoxTest, WorkerBoxIsAnsweredOnTheGuiThread)
+{
+    WindowMain* main = new WindowMain();
+    std::atomic<int> answer{-1};
+    guitest::DialogAnswerer answerer(wxYES);
+    std::thread worker([&] {
+        answer = wxMessageBoxVL3("From a worker", "Caption", wxYES_NO, nullptr, false, wxOK, 0, "&OK", "&Cancel",
+                                 "&Yes", "&No");
+    });
+    bool answered = guitest::pumpUntil([&] { return answer != -1; }, 10000);
+    worker.join();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(answerer.seen());
+    EXPECT_EQ(answer, wxYES);
+    main->Destroy();
+    wxTheApp->Yield(true);
+}
+
+TEST_F(MessageBoxTest, WorkerWithoutMainWindowGetsTheSafeAnswerAtOnce)
+{
+    ASSERT_EQ(WindowMain::get(), nullptr);
+    struct
+    {
+        int style;
+        int answer;
+    } cases[] = {{wxOK, wxOK}, {wxYES_NO, wxNO}, {wxYES_NO | wxCANCEL, wxNO}, {wxOK | wxCANCEL, wxCANCEL}};
+    for (const auto& c : cases) {
+        int answer = -1;
+        std::thread worker([&] {
+            answer = wxMessageBoxVL3("Nobody to ask", "Caption", c.style, nullptr, false, wxOK, 0, "&OK", "&Cancel",
+                                     "&Yes", "&No");
+        });
+        worker.join();
+        EXPECT_EQ(answer, c.answer) << "style " << c.style;
+    }
+}
+
+TEST_F(MessageBoxTest, WorkerWaitingWhenTheMainWindowGoesAwayGetsTheSafeAnswer)
+{
+    WindowMain* main = new WindowMain();
+    std::atomic<int> answer{-1};
+    std::thread worker([&] {
+        answer = wxMessageBoxVL3("Never shown", "Caption", wxYES_NO, nullptr, false, wxOK, 0, "&OK", "&Cancel",
+                                 "&Yes", "&No");
+    });
+    // The box is queued but the window closes before its timer runs it.
+    ASSERT_TRUE(guitest::pumpUntil([&] { return WindowMain::get() != nullptr; }));
+    wxMilliSleep(50);
+    delete main;
+    worker.join();
+    EXPECT_EQ(answer, wxNO);
+}
+
+TEST_F(MessageBoxTest, ScreenshotOfTheMessageDialog)
+{
+    bool saved = false;
+    guitest::DialogAnswerer answerer(wxOK, [&](WindowDialogMessage* d) {
+        d->Update();
+        wxTheApp->Yield(true);
+        saved = guitest::screenshot(d, "message-dialog");
+    });
+    wxMessageBoxVL3("The import finished.\nHands imported: <b>1,024</b>", "Import", wxOK | wxCANCEL | wxICON_ERROR,
+                    nullptr, true, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
+    EXPECT_TRUE(saved);
+}

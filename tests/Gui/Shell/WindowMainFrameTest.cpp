@@ -1,0 +1,270 @@
+// The main window frame: its tabs and their shortcuts, the stored geometry,
+// the close questions and what a close stores.
+#include "FreshSettings.h"
+#include "GuiTestUtil.h"
+
+#include "Foundation/MessageBox.h"
+#include "Foundation/Options.h"
+#include "Gui/Controls/FlatNotebook.h"
+#include "Gui/Shell/WindowBase.h"
+#include "Gui/Import/WindowImport.h"
+#include "Gui/Shell/WindowMain.h"
+#include "Foundation/BuildPaths.h"
+
+#include <wx/filename.h>
+#include <wx/image.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class StubTab : public WindowBase
+{
+public:
+    StubTab(wxWindow* parent, bool refuse) : WindowBase(parent, wxID_ANY, 0), m_refuse(refuse) {}
+    void init() override {}
+    bool canClose(wxString& message, wxString& caption) override
+    {
+        if (!m_refuse)
+            return true;
+        message = "A report is still being computed.";
+        caption = "Texas Holdem Busy";
+        return false;
+    }
+    bool m_refuse;
+};
+
+class CountingDialog : public WindowDialog
+{
+public:
+    explicit CountingDialog(wxWindow* parent) : WindowDialog(parent, "Counting", false, false, false, true, false, false)
+    {
+    }
+    bool canClose(wxString&, wxString&) override
+    {
+        ++asked;
+        return true;
+    }
+    int asked = 0;
+};
+
+// A frame whose window state the test decides (no window manager runs on
+// the test display, so nothing maximises or minimises for real).
+class StateMain : public WindowMain
+{
+public:
+    StateMain() : WindowMain(nullptr, "Vantrel  v3.15") {}
+    bool IsMaximized() const override { return maximized; }
+    bool IsIconized() const override { return iconized; }
+    bool maximized = false;
+    bool iconized = false;
+};
+
+class WindowMainFrame : public FreshSettings
+{
+protected:
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        Options::setDirectory(wxFileName(VL_DATA_DIR).GetPath());
+        vlInstallGuiMessageBoxes();
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+    }
+    void TearDown() override
+    {
+        for (const char* title : {"Texas Holdem", "Omaha", "Seatwise"})
+            WindowMain::setTabCreator(title, nullptr);
+        if (WindowMain* main = WindowMain::get())
+            main->Destroy();
+        wxTheApp->Yield(true);
+        vlxSetMessageBoxUi(nullptr);
+    }
+
+    static void provideTabs(bool holdemRefuses = false)
+    {
+        WindowMain::setTabCreator("Texas Holdem",
+                                  [holdemRefuses](wxWindow* parent) { return new StubTab(parent, holdemRefuses); });
+        WindowMain::setTabCreator("Omaha", [](wxWindow* parent) { return new StubTab(parent, false); });
+        WindowMain::setTabCreator("Seatwise", [](wxWindow* parent) { return new StubTab(parent, false); });
+    }
+
+    static std::string pages(WindowMain* main)
+    {
+        std::string out;
+        wxFlatNotebook* book = main->getNotebook();
+        for (size_t i = 0; i < book->GetPageCount(); ++i)
+            out += (out.empty() ? "" : "|") + book->GetPageText(i).utf8_string();
+        return out;
+    }
+
+    static std::string shortcuts(WindowMain* main)
+    {
+        std::string out;
+        for (const KBAccel& acc : main->getKeyAccels())
+            if (acc.m_window == main->getNotebook() && acc.m_eventType == wxEVT_COMMAND_FLATNOTEBOOK_PAGE_CHANGING)
+                out += (out.empty() ? "" : " ") + std::string(acc.m_flags == 2 ? "Ctrl+" : "?+") +
+                       static_cast<char>(acc.m_keyCode) + "=" + std::to_string(acc.m_id);
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(WindowMainFrame, TabsShownFollowTheSettingsAndShortcutsFollowTheRealPageIndexes)
+{
+    struct Case
+    {
+        bool provided, holdem, omaha, seatwise;
+        std::string pages, shortcuts;
+    } cases[] = {
+        {true, true, true, true, "Import|Texas Holdem|Omaha|Seatwise", "Ctrl+I=0 Ctrl+H=1 Ctrl+O=2 Ctrl+T=3"},
+        {true, false, false, false, "Import", "Ctrl+I=0"},
+        {true, false, true, true, "Import|Omaha|Seatwise", "Ctrl+I=0 Ctrl+O=1 Ctrl+T=2"},
+        {true, true, false, true, "Import|Texas Holdem|Seatwise", "Ctrl+I=0 Ctrl+H=1 Ctrl+T=2"},
+        // Tabs whose windows the program does not have yet are left out.
+        {false, true, true, true, "Import", "Ctrl+I=0"},
+    };
+    for (const Case& c : cases) {
+        if (c.provided)
+            provideTabs();
+        ApplicationOptions::showTab("Main", "Texas Holdem", c.holdem);
+        ApplicationOptions::showTab("Main", "Omaha", c.omaha);
+        ApplicationOptions::showTab("Main", "Seatwise", c.seatwise);
+        WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
+        main->m_activeDatabaseValid = true;
+        main->init();
+        EXPECT_EQ(pages(main), c.pages);
+        EXPECT_EQ(shortcuts(main), c.shortcuts) << c.pages;
+        EXPECT_NE(main->getWindowImport(), nullptr);
+        EXPECT_EQ(main->getNotebook()->GetSelection(), 0) << "Import is selected";
+        delete main;
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(WindowMainFrame, StoredGeometryIsAppliedOnlyWhenNotZero)
+{
+    struct Case
+    {
+        const char* position;
+        const char* size;
+        wxSize expected;
+    } cases[] = {
+        {"0,0", "0,0", wxSize(1020, 680)},
+        {"40,30", "1200,800", wxSize(1200, 800)},
+    };
+    for (const Case& c : cases) {
+        Options::setString("WindowInfo", "MainPos", c.position);
+        Options::setString("WindowInfo", "MainSize", c.size);
+        WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
+        main->m_activeDatabaseValid = true;
+        main->init();
+        EXPECT_EQ(main->GetSize(), c.expected) << c.size;
+        if (std::string(c.position) != "0,0") {
+            EXPECT_EQ(main->GetPosition(), wxPoint(40, 30));
+        }
+        delete main;
+    }
+}
+
+TEST_F(WindowMainFrame, CloseStoresTheGeometryByWindowState)
+{
+    struct Case
+    {
+        bool initialised, maximized, iconized;
+        std::string pos, size, maximizedKey;
+    } cases[] = {
+        {true, false, false, "60,70", "1100,700", "N"},
+        // Maximised: only the flag; the normal geometry stored before stays.
+        {true, true, false, "5,6", "1500,900", "Y"},
+        // Minimised: nothing.
+        {true, false, true, "5,6", "1500,900", ""},
+        // Never initialised: destroyed at once, nothing stored.
+        {false, false, false, "5,6", "1500,900", ""},
+    };
+    for (const Case& c : cases) {
+        vltest::writeFile(Options::getDefaultConfigFile().utf8_string(),
+                          "[WindowInfo]\nMainPos=5,6\nMainSize=1500,900\n");
+        StateMain* main = new StateMain();
+        if (c.initialised) {
+            main->m_activeDatabaseValid = true;
+            main->init();
+            main->Move(60, 70);
+            main->SetSize(1100, 700);
+        }
+        main->maximized = c.maximized;
+        main->iconized = c.iconized;
+        EXPECT_TRUE(main->Close(false));
+        wxTheApp->Yield(true);
+        EXPECT_EQ(WindowMain::get(), nullptr) << "the frame is gone";
+        EXPECT_EQ(Options::getString("WindowInfo", "MainPos", "").utf8_string(), c.pos);
+        EXPECT_EQ(Options::getString("WindowInfo", "MainSize", "").utf8_string(), c.size);
+        EXPECT_EQ(Options::getString("WindowInfo", "MainMaximized", "").utf8_string(), c.maximizedKey);
+    }
+}
+
+TEST_F(WindowMainFrame, ATabThatRefusesKeepsTheFrameOpenWithItsOwnMessage)
+{
+    provideTabs(true);
+    WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
+    main->m_activeDatabaseValid = true;
+    main->init();
+    main->start();
+    CountingDialog* dialog = new CountingDialog(main);
+    wxString title, page;
+    guitest::DialogAnswerer answerer(wxOK, [&](WindowDialogMessage* d) {
+        title = d->GetTitle();
+        page = d->getPage();
+    });
+    EXPECT_FALSE(main->Close(false));
+    wxTheApp->Yield(true);
+    EXPECT_TRUE(answerer.seen());
+    EXPECT_EQ(title, "Texas Holdem Busy");
+    EXPECT_NE(page.Find("A report is still being computed."), wxNOT_FOUND);
+    EXPECT_EQ(dialog->asked, 0) << "the dialogs are not asked after a tab refused";
+    EXPECT_EQ(WindowMain::get(), main);
+    EXPECT_EQ(Options::getString("WindowInfo", "MainSize", ""), "") << "nothing stored";
+
+    // A forced close asks nobody.
+    main->abort();
+    wxTheApp->Yield(true);
+    EXPECT_EQ(WindowMain::get(), nullptr);
+}
+
+TEST_F(WindowMainFrame, SelectedTabIsRememberedAndRestoredAtTheFirstVisibleTick)
+{
+    provideTabs();
+    WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
+    main->m_activeDatabaseValid = true;
+    main->init();
+    main->getNotebook()->SetSelection(2);
+    delete main;
+    EXPECT_EQ(Options::getInteger("Tabs", "Last:WindowMain", -1), 2);
+
+    main = new WindowMain(nullptr, "Vantrel  v3.15");
+    main->m_activeDatabaseValid = true;
+    main->init();
+    EXPECT_EQ(main->getNotebook()->GetSelection(), 0);
+    main->start();
+    wxTimer timer;
+    wxTimerEvent tick(timer);
+    main->tmrRefresh(tick);
+    EXPECT_EQ(main->getNotebook()->GetSelection(), 2);
+}
+
+TEST_F(WindowMainFrame, ScreenshotOfTheMainWindow)
+{
+    WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
+    main->m_activeDatabaseValid = true;
+    main->init();
+    main->start();
+    ASSERT_TRUE(guitest::pumpUntil([&] { return main->IsShownOnScreen(); }));
+    main->Update();
+    wxTheApp->Yield(true);
+    wxMilliSleep(200);
+    wxTheApp->Yield(true);
+    EXPECT_TRUE(guitest::screenshot(main, "main-window"));
+}

@@ -1,0 +1,112 @@
+// Helpers of the window tests: pumping events, and answering the modal
+// message dialog the way a user would.
+#pragma once
+
+#include "Gui/Shell/WindowDialogMessage.h"
+#include "ScreenGrab.h"
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/filename.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <functional>
+
+namespace vltest {
+// How many times the program asked to end (wxExit). The window test
+// application counts the request instead of ending the test process.
+int exitRequests();
+} // namespace vltest
+
+namespace guitest {
+
+// Processes events until the condition holds or the time is up.
+inline bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
+// Saves what the window shows on the test display as
+// screenshots/<name>.png, for a person to look at; false when it could
+// not be written. The picture is read from the X server after the window
+// has painted, not through the toolkit's screen context, which can hand
+// back what an earlier grab showed.
+inline bool screenshot(wxWindow* window, const wxString& name)
+{
+    wxFileName::Mkdir("screenshots", 0755, wxPATH_MKDIR_FULL);
+    window->Refresh();
+    window->Update();
+    wxTheApp->Yield(true);
+    wxImage shot;
+    // Saved through a bitmap: the toolkit writes PNG without wx's image handlers.
+    return vltest::grabScreen(window->GetScreenRect(), shot) &&
+           wxBitmap(shot).SaveFile("screenshots/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
+
+// The same from the window's own drawable, so that other top-level windows
+// stacked above it (or a screen grab that lags behind) do not show.
+inline bool windowShot(wxWindow* window, const wxString& name)
+{
+    wxFileName::Mkdir("screenshots", 0755, wxPATH_MKDIR_FULL);
+    wxWindowDC source(window);
+    const wxSize size = window->GetSize();
+    wxBitmap shot(size.x, size.y);
+    wxMemoryDC memory(shot);
+    memory.Blit(0, 0, size.x, size.y, &source, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    return shot.SaveFile("screenshots/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
+
+inline WindowDialogMessage* openMessageDialog()
+{
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<WindowDialogMessage*>(w))
+            if (d->IsModal())
+                return d;
+    return nullptr;
+}
+
+// Clicks a button of the next modal message dialog as soon as it is up.
+// Before clicking it calls inspect (when given) with the dialog.
+class DialogAnswerer : public wxTimer
+{
+public:
+    explicit DialogAnswerer(int buttonId, std::function<void(WindowDialogMessage*)> inspect = {})
+        : m_buttonId(buttonId), m_inspect(std::move(inspect))
+    {
+        Start(20);
+    }
+    void Notify() override
+    {
+        WindowDialogMessage* d = openMessageDialog();
+        if (!d)
+            return;
+        Stop();
+        m_seen = true;
+        if (m_inspect)
+            m_inspect(d);
+        wxCommandEvent click(wxEVT_BUTTON, m_buttonId);
+        click.SetEventObject(d->FindWindow(m_buttonId));
+        d->GetEventHandler()->ProcessEvent(click);
+    }
+    bool seen() const { return m_seen; }
+
+private:
+    int m_buttonId;
+    std::function<void(WindowDialogMessage*)> m_inspect;
+    bool m_seen = false;
+};
+
+} // namespace guitest
