@@ -1,10 +1,11 @@
-// Services that the connection pool calls in other subsystems. Each is a small
-// interface that its subsystem implements and registers with
-// ConnectionManager at start-up; until then the pool logs that the service is
-// not available and goes on without it.
+// Services that the database access calls in other subsystems. Each is a
+// small interface that its subsystem implements and registers at start-up:
+// the pool's services with ConnectionManager, the others in the slots at the
+// end of this file. Until then the callers go on without them.
 #pragma once
 
 #include "Foundation/Array.h"
+#include "Foundation/ServiceSlot.h"
 #include "Database/Connection.h"
 
 #include <wx/string.h>
@@ -60,3 +61,11 @@ public:
     // error text (empty when the database was brought up to date).
     virtual wxString openDatabaseUpdate(SmartPointer<Connection> connection, bool flag) = 0;
 };
+
+namespace DatabaseServices {
+
+// Registers the database access's answers to the foundation's hooks: the
+// active database's settings table and the site ids of the lookup tables.
+void registerHooks();
+
+} // namespace DatabaseServices

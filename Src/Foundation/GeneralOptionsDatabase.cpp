@@ -1,6 +1,6 @@
 // The two general options held by the active database's settings table.
 #include "Foundation/Options.h"
-#include "Database/ConnectionManager.h"
+#include "Foundation/FoundationServices.h"
 #include "Foundation/Log.h"
 #include "Foundation/NumberUtil.h"
 
@@ -9,14 +9,14 @@ namespace {
 // Both values live in the settings table of the active database.
 wxString readActiveSetting(const wxString& name, const wxString& defaultValue)
 {
-    ConnectionManager* manager = ConnectionManager::inst();
-    return manager->getSetting(manager->getActiveDatabase(), name, defaultValue);
+    ActiveDatabaseSettings* settings = FoundationServices::activeDatabaseSettings().get();
+    return settings ? settings->getSetting(name, defaultValue) : defaultValue;
 }
 
 void writeActiveSetting(const wxString& name, const wxString& value)
 {
-    ConnectionManager* manager = ConnectionManager::inst();
-    manager->setSetting(manager->getActiveDatabase(), name, value);
+    if (ActiveDatabaseSettings* settings = FoundationServices::activeDatabaseSettings().get())
+        settings->setSetting(name, value);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "Foundation/Players.h"
 
-#include "Database/LookupManager.h"
 #include "Foundation/FileUtil.h"
+#include "Foundation/FoundationServices.h"
 #include "Foundation/Log.h"
 #include "Foundation/TextUtil.h"
 #include "Foundation/Options.h"
@@ -21,7 +21,8 @@ wxString buddiesFile()
 // registered (nothing is marked or found for it).
 int siteIdOf(const wxString& siteName)
 {
-    return LookupManager::inst()->getSiteId(siteName);
+    SiteIdLookup* sites = FoundationServices::siteIds().get();
+    return sites ? sites->getSiteId(siteName) : -1;
 }
 
 // The name between the quotes. A quote inside a name is written doubled, so

@@ -1,5 +1,6 @@
 #include "HudExe/HudApp.h"
 
+#include "CoreServices.h"
 #include "Foundation/BulkMemory.h"
 #include "Foundation/Log.h"
 #include "Foundation/MessageBox.h"
@@ -36,6 +37,7 @@ HudApp::~HudApp() = default;
 
 bool HudApp::OnInit()
 {
+    registerCoreServices();
     bulk::keepFreedMemory();
     // VantrelHud's forms of the shared services: its own log file, boxes
     // that are only logged, the main program's settings file.

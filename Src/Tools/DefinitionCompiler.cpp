@@ -8,6 +8,7 @@
 // A source that cannot be compiled stops the build: every problem is printed
 // as "file:line: reason" and the program exits with status 1, leaving the
 // files of the Data folder as they were.
+#include "CoreServices.h"
 #include "Statistics/DefinitionSources.h"
 
 #include <wx/init.h>
@@ -32,6 +33,7 @@ void say(FILE* to, const wxString& text)
 
 int main(int argc, char** argv)
 {
+    registerCoreServices();
     wxInitializer initializer(argc, argv);
     if (!initializer.IsOk() || argc != 4)
         return usage();

@@ -12,6 +12,7 @@
 // left (the fixture hands repeated to a few thousand all-in hands).
 // --rounds runs the whole list that many times (1 unless given).
 
+#include "CoreServices.h"
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
 #include "Query/Query.h"
@@ -113,6 +114,7 @@ void measure(const char* name, QE_Function& function, const std::vector<Row>& ro
 
 int main(int argc, char** argv)
 {
+    registerCoreServices();
     const char* usage = "usage: bench_allin_equity DATABASE [--game holdem|omaha] [--rounds N]\n";
     wxString database;
     wxString game = "holdem";

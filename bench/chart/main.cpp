@@ -8,6 +8,7 @@
 // With a database (reached through PGHOST, PGPORT and PGUSER) it also fills a
 // QueryGraphCtrl from a query of that many rows (default 1000000) x 3 series.
 
+#include "CoreServices.h"
 #include "Foundation/BulkMemory.h"
 #include "Gui/Controls/GraphCtrl.h"
 
@@ -96,6 +97,7 @@ void report(const char* what, double value, const char* unit, const char* aim)
 
 int main(int argc, char** argv)
 {
+    registerCoreServices();
     bulk::keepFreedMemory();
     const char* display = getenv("DISPLAY");
     if (!display || !*display) {

@@ -14,6 +14,7 @@
 //
 //   bench_client_db [--hands N] [--mg-hands N] [--fixtures DIR] [--model]
 
+#include "CoreServices.h"
 #include "Database/SQLiteConnection.h"
 #include "Foundation/Signal.h"
 #include "HandModel/HandHistoryDatabase.h"
@@ -265,6 +266,7 @@ void microGamingBench(const std::string& fixtures, int hands, const char* folder
 
 int main(int argc, char** argv)
 {
+    registerCoreServices();
     wxInitializer init;
     int hands = 20000;
     int mgHands = 50000;

@@ -8,6 +8,7 @@
 //
 //   bench_enet_convert [--hands N]
 
+#include "CoreServices.h"
 #include "HandModel/HandHistory.h"
 #include "Sites/Enet/EnetHandHistoryFeeder.h"
 
@@ -130,6 +131,7 @@ Run convert(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    registerCoreServices();
     wxInitializer init;
     long n = 100000;
     for (int i = 1; i < argc; ++i)

@@ -5,6 +5,7 @@
 // runs) and of wall-clock time. Arguments: an expression's number (from 0)
 // to run that one alone, then a row count.
 
+#include "CoreServices.h"
 #include "Query/QueryExpression.h"
 
 #include <wx/init.h>
@@ -55,6 +56,7 @@ __attribute__((noinline)) size_t evaluateRows(QE_Predicate& predicate, const Arr
 
 int main(int argc, char** argv)
 {
+    registerCoreServices();
     wxInitializer initializer(argc, argv);
     const int rows = 1000000;
     // Rows cycle through this many distinct values per column (building a

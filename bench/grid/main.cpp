@@ -7,6 +7,7 @@
 // BENCH_GRID_SHOT=<file.png> saves the header and body as the first paint at
 // the top draws them (sorted by Player), to compare pictures of two builds.
 
+#include "CoreServices.h"
 #include "Foundation/BulkMemory.h"
 #include "Foundation/GuiTaskQueue.h"
 #include "Gui/Controls/ReportCtrl.h"
@@ -120,6 +121,7 @@ void key(ReportCtrl* grid, int code, bool shift)
 
 int main(int argc, char** argv)
 {
+    registerCoreServices();
     // BENCH_GRID_DEFAULT_HEAP=1 leaves glibc's own heap settings, for comparison.
     const bool defaultHeap = getenv("BENCH_GRID_DEFAULT_HEAP") != nullptr;
     if (!defaultHeap)

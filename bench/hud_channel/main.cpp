@@ -9,6 +9,7 @@
 // The program starts itself as the reader (the HUD link starts the HUD
 // without arguments; the environment tells the copy what it is).
 
+#include "CoreServices.h"
 #include "Foundation/Options.h"
 #include "Hud/HudChannel.h"
 #include "Hud/HudIpcInterface.h"
@@ -191,6 +192,7 @@ void print(const char* what, const RunFigures& f)
 
 int main()
 {
+    registerCoreServices();
     if (const char* progress = std::getenv(s_readerVariable))
         return runReader(progress);
 

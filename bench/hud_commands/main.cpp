@@ -8,6 +8,7 @@
 //
 //   bench_hud_commands [rounds]
 
+#include "CoreServices.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/Options.h"
 #include "HudExe/HudCommands.h"
@@ -151,6 +152,7 @@ size_t countLines(const std::string& chunk)
 
 int main(int argc, char** argv)
 {
+    registerCoreServices();
     if (!getenv("DISPLAY")) {
         std::printf("bench_hud_commands needs an X display (run it under Xvfb)\n");
         return 0;

@@ -26,6 +26,7 @@
 // Every player is queried at every hand (no refresh-rate thinning), so each
 // hand brings new values for all its players.
 
+#include "CoreServices.h"
 #include "Query/FilterManager.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/Options.h"
@@ -375,6 +376,7 @@ struct StandInHud
 
 int main(int argc, char** argv)
 {
+    registerCoreServices();
     int hands = 20000, measured = 50;
     unsigned seed = 1;
     wxString keep;

@@ -3,6 +3,7 @@
 // reshapes its cover, stacks it above the table and polls the mouse) are
 // timed, and separately the time until the toolkit has also repainted the
 // covers. Aim: the heartbeat under 10 ms. Needs an X display (Xvfb).
+#include "CoreServices.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/Options.h"
 #include "Hud/HudChannel.h"
@@ -76,6 +77,7 @@ void pump(int ms)
 
 int main(int argc, char** argv)
 {
+    registerCoreServices();
     if (!getenv("DISPLAY")) {
         std::printf("bench_hud_overlays needs an X display (run it under Xvfb)\n");
         return 0;

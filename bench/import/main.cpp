@@ -20,6 +20,7 @@
 // summary's places (30,000; 0 leaves the summary out). Each import prints the
 // client's CPU time per hand (every thread of this process) and its memory.
 
+#include "CoreServices.h"
 #include "Database/ConnectionManager.h"
 #include "Database/PostgresConnection.h"
 #include "Database/DatabaseOptions.h"
@@ -235,6 +236,7 @@ void printSummary(const char* title, const RunFigures& f, int places)
 
 int main(int argc, char** argv)
 {
+    registerCoreServices();
     const char* usage = "usage: bench_import [FOLDER|--synthetic N [--seed S] [--copy-anchor]] [--keep NAME] [--repeat N] "
                         "[--places N]\n";
     wxString folder;

@@ -10,6 +10,7 @@
 //
 //   bench_merge_feed [FIXTURES] [--games N]
 
+#include "CoreServices.h"
 #include "Sites/Merge/MergeHandHistory.h"
 #include "Sites/Merge/MergeHandHistoryFeeder.h"
 
@@ -102,6 +103,7 @@ int parse(const std::string& text)
 
 int main(int argc, char** argv)
 {
+    registerCoreServices();
     wxInitializer init;
     std::string fixtures = "../shared/fixtures";
     int n = 10000;

@@ -3,6 +3,7 @@
 // "countunique"), over 1,000,000 rows held in memory. Prints rows per second
 // for next() plus every cell's getFormatted, and the time of the summary row.
 
+#include "CoreServices.h"
 #include "Query/Query.h"
 #include "Foundation/Options.h"
 
@@ -126,6 +127,7 @@ double cpuSeconds()
 
 int main(int argc, char** argv)
 {
+    registerCoreServices();
     wxInitializer initializer(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
 

@@ -11,6 +11,7 @@
 // noqueue leaves the GUI queue unturned during the load, which shows how much
 // of the stall is the grid's relayout waiting for the filling thread.
 
+#include "CoreServices.h"
 #include "Database/DatabaseOptions.h"
 #include "Foundation/GuiTaskQueue.h"
 #include "Foundation/Log.h"
@@ -111,6 +112,7 @@ public:
 
 int main(int argc, char** argv)
 {
+    registerCoreServices();
     const char* display = getenv("DISPLAY");
     if (!display || !*display) {
         std::printf("bench_report: no X display (DISPLAY is not set); run it under Xvfb, e.g.\n"

@@ -17,6 +17,7 @@
 // (written with seed S, which gives hand numbers of their own: take a seed
 // not used on that database before) folded in one by one, then the reports.
 
+#include "CoreServices.h"
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
 #include "Query/Filter.h"
@@ -225,6 +226,7 @@ double percentile(std::vector<double> values, double p)
 
 int main(int argc, char** argv)
 {
+    registerCoreServices();
     int hands = 1000000, live = 200;
     unsigned seed = 1;
     wxString keep, reuse;

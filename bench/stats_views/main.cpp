@@ -28,6 +28,7 @@
 // VL_GAP_STACKS=<ms> prints, after each figure, the GUI thread's stacks
 // while a timer tick was more than <ms> late (see GapStacks.h).
 
+#include "CoreServices.h"
 #include "Database/Connection.h"
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
@@ -285,6 +286,7 @@ const char* kSummaryXml =
 
 int main(int argc, char** argv)
 {
+    registerCoreServices();
     bulk::keepFreedMemory();
     // Lines reach a log file as they are printed.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

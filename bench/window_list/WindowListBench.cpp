@@ -1,6 +1,7 @@
 // The desktop window list with 200 titled windows on an X server: the time of
 // one getWindowList and of one isValid, median and worst over many runs.
 // Uses $DISPLAY, or starts a private Xvfb when there is none.
+#include "CoreServices.h"
 #include "Hud/WindowManager.h"
 
 #include <X11/Xlib.h>
@@ -53,6 +54,7 @@ void report(const char* what, std::vector<double> ms, double aim)
 
 int main()
 {
+    registerCoreServices();
     std::string name = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
     if (name.empty())
         name = privateDisplay();

@@ -14,6 +14,7 @@
 // --convert-only only the first figure (to profile one part at a time). Each site adds itself to the table of
 // sites below.
 
+#include "CoreServices.h"
 #include "HandModel/HandHistory.h"
 #include "Import/HandHistoryFeeder.h"
 #include "Sites/Boss/BossHandHistory.h"
@@ -271,6 +272,7 @@ void run(const Site& site, const std::string& root, int count, bool follow)
 
 int main(int argc, char** argv)
 {
+    registerCoreServices();
     wxInitializer init;
     std::string root = "../shared/fixtures";
     int count = 5000;

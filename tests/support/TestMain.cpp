@@ -1,4 +1,5 @@
 // main() of the core test programs: wxBase initialised, a temporary HOME.
+#include "CoreServices.h"
 #include "TestSupport.h"
 
 #include "Foundation/ThreadPool.h"
@@ -12,6 +13,7 @@ void finishTestProcess();
 
 int main(int argc, char** argv)
 {
+    registerCoreServices();
     vltest::initTestProcess();
     ::testing::InitGoogleTest(&argc, argv);
     int rc;

@@ -1,6 +1,7 @@
 // main() of the window test programs: a wx application on the X display that
 // the test command starts, and a temporary HOME. Listing the tests needs no
 // display.
+#include "CoreServices.h"
 #include "TestSupport.h"
 
 #include "Foundation/Options.h"
@@ -52,6 +53,7 @@ int vltest::exitRequests()
 
 int main(int argc, char** argv)
 {
+    registerCoreServices();
     // Kept for a fresh start of the process (see below).
     std::vector<char*> original(argv, argv + argc);
     original.push_back(nullptr);

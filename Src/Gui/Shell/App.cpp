@@ -1,5 +1,6 @@
 #include "Gui/Shell/App.h"
 
+#include "CoreServices.h"
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
 #include "Database/PostgresCluster.h"
@@ -144,6 +145,7 @@ wxArrayString systemInformation()
 
 bool App::OnInit()
 {
+    registerCoreServices();
     bulk::keepFreedMemory();
     Profiler::init();
     m_log = new wxLogVL3();

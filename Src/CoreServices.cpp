@@ -1,0 +1,8 @@
+#include "CoreServices.h"
+
+#include "Database/DatabaseServices.h"
+
+void registerCoreServices()
+{
+    DatabaseServices::registerHooks();
+}

@@ -1,0 +1,42 @@
+#include "Database/DatabaseServices.h"
+
+#include "Database/ConnectionManager.h"
+#include "Database/LookupManager.h"
+#include "Foundation/FoundationServices.h"
+
+namespace {
+
+class ActiveSettings : public ActiveDatabaseSettings
+{
+public:
+    wxString getSetting(const wxString& name, const wxString& defaultValue) override
+    {
+        ConnectionManager* manager = ConnectionManager::inst();
+        return manager->getSetting(manager->getActiveDatabase(), name, defaultValue);
+    }
+    void setSetting(const wxString& name, const wxString& value) override
+    {
+        ConnectionManager* manager = ConnectionManager::inst();
+        manager->setSetting(manager->getActiveDatabase(), name, value);
+    }
+};
+
+class LookupSiteIds : public SiteIdLookup
+{
+public:
+    int getSiteId(const wxString& siteName) override { return LookupManager::inst()->getSiteId(siteName); }
+};
+
+} // namespace
+
+namespace DatabaseServices {
+
+void registerHooks()
+{
+    static ActiveSettings settings;
+    static LookupSiteIds sites;
+    FoundationServices::activeDatabaseSettings().set(&settings);
+    FoundationServices::siteIds().set(&sites);
+}
+
+} // namespace DatabaseServices
