@@ -10,7 +10,6 @@
 #include "Database/DatabaseOptions.h"
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
-#include "Statistics/StatManager.h"
 
 #include <wx/utils.h>
 
@@ -126,6 +125,31 @@ void ConnectionManager::setStatCacheVerifier(StatCacheVerifier* verifier)
     m_verifier = verifier;
 }
 
+void ConnectionManager::registerStatCache(StatCacheVerifier* verifier, StatCacheMaintenance* cache)
+{
+    {
+        wxMutexLocker locker(m_poolMutex);
+        m_registeredVerifier = verifier;
+    }
+    wxMutexLocker locker(m_maintenanceMutex);
+    m_registeredCacheMaintenance = cache;
+}
+
+void ConnectionManager::addActivationListener(DatabaseActivationListener* listener)
+{
+    wxMutexLocker locker(m_poolMutex);
+    for (int i = 0; i < m_activationListeners.getSize(); ++i)
+        if (m_activationListeners.access(i) == listener)
+            return;
+    m_activationListeners.append(listener);
+}
+
+void ConnectionManager::setImportState(DatabaseImportState* imports)
+{
+    wxMutexLocker locker(m_poolMutex);
+    m_imports = imports;
+}
+
 void ConnectionManager::setLookupCache(LookupCacheService* lookups)
 {
     wxMutexLocker locker(m_poolMutex);
@@ -214,14 +238,12 @@ SmartPointer<Connection> ConnectionManager::openConnection(const wxString& name,
     StatCacheVerifier* verifier = nullptr;
     {
         wxMutexLocker locker(m_poolMutex);
-        verifier = m_verifier;
+        verifier = m_verifier ? m_verifier : m_registeredVerifier;
     }
     if (connected) {
         try {
             if (verifier)
                 verifier->cacheVerify(connection);
-            else
-                StatManager::inst()->cacheVerify(connection);
         } catch (const std::exception& e) {
             logMessage(kSource, "(Error) Statistics cache verification failed: " + wxString::FromUTF8(e.what()));
         }

@@ -120,12 +120,19 @@ public:
 
     // Registration of the services of other subsystems (not owned). New
     // connections have their statistics cache checked, and the maintenance
-    // operations clear and merge it, through the statistics engine unless
-    // another checker or cache is set (tests).
+    // operations clear and merge it, through what the statistics engine
+    // registers at start-up, unless another checker or cache is set (tests;
+    // null goes back to the registered one).
+    void registerStatCache(StatCacheVerifier* verifier, StatCacheMaintenance* cache);
     void setStatCacheMaintenance(StatCacheMaintenance* cache);
     void setStatCacheVerifier(StatCacheVerifier* verifier);
     void setLookupCache(LookupCacheService* lookups);
     void setWindowService(DatabaseWindowService* windows);
+    // Told of every change of the active database; a listener added twice is
+    // told once.
+    void addActivationListener(DatabaseActivationListener* listener);
+    // The import's state, asked before the maintenance operations.
+    void setImportState(DatabaseImportState* imports);
 
     // Tests shorten the waits for a full pool (poll interval, give-up time).
     static void setWaitTimings(int pollMs, int giveUpMs);
@@ -163,9 +170,13 @@ private:
     wxMutex m_activationMutex;
 
     StatCacheVerifier* m_verifier = nullptr;
+    StatCacheVerifier* m_registeredVerifier = nullptr;
     LookupCacheService* m_lookups = nullptr;
     DatabaseWindowService* m_windows = nullptr;
+    Array<DatabaseActivationListener*> m_activationListeners;
+    DatabaseImportState* m_imports = nullptr;
     StatCacheMaintenance* m_cacheMaintenance = nullptr;
+    StatCacheMaintenance* m_registeredCacheMaintenance = nullptr;
     // Serialises the maintenance operations with each other.
     wxMutex m_maintenanceMutex;
 };

@@ -7,7 +7,6 @@
 #include "Foundation/Log.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Options.h"
-#include "Statistics/StatManager.h"
 
 namespace {
 
@@ -41,10 +40,12 @@ bool ConnectionManager::setActiveDatabase(const wxString& name, bool force)
 
     LookupCacheService* lookups;
     DatabaseWindowService* windows;
+    Array<DatabaseActivationListener*> listeners;
     {
         wxMutexLocker locker(m_poolMutex);
         lookups = m_lookups ? m_lookups : LookupManager::inst();
         windows = m_windows;
+        listeners = m_activationListeners;
     }
     BusyScope busy(windows);
     // Activations run one at a time, each to its end. The pool mutex is not
@@ -58,7 +59,8 @@ bool ConnectionManager::setActiveDatabase(const wxString& name, bool force)
     clearConnections(false);
     // The name may now stand for another database than the one whose cache
     // tables were looked at.
-    StatManager::forgetCatalogueAnswers();
+    for (int i = 0; i < listeners.getSize(); ++i)
+        listeners.access(i)->activeDatabaseChanging();
 
     wxString err;
     SmartPointer<Connection> connection = getConnectionWait(name, err, "Active Database", true);
@@ -88,7 +90,8 @@ bool ConnectionManager::setActiveDatabase(const wxString& name, bool force)
 
     syncSites(connection, lookups);
     // While activating, not at the first report build (on the GUI thread).
-    StatManager::readCacheTableFields(connection);
+    for (int i = 0; i < listeners.getSize(); ++i)
+        listeners.access(i)->activeDatabaseReady(connection);
 
     // Warm the pool: up to three more idle connections to the new database.
     {

@@ -13,8 +13,6 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Profiler.h"
 #include "Foundation/TextUtil.h"
-#include "Import/DatabaseVariables.h"
-#include "Statistics/StatManager.h"
 
 #include <cmath>
 #include <unordered_set>
@@ -84,19 +82,22 @@ void ConnectionManager::setStatCacheMaintenance(StatCacheMaintenance* cache)
 
 namespace {
 
-// The statistics engine's cache, used unless a test sets another.
-class StatManagerCache : public StatCacheMaintenance
+// Without a registered statistics engine the cache cannot follow the change,
+// so the operations that need it fail instead of leaving it stale.
+class MissingStatCache : public StatCacheMaintenance
 {
 public:
-    bool cacheClear(SmartPointer<Connection> connection, const wxString& game, wxString& error, bool cash,
-                    bool tournament) override
+    bool cacheClear(SmartPointer<Connection>, const wxString&, wxString& error, bool, bool) override
     {
-        return StatManager::inst()->cacheClear(connection, game, error, cash, tournament);
+        return fail(error);
     }
-    bool cacheMergePlayers(SmartPointer<Connection> connection, int mainPlayer, int aliasPlayer,
-                           wxString& error) override
+    bool cacheMergePlayers(SmartPointer<Connection>, int, int, wxString& error) override { return fail(error); }
+
+private:
+    static bool fail(wxString& error)
     {
-        return StatManager::inst()->cacheMergePlayers(connection, mainPlayer, aliasPlayer, error);
+        error = "The statistics cache cannot be maintained: no statistics engine is registered.";
+        return false;
     }
 };
 
@@ -104,9 +105,11 @@ public:
 
 StatCacheMaintenance* ConnectionManager::cacheMaintenance()
 {
-    static StatManagerCache own;
+    static MissingStatCache missing;
     wxMutexLocker locker(m_maintenanceMutex);
-    return m_cacheMaintenance ? m_cacheMaintenance : &own;
+    if (m_cacheMaintenance)
+        return m_cacheMaintenance;
+    return m_registeredCacheMaintenance ? m_registeredCacheMaintenance : &missing;
 }
 
 bool ConnectionManager::importRunning(const wxString& database, SmartPointer<Connection> connection, wxString& error)
@@ -115,7 +118,12 @@ bool ConnectionManager::importRunning(const wxString& database, SmartPointer<Con
     if (name.empty() && !connection.isNull())
         name = getDatabaseName(connection);
     const wxString server = connection.isNull() ? wxString() : connection->getDatabaseName();
-    if (!HandHistoryDatabaseImport::DatabaseVariables::hasState(name, server))
+    DatabaseImportState* imports;
+    {
+        wxMutexLocker locker(m_poolMutex);
+        imports = m_imports;
+    }
+    if (!imports || !imports->importRunning(name, server))
         return false;
     error = "Hands are being imported into database \"" + (name.empty() ? server : name) +
             "\": wait until the import has ended, then try again.";

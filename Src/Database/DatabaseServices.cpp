@@ -31,6 +31,24 @@ public:
 
 namespace DatabaseServices {
 
+ServiceSlot<CurrencyService>& currencies()
+{
+    static ServiceSlot<CurrencyService> slot;
+    return slot;
+}
+
+ServiceSlot<TableTypeService>& tableTypes()
+{
+    static ServiceSlot<TableTypeService> slot;
+    return slot;
+}
+
+wxString currencyOfLimit(const wxString& limitName)
+{
+    CurrencyService* service = currencies().get();
+    return service ? service->getCurrencyFromLimit(limitName) : wxString();
+}
+
 void registerHooks()
 {
     static ActiveSettings settings;

@@ -62,7 +62,70 @@ public:
     virtual wxString openDatabaseUpdate(SmartPointer<Connection> connection, bool flag) = 0;
 };
 
+// The change of the active database as other subsystems keep track of it
+// (the statistics engine's answers about a database's cache tables).
+class DatabaseActivationListener
+{
+public:
+    virtual ~DatabaseActivationListener() {}
+    // The active name now stands for another database: what was learnt about
+    // the previous one is stale. Its pooled connections are closed.
+    virtual void activeDatabaseChanging() = 0;
+    // The new active database is connected, its settings read and its sites
+    // brought in line.
+    virtual void activeDatabaseReady(SmartPointer<Connection> connection) = 0;
+};
+
+// The imports running now, as the maintenance operations must respect them:
+// an import holds ids of the rows they would remove or move.
+class DatabaseImportState
+{
+public:
+    virtual ~DatabaseImportState() {}
+    // An import writes to the database of that configured name (or, when the
+    // name is empty, of that server database name).
+    virtual bool importRunning(const wxString& name, const wxString& server) = 0;
+};
+
+// The money units of the stored limits (the currency manager).
+class CurrencyService
+{
+public:
+    virtual ~CurrencyService() {}
+    // The currency code a limit's name shows ("$0.10/$0.25" is USD).
+    virtual wxString getCurrencyFromLimit(const wxString& limitName) = 0;
+    // The dialect's "convert_to_usd[currency, amount]": the SQL that turns a
+    // blind amount into dollars for limit classification.
+    virtual wxString convertBlindToUsdSql(const wxString& currencyExpr, const wxString& amountExpr) = 0;
+    // The display symbol of a currency code.
+    virtual wxString getSymbol(const wxString& code) = 0;
+    // The exchange rate from one currency to another.
+    virtual double getRate(const wxString& from, const wxString& to) = 0;
+    // The currency the user chose to show amounts in.
+    virtual wxString getGlobalCurrency() = 0;
+};
+
+// The descriptions of tournament table types (tournament detection).
+class TableTypeService
+{
+public:
+    virtual ~TableTypeService() {}
+    // The description of a table type; "N/A" for the empty type.
+    virtual wxString getTableTypeDesc(int tables, int seats, const wxString& speed, const wxString& flags) = 0;
+    // The parts of a type name of the previous product generation; false when
+    // the name is not one.
+    virtual bool detectLegacyTableTypeInfo(const wxString& name, int& tables, int& seats, wxString& speed,
+                                           wxString& flags) = 0;
+};
+
 namespace DatabaseServices {
+
+ServiceSlot<CurrencyService>& currencies();
+ServiceSlot<TableTypeService>& tableTypes();
+
+// The currency of a limit's name through the registered currency service;
+// empty without one.
+wxString currencyOfLimit(const wxString& limitName);
 
 // Registers the database access's answers to the foundation's hooks: the
 // active database's settings table and the site ids of the lookup tables.

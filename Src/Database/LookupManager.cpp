@@ -1,7 +1,7 @@
 #include "Database/LookupManager.h"
 
-#include "Tournaments/CurrencyManager.h"
 #include "Database/ConnectionManager.h"
+#include "Database/DatabaseServices.h"
 #include "Database/PostgresConnection.h"
 #include "Foundation/Log.h"
 #include "Foundation/TextUtil.h"
@@ -383,7 +383,7 @@ void LookupManager::setLimit(int id, const wxString& name, const wxString& curre
                              bool nlpl, int mult)
 {
     limit_info li = makeLevel(id, name, small, big, nlpl, mult, false);
-    li.currency = currency.empty() ? CurrencyManager::m_inst.getCurrencyFromLimit(name) : currency;
+    li.currency = currency.empty() ? DatabaseServices::currencyOfLimit(name) : currency;
     wxCriticalSectionLocker lock(m_cs);
     m_limits.append(li);
     m_maxLimitId = std::max(m_maxLimitId, id);
@@ -393,7 +393,7 @@ void LookupManager::setOmahaLimit(int id, const wxString& name, const wxString& 
                                   bool nlpl, int mult, bool lo)
 {
     limit_info li = makeLevel(id, name, small, big, nlpl, mult, lo);
-    li.currency = currency.empty() ? CurrencyManager::m_inst.getCurrencyFromLimit(name) : currency;
+    li.currency = currency.empty() ? DatabaseServices::currencyOfLimit(name) : currency;
     wxCriticalSectionLocker lock(m_cs);
     m_omahaLimits.append(li);
     m_maxOmahaLimitId = std::max(m_maxOmahaLimitId, id);

@@ -5,7 +5,7 @@
 // against a zero divisor. A statement without "[" comes back unchanged.
 #include "Database/PostgresConnection.h"
 
-#include "Tournaments/CurrencyManager.h"
+#include "Database/DatabaseServices.h"
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Options.h"
@@ -184,8 +184,10 @@ wxString PostgresConnection::fix(const wxString& sql)
                 result = "(EXTRACT (EPOCH FROM " + first + "-" + second + ")::int/60)";
             else if (name.IsSameAs("div_protect", false))
                 result = "CASE WHEN (" + second + ") <> 0 THEN ((" + first + ")/(" + second + ")) ELSE 0 END";
-            else if (name.IsSameAs("convert_to_usd", false))
-                result = CurrencyManager::convertBlindToUsdSql(first, second);
+            else if (name.IsSameAs("convert_to_usd", false)) {
+                if (CurrencyService* currencies = DatabaseServices::currencies().get())
+                    result = currencies->convertBlindToUsdSql(first, second);
+            }
         }
         tokens.access(i) = result;
         ++i;

@@ -10,11 +10,10 @@
 #include "Database/PostgresConnection.h"
 #include "Database/PostgresInternal.h"
 
-#include "Tournaments/CurrencyManager.h"
+#include "Database/DatabaseServices.h"
 #include "Foundation/FileUtil.h"
 #include "Foundation/Log.h"
 #include "Foundation/TextUtil.h"
-#include "Tournaments/TourneyDetect.h"
 
 #include <vector>
 
@@ -529,7 +528,7 @@ bool PostgresConnection::updateFrom300040(wxString& error)
     const std::pair<SmartPointer<ResultSet>, const char*> games[] = {{holdem, "holdem_limit"}, {omaha, "omaha_limit"}};
     for (const auto& [rs, table] : games) {
         while (rs->next()) {
-            wxString currency = CurrencyManager::m_inst.getCurrencyFromLimit(rs->getString(1));
+            wxString currency = DatabaseServices::currencyOfLimit(rs->getString(1));
             wxString sql = wxString::Format("UPDATE %s SET limit_currency=", table) + quoteLiteral(currency) +
                            wxString::Format(" WHERE id_limit=%d;", rs->getInt(0));
             if (execute(sql, error).isNull()) {
@@ -573,7 +572,7 @@ bool PostgresConnection::updateFrom300042(wxString& error)
             wxString name = rs->getString(1);
             // char(3) pads an empty code with blanks
             wxString stored = trimmed(rs->getString(2));
-            wxString currency = CurrencyManager::m_inst.getCurrencyFromLimit(name);
+            wxString currency = DatabaseServices::currencyOfLimit(name);
             if (name.Contains("YTL")) {
                 name = wxReplace(name, "YTL", "TL");
                 wxString sql = wxString::Format("UPDATE %s SET limit_name=", table) + quoteLiteral(name) +
@@ -582,7 +581,7 @@ bool PostgresConnection::updateFrom300042(wxString& error)
                     execute(rollback());
                     return false;
                 }
-                currency = CurrencyManager::m_inst.getCurrencyFromLimit(name);
+                currency = DatabaseServices::currencyOfLimit(name);
             }
             if (currency != stored) {
                 wxString sql = wxString::Format("UPDATE %s SET limit_currency=", table) + quoteLiteral(currency) +
@@ -633,6 +632,11 @@ bool PostgresConnection::updateFrom300043(wxString& error)
         "id_table_type, description FROM tourney_omaha_summary, lookup_tourney_table_type WHERE "
         "tourney_omaha_summary.id_table_type = lookup_tourney_table_type.id_type;",
         readError);
+    TableTypeService* tableTypes = DatabaseServices::tableTypes().get();
+    if (!inUse.isNull() && !tableTypes) {
+        error = "The tournament table types cannot be converted: no table type service is registered.";
+        return false;
+    }
     if (!inUse.isNull()) {
         int next = 1;
         SmartPointer<ResultSet> max = execute("SELECT MAX(id_table_type) FROM tourney_table_type;");
@@ -651,8 +655,8 @@ bool PostgresConnection::updateFrom300043(wxString& error)
             int tables = 0, seats = 0;
             wxString speed, flags;
             int target = 0;
-            bool known = TourneyDetect::detectLegacyTableTypeInfo(inUse->getString(1), tables, seats, speed, flags);
-            wxString desc = TourneyDetect::getTableTypeDesc(tables, seats, speed, flags);
+            bool known = tableTypes->detectLegacyTableTypeInfo(inUse->getString(1), tables, seats, speed, flags);
+            wxString desc = tableTypes->getTableTypeDesc(tables, seats, speed, flags);
             if (known && desc != "N/A") {
                 wxString insert = wxString::Format("INSERT INTO tourney_table_type VALUES (%d, ", next) +
                                   quoteLiteral(desc) + wxString::Format(", %d, %d, 0.0, 0.0, ", tables, seats) +
