@@ -2,6 +2,7 @@
 
 #include "Database/DatabaseServices.h"
 #include "Import/ImportHooks.h"
+#include "Query/QueryServices.h"
 #include "Statistics/StatisticsHooks.h"
 #include "Tournaments/TournamentHooks.h"
 
@@ -9,6 +10,7 @@ void registerCoreServices()
 {
     DatabaseServices::registerHooks();
     StatisticsHooks::registerHooks();
+    QueryServices::registerHooks();
     TournamentHooks::registerHooks();
     ImportHooks::registerHooks();
 }

@@ -4,10 +4,9 @@
 #include "HandModel/EquityCalculator.h"
 
 #include "Database/LookupManager.h"
-#include "Query/Query.h"
 #include "HandModel/HandEvaluator.h"
-#include "Import/HandHistoryFeeder.h"
-#include "Sites/SiteInterface.h"
+#include "HandModel/HandHistory.h"
+#include "HandModel/HandModelServices.h"
 
 #include <cmath>
 
@@ -47,13 +46,8 @@ int cardNumber(const wxString& card)
 
 void eqReplayHand(HandHistory& parser, const wxString& text, HandHistoryDatabase& model)
 {
-    HandHistoryFeederMemory feeder;
-    model.listenTo(parser, false);
-    wxString error;
-    if (!feeder.loadFile(text + wxT("\n\n"), true, error))
-        return;
-    while (!model.isHandComplete() && !feeder.isComplete())
-        feeder.process(parser);
+    if (HandSiteService* sites = HandModelServices::sites().get())
+        sites->replayHand(parser, text, model);
 }
 
 EquityCalculator::EquityCalculator(Query* query, int handId, int siteId, wxString player, double amountWon)
@@ -65,7 +59,8 @@ EquityCalculator::~EquityCalculator() {}
 
 bool EquityCalculator::holdem() const
 {
-    return m_query && m_query->getName().Contains(wxT("Holdem"));
+    HandQueryAccess* queries = HandModelServices::queries().get();
+    return m_query && queries && queries->queryName(m_query).Contains(wxT("Holdem"));
 }
 
 // ---------------------------------------------------------------------------
@@ -74,21 +69,22 @@ bool EquityCalculator::holdem() const
 
 bool EquityCalculator::getHandHistoryInfo(HandHistoryDatabase::hand_info& info)
 {
-    SiteInterface* site = SiteInterfaceManager::inst()->getInterfaceFromID(m_siteId);
-    if (!site)
+    HandSiteService* sites = HandModelServices::sites().get();
+    HandQueryAccess* queries = HandModelServices::queries().get();
+    if (!sites || !queries)
         return false;
-    SmartPointer<HandHistory> parser = site->getHandHistory();
+    SmartPointer<HandHistory> parser = sites->getHandHistory(m_siteId);
     if (parser.isNull())
         return false;
     // A calculator built for validation has no query, and a query that has
     // not run has no connection: nothing can be read then.
     if (!m_query)
         return false;
-    SmartPointer<Connection> connection = m_query->getConnection();
+    SmartPointer<Connection> connection = queries->queryConnection(m_query);
     if (connection.isNull())
         return false;
 
-    const wxString name = m_query->getName();
+    const wxString name = queries->queryName(m_query);
     const wxString game = name.Contains(wxT("Holdem")) ? wxT("holdem") : wxT("omaha");
     const wxString prefix = name.Contains(wxT("Tournament")) ? wxT("tourney_") : wxT("");
     wxString error;

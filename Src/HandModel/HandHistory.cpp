@@ -1,7 +1,6 @@
 #include "HandModel/HandHistory.h"
 
 #include "HandModel/HandModelServices.h"
-#include "Import/ImportOptions.h"
 #include "Foundation/Log.h"
 #include "Foundation/TextUtil.h"
 
@@ -230,7 +229,8 @@ void HandHistory::applyTreatAs()
         bool cash = false;
         bool tourney = false;
         bool ignoreSeats = false;
-        if (ImportOptions::autoTreatAs() && handModelSiteTreatAsRules(m_siteId, cash, tourney, ignoreSeats))
+        HandImportOptions* options = HandModelServices::importOptions().get();
+        if (options && options->autoTreatAs() && handModelSiteTreatAsRules(m_siteId, cash, tourney, ignoreSeats))
         {
             m_treatAs = (cash ? 2 : 0) + (tourney ? 4 : 0);
             m_useSeatNumbers = !ignoreSeats;

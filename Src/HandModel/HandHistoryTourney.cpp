@@ -4,8 +4,7 @@
 #include "HandModel/HandHistoryDatabaseDetail.h"
 
 #include "HandModel/HandModelServices.h"
-#include "Import/ImportOptions.h"
-#include "Tournaments/TourneyDetect.h"
+#include "Database/DatabaseServices.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 
@@ -92,7 +91,8 @@ void HandHistoryDatabase::onTnySumTourneyType(int tourneyType, wxString game)
 void HandHistoryDatabase::onTnySumTableTypeInfo(int tables, int seats, const wxString& speed,
                                                 const wxString& tags)
 {
-    m_tourney.table_type_text = TourneyDetect::getTableTypeDesc(tables, seats, speed, tags);
+    TableTypeService* tableTypes = DatabaseServices::tableTypes().get();
+    m_tourney.table_type_text = tableTypes ? tableTypes->getTableTypeDesc(tables, seats, speed, tags) : wxString();
     m_isSummary = true;
 }
 
@@ -104,7 +104,8 @@ void HandHistoryDatabase::onTnySumWhen(wxDateTime start, wxDateTime end)
 
 void HandHistoryDatabase::onTnySumPlace(wxString name, int place, double winnings, bool flag)
 {
-    if (!m_hand.hand_no.empty() && m_hand.observed && !ImportOptions::importObservedHands())
+    HandImportOptions* options = HandModelServices::importOptions().get();
+    if (!m_hand.hand_no.empty() && m_hand.observed && options && !options->importObservedHands())
         return;
     const double w = winnings < 0 ? 0 : winnings;
     Array<tourney_place_info>& places = m_tourney.places;

@@ -1,22 +1,37 @@
-// Calls from the hand model into the site interfaces.
+// The hand model's hooks into the sites, the import settings and the query
+// engine.
 #include "HandModel/HandModelServices.h"
 
-#include "Sites/SiteInterface.h"
+namespace HandModelServices {
+
+ServiceSlot<HandSiteService>& sites()
+{
+    static ServiceSlot<HandSiteService> slot;
+    return slot;
+}
+
+ServiceSlot<HandImportOptions>& importOptions()
+{
+    static ServiceSlot<HandImportOptions> slot;
+    return slot;
+}
+
+ServiceSlot<HandQueryAccess>& queries()
+{
+    static ServiceSlot<HandQueryAccess> slot;
+    return slot;
+}
+
+} // namespace HandModelServices
 
 bool handModelSiteTreatAsRules(int siteId, bool& cash, bool& tourney, bool& ignoreSeatNumbers)
 {
-    SiteInterface* site = SiteInterfaceManager::inst()->getInterfaceFromID(siteId);
-    if (!site)
-        return false;
-    cash = site->allowAutoTreatAs(false);
-    tourney = site->allowAutoTreatAs(true);
-    ignoreSeatNumbers = site->ignoreSeatNumberTreatAs(false);
-    return true;
+    HandSiteService* sites = HandModelServices::sites().get();
+    return sites && sites->treatAsRules(siteId, cash, tourney, ignoreSeatNumbers);
 }
 
 void handModelSiteEndTourney(int siteId, wxString tourneyNo)
 {
-    SiteInterface* site = SiteInterfaceManager::inst()->getInterfaceFromID(siteId);
-    if (site && !site->hasUniqueTourneyIds())
-        site->endTourney(tourneyNo);
+    if (HandSiteService* sites = HandModelServices::sites().get())
+        sites->endTourney(siteId, tourneyNo);
 }

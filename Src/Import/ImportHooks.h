@@ -3,7 +3,8 @@
 
 namespace ImportHooks {
 
-// Registers the import state with the connection pool.
+// Registers the site registry and the import settings with the hand model,
+// and the import state with the connection pool.
 void registerHooks();
 
 } // namespace ImportHooks

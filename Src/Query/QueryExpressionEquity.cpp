@@ -5,8 +5,9 @@
 #include "Query/Query.h"
 #include "Query/QueryExpressionFunctions.h"
 #include "HandModel/EquityCalculator.h"
+#include "HandModel/HandHistory.h"
 #include "HandModel/HandHistoryDatabase.h"
-#include "Sites/SiteInterface.h"
+#include "HandModel/HandModelServices.h"
 
 namespace
 {
@@ -22,12 +23,20 @@ int firstPlayerNamed(const HandHistoryDatabase::hand_info& hand, const wxString&
     return -1;
 }
 
+// The registered site of that id; null when there is none.
+HandSiteService* siteOf(int siteId)
+{
+    HandSiteService* sites = HandModelServices::sites().get();
+    return sites && sites->hasSite(siteId) ? sites : nullptr;
+}
+
 // The site lets the player's all-in be valued (true when he is not in the
 // hand: there is nothing to ask then).
-bool siteAllowsAllin(SiteInterface& site, const HandHistoryDatabase::hand_info& hand, const wxString& name)
+bool siteAllowsAllin(HandSiteService& sites, int siteId, const HandHistoryDatabase::hand_info& hand,
+                     const wxString& name)
 {
     const int player = firstPlayerNamed(hand, name);
-    return player < 0 || site.validAllinExp(player, hand);
+    return player < 0 || sites.validAllinExp(siteId, player, hand);
 }
 
 // The argument tests of both all-in functions: allin and showdown are
@@ -70,10 +79,10 @@ QE_Token QE_FunctionEquityAllin::execute(Array<QE_Token> args)
     // all-in) are the result as they are.
     if (equity < 0)
         return QE_Token(equity);
-    SiteInterface* site = SiteInterfaceManager::inst()->getInterfaceFromID(siteId);
+    HandSiteService* site = siteOf(siteId);
     if (!site)
         return QE_Token(EquityCalculator::noHandHistory);
-    if (!siteAllowsAllin(*site, calculator.accessHandInfo(), player))
+    if (!siteAllowsAllin(*site, siteId, calculator.accessHandInfo(), player))
         return QE_Token(-4.0);
     Array<SidePot> pots;
     if (!calculator.calcSidePots(pots))
@@ -96,8 +105,8 @@ QE_Token QE_FunctionEquityAllinExpectedAmt::execute(Array<QE_Token> args)
     EquityCalculator calculator(m_query, args.access(0).getValueNumberInt(), siteId, player,
                                 args.access(5).getValueNumberDouble());
     const double expected = calculator.getExpectedAmtWonForHero();
-    SiteInterface* site = SiteInterfaceManager::inst()->getInterfaceFromID(siteId);
-    if (!site || !siteAllowsAllin(*site, calculator.accessHandInfo(), player))
+    HandSiteService* site = siteOf(siteId);
+    if (!site || !siteAllowsAllin(*site, siteId, calculator.accessHandInfo(), player))
         return args.access(5);
     return QE_Token(expected);
 }
@@ -145,7 +154,7 @@ QE_Token QE_FunctionEquityICM::execute(Array<QE_Token> args)
     const int siteId = args.access(1).getValueNumberInt();
     const wxString& player = args.access(2).getValue();
 
-    SiteInterface* site = SiteInterfaceManager::inst()->getInterfaceFromID(siteId);
+    HandSiteService* site = siteOf(siteId);
     if (!site)
         return QE_Token::fromInteger(code_no_site);
     // A function built for validation has no query, and a query that has
@@ -193,7 +202,7 @@ QE_Token QE_FunctionEquityICM::execute(Array<QE_Token> args)
         payouts.append(won);
     }
 
-    SmartPointer<HandHistory> parser = site->getHandHistory();
+    SmartPointer<HandHistory> parser = site->getHandHistory(siteId);
     if (parser.isNull())
         return QE_Token::fromInteger(code_no_parser);
     rows = connection->execute(
