@@ -2,6 +2,7 @@
 
 #include "Database/DatabaseServices.h"
 #include "Import/ImportHooks.h"
+#include "Notes/NotesHooks.h"
 #include "Query/QueryServices.h"
 #include "Statistics/StatisticsHooks.h"
 #include "Tournaments/TournamentHooks.h"
@@ -13,4 +14,5 @@ void registerCoreServices()
     QueryServices::registerHooks();
     TournamentHooks::registerHooks();
     ImportHooks::registerHooks();
+    NotesHooks::registerHooks();
 }

@@ -3,7 +3,7 @@
 
 #include "Query/QueryExpressionFunctions.h"
 
-#include "Tournaments/CurrencyManager.h"
+#include "Database/DatabaseServices.h"
 #include "Foundation/DateUtil.h"
 #include "Foundation/Exception.h"
 #include "Foundation/Log.h"
@@ -110,7 +110,8 @@ public:
     QE_Token execute(Array<QE_Token> args) override
     {
         qeRequireArguments(*this, args, 3);
-        const wxString symbol = CurrencyManager::m_inst.getSymbol(args.access(2).getValue());
+        CurrencyService* currencies = DatabaseServices::currencies().get();
+        const wxString symbol = currencies ? currencies->getSymbol(args.access(2).getValue()) : wxString();
         return qeStringToken(
             moneyText(args.access(0).getValueNumberDouble(), args.access(1).getValueBool(), symbol));
     }
@@ -379,7 +380,9 @@ public:
         validateParm(args.access(0), QE_Token::type_number);
         validateParm(args.access(1), QE_Token::type_string);
         validateParm(args.access(2), QE_Token::type_string);
-        const double rate = CurrencyManager::m_inst.getRate(args.access(1).getValue(), args.access(2).getValue());
+        CurrencyService* currencies = DatabaseServices::currencies().get();
+        const double rate =
+            currencies ? currencies->getRate(args.access(1).getValue(), args.access(2).getValue()) : 1.0;
         return QE_Token(args.access(0).getValueNumberDouble() * rate);
     }
 };
@@ -391,7 +394,11 @@ public:
         : QE_Function(wxT("global_currency"), 0, wxT("global_currency"), wxT("Returns the global currency."))
     {
     }
-    QE_Token execute(Array<QE_Token>) override { return qeStringToken(CurrencyManager::m_inst.getGlobalCurrency()); }
+    QE_Token execute(Array<QE_Token>) override
+    {
+        CurrencyService* currencies = DatabaseServices::currencies().get();
+        return qeStringToken(currencies ? currencies->getGlobalCurrency() : wxString());
+    }
 };
 
 class QE_OperatorInvalidValue : public QE_Function

@@ -7,7 +7,7 @@
 #include "Query/Query.h"
 #include "Foundation/Options.h"
 #include "Foundation/Players.h"
-#include "Notes/AutoRate.h"
+#include "Query/QueryServices.h"
 
 #include <cmath>
 
@@ -283,7 +283,8 @@ public:
                 connection = m_query->getConnection();
             if (connection.isNull())
                 return QE_Token::fromBool(true);
-            return qeStringToken(AutoRateOptions::iconDescription(connection, id + 1));
+            PlayerIconService* icons = QueryServices::playerIcons().get();
+            return qeStringToken(icons ? icons->iconDescription(connection, id + 1) : wxString());
         }
         return args.access(0);
     }

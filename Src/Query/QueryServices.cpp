@@ -16,6 +16,12 @@ public:
 
 namespace QueryServices {
 
+ServiceSlot<PlayerIconService>& playerIcons()
+{
+    static ServiceSlot<PlayerIconService> slot;
+    return slot;
+}
+
 void registerHooks()
 {
     static QueryAccess queries;
