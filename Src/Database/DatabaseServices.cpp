@@ -31,18 +31,6 @@ public:
 
 namespace DatabaseServices {
 
-ServiceSlot<CurrencyService>& currencies()
-{
-    static ServiceSlot<CurrencyService> slot;
-    return slot;
-}
-
-ServiceSlot<TableTypeService>& tableTypes()
-{
-    static ServiceSlot<TableTypeService> slot;
-    return slot;
-}
-
 wxString currencyOfLimit(const wxString& limitName)
 {
     CurrencyService* service = currencies().get();

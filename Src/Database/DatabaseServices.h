@@ -120,8 +120,8 @@ public:
 
 namespace DatabaseServices {
 
-ServiceSlot<CurrencyService>& currencies();
-ServiceSlot<TableTypeService>& tableTypes();
+inline ServiceSlot<CurrencyService>& currencies() { return serviceSlot<CurrencyService>(); }
+inline ServiceSlot<TableTypeService>& tableTypes() { return serviceSlot<TableTypeService>(); }
 
 // The currency of a limit's name through the registered currency service;
 // empty without one.

@@ -28,7 +28,7 @@ public:
 
 namespace FoundationServices {
 
-ServiceSlot<ActiveDatabaseSettings>& activeDatabaseSettings();
-ServiceSlot<SiteIdLookup>& siteIds();
+inline ServiceSlot<ActiveDatabaseSettings>& activeDatabaseSettings() { return serviceSlot<ActiveDatabaseSettings>(); }
+inline ServiceSlot<SiteIdLookup>& siteIds() { return serviceSlot<SiteIdLookup>(); }
 
 } // namespace FoundationServices

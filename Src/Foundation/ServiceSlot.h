@@ -16,3 +16,11 @@ public:
 private:
     std::atomic<Service*> m_service{nullptr};
 };
+
+// The one slot of a service interface in the program.
+template <class Service>
+ServiceSlot<Service>& serviceSlot()
+{
+    static ServiceSlot<Service> slot;
+    return slot;
+}

@@ -2,28 +2,6 @@
 // engine.
 #include "HandModel/HandModelServices.h"
 
-namespace HandModelServices {
-
-ServiceSlot<HandSiteService>& sites()
-{
-    static ServiceSlot<HandSiteService> slot;
-    return slot;
-}
-
-ServiceSlot<HandImportOptions>& importOptions()
-{
-    static ServiceSlot<HandImportOptions> slot;
-    return slot;
-}
-
-ServiceSlot<HandQueryAccess>& queries()
-{
-    static ServiceSlot<HandQueryAccess> slot;
-    return slot;
-}
-
-} // namespace HandModelServices
-
 bool handModelSiteTreatAsRules(int siteId, bool& cash, bool& tourney, bool& ignoreSeatNumbers)
 {
     HandSiteService* sites = HandModelServices::sites().get();

@@ -61,9 +61,9 @@ public:
 
 namespace HandModelServices {
 
-ServiceSlot<HandSiteService>& sites();
-ServiceSlot<HandImportOptions>& importOptions();
-ServiceSlot<HandQueryAccess>& queries();
+inline ServiceSlot<HandSiteService>& sites() { return serviceSlot<HandSiteService>(); }
+inline ServiceSlot<HandImportOptions>& importOptions() { return serviceSlot<HandImportOptions>(); }
+inline ServiceSlot<HandQueryAccess>& queries() { return serviceSlot<HandQueryAccess>(); }
 
 } // namespace HandModelServices
 

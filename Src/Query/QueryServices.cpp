@@ -16,12 +16,6 @@ public:
 
 namespace QueryServices {
 
-ServiceSlot<PlayerIconService>& playerIcons()
-{
-    static ServiceSlot<PlayerIconService> slot;
-    return slot;
-}
-
 void registerHooks()
 {
     static QueryAccess queries;

@@ -21,7 +21,7 @@ public:
 
 namespace QueryServices {
 
-ServiceSlot<PlayerIconService>& playerIcons();
+inline ServiceSlot<PlayerIconService>& playerIcons() { return serviceSlot<PlayerIconService>(); }
 
 // Registers the query engine's answers to the hand model's hooks: a query's
 // name and connection for the equity calculations.
