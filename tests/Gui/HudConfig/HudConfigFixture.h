@@ -204,12 +204,15 @@ inline Dialogs::Step profileName(const wxString& name, bool tournament = false)
     };
 }
 
-class HudConfigTest : public FreshSettings
+// The frame's surroundings on top of a fixture with fresh settings (the
+// plain one, or a HUD driver's).
+template <class Base>
+class HudConfigWith : public Base
 {
 protected:
     void SetUp() override
     {
-        FreshSettings::SetUp();
+        Base::SetUp();
         m_previousDirectory = Options::getDirectory();
         Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
         StatManager::inst()->loadStats();
@@ -234,6 +237,7 @@ protected:
         Frame::setRefreshAllForTests({});
         clearLayoutFiles();
         Options::setDirectory(m_previousDirectory);
+        Base::TearDown();
     }
 
     static void clearLayoutFiles()
@@ -337,5 +341,7 @@ protected:
 private:
     wxString m_previousDirectory;
 };
+
+typedef HudConfigWith<FreshSettings> HudConfigTest;
 
 } // namespace hudconfigtest
