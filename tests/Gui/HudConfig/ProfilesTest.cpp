@@ -3,6 +3,7 @@
 #include "HudConfigFixture.h"
 
 #include "Foundation/Options.h"
+#include "Foundation/Serialize.h"
 
 #include <wx/menu.h>
 
@@ -189,32 +190,45 @@ TEST_F(HudConfigTest, ExportWritesTheEditsAndImportRefusesAnExistingName)
     EXPECT_EQ(str(chooser.calls.back().title), "Choose File to Import");
 }
 
-TEST_F(HudConfigTest, AFileThatIsNoProfileExportAddsNothing)
+TEST_F(HudConfigTest, AFileThatIsNoSoundProfileExportAddsNothing)
 {
     vltest::TempDir folder;
     vltest::ScriptedChooser chooser;
     Frame* frame = openFrame("Cash - Test");
     ASSERT_NE(frame, nullptr);
-    // A group export, a damaged profile export and a file of no kind.
-    const std::string group = folder.file("group.vl3hudgroup");
     wxString error;
-    ASSERT_TRUE(LayoutManager::inst()->exportGroup("Cash - Test", "Seats", wxString::FromUTF8(group), error));
+    ASSERT_TRUE(LayoutManager::inst()->exportGroup("Cash - Test", "Seats",
+                                                   wxString::FromUTF8(folder.file("group.vl3hudgroup")), error));
     const std::string profile = folder.file("profile.vl3hud");
     ASSERT_TRUE(LayoutManager::inst()->exportProfile("Cash - Test", wxString::FromUTF8(profile), error));
-    std::string bytes = vltest::readFile(profile);
+    const std::string bytes = vltest::readFile(profile);
     vltest::writeFile(folder.file("cut.vl3hud"), bytes.substr(0, bytes.size() / 2));
     vltest::writeFile(folder.file("text.vl3hud"), "not a profile");
+    wxSerialize tooNew(1012, "VL3.Hud.Layout.Export");
+    tooNew << wxString("Cash - Test");
+    vltest::writeFile(folder.file("new.vl3hud"), tooNew.getBytes());
+
+    struct Case
+    {
+        const char* file;
+        const char* reason; // how the reason begins
+    } cases[] = {
+        {"group.vl3hudgroup", "This file is not a HUD profile export: "},
+        {"text.vl3hud", "This file is not a HUD profile export: "},
+        {"cut.vl3hud", "The file "},
+        {"new.vl3hud", "This HUD profile was exported from a newer version of Vantrel. It cannot be imported."},
+    };
     const std::string names = profileNames(frame);
-    for (const std::string& file : {group, folder.file("cut.vl3hud"), folder.file("text.vl3hud")}) {
+    for (const Case& c : cases) {
         boxes.reset();
-        chooser.answer({wxString::FromUTF8(file)});
+        chooser.answer({wxString::FromUTF8(folder.file(c.file))});
         dialogs.then(profileName("New"));
         menu(frame, Frame::ID_PROFILE_IMPORT);
-        EXPECT_EQ(captions(boxes), "Unable to Import Profile|") << file;
-        ASSERT_FALSE(boxes.boxes.empty());
-        EXPECT_EQ(str(boxes.boxes[0].message).rfind("Unable to import profile.\n\nReason: ", 0), 0u) << file;
-        EXPECT_GT(boxes.boxes[0].message.length(), 40u) << "a reason is given: " << str(boxes.boxes[0].message);
-        EXPECT_FALSE(LayoutManager::inst()->hasProfile("Cash - New")) << file;
+        ASSERT_EQ(captions(boxes), "Unable to Import Profile|") << c.file;
+        EXPECT_EQ(str(boxes.boxes[0].message).rfind("Unable to import profile.\n\nReason: " + std::string(c.reason), 0),
+                  0u)
+            << str(boxes.boxes[0].message);
+        EXPECT_FALSE(LayoutManager::inst()->hasProfile("Cash - New")) << c.file;
         EXPECT_EQ(profileNames(frame), names);
     }
 }
