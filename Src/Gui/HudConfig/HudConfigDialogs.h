@@ -9,6 +9,7 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
@@ -44,6 +45,25 @@ inline wxSizer* okCancelRow(wxWindow* parent)
     row->Add(ok, 0, wxALL, 5);
     row->Add(new wxButton(parent, wxID_CANCEL, "&Cancel"), 0, wxALL, 5);
     return row;
+}
+
+// Lays out a dialog that asks for a name: the prompt over a field named
+// "name", the extra row when given, then OK and Cancel; fitted, then sized
+// 300 by 150 and centred. The field comes back.
+inline wxTextCtrl* nameDialogLayout(wxDialog* dialog, const wxString& prompt, wxSizer* extra)
+{
+    wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(new wxStaticText(dialog, wxID_ANY, prompt), 0, wxLEFT | wxRIGHT | wxTOP, 8);
+    wxTextCtrl* field = new wxTextCtrl(dialog, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
+                                       wxDefaultValidator, "name");
+    column->Add(field, 0, wxEXPAND | wxALL, 8);
+    if (extra)
+        column->Add(extra, 0, wxLEFT | wxRIGHT, 8);
+    column->Add(okCancelRow(dialog), 0, wxEXPAND);
+    dialog->SetSizerAndFit(column);
+    dialog->SetSize(wxSize(300, 150));
+    dialog->Centre();
+    return field;
 }
 
 // A text field that lets only the characters of numbers be typed.

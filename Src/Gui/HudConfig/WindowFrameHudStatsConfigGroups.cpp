@@ -51,15 +51,7 @@ public:
                    wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX),
           m_used(std::move(used))
     {
-        wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
-        column->Add(new wxStaticText(this, wxID_ANY, "Enter new group name:"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
-        m_field = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
-                                 wxDefaultValidator, "name");
-        column->Add(m_field, 0, wxEXPAND | wxALL, 8);
-        column->Add(okCancelRow(this), 0, wxEXPAND);
-        SetSizerAndFit(column);
-        SetSize(wxSize(300, 150));
-        Centre();
+        m_field = nameDialogLayout(this, "Enter new group name:", nullptr);
         Bind(wxEVT_BUTTON, &GroupName::btnOk, this, wxID_OK);
     }
 

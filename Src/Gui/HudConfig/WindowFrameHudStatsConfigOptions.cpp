@@ -246,24 +246,29 @@ void WindowFrameHudStatsConfig::initTabOptions(wxPanel* page)
     m_slots += m_lstRefreshRates->sigEdit.connect(this, &WindowFrameHudStatsConfig::cliEditRefresh);
 }
 
-void WindowFrameHudStatsConfig::cliEditPlayers(CtrlListItems* list, int, Array<wxString>& values, bool& accepted)
+namespace {
+
+// Edits one row of numbers in the dialog; the row takes the texts on OK.
+template <class Dialog>
+void editRow(wxWindow* parent, Array<wxString>& values, bool& accepted)
 {
-    if (list != m_lstPlayerRanges)
-        return;
-    PlayerRange dialog(this, values);
-    if (showDialog(dialog) != wxID_OK)
+    Dialog dialog(parent, values);
+    if (WindowFrameHudStatsConfig::showDialog(dialog) != wxID_OK)
         return;
     values = dialog.m_texts;
     accepted = true;
 }
 
+} // namespace
+
+void WindowFrameHudStatsConfig::cliEditPlayers(CtrlListItems* list, int, Array<wxString>& values, bool& accepted)
+{
+    if (list == m_lstPlayerRanges)
+        editRow<PlayerRange>(this, values, accepted);
+}
+
 void WindowFrameHudStatsConfig::cliEditRefresh(CtrlListItems* list, int, Array<wxString>& values, bool& accepted)
 {
-    if (list != m_lstRefreshRates)
-        return;
-    RefreshRange dialog(this, values);
-    if (showDialog(dialog) != wxID_OK)
-        return;
-    values = dialog.m_texts;
-    accepted = true;
+    if (list == m_lstRefreshRates)
+        editRow<RefreshRange>(this, values, accepted);
 }

@@ -35,11 +35,6 @@ public:
     explicit ProfileName(wxWindow* parent)
         : wxDialog(parent, wxID_ANY, "New Profile Name", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE)
     {
-        wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
-        column->Add(new wxStaticText(this, wxID_ANY, "Enter new profile name:"), 0, wxLEFT | wxRIGHT | wxTOP, 8);
-        m_field = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
-                                 wxDefaultValidator, "name");
-        column->Add(m_field, 0, wxEXPAND | wxALL, 8);
         wxBoxSizer* kinds = new wxBoxSizer(wxHORIZONTAL);
         m_cash = new wxRadioButton(this, wxID_ANY, "Cash", wxDefaultPosition, wxDefaultSize, wxRB_GROUP,
                                    wxDefaultValidator, "cash");
@@ -48,11 +43,7 @@ public:
         m_cash->SetValue(true);
         kinds->Add(m_cash, 0, wxRIGHT, 10);
         kinds->Add(m_tournament, 0);
-        column->Add(kinds, 0, wxLEFT | wxRIGHT, 8);
-        column->Add(okCancelRow(this), 0, wxEXPAND);
-        SetSizerAndFit(column);
-        SetSize(wxSize(300, 150));
-        Centre();
+        m_field = nameDialogLayout(this, "Enter new profile name:", kinds);
         Bind(wxEVT_BUTTON, &ProfileName::btnOk, this, wxID_OK);
     }
 
