@@ -16,6 +16,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/checklst.h>
+#include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/choice.h>
 #include <wx/panel.h>
@@ -185,8 +186,20 @@ WindowFrameHudStatsConfig::WindowFrameHudStatsConfig(wxString profile) : WindowF
 WindowFrameHudStatsConfig::~WindowFrameHudStatsConfig()
 {
     // Whatever was not applied goes: the model takes the layouts file again.
+    // Without a file (nothing was ever saved) reading it would keep the
+    // changes, and a later save would write them: the model goes back to
+    // what a start without the file gives, the default profiles.
+    LayoutManager* model = LayoutManager::inst();
     wxString ignored;
-    LayoutManager::inst()->load(ignored);
+    {
+        wxMutexLocker lock(model->getMutex());
+        if (!wxFileName::FileExists(LayoutManager::archivePath())) {
+            const Array<wxString> profiles = model->getProfiles();
+            for (int i = 0; i < profiles.getSize(); ++i)
+                model->removeProfile(profiles.access(i));
+        }
+        model->load(ignored);
+    }
     if (g_window == this)
         g_window = nullptr;
 }

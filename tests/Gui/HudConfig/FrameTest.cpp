@@ -331,3 +331,22 @@ TEST_F(HudConfigTest, AnExceptionInApplyIsShownAndOKStillCloses)
               "An error occurred during the Hud process.\n\nException: driver gone\n\nPlease restart Vantrel.");
     EXPECT_TRUE(guitest::pumpUntil([] { return Frame::get() == nullptr; }));
 }
+
+TEST_F(HudConfigTest, WithoutALayoutsFileClosingStillDropsWhatWasNotApplied)
+{
+    // A first start: nothing saved yet, the model holds the defaults.
+    clearLayoutFiles();
+    LM* model = LayoutManager::inst();
+    model->removeProfile("Cash - Test");
+    Frame* frame = openFrame("Cash - Default");
+    ASSERT_NE(frame, nullptr);
+    frame->separatorField()->ChangeValue("#");
+    dialogs.then(profileName("Mine"));
+    menu(frame, Frame::ID_PROFILE_NEW);
+    ASSERT_TRUE(model->hasProfile("Cash - Mine"));
+    closeFrame();
+    EXPECT_FALSE(model->hasProfile("Cash - Mine"));
+    EXPECT_EQ(str(model->getGroupSeparator("Cash - Default", "Player Stats")), "/");
+    EXPECT_TRUE(model->hasProfile("Tournament - Default"));
+    EXPECT_FALSE(wxFileName::FileExists(LayoutManager::archivePath()));
+}
