@@ -384,12 +384,10 @@ void WindowFrameHudStatsConfig::btnGroupDel(wxCommandEvent&)
 
 void WindowFrameHudStatsConfig::btnGroupImp(wxCommandEvent&)
 {
-    Array<wxString> paths;
-    if (!FileChooser::inst()->chooseFiles(this, "Choose File to Import", ApplicationOptions::directory(kFolderSetting),
-                                          wxEmptyString, groupWildcard(), paths) ||
-        paths.getSize() == 0)
+    wxString path;
+    if (!FileChooser::inst()->chooseFile(this, "Choose File to Import", ApplicationOptions::directory(kFolderSetting),
+                                         wxEmptyString, groupWildcard(), path))
         return;
-    const wxString path = paths.access(0);
     ApplicationOptions::directory(kFolderSetting, wxFileName(path).GetPath());
 
     // The page's name field may hold a rename not stored yet: the names of

@@ -185,12 +185,10 @@ void WindowFrameHudStatsConfig::btnProfDel(wxCommandEvent&)
 
 void WindowFrameHudStatsConfig::btnProfImp(wxCommandEvent&)
 {
-    Array<wxString> paths;
-    if (!FileChooser::inst()->chooseFiles(this, "Choose File to Import", ApplicationOptions::directory(kFolderSetting),
-                                          wxEmptyString, profileWildcard(), paths) ||
-        paths.getSize() == 0)
+    wxString path;
+    if (!FileChooser::inst()->chooseFile(this, "Choose File to Import", ApplicationOptions::directory(kFolderSetting),
+                                         wxEmptyString, profileWildcard(), path))
         return;
-    const wxString path = paths.access(0);
     ApplicationOptions::directory(kFolderSetting, wxFileName(path).GetPath());
 
     ProfileName dialog(this);
