@@ -1,8 +1,9 @@
 // The services the HUD link calls in other subsystems. The table manager
 // registers its menu actions when it is created (TableManager::inst), so the
-// stand-in below answers only before that; the notes store, the notes window,
-// the replayer and the statistics configuration window are not built yet and
-// their calls end here. Profile names come from the layout model.
+// stand-in below answers only before that; the notes store, the notes window
+// and the replayer are not built yet and their calls end here. The window
+// library registers the HUD configuration window at start-up. Profile names
+// come from the layout model.
 #include "Hud/HudServices.h"
 
 #include "Foundation/Log.h"
@@ -103,15 +104,6 @@ private:
     std::atomic<bool> m_logged{false};
 };
 
-class MissingStatsConfigWindow : public HudStatsConfigWindow
-{
-public:
-    void open(const wxString&) override { notAvailable(m_logged, "WindowFrameHudStatsConfig"); }
-
-private:
-    std::atomic<bool> m_logged{false};
-};
-
 std::atomic<HudPlayerNotes*> g_playerNotes{nullptr};
 std::atomic<HudStatsConfigWindow*> g_statsConfigWindow{nullptr};
 std::atomic<HudReplayerFrames*> g_replayerFrames{nullptr};
@@ -145,11 +137,9 @@ HudPlayerNotes& playerNotes()
     return notes ? *notes : missing;
 }
 
-HudStatsConfigWindow& statsConfigWindow()
+HudStatsConfigWindow* statsConfigWindow()
 {
-    static MissingStatsConfigWindow missing;
-    HudStatsConfigWindow* window = g_statsConfigWindow;
-    return window ? *window : missing;
+    return g_statsConfigWindow;
 }
 void setNotesWindow(HudNotesWindow* window) { g_notesWindow = window; }
 

@@ -91,6 +91,7 @@ public:
 
 // The window library: the HUD configuration window on a profile
 // (WindowFrameHudStatsConfig::open; an open window is raised with the bell).
+// Registered at the program's start; a program without windows has none.
 class HudStatsConfigWindow
 {
 public:
@@ -118,6 +119,7 @@ HudHandNotes& handNotes();
 HudNotesWindow& notesWindow();
 HudReplayerFrames& replayerFrames();
 HudPlayerNotes& playerNotes();
-HudStatsConfigWindow& statsConfigWindow();
+// Null until the window library registered it.
+HudStatsConfigWindow* statsConfigWindow();
 
 } // namespace HudServices

@@ -85,7 +85,8 @@ void TableManager::config(WindowUpdater* updater)
         saveToCopy(index);
         profile = m_tables.access(index).m_profile;
     }
-    HudServices::statsConfigWindow().open(profile);
+    if (HudStatsConfigWindow* window = HudServices::statsConfigWindow())
+        window->open(profile);
 }
 
 void TableManager::save(WindowUpdater* updater)

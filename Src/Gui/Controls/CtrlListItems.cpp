@@ -62,8 +62,11 @@ Array<wxString> CtrlListItems::getItem(int row)
     Array<wxString> texts;
     if (row < 0 || row >= m_grid->getRowCount())
         return texts;
+    // setItem stores each text as the cell's sort text too; an owner that
+    // draws a cell otherwise (a colour in place of its number) keeps the
+    // value there.
     for (int col = 0; col < m_grid->getColumnCount(); ++col)
-        texts.append(m_grid->getDataIndex(row, col));
+        texts.append(m_grid->getSortDataIndex(row, col));
     return texts;
 }
 

@@ -37,7 +37,8 @@ public:
     // Stores the texts in the row (-1 appends a row), makes it active and
     // emits sigChange; rows outside the list are ignored.
     void setItem(int row, Array<wxString> texts);
-    // The row's texts; empty for a row outside the list.
+    // The row's texts (the cells' sort texts, which setItem sets to the
+    // texts stored); empty for a row outside the list.
     Array<wxString> getItem(int row);
     int getItemCount();
     void clear();

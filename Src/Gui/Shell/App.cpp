@@ -17,6 +17,7 @@
 #include "Foundation/ThreadPool.h"
 #include "Gui/Shell/BitmapManager.h"
 #include "Gui/Controls/FlatNotebook.h"
+#include "Gui/HudConfig/WindowFrameHudStatsConfig.h"
 #include "Gui/Stats/HOWindowStats.h"
 #include "Gui/Shell/ShellServices.h"
 #include "Gui/Shell/WindowDialogMessage.h"
@@ -187,6 +188,7 @@ bool App::OnInit()
 
     WindowMain::setTabCreator("Texas Holdem", [](wxWindow* parent) { return new HOWindowStats(parent, "Holdem"); });
     WindowMain::setTabCreator("Omaha", [](wxWindow* parent) { return new HOWindowStats(parent, "Omaha"); });
+    WindowFrameHudStatsConfig::registerHooks();
     WindowMain* main = new WindowMain(nullptr, mainTitle);
     SetTopWindow(main);
 

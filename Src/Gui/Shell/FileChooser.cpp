@@ -32,12 +32,33 @@ public:
             paths.append(path);
         return true;
     }
+
+    bool chooseFile(wxWindow* parent, const wxString& title, const wxString& defaultFolder,
+                    const wxString& defaultFile, const wxString& wildcard, wxString& path) override
+    {
+        wxFileDialog dialog(parent, title, defaultFolder, defaultFile, wildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        dialog.CentreOnParent(wxBOTH);
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        path = dialog.GetPath();
+        return true;
+    }
 };
 
 ToolkitChooser g_toolkit;
 FileChooser* g_chooser = nullptr;
 
 } // namespace
+
+bool FileChooser::chooseFile(wxWindow* parent, const wxString& title, const wxString& defaultFolder,
+                             const wxString& defaultFile, const wxString& wildcard, wxString& path)
+{
+    Array<wxString> paths;
+    if (!chooseFiles(parent, title, defaultFolder, defaultFile, wildcard, paths) || paths.getSize() == 0)
+        return false;
+    path = paths.access(0);
+    return true;
+}
 
 bool FileChooser::chooseSaveFile(wxWindow* parent, const wxString& title, const wxString& defaultFolder,
                                  const wxString& defaultFile, const wxString& wildcard, wxString& path)

@@ -21,6 +21,11 @@ public:
     // dialog's order.
     virtual bool chooseFiles(wxWindow* parent, const wxString& title, const wxString& defaultFolder,
                              const wxString& defaultFile, const wxString& wildcard, Array<wxString>& paths) = 0;
+    // A modal dialog that opens one existing file, centred on its parent;
+    // false when the user cancelled. By default the first path that
+    // chooseFiles gives.
+    virtual bool chooseFile(wxWindow* parent, const wxString& title, const wxString& defaultFolder,
+                            const wxString& defaultFile, const wxString& wildcard, wxString& path);
     // A modal save dialog centred on its parent that asks before replacing
     // a file; false when the user cancelled.
     virtual bool chooseSaveFile(wxWindow* parent, const wxString& title, const wxString& defaultFolder,

@@ -13,7 +13,10 @@ LayoutManager::font_info fontInfo(const wxFont& font)
     info.m_family = font.GetFamily();
     info.m_faceName = font.GetFaceName();
     info.m_style = font.GetStyle();
-    info.m_weight = font.GetWeight();
+    // The stored form keeps the three weights of the archive format (90
+    // normal, 91 light, 92 bold), not the toolkit's numeric weights.
+    const int weight = font.GetNumericWeight();
+    info.m_weight = weight >= wxFONTWEIGHT_SEMIBOLD ? 92 : weight <= wxFONTWEIGHT_LIGHT ? 91 : 90;
     info.m_underline = font.GetUnderlined();
     return info;
 }

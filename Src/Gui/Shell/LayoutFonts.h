@@ -8,7 +8,8 @@
 
 namespace LayoutFonts {
 
-// The stored form of a font, face name as the font has it.
+// The stored form of a font, face name as the font has it and the weight as
+// the model's 90 (normal), 91 (light) or 92 (bold).
 LayoutManager::font_info fontInfo(const wxFont& font);
 
 // LayoutManager::getGroupItemFont: the item's font made by the font cache,

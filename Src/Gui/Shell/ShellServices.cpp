@@ -4,6 +4,7 @@
 #include "Database/Connection.h"
 #include "Query/FilterManager.h"
 #include "Query/QueryManager.h"
+#include "Gui/HudConfig/WindowFrameHudStatsConfig.h"
 #include "Gui/Import/WindowImport.h"
 #include "Gui/Wizard/WindowDialogSetupWiz.h"
 #include "Hud/Layouts/LayoutManager.h"
@@ -135,9 +136,9 @@ void ShellServices::windowDialogAutoRateOpen(wxWindow*, const wxString&, const w
     notAvailable("WindowDialogAutoRate::open");
 }
 
-void ShellServices::windowFrameHudStatsConfigOpen(const wxString&)
+void ShellServices::windowFrameHudStatsConfigOpen(const wxString& profile)
 {
-    notAvailable("WindowFrameHudStatsConfig::open");
+    WindowFrameHudStatsConfig::open(profile);
 }
 
 void ShellServices::tableManagerDiagnostics()

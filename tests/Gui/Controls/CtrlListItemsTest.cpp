@@ -252,3 +252,34 @@ TEST(CtrlListItems, ClickingAColumnTitleNeverSortsTheRows)
     pump();
     EXPECT_EQ(f.rows(), "b,v;c,v;a,v;");
 }
+
+TEST(CtrlListItems, ACellTheOwnerDrawsOtherwiseKeepsItsValueThroughEditDeleteAndMoves)
+{
+    // The owner shows the second column as a blank cell (a colour swatch,
+    // say) each time a row is stored, keeping the text as the sort text.
+    ItemList f;
+    SlotContainer owner;
+    struct Blank : public wxEvtHandler
+    {
+        CtrlListItems* list;
+        void onChange(CtrlListItems*, int row)
+        {
+            list->getReport()->setDataIndex(row, 1, "", list->getReport()->getSortDataIndex(row, 1));
+        }
+    } blank;
+    blank.list = f.list;
+    owner += f.list->sigChange.connect(&blank, &Blank::onChange);
+    f.fillRows({"a", "b", "c"});
+    EXPECT_EQ(f.list->getReport()->getDataIndex(0, 1), "");
+    EXPECT_EQ(f.rows(), "a,v;b,v;c,v;");
+
+    f.listenForEdits();
+    f.list->getReport()->setActiveRow(1, false, false, true);
+    f.take();
+    f.press(CtrlListItems::ID_EDIT);
+    EXPECT_EQ(f.take().substr(0, 12), "edit 1 [b,v]") << "the owner gets the value, not the blank";
+    f.press(CtrlListItems::ID_UP);
+    f.list->getReport()->setActiveRow(2, false, false, true);
+    f.press(CtrlListItems::ID_DELETE);
+    EXPECT_EQ(f.rows(), "b,v;a,v;");
+}

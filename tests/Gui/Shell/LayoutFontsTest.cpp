@@ -22,11 +22,14 @@ TEST(LayoutFonts, ItemFontsComeFromTheCacheAndMissingItemsGiveTheGuiFont)
     EXPECT_EQ(stored.m_pointSize, 13);
     EXPECT_EQ(stored.m_family, wxFONTFAMILY_SWISS);
     EXPECT_EQ(stored.m_style, wxFONTSTYLE_ITALIC);
-    EXPECT_EQ(stored.m_weight, wxFONTWEIGHT_BOLD);
+    // The archive's weight for bold, not the toolkit's numeric weight.
+    EXPECT_EQ(stored.m_weight, 92);
     EXPECT_TRUE(stored.m_underline);
     EXPECT_EQ(stored.m_faceName, bold.GetFaceName());
 
-    EXPECT_TRUE(LayoutFonts::getGroupItemFont(model, "P", "G", "VP$IP").IsSameAs(bold));
+    // The same font, made again from the stored parts.
+    EXPECT_EQ(LayoutFonts::getGroupItemFont(model, "P", "G", "VP$IP").GetNativeFontInfoDesc(),
+              bold.GetNativeFontInfoDesc());
     EXPECT_TRUE(LayoutFonts::getGroupItemFont(model, "P", "G", "missing")
                     .IsSameAs(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT)));
 }

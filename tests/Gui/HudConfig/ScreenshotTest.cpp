@@ -1,0 +1,37 @@
+// Pictures of the three pages on "Cash - Default", for a person to look at
+// (build/tests/screenshots/hud-config-*.png).
+#include "HudConfigFixture.h"
+
+#include "Database/DatabaseOptions.h"
+#include "Gui/Controls/FlatNotebook.h"
+#include "Hud/Layouts/HudOptions.h"
+
+using namespace hudconfigtest;
+
+TEST_F(HudConfigTest, ScreenshotsOfTheThreePages)
+{
+    for (const char* name : {"VL3 DB", "Old Hands"}) {
+        const int index = DatabaseOptions::indexMax();
+        DatabaseOptions::name(index, name);
+        DatabaseOptions::type(index, "postgres");
+    }
+    HudOptions::databases(texts({"VL3 DB"}));
+    Array<int> mins, maxes;
+    mins.append(2);
+    maxes.append(6);
+    mins.append(7);
+    maxes.append(10);
+    HudOptions::playerRangesSet(mins, maxes);
+
+    Frame* frame = openFrame("Cash - Default");
+    ASSERT_NE(frame, nullptr);
+    frame->SetPosition(wxPoint(0, 0));
+    // The Stats page shows the "Hands" statistic of the player group.
+    frame->itemList()->setActiveRow(2);
+    const char* names[] = {"hud-config-group", "hud-config-stats", "hud-config-options"};
+    for (int page = 0; page < 3; ++page) {
+        frame->notebook()->SetSelection(page);
+        guitest::pumpUntil([] { return false; }, 300);
+        EXPECT_TRUE(guitest::screenshot(frame, names[page])) << names[page];
+    }
+}
