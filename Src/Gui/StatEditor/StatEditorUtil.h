@@ -1,0 +1,68 @@
+// Small pieces shared by the statistic editor's windows.
+#pragma once
+
+#include "Foundation/MessageBox.h"
+#include "Gui/Controls/ReportCtrl.h"
+
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+
+namespace stateditor {
+
+// A message box of the editor: the usual labels, never an opt-out.
+inline int box(wxWindow* parent, const wxString& message, const wxString& caption, int style)
+{
+    return wxMessageBoxVL3(message, caption, style, parent, false, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
+}
+
+inline void errorBox(wxWindow* parent, const wxString& caption, const wxString& message)
+{
+    box(parent, message, caption, wxOK | wxICON_ERROR);
+}
+
+// A list of the editor: rows highlighted, no grid lines.
+inline ReportCtrl* newList(wxWindow* parent, const wxString& name, int id)
+{
+    ReportCtrl* list = new ReportCtrl(parent, name, id);
+    list->allowRowHighlight(true);
+    list->drawGridLines(false);
+    return list;
+}
+
+// A text column: text sort, cells left, header centred.
+inline void addTextColumn(ReportCtrl* list, const wxString& title, int width)
+{
+    list->addColumn(title, wxEmptyString, width, SORT_TYPE_TEXT, ALIGN_LEFT, ALIGN_CENTER);
+}
+
+// A titled box around one window that grows with the page.
+inline wxStaticBoxSizer* boxAround(wxWindow* parent, const wxString& title, wxWindow* inside, int orient = wxVERTICAL)
+{
+    wxStaticBoxSizer* sizer = new wxStaticBoxSizer(orient, parent, title);
+    if (inside)
+        sizer->Add(inside, 1, wxEXPAND | wxALL, 5);
+    return sizer;
+}
+
+// A text drawn grey (the editor's locked fields) or in the default colour.
+inline void setGrey(wxWindow* window, bool grey)
+{
+    window->SetForegroundColour(grey ? wxColour(192, 192, 192) : wxNullColour);
+    window->Refresh();
+}
+
+// The item to show after the active row's item is removed: the next row's,
+// the one before when it is the last, none when it is the only one; without
+// an active row the first row's.
+inline wxString neighbourName(ReportCtrl* list)
+{
+    const int row = list->getActiveRow();
+    const int count = list->getRowCount();
+    if (row < 0)
+        return count > 0 ? list->getDataIndex(0, 0) : wxString();
+    if (count <= 1)
+        return wxString();
+    return list->getDataIndex(row + 1 < count ? row + 1 : row - 1, 0);
+}
+
+} // namespace stateditor
