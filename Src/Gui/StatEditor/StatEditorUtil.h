@@ -4,8 +4,10 @@
 #include "Foundation/MessageBox.h"
 #include "Gui/Controls/ReportCtrl.h"
 
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
+#include <wx/textctrl.h>
 
 namespace stateditor {
 
@@ -45,10 +47,27 @@ inline wxStaticBoxSizer* boxAround(wxWindow* parent, const wxString& title, wxWi
 }
 
 // A text drawn grey (the editor's locked fields) or in the default colour.
+// A multi-line box keeps the colour it had in the text's own style (text
+// set while the box was grey stays grey): the text and what is written
+// later get the colour too.
 inline void setGrey(wxWindow* window, bool grey)
 {
-    window->SetForegroundColour(grey ? wxColour(192, 192, 192) : wxNullColour);
+    const wxColour colour = grey ? wxColour(192, 192, 192) : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+    window->SetForegroundColour(colour);
+    if (auto* text = dynamic_cast<wxTextCtrl*>(window); text && text->IsMultiLine()) {
+        text->SetDefaultStyle(wxTextAttr(colour));
+        text->SetStyle(0, text->GetLastPosition(), wxTextAttr(colour));
+    }
     window->Refresh();
+}
+
+// The position of the first entry equal to text; -1 when there is none.
+inline int indexOf(const Array<wxString>& list, const wxString& text)
+{
+    for (int i = 0; i < list.getSize(); ++i)
+        if (list.access(i) == text)
+            return i;
+    return -1;
 }
 
 // The item to show after the active row's item is removed: the next row's,

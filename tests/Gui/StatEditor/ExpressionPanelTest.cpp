@@ -356,7 +356,15 @@ TEST_F(ExpressionPanel, LinksHelpValidateAndGreyingWhenDisabled)
     EXPECT_EQ(plain->getTextCtrl()->GetForegroundColour(), grey);
     EXPECT_FALSE(plain->getTextCtrl()->IsEnabled());
     EXPECT_FALSE(plain->getInsertLink()->IsEnabled());
+    // Text set while the panel is disabled is drawn grey, and in the
+    // default colour once it is enabled again.
+    plain->setExpression("loaded while disabled");
+    wxTextAttr style;
+    ASSERT_TRUE(plain->getTextCtrl()->GetStyle(2, style));
+    EXPECT_EQ(style.GetTextColour(), grey);
     plain->Enable(true);
     EXPECT_NE(plain->getTextCtrl()->GetForegroundColour(), grey);
+    ASSERT_TRUE(plain->getTextCtrl()->GetStyle(2, style));
+    EXPECT_NE(style.GetTextColour(), grey);
     EXPECT_TRUE(plain->getTextCtrl()->IsEnabled());
 }
