@@ -36,7 +36,7 @@ WindowDialogStats* WindowDialogStats::open(wxWindow* parent)
 
 WindowDialogStats::WindowDialogStats(wxWindow* parent)
     : WindowDialog(parent, "Configure Statistics", true, true, false, true, false, false),
-      m_columns(this, StatItemPage::kColumns), m_variables(this, StatItemPage::kVariables)
+      m_columns(this, StatItemPage::kColumns), m_variables(this, StatItemPage::kVariables), m_stats(this)
 {
     m_loadGeneration = StatManager::inst()->loadGeneration();
     m_notebook = new wxFlatNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -50,6 +50,7 @@ WindowDialogStats::WindowDialogStats(wxWindow* parent)
         {"Sections", &WindowDialogStats::initSections},
         {"Columns", &WindowDialogStats::initColumns},
         {"Variables", &WindowDialogStats::initVariables},
+        {"Statistics", &WindowDialogStats::initStats},
     };
     for (const Page& p : pages) {
         wxPanel* panel = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -76,6 +77,8 @@ WindowDialogStats::WindowDialogStats(wxWindow* parent)
     Bind(wxEVT_BUTTON, &WindowDialogStats::btnVarNew, this, ID_VAR_NEW);
     Bind(wxEVT_BUTTON, &WindowDialogStats::btnVarSav, this, ID_VAR_SAVE);
     Bind(wxEVT_BUTTON, &WindowDialogStats::btnVarRem, this, ID_VAR_REMOVE);
+    Bind(wxEVT_BUTTON, &WindowDialogStats::onStatsButton, this, ID_STAT_NEW, ID_STAT_CONVERT);
+    Bind(wxEVT_LIST_ITEM_SELECTED, &WindowDialogStats::onStatsList, this, ID_STATS, ID_STAT_COLORS);
 
     sizer->Fit(this);
     refreshSec();
@@ -154,6 +157,8 @@ void WindowDialogStats::lstSecChange(wxListEvent&)
     m_section = name;
     setActiveSectionColumns(name);
     setActiveSectionVariables(name);
+    setActiveSectionStatCats(name);
+    setActiveSectionStats(name);
     SetTitle("Configure Statistics - Section '" + name + "'");
 }
 
@@ -179,6 +184,63 @@ bool WindowDialogStats::colValidate(void* dialog)
 bool WindowDialogStats::varValidate(void* dialog)
 {
     return static_cast<WindowDialogStats*>(dialog)->varValidate(true);
+}
+
+bool WindowDialogStats::statValidateValue(void* dialog)
+{
+    return static_cast<WindowDialogStats*>(dialog)->m_stats.statValidateValue(true);
+}
+
+bool WindowDialogStats::statValidateFormat(void* dialog)
+{
+    return static_cast<WindowDialogStats*>(dialog)->m_stats.statValidateFormat(true);
+}
+
+bool WindowDialogStats::statValidateFormatSumm(void* dialog)
+{
+    return static_cast<WindowDialogStats*>(dialog)->m_stats.statValidateFormatSumm(true);
+}
+
+bool WindowDialogStats::statValidateColorCond(void* dialog)
+{
+    return static_cast<WindowDialogStats*>(dialog)->m_stats.statValidateColorCond(true);
+}
+
+void WindowDialogStats::onStatsButton(wxCommandEvent& event)
+{
+    if (noticeReload())
+        return;
+    switch (event.GetId()) {
+    case ID_STAT_NEW: m_stats.btnStatNew(); break;
+    case ID_STAT_DUP: m_stats.btnStatDup(); break;
+    case ID_STAT_SAVE: m_stats.btnStatSav(); break;
+    case ID_STAT_REMOVE: m_stats.btnStatRem(); break;
+    case ID_STAT_EXPORT: m_stats.btnStatExp(); break;
+    case ID_STAT_IMPORT: m_stats.btnStatImp(); break;
+    case ID_STAT_CAT_ADD: m_stats.btnStatCatAdd(); break;
+    case ID_STAT_CAT_REMOVE: m_stats.btnStatCatRem(); break;
+    case ID_STAT_CLR_NEW: m_stats.btnStatClrNew(); break;
+    case ID_STAT_CLR_SAVE: m_stats.btnStatClrSav(); break;
+    case ID_STAT_CLR_REMOVE: m_stats.btnStatClrRem(); break;
+    case ID_STAT_CONVERT: m_stats.btnStatConv(); break;
+    default: event.Skip(); break;
+    }
+}
+
+void WindowDialogStats::onStatsList(wxListEvent& event)
+{
+    if (event.GetId() == ID_STATS)
+        m_stats.lstStatChange(event);
+    else
+        m_stats.lstStatColorChange(event);
+}
+
+bool WindowDialogStats::selectSection(const wxString& section)
+{
+    for (int i = 0; i < m_lstSec->getRowCount(); ++i)
+        if (m_lstSec->getDataIndex(i, 0) == section)
+            m_lstSec->setActiveRow(i, true, false, false);
+    return m_section == section;
 }
 
 void WindowDialogStats::btnColNew(wxCommandEvent&)
@@ -253,12 +315,13 @@ bool WindowDialogStats::noticeReload()
         "The statistic definitions were read again from their files while this window was open.  Changes saved "
         "here but not applied were discarded.",
         "Definitions Reloaded", wxOK | wxICON_WARNING);
-    refreshPages();
+    pagesReadTheStore();
     return true;
 }
 
-void WindowDialogStats::refreshPages()
+void WindowDialogStats::pagesReadTheStore()
 {
+    m_loadGeneration = StatManager::inst()->loadGeneration();
     bool listed = false;
     Array<wxString> sections = StatManager::inst()->getSections();
     for (int i = 0; i < sections.getSize() && !listed; ++i)
@@ -271,6 +334,9 @@ void WindowDialogStats::refreshPages()
     }
     refreshCols(wxEmptyString);
     refreshVars();
+    m_stats.refreshStatCats();
+    refreshStat(wxEmptyString);
+    m_stats.buildCmboConv();
 }
 
 // ---------------------------------------------------------------------------
@@ -279,12 +345,12 @@ void WindowDialogStats::refreshPages()
 
 bool WindowDialogStats::closeCheckPage(int page, bool changed, const wxString& text, const wxString& failCaption,
                                        const std::function<bool(wxString&)>& save, wxString& message,
-                                       wxString& caption, bool& saved)
+                                       wxString& caption, bool& saved, const wxString& title)
 {
     if (!changed)
         return true;
     showPage(page);
-    const int answer = box(this, text, "Save Changes", wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    const int answer = box(this, text, title, wxYES_NO | wxCANCEL | wxICON_QUESTION);
     if (answer == wxNO)
         return true;
     if (answer != wxYES)
@@ -306,6 +372,20 @@ bool WindowDialogStats::canClose(wxString& message, wxString& caption)
     if (!closeCheckPage(PAGE_VARIABLES, varChanged(), "Save changes to this variable?", "Unable to Save Variable",
                         [this](wxString& error) { return varSaved(error); }, message, caption, saved))
         return false;
+    // The colour condition first, on its tab; then the statistic itself.
+    if (statClrChanged())
+        m_stats.tabs()->SetSelection(StatisticsPage::TAB_COLORS);
+    if (!closeCheckPage(PAGE_STATISTICS, statClrChanged(), "Save changes to this color condition?",
+                        "Unable to save color condition", [this](wxString& error) { return statClrSaved(error); },
+                        message, caption, saved))
+        return false;
+    if (statChanged())
+        m_stats.tabs()->SetSelection(StatisticsPage::TAB_DEFINITION);
+    if (!closeCheckPage(PAGE_STATISTICS, statChanged(),
+                        "Save changes to this statistic, " + m_stats.nameBox()->GetValue() + "?",
+                        "Unable to Save Statistic", [this](wxString& error) { return statSaved(error); }, message,
+                        caption, saved, "Save Changes?"))
+        return false;
     if (saved && !writeDefinitions(message)) {
         caption = "Unable to Save";
         return false;
@@ -317,6 +397,16 @@ void WindowDialogStats::btnOK(wxCommandEvent&)
 {
     if (noticeReload())
         return;
+    // A new statistic may not take the name of another one of the list.
+    ReportCtrl* stats = m_stats.list();
+    const wxString name = m_stats.nameBox()->GetValue();
+    const int active = stats->getActiveRow();
+    if (active < 0 || stats->getDataIndex(active, 0) != name)
+        for (int i = 0; i < stats->getRowCount(); ++i)
+            if (stats->getDataIndex(i, 0) == name) {
+                errorBox(this, "Duplicate Statistic", "A statistic with this name already exists.  Please change the name.");
+                return;
+            }
     wxString reason;
     bool cacheUpdate = false;
     {

@@ -10,6 +10,7 @@
 #include "Foundation/Signal.h"
 #include "Gui/Shell/WindowBase.h"
 #include "Gui/StatEditor/StatItemPage.h"
+#include "Gui/StatEditor/StatisticsPage.h"
 
 #include <functional>
 
@@ -36,14 +37,29 @@ public:
         ID_VARIABLES = 7274,
         ID_VAR_NEW = 7275,
         ID_VAR_SAVE = 7276,
-        ID_VAR_REMOVE = 7277
+        ID_VAR_REMOVE = 7277,
+        ID_STATS = 7282,
+        ID_STAT_COLORS = 7283,
+        ID_STAT_NEW = 7284,
+        ID_STAT_DUP = 7285,
+        ID_STAT_SAVE = 7286,
+        ID_STAT_REMOVE = 7287,
+        ID_STAT_EXPORT = 7288,
+        ID_STAT_IMPORT = 7289,
+        ID_STAT_CAT_ADD = 7290,
+        ID_STAT_CAT_REMOVE = 7291,
+        ID_STAT_CLR_NEW = 7292,
+        ID_STAT_CLR_SAVE = 7293,
+        ID_STAT_CLR_REMOVE = 7294,
+        ID_STAT_CONVERT = 7295
     };
     // Notebook pages.
     enum
     {
         PAGE_SECTIONS = 0,
         PAGE_COLUMNS = 1,
-        PAGE_VARIABLES = 2
+        PAGE_VARIABLES = 2,
+        PAGE_STATISTICS = 3
     };
 
     // Creates the dialog, shows it without a modal loop and returns it; it
@@ -92,7 +108,30 @@ public:
     void btnVarSav(wxCommandEvent&);
     void btnVarRem(wxCommandEvent&);
 
+    // Statistics, their colour conditions and transfers (StatisticsPage).
+    void initStats(wxPanel* page) { m_stats.initStats(page, m_slots); }
+    void setActiveSectionStats(wxString section) { m_stats.setActiveSectionStats(section); }
+    void setActiveSectionStatCats(wxString) { m_stats.refreshStatCats(); }
+    void refreshStat(const wxString& select) { m_stats.refreshStat(select); }
+    bool statChanged() { return m_stats.statChanged(); }
+    bool statSaved(wxString& error) { return m_stats.statSaved(error); }
+    bool statClrChanged() { return m_stats.statClrChanged(); }
+    bool statClrSaved(wxString& error) { return m_stats.statClrSaved(error); }
+    static bool statValidateValue(void* dialog);
+    static bool statValidateFormat(void* dialog);
+    static bool statValidateFormatSumm(void* dialog);
+    static bool statValidateColorCond(void* dialog);
+
     const wxString& activeSection() const { return m_section; }
+    // Selects the section's row as a click would (the close check included);
+    // false when the section did not become active.
+    bool selectSection(const wxString& section);
+    // Writes the definition files; false with the reason when they could
+    // not be written.
+    bool writeDefinitions(wxString& reason);
+    // The pages show the store as it is now (after a reload of this
+    // dialog's own doing).
+    void pagesReadTheStore();
     // Whether the store was loaded again since the pages last read it (the
     // report builder's No, a cache rebuild, a failed conversion elsewhere).
     // When it was, the pages show the store as it is now, the user is told
@@ -104,6 +143,7 @@ public:
     ReportCtrl* getSectionList() { return m_lstSec; }
     StatItemPage& columnsPage() { return m_columns; }
     StatItemPage& variablesPage() { return m_variables; }
+    StatisticsPage& statisticsPage() { return m_stats; }
 
 private:
     void btnOkay(wxCommandEvent& event) override { btnOK(event); }
@@ -113,18 +153,17 @@ private:
     // (Cancel, or a failed save whose caption is then set).
     bool closeCheckPage(int page, bool changed, const wxString& text, const wxString& failCaption,
                         const std::function<bool(wxString&)>& save, wxString& message, wxString& caption,
-                        bool& saved);
-    // Writes the definition files; false with the reason when they could
-    // not be written.
-    bool writeDefinitions(wxString& reason);
-    // The pages read the store again for the active section.
-    void refreshPages();
+                        bool& saved, const wxString& title = "Save Changes");
+    // Handlers of the statistics page's buttons and lists.
+    void onStatsButton(wxCommandEvent& event);
+    void onStatsList(wxListEvent& event);
 
     wxFlatNotebook* m_notebook = nullptr;
     wxString m_section;
     ReportCtrl* m_lstSec = nullptr;
     StatItemPage m_columns;
     StatItemPage m_variables;
+    StatisticsPage m_stats;
     // The pages' lists' vetoes; ended first when the dialog goes.
     SlotContainer m_slots;
     // The store's load count when the pages last read it.
