@@ -9,6 +9,8 @@
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
+#include <functional>
+
 namespace stateditor {
 
 // A message box of the editor: the usual labels, never an opt-out.
@@ -20,6 +22,25 @@ inline int box(wxWindow* parent, const wxString& message, const wxString& captio
 inline void errorBox(wxWindow* parent, const wxString& caption, const wxString& message)
 {
     box(parent, message, caption, wxOK | wxICON_ERROR);
+}
+
+// The question before unsaved input is left ("Save Changes?", Yes, No,
+// Cancel). Yes runs save; a failed save shows its error text (when it gave
+// one) under "Unable to Save". The answer: wxYES after a save that worked,
+// wxNO, or wxCANCEL for Cancel or a failed save.
+inline int askToSave(wxWindow* parent, const wxString& question, const std::function<bool(wxString&)>& save)
+{
+    const int answer = box(parent, question, "Save Changes?", wxYES_NO | wxCANCEL | wxICON_QUESTION);
+    if (answer == wxNO)
+        return wxNO;
+    if (answer != wxYES)
+        return wxCANCEL;
+    wxString error;
+    if (save(error))
+        return wxYES;
+    if (!error.empty())
+        errorBox(parent, "Unable to Save", error);
+    return wxCANCEL;
 }
 
 // A list of the editor: rows highlighted, no grid lines.

@@ -459,18 +459,8 @@ bool StatItemPage::askToSave()
 {
     if (!changed())
         return true;
-    const int answer = box(m_dialog, wxString("Save changes to this ") + m_kind.word + "?", "Save Changes?",
-                           wxYES_NO | wxCANCEL | wxICON_QUESTION);
-    if (answer == wxNO)
-        return true;
-    if (answer != wxYES)
-        return false;
-    wxString error;
-    if (saved(error))
-        return true;
-    if (!error.empty())
-        errorBox(m_dialog, "Unable to Save", error);
-    return false;
+    return stateditor::askToSave(m_dialog, wxString("Save changes to this ") + m_kind.word + "?",
+                                 [this](wxString& error) { return saved(error); }) != wxCANCEL;
 }
 
 void StatItemPage::lstChangeAllow(bool& allow)

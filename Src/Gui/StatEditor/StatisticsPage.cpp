@@ -415,21 +415,11 @@ bool StatisticsPage::askToSave(bool clearOnNo)
 {
     if (!statChanged())
         return true;
-    const int answer = box(m_dialog, "Save changes to this statistic, " + m_name->GetValue() + "?", "Save Changes?",
-                           wxYES_NO | wxCANCEL | wxICON_QUESTION);
-    if (answer == wxNO) {
-        if (clearOnNo)
-            resetStat(true);
-        return true;
-    }
-    if (answer != wxYES)
-        return false;
-    wxString error;
-    if (statSaved(error))
-        return true;
-    if (!error.empty())
-        errorBox(m_dialog, "Unable to Save", error);
-    return false;
+    const int answer = stateditor::askToSave(m_dialog, "Save changes to this statistic, " + m_name->GetValue() + "?",
+                                             [this](wxString& error) { return statSaved(error); });
+    if (answer == wxNO && clearOnNo)
+        resetStat(true);
+    return answer != wxCANCEL;
 }
 
 void StatisticsPage::lstStatChangeAllow(bool& allow)

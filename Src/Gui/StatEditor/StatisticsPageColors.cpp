@@ -163,16 +163,11 @@ void StatisticsPage::clearColorEditor()
 void StatisticsPage::btnStatClrNew()
 {
     if (statClrChanged()) {
-        const int answer = box(m_dialog, "Save changes to this color condition?", "Save Changes?",
-                               wxYES_NO | wxCANCEL | wxICON_QUESTION);
-        if (answer != wxYES && answer != wxNO)
+        const int answer = stateditor::askToSave(m_dialog, "Save changes to this color condition?",
+                                     [this](wxString& error) { return statClrSaved(error); });
+        // A stored condition has cleared the editor already.
+        if (answer != wxNO)
             return;
-        wxString ignored;
-        // statClrSaved ends with a New of its own.
-        if (answer == wxYES) {
-            statClrSaved(ignored);
-            return;
-        }
     }
     clearColorEditor();
 }
@@ -226,11 +221,7 @@ void StatisticsPage::lstStatColorChangeAllow(bool& allow)
     const wxString shown = row < 0 ? wxString() : m_lstColors->getDataIndex(row, 0);
     if (shown == m_condition->getExpression() || !statClrChanged())
         return;
-    const int answer =
-        box(m_dialog, "Save changes to this color condition?", "Save Changes?", wxYES_NO | wxCANCEL | wxICON_QUESTION);
-    if (answer == wxNO)
-        return;
-    wxString ignored;
-    if (answer != wxYES || !statClrSaved(ignored))
+    if (stateditor::askToSave(m_dialog, "Save changes to this color condition?",
+                  [this](wxString& error) { return statClrSaved(error); }) == wxCANCEL)
         allow = false;
 }

@@ -69,14 +69,9 @@ WindowDialogStats::WindowDialogStats(wxWindow* parent)
 
     Bind(wxEVT_LIST_ITEM_SELECTED, &WindowDialogStats::lstSecChange, this, ID_SECTIONS);
     Bind(wxEVT_LIST_ITEM_SELECTED, &WindowDialogStats::lstColChange, this, ID_COLUMNS);
-    Bind(wxEVT_BUTTON, &WindowDialogStats::btnColNew, this, ID_COL_NEW);
-    Bind(wxEVT_BUTTON, &WindowDialogStats::btnColDup, this, ID_COL_DUP);
-    Bind(wxEVT_BUTTON, &WindowDialogStats::btnColSav, this, ID_COL_SAVE);
-    Bind(wxEVT_BUTTON, &WindowDialogStats::btnColRem, this, ID_COL_REMOVE);
+    Bind(wxEVT_BUTTON, &WindowDialogStats::onItemsButton, this, ID_COL_NEW, ID_COL_REMOVE);
     Bind(wxEVT_LIST_ITEM_SELECTED, &WindowDialogStats::lstVarChange, this, ID_VARIABLES);
-    Bind(wxEVT_BUTTON, &WindowDialogStats::btnVarNew, this, ID_VAR_NEW);
-    Bind(wxEVT_BUTTON, &WindowDialogStats::btnVarSav, this, ID_VAR_SAVE);
-    Bind(wxEVT_BUTTON, &WindowDialogStats::btnVarRem, this, ID_VAR_REMOVE);
+    Bind(wxEVT_BUTTON, &WindowDialogStats::onItemsButton, this, ID_VAR_NEW, ID_VAR_REMOVE);
     Bind(wxEVT_BUTTON, &WindowDialogStats::onStatsButton, this, ID_STAT_NEW, ID_STAT_CONVERT);
     Bind(wxEVT_LIST_ITEM_SELECTED, &WindowDialogStats::onStatsList, this, ID_STATS, ID_STAT_COLORS);
 
@@ -243,46 +238,20 @@ bool WindowDialogStats::selectSection(const wxString& section)
     return m_section == section;
 }
 
-void WindowDialogStats::btnColNew(wxCommandEvent&)
+void WindowDialogStats::onItemsButton(wxCommandEvent& event)
 {
-    if (!noticeReload())
-        m_columns.btnNew();
-}
-
-void WindowDialogStats::btnColDup(wxCommandEvent&)
-{
-    if (!noticeReload())
-        m_columns.btnDup();
-}
-
-void WindowDialogStats::btnColSav(wxCommandEvent&)
-{
-    if (!noticeReload())
-        m_columns.btnSave();
-}
-
-void WindowDialogStats::btnColRem(wxCommandEvent&)
-{
-    if (!noticeReload())
-        m_columns.btnRemove();
-}
-
-void WindowDialogStats::btnVarNew(wxCommandEvent&)
-{
-    if (!noticeReload())
-        m_variables.btnNew();
-}
-
-void WindowDialogStats::btnVarSav(wxCommandEvent&)
-{
-    if (!noticeReload())
-        m_variables.btnSave();
-}
-
-void WindowDialogStats::btnVarRem(wxCommandEvent&)
-{
-    if (!noticeReload())
-        m_variables.btnRemove();
+    if (noticeReload())
+        return;
+    switch (event.GetId()) {
+    case ID_COL_NEW: m_columns.btnNew(); break;
+    case ID_COL_DUP: m_columns.btnDup(); break;
+    case ID_COL_SAVE: m_columns.btnSave(); break;
+    case ID_COL_REMOVE: m_columns.btnRemove(); break;
+    case ID_VAR_NEW: m_variables.btnNew(); break;
+    case ID_VAR_SAVE: m_variables.btnSave(); break;
+    case ID_VAR_REMOVE: m_variables.btnRemove(); break;
+    default: event.Skip(); break;
+    }
 }
 
 void WindowDialogStats::showPage(int page)

@@ -88,10 +88,6 @@ public:
     bool colSaved(wxString& error) { return m_columns.saved(error); }
     void lstColChange(wxListEvent& event) { m_columns.lstChange(event); }
     void lstColChangeAllow(bool& allow) { m_columns.lstChangeAllow(allow); }
-    void btnColNew(wxCommandEvent&);
-    void btnColDup(wxCommandEvent&);
-    void btnColSav(wxCommandEvent&);
-    void btnColRem(wxCommandEvent&);
 
     // Variables (StatItemPage::kVariables).
     void initVariables(wxPanel* page);
@@ -104,9 +100,6 @@ public:
     bool varSaved(wxString& error) { return m_variables.saved(error); }
     void lstVarChange(wxListEvent& event) { m_variables.lstChange(event); }
     void lstVarChangeAllow(bool& allow) { m_variables.lstChangeAllow(allow); }
-    void btnVarNew(wxCommandEvent&);
-    void btnVarSav(wxCommandEvent&);
-    void btnVarRem(wxCommandEvent&);
 
     // Statistics, their colour conditions and transfers (StatisticsPage).
     void initStats(wxPanel* page) { m_stats.initStats(page, m_slots); }
@@ -154,6 +147,9 @@ private:
     bool closeCheckPage(int page, bool changed, const wxString& text, const wxString& failCaption,
                         const std::function<bool(wxString&)>& save, wxString& message, wxString& caption,
                         bool& saved, const wxString& title = "Save Changes");
+    // The buttons of the Columns and Variables pages (New, Dup, Save,
+    // Remove), after the check for a reload.
+    void onItemsButton(wxCommandEvent& event);
     // Handlers of the statistics page's buttons and lists.
     void onStatsButton(wxCommandEvent& event);
     void onStatsList(wxListEvent& event);
