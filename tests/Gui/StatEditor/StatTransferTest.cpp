@@ -57,7 +57,25 @@ TEST_F(StatTransfer, ExportProposesASafeNameAndAnImportBringsItsColumnsAndVariab
     m_dialog->Destroy();
     pumpUntil([] { return false; }, 20);
 
-    // Another installation: none of the three is known there.
+    // Another installation: a second HOME, with the same database, where
+    // none of the three is known.
+    const wxString home = wxGetenv("HOME");
+    vltest::TempDir second;
+    struct HomeBack
+    {
+        wxString home;
+        ~HomeBack()
+        {
+            wxSetEnv("HOME", home);
+            Options::Initialize();
+            GeneralOptions::resetCachesForTests();
+        }
+    } back{home};
+    wxSetEnv("HOME", wxString::FromUTF8(second.path()));
+    Options::Initialize();
+    GeneralOptions::resetCachesForTests();
+    ASSERT_TRUE(Options::getConfigDirectory().StartsWith(wxString::FromUTF8(second.path())));
+    ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase("Editor", m_db->name()), true));
     store->loadStats();
     ASSERT_TRUE(store->getStatValue(kCash, name).empty());
     ASSERT_TRUE(store->getColumnExpr(kCash, "zz_xcol").empty());
@@ -75,6 +93,14 @@ TEST_F(StatTransfer, ExportProposesASafeNameAndAnImportBringsItsColumnsAndVariab
     ASSERT_EQ(m_dialog->activeSection(), kTourney);
     EXPECT_FALSE(listed(stats().list(), name));
     EXPECT_FALSE(listed(m_dialog->columnsPage().list(), "zz_xcol"));
+    // Kept by Apply in the second installation's files.
+    boxes.reset();
+    click(m_dialog, wxID_OK);
+    EXPECT_TRUE(pumpUntil([this] { return !m_dialog; }, 2000));
+    StatManager fresh;
+    fresh.loadStats();
+    EXPECT_EQ(fresh.getStatValue(kCash, name), "zz_xvar + 1");
+    EXPECT_EQ(fresh.getVariableExpr(kCash, "zz_xvar"), "zz_xcol * 2");
 }
 
 TEST_F(StatTransfer, ExportAsksBeforeReplacingAFileTheChooserDidNotSee)
