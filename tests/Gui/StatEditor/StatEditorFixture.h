@@ -118,9 +118,13 @@ protected:
         wxDir::GetAllFiles(Options::getConfigDirectory(), &leftovers, "*Customized*", wxDIR_FILES);
         for (const wxString& file : leftovers)
             wxRemoveFile(file);
+        // The definitions first: the first connection to the new database
+        // builds its cache tables for them, and reloads the definitions
+        // when that changes a table (it would drop what a test put in
+        // memory before).
+        StatManager::inst()->loadStats();
         m_db = std::make_unique<vltest::PgTestDatabase>();
         ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase("Editor", m_db->name()), true));
-        StatManager::inst()->loadStats();
     }
     void TearDown() override
     {
