@@ -609,8 +609,12 @@ public:
     void loadStats();
     // Writes the customised list to the user's files (the previous ones kept
     // as ".backup"), drops the cached report queries and emits
-    // m_statsChanged. False when a file could not be written (logged).
-    bool saveStats();
+    // m_statsChanged. False when a file could not be written (logged, and
+    // the reason in error when given).
+    bool saveStats(wxString* error = nullptr);
+    // How many times the definitions were loaded: a window that shows them
+    // sees by a change that what it listed may be gone.
+    int loadGeneration();
 
     // Blocks of the definition streams: each writes when the stream is
     // storing and reads otherwise. custom says whether the list read into is

@@ -216,7 +216,13 @@ void StatManager::loadStats()
                           ", Custom: " + Profiler::format(customTime) + ", Dupe: " + Profiler::format(dupeTime));
 }
 
-bool StatManager::saveStats()
+int StatManager::loadGeneration()
+{
+    wxMutexLocker lock(m_lock);
+    return m_loadGeneration;
+}
+
+bool StatManager::saveStats(wxString* reason)
 {
     std::string statsBytes;
     std::string reportsBytes;
@@ -268,7 +274,10 @@ bool StatManager::saveStats()
                 wxString error;
                 written[i] = vlxReplaceUserFile(path, *contents[i], atRisk[i], true, s_log, error);
                 if (!written[i]) {
-                    logMessage(s_logError, "Unable to save " + (path.empty() ? *names[i] : path) + ": " + error);
+                    const wxString why = "Unable to save " + (path.empty() ? *names[i] : path) + ": " + error;
+                    logMessage(s_logError, why);
+                    if (reason && ok)
+                        *reason = why;
                     ok = false;
                 }
             }

@@ -6,6 +6,7 @@
 #include "Query/QueryManager.h"
 #include "Gui/HudConfig/WindowFrameHudStatsConfig.h"
 #include "Gui/Import/WindowImport.h"
+#include "Gui/StatEditor/WindowDialogStats.h"
 #include "Gui/Wizard/WindowDialogSetupWiz.h"
 #include "Hud/Layouts/LayoutManager.h"
 #include "Hud/TableManager.h"
@@ -116,9 +117,9 @@ void ShellServices::hoWindowDialogTourneyResultsDisplay(const wxString&)
     notAvailable("HOWindowDialogTourneyResults::display");
 }
 
-void ShellServices::windowDialogStatsOpen(wxWindow*)
+void ShellServices::windowDialogStatsOpen(wxWindow* parent)
 {
-    notAvailable("WindowDialogStats::open");
+    WindowDialogStats::open(parent);
 }
 
 void ShellServices::windowDialogFiltersEditOpen(wxWindow*)
