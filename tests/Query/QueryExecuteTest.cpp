@@ -473,7 +473,12 @@ TEST_F(QueryRuns, AnAbandonedRunsConnectionGoesBackToThePoolOnANewSession)
     ASSERT_FALSE(pid.isNull()) << error;
     ASSERT_TRUE(pid->next());
     EXPECT_NE(pid->getString(0).utf8_string(), oldPid);
-    EXPECT_EQ(db->scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = " + oldPid), "0");
+    // The old session was closed; its server process leaves the activity view once it has exited, which the
+    // server does on its own time after the connection is gone.
+    const std::string oldSession = "SELECT count(*) FROM pg_stat_activity WHERE pid = " + oldPid;
+    for (int i = 0; i < 500 && db->scalar(oldSession) != "0"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(db->scalar(oldSession), "0");
 }
 
 TEST_F(QueryRuns, QueryDestroyedWhileItsWorkerRunsTheSubQuery)
