@@ -269,9 +269,9 @@ TEST(PostgresConnection, AnOwedRenewalIsPaidByTheRenewerOrTheNextStatement)
     const wxString first = value(c, "SELECT pg_backend_pid()");
     wxString statementError = "x";
     std::thread statement([&] { EXPECT_TRUE(c.execute("SELECT pg_sleep(20)", statementError).isNull()); });
-    for (int i = 0; i < 500 && db.scalar("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query "
-                                         "LIKE '%pg_sleep(20)%' AND pid <> pg_backend_pid()") == "0";
-         ++i)
+    const std::string running = "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                                "state = 'active' AND query LIKE '%pg_sleep(20)%' AND pid <> pg_backend_pid()";
+    for (int i = 0; i < 500 && db.scalar(running) == "0"; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const auto start = std::chrono::steady_clock::now();
     c.requestRenewal(true);

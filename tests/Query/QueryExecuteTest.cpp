@@ -351,9 +351,9 @@ TEST_F(QueryRuns, ClearAndResetEndARunningStatementPromptly)
             else
                 query.executeBackground(database, Array<wxString>(), none, form == AsyncName);
             // Started on the server (the run by name is sent at its first poll).
-            for (int i = 0; i < 200 && db->scalar("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND "
-                                                  "query LIKE '%pg_sleep(30)%' AND pid <> pg_backend_pid()") == "0";
-                 ++i) {
+            const std::string started = "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                                        "state = 'active' AND query LIKE '%pg_sleep(30)%' AND pid <> pg_backend_pid()";
+            for (int i = 0; i < 200 && db->scalar(started) == "0"; ++i) {
                 EXPECT_FALSE(query.executeComplete(error)) << error;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
@@ -444,8 +444,8 @@ TEST_F(QueryRuns, AbandoningARunLeavesTheRenewalToAPoolThread)
 TEST_F(QueryRuns, AnAbandonedRunsConnectionGoesBackToThePoolOnANewSession)
 {
     VLTEST_REQUIRE_PG();
-    const std::string running = "FROM pg_stat_activity WHERE state = 'active' AND query LIKE '%pg_sleep(30)%' AND "
-                                "pid <> pg_backend_pid()";
+    const std::string running = "FROM pg_stat_activity WHERE datname = current_database() AND state = 'active' AND "
+                                "query LIKE '%pg_sleep(30)%' AND pid <> pg_backend_pid()";
     Query query(queryXml("SELECT v + (SELECT 1 FROM pg_sleep(30)) AS v FROM t WHERE v > 0"));
     query.executeBackground(database, Array<wxString>(), none, false);
     for (int i = 0; i < 500 && db->scalar("SELECT count(*) " + running) == "0"; ++i)
@@ -489,9 +489,9 @@ TEST_F(QueryRuns, QueryDestroyedWhileItsWorkerRunsTheSubQuery)
     auto query = std::make_unique<Query>(queryXml("SELECT v FROM t WHERE v > {1}", sub));
     query->executeBackground(database, params({"0"}), none, true);
     // Past the main statement, inside the sub-query.
-    for (int i = 0; i < 200 && db->scalar("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND "
-                                          "query LIKE '%pg_sleep(0.5)%' AND pid <> pg_backend_pid()") == "0";
-         ++i)
+    const std::string inside = "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                               "state = 'active' AND query LIKE '%pg_sleep(0.5)%' AND pid <> pg_backend_pid()";
+    for (int i = 0; i < 200 && db->scalar(inside) == "0"; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     query.reset();
     // The worker finishes on its own copies; its connections go back.

@@ -163,8 +163,8 @@ protected:
     }
     std::string active(const std::string& like)
     {
-        return m_db->scalar("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE '%" + like +
-                            "%' AND query NOT LIKE '%pg_stat_activity%'");
+        return m_db->scalar("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+                            "state = 'active' AND query LIKE '%" + like + "%' AND query NOT LIKE '%pg_stat_activity%'");
     }
     void show()
     {

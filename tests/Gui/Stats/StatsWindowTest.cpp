@@ -757,7 +757,8 @@ TEST_F(GenericTab, ANewPlayerStopsTheRunningLoad)
     first.append("1");
     tab->load(first, filter);
     const std::string running =
-        "SELECT count(*) FROM pg_stat_activity WHERE query LIKE '%slow-marker-1%' AND query NOT LIKE '%pg_stat%'";
+        "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND query LIKE '%slow-marker-1%' "
+        "AND query NOT LIKE '%pg_stat%'";
     ASSERT_TRUE(pumpUntil([&] { return m_db->scalar(running) == "1"; }, 5000)) << "the first load runs";
     Array<wxString> second;
     second.append("2");
