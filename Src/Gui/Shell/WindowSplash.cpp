@@ -13,6 +13,7 @@
 #include "Gui/Shell/WindowDialogDatabasePostgresSetup.h"
 #include "Gui/Shell/WindowDialogMessage.h"
 #include "Gui/Shell/WindowMain.h"
+#include "Installer/PrereqCheck.h"
 #include "Sites/SiteRegistration.h"
 #include "Statistics/StatManager.h"
 #include "Tournaments/CurrencyManager.h"
@@ -287,6 +288,20 @@ WindowSplash::Worker::Worker(WindowSplash* splash) : wxThread(wxTHREAD_JOINABLE)
 {
 }
 
+// The HUD channel needs the kernel's System V shared-memory limits: too low
+// ones are logged and shown (the box can be turned off); start-up goes on.
+static void checkSharedMemoryLimits()
+{
+    const prereq_check::Result result = prereq_check::check_running_kernel();
+    if (result.status == prereq_check::Status::Fine)
+        return;
+    const wxString text = wxString::FromUTF8(prereq_check::describe(result)).Trim();
+    logMessage("WindowSplash::Worker (Warning)", text);
+    if (result.status == prereq_check::Status::TooLow)
+        wxMessageBoxVL3(text, "Shared Memory Limits", wxOK | wxICON_WARNING, nullptr, true, wxOK, 0, "&OK",
+                        "&Cancel", "&Yes", "&No");
+}
+
 wxThread::ExitCode WindowSplash::Worker::Entry()
 {
     const char* const source = "WindowSplash::Worker::Entry";
@@ -301,6 +316,7 @@ wxThread::ExitCode WindowSplash::Worker::Entry()
     };
     try {
         CurrencyManager::m_inst.load();
+        checkSharedMemoryLimits();
         ShellServices* services = ShellServices::inst();
         services->queryManagerLoadQueries();
         StatManager::inst()->loadStats();
