@@ -88,6 +88,12 @@ public:
     void setSetting(SmartPointer<Connection> connection, const wxString& name, const wxString& value);
     wxString getSetting(const wxString& database, const wxString& name, const wxString& defaultValue);
     void setSetting(const wxString& database, const wxString& name, const wxString& value);
+    // The same, telling a failure from an empty value: false with the reason
+    // when the database could not be reached or the statement failed (a
+    // missing row reads as defaultValue and succeeds).
+    bool getSetting(const wxString& database, const wxString& name, const wxString& defaultValue, wxString& value,
+                    wxString& error);
+    bool setSetting(const wxString& database, const wxString& name, const wxString& value, wxString& error);
 
     // The active database and per-database services.
     bool setActiveDatabase(const wxString& name, bool force);
