@@ -487,12 +487,24 @@ wxString ConnectionManager::settingFromCache(const wxString& name, bool& found, 
 wxString ConnectionManager::getSetting(const wxString& database, const wxString& name, const wxString& defaultValue)
 {
     wxString value, error;
-    getSetting(database, name, defaultValue, value, error);
+    readSettingOf(database, name, defaultValue, value, error);
     return value;
 }
 
 bool ConnectionManager::getSetting(const wxString& database, const wxString& name, const wxString& defaultValue,
                                    wxString& value, wxString& error)
+{
+    try {
+        return readSettingOf(database, name, defaultValue, value, error);
+    } catch (const ConnectionLostException& e) {
+        error = wxString::FromUTF8(e.what());
+        value = defaultValue;
+        return false;
+    }
+}
+
+bool ConnectionManager::readSettingOf(const wxString& database, const wxString& name, const wxString& defaultValue,
+                                      wxString& value, wxString& error)
 {
     error.clear();
     if (database == getActiveDatabase()) {
@@ -530,11 +542,22 @@ bool ConnectionManager::getSetting(const wxString& database, const wxString& nam
 void ConnectionManager::setSetting(const wxString& database, const wxString& name, const wxString& value)
 {
     wxString error;
-    setSetting(database, name, value, error);
+    writeSettingOf(database, name, value, error);
 }
 
 bool ConnectionManager::setSetting(const wxString& database, const wxString& name, const wxString& value,
                                    wxString& error)
+{
+    try {
+        return writeSettingOf(database, name, value, error);
+    } catch (const ConnectionLostException& e) {
+        error = wxString::FromUTF8(e.what());
+        return false;
+    }
+}
+
+bool ConnectionManager::writeSettingOf(const wxString& database, const wxString& name, const wxString& value,
+                                       wxString& error)
 {
     error.clear();
     logMessage(kSource, "Setting: " + name + " = " + value + " [" + database + "]");

@@ -155,6 +155,10 @@ private:
     SmartPointer<Connection> openConnection(const wxString& name, wxString& err, int serial);
     void takeOut(Array<db_info>& removed, int index);
     wxString settingFromCache(const wxString& name, bool& found, bool& present);
+    // The settings reads and writes; a lost connection throws from here.
+    bool readSettingOf(const wxString& database, const wxString& name, const wxString& defaultValue,
+                       wxString& value, wxString& error);
+    bool writeSettingOf(const wxString& database, const wxString& name, const wxString& value, wxString& error);
     void syncSites(SmartPointer<Connection> connection, LookupCacheService* lookups);
 
     // Maintenance helpers (ConnectionManagerPurge.cpp).

@@ -170,8 +170,8 @@ FilterGroup::FilterGroup(wxWindow* parent, wxString section, FilterManager::st_f
             frameSizer->Add(grid, 1, wxEXPAND | wxALL, 3);
             sizer->Add(frameSizer, 0, wxEXPAND);
         } else {
+            // Without cells there is no frame: the sizer takes its box along.
             delete frameSizer;
-            frame->Destroy();
         }
         if (hasCells && hasGroups)
             sizer->Add(10, 10);

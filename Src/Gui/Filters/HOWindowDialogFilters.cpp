@@ -426,6 +426,12 @@ void HOWindowDialogFilters::clbActivate(wxCommandEvent&) {}
 // ---------------------------------------------------------------------------
 // Named filters
 
+wxString HOWindowDialogFilters::chosenFilter() const
+{
+    const int choice = m_cmbFilters->GetSelection();
+    return choice == wxNOT_FOUND ? wxString() : m_cmbFilters->GetString(unsigned(choice));
+}
+
 void HOWindowDialogFilters::refillFilters(const Array<wxString>& names)
 {
     m_cmbFilters->Clear();
@@ -461,13 +467,13 @@ void HOWindowDialogFilters::btnFilterSave(wxCommandEvent&)
         return;
     }
     refillFilters(names);
-    m_cmbFilters->SetValue(name);
+    m_cmbFilters->SetStringSelection(name);
     box("Filter '" + escaped(name) + "' saved.", "Filter Saved", wxOK | wxICON_INFORMATION);
 }
 
 void HOWindowDialogFilters::cmbFilters(wxCommandEvent&)
 {
-    const wxString name = m_cmbFilters->GetValue();
+    const wxString name = chosenFilter();
     if (name.empty())
         return;
     wxString text, error;
@@ -498,7 +504,7 @@ void HOWindowDialogFilters::cmbFilters(wxCommandEvent&)
 
 void HOWindowDialogFilters::btnFilterDelete(wxCommandEvent&)
 {
-    const wxString name = m_cmbFilters->GetValue();
+    const wxString name = chosenFilter();
     if (name.empty()) {
         vlxBell();
         return;

@@ -167,6 +167,8 @@ private:
     Array<int> selectedEntries() const;
     void groupSelected(int combination);
     void refillFilters(const Array<wxString>& names);
+    // The name chosen in "Existing:", "" for none.
+    wxString chosenFilter() const;
     // A box over this dialog; text from outside the program is escaped by
     // the caller.
     int box(const wxString& message, const wxString& caption, int style, const wxString& yes = "&Yes",

@@ -155,11 +155,15 @@ void HOWindowDialogFilters::initGeneral(wxPanel* page)
         ConnectionManager* pool = ConnectionManager::inst();
         SmartPointer<Connection> connection = pool->getConnectionWait(m_database, error, "TournamentBuyinsFilter", true);
         SmartPointer<ResultSet> rows;
-        if (!connection.isNull())
-            rows = connection->execute(wxString::Format("SELECT DISTINCT amt_buyin FROM tourney_%s_summary ORDER BY "
-                                                        "amt_buyin;",
-                                                        m_game == "Holdem" ? "holdem" : "omaha"),
-                                       error);
+        try {
+            if (!connection.isNull())
+                rows = connection->execute(wxString::Format("SELECT DISTINCT amt_buyin FROM tourney_%s_summary "
+                                                            "ORDER BY amt_buyin;",
+                                                            m_game == "Holdem" ? "holdem" : "omaha"),
+                                           error);
+        } catch (const ConnectionLostException& e) {
+            error = wxString::FromUTF8(e.what());
+        }
         if (rows.isNull()) {
             if (error.empty())
                 error = connection.isNull() ? "no connection to the database is free" : "the query failed";
