@@ -4,6 +4,7 @@
 #include "Database/Connection.h"
 #include "Query/FilterManager.h"
 #include "Query/QueryManager.h"
+#include "Gui/Filters/WindowDialogFiltersEdit.h"
 #include "Gui/Import/WindowImport.h"
 #include "Gui/Wizard/WindowDialogSetupWiz.h"
 #include "Hud/Layouts/LayoutManager.h"
@@ -120,9 +121,9 @@ void ShellServices::windowDialogStatsOpen(wxWindow*)
     notAvailable("WindowDialogStats::open");
 }
 
-void ShellServices::windowDialogFiltersEditOpen(wxWindow*)
+void ShellServices::windowDialogFiltersEditOpen(wxWindow* parent)
 {
-    notAvailable("WindowDialogFiltersEdit::open");
+    WindowDialogFiltersEdit::open(parent);
 }
 
 void ShellServices::windowDialogCurrencyOpen(wxWindow*, const wxString&)
