@@ -99,6 +99,8 @@ HOWindowDialogFilters::HOWindowDialogFilters(WindowStatsTab* tab, Filter& filter
     m_section = m_game + (m_kind == "Cash" ? " Cash" : " Tournament");
     g_windows.append(this);
     wxBusyCursor busy;
+    // Several hundred controls: laid out and drawn once, at the end.
+    Freeze();
     m_database = ConnectionManager::inst()->getActiveDatabase();
 
     // The named filters.
@@ -213,6 +215,7 @@ HOWindowDialogFilters::HOWindowDialogFilters(WindowStatsTab* tab, Filter& filter
     SetMinSize(wxSize(1016, 670));
     SetSize(wxSize(1016, 670));
     CentreOnParent(wxBOTH);
+    Thaw();
 
     Bind(wxEVT_BUTTON, &HOWindowDialogFilters::btnFilterSave, this, ID_FILTER_SAVE);
     Bind(wxEVT_BUTTON, &HOWindowDialogFilters::btnFilterDelete, this, ID_FILTER_DELETE);
