@@ -5,20 +5,15 @@
 // protected flag does not travel.
 #pragma once
 
+#include "Query/FilterManager.h"
+
 #include <wx/string.h>
 
 class FilterExchange
 {
 public:
-    struct Record
-    {
-        wxString section;
-        wxString name;
-        wxString description;
-        wxString expression;
-        int type = 0;
-        wxString typeData;
-    };
+    // The catalogue's own record; its protected flag is not written or read.
+    using Record = FilterManager::st_filter;
 
     // Writes the six keys in one replacement of the file; its other groups
     // and keys stay. False with the reason when the file was not written.

@@ -6,6 +6,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/MessageBox.h"
 #include "Gui/Controls/FlatNotebook.h"
+#include "Gui/Filters/ComboChoice.h"
 #include "Gui/Filters/FilterGroup.h"
 #include "Gui/Shell/Bell.h"
 #include "Gui/Shell/WindowDialogMessage.h"
@@ -255,11 +256,7 @@ int HOWindowDialogFilters::box(const wxString& message, const wxString& caption,
 
 void HOWindowDialogFilters::choose(wxComboBox* combo, const wxString& text)
 {
-    combo->SetStringSelection(text);
-    wxCommandEvent event(wxEVT_COMBOBOX, combo->GetId());
-    event.SetEventObject(combo);
-    event.SetString(text);
-    combo->GetEventHandler()->ProcessEvent(event);
+    comboChoose(combo, text);
 }
 
 // ---------------------------------------------------------------------------
@@ -431,8 +428,7 @@ void HOWindowDialogFilters::clbActivate(wxCommandEvent&) {}
 
 wxString HOWindowDialogFilters::chosenFilter() const
 {
-    const int choice = m_cmbFilters->GetSelection();
-    return choice == wxNOT_FOUND ? wxString() : m_cmbFilters->GetString(unsigned(choice));
+    return comboSelection(m_cmbFilters);
 }
 
 void HOWindowDialogFilters::refillFilters(const Array<wxString>& names)

@@ -66,6 +66,16 @@ Array<wxString> takeChecked(wxCheckListBox* list, Array<int>* indexes = nullptr)
     return texts;
 }
 
+// The ids the lookup gives the texts, as decimal texts.
+template <class Lookup>
+Array<wxString> idsOf(const Array<wxString>& texts, Lookup lookup)
+{
+    Array<wxString> ids;
+    for (int i = 0; i < texts.getSize(); ++i)
+        ids.append(wxString::Format("%d", lookup(texts.access(i))));
+    return ids;
+}
+
 // The family and the state of each of the sixteen On/Off buttons, by id.
 struct Toggle
 {
@@ -546,10 +556,10 @@ bool HOWindowDialogFilters::addSelected()
 
     if (m_kind == "Cash") {
         const Array<wxString> texts = takeChecked(m_clbLimits);
-        Array<wxString> ids;
-        for (int i = 0; i < texts.getSize(); ++i)
-            ids.append(wxString::Format("%d", m_game == "Holdem" ? lookups->getLimitId(texts.access(i))
-                                                                 : lookups->getOmahaLimitId(texts.access(i))));
+        const bool holdem = m_game == "Holdem";
+        const Array<wxString> ids = idsOf(texts, [&](const wxString& t) {
+            return holdem ? lookups->getLimitId(t) : lookups->getOmahaLimitId(t);
+        });
         if (FilterSelection::listItem("Limits", "Limits: ", ids, texts, item))
             root.items.append(item);
     }
@@ -562,17 +572,15 @@ bool HOWindowDialogFilters::addSelected()
             root.items.append(item);
 
         const Array<wxString> blinds = takeChecked(m_clbBlinds);
-        Array<wxString> blindIds;
-        for (int i = 0; i < blinds.getSize(); ++i)
-            blindIds.append(wxString::Format("%d", lookups->getBlindId(blinds.access(i))));
-        if (FilterSelection::listItem("Blinds", "Blinds: ", blindIds, blinds, item))
+        if (FilterSelection::listItem("Blinds", "Blinds: ",
+                                      idsOf(blinds, [&](const wxString& t) { return lookups->getBlindId(t); }),
+                                      blinds, item))
             root.items.append(item);
 
         const Array<wxString> tableTypes = takeChecked(m_clbTableTypes);
-        Array<wxString> typeIds;
-        for (int i = 0; i < tableTypes.getSize(); ++i)
-            typeIds.append(wxString::Format("%d", lookups->getTableType(tableTypes.access(i))));
-        if (FilterSelection::listItem("Table Types", "Table Types: ", typeIds, tableTypes, item))
+        if (FilterSelection::listItem("Table Types", "Table Types: ",
+                                      idsOf(tableTypes, [&](const wxString& t) { return lookups->getTableType(t); }),
+                                      tableTypes, item))
             root.items.append(item);
 
         m_tourneyGroup.processChecks(root, true);

@@ -4,6 +4,7 @@
 #include "Foundation/MessageBox.h"
 #include "Gui/Controls/FlatNotebook.h"
 #include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Filters/ComboChoice.h"
 #include "Gui/Shell/WindowDialogMessage.h"
 #include "Gui/Stats/WDSHelperExpr.h"
 
@@ -34,8 +35,7 @@ enum Column
 
 wxString WindowDialogFiltersEdit::selected(wxComboBox* combo)
 {
-    const int choice = combo->GetSelection();
-    return choice == wxNOT_FOUND ? wxString() : combo->GetString(unsigned(choice));
+    return comboSelection(combo);
 }
 
 namespace {
@@ -110,11 +110,7 @@ bool WindowDialogFiltersEdit::shippedChangeAllowed(const wxString& caption)
 
 void WindowDialogFiltersEdit::choose(wxComboBox* combo, const wxString& text)
 {
-    combo->SetStringSelection(text);
-    wxCommandEvent event(wxEVT_COMBOBOX, combo->GetId());
-    event.SetEventObject(combo);
-    event.SetString(text);
-    combo->GetEventHandler()->ProcessEvent(event);
+    comboChoose(combo, text);
 }
 
 // ---------------------------------------------------------------------------

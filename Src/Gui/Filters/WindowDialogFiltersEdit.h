@@ -140,6 +140,8 @@ private:
     void fillGroupFilters(const Array<wxString>& names, int active);
     Array<wxString> groupFilters();
     void showGroup(wxTreeItemId item);
+    // Moves the active member of the group's list by step places.
+    void moveMember(int step);
 
     wxFlatNotebook* m_notebook = nullptr;
     ReportCtrl* m_lstFilters = nullptr;

@@ -470,32 +470,28 @@ void WindowDialogFiltersEdit::btnFilterRem(wxCommandEvent&)
     m_groupFiltersChanged = true;
 }
 
-void WindowDialogFiltersEdit::btnFilterMvUp(wxCommandEvent&)
+void WindowDialogFiltersEdit::moveMember(int step)
 {
     const int row = m_lstGroupFilters->getActiveRow();
-    if (row <= 0) {
+    const int to = row + step;
+    if (row < 0 || to < 0 || to >= m_lstGroupFilters->getRowCount()) {
         vlxBell();
         return;
     }
     Array<wxString> names = groupFilters();
     const wxString moved = names.access(row);
-    names.access(row) = names.access(row - 1);
-    names.access(row - 1) = moved;
-    fillGroupFilters(names, row - 1);
+    names.access(row) = names.access(to);
+    names.access(to) = moved;
+    fillGroupFilters(names, to);
     m_groupFiltersChanged = true;
+}
+
+void WindowDialogFiltersEdit::btnFilterMvUp(wxCommandEvent&)
+{
+    moveMember(-1);
 }
 
 void WindowDialogFiltersEdit::btnFilterMvDn(wxCommandEvent&)
 {
-    const int row = m_lstGroupFilters->getActiveRow();
-    if (row < 0 || row + 1 >= m_lstGroupFilters->getRowCount()) {
-        vlxBell();
-        return;
-    }
-    Array<wxString> names = groupFilters();
-    const wxString moved = names.access(row);
-    names.access(row) = names.access(row + 1);
-    names.access(row + 1) = moved;
-    fillGroupFilters(names, row + 1);
-    m_groupFiltersChanged = true;
+    moveMember(1);
 }
