@@ -474,6 +474,10 @@ TEST_F(FilterDialog, ATabThatGoesClosesItsDialog)
 
 TEST_F(FilterDialog, ScreenshotsOfTheGeneralAndHoleCardPages)
 {
+    m_db->exec("INSERT INTO holdem_limit VALUES (1, '$0.50/$1', 0.5, 1, true, 2, 'USD'), "
+               "(2, '$1/$2', 1, 2, false, 2, 'USD'), (3, '$2/$4', 2, 4, true, 2, 'USD');");
+    ConnectionManager::inst()->clearConnections(true);
+    ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(m_name, true));
     Filter cash("Holdem Cash"), tourney("Omaha Tournament");
     HOWindowDialogFilters* dialog = open(cash);
     check(dialog->getSitesList(), "PokerStars");
