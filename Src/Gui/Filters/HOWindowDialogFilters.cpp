@@ -485,6 +485,20 @@ void HOWindowDialogFilters::cmbFilters(wxCommandEvent&)
         vlxBell();
         return;
     }
+    // A damaged text reads as a tree without entries: say so before the
+    // question, so that "Replace" never clears the list for nothing.
+    Filter loaded;
+    loaded.load(text);
+    Filter::group root;
+    loaded.getFilters(root);
+    bool shown = false;
+    for (int i = 0; i < root.groups.getSize() && !shown; ++i)
+        shown = !FilterSelection::entryText(root.groups.access(i)).empty();
+    if (!shown) {
+        box("Filter '" + escaped(name) + "' could not be read: its stored text is damaged.", "Unable to Load Filter",
+            wxOK | wxICON_ERROR);
+        return;
+    }
     Filter current;
     applyValues(current);
     if (!current.getFilterList(false).empty()) {
@@ -493,8 +507,6 @@ void HOWindowDialogFilters::cmbFilters(wxCommandEvent&)
         if (answer == wxYES)
             m_selected->Clear();
     }
-    Filter loaded;
-    loaded.load(text);
     initValues(loaded);
     m_txtDescription->SetValue(name);
     wxCommandEvent none;

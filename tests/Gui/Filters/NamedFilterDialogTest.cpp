@@ -129,6 +129,20 @@ TEST_F(NamedFilterDialog, ASavedFilterLoadsInAnotherDialogOfTheSameViewOnly)
     EXPECT_EQ(bells, 1);
     EXPECT_EQ(entries(dialog), std::vector<std::string>{"Played Today"});
 
+    // A damaged stored text: a box before any question, the list kept.
+    for (const char* damaged : {"garbage", "BEG\tSEC:Holdem Cash\tTYP:0\tEND\t"}) {
+        m_db->exec(wxString::Format("UPDATE settings SET setting_value = '%s' WHERE setting_name = "
+                                    "'filters-holdem-cash:Pots'",
+                                    damaged)
+                       .utf8_string());
+        ConnectionManager::inst()->setActiveDatabase(m_name, true);
+        boxes.reset();
+        pick(dialog, "Pots");
+        ASSERT_EQ(boxes.boxes.size(), 1u) << damaged;
+        EXPECT_EQ(boxes.boxes[0].caption, "Unable to Load Filter");
+        EXPECT_EQ(entries(dialog), std::vector<std::string>{"Played Today"}) << damaged;
+    }
+
     // Loaded, changed and saved: the loaded name is overwritten.
     addDate(dialog, "Yesterday");
     click(dialog, HOWindowDialogFilters::ID_FILTER_SAVE);
