@@ -392,7 +392,7 @@ wxString ConnectionManager::getSetting(SmartPointer<Connection> connection, cons
 namespace vlcm {
 
 wxString readSetting(SmartPointer<Connection> connection, const wxString& name, const wxString& defaultValue, bool& ok,
-                     bool* present)
+                     bool* present, wxString* error)
 {
     wxString err;
     ok = false;
@@ -400,12 +400,16 @@ wxString readSetting(SmartPointer<Connection> connection, const wxString& name, 
         *present = false;
     if (connection.isNull()) {
         logMessage(kSource, "Unable to load setting. Reason: no connection");
+        if (error)
+            *error = "no connection";
         return defaultValue;
     }
     SmartPointer<ResultSet> rs = connection->execute(
         "SELECT setting_value FROM settings WHERE setting_name=" + PostgresConnection::quoteLiteral(name) + ";", err);
     if (rs.isNull()) {
         logMessage(kSource, "Unable to load setting. Reason: " + err);
+        if (error)
+            *error = err;
         return defaultValue;
     }
     ok = true;
@@ -416,18 +420,21 @@ wxString readSetting(SmartPointer<Connection> connection, const wxString& name, 
     return rs->getString(0);
 }
 
-bool writeSetting(SmartPointer<Connection> connection, const wxString& name, const wxString& value)
+bool writeSetting(SmartPointer<Connection> connection, const wxString& name, const wxString& value, wxString* error)
 {
-    if (connection.isNull())
+    if (connection.isNull()) {
+        if (error)
+            *error = "no connection";
         return false;
+    }
     wxString quotedName = PostgresConnection::quoteLiteral(name);
     bool ok;
+    wxString err;
     if (value.empty()) {
-        ok = !connection->execute("DELETE FROM settings WHERE setting_name=" + quotedName + ";").isNull();
+        ok = !connection->execute("DELETE FROM settings WHERE setting_name=" + quotedName + ";", err).isNull();
     } else {
         // One statement that inserts or updates: a failing INSERT inside the
         // caller's open transaction would abort that transaction.
-        wxString err;
         ok = !connection
                   ->execute("INSERT INTO settings VALUES(" + quotedName + ", " +
                                 PostgresConnection::quoteLiteral(value) +
@@ -435,6 +442,8 @@ bool writeSetting(SmartPointer<Connection> connection, const wxString& name, con
                             err)
                   .isNull();
     }
+    if (!ok && error)
+        *error = err;
     if (name == "nlpl_mult" && !value.empty()) {
         long multiplier;
         if (!value.ToLong(&multiplier) || multiplier < INT32_MIN || multiplier > INT32_MAX) {
@@ -477,20 +486,46 @@ wxString ConnectionManager::settingFromCache(const wxString& name, bool& found, 
 
 wxString ConnectionManager::getSetting(const wxString& database, const wxString& name, const wxString& defaultValue)
 {
+    wxString value, error;
+    readSettingOf(database, name, defaultValue, value, error);
+    return value;
+}
+
+bool ConnectionManager::getSetting(const wxString& database, const wxString& name, const wxString& defaultValue,
+                                   wxString& value, wxString& error)
+{
+    try {
+        return readSettingOf(database, name, defaultValue, value, error);
+    } catch (const ConnectionLostException& e) {
+        error = wxString::FromUTF8(e.what());
+        value = defaultValue;
+        return false;
+    }
+}
+
+bool ConnectionManager::readSettingOf(const wxString& database, const wxString& name, const wxString& defaultValue,
+                                      wxString& value, wxString& error)
+{
+    error.clear();
     if (database == getActiveDatabase()) {
         bool found, present;
-        wxString value = settingFromCache(name, found, present);
-        if (found)
-            return present ? value : defaultValue;
+        value = settingFromCache(name, found, present);
+        if (found) {
+            if (!present)
+                value = defaultValue;
+            return true;
+        }
     }
     wxString err;
     SmartPointer<Connection> connection = getConnectionWait(database, err, "Get Setting", true);
     if (connection.isNull()) {
         logMessage(kSource, "Unable to load setting. Reason: " + err);
-        return defaultValue;
+        error = err.empty() ? wxString("no connection to the database is free") : err;
+        value = defaultValue;
+        return false;
     }
     bool ok, present;
-    wxString value = vlcm::readSetting(connection, name, defaultValue, ok, &present);
+    value = vlcm::readSetting(connection, name, defaultValue, ok, &present, &error);
     // A failed read is not cached: the next read tries the table again. A
     // missing row is cached as missing, never as this caller's default.
     if (ok && database == getActiveDatabase()) {
@@ -501,28 +536,52 @@ wxString ConnectionManager::getSetting(const wxString& database, const wxString&
         if (!cached)
             m_settings.append(db_setting{name, present ? value : wxString(), present});
     }
-    return value;
+    return ok;
 }
 
 void ConnectionManager::setSetting(const wxString& database, const wxString& name, const wxString& value)
 {
+    wxString error;
+    writeSettingOf(database, name, value, error);
+}
+
+bool ConnectionManager::setSetting(const wxString& database, const wxString& name, const wxString& value,
+                                   wxString& error)
+{
+    try {
+        return writeSettingOf(database, name, value, error);
+    } catch (const ConnectionLostException& e) {
+        error = wxString::FromUTF8(e.what());
+        return false;
+    }
+}
+
+bool ConnectionManager::writeSettingOf(const wxString& database, const wxString& name, const wxString& value,
+                                       wxString& error)
+{
+    error.clear();
     logMessage(kSource, "Setting: " + name + " = " + value + " [" + database + "]");
     bool active = database == getActiveDatabase();
     if (active) {
         bool found, present;
         wxString cached = settingFromCache(name, found, present);
         if (found && present && !value.empty() && cached == value)
-            return;
+            return true;
     }
     wxString err;
     SmartPointer<Connection> connection = getConnectionWait(database, err, "Set Setting", true);
     if (connection.isNull()) {
-        logMessage(kSource, "Unable to load setting. Reason: " + err);
-        return;
+        logMessage(kSource, "Unable to save setting. Reason: " + err);
+        error = err.empty() ? wxString("no connection to the database is free") : err;
+        return false;
     }
     // The cache follows the table: a write that failed leaves it as it was.
-    if (!vlcm::writeSetting(connection, name, value) || database != getActiveDatabase())
-        return;
+    if (!vlcm::writeSetting(connection, name, value, &error)) {
+        logMessage(kSource, "Unable to save setting. Reason: " + error);
+        return false;
+    }
+    if (database != getActiveDatabase())
+        return true;
     wxMutexLocker locker(m_settingsMutex);
     // An empty value deleted the row: the key is cached as missing.
     for (int i = 0; i < m_settings.getSize(); ++i) {
@@ -530,7 +589,8 @@ void ConnectionManager::setSetting(const wxString& database, const wxString& nam
             continue;
         m_settings.access(i).value = value;
         m_settings.access(i).present = !value.empty();
-        return;
+        return true;
     }
     m_settings.append(db_setting{name, value, !value.empty()});
+    return true;
 }

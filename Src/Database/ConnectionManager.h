@@ -88,6 +88,12 @@ public:
     void setSetting(SmartPointer<Connection> connection, const wxString& name, const wxString& value);
     wxString getSetting(const wxString& database, const wxString& name, const wxString& defaultValue);
     void setSetting(const wxString& database, const wxString& name, const wxString& value);
+    // The same, telling a failure from an empty value: false with the reason
+    // when the database could not be reached or the statement failed (a
+    // missing row reads as defaultValue and succeeds).
+    bool getSetting(const wxString& database, const wxString& name, const wxString& defaultValue, wxString& value,
+                    wxString& error);
+    bool setSetting(const wxString& database, const wxString& name, const wxString& value, wxString& error);
 
     // The active database and per-database services.
     bool setActiveDatabase(const wxString& name, bool force);
@@ -149,6 +155,10 @@ private:
     SmartPointer<Connection> openConnection(const wxString& name, wxString& err, int serial);
     void takeOut(Array<db_info>& removed, int index);
     wxString settingFromCache(const wxString& name, bool& found, bool& present);
+    // The settings reads and writes; a lost connection throws from here.
+    bool readSettingOf(const wxString& database, const wxString& name, const wxString& defaultValue,
+                       wxString& value, wxString& error);
+    bool writeSettingOf(const wxString& database, const wxString& name, const wxString& value, wxString& error);
     void syncSites(SmartPointer<Connection> connection, LookupCacheService* lookups);
 
     // Maintenance helpers (ConnectionManagerPurge.cpp).

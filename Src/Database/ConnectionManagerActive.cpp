@@ -150,8 +150,13 @@ void ConnectionManager::syncSites(SmartPointer<Connection> connection, LookupCac
                                       PostgresConnection::quoteLiteral(abbrev),
                                       PostgresConnection::quoteLiteral(lookups->getSiteName(site)));
     }
-    if (!batch.empty())
-        connection->execute("BEGIN;" + batch + "COMMIT;");
+    // A statement of the batch that fails skips the rest, COMMIT included:
+    // the open transaction is rolled back so that the connection (shared
+    // with the pool's next users) is not left refusing every statement.
+    if (!batch.empty() && connection->execute("BEGIN;" + batch + "COMMIT;", err).isNull()) {
+        logMessage(kSource, "Unable to add sites. Reason: " + err);
+        connection->execute("ROLLBACK;", err);
+    }
 }
 
 bool ConnectionManager::renameActiveDatabase(const wxString& newName)

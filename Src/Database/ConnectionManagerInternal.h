@@ -11,10 +11,13 @@ namespace vlcm {
 // configured type of name is "postgres" (any case); "" when it is.
 wxString unsupportedType(const wxString& name);
 // Reads one settings row; ok is false when the statement failed; present (when
-// given) tells whether the row exists.
+// given) tells whether the row exists; error (when given) gets the reason of a
+// failure.
 wxString readSetting(SmartPointer<Connection> connection, const wxString& name, const wxString& defaultValue,
-                     bool& ok, bool* present = nullptr);
-// Writes (or, for an empty value, deletes) one settings row; true on success.
-bool writeSetting(SmartPointer<Connection> connection, const wxString& name, const wxString& value);
+                     bool& ok, bool* present = nullptr, wxString* error = nullptr);
+// Writes (or, for an empty value, deletes) one settings row; true on success,
+// else the reason in error (when given).
+bool writeSetting(SmartPointer<Connection> connection, const wxString& name, const wxString& value,
+                  wxString* error = nullptr);
 
 } // namespace vlcm

@@ -348,14 +348,18 @@ void Options::setString(const wxString& group, const wxString& key, const wxStri
     logWriteError(error);
 }
 
-void Options::setStrings(const wxString& group, const std::vector<std::pair<wxString, wxString>>& values,
-                         const wxString& file)
+bool Options::setStrings(const wxString& group, const std::vector<std::pair<wxString, wxString>>& values,
+                         const wxString& file, wxString* error)
 {
     std::vector<std::pair<wxString, wxString>> stored;
     stored.reserve(values.size());
     for (const auto& kv : values)
         stored.emplace_back(kv.first, storedForm(kv.second));
-    logWriteError(writeValues(group, stored, file));
+    const wxString failure = writeValues(group, stored, file);
+    logWriteError(failure);
+    if (error)
+        *error = failure;
+    return failure.empty();
 }
 
 int Options::getInteger(const wxString& group, const wxString& key, int defaultValue, const wxString& file)

@@ -60,9 +60,10 @@ public:
     static void setString(const wxString& group, const wxString& key, const wxString& value,
                           const wxString& file = wxEmptyString);
     // Writes several texts of one group with a single replacement of the
-    // file, later pairs winning over earlier ones with the same key.
-    static void setStrings(const wxString& group, const std::vector<std::pair<wxString, wxString>>& values,
-                           const wxString& file = wxEmptyString);
+    // file, later pairs winning over earlier ones with the same key; false
+    // (with the reason in error, when given) when the file was not written.
+    static bool setStrings(const wxString& group, const std::vector<std::pair<wxString, wxString>>& values,
+                           const wxString& file = wxEmptyString, wxString* error = nullptr);
     // True when the group holds the key, also with an empty value (which
     // the readers above take as missing).
     static bool hasKey(const wxString& group, const wxString& key, const wxString& file = wxEmptyString);

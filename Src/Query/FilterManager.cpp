@@ -297,8 +297,7 @@ bool FilterManager::saveFilters(wxString& error)
     if (writeShipped) {
         const wxString path = shippedPath();
         wxString why;
-        if (!wxFileName::IsDirWritable(wxFileName(path).GetPath()) ||
-            (wxFileName::FileExists(path) && !wxFileName::IsFileWritable(path)))
+        if (!shippedWritable())
             why = "the shipped catalogue cannot be changed";
         else
             shippedWritten = vlxReplaceUserFile(path, shippedBytes, shippedAtRisk, false, kLog, why);
@@ -325,6 +324,13 @@ bool FilterManager::saveFilters(wxString& error)
     if (!error.empty())
         logMessage(kLog, error);
     return error.empty();
+}
+
+bool FilterManager::shippedWritable()
+{
+    const wxString path = shippedPath();
+    return wxFileName::IsDirWritable(wxFileName(path).GetPath()) &&
+           (!wxFileName::FileExists(path) || wxFileName::IsFileWritable(path));
 }
 
 Array<wxString> FilterManager::getSections()

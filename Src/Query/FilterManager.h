@@ -71,6 +71,10 @@ public:
     // written, with the reason in error; an installed, read-only Data folder
     // gives "the shipped catalogue cannot be changed".
     bool saveFilters(wxString& error);
+    // Whether the shipped catalogue's file can be written (an installed,
+    // read-only Data folder cannot): protected filters and display trees
+    // are kept only there.
+    static bool shippedWritable();
 
     // "Holdem Cash", "Holdem Tournament", "Omaha Cash", "Omaha Tournament".
     static Array<wxString> getSections();

@@ -54,6 +54,8 @@ public:
         Array<int> sites;
         for (int id : {100, 300, 400})
             sites.append(id);
+        if (twice)
+            sites.append(400);
         return sites;
     }
     wxString getSiteAbbr(int site) override { return site == 100 ? "PS" : site == 300 ? "FT" : "O'B"; }
@@ -61,6 +63,8 @@ public:
 
     wxMutex lock;
     std::atomic<int> loads{0};
+    // A site listed twice: its second insertion fails.
+    bool twice = false;
 };
 
 class FakeWindows : public DatabaseWindowService
@@ -227,6 +231,21 @@ TEST_F(ActiveDatabase, ActivationLoadsSettingsSitesAndWarmsThePool)
     EXPECT_EQ(db.scalar("SELECT setting_value FROM settings WHERE setting_name='day_start_offset'"), "3");
     GeneralOptions::dayStartOffset(0);
     EXPECT_EQ(PostgresConnection::getDataPath(), dbtest::env("PGDATA", PostgresConnection::getDataPath().c_str()));
+}
+
+TEST_F(ActiveDatabase, ASiteThatCannotBeAddedLeavesTheConnectionUsable)
+{
+    VLTEST_REQUIRE_PG();
+    vltest::PgTestDatabase db;
+    db.exec("INSERT INTO settings VALUES ('day_start_offset', '4')");
+    lookups.twice = true;
+    wxString name = addDatabase("Activate", db.name());
+    ASSERT_TRUE(pool->setActiveDatabase(name, false));
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM lookup_sites WHERE id_site = 400"), "0") << "the batch is undone whole";
+    wxString value, error;
+    EXPECT_TRUE(pool->getSetting(name, "no-such-setting", "none", value, error)) << error;
+    EXPECT_TRUE(pool->setSetting(name, "filters-list:x", "A", error)) << error;
+    EXPECT_EQ(db.scalar("SELECT setting_value FROM settings WHERE setting_name = 'filters-list:x'"), "A");
 }
 
 TEST_F(ActiveDatabase, ActivationOfADatabaseThatCannotBeOpenedFails)

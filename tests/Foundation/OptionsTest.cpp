@@ -87,6 +87,22 @@ TEST_F(OptionsStore, TextsRoundTrip)
     EXPECT_EQ(Options::getString("General", "Value", "default"), "default");
 }
 
+TEST_F(OptionsStore, SeveralTextsGoInOneWriteThatSaysWhetherItWorked)
+{
+    const wxString file = Options::getConfigDirectory() + "/several.ini";
+    vltest::writeFile(file.utf8_string(), "[Other]\nKeep=1\n[G]\nOld=x\n");
+    wxString error;
+    EXPECT_TRUE(Options::setStrings("G", {{"A", " a "}, {"B", "b"}, {"A", "last"}}, file, &error)) << error;
+    EXPECT_EQ(Options::getString("G", "A", "", file), "last");
+    EXPECT_EQ(Options::getString("G", "B", "", file), "b");
+    EXPECT_EQ(Options::getString("G", "Old", "", file), "x");
+    EXPECT_EQ(Options::getString("Other", "Keep", "", file), "1");
+    // A file in a folder that does not exist is not written, and says why.
+    const wxString nowhere = Options::getConfigDirectory() + "/no/such/folder/x.ini";
+    EXPECT_FALSE(Options::setStrings("G", {{"A", "a"}}, nowhere, &error));
+    EXPECT_FALSE(error.empty());
+}
+
 TEST_F(OptionsStore, DefaultsLoseOuterQuotes)
 {
     EXPECT_EQ(Options::getString("G", "missing", "\"abc\""), "abc");

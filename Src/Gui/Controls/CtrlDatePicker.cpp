@@ -26,6 +26,11 @@ void CtrlDatePicker::setClockForTests(std::function<wxDateTime()> now)
     todaySource() = std::move(now);
 }
 
+wxDateTime CtrlDatePicker::today()
+{
+    return now();
+}
+
 CtrlDatePicker::CtrlDatePicker(wxWindow* parent, int id, bool hideDisabled)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), m_hideDisabled(hideDisabled)
 {

@@ -48,8 +48,9 @@ public:
     wxDatePickerCtrl* getSecondField() const { return m_second; }
 
     // Where "today" comes from; tests fix it (an empty function restores
-    // the system clock).
+    // the system clock). The filter dialog's date choices read it too.
     static void setClockForTests(std::function<wxDateTime()> now);
+    static wxDateTime today();
 
 private:
     wxComboBox* m_mode = nullptr;

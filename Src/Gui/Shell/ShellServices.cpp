@@ -5,6 +5,7 @@
 #include "Query/FilterManager.h"
 #include "Query/QueryManager.h"
 #include "Gui/HudConfig/WindowFrameHudStatsConfig.h"
+#include "Gui/Filters/WindowDialogFiltersEdit.h"
 #include "Gui/Import/WindowImport.h"
 #include "Gui/StatEditor/WindowDialogStats.h"
 #include "Gui/Wizard/WindowDialogSetupWiz.h"
@@ -122,9 +123,9 @@ void ShellServices::windowDialogStatsOpen(wxWindow* parent)
     WindowDialogStats::open(parent);
 }
 
-void ShellServices::windowDialogFiltersEditOpen(wxWindow*)
+void ShellServices::windowDialogFiltersEditOpen(wxWindow* parent)
 {
-    notAvailable("WindowDialogFiltersEdit::open");
+    WindowDialogFiltersEdit::open(parent);
 }
 
 void ShellServices::windowDialogCurrencyOpen(wxWindow*, const wxString&)

@@ -53,8 +53,9 @@ public:
     virtual void windowImportConvertVl2(WindowImport* import, const wxString& database, const wxString& type);
     // HOWindowDialogTourneyResults::display(game).
     virtual void hoWindowDialogTourneyResultsDisplay(const wxString& game);
-    // WindowDialogStats::open(parent), WindowDialogFiltersEdit::open(parent).
+    // WindowDialogStats::open(parent).
     virtual void windowDialogStatsOpen(wxWindow* parent);
+    // WindowDialogFiltersEdit::open(parent): the filter catalogue editor.
     virtual void windowDialogFiltersEditOpen(wxWindow* parent);
     // WindowDialogCurrency::open(parent, database).
     virtual void windowDialogCurrencyOpen(wxWindow* parent, const wxString& database);

@@ -67,6 +67,7 @@ void WindowMain::initMenu()
 
     wxMenu* configure = new wxMenu();
     configure->Append(ID_CUSTOMIZE_STATS, "Configure &Stats", "");
+    configure->Append(ID_CUSTOMIZE_FILTERS, "Configure &Filters", "");
     configure->Append(ID_CUSTOMIZE_CURRENCY, "Configure &Currency", "");
     configure->AppendSeparator();
     configure->Append(ID_CONFIGURE_AUTORATE, "Auto-&Rate", "");

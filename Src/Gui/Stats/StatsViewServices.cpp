@@ -1,6 +1,7 @@
 #include "Gui/Stats/StatsViewServices.h"
 
 #include "Foundation/Log.h"
+#include "Gui/Filters/HOWindowDialogFilters.h"
 #include "Gui/Stats/HOTabGeneral.h"
 #include "Gui/Stats/HOTabSummary.h"
 #include "Gui/Stats/WindowStatsTabGraphs.h"
@@ -35,17 +36,16 @@ void StatsViewServices::notAvailable(const wxString& what)
         logMessage("StatsViewServices", what + " is not available.");
 }
 
-void StatsViewServices::hoWindowDialogFiltersDisplay(WindowStatsTab*, Filter&, const wxString&, const wxString&,
-                                                     const wxString&)
+void StatsViewServices::hoWindowDialogFiltersDisplay(WindowStatsTab* tab, Filter& filter, const wxString& game,
+                                                     const wxString& type, const wxString& key)
 {
-    notAvailable("HOWindowDialogFilters::display");
+    HOWindowDialogFilters::display(tab, filter, game, type, key);
 }
 
-wxWindow* StatsViewServices::hoWindowDialogFiltersDisplayFor(Filter&, const wxString&, const wxString&,
-                                                             const wxString&)
+wxWindow* StatsViewServices::hoWindowDialogFiltersDisplayFor(Filter& filter, const wxString& game,
+                                                             const wxString& type, const wxString& key)
 {
-    notAvailable("HOWindowDialogFilters::display");
-    return nullptr;
+    return HOWindowDialogFilters::display(nullptr, filter, game, type, key);
 }
 
 WindowStatsSubTab* StatsViewServices::createBuiltInSubTab(const wxString& name, wxWindow* parent,

@@ -1,7 +1,6 @@
-// What the statistics windows call in windows that are not built yet. Each
-// operation stands for the real call named in its comment; until that window
-// exists it logs once that it is not available and does nothing. Tests
-// install their own set to watch the calls.
+// What the statistics windows call in other windows: the filter dialog and
+// the built-in sub tabs. The built-in set makes the real calls named in the
+// comments; tests install their own set to watch the calls.
 #pragma once
 
 #include <wx/string.h>
@@ -20,7 +19,7 @@ public:
     // Installs a set (null: the built-in one); the caller keeps ownership.
     static void set(StatsViewServices* services);
 
-    // HOWindowDialogFilters::display(parent, filter, game, type, key): the
+    // HOWindowDialogFilters::display(tab, filter, game, type, key): the
     // filter dialog, which edits the filter and then calls filterChange().
     virtual void hoWindowDialogFiltersDisplay(WindowStatsTab* tab, Filter& filter, const wxString& game,
                                               const wxString& type, const wxString& key);

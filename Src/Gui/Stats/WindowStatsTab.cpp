@@ -10,6 +10,7 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Options.h"
 #include "Foundation/Profiler.h"
+#include "Gui/Filters/HOWindowDialogFilters.h"
 #include "Gui/Shell/Bell.h"
 #include "Gui/Controls/QueryReportCtrl.h"
 #include "Gui/Controls/ReportCtrl.h"
@@ -169,6 +170,8 @@ WindowStatsTab::WindowStatsTab(wxWindow* parent, wxString playerQuery, wxString 
 
 WindowStatsTab::~WindowStatsTab()
 {
+    // A filter dialog open on this tab edits m_filter: it closes with the tab.
+    HOWindowDialogFilters::closeFor(this);
     ApplicationOptions::saveTab(m_notebook);
 }
 

@@ -6,6 +6,9 @@
 #include "Database/DatabaseOptions.h"
 
 #include <string>
+#include <vector>
+
+#include <wx/menu.h>
 
 namespace {
 
@@ -175,6 +178,24 @@ TEST_F(WindowMainMenu, CommandsOpenTheirToolsWithTheActiveDatabase)
         EXPECT_EQ(services.trace, c.trace) << c.id;
     }
     EXPECT_EQ(boxes.captions(), "");
+}
+
+TEST_F(WindowMainMenu, TheConfigureMenuOffersTheFilterEditorAfterTheStatisticEditor)
+{
+    WindowMain* main = build();
+    wxMenuBar* bar = main->GetMenuBar();
+    wxMenu* configure = bar->GetMenu(size_t(bar->FindMenu("Configure")));
+    ASSERT_NE(configure, nullptr);
+    const wxMenuItemList& items = configure->GetMenuItems();
+    std::vector<wxString> labels;
+    for (wxMenuItem* item : items)
+        labels.push_back(item->GetItemLabel());
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels[0], "Configure &Stats");
+    EXPECT_EQ(labels[1], "Configure &Filters");
+    services.trace.clear();
+    command(main, items[1]->GetId());
+    EXPECT_EQ(services.trace, "filters:main|");
 }
 
 TEST_F(WindowMainMenu, ConversionAsksThePickerThenTheUserAndStartsOnTheImportTab)

@@ -17,6 +17,7 @@
 #include "Gui/Controls/CtrlListStats.h"
 #include "Gui/Controls/QueryReportCtrl.h"
 #include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Filters/HOWindowDialogFilters.h"
 #include "Gui/Stats/StatsDialogServices.h"
 #include "Gui/Stats/StatsViewServices.h"
 #include "Gui/Stats/WDSHelperExpr.h"
@@ -909,6 +910,39 @@ TEST_F(ReportBuilder, SimpleFiltersWaitForTheFilterDialogAndFollowItsDescription
     Filter stored;
     stored.load(builder->filterSimple());
     EXPECT_NE(stored.getFilterList(false).Find("NL 0.10"), wxNOT_FOUND) << builder->filterSimple();
+}
+
+TEST_F(ReportBuilder, SimpleFiltersComeFromTheRealFilterDialog)
+{
+    vltest::RecordingBoxes boxes(wxOK);
+    auto* builder = makeBuilder();
+    chooseSection(builder, kSection);
+    bool seen = false;
+    WindowStatsTabReports::setDialogHookForTests([&](wxDialog& d) {
+        EditFilters& dialog = dynamic_cast<EditFilters&>(d);
+        // While the builder waits, the player chooses "Today" and applies:
+        // without a tab, Apply closes the dialog.
+        wxTheApp->CallAfter([&] {
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* filters = dynamic_cast<HOWindowDialogFilters*>(w)) {
+                    seen = filters->getViewKey().empty() && filters->getKind() == "Cash";
+                    filters->choose(filters->getDateType(), "Today");
+                    wxCommandEvent apply(wxEVT_BUTTON, HOWindowDialogFilters::ID_APPLY);
+                    filters->GetEventHandler()->ProcessEvent(apply);
+                }
+        });
+        wxCommandEvent none;
+        dialog.btnSimple(none);
+        EXPECT_EQ(dialog.getSimpleButton()->GetLabel(), "&Simple Filters ON");
+        dialog.btnOK(none);
+        return dialog.GetReturnCode();
+    });
+    wxHyperlinkEvent link(builder, -1, wxEmptyString);
+    builder->hlFilters(link);
+    EXPECT_TRUE(seen);
+    Filter stored;
+    stored.load(builder->filterSimple());
+    EXPECT_EQ(stored.getFilterList(false), "Played Today") << builder->filterSimple();
 }
 
 TEST_F(ReportBuilder, SortingDialogOffersEachStatisticOnceAndTogglesDirections)

@@ -3,6 +3,11 @@
 // notes button and "Play Hands" reading the stored histories.
 #include "StatsTabFixture.h"
 
+#include "Gui/Filters/HOWindowDialogFilters.h"
+#include "Gui/Stats/StatsViewServices.h"
+
+#include <wx/stattext.h>
+
 namespace {
 
 using namespace statstabtest;
@@ -31,6 +36,35 @@ TEST(RowActionValues, FilterValuesAreNumbersOrQuotedLiterals)
     };
     for (const Case& c : cases)
         EXPECT_EQ(WindowStatsTabGeneric::filterValue(c.text), c.value) << c.text;
+}
+
+TEST_F(RowActions, TheFilterDialogEditsTheTabsFilterWhichTheTabStoresAndShows)
+{
+    Array<WindowStatsTabGeneric::report_info> reports;
+    reports.append(report("Rows", writeQuery("Holdem-Cash-TestRows", "SELECT 1 FROM (SELECT 1) x where true", {"int"})));
+    WindowStatsTabGeneric* tab = makeTab(reports);
+    StatsViewServices::get()->hoWindowDialogFiltersDisplay(m_stats, m_stats->filter(), "Holdem", "Cash", "test-cash");
+    HOWindowDialogFilters* dialog = nullptr;
+    for (wxWindow* w : wxTopLevelWindows)
+        if (auto* d = dynamic_cast<HOWindowDialogFilters*>(w))
+            dialog = d;
+    ASSERT_NE(dialog, nullptr);
+    dialog->choose(dialog->getDateType(), "Today");
+    wxCommandEvent ok(wxEVT_BUTTON, HOWindowDialogFilters::ID_OK);
+    dialog->GetEventHandler()->ProcessEvent(ok);
+    pumpUntil([&] { return !m_stats->getPlayerList()->isLoading(); }, 60000);
+    pumpUntil([] { return false; }, 100);
+
+    Filter stored;
+    stored.load(ConnectionManager::inst()->getSetting(ConnectionManager::inst()->getActiveDatabase(),
+                                                      "filters:test-cash", ""));
+    EXPECT_EQ(stored.getFilterList(false), "Played Today");
+    auto* line = dynamic_cast<wxStaticText*>(tab->FindWindow(WindowStatsTab::ID_FILTER_INFO));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetLabel(), "Played Today");
+    for (wxWindow* w : wxTopLevelWindows)
+        EXPECT_FALSE(dynamic_cast<HOWindowDialogFilters*>(w) && !wxTheApp->IsScheduledForDestruction(w))
+            << "OK closes the dialog";
 }
 
 TEST_F(RowActions, HandKeysOpenTheHandWindowOnlyWhenWellFormed)
