@@ -5,7 +5,9 @@
 #include "Foundation/Socket.h"
 #include "Foundation/Url.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <string>
 #include <wx/thread.h>
 
@@ -97,13 +99,21 @@ void readExactly(TcpSocket* socket, int count, std::string& out)
 }
 
 // Appends whatever is waiting on the socket.
-void readWaiting(TcpSocket* socket, std::string& out)
+// A body longer than maxBytes (when not 0) is refused before it is read.
+void checkBodySize(std::size_t size, std::size_t maxBytes)
+{
+    if (maxBytes != 0 && size > maxBytes)
+        throw Exception(wxString::Format("The reply's body is larger than %zu bytes", maxBytes));
+}
+
+void readWaiting(TcpSocket* socket, std::string& out, std::size_t maxBytes)
 {
     char chunk[32768];
     while (socket->canRead()) {
         int n = socket->read(chunk, sizeof chunk);
         if (n > 0)
             appendBytes(out, chunk, n);
+        checkBodySize(out.size(), maxBytes);
         wxThread::Yield();
     }
 }
@@ -297,7 +307,7 @@ bool Response::responseCodeMatches(int code) const
     }
 }
 
-void Response::read(TcpSocket* socket)
+void Response::read(TcpSocket* socket, std::size_t maxBodyBytes)
 {
     reset();
     std::string body;
@@ -305,7 +315,7 @@ void Response::read(TcpSocket* socket)
     wxString line = readLine(socket);
     line.Trim(true).Trim(false);
     if (!line.StartsWith("HTTP"))
-        readWaiting(socket, body);
+        readWaiting(socket, body, maxBodyBytes);
 
     wxString rest;
     m_version = line.BeforeFirst(' ', &rest);
@@ -326,6 +336,7 @@ void Response::read(TcpSocket* socket)
             throw Exception("Invalid content-length given by server '" + lengthText + "'");
         int length = wxGetAsInt(lengthText, 10, 0);
         body.clear();
+        checkBodySize(static_cast<std::size_t>(std::max(length, 0)), maxBodyBytes);
         if (length > 0)
             readExactly(socket, length, body);
     } else if (m_headers.getField(FIELD_TRANSFER_ENCODING).IsSameAs("chunked", false)) {
@@ -338,6 +349,7 @@ void Response::read(TcpSocket* socket)
                 throw Exception("Invalid chunk size given by server '" + sizeText + "'");
             if (size == 0)
                 break;
+            checkBodySize(body.size() + static_cast<std::size_t>(size), maxBodyBytes);
             readExactly(socket, size, body);
             std::string chunkEnd;
             readExactly(socket, 2, chunkEnd);
@@ -347,7 +359,7 @@ void Response::read(TcpSocket* socket)
     } else if ((!m_headers.hasField(FIELD_CONNECTION)
                 || m_headers.getField(FIELD_CONNECTION).IsSameAs("close", false))
                && m_headers.hasField(FIELD_CONTENT_TYPE)) {
-        readWaiting(socket, body);
+        readWaiting(socket, body, maxBodyBytes);
         if (!body.empty())
             m_headers.setField(FIELD_CONTENT_LENGTH, wxString::Format("%d", static_cast<int>(body.size())));
     }

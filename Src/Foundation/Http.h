@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
+
 class TcpSocket;
 class Url;
 
@@ -137,8 +139,8 @@ public:
     void reset();
 
     // Status line, header fields and the body (by Content-Length, chunked, or
-    // what is waiting).
-    void read(TcpSocket* socket);
+    // what is waiting). A body over maxBodyBytes (0: no bound) throws.
+    void read(TcpSocket* socket, std::size_t maxBodyBytes = 0);
 
     int getResponseCode() const { return m_code; }
     const wxString& getReason() const { return m_reason; }

@@ -486,6 +486,12 @@ void GeneralOptions::globalCurrency(const wxString& currency)
     Options::setString(s_general, "GlobalCurrency", currency);
 }
 
+wxString GeneralOptions::updateServiceAddress()
+{
+    wxCriticalSectionLocker lock(g_cs);
+    return Options::getString(s_general, "UpdateServiceAddress", "");
+}
+
 wxString GeneralOptions::colorPositiveText() { return cachedColour(m_clrPosTxt, "ColorPositiveText", "009900"); }
 void GeneralOptions::colorPositiveText(const wxString& c) { storeColour(m_clrPosTxt, "ColorPositiveText", c); }
 wxString GeneralOptions::colorNegativeText() { return cachedColour(m_clrNegTxt, "ColorNegativeText", "AA0000"); }

@@ -102,6 +102,10 @@ class GeneralOptions
 public:
     static wxString globalCurrency();
     static void globalCurrency(const wxString& currency);
+    // "UpdateServiceAddress": the base address (scheme and host, no trailing
+    // slash) of the update service that answers exchange-rate requests; empty
+    // (the default) when the installation has none.
+    static wxString updateServiceAddress();
 
     // Colours as six upper-case hexadecimal digits "RRGGBB".
     static wxString colorPositiveText();

@@ -123,12 +123,13 @@ bool wxThreadedConnect(TcpSocket* socket, const wxString& host, int port, int ti
 // ---------------------------------------------------------------------------
 
 ConnectorReadThread::ConnectorReadThread(const wxString& server, const wxString& path, const wxString& postData,
-                                         int timeoutMs)
+                                         int timeoutMs, std::size_t maxBytes)
     : wxThread(wxTHREAD_JOINABLE)
     , m_server(server)
     , m_path(path)
     , m_postData(postData)
     , m_timeoutMs(timeoutMs)
+    , m_maxBytes(maxBytes)
 {
 }
 
@@ -220,7 +221,7 @@ void ConnectorReadThread::run()
 
     logMessage(readSource, "Reading response...");
     Response response;
-    response.read(socket.get());
+    response.read(socket.get(), m_maxBytes);
     if (response.responseCodeMatches(Response::SUCCESS))
         m_result = response.getContent();
     else
@@ -229,13 +230,13 @@ void ConnectorReadThread::run()
 }
 
 bool wxThreadedRead(const wxString& server, const wxString& path, int timeoutMs, Buffer& out,
-                    const wxString& postData)
+                    const wxString& postData, std::size_t maxBytes)
 {
     // The frequent requests of the table-finding service are not logged.
     if (!path.Contains("tabledata") && !path.Contains("vl_feed") && !path.Contains("seatwise"))
         logMessage("System", "Attempting to connect to: " + server + path);
     logMessage("wxThreadedRead", "Starting read thread ...");
-    ConnectorReadThread* worker = new ConnectorReadThread(server, path, postData, timeoutMs);
+    ConnectorReadThread* worker = new ConnectorReadThread(server, path, postData, timeoutMs, maxBytes);
     if (!waitForWorker(worker, timeoutMs))
         return false;
     const bool ok = !worker->hasFailed();

@@ -11,6 +11,7 @@
 #include <wx/thread.h>
 
 #include <atomic>
+#include <cstddef>
 
 class TcpSocket;
 
@@ -24,9 +25,10 @@ bool wxThreadedConnect(TcpSocket* socket, const wxString& host, int port, int ti
 // of postData as "text/plain", or a GET when postData is empty. True when the
 // worker answered within the time-out: out then holds the body of a 2xx reply
 // and is empty for any other reply. False on time-out or when the request
-// failed (out is left as it was); the reason is logged.
+// failed (out is left as it was); the reason is logged. A reply whose body
+// is larger than maxBytes (0: no bound) fails the request.
 bool wxThreadedRead(const wxString& server, const wxString& path, int timeoutMs, Buffer& out,
-                    const wxString& postData);
+                    const wxString& postData, std::size_t maxBytes = 0);
 
 class ConnectorThread : public wxThread
 {
@@ -50,7 +52,8 @@ class ConnectorReadThread : public wxThread
 public:
     // timeoutMs also bounds every blocking read of the worker, so that a
     // worker its caller gave up on ends by itself.
-    ConnectorReadThread(const wxString& server, const wxString& path, const wxString& postData, int timeoutMs);
+    ConnectorReadThread(const wxString& server, const wxString& path, const wxString& postData, int timeoutMs,
+                        std::size_t maxBytes = 0);
     bool isFinished() const { return m_finished; }
     bool hasFailed() const { return m_failed; }
     // Read by the caller once the thread has ended.
@@ -66,6 +69,7 @@ private:
     wxString m_path;
     wxString m_postData;
     int m_timeoutMs;
+    std::size_t m_maxBytes;
     Buffer m_result;
     std::atomic<bool> m_failed{false};
     std::atomic<bool> m_finished{false};
