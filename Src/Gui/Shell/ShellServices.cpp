@@ -4,6 +4,7 @@
 #include "Database/Connection.h"
 #include "Query/FilterManager.h"
 #include "Query/QueryManager.h"
+#include "Gui/DatabaseAdmin/WindowDialogDatabaseHouseKeep.h"
 #include "Gui/DatabaseAdmin/WindowDialogDatabaseMaintain.h"
 #include "Gui/DatabaseAdmin/WindowDialogDatabasePostgres.h"
 #include "Gui/DatabaseAdmin/WindowDialogDatabasePostgresPicker.h"
@@ -98,9 +99,10 @@ void ShellServices::windowDialogBackupRestoreRestore(wxWindow*)
     notAvailable("WindowDialogBackupRestore::restore");
 }
 
-void ShellServices::windowDialogDatabaseHouseKeep(wxWindow*)
+void ShellServices::windowDialogDatabaseHouseKeep(wxWindow* parent)
 {
-    notAvailable("WindowDialogDatabaseHouseKeep");
+    WindowDialogDatabaseHouseKeep dialog(parent);
+    dialog.ShowModal();
 }
 
 int ShellServices::windowDialogDatabasePostgresPicker(wxWindow* parent, const wxString& server, int port,
