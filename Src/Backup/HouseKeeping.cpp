@@ -104,13 +104,13 @@ bool runAction(const wxString& database, int action, wxString& error, bool* exce
     if (exception)
         *exception = false;
     error.clear();
-    try {
+    bool ok = false;
+    const bool clean = vlxRunLogged(kErrorSource, error, [&] {
         std::function<bool(const wxString&, int, wxString&)> hook;
         {
             std::lock_guard<std::mutex> lock(g_hookLock);
             hook = g_hook;
         }
-        bool ok;
         if (hook && hook(database, action, error)) {
             ok = error.empty();
         } else {
@@ -129,17 +129,10 @@ bool runAction(const wxString& database, int action, wxString& error, bool* exce
                 error = actionWord(action) + " database " + database + " failed.";
             logMessage(kErrorSource, error);
         }
-        return ok;
-    } catch (const std::exception& e) {
-        error = wxString::FromUTF8(e.what());
-        logMessage(kErrorSource, "Exception: " + error);
-    } catch (...) {
-        error = "Unknown exception occurred.";
-        logMessage(kErrorSource, "Unknown exception caught.");
-    }
+    });
     if (exception)
-        *exception = true;
-    return false;
+        *exception = !clean;
+    return clean && ok;
 }
 
 // ---------------------------------------------------------------------------

@@ -188,23 +188,19 @@ bool HttpDownload::run(wxString& error)
 {
     error.clear();
     m_stopped = false;
-    try {
-        transfer();
-        return true;
-    } catch (const Stopped&) {
-        m_stopped = true;
-        if (wxFileExists(m_file + ".part"))
-            wxRemoveFile(m_file + ".part");
-        logMessage(kSource, "Download stopped.");
-        return false;
-    } catch (const std::exception& e) {
-        error = wxString::FromUTF8(e.what());
-        logMessage(kErrorSource, "Exception: " + error);
-    } catch (...) {
-        error = "Unknown exception occurred.";
-        logMessage(kErrorSource, "Unknown exception caught.");
-    }
-    return false;
+    bool done = false;
+    vlxRunLogged(kErrorSource, error, [&] {
+        try {
+            transfer();
+            done = true;
+        } catch (const Stopped&) {
+            m_stopped = true;
+            if (wxFileExists(m_file + ".part"))
+                wxRemoveFile(m_file + ".part");
+            logMessage(kSource, "Download stopped.");
+        }
+    });
+    return done;
 }
 
 void HttpDownload::transfer()

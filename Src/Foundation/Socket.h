@@ -71,6 +71,10 @@ public:
     // when refused or out of time); then bounds every later read and write to
     // ioTimeoutMs, so that a silent peer fails a call instead of holding it.
     void connectWithin(blue::InetAddress address, unsigned port, int timeoutMs, int ioTimeoutMs);
+
+private:
+    // A fresh descriptor for a connect (the socket must be closed).
+    int newDescriptor();
 };
 
 typedef struct ssl_st SSL;

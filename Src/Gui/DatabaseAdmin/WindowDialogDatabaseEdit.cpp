@@ -3,7 +3,6 @@
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
 #include "Gui/DatabaseAdmin/AdminMessages.h"
-#include "Gui/DatabaseAdmin/WindowDialogDatabasePostgresPicker.h"
 
 #include <wx/button.h>
 #include <wx/hyperlink.h>
@@ -21,14 +20,8 @@ WindowDialogDatabaseEdit::WindowDialogDatabaseEdit(wxWindow* parent, int index, 
     m_box = new wxStaticBoxSizer(wxVERTICAL, this, "PostgreSQL Server Information");
     wxWindow* inBox = m_box->GetStaticBox();
     m_txtDatabase = new wxTextCtrl(inBox, wxID_ANY, database);
-    m_hlBrowse = new wxHyperlinkCtrl(inBox, wxID_ANY, "Select From Existing Databases", "", wxDefaultPosition,
-                                     wxDefaultSize, wxHL_ALIGN_LEFT | wxHL_CONTEXTMENU | wxBORDER_NONE);
-    m_hlBrowse->SetVisitedColour(m_hlBrowse->GetNormalColour());
-    m_txtServer = new wxTextCtrl(inBox, wxID_ANY, DatabaseOptions::defaultPostgresServer());
-    m_txtPort = new wxTextCtrl(inBox, wxID_ANY, wxString::Format("%d", DatabaseOptions::defaultPostgresPort()));
-    m_txtUser = new wxTextCtrl(inBox, wxID_ANY, DatabaseOptions::defaultPostgresUser());
-    m_txtPassword = new wxTextCtrl(inBox, wxID_ANY, DatabaseOptions::defaultPostgresPassword(), wxDefaultPosition,
-                                   wxDefaultSize, wxTE_PASSWORD);
+    m_hlBrowse = makeBrowseLink(inBox, "Select From Existing Databases");
+    m_server.create(inBox);
 
     if (index != -1) {
         m_opened = DatabaseAdmin::storedParams(index);
@@ -37,15 +30,11 @@ WindowDialogDatabaseEdit::WindowDialogDatabaseEdit(wxWindow* parent, int index, 
         ConnectionManager* manager = ConnectionManager::inst();
         if (manager->getActiveDatabase() == m_opened.name || manager->hasConnectionTo(m_opened.name)) {
             m_box->GetStaticBox()->SetLabel("PostgreSQL Server Information - editing disabled (active database)");
-            for (wxWindow* w : std::initializer_list<wxWindow*>{m_txtDatabase, m_txtServer, m_txtPort, m_txtUser,
-                                                               m_txtPassword, m_hlBrowse})
-                w->Enable(false);
+            m_txtDatabase->Enable(false);
+            m_hlBrowse->Enable(false);
+            m_server.enable(false);
         }
     }
-
-    wxBoxSizer* nameRow = new wxBoxSizer(wxHORIZONTAL);
-    nameRow->Add(new wxStaticText(this, wxID_ANY, "Name:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    nameRow->Add(m_txtName, 1, wxEXPAND);
 
     wxBoxSizer* databaseRow = new wxBoxSizer(wxHORIZONTAL);
     databaseRow->Add(new wxStaticText(inBox, wxID_ANY, "Database:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
@@ -53,21 +42,7 @@ WindowDialogDatabaseEdit::WindowDialogDatabaseEdit(wxWindow* parent, int index, 
     m_box->Add(databaseRow, 0, wxEXPAND | wxALL, 5);
     m_box->Add(m_hlBrowse, 0, wxLEFT | wxRIGHT, 5);
 
-    wxFlexGridSizer* grid = new wxFlexGridSizer(2, 4, 3, 5);
-    auto label = [&](const char* text) {
-        grid->Add(new wxStaticText(inBox, wxID_ANY, text), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
-    };
-    label("Server:");
-    grid->Add(m_txtServer, 1, wxEXPAND);
-    label("User:");
-    grid->Add(m_txtUser, 1, wxEXPAND);
-    label("Port:");
-    grid->Add(m_txtPort, 1, wxEXPAND);
-    label("Password:");
-    grid->Add(m_txtPassword, 1, wxEXPAND);
-    grid->AddGrowableCol(1);
-    grid->AddGrowableCol(3);
-    m_box->Add(grid, 0, wxEXPAND | wxALL, 5);
+    m_box->Add(m_server.grid(inBox), 0, wxEXPAND | wxALL, 5);
 
     wxButton* save = new wxButton(this, ID_SAVE, "&Save");
     save->SetDefault();
@@ -75,12 +50,7 @@ WindowDialogDatabaseEdit::WindowDialogDatabaseEdit(wxWindow* parent, int index, 
     buttons->Add(save, 0, wxALL, 3);
     buttons->Add(new wxButton(this, wxID_CANCEL, "&Cancel"), 0, wxALL, 3);
 
-    wxBoxSizer* main = new wxBoxSizer(wxVERTICAL);
-    main->Add(nameRow, 0, wxEXPAND | wxALL, 8);
-    main->Add(m_box, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
-    main->Add(buttons, 0, wxALIGN_CENTER | wxALL, 8);
-    SetSizerAndFit(main);
-    Centre(wxBOTH);
+    layoutDatabaseForm(this, m_txtName, m_box, buttons);
 
     Bind(wxEVT_HYPERLINK, &WindowDialogDatabaseEdit::hlBrowse, this);
     Bind(wxEVT_BUTTON, &WindowDialogDatabaseEdit::btnSave, this, ID_SAVE);
@@ -91,10 +61,7 @@ void WindowDialogDatabaseEdit::setParams(const wxString& name, const wxString& d
 {
     m_txtName->SetValue(name);
     m_txtDatabase->SetValue(database);
-    m_txtServer->SetValue(server);
-    m_txtPort->SetValue(wxString::Format("%d", port));
-    m_txtUser->SetValue(user);
-    m_txtPassword->SetValue(password);
+    m_server.set(server, port, user, password);
 }
 
 void WindowDialogDatabaseEdit::getParams(wxString& name, wxString& database, wxString& server, int& port,
@@ -102,20 +69,17 @@ void WindowDialogDatabaseEdit::getParams(wxString& name, wxString& database, wxS
 {
     name = m_txtName->GetLineText(0);
     database = m_txtDatabase->GetLineText(0);
-    server = m_txtServer->GetLineText(0);
-    port = DatabaseAdmin::leadingPort(m_txtPort->GetLineText(0));
-    user = m_txtUser->GetLineText(0);
-    password = m_txtPassword->GetLineText(0);
+    server = m_server.server->GetLineText(0);
+    port = DatabaseAdmin::leadingPort(m_server.port->GetLineText(0));
+    user = m_server.user->GetLineText(0);
+    password = m_server.password->GetLineText(0);
 }
 
 void WindowDialogDatabaseEdit::hlBrowse(wxHyperlinkEvent&)
 {
-    WindowDialogDatabasePostgresPicker picker(this, m_txtServer->GetValue(),
-                                              DatabaseAdmin::leadingPort(m_txtPort->GetValue()),
-                                              m_txtUser->GetValue(), m_txtPassword->GetValue(),
-                                              WindowDialogDatabasePostgresPicker::FLAG_VL3);
-    if (picker.ShowModal() == wxOK)
-        m_txtDatabase->SetValue(picker.getDatabase());
+    wxString database;
+    if (m_server.pickDatabase(this, database))
+        m_txtDatabase->SetValue(database);
 }
 
 void WindowDialogDatabaseEdit::btnSave(wxCommandEvent&)
@@ -123,10 +87,10 @@ void WindowDialogDatabaseEdit::btnSave(wxCommandEvent&)
     DatabaseAdmin::PostgresForm fields;
     fields.name = m_txtName->GetValue();
     fields.database = m_txtDatabase->GetValue();
-    fields.server = m_txtServer->GetValue();
-    fields.port = m_txtPort->GetValue();
-    fields.user = m_txtUser->GetValue();
-    fields.password = m_txtPassword->GetValue();
+    fields.server = m_server.server->GetValue();
+    fields.port = m_server.port->GetValue();
+    fields.user = m_server.user->GetValue();
+    fields.password = m_server.password->GetValue();
     DatabaseAdmin::EditResult result;
     {
         wxBusyCursor busy;

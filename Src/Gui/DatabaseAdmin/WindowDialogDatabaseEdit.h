@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Database/DatabaseAdmin.h"
+#include "Gui/DatabaseAdmin/ServerFields.h"
 #include "Gui/Shell/WindowBase.h"
 
 class wxHyperlinkCtrl;
@@ -32,10 +33,7 @@ public:
 
     wxTextCtrl* m_txtName = nullptr;
     wxTextCtrl* m_txtDatabase = nullptr;
-    wxTextCtrl* m_txtServer = nullptr;
-    wxTextCtrl* m_txtPort = nullptr;
-    wxTextCtrl* m_txtUser = nullptr;
-    wxTextCtrl* m_txtPassword = nullptr;
+    ServerFields m_server;
     wxHyperlinkCtrl* m_hlBrowse = nullptr;
     wxStaticBoxSizer* m_box = nullptr;
 

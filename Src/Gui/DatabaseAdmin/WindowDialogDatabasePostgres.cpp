@@ -5,7 +5,6 @@
 #include "Database/DatabaseOptions.h"
 #include "Database/PostgresConnection.h"
 #include "Gui/DatabaseAdmin/AdminMessages.h"
-#include "Gui/DatabaseAdmin/WindowDialogDatabasePostgresPicker.h"
 
 #include <wx/busyinfo.h>
 #include <wx/button.h>
@@ -40,14 +39,8 @@ WindowDialogDatabasePostgres::WindowDialogDatabasePostgres(wxWindow* parent, int
     wxWindow* inBox = box->GetStaticBox();
     m_txtDatabase = new wxTextCtrl(inBox, wxID_ANY, database.empty() ? name : database);
     m_chkExists = new wxCheckBox(inBox, ID_EXISTS, "This database already exists");
-    m_hlBrowse = new wxHyperlinkCtrl(inBox, wxID_ANY, "Browse Databases", "", wxDefaultPosition, wxDefaultSize,
-                                     wxHL_ALIGN_LEFT | wxHL_CONTEXTMENU | wxBORDER_NONE);
-    m_hlBrowse->SetVisitedColour(m_hlBrowse->GetNormalColour());
-    m_txtServer = new wxTextCtrl(inBox, wxID_ANY, DatabaseOptions::defaultPostgresServer());
-    m_txtPort = new wxTextCtrl(inBox, wxID_ANY, wxString::Format("%d", DatabaseOptions::defaultPostgresPort()));
-    m_txtUser = new wxTextCtrl(inBox, wxID_ANY, DatabaseOptions::defaultPostgresUser());
-    m_txtPassword = new wxTextCtrl(inBox, wxID_ANY, DatabaseOptions::defaultPostgresPassword(), wxDefaultPosition,
-                                   wxDefaultSize, wxTE_PASSWORD);
+    m_hlBrowse = makeBrowseLink(inBox, "Browse Databases");
+    m_server.create(inBox);
     wxButton* action = new wxButton(this, ID_ACTION, kCreate);
     action->SetDefault();
     wxButton* cancel = new wxButton(this, wxID_CANCEL, "&Cancel");
@@ -68,23 +61,16 @@ WindowDialogDatabasePostgres::WindowDialogDatabasePostgres(wxWindow* parent, int
         const DatabaseAdmin::EntryParams entry = DatabaseAdmin::storedParams(index);
         m_txtName->SetValue(entry.name);
         m_txtDatabase->SetValue(entry.database);
-        m_txtServer->SetValue(entry.server);
-        m_txtPort->SetValue(wxString::Format("%d", entry.port));
-        m_txtUser->SetValue(entry.user);
-        m_txtPassword->SetValue(entry.password);
+        m_server.set(entry.server, entry.port, entry.user, entry.password);
         m_chkExists->SetValue(true);
         setAction(kSave);
         ConnectionManager* manager = ConnectionManager::inst();
         if (manager->hasConnectionTo(entry.name) || entry.name == manager->getActiveDatabase()) {
-            for (wxWindow* w : std::initializer_list<wxWindow*>{m_txtDatabase, m_chkExists, m_hlBrowse, m_txtServer,
-                                                               m_txtPort, m_txtUser, m_txtPassword})
+            for (wxWindow* w : std::initializer_list<wxWindow*>{m_txtDatabase, m_chkExists, m_hlBrowse})
                 w->Enable(false);
+            m_server.enable(false);
         }
     }
-
-    wxBoxSizer* nameRow = new wxBoxSizer(wxHORIZONTAL);
-    nameRow->Add(new wxStaticText(this, wxID_ANY, "Name:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    nameRow->Add(m_txtName, 1, wxEXPAND);
 
     wxBoxSizer* databaseRow = new wxBoxSizer(wxHORIZONTAL);
     databaseRow->Add(new wxStaticText(inBox, wxID_ANY, "Database:"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
@@ -97,32 +83,13 @@ WindowDialogDatabasePostgres::WindowDialogDatabasePostgres(wxWindow* parent, int
     databaseRow->Add(databaseColumn, 1, wxEXPAND);
     box->Add(databaseRow, 0, wxEXPAND | wxALL, 5);
 
-    wxFlexGridSizer* grid = new wxFlexGridSizer(2, 4, 3, 5);
-    auto label = [&](const char* text) {
-        grid->Add(new wxStaticText(inBox, wxID_ANY, text), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
-    };
-    label("Server:");
-    grid->Add(m_txtServer, 1, wxEXPAND);
-    label("User:");
-    grid->Add(m_txtUser, 1, wxEXPAND);
-    label("Port:");
-    grid->Add(m_txtPort, 1, wxEXPAND);
-    label("Password:");
-    grid->Add(m_txtPassword, 1, wxEXPAND);
-    grid->AddGrowableCol(1);
-    grid->AddGrowableCol(3);
-    box->Add(grid, 0, wxEXPAND | wxALL, 5);
+    box->Add(m_server.grid(inBox), 0, wxEXPAND | wxALL, 5);
 
     wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(action, 0, wxALL, 3);
     buttons->Add(cancel, 0, wxALL, 3);
 
-    wxBoxSizer* main = new wxBoxSizer(wxVERTICAL);
-    main->Add(nameRow, 0, wxEXPAND | wxALL, 8);
-    main->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
-    main->Add(buttons, 0, wxALIGN_CENTER | wxALL, 8);
-    SetSizerAndFit(main);
-    Centre(wxBOTH);
+    layoutDatabaseForm(this, m_txtName, box, buttons);
 
     Bind(wxEVT_BUTTON, &WindowDialogDatabasePostgres::btnCreate, this, ID_ACTION);
     Bind(wxEVT_CHECKBOX, &WindowDialogDatabasePostgres::chkExists, this, ID_EXISTS);
@@ -130,9 +97,9 @@ WindowDialogDatabasePostgres::WindowDialogDatabasePostgres(wxWindow* parent, int
     Bind(wxEVT_TIMER, &WindowDialogDatabasePostgres::tmrAddAuto, this);
 
     if (m_auto) {
-        for (wxWindow* w : std::initializer_list<wxWindow*>{m_txtName, m_txtDatabase, m_txtServer, m_txtPort,
-                                                           m_txtUser, m_txtPassword, action, cancel})
+        for (wxWindow* w : std::initializer_list<wxWindow*>{m_txtName, m_txtDatabase, action, cancel})
             w->Enable(false);
+        m_server.enable(false);
         m_timer.StartOnce(500);
     }
 }
@@ -165,13 +132,10 @@ void WindowDialogDatabasePostgres::chkExists(wxCommandEvent&)
 
 void WindowDialogDatabasePostgres::hlBrowse(wxHyperlinkEvent&)
 {
-    WindowDialogDatabasePostgresPicker picker(this, m_txtServer->GetValue(),
-                                              DatabaseAdmin::leadingPort(m_txtPort->GetValue()),
-                                              m_txtUser->GetValue(), m_txtPassword->GetValue(),
-                                              WindowDialogDatabasePostgresPicker::FLAG_VL3);
-    if (picker.ShowModal() != wxOK)
+    wxString database;
+    if (!m_server.pickDatabase(this, database))
         return;
-    m_txtDatabase->SetValue(picker.getDatabase());
+    m_txtDatabase->SetValue(database);
     m_chkExists->SetValue(true);
     wxCommandEvent event;
     chkExists(event);
@@ -188,10 +152,10 @@ void WindowDialogDatabasePostgres::btnCreate(wxCommandEvent&)
     DatabaseAdmin::PostgresForm form;
     form.name = m_txtName->GetValue();
     form.database = m_txtDatabase->GetValue();
-    form.server = m_txtServer->GetValue();
-    form.port = m_txtPort->GetValue();
-    form.user = m_txtUser->GetValue();
-    form.password = m_txtPassword->GetValue();
+    form.server = m_server.server->GetValue();
+    form.port = m_server.port->GetValue();
+    form.user = m_server.user->GetValue();
+    form.password = m_server.password->GetValue();
 
     DatabaseAdmin::FormResult result;
     {

@@ -9,6 +9,7 @@
 // activates a database: its callers do that.
 #pragma once
 
+#include "Gui/DatabaseAdmin/ServerFields.h"
 #include "Gui/Shell/WindowBase.h"
 
 #include <wx/timer.h>
@@ -42,10 +43,7 @@ public:
     bool m_auto;
     wxTextCtrl* m_txtName = nullptr;
     wxTextCtrl* m_txtDatabase = nullptr;
-    wxTextCtrl* m_txtServer = nullptr;
-    wxTextCtrl* m_txtPort = nullptr;
-    wxTextCtrl* m_txtUser = nullptr;
-    wxTextCtrl* m_txtPassword = nullptr;
+    ServerFields m_server;
     wxCheckBox* m_chkExists = nullptr;
     wxHyperlinkCtrl* m_hlBrowse = nullptr;
 

@@ -70,22 +70,16 @@ WindowDialogDatabaseUpdate::Worker::Worker(WindowDialogDatabaseUpdate* owner)
 wxThread::ExitCode WindowDialogDatabaseUpdate::Worker::Entry()
 {
     wxThreadInitialize("WindowDialogDatabaseUpdate::Worker");
-    try {
+    const bool clean = vlxRunLogged(kErrorSource, m_error, [this] {
         if (!m_owner->m_connection->update(m_error)) {
             // An update that fails says why, also when the driver gave no words.
             if (m_error.empty())
                 m_error = "The database update failed.";
             logMessage(kErrorSource, m_error);
         }
-    } catch (const std::exception& e) {
-        m_error = wxString::FromUTF8(e.what());
-        logMessage(kErrorSource, "Exception: " + m_error);
-        fatalBox(m_error);
-    } catch (...) {
-        m_error = "Unknown exception occurred.";
-        logMessage(kErrorSource, "Unknown exception caught.");
-        fatalBox("Unknown");
-    }
+    });
+    if (!clean)
+        fatalBox(m_error == "Unknown exception occurred." ? "Unknown" : m_error);
     m_finished = true;
     return 0;
 }

@@ -229,7 +229,7 @@ TEST_F(MaintainDialog, EditingTheActiveEntryRenamesTheActiveDatabase)
                                       auto* edit = static_cast<WindowDialogDatabaseEdit*>(d);
                                       EXPECT_EQ(edit->m_box->GetStaticBox()->GetLabel(),
                                                 "PostgreSQL Server Information - editing disabled (active database)");
-                                      EXPECT_FALSE(edit->m_txtServer->IsEnabled());
+                                      EXPECT_FALSE(edit->m_server.server->IsEnabled());
                                       EXPECT_FALSE(edit->m_hlBrowse->IsEnabled());
                                       EXPECT_TRUE(edit->m_txtName->IsEnabled());
                                       // A clash first keeps the dialog open.
@@ -318,9 +318,9 @@ TEST_F(MaintainDialog, NewInDefaultSelectionMakesTheEntryItWroteTheDefault)
              auto* form = static_cast<WindowDialogDatabasePostgres*>(d);
              form->m_txtName->SetValue("Revived");
              form->m_txtDatabase->SetValue(wxString::FromUTF8(revived.name()));
-             form->m_txtServer->SetValue(dbtest::server());
-             form->m_txtPort->SetValue(wxString::Format("%d", dbtest::port()));
-             form->m_txtUser->SetValue(dbtest::user());
+             form->m_server.server->SetValue(dbtest::server());
+             form->m_server.port->SetValue(wxString::Format("%d", dbtest::port()));
+             form->m_server.user->SetValue(dbtest::user());
              admintest::check(form->m_chkExists, true);
              EXPECT_EQ(form->actionLabel(), "Co&nnect");
              click(d, WindowDialogDatabasePostgres::ID_ACTION);

@@ -58,7 +58,7 @@ TEST_F(PostgresDialog, CreateAndConnectWriteAnEntryAndRefusalsKeepTheDialogOpen)
         EXPECT_TRUE(form.getName().StartsWith("VL3_")) << form.getName();
         EXPECT_EQ(form.m_txtDatabase->GetValue(), form.getName());
         EXPECT_EQ(form.actionLabel(), "C&reate");
-        EXPECT_TRUE(form.m_txtPassword->HasFlag(wxTE_PASSWORD));
+        EXPECT_TRUE(form.m_server.password->HasFlag(wxTE_PASSWORD));
 
         const std::string before = admintest::settingsFile();
         bool stillOpen = false;
@@ -72,7 +72,7 @@ TEST_F(PostgresDialog, CreateAndConnectWriteAnEntryAndRefusalsKeepTheDialogOpen)
             // Created under a name with quotes and "&" and a port with letters.
             f.m_txtName->SetValue("It's \"mine\" & <b>");
             f.m_txtDatabase->SetValue(wxString::FromUTF8(m_created));
-            f.m_txtPort->SetValue(wxString::Format("%dxyz", dbtest::port()));
+            f.m_server.port->SetValue(wxString::Format("%dxyz", dbtest::port()));
             admintest::check(f.m_chkExists, false);
             EXPECT_EQ(f.actionLabel(), "C&reate");
             click(&f, Form::ID_ACTION);
@@ -100,7 +100,7 @@ TEST_F(PostgresDialog, CreateAndConnectWriteAnEntryAndRefusalsKeepTheDialogOpen)
         EXPECT_TRUE(form.m_chkExists->GetValue());
         EXPECT_EQ(form.actionLabel(), "Co&nnect");
         EXPECT_EQ(run(form, [](Form& f) {
-                      f.m_txtPassword->SetValue("typed");
+                      f.m_server.password->SetValue("typed");
                       click(&f, Form::ID_ACTION);
                   }),
                   wxID_OK);
@@ -155,8 +155,8 @@ TEST_F(PostgresDialog, AnActiveEntryOnlyLetsItsNameChange)
         EXPECT_EQ(form.actionLabel(), "&Save");
         EXPECT_EQ(form.getName(), "Active");
         EXPECT_TRUE(form.m_txtName->IsEnabled());
-        for (wxWindow* w : std::initializer_list<wxWindow*>{form.m_txtDatabase, form.m_txtServer, form.m_txtPort,
-                                                           form.m_txtUser, form.m_txtPassword, form.m_chkExists})
+        for (wxWindow* w : std::initializer_list<wxWindow*>{form.m_txtDatabase, form.m_server.server, form.m_server.port,
+                                                           form.m_server.user, form.m_server.password, form.m_chkExists})
             EXPECT_FALSE(w->IsEnabled());
         EXPECT_EQ(run(form,
                       [](Form& f) {
