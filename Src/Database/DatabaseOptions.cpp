@@ -35,9 +35,15 @@ int getPort(int index, const char* field)
     return Options::getInteger(s_group, entryKey(index, field), 0);
 }
 
+// 0 is stored as an empty text.
+wxString portText(int value)
+{
+    return value == 0 ? wxString() : wxString::Format("%d", value);
+}
+
 void setPort(int index, const char* field, int value)
 {
-    setText(index, field, value == 0 ? wxString() : wxString::Format("%d", value));
+    setText(index, field, portText(value));
 }
 
 } // namespace
@@ -112,6 +118,32 @@ wxString DatabaseOptions::defaultPostgresPassword()
 void DatabaseOptions::defaultPostgresPassword(const wxString& v)
 {
     Options::setString(s_group, "Default.Postgres.Password", v);
+}
+
+wxString DatabaseOptions::fallbackPostgresPassword()
+{
+    return Options::getString(s_group, "Fallback.Postgres.Password", "qorvel");
+}
+
+void DatabaseOptions::postgresEntry(int index, const wxString& name, const wxString& database,
+                                    const wxString& server, int port, const wxString& user, const wxString& password)
+{
+    Options::setStrings(s_group, {{entryKey(index, "Name"), name},
+                                  {entryKey(index, "Type"), "postgres"},
+                                  {entryKey(index, "Postgres.Database"), database},
+                                  {entryKey(index, "Postgres.Server"), server},
+                                  {entryKey(index, "Postgres.Port"), portText(port)},
+                                  {entryKey(index, "Postgres.User"), user},
+                                  {entryKey(index, "Postgres.Password"), password}});
+}
+
+void DatabaseOptions::makeDefault(int index)
+{
+    std::vector<std::pair<wxString, wxString>> values;
+    const int n = indexMax();
+    for (int i = 0; i < n; ++i)
+        values.emplace_back(entryKey(i, "Default"), i == index ? "Y" : "");
+    Options::setStrings(s_group, values);
 }
 
 int DatabaseOptions::indexMax()

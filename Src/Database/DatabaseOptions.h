@@ -58,6 +58,16 @@ public:
     static void defaultPostgresUser(const wxString& value);
     static wxString defaultPostgresPassword();
     static void defaultPostgresPassword(const wxString& value);
+    // The password the database dialogs use when the player leaves the field
+    // empty (key "Fallback.Postgres.Password"; shipped as "qorvel").
+    static wxString fallbackPostgresPassword();
+
+    // Writes a whole PostgreSQL entry (type "postgres") in one write of the
+    // settings file, so that no half-written entry is ever stored.
+    static void postgresEntry(int index, const wxString& name, const wxString& database, const wxString& server,
+                              int port, const wxString& user, const wxString& password);
+    // Makes the entry the only default one, in one write.
+    static void makeDefault(int index);
 
     // The number of entries n; also empties the name of entry n + 1, so that
     // an entry added at n ends the list.

@@ -22,6 +22,7 @@ const char* const kDuplicateState = "23505";
 const char* const kCancelledState = "57014";
 
 std::atomic<int> g_drainTimeoutMs{5000};
+std::atomic<int> g_connectTimeoutSeconds{10};
 
 // Servers that refused a connection, as "server:port"; refused at once for the
 // rest of the run. Guarded by g_globalCS.
@@ -170,6 +171,11 @@ void PostgresConnection::setDrainTimeoutMs(int ms)
     g_drainTimeoutMs = ms;
 }
 
+void PostgresConnection::setConnectTimeoutForTests(int seconds)
+{
+    g_connectTimeoutSeconds = seconds;
+}
+
 wxString PostgresConnection::err(const char* text)
 {
     return vlpg::flatten(text);
@@ -212,7 +218,7 @@ bool PostgresConnection::connect(const wxString& databaseArg, const wxString& se
     info << "port=" << connValue(wxString::Format("%d", port)) << " dbname=" << connValue(database)
          << " user=" << connValue(user) << " password=" << connValue(password)
          // An unreachable server must not hold the caller for the system's TCP time-out.
-         << " connect_timeout='10'";
+         << " connect_timeout='" << g_connectTimeoutSeconds.load() << "'";
 
     logMessage(kSource, "Connecting to database: " + database);
 

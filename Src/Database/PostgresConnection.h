@@ -184,6 +184,8 @@ public:
 
     // Tests shorten the drain limit (5 s) of pending asynchronous statements.
     static void setDrainTimeoutMs(int ms);
+    // Tests shorten the connect time-out (10 s; libpq takes at least 2).
+    static void setConnectTimeoutForTests(int seconds);
 
     // Literal and identifier quoting for SQL built by the driver.
     static wxString quoteLiteral(const wxString& text);

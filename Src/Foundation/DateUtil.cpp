@@ -527,3 +527,10 @@ bool wxDSTinNonDSTLocale(const wxDateTime&)
 {
     return false;
 }
+
+wxString wxFormatRunningTime(long long ms)
+{
+    if (ms < 0)
+        ms = 0;
+    return wxString::Format("%d:%02d:%02d", int(ms / 3600000), int((ms % 3600000) / 60000), int((ms % 60000) / 1000));
+}

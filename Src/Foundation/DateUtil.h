@@ -36,5 +36,8 @@ wxString vlxGetTimeZoneOffsetString(const wxString& abbreviation);
 // place inside it.
 void wxAdjustForDST(wxDateTime& date, const wxString& zone);
 
+// A running time of milliseconds as "h:mm:ss" (1:02:03); negative as 0.
+wxString wxFormatRunningTime(long long ms);
+
 // Hook for taking an hour off in a locale without daylight saving: false.
 bool wxDSTinNonDSTLocale(const wxDateTime& date);

@@ -270,3 +270,18 @@ wxString maskPasswords(const wxString& text)
 }
 
 } // namespace vlxLog
+
+bool vlxRunLogged(const wxString& source, wxString& error, const std::function<void()>& body)
+{
+    try {
+        body();
+        return true;
+    } catch (const std::exception& e) {
+        error = wxString::FromUTF8(e.what());
+        logMessage(source, "Exception: " + error);
+    } catch (...) {
+        error = "Unknown exception occurred.";
+        logMessage(source, "Unknown exception caught.");
+    }
+    return false;
+}

@@ -14,6 +14,8 @@
 #include <wx/log.h>
 #include <wx/string.h>
 
+#include <functional>
+
 // Appends one line when logging is on; callable from any thread; never throws.
 void logMessage(const wxString& source, const wxString& text);
 
@@ -23,6 +25,12 @@ void logMessage(const wxString& source, const wxString& text);
 void logFile(const wxString& path);
 // The crash-report callback: logs where the crash information went.
 void logException(const char* path);
+
+// Runs the body of a worker's step. An exception it throws ends it: error
+// gets its text ("Unknown exception occurred." for one that is not a
+// std::exception), which is logged under source as "Exception: " and the
+// text, or "Unknown exception caught."; the result is false then.
+bool vlxRunLogged(const wxString& source, wxString& error, const std::function<void()>& body);
 
 // Reports a base-class operation that a subclass failed to provide: logs
 // "Pure Virtual Call in file <name> (<line>)" and throws it as an Exception.

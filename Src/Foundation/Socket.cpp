@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <fcntl.h>
 #include <csignal>
 #include <mutex>
 #include <netdb.h>
@@ -168,23 +169,37 @@ void socketWriteAll(Socket* socket, const void* data, int length)
 // ---------------------------------------------------------------------------
 // TcpSocket
 
-void TcpSocket::connect(blue::InetAddress address, unsigned port)
+namespace {
+
+sockaddr_in socketAddress(blue::InetAddress address, unsigned port)
+{
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(address.getAddress());
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    return to;
+}
+
+} // namespace
+
+int TcpSocket::newDescriptor()
 {
     if (isOpen())
         throw Exception("Cannot connect an already connected socket");
     // A descriptor whose peer has gone is released before a new one is made.
     close();
-
     int fd = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (fd < 0)
         throw Exception("Unable to create socket");
     m_socket = fd;
+    return fd;
+}
 
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(address.getAddress());
-    to.sin_port = htons(static_cast<uint16_t>(port));
-    int rc = port > 65535 ? -1 : ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to);
+void TcpSocket::connect(blue::InetAddress address, unsigned port)
+{
+    const int fd = newDescriptor();
+    const sockaddr_in to = socketAddress(address, port);
+    int rc = port > 65535 ? -1 : ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
     if (rc != 0 && errno == EINTR) {
         // The connect goes on in the background: wait for its outcome.
         pollfd p{fd, POLLOUT, 0};
@@ -195,6 +210,37 @@ void TcpSocket::connect(blue::InetAddress address, unsigned port)
         rc = (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0) ? 0 : -1;
     }
     if (rc != 0) {
+        close();
+        throw Exception("Unable to connect to socket");
+    }
+}
+
+void TcpSocket::connectWithin(blue::InetAddress address, unsigned port, int timeoutMs, int ioTimeoutMs)
+{
+    const int fd = newDescriptor();
+    const int flags = ::fcntl(fd, F_GETFL, 0);
+    bool ok = port <= 65535 && flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+    if (ok) {
+        const sockaddr_in to = socketAddress(address, port);
+        int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        if (rc != 0 && (errno == EINPROGRESS || errno == EINTR)) {
+            pollfd p{fd, POLLOUT, 0};
+            int ready;
+            do {
+                ready = ::poll(&p, 1, timeoutMs);
+            } while (ready < 0 && errno == EINTR);
+            int err = 0;
+            socklen_t len = sizeof err;
+            rc = ready > 0 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0 ? 0 : -1;
+        }
+        ok = rc == 0 && ::fcntl(fd, F_SETFL, flags) == 0;
+    }
+    if (ok) {
+        timeval limit{ioTimeoutMs / 1000, (ioTimeoutMs % 1000) * 1000};
+        ok = ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) == 0 &&
+             ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) == 0;
+    }
+    if (!ok) {
         close();
         throw Exception("Unable to connect to socket");
     }

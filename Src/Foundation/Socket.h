@@ -67,6 +67,14 @@ public:
     // Connects blocking, without a time-out of its own. A failed connect
     // leaves the socket closed.
     virtual void connect(blue::InetAddress address, unsigned port);
+    // Connects in the clear within timeoutMs ("Unable to connect to socket"
+    // when refused or out of time); then bounds every later read and write to
+    // ioTimeoutMs, so that a silent peer fails a call instead of holding it.
+    void connectWithin(blue::InetAddress address, unsigned port, int timeoutMs, int ioTimeoutMs);
+
+private:
+    // A fresh descriptor for a connect (the socket must be closed).
+    int newDescriptor();
 };
 
 typedef struct ssl_st SSL;

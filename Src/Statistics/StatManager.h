@@ -586,6 +586,9 @@ public:
     // populate and empty otherwise; the others are updated incrementally
     // with populate.
     bool cacheUpdate(SmartPointer<Connection> conn, wxString& err, bool populate, bool force);
+    // The share of the running cache update's current part done so far, in
+    // percent (0 before it starts); any thread may ask.
+    int cacheUpdatePercent() const { return m_cacheCounter; }
     // Recreates, empty, the cache tables that lack their columns; run for
     // every new pooled connection.
     void cacheVerify(SmartPointer<Connection> conn);

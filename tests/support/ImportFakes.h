@@ -258,6 +258,19 @@ public:
 };
 
 // A site whose parser is TinyParser and whose feeder reads text files.
+// An auto-import site whose importer finds nothing and stops quietly.
+class QuietImporter : public AutoImporter
+{
+public:
+    static SmartPointer<AutoImporter> make() { return SmartPointer<AutoImporter>(new QuietImporter); }
+    int getFileCount(wxString&) override { return 0; }
+    Array<wxString> getFileNames(wxString&) override { return Array<wxString>(); }
+    bool load(wxString&) override { return true; }
+    void stop() override {}
+    void getNewFeeders(Array<SmartPointer<HandHistoryFeeder>>&) override {}
+    SmartPointer<HandHistory> getHandHistory() override { return SmartPointer<HandHistory>(new TinyParser); }
+};
+
 class TestSite : public ImportSite
 {
 public:

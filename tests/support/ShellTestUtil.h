@@ -87,6 +87,9 @@ public:
     void windowDialogBackupRestoreBackup(wxWindow* parent) override { add("backup:" + who(parent)); }
     void windowDialogBackupRestoreRestore(wxWindow* parent) override { add("restore:" + who(parent)); }
     void windowDialogDatabaseHouseKeep(wxWindow* parent) override { add("housekeep:" + who(parent)); }
+    void windowDialogPurgeOpen(wxWindow*, const wxString& database) override { add("purge:" + database); }
+    void windowDialogExportOpen(wxWindow*, const wxString& database) override { add("export:" + database); }
+    void windowDialogLimitAdjustOpen(wxWindow*, const wxString& database) override { add("limits:" + database); }
     int windowDialogDatabasePostgresPicker(wxWindow* parent, const wxString&, int, const wxString&,
                                            const wxString&, int flags, wxString& database) override
     {

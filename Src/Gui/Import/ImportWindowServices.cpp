@@ -1,26 +1,13 @@
 #include "Gui/Import/ImportWindowServices.h"
+
+#include "Gui/DatabaseAdmin/WindowDialogDatabaseHouseKeepProgress.h"
 #include "Hud/TableManager.h"
-
-#include "Foundation/Log.h"
 #include "Statistics/StatManager.h"
-
-#include <mutex>
-#include <set>
-#include <string>
 
 namespace {
 
 ImportWindowServices g_own;
 ImportWindowServices* g_services = nullptr;
-
-void notAvailable(const char* what)
-{
-    static std::mutex lock;
-    static std::set<std::string> logged;
-    std::lock_guard<std::mutex> guard(lock);
-    if (logged.insert(what).second)
-        logMessage("ImportWindowServices", wxString(what) + " is not available.");
-}
 
 } // namespace
 
@@ -39,9 +26,11 @@ wxString ImportWindowServices::statManagerCacheStatus(SmartPointer<Connection> c
     return StatManager::inst()->cacheStatus(connection, true);
 }
 
-void ImportWindowServices::windowDialogDatabaseHouseKeepProgress(wxWindow*, const Array<wxString>&, const Array<int>&)
+void ImportWindowServices::windowDialogDatabaseHouseKeepProgress(wxWindow* parent, const Array<wxString>& databases,
+                                                                 const Array<int>& actions, bool closeWhenDone)
 {
-    notAvailable("WindowDialogDatabaseHouseKeepProgress");
+    WindowDialogDatabaseHouseKeepProgress progress(parent, databases, actions, closeWhenDone);
+    progress.ShowModal();
 }
 
 ImportWindowServices* ImportWindowServices::inst()

@@ -1,8 +1,7 @@
 // What the Import tab calls in other subsystems: the HUD's table tracking,
 // the statistics cache status and the database housekeeping dialog. Each
-// operation is named after the real call it stands for; until that
-// subsystem exists it logs once that it is not available and gives the
-// failure result. Tests replace the set to watch the calls.
+// operation is named after the real call it makes. Tests replace the set to
+// watch the calls.
 #pragma once
 
 #include "Database/Connection.h"
@@ -24,10 +23,10 @@ public:
     // StatManager::cacheStatus(connection, true): the cache recommendation
     // ("UPDATE..." when an update is enough); empty when unknown.
     virtual wxString statManagerCacheStatus(SmartPointer<Connection> connection);
-    // WindowDialogDatabaseHouseKeepProgress(parent, databases, actions, true)
-    // shown modally.
+    // WindowDialogDatabaseHouseKeepProgress(parent, databases, actions,
+    // closeWhenDone) shown modally.
     virtual void windowDialogDatabaseHouseKeepProgress(wxWindow* parent, const Array<wxString>& databases,
-                                                       const Array<int>& actions);
+                                                       const Array<int>& actions, bool closeWhenDone);
 
     static ImportWindowServices* inst();
     // Tests: replaces the services (null restores the program's own).

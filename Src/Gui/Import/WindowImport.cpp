@@ -615,6 +615,6 @@ void WindowImport::houseKeeping()
         actions.append(status.StartsWith("UPDATE") ? UPDATE_CACHE : REBUILD_CACHE);
     }
     addMessage(MSG_INFORMATION, "Housekeeping...");
-    ImportWindowServices::inst()->windowDialogDatabaseHouseKeepProgress(this, databases, actions);
+    ImportWindowServices::inst()->windowDialogDatabaseHouseKeepProgress(this, databases, actions, true);
     addMessage(MSG_INFORMATION, "Housekeeping complete.");
 }

@@ -18,6 +18,7 @@
 #include "Gui/Shell/BitmapManager.h"
 #include "Gui/Controls/FlatNotebook.h"
 #include "Gui/HudConfig/WindowFrameHudStatsConfig.h"
+#include "Gui/DatabaseAdmin/WindowDialogDatabaseUpdate.h"
 #include "Gui/Stats/HOWindowStats.h"
 #include "Gui/Shell/ShellServices.h"
 #include "Gui/Shell/WindowDialogMessage.h"
@@ -161,6 +162,7 @@ bool App::OnInit()
     Options::setDirectory(resourcesDirectory());
     vlInstallGuiMessageBoxes();
     vlInstallTribecaYearDialog();
+    WindowDialogDatabaseUpdate::registerWindowService();
 
     // Support mode: Alt held at start turns logging on.
     if (wxGetKeyState(WXK_ALT)) {

@@ -6,6 +6,10 @@
 #include "Query/QueryManager.h"
 #include "Gui/HudConfig/WindowFrameHudStatsConfig.h"
 #include "Gui/Filters/WindowDialogFiltersEdit.h"
+#include "Gui/DatabaseAdmin/WindowDialogDatabaseHouseKeep.h"
+#include "Gui/DatabaseAdmin/WindowDialogDatabaseMaintain.h"
+#include "Gui/DatabaseAdmin/WindowDialogDatabasePostgres.h"
+#include "Gui/DatabaseAdmin/WindowDialogDatabasePostgresPicker.h"
 #include "Gui/Import/WindowImport.h"
 #include "Gui/StatEditor/WindowDialogStats.h"
 #include "Gui/Wizard/WindowDialogSetupWiz.h"
@@ -55,7 +59,7 @@ bool ShellServices::layoutManagerLoad(wxString& error)
 
 void ShellServices::windowDialogDatabaseMaintainDisplay()
 {
-    notAvailable("WindowDialogDatabaseMaintain::display");
+    WindowDialogDatabaseMaintain::display();
 }
 
 void ShellServices::windowDialogSetupWizDisplay()
@@ -63,10 +67,14 @@ void ShellServices::windowDialogSetupWizDisplay()
     WindowDialogSetupWiz::display();
 }
 
-int ShellServices::windowDialogDatabasePostgres(wxWindow*, int, const wxString&, const wxString&, bool, wxString*)
+int ShellServices::windowDialogDatabasePostgres(wxWindow* parent, int index, const wxString& name,
+                                                const wxString& database, bool automatic, wxString* enteredName)
 {
-    notAvailable("WindowDialogDatabasePostgres");
-    return 5101;
+    WindowDialogDatabasePostgres dialog(parent, index, name, database, automatic);
+    int result = dialog.ShowModal();
+    if (enteredName)
+        *enteredName = dialog.getName();
+    return result;
 }
 
 void ShellServices::windowSelectionCleanupLibraries()
@@ -94,17 +102,36 @@ void ShellServices::windowDialogBackupRestoreRestore(wxWindow*)
     notAvailable("WindowDialogBackupRestore::restore");
 }
 
-void ShellServices::windowDialogDatabaseHouseKeep(wxWindow*)
+void ShellServices::windowDialogDatabaseHouseKeep(wxWindow* parent)
 {
-    notAvailable("WindowDialogDatabaseHouseKeep");
+    WindowDialogDatabaseHouseKeep dialog(parent);
+    dialog.ShowModal();
 }
 
-int ShellServices::windowDialogDatabasePostgresPicker(wxWindow*, const wxString&, int, const wxString&,
-                                                      const wxString&, int, wxString& database)
+int ShellServices::windowDialogDatabasePostgresPicker(wxWindow* parent, const wxString& server, int port,
+                                                      const wxString& user, const wxString& password, int flags,
+                                                      wxString& database)
 {
-    notAvailable("WindowDialogDatabasePostgresPicker");
-    database.clear();
-    return wxID_CANCEL;
+    WindowDialogDatabasePostgresPicker picker(parent, server, port, user, password,
+                                              static_cast<WindowDialogDatabasePostgresPicker::flags_e>(flags));
+    int result = picker.ShowModal();
+    database = picker.getDatabase();
+    return result;
+}
+
+void ShellServices::windowDialogPurgeOpen(wxWindow*, const wxString&)
+{
+    notAvailable("WindowDialogPurge::open");
+}
+
+void ShellServices::windowDialogExportOpen(wxWindow*, const wxString&)
+{
+    notAvailable("WindowDialogExport::open");
+}
+
+void ShellServices::windowDialogLimitAdjustOpen(wxWindow*, const wxString&)
+{
+    notAvailable("WindowDialogLimitAdjust::open");
 }
 
 void ShellServices::windowImportConvertVl2(WindowImport* import, const wxString& database, const wxString& type)

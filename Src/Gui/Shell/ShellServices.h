@@ -44,6 +44,12 @@ public:
     virtual void windowDialogBackupRestoreRestore(wxWindow* parent);
     // WindowDialogDatabaseHouseKeep(parent) shown modally.
     virtual void windowDialogDatabaseHouseKeep(wxWindow* parent);
+    // WindowDialogPurge::open, WindowDialogExport::open and
+    // WindowDialogLimitAdjust::open(parent, database): the database
+    // manager's tools for one configured database.
+    virtual void windowDialogPurgeOpen(wxWindow* parent, const wxString& database);
+    virtual void windowDialogExportOpen(wxWindow* parent, const wxString& database);
+    virtual void windowDialogLimitAdjustOpen(wxWindow* parent, const wxString& database);
     // WindowDialogDatabasePostgresPicker(parent, server, port, user, password,
     // flags) shown modally: its result (4 for OK) and getDatabase().
     virtual int windowDialogDatabasePostgresPicker(wxWindow* parent, const wxString& server, int port,

@@ -58,6 +58,7 @@ void WindowMain::initMenu()
     database->AppendSubMenu(m_menuDatabases, "Set &Active Database", "");
     database->AppendSeparator();
     database->Append(ID_DBASE_HOUSEKEEP, "&Housekeeping", "");
+    database->Append(ID_DBASE_CONVERT_VL2, "Convert Previous-Generation Database...", "");
     bar->Append(database, "&Database");
 
     wxMenu* tourney = new wxMenu();

@@ -1,6 +1,7 @@
 #include "Gui/Shell/WindowSplash.h"
 
 #include "Database/ConnectionManager.h"
+#include "Database/DatabaseAdmin.h"
 #include "Database/DatabaseOptions.h"
 #include "Database/PostgresCluster.h"
 #include "Database/PostgresConnection.h"
@@ -145,34 +146,18 @@ bool WindowSplash::setUpPrivateServer(wxWindow* parent)
 
 bool WindowSplash::createFirstDatabase(wxString& error)
 {
-    const wxString server = DatabaseOptions::defaultPostgresServer();
-    const int port = DatabaseOptions::defaultPostgresPort();
-    const wxString user = DatabaseOptions::defaultPostgresUser();
-    const wxString password = DatabaseOptions::defaultPostgresPassword();
+    // The unattended form of the PostgreSQL database dialog: the database is
+    // connected when it exists and is one of ours, created otherwise.
     wxBusyCursor busy;
-
-    bool existing = false;
-    {
-        PostgresConnection probe;
-        wxString ignored;
-        existing = probe.connect(kFirstDatabase, server, port, user, password, ignored) && probe.isVL3Database();
+    const DatabaseAdmin::FormResult result = DatabaseAdmin::configureAutomatically(kFirstEntry, kFirstDatabase);
+    if (!result.written) {
+        error = result.message.text;
+        return false;
     }
-    if (existing) {
-        logMessage(kSource, wxString("Using the existing database ") + kFirstDatabase);
-    } else {
-        if (!PostgresConnection::createDatabase(kFirstDatabase, server, port, user, password, error))
-            return false;
-        logMessage(kSource, wxString("Created the database ") + kFirstDatabase);
-    }
-    const int index = DatabaseOptions::indexMax();
-    DatabaseOptions::name(index, kFirstEntry);
-    DatabaseOptions::type(index, "postgres");
-    DatabaseOptions::postgresDatabase(index, kFirstDatabase);
-    DatabaseOptions::postgresServer(index, server);
-    DatabaseOptions::postgresPort(index, port);
-    DatabaseOptions::postgresUser(index, user);
-    DatabaseOptions::postgresPassword(index, password);
-    DatabaseOptions::isDefault(0, true);
+    logMessage(kSource, wxString(result.action == DatabaseAdmin::FormAction::Create ? "Created the database "
+                                                                                     : "Using the existing database ") +
+                            kFirstDatabase);
+    DatabaseOptions::isDefault(result.index, true);
     return true;
 }
 
@@ -363,8 +348,11 @@ void WindowSplash::checkProgress()
         m_main->init();
         if (!m_main->isAborted()) {
             checkPreMainDialogs(true);
-            m_main->start();
-            m_main->Show(true);
+            // The player may have left the program in one of those dialogs.
+            if (!m_main->isAborted()) {
+                m_main->start();
+                m_main->Show(true);
+            }
         }
         Show(false);
     } catch (const std::exception& e) {
@@ -385,6 +373,8 @@ bool WindowSplash::checkPreMainDialogs(bool)
         services->windowDialogDatabaseMaintainDisplay();
         logMessage("WindowSplash::winNotify", "Select valid db dialog  - end");
         main->m_activeDatabaseValid = true;
+        if (main->isAborted())
+            return false;
     }
     if (Options::getBoolean("Import", "ForceSetupWizard", true)) {
         bool asked = !Options::getString("Import", "ForceSetupWizard", wxEmptyString).empty();

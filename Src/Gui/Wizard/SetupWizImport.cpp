@@ -428,7 +428,7 @@ void WindowDialogSetupWizP3::endOfRun()
         actions.append(2);
         actions.append(3);
         actions.append(4);
-        ImportWindowServices::inst()->windowDialogDatabaseHouseKeepProgress(this, databases, actions);
+        ImportWindowServices::inst()->windowDialogDatabaseHouseKeepProgress(this, databases, actions, true);
         addMessage(WindowImport::MSG_INFORMATION, "Housekeeping complete.");
     }
     postImport();

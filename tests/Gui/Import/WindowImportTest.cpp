@@ -52,12 +52,13 @@ public:
     void handManagerStop() override { trace += "stop|"; }
     wxString statManagerCacheStatus(SmartPointer<Connection>) override { return cacheStatus; }
     void windowDialogDatabaseHouseKeepProgress(wxWindow*, const Array<wxString>& databases,
-                                               const Array<int>& actions) override
+                                               const Array<int>& actions, bool closeWhenDone) override
     {
         trace += "housekeep";
         for (int i = 0; i < actions.getSize(); ++i)
             trace += wxString::Format(" %d", actions.access(i));
-        trace += " on " + (databases.getSize() ? databases.access(0) : wxString()) + "|";
+        trace += " on " + (databases.getSize() ? databases.access(0) : wxString()) +
+                 (closeWhenDone ? ", closing when done|" : "|");
     }
     wxString trace;
     wxString cacheStatus;
@@ -241,8 +242,8 @@ TEST_F(ManualStandIns, CompletionCountsAndHousekeeping)
         int answer;
         wxString expected;
     } cases[] = {
-        {true, true, true, wxOK, "housekeep 2 3 6 on |"}, // no connection: rebuild the cache
-        {false, false, true, wxOK, "housekeep 6 on |"},
+        {true, true, true, wxOK, "housekeep 2 3 6 on , closing when done|"}, // no connection: rebuild the cache
+        {false, false, true, wxOK, "housekeep 6 on , closing when done|"},
         {true, false, false, wxCANCEL, ""},
         {false, false, false, wxOK, ""},
     };

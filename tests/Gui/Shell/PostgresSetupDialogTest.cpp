@@ -27,51 +27,7 @@ std::string env(const char* name)
     return value ? value : "";
 }
 
-// Acts on the modal dialogs as they come up, one step per dialog: each step
-// waits for a modal dialog it accepts, then acts on it.
-class ModalScript : public wxTimer
-{
-public:
-    struct Step
-    {
-        std::function<bool(wxDialog*)> accepts;
-        std::function<void(wxDialog*)> act;
-    };
-    explicit ModalScript(std::deque<Step> steps) : m_steps(std::move(steps)) { Start(20); }
-    void Notify() override
-    {
-        // A dialog already handed to an action stays modal until that action
-        // runs: wait for it, or it could be taken by the next step as well.
-        if (*m_pending)
-            return;
-        if (m_steps.empty()) {
-            Stop();
-            return;
-        }
-        for (wxWindow* w : wxTopLevelWindows) {
-            wxDialog* d = dynamic_cast<wxDialog*>(w);
-            if (!d || !d->IsModal() || !m_steps.front().accepts(d))
-                continue;
-            Step step = m_steps.front();
-            m_steps.pop_front();
-            ++done;
-            // Acted on outside the timer's callback: the action may open a
-            // nested modal box that a later step answers, and the timer does
-            // not fire while its own callback runs.
-            *m_pending = true;
-            wxTheApp->CallAfter([pending = m_pending, act = step.act, d] {
-                *pending = false;
-                act(d);
-            });
-            return;
-        }
-    }
-    int done = 0;
-
-private:
-    std::deque<Step> m_steps;
-    std::shared_ptr<bool> m_pending = std::make_shared<bool>(false);
-};
+using guitest::ModalScript;
 
 bool isSetup(wxDialog* d)
 {

@@ -62,19 +62,6 @@ public:
     wxString failing;
 };
 
-// An auto-import site whose importer finds nothing and stops quietly.
-class QuietImporter : public AutoImporter
-{
-public:
-    static SmartPointer<AutoImporter> make() { return SmartPointer<AutoImporter>(new QuietImporter); }
-    int getFileCount(wxString&) override { return 0; }
-    Array<wxString> getFileNames(wxString&) override { return Array<wxString>(); }
-    bool load(wxString&) override { return true; }
-    void stop() override {}
-    void getNewFeeders(Array<SmartPointer<HandHistoryFeeder>>&) override {}
-    SmartPointer<HandHistory> getHandHistory() override { return SmartPointer<HandHistory>(new vltest::TinyParser); }
-};
-
 class WindowMainDatabase : public MainFixture
 {
 protected:
@@ -130,7 +117,7 @@ TEST_F(WindowMainDatabase, WhileAnImportRunsTheChoiceIsRefusedAndSoIsConversion)
     CountingTab* tab = new CountingTab(main->getNotebook());
 
     vltest::ImportStandIns standIns;
-    vltest::TestSite site("Quiet", 901, &QuietImporter::make);
+    vltest::TestSite site("Quiet", 901, &vltest::QuietImporter::make);
     standIns.registry.sites.push_back(&site);
     ImportAuto* importer = ImportAuto::inst();
     importer->startImporting("Quiet");

@@ -43,12 +43,13 @@ public:
     HouseKeeping() { ImportWindowServices::setForTests(this); }
     ~HouseKeeping() override { ImportWindowServices::setForTests(nullptr); }
     void windowDialogDatabaseHouseKeepProgress(wxWindow*, const Array<wxString>& databases,
-                                               const Array<int>& actions) override
+                                               const Array<int>& actions, bool closeWhenDone) override
     {
         trace += "housekeep";
         for (int i = 0; i < actions.getSize(); ++i)
             trace += wxString::Format(" %d", actions.access(i));
-        trace += " on " + (databases.getSize() ? databases.access(0) : wxString()) + "|";
+        trace += " on " + (databases.getSize() ? databases.access(0) : wxString()) +
+                 (closeWhenDone ? ", closing when done|" : "|");
     }
     wxString trace;
 };
@@ -394,7 +395,7 @@ TEST_F(SetupWizard, WholeRunImportsTheFilesOnDiskAndFinishes)
     wxTheApp->Yield(true);
 
     // Step 4 after housekeeping; the hands are stored, the files archived.
-    EXPECT_EQ(houseKeeping.trace, "housekeep 2 3 4 on Wizard|");
+    EXPECT_EQ(houseKeeping.trace, "housekeep 2 3 4 on Wizard, closing when done|");
     EXPECT_GT(stored(), 0);
     EXPECT_EQ(p3->m_errorCount, 0) << p3->m_txtStatus->GetValue();
     EXPECT_TRUE(p3->m_txtStatus->GetValue().Contains("Housekeeping complete.")) << p3->m_txtStatus->GetValue();
@@ -748,7 +749,7 @@ TEST_F(SetupWizard, BadFoldersAndFilesAreReportedAndTheRunGoesOn)
     EXPECT_EQ(p3->m_errorCount, 0) << log;
     EXPECT_EQ(p3->m_warningCount, 0) << log;
     ASSERT_EQ(step(), 3) << "the run went on to the finish";
-    EXPECT_EQ(houseKeeping.trace, "housekeep 2 3 4 on Wizard|");
+    EXPECT_EQ(houseKeeping.trace, "housekeep 2 3 4 on Wizard, closing when done|");
     EXPECT_GT(stored(), 0);
     EXPECT_FALSE(wxFileExists(a + "/HH20091101 A.txt")) << "imported and archived";
     EXPECT_FALSE(wxFileExists(tilt)) << "its hands were imported as the other site's";
