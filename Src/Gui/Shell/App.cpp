@@ -22,6 +22,7 @@
 #include "Gui/Shell/ShellServices.h"
 #include "Gui/Shell/WindowDialogMessage.h"
 #include "Gui/Import/WindowDialogTribecaYear.h"
+#include "Gui/Notes/WindowDialogNotes.h"
 #include "Gui/Shell/WindowMain.h"
 #include "Gui/Shell/WindowSplash.h"
 #include "Hud/HudIpcInterface.h"
@@ -161,6 +162,7 @@ bool App::OnInit()
     Options::setDirectory(resourcesDirectory());
     vlInstallGuiMessageBoxes();
     vlInstallTribecaYearDialog();
+    vlInstallHudNotesWindow();
 
     // Support mode: Alt held at start turns logging on.
     if (wxGetKeyState(WXK_ALT)) {
