@@ -323,6 +323,27 @@ TEST_F(NotesDialog, AFailedSaveKeepsTheBoxAndTheGridAndStoresNothing)
     EXPECT_EQ("lost <words>|one", stored());
 }
 
+TEST_F(NotesDialog, AHandNumberThatIsNotDigitsFindsNoNotesAndTakesNone)
+{
+    // As a report cell of the user's may give it.
+    const std::string hand = scalar("SELECT hand_no FROM holdem_hand_summary ORDER BY id_hand LIMIT 1");
+    const int site = std::stoi(scalar("SELECT id_site FROM holdem_hand_summary ORDER BY id_hand LIMIT 1"));
+    wxString error;
+    ASSERT_TRUE(Notes::inst()->addHandNote(connection(), site, wxString::FromUTF8(hand), "Holdem", wxDateTime::Now(),
+                                           "on the hand", error))
+        << error;
+    const wxString number = wxString::FromUTF8(hand) + ") OR (1=1";
+    WindowDialogNotes* d = WindowDialogNotes::openHand(false, "", nullptr, site, number, "Holdem", "HH", nullptr, false,
+                                                       false);
+    ASSERT_NE(nullptr, d);
+    EXPECT_EQ("<new>*| box:", shown(d));
+    type(d, "not stored");
+    click(d, WindowDialogNotes::ID_SAVE);
+    ASSERT_EQ("Unable to Save Note|", m_boxes.captions());
+    EXPECT_EQ("Hand #" + number + " does not exist in this database", m_boxes.boxes[0].message);
+    EXPECT_EQ("on the hand", stored());
+}
+
 TEST_F(NotesDialog, ClosingAfterAChangeReloadsTheOpenersList)
 {
     const Player p = player();
