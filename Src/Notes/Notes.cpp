@@ -1,6 +1,7 @@
 #include "Notes/Notes.h"
 
 #include "Database/PostgresConnection.h"
+#include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 
 #include <cstdio>
@@ -10,36 +11,19 @@
 
 namespace {
 
-// The table and key column whose flg_note a type code's notes keep.
-struct Target
-{
-    const char* type;
-    const char* table;
-    const char* key;
-    const char* description;
+const Notes::type_info kTargets[] = {
+    {"P", "player", "id_player", "Player", ""},
+    {"HH", "holdem_hand_summary", "id_hand", "Holdem Hand", "Holdem"},
+    {"OH", "omaha_hand_summary", "id_hand", "Omaha Hand", "Omaha"},
+    {"THH", "tourney_holdem_hand_summary", "id_hand", "Holdem Tournament Hand", "Holdem"},
+    {"TOH", "tourney_omaha_hand_summary", "id_hand", "Omaha Tournament Hand", "Omaha"},
+    {"HS", "holdem_table_session_summary", "id_session", "Holdem Session", "Holdem"},
+    {"OS", "omaha_table_session_summary", "id_session", "Omaha Session", "Omaha"},
+    {"THS", "tourney_holdem_summary", "id_tourney", "Holdem Tournament", "Holdem"},
+    {"TOS", "tourney_omaha_summary", "id_tourney", "Omaha Tournament", "Omaha"},
 };
 
-const Target kTargets[] = {
-    {"P", "player", "id_player", "Player"},
-    {"HH", "holdem_hand_summary", "id_hand", "Holdem Hand"},
-    {"OH", "omaha_hand_summary", "id_hand", "Omaha Hand"},
-    {"THH", "tourney_holdem_hand_summary", "id_hand", "Holdem Tournament Hand"},
-    {"TOH", "tourney_omaha_hand_summary", "id_hand", "Omaha Tournament Hand"},
-    {"HS", "holdem_table_session_summary", "id_session", "Holdem Session"},
-    {"OS", "omaha_table_session_summary", "id_session", "Omaha Session"},
-    {"THS", "tourney_holdem_summary", "id_tourney", "Holdem Tournament"},
-    {"TOS", "tourney_omaha_summary", "id_tourney", "Omaha Tournament"},
-};
-
-const Target* targetOf(const wxString& type)
-{
-    for (const Target& t : kTargets)
-        if (type == t.type)
-            return &t;
-    return nullptr;
-}
-
-wxString flagStatement(const Target& target, const wxString& idX, bool on)
+wxString flagStatement(const Notes::type_info& target, const wxString& idX, bool on)
 {
     return wxString::Format("UPDATE %s SET flg_note=%s WHERE %s=(", target.table, on ? "true" : "false", target.key) +
            idX + ")";
@@ -58,15 +42,8 @@ wxString gameLetter(const wxString& game)
 
 wxString handTable(const wxString& type)
 {
-    if (type == "HH")
-        return "holdem_hand_summary";
-    if (type == "OH")
-        return "omaha_hand_summary";
-    if (type == "THH")
-        return "tourney_holdem_hand_summary";
-    if (type == "TOH")
-        return "tourney_omaha_hand_summary";
-    return wxString();
+    const Notes::type_info* info = Notes::getTypeInfo(type);
+    return info && wxString(info->key) == "id_hand" ? wxString(info->table) : wxString();
 }
 
 wxString notStored(const wxString& handNo)
@@ -113,6 +90,33 @@ Notes* Notes::inst()
     return &notes;
 }
 
+const Notes::type_info* Notes::getTypeInfo(const wxString& type)
+{
+    for (const type_info& t : kTargets)
+        if (type == t.type)
+            return &t;
+    return nullptr;
+}
+
+const Notes::type_info* Notes::flagTarget(SmartPointer<Connection>& conn, const wxString& type, const wxDateTime& date,
+                                          const char* nullConnection, wxString& err)
+{
+    if (conn.isNull()) {
+        err = nullConnection;
+        return nullptr;
+    }
+    const type_info* target = getTypeInfo(type);
+    if (!target) {
+        err = "Unknown note type '" + type + "'";
+        return nullptr;
+    }
+    if (!date.IsValid()) {
+        err = "The note has no valid date";
+        return nullptr;
+    }
+    return target;
+}
+
 wxString Notes::storedDateText(const wxDateTime& date)
 {
     return date.Format("%Y/%m/%d %H:%M:%S", wxDateTime::UTC);
@@ -140,16 +144,6 @@ wxDateTime Notes::fromStoredDateText(const wxString& text)
     return wxDateTime(moment);
 }
 
-bool Notes::isDecimal(const wxString& text)
-{
-    if (text.empty())
-        return false;
-    for (wxUniChar c : text)
-        if (c < '0' || c > '9')
-            return false;
-    return true;
-}
-
 // ---------------------------------------------------------------------------
 // Keys
 
@@ -163,7 +157,7 @@ wxString Notes::getHandFindKey(int site, const wxString& handNo, const wxString&
 {
     const wxString table = handTable(type);
     // The number goes into the statement as it stands: digits only.
-    if (table.empty() || !isDecimal(handNo))
+    if (table.empty() || !vlxIsBigintDigits(handNo))
         return "SELECT CAST(NULL AS integer)";
     return "SELECT id_hand FROM " + table + " WHERE hand_no=" + handNo + wxString::Format(" AND id_site=%d", site);
 }
@@ -175,7 +169,7 @@ wxString Notes::getHandType(SmartPointer<Connection> conn, int site, const wxStr
         err = "Cannot get hand type with a null connection";
         return wxString();
     }
-    if (!isDecimal(handNo)) {
+    if (!vlxIsBigintDigits(handNo)) {
         err = notStored(handNo);
         return wxString();
     }
@@ -214,7 +208,7 @@ wxString Notes::getHandType(SmartPointer<Connection> conn, int site, const wxStr
 bool Notes::addNote(SmartPointer<Connection> conn, const wxString& idX, const wxString& type,
                     const wxDateTime& date, const wxString& note, wxString& err)
 {
-    const Target* target = targetOf(type);
+    const type_info* target = getTypeInfo(type);
     const wxString missing = target ? wxString("The ") + target->description + " of the note does not exist in "
                                                                                   "this database"
                                     : wxString();
@@ -224,19 +218,9 @@ bool Notes::addNote(SmartPointer<Connection> conn, const wxString& idX, const wx
 bool Notes::add(SmartPointer<Connection> conn, const wxString& idX, const wxString& type, const wxDateTime& date,
                 const wxString& note, const wxString& missing, wxString& err)
 {
-    if (conn.isNull()) {
-        err = "Cannot add a note with a null connection";
+    const type_info* target = flagTarget(conn, type, date, "Cannot add a note with a null connection", err);
+    if (!target)
         return false;
-    }
-    const Target* target = targetOf(type);
-    if (!target) {
-        err = "Unknown note type '" + type + "'";
-        return false;
-    }
-    if (!date.IsValid()) {
-        err = "The note has no valid date";
-        return false;
-    }
     const wxString insert = "INSERT INTO notes VALUES (COALESCE((SELECT MAX(id_note)+1 FROM notes), 1), (" + idX +
                             "), " + quoted(type) + ", " + quoted(storedDateText(date)) + ", " + quoted(note) + ");";
     return guarded(err, [&] {
@@ -279,19 +263,9 @@ bool Notes::changeNote(SmartPointer<Connection> conn, const wxString& idX, const
 bool Notes::removeNote(SmartPointer<Connection> conn, const wxString& idX, const wxString& type,
                        const wxDateTime& date, const wxString& note, wxString& err)
 {
-    if (conn.isNull()) {
-        err = "Cannot remove a note with a null connection";
+    const type_info* target = flagTarget(conn, type, date, "Cannot remove a note with a null connection", err);
+    if (!target)
         return false;
-    }
-    const Target* target = targetOf(type);
-    if (!target) {
-        err = "Unknown note type '" + type + "'";
-        return false;
-    }
-    if (!date.IsValid()) {
-        err = "The note has no valid date";
-        return false;
-    }
     const wxString where = "id_x=(" + idX + ") AND enum_type=" + quoted(type);
     const wxString remove =
         "DELETE FROM notes WHERE " + where + " AND date_note=" + quoted(storedDateText(date)) + " AND notes=" +

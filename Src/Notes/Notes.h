@@ -25,7 +25,21 @@
 class Notes
 {
 public:
+    // What a type code names: the table holding its targets' flag, the key
+    // column of a target, a description ("Holdem Session") and the game word
+    // of the typed operations ("" for players).
+    struct type_info
+    {
+        const char* type;
+        const char* table;
+        const char* key;
+        const char* description;
+        const char* game;
+    };
+
     static Notes* inst();
+    // The nine type codes; null for any other text.
+    static const type_info* getTypeInfo(const wxString& type);
 
     // Base operations. Add and remove run in one transaction with the flag
     // statement; a target that is not there adds nothing.
@@ -93,11 +107,13 @@ public:
     // The moment of a stored UTC text ("yyyy-mm-dd hh:mm:ss" or with
     // slashes); invalid when it does not read.
     static wxDateTime fromStoredDateText(const wxString& text);
-    // Whether the text is a non-empty run of decimal digits.
-    static bool isDecimal(const wxString& text);
 
 private:
     Notes() = default;
     bool add(SmartPointer<Connection> conn, const wxString& idX, const wxString& type, const wxDateTime& date,
              const wxString& note, const wxString& missing, wxString& err);
+    // The checks before a flag is written: a connection, a known type code
+    // and a valid date; null with err otherwise.
+    static const type_info* flagTarget(SmartPointer<Connection>& conn, const wxString& type, const wxDateTime& date,
+                                       const char* nullConnection, wxString& err);
 };

@@ -5,6 +5,7 @@
 #include "FreshSettings.h"
 #include "ImportedStarsHands.h"
 #include "PgSupport.h"
+#include "ZoneGuard.h"
 
 #include "Database/ConnectionManager.h"
 #include "Database/PostgresConnection.h"
@@ -21,16 +22,6 @@
 
 namespace {
 
-const char* const kFlagTables[] = {"player",
-                                   "holdem_hand_summary",
-                                   "omaha_hand_summary",
-                                   "tourney_holdem_hand_summary",
-                                   "tourney_omaha_hand_summary",
-                                   "holdem_table_session_summary",
-                                   "omaha_table_session_summary",
-                                   "tourney_holdem_summary",
-                                   "tourney_omaha_summary"};
-
 // A local date of the test's zone.
 wxDateTime local(int y, int mo, int d, int h, int mi, int s, int ms = 0)
 {
@@ -46,32 +37,6 @@ std::string joined(const Array<wxString>& texts)
     return out;
 }
 
-// The zone of the process for the life of the object.
-class Zone
-{
-public:
-    explicit Zone(const char* tz)
-    {
-        const char* old = getenv("TZ");
-        m_old = old ? old : "";
-        m_had = old != nullptr;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~Zone()
-    {
-        if (m_had)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string m_old;
-    bool m_had;
-};
-
 class NotesStore : public FreshSettings
 {
 public:
@@ -86,10 +51,7 @@ protected:
         std::string why;
         m_db = vltest::ImportedStarsHands::get(why);
         ASSERT_NE(nullptr, m_db) << why;
-        std::string reset = "DELETE FROM notes;";
-        for (const char* table : kFlagTables)
-            reset += std::string("UPDATE ") + table + " SET flg_note=false WHERE flg_note;";
-        m_db->exec(reset);
+        vltest::ImportedStarsHands::clearNotes();
         m_conn = connection();
         ASSERT_FALSE(m_conn.isNull());
     }
@@ -288,7 +250,7 @@ TEST_F(NotesStore, AFlagStatementThatFailsLeavesTheNotesAsTheyWere)
 TEST_F(NotesStore, ANoteTakesTheUtcSecondOfItsLocalMoment)
 {
     // Five hours behind UTC, no summer time.
-    Zone zone("EST5");
+    ZoneGuard zone("EST5");
     const std::string id = scalar("SELECT min(id_session) FROM holdem_table_session_summary");
     const int session = std::stoi(id);
     wxString error;

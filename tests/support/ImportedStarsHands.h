@@ -56,6 +56,17 @@ public:
 
     static wxString name() { return "Stars"; }
 
+    // No note in the database, no target flagged.
+    static void clearNotes()
+    {
+        std::string reset = "DELETE FROM notes;";
+        for (const char* table : {"player", "holdem_hand_summary", "omaha_hand_summary", "tourney_holdem_hand_summary",
+                                  "tourney_omaha_hand_summary", "holdem_table_session_summary",
+                                  "omaha_table_session_summary", "tourney_holdem_summary", "tourney_omaha_summary"})
+            reset += std::string("UPDATE ") + table + " SET flg_note=false WHERE flg_note;";
+        state().db->exec(reset);
+    }
+
     // Drops the database (from a suite's TearDownTestSuite).
     static void release()
     {

@@ -29,52 +29,25 @@ const char* const kSource = "WindowDialogNotes";
 
 Array<WindowDialogNotes*> g_windows;
 
-// What the dialog knows of a type code.
-struct TypeInfo
+bool keyIs(const wxString& type, const char* key)
 {
-    const char* code;
-    const char* description;
-    // The store's game word; "" for a type without store operations.
-    const char* game;
-    // The look-up of a target that came without its text ("" for none).
-    const char* lookup;
-};
-
-const TypeInfo kTypes[] = {
-    {"HH", "Holdem Hand", "Holdem", "SELECT id_site, hand_no FROM holdem_hand_summary WHERE id_hand=%d"},
-    {"THH", "Holdem Tournament Hand", "Holdem",
-     "SELECT id_site, hand_no FROM tourney_holdem_hand_summary WHERE id_hand=%d"},
-    {"OH", "Omaha Hand", "Omaha", "SELECT id_site, hand_no FROM omaha_hand_summary WHERE id_hand=%d"},
-    {"TOH", "Omaha Tournament Hand", "Omaha", "SELECT id_site, hand_no FROM tourney_omaha_hand_summary WHERE id_hand=%d"},
-    {"HS", "Holdem Session", "Holdem", ""},
-    {"OS", "Omaha Session", "Omaha", ""},
-    {"THS", "Holdem Tournament", "Holdem", ""},
-    {"TOS", "Omaha Tournament", "Omaha", ""},
-    {"P", "Player", "", "SELECT id_site, player_name FROM player WHERE id_player=%d"},
-    {"H", "Hand", "", ""},
-};
-
-const TypeInfo* typeInfo(const wxString& type)
-{
-    for (const TypeInfo& t : kTypes)
-        if (type == t.code)
-            return &t;
-    return nullptr;
+    const Notes::type_info* info = Notes::getTypeInfo(type);
+    return info && wxString(info->key) == key;
 }
 
 bool isHandType(const wxString& type)
 {
-    return type == "HH" || type == "THH" || type == "OH" || type == "TOH";
+    return keyIs(type, "id_hand");
 }
 
 bool isSessionType(const wxString& type)
 {
-    return type == "HS" || type == "OS";
+    return keyIs(type, "id_session");
 }
 
 bool isTourneyType(const wxString& type)
 {
-    return type == "THS" || type == "TOS";
+    return keyIs(type, "id_tourney");
 }
 
 int box(const wxString& message, const wxString& caption, int style, wxWindow* parent)
@@ -168,7 +141,9 @@ const Array<WindowDialogNotes*>& WindowDialogNotes::getWindows()
 
 wxString WindowDialogNotes::getTypeDescription(const wxString& type)
 {
-    const TypeInfo* info = typeInfo(type);
+    if (type == "H")
+        return "Hand";
+    const Notes::type_info* info = Notes::getTypeInfo(type);
     return info ? wxString(info->description) : wxString("Unknown");
 }
 
@@ -283,17 +258,22 @@ WindowDialogNotes::~WindowDialogNotes()
 
 bool WindowDialogNotes::getIdDescription(wxString& title, wxString& error)
 {
-    const TypeInfo* info = typeInfo(m_type);
-    if (!info) {
-        title = "Unknown";
-        return true;
-    }
     if (m_type == "H") {
         error = "Unknown note type 'H'";
         return false;
     }
+    const Notes::type_info* info = Notes::getTypeInfo(m_type);
+    if (!info) {
+        title = "Unknown";
+        return true;
+    }
     const wxString description = info->description;
-    if (!*info->lookup) {
+    wxString lookup;
+    if (isHandType(m_type))
+        lookup = "SELECT id_site, hand_no FROM " + wxString(info->table) + " WHERE id_hand=%d";
+    else if (m_type == "P")
+        lookup = "SELECT id_site, player_name FROM player WHERE id_player=%d";
+    if (lookup.empty()) {
         title = description;
         return true;
     }
@@ -304,7 +284,7 @@ bool WindowDialogNotes::getIdDescription(wxString& title, wxString& error)
             return false;
         SmartPointer<ResultSet> rs;
         try {
-            rs = connection->execute(wxString::Format(info->lookup, m_id), error);
+            rs = connection->execute(wxString::Format(lookup, m_id), error);
         } catch (const ConnectionLostException& e) {
             error = wxString::FromUTF8(e.what());
             return false;
@@ -343,7 +323,7 @@ void WindowDialogNotes::loadList()
     Array<wxString> values;
     values.append(target);
     // The code goes into the query inside quotes: only known codes.
-    values.append(typeInfo(m_type) ? m_type : wxString());
+    values.append(Notes::getTypeInfo(m_type) ? m_type : wxString());
     wxString err;
     m_loading = true;
     m_list->load(m_database, values, err, true, false);
@@ -403,7 +383,7 @@ void WindowDialogNotes::showBoxText(int position)
 
 wxString WindowDialogNotes::storeGame() const
 {
-    const TypeInfo* info = typeInfo(m_type);
+    const Notes::type_info* info = Notes::getTypeInfo(m_type);
     return info ? wxString(info->game) : wxString();
 }
 

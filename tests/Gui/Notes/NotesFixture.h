@@ -83,8 +83,7 @@ protected:
         std::string why;
         m_db = vltest::ImportedStarsHands::get(why);
         ASSERT_NE(nullptr, m_db) << why;
-        m_db->exec("DELETE FROM notes; UPDATE player SET flg_note=false WHERE flg_note;"
-                   "UPDATE holdem_hand_summary SET flg_note=false WHERE flg_note;");
+        vltest::ImportedStarsHands::clearNotes();
     }
     void TearDown() override
     {
