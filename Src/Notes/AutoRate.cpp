@@ -41,6 +41,19 @@ void store(const wxString& database, const wxString& name, const wxString& value
     ConnectionManager::inst()->setSetting(database, name, value);
 }
 
+// A whole number ("%d") and a switch ("true" exactly) of the settings table.
+template <class Source>
+int readInt(Source source, const char* name, const char* fallback)
+{
+    return wxGetAsInt(setting(source, name, fallback), 10, 0);
+}
+
+template <class Source>
+bool readBool(Source source, const char* name, const char* fallback)
+{
+    return setting(source, name, fallback) == "true";
+}
+
 const char* boolText(bool value)
 {
     return value ? "true" : "false";
@@ -612,11 +625,11 @@ bool AutoRate::pass(SmartPointer<Connection> connection, const wxString& game, c
 
 int AutoRateOptions::minHands(const wxString& database)
 {
-    return wxGetAsInt(setting(database, "ar_crit_minhands", "50"), 10, 0);
+    return readInt(database, "ar_crit_minhands", "50");
 }
 int AutoRateOptions::minHands(SmartPointer<Connection> connection)
 {
-    return wxGetAsInt(setting(connection, "ar_crit_minhands", "50"), 10, 0);
+    return readInt(connection, "ar_crit_minhands", "50");
 }
 void AutoRateOptions::minHands(const wxString& database, int value)
 {
@@ -625,11 +638,11 @@ void AutoRateOptions::minHands(const wxString& database, int value)
 
 bool AutoRateOptions::handsUseSince(const wxString& database)
 {
-    return setting(database, "ar_crit_handsusesin", "false") == "true";
+    return readBool(database, "ar_crit_handsusesin", "false");
 }
 bool AutoRateOptions::handsUseSince(SmartPointer<Connection> connection)
 {
-    return setting(connection, "ar_crit_handsusesin", "false") == "true";
+    return readBool(connection, "ar_crit_handsusesin", "false");
 }
 void AutoRateOptions::handsUseSince(const wxString& database, bool value)
 {
@@ -651,11 +664,11 @@ void AutoRateOptions::handsUseSinceDate(const wxString& database, const wxDateTi
 
 bool AutoRateOptions::handsUseAll(const wxString& database)
 {
-    return setting(database, "ar_crit_handsuseall", "true") == "true";
+    return readBool(database, "ar_crit_handsuseall", "true");
 }
 bool AutoRateOptions::handsUseAll(SmartPointer<Connection> connection)
 {
-    return setting(connection, "ar_crit_handsuseall", "true") == "true";
+    return readBool(connection, "ar_crit_handsuseall", "true");
 }
 void AutoRateOptions::handsUseAll(const wxString& database, bool value)
 {
@@ -677,11 +690,11 @@ void AutoRateOptions::playersAtTableWhich(const wxString& database, AutoRate::pa
 
 int AutoRateOptions::playersAtTableMin(const wxString& database)
 {
-    return wxGetAsInt(setting(database, "ar_crit_pat_min", "2"), 10, 0);
+    return readInt(database, "ar_crit_pat_min", "2");
 }
 int AutoRateOptions::playersAtTableMin(SmartPointer<Connection> connection)
 {
-    return wxGetAsInt(setting(connection, "ar_crit_pat_min", "2"), 10, 0);
+    return readInt(connection, "ar_crit_pat_min", "2");
 }
 void AutoRateOptions::playersAtTableMin(const wxString& database, int value)
 {
@@ -690,11 +703,11 @@ void AutoRateOptions::playersAtTableMin(const wxString& database, int value)
 
 int AutoRateOptions::playersAtTableMax(const wxString& database)
 {
-    return wxGetAsInt(setting(database, "ar_crit_pat_max", "2"), 10, 0);
+    return readInt(database, "ar_crit_pat_max", "2");
 }
 int AutoRateOptions::playersAtTableMax(SmartPointer<Connection> connection)
 {
-    return wxGetAsInt(setting(connection, "ar_crit_pat_max", "2"), 10, 0);
+    return readInt(connection, "ar_crit_pat_max", "2");
 }
 void AutoRateOptions::playersAtTableMax(const wxString& database, int value)
 {
@@ -703,11 +716,11 @@ void AutoRateOptions::playersAtTableMax(const wxString& database, int value)
 
 bool AutoRateOptions::dontRateMe(const wxString& database)
 {
-    return setting(database, "ar_crit_dontrateme", "true") == "true";
+    return readBool(database, "ar_crit_dontrateme", "true");
 }
 bool AutoRateOptions::dontRateMe(SmartPointer<Connection> connection)
 {
-    return setting(connection, "ar_crit_dontrateme", "true") == "true";
+    return readBool(connection, "ar_crit_dontrateme", "true");
 }
 void AutoRateOptions::dontRateMe(const wxString& database, bool value)
 {
@@ -732,11 +745,11 @@ void AutoRateOptions::limits(const wxString& database, const wxString& game, con
 
 bool AutoRateOptions::autoRateAutoImport(const wxString& database)
 {
-    return setting(database, "ar_crit_import_auto", "false") == "true";
+    return readBool(database, "ar_crit_import_auto", "false");
 }
 bool AutoRateOptions::autoRateAutoImport(SmartPointer<Connection> connection)
 {
-    return setting(connection, "ar_crit_import_auto", "false") == "true";
+    return readBool(connection, "ar_crit_import_auto", "false");
 }
 void AutoRateOptions::autoRateAutoImport(const wxString& database, bool value)
 {
@@ -745,11 +758,11 @@ void AutoRateOptions::autoRateAutoImport(const wxString& database, bool value)
 
 bool AutoRateOptions::autoRateManualImport(const wxString& database)
 {
-    return setting(database, "ar_crit_import_manual", "false") == "true";
+    return readBool(database, "ar_crit_import_manual", "false");
 }
 bool AutoRateOptions::autoRateManualImport(SmartPointer<Connection> connection)
 {
-    return setting(connection, "ar_crit_import_manual", "false") == "true";
+    return readBool(connection, "ar_crit_import_manual", "false");
 }
 void AutoRateOptions::autoRateManualImport(const wxString& database, bool value)
 {
