@@ -423,6 +423,66 @@ TEST_F(AutoRateTest, DefaultRulesGiveTheIconsTheCountsCallFor)
     EXPECT_EQ("0", scalar("SELECT count(*) FROM player WHERE val_icon_omaha <> 0"));
 }
 
+// How rules compare, on the player with the most hands: "between" takes
+// both ends and never passes reversed, an unknown operator is ">=", icons of
+// equal priority go in set order and priority 15 never rates.
+TEST_F(AutoRateTest, RuleComparisonsAndPrioritiesAsATable)
+{
+    AutoRateOptions::minHands(name(), 1);
+    Counts most;
+    for (const Counts& c : holdemCounts())
+        if (c.hands > most.hands)
+            most = c;
+    ASSERT_GT(most.hands, 1);
+    const std::string n = std::to_string(most.hands), above = std::to_string(most.hands + 1);
+    auto icon = [](int number, int priority, const std::string& rules) {
+        return std::to_string(number) + "\t" + "Icon\t" + std::to_string(priority) + "\t" + rules + "\n";
+    };
+    auto rule = [](const std::string& oper, const std::string& value, const std::string& value2 = "") {
+        return "\"Hands\",\"" + oper + "\",\"" + value + "\",\"" + value2 + "\"|";
+    };
+    // Icon 13 (stored 12) catches whoever icon 9 (stored 8) leaves.
+    const std::string fallback = icon(13, 2, rule(">=", "0"));
+    struct Case
+    {
+        std::string label;
+        std::string text;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"between, both ends", icon(9, 1, rule("between", n, n)) + fallback, "8"},
+        {"between reversed", icon(9, 1, rule("between", above, "1")) + fallback, "12"},
+        {"> at the value", icon(9, 1, rule(">", n)) + fallback, "12"},
+        {"<= at the value", icon(9, 1, rule("<=", n)) + fallback, "8"},
+        {"'=' is >=, at the value", icon(9, 1, rule("=", n)) + fallback, "8"},
+        {"'=' is >=, above the value", icon(9, 1, rule("=", above)) + fallback, "12"},
+        {"equal priorities: the earlier", icon(10, 1, rule(">=", "0")) + icon(9, 1, rule(">=", "0")), "9"},
+        {"an icon without rules never matches", icon(9, 1, "") + fallback, "12"},
+        {"priority 15 never rates", icon(9, 15, rule(">=", "0")), "0"},
+    };
+    for (const Case& c : cases) {
+        m_db->exec("UPDATE player SET val_icon=0");
+        Array<AutoRate::icon_info> icons;
+        AutoRate::inst()->loadData(wxString::FromUTF8(c.text), icons);
+        AutoRate::inst()->save(name(), icons, "Holdem");
+        wxString error;
+        Array<wxString> names, details;
+        Array<int> sites, stored;
+        names.append(wxString::FromUTF8(most.name));
+        sites.append(most.site);
+        ASSERT_TRUE(AutoRate::inst()->ratePlayers(m_conn, names, sites, &details, &stored, true, false, error))
+            << c.label << ": " << error.utf8_string();
+        EXPECT_EQ(c.stored, iconOf(most.id)) << c.label;
+        if (std::string(c.stored) != "0") {
+            ASSERT_EQ(1, stored.getSize()) << c.label;
+            EXPECT_EQ(c.stored, std::to_string(stored.access(0))) << c.label;
+            EXPECT_EQ("Hands: " + n, details.access(0).utf8_string()) << c.label;
+        } else {
+            EXPECT_EQ(0, stored.getSize()) << c.label;
+        }
+    }
+}
+
 TEST_F(AutoRateTest, PlayersBelowTheMinimumHandsAreNotRated)
 {
     storeDefaults("Holdem");
