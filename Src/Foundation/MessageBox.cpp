@@ -3,6 +3,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
 #include "Foundation/ThreadPool.h"
+#include "Foundation/Xml.h"
 
 #include <wx/app.h>
 #include <wx/thread.h>
@@ -182,4 +183,12 @@ void wxBringToTop(wxWindow* window)
     MessageBoxUi* ui = g_ui;
     if (ui && window)
         ui->bringToTop(window);
+}
+
+wxString vlxMessageEscape(const wxString& text)
+{
+    // The page is HTML: apostrophes are escaped too, beside what attributes need.
+    wxString out = Xml::encodeAttribute(text);
+    out.Replace("'", "&#39;");
+    return out;
 }

@@ -39,6 +39,11 @@ int wxMessageBoxVL3(wxString message, wxString caption, int style, wxWindow* par
                     int optOutResult, int countdownSeconds, const wxString& labelOK, const wxString& labelCancel,
                     const wxString& labelYes, const wxString& labelNo);
 
+// Text from outside the program (a server's error, a player's name) made safe
+// to put into a message, which the dialog shows as HTML: "&", "<", ">" and
+// quotes become entities, so it shows as written and adds no markup.
+wxString vlxMessageEscape(const wxString& text);
+
 // Shows a box at the GUI queue's next run and returns at once.
 void wxMessageBoxVL3Async(wxString message, wxString caption, int style, wxWindow* parent, bool allowOptOut);
 

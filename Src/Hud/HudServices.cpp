@@ -1,9 +1,9 @@
 // The services the HUD link calls in other subsystems. The table manager
 // registers its menu actions when it is created (TableManager::inst), so the
-// stand-in below answers only before that; the notes store, the notes window
-// and the replayer are not built yet and their calls end here. The window
-// library registers the HUD configuration window at start-up. Profile names
-// come from the layout model.
+// stand-in below answers only before that; the replayer is not built yet and
+// its calls end here. The notes store registers itself at start-up
+// (NotesHooks); the window library registers the notes window and the HUD
+// configuration window. Profile names come from the layout model.
 #include "Hud/HudServices.h"
 
 #include "Foundation/Log.h"
@@ -42,35 +42,6 @@ public:
     Array<wxString> getProfiles() override { return LayoutManager::inst()->getProfiles(); }
 };
 
-class MissingHandNotes : public HudHandNotes
-{
-public:
-    bool addHandNote(SmartPointer<Connection>, int, const wxString&, const wxString&, const wxDateTime&,
-                     const wxString&, wxString& error) override
-    {
-        notAvailable(m_logged, "Notes");
-        error = "Notes are not available.";
-        return false;
-    }
-
-private:
-    std::atomic<bool> m_logged{false};
-};
-
-class MissingNotesWindow : public HudNotesWindow
-{
-public:
-    wxPoint getMousePosition() override { return wxPoint(0, 0); }
-    bool openPlayer(const wxString&, int, const wxString&, const wxPoint&) override
-    {
-        notAvailable(m_logged, "WindowDialogNotes");
-        return false;
-    }
-
-private:
-    std::atomic<bool> m_logged{false};
-};
-
 class MissingReplayerFrames : public HudReplayerFrames
 {
 public:
@@ -83,21 +54,6 @@ public:
     {
         notAvailable(m_logged, "WindowFrameReplayer");
         return Array<wxPoint>();
-    }
-
-private:
-    std::atomic<bool> m_logged{false};
-};
-
-class MissingPlayerNotes : public HudPlayerNotes
-{
-public:
-    bool getPlayerNotes(SmartPointer<Connection>, int, const wxString&, Array<wxString>&, Array<wxDateTime>&,
-                        wxString& error) override
-    {
-        notAvailable(m_logged, "Notes");
-        error = "Notes are not available.";
-        return false;
     }
 
 private:
@@ -130,11 +86,9 @@ void setHandNotes(HudHandNotes* notes) { g_handNotes = notes; }
 void setPlayerNotes(HudPlayerNotes* notes) { g_playerNotes = notes; }
 void setStatsConfigWindow(HudStatsConfigWindow* window) { g_statsConfigWindow = window; }
 
-HudPlayerNotes& playerNotes()
+HudPlayerNotes* playerNotes()
 {
-    static MissingPlayerNotes missing;
-    HudPlayerNotes* notes = g_playerNotes;
-    return notes ? *notes : missing;
+    return g_playerNotes;
 }
 
 HudStatsConfigWindow* statsConfigWindow()
@@ -157,18 +111,14 @@ HudProfileSource& profileSource()
     return source ? *source : layouts;
 }
 
-HudHandNotes& handNotes()
+HudHandNotes* handNotes()
 {
-    static MissingHandNotes missing;
-    HudHandNotes* notes = g_handNotes;
-    return notes ? *notes : missing;
+    return g_handNotes;
 }
 
-HudNotesWindow& notesWindow()
+HudNotesWindow* notesWindow()
 {
-    static MissingNotesWindow missing;
-    HudNotesWindow* window = g_notesWindow;
-    return window ? *window : missing;
+    return g_notesWindow;
 }
 
 } // namespace HudServices

@@ -1,9 +1,8 @@
 // Services that the HUD link's proxies call in other subsystems: the table
 // manager's HUD menu actions, the layout model's profile names, the notes
 // store and the notes window. Each is a small interface that its owner
-// registers here; until then a call logs once that the service is not
-// available and gives the failure result. The profile names come from
-// LayoutManager unless a source is registered (tests register their own).
+// registers here. The profile names come from LayoutManager unless a source
+// is registered (tests register their own).
 #pragma once
 
 #include "Foundation/Array.h"
@@ -111,15 +110,17 @@ void setPlayerNotes(HudPlayerNotes* notes);
 void setStatsConfigWindow(HudStatsConfigWindow* window);
 
 // The registered services, or stand-ins that log "<owner> is not available."
-// once and do nothing (no note stored, no window); profileSource falls back
-// on LayoutManager.
+// once and do nothing; profileSource falls back on LayoutManager.
 HudTableActions& tableActions();
 HudProfileSource& profileSource();
-HudHandNotes& handNotes();
-HudNotesWindow& notesWindow();
 HudReplayerFrames& replayerFrames();
-HudPlayerNotes& playerNotes();
-// Null until the window library registered it.
+// The notes store: null until it registered itself (every program's
+// registerCoreServices does so).
+HudHandNotes* handNotes();
+HudPlayerNotes* playerNotes();
+// Null until the window library registered them (a program without windows
+// has none).
+HudNotesWindow* notesWindow();
 HudStatsConfigWindow* statsConfigWindow();
 
 } // namespace HudServices

@@ -43,8 +43,12 @@ public:
     void execute() override
     {
         try {
-            HudNotesWindow& window = HudServices::notesWindow();
-            window.openPlayer(m_databases, m_siteId, m_player, window.getMousePosition());
+            HudNotesWindow* window = HudServices::notesWindow();
+            if (!window) {
+                logMessage("TableItemNoteEditor (Error)", "This program has no notes window.");
+                return;
+            }
+            window->openPlayer(m_databases, m_siteId, m_player, window->getMousePosition());
         } catch (const std::exception& e) {
             logMessage("TableItemNoteEditor (Error)", wxString::FromUTF8(e.what()));
         }

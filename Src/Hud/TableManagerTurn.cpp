@@ -108,8 +108,10 @@ void TableManager::updateNotes()
         SmartPointer<Connection> connection =
             ConnectionManager::inst()->getConnectionWait(ConnectionManager::inst()->getActiveDatabase(), error, "Notes",
                                                          false);
-        if (connection.isNull() ||
-            !HudServices::playerNotes().getPlayerNotes(connection, siteId, name, notes, dates, error)) {
+        HudPlayerNotes* store = HudServices::playerNotes();
+        if (!store)
+            error = "No notes store is registered.";
+        if (!store || connection.isNull() || !store->getPlayerNotes(connection, siteId, name, notes, dates, error)) {
             logMessage(kSource, "Unable to get player notes.  Player ID: " + request + "; Reason: " + error);
             continue;
         }
@@ -382,8 +384,10 @@ void TableManager::displayRows(query_info& entry, table_info& q, wxString& updat
             Array<wxString> notes;
             Array<wxDateTime> dates;
             wxString error;
-            if (!HudServices::playerNotes().getPlayerNotes(connection, q.m_siteId, player.m_name, notes, dates,
-                                                           error)) {
+            HudPlayerNotes* store = HudServices::playerNotes();
+            if (!store)
+                error = "No notes store is registered.";
+            if (!store || !store->getPlayerNotes(connection, q.m_siteId, player.m_name, notes, dates, error)) {
                 logMessage(kSource, "Unable to get player notes.  Player: " + player.m_name + "; Reason: " + error);
                 continue;
             }

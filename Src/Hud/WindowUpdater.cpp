@@ -262,16 +262,21 @@ void WindowUpdater::ipcMarkHand(const wxString& handNumber)
         wxString error;
         SmartPointer<Connection> connection = ConnectionManager::inst()->getConnection(name, error, true);
         if (connection.isNull()) {
-            errors += "Unable to establish database connection: " + name + "\n";
+            errors += "Unable to establish database connection: " + vlxMessageEscape(name) + "\n";
             continue;
         }
         error.clear();
-        if (HudServices::handNotes().addHandNote(connection, m_siteId, handNumber, m_game, wxDateTime::Now(),
-                                                 "Marked for review", error)) {
+        HudHandNotes* store = HudServices::handNotes();
+        if (!store) {
+            errors += "No notes store is registered.\n";
+            break;
+        }
+        if (store->addHandNote(connection, m_siteId, handNumber, m_game, wxDateTime::Now(), "Marked for review",
+                               error)) {
             logMessage(s_type, "Marked hand " + handNumber + " in database: " + name);
             return;
         }
-        errors += "Unable to mark hand for review:\n\n" + error + "\n";
+        errors += "Unable to mark hand for review:\n\n" + vlxMessageEscape(error) + "\n";
     }
     // The link's lock is held here: the box must not wait for the GUI thread.
     wxMessageBoxVL3Async(errors, "Unable to Mark Hand for Review", wxOK | wxICON_ERROR, nullptr, false);

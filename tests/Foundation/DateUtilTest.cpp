@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "ZoneGuard.h"
 
 #include "Foundation/DateUtil.h"
 #include "Foundation/Log.h"
@@ -8,34 +9,6 @@
 #include <ctime>
 
 namespace {
-
-// Sets the process time zone for one test (POSIX rules, so no zone files are
-// needed) and puts the old one back.
-class ZoneGuard
-{
-public:
-    explicit ZoneGuard(const char* tz)
-    {
-        const char* old = getenv("TZ");
-        m_hadOld = old != nullptr;
-        if (m_hadOld)
-            m_old = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~ZoneGuard()
-    {
-        if (m_hadOld)
-            setenv("TZ", m_old.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_hadOld = false;
-    std::string m_old;
-};
 
 const char* const kBerlin = "CET-1CEST,M3.5.0,M10.5.0/3";
 

@@ -71,6 +71,7 @@ protected:
         HudServices::setTableActions(&m_actions);
         HudServices::setProfileSource(&m_profiles);
         HudServices::setNotesWindow(&m_notesWindow);
+        m_storeBefore = HudServices::handNotes();
         GuiTaskQueue::setMain(&m_gui);
     }
 
@@ -80,7 +81,7 @@ protected:
         HudServices::setTableActions(nullptr);
         HudServices::setProfileSource(nullptr);
         HudServices::setNotesWindow(nullptr);
-        HudServices::setHandNotes(nullptr);
+        HudServices::setHandNotes(m_storeBefore);
         HudIpcInterface::setForTests(nullptr);
         m_link.reset();
         m_peer.reset();
@@ -138,6 +139,7 @@ protected:
     FakeTableActions m_actions;
     FakeProfiles m_profiles;
     FakeNotesWindow m_notesWindow;
+    HudHandNotes* m_storeBefore = nullptr;
     GuiTaskQueue m_gui;
 };
 

@@ -111,3 +111,27 @@ TEST_F(MarkHand, AHandNumberThatIsNotDigitsReachesNoDatabase)
     }
     EXPECT_NE(std::string::npos, log.text().find("Not a hand number; nothing marked"));
 }
+
+TEST_F(MarkHand, TheNotesStoreMarksTheHandInTheDatabaseThatHoldsIt)
+{
+    VLTEST_REQUIRE_PG();
+    ASSERT_NE(nullptr, m_storeBefore);
+    HudServices::setHandNotes(m_storeBefore);
+    vltest::PgTestDatabase a, b;
+    b.exec("INSERT INTO holdem_hand_summary (id_hand, id_site, id_limit, id_table, hand_no, date_played) "
+           "VALUES (7, 100, 1, 1, 4455667788, '2024-03-01 10:00:00');");
+    configure(a, b);
+    WindowUpdater table(1, "Cash", "Cash - A", wxRect(0, 0, 1, 1), wxRect(), 0, 100, 0);
+    HandHistoryDatabase::hand_info hand;
+    hand.game = "Holdem";
+    hand.hand_xml = "<h/>";
+    table.hand(hand);
+    dbtest::LogCapture log;
+
+    table.ipcMarkHand("4455667788");
+
+    EXPECT_NE(std::string::npos, log.text().find("Marked hand 4455667788 in database: hudB")) << log.text();
+    EXPECT_EQ("0", a.scalar("SELECT count(*) FROM notes"));
+    EXPECT_EQ("7|HH|Marked for review", b.scalar("SELECT id_x || '|' || trim(enum_type) || '|' || notes FROM notes"));
+    EXPECT_EQ("t", b.scalar("SELECT flg_note FROM holdem_hand_summary WHERE id_hand=7"));
+}

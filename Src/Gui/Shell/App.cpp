@@ -23,6 +23,7 @@
 #include "Gui/Shell/ShellServices.h"
 #include "Gui/Shell/WindowDialogMessage.h"
 #include "Gui/Import/WindowDialogTribecaYear.h"
+#include "Gui/Notes/WindowDialogNotes.h"
 #include "Gui/Shell/WindowMain.h"
 #include "Gui/Shell/WindowSplash.h"
 #include "Hud/HudIpcInterface.h"
@@ -163,6 +164,7 @@ bool App::OnInit()
     vlInstallGuiMessageBoxes();
     vlInstallTribecaYearDialog();
     WindowDialogDatabaseUpdate::registerWindowService();
+    vlInstallHudNotesWindow();
 
     // Support mode: Alt held at start turns logging on.
     if (wxGetKeyState(WXK_ALT)) {

@@ -12,6 +12,7 @@
 #include "Gui/DatabaseAdmin/WindowDialogDatabasePostgresPicker.h"
 #include "Gui/Import/WindowImport.h"
 #include "Gui/StatEditor/WindowDialogStats.h"
+#include "Gui/Notes/WindowDialogPlayerSearch.h"
 #include "Gui/Wizard/WindowDialogSetupWiz.h"
 #include "Hud/Layouts/LayoutManager.h"
 #include "Hud/TableManager.h"
@@ -180,16 +181,15 @@ wxString ShellServices::statManagerCacheStatus(SmartPointer<Connection> connecti
     return StatManager::inst()->cacheStatus(connection, flag);
 }
 
-int ShellServices::windowDialogPlayerSearchFind(wxWindow*, const wxString&, int, const wxString&)
+int ShellServices::windowDialogPlayerSearchFind(wxWindow* parent, const wxString& database, int playerId,
+                                                const wxString& text)
 {
-    notAvailable("WindowDialogPlayerSearch::find");
-    return -1;
+    return WindowDialogPlayerSearch::find(parent, database, playerId, text);
 }
 
-wxString ShellServices::windowDialogPlayerSearchGetName(const wxString&, int)
+wxString ShellServices::windowDialogPlayerSearchGetName(const wxString& database, int playerId)
 {
-    notAvailable("WindowDialogPlayerSearch::getName");
-    return wxString();
+    return WindowDialogPlayerSearch::getName(playerId, database);
 }
 
 void ShellServices::launchBrowser(const wxString& url)

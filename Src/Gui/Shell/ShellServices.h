@@ -74,10 +74,11 @@ public:
     // StatManager::cacheStatus(connection, flag): the statistics cache's
     // status text ("" when there is nothing to show).
     virtual wxString statManagerCacheStatus(SmartPointer<Connection> connection, bool flag);
-    // WindowDialogPlayerSearch::find(parent, database, site, name): the chosen
-    // player id, -1 when cancelled; getName(database, id): the player's name.
-    virtual int windowDialogPlayerSearchFind(wxWindow* parent, const wxString& database, int site,
-                                             const wxString& name);
+    // WindowDialogPlayerSearch::find(parent, database, player id, text): the
+    // chosen player id, -1 when cancelled; getName(database, id): the
+    // player's name.
+    virtual int windowDialogPlayerSearchFind(wxWindow* parent, const wxString& database, int playerId,
+                                             const wxString& text);
     virtual wxString windowDialogPlayerSearchGetName(const wxString& database, int playerId);
 
     // Opens a web page in the default browser (help pages, links of the

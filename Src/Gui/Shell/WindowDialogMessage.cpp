@@ -2,7 +2,6 @@
 
 #include "Foundation/MessageBox.h"
 #include "Foundation/Options.h"
-#include "Foundation/Xml.h"
 #include "Gui/Shell/WindowMain.h"
 
 #include <wx/button.h>
@@ -77,10 +76,7 @@ wxString WindowDialogMessage::iconFile(int style)
 
 wxString WindowDialogMessage::escape(const wxString& text)
 {
-    // The page is HTML: apostrophes are escaped too, beside what attributes need.
-    wxString out = Xml::encodeAttribute(text);
-    out.Replace("'", "&#39;");
-    return out;
+    return vlxMessageEscape(text);
 }
 
 wxString WindowDialogMessage::buildPage(const wxString& message, int style, const wxString& background)

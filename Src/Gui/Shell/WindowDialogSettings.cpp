@@ -10,6 +10,7 @@
 #include "Gui/Shell/ShellServices.h"
 #include "Gui/Shell/WindowMain.h"
 #include "Import/ImportOptions.h"
+#include "Notes/AutoRate.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -259,8 +260,9 @@ void WindowDialogSettings::btnOK(wxCommandEvent&)
     for (int i = 0; i < m_iconDescriptions.getSize(); ++i) {
         const wxString key = wxString::Format("icon_desc_%d", i + 1);
         const wxString value = m_iconDescriptions.access(i)->GetValue();
+        // Through the rating options, so that icondesc shows the new text.
         if (manager->getSetting(m_database, key, wxEmptyString) != value)
-            manager->setSetting(m_database, key, value);
+            AutoRateOptions::iconDescription(m_database, i + 1, value);
     }
     // These two belong to the database that is active now.
     GeneralOptions::dayStartOffset(m_dayStart->GetSelection());

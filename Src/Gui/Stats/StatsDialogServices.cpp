@@ -2,6 +2,8 @@
 
 #include "Foundation/Log.h"
 #include "Gui/Controls/CtrlHandFormatter.h"
+#include "Gui/Notes/WindowDialogAliases.h"
+#include "Gui/Notes/WindowDialogNotes.h"
 #include "Gui/Stats/HOWindowFrameHandHistory.h"
 
 #include <mutex>
@@ -33,26 +35,29 @@ void StatsDialogServices::notAvailable(const wxString& what)
         logMessage("StatsDialogServices", what + " is not available.");
 }
 
-void StatsDialogServices::windowDialogNotesOpen(bool, const wxString&, wxWindow*, int, const wxString&,
-                                                const wxString&, QueryReportCtrl*, bool, bool)
+void StatsDialogServices::windowDialogNotesOpen(bool modal, const wxString& text, wxWindow* parent, int id,
+                                                const wxString& game, const wxString& type, QueryReportCtrl* report,
+                                                bool flag1, bool flag2)
 {
-    notAvailable("WindowDialogNotes::open");
+    WindowDialogNotes::open(modal, text, parent, id, game, type, report, flag1, flag2);
 }
 
-void StatsDialogServices::windowDialogNotesOpenHand(bool, const wxString&, wxWindow*, int, const wxString&,
-                                                    const wxString&, const wxString&, QueryReportCtrl*, bool, bool)
+void StatsDialogServices::windowDialogNotesOpenHand(bool modal, const wxString& text, wxWindow* parent, int siteId,
+                                                    const wxString& hand, const wxString& game, const wxString& type,
+                                                    QueryReportCtrl* report, bool flag1, bool flag2)
 {
-    notAvailable("WindowDialogNotes::openHand");
+    WindowDialogNotes::openHand(modal, text, parent, siteId, hand, game, type, report, flag1, flag2);
 }
 
-void StatsDialogServices::windowDialogNotesOpenPlayer(wxWindow*, int, const wxString&, QueryReportCtrl*, bool, bool)
+void StatsDialogServices::windowDialogNotesOpenPlayer(wxWindow* parent, int siteId, const wxString& name,
+                                                      QueryReportCtrl* report, bool flag1, bool flag2)
 {
-    notAvailable("WindowDialogNotes::openPlayer");
+    WindowDialogNotes::openPlayer(false, wxString(), parent, siteId, name, report, flag1, flag2);
 }
 
-void StatsDialogServices::windowDialogAliasesOpen(int)
+void StatsDialogServices::windowDialogAliasesOpen(int playerId)
 {
-    notAvailable("WindowDialogAliases::open");
+    WindowDialogAliases::open(playerId);
 }
 
 void StatsDialogServices::windowFrameReplayerOpen(const Array<wxString>&)

@@ -1,8 +1,8 @@
 // The windows the statistics views open for a row or a player: the hand
 // window, and the notes, aliases, replayer and hand formatter windows. Each
-// operation stands for the real call named in its comment; until that window
-// exists it logs once that it is not available and does nothing. Tests
-// install their own set to record the calls.
+// operation stands for the real call named in its comment; where that window
+// does not exist yet it logs once that it is not available and does nothing.
+// Tests install their own set to record the calls.
 #pragma once
 
 #include "Foundation/Array.h"

@@ -6,6 +6,7 @@
 
 #include "Gui/Controls/CtrlColor.h"
 #include "Gui/Shell/WindowDialogSettings.h"
+#include "Notes/AutoRate.h"
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -185,4 +186,22 @@ TEST_F(SettingsTest, ScreenshotOfTheGeneralPage)
     guitest::pumpUntil([] { return false; }, 300);
     EXPECT_EQ(dialog->GetScreenRect().GetSize(), wxSize(600, 400));
     EXPECT_TRUE(guitest::screenshot(dialog, "settings-dialog"));
+}
+
+// The rating icons' descriptions are cached for icondesc: a text changed
+// here is what it shows next.
+TEST_F(SettingsTest, ChangedIconDescriptionIsWhatIconDescriptionsAnswerNext)
+{
+    VLTEST_REQUIRE_PG();
+    databases();
+    ASSERT_EQ(AutoRateOptions::iconDescription(wxString("Mine"), 3), "Icon 3"); // now cached
+    WindowMain* main = build();
+    dialog = WindowDialogSettings::open(main, "Holdem", "Cash", "Mine");
+    ASSERT_GE(dialog->iconDescriptions().getSize(), 3);
+    dialog->iconDescriptions().access(2)->SetValue("Rock");
+    press(WindowDialogSettings::ID_APPLY);
+    EXPECT_EQ(AutoRateOptions::iconDescription(wxString("Mine"), 3), "Rock");
+    EXPECT_EQ(mine.scalar("SELECT setting_value FROM settings WHERE setting_name='icon_desc_3'"), "Rock");
+    ASSERT_TRUE(guitest::pumpUntil([&] { return WindowMain::get()->getDialogs().empty(); }));
+    dialog = nullptr;
 }

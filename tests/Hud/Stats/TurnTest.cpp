@@ -295,6 +295,7 @@ public:
 TEST_F(HudTurnTest, NotesComeWithTheAllHandsResult)
 {
     FakePlayerNotes notes;
+    HudPlayerNotes* store = HudServices::playerNotes();
     HudServices::setPlayerNotes(&notes);
     {
         wxMutexLocker lock(driver().getMutex());
@@ -317,7 +318,7 @@ TEST_F(HudTurnTest, NotesComeWithTheAllHandsResult)
     finish(true, {{"Ann", "7", "30", "10"}});
     EXPECT_EQ("", notes.asked);
     finish(false, {{"Ann", "120", "23.5", "11"}, {"Me", "40", "20", "15"}});
-    HudServices::setPlayerNotes(nullptr);
+    HudServices::setPlayerNotes(store);
     EXPECT_EQ("Me@100;Ann@100;Bob@100;", notes.asked);
     // Shown for players other than the user who have hands; Bob's notes
     // could not be read.

@@ -15,6 +15,8 @@
 
 #include "Database/ConnectionManager.h"
 #include "Query/FilterManager.h"
+#include "Foundation/Buffer.h"
+#include "Foundation/FileUtil.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/Log.h"
 #include "Hud/HudIpcLine.h"
@@ -23,6 +25,7 @@
 #include "Import/ImportAuto.h"
 #include "Import/ImportOptions.h"
 #include "Import/ImportServices.h"
+#include "Notes/Notes.h"
 #include "Sites/GenericInterface.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
 #include "Sites/PokerStars/PokerStarsOptions.h"
@@ -111,6 +114,7 @@ protected:
         folders.append(wxString::FromUTF8(m_folder.path()));
         PokerStarsOptions::handHistoryDirectories(folders);
         importSetTrackingForTests(&toDriver);
+        m_store = HudServices::playerNotes();
         HudServices::setPlayerNotes(&m_notes);
 
         // A profile of one group on every seat and one for the user.
@@ -135,7 +139,7 @@ protected:
             ImportAuto::inst()->stopImport();
             importSetTrackingForTests(nullptr);
             ImportSites::setForTests(nullptr);
-            HudServices::setPlayerNotes(nullptr);
+            HudServices::setPlayerNotes(m_store);
             m_ticking = false;
             if (m_clock.joinable())
                 m_clock.join();
@@ -257,6 +261,8 @@ protected:
     wxString m_name;
     wxString m_previousDirectory;
     StandInNotes m_notes;
+    // The program's own notes store (registered at start-up).
+    HudPlayerNotes* m_store = nullptr;
     std::atomic<bool> m_ticking{false};
     std::thread m_clock;
     bool m_active = false;
@@ -357,6 +363,49 @@ TEST_F(HudEndToEnd, EverySeatShowsWhatAReportOnTheSameDatabaseShows)
     EXPECT_TRUE(vltest::HudPeer::waitFor(
         [&] { return m_peer->received().find("setNotes\t" + HudIpcLine::text(seated).utf8_string()) != std::string::npos; },
         10000));
+}
+
+TEST_F(HudEndToEnd, ANoteStoredForASeatedPlayerReachesTheHud)
+{
+    TestDisplay display;
+    if (!display.ok())
+        GTEST_SKIP() << "No private X server: " << display.why();
+    ASSERT_NE(nullptr, m_store);
+    HudServices::setPlayerNotes(m_store);
+    openTableWindow(display);
+    Array<wxString> databases;
+    databases.append(m_name);
+    HudOptions::databases(databases);
+    startDriver();
+    followSession();
+    wxString seated;
+    ASSERT_TRUE(until(
+        [&](Array<TableManager::table_info>& t) {
+            if (t.getSize() != 1 || driver().queries().getSize() > 0)
+                return false;
+            for (int p = 0; p < t.access(0).m_players.getSize(); ++p) {
+                const TableManager::player_info& player = t.access(0).m_players.access(p);
+                if (player.m_hasStats && player.m_name != t.access(0).m_hero) {
+                    seated = player.m_name;
+                    return true;
+                }
+            }
+            return false;
+        },
+        60000))
+        << driverLog();
+
+    // The note as the notes window stores it, then the window's refresh.
+    wxString error;
+    SmartPointer<Connection> connection = ConnectionManager::inst()->getConnection(m_name, error, true);
+    ASSERT_TRUE(Notes::inst()->addPlayerNote(connection, 100, seated, wxDateTime::Now(), "calls 3-bets light", error))
+        << error;
+    driver().refreshNotes(100, seated);
+    const std::string line = ("setNotes\t" + HudIpcLine::text(seated) + "\t" +
+                              wxBase64Encode(Buffer(wxString("calls 3-bets light"))) + ";")
+                                 .utf8_string();
+    EXPECT_TRUE(vltest::HudPeer::waitFor([&] { return m_peer->received().find(line) != std::string::npos; }, 10000))
+        << driverLog();
 }
 
 TEST_F(HudEndToEnd, AHudReadingADatabaseWithoutThePlayersWarnsOnce)

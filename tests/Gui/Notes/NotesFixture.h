@@ -1,0 +1,132 @@
+// The window tests of the notes, search and aliases dialogs: the imported
+// PokerStars hands as the active database, message boxes answered by
+// script, and the bell counted.
+#pragma once
+
+#include "FreshSettings.h"
+#include "GuiTestUtil.h"
+#include "ImportedStarsHands.h"
+#include "PgSupport.h"
+#include "ShellTestUtil.h"
+
+#include "Database/ConnectionManager.h"
+#include "Foundation/BuildPaths.h"
+#include "Foundation/ThreadPool.h"
+#include "Gui/Controls/QueryReportCtrl.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Shell/Bell.h"
+
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace notestest {
+
+using guitest::pumpUntil;
+
+// Runs the action once a modal dialog of the type is up (from inside its
+// modal loop), as a user would act on it.
+template <class Dialog>
+class OnModal : public wxTimer
+{
+public:
+    explicit OnModal(std::function<void(Dialog*)> action) : m_action(std::move(action)) { Start(20); }
+    void Notify() override
+    {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<Dialog*>(w))
+                if (d->IsModal()) {
+                    Stop();
+                    m_seen = true;
+                    m_action(d);
+                    return;
+                }
+    }
+    bool seen() const { return m_seen; }
+
+private:
+    std::function<void(Dialog*)> m_action;
+    bool m_seen = false;
+};
+
+// The Escape key on a dialog.
+inline void pressEscape(wxWindow* dialog)
+{
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = WXK_ESCAPE;
+    key.SetEventObject(dialog);
+    dialog->GetEventHandler()->ProcessEvent(key);
+}
+
+class NotesWindows : public FreshSettings
+{
+public:
+    static void TearDownTestSuite() { vltest::ImportedStarsHands::release(); }
+
+protected:
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        VLTEST_REQUIRE_PG();
+        VLTEST_REQUIRE_FIXTURES();
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        m_previous = Options::getDirectory();
+        Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
+        vlxSetBellHook([this] { ++m_bells; });
+        std::string why;
+        m_db = vltest::ImportedStarsHands::get(why);
+        ASSERT_NE(nullptr, m_db) << why;
+        vltest::ImportedStarsHands::clearNotes();
+    }
+    void TearDown() override
+    {
+        vlxSetBellHook({});
+        for (wxWindow* w : wxTopLevelWindows)
+            w->Destroy();
+        pumpUntil([] { return false; }, 100);
+        ConnectionManager::inst()->clearConnections(true);
+        if (!m_previous.empty())
+            Options::setDirectory(m_previous);
+        ThreadPool::inst()->shutdown();
+    }
+
+    std::string scalar(const std::string& sql) { return m_db->scalar(sql); }
+
+    // A player of the database: id, site and name.
+    struct Player
+    {
+        int id = 0;
+        int site = 0;
+        wxString name;
+    };
+    Player player(int n = 0)
+    {
+        Player p;
+        const std::string at = " ORDER BY id_player OFFSET " + std::to_string(n) + " LIMIT 1";
+        p.id = std::stoi(scalar("SELECT id_player FROM player WHERE id_player > 0" + at));
+        p.site = std::stoi(scalar("SELECT id_site FROM player WHERE id_player=" + std::to_string(p.id)));
+        p.name = wxString::FromUTF8(scalar("SELECT player_name FROM player WHERE id_player=" + std::to_string(p.id)));
+        return p;
+    }
+
+    static void click(wxWindow* window, int id)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(window->FindWindow(id));
+        window->GetEventHandler()->ProcessEvent(event);
+    }
+
+    vltest::PgTestDatabase* m_db = nullptr;
+    wxString m_previous;
+    int m_bells = 0;
+    shelltest::RecordingBoxes m_boxes;
+};
+
+} // namespace notestest
