@@ -185,7 +185,7 @@ private:
     {
         while (!m_stop) {
             m_peak = std::max(m_peak.load(), statusKb("VmRSS"));
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         m_peak = std::max(m_peak.load(), statusKb("VmRSS"));
     }
