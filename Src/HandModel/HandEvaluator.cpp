@@ -19,7 +19,8 @@ uint32_t g_rankValues[8192];
 uint64_t g_cardKeys[53];
 uint32_t g_flushValues[8192];
 uint16_t g_rankKeyDisplace[1 << 14];
-uint32_t g_rankKeyValues[1 << 17];
+uint16_t g_rankKeyClasses[1 << 17];
+uint32_t g_rankClassValues[8192];
 
 namespace {
 
@@ -143,6 +144,16 @@ void buildKeyTables()
         return start[a + 1] - start[a] > start[b + 1] - start[b];
     });
 
+    // The distinct values, in rising order, are the classes.
+    std::vector<uint32_t> classes;
+    for (const RankEntry& e : entries)
+        classes.push_back(e.value);
+    std::sort(classes.begin(), classes.end());
+    classes.erase(std::unique(classes.begin(), classes.end()), classes.end());
+    if (classes.size() > sizeof g_rankClassValues / sizeof g_rankClassValues[0])
+        std::abort();   // cannot happen: there are fewer than 7,462 hand values
+    std::copy(classes.begin(), classes.end(), g_rankClassValues);
+
     std::vector<uint8_t> taken(kValueSlots, 0);
     for (uint32_t b : order) {
         const uint32_t first = start[b], last = start[b + 1];
@@ -162,7 +173,8 @@ void buildKeyTables()
         for (uint32_t m = first; m < last; ++m) {
             const uint32_t slot = (members[m].key + displace) & (kValueSlots - 1);
             taken[slot] = 1;
-            g_rankKeyValues[slot] = members[m].value;
+            g_rankKeyClasses[slot] =
+                uint16_t(std::lower_bound(classes.begin(), classes.end(), members[m].value) - classes.begin());
         }
     }
 }
