@@ -386,6 +386,14 @@ int main(int argc, char** argv)
         const int stored = !count.isNull() && count->next() ? count->getInt(0) : 0;
         printf("import: %d hands stored in %.1f s\n", stored, since(start));
 
+        // As the housekeeping after an import does (vacuum, analyze, then
+        // the cache): the first reading of freshly written rows also writes
+        // their visibility hints, which would be charged to whichever of the
+        // rebuild and its anchor came first.
+        start = Clock::now();
+        if (conn->execute("VACUUM ANALYZE;", error).isNull())
+            fprintf(stderr, "vacuum failed: %s\n", (const char*)error.utf8_str());
+        printf("vacuum and analyze: %.1f s\n", since(start));
         start = Clock::now();
         if (!StatManager::inst()->cacheUpdate(conn, error, true, true)) {
             fprintf(stderr, "rebuild failed: %s\n", (const char*)error.utf8_str());
