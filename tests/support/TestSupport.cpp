@@ -278,6 +278,14 @@ std::string PgTestDatabase::run(const std::string& sql) const
     }
 }
 
+void PgTestDatabase::closeSession() const
+{
+    if (m_session) {
+        std::lock_guard<std::mutex> guard(m_session->lock);
+        m_session->conn.reset();
+    }
+}
+
 void PgTestDatabase::exec(const std::string& sql) const
 {
     run(sql);

@@ -81,6 +81,9 @@ public:
     void exec(const std::string& sql) const;
     // The first value of the first row of a query ("" when no row).
     std::string scalar(const std::string& sql) const;
+    // Ends the kept session (a database copied with CREATE DATABASE ...
+    // TEMPLATE must have none); the next call opens a new one.
+    void closeSession() const;
 
 private:
     std::string run(const std::string& sql) const;
