@@ -239,6 +239,21 @@ inline uint64_t rotl(uint64_t x, int k)
     return (x << k) | (x >> (64 - k));
 }
 
+// xoshiro256**: fast and uniform; the bound is applied by a multiply instead
+// of a modulo. Inline, so that a sampling loop keeps the state in registers.
+inline int xoshiroUpTo(uint64_t* state, int m)
+{
+    const uint64_t result = rotl(state[1] * 5, 7) * 9;
+    const uint64_t t = state[1] << 17;
+    state[2] ^= state[0];
+    state[3] ^= state[1];
+    state[1] ^= state[2];
+    state[0] ^= state[3];
+    state[2] ^= t;
+    state[3] = rotl(state[3], 45);
+    return int(((result >> 32) * uint64_t(m)) >> 32);
+}
+
 // The cards of a mask in card-number order, each as a one-card hand key
 // (a lane's bits rise with the card numbers).
 int cardsOfMask(uint64_t mask, HandKey* singles)
@@ -375,17 +390,7 @@ int HandEvaluatorBitMask::randomUpTo(int m)
 {
     if (m_randomSource)
         return m_randomSource(m);
-    // xoshiro256**: fast and uniform; the bound is applied by a multiply
-    // instead of a modulo.
-    const uint64_t result = rotl(m_rng[1] * 5, 7) * 9;
-    const uint64_t t = m_rng[1] << 17;
-    m_rng[2] ^= m_rng[0];
-    m_rng[3] ^= m_rng[1];
-    m_rng[1] ^= m_rng[2];
-    m_rng[0] ^= m_rng[3];
-    m_rng[2] ^= t;
-    m_rng[3] = rotl(m_rng[3], 45);
-    return int(((result >> 32) * uint64_t(m)) >> 32);
+    return xoshiroUpTo(m_rng, m);
 }
 
 unsigned HandEvaluatorBitMask::prvGetHandValue(uint64_t mask, int)
@@ -568,7 +573,8 @@ void HandEvaluatorBitMask::getEquityValues(const int* const* hands, int handCoun
 
     int unknownHands[kMaxPlayers][4];
 
-    auto score = [&](const HandKey& fullBoard) {
+    // Inlined into each loop below (a call per deal was a tenth of a sample).
+    auto score = [&](const HandKey& fullBoard) __attribute__((always_inline)) {
         if (game != eGameHoldem) {
             checkOmahaHandValue(handCount, players, fullBoard.mask, hands, unknownHands, game, lows, highs, omaha);
             return;
@@ -608,6 +614,13 @@ void HandEvaluatorBitMask::getEquityValues(const int* const* hands, int handCoun
         // Each draw takes a random live card and swaps it behind the live
         // part of the deck, so the deck needs no copy between deals.
         if (missing + unknownPlayers * holeCount <= live && trials > 0) {
+            // The generator's state is worked on in a local copy (kept in
+            // registers over the loop) and stored back once.
+            uint64_t rng[4] = {m_rng[0], m_rng[1], m_rng[2], m_rng[3]};
+            const bool ownSource = !m_randomSource;
+            auto randomUpTo = [&](int m) {
+                return __builtin_expect(ownSource, 1) ? xoshiroUpTo(rng, m) : m_randomSource(m);
+            };
             for (int t = 0; t < trials; ++t) {
                 int m = live;
                 HandKey full = boardKey;
@@ -632,6 +645,7 @@ void HandEvaluatorBitMask::getEquityValues(const int* const* hands, int handCoun
                 }
                 score(full);
             }
+            std::copy(rng, rng + 4, m_rng);
             divisor = trials;
         }
     } else if (boardCount == 3) {

@@ -355,8 +355,9 @@ int main(int argc, char** argv)
             out = Array<double>();
             evaluator.getHoldemEquityValues(holdem, 0, Array<int>(), Array<int>(), 50000, out);
         }
-        std::printf("Hold'em equity, 50,000 trials: %.2f ms per call on one core (AA %.4f, KK %.4f)\n",
-                    timer.cpuSeconds() / runs * 1e3, out.access(0), out.access(1));
+        const double ms = timer.cpuSeconds() / runs * 1e3;
+        std::printf("Hold'em equity, 50,000 trials: %.2f ms per call on one core (AA %.4f, KK %.4f%s)\n", ms,
+                    out.access(0), out.access(1), ratioText(anchor, "equity 50k trials loop", ms, false).c_str());
 
         Array<Array<int> > omaha;
         omaha.append(cardsOf({13, 26, 12, 25}));   // Ac Ad Kc Kd
