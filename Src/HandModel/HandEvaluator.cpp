@@ -17,6 +17,7 @@ uint32_t g_ranksTop5[8192];
 uint32_t g_straights[8192];
 uint32_t g_rankValues[8192];
 uint64_t g_cardKeys[53];
+CardKeyMask g_cardKeyMasks[53];
 uint32_t g_flushValues[8192];
 uint16_t g_rankKeyDisplace[1 << 14];
 uint16_t g_rankKeyClasses[1 << 17];
@@ -113,8 +114,10 @@ void collectRankMultisets(int rank, int left, uint32_t key, uint32_t* sets, std:
 // into free slots. It is deterministic: the same tables every run.
 void buildKeyTables()
 {
-    for (int k = 0; k < 52; ++k)
+    for (int k = 0; k < 52; ++k) {
         g_cardKeys[k + 1] = kRankKeys[k % 13] | (uint64_t(1) << (32 + 4 * (k / 13)));
+        g_cardKeyMasks[k + 1] = {g_cardKeys[k + 1], uint64_t(1) << (16 * (k / 13) + 3 + (k % 13))};
+    }
     for (uint32_t j = 0; j < 8191; ++j)
         if (g_ranksCount[j] >= 5)
             g_flushValues[j] = g_straights[j] ? kStraightFlush | g_straights[j] : kFlush | g_ranksTop5[j];

@@ -51,6 +51,15 @@ extern uint16_t g_rankKeyDisplace[1 << 14];
 extern uint16_t g_rankKeyClasses[1 << 17];
 extern uint32_t g_rankClassValues[8192];
 
+// Each card's key and mask side by side (indexed by card number, 0: no
+// card), so that adding a card to a hand reads one 16-byte entry.
+struct CardKeyMask
+{
+    uint64_t key;
+    uint64_t mask;
+};
+extern CardKeyMask g_cardKeyMasks[53];
+
 // A set of cards as the sum of its card keys and the union of its masks.
 struct HandKey
 {
@@ -60,8 +69,9 @@ struct HandKey
     // card: 1..52, not yet in the set.
     void add(int card)
     {
-        key += g_cardKeys[unsigned(card)];
-        mask |= g_cardMasks[card - 1];
+        const CardKeyMask& entry = g_cardKeyMasks[unsigned(card)];
+        key += entry.key;
+        mask |= entry.mask;
     }
     HandKey operator+(const HandKey& other) const
     {
