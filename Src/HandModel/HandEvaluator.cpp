@@ -17,9 +17,11 @@ uint32_t g_ranksTop5[8192];
 uint32_t g_straights[8192];
 uint32_t g_rankValues[8192];
 uint64_t g_cardKeys[53];
+CardKeyMask g_cardKeyMasks[53];
 uint32_t g_flushValues[8192];
 uint16_t g_rankKeyDisplace[1 << 14];
-uint32_t g_rankKeyValues[1 << 17];
+uint16_t g_rankKeyClasses[1 << 17];
+uint32_t g_rankClassValues[8192];
 
 namespace {
 
@@ -112,8 +114,10 @@ void collectRankMultisets(int rank, int left, uint32_t key, uint32_t* sets, std:
 // into free slots. It is deterministic: the same tables every run.
 void buildKeyTables()
 {
-    for (int k = 0; k < 52; ++k)
+    for (int k = 0; k < 52; ++k) {
         g_cardKeys[k + 1] = kRankKeys[k % 13] | (uint64_t(1) << (32 + 4 * (k / 13)));
+        g_cardKeyMasks[k + 1] = {g_cardKeys[k + 1], uint64_t(1) << (16 * (k / 13) + 3 + (k % 13))};
+    }
     for (uint32_t j = 0; j < 8191; ++j)
         if (g_ranksCount[j] >= 5)
             g_flushValues[j] = g_straights[j] ? kStraightFlush | g_straights[j] : kFlush | g_ranksTop5[j];
@@ -143,6 +147,16 @@ void buildKeyTables()
         return start[a + 1] - start[a] > start[b + 1] - start[b];
     });
 
+    // The distinct values, in rising order, are the classes.
+    std::vector<uint32_t> classes;
+    for (const RankEntry& e : entries)
+        classes.push_back(e.value);
+    std::sort(classes.begin(), classes.end());
+    classes.erase(std::unique(classes.begin(), classes.end()), classes.end());
+    if (classes.size() > sizeof g_rankClassValues / sizeof g_rankClassValues[0])
+        std::abort();   // cannot happen: there are fewer than 7,462 hand values
+    std::copy(classes.begin(), classes.end(), g_rankClassValues);
+
     std::vector<uint8_t> taken(kValueSlots, 0);
     for (uint32_t b : order) {
         const uint32_t first = start[b], last = start[b + 1];
@@ -162,7 +176,8 @@ void buildKeyTables()
         for (uint32_t m = first; m < last; ++m) {
             const uint32_t slot = (members[m].key + displace) & (kValueSlots - 1);
             taken[slot] = 1;
-            g_rankKeyValues[slot] = members[m].value;
+            g_rankKeyClasses[slot] =
+                uint16_t(std::lower_bound(classes.begin(), classes.end(), members[m].value) - classes.begin());
         }
     }
 }
@@ -225,6 +240,21 @@ uint64_t splitMix(uint64_t& state)
 inline uint64_t rotl(uint64_t x, int k)
 {
     return (x << k) | (x >> (64 - k));
+}
+
+// xoshiro256**: fast and uniform; the bound is applied by a multiply instead
+// of a modulo. Inline, so that a sampling loop keeps the state in registers.
+inline int xoshiroUpTo(uint64_t* state, int m)
+{
+    const uint64_t result = rotl(state[1] * 5, 7) * 9;
+    const uint64_t t = state[1] << 17;
+    state[2] ^= state[0];
+    state[3] ^= state[1];
+    state[1] ^= state[2];
+    state[0] ^= state[3];
+    state[2] ^= t;
+    state[3] = rotl(state[3], 45);
+    return int(((result >> 32) * uint64_t(m)) >> 32);
 }
 
 // The cards of a mask in card-number order, each as a one-card hand key
@@ -363,17 +393,7 @@ int HandEvaluatorBitMask::randomUpTo(int m)
 {
     if (m_randomSource)
         return m_randomSource(m);
-    // xoshiro256**: fast and uniform; the bound is applied by a multiply
-    // instead of a modulo.
-    const uint64_t result = rotl(m_rng[1] * 5, 7) * 9;
-    const uint64_t t = m_rng[1] << 17;
-    m_rng[2] ^= m_rng[0];
-    m_rng[3] ^= m_rng[1];
-    m_rng[1] ^= m_rng[2];
-    m_rng[0] ^= m_rng[3];
-    m_rng[2] ^= t;
-    m_rng[3] = rotl(m_rng[3], 45);
-    return int(((result >> 32) * uint64_t(m)) >> 32);
+    return xoshiroUpTo(m_rng, m);
 }
 
 unsigned HandEvaluatorBitMask::prvGetHandValue(uint64_t mask, int)
@@ -556,7 +576,8 @@ void HandEvaluatorBitMask::getEquityValues(const int* const* hands, int handCoun
 
     int unknownHands[kMaxPlayers][4];
 
-    auto score = [&](const HandKey& fullBoard) {
+    // Inlined into each loop below (a call per deal was a tenth of a sample).
+    auto score = [&](const HandKey& fullBoard) __attribute__((always_inline)) {
         if (game != eGameHoldem) {
             checkOmahaHandValue(handCount, players, fullBoard.mask, hands, unknownHands, game, lows, highs, omaha);
             return;
@@ -596,6 +617,13 @@ void HandEvaluatorBitMask::getEquityValues(const int* const* hands, int handCoun
         // Each draw takes a random live card and swaps it behind the live
         // part of the deck, so the deck needs no copy between deals.
         if (missing + unknownPlayers * holeCount <= live && trials > 0) {
+            // The generator's state is worked on in a local copy (kept in
+            // registers over the loop) and stored back once.
+            uint64_t rng[4] = {m_rng[0], m_rng[1], m_rng[2], m_rng[3]};
+            const bool ownSource = !m_randomSource;
+            auto randomUpTo = [&](int m) {
+                return __builtin_expect(ownSource, 1) ? xoshiroUpTo(rng, m) : m_randomSource(m);
+            };
             for (int t = 0; t < trials; ++t) {
                 int m = live;
                 HandKey full = boardKey;
@@ -620,6 +648,7 @@ void HandEvaluatorBitMask::getEquityValues(const int* const* hands, int handCoun
                 }
                 score(full);
             }
+            std::copy(rng, rng + 4, m_rng);
             divisor = trials;
         }
     } else if (boardCount == 3) {

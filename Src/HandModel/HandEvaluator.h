@@ -43,7 +43,22 @@ extern uint32_t g_rankValues[8192];
 extern uint64_t g_cardKeys[53];          // indexed by card number (0: no card)
 extern uint32_t g_flushValues[8192];     // value of a flush suit's rank set
 extern uint16_t g_rankKeyDisplace[1 << 14];
-extern uint32_t g_rankKeyValues[1 << 17]; // value of a rank multiset, hashed
+// The value of a rank multiset, hashed, as the index of its value in
+// g_rankClassValues: two bytes a slot, so that the hashed table (256 KB)
+// fits a core's second-level cache beside the rest (a table of the values
+// themselves, 512 KB, does not, and its misses were most of the time of
+// an evaluation).
+extern uint16_t g_rankKeyClasses[1 << 17];
+extern uint32_t g_rankClassValues[8192];
+
+// Each card's key and mask side by side (indexed by card number, 0: no
+// card), so that adding a card to a hand reads one 16-byte entry.
+struct CardKeyMask
+{
+    uint64_t key;
+    uint64_t mask;
+};
+extern CardKeyMask g_cardKeyMasks[53];
 
 // A set of cards as the sum of its card keys and the union of its masks.
 struct HandKey
@@ -54,8 +69,9 @@ struct HandKey
     // card: 1..52, not yet in the set.
     void add(int card)
     {
-        key += g_cardKeys[unsigned(card)];
-        mask |= g_cardMasks[card - 1];
+        const CardKeyMask& entry = g_cardKeyMasks[unsigned(card)];
+        key += entry.key;
+        mask |= entry.mask;
     }
     HandKey operator+(const HandKey& other) const
     {
@@ -79,7 +95,7 @@ inline unsigned handKeyRankValue(uint64_t key)
 {
     const uint32_t rank = uint32_t(key);
     const uint32_t bucket = (rank * 0x9E3779B1u) >> 18;
-    return g_rankKeyValues[(rank + g_rankKeyDisplace[bucket]) & ((1u << 17) - 1)];
+    return g_rankClassValues[g_rankKeyClasses[(rank + g_rankKeyDisplace[bucket]) & ((1u << 17) - 1)]];
 }
 
 inline unsigned handKeyFlushValue(uint64_t mask, uint32_t flushBits)

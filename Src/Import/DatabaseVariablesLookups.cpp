@@ -13,6 +13,7 @@
 #include "Tournaments/TourneyDetect.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,17 @@ using table_info = HandHistoryDatabaseImport::table_info;
 using limit_info = HandHistoryDatabaseImport::limit_info;
 
 namespace {
+
+// A number and a tab onto COPY text, without wxString's formatted output
+// (a wide printf per number).
+void appendColumn(wxString& rows, int value)
+{
+    char digits[16];
+    const char* const last = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    for (const char* c = digits; c < last; ++c)
+        rows += wxUniChar(*c);
+    rows += '\t';
+}
 
 int comparePlayer(const player_info& player, const cmp_player_info& key)
 {
@@ -353,8 +365,9 @@ wxString DatabaseVariables::generateSQL(player_info& player)
 
 void DatabaseVariables::appendPlayerCopyRow(wxString& rows, const player_info& player)
 {
-    rows << player.id_player << '\t' << player.id_site << '\t' << copyEscape(player.player_name) << '\t'
-         << copyEscape(player.player_name_search) << wxS("\t0\t0\t0\tf\n");
+    appendColumn(rows, player.id_player);
+    appendColumn(rows, player.id_site);
+    rows << copyEscape(player.player_name) << '\t' << copyEscape(player.player_name_search) << wxS("\t0\t0\t0\tf\n");
 }
 
 wxString DatabaseVariables::generateHoldemSQL(table_info& table)

@@ -10,9 +10,11 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <unordered_map>
 
 using DatabaseVariables = HandHistoryDatabaseImport::DatabaseVariables;
@@ -104,11 +106,6 @@ int compareHandNo(const wxString& a, const wxString& b)
 wxString prefixOfHand(const wxString& game)
 {
     return game == "Holdem" ? "holdem" : "omaha";
-}
-
-wxString boolText(bool value)
-{
-    return value ? "true" : "false";
 }
 
 } // namespace
@@ -572,8 +569,16 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
         }
     };
 
-    const wxString start = ts(t.start), end = ts(t.end);
-    wxString inserts;
+    // The new rows' COPY text holds numbers and dates only: it is written as
+    // bytes (a wide-text number conversion per column was a tenth of a large
+    // summary's import) and made a text once.
+    const std::string dates = std::string(ts(t.start).utf8_str()) + '\t' + std::string(ts(t.end).utf8_str()) + '\t';
+    std::string newRows;
+    auto column = [&newRows](int value) {
+        char digits[16];
+        newRows.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+        newRows += '\t';
+    };
     // Changed stored rows by player: a player listed twice is written once,
     // with the values of his last place.
     std::map<int, wxString> updates;
@@ -584,12 +589,20 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
         const int alias = aliases.access(i);
         if (addTourneyPlayer(t, place.name)) {
             char amounts[96];
-            snprintf(amounts, sizeof amounts, "%.2f\t%.2f\t%.2f", place.winnings, isSummary ? place.rebuy_amount : 0.0,
+            snprintf(amounts, sizeof amounts, "%.2f\t%.2f\t%.2f\t", place.winnings, isSummary ? place.rebuy_amount : 0.0,
                      isSummary ? place.addon_amount : 0.0);
-            inserts << t.id << '\t' << t.site << '\t' << alias << '\t' << owns.access(i) << '\t' << start << '\t' << end
-                    << '\t' << place.place << '\t' << wxString::FromAscii(amounts) << '\t' << (isSummary ? place.rebuy_count : 0) << '\t'
-                    << (isSummary ? place.addon_count : 0) << wxS("\t0.0\t") << (place.place_flag ? 't' : 'f')
-                    << wxS("\t0\n");
+            column(t.id);
+            column(t.site);
+            column(alias);
+            column(owns.access(i));
+            newRows += dates;
+            column(place.place);
+            newRows += amounts;
+            column(isSummary ? place.rebuy_count : 0);
+            column(isSummary ? place.addon_count : 0);
+            newRows += "0.0\t";
+            newRows += place.place_flag ? 't' : 'f';
+            newRows += "\t0\n";
             continue;
         }
         if (!storedRead)
@@ -623,6 +636,8 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
         updates[alias] = wxString::Format("%d\t%d\t%.2f\t%.2f\t%.2f\t%d\t%d\t%s\n", alias, v.finish, v.won, v.rebuy,
                                           v.addon, v.rebuys, v.addons, v.seat ? "t" : "f");
     }
+    wxString inserts = wxString::FromUTF8(newRows.data(), newRows.size());
+    std::string().swap(newRows);
     const bool written = !inserts.empty() || !updates.empty();
     if (written) {
         if (!t.count_final)

@@ -14,10 +14,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -64,14 +66,6 @@ SmartPointer<ResultSet> copyUtf8(Connection* connection, const wxString& sql, co
     if (PostgresConnection* pg = dynamic_cast<PostgresConnection*>(connection))
         return pg->executeCopyUtf8(sql, data, error);
     return connection->executeCopy(sql, wxString::FromUTF8(data.data(), data.size()), error);
-}
-
-void copyUtf8NoResults(Connection* connection, const wxString& sql, const std::string& data)
-{
-    if (PostgresConnection* pg = dynamic_cast<PostgresConnection*>(connection))
-        pg->executeCopyUtf8NoResults(sql, data);
-    else
-        connection->executeCopyNoResults(sql, wxString::FromUTF8(data.data(), data.size()));
 }
 
 bool holdemHand(const HandHistoryDatabase::hand_info& hand)
@@ -137,6 +131,147 @@ void renumber(HandHistoryDatabaseImport::copy_info& info, int id)
 }
 
 } // namespace
+
+// The sender of a slot: one thread that runs a batch's transaction (BEGIN,
+// its COPYs, COMMIT) while the import thread parses on. It reports how the
+// batch ended; what follows from that is done on the import thread.
+class HandHistoryDatabaseImport::Sender
+{
+public:
+    struct Outcome
+    {
+        bool ok = false;
+        // The statement that failed (0: the summary COPY).
+        int step = -1;
+        // The failure or loss came at COMMIT: the batch may be stored.
+        bool atCommit = false;
+        bool duplicate = false;
+        bool idConflict = false;
+        wxString error;
+        // The connection was lost (twice before COMMIT, or at COMMIT).
+        std::exception_ptr lost;
+    };
+
+    Sender() : m_thread([this] { run(); }) {}
+    ~Sender()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    Sender(const Sender&) = delete;
+    Sender& operator=(const Sender&) = delete;
+
+    void submit(Connection* connection, std::vector<dbconn::copy_stmts> statements)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_connection = connection;
+            m_statements = std::move(statements);
+            m_outcome = Outcome();
+            m_pending = true;
+            m_done = false;
+        }
+        m_wake.notify_all();
+    }
+
+    // Whether the batch has ended, waiting at most milliseconds for it.
+    bool done(int milliseconds = 0)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (milliseconds > 0)
+            m_finished.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_done; });
+        return m_done;
+    }
+
+    Outcome take()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_done = false;
+        return m_outcome;
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            Connection* connection = nullptr;
+            std::vector<dbconn::copy_stmts> statements;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stop || m_pending; });
+                if (m_stop)
+                    return;
+                m_pending = false;
+                connection = m_connection;
+                statements.swap(m_statements);
+            }
+            Outcome outcome = send(connection, statements);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_outcome = std::move(outcome);
+                m_done = true;
+            }
+            m_finished.notify_all();
+        }
+    }
+
+    static Outcome send(Connection* connection, const std::vector<dbconn::copy_stmts>& statements)
+    {
+        Outcome outcome;
+        // A session lost inside the transaction stored nothing of the batch:
+        // it is sent once more on a new session before the loss is passed on.
+        for (int attempt = 0;; ++attempt) {
+            outcome = Outcome();
+            try {
+                wxString error;
+                connection->execute(connection->begin(), error);
+                for (size_t i = 0; i < statements.size(); ++i) {
+                    error.clear();
+                    if (copyUtf8(connection, statements[i].statement, statements[i].data, error).isNull()) {
+                        outcome.step = int(i);
+                        outcome.duplicate = isDuplicateError(connection);
+                        outcome.idConflict = isIdConflict(connection);
+                        outcome.error = error;
+                        rollbackQuietly(connection);
+                        return outcome;
+                    }
+                }
+                outcome.atCommit = true;
+                error.clear();
+                if (connection->execute(connection->commit(), error).isNull()) {
+                    outcome.step = int(statements.size());
+                    outcome.error = error.empty() ? wxString("The COMMIT failed.") : error;
+                    rollbackQuietly(connection);
+                    return outcome;
+                }
+                outcome.ok = true;
+                return outcome;
+            } catch (const ConnectionLostException& e) {
+                rollbackQuietly(connection);
+                outcome.error = wxString::FromUTF8(e.what());
+                if (outcome.atCommit || attempt > 0) {
+                    outcome.lost = std::current_exception();
+                    return outcome;
+                }
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_finished;
+    Connection* m_connection = nullptr;
+    std::vector<dbconn::copy_stmts> m_statements;
+    Outcome m_outcome;
+    bool m_pending = false;
+    bool m_done = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
 
 HandHistoryDatabaseImport::HandHistoryDatabaseImport(bool immediate) : m_immediate(immediate) {}
 
@@ -232,6 +367,7 @@ bool HandHistoryDatabaseImport::processBegin(int connections, wxString& err)
         }
         slot.busy = false;
         slot.active = slot.main;
+        slot.sender = std::make_shared<Sender>();
     }
     m_mainVars = DatabaseVariables::get(m_mainDatabase, this, m_immediate);
     m_observedVars = DatabaseVariables::get(sameDatabase ? m_mainDatabase : m_observedDatabase, this, m_immediate);
@@ -553,16 +689,11 @@ void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, 
 {
     if (count == 0)
         return;
-    const bool tournament = batch[0].tournament;
-    const wxString prefix = tournament ? "tourney_" : "";
-    const wxString summaryTable = prefix + game + "_hand_summary";
-    Connection* connection = slot.active.get();
 
     // A hand that comes twice in one batch is a duplicate of its first copy.
     {
         std::set<wxString> seen;
-        for (int i = 0; i < count; ++i)
-        {
+        for (int i = 0; i < count; ++i) {
             copy_info& info = batch[i];
             if (info.skip)
                 continue;
@@ -572,171 +703,94 @@ void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, 
         }
     }
 
-    int idRetries = 0;
-    int lostRetries = 0;
-    bool checkedStored = false;
-    for (;;)
-    {
-        std::string data;
-        size_t length = 0;
-        for (int i = 0; i < count; ++i)
-            if (!batch[i].skip)
-                length += batch[i].summary.size();
-        data.reserve(length);
-        int live = 0;
-        for (int i = 0; i < count; ++i)
-        {
-            if (batch[i].skip)
-                continue;
-            data += batch[i].summary;
-            ++live;
-        }
-        if (live == 0 || data.empty())
-            break;
-
-        wxString error;
-        SmartPointer<ResultSet> rs;
-        try
-        {
-            connection->execute(connection->begin(), error);
-            error.clear();
-            rs = copyUtf8(connection, "COPY " + summaryTable + " FROM STDIN;", data, error);
-        }
-        catch (const ConnectionLostException&)
-        {
-            // The session was lost inside the transaction: nothing of the
-            // batch is stored. Once more on a new session, then the loss
-            // goes on to the importer with the batch still waiting.
-            rollbackQuietly(connection);
-            if (lostRetries++ > 0)
-                throw;
-            continue;
-        }
-        if (!rs.isNull())
-        {
-            // The summaries are in: the other tables follow inside the same
-            // transaction, the batch being reported when COMMIT has ended.
-            slot.batch.clear();
-            slot.batchError.clear();
-            slot.batchVars = vars;
-            // Each table's payload is sized once (a session id may be
-            // longer than its placeholder) and moved to the queue; the
-            // batch is handed over by swap.
-            std::string statistics, details, combinations, histories;
-            size_t sizes[4] = {};
-            for (int i = 0; i < count; ++i)
-            {
-                const copy_info& info = batch[i];
-                if (info.skip)
-                    continue;
-                for (int n = 0; n < info.statCount; ++n)
-                    sizes[0] += info.statistics[n].size() + 12;
-                for (int n = 0; n < info.detailCount; ++n)
-                    sizes[1] += info.details[n].size();
-                for (int n = 0; n < info.comboCount; ++n)
-                    sizes[2] += info.combinations[n].size();
-                sizes[3] += info.history.size();
-            }
-            statistics.reserve(sizes[0]);
-            details.reserve(sizes[1]);
-            combinations.reserve(sizes[2]);
-            histories.reserve(sizes[3]);
-            for (int i = 0; i < count; ++i)
-            {
-                const copy_info& info = batch[i];
-                if (info.skip)
-                    continue;
-                for (int n = 0; n < info.statCount; ++n)
-                {
-                    int id = info.sessions.access(n);
-                    if (!tournament)
-                        id = vars->checkSessionUpdate(id, info.hand.game);
-                    appendWithSession(statistics, info.statistics[n], id);
-                }
-                for (int n = 0; n < info.detailCount; ++n)
-                    details += info.details[n];
-                for (int n = 0; n < info.comboCount; ++n)
-                    combinations += info.combinations[n];
-                histories += info.history;
-            }
-            if ((int)batch.size() == count)
-                slot.batch.swap(batch);
-            else
-                slot.batch.assign(batch.begin(), batch.begin() + count);
-            slot.queue.clear();
-            auto enqueue = [&](const char* table, std::string& payload) {
-                if (payload.empty())
-                    return;
-                slot.queue.emplace_back();
-                slot.queue.back().statement = "COPY " + prefix + game + table + " FROM STDIN;";
-                slot.queue.back().data = std::move(payload);
-            };
-            enqueue("_hand_player_statistics", statistics);
-            enqueue("_hand_player_detail", details);
-            enqueue("_hand_player_combinations", combinations);
-            enqueue("_hand_histories", histories);
-            slot.queue.push_back({connection->commit(), std::string()});
-            count = 0;
-            batch.clear();
-            startQueued(slot);
-            if (m_immediate)
-                findEmptyConnection(true);
-            return;
-        }
-
-        rollbackQuietly(connection);
-        if (isDuplicateError(connection) && !checkedStored)
-        {
-            // One query names every hand of the batch that is stored already,
-            // with its id and how many of its players' hole cards it holds.
-            checkedStored = true;
-            const std::map<wxString, stored_hand> stored = storedHands(connection, batch, count, prefix, game);
-            for (int i = 0; i < count; ++i)
-            {
-                copy_info& info = batch[i];
-                if (info.skip)
-                    continue;
-                auto found = stored.find(wxString::Format("%d:", info.hand.site_id) + info.hand.hand_no);
-                if (found == stored.end())
-                    continue;
-                dropHand(vars, info, true, wxString());
-                vars->forgetRegisteredHand(info.hand.hand_no, info.hand.site_id);
-                completeHoleCards(slot, vars, info, found->second, prefix, game);
-            }
-            continue;
-        }
-        if (isIdConflict(connection) && idRetries < 3)
-        {
-            // Another writer took these ids: move past its rows and renumber.
-            ++idRetries;
-            bool holdem = game == "holdem";
-            vars->resyncHandId(holdem, tournament);
-            for (int i = 0; i < count; ++i)
-                if (!batch[i].skip)
-                    renumber(batch[i], vars->nextHandId(holdem, tournament));
-            continue;
-        }
-        if (live > 1)
-        {
-            // The rejected row is not named in a language-independent way:
-            // send the hands one by one, so that only the bad one fails.
-            resendAlone(slot, vars, batch, count, game);
-            count = 0;
-            batch.clear();
-            return;
-        }
-        for (int i = 0; i < count; ++i)
-            if (!batch[i].skip)
-                dropHand(vars, batch[i], false, error);
-        break;
-    }
-
-    // Nothing was sent: every hand of the batch is a duplicate or failed.
-    reportDropped(batch, count);
+    // The batch goes to the slot (by swap when it is whole), reported when
+    // its sender has ended it.
+    if ((int)batch.size() == count)
+        slot.batch.swap(batch);
+    else
+        slot.batch.assign(batch.begin(), batch.begin() + count);
     count = 0;
     batch.clear();
+    slot.batchVars = vars;
+    slot.game = game;
+    slot.tournament = slot.batch[0].tournament;
+    slot.checkedStored = false;
+    slot.idRetries = 0;
+    sendSlot(slot);
     if (m_immediate)
         findEmptyConnection(true);
+}
+
+void HandHistoryDatabaseImport::sendSlot(dbconn& slot)
+{
+    std::vector<copy_info>& batch = slot.batch;
+    DatabaseVariables* vars = slot.batchVars;
+    const bool tournament = slot.tournament;
+    const wxString prefix = tournament ? "tourney_" : "";
+    // Each table's payload is sized once (a session id may be longer than
+    // its placeholder), then built from the hands still in the batch.
+    std::string summaries, statistics, details, combinations, histories;
+    size_t sizes[5] = {};
+    int live = 0;
+    for (const copy_info& info : batch) {
+        if (info.skip)
+            continue;
+        ++live;
+        sizes[0] += info.summary.size();
+        for (int n = 0; n < info.statCount; ++n)
+            sizes[1] += info.statistics[n].size() + 12;
+        for (int n = 0; n < info.detailCount; ++n)
+            sizes[2] += info.details[n].size();
+        for (int n = 0; n < info.comboCount; ++n)
+            sizes[3] += info.combinations[n].size();
+        sizes[4] += info.history.size();
+    }
+    if (live == 0) {
+        // Nothing to send: every hand of the batch is a duplicate or failed.
+        std::vector<copy_info> ended;
+        ended.swap(batch);
+        slot.batchVars = nullptr;
+        reportDropped(ended, (int)ended.size());
+        return;
+    }
+    summaries.reserve(sizes[0]);
+    statistics.reserve(sizes[1]);
+    details.reserve(sizes[2]);
+    combinations.reserve(sizes[3]);
+    histories.reserve(sizes[4]);
+    for (const copy_info& info : batch) {
+        if (info.skip)
+            continue;
+        summaries += info.summary;
+        for (int n = 0; n < info.statCount; ++n) {
+            int id = info.sessions.access(n);
+            if (!tournament)
+                id = vars->checkSessionUpdate(id, info.hand.game);
+            appendWithSession(statistics, info.statistics[n], id);
+        }
+        for (int n = 0; n < info.detailCount; ++n)
+            details += info.details[n];
+        for (int n = 0; n < info.comboCount; ++n)
+            combinations += info.combinations[n];
+        histories += info.history;
+    }
+    // The summaries first: a duplicate or an id taken by another writer
+    // shows there, before any other row is sent.
+    std::vector<dbconn::copy_stmts> statements;
+    auto add = [&](const char* table, std::string& payload) {
+        if (payload.empty())
+            return;
+        statements.emplace_back();
+        statements.back().statement = "COPY " + prefix + slot.game + table + " FROM STDIN;";
+        statements.back().data = std::move(payload);
+    };
+    add("_hand_summary", summaries);
+    add("_hand_player_statistics", statistics);
+    add("_hand_player_detail", details);
+    add("_hand_player_combinations", combinations);
+    add("_hand_histories", histories);
+    slot.busy = true;
+    slot.sender->submit(slot.active.get(), std::move(statements));
 }
 
 void HandHistoryDatabaseImport::reportDropped(const std::vector<copy_info>& batch, int count)
@@ -826,45 +880,8 @@ void HandHistoryDatabaseImport::completeHoleCards(dbconn& slot, DatabaseVariable
         rollbackQuietly(connection);
 }
 
-void HandHistoryDatabaseImport::startQueued(dbconn& slot)
-{
-    while (!slot.busy && !slot.queue.empty())
-    {
-        dbconn::copy_stmts stmt;
-        stmt.statement.swap(slot.queue.front().statement);
-        stmt.data = std::move(slot.queue.front().data);
-        slot.queue.pop_front();
-        try
-        {
-            if (!stmt.data.empty())
-            {
-                copyUtf8NoResults(slot.active.get(), stmt.statement, stmt.data);
-                slot.busy = true;
-            }
-            else if (stmt.statement == slot.active->commit())
-            {
-                slot.active->executeNoResults(stmt.statement);
-                slot.busy = true;
-                slot.committing = true;
-            }
-        }
-        catch (const ConnectionLostException& e)
-        {
-            // The session ended with its transaction: the batch is sent
-            // again on a new one.
-            slot.busy = false;
-            rollbackQuietly(slot.active.get());
-            finishSlot(slot, wxString::FromUTF8(e.what()));
-            return;
-        }
-    }
-    if (!slot.busy && !slot.batch.empty())
-        finishSlot(slot, wxString());
-}
-
 void HandHistoryDatabaseImport::finishSlot(dbconn& slot, const wxString& error)
 {
-    slot.queue.clear();
     std::vector<copy_info> batch;
     batch.swap(slot.batch);
     DatabaseVariables* vars = slot.batchVars;
@@ -925,55 +942,69 @@ void HandHistoryDatabaseImport::processConnections()
 
 void HandHistoryDatabaseImport::processConnection(dbconn& slot)
 {
-    if (slot.busy)
-    {
-        bool done = false;
-        std::exception_ptr lost;
-        wxString error;
-        try
-        {
-            slot.active->checkResults(done, error, false);
-        }
-        catch (const ConnectionLostException& e)
-        {
-            // The session ended with its transaction: the batch is sent
-            // again on a new one.
-            error = wxString::FromUTF8(e.what());
-            lost = std::current_exception();
-        }
-        if (!done && error.empty())
-            return;
-        slot.busy = false;
-        const bool committing = slot.committing;
-        slot.committing = false;
-        if (lost && committing)
-        {
-            // A COMMIT the server may have carried out before it went away:
-            // whether its hands are stored is not known until the server is
-            // back. They are neither counted as stored nor failed, nor sent
-            // again (a stored one would come back as a duplicate): they are
-            // in doubt, and the loss goes on to the caller.
-            for (copy_info& info : slot.batch)
-                if (!info.skip)
-                {
-                    ++m_inDoubt;
-                    if (slot.batchVars)
-                        dropHand(slot.batchVars, info, false, wxString());
-                }
-            slot.queue.clear();
-            slot.batch.clear();
-            slot.batchVars = nullptr;
-            rollbackQuietly(slot.active.get());
-            std::rethrow_exception(lost);
-        }
-        if (!error.empty())
-        {
-            rollbackQuietly(slot.active.get());
-            finishSlot(slot, error);
-            return;
-        }
+    if (!slot.busy || !slot.sender->done())
+        return;
+    const Sender::Outcome outcome = slot.sender->take();
+    slot.busy = false;
+    if (outcome.ok) {
+        finishSlot(slot, wxString());
+        return;
     }
-    startQueued(slot);
+    DatabaseVariables* vars = slot.batchVars;
+    if (outcome.lost) {
+        // A COMMIT the server may have carried out before it went away:
+        // whether its hands are stored is not known until the server is
+        // back. They are neither counted as stored nor failed, nor sent
+        // again (a stored one would come back as a duplicate): they are in
+        // doubt. A batch lost before its COMMIT (twice) stored nothing; its
+        // hands are left for the next import. Either way the loss goes on
+        // to the caller.
+        for (copy_info& info : slot.batch)
+            if (!info.skip) {
+                if (outcome.atCommit)
+                    ++m_inDoubt;
+                if (vars)
+                    dropHand(vars, info, false, wxString());
+            }
+        slot.batch.clear();
+        slot.batchVars = nullptr;
+        std::rethrow_exception(outcome.lost);
+    }
+    const bool holdem = slot.game == "holdem";
+    const wxString prefix = slot.tournament ? "tourney_" : "";
+    if (outcome.step == 0 && outcome.duplicate && !slot.checkedStored) {
+        // One query names every hand of the batch that is stored already,
+        // with its id and how many of its players' hole cards it holds.
+        slot.checkedStored = true;
+        const std::map<wxString, stored_hand> stored =
+            storedHands(slot.active.get(), slot.batch, (int)slot.batch.size(), prefix, slot.game);
+        for (copy_info& info : slot.batch) {
+            if (info.skip)
+                continue;
+            auto found = stored.find(wxString::Format("%d:", info.hand.site_id) + info.hand.hand_no);
+            if (found == stored.end())
+                continue;
+            dropHand(vars, info, true, wxString());
+            vars->forgetRegisteredHand(info.hand.hand_no, info.hand.site_id);
+            completeHoleCards(slot, vars, info, found->second, prefix, slot.game);
+        }
+        sendSlot(slot);
+        return;
+    }
+    if (outcome.step == 0 && outcome.idConflict && slot.idRetries < 3) {
+        // Another writer took these ids: move past its rows and renumber.
+        ++slot.idRetries;
+        vars->resyncHandId(holdem, slot.tournament);
+        for (copy_info& info : slot.batch)
+            if (!info.skip)
+                renumber(info, vars->nextHandId(holdem, slot.tournament));
+        sendSlot(slot);
+        return;
+    }
+    // The rejected row is not named in a language-independent way: a batch
+    // of several hands is sent again hand by hand, so that only the bad one
+    // fails.
+    finishSlot(slot, outcome.error);
 }
 
 int HandHistoryDatabaseImport::findEmptyConnection(bool all)
@@ -1007,14 +1038,22 @@ int HandHistoryDatabaseImport::findEmptyConnection(bool all)
                 if (!slot.busy)
                     continue;
                 slot.active->cancel();
+                slot.sender->done(g_waitBoundMs);
+                if (!slot.sender->done())
+                    continue;
+                const bool stored = slot.sender->take().ok;
                 slot.busy = false;
-                slot.committing = false;
-                rollbackQuietly(slot.active.get());
-                finishSlot(slot, "The database did not answer in time.");
+                finishSlot(slot, stored ? wxString() : wxString("The database did not answer in time."));
             }
             return all ? 0 : -1;
         }
-        wxMilliSleep(1);
+        // The first busy slot's sender wakes the wait when it ends.
+        for (dbconn& slot : m_slots)
+            if (slot.busy)
+            {
+                slot.sender->done(1);
+                break;
+            }
     }
 }
 
@@ -1069,11 +1108,19 @@ bool HandHistoryDatabaseImport::isFlushed()
             return false;
         }
     }
+    // Asked in a loop while the last batches are written: a batch in
+    // flight is waited for a moment (its end wakes the wait at once).
+    for (dbconn& slot : m_slots)
+        if (slot.busy)
+        {
+            slot.sender->done(1);
+            break;
+        }
     processConnections();
     if (m_pendingErrors.getSize() > 0 || m_pendingImported > 0 || m_pendingDuplicates > 0 || m_pendingSummaries > 0)
         return false;
     for (const dbconn& slot : m_slots)
-        if (slot.busy || !slot.queue.empty())
+        if (slot.busy)
             return false;
     bool mainFlushed = !m_mainVars || m_mainVars->isFlushed();
     bool observedFlushed = !m_observedVars || m_observedVars->isFlushed();

@@ -3,10 +3,12 @@
 // (DatabaseVariables, declared in DatabaseVariables.h), its rows are built
 // (HandImportRows.h) and sent with COPY, one batch of hands per table family
 // and database, in one transaction per batch on the writer's own pooled
-// connections. The summary COPY is waited for; the other tables stream
-// while the caller goes on parsing, and the batch is reported (imported,
-// duplicate or failed, hand by hand, through checkResults) once its COMMIT
-// has ended, so the counts follow what the database stored.
+// connections. Each connection has a sender thread that runs a batch's
+// COPYs and COMMIT while the caller goes on parsing the next batch; the
+// batch is reported (imported, duplicate or failed, hand by hand, through
+// checkResults) once its COMMIT has ended, so the counts follow what the
+// database stored. Everything but the sending (ids, sessions, duplicates,
+// the reports) stays on the caller's thread.
 //
 // Duplicates are found by the database: the summary COPY fails on the
 // "-unique_" index (SQLSTATE 23505); one SELECT of the batch's hand numbers
@@ -22,8 +24,8 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
-#include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,29 +72,34 @@ public:
         bool resent = false;
     };
 
+    // Runs a batch's statements on a connection on a thread of its own.
+    class Sender;
+
     // One connection slot.
     struct dbconn
     {
         struct copy_stmts
         {
             wxString statement;
-            // The COPY rows as UTF-8; empty for a plain statement.
+            // The COPY rows as UTF-8.
             std::string data;
         };
 
         SmartPointer<Connection> main;
         SmartPointer<Connection> observed;
+        // A batch is being sent.
         bool busy = false;
         SmartPointer<Connection> active;
-        std::deque<copy_stmts> queue;
-        // The batch that the running and queued statements belong to; it is
-        // reported when its COMMIT has ended.
+        std::shared_ptr<Sender> sender;
+        // The batch being sent; it is reported when its COMMIT has ended.
         std::vector<copy_info> batch;
         DatabaseVariables* batchVars = nullptr;
-        // A statement of the batch failed; the rest of its queue was dropped.
-        wxString batchError;
-        // The batch's COMMIT is sent and not answered yet.
-        bool committing = false;
+        // The batch's table family ("holdem" or "omaha", cash or tournament)
+        // and what was done about a failed summary COPY so far.
+        wxString game;
+        bool tournament = false;
+        bool checkedStored = false;
+        int idRetries = 0;
     };
 
     struct cache_comp_info
@@ -202,6 +209,10 @@ public:
 private:
     enum
     {
+        // Small enough that only a little of a file's writing is left when
+        // its last hand is parsed (a file is complete when its hands are
+        // committed); two batches are held at most (one being filled, one
+        // being sent), so memory stays flat.
         batchSize = 100,
         batchCount = 8,
         pollInterval = 16,
@@ -244,9 +255,11 @@ private:
                      const wxString& game);
     // Counts the hands left out of a batch (duplicates, failures).
     void reportDropped(const std::vector<copy_info>& batch, int count);
-    void startQueued(dbconn& slot);
-    // One slot's part of processConnections: its finished statement is
-    // taken, and its next one started.
+    // Hands the live hands of the slot's batch to its sender; a batch with
+    // none left is reported at once.
+    void sendSlot(dbconn& slot);
+    // One slot's part of processConnections: a batch its sender finished is
+    // taken (reported, or sent again without its stored hands).
     void processConnection(dbconn& slot);
     // True on every pollInterval-th call: the per-line callers look at the
     // connections that often.

@@ -50,7 +50,7 @@ bool rebuildKind(StatManager& stats, SmartPointer<Connection> conn, const Kind& 
     // Statements are made before anything changes.
     wxString insert;
     if (populate) {
-        const wxString select = aggregation(stats, conn, k, columns, true, err);
+        const wxString select = aggregation(stats, conn, k, columns, false, err);
         if (select.empty())
             return false;
         insert = wxReplace(mergeStatement(k, building, columns, types, false), "{sql}", select);
@@ -74,28 +74,13 @@ bool rebuildKind(StatManager& stats, SmartPointer<Connection> conn, const Kind& 
     if (populate && bound == 0)
         logMessage(kSource, "Skipping caching from " + k.section + ".  There are no hands to cache.");
     if (populate && bound > 0) {
-        SmartPointer<ResultSet> rows = conn->execute(
-            wxString::Format("SELECT DISTINCT id_player FROM %s_hand_player_statistics WHERE id_hand <= %lld;",
-                             k.prefix, bound),
-            err);
-        if (rows.isNull()) {
-            logMessage(kSource, "Unable to load player list. Reason: " + err);
-            return fail();
-        }
-        Array<long long> players;
-        while (rows->next()) {
-            long long id = 0;
-            rows->getString(0).ToLongLong(&id);
-            players.append(id);
-        }
+        // One statement over every player: the server reads the hands once
+        // and aggregates them in one pass, where a statement per player
+        // would look each player's hands up again through the index.
         logMessage(kSource, "Executing Cache Query: " + wxReplace(wxReplace(insert, "\r", ""), "\n", " "));
         counter = 0;
-        const int n = players.getSize();
-        for (int i = 0; i < n; ++i) {
-            logPercent(counter, i, n);
-            if (runSingle(conn, fill(insert, 0, bound, players.access(i)), err).isNull())
-                return fail();
-        }
+        if (runSingle(conn, fill(insert, 0, bound, 0), err).isNull())
+            return fail();
         logMessage(kSource, "Population of table complete.");
     }
 

@@ -24,89 +24,82 @@ namespace {
 
 // One way two tables are joined: "{1}" stands for the first table, "{2}" for
 // the second. A template holding " JOIN " goes into the FROM list, any other
-// into WHERE. A required table is made part of the statement when the row
-// applies.
+// into WHERE. A join names only the two tables it joins, so that no table
+// comes into a statement that none of its columns reads.
 struct JoinRow
 {
     const char* first;
     const char* second;
     const char* templ;
-    const char* required;
 };
 
 const JoinRow kJoins[] = {
-    {"holdem_hand_summary", "holdem_hand_detail", "{1}.id_hand = {2}.id_hand", nullptr},
-    {"holdem_hand_summary", "holdem_hand_player_statistics", "{1}.id_hand = {2}.id_hand", nullptr},
-    {"holdem_hand_summary", "holdem_hand_player_detail", "{1}.id_hand = {2}.id_hand", nullptr},
+    {"holdem_hand_summary", "holdem_hand_detail", "{1}.id_hand = {2}.id_hand"},
+    {"holdem_hand_summary", "holdem_hand_player_statistics", "{1}.id_hand = {2}.id_hand"},
+    {"holdem_hand_summary", "holdem_hand_player_detail", "{1}.id_hand = {2}.id_hand"},
     {"holdem_hand_player_statistics", "holdem_hand_player_detail",
-     "{1}.id_hand = {2}.id_hand AND {1}.id_player = {2}.id_player", nullptr},
+     "{1}.id_hand = {2}.id_hand AND {1}.id_player = {2}.id_player"},
     {"holdem_hand_player_statistics", "holdem_hand_player_combinations",
-     "LEFT OUTER JOIN {2} ON {1}.id_hand = {2}.id_hand AND {1}.id_player = {2}.id_player", nullptr},
-    {"holdem_hand_player_statistics", "holdem_table_session_summary", "{1}.id_session = {2}.id_session", nullptr},
-    {"holdem_limit", "holdem_hand_summary", "{1}.id_limit = {2}.id_limit", nullptr},
-    {"holdem_limit", "holdem_table_session_summary", "{1}.id_limit = {2}.id_limit", nullptr},
-    {"holdem_limit", "holdem_hand_player_statistics", "{1}.id_limit = {2}.id_limit", nullptr},
-    {"player", "holdem_hand_player_statistics", "{1}.id_player = {2}.id_player", nullptr},
-    {"player_real", "holdem_hand_player_statistics", "{1}.id_player = {2}.id_player_real", nullptr},
-    {"holdem_hand_summary", "holdem_hand_player_combinations", "LEFT OUTER JOIN {2} ON {1}.id_hand = {2}.id_hand",
-     nullptr},
-    {"player", "holdem_hand_player_combinations", "LEFT OUTER JOIN {2} ON {1}.id_player = {2}.id_player", nullptr},
-    {"player_winner", "holdem_hand_summary", "{1}.id_player = {2}.id_winner", nullptr},
-    {"player_lo_winner", "holdem_hand_summary", "{1}.id_player = {2}.id_winner_lo", nullptr},
-    {"player", "holdem_table_session_summary", "{1}.id_player = {2}.id_player", nullptr},
-    {"holdem_table", "holdem_table_session_summary", "{1}.id_table = {2}.id_table", nullptr},
-    {"tourney_holdem_hand_summary", "tourney_holdem_hand_detail", "{1}.id_hand = {2}.id_hand", nullptr},
-    {"tourney_holdem_hand_summary", "tourney_holdem_hand_player_statistics", "{1}.id_hand = {2}.id_hand", nullptr},
-    {"tourney_holdem_hand_summary", "tourney_holdem_hand_player_detail", "{1}.id_hand = {2}.id_hand", nullptr},
+     "LEFT OUTER JOIN {2} ON {1}.id_hand = {2}.id_hand AND {1}.id_player = {2}.id_player"},
+    {"holdem_hand_player_statistics", "holdem_table_session_summary", "{1}.id_session = {2}.id_session"},
+    {"holdem_limit", "holdem_hand_summary", "{1}.id_limit = {2}.id_limit"},
+    {"holdem_limit", "holdem_table_session_summary", "{1}.id_limit = {2}.id_limit"},
+    {"holdem_limit", "holdem_hand_player_statistics", "{1}.id_limit = {2}.id_limit"},
+    {"player", "holdem_hand_player_statistics", "{1}.id_player = {2}.id_player"},
+    {"player_real", "holdem_hand_player_statistics", "{1}.id_player = {2}.id_player_real"},
+    {"holdem_hand_summary", "holdem_hand_player_combinations", "LEFT OUTER JOIN {2} ON {1}.id_hand = {2}.id_hand"},
+    {"player", "holdem_hand_player_combinations", "LEFT OUTER JOIN {2} ON {1}.id_player = {2}.id_player"},
+    {"player_winner", "holdem_hand_summary", "{1}.id_player = {2}.id_winner"},
+    {"player_lo_winner", "holdem_hand_summary", "{1}.id_player = {2}.id_winner_lo"},
+    {"player", "holdem_table_session_summary", "{1}.id_player = {2}.id_player"},
+    {"holdem_table", "holdem_table_session_summary", "{1}.id_table = {2}.id_table"},
+    {"tourney_holdem_hand_summary", "tourney_holdem_hand_detail", "{1}.id_hand = {2}.id_hand"},
+    {"tourney_holdem_hand_summary", "tourney_holdem_hand_player_statistics", "{1}.id_hand = {2}.id_hand"},
+    {"tourney_holdem_hand_summary", "tourney_holdem_hand_player_detail", "{1}.id_hand = {2}.id_hand"},
     {"tourney_holdem_hand_player_statistics", "tourney_holdem_hand_player_detail",
-     "{1}.id_hand = {2}.id_hand AND {1}.id_player = {2}.id_player", nullptr},
+     "{1}.id_hand = {2}.id_hand AND {1}.id_player = {2}.id_player"},
     {"tourney_holdem_hand_player_statistics", "tourney_holdem_hand_player_combinations",
-     "LEFT OUTER JOIN {2} ON {1}.id_hand = {2}.id_hand AND {1}.id_player = {2}.id_player", nullptr},
-    {"tourney_holdem_blinds", "tourney_holdem_hand_summary", "{1}.id_blinds = {2}.id_blinds", nullptr},
-    {"tourney_holdem_blinds", "tourney_holdem_hand_player_statistics", "{1}.id_blinds = {2}.id_blinds", nullptr},
-    {"player_real", "tourney_holdem_hand_player_statistics", "{1}.id_player = {2}.id_player_real", nullptr},
-    {"player_winner", "tourney_holdem_hand_summary", "{1}.id_player = {2}.id_winner", nullptr},
-    {"player_lo_winner", "tourney_holdem_hand_summary", "{1}.id_player = {2}.id_winner_lo", nullptr},
-    {"player", "tourney_holdem_hand_player_statistics", "{1}.id_player = {2}.id_player", nullptr},
+     "LEFT OUTER JOIN {2} ON {1}.id_hand = {2}.id_hand AND {1}.id_player = {2}.id_player"},
+    {"tourney_holdem_blinds", "tourney_holdem_hand_summary", "{1}.id_blinds = {2}.id_blinds"},
+    {"tourney_holdem_blinds", "tourney_holdem_hand_player_statistics", "{1}.id_blinds = {2}.id_blinds"},
+    {"player_real", "tourney_holdem_hand_player_statistics", "{1}.id_player = {2}.id_player_real"},
+    {"player_winner", "tourney_holdem_hand_summary", "{1}.id_player = {2}.id_winner"},
+    {"player_lo_winner", "tourney_holdem_hand_summary", "{1}.id_player = {2}.id_winner_lo"},
+    {"player", "tourney_holdem_hand_player_statistics", "{1}.id_player = {2}.id_player"},
     {"tourney_holdem_hand_summary", "tourney_holdem_hand_player_combinations",
-     "LEFT OUTER JOIN {2} ON {1}.id_hand = {2}.id_hand", nullptr},
-    {"player", "tourney_holdem_hand_player_combinations", "LEFT OUTER JOIN {2} ON {1}.id_player = {2}.id_player",
-     nullptr},
-    {"player", "tourney_holdem_results", "{1}.id_player = {2}.id_player", nullptr},
-    {"player_real", "tourney_holdem_results", "{1}.id_player = {2}.id_player_real", nullptr},
-    {"tourney_holdem_table", "tourney_holdem_table_session_summary", "{1}.id_table = {2}.id_table", nullptr},
-    {"tourney_holdem_results", "tourney_holdem_summary", "{1}.id_tourney = {2}.id_tourney", nullptr},
-    {"tourney_holdem_hand_summary", "tourney_holdem_summary", "{1}.id_tourney = {2}.id_tourney", nullptr},
-    {"tourney_holdem_hand_player_statistics", "tourney_holdem_summary", "{1}.id_tourney = {2}.id_tourney", nullptr},
-    {"tourney_table_type", "tourney_holdem_summary", "{1}.id_table_type = {2}.id_table_type", nullptr},
-    {"holdem_hand_player_statistics", "lookup_hand_ranks", "LEFT OUTER JOIN {2} ON {1}.id_final_hand={2}.id_hand_rank",
-     nullptr},
+     "LEFT OUTER JOIN {2} ON {1}.id_hand = {2}.id_hand"},
+    {"player", "tourney_holdem_hand_player_combinations", "LEFT OUTER JOIN {2} ON {1}.id_player = {2}.id_player"},
+    {"player", "tourney_holdem_results", "{1}.id_player = {2}.id_player"},
+    {"player_real", "tourney_holdem_results", "{1}.id_player = {2}.id_player_real"},
+    {"tourney_holdem_table", "tourney_holdem_table_session_summary", "{1}.id_table = {2}.id_table"},
+    {"tourney_holdem_results", "tourney_holdem_summary", "{1}.id_tourney = {2}.id_tourney"},
+    {"tourney_holdem_hand_summary", "tourney_holdem_summary", "{1}.id_tourney = {2}.id_tourney"},
+    {"tourney_holdem_hand_player_statistics", "tourney_holdem_summary", "{1}.id_tourney = {2}.id_tourney"},
+    {"tourney_table_type", "tourney_holdem_summary", "{1}.id_table_type = {2}.id_table_type"},
+    {"holdem_hand_player_statistics", "lookup_hand_ranks", "LEFT OUTER JOIN {2} ON {1}.id_final_hand={2}.id_hand_rank"},
     {"tourney_holdem_hand_player_statistics", "lookup_hand_ranks",
-     "LEFT OUTER JOIN {2} ON {1}.id_final_hand={2}.id_hand_rank", nullptr},
-    {"holdem_hand_player_statistics", "lookup_hole_cards", "LEFT OUTER JOIN {2} ON {1}.id_holecard={2}.id_holecard",
-     nullptr},
+     "LEFT OUTER JOIN {2} ON {1}.id_final_hand={2}.id_hand_rank"},
+    {"holdem_hand_player_statistics", "lookup_hole_cards", "LEFT OUTER JOIN {2} ON {1}.id_holecard={2}.id_holecard"},
     {"tourney_holdem_hand_player_statistics", "lookup_hole_cards",
-     "LEFT OUTER JOIN {2} ON {1}.id_holecard={2}.id_holecard", nullptr},
+     "LEFT OUTER JOIN {2} ON {1}.id_holecard={2}.id_holecard"},
     {"holdem_hand_player_statistics", "lookup_hole_cards_omaha",
-     "LEFT OUTER JOIN {2} ON {1}.id_holecard={2}.id_holecard", nullptr},
+     "LEFT OUTER JOIN {2} ON {1}.id_holecard={2}.id_holecard"},
     {"tourney_holdem_hand_player_statistics", "lookup_hole_cards_omaha",
-     "LEFT OUTER JOIN {2} ON {1}.id_holecard={2}.id_holecard", nullptr},
+     "LEFT OUTER JOIN {2} ON {1}.id_holecard={2}.id_holecard"},
     {"lookup_positions", "holdem_hand_player_statistics",
-     "{1}.\"position\"={2}.\"position\" AND {1}.cnt_players=holdem_hand_player_statistics.cnt_players",
-     "holdem_hand_summary"},
+     "{1}.\"position\"={2}.\"position\" AND {1}.cnt_players=holdem_hand_player_statistics.cnt_players"},
     {"lookup_positions", "tourney_holdem_hand_player_statistics",
-     "{1}.\"position\"={2}.\"position\" AND {1}.cnt_players=tourney_holdem_hand_player_statistics.cnt_players",
-     "tourney_holdem_hand_summary"},
-    {"lookup_actions_p", "holdem_hand_player_detail", "{1}.id_action={2}.id_action_p", nullptr},
-    {"lookup_actions_f", "holdem_hand_player_detail", "{1}.id_action={2}.id_action_f", nullptr},
-    {"lookup_actions_t", "holdem_hand_player_detail", "{1}.id_action={2}.id_action_t", nullptr},
-    {"lookup_actions_r", "holdem_hand_player_detail", "{1}.id_action={2}.id_action_r", nullptr},
-    {"lookup_actions_p", "tourney_holdem_hand_player_detail", "{1}.id_action={2}.id_action_p", nullptr},
-    {"lookup_actions_f", "tourney_holdem_hand_player_detail", "{1}.id_action={2}.id_action_f", nullptr},
-    {"lookup_actions_t", "tourney_holdem_hand_player_detail", "{1}.id_action={2}.id_action_t", nullptr},
-    {"lookup_actions_r", "tourney_holdem_hand_player_detail", "{1}.id_action={2}.id_action_r", nullptr},
-    {"lookup_suits_omaha", "holdem_hand_player_detail", "{1}.id_suits={2}.id_suits", nullptr},
-    {"lookup_suits_omaha", "tourney_holdem_hand_player_detail", "{1}.id_suits={2}.id_suits", nullptr},
+     "{1}.\"position\"={2}.\"position\" AND {1}.cnt_players=tourney_holdem_hand_player_statistics.cnt_players"},
+    {"lookup_actions_p", "holdem_hand_player_detail", "{1}.id_action={2}.id_action_p"},
+    {"lookup_actions_f", "holdem_hand_player_detail", "{1}.id_action={2}.id_action_f"},
+    {"lookup_actions_t", "holdem_hand_player_detail", "{1}.id_action={2}.id_action_t"},
+    {"lookup_actions_r", "holdem_hand_player_detail", "{1}.id_action={2}.id_action_r"},
+    {"lookup_actions_p", "tourney_holdem_hand_player_detail", "{1}.id_action={2}.id_action_p"},
+    {"lookup_actions_f", "tourney_holdem_hand_player_detail", "{1}.id_action={2}.id_action_f"},
+    {"lookup_actions_t", "tourney_holdem_hand_player_detail", "{1}.id_action={2}.id_action_t"},
+    {"lookup_actions_r", "tourney_holdem_hand_player_detail", "{1}.id_action={2}.id_action_r"},
+    {"lookup_suits_omaha", "holdem_hand_player_detail", "{1}.id_suits={2}.id_suits"},
+    {"lookup_suits_omaha", "tourney_holdem_hand_player_detail", "{1}.id_suits={2}.id_suits"},
 };
 
 const char* const kStreets[] = {"p", "f", "t", "r"};
@@ -410,13 +403,6 @@ wxString StatManager::buildQuerySQL(const wxString& section, Array<wxString> col
                     continue;
                 const wxString first = row.first, second = row.second;
                 const wxString cond = wxReplace(wxReplace(row.templ, "{1}", first), "{2}", second);
-                if (row.required && !has(tables, row.required)) {
-                    const wxString marker = wxString("{FILTERREQ:") + row.required + "}";
-                    if (from.Find(marker) != wxNOT_FOUND)
-                        from = wxReplace(from, marker, "");
-                    else
-                        tables.append(row.required);
-                }
                 if (cond.Find(" JOIN ") != wxNOT_FOUND) {
                     if (from.Find(first + " LEFT OUTER JOIN") != wxNOT_FOUND) {
                         from = wxReplace(from, first + " LEFT OUTER JOIN", first + " " + cond + " LEFT OUTER JOIN");
@@ -456,15 +442,10 @@ wxString StatManager::buildQuerySQL(const wxString& section, Array<wxString> col
         if (activePlayer)
             where += " AND (" + main + ".id_player = {1})\n";
         if (!summaryUsed) {
-            // A join that needs the hand summary made it a fixed table: its
-            // condition must then stay whatever the filter needs, or every
-            // row would pair with every hand.
+            // The hand summary is joined only when a filter reads it.
             const wxString summary = prefix + "holdem_hand_summary";
-            const wxString condition = " AND (" + summary + ".id_hand = " + main + ".id_hand)";
-            if (from.Find("{FILTERREQ:" + summary + "}") == wxNOT_FOUND && entryEnd(from, summary) >= 0)
-                where += condition + "\n";
-            else
-                where += " {FILTERREQ:" + summary + "}" + condition + "{FILTERREQ:" + summary + "}\n";
+            where += " {FILTERREQ:" + summary + "} AND (" + summary + ".id_hand = " + main + ".id_hand){FILTERREQ:" +
+                     summary + "}\n";
         }
         if (combinationsWanted) {
             const wxString combinations = prefix + "holdem_hand_player_combinations";

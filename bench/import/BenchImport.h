@@ -32,8 +32,9 @@ struct ServerParams
 };
 
 // The copy anchor: every row of every table of database source is read out
-// with COPY and written with COPY into target, a fresh database of the same
-// schema (its own rows emptied first), in one transaction. Returns the
+// with COPY (spooled to temporary files, so that memory stays flat) and
+// written with COPY into target, a fresh database of the same schema (its
+// own rows emptied first), in one transaction. Returns the
 // seconds of the writing (COPY FROM and COMMIT), or a negative number after
 // printing why it failed.
 double copyAnchor(const ServerParams& server, const std::string& source, const std::string& target);

@@ -63,7 +63,8 @@ public:
         return out;
     }
 
-    bool copyOut(const std::string& table, std::string& data)
+    // The table's rows in COPY text, streamed into file; their bytes.
+    long long copyOut(const std::string& table, FILE* file)
     {
         PGresult* result = PQexec(m_conn, ("COPY " + table + " TO STDOUT").c_str());
         const bool started = PQresultStatus(result) == PGRES_COPY_OUT;
@@ -71,19 +72,26 @@ public:
         if (!started)
         {
             fprintf(stderr, "COPY %s TO STDOUT: %s", table.c_str(), PQerrorMessage(m_conn));
-            return false;
+            return -1;
         }
         char* buffer = nullptr;
         int length;
+        long long bytes = 0;
+        bool written = true;
         while ((length = PQgetCopyData(m_conn, &buffer, 0)) > 0)
         {
-            data.append(buffer, (size_t)length);
+            written = written && fwrite(buffer, 1, (size_t)length, file) == (size_t)length;
+            bytes += length;
             PQfreemem(buffer);
         }
-        return finish();
+        if (!finish() || !written || fflush(file) != 0)
+            return -1;
+        return bytes;
     }
 
-    bool copyIn(const std::string& table, const std::string& data)
+    // COPY FROM STDIN of the rows in file, read and sent a megabyte at a
+    // time.
+    bool copyIn(const std::string& table, FILE* file)
     {
         PGresult* result = PQexec(m_conn, ("COPY " + table + " FROM STDIN").c_str());
         const bool started = PQresultStatus(result) == PGRES_COPY_IN;
@@ -93,9 +101,11 @@ public:
             fprintf(stderr, "COPY %s FROM STDIN: %s", table.c_str(), PQerrorMessage(m_conn));
             return false;
         }
-        const size_t chunk = 1 << 20;
-        for (size_t at = 0; at < data.size(); at += chunk)
-            if (PQputCopyData(m_conn, data.data() + at, (int)std::min(chunk, data.size() - at)) != 1)
+        std::vector<char> chunk(1 << 20);
+        rewind(file);
+        size_t read;
+        while ((read = fread(chunk.data(), 1, chunk.size(), file)) > 0)
+            if (PQputCopyData(m_conn, chunk.data(), (int)read) != 1)
                 break;
         PQputCopyEnd(m_conn, nullptr);
         return finish();
@@ -131,31 +141,50 @@ double copyAnchor(const ServerParams& server, const std::string& source, const s
     Link to(server, target);
     if (!from.ok() || !to.ok())
         return -1;
-    std::vector<std::pair<std::string, std::string>> tables;
-    size_t bytes = 0;
+    // Each table's rows are spooled to a temporary file of its own, so that
+    // the anchor's memory stays flat however many hands there are.
+    struct Spool
+    {
+        std::string table;
+        FILE* file = nullptr;
+        long long bytes = 0;
+    };
+    std::vector<Spool> tables;
+    auto closeAll = [&tables]() {
+        for (Spool& spool : tables)
+            if (spool.file)
+                fclose(spool.file);
+    };
+    long long bytes = 0;
     for (const auto& row : from.rows(tablesQuery))
     {
-        tables.emplace_back(row[0], std::string());
-        if (!from.copyOut(row[0], tables.back().second))
+        tables.push_back({row[0], tmpfile(), 0});
+        if (!tables.back().file || (tables.back().bytes = from.copyOut(row[0], tables.back().file)) < 0)
+        {
+            closeAll();
             return -1;
-        bytes += tables.back().second.size();
+        }
+        bytes += tables.back().bytes;
     }
     // The fresh database's own rows (the schema's fixed rows) give way to
     // the copied ones.
     std::string names;
-    for (const auto& table : tables)
-        names += (names.empty() ? "" : ", ") + table.first;
+    for (const Spool& spool : tables)
+        names += (names.empty() ? "" : ", ") + spool.table;
     if (!to.run("TRUNCATE " + names))
+    {
+        closeAll();
         return -1;
+    }
     const auto start = std::chrono::steady_clock::now();
-    if (!to.run("BEGIN"))
-        return -1;
-    for (const auto& table : tables)
-        if (!table.second.empty() && !to.copyIn(table.first, table.second))
-            return -1;
-    if (!to.run("COMMIT"))
-        return -1;
+    bool good = to.run("BEGIN");
+    for (const Spool& spool : tables)
+        good = good && (spool.bytes == 0 || to.copyIn(spool.table, spool.file));
+    good = good && to.run("COMMIT");
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    closeAll();
+    if (!good)
+        return -1;
     printf("  copied:             %zu tables, %.1f MB\n", tables.size(), bytes / 1e6);
     return seconds;
 }

@@ -4,7 +4,7 @@
 // same folder again, where every hand is a duplicate. Every site the program
 // reads is registered, as the program registers them. Then a PokerStars
 // tournament summary of many places, imported twice (the second time it is a
-// duplicate): the aim is a 30,000-place summary in under a second.
+// duplicate): the aim is a 30,000-place summary in under half a second.
 //
 //   bench_import FOLDER [--keep NAME] [--repeat N] [--places N]
 //   bench_import --synthetic N [--seed S] [--copy-anchor] [--keep NAME] [--places N]
@@ -18,13 +18,16 @@
 // --copy-anchor copies every table of the first import into a fresh database
 // with COPY and prints both rates and their ratio; --places sets the
 // summary's places (30,000; 0 leaves the summary out). Each import prints the
-// client's CPU time per hand (every thread of this process) and its memory.
+// client's CPU time per hand (every thread of this process), its memory (the
+// pass's own peak, sampled), and every error, warning and hand not stored
+// with its reason.
 
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
 #include "Database/PostgresConnection.h"
 #include "Database/DatabaseOptions.h"
 #include "Import/ImportManual.h"
+#include "Foundation/BuildPaths.h"
 #include "Foundation/Options.h"
 #include "Sites/SiteRegistration.h"
 
@@ -43,7 +46,9 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <atomic>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -127,12 +132,15 @@ struct RunFigures
     int imported = 0;
     int duplicates = 0;
     int errors = 0;
+    int notStored = 0;
     int summaries = 0;
     double seconds = 0;
     double cpuSeconds = 0;
     long rssKb = 0;
     long peakKb = 0;
+    // Errors, warnings and hands not stored, each by its reason (whole).
     std::map<std::string, int> reasons;
+    std::map<std::string, int> warnings;
 };
 
 double processCpuSeconds()
@@ -154,13 +162,57 @@ long statusKb(const char* field)
     return 0;
 }
 
+// The pass's own memory peak: VmRSS read every few milliseconds on a thread
+// of its own (the process's VmHWM is left alone, so that /usr/bin/time -v
+// still sees the whole run).
+class PeakSampler
+{
+public:
+    PeakSampler() : m_thread([this] { sample(); }) {}
+    ~PeakSampler() { stop(); }
+    PeakSampler(const PeakSampler&) = delete;
+    PeakSampler& operator=(const PeakSampler&) = delete;
+    long stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_peak;
+    }
+
+private:
+    void sample()
+    {
+        while (!m_stop) {
+            m_peak = std::max(m_peak.load(), statusKb("VmRSS"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        m_peak = std::max(m_peak.load(), statusKb("VmRSS"));
+    }
+    std::atomic<bool> m_stop{false};
+    std::atomic<long> m_peak{0};
+    std::thread m_thread;
+};
+
+// A message's reason: the text after "Reason: " (or the whole text), with
+// hand and line numbers as "#N", so that equal reasons are counted together.
+std::string reasonOf(const wxString& message)
+{
+    std::string reason = message.utf8_string();
+    const size_t at = reason.find("Reason: ");
+    if (at != std::string::npos)
+        reason = reason.substr(at + 8);
+    while (!reason.empty() && (reason[0] == '\t' || reason[0] == ' '))
+        reason.erase(0, 1);
+    return std::regex_replace(reason, std::regex("#[0-9]+"), "#N");
+}
+
 RunFigures runImport(const wxString& folder)
 {
     RunFigures figures;
     wxArrayString files;
     figures.files = (int)wxDir::GetAllFiles(folder, &files);
-    // The peak is this pass's own: "5" resets the process's peak RSS.
-    std::ofstream("/proc/self/clear_refs") << "5";
+    PeakSampler peak;
     auto start = Clock::now();
     const double cpuStart = processCpuSeconds();
     if (ImportManual::inst()->startImportingDirectory(folder, true, false) != wxOK)
@@ -177,15 +229,10 @@ RunFigures runImport(const wxString& folder)
         {
             if (texts.access(i).Contains("Tournament summary imported"))
                 ++figures.summaries;
-            if (kinds.access(i) != ImportManual::status_error)
-                continue;
-            // The reason without the hand's own number.
-            std::string reason = texts.access(i).utf8_string();
-            size_t at = reason.find("Reason: ");
-            if (at != std::string::npos)
-                reason = reason.substr(at + 8);
-            reason = std::regex_replace(reason, std::regex("#[0-9]+"), "#N");
-            ++figures.reasons[reason.substr(0, 100)];
+            if (kinds.access(i) == ImportManual::status_error)
+                ++figures.reasons[reasonOf(texts.access(i))];
+            else if (kinds.access(i) == ImportManual::status_warning)
+                ++figures.warnings[reasonOf(texts.access(i))];
         }
         if (!ImportManual::inst()->isImporting() && !ImportManual::inst()->isRunning() && texts.getSize() == 0)
             break;
@@ -193,12 +240,26 @@ RunFigures runImport(const wxString& folder)
     }
     figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     figures.cpuSeconds = processCpuSeconds() - cpuStart;
+    figures.peakKb = peak.stop();
     figures.rssKb = statusKb("VmRSS");
-    figures.peakKb = statusKb("VmHWM");
     figures.imported = ImportManual::inst()->getCurrentHands();
     figures.duplicates = ImportManual::inst()->getDuplicateCount();
     figures.errors = ImportManual::inst()->getErrorCount();
+    figures.notStored = ImportManual::inst()->getNotStoredCount();
     return figures;
+}
+
+void printReasons(const RunFigures& f)
+{
+    printf("  hands refused:      %d\n", f.errors);
+    for (const auto& [reason, count] : f.reasons)
+        printf("    %6d  %s\n", count, reason.c_str());
+    int warnings = 0;
+    for (const auto& entry : f.warnings)
+        warnings += entry.second;
+    printf("  warnings:           %d (hands, summaries and files not stored: %d)\n", warnings, f.notStored);
+    for (const auto& [reason, count] : f.warnings)
+        printf("    %6d  %s\n", count, reason.c_str());
 }
 
 void print(const char* title, const RunFigures& f)
@@ -207,15 +268,13 @@ void print(const char* title, const RunFigures& f)
     printf("  files:              %d\n", f.files);
     printf("  hands imported:     %d\n", f.imported);
     printf("  duplicates:         %d\n", f.duplicates);
-    printf("  hands refused:      %d\n", f.errors);
-    for (const auto& [reason, count] : f.reasons)
-        printf("    %6d  %s\n", count, reason.c_str());
+    printReasons(f);
     printf("  seconds:            %.2f\n", f.seconds);
     int hands = f.imported + f.duplicates;
     printf("  hands per second:   %.0f\n", f.seconds > 0 ? hands / f.seconds : 0.0);
     printf("  client CPU:         %.3f ms per hand (%.1f s in all threads)\n",
            hands > 0 ? f.cpuSeconds * 1000 / hands : 0.0, f.cpuSeconds);
-    printf("  memory:             %.1f MB now, %.1f MB at most during the pass\n", f.rssKb / 1024.0,
+    printf("  memory:             %.1f MB now, %.1f MB at most during the pass (sampled)\n", f.rssKb / 1024.0,
            f.peakKb / 1024.0);
 }
 
@@ -225,10 +284,8 @@ void printSummary(const char* title, const RunFigures& f, int places)
     printf("  places:             %d\n", places);
     printf("  summaries stored:   %d\n", f.summaries);
     printf("  duplicates:         %d\n", f.duplicates);
-    printf("  errors:             %d\n", f.errors);
-    for (const auto& [reason, count] : f.reasons)
-        printf("    %6d  %s\n", count, reason.c_str());
-    printf("  seconds:            %.3f (aim for 30,000 places: under 1)\n", f.seconds);
+    printReasons(f);
+    printf("  seconds:            %.3f (aim for 30,000 places: under 0.5)\n", f.seconds);
     printf("  client CPU:         %.3f s in all threads\n", f.cpuSeconds);
 }
 
@@ -282,6 +339,9 @@ int main(int argc, char** argv)
         return 1;
     setenv("HOME", home, 1);
     wxInitializer init;
+    // The program's shipped data (currencies, site files), found as the
+    // program finds it when run from the build folder.
+    Options::setDirectory(wxFileName(wxString::FromUTF8(vlBuildTreeDataDir())).GetPath());
     Options::Initialize();
 
     wxString input = folder;
@@ -351,7 +411,7 @@ int main(int argc, char** argv)
                     const double importRate = first.imported / first.seconds, copyRate = first.imported / seconds;
                     printf("  seconds:            %.2f\n", seconds);
                     printf("  hands per second:   %.0f (import %.0f)\n", copyRate, importRate);
-                    printf("  import / COPY:      %.2f (aim at least 0.7)\n", importRate / copyRate);
+                    printf("  import / COPY:      %.2f (aim at least 0.8)\n", importRate / copyRate);
                 }
                 if (!PostgresConnection::destroyDatabase(copy, server, port, user, password, error))
                     fprintf(stderr, "cannot drop database %s: %s\n", (const char*)copy.utf8_str(),

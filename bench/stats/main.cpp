@@ -12,7 +12,10 @@
 //   bench_stats --reuse NAME [--live K] --seed S
 //
 // N defaults to 1,000,000; the last K hands (default 200) are imported after
-// the rebuild, each one folded into the cache as it is written. --reuse runs
+// the rebuild, each one folded into the cache as it is written. The rebuild
+// and the hand-table report are compared with plain SQL of their own written
+// by hand (an INSERT ... SELECT of the same cache rows, a SELECT of the same
+// columns) in the same run. --reuse runs
 // again on a database kept by --keep: no import and no rebuild, K new hands
 // (written with seed S, which gives hand numbers of their own: take a seed
 // not used on that database before) folded in one by one, then the reports.
@@ -192,26 +195,88 @@ SmartPointer<ImportWriter> immediateWriter(bool)
     return SmartPointer<ImportWriter>(new HandHistoryDatabaseImport(true));
 }
 
-// Moves the files holding the last count hands of the corpus (whole files,
-// from the last) into target; gives the hands moved.
+// Moves the last count hands of the corpus into target: whole files from
+// the last, and the hands at the end of the file that holds the first of
+// them (split there). Gives the hands moved.
 int moveLastHands(const wxString& folder, const wxString& target, int count)
 {
     wxArrayString files;
     wxDir::GetAllFiles(folder, &files, "*.txt");
     files.Sort();
-    std::regex header("^PokerStars (Hand|Game) #");
+    const std::regex header("(^|\n)PokerStars (Hand|Game) #");
     int moved = 0;
     for (size_t i = files.size(); i-- > 0 && moved < count;) {
-        std::istringstream in(readAll(files[i].utf8_string()));
-        std::string line;
-        int hands = 0;
-        while (std::getline(in, line))
-            if (std::regex_search(line, header))
-                ++hands;
-        wxRenameFile(files[i], target + "/" + wxFileName(files[i]).GetFullName());
-        moved += hands;
+        const std::string text = readAll(files[i].utf8_string());
+        std::vector<size_t> starts;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), header); it != std::sregex_iterator(); ++it)
+            starts.push_back(size_t(it->position()) + (it->str()[0] == '\n' ? 1 : 0));
+        const int hands = int(starts.size());
+        const wxString name = target + "/" + wxFileName(files[i]).GetFullName();
+        if (moved + hands <= count) {
+            wxRenameFile(files[i], name);
+            moved += hands;
+            continue;
+        }
+        const size_t cut = starts[size_t(hands - (count - moved))];
+        writeAll(name.utf8_string(), text.substr(cut));
+        writeAll(files[i].utf8_string(), text.substr(0, cut));
+        moved = count;
     }
     return moved;
+}
+
+// The plain-SQL anchors: the report's columns for one player written by
+// hand over the hand tables, and the Hold'em cash cache rows aggregated by
+// one hand-written INSERT ... SELECT.
+const char* const kAnchorColumns =
+    "count(s.id_hand), sum(s.amt_won), sum(CASE WHEN s.flg_vpip THEN 1 ELSE 0 END), "
+    "sum(CASE WHEN s.cnt_p_raise > 0 THEN 1 ELSE 0 END)";
+
+wxString anchorReportSql(int player)
+{
+    return wxString::Format("SELECT p.player_name, %s, sum(CASE WHEN lp.flg_lp AND s.flg_vpip THEN 1 ELSE 0 END) FROM "
+                            "holdem_hand_player_statistics s JOIN player p ON p.id_player = s.id_player JOIN "
+                            "lookup_positions lp ON lp.\"position\" = s.\"position\" AND lp.cnt_players = s.cnt_players "
+                            "WHERE s.id_player = %d GROUP BY p.player_name;",
+                            kAnchorColumns, player);
+}
+
+// Seconds of the anchor's INSERT ... SELECT into a copy of the cache table
+// (negative on failure); same tells whether it wrote the cache's rows.
+double anchorRebuild(SmartPointer<Connection> conn, bool& same)
+{
+    same = false;
+    wxString err;
+    if (conn->execute("CREATE TABLE bench_cache_anchor (LIKE holdem_cache);",
+                      err)
+            .isNull()) {
+        fprintf(stderr, "anchor table: %s\n", (const char*)err.utf8_str());
+        return -1;
+    }
+    const wxString insert = wxString::Format(
+        "INSERT INTO bench_cache_anchor (id_player, id_limit, cnt_players, position_type, cnt_hands, amt_won, "
+        "cnt_vpip, cnt_pfr) SELECT s.id_player, s.id_limit, s.cnt_players, CASE WHEN lp.flg_blinds THEN 0 WHEN "
+        "lp.flg_ep THEN 1 WHEN lp.flg_mp THEN 2 ELSE 3 END, %s FROM holdem_hand_player_statistics s JOIN "
+        "lookup_positions lp ON lp.\"position\" = s.\"position\" AND lp.cnt_players = s.cnt_players GROUP BY 1, 2, "
+        "3, 4;",
+        kAnchorColumns);
+    const auto start = Clock::now();
+    if (conn->execute(insert, err).isNull()) {
+        fprintf(stderr, "anchor insert: %s\n", (const char*)err.utf8_str());
+        return -1;
+    }
+    const double seconds = since(start);
+    SmartPointer<ResultSet> differ = conn->execute(
+        "SELECT (SELECT count(*) FROM (SELECT id_player, id_limit, cnt_players, position_type, cnt_hands, amt_won, "
+        "cnt_vpip, cnt_pfr FROM holdem_cache EXCEPT ALL SELECT id_player, id_limit, cnt_players, position_type, "
+        "cnt_hands, amt_won, cnt_vpip, cnt_pfr FROM bench_cache_anchor) a) + (SELECT count(*) FROM (SELECT "
+        "id_player, id_limit, cnt_players, position_type, cnt_hands, amt_won, cnt_vpip, cnt_pfr FROM "
+        "bench_cache_anchor EXCEPT ALL SELECT id_player, id_limit, cnt_players, position_type, cnt_hands, amt_won, "
+        "cnt_vpip, cnt_pfr FROM holdem_cache) b);",
+        err);
+    same = !differ.isNull() && differ->next() && differ->getInt(0) == 0;
+    conn->execute("DROP TABLE bench_cache_anchor;", err);
+    return seconds;
 }
 
 double percentile(std::vector<double> values, double p)
@@ -321,6 +386,14 @@ int main(int argc, char** argv)
         const int stored = !count.isNull() && count->next() ? count->getInt(0) : 0;
         printf("import: %d hands stored in %.1f s\n", stored, since(start));
 
+        // As the housekeeping after an import does (vacuum, analyze, then
+        // the cache): the first reading of freshly written rows also writes
+        // their visibility hints, which would be charged to whichever of the
+        // rebuild and its anchor came first.
+        start = Clock::now();
+        if (conn->execute("VACUUM ANALYZE;", error).isNull())
+            fprintf(stderr, "vacuum failed: %s\n", (const char*)error.utf8_str());
+        printf("vacuum and analyze: %.1f s\n", since(start));
         start = Clock::now();
         if (!StatManager::inst()->cacheUpdate(conn, error, true, true)) {
             fprintf(stderr, "rebuild failed: %s\n", (const char*)error.utf8_str());
@@ -328,6 +401,12 @@ int main(int argc, char** argv)
         }
         const double rebuild = since(start);
         printf("rebuild: %.2f s, %.0f hands/s (aim at least 5,000)\n", rebuild, stored / rebuild);
+        bool same = false;
+        const double anchor = anchorRebuild(conn, same);
+        if (anchor > 0)
+            printf("anchor, one INSERT ... SELECT of the Hold'em cash cache rows: %.2f s (%s the cache's rows); "
+                   "rebuild / anchor speed %.2f (aim at least 0.7)\n",
+                   anchor, same ? "the same as" : "DIFFERENT FROM", anchor / rebuild);
     }
 
     // The last hands as the auto-import writes them: one commit and one cache
@@ -389,6 +468,14 @@ int main(int argc, char** argv)
         std::string digest;
         const double seconds = timeReport(conn, reportSql(conn, r.cache, r.player), rows, digest);
         printf("report, %s: %.3f s (%s)\n", r.title, seconds, digest.c_str());
+        if (!r.cache && r.player >= 0) {
+            std::string anchorDigest;
+            const double anchor = timeReport(conn, anchorReportSql(r.player), rows, anchorDigest);
+            printf("anchor, the same columns for that player in plain SQL: %.3f s (%s); report / anchor speed %.2f "
+                   "(aim at least 0.8)\n",
+                   anchor, anchorDigest == digest ? "the same rows" : ("DIFFERENT: " + anchorDigest).c_str(),
+                   seconds > 0 ? anchor / seconds : 0.0);
+        }
     }
 
     conn = SmartPointer<Connection>();

@@ -324,15 +324,26 @@ TEST_F(HandImportRows, StatisticsRowPutsEveryFlagInItsOwnColumn)
             used.push_back((int)i);
         }
         copy(table, rows);
+        // The hands each column's test holds for, all columns in one
+        // statement: "|" between the columns, "," between the hands.
+        std::string sql;
         for (int i : used)
         {
             const StatColumn& col = columns[i];
             std::string name = f.tournament && col.name == "id_limit" ? "id_blinds" : col.name;
             std::string condition = "\"" + name + "\" " + col.test;
-            EXPECT_EQ(scalar("SELECT string_agg(id_hand::text, ',') FROM " + table + " WHERE " + condition),
-                      std::to_string(i + 1))
-                << col.name;
+            sql += std::string(sql.empty() ? "SELECT " : " || '|' || ") + "coalesce((SELECT string_agg(id_hand::text, "
+                   "',' ORDER BY id_hand) FROM " + table + " WHERE " + condition + "), '')";
         }
+        std::vector<std::string> holds;
+        {
+            const std::string all = scalar(sql) + "|";
+            for (size_t from = 0, bar; (bar = all.find('|', from)) != std::string::npos; from = bar + 1)
+                holds.push_back(all.substr(from, bar - from));
+        }
+        ASSERT_EQ(holds.size(), used.size());
+        for (size_t k = 0; k < used.size(); ++k)
+            EXPECT_EQ(holds[k], std::to_string(used[k] + 1)) << columns[used[k]].name;
         std::string sessionColumn = f.tournament ? "id_tourney" : "id_session";
         EXPECT_EQ(scalar("SELECT count(*) FROM " + table + " WHERE " + sessionColumn + " = 77"),
                   std::to_string(used.size()));

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -230,8 +231,17 @@ PgTestDatabase::PgTestDatabase(bool withSchema)
                " ENCODING 'SQL_ASCII' LC_COLLATE 'C' LC_CTYPE 'C'");
 }
 
+// The database's own session of exec and scalar, used by one thread at a
+// time.
+struct PgTestDatabase::Session
+{
+    std::mutex lock;
+    std::unique_ptr<PgConn> conn;
+};
+
 PgTestDatabase::~PgTestDatabase()
 {
+    m_session.reset();
     try {
         PgConn admin("postgres");
         admin.exec("DROP DATABASE IF EXISTS " + quoteIdent(m_name) + " WITH (FORCE)");
@@ -245,16 +255,45 @@ std::string PgTestDatabase::conninfo() const
     return pgConninfo(m_name);
 }
 
+std::string PgTestDatabase::run(const std::string& sql) const
+{
+    if (!m_session)
+        m_session = std::make_unique<Session>();
+    std::lock_guard<std::mutex> guard(m_session->lock);
+    std::unique_ptr<PgConn>& conn = m_session->conn;
+    // A session the server ended (a restart, a forced disconnect) or left
+    // inside a failed transaction is replaced by a new one.
+    if (conn && (PQstatus(conn->conn) != CONNECTION_OK || PQtransactionStatus(conn->conn) != PQTRANS_IDLE))
+        conn.reset();
+    if (!conn)
+        conn = std::make_unique<PgConn>(m_name);
+    try {
+        return conn->exec(sql);
+    } catch (const std::exception&) {
+        // The session may be found gone only now (the server restarted since
+        // the last call): once more on a new one, whose failure stands. A
+        // statement that failed changed nothing, so running it again is safe.
+        conn = std::make_unique<PgConn>(m_name);
+        return conn->exec(sql);
+    }
+}
+
+void PgTestDatabase::closeSession() const
+{
+    if (m_session) {
+        std::lock_guard<std::mutex> guard(m_session->lock);
+        m_session->conn.reset();
+    }
+}
+
 void PgTestDatabase::exec(const std::string& sql) const
 {
-    PgConn db(m_name);
-    db.exec(sql);
+    run(sql);
 }
 
 std::string PgTestDatabase::scalar(const std::string& sql) const
 {
-    PgConn db(m_name);
-    return db.exec(sql);
+    return run(sql);
 }
 
 } // namespace vltest

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace vltest {
@@ -74,12 +75,22 @@ public:
     // A libpq connection string for the database.
     std::string conninfo() const;
     // Runs SQL on the database through libpq; fails the test on error.
+    // Both keep one session of their own open between calls (opened again
+    // when the server went away meanwhile), so that a test's many checks
+    // do not each pay for a new server process.
     void exec(const std::string& sql) const;
     // The first value of the first row of a query ("" when no row).
     std::string scalar(const std::string& sql) const;
+    // Ends the kept session (a database copied with CREATE DATABASE ...
+    // TEMPLATE must have none); the next call opens a new one.
+    void closeSession() const;
 
 private:
+    std::string run(const std::string& sql) const;
+
     std::string m_name;
+    struct Session;
+    mutable std::unique_ptr<Session> m_session;
 };
 
 // libpq connection string for a database of the test cluster.

@@ -133,6 +133,8 @@ protected:
         ASSERT_NE("0", source->scalar("SELECT count(*) FROM holdem_hand_summary"));
         ASSERT_NE("0", source->scalar("SELECT count(*) FROM tourney_holdem_hand_summary"));
         ASSERT_NE("0", source->scalar("SELECT count(*) FROM omaha_hand_summary"));
+        // Copies are made from it: no session of ours may stay on it.
+        source->closeSession();
         g_source = source->name();
     }
 

@@ -152,22 +152,23 @@ TEST_F(Cache, RebuildAndIncrementalUpdatesMatchTheHandTables)
 TEST_F(Cache, LiveHandsOfACachedReportAreReadByIndexAndStayExactWhenTheCacheMovesOn)
 {
     addPlayers(30);
-    // 20,000 six-handed hands, player 1 at every one, written in one go.
+    // 2,000 six-handed hands, player 1 at every one, written in one go:
+    // enough that reading the few newest by index is the plan of choice.
     exec("INSERT INTO holdem_hand_summary (id_hand, id_site, id_limit, id_table, hand_no, date_played, cnt_players) "
-         "SELECT h, 100, 1, 1, h, '2026-03-02 20:00:00', 6 FROM generate_series(1, 20000) h");
+         "SELECT h, 100, 1, 1, h, '2026-03-02 20:00:00', 6 FROM generate_series(1, 2000) h");
     exec("INSERT INTO holdem_hand_player_statistics (id_hand, id_player, id_player_real, id_holecard, id_limit, "
          "id_session, date_played, \"position\", cnt_players, flg_vpip, amt_won, id_final_hand) "
          "SELECT h, p, p, 1, 1, 1, '2026-03-02 20:00:00', s, 6, (h + s) % 3 = 0, (h * 7 + s * 3) % 23 - 11.25, 1 "
-         "FROM generate_series(1, 20000) h, generate_series(0, 5) s, "
+         "FROM generate_series(1, 2000) h, generate_series(0, 5) s, "
          "LATERAL (SELECT CASE WHEN s = 0 THEN 1 ELSE 2 + (h * 5 + s * 7) % 29 END AS p) player");
     wxString err;
     ASSERT_TRUE(stats().cacheUpdate(m_conn, err, true, true)) << err;
-    addHands(holdemCash, 20001, 20003, 30);
+    addHands(holdemCash, 2001, 2003, 30);
     exec("ANALYZE");
 
     // The bound is the stored progress, written as a number.
     const wxString sql = reportSql(stats(), m_conn, holdemCash.section, true, 1);
-    EXPECT_NE(sql.Find("holdem_hand_player_statistics.id_hand > 20000 AND"), wxNOT_FOUND) << sql;
+    EXPECT_NE(sql.Find("holdem_hand_player_statistics.id_hand > 2000 AND"), wxNOT_FOUND) << sql;
     const std::vector<std::string> plan = rowsOf(m_conn, "EXPLAIN " + sql);
     for (const std::string& line : plan) {
         EXPECT_EQ(line.find("Seq Scan on holdem_hand_player_statistics"), std::string::npos) << line;
@@ -178,9 +179,9 @@ TEST_F(Cache, LiveHandsOfACachedReportAreReadByIndexAndStayExactWhenTheCacheMove
 
     // The cache moves on after the bound was read: the statement still counts
     // each hand once (the sub-select beside the number holds).
-    addHands(holdemCash, 20004, 20010, 30);
+    addHands(holdemCash, 2004, 2010, 30);
     ASSERT_TRUE(stats().cacheUpdate(m_conn, "Holdem", false, true, err)) << err;
-    EXPECT_EQ(progress(holdemCash), "20010");
+    EXPECT_EQ(progress(holdemCash), "2010");
     EXPECT_EQ(rowsOf(m_conn, sql), rowsOf(m_conn, reportSql(stats(), m_conn, holdemCash.section, false, 1)));
     EXPECT_NE(rowsOf(m_conn, sql), plain);
 }

@@ -31,6 +31,7 @@
 #include "ManualImportRun.h"
 
 #include "Foundation/BuildPaths.h"
+#include "Foundation/TextUtil.h"
 #include "Database/ConnectionManager.h"
 #include "Query/Filter.h"
 #include "Query/Query.h"
@@ -819,4 +820,76 @@ TEST_F(StatisticsOnRealHands, AllInExpectedWinningsShareEachPotOut)
     EXPECT_GT(checkedHands, 0);
     EXPECT_TRUE(failures.empty()) << failures;
     printf("all-in rows valued by equity: %d in %d hands\n", valued, checkedHands);
+}
+
+// Every report of every section reads the hand summary only when one of its
+// columns or a filter does. Its rows are the same as when the summary is
+// joined all the same (the form in which a filter that reads it runs), for
+// the player with the most hands where a report is of one player.
+TEST_F(StatisticsOnRealHands, ReportsWithoutTheUnreadHandSummaryGiveTheSameRows)
+{
+    importFixtures();
+    ASSERT_FALSE(HasFailure());
+    StatManager stats;
+    stats.loadStats();
+    wxString error;
+    SmartPointer<Connection> connection = ConnectionManager::inst()->getConnection(m_name, error, true);
+    ASSERT_FALSE(connection.isNull()) << error;
+
+    // Every row of a statement, each as its columns' texts, sorted.
+    auto rowsOf = [&](const wxString& sql) {
+        std::vector<std::string> rows;
+        wxString failure;
+        SmartPointer<ResultSet> result = connection->execute(sql, failure);
+        EXPECT_FALSE(result.isNull()) << failure << "\n" << sql;
+        if (result.isNull())
+            return rows;
+        while (result->next()) {
+            std::string row;
+            for (int c = 0; c < result->getColumnCount(); ++c)
+                row += result->getString(c).utf8_string() + "|";
+            rows.push_back(row);
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    // The optional summary of a statement over the players' hand rows: its
+    // entry in FROM and its condition, each between a pair of markers.
+    const std::regex optionalSummary("\\{FILTERREQ:([a-z_]*hand_summary)\\}(\\1,|  ?AND \\(\\1\\.id_hand = "
+                                     "[a-z_]*\\.id_hand\\))\\{FILTERREQ:\\1\\}");
+    int compared = 0, withRows = 0;
+    const Array<wxString> sections = stats.getSections();
+    for (int s = 0; s < sections.getSize(); ++s) {
+        const wxString& section = sections.access(s);
+        const wxString prefix = wxString(section.Contains("Tournament") ? "tourney_" : "") +
+                                (section.StartsWith("Omaha") ? "omaha" : "holdem");
+        const std::string busiest =
+            m_db->scalar("SELECT coalesce((SELECT id_player FROM " + prefix.utf8_string() +
+                         "_hand_player_statistics GROUP BY id_player ORDER BY count(*) DESC, id_player LIMIT 1), 0)");
+        const Array<wxString> reports = stats.getReports(section);
+        for (int r = 0; r < reports.getSize(); ++r) {
+            Query query(section, reports.access(r), false, &stats);
+            const std::string raw = query.getSql().utf8_string();
+            // The summary kept: its optional entry and condition made fixed.
+            if (std::distance(std::sregex_iterator(raw.begin(), raw.end(), optionalSummary), std::sregex_iterator()) != 2)
+                continue;
+            const std::string joined = std::regex_replace(raw, optionalSummary, "$2");
+            SCOPED_TRACE(section.utf8_string() + " / " + reports.access(r).utf8_string());
+            auto statement = [&](const std::string& text) {
+                bool useCache = false;
+                wxString sql = query.applyFilters(wxString::FromUTF8(text), wxString(), useCache, Filter(), wxString());
+                sql = wxReplace(sql, "{1}", wxString::FromUTF8(busiest));
+                return connection->fix(Query::fillCacheProgress(sql, *connection));
+            };
+            const wxString without = statement(raw), with = statement(joined);
+            EXPECT_EQ(without.Find(prefix + "_hand_summary,"), wxNOT_FOUND) << without;
+            EXPECT_NE(with.Find(prefix + "_hand_summary"), wxNOT_FOUND) << with;
+            const std::vector<std::string> rows = rowsOf(without);
+            EXPECT_EQ(rows, rowsOf(with));
+            ++compared;
+            withRows += rows.empty() ? 0 : 1;
+        }
+    }
+    EXPECT_GT(compared, 10);
+    EXPECT_GT(withRows, compared / 2);
 }
