@@ -122,7 +122,8 @@ void DatabaseOptions::defaultPostgresPassword(const wxString& v)
 
 wxString DatabaseOptions::fallbackPostgresPassword()
 {
-    return Options::getString(s_group, "Fallback.Postgres.Password", "qorvel");
+    // No password is built in: an installation that wants one sets it.
+    return Options::getString(s_group, "Fallback.Postgres.Password", "");
 }
 
 void DatabaseOptions::postgresEntry(int index, const wxString& name, const wxString& database,

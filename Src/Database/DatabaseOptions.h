@@ -59,7 +59,8 @@ public:
     static wxString defaultPostgresPassword();
     static void defaultPostgresPassword(const wxString& value);
     // The password the database dialogs use when the player leaves the field
-    // empty (key "Fallback.Postgres.Password"; shipped as "qorvel").
+    // empty (key "Fallback.Postgres.Password"; empty unless the installation
+    // sets one, so an empty field then stays empty).
     static wxString fallbackPostgresPassword();
 
     // Writes a whole PostgreSQL entry (type "postgres") in one write of the

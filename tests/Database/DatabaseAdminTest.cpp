@@ -276,6 +276,7 @@ TEST_F(DatabaseAdminTest, CreateWritesANewEntryAndRefusesATakenName)
     VLTEST_REQUIRE_PG();
     CreatedName created("form_create");
     entry(0, "Taken", "taken");
+    Options::setString("Database", "Fallback.Postgres.Password", "set-by-the-installation");
 
     const wxString fresh = wxString::FromUTF8("Fresh \"one\" & <\xc3\xa9>");
     PostgresForm form = testForm(fresh, created.name());
@@ -288,7 +289,7 @@ TEST_F(DatabaseAdminTest, CreateWritesANewEntryAndRefusesATakenName)
     EXPECT_EQ(DatabaseOptions::name(1), fresh);
     EXPECT_EQ(DatabaseOptions::type(1), "postgres");
     EXPECT_EQ(DatabaseOptions::postgresPort(1), dbtest::port());
-    EXPECT_EQ(DatabaseOptions::postgresPassword(1), "qorvel") << "an empty password stores the fallback";
+    EXPECT_EQ(DatabaseOptions::postgresPassword(1), "set-by-the-installation") << "an empty password stores the fallback";
     {
         PostgresConnection c;
         wxString error;

@@ -51,6 +51,7 @@ TEST_F(PostgresDialog, CreateAndConnectWriteAnEntryAndRefusalsKeepTheDialogOpen)
     VLTEST_REQUIRE_PG();
     m_created = "vlt_form_" + std::to_string(getpid());
     vltest::PgTestDatabase foreign(false);
+    Options::setString("Database", "Fallback.Postgres.Password", "set-by-the-installation");
 
     // Opened without a name: both fields hold the made-up name.
     {
@@ -88,7 +89,7 @@ TEST_F(PostgresDialog, CreateAndConnectWriteAnEntryAndRefusalsKeepTheDialogOpen)
     }
     EXPECT_EQ(entryNames(), (std::vector<std::string>{"It's \"mine\" & <b>"}));
     EXPECT_EQ(DatabaseOptions::postgresPort(0), dbtest::port());
-    EXPECT_EQ(DatabaseOptions::postgresPassword(0), "qorvel");
+    EXPECT_EQ(DatabaseOptions::postgresPassword(0), "set-by-the-installation");
     vltest::PgTestDatabase admin(false);
     EXPECT_EQ(admin.scalar("SELECT count(*) FROM pg_database WHERE datname='" + m_created + "'"), "1");
 
