@@ -655,10 +655,12 @@ TEST_F(RealHands, AFolderThatVanishesWhileImportedEndsTheRunWithOneLinePerLostFi
     const int lost = wxAtoi(field(5));
     EXPECT_GT(lost, 0) << log;
     EXPECT_EQ(field(0), wxString::Format("%d of %d", copies, copies)) << "every file was tried";
+    // A file gone before it is opened is unreadable; one that goes between
+    // the look at its head and its loading is one its site cannot load.
     int lines = 0;
-    for (size_t at = log.find("Unable to read file: "); at != wxString::npos;
-         at = log.find("Unable to read file: ", at + 1))
-        ++lines;
+    for (const wxString line : {"Unable to read file: ", "Unable to load file.  Reason: "})
+        for (size_t at = log.find(line); at != wxString::npos; at = log.find(line, at + 1))
+            ++lines;
     EXPECT_EQ(lines, lost) << log;
     EXPECT_TRUE(log.Contains("Unable to read file: " + wxString::FromUTF8(dir.file("client/HH "))))
         << "the lost file is named";

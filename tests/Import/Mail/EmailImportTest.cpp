@@ -20,8 +20,10 @@
 #include <wx/base64.h>
 #include <wx/dir.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -210,7 +212,10 @@ TEST_F(EmailIntoDatabase, EveryHandOfTheChosenMessagesIsStoredOnceAndTheMessages
     EXPECT_NE(all.find("Importing email: HTML only"), std::string::npos) << all;
     EXPECT_NE(all.find("Unable to download email message. Reason: Message index out of bounds"), std::string::npos)
         << all;
-    // Every listed message was imported whole, so every one went at QUIT.
+    // Every listed message was imported whole, so every one went at QUIT
+    // (which the import sends as it closes the box, after its last line).
+    for (int i = 0; i < 200 && !server.messages().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(server.messages(), std::vector<std::string>{}) << all;
     // The temporary section files are gone.
     wxArrayString left;
