@@ -133,6 +133,7 @@ TEST_F(MicroGamingSite, CashTableWindowsAndTheirSeatCounts)
         std::initializer_list<const char*> titles;
         const char* matched; // "" for none
         int seats;
+        bool anonymous = false;
     } cases[] = {
         {"named table",
          hand("Brighton", "Cash", "$2 NL"),
@@ -148,6 +149,14 @@ TEST_F(MicroGamingSite, CashTableWindowsAndTheirSeatCounts)
         {"8 before 2", hand("Ely", "Cash", "$2 NL (2 max)"), {"Poker - Ely [8 Seat]"}, "Poker - Ely [8 Seat]", 8},
         {"5 max", hand("Ely", "Cash", "$2 NL (5 max)"), {"Poker - Ely [x]"}, "Poker - Ely [x]", 5},
         {"no table", hand("York", "Cash", "$2 NL"), {"Poker - Yorkshire [x]"}, "", 0},
+        {"anonymous table",
+         hand("Anon Table 12", "Cash", "$2 NL"),
+         {"MicroGaming - Anon Table 12 [$1/$2 NL]"},
+         "MicroGaming - Anon Table 12 [$1/$2 NL]",
+         9,
+         true},
+        {"Anon without its blank", hand("Anonymous", "Cash", "$2 NL"), {"Poker - Anonymous [x]"}, "Poker - Anonymous [x]",
+         9},
     };
     for (const auto& c : cases) {
         Array<WindowManager::window_detail> windows = windowsTitled(c.titles);
@@ -170,6 +179,7 @@ TEST_F(MicroGamingSite, CashTableWindowsAndTheirSeatCounts)
         EXPECT_EQ(t.m_tableRect.height, 600) << c.name;
         EXPECT_EQ(t.m_titleBar, c.matched) << c.name;
         EXPECT_FALSE(t.m_scaleWidth) << c.name;
+        EXPECT_EQ(t.m_anonymousTable, c.anonymous) << c.name;
         EXPECT_TRUE(t.m_treatAs8 && t.m_treatAs6 && t.m_treatAs5 && !t.m_treatAs2 && !t.m_treatAs9) << c.name;
     }
 }
