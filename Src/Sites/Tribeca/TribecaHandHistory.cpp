@@ -96,6 +96,8 @@ bool TribecaHandHistory::supportsHistory(wxString fileName, wxString headText, b
     const int64_t started = ImportManual::inst()->getStartTime();
     if (started != m_timeImportStarted.exchange(started))
         askTribecaYear();
+    m_refused = ImportManual::inst()->isStopRequested();
+    m_refusalReported = false;
     if (Options::getBoolean(kGroup, "UseFileYear", false)) {
         wxDateTime accessed, modified, created;
         if (wxFileName(fileName).GetTimes(&accessed, &modified, &created))
@@ -118,6 +120,14 @@ Array<wxString> TribecaHandHistory::extractCards(const wxString& text)
 
 void TribecaHandHistory::nextLine(wxString line)
 {
+    if (m_refused) {
+        if (!m_refusalReported && !line.empty()) {
+            m_refusalReported = true;
+            onWarning("The import was stopped while it asked for the year of the Tribeca hands: the file is not "
+                      "imported.");
+        }
+        return;
+    }
     if (!line.empty() && line == m_lastLine)
         return;
     m_lastLine = line;

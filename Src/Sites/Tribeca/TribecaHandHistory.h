@@ -89,6 +89,10 @@ private:
     wxString m_tableName;
     int m_year = 0;
     wxString m_lastLine;
+    // The import was stopped while it asked for the year: the file is read
+    // no further (its hands would be dated by a year nobody chose).
+    bool m_refused = false;
+    bool m_refusalReported = false;
     // A game line read in the summary of a hand that never said "Hand is
     // over.": it belongs to the hand that starts next.
     wxString m_pendingGameLine;
