@@ -58,7 +58,9 @@ bool isHandStart(const wxString& line)
 
 } // namespace
 
-TribecaHandHistory::TribecaHandHistory() : HandHistory("TribecaHandHistory", "Tribeca", 1900)
+TribecaHandHistory::TribecaHandHistory()
+    : HandHistory("TribecaHandHistory", "Tribeca", 1900),
+      m_summary(*this, "Stage #", "holdem", manualimport::euroSign(), {"$", manualimport::euroSign()}, false)
 {
     m_seatNames.resize(10);
     m_euroSign = manualimport::euroSign();
@@ -81,6 +83,11 @@ bool TribecaHandHistory::satelliteTicketValue(wxString text, double& buyIn, doub
 
 bool TribecaHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
 {
+    // A tournament summary carries no dates: no year is asked for it.
+    if (wxFindIgnoreCase(headText, "Stage #") >= 0 && wxFindIgnoreCase(headText, "Tournament Summary") >= 0) {
+        m_refused = false;
+        return true;
+    }
     // Other formats' first lines may hold "] : " too (a chat prefix): a
     // Tribeca file also has its hand-start line.
     if (wxFindIgnoreCase(headText, "] : ") < 0 || !headText.Contains("Hand Start.")) {
@@ -127,6 +134,11 @@ void TribecaHandHistory::nextLine(wxString line)
                       "imported.");
         }
         return;
+    }
+    // A tournament summary is read by its own reader.
+    if (m_summary.reading() || (m_section == Section::Heading && m_summary.starts(line))) {
+        if (m_summary.nextLine(line))
+            return;
     }
     if (!line.empty() && line == m_lastLine)
         return;

@@ -10,6 +10,7 @@
 
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
+#include "Sites/ManualImport/ManualImportSummary.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -71,6 +72,7 @@ private:
     void endHand(const wxString& line);
 
     Section m_section = Section::Heading;
+    manualimport::TournamentSummaryReader m_summary;
     bool m_turnDone = false;
     bool m_riverDone = false;
     bool m_flopDone = false;
