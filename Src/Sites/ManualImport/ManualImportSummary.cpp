@@ -59,19 +59,21 @@ bool SummaryPlaces::read(const wxString& line, const std::vector<wxString>& priz
         place = 0;
     } else {
         const int comma = wxFindReverse(line, ", ");
+        const wxString rest = comma >= 0 ? line.Mid(comma + 2) : wxString();
         wxString prize;
         if (comma >= 0)
-            prize = vlxBefore(line.Mid(comma + 2), " (");
+            prize = vlxBefore(rest, " (");
         else if (holdsAny(line, prizeSigns))
             prize = vlxTrimmed(line).AfterLast(' ');
         const wxString ticket = "Tournament Ticket (";
+        const bool namedTicket = ticketValue && rest.StartsWith(ticket);
         if (line.Contains("qualified for the target tournament")) {
             // The seat, and any cash won with it.
             seat = true;
             finish.winnings = convertCurrencyToDollars(prize);
-        } else if (ticketValue && prize.StartsWith(ticket)) {
+        } else if (namedTicket) {
             double value = 0;
-            if (ticketValue(vlxBefore(prize.Mid(ticket.length()), ")"), value))
+            if (ticketValue(vlxBefore(rest.Mid(ticket.length()), ")"), value))
                 finish.winnings = value;
             else
                 seat = true;
@@ -83,7 +85,7 @@ bool SummaryPlaces::read(const wxString& line, const std::vector<wxString>& priz
             seat = std::fabs(finish.winnings) < 0.0001 && comma >= 0 && int(line.length()) - comma > 5 &&
                    !holdsAny(prize, prizeSigns) && !(prize.length() > 0 && prize[0] >= '0' && prize[0] <= '9');
         }
-        finish.ticket = seat || (ticketValue && prize.StartsWith(ticket));
+        finish.ticket = seat || namedTicket;
     }
     finish.place = int(place);
     m_places.push_back(finish);
