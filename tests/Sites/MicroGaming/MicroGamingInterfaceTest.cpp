@@ -295,3 +295,39 @@ TEST_F(MicroGamingSite, AutoImporterTakesEachExistingDatabaseOnce)
     EXPECT_EQ(feeders.access(2)->getFileName(), a);
     importer.stop();
 }
+
+// What the site framework reads of the descriptor: its identity, the
+// sit-and-go payouts of a prize pool (the top three places), the entry it
+// gives the table-finding lists, and the answers that keep MicroGaming out
+// of the auto-import and table-opening lists.
+TEST_F(MicroGamingSite, IdentityPayoutsAndFixedAnswers)
+{
+    MicroGamingInterface site;
+    EXPECT_EQ(site.getSiteID(), 1100);
+    EXPECT_EQ(site.getSiteAbbr(), "PNL");
+    EXPECT_EQ(site.getSiteName(), "MicroGaming");
+    EXPECT_EQ(site.getSiteDisplayName(), "MicroGaming (MPN)");
+    EXPECT_EQ(site.getSiteExportEncoding(), 1);
+    const struct
+    {
+        int place;
+        double share;
+    } payouts[] = {{1, 0.5}, {2, 0.3}, {3, 0.2}, {4, 0}, {0, 0}, {-1, 0}};
+    for (const auto& p : payouts)
+        EXPECT_DOUBLE_EQ(site.getPayoutSnG(p.place, 200), 200 * p.share) << p.place;
+
+    Array<int> codes, codes2, ids;
+    Array<wxString> names;
+    site.getSelectionSites(codes, names, codes2, ids);
+    ASSERT_EQ(codes.getSize(), 1);
+    EXPECT_EQ(codes.access(0), 64);
+    EXPECT_EQ(names.access(0), "MicroGaming");
+    EXPECT_EQ(codes2.access(0), -1);
+    EXPECT_EQ(ids.access(0), 1100);
+
+    EXPECT_FALSE(site.supportsAutoImport());
+    EXPECT_FALSE(site.hasUniqueTourneyIds());
+    EXPECT_FALSE(site.canOpenTable(1));
+    EXPECT_FALSE(site.saveSummaryText());
+    EXPECT_TRUE(site.getSiteLaunchEXEName("").empty());
+}
