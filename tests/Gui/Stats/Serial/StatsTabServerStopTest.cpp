@@ -53,6 +53,29 @@ protected:
         return control->getReport()->getEmptyText().StartsWith("{CLR:FF0000}");
     }
 
+    // Two cash hands and a tournament hand with their histories, and a tab
+    // whose "Play" grid lists their keys; null when the grid did not fill.
+    QueryReportCtrl* playGrid(WindowStatsTabGeneric*& tab, const char* queryName, const char* moreSql = "")
+    {
+        m_db->exec(std::string("INSERT INTO holdem_hand_histories VALUES (1, 'cash one'), (2, 'cash two');"
+                               "INSERT INTO tourney_holdem_hand_histories VALUES (1, 'tourney one');") +
+                   moreSql);
+        const wxString query = writeQuery(queryName,
+                                          "SELECT v FROM (VALUES (1, '2'), (2, '1-100-x-T'), (3, '1')) t(n, v) "
+                                          "where {1} = {1} ORDER BY n",
+                                          {"string"});
+        Array<WindowStatsTabGeneric::report_info> reports;
+        WindowStatsTabGeneric::report_info r = report("Play", query);
+        r.play = true;
+        r.playparms = "0";
+        reports.append(r);
+        tab = makeTab(reports);
+        QueryReportCtrl* grid = tab->findGrid("Play");
+        if (!waitGrid(grid) || grid->getReport()->getRowCount() != 3)
+            return nullptr;
+        return grid;
+    }
+
     void refresh()
     {
         // The tab ignores a second Refresh within a second.
@@ -124,21 +147,9 @@ TEST_F(StatsTabServerStop, LoadsCutByTheServerShowRedTextsAndTheNextLoadWorks)
 
 TEST_F(StatsTabServerStop, PlayWithTheServerGoneShowsItsBoxAndPlaysNothing)
 {
-    m_db->exec("INSERT INTO holdem_hand_histories VALUES (1, 'cash one'), (2, 'cash two');"
-               "INSERT INTO tourney_holdem_hand_histories VALUES (1, 'tourney one');");
-    const wxString query = writeQuery("Holdem-Cash-TestPlay",
-                                      "SELECT v FROM (VALUES (1, '2'), (2, '1-100-x-T'), (3, '1')) t(n, v) "
-                                      "where {1} = {1} ORDER BY n",
-                                      {"string"});
-    Array<WindowStatsTabGeneric::report_info> reports;
-    WindowStatsTabGeneric::report_info r = report("Play", query);
-    r.play = true;
-    r.playparms = "0";
-    reports.append(r);
-    WindowStatsTabGeneric* tab = makeTab(reports);
-    QueryReportCtrl* grid = tab->findGrid("Play");
-    ASSERT_TRUE(waitGrid(grid));
-    ASSERT_EQ(grid->getReport()->getRowCount(), 3);
+    WindowStatsTabGeneric* tab = nullptr;
+    QueryReportCtrl* grid = playGrid(tab, "Holdem-Cash-TestPlay");
+    ASSERT_NE(grid, nullptr);
     const std::vector<wxString> played{"play cash two tourney one cash one"};
 
     vltest::RecordingBoxes boxes;
@@ -178,23 +189,12 @@ TEST_F(StatsTabServerStop, PlayWithTheServerGoneShowsItsBoxAndPlaysNothing)
 // the rows), one box says why, and the window is usable again.
 TEST_F(StatsTabServerStop, TheServerStoppingWhilePlayReadsPlaysNoPartOfTheRows)
 {
-    m_db->exec("INSERT INTO holdem_hand_histories VALUES (1, 'cash one'), (2, 'cash two');"
-               "INSERT INTO tourney_holdem_hand_histories VALUES (1, 'tourney one');"
-               "ALTER TABLE tourney_holdem_hand_histories RENAME TO held_histories;"
-               "CREATE VIEW tourney_holdem_hand_histories AS SELECT h.* FROM held_histories h, pg_sleep(30) s;");
-    const wxString query = writeQuery("Holdem-Cash-TestPlayDuring",
-                                      "SELECT v FROM (VALUES (1, '2'), (2, '1-100-x-T'), (3, '1')) t(n, v) "
-                                      "where {1} = {1} ORDER BY n",
-                                      {"string"});
-    Array<WindowStatsTabGeneric::report_info> reports;
-    WindowStatsTabGeneric::report_info r = report("Play", query);
-    r.play = true;
-    r.playparms = "0";
-    reports.append(r);
-    WindowStatsTabGeneric* tab = makeTab(reports);
-    QueryReportCtrl* grid = tab->findGrid("Play");
-    ASSERT_TRUE(waitGrid(grid));
-    ASSERT_EQ(grid->getReport()->getRowCount(), 3);
+    WindowStatsTabGeneric* tab = nullptr;
+    QueryReportCtrl* grid =
+        playGrid(tab, "Holdem-Cash-TestPlayDuring",
+                 "ALTER TABLE tourney_holdem_hand_histories RENAME TO held_histories;"
+                 "CREATE VIEW tourney_holdem_hand_histories AS SELECT h.* FROM held_histories h, pg_sleep(30) s;");
+    ASSERT_NE(grid, nullptr);
 
     // Play blocks the GUI thread while it reads: the server is stopped from
     // another one once the tournament batch runs.
