@@ -64,16 +64,8 @@ protected:
                                           "SELECT v FROM (VALUES (1, '2'), (2, '1-100-x-T'), (3, '1')) t(n, v) "
                                           "where {1} = {1} ORDER BY n",
                                           {"string"});
-        Array<WindowStatsTabGeneric::report_info> reports;
-        WindowStatsTabGeneric::report_info r = report("Play", query);
-        r.play = true;
-        r.playparms = "0";
-        reports.append(r);
-        tab = makeTab(reports);
-        QueryReportCtrl* grid = tab->findGrid("Play");
-        if (!waitGrid(grid) || grid->getReport()->getRowCount() != 3)
-            return nullptr;
-        return grid;
+        QueryReportCtrl* grid = playTab(query, tab);
+        return grid && grid->getReport()->getRowCount() == 3 ? grid : nullptr;
     }
 
     void refresh()
