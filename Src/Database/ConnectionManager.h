@@ -166,9 +166,14 @@ private:
     // The game's table family, a connection, and no import running.
     bool checkConnectionOperation(SmartPointer<Connection> connection, const wxString& game, wxString& family,
                                   wxString& error);
+    // The session's list of sessions (its hands' other sessions), then their
+    // hands; sessionsRead, when given, gets the time between the two.
     bool collectSession(SmartPointer<Connection> connection, const wxString& family, int session,
-                        Array<int>& sessions, Array<int>& hands, wxString& error);
-    static bool runBatch(SmartPointer<Connection> connection, const Array<wxString>& statements, wxString& error);
+                        Array<int>& sessions, Array<int>& hands, wxString& error, double* sessionsRead = nullptr);
+    // The statements in one transaction; times, when given, gets the time
+    // once the transaction is open and after each statement.
+    static bool runBatch(SmartPointer<Connection> connection, const Array<wxString>& statements, wxString& error,
+                         Array<double>* times = nullptr);
     static bool commitOrRollback(SmartPointer<Connection> connection, wxString& error);
     StatCacheMaintenance* cacheMaintenance();
 

@@ -7,6 +7,11 @@
 #include "Foundation/Log.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Options.h"
+#include "Foundation/ThreadPool.h"
+
+#include <mutex>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -29,6 +34,78 @@ public:
 
 private:
     DatabaseWindowService* m_windows;
+};
+
+// Brings the player indexes of a database to the current form on a
+// connection of its own, off the activating thread: on a large database the
+// build takes minutes, and neither the reports nor the import wait for it.
+// Stopping the job (the program's exit) cancels the statement; the next
+// activation starts again where it stopped.
+class PlayerIndexUpdate : public ThreadInterface
+{
+public:
+    explicit PlayerIndexUpdate(const wxString& name) : m_name(name) {}
+
+    // Starts the job unless one runs for that database.
+    static void start(const wxString& name)
+    {
+        {
+            std::lock_guard<std::mutex> lock(runningMutex());
+            if (!running().insert(name.utf8_string()).second)
+                return;
+        }
+        if (!ThreadPool::inst()->thread(SmartPointer<ThreadInterface>(new PlayerIndexUpdate(name)))) {
+            std::lock_guard<std::mutex> lock(runningMutex());
+            running().erase(name.utf8_string());
+        }
+    }
+
+    void entry() override
+    {
+        wxThreadInitialize("PlayerIndexUpdate");
+        PostgresConnection connection;
+        wxString error;
+        int rebuilt = 0;
+        if (connection.connect(m_name, error)) {
+            {
+                std::lock_guard<std::mutex> lock(m_connectionMutex);
+                m_connection = &connection;
+            }
+            if (!testDelete() &&
+                !connection.updatePlayerIndexes(rebuilt, error, [this] { return testDelete(); }))
+                logMessage("ConnectionManager (Error)",
+                           "Unable to bring the player indexes of " + m_name + " up to date: " + error);
+            std::lock_guard<std::mutex> lock(m_connectionMutex);
+            m_connection = nullptr;
+        }
+        std::lock_guard<std::mutex> lock(runningMutex());
+        running().erase(m_name.utf8_string());
+    }
+
+    void stop() override
+    {
+        ThreadInterface::stop();
+        std::lock_guard<std::mutex> lock(m_connectionMutex);
+        wxString error;
+        if (m_connection)
+            m_connection->cancel(error);
+    }
+
+private:
+    static std::mutex& runningMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::set<std::string>& running()
+    {
+        static std::set<std::string> names;
+        return names;
+    }
+
+    wxString m_name;
+    std::mutex m_connectionMutex;
+    PostgresConnection* m_connection = nullptr;
 };
 
 } // namespace
@@ -89,6 +166,9 @@ bool ConnectionManager::setActiveDatabase(const wxString& name, bool force)
     }
 
     syncSites(connection, lookups);
+    PostgresConnection* postgres = dynamic_cast<PostgresConnection*>(connection.get());
+    if (postgres && !postgres->playerIndexesCurrent())
+        PlayerIndexUpdate::start(name);
     // While activating, not at the first report build (on the GUI thread).
     for (int i = 0; i < listeners.getSize(); ++i)
         listeners.access(i)->activeDatabaseReady(connection);

@@ -142,21 +142,26 @@ bool ConnectionManager::commitOrRollback(SmartPointer<Connection> connection, wx
 }
 
 bool ConnectionManager::runBatch(SmartPointer<Connection> connection, const Array<wxString>& statements,
-                                 wxString& error)
+                                 wxString& error, Array<double>* times)
 {
     if (connection->execute(connection->begin(), error).isNull())
         return false;
-    for (int i = 0; i < statements.getSize(); ++i)
+    if (times)
+        times->append(Profiler::time());
+    for (int i = 0; i < statements.getSize(); ++i) {
         if (connection->execute(statements.access(i), error).isNull()) {
             wxString ignored;
             connection->execute(connection->rollback(), ignored);
             return false;
         }
+        if (times)
+            times->append(Profiler::time());
+    }
     return commitOrRollback(connection, error);
 }
 
 bool ConnectionManager::collectSession(SmartPointer<Connection> connection, const wxString& family, int session,
-                                       Array<int>& sessions, Array<int>& hands, wxString& error)
+                                       Array<int>& sessions, Array<int>& hands, wxString& error, double* sessionsRead)
 {
     std::unordered_set<int> seenSessions;
     appendUnique(sessions, seenSessions, session);
@@ -170,6 +175,8 @@ bool ConnectionManager::collectSession(SmartPointer<Connection> connection, cons
         sql = wxReplace(sql, "holdem_", "omaha_");
     if (!readIds(connection, sql, sessions, seenSessions, error))
         return false;
+    if (sessionsRead)
+        *sessionsRead = Profiler::time();
 
     std::unordered_set<int> seenHands;
     for (int i = 0; i < sessions.getSize(); ++i) {
@@ -472,8 +479,10 @@ bool ConnectionManager::setSessionRate(const wxString& database, const wxString&
         if (!sessionExists(connection, family, session, error))
             return false;
         Array<int> sessions, hands;
-        if (!collectSession(connection, family, session, sessions, hands, error))
+        double t2 = 0;
+        if (!collectSession(connection, family, session, sessions, hands, error, &t2))
             return false;
+        const double t3 = t2;
         const double t4 = Profiler::time();
 
         const wxString rateText = wxFormatMoney(rate, 8, false, "");
@@ -489,11 +498,20 @@ bool ConnectionManager::setSessionRate(const wxString& database, const wxString&
                                               "_table_session_summary SET val_curr_conv = '{1}' WHERE id_session IN ({2});",
                                           rateText),
                                     wxString::Format("%d", sessions.access(i))));
-        if (!runBatch(connection, statements, error))
+        // Once the transaction is open, then after each statement: the hands'
+        // statement (when there are hands) comes first, the sessions' after it.
+        Array<double> times;
+        if (!runBatch(connection, statements, error, &times))
             return false;
         const double t9 = Profiler::time();
-        logMessage(kSource, wxString::Format("setSessionRate: Total: %.4f ms, GS: %.4f ms, PG: %.4f ms",
-                                             (t9 - t0) * 1000, (t4 - t1) * 1000, (t9 - t4) * 1000));
+        const double t5 = times.access(0);
+        const double t6 = handIds.empty() ? t5 : times.access(1);
+        const double t7 = t6;
+        const double t8 = times.access(times.getSize() - 1);
+        logMessage(kSource, wxString::Format("setSessionRate: Total: %.4f ms, GS: %.4f ms, GH: %.4f ms, PH: %.4f ms, "
+                                             "PS: %.4f ms",
+                                             (t9 - t0) * 1000, (t2 - t1) * 1000, (t4 - t3) * 1000, (t6 - t5) * 1000,
+                                             (t8 - t7) * 1000));
         return true;
     });
 }

@@ -67,13 +67,33 @@ wxString findServerBin(int serverVersion)
 
 void vlpg::setLocaleDefaults(PostgresConnection& connection, const wxString& database)
 {
-    static const char* const settings[] = {"lc_messages", "lc_monetary", "lc_numeric", "lc_time"};
-    for (const char* setting : settings) {
-        wxString prefix = "ALTER DATABASE " + PostgresConnection::quoteIdentifier(database) + " SET " + setting;
-        wxString error;
-        if (connection.execute(prefix + " TO 'English_United States';", error).isNull())
-            connection.execute(prefix + " TO 'en_US.utf8';", error);
+    // English where the server has it, else C.UTF-8, chosen among the
+    // operating-system locales the server knows (its libc collations), so
+    // that no statement fails and leaves errors in the server's log. With
+    // none of them the database keeps the cluster's own settings.
+    static const char* const preferred[] = {"English_United States", "en_US.utf8", "en_US.UTF-8", "C.UTF-8",
+                                            "C.utf8"};
+    wxString error;
+    SmartPointer<ResultSet> known =
+        connection.execute("SELECT collcollate FROM pg_collation WHERE collprovider = 'c';", error);
+    Array<wxString> locales;
+    while (!known.isNull() && known->next())
+        locales.append(known->getString(0));
+    wxString locale;
+    for (const char* candidate : preferred) {
+        for (int i = 0; i < locales.getSize() && locale.empty(); ++i)
+            if (locales.access(i) == candidate)
+                locale = candidate;
+        if (!locale.empty())
+            break;
     }
+    if (locale.empty())
+        return;
+    static const char* const settings[] = {"lc_messages", "lc_monetary", "lc_numeric", "lc_time"};
+    for (const char* setting : settings)
+        connection.execute("ALTER DATABASE " + PostgresConnection::quoteIdentifier(database) + " SET " + setting +
+                               " TO " + PostgresConnection::quoteLiteral(locale) + ";",
+                           error);
 }
 
 // The schema script in the program's Data folder: under the resources folder

@@ -15,6 +15,9 @@
 #include "Foundation/Log.h"
 #include "Foundation/TextUtil.h"
 
+#include <wx/time.h>
+
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -94,6 +97,14 @@ std::vector<std::pair<wxString, wxString> > statisticsColumns(bool tourney)
     return columns;
 }
 
+// The columns the player index of a hand statistics table carries besides
+// its key: those of one player's reports and graphs.
+const char* playerIndexIncludes(bool tourney)
+{
+    return tourney ? "id_blinds, id_hand, id_tourney, date_played, amt_won, flg_vpip"
+                   : "id_limit, id_hand, id_session, date_played, amt_won, flg_vpip";
+}
+
 // The statements that rebuild a hand statistics table with the column
 // cnt_players taken from the hand summary.
 Array<wxString> statisticsRebuild(bool tourney, const wxString& user)
@@ -146,9 +157,7 @@ Array<wxString> statisticsRebuild(bool tourney, const wxString& user)
     };
     std::vector<Index> indexes = {
         {"idx1-id_hand", "id_hand", nullptr},
-        {"idx2-id_player", "id_player, \"position\"",
-         tourney ? "id_blinds, id_hand, id_tourney, date_played, amt_won, flg_vpip"
-                 : "id_limit, id_hand, id_session, date_played, amt_won, flg_vpip"}};
+        {"idx2-id_player", "id_player, \"position\"", playerIndexIncludes(tourney)}};
     if (tourney) {
         indexes.push_back({"idx3-id_blinds", "id_blinds", nullptr});
         indexes.push_back({"idx4-date_played", "date_played", nullptr});
@@ -728,4 +737,107 @@ bool PostgresConnection::updateFrom300048(wxString& error)
         }
     }
     return migrationClose(300049, error);
+}
+
+// ---------------------------------------------------------------------------
+// The player index of the hand statistics tables
+
+namespace {
+
+struct PlayerIndexTable
+{
+    const char* prefix;
+    const char* name;
+    bool tourney;
+};
+
+const PlayerIndexTable kPlayerIndexTables[] = {
+    {"hhps", "holdem_hand_player_statistics", false},
+    {"thhps", "tourney_holdem_hand_player_statistics", true},
+    {"ohps", "omaha_hand_player_statistics", false},
+    {"tohps", "tourney_omaha_hand_player_statistics", true},
+};
+
+wxString playerIndexName(const PlayerIndexTable& table)
+{
+    return wxString(table.prefix) + ":idx2-id_player";
+}
+
+} // namespace
+
+bool PostgresConnection::playerIndexState(std::vector<bool>& current, std::vector<bool>& leftover, wxString& error)
+{
+    wxString names;
+    for (const PlayerIndexTable& table : kPlayerIndexTables)
+        names += (names.empty() ? "" : ", ") + quoteLiteral(playerIndexName(table)) + ", " +
+                 quoteLiteral(playerIndexName(table) + "-new");
+    SmartPointer<ResultSet> found = execute(
+        "SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = 'public' AND indexname IN (" + names + ");",
+        error);
+    if (found.isNull())
+        return false;
+    current.assign(std::size(kPlayerIndexTables), false);
+    leftover.assign(std::size(kPlayerIndexTables), false);
+    while (found->next()) {
+        const wxString name = found->getString(0);
+        for (size_t i = 0; i < std::size(kPlayerIndexTables); ++i) {
+            if (name == playerIndexName(kPlayerIndexTables[i]))
+                current[i] = found->getString(1).Contains(" INCLUDE (");
+            else if (name == playerIndexName(kPlayerIndexTables[i]) + "-new")
+                leftover[i] = true;
+        }
+    }
+    return true;
+}
+
+bool PostgresConnection::playerIndexesCurrent()
+{
+    std::vector<bool> current, leftover;
+    wxString error;
+    if (!playerIndexState(current, leftover, error))
+        return true; // nothing that could be done about it here
+    for (size_t i = 0; i < current.size(); ++i)
+        if (!current[i] || leftover[i])
+            return false;
+    return true;
+}
+
+bool PostgresConnection::updatePlayerIndexes(int& rebuilt, wxString& error, const std::function<bool()>& stopped)
+{
+    rebuilt = 0;
+    std::vector<bool> current, leftover;
+    if (!playerIndexState(current, leftover, error))
+        return false;
+    for (size_t i = 0; i < std::size(kPlayerIndexTables); ++i) {
+        if (stopped && stopped())
+            return true;
+        const PlayerIndexTable& table = kPlayerIndexTables[i];
+        const wxString index = playerIndexName(table);
+        const wxString fresh = index + "-new";
+        // A build that an earlier run left unfinished is dropped first.
+        if (leftover[i] && execute("DROP INDEX IF EXISTS " + quoteIdentifier(fresh) + ";", error).isNull())
+            return false;
+        if (current[i])
+            continue;
+        logMessage(kSource, wxString("Bringing the player index of ") + table.name + " up to date");
+        const wxLongLong started = wxGetUTCTimeMillis();
+        // Built beside the old index without holding the writers back; the
+        // old one then gives way to it in one short transaction.
+        if (execute("CREATE INDEX CONCURRENTLY " + quoteIdentifier(fresh) + " ON " + table.name +
+                        " USING btree (id_player, \"position\") INCLUDE (" + playerIndexIncludes(table.tourney) + ");",
+                    error)
+                .isNull())
+            return false;
+        if (execute("BEGIN;DROP INDEX IF EXISTS " + quoteIdentifier(index) + ";ALTER INDEX " + quoteIdentifier(fresh) +
+                        " RENAME TO " + quoteIdentifier(index) + ";COMMIT;",
+                    error)
+                .isNull()) {
+            execute(rollback());
+            return false;
+        }
+        ++rebuilt;
+        logMessage(kSource, wxString::Format("Player index of %s up to date (%.1f s)", table.name,
+                                             (wxGetUTCTimeMillis() - started).ToDouble() / 1000.0));
+    }
+    return true;
 }

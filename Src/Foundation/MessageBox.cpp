@@ -53,8 +53,13 @@ public:
             answer(vlxSafeMessageBoxAnswer(m_style));
     }
 
+    void ringBellFirst() { m_ringBell = true; }
+
     void execute() override
     {
+        MessageBoxUi* ui = g_ui;
+        if (m_ringBell && ui)
+            ui->ringBell();
         int value = wxMessageBoxVL3(m_message, m_caption, m_style, m_parent, m_allowOptOut, m_optOutResult,
                                     m_countdownSeconds, m_labelOK, m_labelCancel, m_labelYes, m_labelNo);
         answer(value);
@@ -84,6 +89,7 @@ private:
     wxString m_labelYes;
     wxString m_labelNo;
     bool m_answered = false;
+    bool m_ringBell = false;
 };
 
 bool optedOut(bool allowOptOut, const wxString& message)
@@ -156,7 +162,8 @@ int wxMessageBoxVL3(wxString message, wxString caption, int style, wxWindow* par
     }
 }
 
-void wxMessageBoxVL3Async(wxString message, wxString caption, int style, wxWindow* parent, bool allowOptOut)
+void wxMessageBoxVL3Async(wxString message, wxString caption, int style, wxWindow* parent, bool allowOptOut,
+                          bool ringBell)
 {
     if (loggedOnly(message, caption))
         return;
@@ -164,6 +171,8 @@ void wxMessageBoxVL3Async(wxString message, wxString caption, int style, wxWindo
         return;
     GuiThreadMessageBox* box = new GuiThreadMessageBox(message, caption, style, parent, allowOptOut, wxOK, nullptr,
                                                        nullptr, 0, "&OK", "&Cancel", "&Yes", "&No");
+    if (ringBell)
+        box->ringBellFirst();
     if (!g_ui.load() || !box->ready()) {
         delete box;
         logMessage("MessageBox", "No main window to show message " + describe(caption, message));

@@ -27,6 +27,8 @@ public:
     virtual void abortMainWindow() = 0;
     // Raises the window's top-level window and gives it the focus.
     virtual void bringToTop(wxWindow* window) = 0;
+    // Sounds the system bell (GUI thread).
+    virtual void ringBell() {}
 };
 
 // Installs (or, with null, removes) the window library's message box support.
@@ -44,8 +46,10 @@ int wxMessageBoxVL3(wxString message, wxString caption, int style, wxWindow* par
 // quotes become entities, so it shows as written and adds no markup.
 wxString vlxMessageEscape(const wxString& text);
 
-// Shows a box at the GUI queue's next run and returns at once.
-void wxMessageBoxVL3Async(wxString message, wxString caption, int style, wxWindow* parent, bool allowOptOut);
+// Shows a box at the GUI queue's next run and returns at once; with
+// ringBell the system bell sounds as the box comes up.
+void wxMessageBoxVL3Async(wxString message, wxString caption, int style, wxWindow* parent, bool allowOptOut,
+                          bool ringBell = false);
 
 // The fatal exit: aborts the main window when there is one, then leaves the
 // event loop.

@@ -28,7 +28,8 @@ public:
     virtual ~ThreadInterface() {}
     virtual void entry();
     virtual bool testDelete() { return m_stop; }
-    void stop() { m_stop = true; }
+    // A job that blocks in a call may also end that call here.
+    virtual void stop() { m_stop = true; }
 
 private:
     std::atomic<bool> m_stop{false};

@@ -196,6 +196,21 @@ void HandHistoryDatabase::handEndRun(double pot, double rake, bool potFlag)
             positioned = true;
         }
     }
+    // The winnings must add up to the raked pot. A hand that fails has one
+    // outcome: refused with this error, not complete, and, its winnings being
+    // wrong, no part of the tournament's rebuy tracking or end either.
+    double sum = 0;
+    for (int i = 0; i < players.getSize(); ++i)
+        sum += players.access(i).won;
+    // When a player cashed out, the part of the pot that would have been his
+    // is not awarded: the winnings may fall short of the raked pot.
+    if (m_hand.pot - m_hand.rake < -0.00001 || (!m_cashedOut && m_hand.pot - m_hand.rake - sum > 0.009))
+    {
+        refuse("Invalid pot size/winnings for hand #" + m_hand.hand_no + " (raked pot: " + money(m_hand.pot) +
+               "; total winnings: " + money(sum) + ")");
+        return;
+    }
+
     // A hand refused by an earlier check of its end (which may go on to
     // repair what it can) is not complete: it has one outcome.
     if (positioned && !m_stopped)
@@ -246,17 +261,6 @@ void HandHistoryDatabase::handEndRun(double pot, double rake, bool potFlag)
             endTourney();
     }
 
-    double sum = 0;
-    for (int i = 0; i < players.getSize(); ++i)
-        sum += players.access(i).won;
-    // When a player cashed out, the part of the pot that would have been his
-    // is not awarded: the winnings may fall short of the raked pot.
-    if (m_hand.pot - m_hand.rake < -0.00001 || (!m_cashedOut && m_hand.pot - m_hand.rake - sum > 0.009))
-    {
-        refuse("Invalid pot size/winnings for hand #" + m_hand.hand_no + " (raked pot: " + money(m_hand.pot) +
-               "; total winnings: " + money(sum) + ")");
-        return;
-    }
     // What the cashed-out players got comes from the site, not the pot; the
     // site's fee for it is kept with the hand's rake.
     if (m_cashedOut)

@@ -51,6 +51,9 @@ struct TableDetail
     bool m_scaleHeight = true;
     bool m_alwaysOnTop = false;
     bool m_onTop80 = false;
+    // The site hides the players' names at this table (they change from one
+    // sitting to the next).
+    bool m_anonymousTable = false;
     bool m_replaceWaiting = false;
     bool m_sessionOnly = false;
 

@@ -504,9 +504,10 @@ void TableManager::cycle(Array<HandHistoryDatabase::hand_info>& taken, int& turn
     }
     // Tables that received a hand take their turn at once, ahead of the
     // round (a turn may remove its table: look again after each).
+    bool queriesMayRun = true;
     for (int i = firstArrived(); i >= 0; i = firstArrived()) {
         m_position = 3;
-        tableTurn(i);
+        queriesMayRun = tableTurn(i) && queriesMayRun;
     }
     if (round) {
         ++turn;
@@ -515,16 +516,19 @@ void TableManager::cycle(Array<HandHistoryDatabase::hand_info>& taken, int& turn
             turn = -1;
         } else {
             m_position = 3;
-            tableTurn(turn);
+            queriesMayRun = tableTurn(turn) && queriesMayRun;
         }
     }
-    // The queries of all tables: the finished ones shown, then as many of
-    // the waiting ones started as the connections take.
-    m_position = 9;
-    collectQueries();
-    noStatisticsWarning();
-    m_position = 12;
-    while (startQuery()) {
+    // The queries of all tables: the finished ones shown, then the next
+    // waiting one started. A cycle in which a table was being located or
+    // waited for its first refresh does nothing more; queries that wait or
+    // run bring the next cycle within pollMs.
+    if (queriesMayRun) {
+        m_position = 9;
+        collectQueries();
+        noStatisticsWarning();
+        m_position = 12;
+        startQuery();
     }
     hudUpdate();
 }
@@ -771,7 +775,7 @@ void TableManager::reset(WindowUpdater* updater)
 // players and statistics queries queued, showdown cards put up and taken
 // down. The cycle then collects and starts the queries of all tables.
 
-void TableManager::tableTurn(int index)
+bool TableManager::tableTurn(int index)
 {
     updateNotes();
     table_info& table = m_tables.access(index);
@@ -779,12 +783,12 @@ void TableManager::tableTurn(int index)
     if (table.m_window.windowId == 0) {
         m_position = 40;
         getTable(index, false);
-        return;
+        return false;
     }
     m_position = 41;
     if (!table.m_window.isValid()) {
         if (!loseWindow(index))
-            return;
+            return true;
     } else if (table.m_refreshRequest) {
         m_position = 44;
         logMessage(kSource, "Refreshing table: " + table.m_detail.m_titleBar);
@@ -797,7 +801,7 @@ void TableManager::tableTurn(int index)
     } else if (table.m_needsRefresh) {
         m_position = 5;
         if (table.m_firstRefresh && (now() - table.m_lastHandClock) / 1000 < 3)
-            return;
+            return false;
         table.m_firstRefresh = false;
         if (table.m_tableItems.isNull() || table.m_tableItems->m_profileData.m_queries.getSize() == 0) {
             logMessage(kSource, "Initial table refresh: " + table.m_detail.m_titleBar);
@@ -817,6 +821,7 @@ void TableManager::tableTurn(int index)
     }
     m_position = 8;
     takeCardsOff(m_tables.access(index));
+    return true;
 }
 
 bool TableManager::loseWindow(int index)

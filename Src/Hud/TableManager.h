@@ -317,7 +317,9 @@ private:
     int64_t now() const;
     // One pass of the thread. A round pass also gives the next table in
     // round its turn; every pass gives tables that received a hand their
-    // turn, collects finished queries and starts the waiting ones.
+    // turn, collects finished queries and starts the next waiting one,
+    // unless one of its turns located a table or waited for its first
+    // refresh.
     void cycle(Array<HandHistoryDatabase::hand_info>& taken, int& turn, bool round);
     // Wakes the thread from its pause (a hand was queued, or it must end).
     void wake();
@@ -330,7 +332,9 @@ private:
     static wxString hudDatabases(bool logThem);
     // Connects the empty slots; true when one was connected.
     bool connectSlots();
-    void tableTurn(int index);
+    // False for a turn that located the table's window or waited for its
+    // first refresh: the cycle then collects and starts no query.
+    bool tableTurn(int index);
     // False when the table is gone or lost its window for good.
     bool loseWindow(int index);
     // The statistics part of a table's turn.

@@ -495,7 +495,7 @@ void TableManager::noStatisticsWarning()
         "For more information, please see the Tutorial on <a href=\"" +
         address + "\">Configuring Hud Options</a>.";
     logMessage(kSource, "No Hud Statistics Found");
-    wxMessageBoxVL3Async(message, "No Hud Statistics Found", wxOK | wxICON_INFORMATION, nullptr, true);
+    wxMessageBoxVL3Async(message, "No Hud Statistics Found", wxOK | wxICON_INFORMATION, nullptr, true, true);
     m_resultsSeen = 1;
 }
 

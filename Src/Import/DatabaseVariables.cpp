@@ -454,8 +454,18 @@ void DatabaseVariables::handleAutoRate(bool holdem, bool omaha)
                 p.rate_pending = false;
             }
     }
+    if (m_rater) {
+        m_rater(names, sites, holdem, omaha);
+        return;
+    }
     wxString error;
     AutoRate::inst()->ratePlayers(m_connection, names, sites, nullptr, nullptr, holdem, omaha, error);
+}
+
+void DatabaseVariables::rateWithForTests(PlayerRater rater)
+{
+    m_rater = std::move(rater);
+    m_autoRate = static_cast<bool>(m_rater);
 }
 
 std::wstring DatabaseVariables::registeredKey(const wxString& handNo, int siteId)

@@ -34,6 +34,7 @@
 #include <wx/string.h>
 #include <wx/thread.h>
 
+#include <functional>
 #include <string>
 #include <unordered_set>
 
@@ -115,7 +116,15 @@ public:
     void waitForEmpty();
     bool isFlushed();
 
+    // After a batch, with automatic rating on: the players met since the
+    // last rating (new ones, and known ones not kept unmarked) are rated,
+    // once each, once the writer has sent what it holds.
     void handleAutoRate(bool holdem, bool omaha);
+    // Tests: rating on, and done by the given function instead of the
+    // automatic rating.
+    using PlayerRater = std::function<void(const Array<wxString>& names, const Array<int>& siteIds, bool holdem,
+                                           bool omaha)>;
+    void rateWithForTests(PlayerRater rater);
     bool regHandExists(const wxString& handNo, int siteId);
     // A registered hand that the database now holds (committed, or found
     // stored): handExists asks the database for it from now on, so that
@@ -267,6 +276,7 @@ private:
     SmartPointer<Connection> m_connection;
     wxString m_database;
     bool m_autoRate = false;
+    PlayerRater m_rater;
     bool m_calculateAddons = false;
     bool m_overwriteSummary = false;
     HandHistoryDatabaseImport* m_importer = nullptr;

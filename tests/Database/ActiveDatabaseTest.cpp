@@ -248,6 +248,32 @@ TEST_F(ActiveDatabase, ASiteThatCannotBeAddedLeavesTheConnectionUsable)
     EXPECT_EQ(db.scalar("SELECT setting_value FROM settings WHERE setting_name = 'filters-list:x'"), "A");
 }
 
+// Activating a database whose player indexes are the plain ones brings
+// them to the current form in the background; the activation does not wait.
+TEST_F(ActiveDatabase, ActivationBringsPlainPlayerIndexesUpToDateInTheBackground)
+{
+    VLTEST_REQUIRE_PG();
+    vltest::PgTestDatabase db;
+    db.exec("DROP INDEX \"thhps:idx2-id_player\";"
+            "CREATE INDEX \"thhps:idx2-id_player\" ON tourney_holdem_hand_player_statistics USING btree (id_player);");
+    const wxString name = addDatabase("Plain index", db.name());
+    LogCapture log;
+    ASSERT_TRUE(pool->setActiveDatabase(name, false));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (db.scalar("SELECT count(*) FROM pg_indexes WHERE indexname = 'thhps:idx2-id_player' AND indexdef LIKE "
+                     "'% INCLUDE (%'") != "1" &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(db.scalar("SELECT indexdef FROM pg_indexes WHERE indexname = 'thhps:idx2-id_player'"),
+              "CREATE INDEX \"thhps:idx2-id_player\" ON public.tourney_holdem_hand_player_statistics USING btree "
+              "(id_player, \"position\") INCLUDE (id_blinds, id_hand, id_tourney, date_played, amt_won, flg_vpip)");
+    // Done once: the job has ended with its log line.
+    while (log.text().find("Player index of tourney_holdem_hand_player_statistics up to date") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(log.text().find("Player index of tourney_holdem_hand_player_statistics up to date"), std::string::npos);
+}
+
 TEST_F(ActiveDatabase, ActivationOfADatabaseThatCannotBeOpenedFails)
 {
     VLTEST_REQUIRE_PG();

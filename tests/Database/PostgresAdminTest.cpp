@@ -74,6 +74,32 @@ TEST(PostgresAdmin, CreateDatabaseGivesTheCurrentSchema)
                                                     error));
 }
 
+// The new database's message, money, number and time settings name one
+// locale the server has; no statement of the creation fails (each failure
+// would also be an error in the server's log).
+TEST(PostgresAdmin, ANewDatabaseTakesALocaleTheServerHas)
+{
+    VLTEST_REQUIRE_PG();
+    CreatedName db("locale");
+    LogCapture log;
+    wxString error;
+    ASSERT_TRUE(PostgresConnection::createDatabase(db.name(), dbtest::server(), dbtest::port(), dbtest::user(), "",
+                                                   error))
+        << error;
+    EXPECT_EQ(log.text().find("Unable to execute query"), std::string::npos) << log.text();
+    PostgresConnection c;
+    ASSERT_TRUE(dbtest::connect(c, db.std(), error));
+    wxString settings;
+    for (const char* name : {"lc_messages", "lc_monetary", "lc_numeric", "lc_time"})
+        settings += first(c, wxString::Format("SELECT current_setting('%s')", name)) + " ";
+    const wxString messages = first(c, "SELECT current_setting('lc_messages')");
+    EXPECT_EQ(settings, messages + " " + messages + " " + messages + " " + messages + " ");
+    EXPECT_NE(first(c, "SELECT count(*) FROM pg_collation WHERE collprovider = 'c' AND collcollate = " +
+                           PostgresConnection::quoteLiteral(messages)),
+              "0")
+        << messages;
+}
+
 TEST(PostgresAdmin, CreateDatabaseWithoutTheScriptLeavesNothingBehind)
 {
     VLTEST_REQUIRE_PG();

@@ -1154,3 +1154,143 @@ TEST(HandHistoryDatabase, ConnectionsEndWithEitherSide)
     parser.onHandBegin("3", wxDateTime::Now(), 0);
     EXPECT_EQ(model.accessHandInfo().hand_no, "2");
 }
+
+namespace {
+
+// Three players put 10 each into a tournament pot with the board dealt out;
+// C is the user (a hand without the user is a watched one, whose busts do
+// not count); the hands end as each case says.
+void threeAllIn(Table& t, double chipsA, double chipsB)
+{
+    t.begin("2001", 0, "$20+$2|10/20 NL", "Tournament", "555");
+    t.seat(1, "A", chipsA);
+    t.seat(2, "B", chipsB);
+    t.seat(3, "C", 1500);
+    t.parser.onSeatButton(3);
+    t.parser.onBlindPostSmall("A", 5);
+    t.parser.onBlindPostBig("B", 10);
+    t.parser.onActionBegin(0);
+    t.deal("C", "Ah", "Kd");
+    t.pre("C", H::call, 10);
+    t.pre("A", H::call, 5, chipsA <= 10);
+    t.pre("B", H::check, 0, chipsB <= 10);
+    t.board(3);
+    t.parser.onActionEnd();
+}
+
+Array<wxString> cards(std::initializer_list<const char*> list)
+{
+    Array<wxString> out;
+    for (const char* c : list)
+        out.append(c);
+    return out;
+}
+
+} // namespace
+
+// What the end of a hand makes of the cases the other tests leave out: the
+// winning low of an Omaha hi/lo pot, the rake a site leaves in the winnings,
+// a button that no seated player holds, players busting out of a
+// tournament, and winnings that fall short at the last check (the hand is
+// then refused and counts for nothing else either).
+TEST(HandHistoryDatabase, HandEndEdgeCases)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(Table&)> play;
+        const char* error; // empty: the hand completes
+        std::function<void(Table&)> check;
+    } cases[] = {
+        {"Omaha hi/lo: the smaller low of the winners",
+         [](Table& t) {
+             t.parser.onHandBegin("3001", wxDateTime(2, wxDateTime::Mar, 2026, 20, 15, 0), 0);
+             t.parser.onHandInfo("Omaha", "Cash", "Table One", "$2 PL Hi/Lo", "", 6);
+             t.seat(1, "High", 100);
+             t.seat(2, "Low", 100);
+             t.seat(3, "Loser", 100);
+             t.parser.onSeatButton(3);
+             t.parser.onBlindPostSmall("High", 1);
+             t.parser.onBlindPostBig("Low", 2);
+             t.parser.onActionBegin(0);
+             t.pre("Loser", H::call, 2);
+             t.pre("High", H::call, 1);
+             t.pre("Low", H::check);
+             t.parser.onFlop("4c", "6d", "7h");
+             t.parser.onTurn("Kc");
+             t.parser.onRiver("Qd");
+             t.parser.onActionEnd();
+             // 8-7-6-5-4, 7-6-4-3-2, and a loser's A-2-4-6-7.
+             t.parser.onShowdown("High", cards({"8s", "5s", "Kh", "Qh"}), false);
+             t.parser.onShowdown("Low", cards({"3s", "2s", "Kd", "Jd"}), false);
+             t.parser.onShowdown("Loser", cards({"As", "2h", "9c", "9d"}), false);
+             t.parser.onWinner("High", 3, false);
+             t.parser.onWinner("Low", 3, false);
+             t.parser.onHandEnd(6, 0, false);
+         },
+         "",
+         [](Table& t) {
+             EXPECT_EQ(t.hand().winning_hand_rank, t.player("Low").hand_value);
+             EXPECT_LT(t.player("Low").hand_value, t.player("High").hand_value);
+             EXPECT_GT(t.player("Loser").hand_value, 0);
+             EXPECT_LT(t.player("Loser").hand_value, t.player("Low").hand_value);
+         }},
+        {"rake left in the winnings is taken from the winner",
+         [](Table& t) {
+             // 20 in the pot, 19 reported besides 0.50 of rake: the missing
+             // chip goes to the winner and the rake comes off him.
+             HandEndCase c{"", H::FLAG_RAKE_FROM_WINNERS, 10, 19, 19, 0.5, "", 0, 0};
+             checkedDown(t, c);
+         },
+         "",
+         [](Table& t) {
+             EXPECT_NEAR(t.player("Ann").won, 19.5, 1e-9);
+             EXPECT_NEAR(t.hand().rake, 0.5, 1e-9);
+             EXPECT_NEAR(t.hand().pot, 20, 1e-9);
+         }},
+        {"no player takes part, so no seat holds the button",
+         [](Table& t) {
+             t.begin("4001");
+             t.seat(1, "Ann", 100);
+             t.seat(2, "Bob", 100);
+             t.parser.onSeatButton(1);
+             t.parser.onActionBegin(0);
+             t.parser.onActionEnd();
+             t.parser.onHandEnd(0, 0, false);
+         },
+         "Unable to locate button (hand #4001)",
+         [](Table& t) { EXPECT_EQ(t.hand().sitting_out.getSize(), 2); }},
+        {"two of three bust: the tournament ends with its last player",
+         [](Table& t) {
+             threeAllIn(t, 10, 10);
+             t.parser.onWinner("C", 30, false);
+             t.parser.onHandEnd(30, 0, false);
+         },
+         "", [](Table& t) { EXPECT_TRUE(t.model.tourneyEnded()); }},
+        {"one of three busts: the tournament goes on",
+         [](Table& t) {
+             threeAllIn(t, 10, 500);
+             t.parser.onWinner("C", 30, false);
+             t.parser.onHandEnd(30, 0, false);
+         },
+         "", [](Table& t) { EXPECT_FALSE(t.model.tourneyEnded()); }},
+        {"winnings short at the last check: refused, and no bust counts",
+         [](Table& t) {
+             threeAllIn(t, 10, 10);
+             t.parser.onWinner("C", 29.5, false);
+             t.parser.onHandEnd(30, 0, false);
+         },
+         "Invalid pot size/winnings for hand #2001 (raked pot: $30.00; total winnings: $29.50)",
+         [](Table& t) { EXPECT_FALSE(t.model.tourneyEnded()); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Table t;
+        c.play(t);
+        EXPECT_EQ(t.model.getError(), c.error);
+        // One outcome: complete without an error, or refused with one.
+        EXPECT_EQ(t.model.isHandComplete(), *c.error == 0);
+        c.check(t);
+    }
+}

@@ -292,3 +292,33 @@ TEST_F(ImportState, NewLimitsReachTheLookupCacheOfTheActiveDatabaseOnly)
 }
 
 } // namespace
+
+// The players of each batch are rated once: new players whatever the
+// lookup asked, known ones when met again unmarked; after a rating nobody is
+// pending; with rating off nobody is asked for.
+TEST_F(ImportState, PlayersMetSinceTheLastRatingAreRatedOnce)
+{
+    m_db->exec("INSERT INTO player VALUES (41, 100, 'Old', 'old', 0, 0, 0, FALSE);");
+    DatabaseVariables* vars = get();
+    std::string trace;
+    vars->rateWithForTests([&](const Array<wxString>& names, const Array<int>& sites, bool holdem, bool omaha) {
+        for (int i = 0; i < names.getSize(); ++i)
+            trace += wxString::Format("%s@%d ", names.access(i), sites.access(i)).utf8_string();
+        trace += std::string(holdem ? "holdem" : "") + (omaha ? "omaha" : "") + "|";
+    });
+    vars->getPlayerID("Ann", 100, false, false);
+    vars->getPlayerID("Bob", 300, true, false); // new: pending all the same
+    vars->getPlayerID("Old", 100, true, false); // known, kept unmarked
+    vars->handleAutoRate(true, false);
+    vars->handleAutoRate(false, true);
+    vars->getPlayerID("Old", 100, false, false);
+    vars->getPlayerID("Ann", 100, false, false);
+    vars->handleAutoRate(true, true);
+    EXPECT_EQ(trace, "Ann@100 Bob@300 holdem|omaha|Ann@100 Old@100 holdemomaha|");
+
+    // Rating off again: nobody is asked for.
+    vars->rateWithForTests({});
+    vars->getPlayerID("Cy", 100, false, false);
+    vars->handleAutoRate(true, false);
+    EXPECT_EQ(trace, "Ann@100 Bob@300 holdem|omaha|Ann@100 Old@100 holdemomaha|");
+}

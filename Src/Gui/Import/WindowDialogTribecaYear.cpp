@@ -25,7 +25,10 @@ const int kClosed = wxID_CANCEL; // 5101
 class GuiThreadGenDlg : public GuiThreadExecutor
 {
 public:
-    GuiThreadGenDlg(wxMutex* mutex, int* result) : GuiThreadExecutor(false), m_mutex(mutex), m_result(result) {}
+    GuiThreadGenDlg(wxMutex* mutex, int* result, std::shared_ptr<std::atomic<bool>> close)
+        : GuiThreadExecutor(false), m_mutex(mutex), m_result(result), m_close(std::move(close))
+    {
+    }
     ~GuiThreadGenDlg() override
     {
         if (!m_answered)
@@ -35,6 +38,7 @@ public:
     void execute() override
     {
         WindowDialogTribecaYear dialog(WindowMain::get());
+        dialog.closeWhen(m_close);
         answer(dialog.ShowModal());
     }
 
@@ -50,6 +54,7 @@ private:
 
     wxMutex* m_mutex;
     int* m_result;
+    std::shared_ptr<std::atomic<bool>> m_close;
     bool m_answered = false;
 };
 
@@ -93,6 +98,23 @@ WindowDialogTribecaYear::WindowDialogTribecaYear(wxWindow* parent)
     Raise();
 }
 
+void WindowDialogTribecaYear::closeWhen(std::shared_ptr<std::atomic<bool>> flag)
+{
+    m_closeFlag = std::move(flag);
+    m_closeTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, &WindowDialogTribecaYear::onCloseTimer, this, m_closeTimer.GetId());
+    m_closeTimer.Start(100);
+}
+
+void WindowDialogTribecaYear::onCloseTimer(wxTimerEvent&)
+{
+    if (!m_closeFlag || !m_closeFlag->load() || !IsModal())
+        return;
+    m_closeTimer.Stop();
+    logMessage("TribecaHandHistory", "The import was stopped: the year dialog is closed");
+    EndModal(kClosed);
+}
+
 void WindowDialogTribecaYear::btnOK(wxCommandEvent&)
 {
     Options::setBoolean("Site.Tribeca", "UseFileYear", m_fileDate->GetValue());
@@ -112,7 +134,8 @@ int WindowDialogTribecaYear::display()
     }
     wxMutex mutex(wxMUTEX_RECURSIVE);
     int result = -1;
-    GuiThreadGenDlg* task = new GuiThreadGenDlg(&mutex, &result);
+    auto close = std::make_shared<std::atomic<bool>>(false);
+    GuiThreadGenDlg* task = new GuiThreadGenDlg(&mutex, &result, close);
     if (!task->ready()) {
         delete task; // writes "closed"
         logMessage("TribecaHandHistory", "No main window to ask for the year of Tribeca hand histories; the stored "
@@ -128,10 +151,11 @@ int WindowDialogTribecaYear::display()
                 return result;
             // Not answered: the task still exists, queued or showing. A
             // stopped import withdraws it while it is still queued (its
-            // destructor answers "closed"); once shown, the user closes it.
+            // destructor answers "closed"); a shown dialog closes itself.
             if (!withdrawn && ImportManual::inst()->isStopRequested()) {
                 withdrawn = true;
                 GuiThreadExecutor::remove(task);
+                *close = true;
             }
         }
     }

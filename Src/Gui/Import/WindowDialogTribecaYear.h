@@ -6,6 +6,11 @@
 
 #include "Gui/Shell/WindowBase.h"
 
+#include <wx/timer.h>
+
+#include <atomic>
+#include <memory>
+
 class wxCheckBox;
 class wxComboBox;
 
@@ -23,8 +28,13 @@ public:
     // Asks from the import's thread: the dialog runs on the GUI thread
     // through the main window's task queue while this waits. 4 for OK;
     // 5101 when it was closed, when there is no main window to show it (at
-    // once, logged) or when the import is stopped before it is shown.
+    // once, logged) or when the import is stopped, before or while it is
+    // shown (a shown dialog then closes by itself).
     static int display();
+
+    // While shown modally, the dialog closes as by its close box once the
+    // flag is set (checked on the GUI thread a few times a second).
+    void closeWhen(std::shared_ptr<std::atomic<bool>> flag);
 
     void btnOK(wxCommandEvent& event);
 
@@ -32,8 +42,12 @@ public:
     wxCheckBox* getFileDateBox() const { return m_fileDate; }
 
 private:
+    void onCloseTimer(wxTimerEvent& event);
+
     wxComboBox* m_year = nullptr;
     wxCheckBox* m_fileDate = nullptr;
+    std::shared_ptr<std::atomic<bool>> m_closeFlag;
+    wxTimer m_closeTimer;
 
     wxDECLARE_EVENT_TABLE();
 };

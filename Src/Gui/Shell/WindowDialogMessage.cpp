@@ -2,6 +2,8 @@
 
 #include "Foundation/MessageBox.h"
 #include "Foundation/Options.h"
+#include "Foundation/Xml.h"
+#include "Gui/Shell/Bell.h"
 #include "Gui/Shell/WindowMain.h"
 
 #include <wx/button.h>
@@ -53,6 +55,8 @@ public:
         top->Raise();
         top->SetFocus();
     }
+
+    void ringBell() override { vlxBell(); }
 };
 
 } // namespace

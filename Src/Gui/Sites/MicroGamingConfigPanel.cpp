@@ -6,6 +6,7 @@
 #include "Sites/MicroGaming/MicroGamingOptions.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/utils.h>
@@ -13,9 +14,11 @@
 wxIMPLEMENT_CLASS(MicroGamingConfigPanel, wxPanel);
 
 wxBEGIN_EVENT_TABLE(MicroGamingConfigPanel, wxPanel)
-    EVT_BUTTON(MicroGamingConfigPanel::ID_CLEAR, MicroGamingConfigPanel::btnClear) wxEND_EVENT_TABLE()
+    EVT_BUTTON(MicroGamingConfigPanel::ID_CLEAR, MicroGamingConfigPanel::btnClear)
+    EVT_CHECKBOX(MicroGamingConfigPanel::ID_CLEAR_AT_END, MicroGamingConfigPanel::chkClearAtEnd)
+wxEND_EVENT_TABLE()
 
-        MicroGamingConfigPanel::CtrlDirListCustom::CtrlDirListCustom(wxWindow* parent)
+MicroGamingConfigPanel::CtrlDirListCustom::CtrlDirListCustom(wxWindow* parent)
     : CtrlDirList(parent, wxID_ANY, true, true, "Microgaming Hand History Databases (*.dat)|*.dat",
                   "Choose MicroGaming Database")
 {
@@ -35,9 +38,13 @@ MicroGamingConfigPanel::MicroGamingConfigPanel(wxWindow* parent) : SiteConfigPan
     databases->Add(m_databases, 1, wxEXPAND, 0);
     watchFolderList(m_databases);
     wxBoxSizer* buttons = new wxBoxSizer(wxHORIZONTAL);
+    m_clearAtEnd = new wxCheckBox(databases->GetStaticBox(), ID_CLEAR_AT_END, "Clear Databases at &End of Auto Import");
+    m_clearAtEnd->SetValue(MicroGamingOptions::clearDatabaseEndAutoImport());
+    buttons->Add(m_clearAtEnd, 0, wxALIGN_CENTER_VERTICAL | wxALL, 3);
+    buttons->AddStretchSpacer(1);
     buttons->Add(new wxButton(databases->GetStaticBox(), ID_CLEAR, "Clear Databases &Now"), 0,
                  wxALIGN_CENTER_VERTICAL | wxALL, 3);
-    databases->Add(buttons, 0, wxALIGN_RIGHT, 0);
+    databases->Add(buttons, 0, wxEXPAND, 0);
 
     wxStaticBoxSizer* seating = createSeating(ID_TABLE_SIZE, ID_SEAT, {10, 9, 8, 6, 2});
     seating->AddStretchSpacer(1);
@@ -61,6 +68,11 @@ int MicroGamingConfigPanel::preferredSeat(int size)
 void MicroGamingConfigPanel::preferredSeat(int size, int seat)
 {
     MicroGamingOptions::preferredSeat(size, seat);
+}
+
+void MicroGamingConfigPanel::chkClearAtEnd(wxCommandEvent&)
+{
+    MicroGamingOptions::clearDatabaseEndAutoImport(m_clearAtEnd->GetValue());
 }
 
 void MicroGamingConfigPanel::btnClear(wxCommandEvent&)

@@ -12,13 +12,15 @@ const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
 
 CryptologicHandHistory::CryptologicHandHistory()
     : ManualImportHandHistory("CryptologicHandHistory", "Cryptologic", 1500, "hold'em", manualimport::euroSign(), "----- ",
-                              false, &CryptologicHandHistory::extractCards)
+                              false, &CryptologicHandHistory::extractCards),
+      m_summary(*this, "Game #", "hold'em", manualimport::euroSign(), {"$", manualimport::euroSign()}, true)
 {
 }
 
 bool CryptologicHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
 {
-    if (wxFindIgnoreCase(headText, "Game #") >= 0 && wxFindIgnoreCase(headText, "----- HOLE CARDS -----") >= 0) {
+    if (wxFindIgnoreCase(headText, "Game #") >= 0 && (wxFindIgnoreCase(headText, "----- HOLE CARDS -----") >= 0 ||
+                                                      wxFindIgnoreCase(headText, "Tournament Summary") >= 0)) {
         m_fileName = fileName;
         return true;
     }
@@ -28,6 +30,11 @@ bool CryptologicHandHistory::supportsHistory(wxString fileName, wxString headTex
 
 void CryptologicHandHistory::nextLine(wxString line)
 {
+    // A tournament summary is read by its own reader.
+    if (m_summary.reading() || (m_section == Section::BetweenHands && m_summary.starts(line))) {
+        if (m_summary.nextLine(line))
+            return;
+    }
     if (line.empty()) {
         if (m_section == Section::Summary) {
             onHandEnd(m_pot, m_rake, false);

@@ -7,6 +7,7 @@
 
 #include "Foundation/Array.h"
 #include "Sites/ManualImport/ManualImportHandHistory.h"
+#include "Sites/ManualImport/ManualImportSummary.h"
 
 #include <wx/string.h>
 
@@ -34,4 +35,5 @@ private:
     bool verifyLine(const wxString& line, bool reportError);
 
     bool m_colonNames = false;
+    manualimport::TournamentSummaryReader m_summary;
 };

@@ -94,6 +94,7 @@ void MicroGamingInterface::locateTableWindow(HandHistoryDatabase::hand_info cons
         detail.m_tableType = hand.table_type;
         detail.m_scaleWidth = false;
         detail.m_treatAs8 = detail.m_treatAs6 = detail.m_treatAs5 = true;
+        detail.m_anonymousTable = hand.table_name.Contains("Anon ");
         found.append(detail);
         return;
     }

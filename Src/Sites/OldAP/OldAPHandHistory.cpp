@@ -12,14 +12,17 @@ const wxString kRule(56, '#');
 } // namespace
 
 OldAPHandHistory::OldAPHandHistory() : ManualImportHandHistory("OldAPHandHistory", "OldAP", 1700, "holdem", wxString(), "*** ", true,
-                              &OldAPHandHistory::extractCards)
+                              &OldAPHandHistory::extractCards),
+      m_summary(*this, "Stage #", "holdem", wxString(), {"$"}, true)
 {
 }
 
 bool OldAPHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
 {
-    if (wxFindIgnoreCase(headText, "Stage #") >= 0 && headText.Contains(" Pocket ") &&
-        !headText.Contains("*** POCKET CARDS ***")) {
+    const bool summary = wxFindIgnoreCase(headText, "Stage #") >= 0 &&
+                         wxFindIgnoreCase(headText, "Tournament Summary") >= 0;
+    if (summary || (wxFindIgnoreCase(headText, "Stage #") >= 0 && headText.Contains(" Pocket ") &&
+                    !headText.Contains("*** POCKET CARDS ***"))) {
         m_fileName = fileName;
         return true;
     }
@@ -29,6 +32,11 @@ bool OldAPHandHistory::supportsHistory(wxString fileName, wxString headText, boo
 
 void OldAPHandHistory::nextLine(wxString line)
 {
+    // A tournament summary is read by its own reader.
+    if (m_summary.reading() || (m_section == Section::BetweenHands && m_summary.starts(line))) {
+        if (m_summary.nextLine(line))
+            return;
+    }
     dispatchLine(line);
 }
 

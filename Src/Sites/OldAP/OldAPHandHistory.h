@@ -10,6 +10,7 @@
 
 #include "Foundation/Array.h"
 #include "Sites/ManualImport/ManualImportHandHistory.h"
+#include "Sites/ManualImport/ManualImportSummary.h"
 
 #include <wx/string.h>
 
@@ -35,4 +36,6 @@ private:
     void checkNextSection(const wxString& line) override;
     bool isActionLine(const wxString& line) const override;
     bool verifyLine(const wxString& line, bool midHand);
+
+    manualimport::TournamentSummaryReader m_summary;
 };

@@ -27,7 +27,9 @@ double amountOf(const wxString& text)
 
 } // namespace
 
-OldUBHandHistory::OldUBHandHistory() : HandHistory("OldUBHandHistory", "OldUB", 1600)
+OldUBHandHistory::OldUBHandHistory()
+    : HandHistory("OldUBHandHistory", "OldUB", 1600),
+      m_summary(*this, "Game #", "hold'em", wxString(), {"$", manualimport::euroSign()}, true)
 {
     for (int i = 0; i < 10; ++i)
         m_seatNames.append(wxString());
@@ -47,7 +49,9 @@ bool OldUBHandHistory::trimLines()
 
 bool OldUBHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
 {
-    if (wxFindIgnoreCase(headText, "Hand #") >= 0 && wxFindIgnoreCase(headText, "Started at ") >= 0) {
+    const bool summary = wxFindIgnoreCase(headText, "Game #") >= 0 &&
+                         wxFindIgnoreCase(headText, "Tournament Summary") >= 0;
+    if (summary || (wxFindIgnoreCase(headText, "Hand #") >= 0 && wxFindIgnoreCase(headText, "Started at ") >= 0)) {
         m_fileName = fileName;
         return true;
     }
@@ -81,6 +85,11 @@ void OldUBHandHistory::nextLine(wxString line)
     line.Trim(false);
     if (line.EndsWith("\r"))
         line.RemoveLast();
+    // A tournament summary is read by its own reader.
+    if (m_summary.reading() || (m_section == Section::BetweenHands && m_summary.starts(line))) {
+        if (m_summary.nextLine(line))
+            return;
+    }
     // A header inside an open hand ends that hand, which is refused, and is
     // read again as the start of the next one.
     if (m_section != Section::BetweenHands && line.StartsWith("Hand #") && !line.Contains("Summary:")) {

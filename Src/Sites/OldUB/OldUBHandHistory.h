@@ -11,6 +11,7 @@
 
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
+#include "Sites/ManualImport/ManualImportSummary.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -67,6 +68,7 @@ private:
     void refuse(const wxString& text);
 
     Section m_section = Section::BetweenHands;
+    manualimport::TournamentSummaryReader m_summary;
     wxString m_handNo;
     wxString m_game;
     wxString m_gameKind;

@@ -8,9 +8,12 @@ void OnGameHandHistory::nextLine(wxString line)
 {
     bool flag = false;
     // The converted-text reader stays chosen after a tournament summary; a
-    // P5 hand header then starts a P5 hand instead of being dropped.
-    if (m_choice == 1 && OnGameHandHistoryP5::supportsHistory(wxString(), line, flag))
+    // P5 hand header then starts a P5 hand instead of being dropped. A
+    // converted hand it cuts short is refused, so that it is counted.
+    if (m_choice == 1 && OnGameHandHistoryP5::supportsHistory(wxString(), line, flag)) {
+        OnGameHandHistorySqlite::endCutHand();
         reset();
+    }
     if (m_choice == 0) {
         // Lines between hands, and the rest of a hand given up, are dropped
         // until a line starts a hand that a reader takes. The file name is

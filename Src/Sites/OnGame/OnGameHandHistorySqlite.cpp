@@ -80,6 +80,14 @@ void OnGameHandHistorySqlite::dropHeldHand()
     m_handFinished = true;
 }
 
+void OnGameHandHistorySqlite::endCutHand()
+{
+    if (m_holding)
+        dropHeldHand();
+    else if (m_state >= 2 && m_state <= 9)
+        giveUp(kUnexpectedEnd);
+}
+
 void OnGameHandHistorySqlite::giveUp(const wxString& text)
 {
     onError(text);

@@ -37,6 +37,9 @@ public:
 
     // Set when the line just handled ended the hand or gave it up.
     bool sqliteHandFinished() const { return m_handFinished; }
+    // Refuses a hand half read (as cut, or, while its lines wait for the
+    // dealer, as without its dealer line): a hand of the other form begins.
+    void endCutHand();
 
 private:
     void processGameInfo(wxString& line);

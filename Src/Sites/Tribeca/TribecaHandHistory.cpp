@@ -58,7 +58,9 @@ bool isHandStart(const wxString& line)
 
 } // namespace
 
-TribecaHandHistory::TribecaHandHistory() : HandHistory("TribecaHandHistory", "Tribeca", 1900)
+TribecaHandHistory::TribecaHandHistory()
+    : HandHistory("TribecaHandHistory", "Tribeca", 1900),
+      m_summary(*this, "Stage #", "holdem", manualimport::euroSign(), {"$", manualimport::euroSign()}, false)
 {
     m_seatNames.resize(10);
     m_euroSign = manualimport::euroSign();
@@ -81,6 +83,11 @@ bool TribecaHandHistory::satelliteTicketValue(wxString text, double& buyIn, doub
 
 bool TribecaHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
 {
+    // A tournament summary carries no dates: no year is asked for it.
+    if (wxFindIgnoreCase(headText, "Stage #") >= 0 && wxFindIgnoreCase(headText, "Tournament Summary") >= 0) {
+        m_refused = false;
+        return true;
+    }
     // Other formats' first lines may hold "] : " too (a chat prefix): a
     // Tribeca file also has its hand-start line.
     if (wxFindIgnoreCase(headText, "] : ") < 0 || !headText.Contains("Hand Start.")) {
@@ -96,6 +103,8 @@ bool TribecaHandHistory::supportsHistory(wxString fileName, wxString headText, b
     const int64_t started = ImportManual::inst()->getStartTime();
     if (started != m_timeImportStarted.exchange(started))
         askTribecaYear();
+    m_refused = ImportManual::inst()->isStopRequested();
+    m_refusalReported = false;
     if (Options::getBoolean(kGroup, "UseFileYear", false)) {
         wxDateTime accessed, modified, created;
         if (wxFileName(fileName).GetTimes(&accessed, &modified, &created))
@@ -118,6 +127,19 @@ Array<wxString> TribecaHandHistory::extractCards(const wxString& text)
 
 void TribecaHandHistory::nextLine(wxString line)
 {
+    if (m_refused) {
+        if (!m_refusalReported && !line.empty()) {
+            m_refusalReported = true;
+            onWarning("The import was stopped while it asked for the year of the Tribeca hands: the file is not "
+                      "imported.");
+        }
+        return;
+    }
+    // A tournament summary is read by its own reader.
+    if (m_summary.reading() || (m_section == Section::Heading && m_summary.starts(line))) {
+        if (m_summary.nextLine(line))
+            return;
+    }
     if (!line.empty() && line == m_lastLine)
         return;
     m_lastLine = line;

@@ -10,6 +10,7 @@
 
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
+#include "Sites/ManualImport/ManualImportSummary.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -71,6 +72,7 @@ private:
     void endHand(const wxString& line);
 
     Section m_section = Section::Heading;
+    manualimport::TournamentSummaryReader m_summary;
     bool m_turnDone = false;
     bool m_riverDone = false;
     bool m_flopDone = false;
@@ -89,6 +91,10 @@ private:
     wxString m_tableName;
     int m_year = 0;
     wxString m_lastLine;
+    // The import was stopped while it asked for the year: the file is read
+    // no further (its hands would be dated by a year nobody chose).
+    bool m_refused = false;
+    bool m_refusalReported = false;
     // A game line read in the summary of a hand that never said "Hand is
     // over.": it belongs to the hand that starts next.
     wxString m_pendingGameLine;

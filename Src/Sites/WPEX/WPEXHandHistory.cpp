@@ -7,6 +7,7 @@
 #include "Sites/PokerStars/PokerStarsHandHistory.h"
 #include "Sites/SiteCards.h"
 #include "Sites/SiteText.h"
+#include "Sites/WPEX/WPEXOptions.h"
 
 #include <wx/filename.h>
 
@@ -59,7 +60,8 @@ void WPEXHandHistory::reset()
 
 bool WPEXHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
 {
-    if (wxFindIgnoreCase(headText, " penalty ") >= 0 && headText.Contains("Hand ID ")) {
+    if ((wxFindIgnoreCase(headText, " penalty ") >= 0 && headText.Contains("Hand ID ")) ||
+        headText.Contains("***** Tournament summary")) {
         m_fileName = fileName;
         return true;
     }
@@ -69,6 +71,12 @@ bool WPEXHandHistory::supportsHistory(wxString fileName, wxString headText, bool
 
 void WPEXHandHistory::nextLine(wxString line)
 {
+    if (m_summary != SummaryPart::None && summaryLine(line))
+        return;
+    if (m_state == Section::BetweenHands && line.StartsWith("***** Tournament summary")) {
+        beginSummary(line);
+        return;
+    }
     switch (m_state) {
     case Section::BetweenHands:
         processGameInfo(line);
@@ -536,4 +544,125 @@ void WPEXHandHistory::processSummary(const wxString& line)
         if (after(line, ": ").BeforeFirst(' ') == "shows")
             parseAction(line, player, action, amount, allIn);
     }
+}
+
+// ---------------------------------------------------------------------------
+// Tournament summaries
+
+namespace {
+
+// Tables and seats of a sit-and-go by its number of players; 0 tables for
+// any other number.
+void tablesOf(int players, int& tables, int& seats)
+{
+    static const int layouts[][3] = {{2, 1, 2},  {6, 1, 6},  {9, 1, 10},  {10, 1, 10}, {12, 2, 6},
+                                     {18, 2, 9}, {27, 3, 9}, {45, 5, 9}, {63, 7, 9},  {180, 20, 9}};
+    tables = seats = 0;
+    for (const auto& l : layouts)
+        if (l[0] == players) {
+            tables = l[1];
+            seats = l[2];
+        }
+}
+
+} // namespace
+
+void WPEXHandHistory::beginSummary(const wxString& line)
+{
+    wxString number = before(after(line, " #"), " ");
+    if (number.empty())
+        number = wxGetBetween(m_fileName, "Tournament_", wxString(wxFileName::GetPathSeparator()));
+    if (number.empty()) {
+        onWarning("Encountered tournament summary without a tournament number.");
+        return;
+    }
+    m_places.clear();
+    m_summaryStart = m_summaryEnd = wxInvalidDateTime;
+    m_targetBuyin = m_targetFee = 0;
+    onTnySumBegin(number, false, false);
+    wxString suffix;
+    if (GetGameType(line, suffix)) {
+        const wxString kind = line.Contains("(No Limit)") ? "No Limit" : line.Contains("(Pot Limit)") ? "Pot Limit"
+                                                                                                         : "Limit";
+        onTnySumTourneyType(LookupManager::inst()->getTourneyType(kind), m_game);
+    }
+    onLine(line);
+    m_summary = SummaryPart::Details;
+}
+
+bool WPEXHandHistory::summaryLine(const wxString& line)
+{
+    if (line.StartsWith("***** ")) {
+        m_summary = SummaryPart::None;
+        m_places.clear();
+        onWarning("Encountered tournament summary without its end.");
+        return false;
+    }
+    if (line.empty()) {
+        endSummary();
+        return true;
+    }
+    onLine(line);
+    if (m_summary == SummaryPart::Details && (line.StartsWith(" ") || line.StartsWith("1:"))) {
+        if (m_summaryStart.IsValid())
+            onTnySumWhen(m_summaryStart, m_summaryEnd.IsValid() ? m_summaryEnd : m_summaryStart);
+        m_summary = SummaryPart::Places;
+    }
+    if (m_summary == SummaryPart::Details) {
+        summaryDetail(line);
+        return true;
+    }
+    m_places.read(vlxTrimmed(line), {"$", m_euro}, [this](const wxString& name, double& value) {
+        const wxString text = WPEXOptions::tourneyValue(name);
+        if (text.empty()) {
+            onInfo("Tourney Value not found");
+            return false;
+        }
+        value = convertCurrencyToDollars(text);
+        return true;
+    });
+    return true;
+}
+
+void WPEXHandHistory::summaryDetail(const wxString& line)
+{
+    if (line.StartsWith("Tournament started") || line.StartsWith("Tournament finished")) {
+        wxString written = line.Contains("[") ? wxGetBetween(line, "ed", "[") : after(line, "ed ");
+        written.Replace(" -", "");
+        wxString text;
+        wxDateTime when;
+        if (dateText(written, text)) {
+            when = wxParseDate(text, true);
+            adjustForDST(when, text);
+        }
+        if (!when.IsValid())
+            onWarning("Invalid date in tournament summary: " + line);
+        else if (line.StartsWith("Tournament started"))
+            m_summaryStart = when;
+        else
+            m_summaryEnd = when;
+    } else if (line.StartsWith("Target Tournament ")) {
+        ExtractBuyinRake(line, m_targetBuyin, m_targetFee);
+    } else if (line.StartsWith("Buy-In")) {
+        double buyin = 0, fee = 0;
+        ExtractBuyinRake(line, buyin, fee);
+        onTnySumBuyin(buyin, fee);
+    } else if (line.EndsWith(" players")) {
+        long players = 0;
+        if (before(line, " ").ToLong(&players) && players > 0) {
+            onTnySumPlayerCount(int(players));
+            int tables = 0, seats = 0;
+            tablesOf(int(players), tables, seats);
+            if (tables > 0)
+                onTnySumTableTypeInfo(tables, seats, "N", "S");
+        }
+    }
+}
+
+void WPEXHandHistory::endSummary()
+{
+    m_summary = SummaryPart::None;
+    m_places.emit(*this, m_targetBuyin + m_targetFee);
+    m_places.clear();
+    onTnySumEnd();
 }

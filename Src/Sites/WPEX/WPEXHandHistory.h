@@ -5,10 +5,28 @@
 // ends at an empty line or once every seated player has a summary line.
 // Tournament hands carry their number in the game line or in the name of a
 // "Tournament_<n>" folder of the file's path.
+//
+// A tournament summary (written for the tests; no real one is at hand):
+//
+//   ***** Tournament summary for tournament #4567 - Texas Hold'em (No Limit) *****
+//   Buy-In $10 + $1
+//   Target Tournament $100 + $9
+//   Tournament started 20:00:00 15/03/2008 EST
+//   Tournament finished 23:10:05 15/03/2008 EST
+//   18 players
+//   1: Alice (Leeds), $60.00
+//   2: Bob (York), qualified for the target tournament
+//   3: Carl (Ely), Tournament Ticket (Sunday Special)
+//   <empty line>
+//
+// Its number comes from the first line (or the folder, as for hands), the
+// places as the other formats imported by hand write them; a ticket to a
+// named tournament is worth what the WPEX settings give for that name.
 #pragma once
 
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
+#include "Sites/ManualImport/ManualImportSummary.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -59,6 +77,13 @@ private:
     void checkNextSection(const wxString& line);
     void processSummary(const wxString& line);
     bool verifyLine(const wxString& line);
+    // The tournament summary: its first line, the lines before the places,
+    // the places; false for a line that is not the summary's (the next
+    // text of the file, which cuts it short).
+    void beginSummary(const wxString& line);
+    bool summaryLine(const wxString& line);
+    void summaryDetail(const wxString& line);
+    void endSummary();
 
     Section m_state = Section::BetweenHands;
     bool m_actionBegun = false;
@@ -89,4 +114,17 @@ private:
     wxString m_bigBlindText;
     int m_seatCount = 0;
     wxString m_euro;
+
+    enum class SummaryPart
+    {
+        None,
+        Details,
+        Places
+    };
+    SummaryPart m_summary = SummaryPart::None;
+    wxDateTime m_summaryStart;
+    wxDateTime m_summaryEnd;
+    double m_targetBuyin = 0;
+    double m_targetFee = 0;
+    manualimport::SummaryPlaces m_places;
 };

@@ -206,8 +206,12 @@ void WinamaxHandHistory::nextLine(wxString line)
     if (line == "\n")
         line.clear();
     if (m_collecting) {
-        // A summary cut before its place line: it is reported and dropped,
-        // and what follows is read as usual.
+        // Blank lines inside a summary are passed over. Two in a row are the
+        // end of the text (a read file ends with them); that, or the next
+        // header, ends a summary cut before its place line: it is reported
+        // and dropped, and what follows is read as usual.
+        if (line.empty() && ++m_collectedBlanks < 2)
+            return;
         if (line.empty() || startsNoCase(line, "Winamax Poker - ")) {
             m_collecting = false;
             m_collected.clear();
@@ -215,6 +219,7 @@ void WinamaxHandHistory::nextLine(wxString line)
             if (line.empty())
                 return;
         } else {
+            m_collectedBlanks = 0;
             m_collected.push_back(line);
             if (line.StartsWith("You finished")) {
                 m_collecting = false;
@@ -844,6 +849,7 @@ void WinamaxHandHistory::startSummary(const wxString& line)
         m_heroName = WinamaxOptions::getHeroName();
     m_collected.clear();
     m_collected.push_back(line);
+    m_collectedBlanks = 0;
     m_collecting = true;
 }
 
@@ -902,7 +908,10 @@ void WinamaxHandHistory::processTnySumBuyin(const wxString& line)
         if ((start.Contains(" Dec ") || start.Contains(wxString::FromUTF8(" d\xC3\xA9" "c "))) && start.length() > 11)
             start = start.Mid(7, 4) + "/12/" + start.Left(2) + start.Mid(11);
         start = wxReplace(start, "-", "");
+        // Read by the hands' rule, so that a tournament starts on the clock
+        // its hands are stored on.
         m_tnyStart = wxParseDate(start, true);
+        adjustForDST(m_tnyStart, start);
         if (!m_tnyStart.IsValid() || m_tnyStart.GetYear(wxDateTime::Local) <= 2009) {
             // Reported without failing the summary: its places still count.
             m_tnyStart = wxInvalidDateTime;

@@ -102,6 +102,7 @@ private:
     std::vector<wxString> m_heldRebuys;
     std::vector<PlayerFinish> m_finishes;
     bool m_collecting = false;
+    int m_collectedBlanks = 0; // blank lines in a row while collecting
     bool m_modeFormat = false;
     std::vector<wxString> m_collected;
 };

@@ -16,6 +16,7 @@
 #include "Sites/SiteInterface.h"
 
 #include <libpq-fe.h>
+#include <regex>
 
 #include <functional>
 #include <sstream>
@@ -646,9 +647,21 @@ TEST_F(Maintenance, SessionRateAndSessionInfo)
     const int session = busySession();
     const std::string s = std::to_string(session);
     wxString error;
+    dbtest::LogCapture log;
     ASSERT_TRUE(ConnectionManager::inst()->setSessionRate(m_name, "Holdem", session, 1.5, error)) << error;
     EXPECT_EQ("1.50000000", scalar("SELECT DISTINCT val_curr_conv FROM holdem_table_session_summary WHERE id_session = " + s));
     EXPECT_EQ("1.50000000", scalar("SELECT DISTINCT val_curr_conv FROM holdem_hand_player_statistics WHERE id_session = " + s));
+    // The five timings: the whole call, the sessions and the hands read, the
+    // hands' and the sessions' statements; each part within the whole.
+    const std::string text = log.text();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(text, m,
+                                  std::regex("setSessionRate: Total: ([0-9.]+) ms, GS: ([0-9.]+) ms, GH: ([0-9.]+) ms, "
+                                             "PH: ([0-9.]+) ms, PS: ([0-9.]+) ms")))
+        << text;
+    const double total = std::stod(m[1]);
+    EXPECT_GT(total, 0);
+    EXPECT_LE(std::stod(m[2]) + std::stod(m[3]) + std::stod(m[4]) + std::stod(m[5]), total);
 
     Array<int> ids;
     for (int id : {987654, session, 987655})

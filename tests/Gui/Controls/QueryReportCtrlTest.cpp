@@ -426,3 +426,43 @@ TEST_F(QueryReport, AReportWithItsSummaryRow)
     screenshotWindow(f.frame, "report-control");
     EXPECT_TRUE(f.grid->summaryShown());
 }
+
+// Loads whose rows are not what the result set counts: none at all (the
+// summary row still filled, no active row), and a grouped query that merges
+// its five rows into one, their sum (the grid is cut to the rows filled). The fill's log
+// line reports the result set's count.
+TEST_F(QueryReport, NoRowsAndFewerRowsThanTheResultSetCounts)
+{
+    writeQuery("Grouped", "<query id=\"Grouped\"><sql><raw><![CDATA[SELECT 'all', g FROM generate_series(1, {1}) g, "
+                          "pg_sleep({2}) s where true]]></raw><select type=\"string\" name=\"k\"/><select type=\"int\" name=\"n\"/>"
+                          "<grouping value=\"k\"/></sql><display><column title=\"K\" value=\"k\"/>"
+                          "<column title=\"N\" value=\"n\"/></display></query>");
+    const struct
+    {
+        const char* query;
+        int rows;
+        int filled;
+        const char* firstColumn;
+        const char* logged;
+    } cases[] = {
+        {"Series", 0, 0, "", "0 rows, 3 cols, 0.0000 ms/col"},
+        {"Grouped", 5, 1, "15.000000|", "5 rows, 2 cols"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        dbtest::LogCapture log;
+        ReportFrame f;
+        bind(f, c.query);
+        ASSERT_TRUE(loadSeries(f, c.rows)) << lastError;
+        ASSERT_TRUE(f.waitLoaded()) << f.grid->getEmptyText();
+        EXPECT_EQ(f.grid->getRowCount(), c.filled);
+        EXPECT_EQ(f.column(c.filled ? 1 : 0), c.firstColumn);
+        EXPECT_EQ(f.grid->getEmptyText(), "");
+        if (c.filled == 0) {
+            EXPECT_TRUE(f.grid->summaryShown());
+            EXPECT_EQ(f.grid->model().summaryTexts.size(), 3u);
+            EXPECT_EQ(f.activeAtSignal, -1);
+        }
+        EXPECT_NE(log.text().find(c.logged), std::string::npos) << log.text();
+    }
+}

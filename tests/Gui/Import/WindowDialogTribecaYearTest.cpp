@@ -111,6 +111,25 @@ TEST_F(TribecaYearDialogTest, AWorkerWithNoMainWindowDoesNotWait)
     EXPECT_EQ(answer, 5101);
 }
 
+// Stopped while the dialog is shown: the dialog closes by itself and the
+// import's thread gets the close answer; no choice is stored. (Before the test of
+// a stop before the dialog shows: a stop stays requested until the next
+// import begins.)
+TEST_F(TribecaYearDialogTest, StoppingTheImportClosesAShownDialog)
+{
+    Options::setString("Site.Tribeca", "Year", "2004");
+    bool shown = false;
+    const int answer = askFromWorker([&](WindowDialogTribecaYear* d) {
+        shown = d->IsModal();
+        d->getYearBox()->SetValue("2007");
+        ImportManual::inst()->stopImport();
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(answer, 5101);
+    EXPECT_EQ(openYearDialog(), nullptr);
+    EXPECT_EQ(Options::getString("Site.Tribeca", "Year", ""), "2004");
+}
+
 TEST_F(TribecaYearDialogTest, StoppingTheImportEndsTheWait)
 {
     WindowMain* main = new WindowMain();
@@ -125,3 +144,4 @@ TEST_F(TribecaYearDialogTest, StoppingTheImportEndsTheWait)
     main->Destroy();
     wxTheApp->Yield(true);
 }
+

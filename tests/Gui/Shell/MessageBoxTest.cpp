@@ -4,6 +4,8 @@
 
 #include "GuiTestUtil.h"
 
+#include "Gui/Shell/Bell.h"
+#include "Gui/Shell/WindowDialogMessage.h"
 #include "Gui/Shell/WindowMain.h"
 #include "Foundation/MessageBox.h"
 #include "Foundation/Options.h"
@@ -155,6 +157,30 @@ TEST_F(MessageBoxTest, WorkerBoxIsAnsweredOnTheGuiThread)
     EXPECT_EQ(answer, wxYES);
     main->Destroy();
     wxTheApp->Yield(true);
+}
+
+// A box posted from a worker that asks for the bell sounds it on the GUI
+// thread as the box comes up; one that does not ask stays silent.
+TEST_F(MessageBoxTest, AnAsyncBoxRingsTheBellOnlyWhenAsked)
+{
+    for (const bool ring : {true, false}) {
+        WindowMain* main = new WindowMain();
+        std::vector<std::string> trace;
+        vlxSetBellHook([&] { trace.push_back(wxThread::IsMain() ? "bell" : "bell off the GUI thread"); });
+        guitest::DialogAnswerer answerer(wxOK, [&](WindowDialogMessage*) { trace.push_back("box"); });
+        std::thread worker([&] {
+            wxMessageBoxVL3Async(ring ? "With the bell" : "Without the bell", "Caption", wxOK | wxICON_INFORMATION,
+                                 nullptr, false, ring);
+        });
+        worker.join();
+        EXPECT_TRUE(guitest::pumpUntil([&] { return answerer.seen(); }, 10000));
+        vlxSetBellHook({});
+        const std::vector<std::string> want = ring ? std::vector<std::string>{"bell", "box"}
+                                                   : std::vector<std::string>{"box"};
+        EXPECT_EQ(trace, want);
+        main->Destroy();
+        wxTheApp->Yield(true);
+    }
 }
 
 TEST_F(MessageBoxTest, WorkerWithoutMainWindowGetsTheSafeAnswerAtOnce)

@@ -12,6 +12,7 @@
 #include "Sites/MicroGaming/MicroGamingOptions.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 
 using namespace sitepaneltest;
 
@@ -81,6 +82,21 @@ TEST_F(MicroGamingPanelTest, SeatsPerTableSizeAndTheListAreStored)
     click(panel->getDatabaseList(), CtrlDirList::ID_AUTO_DETECT);
     EXPECT_EQ(panel->getDatabaseList()->getDirectories().getSize(), 0);
     EXPECT_EQ(Options::getString("Site.MicroGaming", "HandHistoryDatabases", ""), "-");
+}
+
+TEST_F(MicroGamingPanelTest, TheClearAtTheEndOfAnAutoImportChoiceShowsAndStoresTheSetting)
+{
+    for (const bool stored : {true, false}) {
+        MicroGamingOptions::clearDatabaseEndAutoImport(stored);
+        MicroGamingConfigPanel* panel = open();
+        wxCheckBox* box = wxDynamicCast(panel->FindWindow(MicroGamingConfigPanel::ID_CLEAR_AT_END), wxCheckBox);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetValue(), stored);
+        box->SetValue(!stored);
+        click(panel, MicroGamingConfigPanel::ID_CLEAR_AT_END, wxEVT_CHECKBOX);
+        EXPECT_EQ(MicroGamingOptions::clearDatabaseEndAutoImport(), !stored);
+        EXPECT_EQ(Options::getString("Site.MicroGaming", "ClearDatabaseEndAutoImport", ""), stored ? "N" : "Y");
+    }
 }
 
 TEST_F(MicroGamingPanelTest, ClearEmptiesEachDatabaseAndReportsTheOneThatFailed)

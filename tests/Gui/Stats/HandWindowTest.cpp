@@ -756,6 +756,33 @@ TEST_F(GeneralTab, MissingTournamentSummariesAreNoticedOncePerRun)
     EXPECT_EQ(roi(), "0.0");
 }
 
+// A notice the user opted out of is not asked again in a later run: no box,
+// and no check query either; the once-per-run flag stays as it was.
+TEST_F(GeneralTab, AMissingSummariesNoticeOptedOutOfStaysAway)
+{
+    const std::string player = scalar("SELECT min(id_player) FROM tourney_holdem_hand_player_statistics");
+    ASSERT_FALSE(player.empty());
+    ApplicationOptions::messageOptOut(HOTabGeneral::missingSummariesText(), true);
+    HOTabGeneral::setSummaryNoticeDue(true);
+    vltest::RecordingBoxes boxes;
+    auto* tab = makeTab<HOTourneyTabGeneral>("Holdem");
+    Filter filter("Holdem Tournament");
+    bool checked = false;
+    loadPlayer(tab, std::stoi(player), filter);
+    ASSERT_TRUE(pumpUntil([&] {
+        checked = checked || tab->isCheckingSummaries();
+        return !tab->getSummary()->isLoading() && tab->getSummary()->isLoaded();
+    }, 30000));
+    pumpUntil([&] {
+        checked = checked || tab->isCheckingSummaries();
+        return false;
+    }, 500);
+    ApplicationOptions::messageOptOut(HOTabGeneral::missingSummariesText(), false);
+    EXPECT_FALSE(checked);
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(HOTabGeneral::summaryNoticeDue());
+}
+
 TEST_F(GeneralTab, NoMissingSummariesNoticeWhenTheTournamentHasItsSummary)
 {
     const std::string player = scalar("SELECT min(id_player) FROM tourney_holdem_hand_player_statistics");

@@ -297,14 +297,9 @@ TEST_F(RowActions, PlayReadsTheHistoriesInRowOrder)
                                       "(5, '3'), (6, '1-100-x-C'), (7, '2 OR 1=1'), (8, '4')) t(n, v) "
                                       "where {1} = {1} ORDER BY n",
                                       {"string"});
-    Array<WindowStatsTabGeneric::report_info> reports;
-    WindowStatsTabGeneric::report_info r = report("Play", query);
-    r.play = true;
-    r.playparms = "0";
-    reports.append(r);
-    WindowStatsTabGeneric* tab = makeTab(reports);
-    QueryReportCtrl* grid = tab->findGrid("Play");
-    ASSERT_TRUE(waitGrid(grid));
+    WindowStatsTabGeneric* tab = nullptr;
+    QueryReportCtrl* grid = playTab(query, tab);
+    ASSERT_NE(grid, nullptr);
     ASSERT_EQ(grid->getReport()->getRowCount(), 8);
 
     vltest::RecordingBoxes boxes;

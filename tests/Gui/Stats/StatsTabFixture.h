@@ -152,6 +152,20 @@ protected:
         r.query = query;
         return r;
     }
+    // A tab with one report "Play" over the query, whose rows are hand keys
+    // that "Play Hands" plays; its grid once loaded, null when it did not
+    // load.
+    QueryReportCtrl* playTab(const wxString& query, WindowStatsTabGeneric*& tab)
+    {
+        Array<WindowStatsTabGeneric::report_info> reports;
+        WindowStatsTabGeneric::report_info r = report("Play", query);
+        r.play = true;
+        r.playparms = "0";
+        reports.append(r);
+        tab = makeTab(reports);
+        QueryReportCtrl* grid = tab->findGrid("Play");
+        return waitGrid(grid) ? grid : nullptr;
+    }
     static bool waitGrid(QueryReportCtrl* grid)
     {
         pumpUntil([&] { return grid->isLoading(); }, 300);

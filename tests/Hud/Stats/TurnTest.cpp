@@ -326,6 +326,49 @@ TEST_F(HudTurnTest, NotesComeWithTheAllHandsResult)
     EXPECT_TRUE(deliver("setNotes"));
 }
 
+// What a result puts on a table's items beyond plain values: an image value
+// keeps its raw value in the tool tip; a group of table averages shows the
+// column's summary once (its players' rows reach no seat), and a session
+// result only adds its own line to that tool tip.
+TEST_F(HudTurnTest, ImageValuesAndTableAverages)
+{
+    const char* const images =
+        "<query id='Holdem Cash Player Statistics/Hud'><sql><raw>x</raw><select type='string' name='who'/>"
+        "<select type='string' name='hands'/><select type='bool' name='fish'/><select type='string' name='pfr'/>"
+        "</sql><display><column title='Player' value='who'/><column title='Hands' value='hands'/>"
+        "<column title='VPIP' value='fish' format=\"format_bool(fish, 'check')\"/><column title='PFR' value='pfr'/>"
+        "</display></query>";
+    const char* const averages =
+        "<query id='Holdem Cash Player Statistics/Hud'><sql><raw>x</raw><select type='string' name='who'/>"
+        "<select type='string' name='hands'/><select type='float' name='vpip' summary='average'/>"
+        "<select type='float' name='pfr' summary='average'/></sql><display hassummary='true'>"
+        "<column title='Player' value='who'/><column title='Hands' value='hands'/><column title='VPIP' value='vpip'/>"
+        "<column title='PFR' value='pfr'/></display></query>";
+    const auto use = [&](const char* xml, LayoutManager::show_type_e show) {
+        wxMutexLocker lock(driver().getMutex());
+        LayoutManager::profile_query& pq =
+            driver().tables().access(m_table).m_tableItems->m_profileData.m_queries.access(0);
+        pq.m_query = new Query(xml);
+        pq.m_showType = show;
+    };
+
+    use(images, LayoutManager::show_everyone);
+    finish(false, {{"Ann", "120", "t", "11"}});
+    const std::string image = item(0, 1);
+    EXPECT_EQ(image.rfind("{IMG:", 0), 0u) << image;
+    EXPECT_NE(image.find("|Player: Ann\nStat: " + desc("VPIP") + "\nValue: "), std::string::npos) << image;
+    EXPECT_EQ(image.find("{IMG:", 1), std::string::npos) << "the tool tip shows the raw value: " << image;
+
+    use(averages, LayoutManager::show_table_averages);
+    finish(false, {{"Ann", "120", "10", "30"}, {"Bob", "80", "20", "10"}});
+    EXPECT_EQ("15.000000|Stat: " + desc("VPIP") + "\nValue: 15.000000|shown", item(0, 0));
+    EXPECT_EQ("20.000000|Stat: " + desc("PFR") + "\nValue: 20.000000|shown", item(1, 0));
+    EXPECT_EQ("||hidden", item(0, 2)) << "no seat gets a player's row";
+    finish(true, {{"Ann", "7", "40", "30"}});
+    finish(true, {{"Ann", "8", "50", "30"}});
+    EXPECT_EQ("15.000000|Stat: " + desc("VPIP") + "\nValue: 15.000000\nThis Session: 50.000000|shown", item(0, 0));
+}
+
 // Which waiting query starts next: the groups shown on the tables before the
 // popup grids, the lower pass first, and a table's popup grids only once its
 // shown groups have their values (none of their queries waits or runs).

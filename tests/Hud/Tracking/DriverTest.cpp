@@ -2,6 +2,7 @@
 // windows with an overlay in the stand-in HUD, windows lost and found, the
 // HUD restarted, the soft reset, start, stop and removing a table.
 #include "DriverSupport.h"
+#include "../../Query/QueryTestRows.h"
 
 #include <chrono>
 #include <stdexcept>
@@ -90,6 +91,97 @@ TEST_F(DriverTest, ALocatedWindowGetsItsOverlayAndTheTablesHandsReplayed)
         EXPECT_EQ("PokerStars", t.access(0).m_window.owner);
         EXPECT_FALSE(t.access(0).m_windowUpdater.isNull());
     });
+}
+
+// A cycle in which a table is being located, or waits for its first
+// refresh, collects no finished query and starts none; the next cycle
+// without such a turn collects the finished one and starts one waiting
+// query, never more. Each snapshot is taken at the start of a cycle, so it
+// shows what the cycle before it did.
+TEST_F(DriverTest, ATurnThatLocatesOrWaitsForTheFirstRefreshLeavesTheQueriesAlone)
+{
+    struct Snapshot
+    {
+        int entries = -1;
+        int started = -1;
+    };
+    for (const bool located : {false, true}) {
+        SCOPED_TRACE(located ? "first refresh" : "locating");
+        m_driver.reset();
+        if (located)
+            m_desktop->add(4600, kAludraTitle);
+        driver().processHand(starsHand(located ? "Aludra III" : "Nowhere", "601"));
+        driver().start();
+        ASSERT_TRUE(vltest::HudPeer::waitFor([&] { return driver().connectionCount() > 0; }, 10000));
+        ASSERT_TRUE(until([&](Array<TableManager::table_info>& t) {
+            return t.getSize() == 1 && (t.access(0).m_window.windowId == 4600) == located;
+        }));
+
+        std::mutex guard;
+        std::vector<Snapshot> snapshots;
+        const auto snapshot = [&] {
+            wxMutexLocker lock(driver().getMutex());
+            Snapshot s;
+            s.entries = driver().queries().getSize();
+            s.started = 0;
+            for (int q = 0; q < driver().queries().getSize(); ++q)
+                s.started += driver().queries().access(q).m_started;
+            std::lock_guard<std::mutex> hold(guard);
+            snapshots.push_back(s);
+        };
+        const auto query = [] {
+            return SmartPointer<Query>(new Query("<query id='Holdem Cash Player Statistics/Hud'><sql><raw>SELECT "
+                                                 "1</raw></sql></query>"));
+        };
+        driver().injectInCycle([&] {
+            // In the cycle's own thread, so that no cycle runs between the
+            // set-up and the turn: one query finished, two waiting, and the
+            // table's turn at once.
+            {
+                wxMutexLocker lock(driver().getMutex());
+                TableManager::query_info finished;
+                finished.m_query = query();
+                feed(*finished.m_query, {{"Player1", "12"}});
+                finished.m_started = true;
+                driver().queries().append(finished);
+                for (int i = 0; i < 2; ++i) {
+                    TableManager::query_info waiting;
+                    waiting.m_query = query();
+                    waiting.m_priority = i;
+                    driver().queries().append(waiting);
+                }
+                TableManager::table_info& table = driver().tables().access(0);
+                table.m_handArrived = true;
+                if (located) {
+                    table.m_needsRefresh = true;
+                    table.m_firstRefresh = true;
+                    table.m_lastHandClock = m_now;
+                }
+            }
+            driver().injectInCycle([&] {
+                snapshot();
+                {
+                    // The next cycle has no table to turn.
+                    wxMutexLocker lock(driver().getMutex());
+                    driver().tables().remove(0);
+                }
+                driver().injectInCycle(snapshot);
+            });
+        });
+        ASSERT_TRUE(vltest::HudPeer::waitFor(
+            [&] {
+                std::lock_guard<std::mutex> hold(guard);
+                return snapshots.size() == 2;
+            },
+            10000));
+        driver().stop();
+        // After the turn: all three entries, only the finished one started.
+        EXPECT_EQ(3, snapshots[0].entries);
+        EXPECT_EQ(1, snapshots[0].started);
+        // After the next cycle: the finished one gone, one more started.
+        EXPECT_EQ(2, snapshots[1].entries);
+        EXPECT_EQ(1, snapshots[1].started);
+    }
 }
 
 TEST_F(DriverTest, TheFlagWordsOfTheOverlayComeFromTheLocatedTable)

@@ -7,6 +7,7 @@
 // changed in the notes window are brought onto the seats; a HUD reading a
 // database without the players' hands warns once.
 #include "DriverSupport.h"
+#include "Foundation/MessageBox.h"
 #include "TestDisplay.h"
 
 #include "AutoImportRun.h"
@@ -408,12 +409,33 @@ TEST_F(HudEndToEnd, ANoteStoredForASeatedPlayerReachesTheHud)
         << driverLog();
 }
 
+// The window library's end of the message boxes, as a trace of the bells
+// and the boxes' captions.
+class TracedBoxes : public MessageBoxUi
+{
+public:
+    TracedBoxes() { vlxSetMessageBoxUi(this); }
+    ~TracedBoxes() override { vlxSetMessageBoxUi(nullptr); }
+    int showDialog(const wxString&, const wxString& caption, int, wxWindow*, bool, int, int, const wxString&,
+                   const wxString&, const wxString&, const wxString&) override
+    {
+        trace += caption.utf8_string() + "|";
+        return wxOK;
+    }
+    bool hasMainWindow() override { return false; }
+    void abortMainWindow() override {}
+    void bringToTop(wxWindow*) override {}
+    void ringBell() override { trace += "bell|"; }
+    std::string trace;
+};
+
 TEST_F(HudEndToEnd, AHudReadingADatabaseWithoutThePlayersWarnsOnce)
 {
     TestDisplay display;
     if (!display.ok())
         GTEST_SKIP() << "No private X server: " << display.why();
     openTableWindow(display);
+    TracedBoxes boxes;
 
     // The hands go to one database, the HUD reads another.
     vltest::PgTestDatabase other;
@@ -456,6 +478,9 @@ TEST_F(HudEndToEnd, AHudReadingADatabaseWithoutThePlayersWarnsOnce)
          at = log.find("] No Hud Statistics Found", at + 1))
         ++warnings;
     EXPECT_EQ(1u, warnings) << log.substr(log.find("No Hud Statistics Found") - 200, 600);
+    // The box comes up with the bell.
+    runGuiTasks();
+    EXPECT_EQ("bell|No Hud Statistics Found|", boxes.trace);
 }
 
 } // namespace

@@ -133,6 +133,7 @@ TEST_F(MicroGamingSite, CashTableWindowsAndTheirSeatCounts)
         std::initializer_list<const char*> titles;
         const char* matched; // "" for none
         int seats;
+        bool anonymous = false;
     } cases[] = {
         {"named table",
          hand("Brighton", "Cash", "$2 NL"),
@@ -148,6 +149,14 @@ TEST_F(MicroGamingSite, CashTableWindowsAndTheirSeatCounts)
         {"8 before 2", hand("Ely", "Cash", "$2 NL (2 max)"), {"Poker - Ely [8 Seat]"}, "Poker - Ely [8 Seat]", 8},
         {"5 max", hand("Ely", "Cash", "$2 NL (5 max)"), {"Poker - Ely [x]"}, "Poker - Ely [x]", 5},
         {"no table", hand("York", "Cash", "$2 NL"), {"Poker - Yorkshire [x]"}, "", 0},
+        {"anonymous table",
+         hand("Anon Table 12", "Cash", "$2 NL"),
+         {"MicroGaming - Anon Table 12 [$1/$2 NL]"},
+         "MicroGaming - Anon Table 12 [$1/$2 NL]",
+         9,
+         true},
+        {"Anon without its blank", hand("Anonymous", "Cash", "$2 NL"), {"Poker - Anonymous [x]"}, "Poker - Anonymous [x]",
+         9},
     };
     for (const auto& c : cases) {
         Array<WindowManager::window_detail> windows = windowsTitled(c.titles);
@@ -170,6 +179,7 @@ TEST_F(MicroGamingSite, CashTableWindowsAndTheirSeatCounts)
         EXPECT_EQ(t.m_tableRect.height, 600) << c.name;
         EXPECT_EQ(t.m_titleBar, c.matched) << c.name;
         EXPECT_FALSE(t.m_scaleWidth) << c.name;
+        EXPECT_EQ(t.m_anonymousTable, c.anonymous) << c.name;
         EXPECT_TRUE(t.m_treatAs8 && t.m_treatAs6 && t.m_treatAs5 && !t.m_treatAs2 && !t.m_treatAs9) << c.name;
     }
 }
@@ -284,4 +294,40 @@ TEST_F(MicroGamingSite, AutoImporterTakesEachExistingDatabaseOnce)
     EXPECT_EQ(feeders.access(1)->getFileName(), c);
     EXPECT_EQ(feeders.access(2)->getFileName(), a);
     importer.stop();
+}
+
+// What the site framework reads of the descriptor: its identity, the
+// sit-and-go payouts of a prize pool (the top three places), the entry it
+// gives the table-finding lists, and the answers that keep MicroGaming out
+// of the auto-import and table-opening lists.
+TEST_F(MicroGamingSite, IdentityPayoutsAndFixedAnswers)
+{
+    MicroGamingInterface site;
+    EXPECT_EQ(site.getSiteID(), 1100);
+    EXPECT_EQ(site.getSiteAbbr(), "PNL");
+    EXPECT_EQ(site.getSiteName(), "MicroGaming");
+    EXPECT_EQ(site.getSiteDisplayName(), "MicroGaming (MPN)");
+    EXPECT_EQ(site.getSiteExportEncoding(), 1);
+    const struct
+    {
+        int place;
+        double share;
+    } payouts[] = {{1, 0.5}, {2, 0.3}, {3, 0.2}, {4, 0}, {0, 0}, {-1, 0}};
+    for (const auto& p : payouts)
+        EXPECT_DOUBLE_EQ(site.getPayoutSnG(p.place, 200), 200 * p.share) << p.place;
+
+    Array<int> codes, codes2, ids;
+    Array<wxString> names;
+    site.getSelectionSites(codes, names, codes2, ids);
+    ASSERT_EQ(codes.getSize(), 1);
+    EXPECT_EQ(codes.access(0), 64);
+    EXPECT_EQ(names.access(0), "MicroGaming");
+    EXPECT_EQ(codes2.access(0), -1);
+    EXPECT_EQ(ids.access(0), 1100);
+
+    EXPECT_FALSE(site.supportsAutoImport());
+    EXPECT_FALSE(site.hasUniqueTourneyIds());
+    EXPECT_FALSE(site.canOpenTable(1));
+    EXPECT_FALSE(site.saveSummaryText());
+    EXPECT_TRUE(site.getSiteLaunchEXEName("").empty());
 }

@@ -327,6 +327,37 @@ TEST_F(OnGameConverted, AHandWithoutItsDealerLineIsRefusedAtTheNextHand)
               std::vector<std::string>{"Error(No dealer line found before the hand ended. (Hand #1234567))"});
 }
 
+// A P5 hand that begins while a converted hand is half read ends that hand
+// with an error, so that it is counted, wherever the cut falls.
+TEST_F(OnGameConverted, AP5HandCuttingAConvertedHandShortRefusesIt)
+{
+    const std::string p5 = vltest::readFile(vltest::fixturesDir() +
+                                            "/handhistories/cash/OnGame/Flop/"
+                                            "LHE-9max-USD-0.50-1.00-201008.All-in.with.showdown.txt");
+    if (p5.empty())
+        GTEST_SKIP() << "fixtures not available";
+    const wxString worked = kWorkedHand;
+    const struct
+    {
+        const char* cutBefore; // the converted hand's text up to this line
+        const char* error;
+    } cases[] = {
+        {"ANTES/BLINDS", "Error(Encountered unexpected end of hand history. (Hand #1234567))"},
+        {"PRE-FLOP", "Error(Encountered unexpected end of hand history. (Hand #1234567))"},
+        // Its lines wait for the dealer line.
+        {"SUMMARY", "Error(No dealer line found before the hand ended. (Hand #1234567))"},
+        // Read again with the dealer known, cut in the summary.
+        {"carol bets $1.50", "Error(Encountered unexpected end of hand history. (Hand #1234567))"},
+    };
+    for (const auto& c : cases) {
+        const wxString cut = worked.Left(worked.Find(c.cutBefore));
+        EXPECT_EQ(parse(cut + wxString::FromUTF8(p5), {"HandBegin", "HandEnd", "Error", "Warning"}),
+                  (std::vector<std::string>{"HandBegin(1234567|2012-03-05 14:07:00|0)", c.error,
+                                            "HandBegin(57544387261|2010-08-18 18:32:32|16)", "HandEnd(3.4|0.15)"}))
+            << c.cutBefore;
+    }
+}
+
 TEST_F(OnGameConverted, OneStreamMixingBothForms)
 {
     const std::string p5 = vltest::readFile(vltest::fixturesDir() +

@@ -13,6 +13,7 @@
 #include "Sites/OnGame/OnGameHandHistory.h"
 #include "Sites/OnGame/OnGameHandHistoryFeeder.h"
 #include "Sites/OnGame/OnGameInterface.h"
+#include "Sites/OnGame/OnGameQueries.h"
 
 #include <wx/dir.h>
 #include <wx/filefn.h>
@@ -429,4 +430,58 @@ TEST_F(OnGameDatabaseIntoDatabase, AClientDatabaseIsImportedOnceAndTheCopyRemove
     importFolder(wxString::FromUTF8(dir.path()));
     EXPECT_EQ(im->getCurrentHands(), 0);
     EXPECT_EQ(storedHands(), stored);
+}
+
+// The feeder's two hand queries on the client's tables: which hands each
+// selects. Only hold'em (game type 0), cash hands of real money (money type
+// 1) and tournament hands of a real-money tournament at a tournament table
+// (money type 2); a hand that joins twice (two tables of its id, or two
+// tournaments) is left out rather than read twice, whatever else it is.
+TEST_F(OnGameFeeder, TheHandQueriesSelectEachHandOnceAndOnlyTheStoredKinds)
+{
+    ClientDb db(m_dir.file("queries.db"));
+    for (const char* sql : {
+             // Tables: 7 cash hold'em (made by ClientDb), 8 tournament
+             // hold'em, 9 cash of another game, 10 play money, 11 twice.
+             "INSERT INTO PokerTable VALUES (9, 'Omaha', 1, 1, 10, 0)",
+             "INSERT INTO PokerTable VALUES (10, 'Play', 0, 0, 10, 0)",
+             "INSERT INTO PokerTable VALUES (11, 'Twin', 0, 1, 10, 0)",
+             "INSERT INTO PokerTable VALUES (11, 'Twin', 0, 1, 10, 0)",
+             "INSERT INTO Hand VALUES ('c1', 0, 0, 100, 7, 2012, 3, 5, 14, 7, 2)",
+             "INSERT INTO Hand VALUES ('c0', 0, 0, 100, 7, 2012, 3, 5, 14, 7, 1)",
+             "INSERT INTO Hand VALUES ('omaha', 0, 0, 100, 9, 2012, 3, 5, 14, 7, 3)",
+             "INSERT INTO Hand VALUES ('play', 0, 0, 100, 10, 2012, 3, 5, 14, 7, 4)",
+             "INSERT INTO Hand VALUES ('twin', 0, 0, 100, 11, 2012, 3, 5, 14, 7, 5)",
+             // Tournament hands: t1 of a real-money tournament, t2 of a play
+             // one, t3 in two tournaments, t4 at a table that is no tournament table.
+             "INSERT INTO Tournament VALUES (1, 1, 1000, 100, 2012, 3, 6, 8, 30, 0, 0, 'Real', 2, 0, 0)",
+             "INSERT INTO Tournament VALUES (2, 0, 0, 0, 2012, 3, 6, 8, 30, 0, 0, 'Play', 2, 0, 0)",
+             "INSERT INTO Hand VALUES ('t1', 0, 0, 100, 8, 2012, 3, 6, 9, 0, 0)",
+             "INSERT INTO Hand VALUES ('t2', 0, 0, 100, 8, 2012, 3, 6, 9, 0, 1)",
+             "INSERT INTO Hand VALUES ('t3', 0, 0, 100, 8, 2012, 3, 6, 9, 0, 2)",
+             "INSERT INTO Hand VALUES ('t4', 0, 0, 100, 10, 2012, 3, 6, 9, 0, 3)",
+             "INSERT INTO TournamentHand VALUES ('t1', 1)",
+             "INSERT INTO TournamentHand VALUES ('t2', 2)",
+             "INSERT INTO TournamentHand VALUES ('t3', 1)",
+             "INSERT INTO TournamentHand VALUES ('t3', 1)",
+             "INSERT INTO TournamentHand VALUES ('t4', 1)",
+         })
+        db.exec(sql);
+    db.close();
+
+    SQLiteConnection c;
+    wxString error;
+    ASSERT_TRUE(c.connect(wxString::FromUTF8(m_dir.file("queries.db")), error, false)) << error;
+    const auto ids = [&](const wxString& sql) {
+        std::string out;
+        SmartPointer<ResultSet> rs = c.execute(sql, error);
+        EXPECT_FALSE(rs.isNull()) << error;
+        while (!rs.isNull() && rs->next())
+            out += (out.empty() ? "" : " ") + rs->getString(0).utf8_string();
+        return out;
+    };
+    // In the order the hands ended.
+    EXPECT_EQ(ids(g_sqlNewCashHands), "c0 c1");
+    EXPECT_EQ(ids(g_sqlNewTournamentHands), "t1");
+    c.disconnect();
 }

@@ -20,10 +20,16 @@ public:
     int display() override
     {
         ++asked;
+        if (stopWhileAsked) {
+            // The user stops the import while the dialog is up: it closes.
+            ImportManual::inst()->stopImport();
+            return 5101;
+        }
         Options::setString("Site.Tribeca", "Year", "2008");
         return 4;
     }
     int asked = 0;
+    bool stopWhileAsked = false;
 };
 
 class TribecaIntoDatabase : public SiteIntoDatabase
@@ -81,4 +87,20 @@ TEST_F(TribecaIntoDatabase, SamplesAreStoredOnceWithTheYearAskedOnce)
     EXPECT_EQ(m_asker.asked, 2);
     EXPECT_EQ(im->getCurrentHands(), 0);
     EXPECT_EQ(storedHands(), 2);
+}
+
+// An import stopped while it asks for the year reads that file no further:
+// none of its hands is stored under a year nobody chose.
+TEST_F(TribecaIntoDatabase, AnImportStoppedWhileItAsksForTheYearRefusesTheFile)
+{
+    using namespace tribecasamples;
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("a.txt"), wpexsamples::utf16(kCash));
+    m_asker.stopWhileAsked = true;
+    // The question is asked once per import start (a second apart).
+    wxMilliSleep(1100);
+    importFolder(wxString::FromUTF8(dir.path()));
+    EXPECT_EQ(m_asker.asked, 1);
+    EXPECT_EQ(storedHands(), 0);
+    EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 0);
 }

@@ -6,7 +6,10 @@
 #include "../FullTilt/ParserEvents.h"
 #include "HandModel/HandHistoryDatabase.h"
 #include "Foundation/TextUtil.h"
+#include "Database/LookupManager.h"
+#include "FreshSettings.h"
 #include "Sites/WPEX/WPEXHandHistory.h"
+#include "Sites/WPEX/WPEXOptions.h"
 #include "WPEXSamples.h"
 
 #include <cstdlib>
@@ -274,6 +277,7 @@ TEST(WPEXRecognition, PenaltyAndHandIdInTheHead)
         {"x PENALTY y\nHand ID 5\n", true},
         {"x penalty y\nhand id 5\n", false},
         {"Hand ID 5\n", false},
+        {"***** Tournament summary for tournament #4567 - Texas Hold'em (No Limit) *****\n", true},
     };
     for (const auto& c : cases) {
         WPEXHandHistory parser;
@@ -281,4 +285,104 @@ TEST(WPEXRecognition, PenaltyAndHandIdInTheHead)
         EXPECT_EQ(parser.supportsHistory("a.txt", c.head, flag), c.taken) << c.head;
         EXPECT_EQ(flag, c.taken) << c.head;
     }
+}
+
+// ---------------------------------------------------------------------------
+// Tournament summaries (written for the tests in the layout WPEXHandHistory.h
+// describes)
+
+namespace {
+
+const char* const kSummary = "***** Tournament summary for tournament #4567 - Texas Hold'em (No Limit) *****\n"
+                             "Buy-In $10 + $1\n"
+                             "Target Tournament $100 + $9\n"
+                             "Tournament started 20:00:00 15/03/2008 EST\n"
+                             "Tournament finished 23:10:05 15/03/2008 EST\n"
+                             "18 players\n"
+                             "1: Alice (Leeds), $60.00\n"
+                             "2: Bob (York), qualified for the target tournament\n"
+                             "3: Carl (Ely), Tournament Ticket (Sunday Special)\n"
+                             "4: Dan (Hull), Tournament Ticket (Unknown Event)\n"
+                             "5: Eve (Bath), $0\n"
+                             "6: Fay (Kent), still playing\n"
+                             "\n";
+
+class WPEXSummaries : public FreshSettings
+{
+protected:
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        setenv("TZ", "UTC", 1);
+        tzset();
+    }
+    std::vector<std::string> read(const wxString& text)
+    {
+        WPEXHandHistory parser;
+        bool flag = true;
+        EXPECT_TRUE(parser.supportsHistory("/h/Tournament_88/summary.txt", text.Left(200), flag));
+        ParserEvents events(parser);
+        feedText(parser, text);
+        return events.take({"Tny", "Warning(", "HandBegin("});
+    }
+};
+
+std::string tourneyType(const char* kind)
+{
+    return "TnyType(" + std::to_string(LookupManager::inst()->getTourneyType(kind)) + "|Holdem)";
+}
+
+} // namespace
+
+// Buy-in, entrants and table layout, the start time (read as the hands' times
+// are: an "EST" time in American summer time is an hour earlier), the places, and the satellite seats last: one for the target
+// tournament (its buy-in and fee), one for a ticket the settings price, one
+// for a ticket they do not know (the target's worth).
+TEST_F(WPEXSummaries, ASummaryGivesItsTournamentAndPlaces)
+{
+    WPEXOptions::tourneyValue("Sunday Special", "$55");
+    const std::vector<std::string> want = {
+        "TnyBegin(4567)",
+        tourneyType("No Limit"),
+        "TnyBuyin(10|1)",
+        "TnyCount(18)",
+        "TnyTable(2|9|N|S)",
+        "TnyWhen(2008-03-16 00:00:00)",
+        "TnyPlace(Alice|1|60|0)",
+        "TnyPlace(Carl|3|55|1)",
+        "TnyPlace(Eve|5|0|0)",
+        "TnyPlace(Fay|0|0|0)",
+        "TnyPlace(Bob|2|109|1)",
+        "TnyPlace(Dan|4|109|1)",
+        "TnyEnd",
+    };
+    EXPECT_EQ(read(kSummary), want);
+}
+
+TEST_F(WPEXSummaries, ASummaryCutShortOrWithoutNumberIsReported)
+{
+    const wxString text = kSummary;
+    const struct
+    {
+        const char* what;
+        wxString text;
+        const char* last;
+    } cases[] = {
+        {"cut by a hand, which is read", text.Left(text.Find("3: Carl")) + wpexsamples::kCash,
+         "HandBegin(1001|2008-03-16 01:43:12|0)"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> got = read(c.text);
+        ASSERT_GE(got.size(), 2u) << c.what;
+        EXPECT_EQ(got[got.size() - 2], "Warning(Encountered tournament summary without its end.)") << c.what;
+        EXPECT_EQ(got.back(), c.last) << c.what;
+    }
+    // The number comes from the folder when the first line has none.
+    WPEXHandHistory parser;
+    bool flag = true;
+    ASSERT_TRUE(parser.supportsHistory("/h/Tournament_88/summary.txt", "***** Tournament summary", flag));
+    ParserEvents events(parser);
+    feedText(parser, wxReplace(text, " for tournament #4567", ""));
+    const std::vector<std::string> got = events.take({"TnyBegin("});
+    EXPECT_EQ(got, std::vector<std::string>{"TnyBegin(88)"});
 }

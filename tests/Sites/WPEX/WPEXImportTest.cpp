@@ -112,3 +112,27 @@ TEST_F(WPEXIntoDatabase, BadFilesAreReportedAndTheirGoodHandsStored)
                      "h.id_hand = s.id_hand WHERE h.hand_no = 2004"),
               "Al\xC2\xA0ice|Bob|Carl");
 }
+
+// A summary file, written as the client writes its files, stores its
+// tournament with the buy-in and every place.
+TEST_F(WPEXIntoDatabase, ASummaryIsStoredWithItsPlaces)
+{
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("summary.txt"),
+                      wpexsamples::utf16("***** Tournament summary for tournament #4567 - Texas Hold'em (No Limit) *****\n"
+                                         "Buy-In $10 + $1\n"
+                                         "Tournament started 20:00:00 15/01/2008 EST\n"
+                                         "3 players\n"
+                                         "1: Alice (Leeds), $20.00\n"
+                                         "2: Bob (York), $10.00\n"
+                                         "3: Carl (Ely), $0\n"
+                                         "\n"));
+    importFolder(wxString::FromUTF8(dir.path()));
+    EXPECT_EQ(ImportManual::inst()->getErrorCount(), 0);
+    EXPECT_EQ(scalar("SELECT tourney_no || ' ' || amt_buyin || ' ' || amt_rake || ' ' || date_start FROM "
+                     "tourney_holdem_summary"),
+              "4567 10.00 1.00 2008-01-16 01:00:00");
+    EXPECT_EQ(scalar("SELECT string_agg(p.player_name || ':' || r.val_finish || ':' || r.amt_won, ' ' ORDER BY "
+                     "r.val_finish) FROM tourney_holdem_results r JOIN player p ON p.id_player = r.id_player"),
+              "Alice:1:20.00 Bob:2:10.00 Carl:3:0.00");
+}

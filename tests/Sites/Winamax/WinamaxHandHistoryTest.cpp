@@ -231,6 +231,60 @@ TEST(WinamaxTimes, OnlyTimesWithoutAZoneTakeTheUnitedStatesSummerHourOff)
     }
 }
 
+// A tournament's hands and its summary are stored on one clock, either side
+// of the American switch (10 March and 3 November 2013): a time the client
+// marks "UTC" is that instant; a time without a zone takes the summer hour
+// off.
+TEST_F(WinamaxParsing, HandsAndSummaryStartsFollowOneRuleAcrossTheSummerTimeChange)
+{
+    const struct
+    {
+        const char* time;
+        const char* stored;
+    } cases[] = {
+        {"2013/03/09 12:00:00 UTC", "2013-03-09 12:00:00"}, {"2013/03/11 12:00:00 UTC", "2013-03-11 12:00:00"},
+        {"2013/11/02 12:00:00 UTC", "2013-11-02 12:00:00"}, {"2013/11/04 12:00:00 UTC", "2013-11-04 12:00:00"},
+        {"2013/03/09 12:00:00", "2013-03-09 12:00:00"},     {"2013/03/11 12:00:00", "2013-03-11 11:00:00"},
+        {"2013/11/02 12:00:00", "2013-11-02 11:00:00"},     {"2013/11/04 12:00:00", "2013-11-04 12:00:00"},
+    };
+    for (const auto& c : cases) {
+        const wxString hand = euro("Winamax Poker - Tournament \"T\" buyIn: 1€ + 0€ level: 1 - HandId: #1-2-3 - "
+                                   "Holdem no limit (10/20) - ") +
+                              c.time + "\nTable: 'T(7)#1' 6-max (real money) Seat #1 is the button\n";
+        const wxString summary = euro("Winamax Poker - Tournament summary : T(7)\nPlayer : Hero\nBuy-In : 1€ + 0€\n"
+                                      "Tournament started ") +
+                                 c.time + "\nYou played 1min 0s\nYou finished in 2nd place\n\n";
+        const std::string stored = c.stored;
+        EXPECT_EQ(parse(hand, {"HandBegin("}), std::vector<std::string>{"HandBegin(710002|" + stored + "|0)"})
+            << c.time;
+        EXPECT_EQ(parse(summary, {"TnyWhen("}, "x_real_holdem_no-limit_summary.txt"),
+                  std::vector<std::string>{"TnyWhen(" + stored + ")"})
+            << c.time;
+    }
+}
+
+TEST_F(WinamaxParsing, BlankLinesInsideASummaryArePassedOver)
+{
+    const wxString text = euro("Winamax Poker - Tournament summary : Freeroll(5142226)\n"
+                               "Player : Hero\n"
+                               "\n"
+                               "Buy-In : 4,50€ + 0,50€\n"
+                               "Registered players : 18\n"
+                               "\n"
+                               "Tournament started 2013/12/13 20:00:00 UTC\n"
+                               "You played 1h 23min 45s\n"
+                               "\n"
+                               "You finished in 3rd place\n"
+                               "You won 12,50€\n"
+                               "\n");
+    const std::vector<std::string> want = {
+        "TnyBegin(5142226)", "TnyType(0|Holdem)", "TnyBuyin(4.5|0.5)", "TnyCount(18)", "TnyTable(2|9|N|S)",
+        "TnyWhen(2013-12-13 20:00:00)", "TnyPlace(Hero|3|12.5|0)", "TnyEnd",
+    };
+    EXPECT_EQ(parse(text, {"Tny", "Warning(", "Error("}, "20110305_x(5142226)_real_holdem_no-limit_summary.txt"),
+              want);
+}
+
 TEST_F(WinamaxParsing, BettingAndSummaryRules)
 {
     const wxString head = euro("Winamax Poker - CashGame - HandId: #1-2-3 - Holdem no limit (1€/2€) - 2013/12/08 "
@@ -370,6 +424,10 @@ TEST_F(WinamaxParsing, BadSummariesAreReported)
          "CashGame - HandId: #1-2-3 - Holdem no limit (1€/2€) - 2013/12/08 12:34:56 UTC\n",
          "a_real_holdem_no-limit_summary.txt",
          "Warning(Encountered tournament summary without a place line.) HandBegin(1000002|2013-12-08 12:34:56|0)"},
+        // Cut at the end of the text, which a read file ends with two blank
+        // lines.
+        {"Winamax Poker - Tournament summary : F(1)\nBuy-In : 0€ + 0€\nRegistered players : 5\n\n\n",
+         "a_real_holdem_no-limit_summary.txt", "Warning(Encountered tournament summary without a place line.)"},
         {"Winamax Poker - Tournament summary : F(1)\nBuy-In : 0€ + 0€\nYou finished in 2nd place\n\n",
          "NLHE-EUR-STT.txt", "TnyBegin(1) Warning(Unrecognized game type: Winamax Poker - Tournament summary : F(1))"},
         {"Winamax Poker - Tournament summary : F(1)\nBuy-In : 1€ + 0€\nTournament started 2009/01/01 10:00:00 "
@@ -404,6 +462,51 @@ TEST_F(WinamaxParsing, ARebuyOfAPlayerNotYetSeatedIsHeldForTheNextSeatListAndCou
                     "x_real_holdem_no-limit.txt"),
               (std::vector<std::string>{"TnyRebuys(C|2|4)", "TnyPlace(C|0|0|0)", "TnyRebuys(C|2|4)",
                                         "TnyPlace(A|3|0|0)"}));
+}
+
+// Finish lines in a hand's summary section: the place, the prize and the
+// player of each kind of line, nothing from a cash hand, and the end of the
+// tournament when every seated player of three or more finished in the hand.
+TEST_F(WinamaxParsing, FinishLinesInAHandsSummary)
+{
+    const wxString tournament = euro("Winamax Poker - Tournament \"F\" buyIn: 2€ + 0€ level: 1 - HandId: #1-2-3 - "
+                                     "Holdem no limit (10/20) - 2012/07/23 20:36:56 UTC\nTable: 'F(7)#1' 6-max (real "
+                                     "money) Seat #1 is the button\n");
+    const wxString cash = euro("Winamax Poker - CashGame - HandId: #1-2-3 - Holdem no limit (1€/2€) - 2013/12/08 "
+                               "12:34:56 UTC\nTable: 'T' 6-max (real money) Seat #1 is the button\n");
+    const wxString seats = "Seat 1: A (1500)\nSeat 2: B (1500)\nSeat 3: C (1500)\nA posts small blind 10\nB posts "
+                           "big blind 20\n*** PRE-FLOP ***\nC folds\nA folds\n*** SUMMARY ***\n";
+    const wxString seatLines = "Seat 1: A folded\nSeat 2: B won 30\nSeat 3: C folded\n\n";
+    const struct
+    {
+        bool cash;
+        const char* lines;
+        const char* events;
+    } cases[] = {
+        {false, "C finished the tournament in 3rd place and received 5.50€.\n", "TnyPlace(C|3|5.5|0)"},
+        {false, "C finished the tournament in 3rd place\n", "TnyPlace(C|3|0|0)"},
+        {false, "Bob B finished the tournament in 12th place and received 0.40€.\n", "TnyPlace(Bob B|12|0.4|0)"},
+        {false, "B wins the tournament and receives 12.50€ - congratulations!\n", "TnyPlace(B|1|12.5|0)"},
+        // A line of the tournament that is no finish still counts one
+        // finished player, without a name or a place.
+        {false, "C left the tournament for a while\n", "TnyPlace(|0|0|0)"},
+        {false, "C finished the tournament in 3rd place\nA finished the tournament in 2nd place\n",
+         "TnyPlace(C|3|0|0) TnyPlace(A|2|0|0)"},
+        // All three seated players finished in the hand: the tournament
+        // ended with two of them.
+        {false,
+         "C finished the tournament in 3rd place\nA finished the tournament in 2nd place\nB wins the tournament and "
+         "receives 9€ - congratulations!\n",
+         "TnyPlace(C|3|0|0) TnyPlace(A|2|0|0) TnyPlace(B|1|9|0) TnyEndAt(2)"},
+        {true, "C finished the tournament in 3rd place and received 5.50€.\n", ""},
+    };
+    for (const auto& c : cases) {
+        std::string got;
+        for (const std::string& e :
+             parse((c.cash ? cash : tournament) + seats + euro(c.lines) + seatLines, {"TnyPlace(", "TnyEndAt("}))
+            got += (got.empty() ? "" : " ") + e;
+        EXPECT_EQ(got, c.events) << c.lines;
+    }
 }
 
 TEST(WinamaxLineRules, BuyinTextsAndSatelliteTargets)

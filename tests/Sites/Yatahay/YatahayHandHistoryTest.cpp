@@ -230,3 +230,56 @@ TEST_F(YatahayParsing, RefusedHandsSayWhy)
         EXPECT_EQ(run.complete, 1) << c.text << ::testing::PrintToString(run.reports);
     }
 }
+
+// Body lines of a Yatahay hand that the whole samples do not hold, each put
+// into the cash or the tournament sample, with the events they give.
+TEST_F(YatahayParsing, BodyLines)
+{
+    const struct
+    {
+        const char* what;
+        wxString text;
+        std::initializer_list<const char*> only;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"a third post is dead, whatever its kind",
+         replaced(kCash, "Carl posts the big blind $0.10\n",
+                  "Carl posts the big blind $0.10\nAlice posts the big blind $0.10\n"),
+         {"Small(", "Big(", "Dead("},
+         {"Small(Bob|0.05)", "Big(Carl|0.1)", "Dead(Alice|0.1)"}},
+        {"an all-in bet is a raise",
+         replaced(kCash, "Alice bets $0.40\n", "Alice goes all in, bets $9.70\n"),
+         {"FlopAct(Alice"},
+         {"FlopAct(Alice|5|9.7|1)"}},
+        {"an all-in call keeps its amount",
+         replaced(kCash, "Carl calls $0.20\n", "Carl goes all in, calls $0.20\n"),
+         {"Preflop(Carl"},
+         {"Preflop(Carl|3|0.2|1)"}},
+        {"a raise to a total is its last amount",
+         replaced(kCash, "Alice raises $0.30\n", "Alice raises $0.20 to $0.30\n"),
+         {"Preflop(Alice"},
+         {"Preflop(Alice|5|0.3|0)"}},
+        {"chat is passed over, also when it says \"wins\"",
+         replaced(kCash, "Carl checks\n", "Carl said \"Alice wins this\"\nBob said \"he calls\"\nCarl checks\n"),
+         {"FlopAct(", "ActionEnd", "Winner("},
+         {"FlopAct(Carl|2|0|0)", "FlopAct(Alice|4|0.4|0)", "FlopAct(Carl|1|0|0)", "ActionEnd", "Winner(Alice|0.65)"}},
+        {"a river line read on the flop is the river",
+         replaced(kCash, "Carl checks\nAlice bets $0.40\n", "Dealing River [Ks]\nCarl checks\nAlice bets $0.40\n"),
+         {"River(", "RiverAct(", "FlopAct("},
+         {"River(Ks)", "RiverAct(Carl|2|0|0)", "RiverAct(Alice|4|0.4|0)", "RiverAct(Carl|1|0|0)"}},
+        {"a high half of the pot",
+         replaced(kCash, "Alice wins $0.65 from the pot\n", "Alice wins High $0.65 from the pot\n"),
+         {"Winner("},
+         {"Winner(Alice|0.65)"}},
+        {"shown pocket cards",
+         replaced(kCash, "Game Lasted", "Carl's pocket cards were [7h, 7s]\nGame Lasted"),
+         {"Show("},
+         {"Show(Carl|7h 7s|0)"}},
+        {"a rebuy where the buy-in is below a cent counts once",
+         replaced(replaced(kTournament, "$5 + $0.50 Sit and Go", "$0 + $0 Sit and Go"), "for $5\n", "for $10\n"),
+         {"TnyRebuys("},
+         {"TnyRebuys(Dan|1|10)"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(eventsOf(c.text, c.only), c.events) << c.what;
+}

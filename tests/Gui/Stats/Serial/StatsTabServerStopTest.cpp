@@ -1,11 +1,16 @@
 // A statistics tab while the PostgreSQL server goes away: the player list and
 // a sub tab's report loading when the server stops or restarts end with a red
 // text and the window stays usable; "Play Hands" with the server gone shows
-// its box and plays nothing. Once the server is back the next load and the
-// next Play work. The tests stop the whole test server, so they run alone.
+// its box and plays nothing, also when the server stops while Play reads.
+// Once the server is back the next load and the next Play work. The tests
+// stop the whole test server, so they run alone.
 #include "../StatsTabFixture.h"
 
 #include "TestServer.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -46,6 +51,21 @@ protected:
     static bool redText(QueryReportCtrl* control)
     {
         return control->getReport()->getEmptyText().StartsWith("{CLR:FF0000}");
+    }
+
+    // Two cash hands and a tournament hand with their histories, and a tab
+    // whose "Play" grid lists their keys; null when the grid did not fill.
+    QueryReportCtrl* playGrid(WindowStatsTabGeneric*& tab, const char* queryName, const char* moreSql = "")
+    {
+        m_db->exec(std::string("INSERT INTO holdem_hand_histories VALUES (1, 'cash one'), (2, 'cash two');"
+                               "INSERT INTO tourney_holdem_hand_histories VALUES (1, 'tourney one');") +
+                   moreSql);
+        const wxString query = writeQuery(queryName,
+                                          "SELECT v FROM (VALUES (1, '2'), (2, '1-100-x-T'), (3, '1')) t(n, v) "
+                                          "where {1} = {1} ORDER BY n",
+                                          {"string"});
+        QueryReportCtrl* grid = playTab(query, tab);
+        return grid && grid->getReport()->getRowCount() == 3 ? grid : nullptr;
     }
 
     void refresh()
@@ -119,21 +139,9 @@ TEST_F(StatsTabServerStop, LoadsCutByTheServerShowRedTextsAndTheNextLoadWorks)
 
 TEST_F(StatsTabServerStop, PlayWithTheServerGoneShowsItsBoxAndPlaysNothing)
 {
-    m_db->exec("INSERT INTO holdem_hand_histories VALUES (1, 'cash one'), (2, 'cash two');"
-               "INSERT INTO tourney_holdem_hand_histories VALUES (1, 'tourney one');");
-    const wxString query = writeQuery("Holdem-Cash-TestPlay",
-                                      "SELECT v FROM (VALUES (1, '2'), (2, '1-100-x-T'), (3, '1')) t(n, v) "
-                                      "where {1} = {1} ORDER BY n",
-                                      {"string"});
-    Array<WindowStatsTabGeneric::report_info> reports;
-    WindowStatsTabGeneric::report_info r = report("Play", query);
-    r.play = true;
-    r.playparms = "0";
-    reports.append(r);
-    WindowStatsTabGeneric* tab = makeTab(reports);
-    QueryReportCtrl* grid = tab->findGrid("Play");
-    ASSERT_TRUE(waitGrid(grid));
-    ASSERT_EQ(grid->getReport()->getRowCount(), 3);
+    WindowStatsTabGeneric* tab = nullptr;
+    QueryReportCtrl* grid = playGrid(tab, "Holdem-Cash-TestPlay");
+    ASSERT_NE(grid, nullptr);
     const std::vector<wxString> played{"play cash two tourney one cash one"};
 
     vltest::RecordingBoxes boxes;
@@ -166,4 +174,40 @@ TEST_F(StatsTabServerStop, PlayWithTheServerGoneShowsItsBoxAndPlaysNothing)
     tab->btnPlay(grid);
     EXPECT_EQ(m_dialogs.calls, played);
     EXPECT_EQ(boxes.messages(), std::vector<wxString>());
+}
+
+// The server stops while Play reads the histories, after the cash hands'
+// batch and during the tournament hands' one: nothing is played (no part of
+// the rows), one box says why, and the window is usable again.
+TEST_F(StatsTabServerStop, TheServerStoppingWhilePlayReadsPlaysNoPartOfTheRows)
+{
+    WindowStatsTabGeneric* tab = nullptr;
+    QueryReportCtrl* grid =
+        playGrid(tab, "Holdem-Cash-TestPlayDuring",
+                 "ALTER TABLE tourney_holdem_hand_histories RENAME TO held_histories;"
+                 "CREATE VIEW tourney_holdem_hand_histories AS SELECT h.* FROM held_histories h, pg_sleep(30) s;");
+    ASSERT_NE(grid, nullptr);
+
+    // Play blocks the GUI thread while it reads: the server is stopped from
+    // another one once the tournament batch runs.
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        for (int i = 0; i < 400 && !stopped; ++i) {
+            if (m_db->scalar("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE "
+                             "'%tourney_holdem_hand_histories%' AND pid <> pg_backend_pid()") != "0")
+                stopped = testServerControl("stop", "fast");
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    vltest::RecordingBoxes boxes;
+    m_dialogs.calls.clear();
+    tab->btnPlay(grid);
+    stopper.join();
+    ASSERT_TRUE(stopped);
+    ASSERT_TRUE(testServerControl("start"));
+    EXPECT_TRUE(m_dialogs.calls.empty()) << "no part of the rows is played";
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Unable to Load Histories");
+    EXPECT_TRUE(m_frame->IsEnabled());
 }
