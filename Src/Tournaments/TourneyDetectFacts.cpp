@@ -45,6 +45,43 @@ int TourneyDetect::findPlayerInPlaceArr(const wxString& player)
     return -1;
 }
 
+namespace {
+
+// Replays one stored hand's text with the site's parser into hand.
+bool replayHand(HandHistory& parser, const wxString& text, HandHistoryDatabase::hand_info& hand, wxString& error)
+{
+    bool flag = false;
+    if (!parser.supportsHistory(wxString(), text, flag)) {
+        error = "Hand History is not supported!";
+        return false;
+    }
+    SmartPointer<HandHistoryFeederMemory> feeder(new HandHistoryFeederMemory);
+    SmartPointer<HandHistoryDatabase> model(new HandHistoryDatabase);
+    model->listenTo(parser, false);
+    if (!feeder->loadFile(text + "\n\n", true, error))
+        return false;
+    while (!model->isHandComplete() && !feeder->isComplete())
+        feeder->process(parser);
+    model->copyHandInfo(hand);
+    return true;
+}
+
+// The site's parser, or null with the reason in error.
+SmartPointer<HandHistory> siteParser(int siteId, wxString& error)
+{
+    SiteInterface* site = SiteInterfaceManager::inst()->getInterfaceFromID(siteId);
+    if (!site) {
+        error = "Unable to get site interface.";
+        return SmartPointer<HandHistory>();
+    }
+    SmartPointer<HandHistory> parser = site->getHandHistory();
+    if (parser.isNull())
+        error = "Unable to get hand history interface.";
+    return parser;
+}
+
+} // namespace
+
 bool TourneyDetect::loadHandInfo(SmartPointer<Connection> connection, HandHistoryDatabase::hand_info& hand,
                                  int handId, int siteId, wxString game, bool tourney, wxString& error)
 {
@@ -57,37 +94,16 @@ bool TourneyDetect::loadHandInfo(SmartPointer<Connection> connection, HandHistor
         error = "NULL Connection Object.";
         return false;
     }
-    SiteInterface* site = SiteInterfaceManager::inst()->getInterfaceFromID(siteId);
-    if (!site) {
-        error = "Unable to get site interface.";
+    SmartPointer<HandHistory> parser = siteParser(siteId, error);
+    if (parser.isNull())
         return false;
-    }
-    SmartPointer<HandHistory> parser = site->getHandHistory();
-    if (parser.isNull()) {
-        error = "Unable to get hand history interface.";
-        return false;
-    }
     SmartPointer<ResultSet> rows = connection->execute(
         wxString::Format("SELECT history FROM %s%s_hand_histories WHERE id_hand=%d;", tourney ? "tourney_" : "",
                          game, handId),
         error);
     if (rows.isNull() || !rows->next())
         return false;
-    const wxString text = rows->getString(0);
-    bool flag = false;
-    if (!parser->supportsHistory(wxString(), text, flag)) {
-        error = "Hand History is not supported!";
-        return false;
-    }
-    SmartPointer<HandHistoryFeederMemory> feeder(new HandHistoryFeederMemory);
-    SmartPointer<HandHistoryDatabase> model(new HandHistoryDatabase);
-    model->listenTo(*parser, false);
-    if (!feeder->loadFile(text + "\n\n", true, error))
-        return false;
-    while (!model->isHandComplete() && !feeder->isComplete())
-        feeder->process(*parser);
-    model->copyHandInfo(hand);
-    return true;
+    return replayHand(*parser, rows->getString(0), hand, error);
 }
 
 wxString TourneyDetect::loadVariablesFromHHs()
@@ -132,18 +148,38 @@ wxString TourneyDetect::loadVariablesFromHHs()
     if (largestFinish > m_nEntrants)
         m_nEntrants = largestFinish;
 
+    // The hands and their texts in one query (one per hand would cost a
+    // round trip each); a hand without a stored text comes with a null one.
+    wxString answer;
+    rows = m_conn->execute(
+        wxString::Format("SELECT s.id_hand, h.history IS NULL, h.history FROM tourney_%s_hand_summary s LEFT JOIN "
+                         "tourney_%s_hand_histories h ON h.id_hand = s.id_hand WHERE s.id_tourney=%d ORDER BY "
+                         "s.date_played",
+                         game, game, m_nTourneyId),
+        answer);
+    if (rows.isNull()) {
+        const wxString err = answer.empty() ? wxString("SQL Error") : answer;
+        logMessage(kSource, err);
+        return err;
+    }
     Array<wxString> ids;
-    const wxString answer = vlSQL::selectStringArr(
-        wxString::Format("SELECT id_hand FROM tourney_%s_hand_summary WHERE id_tourney=%d ORDER BY date_played",
-                         game, m_nTourneyId),
-        ids, m_conn);
-    if (answer == "No Results" || (answer.empty() && ids.getSize() == 0)) {
+    Array<wxString> texts;
+    Array<bool> missing;
+    while (rows->next()) {
+        ids.append(rows->getString(0));
+        missing.append(rows->getBool(1));
+        texts.append(rows->getString(2));
+    }
+    rows = SmartPointer<ResultSet>();
+    if (ids.getSize() == 0) {
         logMessage(kSource, "No hands found.");
         return "No hands found.";
     }
-    if (!answer.empty()) {
-        logMessage(kSource, answer);
-        return answer;
+    wxString parserError;
+    SmartPointer<HandHistory> parser = siteParser(m_nSiteId, parserError);
+    if (parser.isNull()) {
+        logMessage(kSource, parserError);
+        return parserError;
     }
 
     m_dTimeQuery = (Profiler::time() - start) * 1000;
@@ -171,7 +207,7 @@ wxString TourneyDetect::loadVariablesFromHHs()
         HandHistoryDatabase::hand_info hand;
         wxString error;
         const double parseStart = Profiler::time();
-        const bool loaded = loadHandInfo(m_conn, hand, wxGetAsInt(idText, 10, 0), m_nSiteId, game, true, error);
+        const bool loaded = !missing.access(i) && replayHand(*parser, texts.access(i), hand, error);
         m_dTimeParse += (Profiler::time() - parseStart) * 1000;
         if (!loaded) {
             const wxString err = "Error: Hand " + idText + ": " + error;

@@ -89,6 +89,10 @@ int main(int argc, char** argv)
     wxInitializer init;
     registerCoreServices();
     Options::Initialize();
+    // The shipped rules: the build folder holds Data beside bench/.
+    wxFileName program(wxString::FromUTF8(argv[0]));
+    program.MakeAbsolute();
+    Options::setDirectory(program.GetPath() + "/..");
 
     const char* fixturesEnv = getenv("VL_FIXTURES");
     const wxString fixtures = fixturesEnv ? wxString::FromUTF8(fixturesEnv) : wxString("/work/shared/fixtures");
