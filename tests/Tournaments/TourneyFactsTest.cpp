@@ -9,6 +9,7 @@
 #include "Database/ConnectionManager.h"
 #include "Import/ImportManual.h"
 #include "Import/ImportOptions.h"
+#include "Import/ImportServices.h"
 #include "Sites/SiteRegistration.h"
 #include "Tournaments/TourneyDetect.h"
 
@@ -204,6 +205,48 @@ TEST_F(DetectStoredHands, BadRequestsChangeNothing)
     wxString desc;
     EXPECT_EQ(detect.execute(0, 100, "Holdem", false, desc, true, true, true), wxString("invalid tourney ID"));
     EXPECT_EQ(results() + "|" + summary(), stored);
+}
+
+TEST_F(DetectStoredHands, AFailedWriteLeavesEverythingAsItWas)
+{
+    importText(threeHanded());
+    TourneyDetect::setRulesForTests(wxString("<version number=\"1\"/>") + kThreeHandedRules);
+    // The server refuses the second player's prize, after the summary and
+    // the first prize were written.
+    m_db->exec("CREATE FUNCTION refuse_prize() RETURNS trigger AS $$ BEGIN IF NEW.amt_won BETWEEN 8 AND 10 THEN "
+               "RAISE EXCEPTION 'prize refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql; CREATE TRIGGER "
+               "refuse_prize BEFORE UPDATE ON tourney_holdem_results FOR EACH ROW EXECUTE FUNCTION refuse_prize()");
+    const std::string stored = results() + "|" + summary();
+    SmartPointer<Connection> conn = connection();
+    TourneyDetect detect;
+    ASSERT_TRUE(detect.setConn(conn));
+    wxString desc = "untouched";
+    EXPECT_NE(detect.execute(100, "400000001", "holdem", false, desc, true, true, true), wxString());
+    EXPECT_EQ(desc, wxString("untouched"));
+    EXPECT_EQ(results() + "|" + summary(), stored);
+
+    // Inside a transaction of the caller's the same failure undoes only the
+    // detection's own writes.
+    wxString err;
+    ASSERT_FALSE(conn->execute(conn->begin(), err).isNull()) << err;
+    ASSERT_FALSE(conn->execute("UPDATE tourney_holdem_summary SET amt_rake = 2", err).isNull()) << err;
+    EXPECT_NE(detect.execute(100, "400000001", "holdem", false, desc, true, true, true), wxString());
+    ASSERT_FALSE(conn->execute(conn->commit(), err).isNull()) << err;
+    // The caller's own write stays; the detection's type and prizes do not.
+    EXPECT_EQ(m_db->scalar("SELECT amt_rake FROM tourney_holdem_summary"), "2.00");
+    EXPECT_EQ(summary().substr(summary().rfind(' ') + 1), stored.substr(stored.rfind(' ') + 1));
+    EXPECT_EQ(results(), stored.substr(0, stored.find('|')));
+}
+
+TEST_F(DetectStoredHands, NoConnectionNothingRuns)
+{
+    EXPECT_EQ(importDetectTourney(SmartPointer<Connection>(), 100, "400000001", "Holdem", "hands.txt", true),
+              wxString("no database connection"));
+    TourneyDetect detect;
+    EXPECT_FALSE(detect.setConn(SmartPointer<Connection>()));
+    wxString desc;
+    EXPECT_EQ(detect.execute(100, "400000001", "Holdem", false, desc, true, true, true),
+              wxString("NULL Connection Object."));
 }
 
 TEST_F(DetectStoredHands, NoFittingRuleStoresNothing)
