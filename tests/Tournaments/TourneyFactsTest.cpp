@@ -249,6 +249,55 @@ TEST_F(DetectStoredHands, NoConnectionNothingRuns)
               wxString("NULL Connection Object."));
 }
 
+TEST_F(DetectStoredHands, StoredHandsThatCannotBeReadStoreNothing)
+{
+    struct Case
+    {
+        const char* change;
+        const char* error;
+    } cases[] = {
+        {"DELETE FROM tourney_holdem_hand_summary", "No hands found."},
+        {"UPDATE tourney_holdem_hand_histories SET history = 'not a hand' WHERE id_hand = (SELECT max(id_hand) FROM "
+         "tourney_holdem_hand_histories)",
+         "Hand History is not supported!"},
+        {"DELETE FROM tourney_holdem_hand_histories WHERE id_hand = (SELECT min(id_hand) FROM "
+         "tourney_holdem_hand_histories)",
+         "Error: Hand "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        m_db = std::make_unique<vltest::PgTestDatabase>();
+        ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase("TourneyFacts", m_db->name()),
+                                                                 true));
+        importText(threeHanded());
+        m_db->exec(c.change);
+        // Rules that the hand text alone (the fall-back) cannot satisfy.
+        TourneyDetect::setRulesForTests("<version number=\"1\"/><site name=\"Generic\"><t RULES=\"entrants='3';"
+                                        "seats='3'\" SEATS=\"3\" TABLES=\"1\" FLAGS=\"SNG\">70%,30%</t></site>");
+        const std::string stored = results() + "|" + summary();
+        TourneyDetect detect;
+        ASSERT_TRUE(detect.setConn(connection()));
+        wxString desc = "untouched";
+        const wxString err = detect.execute(100, "400000001", "holdem", false, desc, true, true, true);
+        EXPECT_TRUE(err.Contains(c.error)) << err;
+        EXPECT_EQ(desc, wxString("untouched"));
+        EXPECT_EQ(results() + "|" + summary(), stored);
+    }
+}
+
+TEST_F(DetectStoredHands, ANameWithAQuote)
+{
+    wxString text = wxString::FromUTF8(threeHanded());
+    text.Replace("Villain1", "O'Brien");
+    importText(text.utf8_string());
+    TourneyDetect::setRulesForTests(wxString("<version number=\"1\"/>") + kThreeHandedRules);
+    TourneyDetect detect;
+    ASSERT_TRUE(detect.setConn(connection()));
+    wxString desc;
+    EXPECT_EQ(detect.execute(100, "400000001", "holdem", false, desc, true, true, true), wxString());
+    EXPECT_EQ(results(), "Hero:1:21.00 Villain2:2:9.00 O'Brien:3:0.00");
+}
+
 TEST_F(DetectStoredHands, NoFittingRuleStoresNothing)
 {
     importText(threeHanded());

@@ -366,3 +366,45 @@ TEST_F(Grading, AnEmptyElementEndsTheList)
 }
 
 } // namespace
+
+namespace {
+
+wxDateTime at(int hour, int minute, int second = 0)
+{
+    return wxDateTime(wxDateTime::wxDateTime_t(5), wxDateTime::Jun, 2010, wxDateTime::wxDateTime_t(hour),
+                      wxDateTime::wxDateTime_t(minute), wxDateTime::wxDateTime_t(second));
+}
+
+TEST_F(TourneyRules, MinutesPerLevelFromTheLevelTimes)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<wxDateTime> levels;  // newest first, as the hands are read
+        std::vector<wxDateTime> hands;
+        int breakMinute, breakLength;
+        int minutes;
+    } cases[] = {
+        {"10-minute levels", {at(18, 30), at(18, 20), at(18, 10), at(18, 0)}, {}, 0, 0, 10},
+        {"the most common length wins", {at(18, 25), at(18, 20), at(18, 15), at(18, 3)}, {}, 0, 0, 5},
+        {"seconds past the half round up", {at(18, 5, 31), at(18, 0)}, {}, 0, 0, 6},
+        {"one level: the default", {at(18, 0)}, {}, 0, 0, 10},
+        {"a level across no break", {at(19, 10), at(18, 50)}, {}, 0, 0, 20},
+        {"the hourly break is taken out", {at(19, 10), at(18, 50)}, {}, 55, 10, 10},
+        {"a hand played in the break: no break", {at(19, 10), at(18, 50)}, {at(18, 57)}, 55, 10, 20},
+        {"a break minute past the hour's end is ignored", {at(19, 10), at(18, 50)}, {}, 75, 10, 20},
+    };
+    for (const Case& c : cases) {
+        TourneyDetect detect;
+        for (const wxDateTime& t : c.levels)
+            detect.m_arrLevelTimes.append(t);
+        for (const wxDateTime& t : c.hands)
+            detect.m_arrHandTimes.append(t);
+        detect.m_nSynchBreakMinute = c.breakMinute;
+        detect.m_nSynchBreakLength = c.breakLength;
+        detect.calcMinsPerRound();
+        EXPECT_EQ(detect.m_nMinsPerRound, c.minutes) << c.what;
+    }
+}
+
+} // namespace
