@@ -6,12 +6,16 @@
 #include "ManualImportRun.h"
 #include "PgSupport.h"
 #include "Database/ConnectionManager.h"
+#include "Import/AutoImporter.h"
+#include "Import/ImportAuto.h"
 #include "Import/ImportManual.h"
 #include "Import/ImportOptions.h"
+#include "Sites/PokerStars/PokerStarsOptions.h"
 #include "Sites/SiteRegistration.h"
 #include "Tournaments/TourneyDetect.h"
 
 #include <wx/filename.h>
+#include <wx/utils.h>
 
 #include <map>
 #include <memory>
@@ -143,6 +147,41 @@ TEST_F(DetectAfterImport, TheImportDetectsOnlyWhenAsked)
     std::map<std::string, std::string> types = storedTypes();
     EXPECT_EQ(types["257640000"], "N/A");
     EXPECT_EQ(types["2416076"], "STT (2 max) SNG");
+}
+
+TEST_F(DetectAfterImport, TheAutoImportDetectsAnEndedTournamentWhenAsked)
+{
+    vltest::TempDir prefs;
+    Options::setString("Directories", "ClientPreferences", wxString::FromUTF8(prefs.path()));
+    PokerStarsOptions::resetForTests();
+    AutoImporter::setDetectDelayForTests(0);
+    const std::string source =
+        vltest::fixturesDir() + "/handhistories/tour/Stars/Flop/NLHE-USD-HUSNG-20-201003.Hero.Wins.txt";
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "auto detect on" : "auto detect off");
+        m_db = std::make_unique<vltest::PgTestDatabase>();
+        ASSERT_TRUE(
+            ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase("TourneyDetect", m_db->name()), true));
+        ImportOptions::autoTourneyDetect(on);
+        vltest::TempDir folder;
+        Array<wxString> folders;
+        folders.append(wxString::FromUTF8(folder.path()));
+        PokerStarsOptions::handHistoryDirectories(folders);
+        vltest::writeFile(folder.file("table.txt"), vltest::readFile(source));
+
+        ImportAuto* ia = ImportAuto::inst();
+        ia->startImporting();
+        ia->startImporting("PokerStars");
+        auto type = [&] { return storedTypes()["257640000"]; };
+        for (int waited = 0; waited < 20000 && type().empty(); waited += 50)
+            wxMilliSleep(50);  // the hand is stored
+        for (int waited = 0; waited < (on ? 20000 : 1500) && type() != "STT (2 max) SNG"; waited += 50)
+            wxMilliSleep(50);  // off: time enough for a detection that should not come
+        ia->stopImport();
+        EXPECT_EQ(type(), on ? "STT (2 max) SNG" : "N/A");
+    }
+    AutoImporter::setDetectDelayForTests(90);
+    PokerStarsOptions::resetForTests();
 }
 
 } // namespace
