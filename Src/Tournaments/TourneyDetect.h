@@ -247,6 +247,10 @@ public:
     // field is not one of the recognised whole numbers of tables.
     static int getTableCount(int entrants, int seats);
 
+    // The value of an attribute written name="value" inside the text of a
+    // rule element or correction (empty when absent).
+    static wxString elementAttribute(const wxString& element, const char* name);
+
 private:
     // The rules text of the process, read once; a copy, taken under its lock.
     static wxString rulesText();

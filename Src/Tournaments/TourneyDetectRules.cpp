@@ -15,12 +15,6 @@ namespace {
 
 const char* const kSource = "TourneyDetect";
 
-// The value of an attribute written name="value" inside an element's text.
-wxString attribute(const wxString& element, const char* name)
-{
-    return wxGetBetween(element, wxString(name) + "=\"", "\"");
-}
-
 // A number of a rule or one the program wrote ("%.3f"), read as it stands:
 // the lenient reader moves every value a little away from zero, which would
 // make a rule's "20" differ from a buy-in of 20.
@@ -46,6 +40,11 @@ wxDateTime tokenDate(const wxString& token)
 }
 
 } // namespace
+
+wxString TourneyDetect::elementAttribute(const wxString& element, const char* name)
+{
+    return wxGetBetween(element, wxString(name) + "=\"", "\"");
+}
 
 wxString TourneyDetect::xmlTest(unsigned int mask)
 {
@@ -126,8 +125,8 @@ wxString TourneyDetect::xmlTest(unsigned int mask)
         err = gradeRules(candidate, int(mask));
         if (!err.empty())
             return err;  // m_arrResults stays as it was
-        candidate.seats = wxGetAsInt(attribute(candidate.text, "SEATS"), 10, 0);
-        candidate.tables = wxGetAsInt(attribute(candidate.text, "TABLES"), 10, 0);
+        candidate.seats = wxGetAsInt(elementAttribute(candidate.text, "SEATS"), 10, 0);
+        candidate.tables = wxGetAsInt(elementAttribute(candidate.text, "TABLES"), 10, 0);
         const long long chips = (long long)candidate.seats * m_nStartingChips * candidate.tables;
         candidate.chipsMatch = chips == (long long)m_dFinalTableChips && !m_bRebuys;
     }
@@ -137,7 +136,7 @@ wxString TourneyDetect::xmlTest(unsigned int mask)
 
 wxString TourneyDetect::gradeRules(TourneyDescStruct& candidate, int mask)
 {
-    const Array<wxString> parts = wxTokenize(attribute(candidate.text, "RULES"), ";", false);
+    const Array<wxString> parts = wxTokenize(elementAttribute(candidate.text, "RULES"), ";", false);
     Array<bool> results;
     for (int p = 0; p < parts.getSize(); ++p) {
         const wxString stripped = vlxTrimmed(parts.access(p));
@@ -355,16 +354,16 @@ void TourneyDetect::setGlobalsFromXML(wxString text)
             if (stored.Contains(retain.access(i)))
                 addTag(retain.access(i));
     }
-    const wxString speed = attribute(text, "SPEED");
+    const wxString speed = elementAttribute(text, "SPEED");
     if (!speed.empty())
         m_strSpeed = speed;
-    const wxString buyin = attribute(text, "BUYIN");
+    const wxString buyin = elementAttribute(text, "BUYIN");
     if (!buyin.empty())
         m_dBuyin = plainNumber(buyin);
-    const wxString fee = attribute(text, "FEE");
+    const wxString fee = elementAttribute(text, "FEE");
     if (!fee.empty())
         m_dFee = plainNumber(fee);
-    const wxString entrants = attribute(text, "ENTRANTS");
+    const wxString entrants = elementAttribute(text, "ENTRANTS");
     if (!entrants.empty()) {
         const double n = plainNumber(entrants);
         if (n > m_nEntrants)

@@ -19,11 +19,6 @@ namespace {
 
 const char* const kSource = "TourneyDetect";
 
-wxString attribute(const wxString& element, const char* name)
-{
-    return wxGetBetween(element, wxString(name) + "=\"", "\"");
-}
-
 // The payout list of a rule element: its content after the last `">`.
 Array<wxString> payoutEntries(const wxString& element)
 {
@@ -103,7 +98,7 @@ bool TourneyDetect::touchupResult(int candidate)
 {
     const TourneyDescStruct& chosen = m_arrResults.access(candidate);
     setGlobalsFromXML(chosen.text);
-    const wxString tablesText = attribute(chosen.text, "TABLES");
+    const wxString tablesText = elementAttribute(chosen.text, "TABLES");
 
     // Rebuys that each cost buy-in plus fee carry the site's own tag.
     if (m_bRebuys && !m_strRebuyIncludesFee.empty() && !m_strTags.Contains(m_strRebuyIncludesFee) &&
@@ -111,7 +106,7 @@ bool TourneyDetect::touchupResult(int candidate)
         m_strTags += "|" + m_strRebuyIncludesFee;
         m_bRebuys = false;
     }
-    if (attribute(chosen.text, "EXCLUDE_FLAGS").Contains("REBUY"))
+    if (elementAttribute(chosen.text, "EXCLUDE_FLAGS").Contains("REBUY"))
         m_bRebuys = false;
 
     if (m_strSpeed.empty()) {
@@ -130,7 +125,7 @@ bool TourneyDetect::touchupResult(int candidate)
         }
     }
 
-    m_strTableTypeDesc = attribute(chosen.text, "DESC");
+    m_strTableTypeDesc = elementAttribute(chosen.text, "DESC");
     m_nTableSeats = chosen.seats != 0 ? chosen.seats : m_nSeats;
     m_nTables = chosen.tables;
 

@@ -285,17 +285,34 @@ TEST_F(DetectStoredHands, StoredHandsThatCannotBeReadStoreNothing)
     }
 }
 
-TEST_F(DetectStoredHands, ANameWithAQuote)
+TEST_F(DetectStoredHands, NamesWithAQuoteAndAccents)
 {
     wxString text = wxString::FromUTF8(threeHanded());
     text.Replace("Villain1", "O'Brien");
+    text.Replace("Villain2", wxString::FromUTF8("J\xC3\x89R\xC3\x94ME"));
     importText(text.utf8_string());
     TourneyDetect::setRulesForTests(wxString("<version number=\"1\"/>") + kThreeHandedRules);
     TourneyDetect detect;
     ASSERT_TRUE(detect.setConn(connection()));
     wxString desc;
     EXPECT_EQ(detect.execute(100, "400000001", "holdem", false, desc, true, true, true), wxString());
-    EXPECT_EQ(results(), "Hero:1:21.00 Villain2:2:9.00 O'Brien:3:0.00");
+    EXPECT_EQ(results(), "Hero:1:21.00 J\xC3\x89R\xC3\x94ME:2:9.00 O'Brien:3:0.00");
+}
+
+TEST_F(DetectStoredHands, AGivenDescriptionBringsTheFlagsItNames)
+{
+    importText(threeHanded());
+    TourneyDetect::setRulesForTests(
+        "<version number=\"1\"/><site name=\"Generic\"><t RULES=\"entrants='3';seats='3'\" SEATS=\"3\" "
+        "TABLES=\"1\" DESC=\"STT (3 max) Turbo SNG BOUNTY\">70%,30%</t></site>");
+    TourneyDetect detect;
+    ASSERT_TRUE(detect.setConn(connection()));
+    wxString desc;
+    EXPECT_EQ(detect.execute(100, "400000001", "holdem", false, desc, true, true, true), wxString());
+    EXPECT_EQ(desc, wxString("STT (3 max) Turbo SNG BOUNTY"));
+    EXPECT_EQ(m_db->scalar("SELECT trim(t.val_flags) FROM tourney_table_type t JOIN tourney_holdem_summary s ON "
+                           "s.id_table_type = t.id_table_type"),
+              "SB");
 }
 
 TEST_F(DetectStoredHands, NoFittingRuleStoresNothing)
