@@ -263,6 +263,10 @@ TEST_F(DetectStoredHands, StoredHandsThatCannotBeReadStoreNothing)
         {"DELETE FROM tourney_holdem_hand_histories WHERE id_hand = (SELECT min(id_hand) FROM "
          "tourney_holdem_hand_histories)",
          "Error: Hand "},
+        // Knocked out with half a chip: no whole chip to place him by.
+        {"UPDATE tourney_holdem_hand_histories SET history = replace(history, 'Villain2 (1500 in chips)', "
+         "'Villain2 (0.5 in chips)')",
+         "Player eliminated with 0 stack in hand 50000000002"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
@@ -283,6 +287,22 @@ TEST_F(DetectStoredHands, StoredHandsThatCannotBeReadStoreNothing)
         EXPECT_EQ(desc, wxString("untouched"));
         EXPECT_EQ(results() + "|" + summary(), stored);
     }
+}
+
+TEST_F(DetectStoredHands, AHandOfZeroStacksCountsOnlyForItsTime)
+{
+    importText(threeHanded());
+    m_db->exec("UPDATE tourney_holdem_hand_histories SET history = replace(history, '(1500 in chips)', '(0 in "
+               "chips)') WHERE id_hand = (SELECT id_hand FROM tourney_holdem_hand_summary ORDER BY date_played LIMIT 1)");
+    TourneyDetect::setRulesForTests("<version number=\"1\"/><site name=\"Generic\"><t RULES=\"seats='3';"
+                                    "hh_text='*Tournament*'\" SEATS=\"3\" TABLES=\"1\" FLAGS=\"SNG\">70%,30%</t></site>");
+    TourneyDetect detect;
+    ASSERT_TRUE(detect.setConn(connection()));
+    wxString desc;
+    EXPECT_EQ(detect.execute(100, "400000001", "holdem", false, desc, true, true, true), wxString());
+    // The first hand tells no starting stack; the knock-outs still give the places.
+    EXPECT_EQ(detect.m_nStartingChips, 0);
+    EXPECT_EQ(results(), "Hero:1:21.00 Villain2:2:9.00 Villain1:3:0.00");
 }
 
 TEST_F(DetectStoredHands, NamesWithAQuoteAndAccents)
