@@ -399,6 +399,8 @@ void AutoImporter::processDetect(const detect_info& info)
         logMessage(" AutoImporter::processDetect", "Unable to get database connection");
         return;
     }
-    importDetectTourney(connection, info.siteId, info.tourneyNo, info.game, info.fileName,
-                        ImportOptions::overwriteTournamentSummaryAutoImp());
+    const wxString why = importDetectTourney(connection, info.siteId, info.tourneyNo, info.game, info.fileName,
+                                             ImportOptions::overwriteTournamentSummaryAutoImp());
+    if (!why.empty())
+        addMessage(info.site + ": Tournament #" + info.tourneyNo + " was not detected: " + why + ".", status_info);
 }

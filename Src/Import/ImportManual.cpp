@@ -1205,10 +1205,15 @@ void ImportManual::ImportManualFeeder::processDetect(const detect_info& info)
     wxString err;
     SmartPointer<Connection> connection =
         ConnectionManager::inst()->getConnection(ConnectionManager::inst()->getActiveDatabase(), err, true);
-    if (connection.isNull())
+    if (connection.isNull()) {
         logMessage("ImportManualFeeder::processDetect", "Unable to get database connection");
-    importDetectTourney(connection, info.siteId, info.tourneyNo, info.game, info.fileName,
-                        ImportOptions::overwriteTournamentSummary());
+        return;
+    }
+    const wxString why = importDetectTourney(connection, info.siteId, info.tourneyNo, info.game, info.fileName,
+                                             ImportOptions::overwriteTournamentSummary());
+    if (!why.empty())
+        m_manual->addMessage(info.site + " Tournament #" + info.tourneyNo + " was not detected: " + why + ".",
+                             status_warning);
     wxMilliSleep(1);
 }
 

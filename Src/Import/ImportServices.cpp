@@ -1,6 +1,6 @@
 // The import's calls into the site registry, the hand writer, table tracking
-// and tournament detection. Subsystems that are not built yet answer as
-// "not available": nothing tracked or detected; each logs that once.
+// and tournament detection (the last through the hook the tournaments
+// register; without it nothing is detected, which is logged once).
 #include "Import/ImportServices.h"
 
 #include "Import/AutoImporter.h"
@@ -124,10 +124,23 @@ void importStopTracking()
     HandManager::inst()->stop();
 }
 
-void importDetectTourney(SmartPointer<Connection>, int, const wxString&, const wxString&, const wxString&, bool)
+wxString importDetectTourney(SmartPointer<Connection> connection, int siteId, const wxString& tourneyNo,
+                             const wxString& game, const wxString& fileName, bool overwriteSummary)
 {
-    // TourneyDetect detect; detect.setConn(connection); detect.hh_filename = fileName;
-    // detect.execute(siteId, tourneyNo, game, false, result, overwriteSummary, true, true)
-    static std::atomic<bool> logged(false);
-    notAvailable(logged, "TourneyDetect::execute");
+    if (connection.isNull()) {
+        logMessage("ImportServices", "Tournament #" + tourneyNo + " is not detected: no database connection.");
+        return "no database connection";
+    }
+    ImportTourneyDetection* detection = ImportServiceSlots::tourneyDetection().get();
+    if (!detection) {
+        static std::atomic<bool> logged(false);
+        notAvailable(logged, "Tournament detection");
+        return "tournament detection is not available";
+    }
+    wxString desc;
+    const wxString err = detection->detect(connection, siteId, tourneyNo, game, fileName, overwriteSummary, desc);
+    if (!err.empty())
+        return err;
+    // No rule element fitted well enough: nothing was stored.
+    return desc.empty() ? wxString("no rule fits the tournament") : wxString();
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Foundation/Array.h"
+#include "Foundation/ServiceSlot.h"
 #include "HandModel/HandHistory.h"
 #include "Import/HandHistoryFeeder.h"
 #include "Database/Connection.h"
@@ -107,6 +108,26 @@ void importStopTracking();
 // Tests: receives the hands handed to table tracking (null restores).
 void importSetTrackingForTests(void (*hook)(HandHistoryDatabase& hand));
 
-// Tournament detection (TourneyDetect) of one tournament on the connection.
-void importDetectTourney(SmartPointer<Connection> connection, int siteId, const wxString& tourneyNo,
+// Tournament detection (TourneyDetect) as the import runs it after an
+// imported tournament; the tournaments register it at start-up.
+class ImportTourneyDetection
+{
+public:
+    virtual ~ImportTourneyDetection() {}
+    // Detects the tournament of that site and number through the connection
+    // (fileName is the file that held it); the error text, empty when the
+    // detection ran to its end. desc receives the stored table type.
+    virtual wxString detect(SmartPointer<Connection> connection, int siteId, const wxString& tourneyNo,
+                            const wxString& game, const wxString& fileName, bool overwriteSummary,
+                            wxString& desc) = 0;
+};
+
+namespace ImportServiceSlots {
+inline ServiceSlot<ImportTourneyDetection>& tourneyDetection() { return serviceSlot<ImportTourneyDetection>(); }
+} // namespace ImportServiceSlots
+
+// Tournament detection of one tournament on the connection (nothing without
+// a connection, which is logged): why it was not detected, empty when the
+// detection ran to its end.
+wxString importDetectTourney(SmartPointer<Connection> connection, int siteId, const wxString& tourneyNo,
                          const wxString& game, const wxString& fileName, bool overwriteSummary);

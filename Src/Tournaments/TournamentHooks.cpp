@@ -1,6 +1,7 @@
 #include "Tournaments/TournamentHooks.h"
 
 #include "Database/DatabaseServices.h"
+#include "Import/ImportServices.h"
 #include "Tournaments/CurrencyManager.h"
 #include "Tournaments/TourneyDetect.h"
 
@@ -39,6 +40,21 @@ public:
     }
 };
 
+// Detection after an import: one detector per tournament, given the file
+// the tournament was read from.
+class ImportDetection : public ImportTourneyDetection
+{
+public:
+    wxString detect(SmartPointer<Connection> connection, int siteId, const wxString& tourneyNo,
+                    const wxString& game, const wxString& fileName, bool overwriteSummary, wxString& desc) override
+    {
+        TourneyDetect detector;
+        detector.setConn(connection);
+        detector.m_strHHFilename = fileName;
+        return detector.execute(siteId, tourneyNo, game, false, desc, overwriteSummary, true, true);
+    }
+};
+
 } // namespace
 
 namespace TournamentHooks {
@@ -47,8 +63,10 @@ void registerHooks()
 {
     static Currencies currencies;
     static TableTypes tableTypes;
+    static ImportDetection detection;
     DatabaseServices::currencies().set(&currencies);
     DatabaseServices::tableTypes().set(&tableTypes);
+    ImportServiceSlots::tourneyDetection().set(&detection);
 }
 
 } // namespace TournamentHooks

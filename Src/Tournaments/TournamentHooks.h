@@ -5,7 +5,7 @@
 namespace TournamentHooks {
 
 // Registers the currency manager and the table type descriptions with the
-// database access.
+// database access, and tournament detection with the import.
 void registerHooks();
 
 } // namespace TournamentHooks

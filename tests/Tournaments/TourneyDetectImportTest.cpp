@@ -1,0 +1,187 @@
+// Tournament detection after a real import: the shipped rules on the real
+// PokerStars and Full Tilt files, and the import's two ways into it.
+#include "TestSupport.h"
+
+#include "FreshSettings.h"
+#include "ManualImportRun.h"
+#include "PgSupport.h"
+#include "Database/ConnectionManager.h"
+#include "Import/AutoImporter.h"
+#include "Import/ImportAuto.h"
+#include "Import/ImportManual.h"
+#include "Import/ImportOptions.h"
+#include "Sites/PokerStars/PokerStarsOptions.h"
+#include "Sites/SiteRegistration.h"
+#include "Tournaments/TourneyDetect.h"
+
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class DetectAfterImport : public FreshSettings
+{
+protected:
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        VLTEST_REQUIRE_PG();
+        VLTEST_REQUIRE_FIXTURES();
+        registerSiteInterfaces();
+        // The shipped rules, read afresh by this test.
+        Options::setDirectory(wxFileName(vltest::dataDir(), "").GetPath(0) + "/..");
+        wxRemoveFile(Options::getConfigDirectory() + "/TournamentDetect.cfg");
+        TourneyDetect::setRulesForTests("");
+        m_db = std::make_unique<vltest::PgTestDatabase>();
+        const wxString name = dbtest::addDatabase("TourneyDetect", m_db->name());
+        ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(name, true));
+        ImportOptions::moveProcessedFiles(false);
+    }
+    void TearDown() override { TourneyDetect::setRulesForTests(""); }
+
+    // Imports the files (under the fixtures' tournament folder) to the end
+    // and returns the import's messages.
+    std::vector<wxString> importFiles(const std::vector<std::string>& names)
+    {
+        Array<wxString> files;
+        for (const std::string& n : names)
+            files.append(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/tour/" + n));
+        std::vector<wxString> messages;
+        EXPECT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
+        EXPECT_TRUE(vltest::waitForManualImport(120000, &messages));
+        return messages;
+    }
+
+    // Tournament number -> stored table type description ("" without one).
+    std::map<std::string, std::string> storedTypes()
+    {
+        std::map<std::string, std::string> types;
+        const std::string rows = m_db->scalar(
+            "SELECT string_agg(s.tourney_no || '=' || coalesce(t.description, ''), ';' ORDER BY s.tourney_no) FROM "
+            "(SELECT tourney_no, id_table_type FROM tourney_holdem_summary UNION ALL SELECT tourney_no, "
+            "id_table_type FROM tourney_omaha_summary) s LEFT JOIN tourney_table_type t ON t.id_table_type = "
+            "s.id_table_type");
+        size_t at = 0;
+        while (at < rows.size()) {
+            size_t end = rows.find(';', at);
+            if (end == std::string::npos)
+                end = rows.size();
+            const std::string pair = rows.substr(at, end - at);
+            types[pair.substr(0, pair.find('='))] = pair.substr(pair.find('=') + 1);
+            at = end + 1;
+        }
+        return types;
+    }
+
+    std::unique_ptr<vltest::PgTestDatabase> m_db;
+};
+
+TEST_F(DetectAfterImport, RealFilesGetTheKindTheirNamesState)
+{
+    ImportOptions::detectOnCompletion(true);
+    std::vector<wxString> messages;
+    for (const char* folder : {"Stars", "FTP"}) {
+        const wxString path = wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/tour/") + folder;
+        ASSERT_EQ(ImportManual::inst()->startImportingDirectory(path, true, false), wxOK);
+        ASSERT_TRUE(vltest::waitForManualImport(240000, &messages));
+    }
+    const std::map<std::string, std::string> types = storedTypes();
+    struct Case
+    {
+        const char* file;
+        const char* tourneyNo;
+        const char* description;
+    } cases[] = {
+        {"Stars/Flop/NLHE-USD-HUSNG-20-201003.Hero.Wins.txt", "257640000", "STT (2 max) SNG"},
+        {"Stars/Flop/NLHE-USD-STT-20-201006.DONturbo.txt", "999999999", "STT Turbo SNG DON"},
+        {"Stars/Flop/NLHE-9-max-USD-10-STT-200512.player.sitting.out.txt", "16609627", "STT SNG"},
+        {"Stars/Flop/NLHE-4max-MTT-USD-2-201305.shootout.txt", "734703906", "MTT (4 max) SHOOTOUT"},
+        {"Stars/Flop/NLHE-9max-MTT-USD-2.50-201305.KO.txt", "734695129", "MTT BOUNTY"},
+        {"FTP/Flop/NLHE-6max-Matrix-USD-26-201211.match1.txt", "2446694471", "STT (6 max) Super-Turbo SNG MATRIX"},
+        {"FTP/Flop/NLHE-6max-Matrix-USD-26-201211.match4.txt", "2446694474", "STT (6 max) Super-Turbo SNG MATRIX"},
+        {"FTP/Flop/NLHE-6max-SnG-USD-5-201305.txt", "253843023", "STT (6 max) Super-Turbo SNG"},
+        {"FTP/Flop/NLHE-9max-MTT-USD-10-201301.rush.rebuy.10K.guar.txt", "247042894", "MTT REBUY"},
+    };
+    for (const Case& c : cases) {
+        const auto found = types.find(c.tourneyNo);
+        ASSERT_TRUE(found != types.end()) << c.file;
+        EXPECT_EQ(found->second, c.description) << c.file;
+    }
+
+    // The double or nothing's five survivors at its last hand each won.
+    EXPECT_EQ(m_db->scalar("SELECT count(*) || ' ' || sum(r.amt_won) FROM tourney_holdem_results r JOIN "
+                           "tourney_holdem_summary s ON s.id_tourney = r.id_tourney WHERE s.tourney_no = 999999999 "
+                           "AND r.val_finish = 1"),
+              "5 200.00");
+    // The shipped rules leave no tournament of these files without a type.
+    for (const auto& [number, description] : types)
+        EXPECT_NE(description, "N/A") << "tournament #" << number;
+}
+
+TEST_F(DetectAfterImport, WhatCannotBeDetectedIsListedWithItsReason)
+{
+    // Rules that know only 9-seat sit-and-gos: the heads-up match fits none.
+    vltest::writeFile((Options::getConfigDirectory() + "/TournamentDetect.cfg").utf8_string(),
+                      "<version number=\"1\"/><site name=\"Generic\"><t RULES=\"seats='9';entrants='9'\" "
+                      "SEATS=\"9\" TABLES=\"1\">1</t></site>");
+    ImportOptions::detectOnCompletion(true);
+    const std::vector<wxString> messages = importFiles({"Stars/Flop/NLHE-USD-HUSNG-20-201003.Hero.Wins.txt"});
+    bool listed = false;
+    for (const wxString& m : messages)
+        listed = listed || m == "PokerStars Tournament #257640000 was not detected: no rule fits the tournament.";
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(storedTypes()["257640000"], "N/A");
+}
+
+TEST_F(DetectAfterImport, TheImportDetectsOnlyWhenAsked)
+{
+    ImportOptions::detectOnCompletion(false);
+    importFiles({"Stars/Flop/NLHE-USD-HUSNG-20-201003.Hero.Wins.txt"});
+    ImportOptions::detectOnCompletion(true);
+    importFiles({"Stars/Flop/NLHE-2max-USD-STT-20-201209.txt"});
+    std::map<std::string, std::string> types = storedTypes();
+    EXPECT_EQ(types["257640000"], "N/A");
+    EXPECT_EQ(types["2416076"], "STT (2 max) SNG");
+}
+
+TEST_F(DetectAfterImport, TheAutoImportDetectsAnEndedTournamentWhenAsked)
+{
+    vltest::TempDir prefs;
+    Options::setString("Directories", "ClientPreferences", wxString::FromUTF8(prefs.path()));
+    PokerStarsOptions::resetForTests();
+    AutoImporter::setDetectDelayForTests(0);
+    const std::string source =
+        vltest::fixturesDir() + "/handhistories/tour/Stars/Flop/NLHE-USD-HUSNG-20-201003.Hero.Wins.txt";
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "auto detect on" : "auto detect off");
+        m_db = std::make_unique<vltest::PgTestDatabase>();
+        ASSERT_TRUE(
+            ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase("TourneyDetect", m_db->name()), true));
+        ImportOptions::autoTourneyDetect(on);
+        vltest::TempDir folder;
+        Array<wxString> folders;
+        folders.append(wxString::FromUTF8(folder.path()));
+        PokerStarsOptions::handHistoryDirectories(folders);
+        vltest::writeFile(folder.file("table.txt"), vltest::readFile(source));
+
+        ImportAuto* ia = ImportAuto::inst();
+        ia->startImporting();
+        ia->startImporting("PokerStars");
+        auto type = [&] { return storedTypes()["257640000"]; };
+        for (int waited = 0; waited < 20000 && type().empty(); waited += 50)
+            wxMilliSleep(50);  // the hand is stored
+        for (int waited = 0; waited < (on ? 20000 : 1500) && type() != "STT (2 max) SNG"; waited += 50)
+            wxMilliSleep(50);  // off: time enough for a detection that should not come
+        ia->stopImport();
+        EXPECT_EQ(type(), on ? "STT (2 max) SNG" : "N/A");
+    }
+    AutoImporter::setDetectDelayForTests(90);
+    PokerStarsOptions::resetForTests();
+}
+
+} // namespace
