@@ -106,11 +106,6 @@ wxString prefixOfHand(const wxString& game)
     return game == "Holdem" ? "holdem" : "omaha";
 }
 
-wxString boolText(bool value)
-{
-    return value ? "true" : "false";
-}
-
 } // namespace
 
 int DatabaseVariables::findTourney(const wxString& number, const wxString& prefix, int site)
