@@ -8,6 +8,10 @@
 
 #include "Hud/HudChannel.h"
 #include "Hud/HudIpcPipe.h"
+#include "Foundation/FileUtil.h"
+
+#include <wx/bitmap.h>
+#include <wx/image.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -155,6 +159,126 @@ TEST(RealHud, FollowsTheTableAndReportsDrags)
         XTestFakeButtonEvent(x, 1, False, 0);
         XSync(x, False);
         EXPECT_TRUE(HudPeer::waitFor([&] { return XCheckWindowEvent(x, table, ButtonPressMask, &event); }, 3000));
+
+        ASSERT_EQ(HudIpcPipe::ok, toHud.write("VL3H:Close\ttrue\r\n"));
+        EXPECT_TRUE(hud.endsWithin(5000));
+        XDestroyWindow(x, table);
+        XCloseDisplay(x);
+        toHud.close();
+        fromHud.close();
+        HudPeer::removeChannel();
+    }
+}
+
+// The real VantrelHud with a table's HUD as the main program sends it (the
+// default profile's seat groups: black at 70 per cent, white texts; the
+// table menu; a 50-pixel cover overlap) over a table window of a known
+// colour: between the seats and in the cover's margin nothing but the table
+// and the desktop shows, on the bare display and under xcompmgr; a seat
+// whose group would reach past the table's right edge is drawn inside it.
+TEST(RealHud, TheTableShowsThroughTheCoverBetweenTheSeats)
+{
+    for (bool composited : {false, true}) {
+        SCOPED_TRACE(composited ? "with xcompmgr" : "bare display");
+        HudChannel::setSuffix(wxString::Format("_rs%d", static_cast<int>(getpid())));
+        HudPeer::removeChannel();
+        HudIpcPipe toHud, fromHud;
+        ASSERT_TRUE(toHud.create(HudChannel::clientPipeName()));
+        ASSERT_TRUE(fromHud.create(HudChannel::serverPipeName()));
+        Display* x = XOpenDisplay(nullptr);
+        ASSERT_NE(nullptr, x);
+        std::unique_ptr<vltest::Compositor> compositor;
+        if (composited) {
+            vltest::Compositor::start(x, compositor);
+            if (!compositor) {
+                XCloseDisplay(x);
+                return;
+            }
+        }
+        auto pixel = [&](int px, int py) {
+            XImage* image = XGetImage(x, DefaultRootWindow(x), px, py, 1, 1, AllPlanes, ZPixmap);
+            const unsigned long p = image ? XGetPixel(image, 0, 0) : 0;
+            if (image)
+                XDestroyImage(image);
+            return p & 0xFFFFFF;
+        };
+        const wxRect tableRect(300, 200, 792, 546);
+        const Window table = XCreateSimpleWindow(x, DefaultRootWindow(x), tableRect.x, tableRect.y, tableRect.width,
+                                                 tableRect.height, 0, 0, 0x206030);
+        XStoreName(x, table, "99999999 - $0.01/$0.02 USD - No Limit Hold'em");
+        XMapWindow(x, table);
+        XSync(x, False);
+
+        HudProgram hud;
+        const std::string data = vltest::dataDir() + "/..";
+        std::string commands = "VL3H:Directory\t" + data +
+                               "\r\nVL3H:CoverOverlap\t50\r\nVL3H:AdjustWindowPos\ttrue\r\nVL3H:Base\t0\r\n"
+                               "VL3H:WindowUpdater\t0\tnew\t" +
+                               std::to_string(table) +
+                               "\tPokerStars - 9 max - Default - Cash\t\t\t0,0,792,546\t0,0,792,546\t0\t62\r\n";
+        ASSERT_EQ(HudIpcPipe::ok, toHud.write(commands));
+        Window cover = 0;
+        ASSERT_TRUE(HudPeer::waitFor(
+            [&] {
+                cover = above(x, table);
+                return cover != 0 && geometry(x, cover) == wxRect(250, 150, 892, 646);
+            },
+            20000))
+            << "no cover directly above the table, 50 pixels larger on every side";
+        // Nine seats' groups of the default profile (one text each), the
+        // last one with a long text at the right edge; then the menu.
+        const wxPoint seats[] = {{558, 73}, {692, 314}, {483, 377}, {350, 453}, {223, 377},
+                                 {12, 314}, {8, 129},   {151, 73},  {740, 129}};
+        commands.clear();
+        for (int s = 0; s < 9; ++s) {
+            const int text = 2 * s, group = 2 * s + 1;
+            const std::string label = s == 8 ? "'AFq: 44 VP$IP: 22 PFR: 18'" : "'33 /'";
+            commands += "VL3H:TableItem\t" + std::to_string(text) +
+                        "\tnew\tTableItemText\t'VP$IP'\t" + label + "\t16777215\t0\t1\t'8,70,,90,90,false'\t'0,0'\t''\t''"
+                        "\t0\t0\t''\r\n" +
+                        "VL3H:TableItem\t" + std::to_string(group) + "\tnew\tTableItemGroup\t'Seats'\t1\t1\t'false'\t0\t'" +
+                        std::to_string(text) + ",'\r\n" + "VL3H:TableItem\t" + std::to_string(group) +
+                        "\tsetTranslucency\t30\r\nVL3H:TableItem\t" + std::to_string(group) + "\tsetPosition\t" +
+                        std::to_string(seats[s].x) + "," + std::to_string(seats[s].y) + "\r\n" +
+                        "VL3H:WindowUpdater\t0\taddTableItem\t" + std::to_string(group) + "\t30\r\n" +
+                        "VL3H:WindowUpdater\t0\tshowTableItem\t" + std::to_string(group) + "\r\n";
+        }
+        commands += "VL3H:WindowUpdater\t0\tsetMenuItemPos\t0,0\r\nVL3H:WindowUpdater\t0\trefresh\r\n";
+        ASSERT_EQ(HudIpcPipe::ok, toHud.write(commands));
+        // The groups are drawn: one seat's background is dark.
+        EXPECT_TRUE(HudPeer::waitFor([&] { return pixel(tableRect.x + 558 + 2, tableRect.y + 73 + 2) != 0x206030u; },
+                                     5000));
+        pause(300);
+        wxMkPath("screenshots");
+        XImage* shot = XGetImage(x, DefaultRootWindow(x), 200, 100, 1000, 750, AllPlanes, ZPixmap);
+        if (shot) {
+            wxImage image(1000, 750);
+            for (int py = 0; py < 750; ++py)
+                for (int px = 0; px < 1000; ++px) {
+                    const unsigned long p = XGetPixel(shot, px, py);
+                    image.SetRGB(px, py, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+                }
+            XDestroyImage(shot);
+            // Through a bitmap: the toolkit writes PNG without wx's image handlers.
+            wxBitmap(image).SaveFile(
+                composited ? "screenshots/hud-real-table-composited.png" : "screenshots/hud-real-table.png",
+                wxBITMAP_TYPE_PNG);
+        }
+        // Between the seats the table, in the cover's margin the desktop (as
+        // it shows far from the table).
+        const unsigned long desktop = pixel(20, 20);
+        for (const wxPoint& between : {wxPoint(400, 250), wxPoint(100, 200), wxPoint(600, 500), wxPoint(380, 10),
+                                       wxPoint(780, 540)})
+            EXPECT_EQ(0x206030u, pixel(tableRect.x + between.x, tableRect.y + between.y))
+                << "table at " << between.x << "," << between.y;
+        for (const wxPoint& margin : {wxPoint(-30, 100), wxPoint(820, 300), wxPoint(400, -30), wxPoint(400, 580)})
+            EXPECT_EQ(desktop, pixel(tableRect.x + margin.x, tableRect.y + margin.y))
+                << "desktop at " << margin.x << "," << margin.y;
+        // The long group at the right edge ends inside the table: right of
+        // the table's edge on its row is the desktop, just inside it the
+        // group.
+        EXPECT_EQ(desktop, pixel(tableRect.GetRight() + 10, tableRect.y + 129 + 5));
+        EXPECT_NE(0x206030u, pixel(tableRect.GetRight() - 3, tableRect.y + 129 + 5));
 
         ASSERT_EQ(HudIpcPipe::ok, toHud.write("VL3H:Close\ttrue\r\n"));
         EXPECT_TRUE(hud.endsWithin(5000));
