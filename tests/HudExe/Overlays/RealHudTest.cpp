@@ -40,27 +40,54 @@ void pause(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// One mode of a real HUD test: a channel of the test's own (the test in the
+// main program's place), the test's X connection and, composited, xcompmgr.
+// Not ready when the compositor cannot start (the test is then skipped, or
+// failed on CI); the channel and the connection go with the object.
+struct HudRun
+{
+    HudRun(const char* channel, bool composited)
+    {
+        HudChannel::setSuffix(wxString::Format("_%s%d", channel, static_cast<int>(getpid())));
+        HudPeer::removeChannel();
+        const bool pipes = toHud.create(HudChannel::clientPipeName()) && fromHud.create(HudChannel::serverPipeName());
+        EXPECT_TRUE(pipes);
+        x = XOpenDisplay(nullptr);
+        EXPECT_NE(nullptr, x);
+        if (x && composited)
+            vltest::Compositor::start(x, compositor);
+        ready = pipes && x && (!composited || compositor);
+    }
+    ~HudRun()
+    {
+        compositor.reset();
+        if (x)
+            XCloseDisplay(x);
+        toHud.close();
+        fromHud.close();
+        HudPeer::removeChannel();
+    }
+    HudRun(const HudRun&) = delete;
+    HudRun& operator=(const HudRun&) = delete;
+
+    HudIpcPipe toHud, fromHud;
+    Display* x = nullptr;
+    std::unique_ptr<vltest::Compositor> compositor;
+    bool ready = false;
+};
+
 } // namespace
 
 TEST(RealHud, FollowsTheTableAndReportsDrags)
 {
     for (bool composited : {false, true}) {
         SCOPED_TRACE(composited ? "with xcompmgr" : "bare display");
-        HudChannel::setSuffix(wxString::Format("_rh%d", static_cast<int>(getpid())));
-        HudPeer::removeChannel();
-        HudIpcPipe toHud, fromHud;
-        ASSERT_TRUE(toHud.create(HudChannel::clientPipeName()));
-        ASSERT_TRUE(fromHud.create(HudChannel::serverPipeName()));
-        Display* x = XOpenDisplay(nullptr);
-        ASSERT_NE(nullptr, x);
-        std::unique_ptr<vltest::Compositor> compositor;
-        if (composited) {
-            vltest::Compositor::start(x, compositor);
-            if (!compositor) {
-                XCloseDisplay(x);
-                return;
-            }
-        }
+        HudRun run("rh", composited);
+        if (!run.ready)
+            return;
+        Display* x = run.x;
+        HudIpcPipe& toHud = run.toHud;
+        HudIpcPipe& fromHud = run.fromHud;
         const Window table = XCreateSimpleWindow(x, DefaultRootWindow(x), 300, 200, 500, 350, 0, 0, 0x206030);
         XStoreName(x, table, "Real table");
         XSelectInput(x, table, ButtonPressMask);
@@ -163,10 +190,6 @@ TEST(RealHud, FollowsTheTableAndReportsDrags)
         ASSERT_EQ(HudIpcPipe::ok, toHud.write("VL3H:Close\ttrue\r\n"));
         EXPECT_TRUE(hud.endsWithin(5000));
         XDestroyWindow(x, table);
-        XCloseDisplay(x);
-        toHud.close();
-        fromHud.close();
-        HudPeer::removeChannel();
     }
 }
 
@@ -180,21 +203,11 @@ TEST(RealHud, TheTableShowsThroughTheCoverBetweenTheSeats)
 {
     for (bool composited : {false, true}) {
         SCOPED_TRACE(composited ? "with xcompmgr" : "bare display");
-        HudChannel::setSuffix(wxString::Format("_rs%d", static_cast<int>(getpid())));
-        HudPeer::removeChannel();
-        HudIpcPipe toHud, fromHud;
-        ASSERT_TRUE(toHud.create(HudChannel::clientPipeName()));
-        ASSERT_TRUE(fromHud.create(HudChannel::serverPipeName()));
-        Display* x = XOpenDisplay(nullptr);
-        ASSERT_NE(nullptr, x);
-        std::unique_ptr<vltest::Compositor> compositor;
-        if (composited) {
-            vltest::Compositor::start(x, compositor);
-            if (!compositor) {
-                XCloseDisplay(x);
-                return;
-            }
-        }
+        HudRun run("rs", composited);
+        if (!run.ready)
+            return;
+        Display* x = run.x;
+        HudIpcPipe& toHud = run.toHud;
         auto pixel = [&](int px, int py) {
             XImage* image = XGetImage(x, DefaultRootWindow(x), px, py, 1, 1, AllPlanes, ZPixmap);
             const unsigned long p = image ? XGetPixel(image, 0, 0) : 0;
@@ -283,9 +296,5 @@ TEST(RealHud, TheTableShowsThroughTheCoverBetweenTheSeats)
         ASSERT_EQ(HudIpcPipe::ok, toHud.write("VL3H:Close\ttrue\r\n"));
         EXPECT_TRUE(hud.endsWithin(5000));
         XDestroyWindow(x, table);
-        XCloseDisplay(x);
-        toHud.close();
-        fromHud.close();
-        HudPeer::removeChannel();
     }
 }
