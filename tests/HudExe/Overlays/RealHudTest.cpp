@@ -40,6 +40,20 @@ void pause(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// The HUD's cover once it stands directly above the table with the given
+// screen rectangle (it comes at a heartbeat of the HUD); 0 when it does not.
+Window coverAbove(Display* x, Window table, const wxRect& expected)
+{
+    Window cover = 0;
+    const bool there = HudPeer::waitFor(
+        [&] {
+            cover = above(x, table);
+            return cover != 0 && geometry(x, cover) == expected;
+        },
+        20000);
+    return there ? cover : 0;
+}
+
 // One mode of a real HUD test: a channel of the test's own (the test in the
 // main program's place), the test's X connection and, composited, xcompmgr.
 // Not ready when the compositor cannot start (the test is then skipped, or
@@ -100,16 +114,9 @@ TEST(RealHud, FollowsTheTableAndReportsDrags)
                                "VL3H:WindowUpdater\t0\tnew\t" + std::to_string(table) +
                                "\tReal table\tDefault\tDefault|\t0,0,500,350\t0,0,500,350\t0\t24\r\n";
         ASSERT_EQ(HudIpcPipe::ok, toHud.write(commands));
-        // The cover comes at a heartbeat of the HUD; items are kept only
-        // once it exists.
-        Window cover = 0;
-        ASSERT_TRUE(HudPeer::waitFor(
-            [&] {
-                cover = above(x, table);
-                return cover != 0 && geometry(x, cover) == wxRect(280, 180, 540, 390);
-            },
-            20000))
-            << "no cover directly above the table, 20 pixels larger on every side";
+        // Items are kept only once the cover exists.
+        const Window cover = coverAbove(x, table, wxRect(280, 180, 540, 390));
+        ASSERT_NE(cover, 0u) << "no cover directly above the table, 20 pixels larger on every side";
         commands = "VL3H:TableItem\t1\tnew\tTableItemText\tVPIP\t'22.4'\t16777215\t3160096\t0\t"
                    "'10,74,DejaVu Sans,90,90,false'\t0,0\t\t%\t1\t0\t\r\n"
                    "VL3H:TableItemText\t1\tsetText\t'22.4'\t'22.4'\r\n"
@@ -230,13 +237,7 @@ TEST(RealHud, TheTableShowsThroughTheCoverBetweenTheSeats)
                                std::to_string(table) +
                                "\tPokerStars - 9 max - Default - Cash\t\t\t0,0,792,546\t0,0,792,546\t0\t62\r\n";
         ASSERT_EQ(HudIpcPipe::ok, toHud.write(commands));
-        Window cover = 0;
-        ASSERT_TRUE(HudPeer::waitFor(
-            [&] {
-                cover = above(x, table);
-                return cover != 0 && geometry(x, cover) == wxRect(250, 150, 892, 646);
-            },
-            20000))
+        ASSERT_NE(coverAbove(x, table, wxRect(250, 150, 892, 646)), 0u)
             << "no cover directly above the table, 50 pixels larger on every side";
         // Nine seats' groups of the default profile (one text each), the
         // last one with a long text at the right edge; then the menu.
