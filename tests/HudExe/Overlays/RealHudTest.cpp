@@ -15,6 +15,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
 #include <string>
@@ -205,7 +206,8 @@ TEST(RealHud, FollowsTheTableAndReportsDrags)
 // table menu; a 50-pixel cover overlap) over a table window of a known
 // colour: between the seats and in the cover's margin nothing but the table
 // and the desktop shows, on the bare display and under xcompmgr; a seat
-// whose group would reach past the table's right edge is drawn inside it.
+// whose group would reach past the table's right edge is drawn inside it;
+// a click on the table menu's icon opens the menu.
 TEST(RealHud, TheTableShowsThroughTheCoverBetweenTheSeats)
 {
     for (bool composited : {false, true}) {
@@ -293,6 +295,33 @@ TEST(RealHud, TheTableShowsThroughTheCoverBetweenTheSeats)
         // group.
         EXPECT_EQ(desktop, pixel(tableRect.GetRight() + 10, tableRect.y + 129 + 5));
         EXPECT_NE(0x206030u, pixel(tableRect.GetRight() - 3, tableRect.y + 129 + 5));
+
+        // The table menu's icon (at the top, in the middle): the pointer rests
+        // on it long enough for its tool tip, then a click opens the menu,
+        // whose first entry ("Configure Statistics") the keyboard chooses.
+        const wxPoint icon(tableRect.x + tableRect.width / 2, tableRect.y + 8);
+        XTestFakeMotionEvent(x, -1, icon.x, icon.y, 0);
+        XSync(x, False);
+        pause(1200);
+        XTestFakeButtonEvent(x, 1, True, 0);
+        XTestFakeButtonEvent(x, 1, False, 0);
+        XSync(x, False);
+        pause(600);
+        for (KeySym key : {XK_Down, XK_Return}) {
+            XTestFakeKeyEvent(x, XKeysymToKeycode(x, key), True, 0);
+            XTestFakeKeyEvent(x, XKeysymToKeycode(x, key), False, 0);
+        }
+        XSync(x, False);
+        std::string sent;
+        EXPECT_TRUE(HudPeer::waitFor(
+            [&] {
+                std::string bytes;
+                if (run.fromHud.read(bytes) == HudIpcPipe::ok)
+                    sent += bytes;
+                return sent.find("0\tWindowUpdater\tconfig\r\n") != std::string::npos;
+            },
+            5000))
+            << "the menu did not open: " << sent;
 
         ASSERT_EQ(HudIpcPipe::ok, toHud.write("VL3H:Close\ttrue\r\n"));
         EXPECT_TRUE(hud.endsWithin(5000));
