@@ -85,6 +85,18 @@ struct HudRun
     HudRun(const HudRun&) = delete;
     HudRun& operator=(const HudRun&) = delete;
 
+    // A table window of the test's green, titled as given, on the screen.
+    Window table(const wxRect& rect, const char* title, long events = NoEventMask) const
+    {
+        const Window window =
+            XCreateSimpleWindow(x, DefaultRootWindow(x), rect.x, rect.y, rect.width, rect.height, 0, 0, 0x206030);
+        XStoreName(x, window, title);
+        XSelectInput(x, window, events);
+        XMapWindow(x, window);
+        XSync(x, False);
+        return window;
+    }
+
     HudIpcPipe toHud, fromHud;
     Display* x = nullptr;
     std::unique_ptr<vltest::Compositor> compositor;
@@ -103,11 +115,7 @@ TEST(RealHud, FollowsTheTableAndReportsDrags)
         Display* x = run.x;
         HudIpcPipe& toHud = run.toHud;
         HudIpcPipe& fromHud = run.fromHud;
-        const Window table = XCreateSimpleWindow(x, DefaultRootWindow(x), 300, 200, 500, 350, 0, 0, 0x206030);
-        XStoreName(x, table, "Real table");
-        XSelectInput(x, table, ButtonPressMask);
-        XMapWindow(x, table);
-        XSync(x, False);
+        const Window table = run.table(wxRect(300, 200, 500, 350), "Real table", ButtonPressMask);
 
         HudProgram hud;
         const std::string data = vltest::dataDir() + "/..";
@@ -225,11 +233,7 @@ TEST(RealHud, TheTableShowsThroughTheCoverBetweenTheSeats)
             return p & 0xFFFFFF;
         };
         const wxRect tableRect(300, 200, 792, 546);
-        const Window table = XCreateSimpleWindow(x, DefaultRootWindow(x), tableRect.x, tableRect.y, tableRect.width,
-                                                 tableRect.height, 0, 0, 0x206030);
-        XStoreName(x, table, "99999999 - $0.01/$0.02 USD - No Limit Hold'em");
-        XMapWindow(x, table);
-        XSync(x, False);
+        const Window table = run.table(tableRect, "99999999 - $0.01/$0.02 USD - No Limit Hold'em");
 
         HudProgram hud;
         const std::string data = vltest::dataDir() + "/..";
