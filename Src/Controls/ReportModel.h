@@ -47,6 +47,9 @@ struct col_info
     sort_type_e sortType = SORT_TYPE_TEXT;
     align_type_e cellAlign = ALIGN_LEFT;
     align_type_e headerAlign = ALIGN_LEFT;
+    // Grows to its title and its widest text when the rows are in (a width
+    // the user keeps does not).
+    bool fitWidth = false;
 };
 
 // The grid's layout numbers, in pixels unless said otherwise.
@@ -92,6 +95,11 @@ public:
     bool validColumn(int col) const { return col >= 0 && col < getColumnCount(); }
     const col_info& column(int col) const { return m_columns[col]; }
     int getColumnWidth(int col) const { return validColumn(col) ? m_columns[col].width : -1; }
+    void setColumnFitWidth(int col, bool fits)
+    {
+        if (validColumn(col))
+            m_columns[col].fitWidth = fits;
+    }
     // Adjusts the total width; false out of range.
     bool setColumnWidth(int col, int width);
     void setSortType(int col, sort_type_e type);

@@ -14,6 +14,11 @@ wxString wxFormatNumber(double x, int decimals, bool separators)
     return wxString::FromAscii(text.data(), text.size());
 }
 
+wxString vlxCountText(long long count, const wxString& singular, const wxString& plural)
+{
+    return wxFormatNumber(double(count), 0, true) + " " + (count == 1 ? singular : plural);
+}
+
 void vlxAppendNumber(std::string& into, double x, int decimals, bool separators)
 {
     if (x > -0.001 && x < 0.001)

@@ -12,6 +12,9 @@
 wxString wxFormatNumber(double x, int decimals, bool separators);
 // wxFormatNumber's ASCII appended to a byte text, for texts made as bytes.
 void vlxAppendNumber(std::string& into, double x, int decimals, bool separators);
+// A count and the word that agrees with it: "1 hand", "0 hands",
+// "1,234 hands" (thousands separated).
+wxString vlxCountText(long long count, const wxString& singular, const wxString& plural);
 // wxFormatNumber with the symbol before the digits ("-$1,234.56").
 wxString wxFormatMoney(double x, int decimals, bool separators, const wxString& symbol);
 

@@ -375,6 +375,19 @@ wxPoint WindowUpdaterServer::tablePosition(const SmartPointer<TableItemServer>& 
 {
     wxPoint position = item->getPosition();
     scalePosition(position, false);
+    // An item that would reach past the table's right or bottom edge (a seat
+    // at the edge, a layout made for a larger table) is moved in: the cover
+    // reaches only a margin beyond the table and would cut it.
+    const wxSize size = item->getSize();
+    wxSize table;
+    {
+        wxCriticalSectionLocker lock(m_lock);
+        table = m_tableRect.GetSize();
+    }
+    if (table.x > 0 && position.x + size.x > table.x)
+        position.x = std::max(0, table.x - size.x);
+    if (table.y > 0 && position.y + size.y > table.y)
+        position.y = std::max(0, table.y - size.y);
     return position;
 }
 

@@ -8,6 +8,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
 #include "Database/ConnectionManager.h"
+#include "Database/LookupManager.h"
 
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -19,6 +20,15 @@
 #include <exception>
 
 namespace {
+
+// The site's name as the windows show it ("partypoker"), so that the import
+// messages name a site as the site lists beside them do; the parser's own
+// name when the site has none.
+wxString shownSite(const HandHistory& parser)
+{
+    const wxString shown = LookupManager::inst()->getSiteDisplayName(parser.getPokerSiteID());
+    return shown.empty() ? parser.getPokerSite() : shown;
+}
 
 std::atomic<int> g_detectDelaySeconds{90};
 
@@ -134,7 +144,7 @@ void AutoImporter::feed(feeder_info& info, int& imported, int& errors, int& dupl
             break;
         feeder.process(parser);
 
-        wxString site = parser.getPokerSite();
+        const wxString site = shownSite(parser);
         // Hands the feeder could not pass on: reported as not stored, with
         // the feeder's reason; the parser's hand in progress goes on.
         for (const wxString& reason : feeder.takeSkippedHands())
@@ -201,7 +211,7 @@ void AutoImporter::reportHandsInDoubt(feeder_info& info)
     const int doubt = info.import->handsInDoubt();
     if (doubt <= info.doubtReported)
         return;
-    addMessage(info.history->getPokerSite() + ": Warning: " + ImportWriter::inDoubtText(doubt - info.doubtReported),
+    addMessage(shownSite(*info.history) + ": Warning: " + ImportWriter::inDoubtText(doubt - info.doubtReported),
                status_info);
     info.doubtReported = doubt;
 }
@@ -210,7 +220,7 @@ void AutoImporter::updateDetectQueue(feeder_info& info)
 {
     HandHistoryDatabase& hand = *info.hand;
     const HandHistoryDatabase::hand_info& h = hand.accessHandInfo();
-    wxString site = info.history->getPokerSite();
+    const wxString site = shownSite(*info.history);
     if (hand.tourneyEnded() && ImportOptions::autoTourneyDetect()) {
         bool queued = false;
         for (int i = 0; i < m_detectQueue.getSize() && !queued; ++i) {

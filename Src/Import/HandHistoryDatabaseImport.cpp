@@ -875,7 +875,9 @@ void HandHistoryDatabaseImport::completeHoleCards(dbconn& slot, DatabaseVariable
     }
     if (statements.empty())
         return;
-    wxString text = connection->rollback() + connection->begin() + statements + connection->commit();
+    // The failed batch's transaction was rolled back before the stored hands
+    // were looked up: no transaction is open here.
+    wxString text = connection->begin() + statements + connection->commit();
     if (connection->execute(text, error).isNull())
         rollbackQuietly(connection);
 }

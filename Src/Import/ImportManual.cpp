@@ -52,7 +52,7 @@ wxString number(int value)
 // the hands stored they add up to what the files hold.
 wxString outcomeCounts(int errors, int duplicates, int notStored)
 {
-    wxString text = number(errors) + " errors, " + number(duplicates) + " duplicates";
+    wxString text = vlxCountText(errors, "error", "errors") + ", " + vlxCountText(duplicates, "duplicate", "duplicates");
     if (notStored > 0)
         text += ", " + number(notStored) + " not stored";
     return text;
@@ -107,7 +107,8 @@ int ImportManual::Confirm()
 {
     return wxMessageBoxVL3("Manual Import Confirmation\n\nDepending upon the amount of data and import options this may "
                            "take considerable time.",
-                           "Confirm", wxOK | wxCANCEL | wxICON_QUESTION, nullptr, true, wxOK, 0, "", "", "", "");
+                           "Confirm", wxOK | wxCANCEL | wxICON_QUESTION, nullptr, true, wxOK, 0, "&OK", "&Cancel", "&Yes",
+                           "&No");
 }
 
 int ImportManual::askToStart(bool confirm)
@@ -1107,7 +1108,7 @@ void ImportManual::ImportManualFeeder::RunState::connectionLost(const wxString& 
         if (inDoubt > 0)
             m.addMessage("\t\tWarning: " + ImportWriter::inDoubtText(inDoubt), status_warning);
         if (!t.m_feeder.isNull())
-            m.addMessage("\t\t+ Interrupted (" + number(m.m_fileHands) + " hands, " +
+            m.addMessage("\t\t+ Interrupted (" + vlxCountText(m.m_fileHands, "hand", "hands") + ", " +
                              outcomeCounts(m.m_fileErrors, m.m_fileDuplicates, m.m_fileNotStored) + ")",
                          status_info);
         m.m_fileHands = m.m_fileErrors = m.m_fileDuplicates = m.m_fileNotStored = 0;
@@ -1148,7 +1149,7 @@ void ImportManual::ImportManualFeeder::RunState::finishItem()
     t.m_feeder = SmartPointer<HandHistoryFeeder>();
     t.m_parser = SmartPointer<HandHistory>();
     wxMutexLocker lock(m.m_mutex);
-    m.addMessage("\t\t+ Complete (" + number(m.m_fileHands) + " hands, " +
+    m.addMessage("\t\t+ Complete (" + vlxCountText(m.m_fileHands, "hand", "hands") + ", " +
                      outcomeCounts(m.m_fileErrors, m.m_fileDuplicates, m.m_fileNotStored) + ")",
                  status_info);
     m.m_fileHands = m.m_fileErrors = m.m_fileDuplicates = m.m_fileNotStored = 0;
@@ -1174,8 +1175,9 @@ void ImportManual::ImportManualFeeder::RunState::queueSummary(ImportManual& m, b
 {
     wxMutexLocker lock(m.m_mutex);
     wxString word = interrupted ? "interrupted" : "complete";
-    const wxString files = m.m_files.getSize() > 1 ? number(m.m_fileCurrent) + " files" : wxString("1 file");
-    m.addMessage("Import " + word + ". " + number(m.m_hands) + " hands in " + files + " were imported. (" +
+    const wxString files = m.m_files.getSize() > 1 ? vlxCountText(m.m_fileCurrent, "file", "files") : wxString("1 file");
+    m.addMessage("Import " + word + ". " + vlxCountText(m.m_hands, "hand", "hands") + " in " + files +
+                     (m.m_hands == 1 ? " was" : " were") + " imported. (" +
                      outcomeCounts(m.m_errors, m.m_duplicates, m.m_notStored) + ")",
                  status_info);
 }

@@ -212,8 +212,14 @@ wxString cachedStatement(StatManager& stats, const CacheInput& in)
                 g1 += item;
                 g2 += item;
             } else {
-                s1 += "sum({temp}." + fixed + "), ";
-                s2 += positional.empty() ? "sum({temp}." + name + "), " : "sum(" + positional + "), ";
+                // The cached rows are combined with the column's own aggregate:
+                // a sum for counts and amounts, min or max for a column that
+                // takes the least or greatest value (a text cannot be summed).
+                const wxString expression = stats.getColumnExpr(in.section, column).Strip(wxString::both).Lower();
+                const wxString combine =
+                    expression.StartsWith("min(") ? "min" : expression.StartsWith("max(") ? "max" : "sum";
+                s1 += combine + "({temp}." + fixed + "), ";
+                s2 += positional.empty() ? combine + "({temp}." + name + "), " : "sum(" + positional + "), ";
             }
             continue;
         }

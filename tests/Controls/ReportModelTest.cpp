@@ -332,9 +332,10 @@ TEST(ReportModel, NumericSortTextsReadAsTheProgramReadsNumbers)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ReportModel::isNumericSortText(c.text), c.numeric) << c.text;
-        if (c.numeric)
+        if (c.numeric) {
             EXPECT_DOUBLE_EQ(ReportModel::sortValue(c.text), wxGetAsDouble(wxString::FromUTF8(c.text), 0))
                 << c.text;
+        }
     }
 }
 

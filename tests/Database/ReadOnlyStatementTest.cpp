@@ -125,12 +125,14 @@ TEST_F(ReadOnly, StatementRunsWithoutTheCompilerAndTheSessionKeepsItsSetting)
     };
     // On its own and inside the caller's transaction (a savepoint frame).
     for (const char* begin : {"", "BEGIN"}) {
-        if (*begin)
+        if (*begin) {
             ASSERT_FALSE(c.execute(begin, error).isNull()) << error;
+        }
         EXPECT_EQ(shown(true), "off") << begin;
         EXPECT_EQ(shown(false), "on") << begin;
-        if (*begin)
+        if (*begin) {
             ASSERT_FALSE(c.execute("COMMIT", error).isNull()) << error;
+        }
     }
     EXPECT_EQ(shown(false), "on");
 }

@@ -41,9 +41,9 @@ TEST(TextUtil, LiteralSearchesAgreeWithTextSearches)
         {"", "x"},
         {"", ""},
         {"x: raises $2 to $4 and is all-in", " and is all-in"},
-        {"\xC3\xA9t\xC3\xA9 [x] \xE2\x82\xAC5", "[x]"},
+        {"\xC3\xA9t\xC3\xA9 [x] \xE2\x82\xAC" "5", "[x]"},
         // A literal that is not ASCII goes the wxString way.
-        {"\xC3\xA9t\xC3\xA9 [x] \xE2\x82\xAC5", "\xE2\x82\xAC"},
+        {"\xC3\xA9t\xC3\xA9 [x] \xE2\x82\xAC" "5", "\xE2\x82\xAC"},
         {"\xC3\xA9t\xC3\xA9", "\xC3\xA9"},
     };
     for (const Case& c : cases) {

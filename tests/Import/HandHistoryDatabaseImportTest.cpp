@@ -3,6 +3,7 @@
 // database refuses fails alone.
 #include "PgSupport.h"
 #include "FreshSettings.h"
+#include "StderrCapture.h"
 
 #include "Import/DatabaseVariables.h"
 #include "Import/HandHistoryDatabaseImport.h"
@@ -162,7 +163,13 @@ TEST_F(HandWriter, DuplicateAddsHoleCardsTheStoredCopyLacks)
     import({spec("3001")}, false);
     HandSpec shown = spec("3001");
     shown.bbCards = "Qs Qc";
-    EXPECT_EQ(import({shown}, false), (std::map<int, int>{{4, 1}}));
+    // The server's notices reach the standard error: the completion sends no
+    // statement out of place ("there is no transaction in progress").
+    vltest::StderrCapture capture;
+    const std::map<int, int> codes = import({shown}, false);
+    const std::string notices = capture.text();
+    EXPECT_EQ(codes, (std::map<int, int>{{4, 1}}));
+    EXPECT_EQ(notices.find("WARNING"), std::string::npos) << notices;
     const std::string bb = "(SELECT id_player FROM player WHERE player_name = 'Bb')";
     EXPECT_EQ(scalar("SELECT (id_holecard <> 0) FROM holdem_hand_player_statistics WHERE id_player = " + bb), "t");
     EXPECT_EQ(scalar("SELECT (holecard_1 <> 0 AND holecard_2 <> 0) FROM holdem_hand_player_detail WHERE id_player = " +

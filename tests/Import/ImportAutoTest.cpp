@@ -4,6 +4,7 @@
 
 #include "Import/DirectoryMonitor.h"
 #include "FreshSettings.h"
+#include "Database/LookupManager.h"
 #include "Import/ImportAuto.h"
 #include "ImportFakes.h"
 #include "Foundation/Exception.h"
@@ -384,6 +385,28 @@ TEST_F(ImportLoopTest, ProblemHandsAreReportedLoggedAndNotWritten)
     // Observed hands always reach table tracking; of the imported ones only
     // the file's last hand does (hand 1 was followed by more than 128 bytes).
     EXPECT_EQ(trackedHands, (std::vector<wxString>{"4", "6"}));
+    importer.end();
+}
+
+// A site whose windows show another name than its parser's (partypoker and
+// PartyGaming) is named in the messages as the windows name it.
+TEST_F(ImportLoopTest, MessagesNameTheSiteAsTheWindowsShowIt)
+{
+    LookupManager::inst()->addSite(902, "PTY", "PartyGaming", "partypoker");
+    struct NamedImporter : ListImporter
+    {
+        using ListImporter::ListImporter;
+        SmartPointer<HandHistory> getHandHistory() override
+        {
+            return SmartPointer<HandHistory>(new TinyParser("PartyGaming", 902));
+        }
+    };
+    writeFile(dir.file("a.txt"), "HAND 1 T1\nx\n\nHAND 2 T1\nWARN odd stack\n\n");
+    NamedImporter importer({dir.file("a.txt")});
+    importTwentyCalls(importer);
+    const std::vector<wxString> messages = takeMessages();
+    EXPECT_TRUE(has(messages, "partypoker: Hand Imported (#1) from T1")) << join(messages);
+    EXPECT_TRUE(has(messages, "partypoker: Warning: odd stack (Hand #2)")) << join(messages);
     importer.end();
 }
 

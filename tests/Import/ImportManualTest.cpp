@@ -116,12 +116,12 @@ TEST_F(ImportManualTest, FilesAreRecognisedFedCountedAndSummed)
         {"Import file:\t" + a, 0},
         {"\t\tbad seat (Hand #2) (Line #5)", 1},
         {"\t\tWarning: odd (Line #8)", 2},
-        {"\t\t+ Complete (1 hands, 1 errors, 1 duplicates, 1 not stored)", 0},
+        {"\t\t+ Complete (1 hand, 1 error, 1 duplicate, 1 not stored)", 0},
         {"Import file:\t" + wxString::FromUTF8(dir.file("notes.txt")), 0},
         {"Unrecognized file format.", 2},
         {"Import file:\t" + wxString::FromUTF8(dir.file("u16.txt")), 0},
-        {"\t\t+ Complete (1 hands, 0 errors, 0 duplicates)", 0},
-        {"Import complete. 2 hands in 4 files were imported. (1 errors, 1 duplicates, 2 not stored)", 0},
+        {"\t\t+ Complete (1 hand, 0 errors, 0 duplicates)", 0},
+        {"Import complete. 2 hands in 4 files were imported. (1 error, 1 duplicate, 2 not stored)", 0},
     };
     EXPECT_EQ(got, expected);
     // Every hand found has one outcome: hands 1 and 7 stored, hand 2 an
@@ -139,7 +139,7 @@ TEST_F(ImportManualTest, FilesAreRecognisedFedCountedAndSummed)
 
     std::string log = readFile(ImportManual::getLogFileName().utf8_string());
     EXPECT_NE(log.find(": Warning: Unrecognized file format.\n"), std::string::npos);
-    EXPECT_NE(log.find(": Info: Import complete. 2 hands in 4 files were imported. (1 errors, 1 duplicates, 2 not stored)"),
+    EXPECT_NE(log.find(": Info: Import complete. 2 hands in 4 files were imported. (1 error, 1 duplicate, 2 not stored)"),
               std::string::npos);
 }
 
@@ -246,8 +246,8 @@ TEST_F(ImportManualTest, FilesThatCannotBeReadAreErrorsWithTheirReason)
                              fault(removed, "No such file or directory")})
         expected.insert(expected.end(), part.begin(), part.end());
     expected.push_back({"Import file:\t" + wxString::FromUTF8(dir.file("a.txt")), 0});
-    expected.push_back({"\t\t+ Complete (1 hands, 0 errors, 0 duplicates)", 0});
-    expected.push_back({"Import complete. 1 hands in 5 files were imported. (4 errors, 0 duplicates)", 0});
+    expected.push_back({"\t\t+ Complete (1 hand, 0 errors, 0 duplicates)", 0});
+    expected.push_back({"Import complete. 1 hand in 5 files was imported. (4 errors, 0 duplicates)", 0});
     EXPECT_EQ(got, expected);
 }
 
@@ -291,8 +291,8 @@ TEST_F(ImportManualTest, OverLongLineIsItsHandsError)
         {"Import beginning", 0},
         {"Import file:\t" + wxString::FromUTF8(dir.file("a.txt")), 0},
         {"\t\tLine too long (more than 65536 characters) (Hand #1) (Line #2)", 1},
-        {"\t\t+ Complete (1 hands, 1 errors, 0 duplicates)", 0},
-        {"Import complete. 1 hands in 1 file were imported. (1 errors, 0 duplicates)", 0},
+        {"\t\t+ Complete (1 hand, 1 error, 0 duplicates)", 0},
+        {"Import complete. 1 hand in 1 file was imported. (1 error, 0 duplicates)", 0},
     };
     EXPECT_EQ(got, expected);
     wxMutexLocker lock(storedLock());

@@ -255,8 +255,9 @@ TEST_F(QueryRuns, StatementsArePreparedBeforeTheyAreSent)
         while (expected.Replace("  ", " ")) {
         }
         EXPECT_EQ(sent.Trim().utf8_string(), expected.utf8_string()) << c.sql;
-        if (wxString(c.sql).Contains("    "))
+        if (wxString(c.sql).Contains("    ")) {
             EXPECT_NE(recorder->last.Find("SELECT v FROM t  WHERE"), wxNOT_FOUND) << recorder->last.utf8_string();
+        }
     }
 }
 
@@ -432,8 +433,9 @@ TEST_F(QueryRuns, AbandoningARunLeavesTheRenewalToAPoolThread)
         ASSERT_TRUE(held->waitUntil([&] { return held->renewals == 1; })) << "the session was renewed";
         EXPECT_NE(held->renewedOn, stopper);
         EXPECT_EQ(held->cancelRequests, c.cancelRequests);
-        if (held->cancelRequests > 0)
+        if (held->cancelRequests > 0) {
             EXPECT_NE(held->cancelledOn, stopper);
+        }
         // The worker and the renewal let go of the connection.
         for (int i = 0; i < 1000 && connection.getCount() > 1; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -6,6 +6,7 @@
 // tables.
 #include "SiteIntoDatabase.h"
 
+#include "Database/LookupManager.h"
 #include "Query/Filter.h"
 #include "Query/FilterManager.h"
 #include "Query/Query.h"
@@ -70,7 +71,8 @@ protected:
     }
 
     // Runs a shipped report from its plan on the hand tables; rows by the
-    // "Player" column (or one row named "" when the report has none).
+    // "Player" and "Site" columns, "name|site" (or one row named "" when the
+    // report has no player).
     ByPlayer runReport(const wxString& section, const wxString& report, const Array<wxString>& params, Filter filter)
     {
         ByPlayer out;
@@ -84,7 +86,10 @@ protected:
         for (const char* title : {"Hands", "VP$IP", "PFR", "Amount Won"})
             EXPECT_TRUE(column.count(title)) << report << " shows no " << title;
         while (query.next()) {
-            const std::string name = column.count("Player") ? query.getString(column["Player"]).utf8_string() : "";
+            const std::string name =
+                column.count("Player")
+                    ? (query.getString(column["Player"]) + "|" + query.getString(column["Site"])).utf8_string()
+                    : "";
             Figures& f = out[name];
             f.hands = query.getDouble(column["Hands"]);
             f.vpip = query.getDouble(column["VP$IP"]);
@@ -100,19 +105,23 @@ protected:
     {
         const std::string sql =
             "SELECT string_agg(line, E'\\n') FROM (SELECT " +
-            std::string(perPlayer ? "p.player_name" : "''") +
+            std::string(perPlayer ? "p.player_name || '|' || p.id_site" : "''") +
             " || '|' || count(*) || '|' || sum(CASE WHEN s.flg_vpip THEN 1 ELSE 0 END) || '|' || sum(CASE WHEN "
             "s.cnt_p_raise > 0 THEN 1 ELSE 0 END) || '|' || sum(s.amt_won) AS line FROM " +
             game + "_hand_player_statistics s JOIN player p ON p.id_player = s.id_player JOIN " + game +
             "_hand_summary h ON h.id_hand = s.id_hand JOIN " + game + "_limit l ON l.id_limit = h.id_limit WHERE " +
-            where + (perPlayer ? " GROUP BY p.player_name" : "") + ") x";
+            where + (perPlayer ? " GROUP BY p.player_name, p.id_site" : "") + ") x";
         ByPlayer out;
         std::istringstream lines(scalar(sql));
         std::string line;
         while (std::getline(lines, line)) {
             std::istringstream fields(line);
-            std::string name, hands, vpip, pfr, won;
+            std::string name, site, hands, vpip, pfr, won;
             std::getline(fields, name, '|');
+            if (perPlayer) {
+                std::getline(fields, site, '|');
+                name += "|" + LookupManager::inst()->getSiteDisplayName(std::stoi(site)).utf8_string();
+            }
             std::getline(fields, hands, '|');
             std::getline(fields, vpip, '|');
             std::getline(fields, pfr, '|');
@@ -155,6 +164,16 @@ TEST_F(ShippedReportsOnHands, EveryPlayerAndOnePlayerMatchTheHandTables)
     for (const Game& g : kGames) {
         SCOPED_TRACE(g.word);
         const std::string game = lower(g.word);
+        // A player is a name on a site: the second busiest player takes the
+        // busiest one's name on another site, and the two stay two rows.
+        const std::string busiest = scalar("SELECT string_agg(id_player::text, ',') FROM (SELECT id_player FROM " +
+                                           game + "_hand_player_statistics GROUP BY id_player ORDER BY count(*) "
+                                                  "DESC, id_player LIMIT 2) x");
+        const std::string first = busiest.substr(0, busiest.find(','));
+        const std::string second = busiest.substr(busiest.find(',') + 1);
+        ASSERT_NE(first, second);
+        scalar("UPDATE player SET id_site = 100, player_name = (SELECT player_name FROM player WHERE id_player = " +
+               first + ") WHERE id_player = " + second + " RETURNING id_player");
         const ByPlayer all = direct(game, "true");
         ASSERT_GT(all.size(), 2u) << "the fixtures hold " << g.word << " cash hands";
         expectSame(runReport(g.section, "Summary-Players", Array<wxString>(), Filter(g.filters)), all,
@@ -223,5 +242,94 @@ TEST_F(ShippedReportsOnHands, CatalogueFiltersSelectTheHandsDirectSqlSelects)
             EXPECT_FALSE(expected.empty()) << c.where;
             expectSame(runReport(g.section, "Summary-Players", Array<wxString>(), filter), expected, c.where);
         }
+    }
+}
+
+// An amount over hands of several currencies is never shown as one sum: the
+// shipped reports and the cash query files mark it "mixed", in the rows that
+// span the currencies and in the summary row; a row of one currency keeps
+// its number.
+TEST_F(ShippedReportsOnHands, AmountsOverSeveralCurrenciesAreMarkedMixed)
+{
+    for (const Game& g : kGames) {
+        SCOPED_TRACE(g.word);
+        const std::string game = lower(g.word);
+        // The busiest player's most played limit turns to play money.
+        const std::string player = scalar("SELECT id_player FROM " + game +
+                                          "_hand_player_statistics GROUP BY id_player ORDER BY count(*) DESC, "
+                                          "id_player LIMIT 1");
+        const std::string limit = scalar("SELECT id_limit FROM " + game + "_hand_player_statistics WHERE id_player = " +
+                                         player + " GROUP BY id_limit ORDER BY count(*) DESC, id_limit LIMIT 1");
+        ASSERT_EQ(scalar("SELECT count(DISTINCT id_limit) > 1 FROM " + game +
+                         "_hand_player_statistics WHERE id_player = " + player),
+                  "t")
+            << "the busiest player plays more than one limit";
+        const std::string before = scalar("SELECT limit_currency FROM " + game + "_limit WHERE id_limit = " + limit);
+        ASSERT_NE(before, "PLY");
+        scalar("UPDATE " + game + "_limit SET limit_currency = 'PLY' WHERE id_limit = " + limit +
+               " RETURNING id_limit");
+
+        // The report of every player, from the hand tables and through the
+        // statistics cache: rows of the busiest player and the summary are
+        // mixed; a player who never played that limit is not.
+        wxString error;
+        for (bool cache : {false, true}) {
+            SCOPED_TRACE(cache ? "through the cache" : "from the hand tables");
+            Query report(g.section, "Summary-Players", false, &m_stats);
+            report.setAllowCache(cache);
+            Filter filter(g.filters);
+            ASSERT_TRUE(report.execute(wxString(kDatabase), Array<wxString>(), filter, error)) << error;
+            std::map<wxString, int> column;
+            for (int c = 0; c < report.getDisplayColCount(); ++c)
+                column[report.getDisplayColTitle(c)] = c;
+            const wxString busiest = wxString::FromUTF8(
+                scalar("SELECT player_name FROM player WHERE id_player = " + player));
+            // A player who never played that limit, where there is one.
+            const std::string other = scalar("SELECT p.player_name FROM player p JOIN " + game +
+                                             "_hand_player_statistics s USING (id_player) GROUP BY p.player_name HAVING "
+                                             "bool_and(s.id_limit <> " +
+                                             limit + ") ORDER BY 1 LIMIT 1");
+            ASSERT_EQ(column.count("Amount Won"), 1u);
+            const int won = column["Amount Won"];
+            int seen = 0;
+            while (report.next()) {
+                const wxString name = report.getString(column["Player"]);
+                const wxString shown = report.getFormatted(won);
+                double number = 0;
+                if (name == busiest) {
+                    EXPECT_EQ(shown, "mixed");
+                    ++seen;
+                } else if (!other.empty() && name == wxString::FromUTF8(other)) {
+                    EXPECT_TRUE(shown.ToCDouble(&number)) << shown;
+                    ++seen;
+                }
+            }
+            EXPECT_EQ(seen, other.empty() ? 1 : 2);
+            EXPECT_EQ(report.getFormattedSummary(won), "mixed");
+        }
+
+        // The tab's query files by limit, day and position: the limit rows
+        // keep their numbers, the total over them is mixed.
+        for (const char* kind : {"Limits", "Days", "Positions"}) {
+            Query byKind(wxString(g.word) + "-Cash-" + kind);
+            Array<wxString> params;
+            params.append(wxString::FromUTF8(player));
+            Filter none;
+            ASSERT_TRUE(byKind.execute(wxString(kDatabase), params, none, error)) << kind << ": " << error;
+            int won = -1;
+            for (int c = 0; c < byKind.getDisplayColCount(); ++c)
+                if (byKind.getDisplayColTitle(c) == "Won")
+                    won = c;
+            ASSERT_GE(won, 0) << kind;
+            int numbers = 0;
+            while (byKind.next())
+                numbers += byKind.getFormatted(won) != "mixed";
+            if (std::string(kind) == "Limits") {
+                EXPECT_GT(numbers, 1) << "each limit has one currency";
+            }
+            EXPECT_EQ(byKind.getFormattedSummary(won), "mixed") << kind;
+        }
+        scalar("UPDATE " + game + "_limit SET limit_currency = '" + before + "' WHERE id_limit = " + limit +
+               " RETURNING id_limit");
     }
 }

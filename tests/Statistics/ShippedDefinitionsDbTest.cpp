@@ -254,8 +254,9 @@ TEST_F(ShippedOnDatabase, DefinitionsPassTheExpressionChecks)
                 }
                 // A number format the cell formatter refuses shows every
                 // value with two decimals (a hand count as "92.00").
-                if (format.StartsWith("/"))
+                if (format.StartsWith("/")) {
                     EXPECT_TRUE(prvValidateFormat(format.Mid(1))) << section << ": " << name << " format " << format;
+                }
             }
             const Array<StatManager::st_color> colours = stats.getStatColors(section, name);
             for (int c = 0; c < colours.getSize(); ++c)

@@ -1,5 +1,7 @@
 #include "Gui/Controls/DisplayCtrl.h"
 
+#include "Gui/Controls/ScrollbarRoom.h"
+
 #include "Controls/DisplayMarkup.h"
 #include "Foundation/Log.h"
 #include "Gui/Shell/BitmapManager.h"
@@ -97,6 +99,13 @@ private:
     wxBitmap m_bitmap;
 };
 
+// Scroll bars where the display has room for them, none where it has not.
+void showBarsThatFit(wxScrolledWindow* window)
+{
+    window->ShowScrollbars(scrollbarFits(window, wxHORIZONTAL, true) ? wxSHOW_SB_DEFAULT : wxSHOW_SB_NEVER,
+                           scrollbarFits(window, wxVERTICAL, true) ? wxSHOW_SB_DEFAULT : wxSHOW_SB_NEVER);
+}
+
 int sizerFlags(DisplayCtrl::align_type_e align)
 {
     switch (align) {
@@ -170,6 +179,12 @@ DisplayCtrl::DisplayCtrl(wxWindow* parent, int id)
 {
     SetScrollRate(100, 100);
     SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    // A display too small for its scroll bars shows none.
+    showBarsThatFit(this);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        showBarsThatFit(this);
+        event.Skip();
+    });
     openSizer(new wxBoxSizer(wxVERTICAL), false, 0, align_left, 1);
     createEmptyItem();
 }

@@ -49,6 +49,23 @@ wxFlatNotebook::wxFlatNotebook(wxWindow* parent, wxWindowID id, const wxPoint& p
 {
     SetName(name);
     PushEventHandler(m_sizeGuard.get());
+    Bind(wxEVT_CHILD_FOCUS, &wxFlatNotebook::onChildFocus, this);
+}
+
+// wxAuiNotebook brings the page of a control that takes the focus to the
+// front. Only the program focuses a control on a page behind (a tab that
+// gives its first report the focus as it is built, a report done loading):
+// that must not change the page the user is looking at, so the event stops
+// here and neither the base nor a notebook around this one turns its page.
+void wxFlatNotebook::onChildFocus(wxChildFocusEvent& event)
+{
+    wxWindow* page = event.GetWindow();
+    while (page && page->GetParent() != this)
+        page = page->GetParent();
+    const int index = page ? GetPageIndex(page) : wxNOT_FOUND;
+    if (index != wxNOT_FOUND && index != GetSelection())
+        return;
+    event.Skip();
 }
 
 wxFlatNotebook::~wxFlatNotebook()

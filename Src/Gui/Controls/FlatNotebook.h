@@ -52,6 +52,8 @@ public:
 
 private:
     class SizeGuard;
+    // Keeps the page in front when a control on a page behind takes the focus.
+    void onChildFocus(wxChildFocusEvent& event);
     // Runs a change of page with the tab strips frozen.
     int changePage(const std::function<int()>& change);
     std::unique_ptr<SizeGuard> m_sizeGuard;

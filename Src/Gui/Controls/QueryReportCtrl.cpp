@@ -179,6 +179,8 @@ bool QueryReportCtrl::setQuery(wxString queryName, wxString& err)
         if (!ApplicationOptions::getColumnVisible(queryName, title, m_query->getDisplayColVisible(k)))
             width = 0;
         m_grid->addColumn(title, m_query->getDisplayColDetail(k), width, sortType, alignment, ALIGN_CENTER);
+        // A width the user keeps stays as it is; the others fit their texts.
+        m_grid->setColumnFits(k, stored == -1);
     }
     return true;
 }
@@ -225,6 +227,7 @@ bool QueryReportCtrl::load(wxString database, Array<wxString> values, Filter& fi
         m_grid->setEmptyText("");
         const KeepRow keep = keepRowSnapshot();
         populate(m_query, m_grid, nullptr, keep);
+        m_grid->fitColumns();
         if (m_grid->allowRowHighlight()) {
             if (!keep.keep) {
                 m_grid->setActiveRow(0, true, false, false);
@@ -470,6 +473,7 @@ void QueryReportCtrl::onTimerRefresh(wxTimerEvent&)
             if (m_grid->getEmptyText().StartsWith(kGrey))
                 m_grid->setEmptyText("");
             cancelAndWait();
+            m_grid->fitColumns();
             // The fill asked the GUI thread for its layout and active row
             // through the main window's queue; listeners see the filled
             // grid only once that is applied.

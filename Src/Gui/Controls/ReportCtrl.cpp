@@ -3,9 +3,12 @@
 #include "Controls/DisplayMarkup.h"
 #include "Foundation/GuiTaskQueue.h"
 #include "Foundation/Log.h"
+#include "Gui/Controls/ReportCtrlText.h"
 #include "Gui/Controls/ReportCtrlWindows.h"
 #include "Gui/Shell/FontManager.h"
 
+#include <wx/arrstr.h>
+#include <wx/dcclient.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 
@@ -290,6 +293,62 @@ void ReportCtrl::setColumnWidth(int col, int width)
 {
     Lock lock(m_lock);
     if (m_model.setColumnWidth(col, width))
+        recalcSize();
+}
+
+void ReportCtrl::setColumnFits(int col, bool fits)
+{
+    Lock lock(m_lock);
+    m_model.setColumnFitWidth(col, fits);
+}
+
+void ReportCtrl::fitColumns()
+{
+    wxClientDC dc(m_body);
+    dc.SetFont(measureFont());
+    bool changed = false;
+    {
+        Lock lock(m_lock);
+        const int rows = m_model.getRowCount();
+        for (int col = 0; col < m_model.getColumnCount(); ++col) {
+            const col_info& c = m_model.column(col);
+            if (!c.fitWidth || c.width <= 0)
+                continue;
+            // The title, line by line, with the margin addColumn gives it.
+            int need = 0;
+            for (const wxString& line : wxSplit(c.name, '\n', 0))
+                need = std::max(need, reporttext::extent(dc, line).x + 10);
+            // The longest texts by characters stand for the widest: measuring
+            // every cell of a large grid costs more than it tells.
+            constexpr size_t kMeasured = 8;
+            std::vector<wxString> longest;
+            auto consider = [&](const wxString& text) {
+                // Pictures keep the width they were given.
+                if (text.empty() || text.Contains("{IMG:"))
+                    return;
+                const wxString plain = DisplayMarkup::removeFmt(text);
+                if (longest.size() == kMeasured && plain.length() <= longest.back().length())
+                    return;
+                longest.push_back(plain);
+                std::sort(longest.begin(), longest.end(),
+                          [](const wxString& a, const wxString& b) { return a.length() > b.length(); });
+                if (longest.size() > kMeasured)
+                    longest.pop_back();
+            };
+            for (int r = 0; r < rows; ++r)
+                consider(m_model.getDataIndex(r, col));
+            if (col < static_cast<int>(m_model.summaryTexts.size()))
+                consider(m_model.summaryTexts[col]);
+            // Two pixels of margin on each side of a cell's text, and room for
+            // glyphs whose ink reaches past their advance.
+            for (const wxString& text : longest)
+                need = std::max(need, reporttext::extent(dc, text).x + 8);
+            need = std::min(need, maxFitWidth);
+            if (need > c.width && m_model.setColumnWidth(col, need))
+                changed = true;
+        }
+    }
+    if (changed)
         recalcSize();
 }
 

@@ -128,6 +128,12 @@ public:
     wxString getColumnName(int col);
     int getColumnWidth(int col);
     void setColumnWidth(int col, int width);
+    // A column that fits grows to its title and its widest text each time
+    // fitColumns runs (GUI thread, once the rows are in); never narrower than
+    // it was, and no wider than maxFitWidth.
+    void setColumnFits(int col, bool fits);
+    void fitColumns();
+    static constexpr int maxFitWidth = 400;
     void setSortType(int col, sort_type_e sortType);
 
     // ---- Rows -----------------------------------------------------------------

@@ -145,8 +145,13 @@ void drawMarkupText(wxDC& dc, const wxString& text, const wxRect& cell, int alig
     if (rest.empty())
         return;
     // Measured once for its place and its box; left-aligned text needs no
-    // width to be placed, and a clipped one no box.
-    const wxSize extent = align != ALIGN_LEFT || !clipped ? cachedExtent(dc, rest) : wxSize();
+    // width to be placed, and a clipped one no box. The sum of the
+    // characters' widths can fall short of the laid-out text by up to about
+    // half a pixel a character: a text that may not fit is measured exactly,
+    // so that it is placed by its real width and clipped when it is wider.
+    wxSize extent = align != ALIGN_LEFT || !clipped ? cachedExtent(dc, rest) : wxSize();
+    if (extent.x > 0 && extent.x + static_cast<int>(rest.length()) / 2 + 6 >= cell.width)
+        extent = reporttext::extent(dc, rest);
     int at = cellX(align, x, cell.width, align == ALIGN_LEFT ? 0 : extent.x);
     if (at == INT_MIN)
         return;

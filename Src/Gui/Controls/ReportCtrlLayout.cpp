@@ -2,6 +2,7 @@
 #include "Gui/Controls/ReportCtrl.h"
 
 #include "Gui/Controls/ReportCtrlWindows.h"
+#include "Gui/Controls/ScrollbarRoom.h"
 
 #include <wx/sizer.h>
 
@@ -106,14 +107,16 @@ void ReportCtrl::updateScrollbars()
     const ReportLayout& l = m_model.layout;
     wxSize body = m_body->GetClientSize();
     // Position, thumb and range per bar; a bar without overflow is emptied,
-    // and a body lower than one row shows none (there is no room for it).
+    // and a body lower than one row shows none (there is no room for it),
+    // nor does a grid too small to draw the bar in.
     int bars[2][3] = {{0, 0, 0}, {0, 0, 0}};
-    if (l.hUnit != 0) {
+    const bool wantH = l.hUnit != 0, wantV = l.vUnit != 0 && l.vPage != 0;
+    if (wantH && scrollbarFits(this, wxHORIZONTAL, wantV)) {
         bars[0][0] = l.hPos;
         bars[0][1] = body.x;
         bars[0][2] = l.totalWidth;
     }
-    if (l.vUnit != 0 && l.vPage != 0) {
+    if (wantV && scrollbarFits(this, wxVERTICAL, wantH)) {
         bars[1][0] = l.vPos;
         bars[1][1] = body.y;
         bars[1][2] = l.totalHeight;

@@ -24,7 +24,7 @@ const char* const DirectoryValidate::anotherSiteMessage =
     "default poker site hand history folder or a sub-folder of \"Documents\".";
 const char* const DirectoryValidate::alreadyEnteredMessage = "This Directory has already been entered.";
 const char* const DirectoryValidate::processedLocationMessage =
-    "Your Processed Files location cannot be a folder or sub-folder your poker sites hand history directory.\n\nThe "
+    "Your Processed Files location cannot be a folder or sub-folder of your poker site's hand history directory.\n\nThe "
     "preferred location to move processed files is your \"Vantrel/Processed\" folder or a sub-folder of "
     "\"Documents\".";
 const char* const DirectoryValidate::processedInvalidMessage = "The Processed Files location must be a valid folder.";
@@ -170,8 +170,10 @@ bool DirectoryValidate::HandHistory(wxString& folder, Array<wxString> clientFold
         }
         if (!same) {
             int answer = wxMessageBoxVL3(
-                "We have detected that your poker site is configured to save hand histories to:" + listed +
-                    "\n\nThe sites hand history directory configured in Vantrel should be identical to the directory "
+                "By the poker client's settings (or its default folder, where its settings name none), this "
+                "site's client saves hand histories to:" +
+                    listed +
+                    "\n\nThe site's hand history directory configured in Vantrel should be identical to the directory "
                     "configured in your poker client.\n\nAre you sure the directory selected is correct?",
                 "Hand History Directory Warning", wxOK | wxCANCEL | wxICON_WARNING, WindowMain::get(), false, wxOK, 0,
                 "Yes", "No - Revert to default.", "&Yes", "&No");

@@ -1,6 +1,7 @@
 #include "Gui/Shell/ShellServices.h"
 
 #include "Foundation/Log.h"
+#include "Foundation/MessageBox.h"
 #include "Database/Connection.h"
 #include "Query/FilterManager.h"
 #include "Query/QueryManager.h"
@@ -194,7 +195,18 @@ wxString ShellServices::windowDialogPlayerSearchGetName(const wxString& database
 
 void ShellServices::launchBrowser(const wxString& url)
 {
-    wxLaunchDefaultBrowser(url);
+    if (openInBrowser(url))
+        return;
+    logMessage("ShellServices", "No web browser could be started for " + url);
+    wxMessageBoxVL3("Vantrel could not start a web browser to show this page:\n\n" + url +
+                        "\n\nOpen the address in a web browser of your choice.",
+                    "No Web Browser", wxOK | wxICON_EXCLAMATION, nullptr, false, wxOK, 0, "&OK", "&Cancel", "&Yes",
+                    "&No");
+}
+
+bool ShellServices::openInBrowser(const wxString& url)
+{
+    return wxLaunchDefaultBrowser(url);
 }
 
 ShellServices* ShellServices::inst()

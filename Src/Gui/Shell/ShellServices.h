@@ -82,8 +82,11 @@ public:
     virtual wxString windowDialogPlayerSearchGetName(const wxString& database, int playerId);
 
     // Opens a web page in the default browser (help pages, links of the
-    // About box); tests replace it to see the address.
+    // About box); tests replace it to see the address. When no browser can
+    // be started, a box says so and shows the address.
     virtual void launchBrowser(const wxString& url);
+    // Asks the desktop to show the page; false when no browser started.
+    virtual bool openInBrowser(const wxString& url);
 
     // Shutdown.
     // WindowSelection::cleanupLibraries().

@@ -21,6 +21,13 @@ namespace {
 
 enum { ID_OK = wxOK, ID_YES = wxYES, ID_NO = wxNO, ID_CANCEL = wxCANCEL };
 
+// A caller that passes no label gets the button's usual text: a button
+// without text leaves the user guessing what it does.
+wxString labelOr(const wxString& label, const char* usual)
+{
+    return label.empty() ? wxString(usual) : label;
+}
+
 wxString colourText(const wxColour& c)
 {
     return wxString::Format("rgb(%d,%d,%d)", c.Red(), c.Green(), c.Blue());
@@ -132,12 +139,12 @@ WindowDialogMessage::WindowDialogMessage(wxWindow* parent, wxString message, wxS
     wxButton* ok = nullptr;
     wxButton* yes = nullptr;
     if (style & wxOK) {
-        ok = new wxButton(this, ID_OK, captionOK);
+        ok = new wxButton(this, ID_OK, labelOr(captionOK, "&OK"));
         SetEscapeId(ID_OK);
     }
     if (style & (wxYES | wxNO)) {
-        yes = new wxButton(this, ID_YES, captionYes);
-        wxButton* no = new wxButton(this, ID_NO, captionNo);
+        yes = new wxButton(this, ID_YES, labelOr(captionYes, "&Yes"));
+        wxButton* no = new wxButton(this, ID_NO, labelOr(captionNo, "&No"));
         SetEscapeId(ID_NO);
         buttons->Add(yes, 0, wxALL, 3);
         buttons->Add(no, 0, wxALL, 3);
@@ -145,7 +152,7 @@ WindowDialogMessage::WindowDialogMessage(wxWindow* parent, wxString message, wxS
         buttons->Add(ok, 0, wxALL, 3);
     }
     if (style & wxCANCEL) {
-        buttons->Add(new wxButton(this, ID_CANCEL, captionCancel), 0, wxALL, 3);
+        buttons->Add(new wxButton(this, ID_CANCEL, labelOr(captionCancel, "&Cancel")), 0, wxALL, 3);
         SetEscapeId(ID_CANCEL);
     }
     if (yes || ok) {

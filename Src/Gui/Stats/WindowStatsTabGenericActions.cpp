@@ -6,6 +6,7 @@
 
 #include "Database/Connection.h"
 #include "Database/ConnectionManager.h"
+#include "Foundation/Log.h"
 #include "Foundation/MessageBox.h"
 #include "Foundation/NumberUtil.h"
 #include "Gui/Controls/QueryReportCtrl.h"
@@ -116,12 +117,18 @@ void WindowStatsTabGeneric::lstItemActivate(wxListEvent& event)
     const int row = int(event.GetIndex());
 
     if (report->info.hands) {
-        const Array<wxString> key = splitPieces(grid->getSortDataIndex(row, 0), "-");
+        const wxString text = grid->getSortDataIndex(row, 0);
+        const Array<wxString> key = splitPieces(text, "-");
         long long handId = 0, siteId = 0;
         if (key.getSize() != 4 || !parseWholeNumber(key.access(0), handId) ||
             !parseWholeNumber(key.access(1), siteId) || handId < INT_MIN || handId > INT_MAX || siteId < INT_MIN ||
-            siteId > INT_MAX)
+            siteId > INT_MAX) {
+            // A row that cannot open its hand says why, rather than nothing.
+            logMessage("Stats", "Report \"" + report->info.name + "\" row " + wxString::Format("%d", row + 1) +
+                                    ": the hand key \"" + text +
+                                    "\" is not \"id_hand-id_site-hand_no-C\" (or -T); the hand cannot be opened");
             return;
+        }
         StatsDialogServices::get()->hoWindowFrameHandHistoryOpen(
             int(handId), int(siteId), key.access(2), gameWord(source->getQueryName(), true),
             key.access(3) == "C" ? "Cash" : "Tournament");

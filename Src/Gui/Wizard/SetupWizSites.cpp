@@ -221,7 +221,8 @@ void WindowDialogSetupWizP4::SetFocus()
                                   Options::getDirectory(), name);
         ++counted;
     }
-    wxString page = wizardHeading(this, "") + "<font size='1'>";
+    // The same size of text as the other steps.
+    wxString page = wizardHeading(this, "3");
     if (counted > 0)
         page += "<br><b>Step 4: Finished</b><br>&nbsp;&nbsp;&nbsp; Congratulations!  You are ready to begin using "
                 "Vantrel on the following sites:<br><br>" +

@@ -183,6 +183,14 @@ void WindowDialogSetupWiz::footer()
         enableTab(i, true);
     m_btnNext->SetLabel(next);
     m_hlBack->SetLabel(back);
+    // A link keeps the size of its first label unless told: the longer texts
+    // of the later steps were cut to "Go back"'s width.
+    for (wxWindow* control : {static_cast<wxWindow*>(m_btnNext), static_cast<wxWindow*>(m_hlBack)}) {
+        control->InvalidateBestSize();
+        control->SetMinSize(wxDefaultSize);
+        control->SetSize(control->GetBestSize());
+    }
+    Layout();
     m_sizerFooter->Layout();
 }
 

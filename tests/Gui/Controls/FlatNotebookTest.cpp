@@ -194,4 +194,46 @@ TEST(FlatNotebookTest, PageWhoseControlsWxChecksAgainIsLaidOutWhenFirstShown)
     EXPECT_EQ(wxPoint(4, 4), f.inner->GetPosition());
 }
 
+// A control on a page behind that takes the focus (a tab focusing its
+// first report while it is built) leaves the page in front where it is, in
+// this notebook and in one around it.
+TEST(FlatNotebookTest, FocusOnAPageBehindLeavesThePageInFront)
+{
+    Book f;
+    auto* nested = new wxFlatNotebook(f.second, wxID_ANY, wxDefaultPosition, wxSize(300, 200),
+                                      wxFNB_VC8 | wxFNB_NODRAG | wxFNB_NO_NAV_BUTTONS | wxFNB_NO_X_BUTTON, "nested");
+    auto* front = new wxPanel(nested);
+    auto* behind = new wxPanel(nested);
+    auto* control = new wxPanel(behind, wxID_ANY, wxDefaultPosition, wxSize(50, 50), wxWANTS_CHARS);
+    nested->AddPage(front, "Front", true);
+    nested->AddPage(behind, "Behind", false);
+    pump();
+    ASSERT_EQ(0, f.book->GetSelection());
+    ASSERT_EQ(0, nested->GetSelection());
+
+    // The event the toolkit sends when the control gets the focus.
+    wxChildFocusEvent focus(control);
+    control->GetEventHandler()->ProcessEvent(focus);
+    control->SetFocus();
+    pump();
+    EXPECT_EQ(0, f.book->GetSelection());
+    EXPECT_EQ(0, nested->GetSelection());
+
+    // On the page in front, focus changes nothing either and goes on to the
+    // parents as before.
+    f.book->SetSelection(1);
+    nested->SetSelection(1);
+    pump();
+    int seenAbove = 0;
+    f.frame->Bind(wxEVT_CHILD_FOCUS, [&](wxChildFocusEvent& e) {
+        ++seenAbove;
+        e.Skip();
+    });
+    wxChildFocusEvent again(control);
+    control->GetEventHandler()->ProcessEvent(again);
+    EXPECT_EQ(1, f.book->GetSelection());
+    EXPECT_EQ(1, nested->GetSelection());
+    EXPECT_EQ(1, seenAbove);
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include "Gui/Controls/CtrlExpandWindow.h"
 
 #include <wx/app.h>
+#include <wx/dcclient.h>
 
 #include <chrono>
 #include <stdexcept>
@@ -327,6 +328,41 @@ TEST_F(QueryReport, StoredWidthsAndHiddenColumnsShapeTheGrid)
     EXPECT_EQ(f.grid->getColumnWidth(1), 150) << "the stored width beats the query's";
     EXPECT_EQ(f.grid->getColumnName(2), "Amount") << "a hidden column keeps its place";
     EXPECT_EQ(f.grid->getColumnWidth(2), 0);
+}
+
+// Columns the query makes too narrow grow to their title and their widest
+// text (the summary's included) once the rows are in; a width the user
+// keeps and a hidden column stay as they are, and a column never shrinks.
+TEST_F(QueryReport, ColumnsFitTheirTitlesAndWidestTextsUnlessTheUserKeepsAWidth)
+{
+    writeQuery("Narrow", "<query id=\"Narrow\"><sql><raw><![CDATA[SELECT '$0.10 NL (6 max)', g * 1111.11, "
+                         "'x', 'kept', 'hidden' from generate_series(1, 40) g where true]]></raw>"
+                         "<select type=\"string\" name=\"stake\"/><select type=\"float\" name=\"won\" "
+                         "summary=\"sum\"/><select type=\"string\" name=\"short\"/>"
+                         "<select type=\"string\" name=\"kept\"/><select type=\"string\" name=\"hidden\"/></sql>"
+                         "<display hassummary=\"true\">"
+                         "<column title=\"Limit\" detail=\"Stake\" width=\"30\" value=\"stake\"/>"
+                         "<column title=\"Amount Won\" detail=\"Won\" width=\"20\" value=\"won\" "
+                         "format=\"/%.2f\" align=\"right\"/>"
+                         "<column title=\"S\" detail=\"Short\" width=\"90\" value=\"short\"/>"
+                         "<column title=\"Kept Width\" detail=\"Kept\" width=\"30\" value=\"kept\"/>"
+                         "<column title=\"Hidden\" detail=\"Hidden\" width=\"0\" visible=\"false\" "
+                         "value=\"hidden\"/></display></query>");
+    Options::setInteger("ReportInfo", "Narrow.Kept Width.Width", 25);
+    ReportFrame f;
+    bind(f, "Narrow");
+    wxString err;
+    ASSERT_TRUE(f.control->load(m_database, Array<wxString>(), err, false, true)) << err;
+    ASSERT_TRUE(f.waitLoaded()) << f.grid->getEmptyText();
+    wxClientDC dc(f.grid->getBodyWindow());
+    dc.SetFont(f.grid->measureFont());
+    auto wide = [&](const wxString& text) { return dc.GetTextExtent(text).x; };
+    EXPECT_GE(f.grid->getColumnWidth(0), wide("$0.10 NL (6 max)") + 4) << "the widest value";
+    EXPECT_GE(f.grid->getColumnWidth(1), wide("Amount Won") + 10) << "the title";
+    EXPECT_GE(f.grid->getColumnWidth(1), wide("911110.20") + 4) << "the summary";
+    EXPECT_EQ(f.grid->getColumnWidth(2), 90) << "a column never shrinks";
+    EXPECT_EQ(f.grid->getColumnWidth(3), 25) << "the user's width wins";
+    EXPECT_EQ(f.grid->getColumnWidth(4), 0) << "a hidden column stays hidden";
 }
 
 TEST_F(QueryReport, TheLoadingWordGainsADotEveryThirdTick)

@@ -149,8 +149,10 @@ TEST_F(DirectoryValidateTest, HandHistoryRules)
         wxString after;
         std::vector<wxString> messages;
     };
-    const wxString warning = "We have detected that your poker site is configured to save hand histories to:\n\t" +
-                             client + "\n\nThe sites hand history directory configured in Vantrel should be "
+    // The warning says where the client's folder came from, and "site's".
+    const wxString warning = "By the poker client's settings (or its default folder, where its settings name none), "
+                             "this site's client saves hand histories to:\n\t" +
+                             client + "\n\nThe site's hand history directory configured in Vantrel should be "
                              "identical to the directory configured in your poker client.\n\nAre you sure the "
                              "directory selected is correct?";
     const Case cases[] = {

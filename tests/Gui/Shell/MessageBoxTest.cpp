@@ -6,11 +6,13 @@
 
 #include "Gui/Shell/Bell.h"
 #include "Gui/Shell/WindowDialogMessage.h"
+#include "Gui/Shell/ShellServices.h"
 #include "Gui/Shell/WindowMain.h"
 #include "Foundation/MessageBox.h"
 #include "Foundation/Options.h"
 #include "Foundation/BuildPaths.h"
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/filename.h>
 
@@ -60,6 +62,54 @@ TEST_F(MessageBoxTest, EachButtonEndsTheDialogWithItsFlag)
     };
     for (const Case& c : cases)
         EXPECT_EQ(show("Which button?", c.style, c.click), c.result) << "style " << c.style << " click " << c.click;
+}
+
+// Callers that pass no labels (the manual import's confirmation among them)
+// still get buttons that say what they do.
+TEST_F(MessageBoxTest, ButtonsWithoutGivenLabelsShowTheirUsualText)
+{
+    struct Case
+    {
+        int style;
+        const char* labels; // the buttons' texts in creation order
+    } cases[] = {
+        {wxOK, "OK|"},
+        {wxOK | wxCANCEL, "OK|Cancel|"},
+        {wxYES_NO, "Yes|No|"},
+        {wxYES_NO | wxCANCEL, "Yes|No|Cancel|"},
+    };
+    for (const Case& c : cases) {
+        wxString seen;
+        guitest::DialogAnswerer answerer(wxCANCEL & c.style ? wxCANCEL : (c.style & wxOK ? wxOK : wxNO),
+                                         [&](WindowDialogMessage* d) {
+                                             for (wxWindow* child : d->GetChildren())
+                                                 if (auto* b = dynamic_cast<wxButton*>(child))
+                                                     seen += b->GetLabelText() + "|";
+                                         });
+        wxMessageBoxVL3("Depending upon the amount of data this may take considerable time.", "Confirm", c.style,
+                        nullptr, false, wxOK, 0, "", "", "", "");
+        EXPECT_TRUE(answerer.seen());
+        EXPECT_EQ(seen, c.labels) << "style " << c.style;
+    }
+}
+
+// A help link when no browser can be started: a box says so and shows the
+// address, rather than nothing happening.
+TEST_F(MessageBoxTest, HelpLinkWithoutABrowserShowsTheAddress)
+{
+    struct NoBrowser : ShellServices
+    {
+        bool openInBrowser(const wxString&) override { return false; }
+    } services;
+    wxString title, page;
+    guitest::DialogAnswerer answerer(wxOK, [&](WindowDialogMessage* d) {
+        title = d->GetTitle();
+        page = d->getPage();
+    });
+    services.launchBrowser("https://help.example/products/VL3/docs/");
+    ASSERT_TRUE(answerer.seen());
+    EXPECT_EQ(title, "No Web Browser");
+    EXPECT_NE(page.Find("https://help.example/products/VL3/docs/"), wxNOT_FOUND) << page;
 }
 
 TEST(MessageDialogPage, IsBuiltFromTheMessageAndTheIcon)

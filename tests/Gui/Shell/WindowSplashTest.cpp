@@ -283,8 +283,9 @@ TEST_F(SplashTest, AServerThatCannotBeSetUpIsReportedAndNothingIsStoredOrOverwri
         EXPECT_TRUE(answerer.seen());
         EXPECT_EQ(title, "Unable to Set Up PostgreSQL");
         EXPECT_NE(page.Find(wxString::FromUTF8(c.reason)), wxNOT_FOUND) << page;
-        if (c.folder.find("<i>") != std::string::npos)
+        if (c.folder.find("<i>") != std::string::npos) {
             EXPECT_NE(page.Find("&lt;i&gt;cluster&lt;/i&gt;"), wxNOT_FOUND) << "outside text is shown as written";
+        }
         const std::string log = logText();
         const size_t line = log.rfind("Unable to set up PostgreSQL: ");
         ASSERT_NE(line, std::string::npos) << log;

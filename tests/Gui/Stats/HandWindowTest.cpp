@@ -401,9 +401,10 @@ TEST_F(HandWindow, SummaryReloadsForTheSamePlayerAnEmptySiteReportOrAfterReset)
         else
             EXPECT_GE(tab->getSiteReport()->getReport()->getRowCount(), 1)
                 << tab->getSiteReport()->getReport()->getEmptyText();
-        if (s.filter == &all && s.reloads)
+        if (s.filter == &all && s.reloads) {
             EXPECT_GE(tab->getPlayerReport()->getReport()->getRowCount(), 2)
                 << tab->getPlayerReport()->getReport()->getEmptyText();
+        }
         if (std::string(s.what) == "after reset")
             guitest::screenshot(m_frame, "stats-summary-holdem-cash");
     }
@@ -628,8 +629,9 @@ TEST_F(GeneralTab, IconsStopAtTheFirstMissingImageAndEachGameWritesItsOwnColumn)
         auto* tab = makeTab<HOCashTabGeneral>("Holdem");
         loadPlayer(tab, hero, filter);
         EXPECT_EQ(int(tab->getIconChooser()->GetCount()), c.entries);
-        if (c.entries > 0)
+        if (c.entries > 0) {
             EXPECT_EQ(tab->getIconChooser()->GetString(0), "Icon 1");
+        }
         m_frame->Destroy();
         m_frame = nullptr;
         pumpUntil([] { return false; }, 50);

@@ -83,7 +83,8 @@ public:
     void onLoaded(QueryCtrlBase*) { ++loaded; }
     void tick()
     {
-        wxTimerEvent event;
+        wxTimer timer;
+        wxTimerEvent event(timer);
         onTimerRefresh(event);
     }
     std::vector<std::string> rowsNow()

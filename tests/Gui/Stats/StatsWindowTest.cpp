@@ -7,6 +7,7 @@
 #include "FixtureFiles.h"
 #include "ManualImportRun.h"
 #include "PgSupport.h"
+#include "StatsTabFixture.h"
 
 #include "Database/ConnectionManager.h"
 #include "Query/FilterManager.h"
@@ -237,6 +238,12 @@ TEST_F(StatsWindow, HoldemCashListsThePlayersAndTheGenericTabEqualsDirectSql)
     EXPECT_EQ(byPosition->getQuery()->getFormattedSummary(2).utf8_string(),
               m_db->scalar("SELECT count(*) FROM holdem_hand_player_statistics WHERE id_player = " + topId));
     EXPECT_EQ(byPosition->getQuery()->getFormattedSummary(0), "");
+    // VP$IP's summary is the player's VP$IP over all the hands (the counts
+    // summed), not the average of the positions' percentages.
+    EXPECT_EQ(byPosition->getQuery()->getFormattedSummary(3).utf8_string(),
+              m_db->scalar("SELECT to_char(100.0 * sum(CASE WHEN flg_vpip THEN 1 ELSE 0 END) / count(*), 'FM990.0') "
+                           "FROM holdem_hand_player_statistics WHERE id_player = " +
+                           topId));
 
     // Selecting a position fills the linked report with that position's hands.
     ASSERT_GT(grid->getRowCount(), 1);
@@ -248,6 +255,82 @@ TEST_F(StatsWindow, HoldemCashListsThePlayersAndTheGenericTabEqualsDirectSql)
                            " AND \"position\" = " + grid->getSortDataIndex(1, 0).utf8_string()));
     pumpUntil([] { return false; }, 300);
     EXPECT_TRUE(guitest::screenshot(m_frame, "stats-holdem-cash-positions"));
+}
+
+// Every report that the shipped tab files mark hands="true" opens the hand
+// of the row it is activated on: the game's and kind's hand window, with the
+// hand's id, site and number.
+TEST_F(StatsWindow, EveryShippedHandsReportOpensTheHandOfItsRow)
+{
+    if (!useImported())
+        GTEST_SKIP() << "no imported fixtures";
+    statstabtest::RecordingDialogs dialogs;
+    struct Case
+    {
+        const char* game;
+        int page;
+        const char* prefix; // of the hands' tables
+        const char* kind;
+    } cases[] = {
+        {"Holdem", 0, "holdem", "Cash"},
+        {"Holdem", 1, "tourney_holdem", "Tournament"},
+        {"Omaha", 0, "omaha", "Cash"},
+        {"Omaha", 1, "tourney_omaha", "Tournament"},
+    };
+    int opened = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.game) + " " + c.kind);
+        const std::string prefix = c.prefix;
+        // The player with the most hands of that table, and the position
+        // of the hands that the hands report lists first (the newest).
+        const std::string top = m_db->scalar(
+            "SELECT s.id_player || '|' || p.id_site || '|' || p.player_name FROM " + prefix +
+            "_hand_player_statistics s JOIN player p USING (id_player) WHERE p.id_player > 0 AND "
+            "coalesce(p.id_player_alias, 0) = 0 GROUP BY 1 ORDER BY count(*) DESC, 1 LIMIT 1");
+        if (top.empty())
+            continue; // the fixtures hold no such hands
+        const size_t bar = top.find('|'), bar2 = top.find('|', bar + 1);
+        const std::string playerId = top.substr(0, bar);
+        const int siteId = std::stoi(top.substr(bar + 1, bar2 - bar - 1));
+        const wxString name = wxString::FromUTF8(top.substr(bar2 + 1));
+
+        HOWindowStats* window = new HOWindowStats(newFrame(c.game), c.game);
+        window->init();
+        showFrame(window);
+        window->getNotebook()->SetSelection(c.page);
+        WindowStatsTab* tab = page(window, c.page);
+        ASSERT_NE(tab, nullptr);
+        tab->databaseChange();
+        ASSERT_TRUE(waitList(tab));
+        WindowStatsTabGeneric* positions = subTab(tab, "Positions");
+        ASSERT_NE(positions, nullptr);
+        tab->gotoPlayer(name, siteId);
+        QueryReportCtrl* byPosition = positions->findGrid("Positions");
+        ASSERT_TRUE(waitGrid(byPosition));
+        ReportCtrl* rows = byPosition->getReport();
+        ASSERT_GT(rows->getRowCount(), 0);
+        QueryReportCtrl* hands = positions->findGrid("PositionHands");
+        rows->setActiveRow(0, true, false, false);
+        ASSERT_TRUE(waitGrid(hands));
+        ReportCtrl* list = hands->getReport();
+        ASSERT_GT(list->getRowCount(), 0);
+        const std::string hand = m_db->scalar(
+            "SELECT h.id_hand || ' ' || h.id_site || ' ' || h.hand_no FROM " + prefix + "_hand_summary h JOIN " +
+            prefix + "_hand_player_statistics s USING (id_hand) WHERE s.id_player = " + playerId +
+            " AND s.\"position\" = " + rows->getSortDataIndex(0, 0).utf8_string() + " AND h.id_hand = " +
+            list->getSortDataIndex(0, 0).BeforeFirst('-').utf8_string());
+        dialogs.calls.clear();
+        wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, list->GetId());
+        event.SetEventObject(list);
+        event.SetIndex(0);
+        list->GetEventHandler()->ProcessEvent(event);
+        EXPECT_EQ(dialogs.calls, std::vector<wxString>{"hand " + wxString::FromUTF8(hand) + " " + c.game + " " + c.kind});
+        ++opened;
+        m_frame->Destroy();
+        m_frame = nullptr;
+        pumpUntil([] { return false; }, 100);
+    }
+    EXPECT_GE(opened, 2) << "the fixtures hold Hold'em cash and tournament hands";
 }
 
 TEST_F(StatsWindow, OmahaTournamentListAndIconColumn)

@@ -27,6 +27,7 @@
 #include <wx/aui/auibook.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/html/htmlcell.h>
 #include <wx/html/htmlwin.h>
 #include <wx/hyperlink.h>
 #include <wx/listbox.h>
@@ -121,6 +122,25 @@ protected:
             EXPECT_GT(rect.width, 0) << "tab " << i << " is drawn";
             EXPECT_LE(rect.GetRight(), tabs->GetClientSize().x) << "tab " << i << " is whole";
         }
+    }
+    // The footer's link shows its whole text, whatever the step's text is.
+    void expectBackLinkWhole()
+    {
+        wxHyperlinkCtrl* link = m_wizard->m_hlBack;
+        const wxSize text = link->GetTextExtent(link->GetLabel());
+        EXPECT_GE(link->GetSize().x, text.x) << link->GetLabel();
+        EXPECT_LE(link->GetRect().GetRight(), m_wizard->GetClientSize().x) << link->GetLabel();
+    }
+    // The height of the first word of a step's heading: its text size.
+    static int firstWordHeight(wxHtmlWindow* html)
+    {
+        const wxHtmlContainerCell* cell = html ? html->GetInternalRepresentation() : nullptr;
+        if (!cell)
+            return 0;
+        for (wxHtmlTerminalCellsInterator c(cell->GetFirstTerminal(), cell->GetLastTerminal()); c; ++c)
+            if (!c->ConvertToText(nullptr).Trim().empty())
+                return c->GetHeight();
+        return 0;
     }
     void next()
     {
@@ -356,6 +376,7 @@ TEST_F(SetupWizard, WholeRunImportsTheFilesOnDiskAndFinishes)
     EXPECT_TRUE(ImportOptions::autoStart(100));
     EXPECT_FALSE(ImportOptions::autoStart(300)) << "an unticked site does not start";
     EXPECT_EQ(m_wizard->m_hlBack->GetLabel(), "Go back and add more sites");
+    expectBackLinkWhole();
     shot("wizard-step2");
     // Removing the second of three leaves the panel's list in step.
     stars->m_folderList->SetSelection(1);
@@ -389,6 +410,7 @@ TEST_F(SetupWizard, WholeRunImportsTheFilesOnDiskAndFinishes)
     const wxHtmlContainerCell* heading = p3->m_html->GetInternalRepresentation();
     ASSERT_TRUE(heading);
     EXPECT_LE(heading->GetHeight(), p3->m_html->GetClientSize().y) << "the heading is not cut off";
+    expectBackLinkWhole();
     shot("wizard-step3");
     next();
     ASSERT_TRUE(runDone());
@@ -407,10 +429,15 @@ TEST_F(SetupWizard, WholeRunImportsTheFilesOnDiskAndFinishes)
     EXPECT_EQ(m_wizard->m_btnNext->GetLabel(), "&Begin Using Vantrel");
     for (int i = 0; i < 4; ++i)
         EXPECT_TRUE(m_wizard->isTabEnabled(i));
+    // The last step's text is as large as the first step's.
+    const int firstStep = firstWordHeight(m_wizard->m_pageSites->m_html);
+    EXPECT_GT(firstStep, 0);
+    EXPECT_EQ(firstWordHeight(m_wizard->m_pageFinish->m_html), firstStep);
+    EXPECT_EQ(m_wizard->m_hlBack->GetLabel(), "Start the Setup Wizard Over");
+    expectBackLinkWhole();
     shot("wizard-step4");
 
     // "Start the Setup Wizard Over".
-    EXPECT_EQ(m_wizard->m_hlBack->GetLabel(), "Start the Setup Wizard Over");
     back();
     EXPECT_EQ(step(), 0);
     EXPECT_FALSE(m_wizard->isTabEnabled(1));

@@ -65,8 +65,9 @@ TEST(DefaultProfile, Items)
                 << name << " " << i << dumpItem(item);
             // "Player" shows text everywhere; suffixes are "%" exactly on
             // percentage items.
-            if (item.m_stat == "Player")
+            if (item.m_stat == "Player") {
                 ASSERT_EQ(item.m_decimals, -1);
+            }
             ASSERT_EQ(item.m_suffix == "%", item.m_percent && item.m_type == LM::item_stat) << name << " " << i;
         }
     }

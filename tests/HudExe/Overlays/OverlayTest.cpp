@@ -3,6 +3,7 @@
 // clicks with real pointer events; windows that never existed.
 #include "OverlayTestSupport.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "Foundation/FileUtil.h"
@@ -187,6 +188,40 @@ TEST_F(Overlays, ItemPositionsScaleWithTheTable)
         XDestroyWindow(m_x, table);
         XSync(m_x, False);
     }
+}
+
+// A group placed so far right or down that it would reach past the table
+// (the right-hand seats of a layout) is drawn inside the table, whole.
+TEST_F(Overlays, GroupsPastTheTablesEdgeAreMovedIn)
+{
+    const wxRect tableRect(200, 150, 400, 300);
+    const Window table = makeTable(tableRect);
+    SmartPointer<WindowUpdaterServer> overlay = makeOverlay(table, tableRect.GetSize());
+    tick();
+    ASSERT_NE(nullptr, overlay->getCoverHandle());
+    const wxPoint places[] = {{390, 100}, {100, 295}, {395, 298}, {20, 20}};
+    int id = 20;
+    for (const wxPoint& at : places) {
+        SmartPointer<TableItemServer> group(notesGroup(id++, at));
+        overlay->addTableItem(group, 0);
+        overlay->showTableItem(group);
+    }
+    tick();
+    const std::vector<wxRect> shape = overlay->coverShape();
+    ASSERT_EQ(shape.size(), 4u);
+    const wxPoint margin(WindowUpdaterServer::coverOverlapW(), WindowUpdaterServer::coverOverlapH());
+    for (const wxRect& r : shape) {
+        const wxRect onTable(r.GetPosition() - margin, r.GetSize());
+        EXPECT_TRUE(wxRect(tableRect.GetSize()).Contains(onTable))
+            << onTable.x << "," << onTable.y << " " << onTable.width << "x" << onTable.height;
+    }
+    // One inside the table stays where the layout put it.
+    EXPECT_TRUE(std::any_of(shape.begin(), shape.end(),
+                            [&](const wxRect& r) { return r.GetPosition() - margin == wxPoint(20, 20); }));
+    overlay->stop();
+    tick();
+    XDestroyWindow(m_x, table);
+    XSync(m_x, False);
 }
 
 // Real pointer events: a click on an item's notes icon and drags of an item

@@ -119,8 +119,9 @@ TEST(MailBox, LoginPaths)
         if (!commands.empty() && commands.back() == "QUIT")
             commands.pop_back();
         EXPECT_EQ(commands, c.commands) << c.name;
-        if (c.logged)
+        if (c.logged) {
             EXPECT_NE(log.text().find(c.logged), std::string::npos) << c.name;
+        }
     }
     // The password never reaches the log.
     EXPECT_EQ(log.text().find("PASS secret"), std::string::npos);
@@ -157,8 +158,9 @@ TEST(MailBox, ListingTakesTheAnnouncedCount)
         EXPECT_EQ(box.getMessageCount(), c.count) << c.listReply;
         for (size_t i = 0; i < c.sizes.size(); ++i)
             EXPECT_EQ(box.getMessageSize(static_cast<int>(i), error), c.sizes[i]) << c.listReply << " " << i;
-        if (c.logged)
+        if (c.logged) {
             EXPECT_NE(log.text().find(c.logged), std::string::npos) << c.listReply;
+        }
         box.disconnect();
         EXPECT_EQ(box.getMessageCount(), -1);
         error.clear();

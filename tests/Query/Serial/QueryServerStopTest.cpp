@@ -194,8 +194,9 @@ TEST_F(QueryServerStop, ARunEndsWithAnErrorAndTheNextRunWorks)
                 }
             }
 
-            if (outage == Outage::Stop)
+            if (outage == Outage::Stop) {
                 ASSERT_TRUE(testServerControl("start"));
+            }
             // The next run works, synchronous and in the same background form.
             Query again(queryXml("SELECT v FROM t WHERE v > 1 ORDER BY v"));
             error.clear();

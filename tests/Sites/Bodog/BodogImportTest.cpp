@@ -30,7 +30,9 @@ TEST_F(BodogImport, SamplesAreStoredOnce)
     vltest::TempDir dir;
     vltest::writeFile(dir.file("cash.txt"), bodogsamples::kCash);
     vltest::writeFile(dir.file("tournament.txt"), bodogsamples::kTournament);
-    vltest::writeFile(dir.file("limit.txt"), std::string(bodogsamples::kFixedLimit) + bodogsamples::kPlayMoney);
+    std::string limit(bodogsamples::kFixedLimit);
+    limit.append(bodogsamples::kPlayMoney);
+    vltest::writeFile(dir.file("limit.txt"), limit);
     vltest::writeFile(dir.file("observed.txt"), bodogsamples::kObserved);
     // A file cut inside a hand, and an empty one.
     const std::string cash = bodogsamples::kCash;

@@ -521,7 +521,7 @@ TEST_F(CakeParsing, WhereTheSecondReadingSeatsAMissingPlayer)
         const char* name;
         wxString text;
         const char* seated;
-        wxString before;
+        wxString before = wxString();
     } cases[] = {
         {"10 seats: the next empty seat", missing("Lyon (10-max)", three, "Hero"), "Player(4|Vill***|0)"},
         {"6 seats: never 4 to 7", missing("Lyon (6-max)", three, "Hero"), "Player(8|Vill***|0)"},

@@ -110,7 +110,7 @@ TEST_F(EnetFeeder, RecordsBecomeTheirLines)
     {
         std::vector<std::string> records;
         const char* expected;
-        const char* table;
+        const char* table = nullptr;
     } cases[] = {
         {{action(0, 0x1, "0.01")}, "joe: antes $0.01\r\n"},
         {{action(0, 48, "1")}, "joe: calls $1\r\n"},
@@ -312,8 +312,9 @@ TEST_F(EnetFeeder, BadFilesAreRefusedAndTheNextLineConverts)
         EnetHandHistoryFeeder feeder(network_winning);
         const wxString text = feedAll(feeder, path);
         EXPECT_TRUE(text.Contains(c.expected)) << c.name << "\n" << text;
-        if (c.bytes.size() > 2)
+        if (c.bytes.size() > 2) {
             EXPECT_TRUE(text.Contains("Game #5:")) << c.name << "\n" << text;
+        }
     }
     wxString err;
     EnetHandHistoryFeeder missing(network_winning);

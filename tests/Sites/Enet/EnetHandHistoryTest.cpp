@@ -52,8 +52,9 @@ TEST_F(EnetParsing, ConvertedCashHandIsWholeInTheHandModel)
     EXPECT_EQ(hand.table_type, "Cash");
     EXPECT_NEAR(hand.rake, 0.03, 1e-9);
     for (int i = 0; i < hand.players.getSize(); ++i)
-        if (hand.players.access(i).name == "ABC-joe")
+        if (hand.players.access(i).name == "ABC-joe") {
             EXPECT_NEAR(hand.players.access(i).won, 0.62, 1e-9);
+        }
 }
 
 namespace {

@@ -96,8 +96,9 @@ TEST_F(EnetSite, TableWindowsByBaseNameAndNumber)
         const vltest::LocatedTable found = vltest::locateTable(enet, handAt(c.table, 6), windows);
         ASSERT_EQ(found.matchedCount, c.window < 0 ? 0 : 1) << c.table;
         ASSERT_EQ(found.foundCount, found.matchedCount);
-        if (c.window >= 0)
+        if (c.window >= 0) {
             EXPECT_EQ(found.window.name, windows.access(c.window).name) << c.table;
+        }
     }
     // A table with no number matches a title whose number text is no number.
     const vltest::LocatedTable plain =

@@ -78,8 +78,9 @@ TEST_F(PacificDescriptor, WindowSearchPasses)
         const auto found = locateTable(m_site, c.hand, windowsTitled(c.titles));
         EXPECT_EQ(found.matchedCount, *c.expected ? 1 : 0) << c.name;
         EXPECT_EQ(found.foundCount, found.matchedCount) << c.name;
-        if (found.matchedCount)
+        if (found.matchedCount) {
             EXPECT_EQ(found.window.name, c.expected) << c.name;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "ImportFakes.h"
 #include "ClientSettings.h"
 #include "Import/ImportAuto.h"
+#include "Foundation/NumberUtil.h"
 #include "Import/ImportManual.h"
 #include "Import/ImportOptions.h"
 #include "Database/ConnectionManager.h"
@@ -74,8 +75,9 @@ TEST_F(StarsIntoDatabase, HandsAreStoredOnceAndComeBackAsDuplicates)
     int hands = ImportManual::inst()->getCurrentHands();
     ASSERT_GT(hands, 0) << summary;
     EXPECT_EQ(m_db->scalar("SELECT count(*) FROM holdem_hand_summary"), std::to_string(hands));
-    EXPECT_EQ(summary, wxString::Format("Import complete. %d hands in 1 file were imported. (%d errors, 0 duplicates)",
-                                        hands, ImportManual::inst()->getErrorCount()));
+    ASSERT_GT(hands, 1);
+    EXPECT_EQ(summary, wxString::Format("Import complete. %d hands in 1 file were imported. (%s, 0 duplicates)", hands,
+                                        vlxCountText(ImportManual::inst()->getErrorCount(), "error", "errors")));
 
     importFile(file);
     EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 0);

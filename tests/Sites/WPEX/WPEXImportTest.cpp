@@ -40,8 +40,9 @@ TEST_F(WPEXIntoDatabase, SamplesAreStoredOnceWithTheirTournaments)
 {
     vltest::TempDir dir;
     ::mkdir(dir.file("Tournament_77").c_str(), 0700);
-    vltest::writeFile(dir.file("cash.txt"),
-                      wpexsamples::utf16((std::string(wpexsamples::kCash) + wpexsamples::kOmahaHiLo).c_str()));
+    std::string cash(wpexsamples::kCash);
+    cash.append(wpexsamples::kOmahaHiLo);
+    vltest::writeFile(dir.file("cash.txt"), wpexsamples::utf16(cash.c_str()));
     vltest::writeFile(dir.file("Tournament_77/t.txt"), wpexsamples::utf16(wpexsamples::kTournament));
     vltest::writeFile(dir.file("named.txt"), wpexsamples::utf16(wpexsamples::kNamedTournament));
     vltest::writeFile(dir.file("refused.txt"), wpexsamples::utf16(wpexsamples::kRefused));
