@@ -246,15 +246,29 @@ void HandHistoryDatabase::handEndRun(double pot, double rake, bool potFlag)
             endTourney();
     }
 
-    double sum = 0;
+    // Every hand balances: the pot is what the players put in, and what they
+    // won is the pot less the rake, within a cent. When a player cashed out,
+    // the part of the pot that would have been his is not awarded: the
+    // winnings may then fall short of the raked pot, never go beyond it.
+    double sum = 0, bets = 0;
     for (int i = 0; i < players.getSize(); ++i)
-        sum += players.access(i).won;
-    // When a player cashed out, the part of the pot that would have been his
-    // is not awarded: the winnings may fall short of the raked pot.
-    if (m_hand.pot - m_hand.rake < -0.00001 || (!m_cashedOut && m_hand.pot - m_hand.rake - sum > 0.009))
     {
-        refuse("Invalid pot size/winnings for hand #" + m_hand.hand_no + " (raked pot: " + money(m_hand.pot) +
-               "; total winnings: " + money(sum) + ")");
+        sum += players.access(i).won;
+        bets += players.access(i).committed;
+    }
+    // Differences below a cent are the rounding of the amounts.
+    const double kCent = 0.009;
+    const double unawarded = m_hand.pot - m_hand.rake - sum;
+    if (m_hand.pot - m_hand.rake < -0.00001 || unawarded < -kCent || (!m_cashedOut && unawarded > kCent))
+    {
+        refuse("Invalid pot size/winnings for hand #" + m_hand.hand_no + " (pot: " + money(m_hand.pot) +
+               "; rake: " + money(m_hand.rake) + "; total winnings: " + money(sum) + ")");
+        return;
+    }
+    if (std::fabs(m_hand.pot - bets) > kCent)
+    {
+        refuse("Invalid pot size for hand #" + m_hand.hand_no + " (pot: " + money(m_hand.pot) +
+               "; bets: " + money(bets) + ")");
         return;
     }
     // What the cashed-out players got comes from the site, not the pot; the
@@ -445,6 +459,17 @@ bool HandHistoryDatabase::checkPot(double pot, double rake, bool potFlag, bool& 
     if (m_pot <= 0.001 && m_hand.pot > 0.001 && !antesUnreported)
     {
         refuse("Invalid pot size/winnings for hand #" + handNo);
+        return false;
+    }
+
+    // A pot that nobody won: the text was cut before its winners (the pot
+    // would otherwise be taken for rake whole).
+    bool anyWinner = m_cashedOut;
+    for (int i = 0; i < n && !anyWinner; ++i)
+        anyWinner = players.access(i).won > 0.001;
+    if (!anyWinner && m_pot > 0.001)
+    {
+        refuse("Invalid pot size/winnings for hand #" + handNo + " (pot: " + money(m_pot) + "; no winner)");
         return false;
     }
 

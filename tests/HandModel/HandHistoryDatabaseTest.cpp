@@ -235,7 +235,7 @@ TEST(HandHistoryDatabase, PotAndRakeAreRepairedOrTheHandRefused)
          "Invalid pot size/winnings for hand #1001 (calculated pot: $125.00; reported winnings: $100.00)", 0, 0},
         {"large rake allowed by the site", H::FLAG_ALLOW_LARGE_RAKE, 62.5, 100, 0, 0, "", 125, 25},
         {"winnings short of the raked pot", 0, 10, 19.99, 20.5, 0.5,
-         "Invalid pot size/winnings for hand #1001 (raked pot: $20.00; total winnings: $19.99)", 0, 0},
+         "Invalid pot size/winnings for hand #1001 (pot: $20.00; rake: $0.00; total winnings: $19.99)", 0, 0},
         {"negative pot and rake", 0, 10, 20, -1, -1, "Invalid pot & rake in hand#1001", 20, 0},
     };
     for (const HandEndCase& c : cases)

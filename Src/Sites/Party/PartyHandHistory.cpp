@@ -526,6 +526,8 @@ void PartyHandHistory::processGameInfo(wxString& line)
 void PartyHandHistory::handHeader(const wxString& line)
 {
     m_handNumber = vlxBetween(line, "Game ", " *****");
+    // What goes wrong from here on is this hand's, even before it begins.
+    onHandHeader(m_handNumber);
     m_gameTableForm = false;
     m_postCount = 0;
     m_seatedCount = 0;

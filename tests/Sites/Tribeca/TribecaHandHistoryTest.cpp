@@ -148,6 +148,8 @@ TEST_F(TribecaParsing, CutOffAndUnfinishedHandsLeaveTheNextOneWhole)
 
 TEST_F(TribecaParsing, SamplesThroughTheHandModel)
 {
+    // The year the user gave (the hands carry none).
+    Options::setString("Site.Tribeca", "Year", "2008");
     for (const char* sample : {tribecasamples::kCash, tribecasamples::kOmaha}) {
         TribecaHandHistory parser;
         HandHistoryDatabase db;
