@@ -250,6 +250,21 @@ void HandHistoryDatabase::handEndRun(double pot, double rake, bool potFlag)
     // won is the pot less the rake, within a cent. When a player cashed out,
     // the part of the pot that would have been his is not awarded: the
     // winnings may then fall short of the raked pot, never go beyond it.
+    // Tournament pots are not raked: a remainder smaller than a chip per
+    // winner is the odd chip of a split pot, which goes to the first winner.
+    const bool tournament = m_hand.table_type == "Tournament";
+    if (tournament && m_hand.rake > 0.00001)
+    {
+        int winners = 0, first = -1;
+        for (int i = 0; i < players.getSize(); ++i)
+            if (players.access(i).won > 0.001 && winners++ == 0)
+                first = i;
+        if (winners > 1 && m_hand.rake < winners - 0.5)
+        {
+            players.access(first).won += m_hand.rake;
+            m_hand.rake = 0;
+        }
+    }
     double sum = 0, bets = 0;
     for (int i = 0; i < players.getSize(); ++i)
     {

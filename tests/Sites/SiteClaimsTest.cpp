@@ -24,9 +24,7 @@ protected:
     void SetUp() override
     {
         FreshSettings::SetUp();
-        // The Everleaf skins' headings come from the shipped Everleaf.cfg.
-        Options::setDirectory(wxFileName(wxString::FromUTF8(vltest::dataDir())).GetPath());
-        registerSiteInterfaces();
+        vltest::useShippedSites();
     }
 };
 

@@ -6,11 +6,17 @@
 
 #include "FixtureFiles.h"
 
+#include "Foundation/Options.h"
 #include "Import/HandHistoryFeeder.h"
+#include "Import/ImportOptions.h"
+#include "Sites/SiteRegistration.h"
+
+#include <wx/filename.h>
 
 #include <wx/string.h>
 
 #include <map>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <utility>
@@ -26,6 +32,23 @@ struct FixtureSite
     const char* summary; // the line that begins a tournament summary file's summary
     int unread = 0;      // files of the folder that no site reads
 };
+
+// The sites as the program registers them, with the shipped settings files
+// (the Everleaf skins' headings come from Everleaf.cfg); imported files stay
+// where they are.
+inline void useShippedSites()
+{
+    Options::setDirectory(wxFileName(wxString::FromUTF8(dataDir())).GetPath());
+    registerSiteInterfaces();
+    ImportOptions::moveProcessedFiles(false);
+}
+
+// How many hands the database holds, of every game family.
+inline const char* storedHandsQuery()
+{
+    return "SELECT (SELECT count(*) FROM holdem_hand_summary) + (SELECT count(*) FROM omaha_hand_summary) + "
+           "(SELECT count(*) FROM tourney_holdem_hand_summary) + (SELECT count(*) FROM tourney_omaha_hand_summary)";
+}
 
 // Every site folder of the fixtures.
 inline const std::vector<FixtureSite>& fixtureSites()
@@ -163,15 +186,22 @@ struct FileOutcome
     int notStored = 0;
     int summaries = 0;
     bool unrecognized = false;
-    int summaryProblems = 0; // refusals of tournament summaries
     std::vector<std::string> problems; // the messages of its refusals
+    // Refusals of tournament summaries; a site may make one from the
+    // finish lines of its hands, which is no record of the file's own.
+    int summaryRefusals = 0;
 
-    // Hands the import gave an outcome.
-    int handTotal() const { return hands + duplicates + errors + notStored - summaryProblems; }
-    // Tournament summaries it gave one. Summaries that a site makes from its
-    // hands are stored without a word: only refused ones are seen.
-    int summaryTotal() const { return summaries + summaryProblems; }
+    // Hands and tournament summaries the import gave an outcome (a refused,
+    // left out or duplicate summary is counted as a hand would be).
+    // Summaries that a site makes from its hands are stored without a word:
+    // they are not among the file's records either.
+    int total() const { return hands + duplicates + errors + notStored + summaries; }
 };
+
+inline void PrintTo(const FixtureSite& site, std::ostream* os)
+{
+    *os << site.folder;
+}
 
 // The outcome of each file of a manual import, by path, from the status
 // messages of the run ("Import file:", the hand messages, "+ Complete").
@@ -181,8 +211,8 @@ inline std::map<std::string, FileOutcome> outcomesByFile(const std::vector<wxStr
     FileOutcome* current = nullptr;
     const std::regex complete("\\+ (Complete|Interrupted) \\(([0-9,]+) hands, ([0-9,]+) errors, ([0-9,]+) "
                               "duplicates(, ([0-9,]+) not stored)?\\)");
+    const std::regex summaryRefusal("Tournament summary", std::regex::icase);
     const std::regex progress("^\t\t\t?[0-9,]+ players (read|processed)");
-    const std::regex summaryProblem("summary", std::regex::icase);
     auto number = [](const std::string& text) {
         std::string digits;
         for (char c : text)
@@ -211,8 +241,8 @@ inline std::map<std::string, FileOutcome> outcomesByFile(const std::vector<wxStr
             current->notStored = 1;
         } else if (text.rfind("\t\t", 0) == 0 && !std::regex_search(text, progress)) {
             current->problems.push_back(text.substr(2));
-            if (std::regex_search(text, summaryProblem))
-                ++current->summaryProblems;
+            if (std::regex_search(text, summaryRefusal))
+                ++current->summaryRefusals;
         }
     }
     return outcomes;

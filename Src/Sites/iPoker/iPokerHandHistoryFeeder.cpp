@@ -641,16 +641,26 @@ std::string iPokerHandHistoryFeeder::convertDocument(sv headText, sv fresh, cons
         }
         convertGame(fresh.substr(last, at - last), session, fileTime, converted);
     }
-    // A file that no longer grows: a last game the client never closed was
-    // cut off, nothing more will come. What it holds is not the whole game
-    // (some of its players and bets may be missing): it is not stored.
+    // A file that no longer grows: nothing more will come of a last game the
+    // client never closed. Files saved from a session may lack only the
+    // closing tags, after the game's last round: that game is whole and
+    // converted. One that ends anywhere else was cut off (some of its
+    // players or bets are missing): it is not stored.
     const size_t open = fresh.find(kGameStart, at);
     if (finished && !m_moreGames && open != sv::npos) {
         const sv rest = fresh.substr(open);
-        const wxString text = "The file ends inside the XML of game #" +
-                              wx(attribute(rest.substr(0, rest.find('>')), "gamecode"));
-        logMessage("iPokerHandHistoryFeeder (Warning)", text);
-        reportSkippedHand(text);
+        const size_t end = rest.find_last_not_of(" \t\r\n");
+        const bool afterRound = end != sv::npos && end + 1 >= 8 && rest.substr(end + 1 - 8, 8) == "</round>";
+        const wxString number = wx(attribute(rest.substr(0, rest.find('>')), "gamecode"));
+        if (afterRound) {
+            logMessage("iPokerHandHistoryFeeder (Warning)",
+                       "XML of the last game of the file ends without its closing tag: game #" + number);
+            convertGame(rest, session, fileTime, converted);
+        } else {
+            const wxString text = "The file ends inside the XML of game #" + number;
+            logMessage("iPokerHandHistoryFeeder (Warning)", text);
+            reportSkippedHand(text);
+        }
         taken = fresh.size();
     }
     if (session.tournament())

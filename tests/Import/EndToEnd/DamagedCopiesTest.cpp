@@ -41,9 +41,7 @@ bool copiesPresent()
         }                                                                                 \
     } while (0)
 
-const char* const kStored = "SELECT (SELECT count(*) FROM holdem_hand_summary) + (SELECT count(*) FROM "
-                            "omaha_hand_summary) + (SELECT count(*) FROM tourney_holdem_hand_summary) + (SELECT "
-                            "count(*) FROM tourney_omaha_hand_summary)";
+const char* const kStored = vltest::storedHandsQuery();
 
 class DamagedCopies : public FreshSettings
 {
@@ -53,9 +51,7 @@ protected:
         FreshSettings::SetUp();
         VLTEST_REQUIRE_FIXTURES();
         REQUIRE_COPIES();
-        Options::setDirectory(wxFileName(wxString::FromUTF8(vltest::dataDir())).GetPath());
-        registerSiteInterfaces();
-        ImportOptions::moveProcessedFiles(false);
+        vltest::useShippedSites();
     }
     void TearDown() override
     {

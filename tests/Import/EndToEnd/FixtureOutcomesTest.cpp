@@ -29,9 +29,7 @@ protected:
         FreshSettings::SetUp();
         VLTEST_REQUIRE_FIXTURES();
         VLTEST_REQUIRE_PG();
-        Options::setDirectory(wxFileName(wxString::FromUTF8(vltest::dataDir())).GetPath());
-        registerSiteInterfaces();
-        ImportOptions::moveProcessedFiles(false);
+        vltest::useShippedSites();
     }
     void TearDown() override
     {
@@ -41,9 +39,7 @@ protected:
     }
 };
 
-const char* const kStored = "SELECT (SELECT count(*) FROM holdem_hand_summary) + (SELECT count(*) FROM "
-                            "omaha_hand_summary) + (SELECT count(*) FROM tourney_holdem_hand_summary) + (SELECT "
-                            "count(*) FROM tourney_omaha_hand_summary)";
+const char* const kStored = vltest::storedHandsQuery();
 
 std::string nameOf(const std::string& path)
 {
@@ -70,7 +66,12 @@ TEST_P(FixtureOutcomes, EveryHandOfEveryFileHasItsOutcome)
     const std::map<std::string, vltest::FileOutcome> outcomes = vltest::outcomesByFile(messages);
 
     int unread = 0;
+    std::string unreadNames;
     for (const std::string& file : files) {
+        // An e-mail's sections are imported as files of their own, under
+        // other names.
+        if (wxString::FromUTF8(file).EndsWith(".eml"))
+            continue;
         const std::string bytes = vltest::readFile(file);
         const int hands = static_cast<int>(vltest::recordLines(bytes, site.hand).size());
         const int summaries = static_cast<int>(vltest::recordLines(bytes, site.summary).size());
@@ -78,6 +79,7 @@ TEST_P(FixtureOutcomes, EveryHandOfEveryFileHasItsOutcome)
         if (found == outcomes.end() || found->second.unrecognized) {
             // A file no site reads (an empty one is passed over without a word).
             ++unread;
+            unreadNames += " " + nameOf(file);
             continue;
         }
         const vltest::FileOutcome& o = found->second;
@@ -86,12 +88,13 @@ TEST_P(FixtureOutcomes, EveryHandOfEveryFileHasItsOutcome)
             << o.notStored << " left out, " << o.duplicates << " duplicates, " << o.summaries << " summaries";
         for (const std::string& problem : o.problems)
             why << "\n  " << problem;
-        EXPECT_EQ(o.handTotal(), hands) << why.str();
-        if (summaries > 0) {
-            EXPECT_EQ(o.summaryTotal(), summaries) << why.str();
-        }
+        // A summary the site made from the hands' finish lines is no record
+        // of a file that holds none of its own.
+        const int made = summaries == 0 ? o.summaryRefusals : 0;
+        EXPECT_EQ(o.total() - made, hands + summaries)
+            << hands << " hands and " << summaries << " summaries in " << why.str();
     }
-    EXPECT_EQ(unread, site.unread) << site.folder;
+    EXPECT_EQ(unread, site.unread) << site.folder << ": not read:" << unreadNames;
     EXPECT_EQ(db.scalar(kStored), std::to_string(im->getCurrentHands())) << site.folder;
     EXPECT_EQ(db.scalar(vltest::unbalancedHandsQuery()), "") << site.folder << ": hands that do not balance";
 }

@@ -210,10 +210,7 @@ protected:
         FreshSettings::SetUp();
         VLTEST_REQUIRE_FIXTURES();
         VLTEST_REQUIRE_PG();
-        // The Everleaf skins' headings come from the shipped Everleaf.cfg.
-        Options::setDirectory(wxFileName(wxString::FromUTF8(vltest::dataDir())).GetPath());
-        registerSiteInterfaces();
-        ImportOptions::moveProcessedFiles(false);
+        vltest::useShippedSites();
     }
 
     // Runs a manual import of one file; false when it did not end within the
@@ -233,9 +230,7 @@ protected:
     }
 };
 
-const char* const kStored = "SELECT (SELECT count(*) FROM holdem_hand_summary) + (SELECT count(*) FROM "
-                            "omaha_hand_summary) + (SELECT count(*) FROM tourney_holdem_hand_summary) + (SELECT "
-                            "count(*) FROM tourney_omaha_hand_summary)";
+const char* const kStored = vltest::storedHandsQuery();
 const char* const kStoredTwice =
     "SELECT count(*) FROM (SELECT hand_no, id_site FROM (SELECT hand_no, id_site FROM holdem_hand_summary UNION ALL "
     "SELECT hand_no, id_site FROM omaha_hand_summary UNION ALL SELECT hand_no, id_site FROM "
@@ -310,9 +305,11 @@ TEST_P(MutatedFilesShare, DamagedHandHistoriesImportSoundly)
         // A file that no site takes any more (its head was hit) is named
         // as such; one that is empty now is passed over.
         const bool read = found != outcomes.end() && !outcome.unrecognized;
-        const int missingHands = read ? hands - outcome.handTotal() : 0;
-        const int missingSummaries = read && summaries > 0 ? summaries - outcome.summaryTotal() : 0;
-        const bool counted = std::abs(missingHands) <= handsTouched && std::abs(missingSummaries) <= summariesTouched;
+        // A summary the site made from the hands' finish lines is no record
+        // of a file that holds none of its own.
+        const int made = summaries == 0 ? outcome.summaryRefusals : 0;
+        const int missing = read ? hands + summaries - (outcome.total() - made) : 0;
+        const bool counted = std::abs(missing) <= handsTouched + summariesTouched;
         std::ostringstream problems;
         for (const std::string& problem : outcome.problems)
             problems << "\n  " << problem;

@@ -512,17 +512,26 @@ TEST(iPokerConverter, ReadsOfAGrowingSession)
     EXPECT_EQ(games(blank.convertText("\n" + cashHead() + blindsWalk("1"), now)), V{});
 }
 
-// The last game of a file the client still writes waits for its end; in a
-// finished file it was cut off (some of its players and bets may be
-// missing): it is reported, not converted.
+// The last game of a file the client still writes waits for its end. In a
+// finished file, a last game that lacks only its closing tags (files saved
+// from a session) is whole and converted; one that ends inside its rounds
+// was cut off (some of its players and bets may be missing): it is
+// reported, not converted.
 TEST(iPokerConverter, TheUnclosedLastGameOfAFinishedFile)
 {
-    const std::string cut = cashHead() + blindsWalk("1") + blindsWalk("2").substr(0, blindsWalk("2").size() - 8);
+    const std::string second = blindsWalk("2");
+    const std::string unclosed = cashHead() + blindsWalk("1") + second.substr(0, second.size() - 8);
     const char* const header = "GAME #2: Texas Hold'em  NL $0.01/$0.02 2014-07-31 21:05:10";
     iPokerHandHistoryFeeder growing;
     growing.setRealMoney(true);
-    EXPECT_FALSE(hasLine(growing.convertText(cut, wxDateTime::Now(), false), header));
+    EXPECT_FALSE(hasLine(growing.convertText(unclosed, wxDateTime::Now(), false), header));
     EXPECT_TRUE(growing.takeSkippedHands().empty());
+    iPokerHandHistoryFeeder whole;
+    whole.setRealMoney(true);
+    EXPECT_TRUE(hasLine(whole.convertText(unclosed, wxDateTime::Now(), true), header));
+    EXPECT_TRUE(whole.takeSkippedHands().empty());
+
+    const std::string cut = cashHead() + blindsWalk("1") + second.substr(0, second.size() - 30);
     iPokerHandHistoryFeeder finished;
     finished.setRealMoney(true);
     const std::string text = finished.convertText(cut, wxDateTime::Now(), true);
