@@ -237,6 +237,10 @@ TEST(HandHistoryDatabase, PotAndRakeAreRepairedOrTheHandRefused)
         {"winnings short of the raked pot", 0, 10, 19.99, 20.5, 0.5,
          "Invalid pot size/winnings for hand #1001 (pot: $20.00; rake: $0.00; total winnings: $19.99)", 0, 0},
         {"negative pot and rake", 0, 10, 20, -1, -1, "Invalid pot & rake in hand#1001", 20, 0},
+        {"winnings beyond the pot", 0, 10, 21, 20, 0,
+         "Invalid pot size/winnings for hand #1001 (pot: $20.00; rake: $0.00; total winnings: $21.00)", 0, 0},
+        // The text was cut before its winner line: the pot is not rake.
+        {"no winner", 0, 10, 0, 0, 0, "Invalid pot size/winnings for hand #1001 (pot: $20.00; no winner)", 0, 0},
     };
     for (const HandEndCase& c : cases)
     {
