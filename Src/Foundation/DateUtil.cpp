@@ -333,6 +333,26 @@ bool parsePlainLocalDate(const wxString& text, wxDateTime& value)
 
 } // namespace
 
+wxDateTime vlxUtcClock(const wxDateTime& instant)
+{
+    if (!instant.IsValid())
+        return instant;
+    // The toolkit's own conversion keeps the zone offset it found first,
+    // which is wrong once the zone changed. The instant moved back by the
+    // zone's offset shows the UTC clock; near a change of the offset, the
+    // offset of the moved instant is the one that counts.
+    const long long millis = instant.GetValue().GetValue();
+    const time_t seconds = time_t(millis >= 0 ? millis / 1000 : (millis - 999) / 1000);
+    int dst = 0;
+    long shift = utcOffsetAt(seconds, dst);
+    if (shift == LONG_MIN)
+        return instant.ToUTC();
+    const long there = utcOffsetAt(seconds - shift, dst);
+    if (there != LONG_MIN)
+        shift = there;
+    return instant - wxTimeSpan::Seconds(shift);
+}
+
 wxString wxFormatDate(const wxDateTime& date)
 {
     if (!date.IsValid())
@@ -384,6 +404,35 @@ bool sameAsciiNoCase(const wxString& zone, const char* name)
     return !name[i];
 }
 
+// A text that begins with a year, a month and a day ("2009-13-45",
+// "2009/02/30") names that day only when the toolkit read those very
+// numbers: it takes the month 13 and the day 45 for some day of another
+// year. Texts of other forms are not checked here.
+bool daysAsWritten(const wxString& text, const wxDateTime& value)
+{
+    const size_t n = text.length();
+    size_t i = 0;
+    int fields[3] = {0, 0, 0};
+    wxUniChar mark = 0;
+    for (int f = 0; f < 3; ++f) {
+        const size_t start = i;
+        while (i < n && text[i] >= '0' && text[i] <= '9' && i - start < 4)
+            fields[f] = fields[f] * 10 + int(text[i++].GetValue() - '0');
+        const size_t digits = i - start;
+        if (f == 0 ? digits != 4 : digits < 1 || digits > 2)
+            return true;
+        if (f < 2) {
+            if (i >= n || (text[i] != '-' && text[i] != '/') || (f == 1 && text[i] != mark))
+                return true;
+            mark = text[i++];
+        } else if (i < n && text[i] >= '0' && text[i] <= '9') {
+            return true;
+        }
+    }
+    const wxDateTime::Tm tm = value.GetTm();
+    return tm.year == fields[0] && tm.mon + 1 == fields[1] && tm.mday == fields[2];
+}
+
 bool zoneOffset(const wxString& zone, int& offsetMinutes, int& hours)
 {
     if (vlxIsSignedDigits(zone))
@@ -416,7 +465,7 @@ wxDateTime wxParseDate(const wxString& text, bool toUTC)
 {
     wxDateTime value;
     if (parsePlainLocalDate(text, value))
-        return toUTC ? value.ToUTC() : value;
+        return toUTC ? vlxUtcClock(value) : value;
 
     wxString rest;
     bool parsed = false;
@@ -438,9 +487,11 @@ wxDateTime wxParseDate(const wxString& text, bool toUTC)
     }
     if (!parsed && !parseDateTime(text, value, rest))
         return wxDateTime();
+    if (!daysAsWritten(trimmed, value))
+        return wxDateTime();
 
     if (rest.empty())
-        return toUTC ? value.ToUTC() : value;
+        return toUTC ? vlxUtcClock(value) : value;
 
     const wxString zone = stripZone(rest);
     int offsetMinutes = 0;

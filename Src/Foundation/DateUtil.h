@@ -16,8 +16,13 @@ wxString wxFormatDateTime(const wxDateTime& date, const wxString& kind);
 // Reads a date and a time, optionally followed by a time-zone abbreviation
 // (possibly in parentheses), "UTC" plus an hour count to add, or a numeric
 // offset (+HHMM, -HH). Without a zone the time is local. The result is local
-// time, or UTC with toUTC; invalid when the text holds no date and time.
+// time, or UTC with toUTC (as vlxUtcClock gives it); invalid when the text
+// holds no date and time.
 wxDateTime wxParseDate(const wxString& text, bool toUTC);
+// The date whose local clock shows the UTC clock of the instant: the form in
+// which hand dates are kept. Worked out from the zone in force now, so that
+// it holds however often the zone changed while the program runs.
+wxDateTime vlxUtcClock(const wxDateTime& instant);
 // Whether wxParseDate knows a zone text (a numeric offset such as "+0100",
 // a listed abbreviation, "UTC" and an hour count) instead of taking it for GMT.
 bool vlxKnownTimeZone(const wxString& zone);

@@ -1,6 +1,7 @@
 #include "HandModel/HandHistory.h"
 
 #include "HandModel/HandModelServices.h"
+#include "Foundation/DateUtil.h"
 #include "Foundation/Log.h"
 #include "Foundation/TextUtil.h"
 
@@ -57,6 +58,19 @@ bool HandHistory::trimLines()
 // may carry empty lines written as "\n\n\n".
 void HandHistory::pushLine(wxString line, bool front)
 {
+    // A reader that gives back the line it was just given, time after time,
+    // never moves on: after a few rounds the line is dropped, as its hand's
+    // error.
+    if (!line.empty() && line == m_lastPopped) {
+        if (++m_givenBack >= 3) {
+            m_givenBack = 0;
+            m_lastPopped.clear();
+            onError("The line cannot be read: " + line.Left(200));
+            return;
+        }
+    } else {
+        m_givenBack = 0;
+    }
     const wxString item = line.empty() ? wxString("\n") : line;
     if (front)
         m_lines = item + "\n" + m_lines;
@@ -74,14 +88,22 @@ wxString HandHistory::popLine()
         return "\n";
     }
     const size_t end = m_lines.find('\n', 1);
+    wxString line;
     if (end == wxString::npos)
     {
-        wxString line = m_lines;
+        line = m_lines;
         m_lines.clear();
-        return line;
     }
-    wxString line = m_lines.substr(0, end);
-    m_lines.erase(0, end + 1);
+    else
+    {
+        line = m_lines.substr(0, end);
+        m_lines.erase(0, end + 1);
+    }
+    if (line != m_lastPopped)
+    {
+        m_givenBack = 0;
+        m_lastPopped = line;
+    }
     return line;
 }
 
@@ -277,10 +299,34 @@ bool HandHistory::amountsFit(std::initializer_list<double> amounts)
     return true;
 }
 
+void HandHistory::onHandHeader(const wxString& handNo)
+{
+    // The hand before never ended: it was cut off where this one begins.
+    if (m_handOpen && live() && !(handNo == m_handNo && !handNo.empty()))
+        onError("Encountered unexpected end of hand history.");
+    m_failed = false;
+    m_handOpen = true;
+    m_handNo = handNo;
+}
+
+void HandHistory::onTextEnd()
+{
+    if (m_handOpen && live())
+        onError("Encountered unexpected end of hand history.");
+    m_handOpen = false;
+    // A tournament summary that its reader never ended is ended here: the
+    // hand model stores what it holds, or says what it lacks.
+    if (m_summaryOpen && live())
+        onTnySumEnd();
+    m_summaryOpen = false;
+}
+
 void HandHistory::onHandBegin(wxString handNo, wxDateTime when, int handFlags)
 {
     // A new hand: whatever went wrong in the one before is behind us.
     m_failed = false;
+    m_handOpen = true;
+    m_summaryOpen = false;
     m_handNo = handNo;
     if (handNo != m_lastHandNo)
         m_retries = 0;
@@ -494,12 +540,41 @@ void HandHistory::onCashOut(wxString player, double amount, double fee)
     sigCashOut.emit(player, amount, fee);
 }
 
+bool HandHistory::dateFits()
+{
+    if (!live())
+        return false;
+    // Nothing was played before 1990, and a hand of tomorrow (the date is
+    // kept as the UTC clock) is one the date was read wrong from.
+    static const wxDateTime kFirstDay(1, wxDateTime::Jan, 1990);
+    auto shown = [this] {
+        const wxDateTime::Tm tm = m_date.GetTm();
+        return wxString::Format("%04d/%02d/%02d %02d:%02d:%02d", tm.year, tm.mon + 1, tm.mday, tm.hour, tm.min,
+                                tm.sec);
+    };
+    if (!m_date.IsValid())
+        onError("Invalid date");
+    else if (m_date < kFirstDay)
+        onError("Invalid date: " + shown() + " lies before 1990");
+    else if (m_date > vlxUtcClock(wxDateTime::Now()) + wxTimeSpan::Day())
+        onError("Invalid date: " + shown() + " lies more than a day ahead");
+    return live();
+}
+
 void HandHistory::onHandEnd(double pot, double rake, bool potFlag)
 {
-    if (!amountsFit({pot, rake}))
+    if (!amountsFit({pot, rake}) || !dateFits())
         return;
+    // Hand numbers are stored as numbers: a hand whose header gave none
+    // cannot be.
+    if (m_handNo.empty())
+    {
+        onError("Invalid hand number: the hand has none");
+        return;
+    }
     m_lastHandNo = m_handNo;
     m_retries += 1;
+    m_handOpen = false;
     sigHandEnd.emit(pot, rake, potFlag);
     m_handNo.clear();
 }
@@ -510,6 +585,8 @@ void HandHistory::onError(wxString text)
     if (!live())
         return;
     m_failed = true;
+    m_handOpen = false;
+    m_summaryOpen = false;
     if (!m_handNo.empty() && wxFind(text, m_handNo, 0) < 0)
         text += " (Hand #" + m_handNo + ")";
     sigError.emit(text);
@@ -517,6 +594,9 @@ void HandHistory::onError(wxString text)
 
 void HandHistory::onWarning(wxString text)
 {
+    // A warning leaves its hand out: it is not cut off at the text's end.
+    m_handOpen = false;
+    m_summaryOpen = false;
     sigWarning.emit(text);
 }
 
@@ -533,6 +613,8 @@ void HandHistory::onTnySumBegin(wxString tourneyNo, bool fromHand, bool flag)
     if (!fromHand) {
         m_handNo.clear();
         m_failed = false;
+        m_handOpen = false;
+        m_summaryOpen = true;
     } else if (!live())
         return;
     tourneyNoSanity(tourneyNo);
@@ -599,6 +681,7 @@ void HandHistory::onTnySumEnd()
 {
     if (!live())
         return;
+    m_summaryOpen = false;
     sigTnySumEnd.emit();
 }
 

@@ -92,6 +92,23 @@ public:
     // Writes a line to the application log; reaches no listener.
     void onInfo(wxString text);
 
+    // The first line of a hand was read: whatever goes wrong from here on
+    // is this hand's, even before its number and date are known
+    // (onHandBegin), so a hand that fails in its header has its own error
+    // however the hand before it ended. handNo names the hand in that
+    // error when the line gave it.
+    void onHandHeader(const wxString& handNo = wxString());
+    // A hand has begun (its header was read) and has neither ended nor been
+    // refused since.
+    bool handOpen() const { return m_handOpen; }
+    // The current hand was refused: nothing more of it goes out.
+    bool handFailed() const { return m_failed; }
+    // The text ended (its file was read to the end): a hand still open is
+    // cut off and refused, a tournament summary still open is ended. A
+    // parser that holds a finished hand until more text comes gives it out
+    // first.
+    virtual void onTextEnd();
+
     static void tourneyNoSanity(wxString& tourneyNo);
 
     // Table-size rules.
@@ -190,8 +207,18 @@ private:
     // Whether the amounts fit the database's money columns; an amount that
     // does not is the hand's error.
     bool amountsFit(std::initializer_list<double> amounts);
+    // Whether the hand's date is one a hand can have; one it cannot have is
+    // the hand's error.
+    bool dateFits();
 
     bool m_failed = false;
+    bool m_handOpen = false;
+    // A tournament summary of its own has begun and not ended.
+    bool m_summaryOpen = false;
+    // The line handed out last from the stack, and how often in a row the
+    // reader gave that very line back.
+    wxString m_lastPopped;
+    int m_givenBack = 0;
 
 public:
     Signal_3<wxString, wxDateTime, int> sigHandBegin;

@@ -196,18 +196,47 @@ void HandHistoryDatabase::handEndRun(double pot, double rake, bool potFlag)
             positioned = true;
         }
     }
-    // The winnings must add up to the raked pot. A hand that fails has one
-    // outcome: refused with this error, not complete, and, its winnings being
-    // wrong, no part of the tournament's rebuy tracking or end either.
-    double sum = 0;
-    for (int i = 0; i < players.getSize(); ++i)
-        sum += players.access(i).won;
-    // When a player cashed out, the part of the pot that would have been his
-    // is not awarded: the winnings may fall short of the raked pot.
-    if (m_hand.pot - m_hand.rake < -0.00001 || (!m_cashedOut && m_hand.pot - m_hand.rake - sum > 0.009))
+    // A hand whose amounts do not add up has one outcome: refused with this
+    // error, not complete, and, its winnings being wrong, no part of the
+    // tournament's rebuy tracking or end either.
+    // Every hand balances: the pot is what the players put in, and what they
+    // won is the pot less the rake, within a cent. When a player cashed out,
+    // the part of the pot that would have been his is not awarded: the
+    // winnings may then fall short of the raked pot, never go beyond it.
+    // Tournament pots are not raked: a remainder smaller than a chip per
+    // winner is the odd chip of a split pot, which goes to the first winner.
+    const bool tournament = m_hand.table_type == "Tournament";
+    if (tournament && m_hand.rake > 0.00001)
     {
-        refuse("Invalid pot size/winnings for hand #" + m_hand.hand_no + " (raked pot: " + money(m_hand.pot) +
-               "; total winnings: " + money(sum) + ")");
+        int winners = 0, first = -1;
+        for (int i = 0; i < players.getSize(); ++i)
+            if (players.access(i).won > 0.001 && winners++ == 0)
+                first = i;
+        if (winners > 1 && m_hand.rake < winners - 0.5)
+        {
+            players.access(first).won += m_hand.rake;
+            m_hand.rake = 0;
+        }
+    }
+    double sum = 0, bets = 0;
+    for (int i = 0; i < players.getSize(); ++i)
+    {
+        sum += players.access(i).won;
+        bets += players.access(i).committed;
+    }
+    // Differences below a cent are the rounding of the amounts.
+    const double kCent = 0.009;
+    const double unawarded = m_hand.pot - m_hand.rake - sum;
+    if (m_hand.pot - m_hand.rake < -0.00001 || unawarded < -kCent || (!m_cashedOut && unawarded > kCent))
+    {
+        refuse("Invalid pot size/winnings for hand #" + m_hand.hand_no + " (pot: " + money(m_hand.pot) +
+               "; rake: " + money(m_hand.rake) + "; total winnings: " + money(sum) + ")");
+        return;
+    }
+    if (std::fabs(m_hand.pot - bets) > kCent)
+    {
+        refuse("Invalid pot size for hand #" + m_hand.hand_no + " (pot: " + money(m_hand.pot) +
+               "; bets: " + money(bets) + ")");
         return;
     }
 
@@ -449,6 +478,17 @@ bool HandHistoryDatabase::checkPot(double pot, double rake, bool potFlag, bool& 
     if (m_pot <= 0.001 && m_hand.pot > 0.001 && !antesUnreported)
     {
         refuse("Invalid pot size/winnings for hand #" + handNo);
+        return false;
+    }
+
+    // A pot that nobody won: the text was cut before its winners (the pot
+    // would otherwise be taken for rake whole).
+    bool anyWinner = m_cashedOut;
+    for (int i = 0; i < n && !anyWinner; ++i)
+        anyWinner = players.access(i).won > 0.001;
+    if (!anyWinner && m_pot > 0.001)
+    {
+        refuse("Invalid pot size/winnings for hand #" + handNo + " (pot: " + money(m_pot) + "; no winner)");
         return false;
     }
 

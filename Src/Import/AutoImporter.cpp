@@ -115,6 +115,8 @@ void AutoImporter::takeNewFeeders()
         }
         info.history->setSourceName(info.feeder->getFileName());
         info.hand->listenTo(*info.history, true);
+        info.problems = new ParserProblems;
+        info.problems->listen(*info.history);
         info.import->listenTo(info.hand.get(), info.history.get(), m_playedDatabase, m_observedDatabase);
         if (!info.import->processBegin(1, err)) {
             addMessage("Unable to begin feeder import process. Reason: " + err, status_error);
@@ -151,19 +153,22 @@ void AutoImporter::feed(feeder_info& info, int& imported, int& errors, int& dupl
             addMessage(site + ": Hand not stored. Reason: " + reason, status_info);
         wxString handNo = hand.accessHandInfo().hand_no;
         wxString table = hand.accessHandInfo().table_name;
+        // Every problem of the step counts: a line may refuse one hand and
+        // begin the next, which the hand model then keeps.
         bool problem = false;
-        if (hand.hasError()) {
-            addMessage(handProblem(site, ": Error: ", hand.getError(), handNo), status_error);
-            ++errors;
+        for (const ParserProblems::problem& p : info.problems->take()) {
             problem = true;
-        }
-        if (hand.hasWarning()) {
-            addMessage(handProblem(site, ": Warning: ", hand.getWarning(), handNo), status_info);
-            problem = true;
+            if (p.warning) {
+                addMessage(handProblem(site, ": Warning: ", p.text, handNo), status_info);
+            } else {
+                addMessage(handProblem(site, ": Error: ", p.text, handNo), status_error);
+                ++errors;
+            }
         }
         if (problem) {
             appendToLog(hand.getHistoryText());
-            hand.reset(false, false);
+            if (hand.hasError() || hand.hasWarning())
+                hand.reset(false, false);
             break;
         }
 

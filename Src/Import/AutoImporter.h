@@ -11,6 +11,7 @@
 #include "Foundation/Array.h"
 #include "Import/HandHistoryFeeder.h"
 #include "Import/ImportServices.h"
+#include "Import/ParserProblems.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -26,6 +27,8 @@ public:
         SmartPointer<HandHistoryFeeder> feeder;
         SmartPointer<HandHistory> history;
         SmartPointer<HandHistoryDatabase> hand;
+        // What the parser refused or left out since the last step.
+        SmartPointer<ParserProblems> problems;
         // Declared last, released first: the writer, the hand model, the
         // parser, and last the feeder, which then finishes its file.
         SmartPointer<ImportWriter> import;

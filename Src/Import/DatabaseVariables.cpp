@@ -470,7 +470,7 @@ void DatabaseVariables::rateWithForTests(PlayerRater rater)
 
 std::wstring DatabaseVariables::registeredKey(const wxString& handNo, int siteId)
 {
-    return std::to_wstring(siteId) + L":" + handNo.ToStdWstring();
+    return std::to_wstring(siteId) + L":" + HandHistoryDatabaseImport::storedHandNo(handNo).ToStdWstring();
 }
 
 bool DatabaseVariables::regHandExists(const wxString& handNo, int siteId)

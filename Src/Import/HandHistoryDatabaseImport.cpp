@@ -291,6 +291,14 @@ HandHistoryDatabaseImport::~HandHistoryDatabaseImport()
     }
 }
 
+wxString HandHistoryDatabaseImport::storedHandNo(const wxString& handNo)
+{
+    size_t zeros = 0;
+    while (zeros + 1 < handNo.length() && handNo[zeros] == '0')
+        ++zeros;
+    return zeros == 0 ? handNo : handNo.Mid(zeros);
+}
+
 wxString HandHistoryDatabaseImport::fmt(const wxDateTime& date)
 {
     if (!date.IsValid())
@@ -453,14 +461,39 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
         return resultError;
     }
     int tableId = vars->getTableID(hand.table_name, hand);
+
+    // The rows first: a value that its column cannot hold refuses the hand
+    // before its tournament and sessions take it in.
+    db_ho_hand_summary summary;
+    populateStruct(tableId, limitId, 0, hand, summary, vars);
+    db_ho_hand_player_detail details[10];
+    db_ho_hand_player_statistics statistics[10];
+    wxString tooLarge = outOfColumnRange(summary);
+    for (int i = 0; i < hand.players.getSize(); ++i)
+    {
+        const HandHistoryDatabase::player_info& player = hand.players.access(i);
+        const int playerId = vars->getPlayerID(player.name, hand.site_id, tournament, false);
+        populateStruct(tableId, limitId, playerId, 0, hand, player, details[i], vars);
+        populateStruct(tableId, limitId, playerId, 0, hand, player, statistics[i], details[i], vars);
+        if (tooLarge.empty())
+            tooLarge = outOfColumnRange(statistics[i], tournament, player.name);
+        if (tooLarge.empty())
+            tooLarge = outOfColumnRange(details[i], player.name);
+    }
+    if (!tooLarge.empty())
+    {
+        pendError(tooLarge + " (Hand #" + hand.hand_no + ")");
+        return resultError;
+    }
+
     int tourneyId = 0;
     if (tournament)
     {
-        HandHistoryDatabase::tourney_summary_info summary;
+        HandHistoryDatabase::tourney_summary_info tourneySummary;
         if (m_source)
-            m_source->copyTourneySummaryInfo(summary);
+            m_source->copyTourneySummaryInfo(tourneySummary);
         wxString error;
-        if (!vars->processTourney(hand.tourney_no, &tourneyId, hand, error, summary))
+        if (!vars->processTourney(hand.tourney_no, &tourneyId, hand, error, tourneySummary))
         {
             pendError(error);
             return resultError;
@@ -482,42 +515,40 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
     info.id_hand = m_handId;
     info.hand = hand;
     info.hand.threadfix();
+    info.hand.hand_no = storedHandNo(hand.hand_no);
     info.tournament = tournament;
     info.statistics.reserve(hand.players.getSize());
     info.details.reserve(hand.players.getSize());
     info.combinations.reserve(hand.players.getSize());
     info.sessions = Array<int>(0, 10);
 
-    db_ho_hand_summary summary;
     summary.id_hand = m_handId;
-    populateStruct(tableId, limitId, tourneyId, hand, summary, vars);
+    summary.id_tourney = tourneyId;
 
     for (int i = 0; i < hand.players.getSize(); ++i)
     {
         const HandHistoryDatabase::player_info& player = hand.players.access(i);
-        int playerId = vars->getPlayerID(player.name, hand.site_id, tournament, false);
         int sessionId = tourneyId;
         if (!tournament)
         {
             wxString error;
             int limit = limitId;
-            vars->processSession(playerId, limit, tableId, &sessionId, hand, player, error, 0);
+            vars->processSession(details[i].id_player, limit, tableId, &sessionId, hand, player, error, 0);
         }
-        db_ho_hand_player_detail detail;
-        populateStruct(tableId, limitId, playerId, sessionId, hand, player, detail, vars);
+        db_ho_hand_player_detail& detail = details[i];
         detail.id_hand = m_handId;
-        db_ho_hand_player_statistics statistics;
-        populateStruct(tableId, limitId, playerId, sessionId, hand, player, statistics, detail, vars);
-        statistics.id_hand = m_handId;
+        db_ho_hand_player_statistics& stats = statistics[i];
+        stats.id_session = sessionId;
+        stats.id_hand = m_handId;
         info.details.push_back(copyRow(detail, tournament, !holdem));
         ++info.detailCount;
-        info.statistics.push_back(copyRow(statistics, tournament, !holdem));
+        info.statistics.push_back(copyRow(stats, tournament, !holdem));
         info.sessions.append(sessionId);
         ++info.statCount;
         if (!player.card1.empty() && !hand.flop1.empty())
         {
             db_ho_hand_player_combinations combinations;
-            populateStruct(tableId, limitId, playerId, sessionId, hand, player, combinations);
+            populateStruct(tableId, limitId, detail.id_player, sessionId, hand, player, combinations);
             combinations.id_hand = m_handId;
             info.combinations.push_back(copyRow(combinations, tournament, !holdem));
             ++info.comboCount;
@@ -534,7 +565,7 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
 
     ++batch.count;
     // Registered before it can be sent: its commit takes it out again.
-    vars->regHandExists(hand.hand_no, hand.site_id);
+    vars->regHandExists(info.hand.hand_no, hand.site_id);
 
     if (m_immediate)
     {

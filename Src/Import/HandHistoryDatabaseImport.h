@@ -138,6 +138,10 @@ public:
 
     // "%04d/%02d/%02d %02d:%02d:%02d" of the date in local time.
     static wxString fmt(const wxDateTime& date);
+    // A hand number as the bigint column keeps it: without leading zeros,
+    // so that a stored hand is found by the number its file gives (Winamax
+    // and Merge numbers may begin with a zero).
+    static wxString storedHandNo(const wxString& handNo);
 
     // Tests: how long findEmptyConnection waits for a busy slot (ms).
     static void setWaitBoundForTests(int milliseconds);

@@ -11,6 +11,7 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <sys/stat.h>
@@ -23,17 +24,35 @@ const int kChunkBytes = 65536;
 const int kRefillBelow = 1024;
 const int kRenewHandleAfter = 716799;
 const size_t kLastHandBytes = 128;
+std::atomic<int> g_settleMillis{15000};
 
-// The line from position to the next "\n" (or the end); position moves past it.
+long long steadyMillis()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Where the line at position ends: its CR, LF or CR LF (lines may end in
+// any of them, mixed in one file); npos when the text has no line end there.
+size_t lineEnd(const wxString& text, size_t position)
+{
+    return text.find_first_of(wxS("\r\n"), position);
+}
+
+// The line from position to its line end (or the end); position moves past
+// the line end, a CR LF pair counted as one.
 wxString takeLine(const wxString& text, unsigned int& position)
 {
-    size_t end = text.find('\n', position);
+    size_t end = lineEnd(text, position);
     wxString line;
     if (end == wxString::npos) {
         line = text.Mid(position);
         position = static_cast<unsigned int>(text.length()) + 1;
     } else {
         line = text.Mid(position, end - position);
+        if (text[end] == '\r' && end + 1 < text.length() && text[end + 1] == '\n')
+            ++end;
         position = static_cast<unsigned int>(end) + 1;
     }
     return line;
@@ -237,7 +256,7 @@ void HandHistoryFeederText::process(HandHistory& parser)
     // Refill when little is left and the file has more (or a subclass asks).
     // A line that the buffer holds only in part (longer than what is left)
     // waits for the rest too, so it is not split at the chunk's end.
-    bool lineCut = m_position < m_buffer.length() && m_buffer.find('\n', m_position) == wxString::npos;
+    bool lineCut = m_position < m_buffer.length() && !wholeLineAhead();
     if ((remaining() < static_cast<size_t>(kRefillBelow) || lineCut || m_skippingLine) &&
         (m_forceRead || readPosition() != fileLength())) {
         m_forceRead = false;
@@ -247,6 +266,8 @@ void HandHistoryFeederText::process(HandHistory& parser)
         if (m_fileComplete && readPosition() == fileLength())
             m_buffer += "\n\n";
     }
+    if (!m_fileComplete)
+        settle();
     if (m_pendingLine.empty() && skipLongLine(parser))
         return;
     if (waitingForLineEnd())
@@ -262,6 +283,7 @@ void HandHistoryFeederText::process(HandHistory& parser)
         if (parser.trimLines())
             line.Trim(true);
         ++m_lineNumber;
+        m_lastLineEmpty = line.empty();
         parser.nextLine(line);
         if (m_siteName.empty())
             m_siteName = parser.getPokerSite();
@@ -275,7 +297,7 @@ bool HandHistoryFeederText::skipLongLine(HandHistory& parser)
 {
     if (m_position >= m_buffer.length())
         return m_skippingLine;
-    size_t end = m_buffer.find('\n', m_position);
+    size_t end = lineEnd(m_buffer, m_position);
     size_t length = (end == wxString::npos ? m_buffer.length() : end) - m_position;
     if (!m_skippingLine && length <= static_cast<size_t>(kLongestLine))
         return false;
@@ -292,9 +314,39 @@ bool HandHistoryFeederText::skipLongLine(HandHistory& parser)
         m_skippingLine = true;
         return true;
     }
+    if (m_buffer[end] == '\r' && end + 1 < m_buffer.length() && m_buffer[end + 1] == '\n')
+        ++end;
     m_position = static_cast<unsigned int>(end) + 1;
     m_skippingLine = false;
     return true;
+}
+
+void HandHistoryFeederText::setSettleForTests(int milliseconds)
+{
+    g_settleMillis = milliseconds;
+}
+
+void HandHistoryFeederText::settle()
+{
+    // Only a file whose text was fed to its last line end is waited on.
+    if (m_position < m_buffer.length() || !m_pendingLine.empty() || m_skippingLine ||
+        readPosition() < fileLength()) {
+        m_settleLength = -1;
+        return;
+    }
+    const wxFileOffset length = fileLength();
+    const long long now = steadyMillis();
+    if (length != m_settleLength) {
+        m_settleLength = length;
+        m_quietSince = now;
+        m_settled = false;
+        return;
+    }
+    if (m_settled || m_lastLineEmpty || now - m_quietSince < g_settleMillis.load())
+        return;
+    m_settled = true;
+    m_buffer = "\n\n";
+    m_position = 0;
 }
 
 bool HandHistoryFeederText::waitingForLineEnd()
@@ -303,7 +355,14 @@ bool HandHistoryFeederText::waitingForLineEnd()
     // ("Player0 fo" is no fold). It waits for its end, unless the file is
     // finished.
     return !m_fileComplete && m_pendingLine.empty() && !m_skippingLine && m_position < m_buffer.length() &&
-           m_buffer.find('\n', m_position) == wxString::npos && readPosition() >= fileLength();
+           !wholeLineAhead() && readPosition() >= fileLength();
+}
+
+bool HandHistoryFeederText::wholeLineAhead() const
+{
+    // A CR that the buffer ends with may be the first half of a CR LF.
+    const size_t end = lineEnd(m_buffer, m_position);
+    return end != wxString::npos && !(m_buffer[end] == '\r' && end + 1 == m_buffer.length());
 }
 
 bool HandHistoryFeederText::canProcessNow()
@@ -560,11 +619,6 @@ wxString HandHistoryFeederUTF8::convertChunk(std::string chunk)
     return text;
 }
 
-wxString HandHistoryFeederUTF8::readMore()
-{
-    return convertChunk(readChunk());
-}
-
 // ---------------------------------------------------------------------------
 // UTF-16
 // ---------------------------------------------------------------------------
@@ -609,16 +663,16 @@ wxString HandHistoryFeederUTF16::fromUTF16(const std::string& bytes, bool little
     return wxString(out);
 }
 
-wxString HandHistoryFeederUTF16::readMore()
+wxString HandHistoryFeederUTF8::readMore()
 {
     std::string chunk = readChunk();
     if (m_detectMark && chunk.size() >= 2) {
         m_detectMark = false;
-        if (isUTF16le(chunk)) {
+        if (HandHistoryFeederUTF16::isUTF16le(chunk)) {
             m_encoding = ENC_UTF16LE;
             chunk.erase(0, 2);
         }
-        if (isUTF16be(chunk)) {
+        if (HandHistoryFeederUTF16::isUTF16be(chunk)) {
             m_encoding = ENC_UTF16BE;
             chunk.erase(0, 2);
         }
@@ -638,7 +692,7 @@ wxString HandHistoryFeederUTF16::readMore()
             whole -= 2;
     }
     m_carry16 = chunk.substr(whole);
-    return fromUTF16(chunk.substr(0, whole), little, m_stripMarks);
+    return HandHistoryFeederUTF16::fromUTF16(chunk.substr(0, whole), little, m_stripMarks);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,7 +6,8 @@
 //   appends to it, and when it was fed whole moves it to the processed-files
 //   folder or removes it. Its bytes are 8-bit text (Windows-1252).
 // - HandHistoryFeederUTF8 recognises UTF-8 and decodes it.
-// - HandHistoryFeederUTF16 also recognises UTF-16 by its byte-order mark.
+// - HandHistoryFeederUTF16 reads UTF-16 (as the UTF-8 one does, by its
+//   byte-order mark) and can drop every byte-order mark of it.
 // - HandHistoryFeederMemory feeds a text held in memory.
 //
 // Text is decoded once, chunk by chunk, as it is read; the file's read
@@ -69,6 +70,11 @@ public:
     HandHistoryFeederText() {}
     ~HandHistoryFeederText() override;
 
+    // How long a file that is followed while it is written stays unchanged
+    // before what it holds counts as finished for now (a last hand without
+    // an empty line after it then ends): 15 seconds.
+    static void setSettleForTests(int milliseconds);
+
     void moveProcessed(bool move) { m_moveProcessed = move; }
     void removeProcessed(bool remove) { m_removeProcessed = remove; }
     void alwaysAtLastHand(bool always) { m_alwaysAtLastHand = always; }
@@ -95,6 +101,8 @@ protected:
     // A file still being written ends with a line that is not whole yet:
     // it is not handed on before its line end is on disk.
     bool waitingForLineEnd();
+    // Whether the buffer holds the line at the read position with its end.
+    bool wholeLineAhead() const;
     // The file's read position and length in bytes.
     wxFileOffset readPosition();
     wxFileOffset fileLength();
@@ -133,6 +141,14 @@ private:
     // buffer; true while the rest of it is still to be skipped.
     bool skipLongLine(HandHistory& parser);
     bool m_skippingLine = false;
+    // A followed file that stayed the same for the settle time after its
+    // text was fed: its last hand is ended with an empty line (once, until
+    // the file grows again).
+    void settle();
+    bool m_lastLineEmpty = true;
+    wxFileOffset m_settleLength = -1;
+    long long m_quietSince = 0;
+    bool m_settled = false;
 
     // Where the handle stood when it was lost (a reopen starts over).
     size_t remaining() const;
@@ -154,6 +170,8 @@ public:
 
     HandHistoryFeederUTF8() {}
 
+    // UTF-8 or 8-bit text; a file that begins with a UTF-16 byte-order mark
+    // is read as UTF-16 (a text re-saved by an editor).
     wxString readMore() override;
 
     // The encoding code of the first bytes of a file: 4 for a UTF-8 mark or a
@@ -167,25 +185,24 @@ protected:
 
     bool m_detectPending = true;
     std::string m_carry;
+    // Whether every byte-order mark of UTF-16 text is dropped.
+    bool m_stripMarks = false;
+
+private:
+    bool m_detectMark = true;
+    std::string m_carry16;
 };
 
 class HandHistoryFeederUTF16 : public HandHistoryFeederUTF8
 {
 public:
-    explicit HandHistoryFeederUTF16(bool stripMarks) : m_stripMarks(stripMarks) {}
-
-    wxString readMore() override;
+    explicit HandHistoryFeederUTF16(bool stripMarks) { m_stripMarks = stripMarks; }
 
     static bool isUTF16le(const std::string& bytes);
     static bool isUTF16be(const std::string& bytes);
     // UTF-16 bytes as text; with stripMarks every byte-order mark is dropped.
     // An odd final byte is ignored.
     static wxString fromUTF16(const std::string& bytes, bool littleEndian, bool stripMarks);
-
-private:
-    bool m_detectMark = true;
-    bool m_stripMarks;
-    std::string m_carry16;
 };
 
 class HandHistoryFeederMemory : public HandHistoryFeeder

@@ -212,6 +212,13 @@ void populateStruct(int tableId, int limitId, int playerId, int sessionId, const
                     const HandHistoryDatabase::player_info& player, db_ho_hand_player_statistics& row,
                     db_ho_hand_player_detail& detail, ImportVariables* vars);
 
+// The first value of a row that its column cannot hold ("" when every one
+// fits), named with its column, as the hand's error: money and percentages
+// of the pot are numeric(11,2), the won amount of a cash hand numeric(9,2).
+wxString outOfColumnRange(const db_ho_hand_summary& row);
+wxString outOfColumnRange(const db_ho_hand_player_detail& row, const wxString& player);
+wxString outOfColumnRange(const db_ho_hand_player_statistics& row, bool tournament, const wxString& player);
+
 // The COPY line of a row (with its line end) as UTF-8: the columns of the
 // family that tournament and omaha name.
 std::string copyRow(const db_ho_hand_summary& row, bool tournament, bool omaha);

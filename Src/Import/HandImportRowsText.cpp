@@ -267,6 +267,78 @@ wxString widenRow(const std::string& row)
 
 } // namespace
 
+namespace
+{
+
+// Whether an amount rounds to two decimals with at most digits digits before
+// the point, as numeric(digits + 2, 2) holds it.
+bool fitsColumn(double value, int digits)
+{
+    if (!std::isfinite(value))
+        return false;
+    const double limit = std::pow(10.0, digits);
+    return std::fabs(std::round(value * 100.0)) < limit * 100.0;
+}
+
+// Checks the named amounts in turn; the first that does not fit is told.
+class RangeCheck
+{
+public:
+    explicit RangeCheck(const wxString& player) : m_player(player) {}
+    RangeCheck& operator()(const char* column, double value, int digits = 9)
+    {
+        if (m_problem.empty() && !fitsColumn(value, digits))
+        {
+            m_problem = wxString::Format("Amount beyond what the database holds: %s %.2f (at most %s)", column,
+                                         value, digits == 9 ? "999,999,999.99" : "9,999,999.99");
+            if (!m_player.empty())
+                m_problem += " for player " + m_player;
+        }
+        return *this;
+    }
+    const wxString& problem() const { return m_problem; }
+
+private:
+    wxString m_player;
+    wxString m_problem;
+};
+
+} // namespace
+
+wxString outOfColumnRange(const db_ho_hand_summary& row)
+{
+    RangeCheck check{wxString()};
+    check("amt_p_effective_stack", row.amt_p_effective_stack)("amt_f_effective_stack", row.amt_f_effective_stack);
+    check("amt_t_effective_stack", row.amt_t_effective_stack)("amt_r_effective_stack", row.amt_r_effective_stack);
+    check("amt_pot", row.amt_pot)("amt_rake", row.amt_rake)("amt_mgr", row.amt_mgr);
+    return check.problem();
+}
+
+wxString outOfColumnRange(const db_ho_hand_player_detail& row, const wxString& player)
+{
+    RangeCheck check(player);
+    check("amt_before", row.amt_before)("amt_blind", row.amt_blind)("amt_ante", row.amt_ante);
+    for (double bet : row.amt_bet)
+        check("amt_bet", bet);
+    check("amt_bet_ttl", row.amt_bet_ttl);
+    for (const db_ho_hand_player_detail::sizing& z : row.sizes)
+    {
+        check("amt_bet_facing", z.amt_bet_facing)("val_bet_facing_pct", z.val_bet_facing_pct);
+        check("amt_bet_made", z.amt_bet_made)("val_bet_made_pct", z.val_bet_made_pct);
+        check("amt_raise_facing", z.amt_raise_facing)("val_raise_facing_pct", z.val_raise_facing_pct);
+        check("amt_raise_made", z.amt_raise_made)("val_raise_made_pct", z.val_raise_made_pct);
+        check("amt_raise_made_2", z.amt_raise_made_2)("val_raise_made_2_pct", z.val_raise_made_2_pct);
+    }
+    return check.problem();
+}
+
+wxString outOfColumnRange(const db_ho_hand_player_statistics& row, bool tournament, const wxString& player)
+{
+    RangeCheck check(player);
+    check("amt_won", row.amt_won, tournament ? 9 : 7);
+    return check.problem();
+}
+
 wxString copyEscape(const wxString& text)
 {
     wxString out;

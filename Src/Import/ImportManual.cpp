@@ -1,4 +1,5 @@
 #include "Import/ImportManual.h"
+#include "Import/ParserProblems.h"
 
 #include "Foundation/DateUtil.h"
 #include "Foundation/Exception.h"
@@ -58,33 +59,6 @@ wxString outcomeCounts(int errors, int duplicates, int notStored)
     return text;
 }
 
-// Listens to a parser's error and warning events.
-class HandHistoryErrorCatcher
-{
-public:
-    void listen(HandHistory& parser)
-    {
-        m_slots.reset(new SlotContainer());
-        *m_slots += parser.sigError.connect(this, &HandHistoryErrorCatcher::onError);
-        *m_slots += parser.sigWarning.connect(this, &HandHistoryErrorCatcher::onWarning);
-    }
-    void onError(wxString text)
-    {
-        m_error = text;
-        m_hasError = true;
-    }
-    void onWarning(wxString text)
-    {
-        m_warning = text;
-        m_hasWarning = true;
-    }
-
-    std::unique_ptr<SlotContainer> m_slots;
-    bool m_hasError = false;
-    wxString m_error;
-    bool m_hasWarning = false;
-    wxString m_warning;
-};
 
 } // namespace
 
@@ -478,13 +452,15 @@ private:
 
     ImportManualFeeder& t;
     ImportManual& m;
-    HandHistoryErrorCatcher catcher;
+    ParserProblems catcher;
     SmartPointer<HandHistoryDatabase> hand;
     SmartPointer<ImportWriter> writer;
     bool detect = true;
     wxString database;
     wxString itemName;
     bool waitingForFlush = false;
+    // The parser was told that the current item's text has ended.
+    bool textEnded = false;
     int itemKb = 0;
     // The temporary file of the e-mail section being imported, and whether
     // every section of the current message so far was imported to its end.
@@ -907,6 +883,36 @@ void ImportManual::ImportManualFeeder::RunState::openItem(const wxString& path, 
         return;
     }
 
+    for (;;) {
+        SmartPointer<HandHistory> parser;
+        ImportSite* site = siteReading(path, head, parser);
+        if (!site)
+            break;
+        SmartPointer<HandHistoryFeeder> feeder = site->getHandHistoryFeeder();
+        if (feeder.isNull()) {
+            logMessage("ImportManual", "Unable to get hand history feeder from " + site->getSiteName());
+            break;
+        }
+        wxString err;
+        if (!feeder->loadFile(path, true, err)) {
+            wxMutexLocker lock(m.m_mutex);
+            m.addMessage("Unable to load file.  Reason: " + err, status_error);
+            ++m.m_errors;
+            break;
+        }
+        useFeeder(parser, feeder);
+        return;
+    }
+    if (fromList) {
+        wxMutexLocker lock(m.m_mutex);
+        m.addMessage("Unrecognized file format.", status_warning);
+        ++m.m_notStored;
+        m.m_totalWork -= size / 1024;
+    }
+}
+
+ImportSite* ImportManual::siteReading(const wxString& path, const std::string& head, SmartPointer<HandHistory>& parser)
+{
     wxString headText;
     if (HandHistoryFeederUTF16::isUTF16le(head))
         headText = HandHistoryFeederUTF16::fromUTF16(head.substr(2), true, true);
@@ -924,35 +930,17 @@ void ImportManual::ImportManualFeeder::RunState::openItem(const wxString& path, 
         ImportSite* site = sites->getInterface(i);
         if (!site)
             continue;
-        SmartPointer<HandHistory> parser = site->getHandHistory();
+        parser = site->getHandHistory();
         if (parser.isNull()) {
             logMessage("ImportManual", "Unable to get hand history from " + site->getSiteName());
             continue;
         }
         bool flag = false;
-        if (!parser->supportsHistory(path, headText, flag))
-            continue;
-        SmartPointer<HandHistoryFeeder> feeder = site->getHandHistoryFeeder();
-        if (feeder.isNull()) {
-            logMessage("ImportManual", "Unable to get hand history feeder from " + site->getSiteName());
-            continue;
-        }
-        wxString err;
-        if (!feeder->loadFile(path, true, err)) {
-            wxMutexLocker lock(m.m_mutex);
-            m.addMessage("Unable to load file.  Reason: " + err, status_error);
-            ++m.m_errors;
-            continue;
-        }
-        useFeeder(parser, feeder);
-        return;
+        if (parser->supportsHistory(path, headText, flag))
+            return site;
     }
-    if (fromList) {
-        wxMutexLocker lock(m.m_mutex);
-        m.addMessage("Unrecognized file format.", status_warning);
-        ++m.m_notStored;
-        m.m_totalWork -= size / 1024;
-    }
+    parser = SmartPointer<HandHistory>();
+    return nullptr;
 }
 
 void ImportManual::ImportManualFeeder::RunState::useFeeder(SmartPointer<HandHistory> parser,
@@ -966,6 +954,7 @@ void ImportManual::ImportManualFeeder::RunState::useFeeder(SmartPointer<HandHist
         writer->listenTo(hand.get(), parser.get(), "", "");
     }
     waitingForFlush = false;
+    textEnded = false;
 }
 
 void ImportManual::ImportManualFeeder::RunState::countResult(int result, const wxString& err)
@@ -1002,24 +991,27 @@ void ImportManual::ImportManualFeeder::RunState::countResult(int result, const w
 
 void ImportManual::ImportManualFeeder::RunState::takeParserProblems(HandHistoryFeeder& feeder)
 {
-    if (catcher.m_hasError) {
+    bool problem = false;
+    for (const ParserProblems::problem& p : catcher.take()) {
+        problem = true;
         wxMutexLocker lock(m.m_mutex);
-        m.addMessage("\t\t" + catcher.m_error + " " + feeder.getInfoProgress(), status_error);
-        catcher.m_hasError = false;
-        ++m.m_errors;
-        ++m.m_fileErrors;
-        hand->reset(false, false);
+        if (p.warning) {
+            m.addMessage("\t\tWarning: " + p.text + " " + feeder.getInfoProgress(), status_warning);
+            // A parser warns of what it leaves out (a cancelled hand, a game
+            // that is not stored): that hand or summary is not stored, and
+            // counted so.
+            ++m.m_notStored;
+            ++m.m_fileNotStored;
+        } else {
+            m.addMessage("\t\t" + p.text + " " + feeder.getInfoProgress(), status_error);
+            ++m.m_errors;
+            ++m.m_fileErrors;
+        }
     }
-    if (catcher.m_hasWarning) {
-        wxMutexLocker lock(m.m_mutex);
-        m.addMessage("\t\tWarning: " + catcher.m_warning + " " + feeder.getInfoProgress(), status_warning);
-        catcher.m_hasWarning = false;
-        // A parser warns of what it leaves out (a cancelled hand, a game that
-        // is not stored): that hand or summary is not stored, and counted so.
-        ++m.m_notStored;
-        ++m.m_fileNotStored;
+    // The hand model lets go of the refused hand, unless the line went on
+    // to begin the next one (which is kept).
+    if (problem && (m.m_bSkipImport || hand->hasError() || hand->hasWarning()))
         hand->reset(false, false);
-    }
     // Hands the feeder could not pass on never reached the parser: each is
     // counted as not stored, with the feeder's reason. The hand in progress
     // is the parser's and stays.
@@ -1041,6 +1033,11 @@ void ImportManual::ImportManualFeeder::RunState::step()
         wxString err;
         if (!waitingForFlush) {
             feeder.process(*t.m_parser);
+            // All of the text is read: a hand it left open was cut off.
+            if (!textEnded && feeder.isComplete()) {
+                textEnded = true;
+                t.m_parser->onTextEnd();
+            }
             // A hand refused on this line is dropped before the writer could
             // take it: one hand, one outcome.
             takeParserProblems(feeder);

@@ -81,6 +81,10 @@ public:
     int startImportingEmails(SmartPointer<MailBox> box, Array<int> messageIndexes, bool deleteAfterImport);
     // Joins hand-history lines that a mail transport wrapped; true when it did.
     static bool RepairSplitEmail(wxString& text);
+    // The first registered site (in their start-up order, the generic site
+    // last) whose parser says it reads the file that begins with head (its
+    // first bytes); parser receives that parser. Null when no site does.
+    static ImportSite* siteReading(const wxString& path, const std::string& head, SmartPointer<HandHistory>& parser);
     // Converts a database of the previous generation: its stored hands are
     // imported again, its tournament summaries and player aliases carried
     // over. Only the type "postgres" is converted. No confirmation.

@@ -48,38 +48,40 @@ void registerSiteInterfaces()
     static wxMutex lock;
     wxMutexLocker held(lock);
     SiteInterfaceManager& sites = *SiteInterfaceManager::inst();
-    // The start-up order of the sites: Full Tilt (300) before PokerStars (100),
-    // then Boss Media (700) and iPoker (400).
+    // The start-up order of the sites, which is also the order in which the
+    // import asks them whether they read a file: a site whose recognition is
+    // looser comes after those whose files it would also take (partypoker
+    // after Everleaf, whose hands begin "***** Hand history for game").
     const struct
     {
         int id;
         std::function<SiteInterface*()> make;
     } known[] = {
-        {300, [] { return (SiteInterface*)new FullTiltInterface(); }},
-        {100, [] { return (SiteInterface*)new PokerStarsInterface(); }},
-        {700, [] { return (SiteInterface*)new BossInterface(); }},
-        {400, [] { return (SiteInterface*)new iPokerInterface(); }},
-        {200, [] { return (SiteInterface*)new PartyInterface(); }},
-        {800, [] { return (SiteInterface*)new CereusInterface(); }},
-        {1000, [] { return (SiteInterface*)new EntractionInterface(); }},
-        {2100, [] { return (SiteInterface*)new MergeInterface(); }},
-        {2200, [] { return (SiteInterface*)new WinamaxInterface(); }},
-        {600, [] { return (SiteInterface*)new OnGameInterface(); }},
-        {1100, [] { return (SiteInterface*)new MicroGamingInterface(); }},
-        {900, [] { return (SiteInterface*)new PacificInterface(); }},
-        {1200, [] { return (SiteInterface*)new CakeInterface(); }},
-        {1300, [] { return (SiteInterface*)new BodogInterface(); }},
+        {1700, [] { return (SiteInterface*)new OldAPInterface(); }},
+        {2600, [] { return (SiteInterface*)new BarriereInterface(); }},
         {1400, [] { return (SiteInterface*)new BetfairInterface(); }},
+        {1300, [] { return (SiteInterface*)new BodogInterface(); }},
+        {800, [] { return (SiteInterface*)new CereusInterface(); }},
+        {1500, [] { return (SiteInterface*)new CryptologicInterface(); }},
+        {2500, [] { return (SiteInterface*)new EnetInterface(); }},
         {500, [] { return (SiteInterface*)new EverestInterface(); }},
         {2300, [] { return (SiteInterface*)new EverleafInterface(); }},
-        {1800, [] { return (SiteInterface*)new WPEXInterface(); }},
-        {2500, [] { return (SiteInterface*)new EnetInterface(); }},
-        {2400, [] { return (SiteInterface*)new TruePokerInterface(); }},
-        {1500, [] { return (SiteInterface*)new CryptologicInterface(); }},
-        {1600, [] { return (SiteInterface*)new OldUBInterface(); }},
-        {1700, [] { return (SiteInterface*)new OldAPInterface(); }},
+        {300, [] { return (SiteInterface*)new FullTiltInterface(); }},
+        {1000, [] { return (SiteInterface*)new EntractionInterface(); }},
+        {700, [] { return (SiteInterface*)new BossInterface(); }},
+        {400, [] { return (SiteInterface*)new iPokerInterface(); }},
+        {2100, [] { return (SiteInterface*)new MergeInterface(); }},
+        {1100, [] { return (SiteInterface*)new MicroGamingInterface(); }},
+        {600, [] { return (SiteInterface*)new OnGameInterface(); }},
+        {900, [] { return (SiteInterface*)new PacificInterface(); }},
+        {200, [] { return (SiteInterface*)new PartyInterface(); }},
+        {100, [] { return (SiteInterface*)new PokerStarsInterface(); }},
+        {1200, [] { return (SiteInterface*)new CakeInterface(); }},
         {1900, [] { return (SiteInterface*)new TribecaInterface(); }},
-        {2600, [] { return (SiteInterface*)new BarriereInterface(); }},
+        {1600, [] { return (SiteInterface*)new OldUBInterface(); }},
+        {2200, [] { return (SiteInterface*)new WinamaxInterface(); }},
+        {1800, [] { return (SiteInterface*)new WPEXInterface(); }},
+        {2400, [] { return (SiteInterface*)new TruePokerInterface(); }},
     };
     for (const auto& site : known)
         if (!registered(sites, site.id))

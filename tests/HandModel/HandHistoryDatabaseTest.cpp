@@ -235,8 +235,12 @@ TEST(HandHistoryDatabase, PotAndRakeAreRepairedOrTheHandRefused)
          "Invalid pot size/winnings for hand #1001 (calculated pot: $125.00; reported winnings: $100.00)", 0, 0},
         {"large rake allowed by the site", H::FLAG_ALLOW_LARGE_RAKE, 62.5, 100, 0, 0, "", 125, 25},
         {"winnings short of the raked pot", 0, 10, 19.99, 20.5, 0.5,
-         "Invalid pot size/winnings for hand #1001 (raked pot: $20.00; total winnings: $19.99)", 0, 0},
+         "Invalid pot size/winnings for hand #1001 (pot: $20.00; rake: $0.00; total winnings: $19.99)", 0, 0},
         {"negative pot and rake", 0, 10, 20, -1, -1, "Invalid pot & rake in hand#1001", 20, 0},
+        {"winnings beyond the pot", 0, 10, 21, 20, 0,
+         "Invalid pot size/winnings for hand #1001 (pot: $20.00; rake: $0.00; total winnings: $21.00)", 0, 0},
+        // The text was cut before its winner line: the pot is not rake.
+        {"no winner", 0, 10, 0, 0, 0, "Invalid pot size/winnings for hand #1001 (pot: $20.00; no winner)", 0, 0},
     };
     for (const HandEndCase& c : cases)
     {
@@ -1280,7 +1284,7 @@ TEST(HandHistoryDatabase, HandEndEdgeCases)
              t.parser.onWinner("C", 29.5, false);
              t.parser.onHandEnd(30, 0, false);
          },
-         "Invalid pot size/winnings for hand #2001 (raked pot: $30.00; total winnings: $29.50)",
+         "Invalid pot size/winnings for hand #2001 (pot: $30.00; rake: $0.00; total winnings: $29.50)",
          [](Table& t) { EXPECT_FALSE(t.model.tourneyEnded()); }},
     };
     for (const Case& c : cases)

@@ -312,3 +312,104 @@ TEST(HandHistory, RulesStayOffWithoutTheSetting)
     parser.onActionBegin(0);
     EXPECT_EQ(rec.infos.size(), 1u);
 }
+
+// Every hand has its own error, also one that fails in its header before it
+// begins: a header line starts the next hand's account however the one
+// before it ended. A hand still open where the next one starts, or where the
+// text ends, was cut off.
+TEST(HandHistory, EveryHandHasItsOwnErrorAndACutHandIsRefused)
+{
+    ScriptParser parser;
+    Recorder rec;
+    rec.slots += parser.sigError.connect(&rec, &Recorder::onError);
+
+    parser.onHandHeader("1");
+    parser.onError("Invalid limit/blind information in hand");
+    parser.onError("a later line of hand 1");
+    parser.onHandHeader("2");
+    parser.onError("Invalid limit/blind information in hand");
+    parser.onHandHeader();
+    parser.onError("Invalid limit/blind information in hand");
+    parser.onHandHeader("4");
+    parser.onHandBegin("4", at(10, 0, 0), 0);
+    parser.onHandHeader("5");
+    parser.onHandBegin("5", at(10, 1, 0), 0);
+    parser.onTextEnd();
+    parser.onTextEnd();
+
+    EXPECT_EQ(rec.errors, (std::vector<wxString>{"Invalid limit/blind information in hand (Hand #1)",
+                                                 "Invalid limit/blind information in hand (Hand #2)",
+                                                 "Invalid limit/blind information in hand",
+                                                 "Encountered unexpected end of hand history. (Hand #4)",
+                                                 "Encountered unexpected end of hand history. (Hand #5)"}));
+    EXPECT_FALSE(parser.handOpen());
+}
+
+// A reader that gives back the line it was just given, over and over, would
+// never move on: the line is dropped after a few rounds, as its hand's error.
+TEST(HandHistory, ALineGivenBackTimeAfterTimeIsDropped)
+{
+    ScriptParser parser;
+    Recorder rec;
+    rec.slots += parser.sigError.connect(&rec, &Recorder::onError);
+    parser.pushLine("***** Hand History for Game 1 *****\rPL $0.05/$0.10", false);
+    int rounds = 0;
+    while (parser.hasLine() && rounds < 100) {
+        const wxString line = parser.popLine();
+        parser.pushLine(line, false); // the reader does not move on
+        ++rounds;
+    }
+    EXPECT_LT(rounds, 10);
+    EXPECT_FALSE(parser.hasLine());
+    ASSERT_EQ(rec.errors.size(), 1u);
+    EXPECT_TRUE(rec.errors[0].StartsWith("The line cannot be read: ***** Hand History for Game 1")) << rec.errors[0];
+
+    // A line given back once, to be read again, is no loop.
+    parser.pushLine("A", false);
+    EXPECT_EQ(parser.popLine(), "A");
+    parser.pushLine("A", false);
+    EXPECT_EQ(parser.popLine(), "A");
+    EXPECT_EQ(rec.errors.size(), 1u);
+}
+
+// A hand is stored only with a date it can have: one that exists, from 1990
+// up to a day past the clock.
+TEST(HandHistory, HandDatesOutsideWhatAHandCanHaveAreItsError)
+{
+    const wxDateTime tomorrow = wxDateTime::Now().ToUTC() + wxTimeSpan::Hours(30);
+    const struct
+    {
+        wxDateTime when;
+        const char* error;
+    } cases[] = {
+        {wxDateTime(1, wxDateTime::Jan, 1990, 0, 0, 0), ""},
+        {wxDateTime::Now(), ""},
+        {wxDateTime(), "Invalid date (Hand #90001)"},
+        {wxDateTime(31, wxDateTime::Dec, 1989, 23, 59, 59), "Invalid date: 1989/12/31 23:59:59 lies before 1990 (Hand #90001)"},
+        {wxDateTime(13, wxDateTime::Sep, 45, 19, 0, 0), "Invalid date: 0045/09/13 19:00:00 lies before 1990 (Hand #90001)"},
+        {tomorrow, "lies more than a day ahead (Hand #90001)"},
+    };
+    for (const auto& c : cases) {
+        ScriptParser parser;
+        Recorder rec;
+        rec.slots += parser.sigError.connect(&rec, &Recorder::onError);
+        int ends = 0;
+        struct End
+        {
+            int* n;
+            void end(double, double, bool) { ++*n; }
+        } counter{&ends};
+        SlotContainer slots;
+        slots += parser.sigHandEnd.connect(&counter, &End::end);
+        parser.onHandBegin("90001", c.when, 0);
+        parser.onHandEnd(1, 0, false);
+        if (*c.error == 0) {
+            EXPECT_TRUE(rec.errors.empty()) << rec.errors.front();
+            EXPECT_EQ(ends, 1);
+        } else {
+            ASSERT_EQ(rec.errors.size(), 1u) << c.error;
+            EXPECT_TRUE(rec.errors[0].EndsWith(c.error)) << rec.errors[0];
+            EXPECT_EQ(ends, 0) << "a refused hand has not ended";
+        }
+    }
+}

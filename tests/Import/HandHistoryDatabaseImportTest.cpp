@@ -31,9 +31,10 @@ protected:
     void TearDown() override { m_db.reset(); }
 
     // Imports the hands in one run; the result codes that checkResults gave,
-    // counted by code.
+    // counted by code. Every hand is taken for sending (process gives 2),
+    // or, with processCodes, the codes process gave are counted there.
     std::map<int, int> import(const std::vector<HandSpec>& hands, bool immediate,
-                              std::vector<std::string>* errors = nullptr)
+                              std::vector<std::string>* errors = nullptr, std::map<int, int>* processCodes = nullptr)
     {
         std::map<int, int> codes;
         HandHistoryDatabaseImport writer(immediate);
@@ -56,7 +57,11 @@ protected:
         for (const HandSpec& spec : hands)
         {
             wxString text;
-            EXPECT_EQ(writer.process(maker.hand(spec), text), 2) << text;
+            const int code = writer.process(maker.hand(spec), text);
+            if (processCodes)
+                ++(*processCodes)[code];
+            else
+                EXPECT_EQ(code, 2) << text;
             collect();
         }
         for (int guard = 0; guard < 100000 && !writer.isFlushed(); ++guard)
@@ -186,10 +191,15 @@ TEST_F(HandWriter, RefusedHandFailsAloneAndLeavesNoRows)
     huge.raiseTo = 30000000;
     huge.flopBet = 1000000;
     std::vector<std::string> errors;
-    std::map<int, int> codes = import({spec("4001"), huge, spec("4003")}, false, &errors);
+    // The won amount is beyond what its column holds: the hand is refused
+    // before it is sent, with the column and the figure.
+    std::map<int, int> sent;
+    std::map<int, int> codes = import({spec("4001"), huge, spec("4003")}, false, &errors, &sent);
     EXPECT_EQ(codes, (std::map<int, int>{{2, 2}, {3, 1}}));
+    EXPECT_EQ(sent, (std::map<int, int>{{2, 2}, {3, 1}}));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("4002"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("Amount beyond what the database holds"), std::string::npos) << errors[0];
     EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ',' ORDER BY hand_no) FROM holdem_hand_summary"), "4001,4003");
     EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_player_statistics"), "6");
     EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_player_detail"), "6");
@@ -198,7 +208,8 @@ TEST_F(HandWriter, RefusedHandFailsAloneAndLeavesNoRows)
     errors.clear();
     HandSpec huge2 = huge;
     huge2.handNo = "4005";
-    codes = import({spec("4004"), huge2}, true, &errors);
+    sent.clear();
+    codes = import({spec("4004"), huge2}, true, &errors, &sent);
     EXPECT_EQ(codes, (std::map<int, int>{{2, 1}, {3, 1}}));
     EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary"), "3");
 }

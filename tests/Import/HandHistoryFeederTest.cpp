@@ -10,6 +10,7 @@
 #include <wx/datetime.h>
 #include <wx/filename.h>
 #include <wx/strconv.h>
+#include <wx/utils.h>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -144,6 +145,67 @@ TEST(HandHistoryFeederText, FollowsAGrowingFile)
     EXPECT_TRUE(empty.isComplete());
 }
 
+// A client writes a file in pieces. Where the feeder first reads it in the
+// middle of a hand, that hand waits for the rest instead of ending at what is
+// on disk; a last hand without an empty line after it ends once the file has
+// stayed unchanged for the settle time, and the file goes on when it grows.
+TEST(HandHistoryFeederText, AHandWrittenInPiecesWaitsForItsEnd)
+{
+    FreshSettings::SetUpTestSuite();
+    HandHistoryFeederText::setSettleForTests(200);
+    vltest::TempDir dir;
+    const std::string path = dir.file("live.txt");
+    vltest::writeFile(path, "Hand #1\nSeat 1: Hero\n");
+    HandHistoryFeederText feeder;
+    feeder.moveProcessed(false);
+    wxString err;
+    ASSERT_TRUE(feeder.loadFile(path, false, err));
+    RecordingParser parser;
+    for (int i = 0; i < 20; ++i)
+        feeder.process(parser);
+    EXPECT_EQ(parser.lines, (std::vector<wxString>{"Hand #1", "Seat 1: Hero"})) << "the hand was ended early";
+
+    appendFile(path, "Hero: folds\n");
+    for (int i = 0; i < 20; ++i)
+        feeder.process(parser);
+    EXPECT_EQ(parser.lines, (std::vector<wxString>{"Hand #1", "Seat 1: Hero", "Hero: folds"}));
+
+    // Unchanged for the settle time: what is there is the hand's end.
+    wxMilliSleep(400);
+    for (int i = 0; i < 20; ++i)
+        feeder.process(parser);
+    ASSERT_GE(parser.lines.size(), 4u);
+    EXPECT_EQ(parser.lines[3], "");
+    const size_t ended = parser.lines.size();
+    wxMilliSleep(400);
+    for (int i = 0; i < 20; ++i)
+        feeder.process(parser);
+    EXPECT_EQ(parser.lines.size(), ended) << "the end is given once";
+
+    appendFile(path, "\nHand #2\n");
+    for (int i = 0; i < 20; ++i)
+        feeder.process(parser);
+    EXPECT_EQ(parser.lines.back(), "Hand #2");
+    EXPECT_FALSE(feeder.isComplete());
+    HandHistoryFeederText::setSettleForTests(15000);
+}
+
+// Lines may end in CR, LF or CR LF, mixed in one file (a file re-saved in
+// pieces by different programs).
+TEST(HandHistoryFeederText, LinesEndInCrLfOrBoth)
+{
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("mixed.txt"), "one\rtwo\r\nthree\nfour\r\r\nfive");
+    HandHistoryFeederText feeder;
+    wxString err;
+    ASSERT_TRUE(feeder.loadFile(dir.file("mixed.txt"), true, err));
+    RecordingParser parser;
+    feedAll(feeder, parser);
+    ASSERT_GE(parser.lines.size(), 6u);
+    EXPECT_EQ(std::vector<wxString>(parser.lines.begin(), parser.lines.begin() + 6),
+              (std::vector<wxString>{"one", "two", "three", "four", "", "five"}));
+}
+
 TEST(HandHistoryFeederText, PutBackLineComesFirstAndAlone)
 {
     vltest::TempDir dir;
@@ -169,7 +231,7 @@ TEST(HandHistoryFeederText, LinesKeepTrailingBlanksWhenTheParserAsks)
     ASSERT_TRUE(feeder.loadFile(dir.file("crlf.txt"), true, err));
     RecordingParser raw(false);
     feeder.process(raw);
-    EXPECT_EQ(raw.lines[0], "first  \r");
+    EXPECT_EQ(raw.lines[0], "first  ");
 }
 
 class FeederMoveTest : public FreshSettings

@@ -380,7 +380,11 @@ TEST_F(ImportManualTest, FileCutShortWhileReadIsAnError)
                            " (The file became shorter while it was read.)",
                        1}));
     EXPECT_TRUE(got[got.size() - 2].text.StartsWith("\t\t+ Complete (")) << got[got.size() - 2];
-    EXPECT_EQ(im->getErrorCount(), 1);
+    // The file's error, and the hand that its cut left unfinished.
+    EXPECT_EQ(im->getErrorCount(), 2);
+    EXPECT_TRUE(std::any_of(got.begin(), got.end(), [](const Message& m) {
+        return m.text.Contains("Encountered unexpected end of hand history.");
+    }));
     EXPECT_GT(im->getCurrentHands(), 1);
     EXPECT_LT(im->getCurrentHands(), 20000);
 }

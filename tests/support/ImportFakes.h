@@ -49,6 +49,13 @@ public:
     explicit TinyParser(const wxString& site = "TestSite", int siteId = 900) : HandHistory("Tiny", site, siteId) {}
 
     void reset() override { inHand = false; }
+    // Its hands end with an empty line, not with the hand model's end: only
+    // one still in progress where the text ends was cut off.
+    void onTextEnd() override
+    {
+        if (inHand)
+            HandHistory::onTextEnd();
+    }
     bool supportsHistory(wxString, wxString head, bool&) override { return head.StartsWith("HAND ") || head.StartsWith("TOURNEY "); }
 
     void nextLine(wxString line) override

@@ -187,6 +187,8 @@ bool BetfairHandHistory::verifyLine(wxString& line)
     }
     if (vlxEquals(line, "Table Closed")) {
         if (m_winnerCount < 1) {
+            // The hand never ended: it is left out, and said so.
+            onWarning("The table closed before the hand ended (Hand #" + m_handNumber + ")");
             m_handNumber.clear();
             m_section = Section::GameInfo;
             return false;

@@ -199,9 +199,14 @@ wxString BossHandHistoryFeeder::readMore()
             continue;
         // A hand the client never finished (cut by a crash) is followed by
         // the next hand's start: it is skipped, the next one converted.
-        for (size_t cut = piece.find(kHandStart); cut < start; cut = piece.find(kHandStart, cut + 1))
-            logError("Incomplete XML for hand #", attribute(piece.substr(cut, start - cut), "ID"), false);
-        convertHand(piece.substr(start), out);
+        for (size_t cut = piece.find(kHandStart); cut < start; cut = piece.find(kHandStart, cut + 1)) {
+            const sv number = attribute(piece.substr(cut, start - cut), "ID");
+            logError("Incomplete XML for hand #", number, false);
+            reportSkippedHand(vlxDecodeUTF8Lenient("Incomplete XML for hand #" + std::string(number), false, nullptr));
+        }
+        std::string why;
+        if (!convertHand(piece.substr(start), out, &why))
+            reportSkippedHand(vlxDecodeUTF8Lenient(why, false, nullptr));
     }
     return xmlsite::decoded(out);
 }
@@ -224,7 +229,7 @@ wxString BossHandHistoryFeeder::playerFromSeatArr(int seat, const Array<wxString
     return wxString();
 }
 
-bool BossHandHistoryFeeder::convertHand(sv hand, std::string& out) const
+bool BossHandHistoryFeeder::convertHand(sv hand, std::string& out, std::string* why) const
 {
     // The hand's own attributes are those of its start tag.
     const size_t tagEnd = hand.find('>');
@@ -284,6 +289,8 @@ bool BossHandHistoryFeeder::convertHand(sv hand, std::string& out) const
     const size_t actions = hand.find("<ACTION");
     if (players == sv::npos || actions == sv::npos) {
         logError("Unable to locate player information in XML for hand #", handNo, false);
+        if (why)
+            *why = "Unable to locate player information in XML for hand #" + std::string(handNo);
         return false;
     }
     std::vector<std::string> names;
@@ -309,6 +316,8 @@ bool BossHandHistoryFeeder::convertHand(sv hand, std::string& out) const
     const size_t showdown = hand.find("<SHOWDOWN");
     if (showdown == sv::npos) {
         logError("Unable to find showdown results in XML for hand #", handNo, false);
+        if (why)
+            *why = "Unable to find showdown results in XML for hand #" + std::string(handNo);
         return false;
     }
     std::vector<std::string> heldBlinds;
@@ -413,6 +422,8 @@ bool BossHandHistoryFeeder::convertHand(sv hand, std::string& out) const
     parseActions(results, items, "RESULT", "</RESULT");
     if (items.empty()) {
         logError("No results found for hand #", handNo, true);
+        if (why)
+            *why = "No results found for hand #" + std::string(handNo);
         return false;
     }
     for (sv result : items) {

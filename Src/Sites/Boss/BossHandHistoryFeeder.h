@@ -45,8 +45,9 @@ public:
 
     // The text form of one HISTORY element (from "<HISTORY " up to, not
     // including, its "</HISTORY>"), appended to out as UTF-8 bytes; false
-    // (logged with the hand's number) when the hand cannot be converted.
-    bool convertHand(std::string_view hand, std::string& out) const;
+    // (logged with the hand's number, and said in why when given) when the
+    // hand cannot be converted.
+    bool convertHand(std::string_view hand, std::string& out, std::string* why = nullptr) const;
 
 private:
     int m_inputMode = INPUT_TEXT;

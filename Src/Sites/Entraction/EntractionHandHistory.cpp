@@ -109,6 +109,17 @@ void EntractionHandHistory::nextLine(wxString line)
         walk(true);
 }
 
+void EntractionHandHistory::onTextEnd()
+{
+    // A hand gathered up to the end of the text never had its end.
+    bool gathered = false;
+    for (int i = 0; i < m_pending.getSize() && !gathered; ++i)
+        gathered = !m_pending.access(i).empty();
+    if (gathered)
+        walk(false);
+    HandHistory::onTextEnd();
+}
+
 void EntractionHandHistory::refuse(const wxString& handNo, const wxDateTime& when, const wxString& text)
 {
     // Begun first, so that the refusal names its own hand.
@@ -154,7 +165,9 @@ void EntractionHandHistory::walk(bool complete)
                 break;
             }
         }
-        if (m_abort)
+        // A refused hand stops here: its other lines are not read for
+        // hands of their own.
+        if (m_abort || (m_begun && handFailed()))
             break;
         onLine(line.empty() ? wxString("..") : line);
         if (m_restart) {

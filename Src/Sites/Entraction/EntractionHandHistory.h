@@ -21,6 +21,7 @@ public:
     void nextLine(wxString line) override;
     bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
     void reset() override;
+    void onTextEnd() override;
 
     // Amounts as the client writes them: blanks dropped, a decimal comma
     // ("1,50") read as a point, thousands commas ("1,000") ignored.

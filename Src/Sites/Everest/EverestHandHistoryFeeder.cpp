@@ -202,7 +202,10 @@ wxString EverestHandHistoryFeeder::readMore()
 void EverestHandHistoryFeeder::drop(sv handNo, sv reason)
 {
     std::string entry = std::string(handNo) + ": " + std::string(reason);
-    logMessage("EverestHandHistoryFeeder", "Hand #" + vlxDecodeUTF8Lenient(entry, false, nullptr));
+    const wxString text = "Hand #" + vlxDecodeUTF8Lenient(entry, false, nullptr);
+    logMessage("EverestHandHistoryFeeder", text);
+    // The import counts it as a hand not stored, with this reason.
+    reportSkippedHand(text);
     m_dropped.push_back(std::move(entry));
 }
 

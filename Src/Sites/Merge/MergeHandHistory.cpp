@@ -215,10 +215,8 @@ void MergeHandHistory::nextLine(wxString line)
     if (line.StartsWith("Error: ")) {
         onError(line.Mid(7));
     } else if (line.StartsWith("Warning: ")) {
-        if ((line.Contains("Hero left ") && !m_heroCardsSeen) || line.Contains("cancelled"))
-            onInfo(line);
-        else
-            onWarning(line.Mid(9));
+        // Every game the converter leaves out is said and counted.
+        onWarning(line.Mid(9));
         m_state = 1;
     } else {
         switch (m_state) {

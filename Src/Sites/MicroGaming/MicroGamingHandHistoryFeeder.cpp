@@ -208,6 +208,12 @@ wxString MicroGamingHandHistoryFeeder::readMore()
             const size_t end = m_pendingXml.rfind(wxS("</Game>"));
             m_pendingXml = end == wxString::npos ? wxString() : m_pendingXml.Mid(end + 7);
         }
+        // A finished file whose last game never closes: nothing more comes.
+        const size_t open = m_pendingXml.find(wxS("<Game "));
+        if (open != wxString::npos && m_fileComplete && readPosition() >= fileLength()) {
+            skip(attribute(m_pendingXml.Mid(open, 300), wxS(" id=\"")), wxS("the file ends inside the hand's XML"));
+            m_pendingXml.clear();
+        }
         return out;
     }
     return readDatabase();
@@ -224,6 +230,13 @@ wxString MicroGamingHandHistoryFeeder::xmlFileParse(const wxString& text, wxStri
         const size_t end = text.find(wxS("</Game>"), start);
         if (end == wxString::npos)
             break;
+        // A game cut off by the next one's start: the cut one is skipped.
+        const size_t next = text.find(wxS("<Game "), start + 6);
+        if (next != wxString::npos && next < end) {
+            skip(attribute(text.Mid(start, 300), wxS(" id=\"")), wxS("its XML is cut off"));
+            from = next;
+            continue;
+        }
         const wxString game = text.Mid(start, end + 7 - start);
         out += parseXML(game);
         lastGame = game;

@@ -142,9 +142,9 @@ wxDateTime OldUBHandHistory::startedAt(const wxString& text)
     const wxString rebuilt = wxString::Format("%04ld/%02ld/%02ld %s", year, month, day, pieces.access(3));
     if (!vlxDateReadsWhole(rebuilt))
         return wxDateTime();
-    wxDateTime when = wxParseDate(rebuilt, true);
-    wxAdjustForDST(when, rebuilt);
-    return when;
+    // The client wrote the computer's local time, without a zone: it is
+    // taken as local time once (no summer hour comes off it as well).
+    return wxParseDate(rebuilt, true);
 }
 
 void OldUBHandHistory::processDate(const wxString& line)
@@ -156,7 +156,6 @@ void OldUBHandHistory::processDate(const wxString& line)
     } else {
         onInfo("invalid date");
         when = wxParseDate(rest, true);
-        wxAdjustForDST(when, rest);
     }
     onHandBegin(m_handNo, when, 0);
     onLine(m_headerLine);

@@ -410,6 +410,8 @@ bool PartyHandHistory::verifyLine(wxString& line)
         return false;
     if (vlxEquals(line, "Table Closed")) {
         if (m_winnerCount < 1) {
+            // The hand never ended: it is left out, and said so.
+            onWarning("The table closed before the hand ended (Hand #" + m_handNumber + ")");
             m_handNumber.clear();
             m_section = Section::GameInfo;
             return false;
@@ -526,6 +528,8 @@ void PartyHandHistory::processGameInfo(wxString& line)
 void PartyHandHistory::handHeader(const wxString& line)
 {
     m_handNumber = vlxBetween(line, "Game ", " *****");
+    // What goes wrong from here on is this hand's, even before it begins.
+    onHandHeader(m_handNumber);
     m_gameTableForm = false;
     m_postCount = 0;
     m_seatedCount = 0;

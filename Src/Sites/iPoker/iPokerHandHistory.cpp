@@ -162,6 +162,8 @@ void iPokerHandHistory::processGameInfo(wxString& line)
     }
     if (!isHeader(line))
         return;
+    // What goes wrong from here on is this game's, even before it begins.
+    onHandHeader(vlxBetween(line, "#", ":"));
     if (vlxContains(line, "GAMETYPE: ")) {
         onError("Unknown gametype. Please Contact Support. (" + line + ")");
         return;
@@ -590,7 +592,7 @@ void iPokerHandHistory::processTnySumInfo(wxString& line)
     const wxString value = line.Mid(colon + 2);
     if (vlxEquals(key, "Tournament #")) {
         if (!vlxIsBigintDigits(value)) {
-            fail("Invalid tournament number: " + value);
+            fail("Tournament summary not stored: invalid tournament number: " + value);
             return;
         }
         m_sumGame = "Holdem";

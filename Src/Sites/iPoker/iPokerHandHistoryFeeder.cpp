@@ -142,30 +142,36 @@ sv roundText(sv game, int number)
     return between(game, open, "</round>");
 }
 
+// The betting of a game type, from its words: "NL" (or "SL", a capped no
+// limit), "PL" (or "LP"), "L", spelled out ("No limit", "Pot limit") or in
+// Russian ("БЛ", "ПЛ", "Л"); empty when the type names none the reader knows.
+std::string betting(sv type)
+{
+    std::string padded = " " + std::string(type) + " ";
+    for (char& c : padded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    const sv text = padded;
+    if (contains(text, " nl ") || contains(text, " sl ") || contains(text, " no limit ") ||
+        contains(text, " \xD0\x91\xD0\x9B "))
+        return "NL";
+    if (contains(text, " pl ") || contains(text, " lp ") || contains(text, " pot limit ") ||
+        contains(text, " \xD0\x9F\xD0\x9B "))
+        return "PL";
+    if (contains(text, " l ") || contains(text, " limit ") || contains(text, " \xD0\x9B "))
+        return "L";
+    return std::string();
+}
+
 std::string gameLabel(sv type)
 {
-    if (startsWith(type, "Holdem")) {
-        std::string label = "Texas Hold'em ";
-        if (contains(type, " NL ") || contains(type, " SL "))
-            label += " NL ";
-        else if (contains(type, " PL "))
-            label += " PL ";
-        else if (contains(type, " L "))
-            label += " L ";
-        return label;
-    }
-    if (startsWith(type, "Omaha")) {
-        std::string label = "Omaha ";
-        if (contains(type, " Hi-Lo "))
-            label += " Hi-Lo ";
-        if (contains(type, " PL "))
-            label += " PL ";
-        else if (contains(type, " L "))
-            label += " L ";
-        else if (contains(type, " LP "))
-            label += " PL ";
-        return label;
-    }
+    // A label whose betting is not known is not guessed: the game is refused
+    // with it.
+    const std::string kind = betting(type);
+    if (startsWith(type, "Holdem") && !kind.empty())
+        return "Texas Hold'em  " + kind + " ";
+    if (startsWith(type, "Omaha") && !kind.empty())
+        return std::string("Omaha ") + (contains(type, " Hi-Lo ") ? " Hi-Lo " : "") + " " + kind + " ";
     if (startsWith(type, "LH "))
         return "Texas Hold'em L ";
     if (startsWith(type, "NLH "))
@@ -627,21 +633,34 @@ std::string iPokerHandHistoryFeeder::convertDocument(sv headText, sv fresh, cons
         size_t last = start;
         for (size_t next = fresh.find(kGameStart, start + 1); next < end; next = fresh.find(kGameStart, next + 1)) {
             const sv cut = fresh.substr(last, next - last);
-            logMessage("iPokerHandHistoryFeeder (Error)",
-                       "Incomplete XML for game #" + wx(attribute(cut.substr(0, cut.find('>')), "gamecode")));
+            const wxString text =
+                "Incomplete XML for game #" + wx(attribute(cut.substr(0, cut.find('>')), "gamecode"));
+            logMessage("iPokerHandHistoryFeeder (Error)", text);
+            reportSkippedHand(text);
             last = next;
         }
         convertGame(fresh.substr(last, at - last), session, fileTime, converted);
     }
-    // A file that no longer grows: a last game the client never closed
-    // is converted as far as it goes, nothing more will come.
+    // A file that no longer grows: nothing more will come of a last game the
+    // client never closed. Files saved from a session may lack only the
+    // closing tags, after the game's last round: that game is whole and
+    // converted. One that ends anywhere else was cut off (some of its
+    // players or bets are missing): it is not stored.
     const size_t open = fresh.find(kGameStart, at);
     if (finished && !m_moreGames && open != sv::npos) {
         const sv rest = fresh.substr(open);
-        logMessage("iPokerHandHistoryFeeder (Warning)",
-                   "XML of the last game of the file ends without its closing tag: game #" +
-                       wx(attribute(rest.substr(0, rest.find('>')), "gamecode")));
-        convertGame(rest, session, fileTime, converted);
+        const size_t end = rest.find_last_not_of(" \t\r\n");
+        const bool afterRound = end != sv::npos && end + 1 >= 8 && rest.substr(end + 1 - 8, 8) == "</round>";
+        const wxString number = wx(attribute(rest.substr(0, rest.find('>')), "gamecode"));
+        if (afterRound) {
+            logMessage("iPokerHandHistoryFeeder (Warning)",
+                       "XML of the last game of the file ends without its closing tag: game #" + number);
+            convertGame(rest, session, fileTime, converted);
+        } else {
+            const wxString text = "The file ends inside the XML of game #" + number;
+            logMessage("iPokerHandHistoryFeeder (Warning)", text);
+            reportSkippedHand(text);
+        }
         taken = fresh.size();
     }
     if (session.tournament())
@@ -758,8 +777,10 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
         text += "\n";
         ++players;
     }
-    if (players < 2)
+    if (players < 2) {
+        reportSkippedHand("Game #" + wx(code) + " has fewer than two players");
         return;
+    }
 
     // Double Up tables carry the player count of the first game seen there.
     if (contains(text, "Double Up,")) {

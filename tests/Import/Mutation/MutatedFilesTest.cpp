@@ -1,13 +1,18 @@
-// A bad day for the import: real PokerStars and Full Tilt hand histories,
-// damaged the way files get damaged (cut off, bytes flipped, lines swapped,
-// zero bytes, broken UTF-8 and UTF-16, absurd numbers and names), each
-// imported by the manual import into a database of its own. For every file:
-// the program does not crash, the import ends within a bound, the hands
-// reported imported are the hands stored, no hand is stored twice, and a
-// second import of the file adds nothing.
+// A bad day for the import: real hand histories of every site folder of the
+// fixtures, damaged the way files get damaged (cut off, bytes flipped, lines
+// swapped, zero bytes, broken UTF-8 and UTF-16, absurd numbers and names),
+// each imported by the manual import into a database of its own. For every
+// file: the program does not crash, the import ends within a bound, every
+// hand (or summary) the file holds has its outcome (stored, refused with a
+// message, left out with a warning, or a duplicate), the hands reported
+// imported are the hands stored, every stored hand balances, no hand is
+// stored twice, and a second import of the file adds nothing. Where the
+// damage hit the line that begins a hand, that hand may also have become
+// part of its neighbour or a hand of its own: one outcome more or less.
 //
-// The round is chosen by a seed. The test suite runs a short round (one
-// file per share of the round); a long one is run by hand, for instance:
+// The round is chosen by a seed; file k of the round comes from site folder
+// k (in turn), so that the suite's short round (one file per site folder)
+// covers them all. A long round is run by hand, for instance:
 //
 //   VL_MUTATION_SEED=7 VL_MUTATION_FILES=600 scripts/test -R MutatedFiles
 //
@@ -15,9 +20,13 @@
 // Every file's damage is printed before it is imported, so a crash names its
 // file; a file that fails a check is kept under build/tests/mutations for a
 // second look.
+#include "FixtureHands.h"
 #include "PgSupport.h"
 #include "FreshSettings.h"
 #include "ManualImportRun.h"
+
+#include "Foundation/Options.h"
+#include "Import/ImportOptions.h"
 
 #include "Database/ConnectionManager.h"
 #include "Import/ImportManual.h"
@@ -28,9 +37,12 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -60,8 +72,11 @@ std::vector<size_t> lineStarts(const std::string& bytes)
     return starts;
 }
 
-// One damage of the given kind; what says what was done.
-void damage(std::string& bytes, Random& rng, std::string& what)
+// The byte ranges a damage changed, in the bytes as they were before it.
+typedef std::vector<std::pair<size_t, size_t>> Ranges;
+
+// One damage of the given kind; what says what was done, changed where.
+void damage(std::string& bytes, Random& rng, std::string& what, Ranges& changed)
 {
     static const char* const kNumbers[] = {"1e30", "99999999999999999999", "9223372036854775808", "-1", "0",
                                            "1.7976931348623157e308", "nan", "123456789012.34"};
@@ -75,13 +90,17 @@ void damage(std::string& bytes, Random& rng, std::string& what)
     case 0: {
         size_t at = below(rng, bytes.size());
         bytes.resize(at);
+        changed.emplace_back(at, at + 1);
         what += " cut at " + std::to_string(at) + ";";
         break;
     }
     case 1: {
         size_t count = 1 + below(rng, 8);
-        for (size_t i = 0; i < count; ++i)
-            bytes[below(rng, bytes.size())] ^= static_cast<char>(1 + below(rng, 255));
+        for (size_t i = 0; i < count; ++i) {
+            const size_t at = below(rng, bytes.size());
+            bytes[at] ^= static_cast<char>(1 + below(rng, 255));
+            changed.emplace_back(at, at + 1);
+        }
         what += " " + std::to_string(count) + " bytes flipped;";
         break;
     }
@@ -96,13 +115,18 @@ void damage(std::string& bytes, Random& rng, std::string& what)
         std::string lineB = bytes.substr(starts[b], starts[b + 1] - starts[b]);
         bytes = bytes.substr(0, starts[a]) + lineB + bytes.substr(starts[a + 1], starts[b] - starts[a + 1]) + lineA +
                 bytes.substr(starts[b + 1]);
+        changed.emplace_back(starts[a], starts[a + 1]);
+        changed.emplace_back(starts[b], starts[b + 1]);
         what += " lines " + std::to_string(a + 1) + " and " + std::to_string(b + 1) + " swapped;";
         break;
     }
     case 3: {
         size_t count = 1 + below(rng, 4);
-        for (size_t i = 0; i < count; ++i)
-            bytes.insert(below(rng, bytes.size()), std::string(1 + below(rng, 3), '\0'));
+        for (size_t i = 0; i < count; ++i) {
+            const size_t at = below(rng, bytes.size());
+            bytes.insert(at, std::string(1 + below(rng, 3), '\0'));
+            changed.emplace_back(at, at + 1);
+        }
         what += " zero bytes at " + std::to_string(count) + " places;";
         break;
     }
@@ -111,6 +135,7 @@ void damage(std::string& bytes, Random& rng, std::string& what)
         size_t length = bad[0] == 0 ? 2 : std::char_traits<char>::length(bad);
         size_t at = below(rng, bytes.size());
         bytes.insert(at, bad, length);
+        changed.emplace_back(at, at + 1);
         what += " invalid sequence at " + std::to_string(at) + ";";
         break;
     }
@@ -118,6 +143,7 @@ void damage(std::string& bytes, Random& rng, std::string& what)
         // An odd number of bytes taken out: UTF-16 loses its alignment.
         size_t at = below(rng, bytes.size());
         bytes.erase(at, 1);
+        changed.emplace_back(at, at + 1);
         what += " byte " + std::to_string(at) + " removed;";
         break;
     }
@@ -131,6 +157,7 @@ void damage(std::string& bytes, Random& rng, std::string& what)
             end = bytes.size();
         const char* number = kNumbers[below(rng, std::size(kNumbers))];
         bytes.replace(at, end - at, number);
+        changed.emplace_back(at, end);
         what += std::string(" number at ") + std::to_string(at) + " made " + number + ";";
         break;
     }
@@ -142,6 +169,7 @@ void damage(std::string& bytes, Random& rng, std::string& what)
             break;
         std::string name = below(rng, 4) == 0 ? std::string(100000, 'N') : kNames[below(rng, std::size(kNames))];
         bytes.replace(colon + 2, end - colon - 2, name);
+        changed.emplace_back(colon + 2, end);
         what += " player name at " + std::to_string(colon + 2) + " made " +
                 (name.size() > 40 ? std::to_string(name.size()) + " characters" : "'" + name + "'") + ";";
         break;
@@ -149,20 +177,29 @@ void damage(std::string& bytes, Random& rng, std::string& what)
     }
 }
 
-// The hand histories of the supported sites among the fixtures.
-std::vector<std::string> fixtureFiles()
+// The hand-history files of each site folder that some site reads.
+std::vector<std::pair<const vltest::FixtureSite*, std::vector<std::string>>> fixtureFolders()
 {
-    std::vector<std::string> files;
-    for (const char* folder : {"cash/Stars", "tour/Stars", "cash/FTP", "tour/FTP"}) {
-        wxArrayString found;
-        wxString path = wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/" + folder);
-        if (wxDirExists(path))
-            wxDir::GetAllFiles(path, &found, "*.txt");
-        found.Sort();
-        for (const wxString& f : found)
-            files.push_back(f.utf8_string());
+    std::vector<std::pair<const vltest::FixtureSite*, std::vector<std::string>>> folders;
+    for (const vltest::FixtureSite& site : vltest::fixtureSites()) {
+        std::vector<std::string> files = vltest::siteFolderFiles(site);
+        if (static_cast<int>(files.size()) > site.unread)
+            folders.emplace_back(&site, files);
     }
-    return files;
+    return folders;
+}
+
+// How many lines that begin a hand or summary the ranges touch.
+int recordsTouched(const std::string& bytes, const char* pattern, const Ranges& changed)
+{
+    int touched = 0;
+    for (const auto& [from, to] : vltest::recordLines(bytes, pattern))
+        for (const auto& [start, end] : changed)
+            if (start < to && end > from) {
+                ++touched;
+                break;
+            }
+    return touched;
 }
 
 class MutatedFiles : public FreshSettings
@@ -173,19 +210,19 @@ protected:
         FreshSettings::SetUp();
         VLTEST_REQUIRE_FIXTURES();
         VLTEST_REQUIRE_PG();
-        registerSiteInterfaces();
+        vltest::useShippedSites();
     }
 
     // Runs a manual import of one file; false when it did not end within the
     // bound (it is then stopped).
-    bool importFile(const wxString& path, long boundSeconds)
+    bool importFile(const wxString& path, long boundSeconds, std::vector<wxString>* messages = nullptr)
     {
         Array<wxString> files;
         files.append(path);
         ImportManual* im = ImportManual::inst();
         if (im->startImportingFiles(files, false) != wxOK)
             return false;
-        if (vltest::waitForManualImport(static_cast<int>(boundSeconds * 1000)))
+        if (vltest::waitForManualImport(static_cast<int>(boundSeconds * 1000), messages))
             return true;
         im->stopImport();
         vltest::waitForManualImport(60000);
@@ -193,9 +230,7 @@ protected:
     }
 };
 
-const char* const kStored = "SELECT (SELECT count(*) FROM holdem_hand_summary) + (SELECT count(*) FROM "
-                            "omaha_hand_summary) + (SELECT count(*) FROM tourney_holdem_hand_summary) + (SELECT "
-                            "count(*) FROM tourney_omaha_hand_summary)";
+const char* const kStored = vltest::storedHandsQuery();
 const char* const kStoredTwice =
     "SELECT count(*) FROM (SELECT hand_no, id_site FROM (SELECT hand_no, id_site FROM holdem_hand_summary UNION ALL "
     "SELECT hand_no, id_site FROM omaha_hand_summary UNION ALL SELECT hand_no, id_site FROM "
@@ -216,20 +251,30 @@ class MutatedFilesShare : public MutatedFiles, public ::testing::WithParamInterf
 
 TEST_P(MutatedFilesShare, DamagedHandHistoriesImportSoundly)
 {
+    const std::vector<std::pair<const vltest::FixtureSite*, std::vector<std::string>>> folders = fixtureFolders();
+    ASSERT_FALSE(folders.empty());
     const long seed = envNumber("VL_MUTATION_SEED", 20);
-    const long count = envNumber("VL_MUTATION_FILES", kShares);
+    const long count = envNumber("VL_MUTATION_FILES", static_cast<long>(folders.size()));
     const long bound = envNumber("VL_MUTATION_BOUND_SECONDS", 120);
-    std::vector<std::string> sources = fixtureFiles();
-    ASSERT_FALSE(sources.empty());
     vltest::TempDir work;
 
     for (long n = 1 + GetParam(); n <= count; n += kShares) {
         Random rng(static_cast<Random::result_type>(seed) * 1000003u + static_cast<Random::result_type>(n));
+        const vltest::FixtureSite& site = *folders[static_cast<size_t>(n - 1) % folders.size()].first;
+        const std::vector<std::string>& sources = folders[static_cast<size_t>(n - 1) % folders.size()].second;
         const std::string source = sources[below(rng, sources.size())];
         std::string bytes = vltest::readFile(source);
         std::string what;
-        for (size_t k = 1 + below(rng, 3); k > 0; --k)
-            damage(bytes, rng, what);
+        int handsTouched = 0, summariesTouched = 0;
+        for (size_t k = 1 + below(rng, 3); k > 0; --k) {
+            Ranges changed;
+            const std::string before = bytes;
+            damage(bytes, rng, what, changed);
+            handsTouched += recordsTouched(before, site.hand, changed);
+            summariesTouched += recordsTouched(before, site.summary, changed);
+        }
+        const int hands = static_cast<int>(vltest::recordLines(bytes, site.hand).size());
+        const int summaries = static_cast<int>(vltest::recordLines(bytes, site.summary).size());
         const std::string name = source.substr(source.find_last_of('/') + 1);
         const std::string path = work.file(std::to_string(n) + "-" + name);
         vltest::writeFile(path, bytes);
@@ -242,27 +287,52 @@ TEST_P(MutatedFilesShare, DamagedHandHistoriesImportSoundly)
         ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(database, true));
 
         ImportManual* im = ImportManual::inst();
-        const bool ended = importFile(wxString::FromUTF8(path), bound);
+        std::vector<wxString> messages;
+        const auto began = std::chrono::steady_clock::now();
+        const bool ended = importFile(wxString::FromUTF8(path), bound, &messages);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
         const int reported = im->getCurrentHands();
         const std::string stored = db.scalar(kStored);
         const std::string twice = db.scalar(kStoredTwice);
+        const std::string unbalanced = db.scalar(vltest::unbalancedHandsQuery());
+        const std::map<std::string, vltest::FileOutcome> outcomes = vltest::outcomesByFile(messages);
+        const auto found = outcomes.find(path);
+        const vltest::FileOutcome outcome = found == outcomes.end() ? vltest::FileOutcome() : found->second;
         const bool endedAgain = importFile(wxString::FromUTF8(path), bound);
         const int addedAgain = im->getCurrentHands();
         const std::string storedAgain = db.scalar(kStored);
 
+        // A file that no site takes any more (its head was hit) is named
+        // as such; one that is empty now is passed over.
+        const bool read = found != outcomes.end() && !outcome.unrecognized;
+        // A summary the site made from the hands' finish lines is no record
+        // of a file that holds none of its own.
+        const int made = summaries == 0 ? outcome.summaryRefusals : 0;
+        const int missing = read ? hands + summaries - (outcome.total() - made) : 0;
+        const bool counted = std::abs(missing) <= handsTouched + summariesTouched;
+        std::ostringstream problems;
+        for (const std::string& problem : outcome.problems)
+            problems << "\n  " << problem;
         EXPECT_TRUE(ended) << "the import did not end within " << bound << " s";
+        EXPECT_TRUE(counted) << hands << " hands and " << summaries << " summaries in the file, " << outcome.hands
+                             << " stored, " << outcome.errors << " refused, " << outcome.notStored << " left out, "
+                             << outcome.duplicates << " duplicates, " << outcome.summaries << " summaries"
+                             << problems.str();
         EXPECT_EQ(stored, std::to_string(reported)) << "hands reported imported are the hands stored";
+        EXPECT_EQ(unbalanced, "") << "stored hands that do not balance";
         EXPECT_EQ(twice, "0") << "hands stored twice";
         EXPECT_TRUE(endedAgain) << "the second import did not end within " << bound << " s";
         EXPECT_EQ(addedAgain, 0) << "the second import added hands";
         EXPECT_EQ(storedAgain, stored);
-        if (!ended || stored != std::to_string(reported) || twice != "0" || !endedAgain || addedAgain != 0 ||
-            storedAgain != stored) {
+        if (!ended || !counted || stored != std::to_string(reported) || !unbalanced.empty() ||
+            twice != "0" || !endedAgain || addedAgain != 0 || storedAgain != stored) {
             wxString kept = wxGetCwd() + "/mutations";
             wxFileName::Mkdir(kept, 0700, wxPATH_MKDIR_FULL);
             vltest::writeFile(kept.utf8_string() + "/" + std::to_string(seed) + "-" + std::to_string(n) + "-" + name,
                               bytes);
         }
+        if (seconds > 10)
+            std::cout << "  (" << seconds << " s)" << std::endl;
         ConnectionManager::inst()->clearConnections(true);
     }
 }

@@ -282,8 +282,8 @@ TEST(BetfairHandHistory, BlindWaitRebuildsAZeroStakesGameLineFromThePosts)
          {"HandBegin(8|2005-07-05 18:56:25|0)", "HandInfo(Holdem|Cash|Oslo|$1.50/$3||0)", "Small(Ann|0.5)",
           "Big(Bob|3)", "Preflop(Ann|1|0|0)"}},
         // No post at all: the line would wait for posts for ever. The hand
-        // never began, so the error names no hand.
-        {"", {"Error(Invalid limit/blind information in hand)"}},
+        // never began; the error names it by its header.
+        {"", {"Error(Invalid limit/blind information in hand (Hand #8))"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(eventsOf(hand(c.posts), {"HandBegin", "HandInfo", "Small", "Big", "Dead", "Preflop", "Error"}),
@@ -291,7 +291,7 @@ TEST(BetfairHandHistory, BlindWaitRebuildsAZeroStakesGameLineFromThePosts)
             << c.posts;
     // After the refused hand the next one parses.
     EXPECT_EQ(eventsOf(hand("") + "\n" + bracketHand("9"), {"Error", "HandEnd"}),
-              (Events{"Error(Invalid limit/blind information in hand)", "HandEnd(0|0)"}));
+              (Events{"Error(Invalid limit/blind information in hand (Hand #8))", "HandEnd(0|0)"}));
 }
 
 TEST(BetfairHandHistory, PlacingSeatsAnUnknownPosterAfterTheLastActor)
@@ -556,8 +556,8 @@ TEST(BetfairHandHistory, BadInputIsReportedAndTheNextHandParses)
         // A lost connection is reported, which fails the hand.
         {open + "Connection Lost due to some reason\nAnn folds\nBob wins $0.15\n\n",
          {"Error(Hand history missing due to a lost connection (Hand #40))"}},
-        // Closed before any winner: dropped without a word.
-        {open + "Table Closed\nAnn folds\n\n", {}},
+        // Closed before any winner: left out, with a warning.
+        {open + "Table Closed\nAnn folds\n\n", {"Warning(The table closed before the hand ended (Hand #40))"}},
         {open + "Ann folds\nBob wins $0.15\nTable Closed\n", {"HandEnd(0|0)"}},
         {open + "Hand cancelled\n\n", {"Warning(Encountered cancelled hand history.)"}},
         // Cut short by the file's end or a blank line.
@@ -567,17 +567,18 @@ TEST(BetfairHandHistory, BadInputIsReportedAndTheNextHandParses)
         {"NL $0.05/$0.10 Texas Hold'em - Sunday, October 18, 20:00:00 GMT 2009\n",
          {"Error(Unexpected beginning of hand history.)"}},
         {kHeader + "41 *****\nNL $0/$0 Texas Hold'em - Sunday, October 18, 20:00:00 GMT 2009\n\n",
-         {"Error(Invalid limit/blind information in hand)"}},
+         {"Error(Invalid limit/blind information in hand (Hand #41))"}},
         {kHeader + "42 *****\nNL $0.05/$0.10 Texas Hold'em - Sunday, October 18, 20:00:00 GMT 2009\n"
                    "Table Oslo (Play Money)\n\n",
          {"Warning(Play money hands are not supported.)"}},
         {kHeader + "43 *****\n5 Card Stud - Sunday, October 18, 20:00:00 GMT 2009\n\n",
          {"Warning(Unrecognized game type: 5 Card Stud - Sunday, October 18, 20:00:00 GMT 2009)"}},
         {kHeader + "44 *****\nNL $0.05/$0.10 Texas Hold'em - Sunday, October 18, 25:99:00 GMT 2009\n\n",
-         {"Error(Invalid date specified in hand history)"}},
+         {"Error(Invalid date specified in hand history (Hand #44))"}},
         // A date cut from its line is joined to the next one, once.
         {kHeader + "45 *****\nNL $0.05/$0.10 Texas Hold'em - Sunday\nTable Oslo (Real Money)\n\n",
-         {"Error(Invalid line encountered: NL $0.05/$0.10 Texas Hold'em - Sunday  Table Oslo (Real Money))"}},
+         {"Error(Invalid line encountered: NL $0.05/$0.10 Texas Hold'em - Sunday  Table Oslo (Real Money) (Hand "
+          "#45))"}},
     };
     for (const auto& c : cases) {
         Events want = c.events;

@@ -48,10 +48,12 @@ TEST_F(BossIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnce)
     {
         const char* folder;
         int elements;
-        int errors;     // the hand without results for its all-in players
+        // The hand without results for its all-in players, and three that
+        // pay out more than their pot.
+        int errors;
         int refused;    // not stored: the Omaha variant GAME_OMATU
         int otherFiles; // not stored: the expectation files beside the hands
-    } folders[] = {{"cash/Boss", 12, 0, 1, 2}, {"tour/Boss", 93, 1, 0, 0}};
+    } folders[] = {{"cash/Boss", 12, 0, 1, 2}, {"tour/Boss", 93, 4, 0, 0}};
     int total = 0;
     for (const auto& f : folders) {
         ASSERT_EQ(im->startImportingDirectory(root + f.folder, true, false), wxOK);

@@ -14,8 +14,20 @@ TEST(BossRealFiles, EveryHandParsesOrIsRefusedWithAReason)
     const std::map<std::string, vltest::RealFilesOutcome> expected = {
         {"cash/Boss", {9, 12, 11, {{"Warning(Unrecognized game type: Pot Limit GAME_OMATU)", 1}}}},
         // The client wrote no result for the two players all in: no pass of
-        // the hand model makes its stacks add up.
-        {"tour/Boss", {5, 93, 92, {{"Error(Invalid stack: Hero (Hand #5857453))", 1}}}},
+        // the hand model makes its stacks add up. Three hands whose antes the
+        // client left out and whose last bet was not called pay out more than
+        // the pot the hand model counts: they are refused rather than stored
+        // out of balance.
+        {"tour/Boss",
+         {5, 93, 89,
+          {{"Error(Invalid stack: Hero (Hand #5857453))", 1},
+           {"Error(Invalid pot size/winnings for hand #5854762 (pot: $500.00; rake: $0.00; total winnings: $700.00))", 1},
+           {"Error(Invalid pot size/winnings for hand #5856937 (pot: $1,400.00; rake: $0.00; total winnings: "
+            "$1,800.00))",
+            1},
+           {"Error(Invalid pot size/winnings for hand #5858949 (pot: $12,684.00; rake: $0.00; total winnings: "
+            "$13,092.00))",
+            1}}}},
     };
     std::map<std::string, HandHistoryDatabase::hand_info> byHandNo;
     for (const auto& [folder, want] : expected) {

@@ -23,9 +23,7 @@ TEST(CakeRealFiles, EveryHandParsesOrIsRefusedWithAReason)
           {// The coin flip: both players all in without a bet line.
            {"Error(Invalid pot size/winnings for hand #11522749000001)", 1},
            // The winner line reads "Player left the table".
-           {"Error(Invalid pot size/winnings for hand #12946035000009 (calculated pot: $530.00; reported winnings: "
-            "$0.00))",
-            1},
+           {"Error(Invalid pot size/winnings for hand #12946035000009 (pot: $530.00; no winner))", 1},
            // A finish line between hands is a tournament summary without a
            // buy-in; the hands themselves are stored.
            {"Error(Tournament summary #11096121 not stored: no buy-in was read)", 1}}}},

@@ -87,13 +87,13 @@ TEST_F(EntractionIntoDatabase, BadFilesAreReportedAndTheirGoodHandsStored)
                       numbered("2145163702").substr(0, hand.size() / 2) + "\n" + numbered("2145163703"));
     // Two players in one seat: refused, the next hand stored.
     vltest::writeFile(dir.file("seat.txt"), seat11 + "\n" + numbered("2145163705"));
-    // A file cut inside its only hand: nothing, and no crash.
+    // A file cut inside its only hand: the hand is refused as cut off.
     vltest::writeFile(dir.file("tail.txt"), numbered("2145163706").substr(0, hand.size() / 3));
 
     ImportManual* im = ImportManual::inst();
     importFolder(wxString::FromUTF8(dir.path()));
     EXPECT_EQ(im->getCurrentHands(), 3);
-    EXPECT_EQ(im->getErrorCount(), 2);
+    EXPECT_EQ(im->getErrorCount(), 3);
     EXPECT_EQ(scalar("SELECT string_agg(hand_no::text, ' ' ORDER BY hand_no) FROM holdem_hand_summary"),
               "2145163701 2145163703 2145163705");
 }

@@ -272,6 +272,9 @@ TEST_F(EverleafParsing, WholeHandsThroughTheHandModel)
 
 TEST(EverleafRecognition, OwnAndSkinHeadings)
 {
+    // The headers' local clock is read in the zone of the tests.
+    setenv("TZ", "UTC", 1);
+    tzset();
     const struct
     {
         std::vector<wxString> headings;

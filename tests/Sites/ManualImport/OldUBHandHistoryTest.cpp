@@ -69,7 +69,10 @@ TEST_F(OldUBParsing, DatesAreReadMonthFirstFromTheirPieces)
         {"UTC", "02/01/05 20:31:45", "2005-02-01 20:31:45"},
         {"UTC", "01/15/05 20:31:45", "2005-01-15 20:31:45"},
         {"UTC", "12/31/99 23:59:59", "1999-12-31 23:59:59"},
-        {"America/New_York", "02/01/05 20:31:45", "2005-02-01 20:31:45"},
+        // The client wrote the computer's local time: it is taken as local
+        // time once, summer or winter (kept as the UTC clock).
+        {"America/New_York", "01/20/06 21:43:12", "2006-01-21 02:43:12"},
+        {"America/New_York", "07/20/06 21:43:12", "2006-07-21 01:43:12"},
         {"UTC", "13/01/05 20:31:45", "invalid"},
         {"UTC", "01/15/05", "invalid"},
     };

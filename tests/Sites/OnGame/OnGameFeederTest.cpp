@@ -99,8 +99,10 @@ public:
         exec("INSERT INTO Player VALUES (" + q + ", 'carol', 1, 1, 150000, 150000, 0, 300000, 150000)");
         exec("INSERT INTO Action VALUES (" + q + ", 1, 0, 0, 1000, 0, 0, 1, 'bob')");
         exec("INSERT INTO Action VALUES (" + q + ", 2, 0, 0, 2000, 0, 0, 0, 'carol')");
-        exec("INSERT INTO Action VALUES (" + q + ", 3, 8, 0, 149000, 1, 0, 1, 'bob')");
-        exec("INSERT INTO Action VALUES (" + q + ", 4, 2, 0, 148000, 1, 0, 0, 'carol')");
+        // Bob's bet, its all-in mark, Carol's call.
+        exec("INSERT INTO Action VALUES (" + q + ", 3, 3, 0, 149000, 1, 0, 1, 'bob')");
+        exec("INSERT INTO Action VALUES (" + q + ", 4, 8, 0, 149000, 1, 0, 1, 'bob')");
+        exec("INSERT INTO Action VALUES (" + q + ", 5, 2, 0, 148000, 1, 0, 0, 'carol')");
     }
     void tournament(int id)
     {

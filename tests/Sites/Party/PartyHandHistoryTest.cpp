@@ -110,9 +110,9 @@ TEST(PartyHandHistory, GameLinesGiveGameLimitCurrencyAndDate)
         {"$10 USD NL Texas Hold'em - Monday, August 30, 16:08:09 EDT 2010", "Table Bolt (Play Money)",
          {"HandBegin(11|2010-08-30 20:08:09|16)", "Warning(Play money hands are not supported.)"}},
         {"$0/$0 USD NL Texas Hold'em - Monday, August 30, 16:08:09 EDT 2010", "Table Bolt (Real Money)",
-         {"Error(Invalid limit/blind information in hand)"}},
+         {"Error(Invalid limit/blind information in hand (Hand #11))"}},
         {"$10 USD NL Texas Hold'em - Monday, Augustus 30, 16:08:09 EDT 2010", "Table Bolt (Real Money)",
-         {"Error(Invalid date specified in hand history)"}},
+         {"Error(Invalid date specified in hand history (Hand #11))"}},
     };
     for (const auto& c : cases) {
         const wxString text = bracketHand("11", wxString::FromUTF8(c.gameLine), c.tableLine);
@@ -432,7 +432,7 @@ TEST(PartyHandHistory, JoinModeAppendsTheNextLineToAGameLineCutBeforeItsTime)
                            bracketHand("4", "$10 USD NL Texas Hold'em - Monday, August 30, 16:08:09 EDT 2010",
                                        "Table Bolt (Real Money)"),
                        {"HandBegin", "Error", "HandEnd"}),
-              (std::vector<std::string>{"Error(Invalid date specified in hand history)",
+              (std::vector<std::string>{"Error(Invalid date specified in hand history (Hand #3))",
                                         "HandBegin(4|2010-08-30 20:08:09|16)", "HandEnd(0|0)"}));
     EXPECT_EQ(eventsOf("***** Hand History for Game 3 *****\n$0.25/$0.50 USD NL Texas Hold'em - Thursday\n"
                        "Table Oslo (Real Money)\nSeat 1: Ann ( $5 USD )\n\n" +
@@ -440,7 +440,7 @@ TEST(PartyHandHistory, JoinModeAppendsTheNextLineToAGameLineCutBeforeItsTime)
                                        "Table Bolt (Real Money)"),
                        {"HandBegin", "Error", "HandEnd"}),
               (std::vector<std::string>{"Error(Invalid line encountered: $0.25/$0.50 USD NL Texas Hold'em - Thursday  "
-                                        "Table Oslo (Real Money))",
+                                        "Table Oslo (Real Money) (Hand #3))",
                                         "HandBegin(4|2010-08-30 20:08:09|16)", "HandEnd(0|0)"}));
 }
 

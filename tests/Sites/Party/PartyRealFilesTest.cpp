@@ -34,7 +34,7 @@ TEST(PartyRealFiles, EveryHandParsesOrIsRefusedWithAReason)
            // "Omaha Hi-Saturday,February 18, ...": no " - " before the day,
            // so the date is never found, also with the next line joined.
            {"Error(Invalid line encountered: $1,000 USD PL  Omaha Hi-Saturday,February 18, 01:10:59 EST 2012  Table "
-            "Table  167070 (No DP) ( Real Money ))",
+            "Table  167070 (No DP) ( Real Money ) (Hand #11443748272))",
             1},
            // The seat says "Hero", the actions "Hero Name".
            {"Error(Invalid pot size for hand #12566995177)", 1},
@@ -44,11 +44,11 @@ TEST(PartyRealFiles, EveryHandParsesOrIsRefusedWithAReason)
            // hand waits for one to its end.
            {"(never ended)", 1},
            {"Error(Unexpected line encountered in hand history: $1/$2 USD NL Short Deck - Tuesday, April 16, "
-            "18:04:52 CEST 2019)",
+            "18:04:52 CEST 2019 (Hand #18512107436))",
             1},
            // Another program's export, "Holdem" without the apostrophe.
            {"Error(Unexpected line encountered in hand history: $100.00 USD NL Holdem - Friday, March 19, 07:51:54 "
-            "ET 2021)",
+            "ET 2021 (Hand #1111111111))",
             1},
            {"Warning(Unrecognized game type: $2 USD NL Double Hold'em - Monday, May 21, 16:56:05 MSKS 2012)", 1}}}},
         {"tour/PartyPoker",
@@ -62,7 +62,8 @@ TEST(PartyRealFiles, EveryHandParsesOrIsRefusedWithAReason)
            // A converted tournament hand without its tournament line, and a
            // sit-and-go whose game line names no stakes: both read as cash
            // games without blinds.
-           {"Error(Invalid limit/blind information in hand)", 2}}}},
+           {"Error(Invalid limit/blind information in hand (Hand #1111111111))", 1},
+           {"Error(Invalid limit/blind information in hand (Hand #12359566781))", 1}}}},
     };
     for (const auto& [folder, want] : expected) {
         vltest::RealFilesOutcome got;

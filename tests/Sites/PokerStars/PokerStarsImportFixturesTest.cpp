@@ -131,8 +131,7 @@ TEST_F(StarsImportFixtures, RefusedHandsAreErrorsOnlyAndNeverWritten)
     }
     EXPECT_EQ(errors, (std::vector<std::string>{
                           "\t\tInvalid hand number: 12a34 (Line #1)",
-                          "\t\tInvalid pot size/winnings for hand #1002 (raked pot: $0.10; total winnings: $0.00) "
-                          "(Line #30)"}));
+                          "\t\tInvalid pot size/winnings for hand #1002 (pot: $0.10; no winner) (Line #30)"}));
     EXPECT_EQ(im->getCurrentHands(), 1);
     EXPECT_EQ(im->getErrorCount(), 2);
     wxMutexLocker lock(storedLock());

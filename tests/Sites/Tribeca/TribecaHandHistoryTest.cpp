@@ -150,6 +150,10 @@ TEST_F(TribecaParsing, SamplesThroughTheHandModel)
 {
     for (const char* sample : {tribecasamples::kCash, tribecasamples::kOmaha}) {
         TribecaHandHistory parser;
+        // The hands carry no year: the import's recognition gives it (a
+        // stored hand read again takes the year of the settings).
+        bool flag = false;
+        ASSERT_TRUE(parser.supportsHistory("", wxString::FromUTF8(sample), flag));
         HandHistoryDatabase db;
         db.listenTo(parser, false);
         ParserEvents events(parser);

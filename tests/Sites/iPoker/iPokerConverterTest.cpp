@@ -512,13 +512,32 @@ TEST(iPokerConverter, ReadsOfAGrowingSession)
     EXPECT_EQ(games(blank.convertText("\n" + cashHead() + blindsWalk("1"), now)), V{});
 }
 
+// The last game of a file the client still writes waits for its end. In a
+// finished file, a last game that lacks only its closing tags (files saved
+// from a session) is whole and converted; one that ends inside its rounds
+// was cut off (some of its players and bets may be missing): it is
+// reported, not converted.
 TEST(iPokerConverter, TheUnclosedLastGameOfAFinishedFile)
 {
-    const std::string cut = cashHead() + blindsWalk("1") + blindsWalk("2").substr(0, blindsWalk("2").size() - 8);
+    const std::string second = blindsWalk("2");
+    const std::string unclosed = cashHead() + blindsWalk("1") + second.substr(0, second.size() - 8);
+    const char* const header = "GAME #2: Texas Hold'em  NL $0.01/$0.02 2014-07-31 21:05:10";
     iPokerHandHistoryFeeder growing;
     growing.setRealMoney(true);
-    EXPECT_FALSE(hasLine(growing.convertText(cut, wxDateTime::Now(), false), "GAME #2: Texas Hold'em  NL $0.01/$0.02 2014-07-31 21:05:10"));
-    EXPECT_TRUE(hasLine(convert(cut), "GAME #2: Texas Hold'em  NL $0.01/$0.02 2014-07-31 21:05:10"));
+    EXPECT_FALSE(hasLine(growing.convertText(unclosed, wxDateTime::Now(), false), header));
+    EXPECT_TRUE(growing.takeSkippedHands().empty());
+    iPokerHandHistoryFeeder whole;
+    whole.setRealMoney(true);
+    EXPECT_TRUE(hasLine(whole.convertText(unclosed, wxDateTime::Now(), true), header));
+    EXPECT_TRUE(whole.takeSkippedHands().empty());
+
+    const std::string cut = cashHead() + blindsWalk("1") + second.substr(0, second.size() - 30);
+    iPokerHandHistoryFeeder finished;
+    finished.setRealMoney(true);
+    const std::string text = finished.convertText(cut, wxDateTime::Now(), true);
+    EXPECT_NE(text.find("GAME #1: "), std::string::npos) << text;
+    EXPECT_FALSE(hasLine(text, header));
+    EXPECT_EQ(finished.takeSkippedHands(), std::vector<wxString>{"The file ends inside the XML of game #2"});
 }
 
 TEST(iPokerConverterFile, InputModeAndMoneyFromNameOrFirstBytes)
@@ -589,7 +608,8 @@ TEST(iPokerConverterFile, ALongSessionIsFedAsOneConversionGivesIt)
     std::string bytes = cashHead();
     for (int i = 1; i <= 3000; ++i)
         bytes += blindsWalk(std::to_string(i), "$0.01", "$0.02", i % 7 == 0 ? "$0.04" : "$0.03");
-    // A last game the client never closed is converted too.
+    // A last game the client never closed is cut off: it is reported, not
+    // converted.
     bytes += blindsWalk("3001").substr(0, 300);
     vltest::writeFile(path, bytes);
 
@@ -631,7 +651,8 @@ TEST(iPokerConverterFile, ALongSessionIsFedAsOneConversionGivesIt)
             fed.push_back(line);
     ASSERT_EQ(fed.size(), expected.size());
     EXPECT_EQ(fed, expected);
-    ASSERT_EQ(parser.lastHand.size(), 3001u);
+    ASSERT_EQ(parser.lastHand.size(), 3000u);
+    EXPECT_EQ(feeder.takeSkippedHands(), std::vector<wxString>{"The file ends inside the XML of game #3001"});
     for (size_t i = 0; i + 1 < parser.lastHand.size(); ++i)
         ASSERT_FALSE(parser.lastHand[i]) << "hand " << i + 1;
     // The first read takes the whole file (its documents are counted), the

@@ -135,7 +135,7 @@ TEST(iPokerHandHistory, HeaderLines)
         {"GAME #10: Razz $1/$2 2012-01-02 10:00:00", "Table T", {"Warning(Unrecognized game type: Razz)"}},
         {"GAME #11:NL", "Table T", {"Error(Invalid hand history line: GAME #11:NL)"}},
         {"GAME #12: Texas Hold'em  NL $1/$2 18:05:2021 18:26:13", "Table T",
-         {"Error(Invalid date specified in hand history)"}},
+         {"Error(Invalid date specified in hand history (Hand #12))"}},
         {"GAME #13x: Texas Hold'em  NL $1/$2 2012-01-02 10:00:00", "Table T", {"Error(Invalid hand number: 13x)"}},
         {"GAME #14: Texas Hold'em  NL  Tournament 2012-01-02 10:00:00",
          "Table Sit'n'Go 8, 47x1 (Tournament: Sit'n'Go 8 Buy-In: $5+$0.50)",
@@ -313,7 +313,7 @@ TEST(iPokerHandHistory, TournamentSummaryBlock)
     // A tournament number that is not digits is refused.
     Parsing bad;
     EXPECT_EQ(bad.feed("iPoker Tournament Summary\nTournament #: 47x1\nBuyin: $1\n\n", {"TnyBegin", "Error"}),
-              (Events{"Error(Invalid tournament number: 47x1)"}));
+              (Events{"Error(Tournament summary not stored: invalid tournament number: 47x1)"}));
 }
 
 TEST(iPokerHandHistory, RecognisesTheNetworksFiles)

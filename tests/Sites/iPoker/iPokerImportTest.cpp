@@ -38,15 +38,17 @@ TEST_F(iPokerIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryGameOnce)
     {
         const char* folder;
         int games;      // "<game " elements of the folder's files
-        int errors;     // refusals reported: one per file, the first game of a refused run
+        int errors;     // refusals reported, one per game
         int refused;    // games not stored
         int otherFiles; // files without hands: the expectation files beside the Spanish sample
         int summaries;  // tournament summaries written by the converter, one per file
     } folders[] = {
         // Refused: the three 5-card Omaha files (4 games, "Unknown gametype");
         // the partial format file (31 games without dates or results:
-        // "Invalid date specified in hand history").
-        {"cash/iPoker", 114, 4, 35, 3, 0},
+        // "Invalid date specified in hand history"); two games in which a
+        // player posted a second big blind (the small and the big one at
+        // once), whose winnings exceed the pot the hand model counts.
+        {"cash/iPoker", 114, 37, 37, 3, 0},
         {"tour/iPoker", 51, 0, 0, 0, 8},
     };
     int total = 0;

@@ -1,0 +1,195 @@
+// Damaged and odd copies of the fixtures (cut, swapped, flipped, re-encoded)
+// that the import once stored wrong, lost without a word or hung on: each is
+// imported alone into a fresh database, and each hand it holds is stored
+// right or refused with a message that says why, and counted.
+#include "FixtureHands.h"
+#include "FreshSettings.h"
+#include "ManualImportRun.h"
+#include "PgSupport.h"
+
+#include "Database/ConnectionManager.h"
+#include "Foundation/Options.h"
+#include "Import/HandHistoryFeeder.h"
+#include "Import/ImportManual.h"
+#include "Import/ImportOptions.h"
+#include "Sites/SiteInterface.h"
+#include "Sites/SiteRegistration.h"
+
+#include <wx/filename.h>
+
+#include <chrono>
+#include <sstream>
+
+namespace {
+
+std::string copiesDir()
+{
+    return vltest::fixturesDir() + "/../repro/import-2";
+}
+
+bool copiesPresent()
+{
+    return wxDirExists(wxString::FromUTF8(copiesDir()));
+}
+
+#define REQUIRE_COPIES()                                                                  \
+    do {                                                                                  \
+        if (!copiesPresent()) {                                                           \
+            if (vltest::runningInCi())                                                    \
+                FAIL() << "damaged copies missing: " << copiesDir();                      \
+            GTEST_SKIP() << "damaged copies absent (" << copiesDir() << "): skipping";    \
+        }                                                                                 \
+    } while (0)
+
+const char* const kStored = vltest::storedHandsQuery();
+
+class DamagedCopies : public FreshSettings
+{
+protected:
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        VLTEST_REQUIRE_FIXTURES();
+        REQUIRE_COPIES();
+        vltest::useShippedSites();
+    }
+    void TearDown() override
+    {
+        ImportManual::inst()->stopImport();
+        vltest::waitForManualImport(60000);
+        ConnectionManager::inst()->clearConnections(true);
+    }
+
+    // Imports one file; its outcome and whether the run ended within 30 s.
+    bool importFile(const std::string& path, vltest::FileOutcome& outcome)
+    {
+        Array<wxString> files;
+        files.append(wxString::FromUTF8(path));
+        std::vector<wxString> messages;
+        EXPECT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
+        const bool ended = vltest::waitForManualImport(30000, &messages);
+        const std::map<std::string, vltest::FileOutcome> outcomes = vltest::outcomesByFile(messages);
+        auto found = outcomes.find(path);
+        outcome = found == outcomes.end() ? vltest::FileOutcome() : found->second;
+        return ended;
+    }
+};
+
+std::string describe(const vltest::FileOutcome& o)
+{
+    std::ostringstream text;
+    text << o.hands << " stored, " << o.errors << " refused, " << o.notStored << " left out, " << o.duplicates
+         << " duplicates";
+    for (const std::string& problem : o.problems)
+        text << "\n  " << problem;
+    return text.str();
+}
+
+} // namespace
+
+TEST_F(DamagedCopies, EachHandIsStoredRightOrRefusedWithItsReason)
+{
+    VLTEST_REQUIRE_PG();
+    const struct
+    {
+        const char* file;
+        int stored;
+        int refused;
+        int leftOut;
+        // What the refusal says (a part of it), "" when none is wanted.
+        const char* message;
+    } cases[] = {
+        {"absolute_collected_twice/absolute_collected_twice.txt", 0, 1, 0, "Invalid pot size/winnings"},
+        {"absolute_unknown_poster/absolute_unknown_poster.txt", 0, 1, 0, "Invalid pot size"},
+        {"betfair_cr_hang/betfair_header_cr.txt", 0, 1, 0, ""},
+        {"boss_unbalanced/Boss-t_NLHE-CAD-MTT-201708.CAD.buyin.txt_swap.txt", 0, 1, 0, "Invalid pot size"},
+        {"boss_won_50m/Boss-t_NLHE-CAD-MTT-201708.CAD.buyin.txt_amt_50m.txt", 0, 1, 0, "Invalid pot size"},
+        {"cake_cut_before_wins/cake_cut_before_wins.txt", 0, 1, 0, "no winner"},
+        {"cash_won_over_numeric9/stars_won_30m.txt", 0, 1, 0, "Amount beyond what the database holds: amt_won"},
+        {"date_1970_2999/stars_date_1970.txt", 0, 1, 0, "lies before 1990"},
+        {"date_1970_2999/stars_date_2999.txt", 0, 1, 0, "lies more than a day ahead"},
+        // The hand cut where the next one begins is refused, the three after it stored.
+        {"empty_handno/stars_tour_joined_line.txt", 3, 1, 0, "unexpected end of hand history. (Hand #86564040647)"},
+        {"entraction_unbalanced/Entraction-c_PLO-6max-EUR-0.50-1-201108.Second.small._flip16.txt", 0, 1, 0,
+         "Invalid pot size"},
+        {"hand_no_0_duplicate/Merge-c_Tropicana_VII.new.format.txt_hand_0.txt", 1, 0, 0, ""},
+        {"hand_no_0_duplicate/Winamax-c_PLO-5max-EUR-2.00-4.00-201412.sb.oop.txt_hand_0.txt", 1, 0, 0, ""},
+        {"invalid_date_stored/Absolute-c_NLHE-USD-0.50-1.00-200912.postboth.txt_date_bad.txt", 0, 1, 0,
+         "Invalid date"},
+        {"invalid_date_stored/Microgaming-c_NLHE-EUR-0.05-0.10-2011011.multi.allin.t_date_bad.txt", 0, 1, 0,
+         "Invalid date"},
+        {"ipoker_cut_xml/ipoker_last_game_cut.txt", 0, 0, 1, "The file ends inside the XML of game"},
+        {"ipoker_unbalanced/ipoker_one_game.txt", 0, 1, 0, "Invalid pot size"},
+        {"mixed_cr_wrong_store/Absolute-c_IHH20090610_Chile_Way_-_Hold_em_No_Limit_mixed.txt", 1, 0, 0, ""},
+        {"mixed_cr_wrong_store/Stars-c_NLHE-6max-USD-2.00-4.00.PT2.export.txt_mixed.txt", 1, 0, 0, ""},
+        {"ongame_cut_last_hand/OnGame-c_NLHE-9max-USD-0.05-0.10-201009.Dead.Smal_cut474.txt", 0, 1, 0,
+         "unexpected end of hand history"},
+        {"party_cut_last_hand/PartyPoker-c_NLHE-6max-USD-0.01-0.02-201812.converted_cut1027.txt", 0, 1, 0,
+         "unexpected end of hand history"},
+        {"raise_pct_overflow/stars_raise_3m_into_0.15.txt", 0, 1, 0, "Amount beyond what the database holds"},
+        {"utf16_other_sites/cake_as_utf16le.txt", 1, 0, 0, ""},
+        {"utf16_other_sites/ongame_as_utf16le.txt", 1, 0, 0, ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        vltest::PgTestDatabase db;
+        const wxString database = dbtest::addDatabase(wxString::Format("Copy%d", ++n), db.name());
+        ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(database, true));
+        const std::string path = copiesDir() + "/" + c.file;
+        vltest::FileOutcome o;
+        ASSERT_TRUE(importFile(path, o)) << "the import did not end";
+        const std::string told = describe(o);
+        EXPECT_EQ(o.hands, c.stored) << told;
+        EXPECT_EQ(o.errors, c.refused) << told;
+        EXPECT_EQ(o.notStored, c.leftOut) << told;
+        EXPECT_EQ(db.scalar(kStored), std::to_string(c.stored)) << told;
+        if (*c.message) {
+            bool said = false;
+            for (const std::string& problem : o.problems)
+                said = said || problem.find(c.message) != std::string::npos;
+            EXPECT_TRUE(said) << "no message with \"" << c.message << "\": " << told;
+        }
+        EXPECT_EQ(db.scalar(vltest::unbalancedHandsQuery()), "") << "stored hands that do not balance";
+        // A second import finds what the first one stored.
+        if (c.stored > 0) {
+            vltest::FileOutcome again;
+            ASSERT_TRUE(importFile(path, again));
+            EXPECT_EQ(again.duplicates, c.stored) << describe(again);
+            EXPECT_EQ(again.hands, 0) << describe(again);
+            EXPECT_EQ(again.errors, c.refused) << describe(again);
+        }
+        ConnectionManager::inst()->clearConnections(true);
+    }
+}
+
+// No site's reader loops on any of the copies: each is fed whole to every
+// site's parser, which reaches the end of the text within a second.
+TEST_F(DamagedCopies, EverySitesReaderEndsOnEachCopy)
+{
+    wxArrayString found;
+    wxDir::GetAllFiles(wxString::FromUTF8(copiesDir()), &found, "*.txt", wxDIR_FILES | wxDIR_DIRS);
+    found.Sort();
+    ASSERT_FALSE(found.empty());
+    SiteInterfaceManager* sites = SiteInterfaceManager::inst();
+    for (const wxString& file : found) {
+        for (int i = 0; i < sites->getInterfaceCount(false); ++i) {
+            SiteInterface* site = sites->getInterface(i);
+            SmartPointer<HandHistory> parser = site->getHandHistory();
+            SmartPointer<HandHistoryFeeder> feeder = site->getHandHistoryFeeder();
+            if (parser.isNull() || feeder.isNull())
+                continue;
+            wxString err;
+            if (!feeder->loadFile(file, true, err))
+                continue;
+            const auto start = std::chrono::steady_clock::now();
+            bool late = false;
+            while (!feeder->isComplete() && !late) {
+                feeder->process(*parser);
+                late = std::chrono::steady_clock::now() - start > std::chrono::seconds(1);
+            }
+            parser->onTextEnd();
+            EXPECT_FALSE(late) << site->getSiteName() << " on " << file.AfterLast('/');
+        }
+    }
+}
