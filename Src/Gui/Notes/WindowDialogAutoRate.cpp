@@ -1020,6 +1020,9 @@ void WindowDialogAutoRate::tmrRating(wxTimerEvent&)
     if (!m_thread || m_stopping)
         return;
     try {
+        // Read before the queue is emptied, so that results queued just
+        // before the worker ended are still shown.
+        const bool finished = m_thread->isFinished();
         bool counting = true;
         if (m_gauge->GetRange() == 0) {
             const int total = m_thread->getTotalPlayerCount();
@@ -1049,7 +1052,7 @@ void WindowDialogAutoRate::tmrRating(wxTimerEvent&)
             }
             m_lstRated->Refresh();
         }
-        if (m_thread->isFinished())
+        if (finished)
             stopRating(true);
     } catch (const std::exception& e) {
         logMessage("WindowDialogAutoRate (Error)", wxString::FromUTF8(e.what()));

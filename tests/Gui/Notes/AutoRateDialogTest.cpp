@@ -451,9 +451,15 @@ TEST_F(AutoRateDialog, RatingListsEveryPlayerWithOldAndNewIconsAndStoresThem)
 TEST_F(AutoRateDialog, StopEndsTheRunAfterThePlayerBeingRated)
 {
     storeDefaults();
+    // Every stored icon takes a while, so that the run is still in its
+    // Hold'em part when the stop comes.
+    m_db->exec("CREATE FUNCTION vl_slow_icon() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(0.1); RETURN NEW; "
+               "END; $$ LANGUAGE plpgsql;"
+               "CREATE TRIGGER vl_slow_icon BEFORE UPDATE ON player FOR EACH ROW EXECUTE FUNCTION vl_slow_icon();");
     WindowDialogAutoRate* d = make();
     click(d, WindowDialogAutoRate::ID_RATE);
     ASSERT_TRUE(pumpUntil([&] { return d->getRatedList()->getRowCount() > 0; }, 60000));
+    m_db->exec("DROP TRIGGER vl_slow_icon ON player; DROP FUNCTION vl_slow_icon();");
     const int bells = m_bells;
     click(d, WindowDialogAutoRate::ID_STOP);
     EXPECT_FALSE(d->isRating());
@@ -462,7 +468,9 @@ TEST_F(AutoRateDialog, StopEndsTheRunAfterThePlayerBeingRated)
     EXPECT_TRUE(d->getRateButton()->IsEnabled());
     EXPECT_FALSE(d->getStopButton()->IsEnabled());
     const int rows = d->getRatedList()->getRowCount();
-    EXPECT_LT(rows, holdemPlayers() + omahaPlayers());
+    EXPECT_LT(rows, holdemPlayers()) << "the Hold'em part was cut short";
+    for (int i = 0; i < rows; ++i)
+        EXPECT_TRUE(d->getRatedList()->getDataIndex(i, 1).EndsWith(" (Holdem)")) << "no Omaha player was rated";
     pumpUntil([] { return false; }, 700);
     EXPECT_EQ(rows, d->getRatedList()->getRowCount()) << "nothing arrives after the stop";
     d->Destroy();
