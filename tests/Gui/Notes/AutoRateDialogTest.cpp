@@ -500,6 +500,24 @@ TEST_F(AutoRateDialog, StopWhileTheWorkerWaitsForItsErrorBoxShowsTheBoxAndEnds)
     main->Destroy();
 }
 
+TEST_F(AutoRateDialog, ADatabaseThatCannotBeReachedIsReportedAndThePageReturnsToIdle)
+{
+    WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
+    auto* d = new WindowDialogAutoRate(nullptr, "Holdem", "No <Such> Database");
+    d->Show();
+    const int bells = m_bells;
+    click(d, WindowDialogAutoRate::ID_RATE);
+    ASSERT_TRUE(pumpUntil([&] { return !d->isRating(); }, 30000));
+    EXPECT_EQ(1, m_bells - bells);
+    ASSERT_EQ("Unable to Connect to Database|", m_boxes.captions());
+    EXPECT_TRUE(m_boxes.boxes[0].message.Contains("&lt;Such&gt;")) << m_boxes.boxes[0].message.utf8_string();
+    EXPECT_EQ(0, d->getRatedList()->getRowCount());
+    EXPECT_TRUE(d->getRateButton()->IsEnabled());
+    EXPECT_TRUE(d->getCloseButton()->IsEnabled());
+    d->Destroy();
+    main->Destroy();
+}
+
 TEST_F(AutoRateDialog, ScreenshotsOfThePages)
 {
     storeDefaults();
