@@ -13,6 +13,7 @@
 #include "Gui/DatabaseAdmin/WindowDialogDatabasePostgresPicker.h"
 #include "Gui/Import/WindowImport.h"
 #include "Gui/StatEditor/WindowDialogStats.h"
+#include "Gui/Notes/WindowDialogAutoRate.h"
 #include "Gui/Notes/WindowDialogPlayerSearch.h"
 #include "Gui/Wizard/WindowDialogSetupWiz.h"
 #include "Hud/Layouts/LayoutManager.h"
@@ -162,9 +163,9 @@ void ShellServices::windowDialogCurrencyOpen(wxWindow*, const wxString&)
     notAvailable("WindowDialogCurrency::open");
 }
 
-void ShellServices::windowDialogAutoRateOpen(wxWindow*, const wxString&, const wxString&)
+void ShellServices::windowDialogAutoRateOpen(wxWindow* parent, const wxString& game, const wxString& database)
 {
-    notAvailable("WindowDialogAutoRate::open");
+    WindowDialogAutoRate::open(parent, game, database);
 }
 
 void ShellServices::windowFrameHudStatsConfigOpen(const wxString& profile)
