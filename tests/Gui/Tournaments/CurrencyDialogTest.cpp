@@ -210,6 +210,9 @@ TEST_F(CurrencyDialog, FixedRatesAreWrittenFromTheBoxText)
     for (const Case& c : {Case{"$1.0500", "1.05000000"}, Case{"1,234.5", "1234.50000000"}, Case{"none", "0.00000000"}}) {
         SCOPED_TRACE(c.typed);
         m_boxes.boxes.clear();
+        // The grid is loaded again after each run: highlight anew.
+        pumpUntil([&] { return !page->getSessions()->isLoading(); }, 20000);
+        ASSERT_EQ(rows, highlightSessions(page));
         page->getRateBoxes().access(0)->SetValue(c.typed);
         click(page, WindowDialogCurrencyPanel::ID_SET_RATE);
         EXPECT_EQ("Rate Update Complete|", m_boxes.captions());
