@@ -5,6 +5,7 @@
 #include "FreshSettings.h"
 #include "GuiTestUtil.h"
 #include "ImportedStarsHands.h"
+#include "NetTestServer.h"
 #include "PgSupport.h"
 #include "ShellTestUtil.h"
 
@@ -248,6 +249,39 @@ TEST_F(CurrencyDialog, SetRateWithNoSessionHighlightedChangesNothing)
     click(d.getHoldemPanel(), WindowDialogCurrencyPanel::ID_SET_RATE);
     EXPECT_EQ("No Sessions Selected|", m_boxes.captions());
     EXPECT_EQ(before, rates());
+}
+
+TEST_F(CurrencyDialog, RatesAreFetchedForANewCurrencyAndOnRefreshOnly)
+{
+    const std::string body = "<?xml version=\"1.0\"?><ConversionRates><Date date=\"2026-12-19\"/><Results><Symbol "
+                             "from=\"USD\" to=\"EUR\" rate=\"0.95\"/></Results></ConversionRates>";
+    nettest::trustTestAuthority();
+    nettest::Server server(nettest::Server::reply("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
+                                                  std::to_string(body.size()) + "\r\n\r\n" + body),
+                           nettest::Tls::Trusted);
+    Options::setString("General", "UpdateServiceAddress", server.address());
+    WindowDialogCurrency d(nullptr, "Stars");
+    d.Show();
+    const wxString shownDate = d.getSpotDateBox()->GetValue();
+    auto pick = [&](const char* code) {
+        d.getCurrencyBox()->SetValue(code);
+        wxCommandEvent event(wxEVT_COMBOBOX, WindowDialogCurrency::ID_CURRENCY);
+        event.SetEventObject(d.getCurrencyBox());
+        d.GetEventHandler()->ProcessEvent(event);
+    };
+    WindowDialogCurrencyPanel* before = d.getOmahaPanel();
+    pick("USD");
+    EXPECT_EQ(0u, server.requests().size());
+    EXPECT_EQ(before, d.getOmahaPanel());
+
+    pick("EUR");
+    EXPECT_EQ(1u, server.requests().size());
+    EXPECT_EQ("USD=\xe2\x82\xac" "0.9500|", labels(d.getOmahaPanel()));
+
+    click(&d, WindowDialogCurrency::ID_REFRESH);
+    EXPECT_EQ(2u, server.requests().size());
+    EXPECT_EQ(shownDate, d.getSpotDateBox()->GetValue());
+    EXPECT_TRUE(d.FindWindow(WindowDialogCurrency::ID_REFRESH)->IsEnabled());
 }
 
 TEST_F(CurrencyDialog, AnInvalidSpotDateShowsEmpty)
