@@ -53,12 +53,15 @@ public:
         bool present = true;
     };
 
-    // A cash session's start and the currency of its limit.
+    // A cash session's start and the currency of its limit as stored (three
+    // blanks for a limit whose currency the import did not know), with the
+    // limit's name.
     struct SessionCurrencyInfo
     {
         int id_session = 0;
         wxDateTime date_start;
         wxString currency;
+        wxString limit_name;
     };
 
     static ConnectionManager* inst();

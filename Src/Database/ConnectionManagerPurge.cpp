@@ -435,7 +435,7 @@ bool ConnectionManager::getSessionInfo(const wxString& database, const wxString&
         SmartPointer<Connection> connection = getConnection(database, error, true);
         if (connection.isNull())
             return false;
-        wxString sql = "SELECT id_session, date_start, limit_currency FROM holdem_table_session_summary INNER JOIN "
+        wxString sql = "SELECT id_session, date_start, limit_currency, limit_name FROM holdem_table_session_summary INNER JOIN "
                        "holdem_limit ON holdem_table_session_summary.id_limit = holdem_limit.id_limit WHERE "
                        "holdem_table_session_summary.id_session IN ({1});";
         if (family == "omaha")
@@ -449,6 +449,7 @@ bool ConnectionManager::getSessionInfo(const wxString& database, const wxString&
             record.id_session = rs->getInt(0);
             record.date_start = rs->getDateTime(1);
             record.currency = rs->getString(2);
+            record.limit_name = rs->getString(3);
             info.append(record);
         }
         if (info.getSize() == 0) {

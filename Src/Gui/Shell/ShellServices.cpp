@@ -16,6 +16,7 @@
 #include "Gui/Notes/WindowDialogAutoRate.h"
 #include "Gui/Notes/WindowDialogPlayerSearch.h"
 #include "Gui/Wizard/WindowDialogSetupWiz.h"
+#include "Gui/Tournaments/WindowDialogCurrency.h"
 #include "Hud/Layouts/LayoutManager.h"
 #include "Hud/TableManager.h"
 #include "Statistics/StatManager.h"
@@ -158,9 +159,9 @@ void ShellServices::windowDialogFiltersEditOpen(wxWindow* parent)
     WindowDialogFiltersEdit::open(parent);
 }
 
-void ShellServices::windowDialogCurrencyOpen(wxWindow*, const wxString&)
+void ShellServices::windowDialogCurrencyOpen(wxWindow* parent, const wxString& database)
 {
-    notAvailable("WindowDialogCurrency::open");
+    WindowDialogCurrency::open(parent, database);
 }
 
 void ShellServices::windowDialogAutoRateOpen(wxWindow* parent, const wxString& game, const wxString& database)

@@ -1,0 +1,271 @@
+// The currency dialog on the imported PokerStars hands (a euro Hold'em and a
+// dollar Omaha cash limit among them): opened by the shell's command, pages
+// rebuilt for a new display currency, and the rates of chosen sessions set
+// fixed or automatic, also with no rate service to ask.
+#include "FreshSettings.h"
+#include "GuiTestUtil.h"
+#include "ImportedStarsHands.h"
+#include "NetTestServer.h"
+#include "PgSupport.h"
+#include "ShellTestUtil.h"
+
+#include "Database/ConnectionManager.h"
+#include "Foundation/BuildPaths.h"
+#include "Foundation/Options.h"
+#include "Foundation/ThreadPool.h"
+#include "Gui/Controls/FlatNotebook.h"
+#include "Gui/Controls/QueryReportCtrl.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Shell/ShellServices.h"
+#include "Gui/Tournaments/WindowDialogCurrency.h"
+#include "Gui/Tournaments/WindowDialogCurrencyPanel.h"
+#include "Tournaments/CurrencyManager.h"
+
+#include <wx/combobox.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/toplevel.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using guitest::pumpUntil;
+
+using guitest::OnModal;
+
+void click(wxWindow* window, int id)
+{
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(window->FindWindow(id));
+    window->GetEventHandler()->ProcessEvent(event);
+}
+
+void choose(wxRadioButton* radio)
+{
+    radio->SetValue(true);
+    wxCommandEvent event(wxEVT_RADIOBUTTON, radio->GetId());
+    event.SetEventObject(radio);
+    radio->GetEventHandler()->ProcessEvent(event);
+}
+
+std::string labels(WindowDialogCurrencyPanel* page)
+{
+    std::string out;
+    for (int i = 0; i < page->getRateBoxes().getSize(); ++i) {
+        wxTextCtrl* box = page->getRateBoxes().access(i);
+        out += page->getCurrencies().access(i).utf8_string() + "=" + box->GetValue().utf8_string() + "|";
+    }
+    return out;
+}
+
+class CurrencyDialog : public FreshSettings
+{
+public:
+    static void TearDownTestSuite() { vltest::ImportedStarsHands::release(); }
+
+protected:
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        VLTEST_REQUIRE_PG();
+        VLTEST_REQUIRE_FIXTURES();
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        m_previous = Options::getDirectory();
+        Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
+        Options::setString("General", "UpdateServiceAddress", "");
+        CurrencyManager::m_inst.loadCurrencies();
+        CurrencyManager::m_inst.setGlobalCurrency("USD");
+        std::string why;
+        m_db = vltest::ImportedStarsHands::get(why);
+        ASSERT_NE(nullptr, m_db) << why;
+        m_db->exec("UPDATE holdem_table_session_summary SET val_curr_conv = 1.25;"
+                   "UPDATE holdem_hand_player_statistics SET val_curr_conv = 1.25;");
+        m_player = std::stoi("0" + m_db->scalar("SELECT s.id_player FROM holdem_table_session_summary s JOIN "
+                                                "holdem_limit l USING (id_limit) WHERE l.limit_currency = 'EUR' "
+                                                "GROUP BY s.id_player ORDER BY count(*) DESC, s.id_player LIMIT 1"));
+        ASSERT_NE(0, m_player);
+    }
+    void TearDown() override
+    {
+        CurrencyManager::m_inst.setGlobalCurrency("USD");
+        for (wxWindow* w : wxTopLevelWindows)
+            w->Destroy();
+        pumpUntil([] { return false; }, 100);
+        ConnectionManager::inst()->clearConnections(true);
+        if (!m_previous.empty())
+            Options::setDirectory(m_previous);
+        ThreadPool::inst()->shutdown();
+    }
+
+    // The player's Hold'em sessions listed on the page, all highlighted.
+    int highlightSessions(WindowDialogCurrencyPanel* page)
+    {
+        Array<wxString> values;
+        values.append(wxString::Format("%d", m_player));
+        wxString err;
+        EXPECT_TRUE(page->getSessions()->load("Stars", values, err, true)) << err;
+        pumpUntil([&] { return !page->getSessions()->isLoading(); }, 20000);
+        ReportCtrl* grid = page->getSessions()->getReport();
+        for (int r = 0; r < grid->getRowCount(); ++r)
+            grid->setActiveRow(r, false, r > 0, true);
+        pumpUntil([] { return false; }, 50);
+        return grid->getRowCount();
+    }
+
+    // The player's sessions' stored rates, as "rate:count" per distinct rate.
+    std::string rates()
+    {
+        return m_db->scalar(
+            "SELECT string_agg(r, ',' ORDER BY r) FROM (SELECT val_curr_conv::text || ':' || count(*) AS r FROM "
+            "holdem_hand_player_statistics WHERE id_player = " + std::to_string(m_player) +
+            " GROUP BY val_curr_conv) x");
+    }
+
+    vltest::PgTestDatabase* m_db = nullptr;
+    wxString m_previous;
+    int m_player = 0;
+    shelltest::RecordingBoxes m_boxes;
+};
+
+TEST_F(CurrencyDialog, TheShellCommandOpensItOnTheDatabase)
+{
+    std::string seen;
+    OnModal<WindowDialogCurrency> look([&](WindowDialogCurrency* d) {
+        seen = d->GetTitle().utf8_string() + "|" + d->getNotebook()->GetPageText(0).utf8_string() + "," +
+               d->getNotebook()->GetPageText(1).utf8_string() + "|" + labels(d->getHoldemPanel()) +
+               labels(d->getOmahaPanel());
+        click(d, wxID_CANCEL);
+    });
+    ShellServices services;
+    services.windowDialogCurrencyOpen(nullptr, "Stars");
+    EXPECT_TRUE(look.seen());
+    EXPECT_EQ("Currency - Database: Stars|Holdem,Omaha|EUR=$1.0000|USD=$1.0000|", seen);
+}
+
+TEST_F(CurrencyDialog, ANewDisplayCurrencyRebuildsBothPages)
+{
+    WindowDialogCurrency d(nullptr, "Stars");
+    d.Show();
+    d.getNotebook()->SetSelection(1);
+    d.getCurrencyBox()->SetValue("EUR");
+    wxCommandEvent event(wxEVT_COMBOBOX, WindowDialogCurrency::ID_CURRENCY);
+    event.SetEventObject(d.getCurrencyBox());
+    d.GetEventHandler()->ProcessEvent(event);
+    EXPECT_EQ("EUR", CurrencyManager::m_inst.getGlobalCurrency());
+    EXPECT_EQ(0, d.getNotebook()->GetSelection());
+    EXPECT_EQ(2u, d.getNotebook()->GetPageCount());
+    // Without a rate service every real pair is 1, shown in the new
+    // currency's sign; the labels name it.
+    EXPECT_EQ("EUR=\xe2\x82\xac" "1.0000|", labels(d.getHoldemPanel()));
+    EXPECT_EQ("USD=\xe2\x82\xac" "1.0000|", labels(d.getOmahaPanel()));
+    EXPECT_TRUE(guitest::screenshot(&d, "currency-dialog"));
+}
+
+TEST_F(CurrencyDialog, FixedRatesAreWrittenFromTheBoxText)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* stored;
+    };
+    WindowDialogCurrency d(nullptr, "Stars");
+    d.Show();
+    WindowDialogCurrencyPanel* page = d.getHoldemPanel();
+    ASSERT_EQ(1, page->getRateBoxes().getSize());
+    const int rows = highlightSessions(page);
+    ASSERT_GT(rows, 0);
+    const std::string hands = m_db->scalar("SELECT count(*) FROM holdem_hand_player_statistics WHERE id_player = " +
+                                           std::to_string(m_player));
+    choose(page->getFixedButton());
+    EXPECT_TRUE(page->getRateBoxes().access(0)->IsEnabled());
+    for (const Case& c : {Case{"$1.0500", "1.05000000"}, Case{"1,234.5", "1234.50000000"}, Case{"none", "0.00000000"}}) {
+        SCOPED_TRACE(c.typed);
+        m_boxes.boxes.clear();
+        // The grid is loaded again after each run: highlight anew.
+        pumpUntil([&] { return !page->getSessions()->isLoading(); }, 20000);
+        ASSERT_EQ(rows, highlightSessions(page));
+        page->getRateBoxes().access(0)->SetValue(c.typed);
+        click(page, WindowDialogCurrencyPanel::ID_SET_RATE);
+        EXPECT_EQ("Rate Update Complete|", m_boxes.captions());
+        EXPECT_EQ(std::string(c.stored) + ":" + hands, rates());
+        EXPECT_EQ(c.typed, page->getRateBoxes().access(0)->GetValue().utf8_string());
+    }
+    // Back to automatic: the boxes are disabled and keep the typed text.
+    choose(page->getAutoButton());
+    EXPECT_FALSE(page->getRateBoxes().access(0)->IsEnabled());
+    EXPECT_EQ("none", page->getRateBoxes().access(0)->GetValue().utf8_string());
+}
+
+TEST_F(CurrencyDialog, WithoutTheRateServiceTheSessionsAreListedAndKeepTheirRates)
+{
+    WindowDialogCurrency d(nullptr, "Stars");
+    d.Show();
+    WindowDialogCurrencyPanel* page = d.getHoldemPanel();
+    ASSERT_GT(highlightSessions(page), 0);
+    const std::string before = rates();
+    click(page, WindowDialogCurrencyPanel::ID_SET_RATE);
+    ASSERT_EQ("Errors During Update|", m_boxes.captions());
+    const wxString message = m_boxes.boxes.back().message;
+    EXPECT_TRUE(message.StartsWith("There were errors during the update:\n\n")) << message;
+    EXPECT_NE(wxNOT_FOUND, message.Find("no EUR to USD rate for 11/")) << message;
+    EXPECT_EQ(before, rates());
+}
+
+TEST_F(CurrencyDialog, SetRateWithNoSessionHighlightedChangesNothing)
+{
+    WindowDialogCurrency d(nullptr, "Stars");
+    d.Show();
+    const std::string before = rates();
+    click(d.getHoldemPanel(), WindowDialogCurrencyPanel::ID_SET_RATE);
+    EXPECT_EQ("No Sessions Selected|", m_boxes.captions());
+    EXPECT_EQ(before, rates());
+}
+
+TEST_F(CurrencyDialog, RatesAreFetchedForANewCurrencyAndOnRefreshOnly)
+{
+    const std::string body = "<?xml version=\"1.0\"?><ConversionRates><Date date=\"2026-12-19\"/><Results><Symbol "
+                             "from=\"USD\" to=\"EUR\" rate=\"0.95\"/></Results></ConversionRates>";
+    nettest::trustTestAuthority();
+    nettest::Server server(nettest::Server::reply("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
+                                                  std::to_string(body.size()) + "\r\n\r\n" + body),
+                           nettest::Tls::Trusted);
+    Options::setString("General", "UpdateServiceAddress", server.address());
+    WindowDialogCurrency d(nullptr, "Stars");
+    d.Show();
+    const wxString shownDate = d.getSpotDateBox()->GetValue();
+    auto pick = [&](const char* code) {
+        d.getCurrencyBox()->SetValue(code);
+        wxCommandEvent event(wxEVT_COMBOBOX, WindowDialogCurrency::ID_CURRENCY);
+        event.SetEventObject(d.getCurrencyBox());
+        d.GetEventHandler()->ProcessEvent(event);
+    };
+    WindowDialogCurrencyPanel* before = d.getOmahaPanel();
+    pick("USD");
+    EXPECT_EQ(0u, server.requests().size());
+    EXPECT_EQ(before, d.getOmahaPanel());
+
+    pick("EUR");
+    EXPECT_EQ(1u, server.requests().size());
+    EXPECT_EQ("USD=\xe2\x82\xac" "0.9500|", labels(d.getOmahaPanel()));
+
+    click(&d, WindowDialogCurrency::ID_REFRESH);
+    EXPECT_EQ(2u, server.requests().size());
+    EXPECT_EQ(shownDate, d.getSpotDateBox()->GetValue());
+    EXPECT_TRUE(d.FindWindow(WindowDialogCurrency::ID_REFRESH)->IsEnabled());
+}
+
+TEST_F(CurrencyDialog, AnInvalidSpotDateShowsEmpty)
+{
+    EXPECT_EQ("", WindowDialogCurrency::spotDateText(wxDateTime()).utf8_string());
+    EXPECT_EQ("11/20/2009", WindowDialogCurrency::spotDateText(wxDateTime(20, wxDateTime::Nov, 2009, 12)).utf8_string());
+}
+
+} // namespace
