@@ -209,8 +209,9 @@ inline std::map<std::string, FileOutcome> outcomesByFile(const std::vector<wxStr
 {
     std::map<std::string, FileOutcome> outcomes;
     FileOutcome* current = nullptr;
-    const std::regex complete("\\+ (Complete|Interrupted) \\(([0-9,]+) hands, ([0-9,]+) errors, ([0-9,]+) "
-                              "duplicates(, ([0-9,]+) not stored)?\\)");
+    // The counts agree with their nouns: "1 hand, 1 error, 1 duplicate".
+    const std::regex complete("\\+ (Complete|Interrupted) \\(([0-9,]+) hands?, ([0-9,]+) errors?, ([0-9,]+) "
+                              "duplicates?(, ([0-9,]+) not stored)?\\)");
     const std::regex summaryRefusal("Tournament summary", std::regex::icase);
     const std::regex progress("^\t\t\t?[0-9,]+ players (read|processed)");
     auto number = [](const std::string& text) {

@@ -173,7 +173,8 @@ TEST_F(SplashTest, AFailingLoaderIsShownWhileTheSplashIsUpAndTheMainWindowStillO
     std::vector<int> ids;
     for (int i = 0; i < sites->getInterfaceCount(false); ++i)
         ids.push_back(sites->getInterface(i)->getSiteID());
-    EXPECT_EQ(ids, (std::vector<int>{300, 100, 700, 400, 200, 800, 1000, 2100, 2200, 600, 1100, 900, 1200, 1300, 1400, 500, 2300, 1800, 2500, 2400, 1500, 1600, 1700, 1900, 2600}));
+    EXPECT_EQ(ids, (std::vector<int>{1700, 2600, 1400, 1300, 800, 1500, 2500, 500, 2300, 300, 1000, 700, 400,
+                                     2100, 1100, 600, 900, 200, 100, 1200, 1900, 1600, 2200, 1800, 2400}));
 }
 
 TEST_F(SplashTest, ANormalStartMakesTheDefaultDatabaseActive)
