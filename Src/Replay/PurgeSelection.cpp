@@ -96,6 +96,22 @@ wxString PurgeSelection::tournamentStatement(const wxString& game, const Tournam
     return sql;
 }
 
+SmartPointer<Connection> PurgeSelection::connect(const wxString& database, bool share, wxString& error)
+{
+    error.clear();
+    SmartPointer<Connection> connection = ConnectionManager::inst()->getConnection(database, error, share);
+    if (connection.isNull()) {
+        if (error.empty())
+            error = "Every connection to database \"" + database + "\" is in use: try again later.";
+        return connection;
+    }
+    // A connection that could not reach the server stands in for one and
+    // fails each statement: ask once, so that the reason is known up front.
+    if (connection->executeReadOnly("SELECT 1", error).isNull())
+        return SmartPointer<Connection>();
+    return connection;
+}
+
 bool PurgeSelection::selectIds(SmartPointer<Connection> connection, const wxString& sql, Array<int>& ids,
                                wxString& error)
 {

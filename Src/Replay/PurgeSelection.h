@@ -62,6 +62,10 @@ public:
     static wxString cashStatement(const wxString& game, const Cash& cash);
     static wxString tournamentStatement(const wxString& game, const Tournament& tournament);
 
+    // A connection to the configured database that answers; null with the
+    // reason when none can be had (the pool full, the server not reachable).
+    static SmartPointer<Connection> connect(const wxString& database, bool share, wxString& error);
+
     // Runs a selection statement as one statement in a read-only transaction
     // and collects its first column as ids, in the order returned.
     static bool selectIds(SmartPointer<Connection> connection, const wxString& sql, Array<int>& ids, wxString& error);

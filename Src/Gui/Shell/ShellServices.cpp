@@ -13,6 +13,7 @@
 #include "Gui/Import/WindowImport.h"
 #include "Gui/StatEditor/WindowDialogStats.h"
 #include "Gui/Notes/WindowDialogPlayerSearch.h"
+#include "Gui/Replay/WindowDialogPurge.h"
 #include "Gui/Wizard/WindowDialogSetupWiz.h"
 #include "Hud/Layouts/LayoutManager.h"
 #include "Hud/TableManager.h"
@@ -120,9 +121,9 @@ int ShellServices::windowDialogDatabasePostgresPicker(wxWindow* parent, const wx
     return result;
 }
 
-void ShellServices::windowDialogPurgeOpen(wxWindow*, const wxString&)
+void ShellServices::windowDialogPurgeOpen(wxWindow* parent, const wxString& database)
 {
-    notAvailable("WindowDialogPurge::open");
+    WindowDialogPurge::open(parent, database);
 }
 
 void ShellServices::windowDialogExportOpen(wxWindow*, const wxString&)
