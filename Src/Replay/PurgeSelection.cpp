@@ -10,6 +10,22 @@
 
 #include <set>
 
+namespace {
+
+// Runs a step; a connection lost on the way (the server then ends its open
+// transaction) is a failure with the driver's text, not an exception.
+template <typename Body> bool lostAsFailure(wxString& error, Body body)
+{
+    try {
+        return body();
+    } catch (const ConnectionLostException& e) {
+        error = wxString::FromUTF8(e.what());
+        return false;
+    }
+}
+
+} // namespace
+
 wxString PurgeSelection::dateCondition(const Dates& dates)
 {
     const wxString first = wxFormatDate(dates.first);
@@ -107,7 +123,7 @@ SmartPointer<Connection> PurgeSelection::connect(const wxString& database, bool 
     }
     // A connection that could not reach the server stands in for one and
     // fails each statement: ask once, so that the reason is known up front.
-    if (connection->executeReadOnly("SELECT 1", error).isNull())
+    if (!lostAsFailure(error, [&] { return !connection->executeReadOnly("SELECT 1", error).isNull(); }))
         return SmartPointer<Connection>();
     return connection;
 }
@@ -119,12 +135,14 @@ bool PurgeSelection::selectIds(SmartPointer<Connection> connection, const wxStri
         error = "No connection to the database.";
         return false;
     }
-    SmartPointer<ResultSet> rows = connection->executeReadOnly(sql, error);
-    if (rows.isNull())
-        return false;
-    while (rows->next())
-        ids.append(rows->getInt(0));
-    return true;
+    return lostAsFailure(error, [&] {
+        SmartPointer<ResultSet> rows = connection->executeReadOnly(sql, error);
+        if (rows.isNull())
+            return false;
+        while (rows->next())
+            ids.append(rows->getInt(0));
+        return true;
+    });
 }
 
 namespace {
@@ -136,14 +154,16 @@ bool readChoices(SmartPointer<Connection> connection, const wxString& sql, Purge
         error = "No connection to the database.";
         return false;
     }
-    SmartPointer<ResultSet> rows = connection->executeReadOnly(sql, error);
-    if (rows.isNull())
-        return false;
-    while (rows->next()) {
-        out.ids.append(rows->getInt(0));
-        out.texts.append(rows->getString(1));
-    }
-    return true;
+    return lostAsFailure(error, [&] {
+        SmartPointer<ResultSet> rows = connection->executeReadOnly(sql, error);
+        if (rows.isNull())
+            return false;
+        while (rows->next()) {
+            out.ids.append(rows->getInt(0));
+            out.texts.append(rows->getString(1));
+        }
+        return true;
+    });
 }
 
 // True when the session has no rows left (ok true) or its count failed (ok
@@ -151,17 +171,19 @@ bool readChoices(SmartPointer<Connection> connection, const wxString& sql, Purge
 bool sessionGone(SmartPointer<Connection> connection, const wxString& game, int session, bool& ok, wxString& error)
 {
     const wxString g = game.Lower();
-    SmartPointer<ResultSet> rows = connection->execute(
-        wxString::Format("SELECT (SELECT count(*) FROM %s_table_session_summary WHERE id_session=%d) + (SELECT "
-                         "count(*) FROM %s_hand_player_statistics WHERE id_session=%d)",
-                         g, session, g, session),
-        error);
-    if (rows.isNull()) {
-        ok = false;
+    bool gone = true;
+    ok = lostAsFailure(error, [&] {
+        SmartPointer<ResultSet> rows = connection->execute(
+            wxString::Format("SELECT (SELECT count(*) FROM %s_table_session_summary WHERE id_session=%d) + (SELECT "
+                             "count(*) FROM %s_hand_player_statistics WHERE id_session=%d)",
+                             g, session, g, session),
+            error);
+        if (rows.isNull())
+            return false;
+        gone = !rows->next() || rows->getInt(0) == 0;
         return true;
-    }
-    ok = true;
-    return !rows->next() || rows->getInt(0) == 0;
+    });
+    return !ok || gone;
 }
 
 } // namespace
@@ -197,14 +219,16 @@ bool PurgeSelection::buyinChoices(SmartPointer<Connection> connection, const wxS
         error = "No connection to the database.";
         return false;
     }
-    SmartPointer<ResultSet> rows =
-        connection->executeReadOnly("SELECT DISTINCT amt_buyin FROM tourney_" + table + "_summary;", error);
-    if (rows.isNull())
-        return false;
-    out.append("N/A");
-    while (rows->next())
-        out.append(wxFormatMoney(rows->getDouble(0), 2, true, "$"));
-    return true;
+    return lostAsFailure(error, [&] {
+        SmartPointer<ResultSet> rows =
+            connection->executeReadOnly("SELECT DISTINCT amt_buyin FROM tourney_" + table + "_summary;", error);
+        if (rows.isNull())
+            return false;
+        out.append("N/A");
+        while (rows->next())
+            out.append(wxFormatMoney(rows->getDouble(0), 2, true, "$"));
+        return true;
+    });
 }
 
 PurgeSelection::Outcome PurgeSelection::run(SmartPointer<Connection> connection, const wxString& game, Kind kind,
@@ -218,8 +242,10 @@ PurgeSelection::Outcome PurgeSelection::run(SmartPointer<Connection> connection,
         if (kind == Kind::Sessions && outcome.purged && sessionGone(connection, game, ids.access(i), ok, error))
             ; // an earlier purge of this run took it with the hands it shared
         else
-            ok = kind == Kind::Sessions ? manager->purgeSession(connection, game, ids.access(i), error)
-                                        : manager->purgeTournament(connection, game, ids.access(i), error);
+            ok = lostAsFailure(error, [&] {
+                return kind == Kind::Sessions ? manager->purgeSession(connection, game, ids.access(i), error)
+                                              : manager->purgeTournament(connection, game, ids.access(i), error);
+            });
         if (ok)
             outcome.purged = true;
         else
@@ -230,8 +256,10 @@ PurgeSelection::Outcome PurgeSelection::run(SmartPointer<Connection> connection,
     }
     if (outcome.purged) {
         wxString error;
-        if (!StatManager::inst()->cacheClear(connection, game, error, kind == Kind::Sessions,
-                                             kind == Kind::Tournaments))
+        if (!lostAsFailure(error, [&] {
+                return StatManager::inst()->cacheClear(connection, game, error, kind == Kind::Sessions,
+                                                       kind == Kind::Tournaments);
+            }))
             outcome.errors.append(error);
     }
     return outcome;
