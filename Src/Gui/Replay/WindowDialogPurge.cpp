@@ -466,6 +466,7 @@ void WindowDialogPurgePanel::initAdvanced(wxPanel* page)
     m_tableTypeIds = types.ids;
 
     auto* games = newNotebook(page);
+    m_advPages = games;
     auto* outer = new wxBoxSizer(wxVERTICAL);
     outer->Add(games, 1, wxEXPAND | wxALL, 3);
     page->SetSizer(outer);

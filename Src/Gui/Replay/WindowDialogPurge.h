@@ -71,6 +71,7 @@ public:
 
     // The controls, for the window tests.
     wxFlatNotebook* getPages() const { return m_pages; }
+    wxFlatNotebook* getAdvPages() const { return m_advPages; }
     PlayerListCtrl* getPlayers() const { return m_players; }
     QueryReportCtrl* getSessions() const { return m_sessions; }
     QueryReportCtrl* getTournaments() const { return m_tournaments; }
@@ -120,6 +121,7 @@ private:
     wxSizer* m_tnySizer = nullptr;
     wxSizer* m_tnyInfoSizer = nullptr;
     TourneyFilterGroup m_filterGroup;
+    wxFlatNotebook* m_advPages = nullptr;
 
     CtrlDatePicker* m_advDate = nullptr;
     wxCheckListBox* m_advSites = nullptr;

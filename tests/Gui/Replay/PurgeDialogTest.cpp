@@ -14,6 +14,7 @@
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/Notes/WindowDialogPlayerSearch.h"
 #include "Gui/Replay/WindowDialogPurge.h"
+#include "Import/DatabaseVariables.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -369,6 +370,87 @@ TEST_F(PurgeDialog, OpenShowsTheDialogModally)
     });
     WindowDialogPurge::open(nullptr, m_name);
     EXPECT_TRUE(close.seen());
+}
+
+} // namespace
+
+namespace {
+
+// Advanced tournament purge: a table type, a tournament filter option and
+// "Observed Only" together pick the tournaments that have them, without the
+// observed player's.
+TEST_F(PurgeDialog, AdvancedTournamentPurgeByTableTypeFilterOptionAndObserved)
+{
+    // The fixtures' tournaments have no table type: the heads-up one gets one.
+    const int tourney = number("SELECT id_tourney FROM tourney_holdem_summary s JOIN tourney_holdem_results r USING "
+                               "(id_tourney) GROUP BY id_tourney HAVING count(*) = 2 ORDER BY id_tourney LIMIT 1");
+    ASSERT_GT(tourney, 0);
+    const std::string t = std::to_string(tourney);
+    const int type = 1 + number("SELECT max(id_table_type) FROM tourney_table_type");
+    exec("INSERT INTO tourney_table_type (id_table_type, description, val_tables, val_seats, val_speed, val_flags) "
+         "VALUES (" + std::to_string(type) + ", 'Heads Up', 1, 2, 'N', 'N')");
+    exec("UPDATE tourney_holdem_summary SET id_table_type=" + std::to_string(type) + " WHERE id_tourney=" + t);
+    // The user played it.
+    const int player = number("SELECT min(id_player) FROM tourney_holdem_results WHERE id_tourney=" + t);
+    ConnectionManager::inst()->setSetting(m_name, "my_player_id", wxString::Format("%d", player));
+
+    WindowDialogPurge* dialog = openDialog();
+    WindowDialogPurgePanel* holdem = dialog->getHoldem();
+    EXPECT_EQ(player, holdem->getAdvTnyObsId());
+    holdem->getPages()->SetSelection(2);
+    holdem->getAdvPages()->SetSelection(1);
+    pumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(guitest::screenshot(dialog, "purge-advanced-tournaments"));
+
+    wxCheckListBox* types = holdem->getAdvTnyTypes();
+    const Array<int>& ids = holdem->getIds(types);
+    for (int i = 0; i < ids.getSize(); ++i)
+        if (ids.access(i) == type)
+            types->Check(i);
+    wxCheckListBox* seats = holdem->getFilterGroup().getList(TourneyFilterChoices::Seats);
+    const int two = seats->FindString("2 max");
+    ASSERT_NE(wxNOT_FOUND, two);
+    seats->Check(two);
+    holdem->getAdvTnyObserved()->SetValue(true);
+
+    const int before = number("SELECT count(*) FROM tourney_holdem_summary");
+    const std::string cash = rowsOf("holdem", false);
+    click(holdem, WindowDialogPurgePanel::ID_ADV_TNY_PURGE);
+    ASSERT_EQ(2u, m_boxes.boxes.size()) << m_boxes.boxes.back().message;
+    EXPECT_EQ("Purge Complete", m_boxes.boxes[1].caption);
+    EXPECT_EQ(before, number("SELECT count(*) FROM tourney_holdem_summary"));
+
+    m_boxes.reset();
+    holdem->getAdvTnyObserved()->SetValue(false);
+    click(holdem, WindowDialogPurgePanel::ID_ADV_TNY_PURGE);
+    ASSERT_EQ(2u, m_boxes.boxes.size()) << m_boxes.boxes.back().message;
+    EXPECT_EQ("Purge Complete", m_boxes.boxes[1].caption);
+    EXPECT_EQ(0, number("SELECT count(*) FROM tourney_holdem_summary WHERE id_tourney=" + t));
+    EXPECT_EQ(0, number("SELECT count(*) FROM tourney_holdem_hand_summary WHERE id_tourney=" + t));
+    EXPECT_EQ(before - 1, number("SELECT count(*) FROM tourney_holdem_summary"));
+    EXPECT_EQ(cash, rowsOf("holdem", false));
+}
+
+// While an import holds the database the purge is refused: its text is shown
+// under "Errors During Purge", nothing goes and no completion follows.
+TEST_F(PurgeDialog, RefusalWhileAnImportHoldsTheDatabase)
+{
+    using DatabaseVariables = HandHistoryDatabaseImport::DatabaseVariables;
+    WindowDialogPurge* dialog = openDialog();
+    WindowDialogPurgePanel* holdem = dialog->getHoldem();
+    listedSessions(holdem);
+    ASSERT_EQ(1, holdem->getSessions()->getReport()->getActiveRows().getSize());
+    const std::string before = rowsOf("holdem", false);
+    DatabaseVariables* vars = DatabaseVariables::get(m_name, nullptr, false);
+    click(holdem, WindowDialogPurgePanel::ID_PURGE);
+    DatabaseVariables::release(vars);
+    ASSERT_EQ(2u, m_boxes.boxes.size());
+    EXPECT_EQ("Errors During Purge", m_boxes.boxes[1].caption);
+    EXPECT_EQ(wxOK | wxICON_ERROR, m_boxes.boxes[1].style);
+    EXPECT_EQ("There were errors during the purge:\n\nHands are being imported into database &quot;" + m_name +
+                  "&quot;: wait until the import has ended, then try again.\n",
+              m_boxes.boxes[1].message);
+    EXPECT_EQ(before, rowsOf("holdem", false));
 }
 
 } // namespace
