@@ -62,13 +62,24 @@ bool PurgeSelection::gameTable(const wxString& game, wxString& table, wxString& 
     return true;
 }
 
+namespace {
+
+// "SELECT column FROM table WHERE 1=1" with the date and site conditions.
+wxString selectionStart(const wxString& column, const wxString& table, const PurgeSelection::Dates& dates,
+                        const Array<int>& sites)
+{
+    wxString sql = "SELECT " + column + " FROM " + table + " WHERE 1=1" + PurgeSelection::dateCondition(dates);
+    if (sites.getSize() > 0)
+        sql += " AND (id_site IN (" + PurgeSelection::idList(sites) + "))";
+    return sql;
+}
+
+} // namespace
+
 wxString PurgeSelection::cashStatement(const wxString& game, const Cash& cash)
 {
     const wxString g = game.Lower();
-    wxString sql = "SELECT id_session FROM " + g + "_table_session_summary WHERE 1=1";
-    sql += dateCondition(cash.dates);
-    if (cash.sites.getSize() > 0)
-        sql += " AND (id_site IN (" + idList(cash.sites) + "))";
+    wxString sql = selectionStart("id_session", g + "_table_session_summary", cash.dates, cash.sites);
     if (cash.limits.getSize() > 0)
         sql += " AND (id_limit IN (" + idList(cash.limits) + "))";
     // Every session that shares a hand with a session holding one of the
@@ -77,8 +88,8 @@ wxString PurgeSelection::cashStatement(const wxString& game, const Cash& cash)
     if (cash.observedOnly && cash.observedPlayer != -1)
         sql += wxString::Format(" AND (id_session NOT IN (SELECT DISTINCT id_session FROM %s_hand_player_statistics "
                                 "WHERE id_hand in (SELECT DISTINCT id_hand FROM %s_hand_player_statistics where "
-                                "id_session in (SELECT DISTINCT id_session FROM %s_hand_player_statistics WHERE id_hand "
-                                "IN (SELECT id_hand FROM %s_hand_player_statistics WHERE id_player=%d)))))",
+                                "id_session in (SELECT DISTINCT id_session FROM %s_hand_player_statistics WHERE "
+                                "id_hand IN (SELECT id_hand FROM %s_hand_player_statistics WHERE id_player=%d)))))",
                                 g, g, g, g, cash.observedPlayer);
     return sql;
 }
@@ -86,10 +97,7 @@ wxString PurgeSelection::cashStatement(const wxString& game, const Cash& cash)
 wxString PurgeSelection::tournamentStatement(const wxString& game, const Tournament& tournament)
 {
     const wxString g = game.Lower();
-    wxString sql = "SELECT id_tourney FROM tourney_" + g + "_summary WHERE 1=1";
-    sql += dateCondition(tournament.dates);
-    if (tournament.sites.getSize() > 0)
-        sql += " AND (id_site IN (" + idList(tournament.sites) + "))";
+    wxString sql = selectionStart("id_tourney", "tourney_" + g + "_summary", tournament.dates, tournament.sites);
     if (tournament.buyins.getSize() > 0) {
         wxString amounts;
         for (int i = 0; i < tournament.buyins.getSize(); ++i)

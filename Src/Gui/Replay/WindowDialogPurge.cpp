@@ -79,6 +79,18 @@ PurgeSelection::Dates datesOf(CtrlDatePicker* picker)
     return dates;
 }
 
+// The first data column (the session or tournament id) of each highlighted
+// row, in the order the grid reports them.
+Array<int> highlightedIds(QueryReportCtrl* report)
+{
+    ReportCtrl* grid = report->getReport();
+    const Array<int> rows = grid->getActiveRows();
+    Array<int> ids;
+    for (int i = 0; i < rows.getSize(); ++i)
+        ids.append(wxAtoi(grid->getDataIndex(rows.access(i), 0)));
+    return ids;
+}
+
 const Array<int>& noIds()
 {
     static const Array<int> none;
@@ -264,11 +276,7 @@ void WindowDialogPurgePanel::btnPurge(wxCommandEvent&)
 {
     if (!confirm(true))
         return;
-    ReportCtrl* grid = m_sessions->getReport();
-    const Array<int> rows = grid->getActiveRows();
-    Array<int> ids;
-    for (int i = 0; i < rows.getSize(); ++i)
-        ids.append(wxAtoi(grid->getDataIndex(rows.access(i), 0)));
+    const Array<int> ids = highlightedIds(m_sessions);
     SmartPointer<Connection> connection = purgeConnection(true);
     if (connection.isNull() || !runPurge(connection, true, ids, "Purging sessions..."))
         return;
@@ -376,11 +384,7 @@ void WindowDialogPurgePanel::btnPurgeTny(wxCommandEvent&)
 {
     if (!confirm(false))
         return;
-    ReportCtrl* grid = m_tournaments->getReport();
-    const Array<int> rows = grid->getActiveRows();
-    Array<int> ids;
-    for (int i = 0; i < rows.getSize(); ++i)
-        ids.append(wxAtoi(grid->getDataIndex(rows.access(i), 0)));
+    const Array<int> ids = highlightedIds(m_tournaments);
     SmartPointer<Connection> connection = purgeConnection(true);
     if (connection.isNull() || !runPurge(connection, false, ids, "Purging tournaments..."))
         return;
@@ -567,6 +571,26 @@ void WindowDialogPurgePanel::hlAdvTnyObs(wxHyperlinkEvent&)
     handleTnyObs();
 }
 
+bool WindowDialogPurgePanel::purgeMatches(bool sessions, const wxString& sql, bool observedOnly, int observed,
+                                          const wxString& title)
+{
+    SmartPointer<Connection> connection = purgeConnection(false);
+    if (connection.isNull())
+        return false;
+    if (observedOnly)
+        logMessage(kSource, wxString::Format("Watching for player id: %d", observed));
+    logMessage(kSource, "Executing: " + sql);
+    wxString error;
+    Array<int> ids;
+    if (!PurgeSelection::selectIds(connection, sql, ids, error)) {
+        showError(vlxMessageEscape(error), "Unable to Purge", this);
+        return false;
+    }
+    // Errors are shown first; the completion message follows in every case.
+    runPurge(connection, sessions, ids, title);
+    return true;
+}
+
 void WindowDialogPurgePanel::btnAdvPurge(wxCommandEvent&)
 {
     if (!confirm(true))
@@ -577,22 +601,9 @@ void WindowDialogPurgePanel::btnAdvPurge(wxCommandEvent&)
     cash.limits = tickedIds(m_advLimits);
     cash.observedOnly = m_advObserved->IsChecked();
     cash.observedPlayer = m_advObsId;
-    if (cash.observedOnly)
-        logMessage(kSource, wxString::Format("Watching for player id: %d", m_advObsId));
-    const wxString sql = PurgeSelection::cashStatement(m_game, cash);
-
-    SmartPointer<Connection> connection = purgeConnection(false);
-    if (connection.isNull())
+    if (!purgeMatches(true, PurgeSelection::cashStatement(m_game, cash), cash.observedOnly, m_advObsId,
+                      "Purging cash sessions..."))
         return;
-    logMessage(kSource, "Executing: " + sql);
-    wxString error;
-    Array<int> ids;
-    if (!PurgeSelection::selectIds(connection, sql, ids, error)) {
-        showError(vlxMessageEscape(error), "Unable to Purge", this);
-        return;
-    }
-    // Errors are shown first; the completion message follows in every case.
-    runPurge(connection, true, ids, "Purging cash sessions...");
     reloadPlayers();
     showComplete();
 }
@@ -611,22 +622,9 @@ void WindowDialogPurgePanel::btnAdvTnyPurge(wxCommandEvent&)
     tn.filterSql = m_filterGroup.getSQL(m_game);
     tn.observedOnly = m_advTnyObserved->IsChecked();
     tn.observedPlayer = m_advTnyObsId;
-    if (tn.observedOnly)
-        logMessage(kSource, wxString::Format("Watching for player id: %d", m_advTnyObsId));
-    const wxString sql = PurgeSelection::tournamentStatement(m_game, tn);
-
-    SmartPointer<Connection> connection = purgeConnection(false);
-    if (connection.isNull())
+    if (!purgeMatches(false, PurgeSelection::tournamentStatement(m_game, tn), tn.observedOnly, m_advTnyObsId,
+                      "Purging tournaments..."))
         return;
-    logMessage(kSource, "Executing: " + sql);
-    wxString error;
-    Array<int> ids;
-    if (!PurgeSelection::selectIds(connection, sql, ids, error)) {
-        showError(vlxMessageEscape(error), "Unable to Purge", this);
-        return;
-    }
-    // Errors are shown first; the completion message follows in every case.
-    runPurge(connection, false, ids, "Purging tournaments...");
     m_tnyResults->clear();
     m_tnyHands->clear();
     wxString err;

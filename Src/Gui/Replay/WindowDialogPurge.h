@@ -104,6 +104,9 @@ private:
     // Purges the ids with the progress window; the outcome's errors are shown
     // as "Errors During Purge" here. True when no error occurred.
     bool runPurge(SmartPointer<Connection> connection, bool sessions, const Array<int>& ids, const wxString& title);
+    // The Advanced page's purge of the statement's matches; false when the
+    // connection or the statement failed (and it was said).
+    bool purgeMatches(bool sessions, const wxString& sql, bool observedOnly, int observed, const wxString& title);
     bool confirm(bool sessions);
     void showComplete();
     void showObserved(int playerId, wxStaticBitmap* icon, wxStaticText* name);

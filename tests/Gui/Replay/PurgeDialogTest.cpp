@@ -135,8 +135,8 @@ TEST_F(PurgeDialog, ThreePagesOfAGamePanel)
     EXPECT_EQ(number("SELECT count(*) FROM tourney_holdem_summary"),
               holdem->getTournaments()->getReport()->getRowCount());
     holdem->getTournaments()->getReport()->setActiveRow(0, true, false, true);
-    EXPECT_TRUE(pumpUntil([&] { return loaded(holdem->getTnyResults()) && holdem->getTnyResults()->getReport()->getRowCount(); },
-              30000)) << loaded(holdem->getTnyResults()) << " " << holdem->getTnyResults()->getReport()->getRowCount();
+    QueryReportCtrl* results = holdem->getTnyResults();
+    EXPECT_TRUE(pumpUntil([&] { return loaded(results) && results->getReport()->getRowCount() > 0; }, 30000));
     EXPECT_TRUE(guitest::screenshot(dialog, "purge-tournaments"));
     holdem->getPages()->SetSelection(2);
     pumpUntil([] { return false; }, 300);
@@ -265,14 +265,16 @@ TEST_F(PurgeDialog, AdvancedCashPurgeKeepsTheObservedPlayersSessions)
     EXPECT_EQ(shown, holdem->getAdvObsName()->GetLabel());
 
     const std::string p = std::to_string(m_me);
-    const int mine = number("SELECT count(DISTINCT id_session) FROM holdem_hand_player_statistics WHERE id_player=" + p);
+    const std::string sessionsOfMine =
+        "SELECT count(DISTINCT id_session) FROM holdem_hand_player_statistics WHERE id_player=" + p;
+    const int mine = number(sessionsOfMine);
     const int before = number("SELECT count(*) FROM holdem_table_session_summary");
     const std::string omaha = rowsOf("omaha", false);
     holdem->getAdvObserved()->SetValue(true);
     click(holdem, WindowDialogPurgePanel::ID_ADV_PURGE);
     ASSERT_EQ(2u, m_boxes.boxes.size()) << m_boxes.boxes.back().message;
     EXPECT_EQ("Purge Complete", m_boxes.boxes[1].caption);
-    EXPECT_EQ(mine, number("SELECT count(DISTINCT id_session) FROM holdem_hand_player_statistics WHERE id_player=" + p));
+    EXPECT_EQ(mine, number(sessionsOfMine));
     EXPECT_LT(number("SELECT count(*) FROM holdem_table_session_summary"), before);
     expectCashAgrees("holdem");
     EXPECT_EQ(omaha, rowsOf("omaha", false));
