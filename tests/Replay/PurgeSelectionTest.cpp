@@ -325,19 +325,9 @@ TEST_F(PurgeRun, SelectionRunsOneReadOnlyStatement)
 // limit's sessions only.
 TEST_F(PurgeRun, ListsComeFromThePurgedDatabaseWhoseIdsDiffer)
 {
-    const std::string second = makeCopy();
+    const wxString other = "PurgeOther";
+    const std::string second = copyWithOtherIds(other);
     ASSERT_FALSE(second.empty());
-    // Shift the second database's limit ids so that they mean other limits
-    // than the active database's.
-    exec("ALTER TABLE holdem_limit DROP CONSTRAINT IF EXISTS holdem_limit_primary_key", second);
-    exec("UPDATE holdem_limit SET id_limit = id_limit + 50", second);
-    exec("UPDATE holdem_table_session_summary SET id_limit = id_limit + 50", second);
-    exec("UPDATE holdem_hand_summary SET id_limit = id_limit + 50", second);
-    exec("ALTER TABLE tourney_table_type DROP CONSTRAINT IF EXISTS tourney_table_type_primary_key", second);
-    exec("UPDATE tourney_table_type SET id_table_type = id_table_type + 50 WHERE id_table_type > 0", second);
-    exec("UPDATE tourney_holdem_summary SET id_table_type = id_table_type + 50 WHERE id_table_type > 0", second);
-    const wxString other = dbtest::addDatabase("PurgeOther", second);
-    ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(m_name, true));
 
     PurgeSelection::Choices limits;
     wxString error;

@@ -86,6 +86,28 @@ protected:
         return copy;
     }
 
+    // A further copy whose limit and table-type ids are shifted by 50, so that
+    // they mean other rows than the active database's, configured under the
+    // name; the active database stays. "" when it could not be made.
+    std::string copyWithOtherIds(const wxString& name)
+    {
+        const std::string copy = makeCopy();
+        if (copy.empty())
+            return copy;
+        for (const char* sql :
+             {"ALTER TABLE holdem_limit DROP CONSTRAINT IF EXISTS holdem_limit_primary_key",
+              "UPDATE holdem_limit SET id_limit = id_limit + 50",
+              "UPDATE holdem_table_session_summary SET id_limit = id_limit + 50",
+              "UPDATE holdem_hand_summary SET id_limit = id_limit + 50",
+              "ALTER TABLE tourney_table_type DROP CONSTRAINT IF EXISTS tourney_table_type_primary_key",
+              "UPDATE tourney_table_type SET id_table_type = id_table_type + 50 WHERE id_table_type > 0",
+              "UPDATE tourney_holdem_summary SET id_table_type = id_table_type + 50 WHERE id_table_type > 0"})
+            exec(sql, copy);
+        dbtest::addDatabase(name, copy);
+        EXPECT_TRUE(ConnectionManager::inst()->setActiveDatabase(m_name, true));
+        return copy;
+    }
+
     std::string scalar(const std::string& sql, const std::string& database = std::string())
     {
         PGconn* conn = PQconnectdb(pgConninfo(database.empty() ? m_copy : database).c_str());

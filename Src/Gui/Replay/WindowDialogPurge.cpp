@@ -272,13 +272,18 @@ bool WindowDialogPurgePanel::runPurge(SmartPointer<Connection> connection, bool 
     return outcome.errors.getSize() == 0;
 }
 
+bool WindowDialogPurgePanel::purgeHighlighted(bool sessions, QueryReportCtrl* grid, const wxString& title)
+{
+    if (!confirm(sessions))
+        return false;
+    const Array<int> ids = highlightedIds(grid);
+    SmartPointer<Connection> connection = purgeConnection(true);
+    return !connection.isNull() && runPurge(connection, sessions, ids, title);
+}
+
 void WindowDialogPurgePanel::btnPurge(wxCommandEvent&)
 {
-    if (!confirm(true))
-        return;
-    const Array<int> ids = highlightedIds(m_sessions);
-    SmartPointer<Connection> connection = purgeConnection(true);
-    if (connection.isNull() || !runPurge(connection, true, ids, "Purging sessions..."))
+    if (!purgeHighlighted(true, m_sessions, "Purging sessions..."))
         return;
     wxString err;
     m_sessions->reload(err, false);
@@ -382,11 +387,7 @@ void WindowDialogPurgePanel::btnHideTny(wxCommandEvent&)
 
 void WindowDialogPurgePanel::btnPurgeTny(wxCommandEvent&)
 {
-    if (!confirm(false))
-        return;
-    const Array<int> ids = highlightedIds(m_tournaments);
-    SmartPointer<Connection> connection = purgeConnection(true);
-    if (connection.isNull() || !runPurge(connection, false, ids, "Purging tournaments..."))
+    if (!purgeHighlighted(false, m_tournaments, "Purging tournaments..."))
         return;
     m_tnyResults->clear();
     m_tnyHands->clear();

@@ -107,6 +107,9 @@ private:
     // The Advanced page's purge of the statement's matches; false when the
     // connection or the statement failed (and it was said).
     bool purgeMatches(bool sessions, const wxString& sql, bool observedOnly, int observed, const wxString& title);
+    // The Sessions and Tournaments pages' purge of the grid's highlighted
+    // rows, after the confirmation; true when it ended without an error.
+    bool purgeHighlighted(bool sessions, QueryReportCtrl* grid, const wxString& title);
     bool confirm(bool sessions);
     void showComplete();
     void showObserved(int playerId, wxStaticBitmap* icon, wxStaticText* name);

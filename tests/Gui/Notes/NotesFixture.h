@@ -30,30 +30,7 @@ namespace notestest {
 
 using guitest::pumpUntil;
 
-// Runs the action once a modal dialog of the type is up (from inside its
-// modal loop), as a user would act on it.
-template <class Dialog>
-class OnModal : public wxTimer
-{
-public:
-    explicit OnModal(std::function<void(Dialog*)> action) : m_action(std::move(action)) { Start(20); }
-    void Notify() override
-    {
-        for (wxWindow* w : wxTopLevelWindows)
-            if (auto* d = dynamic_cast<Dialog*>(w))
-                if (d->IsModal()) {
-                    Stop();
-                    m_seen = true;
-                    m_action(d);
-                    return;
-                }
-    }
-    bool seen() const { return m_seen; }
-
-private:
-    std::function<void(Dialog*)> m_action;
-    bool m_seen = false;
-};
+using guitest::OnModal;
 
 // The Escape key on a dialog.
 inline void pressEscape(wxWindow* dialog)

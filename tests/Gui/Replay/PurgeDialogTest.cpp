@@ -32,31 +32,8 @@
 
 namespace {
 
+using guitest::OnModal;
 using guitest::pumpUntil;
-
-// Runs the action once a modal dialog of the type is up.
-template <class Dialog>
-class OnModal : public wxTimer
-{
-public:
-    explicit OnModal(std::function<void(Dialog*)> action) : m_action(std::move(action)) { Start(20); }
-    void Notify() override
-    {
-        for (wxWindow* w : wxTopLevelWindows)
-            if (auto* d = dynamic_cast<Dialog*>(w))
-                if (d->IsModal()) {
-                    Stop();
-                    m_seen = true;
-                    m_action(d);
-                    return;
-                }
-    }
-    bool seen() const { return m_seen; }
-
-private:
-    std::function<void(Dialog*)> m_action;
-    bool m_seen = false;
-};
 
 class PurgeDialog : public vltest::PurgeDatabase
 {
@@ -285,14 +262,9 @@ TEST_F(PurgeDialog, AdvancedCashPurgeKeepsTheObservedPlayersSessions)
 // sessions only.
 TEST_F(PurgeDialog, AdvancedLimitOfANonActiveDatabaseWithOtherIds)
 {
-    const std::string second = makeCopy();
+    const wxString other = "PurgeOtherIds";
+    const std::string second = copyWithOtherIds(other);
     ASSERT_FALSE(second.empty());
-    exec("ALTER TABLE holdem_limit DROP CONSTRAINT IF EXISTS holdem_limit_primary_key", second);
-    exec("UPDATE holdem_limit SET id_limit = id_limit + 50", second);
-    exec("UPDATE holdem_table_session_summary SET id_limit = id_limit + 50", second);
-    exec("UPDATE holdem_hand_summary SET id_limit = id_limit + 50", second);
-    const wxString other = dbtest::addDatabase("PurgeOtherIds", second);
-    ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(m_name, true));
 
     WindowDialogPurge* dialog = openDialog(other);
     WindowDialogPurgePanel* holdem = dialog->getHoldem();
