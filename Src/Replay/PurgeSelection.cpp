@@ -129,11 +129,19 @@ SmartPointer<Connection> PurgeSelection::connect(const wxString& database, bool 
             error = "Every connection to database \"" + database + "\" is in use: try again later.";
         return connection;
     }
+    return reachable(connection, error) ? connection : SmartPointer<Connection>();
+}
+
+bool PurgeSelection::reachable(SmartPointer<Connection> connection, wxString& error)
+{
     // A connection that could not reach the server stands in for one and
     // fails each statement: ask once, so that the reason is known up front.
-    if (!lostAsFailure(error, [&] { return !connection->executeReadOnly("SELECT 1", error).isNull(); }))
-        return SmartPointer<Connection>();
-    return connection;
+    if (connection.isNull()) {
+        if (error.empty())
+            error = "No connection to the database.";
+        return false;
+    }
+    return lostAsFailure(error, [&] { return !connection->executeReadOnly("SELECT 1", error).isNull(); });
 }
 
 bool PurgeSelection::selectIds(SmartPointer<Connection> connection, const wxString& sql, Array<int>& ids,

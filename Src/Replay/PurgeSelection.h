@@ -65,6 +65,8 @@ public:
     // A connection to the configured database that answers; null with the
     // reason when none can be had (the pool full, the server not reachable).
     static SmartPointer<Connection> connect(const wxString& database, bool share, wxString& error);
+    // Whether the connection reaches its server; false with the reason.
+    static bool reachable(SmartPointer<Connection> connection, wxString& error);
 
     // Runs a selection statement as one statement in a read-only transaction
     // and collects its first column as ids, in the order returned.

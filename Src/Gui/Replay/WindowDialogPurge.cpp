@@ -455,7 +455,7 @@ void WindowDialogPurgePanel::initAdvanced(wxPanel* page)
         SmartPointer<Connection> connection =
             ConnectionManager::inst()->getConnectionWait(m_database, error, "TournamentBuyinsPurge", true);
         // Without a connection one box says so; the lists stay empty.
-        if (!connection.isNull() && connection->executeReadOnly("SELECT 1", error).isNull())
+        if (!PurgeSelection::reachable(connection, error))
             connection = SmartPointer<Connection>();
         if (connection.isNull() || !PurgeSelection::buyinChoices(connection, m_game, buyins, error))
             showError("Unable to retrieve tournament buy-ins.\nReason: " + vlxMessageEscape(error),
