@@ -72,6 +72,31 @@ inline bool windowShot(wxWindow* window, const wxString& name)
     return shot.SaveFile("screenshots/" + name + ".png", wxBITMAP_TYPE_PNG);
 }
 
+// Runs the action once a modal dialog of the type is up (from inside its
+// modal loop), as a user would act on it.
+template <class Dialog>
+class OnModal : public wxTimer
+{
+public:
+    explicit OnModal(std::function<void(Dialog*)> action) : m_action(std::move(action)) { Start(20); }
+    void Notify() override
+    {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* d = dynamic_cast<Dialog*>(w))
+                if (d->IsModal()) {
+                    Stop();
+                    m_seen = true;
+                    m_action(d);
+                    return;
+                }
+    }
+    bool seen() const { return m_seen; }
+
+private:
+    std::function<void(Dialog*)> m_action;
+    bool m_seen = false;
+};
+
 inline WindowDialogMessage* openMessageDialog()
 {
     for (wxWindow* w : wxTopLevelWindows)
@@ -156,31 +181,6 @@ public:
 private:
     std::deque<Step> m_steps;
     std::shared_ptr<bool> m_pending = std::make_shared<bool>(false);
-};
-
-// Runs the action once a modal dialog of the type is up (from inside its
-// modal loop), as a user would act on it.
-template <class Dialog>
-class OnModal : public wxTimer
-{
-public:
-    explicit OnModal(std::function<void(Dialog*)> action) : m_action(std::move(action)) { Start(20); }
-    void Notify() override
-    {
-        for (wxWindow* w : wxTopLevelWindows)
-            if (auto* d = dynamic_cast<Dialog*>(w))
-                if (d->IsModal()) {
-                    Stop();
-                    m_seen = true;
-                    m_action(d);
-                    return;
-                }
-    }
-    bool seen() const { return m_seen; }
-
-private:
-    std::function<void(Dialog*)> m_action;
-    bool m_seen = false;
 };
 
 // A step's test: the dialog is one of the class.

@@ -15,6 +15,7 @@
 #include "Gui/StatEditor/WindowDialogStats.h"
 #include "Gui/Notes/WindowDialogAutoRate.h"
 #include "Gui/Notes/WindowDialogPlayerSearch.h"
+#include "Gui/Replay/WindowDialogPurge.h"
 #include "Gui/Wizard/WindowDialogSetupWiz.h"
 #include "Gui/Tournaments/WindowDialogCurrency.h"
 #include "Hud/Layouts/LayoutManager.h"
@@ -123,9 +124,9 @@ int ShellServices::windowDialogDatabasePostgresPicker(wxWindow* parent, const wx
     return result;
 }
 
-void ShellServices::windowDialogPurgeOpen(wxWindow*, const wxString&)
+void ShellServices::windowDialogPurgeOpen(wxWindow* parent, const wxString& database)
 {
-    notAvailable("WindowDialogPurge::open");
+    WindowDialogPurge::open(parent, database);
 }
 
 void ShellServices::windowDialogExportOpen(wxWindow*, const wxString&)

@@ -1,0 +1,294 @@
+#include "Replay/PurgeSelection.h"
+
+#include "Database/Connection.h"
+#include "Database/ConnectionManager.h"
+#include "Foundation/DateUtil.h"
+#include "Foundation/MessageBox.h"
+#include "Foundation/NumberUtil.h"
+#include "Query/FilterSelection.h"
+#include "Statistics/StatManager.h"
+
+#include <set>
+
+namespace {
+
+// Runs a step; a connection lost on the way (the server then ends its open
+// transaction) is a failure with the driver's text, not an exception.
+template <typename Body> bool lostAsFailure(wxString& error, Body body)
+{
+    try {
+        return body();
+    } catch (const ConnectionLostException& e) {
+        error = wxString::FromUTF8(e.what());
+        return false;
+    }
+}
+
+} // namespace
+
+wxString PurgeSelection::dateCondition(const Dates& dates)
+{
+    const wxString first = wxFormatDate(dates.first);
+    switch (dates.which) {
+    case 1:
+        return " AND (date_start >= '" + first + " 00:00:00' AND date_start <= '" + first + " 23:59:59')";
+    case 2:
+        return " AND (date_start >= '" + first + " 00:00:00')";
+    case 3:
+        return " AND (date_start >= '" + first + " 00:00:00' AND date_start <= '" + wxFormatDate(dates.second) +
+               " 23:59:59')";
+    default:
+        return wxString();
+    }
+}
+
+wxString PurgeSelection::idList(const Array<int>& ids)
+{
+    wxString text;
+    for (int i = 0; i < ids.getSize(); ++i)
+        text << wxString::Format("%d,", ids.access(i));
+    if (!text.empty())
+        text.RemoveLast();
+    return text;
+}
+
+bool PurgeSelection::gameTable(const wxString& game, wxString& table, wxString& error)
+{
+    if (game.CmpNoCase("Holdem") != 0 && game.CmpNoCase("Omaha") != 0) {
+        error = "Unknown game \"" + game + "\": expected Holdem or Omaha.";
+        return false;
+    }
+    table = game.Lower();
+    return true;
+}
+
+namespace {
+
+// "SELECT column FROM table WHERE 1=1" with the date and site conditions.
+wxString selectionStart(const wxString& column, const wxString& table, const PurgeSelection::Dates& dates,
+                        const Array<int>& sites)
+{
+    wxString sql = "SELECT " + column + " FROM " + table + " WHERE 1=1" + PurgeSelection::dateCondition(dates);
+    if (sites.getSize() > 0)
+        sql += " AND (id_site IN (" + PurgeSelection::idList(sites) + "))";
+    return sql;
+}
+
+} // namespace
+
+wxString PurgeSelection::cashStatement(const wxString& game, const Cash& cash)
+{
+    const wxString g = game.Lower();
+    wxString sql = selectionStart("id_session", g + "_table_session_summary", cash.dates, cash.sites);
+    if (cash.limits.getSize() > 0)
+        sql += " AND (id_limit IN (" + idList(cash.limits) + "))";
+    // Every session that shares a hand with a session holding one of the
+    // player's hands stays: purging a session takes the sessions that share
+    // its hands, so none of the player's sessions may be among the matches.
+    if (cash.observedOnly && cash.observedPlayer != -1)
+        sql += wxString::Format(" AND (id_session NOT IN (SELECT DISTINCT id_session FROM %s_hand_player_statistics "
+                                "WHERE id_hand in (SELECT DISTINCT id_hand FROM %s_hand_player_statistics where "
+                                "id_session in (SELECT DISTINCT id_session FROM %s_hand_player_statistics WHERE "
+                                "id_hand IN (SELECT id_hand FROM %s_hand_player_statistics WHERE id_player=%d)))))",
+                                g, g, g, g, cash.observedPlayer);
+    return sql;
+}
+
+wxString PurgeSelection::tournamentStatement(const wxString& game, const Tournament& tournament)
+{
+    const wxString g = game.Lower();
+    wxString sql = selectionStart("id_tourney", "tourney_" + g + "_summary", tournament.dates, tournament.sites);
+    if (tournament.buyins.getSize() > 0) {
+        wxString amounts;
+        for (int i = 0; i < tournament.buyins.getSize(); ++i)
+            amounts << FilterSelection::buyinValue(tournament.buyins.access(i)) << ",";
+        amounts.RemoveLast();
+        sql += " AND (amt_buyin IN (" + amounts + "))";
+    }
+    // The column carries its table's name: the filter below may join
+    // tourney_table_type, which has an id_table_type too.
+    if (tournament.tableTypes.getSize() > 0)
+        sql += " AND (tourney_" + g + "_summary.id_table_type IN (" + idList(tournament.tableTypes) + "))";
+    if (!tournament.filterSql.empty()) {
+        sql.Replace(" WHERE", ", tourney_table_type WHERE", false);
+        sql += tournament.filterSql;
+    }
+    if (tournament.observedOnly && tournament.observedPlayer != -1)
+        sql += wxString::Format(" AND (id_tourney NOT IN (SELECT DISTINCT id_tourney FROM tourney_%s_results WHERE "
+                                "id_player=%d))",
+                                g, tournament.observedPlayer);
+    return sql;
+}
+
+SmartPointer<Connection> PurgeSelection::connect(const wxString& database, bool share, wxString& error)
+{
+    error.clear();
+    SmartPointer<Connection> connection = ConnectionManager::inst()->getConnection(database, error, share);
+    if (connection.isNull()) {
+        if (error.empty())
+            error = "Every connection to database \"" + database + "\" is in use: try again later.";
+        return connection;
+    }
+    return reachable(connection, error) ? connection : SmartPointer<Connection>();
+}
+
+bool PurgeSelection::reachable(SmartPointer<Connection> connection, wxString& error)
+{
+    // A connection that could not reach the server stands in for one and
+    // fails each statement: ask once, so that the reason is known up front.
+    if (connection.isNull()) {
+        if (error.empty())
+            error = "No connection to the database.";
+        return false;
+    }
+    return lostAsFailure(error, [&] { return !connection->executeReadOnly("SELECT 1", error).isNull(); });
+}
+
+bool PurgeSelection::selectIds(SmartPointer<Connection> connection, const wxString& sql, Array<int>& ids,
+                               wxString& error)
+{
+    if (connection.isNull()) {
+        error = "No connection to the database.";
+        return false;
+    }
+    return lostAsFailure(error, [&] {
+        SmartPointer<ResultSet> rows = connection->executeReadOnly(sql, error);
+        if (rows.isNull())
+            return false;
+        while (rows->next())
+            ids.append(rows->getInt(0));
+        return true;
+    });
+}
+
+namespace {
+
+bool readChoices(SmartPointer<Connection> connection, const wxString& sql, PurgeSelection::Choices& out,
+                 wxString& error)
+{
+    if (connection.isNull()) {
+        error = "No connection to the database.";
+        return false;
+    }
+    return lostAsFailure(error, [&] {
+        SmartPointer<ResultSet> rows = connection->executeReadOnly(sql, error);
+        if (rows.isNull())
+            return false;
+        while (rows->next()) {
+            out.ids.append(rows->getInt(0));
+            out.texts.append(rows->getString(1));
+        }
+        return true;
+    });
+}
+
+// True when the session has no rows left (ok true) or its count failed (ok
+// false with the error); false when it is still there to purge.
+bool sessionGone(SmartPointer<Connection> connection, const wxString& game, int session, bool& ok, wxString& error)
+{
+    const wxString g = game.Lower();
+    bool gone = true;
+    ok = lostAsFailure(error, [&] {
+        SmartPointer<ResultSet> rows = connection->execute(
+            wxString::Format("SELECT (SELECT count(*) FROM %s_table_session_summary WHERE id_session=%d) + (SELECT "
+                             "count(*) FROM %s_hand_player_statistics WHERE id_session=%d)",
+                             g, session, g, session),
+            error);
+        if (rows.isNull())
+            return false;
+        gone = !rows->next() || rows->getInt(0) == 0;
+        return true;
+    });
+    return !ok || gone;
+}
+
+} // namespace
+
+bool PurgeSelection::limitChoices(SmartPointer<Connection> connection, const wxString& game, Choices& out,
+                                  wxString& error)
+{
+    wxString table;
+    if (!gameTable(game, table, error))
+        return false;
+    return readChoices(connection,
+                       "SELECT id_limit, limit_name FROM " + table +
+                           "_limit ORDER BY amt_bb DESC, limit_currency, limit_name",
+                       out, error);
+}
+
+bool PurgeSelection::tableTypeChoices(SmartPointer<Connection> connection, Choices& out, wxString& error)
+{
+    return readChoices(connection,
+                       "SELECT id_table_type, description FROM tourney_table_type ORDER BY (CASE WHEN description = "
+                       "'N/A' THEN 0 ELSE 1 END), (CASE WHEN val_tables = 1 THEN val_tables ELSE (val_tables+2) END), "
+                       "val_seats, val_speed, val_flags",
+                       out, error);
+}
+
+bool PurgeSelection::buyinChoices(SmartPointer<Connection> connection, const wxString& game, Array<wxString>& out,
+                                  wxString& error)
+{
+    wxString table;
+    if (!gameTable(game, table, error))
+        return false;
+    if (connection.isNull()) {
+        error = "No connection to the database.";
+        return false;
+    }
+    return lostAsFailure(error, [&] {
+        SmartPointer<ResultSet> rows =
+            connection->executeReadOnly("SELECT DISTINCT amt_buyin FROM tourney_" + table + "_summary;", error);
+        if (rows.isNull())
+            return false;
+        out.append("N/A");
+        while (rows->next())
+            out.append(wxFormatMoney(rows->getDouble(0), 2, true, "$"));
+        return true;
+    });
+}
+
+PurgeSelection::Outcome PurgeSelection::run(SmartPointer<Connection> connection, const wxString& game, Kind kind,
+                                            const Array<int>& ids, const std::function<bool(int done)>& progress)
+{
+    Outcome outcome;
+    ConnectionManager* manager = ConnectionManager::inst();
+    for (int i = 0; i < ids.getSize(); ++i) {
+        wxString error;
+        bool ok = false;
+        if (kind == Kind::Sessions && outcome.purged && sessionGone(connection, game, ids.access(i), ok, error))
+            ; // an earlier purge of this run took it with the hands it shared
+        else
+            ok = lostAsFailure(error, [&] {
+                return kind == Kind::Sessions ? manager->purgeSession(connection, game, ids.access(i), error)
+                                              : manager->purgeTournament(connection, game, ids.access(i), error);
+            });
+        if (ok)
+            outcome.purged = true;
+        else
+            outcome.errors.append(error);
+        outcome.done = i + 1;
+        if (progress && !progress(outcome.done))
+            break;
+    }
+    if (outcome.purged) {
+        wxString error;
+        if (!lostAsFailure(error, [&] {
+                return StatManager::inst()->cacheClear(connection, game, error, kind == Kind::Sessions,
+                                                       kind == Kind::Tournaments);
+            }))
+            outcome.errors.append(error);
+    }
+    return outcome;
+}
+
+wxString PurgeSelection::errorText(const Array<wxString>& errors)
+{
+    // The same text for many ids (the refusal while hands are imported, a
+    // lost server) is shown once.
+    wxString all;
+    std::set<wxString> shown;
+    for (int i = 0; i < errors.getSize(); ++i)
+        if (shown.insert(errors.access(i)).second)
+            all << vlxMessageEscape(errors.access(i)) << "\n";
+    return "There were errors during the purge:\n\n" + all;
+}

@@ -1,0 +1,110 @@
+// What the purge panels remove: the statements that select the cash
+// sessions or tournaments matching the Advanced page's conditions, the lists
+// of choices those conditions are made of (read from the database being
+// purged, whose limit and table-type ids are its own), and the run that
+// purges the chosen ids one by one and clears the game's statistics cache.
+//
+// The ids, amounts and dates in a statement are written by the program; the
+// tournament filter's condition comes from filter definitions, so every
+// selection runs as a single statement in a read-only transaction.
+#pragma once
+
+#include "Foundation/Array.h"
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <functional>
+
+class Connection;
+
+class PurgeSelection
+{
+public:
+    // The date picker's mode: 0 all dates, 1 one day, 2 since, 3 between.
+    struct Dates
+    {
+        int which = 0;
+        wxDateTime first;
+        wxDateTime second;
+    };
+
+    struct Cash
+    {
+        Dates dates;
+        Array<int> sites;
+        Array<int> limits;
+        bool observedOnly = false;
+        int observedPlayer = -1;
+    };
+
+    struct Tournament
+    {
+        Dates dates;
+        Array<int> sites;
+        // The buy-in list's ticked texts: "N/A" or a money amount.
+        Array<wxString> buyins;
+        Array<int> tableTypes;
+        // The tournament filter group's condition; "" when nothing is ticked.
+        wxString filterSql;
+        bool observedOnly = false;
+        int observedPlayer = -1;
+    };
+
+    // " AND (date_start ...)" for the mode, "" for all dates.
+    static wxString dateCondition(const Dates& dates);
+    // The ids written "%d," and joined, without the last comma.
+    static wxString idList(const Array<int>& ids);
+    // "holdem" or "omaha"; false with a message for any other game.
+    static bool gameTable(const wxString& game, wxString& table, wxString& error);
+
+    // The statements of the two purges for the game ("Holdem" or "Omaha").
+    static wxString cashStatement(const wxString& game, const Cash& cash);
+    static wxString tournamentStatement(const wxString& game, const Tournament& tournament);
+
+    // A connection to the configured database that answers; null with the
+    // reason when none can be had (the pool full, the server not reachable).
+    static SmartPointer<Connection> connect(const wxString& database, bool share, wxString& error);
+    // Whether the connection reaches its server; false with the reason.
+    static bool reachable(SmartPointer<Connection> connection, wxString& error);
+
+    // Runs a selection statement as one statement in a read-only transaction
+    // and collects its first column as ids, in the order returned.
+    static bool selectIds(SmartPointer<Connection> connection, const wxString& sql, Array<int>& ids, wxString& error);
+
+    // One list of choices: the ids and the texts shown for them, in order.
+    struct Choices
+    {
+        Array<int> ids;
+        Array<wxString> texts;
+    };
+    // The game's limits and the tournament table types of the database the
+    // connection reaches, in the order the lookup cache shows them.
+    static bool limitChoices(SmartPointer<Connection> connection, const wxString& game, Choices& out,
+                             wxString& error);
+    static bool tableTypeChoices(SmartPointer<Connection> connection, Choices& out, wxString& error);
+    // "N/A" followed by every distinct tournament buy-in of the game, as
+    // money texts, in the order the database returns them.
+    static bool buyinChoices(SmartPointer<Connection> connection, const wxString& game, Array<wxString>& out,
+                             wxString& error);
+
+    enum class Kind
+    {
+        Sessions,
+        Tournaments
+    };
+    struct Outcome
+    {
+        bool purged = false;
+        int done = 0;
+        Array<wxString> errors;
+    };
+    // Purges the ids in turn (cash sessions or tournaments of the game); a
+    // failing id adds its error and the run goes on. After each id, progress
+    // gets the count done and returns false to stop there. When anything was
+    // purged, the game's cash or tournament cache is cleared.
+    static Outcome run(SmartPointer<Connection> connection, const wxString& game, Kind kind, const Array<int>& ids,
+                       const std::function<bool(int done)>& progress);
+    // The "Errors During Purge" text of the errors, escaped for the box.
+    static wxString errorText(const Array<wxString>& errors);
+};

@@ -1,0 +1,385 @@
+// The purge's selection statements, its lists of choices and its run, on
+// copies of a database holding real PokerStars and Full Tilt hands.
+#include "PurgeDatabase.h"
+
+#include "Import/DatabaseVariables.h"
+#include "Replay/PurgeSelection.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+Array<int> ids(std::initializer_list<int> values)
+{
+    Array<int> out;
+    for (int v : values)
+        out.append(v);
+    return out;
+}
+
+PurgeSelection::Dates dates(int which, int y1 = 2014, int m1 = 1, int d1 = 1, int y2 = 2014, int m2 = 1, int d2 = 1)
+{
+    PurgeSelection::Dates d;
+    d.which = which;
+    d.first = wxDateTime(d1, static_cast<wxDateTime::Month>(m1 - 1), y1, 12);
+    d.second = wxDateTime(d2, static_cast<wxDateTime::Month>(m2 - 1), y2, 12);
+    return d;
+}
+
+TEST(PurgeStatements, CashStatementsByCondition)
+{
+    struct Case
+    {
+        const char* name;
+        PurgeSelection::Cash cash;
+        const char* game;
+        const char* expected;
+    };
+    PurgeSelection::Cash example;
+    example.dates = dates(2);
+    example.sites = ids({100, 200});
+    PurgeSelection::Cash oneDay;
+    oneDay.dates = dates(1, 2013, 5, 7);
+    oneDay.limits = ids({3});
+    PurgeSelection::Cash between;
+    between.dates = dates(3, 2012, 12, 31, 2013, 2, 1);
+    PurgeSelection::Cash nobody;
+    nobody.observedOnly = true;
+    PurgeSelection::Cash observed;
+    observed.observedOnly = true;
+    observed.observedPlayer = 42;
+    PurgeSelection::Cash notTicked;
+    notTicked.observedPlayer = 42;
+    const std::vector<Case> cases = {
+        {"example", example, "Holdem",
+         "SELECT id_session FROM holdem_table_session_summary WHERE 1=1 AND (date_start >= '2014/01/01 00:00:00') "
+         "AND (id_site IN (100,200))"},
+        {"one day, both bounds", oneDay, "Omaha",
+         "SELECT id_session FROM omaha_table_session_summary WHERE 1=1 AND (date_start >= '2013/05/07 00:00:00' AND "
+         "date_start <= '2013/05/07 23:59:59') AND (id_limit IN (3))"},
+        {"between", between, "Holdem",
+         "SELECT id_session FROM holdem_table_session_summary WHERE 1=1 AND (date_start >= '2012/12/31 00:00:00' AND "
+         "date_start <= '2013/02/01 23:59:59')"},
+        {"observed only without a player", nobody, "Holdem",
+         "SELECT id_session FROM holdem_table_session_summary WHERE 1=1"},
+        {"a player but observed only unticked", notTicked, "Holdem",
+         "SELECT id_session FROM holdem_table_session_summary WHERE 1=1"},
+        {"observed only", observed, "Omaha",
+         "SELECT id_session FROM omaha_table_session_summary WHERE 1=1 AND (id_session NOT IN (SELECT DISTINCT "
+         "id_session FROM omaha_hand_player_statistics WHERE id_hand in (SELECT DISTINCT id_hand FROM "
+         "omaha_hand_player_statistics where id_session in (SELECT DISTINCT id_session FROM "
+         "omaha_hand_player_statistics WHERE id_hand IN (SELECT id_hand FROM omaha_hand_player_statistics WHERE "
+         "id_player=42)))))"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wxString(c.expected), PurgeSelection::cashStatement(c.game, c.cash)) << c.name;
+}
+
+TEST(PurgeStatements, TournamentStatementsByCondition)
+{
+    struct Case
+    {
+        const char* name;
+        PurgeSelection::Tournament tournament;
+        const char* expected;
+    };
+    PurgeSelection::Tournament na;
+    na.buyins.append("N/A");
+    PurgeSelection::Tournament amounts;
+    amounts.buyins.append("$1,000.00");
+    amounts.buyins.append("N/A");
+    amounts.buyins.append("$5.50");
+    amounts.sites = ids({100});
+    PurgeSelection::Tournament joined;
+    joined.tableTypes = ids({2, 7});
+    joined.filterSql = " AND (tourney_table_type.id_table_type = tourney_holdem_summary.id_table_type AND "
+                       "tourney_table_type.val_seats = 2)";
+    PurgeSelection::Tournament observed;
+    observed.dates = dates(2, 2012, 9, 1);
+    observed.observedOnly = true;
+    observed.observedPlayer = 9;
+    PurgeSelection::Tournament nobody;
+    nobody.observedOnly = true;
+    const std::vector<Case> cases = {
+        {"N/A alone", na, "SELECT id_tourney FROM tourney_holdem_summary WHERE 1=1 AND (amt_buyin IN (0.0))"},
+        {"amounts", amounts,
+         "SELECT id_tourney FROM tourney_holdem_summary WHERE 1=1 AND (id_site IN (100)) AND (amt_buyin IN "
+         "(1000.00,0.0,5.50))"},
+        {"table types with a filter option", joined,
+         "SELECT id_tourney FROM tourney_holdem_summary, tourney_table_type WHERE 1=1 AND "
+         "(tourney_holdem_summary.id_table_type IN (2,7)) AND (tourney_table_type.id_table_type = "
+         "tourney_holdem_summary.id_table_type AND tourney_table_type.val_seats = 2)"},
+        {"observed only", observed,
+         "SELECT id_tourney FROM tourney_holdem_summary WHERE 1=1 AND (date_start >= '2012/09/01 00:00:00') AND "
+         "(id_tourney NOT IN (SELECT DISTINCT id_tourney FROM tourney_holdem_results WHERE id_player=9))"},
+        {"observed only without a player", nobody, "SELECT id_tourney FROM tourney_holdem_summary WHERE 1=1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(wxString(c.expected), PurgeSelection::tournamentStatement("Holdem", c.tournament)) << c.name;
+}
+
+TEST(PurgeStatements, ErrorsAreEscapedAndRepeatedTextsShownOnce)
+{
+    Array<wxString> errors;
+    errors.append("relation \"x<y>\" & co");
+    errors.append("lost");
+    errors.append("relation \"x<y>\" & co");
+    EXPECT_EQ("There were errors during the purge:\n\nrelation &quot;x&lt;y&gt;&quot; &amp; co\nlost\n",
+              PurgeSelection::errorText(errors));
+}
+
+class PurgeRun : public vltest::PurgeDatabase
+{
+protected:
+    SmartPointer<Connection> connection(const wxString& name = wxString())
+    {
+        wxString error;
+        SmartPointer<Connection> c =
+            ConnectionManager::inst()->getConnection(name.empty() ? m_name : name, error, true);
+        EXPECT_FALSE(c.isNull()) << error;
+        return c;
+    }
+    Array<int> select(const wxString& sql, const wxString& name = wxString())
+    {
+        Array<int> out;
+        wxString error;
+        EXPECT_TRUE(PurgeSelection::selectIds(connection(name), sql, out, error)) << error << "\n" << sql;
+        return out;
+    }
+    void markCaches()
+    {
+        exec("INSERT INTO settings VALUES ('cache_update:holdem','777'), ('cache_update:tourney_holdem','777'), "
+             "('cache_update:omaha','777'), ('cache_update:tourney_omaha','777') ON CONFLICT (setting_name) DO "
+             "UPDATE SET setting_value='777'");
+    }
+    std::string progress(const std::string& prefix)
+    {
+        return scalar("SELECT setting_value FROM settings WHERE setting_name='cache_update:" + prefix + "'");
+    }
+};
+
+// Every session of the user stays: the exclusion keeps every session that
+// shares a hand with one of his, and the purge of the others takes none of
+// his with it.
+TEST_F(PurgeRun, AdvancedCashPurgeObservedOnlyKeepsEverySessionOfThePlayer)
+{
+    const int player = number("SELECT id_player FROM holdem_hand_player_statistics GROUP BY id_player ORDER BY "
+                              "count(DISTINCT id_session) DESC, id_player LIMIT 1");
+    const std::string p = std::to_string(player);
+    const int hisSessions = number("SELECT count(DISTINCT id_session) FROM holdem_hand_player_statistics WHERE "
+                                   "id_player=" + p);
+    const int hisHands = number("SELECT count(*) FROM holdem_hand_player_statistics WHERE id_player=" + p);
+    const int before = number("SELECT count(*) FROM holdem_table_session_summary");
+    const std::string omaha = rowsOf("omaha", false);
+    const std::string tourney = rowsOf("holdem", true);
+    markCaches();
+
+    PurgeSelection::Cash cash;
+    cash.observedOnly = true;
+    cash.observedPlayer = player;
+    const Array<int> matches = select(PurgeSelection::cashStatement("Holdem", cash));
+    ASSERT_GT(matches.getSize(), 0);
+    ASSERT_LT(matches.getSize(), before);
+    std::vector<int> seen;
+    const PurgeSelection::Outcome outcome = PurgeSelection::run(
+        connection(), "Holdem", PurgeSelection::Kind::Sessions, matches, [&](int done) {
+            seen.push_back(done);
+            return true;
+        });
+    EXPECT_EQ(0, outcome.errors.getSize()) << PurgeSelection::errorText(outcome.errors);
+    EXPECT_TRUE(outcome.purged);
+    EXPECT_EQ(matches.getSize(), static_cast<int>(seen.size()));
+    EXPECT_EQ(hisSessions, number("SELECT count(DISTINCT id_session) FROM holdem_hand_player_statistics WHERE "
+                                  "id_player=" + p));
+    EXPECT_EQ(hisHands, number("SELECT count(*) FROM holdem_hand_player_statistics WHERE id_player=" + p));
+    // No matched session is left.
+    EXPECT_EQ(0, number("SELECT count(*) FROM holdem_table_session_summary WHERE id_session IN (" +
+                        PurgeSelection::idList(matches).utf8_string() + ")"));
+    expectCashAgrees("holdem");
+    EXPECT_EQ("0", progress("holdem"));
+    EXPECT_EQ("777", progress("tourney_holdem"));
+    EXPECT_EQ(omaha, rowsOf("omaha", false));
+    EXPECT_EQ(tourney, rowsOf("holdem", true));
+}
+
+// Nothing ticked: every session of the game goes, although most of them
+// were already taken by the purge of a session they shared hands with.
+TEST_F(PurgeRun, EverySessionOfTheGameWithoutErrorsForSessionsTakenAlongTheWay)
+{
+    const std::string omaha = rowsOf("omaha", false);
+    const Array<int> matches = select(PurgeSelection::cashStatement("Holdem", PurgeSelection::Cash()));
+    ASSERT_EQ(number("SELECT count(*) FROM holdem_table_session_summary"), matches.getSize());
+    const PurgeSelection::Outcome outcome =
+        PurgeSelection::run(connection(), "Holdem", PurgeSelection::Kind::Sessions, matches, {});
+    EXPECT_EQ(0, outcome.errors.getSize()) << PurgeSelection::errorText(outcome.errors);
+    EXPECT_EQ(matches.getSize(), outcome.done);
+    EXPECT_EQ(0, number("SELECT count(*) FROM holdem_table_session_summary"));
+    EXPECT_EQ(0, number("SELECT count(*) FROM holdem_hand_summary"));
+    EXPECT_EQ(omaha, rowsOf("omaha", false));
+}
+
+TEST_F(PurgeRun, SelectedSessionsBySiteAndAbortAfterTheFirst)
+{
+    const int site = number("SELECT min(id_site) FROM holdem_table_session_summary");
+    const int other = number("SELECT max(id_site) FROM holdem_table_session_summary");
+    ASSERT_NE(site, other) << "two sites expected";
+    const std::string otherRows = scalar("SELECT count(*) FROM holdem_table_session_summary WHERE id_site=" +
+                                         std::to_string(other));
+    PurgeSelection::Cash cash;
+    cash.sites = ids({site});
+    const Array<int> matches = select(PurgeSelection::cashStatement("Holdem", cash));
+    ASSERT_GT(matches.getSize(), 1);
+    markCaches();
+    const PurgeSelection::Outcome outcome = PurgeSelection::run(
+        connection(), "Holdem", PurgeSelection::Kind::Sessions, matches, [](int) { return false; });
+    EXPECT_EQ(1, outcome.done);
+    EXPECT_TRUE(outcome.purged);
+    EXPECT_EQ("0", progress("holdem"));
+    EXPECT_EQ(0, number("SELECT count(*) FROM holdem_table_session_summary WHERE id_session=" +
+                        std::to_string(matches.access(0))));
+    // The other site is untouched.
+    EXPECT_EQ(otherRows, scalar("SELECT count(*) FROM holdem_table_session_summary WHERE id_site=" +
+                                std::to_string(other)));
+    expectCashAgrees("holdem");
+}
+
+// One of three tournaments fails: the other two go, the cache is cleared,
+// the error is reported.
+TEST_F(PurgeRun, TournamentsOneOfThreeFailing)
+{
+    const Array<int> all = select(PurgeSelection::tournamentStatement("Holdem", PurgeSelection::Tournament()));
+    ASSERT_GE(all.getSize(), 2);
+    Array<int> three;
+    three.append(all.access(0));
+    three.append(987654);
+    three.append(all.access(1));
+    const std::string cash = rowsOf("holdem", false);
+    markCaches();
+    const PurgeSelection::Outcome outcome =
+        PurgeSelection::run(connection(), "Holdem", PurgeSelection::Kind::Tournaments, three, {});
+    EXPECT_TRUE(outcome.purged);
+    ASSERT_EQ(1, outcome.errors.getSize());
+    EXPECT_NE(wxString::npos, outcome.errors.access(0).find("987654")) << outcome.errors.access(0);
+    for (int id : {all.access(0), all.access(1)}) {
+        const std::string t = std::to_string(id);
+        EXPECT_EQ(0, number("SELECT count(*) FROM tourney_holdem_summary WHERE id_tourney=" + t));
+        EXPECT_EQ(0, number("SELECT count(*) FROM tourney_holdem_results WHERE id_tourney=" + t));
+        EXPECT_EQ(0, number("SELECT count(*) FROM tourney_holdem_hand_summary WHERE id_tourney=" + t));
+    }
+    EXPECT_EQ(all.getSize() - 2, number("SELECT count(*) FROM tourney_holdem_summary"));
+    EXPECT_EQ("0", progress("tourney_holdem"));
+    EXPECT_EQ("777", progress("holdem"));
+    EXPECT_EQ(cash, rowsOf("holdem", false));
+}
+
+// The table types, buy-ins and a tournament filter option together make a
+// statement that runs and picks the tournaments that have them.
+TEST_F(PurgeRun, TournamentConditionsRunAgainstTheRealRows)
+{
+    const int tourney = number("SELECT min(id_tourney) FROM tourney_holdem_summary");
+    const std::string t = std::to_string(tourney);
+    const int type = number("SELECT id_table_type FROM tourney_holdem_summary WHERE id_tourney=" + t);
+    const int seats = number("SELECT val_seats FROM tourney_table_type WHERE id_table_type=" + std::to_string(type));
+    PurgeSelection::Tournament tn;
+    tn.tableTypes = ids({type});
+    tn.filterSql = wxString::Format(" AND (tourney_table_type.id_table_type = tourney_holdem_summary.id_table_type "
+                                    "AND tourney_table_type.val_seats = %d)",
+                                    seats);
+    Array<wxString> buyins;
+    wxString error;
+    ASSERT_TRUE(PurgeSelection::buyinChoices(connection(), "Holdem", buyins, error)) << error;
+    ASSERT_GE(buyins.getSize(), 2);
+    EXPECT_EQ("N/A", buyins.access(0));
+    tn.buyins = buyins;
+    const Array<int> matches = select(PurgeSelection::tournamentStatement("Holdem", tn));
+    const int expected = number("SELECT count(*) FROM tourney_holdem_summary s JOIN tourney_table_type t USING "
+                                "(id_table_type) WHERE s.id_table_type=" + std::to_string(type) +
+                                " AND t.val_seats=" + std::to_string(seats));
+    EXPECT_EQ(expected, matches.getSize());
+
+    // "N/A" alone: the free tournaments only (none among the fixtures').
+    PurgeSelection::Tournament free;
+    free.buyins.append("N/A");
+    EXPECT_EQ(number("SELECT count(*) FROM tourney_holdem_summary WHERE amt_buyin = 0"),
+              select(PurgeSelection::tournamentStatement("Holdem", free)).getSize());
+}
+
+// The selection runs as one statement only, and reads only.
+TEST_F(PurgeRun, SelectionRunsOneReadOnlyStatement)
+{
+    Array<int> out;
+    wxString error;
+    EXPECT_FALSE(PurgeSelection::selectIds(connection(), "SELECT 1; DELETE FROM holdem_hand_summary", out, error));
+    EXPECT_FALSE(PurgeSelection::selectIds(
+        connection(), "WITH d AS (DELETE FROM holdem_hand_summary RETURNING id_hand) SELECT id_hand FROM d", out,
+        error));
+    EXPECT_NE(0, number("SELECT count(*) FROM holdem_hand_summary"));
+}
+
+// The limits and table types come from the database being purged: with
+// ids that differ from the active database's, ticking a limit purges that
+// limit's sessions only.
+TEST_F(PurgeRun, ListsComeFromThePurgedDatabaseWhoseIdsDiffer)
+{
+    const wxString other = "PurgeOther";
+    const std::string second = copyWithOtherIds(other);
+    ASSERT_FALSE(second.empty());
+
+    PurgeSelection::Choices limits;
+    wxString error;
+    ASSERT_TRUE(PurgeSelection::limitChoices(connection(other), "Holdem", limits, error)) << error;
+    ASSERT_GT(limits.ids.getSize(), 0);
+    for (int i = 0; i < limits.ids.getSize(); ++i)
+        EXPECT_EQ(scalar("SELECT limit_name FROM holdem_limit WHERE id_limit=" + std::to_string(limits.ids.access(i)),
+                         second),
+                  limits.texts.access(i).utf8_string());
+    PurgeSelection::Choices types;
+    ASSERT_TRUE(PurgeSelection::tableTypeChoices(connection(other), types, error)) << error;
+    EXPECT_EQ(number("SELECT count(*) FROM tourney_table_type", second), types.ids.getSize());
+    int highest = -1;
+    for (int i = 0; i < types.ids.getSize(); ++i)
+        highest = std::max(highest, types.ids.access(i));
+    EXPECT_EQ(number("SELECT max(id_table_type) FROM tourney_table_type", second), highest);
+
+    const int limit = number("SELECT min(id_limit) FROM holdem_table_session_summary", second);
+    const std::string l = std::to_string(limit);
+    const int keep = number("SELECT count(*) FROM holdem_table_session_summary WHERE id_limit <> " + l, second);
+    const std::string activeRows = rowsOf("holdem", false);
+    PurgeSelection::Cash cash;
+    cash.limits = ids({limit});
+    const Array<int> matches = select(PurgeSelection::cashStatement("Holdem", cash), other);
+    ASSERT_GT(matches.getSize(), 0);
+    const PurgeSelection::Outcome outcome =
+        PurgeSelection::run(connection(other), "Holdem", PurgeSelection::Kind::Sessions, matches, {});
+    EXPECT_EQ(0, outcome.errors.getSize()) << PurgeSelection::errorText(outcome.errors);
+    EXPECT_EQ(0, number("SELECT count(*) FROM holdem_table_session_summary WHERE id_limit = " + l, second));
+    EXPECT_EQ(keep, number("SELECT count(*) FROM holdem_table_session_summary", second));
+    EXPECT_EQ(activeRows, rowsOf("holdem", false));
+}
+
+// While an import holds the database, every purge is refused: nothing is
+// removed, the cache stays, and the refusal is reported once.
+TEST_F(PurgeRun, RefusedWhileAnImportHoldsTheDatabase)
+{
+    using DatabaseVariables = HandHistoryDatabaseImport::DatabaseVariables;
+    const Array<int> matches = select(PurgeSelection::cashStatement("Holdem", PurgeSelection::Cash()));
+    ASSERT_GT(matches.getSize(), 1);
+    const std::string before = rowsOf("holdem", false);
+    markCaches();
+    DatabaseVariables* vars = DatabaseVariables::get(m_name, nullptr, false);
+    const PurgeSelection::Outcome outcome =
+        PurgeSelection::run(connection(), "Holdem", PurgeSelection::Kind::Sessions, matches, {});
+    DatabaseVariables::release(vars);
+    EXPECT_FALSE(outcome.purged);
+    EXPECT_EQ("There were errors during the purge:\n\nHands are being imported into database &quot;" + m_name +
+                  "&quot;: wait until the import has ended, then try again.\n",
+              PurgeSelection::errorText(outcome.errors));
+    EXPECT_EQ(before, rowsOf("holdem", false));
+    EXPECT_EQ("777", progress("holdem"));
+}
+
+} // namespace
