@@ -372,21 +372,29 @@ bool listServerDatabases(const wxString& server, int port, const wxString& user,
             const wxString name = found.access(i);
             if (name.StartsWith("template") || name == "postgres")
                 continue;
+            // A database dropped (or its sessions ended) by someone else while
+            // it is looked at is left out; it does not end the listing.
             PostgresConnection connection;
-            wxString ownError;
-            if (!connection.connect(name, server, port, user, password, ownError))
+            int generation = 0;
+            try {
+                wxString ownError;
+                if (!connection.connect(name, server, port, user, password, ownError))
+                    continue;
+                if (stop)
+                    return true;
+                generation = connection.isVL2Database() ? 2 : connection.isVL3Database() ? 3 : 0;
+            } catch (const ConnectionLostException&) {
                 continue;
-            if (stop)
-                return true;
+            }
             wxString description;
-            if (connection.isVL2Database()) {
+            if (generation == 2) {
                 systems.append("VL2");
                 for (int j = 0; j < oldNames.getSize() && j < oldDescriptions.getSize(); ++j)
                     if (oldNames.access(j) == name) {
                         description = oldDescriptions.access(j);
                         break;
                     }
-            } else if (connection.isVL3Database()) {
+            } else if (generation == 3) {
                 systems.append("VL3");
                 for (int j = 0; j < count; ++j)
                     if (DatabaseOptions::postgresDatabase(j) == name) {

@@ -12,7 +12,9 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -513,4 +515,38 @@ TEST_F(DatabaseAdminTest, AServerListsItsDatabasesByGeneration)
     EXPECT_FALSE(listServerDatabases(wxString::FromUTF8(vltest::homeDir() + "/no-server-here"), dbtest::port(),
                                      dbtest::user(), "", stop, s2, n2, d2, error));
     EXPECT_TRUE(error.StartsWith("Unable to login to database (template1). Reason: ")) << error;
+}
+
+// Another user may drop a database, or end its sessions, while the picker
+// looks at it: that database is left out and the listing goes on.
+TEST_F(DatabaseAdminTest, ADatabaseLostWhileListedDoesNotEndTheListing)
+{
+    VLTEST_REQUIRE_PG();
+    vltest::PgTestDatabase current, victim(false), killer(false);
+    std::atomic<bool> done{false};
+    std::thread ender([&] {
+        while (!done)
+            killer.scalar("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = '" +
+                          victim.name() + "'");
+    });
+    std::atomic<bool> stop{false};
+    int failures = 0;
+    wxString lastError;
+    for (int round = 0; round < 30; ++round) {
+        Array<wxString> systems, names, descriptions;
+        wxString error;
+        if (!listServerDatabases(dbtest::server(), dbtest::port(), dbtest::user(), "", stop, systems, names,
+                                 descriptions, error)) {
+            ++failures;
+            lastError = error;
+            continue;
+        }
+        bool seen = false;
+        for (int i = 0; i < names.getSize(); ++i)
+            seen = seen || names.access(i).utf8_string() == current.name();
+        EXPECT_TRUE(seen) << "round " << round;
+    }
+    done = true;
+    ender.join();
+    EXPECT_EQ(failures, 0) << lastError;
 }

@@ -105,6 +105,10 @@ std::string schemaTemplate()
                 db.exec(sql);
             }
             admin.exec("ALTER DATABASE " + quoteIdent(building) + " RENAME TO " + quoteIdent(name.str()));
+            // Copying needs a template nobody is connected to: tests that look
+            // into every database of the server (the server picker) must not
+            // get in while another test copies it.
+            admin.exec("ALTER DATABASE " + quoteIdent(name.str()) + " ALLOW_CONNECTIONS false");
         }
     } catch (...) {
         admin.exec("SELECT pg_advisory_unlock(774411)");
