@@ -142,24 +142,24 @@ HOWindowDialogFilters::HOWindowDialogFilters(WindowStatsTab* tab, Filter& filter
                                     wxFNB_VC8 | wxFNB_NO_X_BUTTON | wxFNB_NODRAG, "FiltersNotebook");
     auto* general = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     initGeneral(general);
-    wxPanel* tourney = nullptr;
-    if (m_kind == "Tournament") {
-        tourney = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
-        initTourney(tourney);
-    }
-    wxPanel* holeCards = nullptr;
-    if (m_game == "Holdem" || m_game == "Omaha") {
-        holeCards = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
-        if (m_game == "Holdem")
-            initHoleCardsHoldem(holeCards);
-        else
-            initHoleCardsOmaha(holeCards);
-    }
     m_notebook->AddPage(general, "General", true);
-    if (tourney)
+    // The pages behind General hold hundreds of controls between them: each
+    // is filled when it first comes to the front.
+    if (m_kind == "Tournament") {
+        auto* tourney = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
         m_notebook->AddPage(tourney, "Tournaments", false);
-    if (holeCards)
+        deferPage(tourney, [this](wxPanel* page) { initTourney(page); });
+    }
+    if (m_game == "Holdem" || m_game == "Omaha") {
+        auto* holeCards = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
         m_notebook->AddPage(holeCards, "Hole Cards", false);
+        deferPage(holeCards, [this](wxPanel* page) {
+            if (m_game == "Holdem")
+                initHoleCardsHoldem(page);
+            else
+                initHoleCardsOmaha(page);
+        });
+    }
 
     // The list and its buttons.
     auto* btnAdd = new wxButton(this, ID_ADD_SELECTED, "Add &Selected to Filters");
@@ -218,6 +218,12 @@ HOWindowDialogFilters::HOWindowDialogFilters(WindowStatsTab* tab, Filter& filter
     CentreOnParent(wxBOTH);
     Thaw();
 
+    // Built before the page comes to the front, so it is never seen empty.
+    m_notebook->Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGING, [this](wxAuiNotebookEvent& event) {
+        if (event.GetSelection() >= 0 && size_t(event.GetSelection()) < m_notebook->GetPageCount())
+            buildPage(m_notebook->GetPage(size_t(event.GetSelection())));
+        event.Skip();
+    });
     Bind(wxEVT_BUTTON, &HOWindowDialogFilters::btnFilterSave, this, ID_FILTER_SAVE);
     Bind(wxEVT_BUTTON, &HOWindowDialogFilters::btnFilterDelete, this, ID_FILTER_DELETE);
     Bind(wxEVT_COMBOBOX, &HOWindowDialogFilters::cmbFilters, this, ID_FILTERS);
@@ -243,8 +249,37 @@ HOWindowDialogFilters::~HOWindowDialogFilters()
         }
 }
 
+void HOWindowDialogFilters::deferPage(wxPanel* page, std::function<void(wxPanel*)> build)
+{
+    m_deferredPages.emplace_back(page, std::move(build));
+}
+
+void HOWindowDialogFilters::buildPage(wxWindow* page)
+{
+    for (auto it = m_deferredPages.begin(); it != m_deferredPages.end(); ++it) {
+        if (it->first != page)
+            continue;
+        wxPanel* panel = it->first;
+        const std::function<void(wxPanel*)> build = std::move(it->second);
+        m_deferredPages.erase(it);
+        panel->Freeze();
+        build(panel);
+        panel->Layout();
+        panel->Thaw();
+        return;
+    }
+}
+
+void HOWindowDialogFilters::buildPages() const
+{
+    auto* self = const_cast<HOWindowDialogFilters*>(this);
+    while (!self->m_deferredPages.empty())
+        self->buildPage(self->m_deferredPages.front().first);
+}
+
 wxButton* HOWindowDialogFilters::getButton(int id) const
 {
+    buildPages();
     return dynamic_cast<wxButton*>(FindWindow(id));
 }
 

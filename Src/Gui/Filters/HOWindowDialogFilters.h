@@ -17,6 +17,10 @@
 
 #include <wx/clntdata.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 class FilterGroup;
 class HoleCardToggleButton;
 class WindowStatsTab;
@@ -29,6 +33,7 @@ class wxFlatNotebook;
 class wxHyperlinkCtrl;
 class wxHyperlinkEvent;
 class wxListBox;
+class wxPanel;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -139,16 +144,16 @@ public:
     wxComboBox* getPositionTo() const { return m_cmbPositionTo; }
     wxStaticText* getPositionAnd() const { return m_lblPositionAnd; }
     wxStaticText* getPositionNote() const { return m_lblPositionNote; }
-    wxCheckListBox* getBlindsList() const { return m_clbBlinds; }
-    wxCheckListBox* getTableTypesList() const { return m_clbTableTypes; }
-    TourneyFilterGroup& getTourneyGroup() { return m_tourneyGroup; }
-    const Array<HoleCardToggleButton*>& getHoleCards() const { return m_holeCards; }
+    wxCheckListBox* getBlindsList() const { return buildPages(), m_clbBlinds; }
+    wxCheckListBox* getTableTypesList() const { return buildPages(), m_clbTableTypes; }
+    TourneyFilterGroup& getTourneyGroup() { return buildPages(), m_tourneyGroup; }
+    const Array<HoleCardToggleButton*>& getHoleCards() const { return buildPages(), m_holeCards; }
     // Omaha: 52 rank boxes (13 * column + row), 8 type boxes, 15 patterns.
-    const Array<wxCheckBox*>& getOmahaRanks() const { return m_omahaRanks; }
-    const Array<wxCheckBox*>& getOmahaTypes() const { return m_omahaTypes; }
-    const Array<wxCheckBox*>& getOmahaPatterns() const { return m_omahaPatterns; }
-    const Array<wxHyperlinkCtrl*>& getOmahaLinks() const { return m_omahaLinks; }
-    const Array<FilterGroup*>& getFilterGroups() const { return m_filterGroups; }
+    const Array<wxCheckBox*>& getOmahaRanks() const { return buildPages(), m_omahaRanks; }
+    const Array<wxCheckBox*>& getOmahaTypes() const { return buildPages(), m_omahaTypes; }
+    const Array<wxCheckBox*>& getOmahaPatterns() const { return buildPages(), m_omahaPatterns; }
+    const Array<wxHyperlinkCtrl*>& getOmahaLinks() const { return buildPages(), m_omahaLinks; }
+    const Array<FilterGroup*>& getFilterGroups() const { return buildPages(), m_filterGroups; }
     wxButton* getButton(int id) const;
 
     // Runs a choice on a combo box as the user would.
@@ -160,6 +165,11 @@ private:
     void initHoleCardsHoldem(wxPanel* page);
     void initHoleCardsOmaha(wxPanel* page);
     void initCustomFilters();
+    // A page filled when it first comes to the front (or when a test looks
+    // at its controls: buildPages fills every page still empty).
+    void deferPage(wxPanel* page, std::function<void(wxPanel*)> build);
+    void buildPage(wxWindow* page);
+    void buildPages() const;
 
     // Appends an entry for the group (nothing when its text is empty).
     void appendEntry(Filter::group& group);
@@ -220,4 +230,7 @@ private:
 
     FilterManager::st_filter_display m_displayTree;
     Array<FilterGroup*> m_filterGroups;
+    // One per catalogue page, null until the page is filled.
+    std::vector<FilterGroup*> m_groupSlots;
+    std::vector<std::pair<wxPanel*, std::function<void(wxPanel*)>>> m_deferredPages;
 };

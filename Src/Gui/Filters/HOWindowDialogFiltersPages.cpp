@@ -510,12 +510,21 @@ void HOWindowDialogFilters::initCustomFilters()
         if (group.kind != FilterGroup::DropDown)
             continue;
         auto* page = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
-        auto* panel = new FilterGroup(page, m_section, group);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(panel, 1, wxEXPAND | wxTOP | wxBOTTOM, 10);
-        page->SetSizer(sizer);
         m_notebook->AddPage(page, group.name, false);
-        m_filterGroups.append(panel);
+        const size_t slot = m_groupSlots.size();
+        m_groupSlots.push_back(nullptr);
+        deferPage(page, [this, slot, i](wxPanel* built) {
+            auto* panel = new FilterGroup(built, m_section, m_displayTree.groups.access(i));
+            auto* sizer = new wxBoxSizer(wxVERTICAL);
+            sizer->Add(panel, 1, wxEXPAND | wxTOP | wxBOTTOM, 10);
+            built->SetSizer(sizer);
+            // The groups in page order, whichever was built first.
+            m_groupSlots[slot] = panel;
+            m_filterGroups = Array<FilterGroup*>();
+            for (FilterGroup* each : m_groupSlots)
+                if (each)
+                    m_filterGroups.append(each);
+        });
     }
 }
 

@@ -449,6 +449,29 @@ TEST_F(FilterDialog, TheTournamentsPageAddsItsListsAndOneGroupPerProperty)
     EXPECT_TRUE(guitest::screenshot(dialog, "filters-tournaments"));
 }
 
+// The pages behind General are filled when they first come to the front,
+// and what is chosen there is added like anything else.
+TEST_F(FilterDialog, ThePagesBehindGeneralAreFilledWhenTheyComeToTheFront)
+{
+    Filter filter("Holdem Tournament");
+    HOWindowDialogFilters* dialog = open(filter, "Holdem", "Tournament", "holdem-tourney");
+    ASSERT_NE(dialog, nullptr);
+    wxFlatNotebook* book = dialog->getNotebook();
+    ASSERT_EQ(book->GetPageCount(), 3u);
+    EXPECT_FALSE(book->GetPage(0)->GetChildren().empty());
+    for (size_t i = book->GetPageCount() - 1; i > 0; --i) {
+        EXPECT_TRUE(book->GetPage(i)->GetChildren().empty()) << book->GetPageText(i);
+        book->SetSelection(i);
+        EXPECT_FALSE(book->GetPage(i)->GetChildren().empty()) << book->GetPageText(i);
+    }
+
+    showPage(dialog, "Hole Cards");
+    hand(dialog, "AKs")->SetValue(true);
+    click(dialog, HOWindowDialogFilters::ID_ADD_SELECTED);
+    ASSERT_EQ(dialog->getSelectedList()->GetCount(), 1u);
+    EXPECT_TRUE(dialog->getSelectedList()->GetString(0).Contains("AKs")) << dialog->getSelectedList()->GetString(0);
+}
+
 TEST_F(FilterDialog, ATabThatGoesClosesItsDialog)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Tab", wxPoint(0, 0), wxSize(600, 400));
@@ -487,9 +510,9 @@ TEST_F(FilterDialog, ScreenshotsOfTheGeneralAndHoleCardPages)
     dialog->choose(dialog->getPositionType(), "Between");
     showPage(dialog, "General");
     EXPECT_TRUE(guitest::screenshot(dialog, "filters-general-cash"));
-    click(dialog, HOWindowDialogFilters::ID_TOGGLE_FIRST + 8);
     hand(dialog, "AKs")->SetValue(true);
     hand(dialog, "T9s")->SetValue(true);
+    click(dialog, HOWindowDialogFilters::ID_TOGGLE_FIRST + 8);
     showPage(dialog, "Hole Cards");
     EXPECT_TRUE(guitest::screenshot(dialog, "filters-holecards-holdem"));
     dialog->Destroy();

@@ -171,6 +171,27 @@ TEST_F(CataloguePages, ActiveItemsBecomeTheEntryByTheirGroupsCombinationThenRese
     EXPECT_EQ(bells, 1);
 }
 
+// Pages are filled when first shown; their groups add in page order
+// whichever page came to the front first.
+TEST_F(CataloguePages, PagesFilledOutOfOrderAddInPageOrder)
+{
+    FilterManager::inst()->setFilterDisplay(
+        kSection, group("Filters", FilterGroup::StaticBox, 1, {},
+                        {group("First", FilterGroup::DropDown, 1, {"T-Pots"}),
+                         group("Second", FilterGroup::DropDown, 1, {"T-Bar"})}));
+    Filter filter(kSection);
+    HOWindowDialogFilters* dialog = open(filter);
+    showPage(dialog, "Second");
+    showPage(dialog, "First");
+    const Array<FilterGroup*>& pages = dialog->getFilterGroups();
+    ASSERT_EQ(pages.getSize(), 2);
+    for (int i = 0; i < 2; ++i)
+        children<wxCheckBox>(pages.access(i))[0]->SetValue(true);
+    click(dialog, HOWindowDialogFilters::ID_ADD_SELECTED);
+    ASSERT_EQ(entries(dialog).size(), 1u);
+    EXPECT_EQ(entries(dialog)[0], "Pot size AND B|C");
+}
+
 TEST_F(CataloguePages, GroupsWithoutSubGroupsOrColumnsStillLayOut)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Groups", wxPoint(0, 0), wxSize(500, 400));
