@@ -262,8 +262,13 @@ void HOWindowDialogFilters::buildPage(wxWindow* page)
         wxPanel* panel = it->first;
         const std::function<void(wxPanel*)> build = std::move(it->second);
         m_deferredPages.erase(it);
+        // A page's own sizer may fit the page to its content: it keeps the
+        // size every page of the notebook has.
+        wxWindow* shown = m_notebook->GetCurrentPage();
+        const wxSize size = shown && shown != panel ? shown->GetSize() : panel->GetSize();
         panel->Freeze();
         build(panel);
+        panel->SetSize(size);
         panel->Layout();
         panel->Thaw();
         return;
