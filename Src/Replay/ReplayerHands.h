@@ -1,0 +1,22 @@
+// Raw hand texts as the replayer reads them: the site whose parser takes the
+// text, the hand the text holds, and the hand's label in the chooser.
+#pragma once
+
+#include "HandModel/HandHistoryDatabase.h"
+
+#include <wx/string.h>
+
+namespace ReplayerHands {
+
+// Parses one hand text with the first registered site (the generic site not
+// included) whose parser recognises it. The hand is complete, or built as far
+// as the text went. False, leaving hand and siteId untouched, when no site
+// takes the text.
+bool parseHand(const wxString& text, HandHistoryDatabase::hand_info& hand, int& siteId);
+
+// The chooser's label of a hand text: the hand number, followed by the
+// hero's hole cards when one of the two card options is on; empty for a text
+// no site takes.
+wxString label(const wxString& text);
+
+} // namespace ReplayerHands
