@@ -407,6 +407,54 @@ TEST_F(ReplayEngineTest, AllInPreflopDealsOneStreetPerStep)
     EXPECT_EQ(r.m_board.getSize(), 5);
 }
 
+TEST_F(ReplayEngineTest, AWalkPassesTheFlopAndTheShowdownSilently)
+{
+    Replay r(texts({fixtureText("cash/Stars/Flop/LHE-10max-USD-1.00-2.00-200508.hero.takes.a.walk.txt")}));
+    r.readNextHand();
+    while (r.m_stage < ReplayEngine::StageDealFlop)
+        r.step();
+    EXPECT_EQ(lastLine(r.logText()), "Player6 folds.");
+    struct Step
+    {
+        int stage;
+        const char* last;
+    };
+    // The empty flop, the showdown nobody reaches, the winner.
+    const Step steps[] = {{ReplayEngine::StageShowdown, "Player6 folds."},
+                          {ReplayEngine::StageWinners, "Player6 folds."},
+                          {ReplayEngine::StageFinished, "Hero wins $1"}};
+    for (const Step& s : steps) {
+        r.step();
+        EXPECT_EQ(r.m_stage, s.stage);
+        EXPECT_EQ(lastLine(r.logText()), s.last);
+    }
+    EXPECT_TRUE(r.m_handDone);
+    ASSERT_EQ(r.m_board.getSize(), 3);
+    EXPECT_TRUE(r.m_board.access(0).empty());
+    const ReplayEngine::player_info& hero = r.m_players.access(playerNamed(r, "Hero"));
+    EXPECT_NEAR(hero.chips - hero.committed, 35.5, 1e-9);
+}
+
+TEST_F(ReplayEngineTest, AntesAreAStepOfTheirOwnInTournamentChips)
+{
+    Replay r(texts({fixtureText("tour/Stars/Flop/NLHE-9max-SC-MTT-201512.txt")}));
+    r.readNextHand();
+    EXPECT_EQ(r.m_gameCode, "THH");
+    r.step();
+    EXPECT_EQ(r.m_stage, ReplayEngine::StageDownCards);
+    EXPECT_TRUE(lastLine(r.logText()).EndsWith(" posts the ante of 100"))
+        << "tournament chips have no $: " << lastLine(r.logText());
+    EXPECT_FALSE(r.logText().Contains("Dealing down cards"));
+    double antes = 0;
+    for (int i = 0; i < r.m_players.getSize(); ++i)
+        antes += r.m_players.access(i).bet;
+    EXPECT_NEAR(antes, 100.0 * r.m_players.getSize(), 1e-9) << "the antes lie in front of the players";
+    r.step();
+    EXPECT_EQ(r.m_stage, ReplayEngine::StagePreflop);
+    EXPECT_TRUE(r.logText().Contains("Dealing down cards\n"));
+    EXPECT_NEAR(r.m_pot, antes, 1e-9) << "the antes were swept before the blinds";
+}
+
 TEST_F(ReplayEngineTest, BackOneStepReplaysToTheStepBefore)
 {
     Replay r(texts({fixtureText("cash/Stars/Flop/2025-NL-uncalled-bet.txt")}));
