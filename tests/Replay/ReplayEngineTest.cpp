@@ -455,6 +455,23 @@ TEST_F(ReplayEngineTest, AntesAreAStepOfTheirOwnInTournamentChips)
     EXPECT_NEAR(r.m_pot, antes, 1e-9) << "the antes were swept before the blinds";
 }
 
+TEST_F(ReplayEngineTest, ADeadBigAndSmallBlindPutsItsDeadPartInThePot)
+{
+    Replay r(texts({fixtureText("cash/PacificPoker/Flop/888-NLHE-USD-0.01-0.02-201107.non.english.post.both.txt")}));
+    r.readNextHand();
+    const int p1 = playerNamed(r, "Player1");
+    ASSERT_GE(p1, 0);
+    ASSERT_EQ(r.m_hand.players.access(p1).blind_type, 5);
+    r.step();
+    EXPECT_TRUE(r.logText().Contains("Player1 posts the dead big and small blind of $0.03\n")) << r.logText();
+    EXPECT_NEAR(r.m_pot, 0.01, 1e-9) << "the dead small blind goes straight in";
+    EXPECT_NEAR(r.m_players.access(p1).bet, 0.02, 1e-9) << "the live big blind lies in front";
+    EXPECT_NEAR(r.m_players.access(p1).committed, 0.03, 1e-9);
+    r.playToEnd();
+    const ReplayEngine::player_info& p = r.m_players.access(p1);
+    EXPECT_NEAR(p.chips - p.committed, 0.55 - 0.03, 1e-9) << "the dead part is not counted twice";
+}
+
 TEST_F(ReplayEngineTest, BackOneStepReplaysToTheStepBefore)
 {
     Replay r(texts({fixtureText("cash/Stars/Flop/2025-NL-uncalled-bet.txt")}));
