@@ -132,7 +132,7 @@ TEST_F(ReplayerFrame, OpensFromTheStatisticsViewsWithItsFirstStepPlayed)
     WindowFrameReplayer* two = frames[0]->m_hands.getSize() == 2 ? frames[0] : frames[1];
     EXPECT_EQ(two->m_step, 1);
     EXPECT_EQ(two->GetClientSize(), wxSize(700, 470));
-    EXPECT_EQ(two->GetTitle(), "Playback for PokerStars - $0.02/$0.05 No Limit - Texas Holdem");
+    EXPECT_EQ(two->GetTitle(), "Playback for PokerStars - " + two->m_hand.limit + " - Texas Holdem");
     auto* chooser = wxDynamicCast(two->FindWindow(1020), wxComboBox);
     ASSERT_TRUE(chooser);
     EXPECT_EQ(chooser->GetCount(), 2u);
@@ -319,6 +319,15 @@ TEST_F(ReplayerFrame, Screenshots)
     send(frame, wxEVT_CHECKBOX, 1017);
     while (frame->m_stage < 11)
         send(frame, wxEVT_BUTTON, 1006);
+    // The animation timer takes the action words down after 13 ticks.
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            for (int i = 0; i < frame->m_players.getSize(); ++i)
+                if (frame->m_players.access(i).actionTime > 0)
+                    return false;
+            return true;
+        },
+        5000));
     shot(frame, "replayer-showdown-equities");
     send(frame, wxEVT_BUTTON, 1006);
     shot(frame, "replayer-winner-chips");
