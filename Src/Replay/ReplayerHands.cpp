@@ -1,12 +1,13 @@
 #include "Replay/ReplayerHands.h"
 
+#include "Foundation/Log.h"
 #include "Import/HandHistoryFeeder.h"
 #include "Replay/ReplayerOptions.h"
 #include "Sites/SiteInterface.h"
 
 namespace ReplayerHands {
 
-bool parseHand(const wxString& text, HandHistoryDatabase::hand_info& hand, int& siteId)
+bool parseHand(const wxString& text, HandHistoryDatabase::hand_info& hand, int& siteId, bool buildXml)
 {
     if (text.empty())
         return false;
@@ -22,17 +23,23 @@ bool parseHand(const wxString& text, HandHistoryDatabase::hand_info& hand, int& 
         bool flag = false;
         if (!parser->supportsHistory(wxString(), text, flag))
             continue;
-        HandHistoryFeederMemory feeder;
-        HandHistoryDatabase model;
-        model.listenTo(*parser, false);
-        wxString error;
-        if (feeder.loadFile(text + "\n\n", true, error)) {
-            // Each pass consumes input; the guard only keeps a parser that
-            // stopped consuming from hanging the window.
-            for (int guard = 0; guard < 1000000 && !model.isHandComplete() && !feeder.isComplete(); ++guard)
-                feeder.process(*parser);
+        try {
+            HandHistoryFeederMemory feeder;
+            HandHistoryDatabase model;
+            model.listenTo(*parser, buildXml);
+            wxString error;
+            if (feeder.loadFile(text + "\n\n", true, error)) {
+                // Each pass consumes input; the guard only keeps a parser
+                // that stopped consuming from hanging the window.
+                for (int guard = 0; guard < 1000000 && !model.isHandComplete() && !feeder.isComplete(); ++guard)
+                    feeder.process(*parser);
+            }
+            model.copyHandInfo(hand);
+        } catch (const std::exception& e) {
+            logMessage("Replayer", wxString::Format("The %s parser failed on a hand text: %s",
+                                                    site->getSiteDisplayName(), wxString::FromUTF8(e.what())));
+            return false;
         }
-        model.copyHandInfo(hand);
         siteId = site->getSiteID();
         if (hand.site_id == 0)
             hand.site_id = siteId;

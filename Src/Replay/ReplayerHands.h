@@ -10,9 +10,10 @@ namespace ReplayerHands {
 
 // Parses one hand text with the first registered site (the generic site not
 // included) whose parser recognises it. The hand is complete, or built as far
-// as the text went. False, leaving hand and siteId untouched, when no site
-// takes the text.
-bool parseHand(const wxString& text, HandHistoryDatabase::hand_info& hand, int& siteId);
+// as the text went; with buildXml it carries its hand XML. False, leaving
+// hand and siteId untouched, when no site takes the text or its parser
+// failed on it.
+bool parseHand(const wxString& text, HandHistoryDatabase::hand_info& hand, int& siteId, bool buildXml = false);
 
 // The chooser's label of a hand text: the hand number, followed by the
 // hero's hole cards when one of the two card options is on; empty for a text

@@ -267,6 +267,17 @@ TEST_F(ReplayerFrame, OptionsPersistAndClicksTurnKnownCards)
     EXPECT_FALSE(wxDynamicCast(again->FindWindow(1016), wxCheckBox)->GetValue());
 }
 
+TEST_F(ReplayerFrame, NotesWithoutADatabaseSayWhy)
+{
+    vltest::RecordingBoxes boxes;
+    WindowFrameReplayer* frame = open({fixtureText(kUncalled)});
+    ASSERT_TRUE(frame);
+    send(frame, wxEVT_BUTTON, 1015);
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Unable to Load Notes");
+    EXPECT_EQ(frame->m_step, 1) << "the replay is not changed";
+}
+
 TEST_F(ReplayerFrame, SeatAnchorsComeFromAnotherThreadWhileTheGuiThreadWaits)
 {
     WindowFrameReplayer::registerHooks();
