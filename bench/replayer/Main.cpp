@@ -69,7 +69,7 @@ int main(int argc, char** argv)
 {
     wxInitializer init;
     const std::string fixtures = argc > 1 ? argv[1] : "../shared/fixtures";
-    wxFileName data(wxString(vlBuildTreeDataDir()));
+    const wxFileName data{wxString(vlBuildTreeDataDir())};
     Options::setDirectory(data.GetPath());
     registerSiteInterfaces();
 
