@@ -158,6 +158,23 @@ unsigned long xWindowOf(wxWindow* window)
     return native ? windowXid(native) : 0;
 }
 
+// The ten seats in table-picture coordinates: the name tag's top-left
+// corner, the chip stack's anchor and alignment, the dealer button's and
+// the folded cards' top-left corners.
+struct Seat
+{
+    wxPoint seat, bet;
+    int align;
+    wxPoint dealer, fold;
+};
+const Seat kSeats[10] = {
+    {{402, 19}, {441, 60}, 17, {480, 56}, {441, 66}},   {{542, 79}, {568, 119}, 9, {587, 113}, {576, 124}},
+    {{584, 182}, {575, 178}, 24, {604, 214}, {547, 184}}, {{542, 279}, {525, 259}, 10, {527, 271}, {532, 234}},
+    {{402, 308}, {420, 256}, 18, {384, 303}, {431, 267}}, {{201, 308}, {273, 256}, 18, {303, 305}, {267, 267}},
+    {{61, 279}, {158, 259}, 6, {164, 271}, {165, 234}},   {{14, 182}, {127, 178}, 20, {82, 214}, {127, 184}},
+    {{61, 79}, {145, 119}, 5, {100, 113}, {143, 124}},    {{201, 19}, {240, 60}, 17, {204, 56}, {262, 66}},
+};
+
 // The replayer frames alive now, for the table manager's questions.
 std::mutex g_framesMutex;
 std::set<void*> g_frames;
@@ -448,20 +465,7 @@ void WindowFrameReplayer::initAreas()
     if (!first)
         return;
     first = false;
-    struct Seat
-    {
-        wxPoint seat, bet;
-        int align;
-        wxPoint dealer, fold;
-    };
-    static const Seat seats[10] = {
-        {{402, 19}, {441, 60}, 17, {480, 56}, {441, 66}},   {{542, 79}, {568, 119}, 9, {587, 113}, {576, 124}},
-        {{584, 182}, {575, 178}, 24, {604, 214}, {547, 184}}, {{542, 279}, {525, 259}, 10, {527, 271}, {532, 234}},
-        {{402, 308}, {420, 256}, 18, {384, 303}, {431, 267}}, {{201, 308}, {273, 256}, 18, {303, 305}, {267, 267}},
-        {{61, 279}, {158, 259}, 6, {164, 271}, {165, 234}},   {{14, 182}, {127, 178}, 20, {82, 214}, {127, 184}},
-        {{61, 79}, {145, 119}, 5, {100, 113}, {143, 124}},    {{201, 19}, {240, 60}, 17, {204, 56}, {262, 66}},
-    };
-    for (const Seat& s : seats) {
+    for (const Seat& s : kSeats) {
         m_seatArea10.append(s.seat);
         m_betArea10.append(s.bet);
         m_betAlign10.append(s.align);
@@ -475,23 +479,15 @@ void WindowFrameReplayer::initAreas()
 Array<wxPoint> WindowFrameReplayer::getCenterPoints(const HandHistoryDatabase::hand_info&)
 {
     // The table manager asks from its own thread, under its table lock,
-    // while the GUI thread may be waiting for it: the layout is filled and
-    // the tag's size read once, under a lock of its own and without a bitmap.
+    // while the GUI thread may be waiting for it: the seats come from the
+    // constant table and the tag's size is read once, from the file's
+    // header, without a bitmap and without the static tables.
     static std::once_flag once;
     static wxSize tag;
-    static Array<wxPoint> seats;
-    std::call_once(once, [] {
-        tag = pngSize(picturePath("name-tag.png"));
-        static const wxPoint points[10] = {{402, 19},  {542, 79}, {584, 182}, {542, 279}, {402, 308},
-                                           {201, 308}, {61, 279}, {14, 182},  {61, 79},   {201, 19}};
-        for (const wxPoint& p : points)
-            seats.append(p);
-    });
+    std::call_once(once, [] { tag = pngSize(picturePath("name-tag.png")); });
     Array<wxPoint> result;
-    for (int i = 0; i < seats.getSize(); ++i) {
-        const wxPoint& p = seats.access(i);
-        result.append(wxPoint(p.x + tag.GetWidth() / 2, p.y + tag.GetHeight()));
-    }
+    for (const Seat& s : kSeats)
+        result.append(wxPoint(s.seat.x + tag.GetWidth() / 2, s.seat.y + tag.GetHeight()));
     return result;
 }
 
