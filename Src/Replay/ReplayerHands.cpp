@@ -2,7 +2,6 @@
 
 #include "Foundation/Log.h"
 #include "Import/HandHistoryFeeder.h"
-#include "Replay/ReplayerOptions.h"
 #include "Sites/SiteInterface.h"
 
 namespace ReplayerHands {
@@ -48,14 +47,14 @@ bool parseHand(const wxString& text, HandHistoryDatabase::hand_info& hand, int& 
     return false;
 }
 
-wxString label(const wxString& text)
+wxString label(const wxString& text, bool heroCards)
 {
     HandHistoryDatabase::hand_info hand;
     int siteId = 0;
     if (!parseHand(text, hand, siteId))
         return wxString();
     wxString result = hand.hand_no;
-    if (!ReplayerOptions::showHeroCards() && !ReplayerOptions::showKnownCards())
+    if (!heroCards)
         return result;
     for (int i = 0; i < hand.players.getSize(); ++i) {
         const HandHistoryDatabase::player_info& p = hand.players.access(i);

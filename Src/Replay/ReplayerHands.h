@@ -16,8 +16,8 @@ namespace ReplayerHands {
 bool parseHand(const wxString& text, HandHistoryDatabase::hand_info& hand, int& siteId, bool buildXml = false);
 
 // The chooser's label of a hand text: the hand number, followed by the
-// hero's hole cards when one of the two card options is on; empty for a text
-// no site takes.
-wxString label(const wxString& text);
+// hero's hole cards with heroCards (one of the two card options is on);
+// empty for a text no site takes.
+wxString label(const wxString& text, bool heroCards);
 
 } // namespace ReplayerHands

@@ -550,7 +550,8 @@ TEST_F(ReplayEngineTest, LabelsShowTheHeroCardsWhenAnOptionAsks)
     for (const Case& c : cases) {
         ReplayerOptions::showHeroCards(c.hero);
         ReplayerOptions::showKnownCards(c.known);
-        EXPECT_EQ(ReplayerHands::label(hand), c.label);
+        Replay r(texts({hand}));
+        EXPECT_EQ(r.m_handLabels.access(0), c.label);
     }
 }
 
