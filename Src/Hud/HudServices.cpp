@@ -42,24 +42,6 @@ public:
     Array<wxString> getProfiles() override { return LayoutManager::inst()->getProfiles(); }
 };
 
-class MissingReplayerFrames : public HudReplayerFrames
-{
-public:
-    bool describe(void*, wxString&, int&, int&, int&) override
-    {
-        notAvailable(m_logged, "WindowFrameReplayer");
-        return false;
-    }
-    Array<wxPoint> getCenterPoints(const HandHistoryDatabase::hand_info&) override
-    {
-        notAvailable(m_logged, "WindowFrameReplayer");
-        return Array<wxPoint>();
-    }
-
-private:
-    std::atomic<bool> m_logged{false};
-};
-
 std::atomic<HudPlayerNotes*> g_playerNotes{nullptr};
 std::atomic<HudStatsConfigWindow*> g_statsConfigWindow{nullptr};
 std::atomic<HudReplayerFrames*> g_replayerFrames{nullptr};
@@ -76,11 +58,9 @@ void setTableActions(HudTableActions* actions) { g_tableActions = actions; }
 void setProfileSource(HudProfileSource* source) { g_profileSource = source; }
 void setReplayerFrames(HudReplayerFrames* frames) { g_replayerFrames = frames; }
 
-HudReplayerFrames& replayerFrames()
+HudReplayerFrames* replayerFrames()
 {
-    static MissingReplayerFrames missing;
-    HudReplayerFrames* frames = g_replayerFrames;
-    return frames ? *frames : missing;
+    return g_replayerFrames;
 }
 void setHandNotes(HudHandNotes* notes) { g_handNotes = notes; }
 void setPlayerNotes(HudPlayerNotes* notes) { g_playerNotes = notes; }

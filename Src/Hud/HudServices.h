@@ -113,7 +113,9 @@ void setStatsConfigWindow(HudStatsConfigWindow* window);
 // once and do nothing; profileSource falls back on LayoutManager.
 HudTableActions& tableActions();
 HudProfileSource& profileSource();
-HudReplayerFrames& replayerFrames();
+// The replayer frames: null in a program without the window library (no
+// replayer can send a hand there).
+HudReplayerFrames* replayerFrames();
 // The notes store: null until it registered itself (every program's
 // registerCoreServices does so).
 HudHandNotes* handNotes();

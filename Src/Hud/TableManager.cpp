@@ -139,8 +139,8 @@ void TableManager::processHand(const HandHistoryDatabase::hand_info& hand)
     if (hand.window) {
         replayer_info info;
         info.m_window = hand.window;
-        if (!HudServices::replayerFrames().describe(hand.window, info.m_title, info.m_width, info.m_height,
-                                                    info.m_windowId))
+        HudReplayerFrames* frames = HudServices::replayerFrames();
+        if (!frames || !frames->describe(hand.window, info.m_title, info.m_width, info.m_height, info.m_windowId))
             return;
         for (int i = 0; i < m_replayers.getSize(); ++i) {
             replayer_info& known = m_replayers.access(i);
@@ -947,7 +947,8 @@ bool TableManager::getTable(int index, bool retry)
         window.flag = true;
         matched.append(window);
         table_detail detail;
-        detail.m_centerPoints = HudServices::replayerFrames().getCenterPoints(hand);
+        if (HudReplayerFrames* frames = HudServices::replayerFrames())
+            detail.m_centerPoints = frames->getCenterPoints(hand);
         detail.m_centerPoints.setLabel("CenterPoints");
         detail.m_uniqueDesc = wxString::Format("Replayer - 10 max - %s", hand.table_type);
         detail.m_tableRect = {0, 0, 700, 470};

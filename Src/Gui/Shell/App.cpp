@@ -18,6 +18,7 @@
 #include "Gui/Shell/BitmapManager.h"
 #include "Gui/Controls/FlatNotebook.h"
 #include "Gui/HudConfig/WindowFrameHudStatsConfig.h"
+#include "Gui/Replay/WindowFrameReplayer.h"
 #include "Gui/DatabaseAdmin/WindowDialogDatabaseUpdate.h"
 #include "Gui/Stats/HOWindowStats.h"
 #include "Gui/Shell/ShellServices.h"
@@ -193,6 +194,7 @@ bool App::OnInit()
     WindowMain::setTabCreator("Texas Holdem", [](wxWindow* parent) { return new HOWindowStats(parent, "Holdem"); });
     WindowMain::setTabCreator("Omaha", [](wxWindow* parent) { return new HOWindowStats(parent, "Omaha"); });
     WindowFrameHudStatsConfig::registerHooks();
+    WindowFrameReplayer::registerHooks();
     WindowMain* main = new WindowMain(nullptr, mainTitle);
     SetTopWindow(main);
 

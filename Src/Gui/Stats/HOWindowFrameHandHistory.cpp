@@ -11,8 +11,7 @@
 #include "Gui/Stats/StatsDialogServices.h"
 #include "HandModel/HandHistory.h"
 #include "HandModel/HandHistoryDatabase.h"
-#include "Import/HandHistoryFeeder.h"
-#include "Sites/SiteInterface.h"
+#include "Replay/ReplayerHands.h"
 
 #include <wx/button.h>
 #include <wx/hyperlink.h>
@@ -169,37 +168,11 @@ wxWindow* HOWindowFrameHandHistory::initHandHistoryText(wxWindow* parent)
 
 wxString HOWindowFrameHandHistory::formatHistory(const wxString& history)
 {
-    if (history.empty())
+    HandHistoryDatabase::hand_info hand;
+    int siteId = 0;
+    if (!ReplayerHands::parseHand(history, hand, siteId, true))
         return wxString();
-    SiteInterfaceManager* sites = SiteInterfaceManager::inst();
-    const int count = sites->getInterfaceCount(false);
-    for (int i = 0; i < count; ++i) {
-        SiteInterface* site = sites->getInterface(i);
-        if (!site)
-            continue;
-        SmartPointer<HandHistory> parser = site->getHandHistory();
-        if (parser.isNull())
-            continue;
-        bool flag = false;
-        if (!parser->supportsHistory(wxString(), history, flag))
-            continue;
-        try {
-            HandHistoryFeederMemory feeder;
-            HandHistoryDatabase model;
-            model.listenTo(*parser, true);
-            wxString err;
-            if (!feeder.loadFile(history + "\n\n", true, err))
-                return wxString();
-            // Bounded: each step consumes input; a stuck parser must not hang
-            // the window.
-            for (int guard = 0; guard < 1000000 && !model.isHandComplete() && !feeder.isComplete(); ++guard)
-                feeder.process(*parser);
-            return model.accessHandInfo().hand_xml;
-        } catch (const std::exception& e) {
-            return wxString();
-        }
-    }
-    return wxString();
+    return hand.hand_xml;
 }
 
 wxWindow* HOWindowFrameHandHistory::initHandHistoryFormatted(wxWindow* parent)

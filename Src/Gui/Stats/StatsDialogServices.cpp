@@ -4,6 +4,7 @@
 #include "Gui/Controls/CtrlHandFormatter.h"
 #include "Gui/Notes/WindowDialogAliases.h"
 #include "Gui/Notes/WindowDialogNotes.h"
+#include "Gui/Replay/WindowFrameReplayer.h"
 #include "Gui/Stats/HOWindowFrameHandHistory.h"
 
 #include <mutex>
@@ -60,9 +61,9 @@ void StatsDialogServices::windowDialogAliasesOpen(int playerId)
     WindowDialogAliases::open(playerId);
 }
 
-void StatsDialogServices::windowFrameReplayerOpen(const Array<wxString>&)
+void StatsDialogServices::windowFrameReplayerOpen(const Array<wxString>& histories)
 {
-    notAvailable("WindowFrameReplayer::open");
+    WindowFrameReplayer::open(histories);
 }
 
 void StatsDialogServices::hoWindowFrameHandHistoryOpen(int handId, int siteId, const wxString& handLabel,

@@ -1,0 +1,123 @@
+// Speed of the hand replayer's engine: the labels of 1,000 hand texts (what
+// opening a replayer on them costs), then every hand stepped to its end,
+// each step with its equities. Prints the figures against their aims:
+// labels under 0.5 s; median step under 5 ms, worst under 30 ms.
+//
+//   bench_replayer [FIXTURES_DIR]
+//
+// The texts are the PokerStars and Full Tilt cash and tournament hands of the
+// fixtures (../shared/fixtures by default), repeated up to 1,000.
+
+#include "Foundation/BuildPaths.h"
+#include "Foundation/Options.h"
+#include "Replay/ReplayEngine.h"
+#include "Sites/SiteRegistration.h"
+
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/init.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The hands of a file: each from a line that begins one to the next.
+void splitHands(const wxString& text, std::vector<wxString>& out)
+{
+    static const std::regex begin("^(PokerStars (Hand|Game) #|Full Tilt Poker (Game|Hand) #)");
+    wxString current;
+    wxString rest = text;
+    rest.Replace("\r", "");
+    for (const wxString& line : wxSplit(rest, '\n', 0)) {
+        if (std::regex_search(line.utf8_string(), begin)) {
+            if (!current.Trim().empty())
+                out.push_back(current);
+            current.clear();
+        }
+        current += line + "\n";
+    }
+    if (!current.Trim().empty())
+        out.push_back(current);
+}
+
+class Engine : public ReplayEngine
+{
+public:
+    explicit Engine(const Array<wxString>& texts) : ReplayEngine(texts) {}
+
+protected:
+    void hudProcessHand(const HandHistoryDatabase::hand_info&) override {}
+    void hudRemoveHandTable(const HandHistoryDatabase::hand_info&) override {}
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer init;
+    const std::string fixtures = argc > 1 ? argv[1] : "../shared/fixtures";
+    const wxFileName data{wxString(vlBuildTreeDataDir())};
+    Options::setDirectory(data.GetPath());
+    registerSiteInterfaces();
+
+    std::vector<wxString> hands;
+    for (const char* folder : {"cash/Stars/Flop", "tour/Stars/Flop", "cash/FTP/Flop", "tour/FTP/Flop"}) {
+        wxArrayString files;
+        wxDir::GetAllFiles(wxString::FromUTF8(fixtures + "/handhistories/" + folder), &files, "*.txt");
+        files.Sort();
+        for (const wxString& file : files) {
+            wxFFile f(file, "rb");
+            wxString text;
+            if (f.IsOpened() && f.ReadAll(&text, wxConvUTF8))
+                splitHands(text, hands);
+        }
+    }
+    if (hands.empty()) {
+        std::fprintf(stderr, "no hand texts under %s\n", fixtures.c_str());
+        return 1;
+    }
+    Array<wxString> texts;
+    for (size_t i = 0; texts.getSize() < 1000; ++i)
+        texts.append(hands[i % hands.size()]);
+
+    Engine engine(texts);
+    const Clock::time_point start = Clock::now();
+    engine.m_handLabels = engine.readHands();
+    const double labelMs = msSince(start);
+
+    std::vector<double> steps;
+    int played = 0;
+    for (int h = 0; h < texts.getSize() && h < int(hands.size()); ++h) {
+        engine.m_handIndex = h - 1;
+        engine.readNextHand();
+        if (engine.m_players.getSize() == 0)
+            continue;
+        ++played;
+        for (int guard = 0; guard < 1000 && !engine.m_handDone; ++guard) {
+            const Clock::time_point t = Clock::now();
+            engine.step();
+            steps.push_back(msSince(t));
+        }
+    }
+    std::sort(steps.begin(), steps.end());
+    const double median = steps.empty() ? 0 : steps[steps.size() / 2];
+    const double worst = steps.empty() ? 0 : steps.back();
+    std::printf("labels of %d texts: %.3f s (aim under 0.5 s)\n", texts.getSize(), labelMs / 1000);
+    std::printf("%d distinct hands stepped to their end: %zu steps\n", played, steps.size());
+    std::printf("step with equities: median %.2f ms (aim under 5 ms), worst %.2f ms (aim under 30 ms)\n", median,
+                worst);
+    return 0;
+}
