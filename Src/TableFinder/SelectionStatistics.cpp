@@ -182,7 +182,8 @@ table_stats tableStatistics(stats_run& run, SelectionTableInfo& table, bool runQ
             logMessage(source, "Statistics query failed: " + error);
             out.error = error;
         }
-        SmartPointer<ResultSet> rows = query->getResultSet();
+        // A failed run has no rows to show.
+        SmartPointer<ResultSet> rows = error.empty() ? query->getResultSet() : SmartPointer<ResultSet>();
         std::unique_lock<std::recursive_mutex> guard;
         if (run.lock)
             guard = std::unique_lock<std::recursive_mutex>(*run.lock);
