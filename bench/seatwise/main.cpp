@@ -14,6 +14,7 @@
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
 #include "Foundation/Options.h"
+#include "Foundation/ThreadPool.h"
 #include "NetTestServer.h"
 #include "Query/FilterManager.h"
 #include "Statistics/StatManager.h"
@@ -189,5 +190,9 @@ int main(int argc, char** argv)
     printf("  service read:       %.3f s\n", asked);
     printf("  seconds to \"Search complete.\": %.3f (aim: %d tables under 10)\n", total, tables);
     printf("  tables scored per second: %.0f\n", total > 0 ? found.getSize() / total : 0.0);
+    fflush(stdout);
+    run.connection = SmartPointer<Connection>();
+    ConnectionManager::shutdown();
+    ThreadPool::inst()->shutdown();
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "Import/ImportOptions.h"
 #include "Query/QueryManager.h"
 #include "Sites/SiteInterface.h"
+#include "TableFinder/SelectionLaunch.h"
 #include "TableFinder/SelectionStatistics.h"
 #include "TableFinder/WindowSelectionOptions.h"
 
@@ -25,7 +26,10 @@
 #include <wx/checkbox.h>
 #include <wx/checklst.h>
 #include <wx/combobox.h>
+#include <wx/choicdlg.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/utils.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
@@ -49,7 +53,9 @@ enum
     ID_TIMER = 7529,
     ID_BUDDY_LIST = 7530,
     ID_TABLE_LIST = 7531,
-    ID_DETAIL = 7532
+    ID_DETAIL = 7532,
+    ID_VIEW_STATS = 7533,
+    ID_TOGGLE_BUDDY = 7534
 };
 
 const wxString logoImage = "/Data/Images/Seatwise/logo_small.png";
@@ -349,6 +355,13 @@ void WindowSelection::init()
     Bind(wxEVT_LIST_ITEM_SELECTED, &WindowSelection::lstBuddyChanged, this, ID_BUDDY_LIST);
     Bind(wxEVT_LIST_ITEM_SELECTED, &WindowSelection::lstTableChanged, this, ID_TABLE_LIST);
     Bind(wxEVT_TIMER, &WindowSelection::tmrTime, this, ID_TIMER);
+    Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &WindowSelection::lstTableRClick, this, ID_TABLE_LIST);
+    m_lstTbl->getReport()->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &WindowSelection::lstTblRClick, this);
+    m_lstTbl->getReport()->Bind(wxEVT_LIST_ITEM_ACTIVATED, &WindowSelection::lstTblActivate, this);
+    Bind(wxEVT_BUTTON, &WindowSelection::btnLaunch, this, ID_LAUNCH);
+    Bind(wxEVT_MENU, &WindowSelection::btnLaunch, this, ID_LAUNCH);
+    Bind(wxEVT_MENU, &WindowSelection::mnuTblView, this, ID_VIEW_STATS);
+    Bind(wxEVT_MENU, &WindowSelection::mnuTblBuddy, this, ID_TOGGLE_BUDDY);
 
     wxCommandEvent none;
     btnBuddies(none);
@@ -833,4 +846,99 @@ void WindowSelection::siteHidden(int)
 void WindowSelection::lstTblConfigChange(QueryReportCtrl*)
 {
     configReports();
+}
+
+// ---------------------------------------------------------------------------
+// The lists' actions and the client launch
+
+void WindowSelection::lstTableRClick(wxListEvent&)
+{
+    wxMenu menu;
+    menu.Append(ID_LAUNCH, "Launch Site", "");
+    menu.Enable(ID_LAUNCH, m_btnLaunch->IsEnabled());
+    PopupMenu(&menu);
+}
+
+void WindowSelection::lstTblRClick(wxListEvent&)
+{
+    wxMenu menu;
+    menu.Append(ID_VIEW_STATS, "View Stats", "");
+    menu.Append(ID_TOGGLE_BUDDY, "Toggle Buddy Status", "");
+    PopupMenu(&menu);
+}
+
+bool WindowSelection::activePlayer(wxString& player, int& siteId)
+{
+    const int table = m_lstTable->getActiveRow();
+    const int row = m_lstTbl->getReport()->getActiveRow();
+    if (table == -1 || row == -1)
+        return false;
+    siteId = wxGetAsInt(m_lstTable->getSortDataIndex(table, 1), 10, 0);
+    player = m_lstTbl->getReport()->getDataIndex(row, 0);
+    return true;
+}
+
+void WindowSelection::mnuTblView(wxCommandEvent&)
+{
+    wxString player;
+    int siteId = 0;
+    if (activePlayer(player, siteId))
+        Players::inst()->gotoPlayer(player, siteId, m_cmbGames->GetSelection() != 0 ? "Omaha" : "Holdem", "Cash");
+}
+
+void WindowSelection::lstTblActivate(wxListEvent&)
+{
+    wxCommandEvent none;
+    mnuTblView(none);
+}
+
+void WindowSelection::mnuTblBuddy(wxCommandEvent&)
+{
+    wxString player;
+    int siteId = 0;
+    if (activePlayer(player, siteId))
+        Players::inst()->isBuddy(player, siteId, !Players::inst()->isBuddy(player, siteId));
+}
+
+void WindowSelection::btnLaunch(wxCommandEvent&)
+{
+    wxBusyCursor busy;
+    const int id = m_lstTable->getActiveRowID();
+    int siteId = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        if (id < 0 || id >= m_tables.getSize())
+            return;
+        siteId = m_tables.access(id).siteId;
+    }
+    SiteInterface* site = SiteInterfaceManager::inst()->getInterfaceFromID(siteId);
+    if (!site)
+        return;
+    Array<wxString> names, commands;
+    WindowSelectionOptions::getAppLaunchInfo(site->getSiteName(), names, commands);
+    wxString command;
+    if (names.getSize() == 1) {
+        command = commands.access(0);
+    } else if (names.getSize() > 1) {
+        int chosen = -1;
+        if (chooseLaunchEntry) {
+            chosen = chooseLaunchEntry(names);
+        } else {
+            wxArrayString choices;
+            for (int i = 0; i < names.getSize(); ++i)
+                choices.Add(names.access(i));
+            const wxString name = wxGetSingleChoice("Launch Which Site:", "Choose Site", choices, this, -1, -1, true,
+                                                    200, 150);
+            chosen = name.empty() ? -1 : wxFindStringInArray(name, names);
+        }
+        // A cancelled choice ends the action.
+        if (chosen < 0 || chosen >= commands.getSize())
+            return;
+        command = commands.access(chosen);
+    }
+    if (command.empty())
+        return;
+    if (!selection::launchClient(command))
+        box("Unable to launch command:\n\n" + vlxMessageEscape(command), "Unable to Launch", wxOK | wxICON_ERROR,
+            false);
 }

@@ -83,6 +83,17 @@ public:
     void siteHidden(int siteId);
     void lstTblConfigChange(QueryReportCtrl* control);
     void buddy(wxString name, int siteId, bool isBuddy);
+    void lstTableRClick(wxListEvent& event);
+    void lstTblRClick(wxListEvent& event);
+    void lstTblActivate(wxListEvent& event);
+    void mnuTblView(wxCommandEvent& event);
+    void mnuTblBuddy(wxCommandEvent& event);
+    void btnLaunch(wxCommandEvent& event);
+    // The site id (column 1 of the active table) and the player of the
+    // detail's active row; false when either list has no active row.
+    bool activePlayer(wxString& player, int& siteId);
+    // Asks which launch entry to start; the tests replace it. -1: cancelled.
+    std::function<int(const Array<wxString>& names)> chooseLaunchEntry;
 
     // Whether a worker is running (GUI thread).
     bool searching();

@@ -2,6 +2,7 @@
 #include "MainFixture.h"
 #include "NetTestServer.h"
 
+#include "Foundation/Players.h"
 #include "Foundation/ThreadPool.h"
 #include "Gui/Controls/QueryReportCtrl.h"
 #include "Gui/Controls/ReportCtrl.h"
@@ -18,6 +19,8 @@
 #include <wx/textctrl.h>
 
 #include <chrono>
+#include <fstream>
+#include <sys/stat.h>
 #include <string>
 
 using nettest::Server;
@@ -286,6 +289,81 @@ TEST_F(SeatwiseTab, AFilledTabListsTheTablesWithTheSeatedPlayersStatistics)
     guitest::pumpUntil([&] { return tab->IsShownOnScreen(); }, 3000);
     guitest::pumpUntil([] { return false; }, 800);
     EXPECT_TRUE(guitest::screenshot(main, "seatwise-tab-filled"));
+
+    // Hiding the tables without statistics fills the list again from the
+    // tables held, without asking the service.
+    tab->m_chkHideWithout->SetValue(true);
+    wxCommandEvent toggle(wxEVT_CHECKBOX, 7528);
+    tab->chkHideWithout(toggle);
+    tab->tmrTime(tick);
+    ASSERT_TRUE(guitest::pumpUntil([&] { return tab->m_txtStatus->GetValue() == "Population complete."; }, 30000))
+        << tab->m_txtStatus->GetValue();
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(tab->m_lstTable->getRowCount(), 3);
+    EXPECT_TRUE(tab->m_lstTable->isShownRowID(0));
+    EXPECT_FALSE(tab->m_lstTable->isShownRowID(2));
+
+    // The detail's actions on the first table's first player.
+    tab->m_lstTable->setActiveRowID(0, true, false, true);
+    ASSERT_TRUE(guitest::pumpUntil([&] { return tab->m_lstTbl->getReport()->getRowCount() == 3; }, 10000));
+    tab->m_lstTbl->getReport()->setActiveRow(0, true, false, true);
+    const wxString player = tab->m_lstTbl->getReport()->getDataIndex(0, 0);
+    struct Listener
+    {
+        void go(wxString name, int site) { seen.push_back(name + wxString::Format("@%d", site)); }
+        std::vector<wxString> seen;
+    } listener;
+    SlotContainer slots;
+    slots += Players::inst()->sigGotoPlayer("Holdem", "Cash").connect(&listener, &Listener::go);
+    wxCommandEvent menu(wxEVT_MENU, 7533);
+    tab->mnuTblView(menu);
+    ASSERT_EQ(listener.seen.size(), 1u);
+    EXPECT_EQ(listener.seen[0], player + "@100");
+
+    const bool wasBuddy = Players::inst()->isBuddy(player, 100);
+    tab->m_refresh = false;
+    tab->mnuTblBuddy(menu);
+    EXPECT_NE(Players::inst()->isBuddy(player, 100), wasBuddy);
+    EXPECT_TRUE(tab->m_refresh);
+    EXPECT_NE(vltest::readFile((Options::getConfigDirectory() + "/Buddies.cfg").utf8_string()).find(
+                  std::string(player.utf8_str())),
+              std::string::npos);
+    tab->mnuTblBuddy(menu);
+    EXPECT_EQ(Players::inst()->isBuddy(player, 100), wasBuddy);
+
+    // Launching the table's client: one entry starts at once, two ask, a
+    // missing program says so.
+    vltest::TempDir dir;
+    const std::string folder = dir.path() + "/My Clients 'q'";
+    mkdir(folder.c_str(), 0700);
+    const std::string record = dir.path() + "/ran";
+    const std::string program = folder + "/stars client";
+    std::ofstream(program) << "#!/bin/sh\necho \"$#\" >> '" << record << "'\n";
+    chmod(program.c_str(), 0700);
+    Array<wxString> labels, commands;
+    labels.append("One");
+    commands.append(wxString::FromUTF8(program));
+    WindowSelectionOptions::setAppLaunchInfo("PokerStars", labels, commands);
+    wxCommandEvent launch(wxEVT_BUTTON, 7523);
+    tab->btnLaunch(launch);
+    labels.append("Two");
+    commands.append(wxString::FromUTF8(dir.path() + "/missing client"));
+    WindowSelectionOptions::setAppLaunchInfo("PokerStars", labels, commands);
+    std::vector<int> offered;
+    tab->chooseLaunchEntry = [&](const Array<wxString>& names) {
+        offered.push_back(names.getSize());
+        return offered.size() == 1 ? -1 : 1;
+    };
+    boxes.boxes.clear();
+    tab->btnLaunch(launch); // cancelled: nothing runs
+    EXPECT_TRUE(boxes.boxes.empty());
+    tab->btnLaunch(launch); // the missing one
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].caption, "Unable to Launch");
+    EXPECT_NE(boxes.boxes[0].message.Find("missing client"), wxNOT_FOUND);
+    EXPECT_EQ(offered, (std::vector<int>{2, 2}));
+    ASSERT_TRUE(guitest::pumpUntil([&] { return !vltest::readFile(record).empty(); }, 3000));
+    EXPECT_EQ(vltest::readFile(record), "0\n");
 }
 
 } // namespace
