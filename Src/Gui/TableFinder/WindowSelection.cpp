@@ -537,6 +537,15 @@ void WindowSelection::configReports()
 // ---------------------------------------------------------------------------
 // Searching
 
+bool WindowSelection::tableRecord(int id, table_info& record)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (id < 0 || id >= m_tables.getSize())
+        return false;
+    record = m_tables.access(id);
+    return true;
+}
+
 bool WindowSelection::searching()
 {
     return m_worker && m_worker->IsRunning();
@@ -703,14 +712,9 @@ void WindowSelection::resetAfterError()
 void WindowSelection::lstTableChanged(wxListEvent&)
 {
     try {
-        const int id = m_lstTable->getActiveRowID();
         table_info record;
-        {
-            std::lock_guard<std::recursive_mutex> lock(m_mutex);
-            if (id < 0 || id >= m_tables.getSize())
-                return;
-            record = m_tables.access(id);
-        }
+        if (!tableRecord(m_lstTable->getActiveRowID(), record))
+            return;
         m_txtName->SetValue(record.name);
         m_lastUpdated = record.lastUpdate;
         m_lstTbl->clear();
@@ -728,14 +732,9 @@ void WindowSelection::lstTableChanged(wxListEvent&)
 
 void WindowSelection::lstTblLoaded(QueryReportCtrl*)
 {
-    const int id = m_lstTable->getActiveRowID();
     table_info record;
-    {
-        std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        if (id < 0 || id >= m_tables.getSize())
-            return;
-        record = m_tables.access(id);
-    }
+    if (!tableRecord(m_lstTable->getActiveRowID(), record))
+        return;
     if (!record.query.isNull() && !record.result.isNull()) {
         record.result->restart();
         record.query->setResultSet(record.result);

@@ -95,6 +95,9 @@ public:
     // Asks which launch entry to start; the tests replace it. -1: cancelled.
     std::function<int(const Array<wxString>& names)> chooseLaunchEntry;
 
+    // A copy of the record of that row id (under m_mutex); false when there
+    // is none.
+    bool tableRecord(int id, table_info& record);
     // Whether a worker is running (GUI thread).
     bool searching();
     // Runs a status text or another piece of window work on the GUI thread

@@ -157,10 +157,8 @@ void WindowSelection::Worker::run()
         if (stopping())
             return;
         SelectionTableInfo record;
-        {
-            std::lock_guard<std::recursive_mutex> lock(tab.m_mutex);
-            record = tab.m_tables.access(t);
-        }
+        if (!tab.tableRecord(t, record))
+            return;
         list->addRow(t);
         list->setData(t, 0, wxString::Format("%d", record.tableId));
         list->setData(t, 1, wxString::Format("{IMG:Icons/site_%d.png:55}", record.siteId),
@@ -233,10 +231,8 @@ void WindowSelection::Worker::run()
         if (stopping())
             return;
         SelectionTableInfo record;
-        {
-            std::lock_guard<std::recursive_mutex> lock(tab.m_mutex);
-            record = tab.m_tables.access(t);
-        }
+        if (!tab.tableRecord(t, record))
+            return;
         const selection::table_stats stats = selection::tableStatistics(statsRun, record, !m_repopulate);
         if (stats.stopped)
             return;
