@@ -103,7 +103,7 @@ void readExactly(TcpSocket* socket, int count, std::string& out)
 void checkBodySize(std::size_t size, std::size_t maxBytes)
 {
     if (maxBytes != 0 && size > maxBytes)
-        throw Exception(wxString::Format("The reply's body is larger than %zu bytes", maxBytes));
+        throw HttpBodyTooLarge(wxString::Format("The reply's body is larger than %zu bytes", maxBytes));
 }
 
 void readWaiting(TcpSocket* socket, std::string& out, std::size_t maxBytes)

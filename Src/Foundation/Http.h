@@ -2,6 +2,7 @@
 
 #include "Foundation/Array.h"
 #include "Foundation/Buffer.h"
+#include "Foundation/Exception.h"
 
 #include <wx/string.h>
 
@@ -63,6 +64,13 @@ extern const wxString FIELD_VARY;
 extern const wxString FIELD_VIA;
 extern const wxString FIELD_WARNING;
 extern const wxString FIELD_WWW_AUTHENTICATE;
+
+// Thrown by Response::read when a body outgrows the caller's bound.
+class HttpBodyTooLarge : public Exception
+{
+public:
+    using Exception::Exception;
+};
 
 class HttpVersion
 {

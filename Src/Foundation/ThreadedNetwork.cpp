@@ -27,7 +27,7 @@ wxString exceptionText(const std::exception& e)
 // (the caller then deletes it); false when it could not start or overran the
 // time-out, and an overrunning worker goes to the reaper.
 template <class Worker>
-bool waitForWorker(Worker* worker, int timeoutMs)
+bool waitForWorker(Worker* worker, int timeoutMs, ThreadedReadControl* control = nullptr)
 {
     if (worker->Create() != wxTHREAD_NO_ERROR || worker->Run() != wxTHREAD_NO_ERROR) {
         logMessage("System (Error)", "Unable to start a network thread");
@@ -41,7 +41,12 @@ bool waitForWorker(Worker* worker, int timeoutMs)
             ThreadDestroyer::m_inst.monitor(worker);
             return false;
         }
-        wxMilliSleep(250);
+        if (control && control->stopRequested && control->stopRequested()) {
+            control->stopped = true;
+            ThreadDestroyer::m_inst.monitor(worker);
+            return false;
+        }
+        wxMilliSleep(control && control->stopRequested ? 50 : 250);
     }
     worker->Wait();
     return true;
@@ -139,6 +144,10 @@ wxThread::ExitCode ConnectorReadThread::Entry()
     logMessage("ConnectorReadThread::Entry", "Beginning thread.");
     try {
         run();
+    } catch (const HttpBodyTooLarge& e) {
+        logMessage(readSource, exceptionText(e));
+        m_tooLarge = true;
+        m_failed = true;
     } catch (const std::exception& e) {
         logMessage(readSource, exceptionText(e));
         m_failed = true;
@@ -230,16 +239,18 @@ void ConnectorReadThread::run()
 }
 
 bool wxThreadedRead(const wxString& server, const wxString& path, int timeoutMs, Buffer& out,
-                    const wxString& postData, std::size_t maxBytes)
+                    const wxString& postData, std::size_t maxBytes, ThreadedReadControl* control)
 {
     // The frequent requests of the table-finding service are not logged.
     if (!path.Contains("tabledata") && !path.Contains("vl_feed") && !path.Contains("seatwise"))
         logMessage("System", "Attempting to connect to: " + server + path);
     logMessage("wxThreadedRead", "Starting read thread ...");
     ConnectorReadThread* worker = new ConnectorReadThread(server, path, postData, timeoutMs, maxBytes);
-    if (!waitForWorker(worker, timeoutMs))
+    if (!waitForWorker(worker, timeoutMs, control))
         return false;
     const bool ok = !worker->hasFailed();
+    if (control)
+        control->tooLarge = worker->wasTooLarge();
     if (ok) {
         logMessage("wxThreadedRead", "Getting data ...");
         out = worker->getResult();

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 
 class TcpSocket;
 
@@ -27,8 +28,18 @@ bool wxThreadedConnect(TcpSocket* socket, const wxString& host, int port, int ti
 // and is empty for any other reply. False on time-out or when the request
 // failed (out is left as it was); the reason is logged. A reply whose body
 // is larger than maxBytes (0: no bound) fails the request.
+// What a caller of wxThreadedRead may add: a stop test polled while the
+// read waits (a read stopped that way goes to the reaper as on a time-out),
+// and why a failed read failed.
+struct ThreadedReadControl
+{
+    std::function<bool()> stopRequested;
+    bool stopped = false;  // the stop test ended the wait
+    bool tooLarge = false; // the body outgrew maxBytes
+};
+
 bool wxThreadedRead(const wxString& server, const wxString& path, int timeoutMs, Buffer& out,
-                    const wxString& postData, std::size_t maxBytes = 0);
+                    const wxString& postData, std::size_t maxBytes = 0, ThreadedReadControl* control = nullptr);
 
 class ConnectorThread : public wxThread
 {
@@ -56,6 +67,7 @@ public:
                         std::size_t maxBytes = 0);
     bool isFinished() const { return m_finished; }
     bool hasFailed() const { return m_failed; }
+    bool wasTooLarge() const { return m_tooLarge; }
     // Read by the caller once the thread has ended.
     const Buffer& getResult() const { return m_result; }
 
@@ -72,5 +84,6 @@ private:
     std::size_t m_maxBytes;
     Buffer m_result;
     std::atomic<bool> m_failed{false};
+    std::atomic<bool> m_tooLarge{false};
     std::atomic<bool> m_finished{false};
 };

@@ -5,6 +5,7 @@
 #include "Foundation/MutexLockerTry.h"
 #include "Foundation/Options.h"
 #include "Foundation/Platform.h"
+#include "Foundation/Spawn.h"
 #include "Hud/HudChannel.h"
 #include "Hud/HudIpcLine.h"
 #include "Hud/Layouts/HudOptions.h"
@@ -145,28 +146,8 @@ pid_t HudLauncher::execute()
     wxString suffix = HudChannel::suffix();
     if (!suffix.empty())
         entries.push_back(suffixEntry + std::string(suffix.utf8_str()));
-    std::vector<char*> envp;
-    for (std::string& entry : entries)
-        envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    char* argv[] = {file.data(), nullptr};
-
-    // The program starts with no signal blocked and the default handling of
-    // the signals this process may ignore.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGCHLD);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = -1;
-    int error = posix_spawn(&pid, file.c_str(), nullptr, &attributes, argv, envp.data());
-    posix_spawnattr_destroy(&attributes);
-    if (error != 0) {
+    const pid_t pid = vlxSpawn({file}, &entries, nullptr);
+    if (pid < 0) {
         logMessage("HudLauncher (Error)", "Unable to launch VantrelHud");
         wxMessageBoxVL3Async("The Hud executable could not be launched.", "Fatal Error", wxOK | wxICON_ERROR,
                              nullptr, false);

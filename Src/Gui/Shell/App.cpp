@@ -26,6 +26,7 @@
 #include "Gui/Import/WindowDialogTribecaYear.h"
 #include "Gui/Notes/WindowDialogNotes.h"
 #include "Gui/Shell/WindowMain.h"
+#include "Gui/TableFinder/WindowSelection.h"
 #include "Gui/Shell/WindowSplash.h"
 #include "Hud/HudIpcInterface.h"
 #include "Foundation/BuildPaths.h"
@@ -193,6 +194,7 @@ bool App::OnInit()
 
     WindowMain::setTabCreator("Texas Holdem", [](wxWindow* parent) { return new HOWindowStats(parent, "Holdem"); });
     WindowMain::setTabCreator("Omaha", [](wxWindow* parent) { return new HOWindowStats(parent, "Omaha"); });
+    WindowMain::setTabCreator("Seatwise", [](wxWindow* parent) { return new WindowSelection(parent); });
     WindowFrameHudStatsConfig::registerHooks();
     WindowFrameReplayer::registerHooks();
     WindowMain* main = new WindowMain(nullptr, mainTitle);

@@ -1,0 +1,329 @@
+#include "TableFinder/SelectionStatistics.h"
+
+#include "Foundation/Log.h"
+#include "Foundation/NumberUtil.h"
+#include "Foundation/TextUtil.h"
+#include "Query/QueryManager.h"
+
+#include <wx/utils.h>
+
+#include <set>
+
+namespace selection {
+
+namespace {
+
+const wxString source = "WindowSelection::Worker::Entry";
+const wxString filterReport = "__SW:FilterReport";
+
+Filter::info item(const wxString& name, std::initializer_list<wxString> values)
+{
+    Filter::info i;
+    i.name = name;
+    for (const wxString& v : values)
+        i.parameters.append(v);
+    return i;
+}
+
+// A formatted cell as a number: colour markup and "{IGNORE}" removed.
+double cellNumber(wxString text)
+{
+    if (text.StartsWith("{CLR:"))
+        text = text.AfterFirst('}');
+    text = wxReplace(text, "{IGNORE}", "");
+    double value = 0;
+    wxString trimmed = wxReplace(wxReplace(text, ",", ""), "$", "");
+    trimmed.Trim(true).Trim(false);
+    if (!trimmed.ToCDouble(&value) || !std::isfinite(value))
+        return 0;
+    return value;
+}
+
+// Waits for a background run; false when the stop test ends the wait.
+bool awaitQuery(Query& query, const stats_run& run, wxString& error)
+{
+    while (!query.executeComplete(error)) {
+        if (!error.empty())
+            return true;
+        if (run.stopRequested && run.stopRequested())
+            return false;
+        wxMilliSleep(1);
+    }
+    return true;
+}
+
+Array<double> intsAsDoubles(const Array<int>& values)
+{
+    Array<double> out;
+    for (int i = 0; i < values.getSize(); ++i)
+        out.append(values.access(i));
+    return out;
+}
+
+} // namespace
+
+wxString tableDetailReport(int game)
+{
+    return wxString(game == 0 ? "Holdem" : "Omaha") + " Cash Player Statistics/Seatwise-Players";
+}
+
+void beginStatsRun(stats_run& run, int game)
+{
+    run.game = game;
+    const wxString name = tableDetailReport(game);
+    run.section = name.BeforeFirst('/');
+    run.report = name.AfterFirst('/');
+    run.savedOverrides = StatManager::inst()->getReportOverride(run.section, run.report);
+    run.scoring = WindowSelectionOptions::scoring();
+    run.currentLimitOnly = WindowSelectionOptions::currentLimitOnly();
+    run.parameters = Array<wxString>();
+    run.parameters.append(wxString::Format("%d", WindowSelectionOptions::minHandsRequired()));
+    Array<Array<wxString>> encoded;
+    WindowSelectionOptions::getFilters(run.filterTypes, encoded, run.filterActions, run.filterColors);
+    run.filterRules = Array<Array<wxString>>();
+    for (int f = 0; f < encoded.getSize(); ++f) {
+        Array<wxString> decoded;
+        for (int r = 0; r < encoded.access(f).getSize(); ++r)
+            decoded.append(decodeRule(encoded.access(f).access(r)));
+        run.filterRules.append(decoded);
+    }
+    run.tablesDone = 0;
+}
+
+wxString playerScore(const stats_run& run, const SelectionTableInfo& table)
+{
+    if (run.scoring == WindowSelectionOptions::scoring_none)
+        return wxString();
+    StatManager* stats = StatManager::inst();
+    const wxString category = scoreCategory(table.seats, table.structure);
+    Array<wxString> rules;
+    Array<double> scores;
+    if (run.scoring == WindowSelectionOptions::scoring_builtin)
+        WindowSelectionOptions::getScoreRulesBuiltin(category, rules, scores);
+    else
+        WindowSelectionOptions::getScoreRules(category, rules, scores, true);
+    auto expand = [&](const wxString& stat) {
+        const wxString value = stats->getStatValue(run.section, stat);
+        return value.empty() ? wxString() : stats->expandColumnExpr(run.section, value, true, true);
+    };
+    const wxString expression = rulesExpression(rules, scores, expand);
+    return scoreExpression(run.scoring, scoreWeight(table.seats), expression, expand("BB/100"));
+}
+
+Filter::group playerRestriction(const stats_run& run, const SelectionTableInfo& table)
+{
+    Filter::group root;
+    root.combination = Filter::group::combine_and;
+    root.section = run.game == 0 ? "Holdem Cash" : "Omaha Cash";
+    const wxString sql = playerRestrictionSql(table.players, table.siteId);
+    if (!sql.empty())
+        root.items.append(item("Hud - Players In", {sql}));
+    Filter::group players;
+    players.combination = Filter::group::combine_or;
+    if (sql.empty())
+        players.items.append(item("Hud - Players", {"-1", ""}));
+    root.groups.append(players);
+    if (run.currentLimitOnly) {
+        wxString limit = table.limit;
+        if (limit.Contains("10 max") || limit.Contains("9 max") || limit.Contains("8 max"))
+            limit = limit.BeforeLast('(').Trim(true);
+        Filter::group limits;
+        limits.combination = Filter::group::combine_or;
+        limits.items.append(item("Hud - Limits", {limit}));
+        root.groups.append(limits);
+    }
+    return root;
+}
+
+table_stats tableStatistics(stats_run& run, SelectionTableInfo& table, bool runQuery)
+{
+    table_stats out;
+    StatManager* stats = StatManager::inst();
+    Filter filter(wxString{});
+    SmartPointer<Query> query;
+    {
+        std::unique_lock<std::recursive_mutex> guard;
+        if (run.lock)
+            guard = std::unique_lock<std::recursive_mutex>(*run.lock);
+        if (table.query.isNull()) {
+            const wxString score = playerScore(run, table);
+            if (!score.empty()) {
+                Array<StatManager::st_override> list = run.savedOverrides.copy();
+                StatManager::st_override o;
+                o.key = "stat:value:_SW_PlayerScore";
+                o.value = score;
+                list.append(o);
+                stats->setReportOverride(run.section, run.report, list);
+            }
+            wxString error;
+            table.query = QueryManager::inst()->getQuery(tableDetailReport(run.game), error, false);
+            if (!score.empty())
+                stats->setReportOverride(run.section, run.report, run.savedOverrides);
+            if (table.query.isNull())
+                out.error = error;
+        }
+        query = table.query;
+        Filter::group root = playerRestriction(run, table);
+        filter.setFilters(root);
+    }
+    if (query.isNull())
+        return out;
+
+    if (run.tablesDone++ > 0)
+        query->setLogQuery(false);
+    if (runQuery && !run.connection.isNull()) {
+        query->executeBackground(run.connection, run.parameters, filter, false);
+        wxString error;
+        if (!awaitQuery(*query, run, error)) {
+            out.stopped = true;
+            return out;
+        }
+        if (!error.empty()) {
+            logMessage(source, "Statistics query failed: " + error);
+            out.error = error;
+        }
+        // A failed run has no rows to show.
+        SmartPointer<ResultSet> rows = error.empty() ? query->getResultSet() : SmartPointer<ResultSet>();
+        std::unique_lock<std::recursive_mutex> guard;
+        if (run.lock)
+            guard = std::unique_lock<std::recursive_mutex>(*run.lock);
+        table.result = rows;
+    }
+    SmartPointer<ResultSet> rows = table.result;
+    const int n = rows.isNull() ? 0 : rows->getRowCount();
+    out.withStats = n;
+
+    // The averages of the seated players.
+    if (n > 0) {
+        query->setResultSet(rows);
+        query->setSummary(true);
+        query->setSummaryAverage(true);
+        while (query->next()) {
+        }
+        rows->restart();
+        query->setResultSet(rows);
+    }
+    const double stackAverage = average(table.stacks);
+    const double tablesAverage = average(intsAsDoubles(table.tables));
+    int k = 0;
+    for (int c = 1; c < query->getDisplayColCount(); ++c) {
+        const wxString title = query->getDisplayColTitle(c);
+        if (title.StartsWith("{IMG:"))
+            continue;
+        ++k;
+        average_cell cell;
+        cell.column = 6 + k;
+        if (c == 1 && title == "Stack") {
+            cell.display = wxFormatMoney(stackAverage, 2, true, "$");
+            cell.sort = wxString::Format("%.2f", stackAverage);
+        } else if (c == 3 && title == "Tables") {
+            cell.display = cell.sort = wxString::Format("%.2f", tablesAverage);
+        } else if (n == 0) {
+            cell.display = " - ";
+            cell.sort = " ";
+        } else {
+            cell.display = cell.sort = query->getFormattedSummary(c);
+            if (cell.sort.StartsWith("{"))
+                cell.sort = cell.sort.AfterLast('}');
+            cell.sort = wxReplace(wxReplace(cell.sort, ",", ""), "$", "");
+        }
+        out.cells.append(cell);
+    }
+    if (n > 0)
+        query->setSummary(false);
+
+    // The filters' statistics at this table.
+    stat_lookup values;
+    std::vector<wxString> missing;
+    std::set<wxString> seen;
+    const Array<wxString> reportStats = n > 0 ? stats->getReportStats(run.section, run.report, true) : Array<wxString>();
+    for (int f = 0; f < run.filterRules.getSize(); ++f)
+        for (int r = 0; r < run.filterRules.access(f).getSize(); ++r) {
+            const wxString name = ruleStatistic(run.filterRules.access(f).access(r));
+            if (!seen.insert(name).second)
+                continue;
+            stat_values v;
+            if (name == " SW: Stack") {
+                v.values = table.stacks;
+            } else if (name == " SW: Stack in BBs") {
+                const double bb = table.structure == 0 ? table.bigBet : 2 * table.bigBet;
+                for (int i = 0; i < table.stacks.getSize(); ++i)
+                    v.values.append(bb > 0 ? table.stacks.access(i) / bb : 0);
+            } else if (name == " SW: Tables") {
+                v.values = intsAsDoubles(table.tables);
+            } else if (name == " SW: Buddies") {
+                int count = 0;
+                for (int i = 0; i < table.players.getSize(); ++i) {
+                    const bool buddy = run.isListedBuddy && run.isListedBuddy(table.players.access(i), table.siteId);
+                    v.values.append(buddy ? 1 : 0);
+                    count += buddy ? 1 : 0;
+                }
+                values[name] = v;
+                values[name].tableValue = count;
+                continue;
+            } else if (n > 0) {
+                const wxString stat = name == " SW: Score" ? wxString("_SW_PlayerScore") : name;
+                const int column = wxFindStringInArray(stat, reportStats);
+                if (column == -1) {
+                    missing.push_back(name);
+                    continue;
+                }
+                rows->restart();
+                query->setResultSet(rows);
+                while (query->next())
+                    v.values.append(cellNumber(query->getFormatted(column)));
+                rows->restart();
+                query->setResultSet(rows);
+            }
+            v.tableValue = average(v.values);
+            values[name] = v;
+        }
+
+    // Statistics the report lacks come from a report of their own.
+    if (!missing.empty() && runQuery && !run.connection.isNull()) {
+        Array<wxString> columns;
+        columns.append("_SW_PlayerNameReal");
+        for (const wxString& m : missing)
+            columns.append(m);
+        Array<wxString> conditions;
+        conditions.append("cnt_hands >= {1}");
+        SmartPointer<Query> extra;
+        {
+            std::unique_lock<std::recursive_mutex> guard;
+            if (run.lock)
+                guard = std::unique_lock<std::recursive_mutex>(*run.lock);
+            stats->addReport(run.section, filterReport, "", columns, conditions, false,
+                             Array<StatManager::st_orderby>(), Array<StatManager::st_override>(), false, "", false);
+            wxString error;
+            extra = QueryManager::inst()->getQuery(run.section + "/" + filterReport, error, false);
+            stats->remReport(run.section, filterReport);
+        }
+        if (!extra.isNull()) {
+            extra->setLogQuery(false);
+            extra->executeBackground(run.connection, run.parameters, filter, false);
+            wxString error;
+            if (!awaitQuery(*extra, run, error)) {
+                out.stopped = true;
+                return out;
+            }
+            if (error.empty()) {
+                for (size_t d = 0; d < missing.size(); ++d) {
+                    SmartPointer<ResultSet> extraRows = extra->getResultSet();
+                    if (extraRows.isNull())
+                        break;
+                    extraRows->restart();
+                    extra->setResultSet(extraRows);
+                    stat_values v;
+                    while (extra->next())
+                        v.values.append(cellNumber(extra->getString(static_cast<int>(d) + 1)));
+                    v.tableValue = average(v.values);
+                    values[missing[d]] = v;
+                }
+            }
+        }
+    }
+    out.filter = firstMatchingFilter(run.filterTypes, run.filterRules, values);
+    return out;
+}
+
+} // namespace selection

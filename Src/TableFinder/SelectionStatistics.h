@@ -1,0 +1,79 @@
+#pragma once
+
+// The statistics step of the table finder for one table: the statistics
+// query of the detail report restricted to the seated players (with the
+// player score built from the score rules), its run, the averages shown in
+// the table's row, and the filter that decides whether the row is hidden or
+// coloured. No window is touched here: the caller writes the results.
+
+#include "Database/Connection.h"
+#include "Foundation/Array.h"
+#include "Query/Filter.h"
+#include "Statistics/StatManager.h"
+#include "TableFinder/SelectionScoring.h"
+#include "TableFinder/SelectionTables.h"
+#include "TableFinder/WindowSelectionOptions.h"
+
+#include <wx/string.h>
+
+#include <functional>
+#include <mutex>
+
+namespace selection {
+
+// "Holdem Cash Player Statistics/Seatwise-Players" (game 0) or the Omaha one.
+wxString tableDetailReport(int game);
+
+// What one run of the statistics step shares across its tables.
+struct stats_run
+{
+    int game = 0;
+    wxString section;
+    wxString report;
+    Array<StatManager::st_override> savedOverrides;
+    SmartPointer<Connection> connection; // empty: no statistics are asked
+    Array<wxString> parameters;          // the minimum hands
+    WindowSelectionOptions::scoring_e scoring = WindowSelectionOptions::scoring_builtin;
+    bool currentLimitOnly = false;
+    Array<WindowSelectionOptions::filter_typ_e> filterTypes;
+    Array<Array<wxString>> filterRules; // decoded
+    Array<WindowSelectionOptions::filter_act_e> filterActions;
+    Array<long> filterColors;
+    // The buddies found in this filling of the list: name and site.
+    std::function<bool(const wxString& name, int siteId)> isListedBuddy;
+    std::function<bool()> stopRequested;
+    // Held while the score override is set and the query built.
+    std::recursive_mutex* lock = nullptr;
+    int tablesDone = 0;
+};
+
+// Reads the settings, the report's overrides and the filters once per run.
+void beginStatsRun(stats_run& run, int game);
+
+// One average cell of the table's row.
+struct average_cell
+{
+    int column = 0; // table list column (7 onward)
+    wxString display;
+    wxString sort;
+};
+
+struct table_stats
+{
+    int withStats = 0; // result rows: players with statistics
+    Array<average_cell> cells;
+    int filter = -1; // the filter applied, -1 none
+    bool stopped = false;
+    wxString error;
+};
+
+// Builds the table's statistics query (unless it has one), runs it when run
+// says so, and works out its averages and filter.
+table_stats tableStatistics(stats_run& run, SelectionTableInfo& table, bool runQuery);
+
+// The player-score expression of a table (empty when scoring is off).
+wxString playerScore(const stats_run& run, const SelectionTableInfo& table);
+// The restriction of a table's query to its seated players.
+Filter::group playerRestriction(const stats_run& run, const SelectionTableInfo& table);
+
+} // namespace selection
