@@ -51,6 +51,11 @@ protected:
         m_db->exec("DELETE FROM settings WHERE setting_name LIKE 'ar_%' OR setting_name LIKE 'icon_desc_%' OR "
                    "setting_name='my_player_id';"
                    "UPDATE player SET val_icon=0, val_icon_omaha=0;");
+        // The pool keeps the active database's settings in memory and skips
+        // a write of the value it holds: the rows removed behind its back
+        // must leave that copy too, or a setting stored again with the same
+        // value as an earlier test's never reaches the table.
+        ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(name(), true));
         wxString error;
         m_conn = ConnectionManager::inst()->getConnection(name(), error, true);
         ASSERT_FALSE(m_conn.isNull()) << error.utf8_string();
