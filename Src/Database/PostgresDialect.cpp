@@ -20,14 +20,21 @@ public:
     // The words at which the operands of a division end.
     static bool forEndItem(const wxString& token)
     {
-        static const char* const stops[] = {",",  "<",      ">",     "=",  "AND",    "OR",  "WHERE",
-                                            "HAVING", "GROUP", "BY", "SELECT", "FROM", "AS"};
-        for (const char* stop : stops)
+        static const wxString stops[] = {",",  "<",      ">",     "=",  "AND",    "OR",  "WHERE",
+                                         "HAVING", "GROUP", "BY", "SELECT", "FROM", "AS"};
+        for (const wxString& stop : stops)
             if (token.IsSameAs(stop, false))
                 return true;
         return false;
     }
 };
+
+// Whether the token is the one character c (the tokens are compared one by
+// one over statements of many thousands of them).
+bool isChar(const wxString& token, wxUniChar c)
+{
+    return token.length() == 1 && token[0] == c;
+}
 
 wxString join(const Array<wxString>& tokens, int from, int to)
 {
@@ -83,19 +90,19 @@ wxString PostgresConnection::fix(const wxString& sql)
 
     for (int i = 0; i < tokens.getSize();) {
         const wxString token = tokens.access(i);
-        if (token == " " || token == "(" || token == ")") {
+        if (isChar(token, ' ') || isChar(token, '(') || isChar(token, ')')) {
             ++i;
             continue;
         }
-        if (token == "/") {
+        if (isChar(token, '/')) {
             // The dividend reaches back to the nearest stop word or unmatched "(".
             int start = -1;
             int depth = 0;
             for (int j = i - 1; j >= 0; --j) {
                 const wxString& t = tokens.access(j);
-                if (t == ")")
+                if (isChar(t, ')'))
                     ++depth;
-                else if (t == "(")
+                else if (isChar(t, '('))
                     --depth;
                 if (depth < 0 || (depth == 0 && check::forEndItem(t))) {
                     start = j + 1;
@@ -107,9 +114,9 @@ wxString PostgresConnection::fix(const wxString& sql)
             depth = 0;
             for (int j = i + 1; j < tokens.getSize(); ++j) {
                 const wxString& t = tokens.access(j);
-                if (t == "(")
+                if (isChar(t, '('))
                     ++depth;
-                else if (t == ")")
+                else if (isChar(t, ')'))
                     --depth;
                 if (depth < 0 || (depth == 0 && check::forEndItem(t))) {
                     end = j - 1;
@@ -135,12 +142,12 @@ wxString PostgresConnection::fix(const wxString& sql)
             i = start + 1;
             continue;
         }
-        if (token.StartsWith("'") || token.StartsWith("\"") || wxFind(token, "[") < 0) {
+        if (token.empty() || token[0] == '\'' || token[0] == '"' || token.Find('[') == wxNOT_FOUND) {
             ++i;
             continue;
         }
 
-        int open = wxFind(token, "[");
+        int open = token.Find('[');
         wxString name = token.Left(open);
         int argLength = (int)token.length() - open - 2;
         wxString args = fix(argLength > 0 ? token.Mid(open + 1, argLength) : wxString());

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -462,18 +463,15 @@ bool AutoRate::rate(SmartPointer<Connection> connection, Array<wxString> players
             else if (own != "-1")
                 logMessage("AutoRate (Warning)", "The user's own player id is not a number: " + own);
         }
-        Array<wxString> statements;
+        Array<update> updates;
         if (holdem && !pass(connection, "Holdem", players, sites, excluded, minHands, handsSince, since, which,
-                            patMin, patMax, holdemLimits, details, icons, statements, error))
+                            patMin, patMax, holdemLimits, details, icons, updates, error))
             return false;
         if (omaha && !pass(connection, "Omaha", players, sites, excluded, minHands, handsSince, since, which, patMin,
-                           patMax, omahaLimits, details, icons, statements, error))
+                           patMax, omahaLimits, details, icons, updates, error))
             return false;
-        for (int i = 0; i < statements.getSize(); ++i) {
-            wxString statementError;
-            if (connection->execute(statements.access(i), statementError).isNull())
-                error += statementError + "\n";
-        }
+        for (int i = 0; i < updates.getSize(); ++i)
+            storeIcons(connection, updates.access(i), error);
     } catch (const std::exception& e) {
         error += wxString::FromUTF8(e.what()) + "\n";
     }
@@ -483,7 +481,7 @@ bool AutoRate::rate(SmartPointer<Connection> connection, Array<wxString> players
 bool AutoRate::pass(SmartPointer<Connection> connection, const wxString& game, const Array<wxString>& players,
                     const Array<int>& sites, const wxString& excluded, int minHands, bool handsSince,
                     const wxDateTime& since, pat_e which, int patMin, int patMax, const Array<int>& limits,
-                    Array<wxString>* details, Array<int>* icons, Array<wxString>& statements, wxString& error)
+                    Array<wxString>* details, Array<int>* icons, Array<update>& updates, wxString& error)
 {
     Array<icon_info> set;
     load(connection, set, game);
@@ -555,7 +553,33 @@ bool AutoRate::pass(SmartPointer<Connection> connection, const wxString& game, c
         return false;
     }
 
+    // Where each rule reads its statistic (-1: a statistic the report does
+    // not know, which passes) and its operator (an unknown one is ">="),
+    // found once for all the rows.
+    struct Compiled
+    {
+        int column = -1;
+        int op = 0;
+        double bound = 0, upper = 0;
+    };
+    std::vector<std::vector<Compiled>> compiled(set.getSize());
+    for (int i = 0; i < set.getSize(); ++i)
+        for (int r = 0; r < set.access(i).rules.getSize(); ++r) {
+            const rule_info& rule = set.access(i).rules.access(r);
+            Compiled c;
+            for (int k = 1; k < columns.getSize() && c.column < 0; ++k)
+                if (columns.access(k) == rule.statistic)
+                    c.column = k;
+            for (int o = 0; o < 5; ++o)
+                if (rule.oper == g_rop[o])
+                    c.op = o;
+            c.bound = wxGetAsDouble(rule.value, 0);
+            c.upper = wxGetAsDouble(rule.value2, 0);
+            compiled[i].push_back(c);
+        }
+
     const wxString column = game == "Holdem" ? "val_icon" : "val_icon_omaha";
+    Array<int> rated, stored;
     while (query->next()) {
         int player = 0;
         if (!wholeNumber(query->getFormatted(0), player)) {
@@ -572,35 +596,26 @@ bool AutoRate::pass(SmartPointer<Connection> connection, const wxString& game, c
                 detail.clear();
                 bool all = true;
                 for (int r = 0; r < icon.rules.getSize() && all; ++r) {
-                    const rule_info& rule = icon.rules.access(r);
-                    int at = -1;
-                    for (int c = 1; c < columns.getSize() && at < 0; ++c)
-                        if (columns.access(c) == rule.statistic)
-                            at = c;
-                    if (at < 0)
+                    const Compiled& c = compiled[i][r];
+                    if (c.column < 0)
                         continue;
                     const double kUnread = -1.234;
-                    double value = wxGetAsDouble(query->getString(at), kUnread);
-                    wxString shown = query->getFormatted(at);
+                    double value = wxGetAsDouble(query->getString(c.column), kUnread);
+                    wxString shown = query->getFormatted(c.column);
                     if (shown.Contains("{SYM:infinite}")) {
                         value = 100.0;
                         shown = "infinite";
                     }
                     shown.Replace("{IGNORE}", "");
-                    detail += rule.statistic + ": " + shown + ", ";
+                    detail += icon.rules.access(r).statistic + ": " + shown + ", ";
                     if (value == kUnread)
                         continue;
-                    const double bound = wxGetAsDouble(rule.value, 0), upper = wxGetAsDouble(rule.value2, 0);
-                    int op = 0;
-                    for (int o = 0; o < 5; ++o)
-                        if (rule.oper == g_rop[o])
-                            op = o;
-                    switch (op) {
-                    case 1: all = value > bound; break;
-                    case 2: all = value <= bound; break;
-                    case 3: all = value < bound; break;
-                    case 4: all = bound <= value && value <= upper; break;
-                    default: all = value >= bound; break;
+                    switch (c.op) {
+                    case 1: all = value > c.bound; break;
+                    case 2: all = value <= c.bound; break;
+                    case 3: all = value < c.bound; break;
+                    case 4: all = c.bound <= value && value <= c.upper; break;
+                    default: all = value >= c.bound; break;
                     }
                 }
                 if (all)
@@ -612,12 +627,44 @@ bool AutoRate::pass(SmartPointer<Connection> connection, const wxString& game, c
                 details->append(detail.Left(detail.length() >= 2 ? detail.length() - 2 : 0));
             if (icons)
                 icons->append(won->icon - 1);
-            statements.append(wxString::Format("UPDATE player SET %s=%d WHERE id_player=%d;", column, won->icon - 1,
-                                               player));
+            rated.append(player);
+            stored.append(won->icon - 1);
             break;
         }
     }
+    if (rated.getSize() > 0)
+        updates.append(update{column, rated, stored});
     return true;
+}
+
+bool AutoRate::storeIcons(SmartPointer<Connection> connection, const update& icons, wxString& error)
+{
+    // One statement for the pass; when it is refused (a player row the
+    // server will not change), each player's own, so that the others are
+    // still stored and every refusal is reported.
+    wxString values;
+    for (int i = 0; i < icons.players.getSize(); ++i)
+        values += wxString::Format("%s(%d,%d)", i ? "," : "", icons.players.access(i), icons.icons.access(i));
+    wxString batchError;
+    if (!connection
+             ->execute("UPDATE player SET " + icons.column + "=v.icon FROM (VALUES " + values +
+                           ") AS v(id, icon) WHERE player.id_player=v.id;",
+                       batchError)
+             .isNull())
+        return true;
+    bool stored = true;
+    for (int i = 0; i < icons.players.getSize(); ++i) {
+        wxString statementError;
+        if (connection
+                ->execute(wxString::Format("UPDATE player SET %s=%d WHERE id_player=%d;", icons.column,
+                                           icons.icons.access(i), icons.players.access(i)),
+                          statementError)
+                .isNull()) {
+            error += statementError + "\n";
+            stored = false;
+        }
+    }
+    return stored;
 }
 
 // ---------------------------------------------------------------------------

@@ -94,12 +94,21 @@ public:
 
 private:
     AutoRate() = default;
-    // One game's pass: its update statements appended; false with error when
-    // its report fails.
+    // The icons one pass stores: player ids and their values of a column.
+    struct update
+    {
+        wxString column;
+        Array<int> players;
+        Array<int> icons;
+    };
+    // One game's pass: what it stores appended to updates (nothing when no
+    // player is rated); false with error when its report fails.
     bool pass(SmartPointer<Connection> connection, const wxString& game, const Array<wxString>& players,
               const Array<int>& sites, const wxString& excluded, int minHands, bool handsSince,
               const wxDateTime& since, pat_e which, int patMin, int patMax, const Array<int>& limits,
-              Array<wxString>* details, Array<int>* icons, Array<wxString>& statements, wxString& error);
+              Array<wxString>* details, Array<int>* icons, Array<update>& updates, wxString& error);
+    // Stores a pass's icons; false with each refusal appended to error.
+    static bool storeIcons(SmartPointer<Connection> connection, const update& icons, wxString& error);
 };
 
 class AutoRateOptions

@@ -112,6 +112,9 @@ wxString fillParameters(wxString text, const Array<wxString>& parameters)
 // sub-selects. Names of five characters or fewer do not count.
 Array<wxString> referencedTables(const wxString& text, const Array<wxString>& tables)
 {
+    // The words compared with every token are made once: a filter may hold
+    // thousands of tokens (a list of players).
+    static const wxString kSelect = "SELECT", kWhere = "WHERE", kOpen = "(", kClose = ")";
     StringTokenizer tokenizer;
     Array<wxString> tokens = tokenizer.tokenize(text, "[](), +-*/=<>\r\n", StringTokenizer::RETURN_DELIMITERS);
     Array<wxString> referenced;
@@ -120,33 +123,32 @@ Array<wxString> referencedTables(const wxString& text, const Array<wxString>& ta
     int whereDepth = 0;
     for (int i = 0; i < tokens.getSize(); ++i) {
         const wxString& token = tokens.access(i);
-        if (token.IsSameAs("SELECT", false))
+        if (token.IsSameAs(kSelect, false))
             ++selectDepth;
         bool examine = selectDepth <= 0;
         if (!examine) {
-            if (token == "(") {
+            if (token == kOpen) {
                 ++parenDepth;
-            } else if (token == ")") {
+            } else if (token == kClose) {
                 if (parenDepth > 0) {
                     --parenDepth;
                 } else {
                     --selectDepth;
                     --whereDepth;
                 }
-            } else if (token.IsSameAs("WHERE", false)) {
+            } else if (token.IsSameAs(kWhere, false)) {
                 ++whereDepth;
             }
             examine = whereDepth == selectDepth;
         }
-        if (!examine || !token.Contains("."))
+        if (!examine || token.Find('.') == wxNOT_FOUND)
             continue;
-        bool known = false;
-        for (int t = 0; t < tables.getSize() && !known; ++t)
-            known = token.StartsWith(tables.access(t) + ".");
-        if (!known)
-            continue;
+        // Table names hold no ".": the token names a table when the text
+        // before its first "." is one.
         const wxString table = token.BeforeFirst('.');
-        if (table.length() > 5 && wxFindStringInArray(table, referenced) < 0)
+        if (table.length() <= 5 || wxFindStringInArray(table, tables) < 0)
+            continue;
+        if (wxFindStringInArray(table, referenced) < 0)
             referenced.append(table);
     }
     return referenced;

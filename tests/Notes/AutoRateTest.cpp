@@ -20,6 +20,9 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -32,7 +35,11 @@ namespace {
 class AutoRateTest : public FreshSettings
 {
 public:
-    static void TearDownTestSuite() { vltest::ImportedStarsHands::release(); }
+    static void TearDownTestSuite()
+    {
+        vltest::ImportedStarsHands::release();
+        s_second.reset();
+    }
 
 protected:
     void SetUp() override
@@ -51,6 +58,11 @@ protected:
         m_db->exec("DELETE FROM settings WHERE setting_name LIKE 'ar_%' OR setting_name LIKE 'icon_desc_%' OR "
                    "setting_name='my_player_id';"
                    "UPDATE player SET val_icon=0, val_icon_omaha=0;");
+        // The pool keeps the active database's settings in memory and skips
+        // a write of the value it holds: the rows removed behind its back
+        // must leave that copy too, or a setting stored again with the same
+        // value as an earlier test's never reaches the table.
+        ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(name(), true));
         wxString error;
         m_conn = ConnectionManager::inst()->getConnection(name(), error, true);
         ASSERT_FALSE(m_conn.isNull()) << error.utf8_string();
@@ -62,6 +74,48 @@ protected:
     }
 
     static wxString name() { return vltest::ImportedStarsHands::name(); }
+
+    // A second database, imported once per suite: real Omaha cash hands of
+    // players with several hands each (the first database's one Omaha cash
+    // hand is folded round to the big blind) and a Hold'em file. It is
+    // configured again in every test (each starts from empty settings); the
+    // first database stays the active one, and its connection is taken
+    // again, since configuring a database closes the pool's connections.
+    static wxString secondName() { return "Omaha hands"; }
+    vltest::PgTestDatabase* second()
+    {
+        if (s_second)
+            dbtest::addDatabase(secondName(), s_second->name());
+        else {
+            auto db = std::make_unique<vltest::PgTestDatabase>();
+            const wxString second = dbtest::addDatabase(secondName(), db->name());
+            EXPECT_TRUE(ConnectionManager::inst()->setActiveDatabase(second, true));
+            Array<wxString> files;
+            const wxString base = wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/cash/Stars/Flop/");
+            for (const char* file : {"5-Card-PLO-6max-USD-3.00-6.00-201303.txt",
+                                     "6-Card-PLO-6max-USD-0.10-0.25-202201.multiway.allin.deadcards.txt",
+                                     "6-Card-PLO-6max-USD-0.25-0.50-202004.txt", "PLO-6max-USD-2.00-4.00-201403.2.partial.txt",
+                                     "PLO-6max-USD-200-400-201505.rit.leaves.table.txt",
+                                     "PLO-FR-USD-0.01-0.02-201006.sidepots.txt",
+                                     "PLO8-9max-USD-0.01-0.02-20100829.No.VPIP.from.posted.bb.txt",
+                                     "NLHE-6max-USD-0.05-0.10-200911.txt"})
+                files.append(base + file);
+            const bool imported =
+                ImportManual::inst()->startImportingFiles(files, false) == wxOK && vltest::waitForManualImport(600000);
+            EXPECT_TRUE(imported);
+            EXPECT_TRUE(ConnectionManager::inst()->setActiveDatabase(name(), true));
+            if (imported)
+                s_second = std::move(db);
+        }
+        wxString error;
+        m_conn = ConnectionManager::inst()->getConnection(name(), error, true);
+        EXPECT_FALSE(m_conn.isNull()) << error.utf8_string();
+        if (s_second)
+            s_second->exec("DELETE FROM settings WHERE setting_name LIKE 'ar_%' OR setting_name='my_player_id';"
+                           "UPDATE player SET val_icon=0, val_icon_omaha=0;");
+        return s_second.get();
+    }
+    static inline std::unique_ptr<vltest::PgTestDatabase> s_second;
     std::string scalar(const std::string& sql) { return m_db->scalar(sql); }
     void setRaw(const std::string& setting, const std::string& value)
     {
@@ -78,9 +132,11 @@ protected:
         int site = 0;
         int hands = 0, vpip = 0, pfr = 0, aggressive = 0, calls = 0;
     };
-    std::vector<Counts> holdemCounts()
+    std::vector<Counts> holdemCounts() { return gameCounts(*m_db, "holdem"); }
+    // The same of a game ("holdem", "omaha") of any test database.
+    static std::vector<Counts> gameCounts(const vltest::PgTestDatabase& db, const std::string& game)
     {
-        const std::string rows = scalar(
+        const std::string rows = db.scalar(
             "SELECT string_agg(concat_ws('|', id_player, id_site, hands, vpip, pfr, aggr, calls, player_name), "
             "E'\\n') FROM (SELECT p.id_player, p.id_site, p.player_name, count(*) AS hands, "
             "sum(CASE WHEN s.flg_vpip THEN 1 ELSE 0 END) AS vpip, "
@@ -88,7 +144,7 @@ protected:
             "sum((CASE WHEN s.flg_f_bet THEN 1 ELSE 0 END) + s.cnt_f_raise + (CASE WHEN s.flg_t_bet THEN 1 ELSE 0 "
             "END) + s.cnt_t_raise + (CASE WHEN s.flg_r_bet THEN 1 ELSE 0 END) + s.cnt_r_raise) AS aggr, "
             "sum(s.cnt_f_call + s.cnt_t_call + s.cnt_r_call) AS calls "
-            "FROM holdem_hand_player_statistics s JOIN player p ON p.id_player = s.id_player "
+            "FROM " + game + "_hand_player_statistics s JOIN player p ON p.id_player = s.id_player "
             "GROUP BY p.id_player, p.id_site, p.player_name) t");
         std::vector<Counts> out;
         std::istringstream lines(rows);
@@ -154,13 +210,22 @@ protected:
 
     bool rateAll(const std::vector<Counts>& players, wxString& error, bool holdem = true, bool omaha = false)
     {
+        return rateOn(m_conn, players, error, holdem, omaha);
+    }
+    static bool rateOn(SmartPointer<Connection> connection, const std::vector<Counts>& players, wxString& error,
+                       bool holdem, bool omaha)
+    {
         Array<wxString> names;
         Array<int> sites;
         for (const Counts& c : players) {
             names.append(wxString::FromUTF8(c.name));
             sites.append(c.site);
         }
-        return AutoRate::inst()->ratePlayers(m_conn, names, sites, nullptr, nullptr, holdem, omaha, error);
+        return AutoRate::inst()->ratePlayers(connection, names, sites, nullptr, nullptr, holdem, omaha, error);
+    }
+    static std::string iconIn(const vltest::PgTestDatabase& db, const char* column, int id)
+    {
+        return db.scalar(std::string("SELECT ") + column + " FROM player WHERE id_player=" + std::to_string(id));
     }
 
     std::string iconOf(int id) { return scalar("SELECT val_icon FROM player WHERE id_player=" + std::to_string(id)); }
@@ -681,6 +746,108 @@ TEST_F(AutoRateTest, AnAliasOfTheUsersOwnPlayerIsRatedAsItsMaster)
     // the master; only the listed player's own id is compared with the
     // user's.
     EXPECT_NE("0", iconOf(master.id));
+}
+
+// The Omaha pass reads the Omaha tables: players with real Omaha counts get
+// the icons those counts call for, in val_icon_omaha only.
+TEST_F(AutoRateTest, OmahaPlayersGetTheIconsTheirOmahaCountsCallFor)
+{
+    vltest::PgTestDatabase* db = second();
+    ASSERT_NE(nullptr, db);
+    Array<AutoRate::icon_info> icons;
+    AutoRate::inst()->loadData(AutoRate::defaultRules(), icons);
+    AutoRate::inst()->save(secondName(), icons, "Omaha");
+    AutoRateOptions::minHands(secondName(), 1);
+    const std::vector<Counts> players = gameCounts(*db, "omaha");
+    std::set<int> kinds;
+    int voluntary = 0;
+    for (const Counts& c : players) {
+        if (c.calls > 0)
+            kinds.insert(expectedIcon(c));
+        if (c.vpip > 0 && c.vpip < c.hands)
+            ++voluntary;
+    }
+    // Players who sometimes play and sometimes fold, and several icons.
+    ASSERT_GT(voluntary, 2);
+    ASSERT_GT(kinds.size(), 1u);
+    wxString error;
+    SmartPointer<Connection> connection = ConnectionManager::inst()->getConnection(secondName(), error, true);
+    ASSERT_FALSE(connection.isNull()) << error.utf8_string();
+    ASSERT_TRUE(rateOn(connection, players, error, false, true)) << error.utf8_string();
+    for (const Counts& c : players) {
+        if (c.calls > 0) {
+            EXPECT_EQ(std::to_string(expectedIcon(c)), iconIn(*db, "val_icon_omaha", c.id))
+                << c.name << " VP$IP " << c.vpip << "/" << c.hands << " PFR " << c.pfr;
+        }
+    }
+    EXPECT_EQ("0", db->scalar("SELECT count(*) FROM player WHERE val_icon <> 0"));
+}
+
+// Two databases rated at the same time, each by its own rules: the first by
+// the built-in ones (no Omaha rules), the second with one Hold'em icon for
+// everybody and the built-in Omaha rules.
+TEST_F(AutoRateTest, TwoDatabasesRatedAtOnceEachGetTheirOwnIcons)
+{
+    vltest::PgTestDatabase* db = second();
+    ASSERT_NE(nullptr, db);
+    storeDefaults("Holdem");
+    AutoRateOptions::minHands(name(), 1);
+    Array<AutoRate::icon_info> everyone, omaha;
+    AutoRate::inst()->loadData("9\tEveryone\t1\t\"Hands\",\">=\",\"0\",\"\"|\n", everyone);
+    AutoRate::inst()->save(secondName(), everyone, "Holdem");
+    AutoRate::inst()->loadData(AutoRate::defaultRules(), omaha);
+    AutoRate::inst()->save(secondName(), omaha, "Omaha");
+    AutoRateOptions::minHands(secondName(), 1);
+
+    const std::vector<Counts> firstHoldem = holdemCounts();
+    const std::vector<Counts> secondHoldem = gameCounts(*db, "holdem"), secondOmaha = gameCounts(*db, "omaha");
+    ASSERT_FALSE(secondHoldem.empty());
+    bool otherThanEveryone = false;
+    for (const Counts& c : firstHoldem)
+        otherThanEveryone = otherThanEveryone || (c.calls > 0 && expectedIcon(c) != 8);
+    ASSERT_TRUE(otherThanEveryone);
+    std::vector<Counts> secondAll = secondHoldem;
+    secondAll.insert(secondAll.end(), secondOmaha.begin(), secondOmaha.end());
+
+    std::atomic<bool> go{false};
+    std::atomic<int> failures{0};
+    std::mutex errorLock;
+    std::string errors;
+    auto run = [&](const wxString& database, const std::vector<Counts>& players) {
+        wxString error;
+        SmartPointer<Connection> c = ConnectionManager::inst()->getConnection(database, error, true);
+        while (!go)
+            std::this_thread::yield();
+        for (int round = 0; round < 3; ++round)
+            if (c.isNull() || !rateOn(c, players, error, true, true)) {
+                ++failures;
+                std::lock_guard<std::mutex> lock(errorLock);
+                errors += error.utf8_string() + "\n";
+            }
+    };
+    std::vector<std::thread> runs;
+    runs.emplace_back(run, name(), firstHoldem);
+    runs.emplace_back(run, secondName(), secondAll);
+    runs.emplace_back(run, name(), firstHoldem);
+    runs.emplace_back(run, secondName(), secondAll);
+    go = true;
+    for (std::thread& t : runs)
+        t.join();
+    ASSERT_EQ(0, failures.load()) << errors;
+
+    for (const Counts& c : firstHoldem) {
+        if (c.calls > 0) {
+            EXPECT_EQ(std::to_string(expectedIcon(c)), iconOf(c.id)) << c.name;
+        }
+    }
+    EXPECT_EQ("0", scalar("SELECT count(*) FROM player WHERE val_icon_omaha <> 0"));
+    for (const Counts& c : secondHoldem)
+        EXPECT_EQ("8", iconIn(*db, "val_icon", c.id)) << c.name;
+    for (const Counts& c : secondOmaha) {
+        if (c.calls > 0) {
+            EXPECT_EQ(std::to_string(expectedIcon(c)), iconIn(*db, "val_icon_omaha", c.id)) << c.name;
+        }
+    }
 }
 
 // A manual import rates the players it adds when the database asks for it.
