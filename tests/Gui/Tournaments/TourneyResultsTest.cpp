@@ -17,6 +17,7 @@
 #include "Gui/Stats/HOWindowFrameHandHistory.h"
 #include "Gui/Tournaments/HOWindowDialogTourneyResults.h"
 #include "Import/ImportManual.h"
+#include "Query/FilterManager.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -47,6 +48,12 @@ protected:
             wxImage::AddHandler(new wxPNGHandler);
         m_previous = Options::getDirectory();
         Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
+        // The filter items ("Results Needed") the program loads at start-up.
+        static const bool filters = [] {
+            FilterManager::inst()->loadFilters();
+            return true;
+        }();
+        (void)filters;
         // The user is the player with the most tournaments.
         m_me = number("SELECT id_player FROM tourney_holdem_results GROUP BY id_player ORDER BY count(*) DESC, "
                       "id_player LIMIT 1");
@@ -189,7 +196,7 @@ TEST_F(TourneyResults, TournamentSaveWritesExactlyTheChangedColumn)
     HOWindowDialogTourneyResults* editor = openEditor();
     const std::string tourney = idOf(editor, 0);
     const std::string before = summaryRow(tourney);
-    const std::string others = scalar("SELECT string_agg(id_tourney || amt_buyin || '|' || coalesce(cnt_players, 0), "
+    const std::string others = scalar("SELECT string_agg(id_tourney || '|' || amt_buyin || '|' || coalesce(cnt_players, 0), "
                                       "',') FROM tourney_holdem_summary WHERE id_tourney <> " + tourney);
 
     // Nothing changed: nothing written, nothing said.
@@ -202,7 +209,7 @@ TEST_F(TourneyResults, TournamentSaveWritesExactlyTheChangedColumn)
     EXPECT_TRUE(m_boxes.boxes.empty()) << m_boxes.boxes[0].message;
     std::string expected = before.substr(0, before.rfind('|')) + "|77";
     EXPECT_EQ(expected, summaryRow(tourney));
-    EXPECT_EQ(others, scalar("SELECT string_agg(id_tourney || amt_buyin || '|' || coalesce(cnt_players, 0), ',') FROM "
+    EXPECT_EQ(others, scalar("SELECT string_agg(id_tourney || '|' || amt_buyin || '|' || coalesce(cnt_players, 0), ',') FROM "
                              "tourney_holdem_summary WHERE id_tourney <> " + tourney));
     // The same tournament stays selected and shows what was stored.
     EXPECT_EQ(tourney, idOf(editor, grid(editor->getTournaments())->getActiveRow()));
@@ -292,7 +299,8 @@ TEST_F(TourneyResults, PlayerSaveAndItsFailure)
     pumpUntil([] { return false; }, 100);
     ASSERT_GE(results->getActiveRow(), 0);
     EXPECT_EQ(player, wxAtoi(results->getSortDataIndex(results->getActiveRow(), 1)));
-    EXPECT_EQ("36.40", editor->getPlyWon()->GetValue());
+    // The fields keep what was typed.
+    EXPECT_EQ("36.4", editor->getPlyWon()->GetValue());
     EXPECT_EQ("2", editor->getPlyFinish()->GetValue());
 
     // A statement the server refuses: "Database Error", the typed values kept.
