@@ -195,6 +195,14 @@ void WindowDialogLimitAdjustPanel::updateLimit()
     m_preview->ChangeValue(LimitAdjust::compose(parts));
 }
 
+void WindowDialogLimitAdjustPanel::clearExisting()
+{
+    // The box shows no name once the preview is composed again.
+    m_existing->SetSelection(wxNOT_FOUND);
+    if (!m_existing->GetValue().empty())
+        m_existing->ChangeValue(wxEmptyString);
+}
+
 void WindowDialogLimitAdjustPanel::changeExisting(wxCommandEvent&)
 {
     m_preview->ChangeValue(m_existing->GetStringSelection());
@@ -202,14 +210,14 @@ void WindowDialogLimitAdjustPanel::changeExisting(wxCommandEvent&)
 
 void WindowDialogLimitAdjustPanel::changeCurrency(wxCommandEvent&)
 {
-    m_existing->SetSelection(wxNOT_FOUND);
+    clearExisting();
     updateBlinds();
     updateLimit();
 }
 
 void WindowDialogLimitAdjustPanel::changeStructure(wxCommandEvent&)
 {
-    m_existing->SetSelection(wxNOT_FOUND);
+    clearExisting();
     m_noLimit = m_structure->GetSelection() != 0;
     updateBlinds();
     updateLimit();
@@ -217,7 +225,7 @@ void WindowDialogLimitAdjustPanel::changeStructure(wxCommandEvent&)
 
 void WindowDialogLimitAdjustPanel::changeBlinds(wxCommandEvent&)
 {
-    m_existing->SetSelection(wxNOT_FOUND);
+    clearExisting();
     updateLimit();
 }
 

@@ -71,6 +71,7 @@ private:
     // Whether the page's database is the active one (whose limits the
     // lookup cache holds).
     bool isActive() const;
+    void clearExisting();
     int box(const wxString& message, const wxString& caption, int style, bool optOut = false);
 
     wxString m_database;

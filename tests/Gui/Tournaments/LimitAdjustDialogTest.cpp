@@ -192,6 +192,7 @@ TEST_F(LimitAdjustDialog, PreviewFollowsTheControls)
     EXPECT_EQ(existing, holdem->getPreview()->GetValue());
     choose(holdem, holdem->getSeats(), "(2 max)");
     EXPECT_EQ(wxNOT_FOUND, holdem->getExisting()->GetSelection());
+    EXPECT_EQ("", holdem->getExisting()->GetValue());
     EXPECT_EQ("$0.02/$0.04 (2 max)", holdem->getPreview()->GetValue());
     sessionsOf(holdem);
     EXPECT_TRUE(guitest::screenshot(dialog, "limit-adjust"));
