@@ -75,6 +75,20 @@ void addRow(wxFlexGridSizer* grid, wxWindow* parent, const wxString& label, wxWi
     grid->Add(control, 1, wxEXPAND);
 }
 
+// A list bound to its query, rows highlighted, without the configure and
+// expand buttons.
+QueryReportCtrl* newList(wxWindow* parent, int id, const wxString& name, const wxString& query)
+{
+    auto* list = new QueryReportCtrl(parent, id, name, wxEmptyString);
+    wxString err;
+    if (!list->setQuery(query, err))
+        logMessage(kSource, err);
+    list->allowReportConfig(false);
+    list->allowReportExpand(false);
+    list->getReport()->allowRowHighlight(true);
+    return list;
+}
+
 wxHyperlinkCtrl* link(wxWindow* parent, int id, const wxString& label)
 {
     auto* hl = new wxHyperlinkCtrl(parent, id, label, wxEmptyString);
@@ -111,13 +125,7 @@ void HOWindowDialogTourneyResults::display(wxString const& game)
 HOWindowDialogTourneyResults::HOWindowDialogTourneyResults(wxString const& game)
     : WindowDialog(nullptr, game + " Tournament Results", true, true, true, true, false, false), m_game(game)
 {
-    wxString err;
-    m_rptTournaments = new QueryReportCtrl(this, ID_TOURNAMENTS, "Tournaments", wxEmptyString);
-    if (!m_rptTournaments->setQuery(game + " Tournament Tournament/Results-Tournaments-ByDate", err))
-        logMessage(kSource, err);
-    m_rptTournaments->allowReportConfig(false);
-    m_rptTournaments->allowReportExpand(false);
-    m_rptTournaments->getReport()->allowRowHighlight(true);
+    m_rptTournaments = newList(this, ID_TOURNAMENTS, "Tournaments", game + " Tournament Tournament/Results-Tournaments-ByDate");
     m_rptTournaments->getReport()->allowMultiHighlight(true);
     m_slots += m_rptTournaments->sigLoaded()->connect(this, &HOWindowDialogTourneyResults::rptTnyLoaded);
 
@@ -126,19 +134,9 @@ HOWindowDialogTourneyResults::HOWindowDialogTourneyResults(wxString const& game)
                                     "wxFlatNotebook");
     auto* resultsPage = new wxPanel(m_notebook, wxID_ANY);
     auto* handsPage = new wxPanel(m_notebook, wxID_ANY);
-    m_rptResults = new QueryReportCtrl(resultsPage, ID_RESULTS, "Results", wxEmptyString);
-    if (!m_rptResults->setQuery(game + " Tournament Tournament/Results-Tournament", err))
-        logMessage(kSource, err);
-    m_rptResults->allowReportConfig(false);
-    m_rptResults->allowReportExpand(false);
-    m_rptResults->getReport()->allowRowHighlight(true);
+    m_rptResults = newList(resultsPage, ID_RESULTS, "Results", game + " Tournament Tournament/Results-Tournament");
     m_slots += m_rptResults->sigLoaded()->connect(this, &HOWindowDialogTourneyResults::rptTnyLoaded);
-    m_rptHands = new QueryReportCtrl(handsPage, ID_HANDS, "Hands", wxEmptyString);
-    if (!m_rptHands->setQuery(game + " Tournament Hand/Results-Tournament-Hands", err))
-        logMessage(kSource, err);
-    m_rptHands->allowReportConfig(false);
-    m_rptHands->allowReportExpand(false);
-    m_rptHands->getReport()->allowRowHighlight(true);
+    m_rptHands = newList(handsPage, ID_HANDS, "Hands", game + " Tournament Hand/Results-Tournament-Hands");
     m_rptHands->loadWhenHidden(true);
 
     // The tournament fields.
@@ -266,17 +264,8 @@ void HOWindowDialogTourneyResults::retrieve()
 {
     Filter filter{wxString()};
     filter.load(m_filterText);
-    if (m_chkTnyOnly->GetValue()) {
-        Filter::group root;
-        filter.getFilters(root);
-        root.section = m_game + " Tournament";
-        root.combination = Filter::group::combine_and;
-        Filter::info needed;
-        needed.name = "Results Needed";
-        needed.description = "Results Needed";
-        root.items.append(needed);
-        filter.setFilters(root);
-    }
+    if (m_chkTnyOnly->GetValue())
+        filter.requireFilter(m_game + " Tournament", "Results Needed");
     wxString err;
     if (!m_rptTournaments->load(Array<wxString>(), filter, err, false, false))
         logMessage(kSource, err);

@@ -4,6 +4,7 @@
 // their hands), and a database that is not the active one.
 #include "GuiFakes.h"
 #include "GuiTestUtil.h"
+#include "ManualImportRun.h"
 #include "PurgeDatabase.h"
 
 #include "Database/ConnectionManager.h"
@@ -17,6 +18,7 @@
 #include "Gui/Shell/ShellServices.h"
 #include "Gui/Tournaments/WindowDialogLimitAdjust.h"
 #include "Gui/Tournaments/WindowDialogLimitAdjustPanel.h"
+#include "Import/ImportManual.h"
 #include "Tournaments/CurrencyManager.h"
 
 #include <wx/checkbox.h>
@@ -324,6 +326,33 @@ TEST_F(LimitAdjustDialog, AnotherDatabaseLeavesTheActiveOneAlone)
     EXPECT_EQ(activeLimits, scalar("SELECT string_agg(id_limit || limit_name, ',' ORDER BY id_limit) FROM holdem_limit"));
     EXPECT_EQ(nextBefore, LookupManager::inst()->getNextLimitId());
     EXPECT_EQ(-1, LookupManager::inst()->getLimitId("$3/$6 Joe's"));
+}
+
+TEST_F(LimitAdjustDialog, ImportRunningIntoTheDatabaseRefusesTheChange)
+{
+    WindowDialogLimitAdjust* dialog = openDialog(m_name);
+    WindowDialogLimitAdjustPanel* holdem = dialog->getHoldem();
+    ReportCtrl* grid = sessionsOf(holdem);
+    grid->setActiveRow(0, false, false, true);
+    const std::string session = grid->getDataIndex(0, 0).utf8_string();
+    const std::string before = limitOfSessions(session);
+    choose(holdem, holdem->getExisting(), holdem->getExisting()->GetString(0));
+
+    ImportManual* im = ImportManual::inst();
+    ASSERT_EQ(wxOK, im->startImportingDirectory(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/cash/Stars"),
+                                                true, false));
+    im->pauseImport();
+    ASSERT_TRUE(im->isRunning());
+    change(holdem);
+    im->resumeImport();
+    im->stopImport();
+    EXPECT_TRUE(vltest::waitForManualImport(120000));
+    ASSERT_EQ(1u, m_boxes.boxes.size());
+    EXPECT_EQ("Errors During Update", m_boxes.boxes[0].caption);
+    EXPECT_TRUE(m_boxes.boxes[0].message.StartsWith("There were errors during the update:\n\n"))
+        << m_boxes.boxes[0].message;
+    EXPECT_GT(m_boxes.boxes[0].message.length(), wxString("There were errors during the update:\n\n").length());
+    EXPECT_EQ(before, limitOfSessions(session));
 }
 
 TEST_F(LimitAdjustDialog, OpensFromTheDatabaseManagersButton)
