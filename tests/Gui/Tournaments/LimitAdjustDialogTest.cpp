@@ -355,6 +355,25 @@ TEST_F(LimitAdjustDialog, ImportRunningIntoTheDatabaseRefusesTheChange)
     EXPECT_EQ(before, limitOfSessions(session));
 }
 
+TEST_F(LimitAdjustDialog, NoConnectionIsSaidAsADatabaseError)
+{
+    WindowDialogLimitAdjust* dialog = openDialog(m_name);
+    WindowDialogLimitAdjustPanel* holdem = dialog->getHoldem();
+    ReportCtrl* grid = sessionsOf(holdem);
+    grid->setActiveRow(0, false, false, true);
+    const std::string session = grid->getDataIndex(0, 0).utf8_string();
+    const std::string before = limitOfSessions(session);
+    // The database's server can no longer be reached.
+    dbtest::addDatabase(m_name, m_copy, "postgres", 1);
+    holdem->getPreview()->ChangeValue("$7/$14");
+    change(holdem);
+    ASSERT_EQ(1u, m_boxes.boxes.size());
+    EXPECT_EQ("Database Error", m_boxes.boxes[0].caption);
+    EXPECT_FALSE(m_boxes.boxes[0].message.empty());
+    EXPECT_EQ(before, limitOfSessions(session));
+    EXPECT_EQ("0", scalar("SELECT count(*) FROM holdem_limit WHERE limit_name = '$7/$14'"));
+}
+
 TEST_F(LimitAdjustDialog, OpensFromTheDatabaseManagersButton)
 {
     wxString title;

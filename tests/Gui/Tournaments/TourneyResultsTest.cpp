@@ -16,13 +16,16 @@
 #include "Gui/Shell/ShellServices.h"
 #include "Gui/Stats/HOWindowFrameHandHistory.h"
 #include "Gui/Tournaments/HOWindowDialogTourneyResults.h"
+#include "Gui/Tournaments/WindowDialogAddTableType.h"
 #include "Import/ImportManual.h"
+#include "Tournaments/TourneyDetect.h"
 #include "Query/FilterManager.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filename.h>
+#include <wx/hyperlink.h>
 #include <wx/image.h>
 #include <wx/listbase.h>
 #include <wx/textctrl.h>
@@ -314,6 +317,21 @@ TEST_F(TourneyResults, PlayerSaveAndItsFailure)
     EXPECT_EQ("2|36.40|1|5.00|0|0.00|true", resultRow(tourney, player));
 }
 
+TEST_F(TourneyResults, ServerGoneBeforeASaveKeepsTheTypedValues)
+{
+    HOWindowDialogTourneyResults* editor = openEditor();
+    const std::string tourney = idOf(editor, 0);
+    const std::string before = summaryRow(tourney);
+    dbtest::addDatabase(m_name, m_copy, "postgres", 1);
+    editor->getTnyBuyin()->SetValue("55");
+    click(editor, HOWindowDialogTourneyResults::ID_TNY_SAVE);
+    ASSERT_EQ(1u, m_boxes.boxes.size());
+    EXPECT_EQ("Database Error", m_boxes.boxes[0].caption);
+    EXPECT_FALSE(m_boxes.boxes[0].message.empty());
+    EXPECT_EQ("55", editor->getTnyBuyin()->GetValue());
+    EXPECT_EQ(before, summaryRow(tourney));
+}
+
 TEST_F(TourneyResults, EmptyListsRingTheBell)
 {
     exec("UPDATE tourney_holdem_summary SET summary = 'stored'");
@@ -364,6 +382,32 @@ TEST_F(TourneyResults, StoredFilterShowsOnTheButton)
     EXPECT_EQ("&Filters ON", editor->getFilterButton()->GetLabel());
     EXPECT_EQ(wxColour(0, 0, 255), editor->getFilterButton()->GetForegroundColour());
     EXPECT_EQ(0, grid(editor->getTournaments())->getRowCount());
+}
+
+TEST_F(TourneyResults, AddedTableTypeIsOfferedAndChosen)
+{
+    HOWindowDialogTourneyResults* editor = openEditor();
+    const unsigned before = editor->getTableType()->GetCount();
+    const wxString shown = editor->getTableType()->GetStringSelection();
+    wxString preset;
+    OnModal<WindowDialogAddTableType> add([&](WindowDialogAddTableType* d) {
+        preset = d->getType()->GetValue();
+        d->getTables()->SetValue("13");
+        wxCommandEvent press(wxEVT_BUTTON, WindowDialogAddTableType::ID_ADD);
+        d->GetEventHandler()->ProcessEvent(press);
+    });
+    wxHyperlinkEvent link(editor, HOWindowDialogTourneyResults::ID_ADD_TABLE_TYPE, "");
+    editor->GetEventHandler()->ProcessEvent(link);
+    ASSERT_TRUE(add.seen());
+    // The dialog started from the type the editor showed.
+    int tables = 0, seats = 0;
+    wxString speed, flags;
+    TourneyDetect::detectTableTypeInfo(shown, tables, seats, speed, flags);
+    EXPECT_EQ(TourneyDetect::getTableTypeDesc(tables, seats, speed, flags), preset);
+    EXPECT_EQ(before + 1, editor->getTableType()->GetCount());
+    EXPECT_EQ("1", scalar("SELECT count(*) FROM tourney_table_type WHERE description LIKE 'MTT 13-Table%'"));
+    EXPECT_TRUE(editor->getTableType()->GetStringSelection().StartsWith("MTT 13-Table"))
+        << editor->getTableType()->GetStringSelection();
 }
 
 TEST_F(TourneyResults, HandKeyOpensTheHandWindow)
