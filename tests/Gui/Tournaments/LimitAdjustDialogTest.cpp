@@ -75,9 +75,16 @@ protected:
     // The page's sessions once the user's player loaded them.
     static ReportCtrl* sessionsOf(WindowDialogLimitAdjustPanel* page)
     {
-        EXPECT_TRUE(pumpUntil([&] { return loaded(page->getSessions()) &&
-                                           page->getSessions()->getReport()->getRowCount() > 0; },
-                              30000));
+        const bool listed = pumpUntil([&] { return loaded(page->getSessions()) &&
+                                                  page->getSessions()->getReport()->getRowCount() > 0; },
+                                      30000);
+        int player = -1, site = -1;
+        wxString name, siteName;
+        page->getPlayers()->getPlayerInfo(player, site, name, siteName);
+        EXPECT_TRUE(listed) << "player " << player << " " << name << ": "
+                            << page->getSessions()->getReport()->getEmptyText() << " players "
+                            << page->getPlayers()->getList()->getReport()->getRowCount() << " "
+                            << page->getPlayers()->getList()->getReport()->getEmptyText();
         return page->getSessions()->getReport();
     }
     static void choose(WindowDialogLimitAdjustPanel* page, wxComboBox* box, const wxString& text)
