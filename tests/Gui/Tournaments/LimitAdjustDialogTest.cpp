@@ -5,7 +5,7 @@
 #include "GuiFakes.h"
 #include "GuiTestUtil.h"
 #include "ManualImportRun.h"
-#include "PurgeDatabase.h"
+#include "TournamentWindows.h"
 
 #include "Database/ConnectionManager.h"
 #include "Database/LookupManager.h"
@@ -37,41 +37,25 @@ namespace {
 using guitest::OnModal;
 using guitest::pumpUntil;
 
-class LimitAdjustDialog : public vltest::PurgeDatabase
+class LimitAdjustDialog : public TournamentWindows
 {
 protected:
     void SetUp() override
     {
-        vltest::PurgeDatabase::SetUp();
+        TournamentWindows::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-            wxImage::AddHandler(new wxPNGHandler);
-        m_previous = Options::getDirectory();
-        Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
         CurrencyManager::m_inst.loadCurrencies();
         m_me = number("SELECT id_player FROM holdem_hand_player_statistics GROUP BY id_player ORDER BY "
                       "count(DISTINCT id_session) DESC, id_player LIMIT 1");
         ConnectionManager::inst()->setSetting(m_name, "my_player_id", wxString::Format("%d", m_me));
     }
-    void TearDown() override
-    {
-        for (wxWindow* w : wxTopLevelWindows)
-            w->Destroy();
-        pumpUntil([] { return false; }, 100);
-        ThreadPool::inst()->shutdown();
-        if (!m_previous.empty())
-            Options::setDirectory(m_previous);
-        vltest::PurgeDatabase::TearDown();
-    }
-
     WindowDialogLimitAdjust* openDialog(const wxString& database)
     {
         auto* dialog = new WindowDialogLimitAdjust(nullptr, database);
         dialog->Show();
         return dialog;
     }
-    static bool loaded(QueryReportCtrl* grid) { return grid->isLoaded() && !grid->isLoading(); }
     // The page's sessions once the user's player loaded them.
     static ReportCtrl* sessionsOf(WindowDialogLimitAdjustPanel* page)
     {
@@ -119,7 +103,6 @@ protected:
     }
 
     vltest::RecordingBoxes m_boxes{wxOK};
-    wxString m_previous;
     int m_me = -1;
 };
 

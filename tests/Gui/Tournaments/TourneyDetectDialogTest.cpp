@@ -4,7 +4,7 @@
 // detection runs on its worker.
 #include "GuiFakes.h"
 #include "GuiTestUtil.h"
-#include "PurgeDatabase.h"
+#include "TournamentWindows.h"
 
 #include "Database/ConnectionManager.h"
 #include "Foundation/BuildPaths.h"
@@ -38,18 +38,14 @@ namespace {
 
 using guitest::pumpUntil;
 
-class TourneyDetectDialog : public vltest::PurgeDatabase
+class TourneyDetectDialog : public TournamentWindows
 {
 protected:
     void SetUp() override
     {
-        vltest::PurgeDatabase::SetUp();
+        TournamentWindows::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-            wxImage::AddHandler(new wxPNGHandler);
-        m_previous = Options::getDirectory();
-        Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
         m_editor = new HOWindowDialogTourneyResults("Holdem");
         m_editor->Show();
         ASSERT_TRUE(pumpUntil([&] { return loaded(m_editor->getTournaments()); }, 30000));
@@ -62,26 +58,13 @@ protected:
     void TearDown() override
     {
         TourneyDetectWorker::setRunnerForTests(nullptr);
-        for (wxWindow* w : wxTopLevelWindows)
-            w->Destroy();
-        pumpUntil([] { return false; }, 100);
-        ThreadPool::inst()->shutdown();
-        if (!m_previous.empty())
-            Options::setDirectory(m_previous);
-        vltest::PurgeDatabase::TearDown();
+        TournamentWindows::TearDown();
     }
-    static bool loaded(QueryReportCtrl* grid) { return grid->isLoaded() && !grid->isLoading(); }
     WindowDialogTourneyDetectProgress* openDialog()
     {
         auto* dialog = new WindowDialogTourneyDetectProgress(m_editor, m_editor->getTournaments(), "Holdem");
         dialog->Show();
         return dialog;
-    }
-    static void click(wxWindow* window, int id)
-    {
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        event.SetEventObject(window->FindWindow(id));
-        window->GetEventHandler()->ProcessEvent(event);
     }
     static std::vector<wxString> logLines(WindowDialogTourneyDetectProgress* dialog)
     {
@@ -102,7 +85,6 @@ protected:
     }
 
     vltest::RecordingBoxes m_boxes{wxNO};
-    wxString m_previous;
     HOWindowDialogTourneyResults* m_editor = nullptr;
     int m_rows = 0;
 };

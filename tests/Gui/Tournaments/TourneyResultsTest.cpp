@@ -5,7 +5,7 @@
 #include "GuiFakes.h"
 #include "GuiTestUtil.h"
 #include "ManualImportRun.h"
-#include "PurgeDatabase.h"
+#include "TournamentWindows.h"
 
 #include "Database/ConnectionManager.h"
 #include "Foundation/BuildPaths.h"
@@ -39,18 +39,14 @@ namespace {
 using guitest::OnModal;
 using guitest::pumpUntil;
 
-class TourneyResults : public vltest::PurgeDatabase
+class TourneyResults : public TournamentWindows
 {
 protected:
     void SetUp() override
     {
-        vltest::PurgeDatabase::SetUp();
+        TournamentWindows::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-            wxImage::AddHandler(new wxPNGHandler);
-        m_previous = Options::getDirectory();
-        Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
         // The filter items ("Results Needed") the program loads at start-up.
         static const bool filters = [] {
             FilterManager::inst()->loadFilters();
@@ -66,16 +62,8 @@ protected:
     void TearDown() override
     {
         vlxSetBellHook({});
-        for (wxWindow* w : wxTopLevelWindows)
-            w->Destroy();
-        pumpUntil([] { return false; }, 100);
-        ThreadPool::inst()->shutdown();
-        if (!m_previous.empty())
-            Options::setDirectory(m_previous);
-        vltest::PurgeDatabase::TearDown();
+        TournamentWindows::TearDown();
     }
-
-    static bool loaded(QueryReportCtrl* grid) { return grid->isLoaded() && !grid->isLoading(); }
 
     // A shown editor whose tournament list and first tournament's results loaded.
     HOWindowDialogTourneyResults* openEditor()
@@ -88,12 +76,6 @@ protected:
         return editor;
     }
     static ReportCtrl* grid(QueryReportCtrl* list) { return list->getReport(); }
-    static void click(wxWindow* window, int id)
-    {
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        event.SetEventObject(window->FindWindow(id));
-        window->GetEventHandler()->ProcessEvent(event);
-    }
     // Selects the row of the tournament list as a click does.
     static void selectTournament(HOWindowDialogTourneyResults* editor, int row, bool add = false)
     {
@@ -120,7 +102,6 @@ protected:
     }
 
     vltest::RecordingBoxes m_boxes{wxOK};
-    wxString m_previous;
     int m_me = -1;
     int m_bells = 0;
 };
