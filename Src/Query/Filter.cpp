@@ -298,3 +298,13 @@ void Filter::appendFilter(wxString name, Array<wxString> parameters, wxString de
     item.description = description;
     m_root.items.append(item);
 }
+
+void Filter::requireFilter(const wxString& section, const wxString& name)
+{
+    m_root.section = section;
+    m_root.combination = group::combine_and;
+    info item;
+    item.name = name;
+    item.description = name;
+    m_root.items.append(item);
+}

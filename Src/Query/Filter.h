@@ -79,6 +79,10 @@ public:
     void removeFilter(wxString name);
     // Appends one visible item to the root.
     void appendFilter(wxString name, Array<wxString> parameters, wxString description);
+    // Appends an item without parameters, described by its name, that must
+    // hold on top of the selections made: the root takes the section and
+    // combines by AND.
+    void requireFilter(const wxString& section, const wxString& name);
 
     const wxString& getBoundSection() const { return m_section; }
 

@@ -47,11 +47,14 @@ protected:
         FreshSettings::SetUp();
         VLTEST_REQUIRE_PG();
         VLTEST_REQUIRE_FIXTURES();
-        static bool registered = false;
-        if (!registered) {
-            SiteInterfaceManager::inst()->addInterface(new PokerStarsInterface);
-            SiteInterfaceManager::inst()->addInterface(new FullTiltInterface);
-            registered = true;
+        // Unless another fixture of the program registered them already: a
+        // second interface of a site would take its files as well.
+        for (SiteInterface* site : {static_cast<SiteInterface*>(new PokerStarsInterface),
+                                    static_cast<SiteInterface*>(new FullTiltInterface)}) {
+            if (SiteInterfaceManager::inst()->getInterfaceFromID(site->getSiteID()))
+                delete site;
+            else
+                SiteInterfaceManager::inst()->addInterface(site);
         }
         Options::setString("Directories", "ClientPreferences", wxString::FromUTF8(m_prefs.path()));
         PokerStarsOptions::resetForTests();

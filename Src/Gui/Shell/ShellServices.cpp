@@ -17,7 +17,9 @@
 #include "Gui/Notes/WindowDialogPlayerSearch.h"
 #include "Gui/Replay/WindowDialogPurge.h"
 #include "Gui/Wizard/WindowDialogSetupWiz.h"
+#include "Gui/Tournaments/HOWindowDialogTourneyResults.h"
 #include "Gui/Tournaments/WindowDialogCurrency.h"
+#include "Gui/Tournaments/WindowDialogLimitAdjust.h"
 #include "Hud/Layouts/LayoutManager.h"
 #include "Hud/TableManager.h"
 #include "Statistics/StatManager.h"
@@ -134,9 +136,9 @@ void ShellServices::windowDialogExportOpen(wxWindow*, const wxString&)
     notAvailable("WindowDialogExport::open");
 }
 
-void ShellServices::windowDialogLimitAdjustOpen(wxWindow*, const wxString&)
+void ShellServices::windowDialogLimitAdjustOpen(wxWindow* parent, const wxString& database)
 {
-    notAvailable("WindowDialogLimitAdjust::open");
+    WindowDialogLimitAdjust::open(parent, database);
 }
 
 void ShellServices::windowImportConvertVl2(WindowImport* import, const wxString& database, const wxString& type)
@@ -145,9 +147,9 @@ void ShellServices::windowImportConvertVl2(WindowImport* import, const wxString&
         import->convertVl2(database, type);
 }
 
-void ShellServices::hoWindowDialogTourneyResultsDisplay(const wxString&)
+void ShellServices::hoWindowDialogTourneyResultsDisplay(const wxString& game)
 {
-    notAvailable("HOWindowDialogTourneyResults::display");
+    HOWindowDialogTourneyResults::display(game);
 }
 
 void ShellServices::windowDialogStatsOpen(wxWindow* parent)

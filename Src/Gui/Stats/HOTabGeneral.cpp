@@ -359,15 +359,7 @@ void HOTabGeneral::lstSummaryLoaded(QueryReportCtrl*)
     if (query.isNull())
         return;
     Filter filter(m_filter);
-    Filter::group root;
-    filter.getFilters(root);
-    root.section = m_game + " Tournament";
-    root.combination = Filter::group::combine_and;
-    Filter::info needed;
-    needed.name = "Results Needed";
-    needed.description = "Results Needed";
-    root.items.append(needed);
-    filter.setFilters(root);
+    filter.requireFilter(m_game + " Tournament", "Results Needed");
     m_check = query;
     m_check->executeBackground(ConnectionManager::inst()->getActiveDatabase(), m_players.copy(), filter, false);
     m_checkTimer.Start(50);

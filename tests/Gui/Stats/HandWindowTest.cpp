@@ -490,6 +490,8 @@ TEST_F(HandWindow, SessionAndTournamentQueryFilesListTheStoredRows)
             continue; // the fixtures hold no Omaha tournament: the statements ran
         const std::string tourney = byDate[0][0];
         ASSERT_EQ(byDate[0].size(), 9u);
+        // Auto-detection reads the site id from the second column.
+        EXPECT_EQ(byDate[0][1], scalar("SELECT id_site FROM " + summary + " WHERE id_tourney = " + tourney));
         EXPECT_EQ(byDate[0][2], scalar("SELECT tourney_no FROM " + summary + " WHERE id_tourney = " + tourney));
         EXPECT_DOUBLE_EQ(std::stod(byDate[0][3]),
                          std::stod(scalar("SELECT amt_buyin FROM " + summary + " WHERE id_tourney = " + tourney)));
