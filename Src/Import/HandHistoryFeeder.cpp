@@ -134,6 +134,7 @@ std::vector<wxString> HandHistoryFeeder::takeSkippedHands()
 
 void HandHistoryFeeder::reportSkippedHand(const wxString& reason)
 {
+    ++m_skippedCount;
     m_skippedHands.push_back(reason);
 }
 
@@ -252,6 +253,16 @@ wxString HandHistoryFeederText::readMore()
 }
 
 void HandHistoryFeederText::process(HandHistory& parser)
+{
+    if (m_recordsBefore < 0)
+        m_recordsBefore = parser.recordsSeen();
+    feedLine(parser);
+    if (m_nothingReadIsAnError && m_fileError.empty() && m_fileComplete && fileLength() > 0 &&
+        skippedHandCount() == 0 && isComplete() && parser.recordsSeen() == m_recordsBefore)
+        m_fileError = "Nothing in it could be read as a hand history.";
+}
+
+void HandHistoryFeederText::feedLine(HandHistory& parser)
 {
     // Refill when little is left and the file has more (or a subclass asks).
     // A line that the buffer holds only in part (longer than what is left)

@@ -1,7 +1,9 @@
 // Real files damaged where it matters most: every hand's date where the hand
 // begins (each hand then fails in its header, one after another: every hand
 // is refused or left out with its own message, none is lost without a word
-// because the hand before it failed too).
+// because the hand before it failed too), and bytes that are no text where a
+// file's only hand begins (the file, which then gives nothing, has its
+// error).
 #include "FixtureHands.h"
 #include "FreshSettings.h"
 #include "ManualImportRun.h"
@@ -10,6 +12,7 @@
 #include "Database/ConnectionManager.h"
 #include "Import/ImportManual.h"
 
+#include <cstring>
 #include <regex>
 #include <sstream>
 
@@ -116,5 +119,40 @@ TEST_F(DamagedFixtures, EveryHandFailingInItsHeaderHasItsOwnMessage)
         const vltest::FileOutcome o = importAlone(path, n);
         EXPECT_EQ(o.hands, 0) << hands << " hands: " << describe(o);
         EXPECT_EQ(o.errors + o.notStored, hands) << hands << " hands: " << describe(o);
+    }
+}
+
+TEST_F(DamagedFixtures, AFileThatGivesNothingEndsWithItsError)
+{
+    const struct
+    {
+        const char* file;  // below handhistories/
+        const char* after; // where the bytes go in
+        std::string bytes;
+    } cases[] = {
+        // Broken UTF-8 in the game line: the hand's heading is never followed
+        // by a game the reader knows.
+        {"cash/Everleaf/Flop/NLHE-10max-USD-0.01-0.02-2010-08-03.fixed_wtsd_bug.txt", "Hold'em", "\xE2\x82"},
+        // A zero byte and broken UTF-8 inside a player of the only game.
+        {"cash/Merge/Flop/NLHE-6max-USD-0.02-0.04.201107.show.one.card.xml", "balance=\"$4.06\" dealtin",
+         std::string("\0\xD8", 2)},
+        {"cash/Merge/Flop/NLHE-6max-USD-0.02-0.04.201107.show.one.card.xml", "nickname=\"Player4\" balan", "\xC3\x28"},
+    };
+    vltest::TempDir work;
+    int n = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string bytes = vltest::readFile(vltest::fixturesDir() + "/handhistories/" + c.file);
+        const size_t at = bytes.find(c.after);
+        ASSERT_NE(at, std::string::npos);
+        bytes.insert(at + strlen(c.after), c.bytes);
+        const std::string path = work.file(std::to_string(++n) + "-" + std::string(c.file).substr(std::string(c.file).rfind('/') + 1));
+        vltest::writeFile(path, bytes);
+        const vltest::FileOutcome o = importAlone(path, n);
+        EXPECT_EQ(o.hands, 0) << describe(o);
+        EXPECT_EQ(o.errors, 1) << describe(o);
+        const std::vector<std::string> wanted = {"Unable to read file: " + path +
+                                                 " (Nothing in it could be read as a hand history.)"};
+        EXPECT_EQ(o.problems, wanted) << describe(o);
     }
 }
