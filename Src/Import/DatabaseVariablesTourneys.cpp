@@ -239,6 +239,7 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
                                        wxString& error, HandHistoryDatabase::tourney_summary_info& summaryInfo)
 {
     wxMutexLocker lock(m_lock);
+    const TourneyStatements named(tourneyNo);
     wxString prefix = prefixOfHand(hand.game);
     if (!hand.hand_no.empty() && handExists(hand.hand_no, hand.site_id, prefix, true))
         return true;
@@ -425,6 +426,7 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     if (unchanged)
         *unchanged = false;
     wxMutexLocker lock(m_lock);
+    const TourneyStatements named(summaryInfo.tourney_no);
     wxString prefix =
         (summaryInfo.game.empty() || summaryInfo.game.Lower() == "holdem") ? wxString("holdem") : wxString("omaha");
     int index = findTourney(summaryInfo.tourney_no, prefix, summaryInfo.site_id);

@@ -204,6 +204,28 @@ TEST_F(Tourneys, ASummaryWithoutADateStoresUnknownTimesUntilAHandGivesThem)
     EXPECT_EQ(summaryRow(id, times), "2012-03-04 09:00:00|2012-03-04 12:00:00");
 }
 
+// A statement of a tournament's rows that the server refuses is said with the
+// tournament's number (the writer goes on with the next one).
+TEST_F(Tourneys, AFailedTournamentStatementNamesItsTournament)
+{
+    dbtest::LogCapture log;
+    DatabaseVariables* vars = get();
+    const int id = process(vars, tourneyHand("58", "100", 0, {"Ann"}));
+    scalar("ALTER TABLE tourney_holdem_summary ADD CONSTRAINT one_player CHECK (cnt_players < 2)");
+    EXPECT_EQ(process(vars, tourneyHand("58", "101", 5, {"Ann", "Bob"})), id);
+    wxString text = "Tournament #58 summary", error;
+    ASSERT_TRUE(vars->processTourneySummary(summary("58", {place("Ann", 1, 30)}, 10, 1, 7), true, text, error))
+        << error;
+    EXPECT_EQ(summaryRow(id, "cnt_players || '|' || hand_no_end"), "1|100");
+    const std::string written = log.text();
+    size_t told = 0;
+    for (size_t at = written.find("Unable to update tournament #58. Reason: "); at != std::string::npos;
+         at = written.find("Unable to update tournament #58. Reason: ", at + 1))
+        ++told;
+    // The hand's summary update and the summary's own.
+    EXPECT_EQ(told, 2u) << written;
+}
+
 TEST_F(Tourneys, LargeSummaryIsWrittenOnceAndIsADuplicateWhenImportedAgain)
 {
     // Many places, names that need quoting, one player listed twice (a
