@@ -257,8 +257,10 @@ void HandHistoryFeederText::process(HandHistory& parser)
     if (m_recordsBefore < 0)
         m_recordsBefore = parser.recordsSeen();
     feedLine(parser);
-    if (m_nothingReadIsAnError && m_fileError.empty() && m_fileComplete && fileLength() > 0 &&
-        skippedHandCount() == 0 && isComplete() && parser.recordsSeen() == m_recordsBefore)
+    // Asked in this order so that a file that gave a record costs a compare
+    // per line, no look at the file.
+    if (m_nothingReadIsAnError && parser.recordsSeen() == m_recordsBefore && skippedHandCount() == 0 &&
+        m_fileError.empty() && m_fileComplete && isComplete() && fileLength() > 0)
         m_fileError = "Nothing in it could be read as a hand history.";
 }
 
