@@ -4,13 +4,7 @@
 // because the hand before it failed too), and bytes that are no text where a
 // file's only hand begins (the file, which then gives nothing, has its
 // error).
-#include "FixtureHands.h"
-#include "FreshSettings.h"
-#include "ManualImportRun.h"
-#include "PgSupport.h"
-
-#include "Database/ConnectionManager.h"
-#include "Import/ImportManual.h"
+#include "FixtureImport.h"
 
 #include <cstring>
 #include <regex>
@@ -18,23 +12,9 @@
 
 namespace {
 
-class DamagedFixtures : public FreshSettings
+class DamagedFixtures : public FixtureImport
 {
 protected:
-    void SetUp() override
-    {
-        FreshSettings::SetUp();
-        VLTEST_REQUIRE_FIXTURES();
-        VLTEST_REQUIRE_PG();
-        vltest::useShippedSites();
-    }
-    void TearDown() override
-    {
-        ImportManual::inst()->stopImport();
-        vltest::waitForManualImport(60000);
-        ConnectionManager::inst()->clearConnections(true);
-    }
-
     // Imports one file into a database of its own.
     vltest::FileOutcome importAlone(const std::string& path, int n)
     {
