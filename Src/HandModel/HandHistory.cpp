@@ -304,6 +304,7 @@ void HandHistory::onHandHeader(const wxString& handNo)
     // The hand before never ended: it was cut off where this one begins.
     if (m_handOpen && live() && !(handNo == m_handNo && !handNo.empty()))
         onError("Encountered unexpected end of hand history.");
+    ++m_records;
     m_failed = false;
     m_handOpen = true;
     m_handNo = handNo;
@@ -324,6 +325,7 @@ void HandHistory::onTextEnd()
 void HandHistory::onHandBegin(wxString handNo, wxDateTime when, int handFlags)
 {
     // A new hand: whatever went wrong in the one before is behind us.
+    ++m_records;
     m_failed = false;
     m_handOpen = true;
     m_summaryOpen = false;
@@ -584,6 +586,7 @@ void HandHistory::onError(wxString text)
     // One error per hand: the rest of a failed hand is not read any more.
     if (!live())
         return;
+    ++m_records;
     m_failed = true;
     m_handOpen = false;
     m_summaryOpen = false;
@@ -595,6 +598,7 @@ void HandHistory::onError(wxString text)
 void HandHistory::onWarning(wxString text)
 {
     // A warning leaves its hand out: it is not cut off at the text's end.
+    ++m_records;
     m_handOpen = false;
     m_summaryOpen = false;
     sigWarning.emit(text);
@@ -610,6 +614,7 @@ void HandHistory::onLine(wxString line)
 void HandHistory::onTnySumBegin(wxString tourneyNo, bool fromHand, bool flag)
 {
     // A summary of its own is no hand: its messages name no hand number.
+    ++m_records;
     if (!fromHand) {
         m_handNo.clear();
         m_failed = false;

@@ -103,6 +103,10 @@ public:
     bool handOpen() const { return m_handOpen; }
     // The current hand was refused: nothing more of it goes out.
     bool handFailed() const { return m_failed; }
+    // How many records (hands begun, summaries begun, errors, warnings) the
+    // parser has told of so far; a feeder compares it to tell a text that
+    // gave nothing at all.
+    int recordsSeen() const { return m_records; }
     // The text ended (its file was read to the end): a hand still open is
     // cut off and refused, a tournament summary still open is ended. A
     // parser that holds a finished hand until more text comes gives it out
@@ -213,6 +217,7 @@ private:
 
     bool m_failed = false;
     bool m_handOpen = false;
+    int m_records = 0;
     // A tournament summary of its own has begun and not ended.
     bool m_summaryOpen = false;
     // The line handed out last from the stack, and how often in a row the

@@ -4,6 +4,7 @@
 #include "Database/ConnectionManager.h"
 #include "Database/PostgresConnection.h"
 #include "Foundation/Exception.h"
+#include "Import/ImportManual.h"
 #include "Import/ImportOptions.h"
 #include "Foundation/Log.h"
 #include "Foundation/MessageBox.h"
@@ -17,6 +18,9 @@ Array<DatabaseVariables*> DatabaseVariables::m_stVars;
 
 namespace {
 const char* const kSource = "HandHistoryDatabaseImport::DatabaseVariables";
+
+// The tournament whose statements the thread queues now (null for none).
+thread_local const wxString* t_tourney = nullptr;
 }
 
 DatabaseVariables* DatabaseVariables::get(wxString database, HandHistoryDatabaseImport* importer, bool immediate)
@@ -224,6 +228,14 @@ bool DatabaseVariables::runStatement(const queue_item& item)
     if (!rs.isNull())
         return true;
     logMessage(kSource, "Query(Error): " + item.sql);
+    // A tournament's rows that could not be written are said, with the
+    // tournament's number: the import goes on, the row is not what the
+    // hands and summaries hold.
+    if (!item.tourney.empty()) {
+        const wxString text = "Unable to update tournament #" + item.tourney + ". Reason: " + error;
+        logMessage("HandHistoryDatabaseImport (Error)", text);
+        ImportManual::inst()->addMessage("\t\t" + text, ImportManual::status_error);
+    }
     if (item.kind != kindNone) {
         wxCriticalSectionLocker lock(m_queueLock);
         m_failed.append(item);
@@ -322,6 +334,7 @@ DatabaseVariables::queue_item DatabaseVariables::takeFirst()
     item.lastId = slot.lastId;
     item.sql.swap(slot.sql);
     item.copyData.swap(slot.copyData);
+    item.tourney.swap(slot.tourney);
     slot = queue_item();
     if (++m_queueHead == m_queue.getSize()) {
         m_queue = Array<queue_item>();
@@ -348,6 +361,16 @@ void DatabaseVariables::queueTaking(const wxString& sql, wxString& copyData, int
     queueItem(ownSql, copyData, kind, id, lastId);
 }
 
+DatabaseVariables::TourneyStatements::TourneyStatements(const wxString& tourneyNo) : m_before(t_tourney)
+{
+    t_tourney = &tourneyNo;
+}
+
+DatabaseVariables::TourneyStatements::~TourneyStatements()
+{
+    t_tourney = m_before;
+}
+
 void DatabaseVariables::queueItem(wxString& sql, wxString& copyData, int kind, int id, int lastId)
 {
     // A summary's texts run to megabytes: they are swapped into place, never
@@ -358,6 +381,8 @@ void DatabaseVariables::queueItem(wxString& sql, wxString& copyData, int kind, i
     item.lastId = lastId;
     item.sql.swap(sql);
     item.copyData.swap(copyData);
+    if (t_tourney)
+        item.tourney = *t_tourney;
     bool direct = false;
     {
         wxCriticalSectionLocker lock(m_queueLock);
@@ -372,6 +397,7 @@ void DatabaseVariables::queueItem(wxString& sql, wxString& copyData, int kind, i
             slot.lastId = lastId;
             slot.sql.swap(item.sql);
             slot.copyData.swap(item.copyData);
+            slot.tourney = item.tourney;
         }
     }
     if (direct) {

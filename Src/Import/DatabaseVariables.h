@@ -222,6 +222,21 @@ private:
         int lastId = 0;
         // The rows of a COPY ... FROM STDIN statement, in COPY text form.
         wxString copyData;
+        // The tournament whose rows the statement writes; empty for none.
+        wxString tourney;
+    };
+    // While one lives, the statements its thread queues write the rows of
+    // that tournament: a failed one is reported with its number.
+    class TourneyStatements
+    {
+    public:
+        explicit TourneyStatements(const wxString& tourneyNo);
+        ~TourneyStatements();
+        TourneyStatements(const TourneyStatements&) = delete;
+        TourneyStatements& operator=(const TourneyStatements&) = delete;
+
+    private:
+        const wxString* m_before;
     };
 
     DatabaseVariables(wxString database, HandHistoryDatabaseImport* importer, bool immediate);

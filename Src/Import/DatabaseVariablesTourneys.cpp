@@ -53,6 +53,20 @@ wxString ts(const wxDateTime& date)
     return HandHistoryDatabaseImport::fmt(date);
 }
 
+// A time as an SQL value: NULL while it is not known (a tournament known
+// only from a summary that names no date).
+wxString timeValue(const wxDateTime& date)
+{
+    return date.IsValid() ? "'" + ts(date) + "'" : wxString("NULL");
+}
+
+// A summary's time, unknown when the summary named none (the hand model
+// leaves its start in 2101 and its end in 1979 then).
+wxDateTime summaryTime(const wxDateTime& date, int noneYear)
+{
+    return date.IsValid() && date != wxDateTime(1, wxDateTime::Jan, noneYear) ? date : wxDateTime();
+}
+
 // A statement that would carry an unset time is refused.
 bool badTime(const wxString& sql)
 {
@@ -147,7 +161,7 @@ bool DatabaseVariables::insertTourneyRow(tourney_info& t, wxString& error)
     for (int attempt = 0; attempt < 2; ++attempt) {
         t.id = counter++;
         wxString sql = wxString::Format("INSERT INTO tourney_%s_summary VALUES (%d, %d, 0, 0, ", t.game, t.id, t.site) +
-                       literal(t.number) + ", '" + ts(t.start) + "', '" + ts(t.end) + "', " +
+                       literal(t.number) + ", " + timeValue(t.start) + ", " + timeValue(t.end) + ", " +
                        wxString::Format("%.2f, %.2f, 0, 0, '', 0, 0, FALSE, 0);", t.buyin, t.fee);
         if (badTime(sql)) {
             logMessage(kErrorSource, "Invalid Insert SQL Encountered: " + sql);
@@ -225,6 +239,7 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
                                        wxString& error, HandHistoryDatabase::tourney_summary_info& summaryInfo)
 {
     wxMutexLocker lock(m_lock);
+    const TourneyStatements named(tourneyNo);
     wxString prefix = prefixOfHand(hand.game);
     if (!hand.hand_no.empty() && handExists(hand.hand_no, hand.site_id, prefix, true))
         return true;
@@ -306,12 +321,13 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
     }
     if (!inserts.empty())
         execute(inserts);
+    // Rows that a summary without a date created have no times yet.
     if (!ids.empty() && hand.date.IsValid()) {
         execute(wxString::Format("UPDATE tourney_%s_results SET date_start='%s' WHERE id_tourney=%d AND id_player IN "
-                                 "(%s) AND date_start>'%s';",
+                                 "(%s) AND (date_start IS NULL OR date_start>'%s');",
                                  prefix, when, t.id, ids, when));
         execute(wxString::Format("UPDATE tourney_%s_results SET date_end='%s' WHERE id_tourney=%d AND id_player IN "
-                                 "(%s) AND date_end<'%s';",
+                                 "(%s) AND (date_end IS NULL OR date_end<'%s');",
                                  prefix, when, t.id, ids, when));
     }
     wxString batch;
@@ -321,8 +337,8 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
     wxString sql = "UPDATE tourney_" + prefix + "_summary SET ";
     if (t.table_type > 0)
         sql += wxString::Format("id_table_type = %d, ", t.table_type);
-    sql += wxString::Format("id_tourney_type = %d, date_start = '%s', date_end = '%s', hand_no_start = ", t.type,
-                            ts(t.start), ts(t.end)) +
+    sql += wxString::Format("id_tourney_type = %d, date_start = %s, date_end = %s, hand_no_start = ", t.type,
+                            timeValue(t.start), timeValue(t.end)) +
            literal(t.first_hand) + ", hand_no_end = " + literal(t.last_hand) +
            wxString::Format(", cnt_players = %d, amt_buyin = %.2f, amt_rake = %.2f WHERE id_tourney = %d;", t.players,
                             t.buyin, t.fee, t.id);
@@ -410,6 +426,7 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     if (unchanged)
         *unchanged = false;
     wxMutexLocker lock(m_lock);
+    const TourneyStatements named(summaryInfo.tourney_no);
     wxString prefix =
         (summaryInfo.game.empty() || summaryInfo.game.Lower() == "holdem") ? wxString("holdem") : wxString("omaha");
     int index = findTourney(summaryInfo.tourney_no, prefix, summaryInfo.site_id);
@@ -419,7 +436,8 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
             logMessage(kErrorSource, error);
             return false;
         }
-        index = newTourneyElement(prefix, summaryInfo.start_time, summaryInfo.end_time);
+        index = newTourneyElement(prefix, summaryTime(summaryInfo.start_time, 2101),
+                                  summaryTime(summaryInfo.end_time, 1979));
         if (!tourneyRetrieve(summaryInfo.tourney_no, summaryInfo.site_id, m_tourneys.access(index), error))
             return false;
         ++m_tourneyCount;
@@ -429,9 +447,9 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     tourney_info& t = m_tourneys.access(index);
     int tableType = getTourneyTableTypeID(summaryInfo.table_type_text);
     int places = summaryInfo.places.getSize();
-    // The summary's own "no time given" values.
-    const wxDateTime noStart(1, wxDateTime::Jan, 2101);
-    const wxDateTime noEnd(1, wxDateTime::Jan, 1979);
+    // The summary's times, invalid where it names none.
+    const wxDateTime start = summaryTime(summaryInfo.start_time, 2101);
+    const wxDateTime end = summaryTime(summaryInfo.end_time, 1979);
     // The row's values before the summary, to tell whether it changed them.
     struct
     {
@@ -463,14 +481,12 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
             t.type = summaryInfo.tourney_type;
             changed = true;
         }
-        if (summaryInfo.start_time.IsValid() && summaryInfo.start_time != noStart &&
-            (!t.start.IsValid() || t.start > summaryInfo.start_time)) {
-            t.start = summaryInfo.start_time;
+        if (start.IsValid() && (!t.start.IsValid() || t.start > start)) {
+            t.start = start;
             changed = true;
         }
-        if (summaryInfo.end_time.IsValid() && summaryInfo.end_time != noEnd &&
-            (!t.end.IsValid() || t.end < summaryInfo.end_time)) {
-            t.end = summaryInfo.end_time;
+        if (end.IsValid() && (!t.end.IsValid() || t.end < end)) {
+            t.end = end;
             changed = true;
         }
     } else {
@@ -496,12 +512,12 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
             t.type = summaryInfo.tourney_type;
             changed = true;
         }
-        if (summaryInfo.start_time.IsValid() && summaryInfo.start_time != noStart) {
-            t.start = summaryInfo.start_time;
+        if (start.IsValid()) {
+            t.start = start;
             changed = true;
         }
-        if (summaryInfo.end_time.IsValid() && summaryInfo.end_time != noEnd) {
-            t.end = summaryInfo.end_time;
+        if (end.IsValid()) {
+            t.end = end;
             changed = true;
         }
     }
@@ -513,13 +529,12 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     changed = changed && differs;
     if (changed) {
         wxString sql = wxString::Format("UPDATE tourney_%s_summary SET amt_buyin = %.2f, amt_rake = %.2f, cnt_players = "
-                                        "%d, id_table_type = %d, id_tourney_type = %d, date_start = '%s', date_end = "
-                                        "'%s'",
-                                        prefix, t.buyin, t.fee, t.players, t.table_type, t.type, ts(t.start),
-                                        ts(t.end));
+                                        "%d, id_table_type = %d, id_tourney_type = %d, date_start = %s, date_end = %s",
+                                        prefix, t.buyin, t.fee, t.players, t.table_type, t.type, timeValue(t.start),
+                                        timeValue(t.end));
         // The times are checked before the summary text joins the statement
         // (the text may hold anything).
-        if (badTime(sql) || !t.start.IsValid() || !t.end.IsValid()) {
+        if (badTime(sql)) {
             sql += wxString::Format(" WHERE id_tourney = %d;", t.id);
             logMessage(kErrorSource, "Invalid Update SQL Encountered: " + sql);
             error = "Invalid Update SQL Encountered: " + sql;
@@ -571,8 +586,11 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
 
     // The new rows' COPY text holds numbers and dates only: it is written as
     // bytes (a wide-text number conversion per column was a tenth of a large
-    // summary's import) and made a text once.
-    const std::string dates = std::string(ts(t.start).utf8_str()) + '\t' + std::string(ts(t.end).utf8_str()) + '\t';
+    // summary's import) and made a text once. An unknown time is NULL.
+    const auto copyTime = [](const wxDateTime& date) {
+        return date.IsValid() ? std::string(ts(date).utf8_str()) : std::string("\\N");
+    };
+    const std::string dates = copyTime(t.start) + '\t' + copyTime(t.end) + '\t';
     std::string newRows;
     auto column = [&newRows](int value) {
         char digits[16];

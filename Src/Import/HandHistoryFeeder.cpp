@@ -134,6 +134,7 @@ std::vector<wxString> HandHistoryFeeder::takeSkippedHands()
 
 void HandHistoryFeeder::reportSkippedHand(const wxString& reason)
 {
+    ++m_skippedCount;
     m_skippedHands.push_back(reason);
 }
 
@@ -252,6 +253,18 @@ wxString HandHistoryFeederText::readMore()
 }
 
 void HandHistoryFeederText::process(HandHistory& parser)
+{
+    if (m_recordsBefore < 0)
+        m_recordsBefore = parser.recordsSeen();
+    feedLine(parser);
+    // Asked in this order so that a file that gave a record costs a compare
+    // per line, no look at the file.
+    if (m_nothingReadIsAnError && parser.recordsSeen() == m_recordsBefore && skippedHandCount() == 0 &&
+        m_fileError.empty() && m_fileComplete && isComplete() && fileLength() > 0)
+        m_fileError = "Nothing in it could be read as a hand history.";
+}
+
+void HandHistoryFeederText::feedLine(HandHistory& parser)
 {
     // Refill when little is left and the file has more (or a subclass asks).
     // A line that the buffer holds only in part (longer than what is left)

@@ -59,9 +59,12 @@ public:
 protected:
     // Reports a hand left out of the feed; reason names the hand.
     void reportSkippedHand(const wxString& reason);
+    // How many hands were reported left out so far.
+    int skippedHandCount() const { return m_skippedCount; }
 
 private:
     std::vector<wxString> m_skippedHands;
+    int m_skippedCount = 0;
 };
 
 class HandHistoryFeederText : public HandHistoryFeeder
@@ -114,6 +117,10 @@ protected:
     // Finishing the file: the move to the processed-files folder, with its
     // companion (m_companionFile) when it has one.
     void moveToProcessed();
+    // For the sites whose files hold hand histories only: a finished file
+    // that gave its parser no hand, summary, error or warning at all (its
+    // text was unreadable where its hands begin) has that as its error.
+    void nothingReadIsAnError() { m_nothingReadIsAnError = true; }
 
     wxString m_siteName;
     wxFFile m_file;
@@ -140,7 +147,12 @@ private:
     // Drops a line too long for any hand history, as far as it is in the
     // buffer; true while the rest of it is still to be skipped.
     bool skipLongLine(HandHistory& parser);
+    // One step of process(): the next line to the parser.
+    void feedLine(HandHistory& parser);
     bool m_skippingLine = false;
+    bool m_nothingReadIsAnError = false;
+    // The parser's records when this file began (-1 before its first line).
+    int m_recordsBefore = -1;
     // A followed file that stayed the same for the settle time after its
     // text was fed: its last hand is ended with an empty line (once, until
     // the file grows again).

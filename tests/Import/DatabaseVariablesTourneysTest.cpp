@@ -168,6 +168,64 @@ TEST_F(Tourneys, SummaryCreatesResultsAndMergesWithStoredValues)
     EXPECT_EQ(summaryRow(id, "summary || '|' || cnt_players"), "Tournament #55 summary|9");
 }
 
+// A summary that names no date (the hand model's 2101 and 1979 stand for
+// none) leaves the tournament's times unknown; its hands give them later.
+TEST_F(Tourneys, ASummaryWithoutADateStoresUnknownTimesUntilAHandGivesThem)
+{
+    DatabaseVariables* vars = get();
+    Summary dateless = summary("57", {place("Ann", 1, 30), place("Bob", 2, 0)});
+    dateless.start_time = Summary().start_time;
+    dateless.end_time = Summary().end_time;
+    wxString text = "Tournament #57 summary", error;
+    bool unchanged = true;
+    ASSERT_TRUE(vars->processTourneySummary(dateless, true, text, error, &unchanged)) << error;
+    EXPECT_FALSE(unchanged);
+    const int id = std::stoi(scalar("SELECT id_tourney FROM tourney_holdem_summary WHERE tourney_no = 57;"));
+    const std::string times = "coalesce(date_start::text, 'none') || '|' || coalesce(date_end::text, 'none')";
+    EXPECT_EQ(summaryRow(id, times + " || '|' || summary"), "none|none|Tournament #57 summary");
+    EXPECT_EQ(result(id, "Ann", times), "none|none");
+
+    // The same summary again, also read back by a new state object: nothing
+    // to write.
+    for (int pass = 0; pass < 2; ++pass) {
+        releaseAll();
+        vars = get();
+        ASSERT_TRUE(vars->processTourneySummary(dateless, true, text, error, &unchanged)) << error;
+        EXPECT_TRUE(unchanged) << pass;
+    }
+
+    // A hand of the tournament gives its times to the row and to the
+    // players it holds; a dated summary then widens them.
+    EXPECT_EQ(process(vars, tourneyHand("57", "3000", 5, {"Ann"})), id);
+    EXPECT_EQ(summaryRow(id, times), "2012-03-04 10:05:00|2012-03-04 10:05:00");
+    EXPECT_EQ(result(id, "Ann", times), "2012-03-04 10:05:00|2012-03-04 10:05:00");
+    EXPECT_EQ(result(id, "Bob", times), "none|none");
+    ASSERT_TRUE(vars->processTourneySummary(summary("57", {place("Ann", 1, 30)}), true, text, error)) << error;
+    EXPECT_EQ(summaryRow(id, times), "2012-03-04 09:00:00|2012-03-04 12:00:00");
+}
+
+// A statement of a tournament's rows that the server refuses is said with the
+// tournament's number (the writer goes on with the next one).
+TEST_F(Tourneys, AFailedTournamentStatementNamesItsTournament)
+{
+    dbtest::LogCapture log;
+    DatabaseVariables* vars = get();
+    const int id = process(vars, tourneyHand("58", "100", 0, {"Ann"}));
+    scalar("ALTER TABLE tourney_holdem_summary ADD CONSTRAINT one_player CHECK (cnt_players < 2)");
+    EXPECT_EQ(process(vars, tourneyHand("58", "101", 5, {"Ann", "Bob"})), id);
+    wxString text = "Tournament #58 summary", error;
+    ASSERT_TRUE(vars->processTourneySummary(summary("58", {place("Ann", 1, 30)}, 10, 1, 7), true, text, error))
+        << error;
+    EXPECT_EQ(summaryRow(id, "cnt_players || '|' || hand_no_end"), "1|100");
+    const std::string written = log.text();
+    size_t told = 0;
+    for (size_t at = written.find("Unable to update tournament #58. Reason: "); at != std::string::npos;
+         at = written.find("Unable to update tournament #58. Reason: ", at + 1))
+        ++told;
+    // The hand's summary update and the summary's own.
+    EXPECT_EQ(told, 2u) << written;
+}
+
 TEST_F(Tourneys, LargeSummaryIsWrittenOnceAndIsADuplicateWhenImportedAgain)
 {
     // Many places, names that need quoting, one player listed twice (a

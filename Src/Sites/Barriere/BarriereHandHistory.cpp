@@ -215,6 +215,9 @@ void BarriereHandHistory::processHeader(const wxString& line)
     }
     const wxString& first = pieces.access(0);
     const wxString handNo = wxGetBetween(first, "Game #", ":");
+    // Whatever fails from here on is this hand's, also after a hand that
+    // failed before it.
+    onHandHeader(handNo);
     wxString limit = pieces.access(1);
     wxString tableName;
     wxString tourneyNo;

@@ -324,6 +324,9 @@ void CakeHandHistory::processGameInfo(wxString& line)
     if (count != 3 && count != 4 && count != 7)
         return;
     m_handNumber = wxGetBetween(pieces.access(0), "#", " ");
+    // Whatever fails from here on is this hand's, also after a hand that
+    // failed before it.
+    onHandHeader(m_handNumber);
 
     wxString tableName, gameText, dateText, tourneyText, buyinText, sizeText;
     if (count == 3) {

@@ -13,7 +13,9 @@
 class EverleafHandHistoryFeeder : public HandHistoryFeederText
 {
 public:
-    explicit EverleafHandHistoryFeeder(bool useCopy) : m_useCopy(useCopy) {}
+    // A file that gave nothing at all (damaged where its hands begin) is the
+    // file's error.
+    explicit EverleafHandHistoryFeeder(bool useCopy) : m_useCopy(useCopy) { nothingReadIsAnError(); }
     ~EverleafHandHistoryFeeder() override;
 
     bool loadFile(wxString name, bool complete, wxString& err) override;

@@ -233,6 +233,9 @@ void FullTiltHandHistory::processGameInfo(wxString& line)
         return;
     if (line.EndsWith(" (partial)"))
         return;
+    // Whatever fails from here on is this hand's, also after a hand that
+    // failed before it.
+    onHandHeader();
 
     // A second date in brackets at the end: "[time zone - date]".
     wxString head = line;

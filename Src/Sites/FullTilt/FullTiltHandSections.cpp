@@ -76,6 +76,8 @@ bool FullTiltHandHistory::verifyLine(wxString& line)
     if (line.Contains(": ") && !seatLine)
         return false; // chat
     if (line.EndsWith("has been canceled")) {
+        // Left out, and said so: the next header finds it closed.
+        onWarning(line);
         m_state = 1;
         return false;
     }

@@ -187,6 +187,7 @@ void MergeHandHistory::nextLine(wxString line)
     }
 
     if (line.empty()) {
+        m_inGame = false;
         switch (m_state) {
         case 8:
             if (m_winners != 0)
@@ -215,8 +216,10 @@ void MergeHandHistory::nextLine(wxString line)
     if (line.StartsWith("Error: ")) {
         onError(line.Mid(7));
     } else if (line.StartsWith("Warning: ")) {
-        // Every game the converter leaves out is said and counted.
-        onWarning(line.Mid(9));
+        // Every game the converter leaves out is said and counted, once: a
+        // game refused in its header has its outcome already.
+        if (!(m_inGame && handFailed()))
+            onWarning(line.Mid(9));
         m_state = 1;
     } else {
         switch (m_state) {
@@ -274,6 +277,12 @@ void MergeHandHistory::processGameInfo(const wxString& line)
     bool tournament = false;
     wxString number, words, limit;
     wxDateTime when;
+    // Whatever fails from here on is this hand's, also after a hand that
+    // failed before it.
+    if (line.Contains("MERGE_GAME #") || line.Contains("Merge Game #")) {
+        onHandHeader();
+        m_inGame = true;
+    }
     if (line.Contains("MERGE_GAME #")) {
         m_format = line.Contains("(BETA5)") ? 2 : 1;
         if (work.Contains(" Tournament")) {

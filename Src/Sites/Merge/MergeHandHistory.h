@@ -55,6 +55,9 @@ private:
     void endRepair();
 
     int m_state = 1;
+    // Between a game's header and the empty line that ends its text (kept
+    // through reset(), which the hand model calls on the hand's error).
+    bool m_inGame = false;
     int m_format = 0;
     wxString m_handNo;
     wxString m_game;

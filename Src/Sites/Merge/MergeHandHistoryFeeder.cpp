@@ -161,7 +161,12 @@ struct MergeHandHistoryFeeder::Call
     bool havePrevious = false;
 };
 
-MergeHandHistoryFeeder::MergeHandHistoryFeeder() {}
+// A file of games that gave nothing at all (its games unreadable, bytes
+// damaged inside their XML) is the file's error.
+MergeHandHistoryFeeder::MergeHandHistoryFeeder()
+{
+    nothingReadIsAnError();
+}
 
 MergeHandHistoryFeeder::~MergeHandHistoryFeeder() {}
 

@@ -172,6 +172,9 @@ void MicroGamingHandHistory::processGameInfo(wxString& line)
     } else {
         return;
     }
+    // Whatever fails from here on is this hand's, also after a hand that
+    // failed before it.
+    onHandHeader(m_handNo);
     m_dateText = vlxAfter(line, wxS(" starting - "));
     m_gameLine = line;
     m_state = State::TableLine;

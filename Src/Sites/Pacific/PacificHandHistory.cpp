@@ -265,6 +265,9 @@ void PacificHandHistory::processGameInfo(wxString& line)
     if (headerAt(line) == 0) {
         m_previousHandNumber = m_handNumber;
         m_handNumber = wxGetBetween(line, "Game ", " *****");
+        // Whatever fails from here on is this hand's, also after a hand
+        // that failed before it.
+        onHandHeader(m_handNumber);
         m_skin = wxGetBetween(line, "***** ", " Hand");
         m_pot = m_rake = 0;
         m_blindPosts = m_seated = m_winners = m_streetActions = 0;

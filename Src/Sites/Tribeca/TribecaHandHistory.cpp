@@ -185,6 +185,9 @@ bool TribecaHandHistory::verifyLine(const wxString& line, bool)
 void TribecaHandHistory::processGameInfo(const wxString& line)
 {
     if (isHandStart(line)) {
+        // Whatever fails from here on is this hand's, also after a hand that
+        // failed before it.
+        onHandHeader(m_handNo);
         const Array<wxString> pieces = wxTokenize(wxGetBetween(line, "[", "] : "), " ", false);
         wxDateTime when;
         if (pieces.getSize() >= 3)

@@ -117,6 +117,9 @@ void TruePokerHandHistory::processDate(const wxString& line)
 {
     if (!isDateLine(line))
         return;
+    // The hand begins here: whatever fails in its header is this hand's,
+    // also after a hand that failed before it.
+    onHandHeader();
     wxString date = line;
     date.Replace("@", "");
     m_handTime = wxParseDate(date + m_utcSuffix, true);

@@ -331,6 +331,18 @@ double putInByActions(sv game, sv player)
     return total + street;
 }
 
+// Every action's sum of a player added up, as the client adds them for the
+// player's bet.
+double sumOfActions(sv game, sv player)
+{
+    double total = 0;
+    for (int n = 0; n <= 4; ++n)
+        for (sv action : numbered(roundText(game, n), "action", "/>"))
+            if (attribute(action, "player") == player && attribute(action, "sum") != "DP")
+                total += amountOf(attribute(action, "sum"));
+    return total;
+}
+
 } // namespace
 
 struct iPokerHandHistoryFeeder::Session
@@ -752,6 +764,15 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
         if (top->paid - second > 0.001)
             top->won += top->paid - second;
     }
+    // A blind who goes on with a "Raise (NF)" has his blind counted twice in
+    // his bet when the client adds up the sums (a small blind of 0.01 raising
+    // to 0.04 is written 0.05): the actions' total is the bet then, and the
+    // difference is no rake.
+    for (Seat& s : seats) {
+        const double acted = putInByActions(game, s.name);
+        if (acted > 0.001 && s.paid - acted > 0.001 && std::fabs(s.paid - sumOfActions(game, s.name)) < 0.001)
+            s.paid = acted;
+    }
     for (const Seat& s : seats) {
         const std::string wonText = money(s.won, session);
         if (wonText != session.zero) {
@@ -789,8 +810,9 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
         replaceAll(text, "Double Up,", "Double Up {*" + std::to_string(entry->second) + "},");
     }
 
-    // Blinds and antes.
-    std::vector<double> bigBlinds;
+    // Blinds and antes. A second big blind larger than the first (a player
+    // posting the small and the big blind at once) is already in that
+    // player's bet: its dead part is in the pot, not rake.
     for (sv action : numbered(roundText(game, 0), "action", "/>")) {
         const sv type = attribute(action, "type");
         const char* kind = type == "1" ? "SB" : type == "2" ? "BB" : type == "15" ? "Ante" : nullptr;
@@ -798,13 +820,6 @@ void iPokerHandHistoryFeeder::convertGame(sv game, Session& session, const wxDat
             continue;
         const double sum = amountOf(attribute(action, "sum"));
         text += std::string(attribute(action, "player")) + ": Post " + kind + " " + money(sum, session) + "\n";
-        if (type == "2")
-            bigBlinds.push_back(sum);
-    }
-    if (bigBlinds.size() > 1) {
-        const double smallest = *std::min_element(bigBlinds.begin(), bigBlinds.end());
-        for (double post : bigBlinds)
-            totalBet += post - smallest;
     }
     text += "*** HOLE CARDS ***\n";
 

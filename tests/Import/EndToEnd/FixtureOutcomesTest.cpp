@@ -4,6 +4,7 @@
 // to be a duplicate, so that the outcomes of a file add up to the hands it
 // holds; every stored hand balances; what the import reports stored is what
 // the database holds.
+#include "FixtureImport.h"
 #include "FixtureHands.h"
 #include "FreshSettings.h"
 #include "ManualImportRun.h"
@@ -21,22 +22,8 @@
 
 namespace {
 
-class FixtureOutcomes : public FreshSettings, public ::testing::WithParamInterface<vltest::FixtureSite>
+class FixtureOutcomes : public FixtureImport, public ::testing::WithParamInterface<vltest::FixtureSite>
 {
-protected:
-    void SetUp() override
-    {
-        FreshSettings::SetUp();
-        VLTEST_REQUIRE_FIXTURES();
-        VLTEST_REQUIRE_PG();
-        vltest::useShippedSites();
-    }
-    void TearDown() override
-    {
-        ImportManual::inst()->stopImport();
-        vltest::waitForManualImport(60000);
-        ConnectionManager::inst()->clearConnections(true);
-    }
 };
 
 const char* const kStored = vltest::storedHandsQuery();

@@ -101,9 +101,11 @@ TEST_F(BarriereParsing, DatesAndZones)
         const wxDateTime when = BarriereHandHistory::startTime(c.date, c.time, c.zone);
         EXPECT_EQ(when.IsValid() ? when.FormatISOCombined(' ').utf8_string() : std::string(), c.utc) << c.zone;
     }
-    EXPECT_EQ(parse(header("$1/$2", "9 Handed No Limit Hold'em", "2009-03-15 21:09:43 XYZ") + kSeats,
-                    {"Error(", "HandBegin("}),
-              std::vector<std::string>{"Error(Invalid date specified in hand history)"});
+    // Two such hands in a row: an error each.
+    const wxString unknownZone = header("$1/$2", "9 Handed No Limit Hold'em", "2009-03-15 21:09:43 XYZ") + kSeats;
+    EXPECT_EQ(parse(unknownZone + "\n" + unknownZone, {"Error(", "HandBegin("}),
+              (std::vector<std::string>{"Error(Invalid date specified in hand history (Hand #5))",
+                                        "Error(Invalid date specified in hand history (Hand #5))"}));
 }
 
 TEST_F(BarriereParsing, SeatsMoveSoThatTheHeroSitsAtThePreferredSeat)
@@ -216,7 +218,7 @@ TEST_F(BarriereParsing, RefusedHandsLeaveTheNextOneWhole)
         {header("$1/$2", "6 Handed Stud") + "Seat #1: Alice ($50.00)\n\n", false,
          "Warning(Unrecognized game type: stud)"},
         {header("$1/$2", "6 Handed No Limit Hold'em", "15 mars 21:09:43 CET") + "Seat #1: Alice ($50.00)\n\n", false,
-         "Error(Invalid date specified in hand history)"},
+         "Error(Invalid date specified in hand history (Hand #5))"},
         {good + "Seat #0: Alice ($50.00)\n\n", true, "Error(Invalid seat number: Seat #0: Alice ($50.00))"},
         {good + "Seat #11: Alice ($50.00)\n\n", true, "Error(Invalid seat number: Seat #11: Alice ($50.00))"},
         // Cut off inside the flop: the next header ends it and starts anew.

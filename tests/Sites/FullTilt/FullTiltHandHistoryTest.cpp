@@ -129,6 +129,10 @@ TEST(FullTiltHeader, RefusedAndSkippedHeaders)
         ParserEvents events(parser);
         feedText(parser, c.line);
         EXPECT_EQ(events.take({"Hand", "Warning", "Error"}), c.expected) << c.line;
+        // The same header again, after the hand it refused or left out: it
+        // has its outcome again.
+        feedText(parser, wxString("\n") + c.line);
+        EXPECT_EQ(events.take({"Hand", "Warning", "Error"}), c.expected) << "again: " << c.line;
     }
 }
 

@@ -328,7 +328,8 @@ TEST(FullTiltBadInput, BadHandIsRefusedAndTheNextOneParses)
         {"date that does not read", wxReplace(kHeader, "2013/01/15", "2013/0x/15") + "Seat 1: Bob ($10)\n\n",
          "Error(Invalid date: 2013/0x/15 10:00:00 ET (Hand #100))"},
         {"garbage between hands", "garbage line\n\n\x01\x02 more\n", nullptr},
-        {"cancelled hand", wxString(kHeader) + "Seat 1: Bob ($10)\nHand #100 has been canceled\n\n", nullptr},
+        {"cancelled hand", wxString(kHeader) + "Seat 1: Bob ($10)\nHand #100 has been canceled\n\n",
+         "Warning(Hand #100 has been canceled)"},
     };
     for (const auto& c : cases) {
         FullTiltHandHistory parser;
@@ -344,7 +345,7 @@ TEST(FullTiltBadInput, BadHandIsRefusedAndTheNextOneParses)
             if (db.isHandComplete())
                 ++complete;
         }
-        Events errors = events.take({"Error"});
+        Events errors = events.take({"Error", "Warning"});
         EXPECT_EQ(errors, c.error ? Events{c.error} : Events{}) << c.name;
         EXPECT_EQ(complete, 1) << c.name;
     }

@@ -99,8 +99,12 @@ TEST_F(MicroGamingParser, TableLinesGiveGameLimitAndTournament)
         const std::vector<std::string> got = eventsOf(text, {"HandInfo", "Warning", "Error"});
         EXPECT_EQ(got, std::vector<std::string>{c.expected}) << c.tableLine;
     }
-    EXPECT_EQ(eventsOf(wxReplace(hand(kTable, kSeats), "2012-08-10 23:41:28", "yesterday"), {"Error", "HandBegin"}),
-              std::vector<std::string>{"Error(Invalid date encountered: yesterday)"});
+    // Two hands in a row refused in their header: an error each.
+    EXPECT_EQ(eventsOf(wxReplace(hand(kTable, kSeats) + "\n" + hand(kTable, kSeats, "2"), "2012-08-10 23:41:28",
+                                 "yesterday"),
+                       {"Error", "HandBegin"}),
+              (std::vector<std::string>{"Error(Invalid date encountered: yesterday (Hand #1))",
+                                        "Error(Invalid date encountered: yesterday (Hand #2))"}));
 }
 
 TEST_F(MicroGamingParser, SeatsAreClampedAndATakenSeatRefusesTheHand)

@@ -164,9 +164,9 @@ TEST_F(PacificParsing, GameAndTableLinesGiveLimitDateAndSize)
         {"$0.50/$1 Blinds No Limit Holdem - *** 05 28 14:51:44 2014", "Table Lisbon 10 Max (Real Money)",
          "HandBegin(7|2014-05-28 14:51:44|0) HandInfo(Holdem|Cash|Lisbon 10 Max|$1 NL||10)"},
         {"$0.50/$1 Blinds No Limit Holdem - ***", "Table Lisbon (Real Money)",
-         "Error(Invalid date specified in hand history)"},
+         "Error(Invalid date specified in hand history (Hand #7))"},
         {"$0.50/$1 Blinds No Limit Holdem - *** 45 13 2014 14:51:44", "Table Lisbon (Real Money)",
-         "Error(Invalid date specified in hand history)"},
+         "Error(Invalid date specified in hand history (Hand #7))"},
         // Tournaments: buy-in and fee, free rolls, blinds written with blanks.
         {"$150/$300 Blinds No Limit Holdem - *** 17 02 2012 00:42:56", "Tournament #36216773 Free - Table #359 (Real Money)",
          "HandBegin(7|2012-02-17 00:42:56|0) HandInfo(Holdem|Tournament|#359|$0+$0|150/300 NL|36216773|0)"},
@@ -371,8 +371,10 @@ TEST_F(PacificParsing, BadInput)
          {"HandBegin(100|2014-05-28 14:51:44|0)",
           "Error(Connection Lost. Game #100. Request this hand manually.)", "HandBegin(101|2014-05-28 14:55:00|0)",
           "HandEnd(0|0)"}},
+        // Closed before a winner: refused where the next hand begins, not lost.
         {"table closed before a winner", cashHead + "Table Closed\n\n" + second,
-         {"HandBegin(100|2014-05-28 14:51:44|0)", "HandBegin(101|2014-05-28 14:55:00|0)", "HandEnd(0|0)"}},
+         {"HandBegin(100|2014-05-28 14:51:44|0)", "Error(Encountered unexpected end of hand history. (Hand #100))",
+          "HandBegin(101|2014-05-28 14:55:00|0)", "HandEnd(0|0)"}},
         {"table closed after a winner", wxString(kCashHand).Left(wxString(kCashHand).length() - 1) + "Table Closed\n" + second,
          {"HandBegin(100|2014-05-28 14:51:44|0)", "HandEnd(0|0)", "HandBegin(101|2014-05-28 14:55:00|0)",
           "HandEnd(0|0)"}},

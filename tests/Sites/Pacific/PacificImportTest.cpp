@@ -96,6 +96,9 @@ TEST_F(PacificIntoDatabase, TournamentSummaries)
               "36216773:0.00+0.00 71/3854 won 0.30 rebuys 0=0.00 addons 0=0.00 | "
               "38377169:20.00+1.00 3/6 won 0.00 rebuys 0=0.00 addons 0=0.00 | "
               "39132902:0.09+0.01 3/6 won 0.00 rebuys 0=0.00 addons 0=0.00");
+    // The summaries name no date: the times are unknown, not made up.
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_summary WHERE date_start IS NULL AND date_end IS NULL"), "7");
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_results WHERE date_start IS NULL AND date_end IS NULL"), "7");
     // A second import adds nothing.
     importFolder("summaries/PacificPoker");
     EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_results"), "7");

@@ -36,7 +36,10 @@ TEST(PacificRealFiles, EveryHandParsesOrIsRefusedWithAReason)
           {// Practice tournaments.
            {"Warning(Play money hands are not supported.)", 18},
            // Game lines that end in "- ***" without a date (2019 and later).
-           {"Error(Invalid date specified in hand history)", 4},
+           {"Error(Invalid date specified in hand history (Hand #1059729553))", 1},
+           {"Error(Invalid date specified in hand history (Hand #1140410638))", 1},
+           {"Error(Invalid date specified in hand history (Hand #221147108))", 1},
+           {"Error(Invalid date specified in hand history (Hand #896313800))", 1},
            // A hand header "***** 888.ro BLAST Hand History": no skin reads it.
            {"Error(Unexpected beginning of hand history.)", 1},
            // PLO8 no.pot.awarded: the summary has no "collected" line, the hand no end.

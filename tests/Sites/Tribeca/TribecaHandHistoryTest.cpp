@@ -138,11 +138,15 @@ TEST_F(TribecaParsing, CutOffAndUnfinishedHandsLeaveTheNextOneWhole)
     EXPECT_EQ(parse(open + next, {"HandBegin(", "HandEnd("}),
               (std::vector<std::string>{"HandBegin(12345|2008-01-15 21:09:43|2)", "HandEnd(3|0.15)",
                                         "HandBegin(12346|2008-01-15 21:12:00|2)", "HandEnd(6|0.25)"}));
-    // An unreadable date begins no hand.
+    // An unreadable date begins no hand; two such hands in a row have an
+    // error each.
     wxString badDate = cash;
     badDate.Replace("[Jan 15 21:09:43] : Hand Start.", "[Jxn 15 21:09:43] : Hand Start.");
-    EXPECT_EQ(parse(badDate + next, {"HandBegin(", "Error("}),
-              (std::vector<std::string>{"Error(Invalid date specified in hand history)",
+    wxString badNext = next;
+    badNext.Replace("[Jan 15 21:12:00] : Hand Start.", "[Jxn 15 21:12:00] : Hand Start.");
+    EXPECT_EQ(parse(badDate + badNext + next, {"HandBegin(", "Error("}),
+              (std::vector<std::string>{"Error(Invalid date specified in hand history (Hand #12345))",
+                                        "Error(Invalid date specified in hand history (Hand #12346))",
                                         "HandBegin(12346|2008-01-15 21:12:00|2)"}));
 }
 

@@ -229,6 +229,14 @@ TEST_F(YatahayParsing, RefusedHandsSayWhy)
         EXPECT_EQ(run.reports[0], c.report);
         EXPECT_EQ(run.complete, 1) << c.text << ::testing::PrintToString(run.reports);
     }
+
+    // Two hands in a row refused in their header: an error each.
+    YatahayHandHistory parser;
+    const wxString bad = replaced(kCash, " - Real Money - Game #123", " - Game #123");
+    const ModelRun run = throughModel(parser, bad + "\n" + replaced(bad, "Game #123", "Game #124") + "\n" + kCash);
+    EXPECT_EQ(run.reports, (std::vector<std::string>{"Error(Invalid game line: Holdem NL - $0.05/$0.10 - Game #123)",
+                                                     "Error(Invalid game line: Holdem NL - $0.05/$0.10 - Game #124)"}));
+    EXPECT_EQ(run.complete, 1);
 }
 
 // Body lines of a Yatahay hand that the whole samples do not hold, each put

@@ -214,11 +214,21 @@ TEST(iPokerConverter, SessionValues)
         {"no chips and no bet: one unit of chips",
          cashHead() + game("10", player("1", "Hero", "0", "$0.03", "0") + player("2", "Villain", "$2", "$0", "$0.01"), ""),
          {"Seat 1: Hero ($1.00 in chips)"}},
-        {"two big blinds: the larger one's excess is bet",
+        // The small and the big blind posted at once: the dead part is in
+        // the player's bet and in the pot, not rake.
+        {"two big blinds, the second larger, make no rake",
          cashHead() + game("11",
                            player("1", "Hero", "$1", "$0.10", "$0.04") + player("2", "Villain", "$2", "$0", "$0.06"),
                            roundOf(0, action(1, "Hero", 2, "$0.04") + action(2, "Villain", 2, "$0.06"))),
-         {"Villain: Post BB $0.06", "Total pot $0.10 Rake $0.02"}},
+         {"Villain: Post BB $0.06", "Total pot $0.10 Rake $0.00"}},
+        // The small blind raises to 0.04 and is called; the client writes
+        // his bet as 0.05 (the blind counted twice).
+        {"a small blind's called raise makes no rake",
+         cashHead() + game("14",
+                           player("1", "Hero", "$1", "$0", "$0.04") + player("2", "Villain", "$2", "$0.08", "$0.05"),
+                           roundOf(0, action(1, "Villain", 1, "$0.01") + action(2, "Hero", 2, "$0.02")) +
+                               roundOf(1, action(3, "Villain", 23, "$0.04") + action(4, "Hero", 3, "$0.02"))),
+         {"Villain: Raise (NF) $0.04", "Hero: Call $0.02", "Total pot $0.08 Rake $0.00"}},
         {"unknown kinds: no post line, nothing after the name",
          cashHead() + game("12",
                            player("1", "Hero", "$1", "$0.03", "$0.02") + player("2", "Villain", "$2", "$0", "$0.01"),

@@ -45,10 +45,8 @@ TEST_F(iPokerIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryGameOnce)
     } folders[] = {
         // Refused: the three 5-card Omaha files (4 games, "Unknown gametype");
         // the partial format file (31 games without dates or results:
-        // "Invalid date specified in hand history"); two games in which a
-        // player posted a second big blind (the small and the big one at
-        // once), whose winnings exceed the pot the hand model counts.
-        {"cash/iPoker", 114, 37, 37, 3, 0},
+        // "Invalid date specified in hand history").
+        {"cash/iPoker", 114, 35, 35, 3, 0},
         {"tour/iPoker", 51, 0, 0, 0, 8},
     };
     int total = 0;
@@ -83,6 +81,21 @@ TEST_F(iPokerIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryGameOnce)
                      "omaha_hand_summary h ON h.id_hand = s.id_hand WHERE h.hand_no = 4419495882"),
               "norjak=-5.00 vecchiolupo22=5.00");
     EXPECT_EQ(scalar("SELECT amt_rake FROM omaha_hand_summary WHERE hand_no = 4419495882"), "0.00");
+    // A player who posts the small and the big blind at once (7.50 at $5/$10,
+    // 0.30 at $0.10/$0.20): the dead part is in the pot, the hand is stored
+    // as written, with the rake it shows.
+    const auto netAndRake = [&](const char* handNo) {
+        return scalar(std::string("SELECT string_agg(p.player_name || '=' || s.amt_won, ' ' ORDER BY p.player_name) "
+                                  "|| ' rake ' || min(h.amt_rake) FROM holdem_hand_player_statistics s JOIN player p "
+                                  "ON p.id_player = s.id_player JOIN holdem_hand_summary h ON h.id_hand = s.id_hand "
+                                  "WHERE s.amt_won <> 0 AND h.hand_no = ") +
+                      handNo);
+    };
+    EXPECT_EQ(netAndRake("3232378938"), "Hero=15.00 Player0=-2.50 Player1=-5.00 Player2=-7.50 rake 0.00");
+    EXPECT_EQ(netAndRake("3056022611"), "Player6=0.73 Player8=-0.70 Player9=-0.10 rake 0.07");
+    // A small blind raising to 0.04 whose bet the client wrote as 0.05: the
+    // pot is what the actions put in, no rake.
+    EXPECT_EQ(netAndRake("3858162748"), "Hero=-0.02 Player0=0.08 Player1=-0.04 Player2=-0.02 rake 0.00");
 
     // Tournament rows from the generated summaries: buy-in, fee, the hero's place.
     const auto tourney = [&](const char* number) {

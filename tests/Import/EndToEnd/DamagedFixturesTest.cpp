@@ -1,0 +1,138 @@
+// Real files damaged where it matters most: every hand's date where the hand
+// begins (each hand then fails in its header, one after another: every hand
+// is refused or left out with its own message, none is lost without a word
+// because the hand before it failed too), and bytes that are no text where a
+// file's only hand begins (the file, which then gives nothing, has its
+// error).
+#include "FixtureImport.h"
+
+#include <cstring>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+class DamagedFixtures : public FixtureImport
+{
+protected:
+    // Imports one file into a database of its own.
+    vltest::FileOutcome importAlone(const std::string& path, int n)
+    {
+        vltest::PgTestDatabase db;
+        EXPECT_TRUE(ConnectionManager::inst()->setActiveDatabase(
+            dbtest::addDatabase(wxString::Format("Damaged%d", n), db.name()), true));
+        Array<wxString> files;
+        files.append(wxString::FromUTF8(path));
+        std::vector<wxString> messages;
+        EXPECT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
+        EXPECT_TRUE(vltest::waitForManualImport(60000, &messages));
+        ConnectionManager::inst()->clearConnections(true);
+        return vltest::outcomesByFile(messages)[path];
+    }
+};
+
+std::string describe(const vltest::FileOutcome& o)
+{
+    std::ostringstream told;
+    told << o.hands << " stored, " << o.errors << " refused, " << o.notStored << " left out";
+    for (const std::string& problem : o.problems)
+        told << "\n  " << problem;
+    return told.str();
+}
+
+// Dates of the usual layouts made days that do not exist.
+const char* const kYearFirst = "(19|20)([0-9][0-9])([-/.])[0-9][0-9]\\3[0-9][0-9]";
+const char* const kYearFirstBad = "$1$2$313$345";
+
+} // namespace
+
+TEST_F(DamagedFixtures, EveryHandFailingInItsHeaderHasItsOwnMessage)
+{
+    // Files of one site folder are put one after another, as a client
+    // writes hands into one file.
+    const struct
+    {
+        const char* folder;               // the site folder (its hand pattern counts the hands)
+        std::vector<std::string> files;   // below the folder
+        const char* date;                 // the date as the hand's first lines write it
+        const char* bad;                  // what it is made
+    } cases[] = {
+        {"cash/Absolute", {"Flop/PLO8-2max-USD-30-60-200912.txt", "Flop/LHE-USD-25-50-200708.post.dead.txt",
+                           "Flop/NLHE-USD-0.50-1.00-200912.postboth.txt"}, kYearFirst, kYearFirstBad},
+        {"cash/Betfair", {"Flop/PLO-6max-USD-0.05-0.10-200909.All.in.river.splitpot.txt",
+                          "Flop/PLO-6max-USD-0.05-0.10-200909.All.in.river.splitpot.txt"},
+         "(October [0-9]+, )", "October 45, "},
+        {"cash/Cake", {"Flop/NLHE-6-max-0.05-0.10-201108.Sample.txt"}, kYearFirst, kYearFirstBad},
+        {"cash/Everleaf", {"Flop/NLHE-6max-USD-0.05-0.10-29Aug2010.txt"}, kYearFirst, kYearFirstBad},
+        {"cash/FTP", {"Flop/NLHE-6max-USD-0.50-1.00-200902.archive.missing.first.line.txt"}, kYearFirst,
+         kYearFirstBad},
+        {"cash/Merge", {"Flop/FLHE-9max-USD-0.02-0.04.20110416.xml"}, "starttime=\"([0-9]{4})[0-9]{4}",
+         "starttime=\"$11345"},
+        {"cash/OnGame", {"Flop/LO-9max-0.05-0.10-201009.Sample.txt"}, "(Start hand: [A-Za-z]+ [A-Za-z]+) [0-9]+",
+         "$1 45"},
+        {"cash/PacificPoker", {"Flop/888-PLH-PM-1.00-2.00.txt"}, "\\*\\*\\* [0-9][0-9] [0-9][0-9] ", "*** 45 13 "},
+        {"cash/Stars", {"Flop/PLO-6max-USD-2.00-4.00-201403.2.partial.txt"}, kYearFirst, kYearFirstBad},
+        {"cash/Winamax", {"Flop/PLO-5max-EUR-1.00-2.00-201407.ante.raise.txt"}, kYearFirst, kYearFirstBad},
+        {"tour/Cake", {"Flop/NLHE-USD-5.50-Coinflip-201207.txt", "Flop/NLHE-6max-15-USD-201111.new.format.txt",
+                       "Flop/NLHE-FREE-MTT-201205.txt"}, kYearFirst, kYearFirstBad},
+    };
+    vltest::TempDir work;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder + ("/" + c.files.front()));
+        const vltest::FixtureSite* site = nullptr;
+        for (const vltest::FixtureSite& s : vltest::fixtureSites())
+            if (std::string(s.folder) == c.folder)
+                site = &s;
+        ASSERT_NE(site, nullptr);
+        std::string bytes;
+        for (const std::string& file : c.files)
+            bytes += vltest::readFile(vltest::fixturesDir() + "/handhistories/" + c.folder + "/" + file) + "\n\n";
+        bytes = std::regex_replace(bytes, std::regex(c.date), c.bad);
+        const int hands = static_cast<int>(vltest::recordLines(bytes, site->hand).size());
+        if (hands < 2) {
+            ADD_FAILURE() << "the file should hold hands one after another";
+            continue;
+        }
+        const std::string path = work.file(std::to_string(++n) + "-" + c.files.front().substr(5));
+        vltest::writeFile(path, bytes);
+        const vltest::FileOutcome o = importAlone(path, n);
+        EXPECT_EQ(o.hands, 0) << hands << " hands: " << describe(o);
+        EXPECT_EQ(o.errors + o.notStored, hands) << hands << " hands: " << describe(o);
+    }
+}
+
+TEST_F(DamagedFixtures, AFileThatGivesNothingEndsWithItsError)
+{
+    const struct
+    {
+        const char* file;  // below handhistories/
+        const char* after; // where the bytes go in
+        std::string bytes;
+    } cases[] = {
+        // Broken UTF-8 in the game line: the hand's heading is never followed
+        // by a game the reader knows.
+        {"cash/Everleaf/Flop/NLHE-10max-USD-0.01-0.02-2010-08-03.fixed_wtsd_bug.txt", "Hold'em", "\xE2\x82"},
+        // A zero byte and broken UTF-8 inside a player of the only game.
+        {"cash/Merge/Flop/NLHE-6max-USD-0.02-0.04.201107.show.one.card.xml", "balance=\"$4.06\" dealtin",
+         std::string("\0\xD8", 2)},
+        {"cash/Merge/Flop/NLHE-6max-USD-0.02-0.04.201107.show.one.card.xml", "nickname=\"Player4\" balan", "\xC3\x28"},
+    };
+    vltest::TempDir work;
+    int n = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string bytes = vltest::readFile(vltest::fixturesDir() + "/handhistories/" + c.file);
+        const size_t at = bytes.find(c.after);
+        ASSERT_NE(at, std::string::npos);
+        bytes.insert(at + strlen(c.after), c.bytes);
+        const std::string path = work.file(std::to_string(++n) + "-" + std::string(c.file).substr(std::string(c.file).rfind('/') + 1));
+        vltest::writeFile(path, bytes);
+        const vltest::FileOutcome o = importAlone(path, n);
+        EXPECT_EQ(o.hands, 0) << describe(o);
+        EXPECT_EQ(o.errors, 1) << describe(o);
+        const std::vector<std::string> wanted = {"Unable to read file: " + path +
+                                                 " (Nothing in it could be read as a hand history.)"};
+        EXPECT_EQ(o.problems, wanted) << describe(o);
+    }
+}
