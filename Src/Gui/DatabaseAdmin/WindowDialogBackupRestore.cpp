@@ -241,7 +241,8 @@ void WindowDialogBackupRestore::build()
     m_header = new wxHtmlWindow(this, wxID_ANY, wxDefaultPosition, wxSize(400, 40), wxHW_SCROLLBAR_NEVER);
     m_header->SetMinSize(wxSize(400, 40));
     m_header->SetPage(header);
-    main->Add(m_header, 0, wxALIGN_CENTER | wxALL, 4);
+    // At least 400 x 40, and as wide as the dialog so that the text fits.
+    main->Add(m_header, 0, wxEXPAND | wxALL, 4);
 
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     wxStaticBoxSizer* settings = new wxStaticBoxSizer(wxVERTICAL, this, "Settings");

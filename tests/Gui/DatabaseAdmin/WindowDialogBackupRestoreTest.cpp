@@ -114,6 +114,8 @@ TEST_F(BackupDialog, TheFileMenuOpensTheDialogInBothModes)
          [&](wxDialog* d) {
              auto* dialog = static_cast<WindowDialogBackupRestore*>(d);
              seen.push_back(d->GetTitle().utf8_string() + ":" + std::to_string(dialog->mode()));
+             d->Raise();
+             guitest::pumpUntil([] { return false; }, 500);
              EXPECT_TRUE(guitest::screenshot(d, "backup-dialog-backup-mode"));
              d->EndModal(WindowDialogBackupRestore::ID_CANCEL);
          }},
@@ -254,6 +256,8 @@ TEST_F(BackupDialog, ARunThroughTheDialogEndsWithAVerifiedArchiveAndACloseButton
     std::string dump;
     ASSERT_TRUE(BackupArchive::readEntry(wxString::FromUTF8(target + ".zip"), "Databases/DB0.backup", dump, error));
     EXPECT_NE(std::string::npos, dump.find("row one"));
+    d.Raise();
+    guitest::pumpUntil([] { return false; }, 500);
     EXPECT_TRUE(guitest::screenshot(&d, "backup-dialog-finished-run"));
     d.Hide();
 }
