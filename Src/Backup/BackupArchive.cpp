@@ -163,6 +163,23 @@ bool readOpenEntry(wxZipInputStream& zip, const wxZipEntry& entry, std::vector<c
     return true;
 }
 
+// Reads the entries in order, each to its end, into sink.
+bool readParts(wxZipInputStream& zip, const std::vector<wxZipEntry*>& parts,
+               const std::function<bool(const char*, size_t)>& sink, wxString& error)
+{
+    std::vector<char> buffer(kChunkBytes);
+    for (wxZipEntry* entry : parts) {
+        if (!zip.OpenEntry(*entry)) {
+            error = entry->GetName(wxPATH_UNIX) + " open error";
+            return false;
+        }
+        if (!readOpenEntry(zip, *entry, buffer, sink, error))
+            return false;
+        zip.CloseEntry();
+    }
+    return true;
+}
+
 struct OpenArchive
 {
     explicit OpenArchive(const wxString& path) : file(path), zip(file, wxConvUTF8) {}
@@ -179,6 +196,21 @@ bool openArchive(const wxString& archive, std::unique_ptr<OpenArchive>& open, En
     open = std::make_unique<OpenArchive>(archive);
     if (!open->file.IsOk() || !open->zip.IsOk() || !catalog(open->zip, entries)) {
         error = "Can't open archive";
+        return false;
+    }
+    return true;
+}
+
+// The archive opened with the entry's parts (itself or its segments); false
+// with the reason when the archive cannot be read or holds neither.
+bool openParts(const wxString& archive, const wxString& entryName, std::unique_ptr<OpenArchive>& open,
+               Entries& entries, std::vector<wxZipEntry*>& found, wxString& error)
+{
+    if (!openArchive(archive, open, entries, error))
+        return false;
+    found = parts(entries, entryName);
+    if (found.empty()) {
+        error = entryName + " not found";
         return false;
     }
     return true;
@@ -368,13 +400,9 @@ bool extractEntry(const wxString& archive, const wxString& entryName, const wxSt
     wxLogNull quiet;
     std::unique_ptr<OpenArchive> open;
     Entries entries;
-    if (!openArchive(archive, open, entries, error))
+    std::vector<wxZipEntry*> found;
+    if (!openParts(archive, entryName, open, entries, found, error))
         return false;
-    std::vector<wxZipEntry*> found = parts(entries, entryName);
-    if (found.empty()) {
-        error = entryName + " not found";
-        return false;
-    }
     if (wxFileName::Exists(target) && !wxRemoveFile(target)) {
         error = "Can't open:" + target;
         return false;
@@ -385,7 +413,6 @@ bool extractEntry(const wxString& archive, const wxString& entryName, const wxSt
         error = "Can't open:" + target + systemReason(errno);
         return false;
     }
-    std::vector<char> buffer(kChunkBytes);
     auto sink = [&](const char* data, size_t size) {
         errno = 0;
         if (out.Write(data, size) != size) {
@@ -394,15 +421,8 @@ bool extractEntry(const wxString& archive, const wxString& entryName, const wxSt
         }
         return true;
     };
-    for (wxZipEntry* entry : found) {
-        if (!open->zip.OpenEntry(*entry)) {
-            error = entry->GetName(wxPATH_UNIX) + " open error";
-            return false;
-        }
-        if (!readOpenEntry(open->zip, *entry, buffer, sink, error))
-            return false;
-        open->zip.CloseEntry();
-    }
+    if (!readParts(open->zip, found, sink, error))
+        return false;
     errno = 0;
     if (!out.Flush() || !out.Close()) {
         error = "Write error in " + target + systemReason(errno);
@@ -418,14 +438,9 @@ bool readEntry(const wxString& archive, const wxString& entryName, std::string& 
     bytes.clear();
     std::unique_ptr<OpenArchive> open;
     Entries entries;
-    if (!openArchive(archive, open, entries, error))
+    std::vector<wxZipEntry*> found;
+    if (!openParts(archive, entryName, open, entries, found, error))
         return false;
-    std::vector<wxZipEntry*> found = parts(entries, entryName);
-    if (found.empty()) {
-        error = entryName + " not found";
-        return false;
-    }
-    std::vector<char> buffer(kChunkBytes);
     auto sink = [&](const char* data, size_t size) {
         if (bytes.size() + size > limit) {
             error = entryName + " is too large";
@@ -434,16 +449,7 @@ bool readEntry(const wxString& archive, const wxString& entryName, std::string& 
         bytes.append(data, size);
         return true;
     };
-    for (wxZipEntry* entry : found) {
-        if (!open->zip.OpenEntry(*entry)) {
-            error = entry->GetName(wxPATH_UNIX) + " open error";
-            return false;
-        }
-        if (!readOpenEntry(open->zip, *entry, buffer, sink, error))
-            return false;
-        open->zip.CloseEntry();
-    }
-    return true;
+    return readParts(open->zip, found, sink, error);
 }
 
 bool verify(const wxString& archive, wxString& error, long long segmentBytes)

@@ -3,8 +3,11 @@
 #include "Backup/BackupArchive.h"
 #include "Backup/BackupTables.h"
 #include "Backup/BackupToc.h"
+#include "Database/ConnectionValue.h"
+#include "Database/PostgresConnection.h"
 #include "Foundation/FileUtil.h"
 #include "Foundation/Log.h"
+#include "Foundation/MessageBox.h"
 #include "Foundation/ProcessRun.h"
 
 #include <wx/filefn.h>
@@ -42,23 +45,12 @@ bool containsNoCase(const wxString& text, const char* word)
 // ---------------------------------------------------------------------------
 // Tools
 
-wxString connectionValue(const wxString& value)
-{
-    wxString out = "'";
-    for (wxUniChar c : value) {
-        if (c == '\\' || c == '\'')
-            out += '\\';
-        out += c;
-    }
-    return out + "'";
-}
-
 ToolRun dumpRun(const wxString& pgDump, const wxString& dumpFile, const wxString& server, int port,
                 const wxString& user, const wxString& password, const wxString& database)
 {
     ToolRun run;
     run.argv = {pgDump, "-E", "SQL_ASCII", "-f", dumpFile, "-F", "p", "-h", server, "-p", wxString::Format("%d", port),
-                "-U", user, "-w", "-d", "dbname=" + connectionValue(database)};
+                "-U", user, "-w", "-d", "dbname=" + vlpgConnectionValue(database)};
     run.password = password;
     run.server = server;
     run.port = port;
@@ -167,8 +159,9 @@ wxString fileSizeText(long long bytes)
 
 wxString cantFindText(const wxString& path)
 {
-    return "Can't Find: " + path +
-           "\n\nThis file is normally contained in /usr/lib/postgresql/<version>/bin (Debian package "
+    return "Can't Find: " + vlxMessageEscape(path) +
+           "\n\nThis file is normally contained in /usr/lib/postgresql/NN/bin (NN the server's major version; "
+           "Debian package "
            "postgresql-client). If you are using a remote install of PostgreSQL, you will need to install "
            "PostgreSQL on your local computer or, if possible and compatible, find this application on the server.";
 }

@@ -43,9 +43,6 @@ struct ToolOutcome
     wxString errorText;
 };
 
-// The value of a libpq connection setting in single quotes, with "\" and
-// "'" escaped: a database name with "=" or a blank stays a name.
-wxString connectionValue(const wxString& value);
 // The pg_dump run of one database into the dump file (plain SQL, client
 // encoding SQL_ASCII, never prompting).
 ToolRun dumpRun(const wxString& pgDump, const wxString& dumpFile, const wxString& server, int port,
@@ -73,7 +70,8 @@ std::string withoutPasswords(const std::string& settings);
 // 1 GiB, "%.3fGB" above, after "file size: ".
 wxString fileSizeText(long long bytes);
 
-// The text of the tool lookup's box when the tool is not at the path.
+// The text of the tool lookup's box when the tool is not at the path (the
+// path made safe for the box's markup).
 wxString cantFindText(const wxString& path);
 
 // A chosen database, as configured.

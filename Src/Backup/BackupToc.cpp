@@ -1,6 +1,7 @@
 #include "Backup/BackupToc.h"
 
 #include "Foundation/FileUtil.h"
+#include "Foundation/Xml.h"
 
 #include <pugixml.hpp>
 
@@ -25,43 +26,26 @@ wxString fromBytes(const char* text)
 
 } // namespace
 
-wxString escape(const wxString& text)
-{
-    wxString out;
-    out.reserve(text.length());
-    for (wxUniChar c : text) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else
-            out += c;
-    }
-    return out;
-}
-
 wxString openingLine(const wxString& postgresVersion)
 {
     return wxString::Format("<VL3Backup Version=\"%.2f\" VL3Version=\"%d, %d, %d, %d\" Platform=\"%s\" "
                             "PostgresVersion=\"%s\">\n",
-                            kVersion, 3, 15, 0, 0, kPlatform, escape(postgresVersion));
+                            kVersion, 3, 15, 0, 0, kPlatform, Xml::encodeAttribute(postgresVersion));
 }
 
 wxString databaseElement(const Database& database)
 {
     return "\t<Database>\n"
            "\t\t<FileName>" +
-           escape(database.fileName) + "</FileName>\n\t\t<LocalName>" + escape(database.localName) +
-           "</LocalName>\n\t\t<Name>" + escape(database.name) + "</Name>\n\t\t<User>" + escape(database.user) +
-           "</User>\n\t\t<Password></Password>\n\t\t<Server>" + escape(database.server) + "</Server>\n" +
+           Xml::encodeText(database.fileName) + "</FileName>\n\t\t<LocalName>" + Xml::encodeText(database.localName) +
+           "</LocalName>\n\t\t<Name>" + Xml::encodeText(database.name) + "</Name>\n\t\t<User>" + Xml::encodeText(database.user) +
+           "</User>\n\t\t<Password></Password>\n\t\t<Server>" + Xml::encodeText(database.server) + "</Server>\n" +
            wxString::Format("\t\t<Port>%d</Port>\n", database.port) + "\t</Database>\n";
 }
 
 wxString fileElement(const wxString& name)
 {
-    return "\t<File>\n\t\t<Name>" + escape(name) + "</Name>\t</File>\n";
+    return "\t<File>\n\t\t<Name>" + Xml::encodeText(name) + "</Name>\t</File>\n";
 }
 
 wxString closingTag()

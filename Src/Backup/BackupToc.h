@@ -26,8 +26,6 @@ struct Database
     int port = 0;
 };
 
-// Element text with "&", "<" and ">" as entities.
-wxString escape(const wxString& text);
 
 // The opening line (with its line feed).
 wxString openingLine(const wxString& postgresVersion);

@@ -7,6 +7,8 @@
 #include "Backup/BackupRun.h"
 #include "Backup/BackupTables.h"
 #include "Backup/BackupToc.h"
+#include "Database/ConnectionValue.h"
+#include "Database/PostgresConnection.h"
 
 #include <wx/tarstrm.h>
 #include <wx/wfstream.h>
@@ -392,8 +394,8 @@ TEST(BackupTexts, SmallRulesOfTheBackup)
                                        "Default.Postgres.Password=\"two words\"\r\nDefault.Postgres.User=me\n[Mail]\n"
                                        "SmtpPassword = x=y\nPasswordHint=kept\nLast.Password=end"));
 
-    EXPECT_EQ("'plain'", Backup::connectionValue("plain").utf8_string());
-    EXPECT_EQ("'it\\'s a=b \\\\ c'", Backup::connectionValue("it's a=b \\ c").utf8_string());
+    EXPECT_EQ("'plain'", vlpgConnectionValue("plain").utf8_string());
+    EXPECT_EQ("'it\\'s a=b \\\\ c'", vlpgConnectionValue("it's a=b \\ c").utf8_string());
 
     // Rows 7 and 8 are generated; entry 5 is present when either name is.
     vltest::TempDir cfg;

@@ -8,6 +8,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/MessageBox.h"
 #include "Foundation/Options.h"
+#include "Gui/DatabaseAdmin/LogoBanner.h"
 #include "Gui/DatabaseAdmin/ThreadBackupRestore.h"
 #include "Gui/Shell/FileChooser.h"
 #include "Gui/Shell/WindowDialogDatabasePostgresSetup.h"
@@ -36,7 +37,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Gui/Shell/logo_icon.xpm"
 
 namespace {
 
@@ -79,7 +79,7 @@ bool WindowDialogBackupRestore::readyToStart()
     if (dot == wxNOT_FOUND || !version.Left(dot).ToCDouble(&number))
         number = 0;
     if (number < 8.3)
-        box("PostgreSQL version " + version +
+        box("PostgreSQL version " + vlxMessageEscape(version) +
                 " is installed. It is recommended to upgrade to at least version 8.3 for Backup/Restore.",
             "Warning", wxOK | wxICON_WARNING, main);
     return true;
@@ -227,15 +227,7 @@ void WindowDialogBackupRestore::build()
              header + "</body></html>";
 
     wxBoxSizer* main = new wxBoxSizer(wxVERTICAL);
-    wxBoxSizer* banner = new wxBoxSizer(wxHORIZONTAL);
-    wxStaticBitmap* left = new wxStaticBitmap(this, wxID_ANY, wxNullBitmap);
-    wxStaticBitmap* logo = new wxStaticBitmap(this, wxID_ANY, wxBitmap(logo_icon_xpm));
-    wxStaticBitmap* right = new wxStaticBitmap(this, wxID_ANY, wxNullBitmap);
-    for (wxStaticBitmap* b : {left, logo, right})
-        b->SetBackgroundColour(*wxWHITE);
-    banner->Add(left, 1, wxEXPAND);
-    banner->Add(logo, 0);
-    banner->Add(right, 1, wxEXPAND);
+    wxSizer* banner = logoBanner(this);
     main->Add(banner, 0, wxEXPAND);
     main->Add(new wxStaticLine(this), 0, wxEXPAND);
     m_header = new wxHtmlWindow(this, wxID_ANY, wxDefaultPosition, wxSize(400, 40), wxHW_SCROLLBAR_NEVER);
