@@ -90,28 +90,11 @@ Backup::DatabaseChoice choice(int index, const wxString& name, const std::string
     return db;
 }
 
-// Every table of a database, each ordered by all its columns, as one text.
-std::string tablesText(const std::string& database)
+// What a shell command writes on its output.
+std::string commandOutput(const std::string& command)
 {
-    const std::string conn = vltest::pgConninfo(database);
-    std::string cmd = "psql -X -q -A -t -d '" + conn + "' -c \"SELECT string_agg(format('SELECT %L AS t, x::text AS x FROM "
-                      "%I.%I x', table_name, table_schema, table_name), ' UNION ALL ') FROM "
-                      "information_schema.tables WHERE table_schema='public' AND table_type='BASE TABLE'\"";
-    std::string query;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[65536];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            query.append(buf, n);
-        pclose(p);
-    }
-    if (query.empty())
-        return "";
-    vltest::TempDir dir;
-    vltest::writeFile(dir.file("q.sql"), "SELECT t, x FROM (" + query + ") all_rows ORDER BY t, x;");
     std::string out;
-    std::string run = "psql -X -q -A -t -d '" + conn + "' -f '" + dir.file("q.sql") + "'";
-    if (FILE* p = popen(run.c_str(), "r")) {
+    if (FILE* p = popen(command.c_str(), "r")) {
         char buf[65536];
         size_t n;
         while ((n = fread(buf, 1, sizeof buf, p)) > 0)
@@ -119,6 +102,21 @@ std::string tablesText(const std::string& database)
         pclose(p);
     }
     return out;
+}
+
+// Every table of a database, each ordered by all its columns, as one text.
+std::string tablesText(const std::string& database)
+{
+    const std::string conn = vltest::pgConninfo(database);
+    std::string cmd = "psql -X -q -A -t -d '" + conn + "' -c \"SELECT string_agg(format('SELECT %L AS t, x::text AS x FROM "
+                      "%I.%I x', table_name, table_schema, table_name), ' UNION ALL ') FROM "
+                      "information_schema.tables WHERE table_schema='public' AND table_type='BASE TABLE'\"";
+    std::string query = commandOutput(cmd);
+    if (query.empty())
+        return "";
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("q.sql"), "SELECT t, x FROM (" + query + ") all_rows ORDER BY t, x;");
+    return commandOutput("psql -X -q -A -t -d '" + conn + "' -f '" + dir.file("q.sql") + "'");
 }
 
 // Names of the entries of a folder (hidden ones too); with prefix, only
