@@ -252,6 +252,12 @@ wxString Writer::reason() const
     return systemReason(m_fileStream ? m_fileStream->lastErrno() : 0);
 }
 
+void Writer::setLevel(int level)
+{
+    if (m_zip)
+        m_zip->SetLevel(level);
+}
+
 bool Writer::putEntry(const wxString& name, wxString& error)
 {
     if (!m_zip || !m_zip->PutNextEntry(new wxZipEntry(name, wxDateTime::Now()))) {

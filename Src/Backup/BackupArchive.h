@@ -45,6 +45,9 @@ public:
 
     // Tests: a smaller segment size.
     void setSegmentBytes(long long bytes) { m_segmentBytes = bytes; }
+    // The benchmark: the deflate level of the entries added after (the
+    // archive uses zlib's default, -1).
+    void setLevel(int level);
 
 private:
     bool putEntry(const wxString& name, wxString& error);

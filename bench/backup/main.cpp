@@ -22,6 +22,8 @@
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -132,6 +134,54 @@ int main(int argc, char** argv)
            writeSeconds, writeCpu);
     printf("verify: %.1f MB/s of dump (%.2f s wall, %.2f s CPU; aim >= 50 MB/s)\n", dumpMb / verifySeconds,
            verifySeconds, verifyCpu);
+
+    // Anchor: zlib's own deflate at its default level over the same file, in
+    // the same 1 MiB chunks, output thrown away: what the writer costs above
+    // the compression itself.
+    {
+        FILE* in = fopen(dump.utf8_string().c_str(), "rb");
+        z_stream z{};
+        deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        std::vector<unsigned char> chunk(1048576), out(1048576 + 1024);
+        cpu = cpuSeconds();
+        start = Clock::now();
+        size_t n = 0;
+        while (in && (n = fread(chunk.data(), 1, chunk.size(), in)) > 0) {
+            z.next_in = chunk.data();
+            z.avail_in = static_cast<uInt>(n);
+            do {
+                z.next_out = out.data();
+                z.avail_out = static_cast<uInt>(out.size());
+                deflate(&z, Z_NO_FLUSH);
+            } while (z.avail_out == 0);
+        }
+        do {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+        } while (deflate(&z, Z_FINISH) == Z_OK);
+        const double seconds = since(start);
+        deflateEnd(&z);
+        if (in)
+            fclose(in);
+        printf("anchor, zlib deflate alone: %.1f MB/s of dump (%.2f s); the writer takes %.2f times as long\n",
+               dumpMb / seconds, seconds, writeSeconds / seconds);
+    }
+
+    // The same write at zlib's fastest level, for comparison.
+    {
+        BackupArchive::Writer fast;
+        const wxString fastArchive = folder + "/fast.zip";
+        start = Clock::now();
+        if (fast.open(fastArchive, error)) {
+            fast.setLevel(1);
+            if (fast.addFile(dump, "Databases/DB0.backup", error) && fast.close(error)) {
+                const double seconds = since(start);
+                printf("write at level 1: %.1f MB/s of dump (%.2f s), archive %.1f MB\n", dumpMb / seconds, seconds,
+                       fileBytes(fastArchive) / 1048576.0);
+            }
+        }
+        wxRemoveFile(fastArchive);
+    }
 
     // The whole run: dump, archive, verification and the move into place.
     QuietHost host;
