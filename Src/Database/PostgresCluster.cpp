@@ -4,6 +4,7 @@
 #include "Foundation/FileUtil.h"
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
+#include "Foundation/ProcessRun.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -21,12 +22,10 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -79,67 +78,16 @@ const char* runuserPath()
 // Returns its exit code, or -1 when it could not run or was killed.
 int runArgv(const std::vector<std::string>& argv, std::string& output)
 {
-    output.clear();
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-
-    std::vector<std::string> envText;
-    for (char** e = environ; e && *e; ++e) {
-        if (strncmp(*e, "PG", 2) == 0 || strncmp(*e, "LC_ALL=", 7) == 0)
-            continue;
-        envText.push_back(*e);
-    }
-    envText.push_back("LC_ALL=C");
-    std::vector<char*> env;
-    for (std::string& e : envText)
-        env.push_back(e.data());
-    env.push_back(nullptr);
-
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0)
+    ProcessRun::Spec spec;
+    spec.argv = argv;
+    spec.removeEnv = {"PG*", "LC_ALL"};
+    spec.addEnv = {"LC_ALL=C"};
+    spec.mergeOutputs = true;
+    ProcessRun::Result result = ProcessRun::run(spec);
+    output = result.output;
+    if (!result.started)
         return -1;
-    pid_t pid = fork();
-    if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return -1;
-    }
-    if (pid == 0) {
-        // Only async-signal-safe calls from here on.
-        int in = open("/dev/null", O_RDONLY);
-        if (in >= 0)
-            dup2(in, 0);
-        dup2(fds[1], 1);
-        dup2(fds[1], 2);
-        // Nothing of this process (display, database sockets) may leak into
-        // a server that outlives it.
-        if (syscall(SYS_close_range, 3U, ~0U, 0U) != 0)
-            for (int fd = 3; fd < 65536; ++fd)
-                close(fd);
-        if (chdir("/") != 0)
-            _exit(126);
-        execve(args[0], args.data(), env.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = read(fds[0], buffer, sizeof buffer);
-        if (n > 0)
-            output.append(buffer, static_cast<size_t>(n));
-        else if (n == 0 || errno != EINTR)
-            break;
-    }
-    close(fds[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
-            return -1;
-    if (!WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status) == 127 ? -1 : WEXITSTATUS(status);
+    return result.exitCode == 127 ? -1 : result.exitCode;
 }
 
 // The argument vector of a server program: as root through runuser.

@@ -3,6 +3,8 @@
 // connections.
 #include "Database/PostgresConnection.h"
 
+#include "Database/ConnectionValue.h"
+
 #include "Database/PostgresInternal.h"
 #include "Foundation/Log.h"
 #include "Database/DatabaseOptions.h"
@@ -70,18 +72,6 @@ void prvFormatError(wxString& error, PGresult* result)
         error.clear();
 }
 
-// A value inside a quoted libpq connection-string value: backslash and quote
-// are escaped with a backslash.
-wxString connValue(const wxString& value)
-{
-    wxString out = "'";
-    for (wxUniChar c : value) {
-        if (c == '\\' || c == '\'')
-            out += '\\';
-        out += c;
-    }
-    return out + "'";
-}
 
 bool isLocal(const wxString& server)
 {
@@ -188,6 +178,17 @@ wxString PostgresConnection::quoteLiteral(const wxString& text)
     return "'" + out + "'";
 }
 
+wxString vlpgConnectionValue(const wxString& value)
+{
+    wxString out = "'";
+    for (wxUniChar c : value) {
+        if (c == '\\' || c == '\'')
+            out += '\\';
+        out += c;
+    }
+    return out + "'";
+}
+
 wxString PostgresConnection::quoteIdentifier(const wxString& name)
 {
     wxString out = name;
@@ -214,9 +215,9 @@ bool PostgresConnection::connect(const wxString& databaseArg, const wxString& se
 
     wxString info;
     if (!isLocal(server))
-        info << "host=" << connValue(server) << " ";
-    info << "port=" << connValue(wxString::Format("%d", port)) << " dbname=" << connValue(database)
-         << " user=" << connValue(user) << " password=" << connValue(password)
+        info << "host=" << vlpgConnectionValue(server) << " ";
+    info << "port=" << vlpgConnectionValue(wxString::Format("%d", port)) << " dbname=" << vlpgConnectionValue(database)
+         << " user=" << vlpgConnectionValue(user) << " password=" << vlpgConnectionValue(password)
          // An unreachable server must not hold the caller for the system's TCP time-out.
          << " connect_timeout='" << g_connectTimeoutSeconds.load() << "'";
 

@@ -177,7 +177,9 @@ wxString decode(const wxString& text)
     return decodeAmpersand(decodePercent(text));
 }
 
-wxString encodeAttribute(const wxString& text)
+namespace {
+
+wxString encodeEntities(const wxString& text, bool quotes)
 {
     wxString out;
     out.reserve(text.length());
@@ -186,11 +188,28 @@ wxString encodeAttribute(const wxString& text)
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
+        case '"':
+            if (quotes) {
+                out += "&quot;";
+                break;
+            }
+            [[fallthrough]];
         default: out += c;
         }
     }
     return out;
+}
+
+} // namespace
+
+wxString encodeAttribute(const wxString& text)
+{
+    return encodeEntities(text, true);
+}
+
+wxString encodeText(const wxString& text)
+{
+    return encodeEntities(text, false);
 }
 
 } // namespace Xml

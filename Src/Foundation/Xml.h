@@ -51,5 +51,7 @@ wxString decode(const wxString& text);
 // The text as a double-quoted attribute value: "&", "<", ">" and '"' as
 // entities.
 wxString encodeAttribute(const wxString& text);
+// The text as element content: "&", "<" and ">" as entities.
+wxString encodeText(const wxString& text);
 
 } // namespace Xml

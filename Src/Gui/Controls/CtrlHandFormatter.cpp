@@ -6,6 +6,7 @@
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
 #include "Foundation/ThreadPool.h"
+#include "Foundation/Xml.h"
 #include "Gui/Shell/BitmapManager.h"
 
 #include <wx/bmpbuttn.h>
@@ -58,23 +59,6 @@ private:
     CtrlHandFormatter* m_panel;
     const wxString m_handXml;
 };
-
-wxString escapeHtml(const wxString& text)
-{
-    wxString out;
-    out.reserve(text.length());
-    for (wxUniChar c : text) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else
-            out += c;
-    }
-    return out;
-}
 
 // Some sites' texts separate lines by the two characters backslash and n.
 wxString realLineBreaks(const wxString& text)
@@ -165,7 +149,7 @@ wxString CtrlHandFormatter::rawTextPage(const wxString& rawText)
         table += "<tr bgcolor='rgb(";
         table += i % 2 == 0 ? "255,255,255" : "240,240,240";
         // Player names and chat are the site's text: never markup.
-        table += ")'><td>" + escapeHtml(line) + "</td></tr>";
+        table += ")'><td>" + Xml::encodeText(line) + "</td></tr>";
     }
     table += "</table>";
     return "<html><body>" + table + "</body></html>";

@@ -7,6 +7,7 @@
 #include "Foundation/Options.h"
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/DatabaseAdmin/AdminMessages.h"
+#include "Gui/DatabaseAdmin/LogoBanner.h"
 #include "Gui/DatabaseAdmin/ThreadDDBValidate.h"
 #include "Gui/DatabaseAdmin/WindowDialogDatabaseEdit.h"
 #include "Gui/DatabaseAdmin/WindowDialogDatabasePostgres.h"
@@ -26,7 +27,6 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
-#include "Gui/Shell/logo_icon.xpm"
 
 namespace {
 
@@ -179,15 +179,7 @@ WindowDialogDatabaseMaintain::WindowDialogDatabaseMaintain()
 
 void WindowDialogDatabaseMaintain::buildNotice(wxSizer* sizer)
 {
-    wxBoxSizer* banner = new wxBoxSizer(wxHORIZONTAL);
-    wxStaticBitmap* left = new wxStaticBitmap(this, wxID_ANY, wxNullBitmap);
-    wxStaticBitmap* logo = new wxStaticBitmap(this, wxID_ANY, wxBitmap(logo_icon_xpm));
-    wxStaticBitmap* right = new wxStaticBitmap(this, wxID_ANY, wxNullBitmap);
-    for (wxStaticBitmap* b : {left, logo, right})
-        b->SetBackgroundColour(*wxWHITE);
-    banner->Add(left, 1, wxEXPAND);
-    banner->Add(logo, 0);
-    banner->Add(right, 1, wxEXPAND);
+    wxSizer* banner = logoBanner(this);
     m_htmlNotice = new wxHtmlWindow(this, ID_NOTICE, wxDefaultPosition, wxSize(570, 100), wxHW_SCROLLBAR_NEVER);
     m_htmlNotice->SetMinSize(wxSize(570, 100));
     m_htmlNotice->SetMaxSize(wxSize(570, 100));

@@ -7,6 +7,7 @@
 #include "Query/QueryManager.h"
 #include "Gui/HudConfig/WindowFrameHudStatsConfig.h"
 #include "Gui/Filters/WindowDialogFiltersEdit.h"
+#include "Gui/DatabaseAdmin/WindowDialogBackupRestore.h"
 #include "Gui/DatabaseAdmin/WindowDialogDatabaseHouseKeep.h"
 #include "Gui/DatabaseAdmin/WindowDialogDatabaseMaintain.h"
 #include "Gui/DatabaseAdmin/WindowDialogDatabasePostgres.h"
@@ -99,14 +100,14 @@ void ShellServices::queryManagerClearQueries()
     QueryManager::inst()->clearQueries();
 }
 
-void ShellServices::windowDialogBackupRestoreBackup(wxWindow*)
+void ShellServices::windowDialogBackupRestoreBackup(wxWindow* parent)
 {
-    notAvailable("WindowDialogBackupRestore::backup");
+    WindowDialogBackupRestore::backup(parent);
 }
 
-void ShellServices::windowDialogBackupRestoreRestore(wxWindow*)
+void ShellServices::windowDialogBackupRestoreRestore(wxWindow* parent)
 {
-    notAvailable("WindowDialogBackupRestore::restore");
+    WindowDialogBackupRestore::restore(parent);
 }
 
 void ShellServices::windowDialogDatabaseHouseKeep(wxWindow* parent)

@@ -1,0 +1,365 @@
+// The backup run against the test cluster with its real pg_dump: a database
+// of imported PokerStars and Full Tilt hands backed up with every optional
+// file and loaded back by psql, awkward names, and the faults that must each
+// be reported while an earlier archive stays as it was and no temporary file
+// is left.
+#include "PgSupport.h"
+
+#include "FreshSettings.h"
+#include "ImportedStarsHands.h"
+#include "ManualImportRun.h"
+
+#include "Backup/BackupArchive.h"
+#include "Backup/BackupRun.h"
+#include "Backup/BackupToc.h"
+#include "Database/PostgresConnection.h"
+#include "Foundation/FileUtil.h"
+#include "Import/ImportManual.h"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The dialog's side, without windows: what is reported is the status log.
+class RecordingHost : public Backup::Host
+{
+public:
+    void report(const wxString& text) override { log += text; }
+    bool stopRequested() override { return stopAfterReports >= 0 && reports++ >= stopAfterReports; }
+    Backup::ToolOutcome runTool(const Backup::ToolRun& run) override
+    {
+        commands.push_back(run.argv);
+        passwords.push_back(run.password);
+        return Backup::runTool(run);
+    }
+    wxString toolPath(const wxString& tool, const Backup::DatabaseChoice&) override
+    {
+        return pgDump.empty() ? PostgresConnection::getBinPath(SmartPointer<Connection>(), tool) : pgDump;
+    }
+    void setFileInProgress(const wxString&) override {}
+    void clearSizeDisplay() override {}
+    bool askYesNo(const wxString& message, const wxString&) override
+    {
+        questions += message.utf8_string() + "|";
+        return answer;
+    }
+    wxString statusLogText() override { return log; }
+    void enableCancel() override { cancelEnabled = true; }
+    bool exportNotes(const std::vector<Backup::DatabaseChoice>&, const wxString& file) override
+    {
+        if (exportOk)
+            vltest::writeFile(file.utf8_string(), "<notes/>");
+        return exportOk;
+    }
+    bool exportFilters(const std::vector<Backup::DatabaseChoice>&, const wxString& file) override
+    {
+        if (exportOk)
+            vltest::writeFile(file.utf8_string(), "<filters/>");
+        return exportOk;
+    }
+
+    wxString log;
+    wxString pgDump;
+    std::vector<std::vector<wxString>> commands;
+    std::vector<wxString> passwords;
+    std::string questions;
+    bool answer = true;
+    bool cancelEnabled = false;
+    bool exportOk = true;
+    int stopAfterReports = -1;
+    int reports = 0;
+};
+
+Backup::DatabaseChoice choice(int index, const wxString& name, const std::string& database)
+{
+    Backup::DatabaseChoice db;
+    db.index = index;
+    db.name = name;
+    db.database = wxString::FromUTF8(database);
+    db.server = dbtest::server();
+    db.port = dbtest::port();
+    db.user = dbtest::user();
+    db.password = "pw-Never-Stored";
+    return db;
+}
+
+// What a shell command writes on its output.
+std::string commandOutput(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[65536];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// Every table of a database, each ordered by all its columns, as one text.
+std::string tablesText(const std::string& database)
+{
+    const std::string conn = vltest::pgConninfo(database);
+    std::string cmd = "psql -X -q -A -t -d '" + conn + "' -c \"SELECT string_agg(format('SELECT %L AS t, x::text AS x FROM "
+                      "%I.%I x', table_name, table_schema, table_name), ' UNION ALL ') FROM "
+                      "information_schema.tables WHERE table_schema='public' AND table_type='BASE TABLE'\"";
+    std::string query = commandOutput(cmd);
+    if (query.empty())
+        return "";
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("q.sql"), "SELECT t, x FROM (" + query + ") all_rows ORDER BY t, x;");
+    return commandOutput("psql -X -q -A -t -d '" + conn + "' -f '" + dir.file("q.sql") + "'");
+}
+
+// Names of the entries of a folder (hidden ones too); with prefix, only
+// those that begin with it.
+std::set<std::string> entriesOf(const std::string& folder, const std::string& prefix = "")
+{
+    std::set<std::string> out;
+    wxDir dir(wxString::FromUTF8(folder));
+    wxString name;
+    for (bool more = dir.IsOpened() && dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+         more; more = dir.GetNext(&name))
+        if (name.StartsWith(wxString::FromUTF8(prefix)))
+            out.insert(name.utf8_string());
+    return out;
+}
+
+class BackupRunTest : public FreshSettings
+{
+protected:
+    void SetUp() override
+    {
+        VLTEST_REQUIRE_PG();
+        FreshSettings::SetUp();
+        setenv("TMPDIR", m_tmp.path().c_str(), 1);
+    }
+    void TearDown() override { unsetenv("TMPDIR"); }
+
+    Backup::Choices choices(const std::string& archive, std::vector<Backup::DatabaseChoice> databases)
+    {
+        Backup::Choices c;
+        c.archivePath = wxString::FromUTF8(archive);
+        c.databases = std::move(databases);
+        c.postgresVersion = "15.9 (Debian)";
+        c.configFolder = wxString::FromUTF8(m_cfg.path());
+        return c;
+    }
+
+    vltest::TempDir m_tmp;
+    vltest::TempDir m_cfg;
+    vltest::TempDir m_out;
+};
+
+} // namespace
+
+TEST_F(BackupRunTest, ImportedHandsAndEveryOptionalFileMakeAnArchiveThatLoadsBackIdentical)
+{
+    VLTEST_REQUIRE_FIXTURES();
+    std::string why;
+    vltest::PgTestDatabase* source = vltest::ImportedStarsHands::get(why);
+    ASSERT_TRUE(source) << why;
+    if (source->scalar("SELECT count(*) FROM holdem_hand_summary h JOIN lookup_sites s ON s.id_site=h.id_site "
+                       "WHERE s.site_name ILIKE 'Full%'") == "0") {
+        Array<wxString> files;
+        files.append(wxString::FromUTF8(vltest::fixturesDir() +
+                                        "/handhistories/cash/FTP/Flop/LHE-9max-USD-1-2.201012.Button.Player4.Sitting.out.txt"));
+        ASSERT_EQ(wxOK, ImportManual::inst()->startImportingFiles(files, false));
+        ASSERT_TRUE(vltest::waitForManualImport(600000));
+    }
+    ASSERT_NE("0", source->scalar("SELECT count(*) FROM holdem_hand_summary h JOIN lookup_sites s ON "
+                                  "s.id_site=h.id_site WHERE s.site_name ILIKE 'Full%'"));
+
+    vltest::writeFile(m_cfg.file("Vantrel.cfg"), "[Database]\nDB1.Name=Stars\nDB1.Postgres.Password=pw-Never-Stored\n"
+                                                 "Default.Postgres.Password=pw-Never-Stored\n");
+    for (const char* name : {"Layouts.vl3", "ReportsCustomized.vl3", "StatDefinitionsCustomized.vl3", "Everest.cfg",
+                             "PokerStars.cfg", "Buddies.cfg"})
+        vltest::writeFile(m_cfg.file(name), std::string("content of ") + name);
+
+    const std::string archive = m_out.file("full backup.zip");
+    Backup::Choices c = choices(archive, {choice(2, "Stars", source->name())});
+    c.optionalRows = {0, 1, 2, 3, 4, 5, 6, 7};
+    RecordingHost host;
+    Backup::Run run(host, c);
+    ASSERT_TRUE(run.checkDiskSpace());
+    ASSERT_TRUE(run.backup()) << host.log;
+    EXPECT_TRUE(host.log.EndsWith("Backup Complete.\n")) << host.log;
+    EXPECT_NE(wxNOT_FOUND, host.log.Find("Verifying archive...OK\n"));
+    EXPECT_EQ(0, system(("unzip -tq '" + archive + "' >/dev/null").c_str()));
+
+    // The password reached pg_dump in its environment only.
+    ASSERT_EQ(1u, host.commands.size());
+    EXPECT_EQ("pw-Never-Stored", host.passwords[0].utf8_string());
+    for (const wxString& arg : host.commands[0])
+        EXPECT_EQ(wxNOT_FOUND, arg.Find("pw-Never")) << arg;
+
+    std::string toc;
+    wxString error;
+    ASSERT_TRUE(BackupArchive::readEntry(wxString::FromUTF8(archive), "TOC.xml", toc, error)) << error;
+    std::string expected = "<VL3Backup Version=\"1.04\" VL3Version=\"3, 15, 0, 0\" Platform=\"LINUX\" "
+                           "PostgresVersion=\"15.9 (Debian)\">\n"
+                           "\t<Database>\n\t\t<FileName>Databases/DB2.backup</FileName>\n"
+                           "\t\t<LocalName>Stars</LocalName>\n\t\t<Name>" +
+                           source->name() + "</Name>\n\t\t<User>" + dbtest::user().utf8_string() +
+                           "</User>\n\t\t<Password></Password>\n\t\t<Server>" + dbtest::server().utf8_string() +
+                           "</Server>\n\t\t<Port>" + std::to_string(dbtest::port()) + "</Port>\n\t</Database>\n";
+    for (const char* name : {"Optional/Vantrel.cfg", "Optional/Layouts.vl3", "Optional/ReportsCustomized.vl3",
+                             "Optional/StatDefinitionsCustomized.vl3", "Optional/Everest.cfg", "Optional/PokerStars.cfg",
+                             "Optional/Buddies.cfg", "Aggregated/vlnotes.xml", "Aggregated/vlfilters.xml"})
+        expected += std::string("\t<File>\n\t\t<Name>") + name + "</Name>\t</File>\n";
+    expected += "</VL3Backup>";
+    EXPECT_EQ(expected, toc);
+
+    // Nothing in the archive, unpacked, holds the password.
+    vltest::TempDir unpacked;
+    ASSERT_EQ(0, system(("unzip -q '" + archive + "' -d '" + unpacked.path() + "'").c_str()));
+    EXPECT_NE(0, system(("grep -r -q 'pw-Never-Stored' '" + unpacked.path() + "'").c_str()));
+    EXPECT_EQ("[Database]\nDB1.Name=Stars\nDB1.Postgres.Password=\nDefault.Postgres.Password=\n",
+              vltest::readFile(unpacked.file("Optional/Vantrel.cfg")));
+    EXPECT_EQ("content of Buddies.cfg", vltest::readFile(unpacked.file("Optional/Buddies.cfg")));
+
+    // The dump, loaded by psql into an empty database, gives the same tables.
+    vltest::PgTestDatabase copy(false);
+    copy.closeSession();
+    ASSERT_EQ(0, system(("psql -X -q -v ON_ERROR_STOP=1 -d '" + copy.conninfo() + "' -f '" +
+                         unpacked.file("Databases/DB2.backup") + "' >/dev/null")
+                            .c_str()));
+    const std::string before = tablesText(source->name());
+    EXPECT_GT(before.size(), 10000u);
+    EXPECT_TRUE(before == tablesText(copy.name()));
+
+    // No temporary file or folder left.
+    EXPECT_EQ(std::set<std::string>{}, entriesOf(m_tmp.path(), "_VL3"));
+    EXPECT_EQ(std::set<std::string>{"full backup.zip"}, entriesOf(m_out.path()));
+}
+
+TEST_F(BackupRunTest, AwkwardNamesStayOneArgumentAndOneName)
+{
+    const std::vector<std::string> names = {"-lead'ing \"quote\" a=b", "\xc3\x9cn\xc3\xaf & <caf\xc3\xa9> x"};
+    auto identifier = [](std::string name) {
+        for (size_t p = 0; (p = name.find('"', p)) != std::string::npos; p += 2)
+            name.insert(p, "\"");
+        return "\"" + name + "\"";
+    };
+    vltest::PgTestDatabase admin(false);
+    std::vector<Backup::DatabaseChoice> chosen;
+    for (size_t i = 0; i < names.size(); ++i) {
+        admin.exec("DROP DATABASE IF EXISTS " + identifier(names[i]));
+        admin.exec("CREATE DATABASE " + identifier(names[i]) + " TEMPLATE template0");
+        chosen.push_back(choice(static_cast<int>(i), wxString::FromUTF8(names[i]), names[i]));
+    }
+    const std::string archive = m_out.file("names.zip");
+    RecordingHost host;
+    Backup::Run run(host, choices(archive, chosen));
+    bool kept = run.backup();
+    for (const std::string& name : names)
+        admin.exec("DROP DATABASE " + identifier(name) + " WITH (FORCE)");
+    ASSERT_TRUE(kept) << host.log;
+    std::string toc;
+    wxString error;
+    ASSERT_TRUE(BackupArchive::readEntry(wxString::FromUTF8(archive), "TOC.xml", toc, error));
+    BackupToc::Toc read;
+    ASSERT_TRUE(read.load(toc, error)) << error;
+    ASSERT_EQ(2u, read.databases().size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(names[i], read.databases()[i].name.utf8_string());
+        EXPECT_EQ(names[i], read.databases()[i].localName.utf8_string());
+    }
+}
+
+TEST_F(BackupRunTest, EachFaultIsReportedAndLeavesTheEarlierArchiveAndNoTemporaryFile)
+{
+    vltest::PgTestDatabase db;
+    const std::string missingTool = m_out.file("no-such-pg_dump");
+    vltest::writeFile(m_out.file("plainfile"), "x");
+    struct Case
+    {
+        const char* what;
+        std::string target;
+        std::function<void(Backup::Choices&, RecordingHost&)> setUp;
+        const char* line; // a line the log must hold
+    };
+    const std::string earlier = m_out.file("earlier.zip");
+    const Case cases[] = {
+        {"pg_dump missing", earlier,
+         [&](Backup::Choices&, RecordingHost& h) { h.pgDump = wxString::FromUTF8(missingTool); },
+         "Unable to execute"},
+        {"database gone", earlier,
+         [&](Backup::Choices& c, RecordingHost&) { c.databases[0].database = "vlt_dropped_meanwhile"; },
+         "vlt_dropped_meanwhile"},
+        {"wrong port", earlier, [&](Backup::Choices& c, RecordingHost&) { c.databases[0].port += 1; },
+         "pg_dump"},
+        {"unwritable target", m_out.file("plainfile") + "/inside.zip", {}, "Error: Can't create a file in"},
+    };
+    for (const Case& c : cases) {
+        vltest::writeFile(earlier, "an earlier archive");
+        Backup::Choices ch = choices(c.target, {choice(0, "Main", db.name())});
+        ch.optionalRows = {5};
+        vltest::writeFile(m_cfg.file("Buddies.cfg"), "buddies");
+        RecordingHost host;
+        if (c.setUp)
+            c.setUp(ch, host);
+        Backup::Run run(host, ch);
+        EXPECT_FALSE(run.backup()) << c.what;
+        EXPECT_NE(wxNOT_FOUND, host.log.Find(wxString::FromUTF8(c.line))) << c.what << "\n" << host.log;
+        EXPECT_TRUE(host.log.EndsWith("Errors were detected during backup.")) << c.what << "\n" << host.log;
+        EXPECT_EQ("an earlier archive", vltest::readFile(earlier)) << c.what;
+        EXPECT_EQ((std::set<std::string>{"earlier.zip", "plainfile"}), entriesOf(m_out.path())) << c.what;
+        EXPECT_EQ(std::set<std::string>{}, entriesOf(m_tmp.path(), "_VL3")) << c.what;
+    }
+}
+
+TEST_F(BackupRunTest, TheFreeSpaceCheckAsksForEachShortVolume)
+{
+    struct Case
+    {
+        double estimate, largest;
+        bool answer;
+        bool result;
+        const char* log;
+        int questions;
+    };
+    const Case cases[] = {
+        {10, 10, true, true, "Checking disk space needed for backup...OK\n", 0},
+        {1000, 10, false, false, "Checking disk space needed for backup...WARNING\n", 1},
+        {1000, 10, true, true, "Checking disk space needed for backup...WARNING\n", 1},
+        {10, 1000, true, true, "Checking disk space needed for backup...WARNING\n", 1},
+        {1000, 1000, true, true, "Checking disk space needed for backup...WARNING\nWARNING\n", 2},
+    };
+    for (const Case& c : cases) {
+        Backup::Choices ch = choices(m_out.file("x.zip"), {});
+        ch.estimate = c.estimate;
+        ch.largest = c.largest;
+        RecordingHost host;
+        host.answer = c.answer;
+        Backup::Run run(host, ch);
+        run.freeBytes = [](const wxString&) { return 100ull; };
+        EXPECT_EQ(c.result, run.checkDiskSpace());
+        EXPECT_EQ(c.log, host.log.utf8_string());
+        EXPECT_EQ(c.questions, static_cast<int>(std::count(host.questions.begin(), host.questions.end(), '|')));
+    }
+}
+
+TEST_F(BackupRunTest, ACancelledRunStillLeavesAVerifiedArchiveOfWhatWasDone)
+{
+    vltest::PgTestDatabase db;
+    const std::string archive = m_out.file("cancel.zip");
+    RecordingHost host;
+    host.stopAfterReports = 0;
+    Backup::Choices ch = choices(archive, {choice(0, "Main", db.name())});
+    Backup::Run run(host, ch);
+    EXPECT_TRUE(run.backup()) << host.log;
+    EXPECT_TRUE(host.log.EndsWith("Backup Canceled.\n")) << host.log;
+    EXPECT_TRUE(host.cancelEnabled);
+    EXPECT_TRUE(host.commands.empty());
+    wxString error;
+    EXPECT_TRUE(BackupArchive::verify(wxString::FromUTF8(archive), error)) << error;
+}

@@ -1,0 +1,263 @@
+// The system backup and restore dialog: opened from the File menu in both
+// modes, the rows and rules of backup mode, what restore mode lists from an
+// archive of each format version, invalid archives, and a whole backup run
+// through the dialog with its worker and GUI-thread tool runs.
+#include "AdminFixture.h"
+#include "GuiFakes.h"
+
+#include "Backup/BackupArchive.h"
+#include "Backup/BackupTables.h"
+#include "Gui/DatabaseAdmin/WindowDialogBackupRestore.h"
+#include "Gui/Shell/WindowMain.h"
+
+#include <wx/checklst.h>
+#include <wx/statbox.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// An archive with the given table of contents and entries.
+void makeArchive(const std::string& path, const std::string& toc,
+                 const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    BackupArchive::Writer writer;
+    wxString error;
+    ASSERT_TRUE(writer.open(wxString::FromUTF8(path), error)) << error;
+    for (const auto& [name, bytes] : entries)
+        ASSERT_TRUE(writer.addBytes(bytes, wxString::FromUTF8(name), error)) << error;
+    if (!toc.empty()) {
+        ASSERT_TRUE(writer.addBytes(toc, "TOC.xml", error)) << error;
+    }
+    ASSERT_TRUE(writer.close(error)) << error;
+}
+
+std::string tocOf(const char* version)
+{
+    return std::string("<VL3Backup Version=\"") + version +
+           "\" VL3Version=\"3, 15, 0, 0\" Platform=\"LINUX\" PostgresVersion=\"15\">\n"
+           "\t<Database>\n\t\t<FileName>Databases/DB0.backup</FileName>\n\t\t<LocalName>Cash &amp; Co</LocalName>\n"
+           "\t\t<Name>cash</Name>\n\t\t<Port>5432</Port>\n\t</Database>\n"
+           "\t<Database>\n\t\t<FileName>Databases/DB2.backup</FileName>\n\t\t<LocalName>Tourneys</LocalName>\n"
+           "\t\t<Name>mtt</Name>\n\t\t<Port>5432</Port>\n\t</Database>\n"
+           "\t<File>\n\t\t<Name>Optional/Buddies.cfg</Name>\t</File>\n"
+           "\t<File>\n\t\t<Name>Optional/Layouts.vl3</Name>\t</File>\n</VL3Backup>";
+}
+
+std::vector<std::string> listRows(wxCheckListBox* list)
+{
+    std::vector<std::string> out;
+    for (unsigned i = 0; i < list->GetCount(); ++i)
+        out.push_back((list->IsChecked(i) ? "[x] " : "[ ] ") + list->GetString(i).utf8_string());
+    return out;
+}
+
+// "E"/"-" enabled and "x"/" " checked per optional row.
+std::string fileRows(WindowDialogBackupRestore& d)
+{
+    std::string out;
+    for (size_t r = 0; r < BackupTables::files().size(); ++r)
+        out += std::string(d.fileBox(static_cast<int>(r))->IsEnabled() ? "E" : "-") +
+               (d.fileBox(static_cast<int>(r))->GetValue() ? "x" : " ") + "|";
+    return out;
+}
+
+class BackupDialog : public MainFixture
+{
+protected:
+    void SetUp() override
+    {
+        VLTEST_REQUIRE_PG();
+        MainFixture::SetUp();
+        m_db = std::make_unique<vltest::PgTestDatabase>();
+        DatabaseOptions::defaultPostgresServer(dbtest::server());
+        DatabaseOptions::defaultPostgresPort(dbtest::port());
+        DatabaseOptions::defaultPostgresUser(dbtest::user());
+        ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase("Main", m_db->name()), true);
+        DatabaseOptions::isDefault(0, true);
+        m_main = build();
+        m_main->Show();
+        setenv("TMPDIR", m_tmp.path().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("TMPDIR");
+        MainFixture::TearDown();
+    }
+
+    std::unique_ptr<vltest::PgTestDatabase> m_db;
+    WindowMain* m_main = nullptr;
+    vltest::TempDir m_out;
+    vltest::TempDir m_tmp;
+};
+
+} // namespace
+
+TEST_F(BackupDialog, TheFileMenuOpensTheDialogInBothModes)
+{
+    ShellServices::setForTests(nullptr);
+    const std::string archive = m_out.file("old backup.zip");
+    makeArchive(archive, tocOf("1.04"), {{"Databases/DB0.backup", "x"}, {"Databases/DB2.backup", "yy"}});
+    vltest::ScriptedChooser chooser;
+    chooser.answer({wxString::FromUTF8(archive)});
+    dbtest::LogCapture log;
+    std::vector<std::string> seen;
+    auto inMode = [](WindowDialogBackupRestore::eBkpAction mode) {
+        return [mode](wxDialog* d) {
+            auto* dialog = dynamic_cast<WindowDialogBackupRestore*>(d);
+            return dialog && dialog->mode() == mode;
+        };
+    };
+    guitest::ModalScript script({
+        {inMode(WindowDialogBackupRestore::ACTION_BACKUP),
+         [&](wxDialog* d) {
+             auto* dialog = static_cast<WindowDialogBackupRestore*>(d);
+             seen.push_back(d->GetTitle().utf8_string() + ":" + std::to_string(dialog->mode()));
+             d->Raise();
+             guitest::pumpUntil([] { return false; }, 500);
+             EXPECT_TRUE(guitest::screenshot(d, "backup-dialog-backup-mode"));
+             d->EndModal(WindowDialogBackupRestore::ID_CANCEL);
+         }},
+        {inMode(WindowDialogBackupRestore::ACTION_RESTORE),
+         [&](wxDialog* d) {
+             auto* dialog = static_cast<WindowDialogBackupRestore*>(d);
+             seen.push_back(d->GetTitle().utf8_string() + ":" + std::to_string(dialog->mode()));
+             EXPECT_EQ((std::vector<std::string>{"[x] Cash & Co", "[x] Tourneys"}), listRows(dialog->databaseList()));
+             EXPECT_TRUE(guitest::screenshot(d, "backup-dialog-restore-mode"));
+             d->EndModal(WindowDialogBackupRestore::ID_CANCEL);
+         }},
+    });
+    command(m_main, WindowMain::ID_FILE_BACKUP);
+    command(m_main, WindowMain::ID_FILE_RESTORE);
+    EXPECT_EQ((std::vector<std::string>{"System Backup:0", "System Restore:1"}), seen);
+    ASSERT_EQ(1u, chooser.calls.size());
+    EXPECT_EQ("Choose Backup File to Restore", chooser.calls[0].title.utf8_string());
+    EXPECT_EQ(std::string::npos, log.text().find("not available")) << log.text();
+}
+
+TEST_F(BackupDialog, BackupRowsFollowTheFilesPresentAndOkNeedsOneChoice)
+{
+    vltest::writeFile((Options::getConfigDirectory() + "/PokerStars.cfg").utf8_string(), "x");
+    WindowDialogBackupRestore d(m_main, WindowDialogBackupRestore::ACTION_BACKUP, "");
+    ASSERT_EQ(1u, d.databaseList()->GetCount());
+    EXPECT_TRUE(d.databaseList()->IsChecked(0));
+    EXPECT_EQ(0u, d.databaseList()->GetString(0).utf8_string().find("Main (")) << d.databaseList()->GetString(0);
+    // Vantrel.cfg and Buddies.cfg exist in every fresh settings folder.
+    EXPECT_EQ("Ex|- |- |- |Ex|Ex|E |E |", fileRows(d));
+    wxButton* ok = static_cast<wxButton*>(d.FindWindow(WindowDialogBackupRestore::ID_OK));
+    EXPECT_TRUE(ok->IsEnabled());
+    for (int row : {0, 4, 5})
+        admintest::check(d.fileBox(row), false);
+    EXPECT_TRUE(ok->IsEnabled());
+    admintest::click(&d, WindowDialogBackupRestore::ID_UNCHECK_ALL);
+    EXPECT_FALSE(ok->IsEnabled());
+    EXPECT_EQ("0 of 1 Databases", d.databasesLabel().utf8_string());
+    admintest::check(d.fileBox(BackupTables::kNotesRow), true);
+    EXPECT_TRUE(ok->IsEnabled());
+}
+
+TEST_F(BackupDialog, RestoreModeListsTheArchiveByItsVersionsRules)
+{
+    // Buddies.cfg exists here, Layouts.vl3 does not.
+    struct Case
+    {
+        const char* version;
+        std::vector<std::string> rows;
+        const char* estimate;
+        // The optional rows at first, and with "Overwrite Existing Optional
+        // Files" off.
+        const char* files;
+        const char* notOverwriting;
+    };
+    // Up to 1.0 a File name is a path below the program's folder, which no
+    // row names.
+    const Case cases[] = {
+        {"1.00", {"[x] Databases/DB0", "[x] Databases/DB2"}, "Estimated Space Required: 4 MB*",
+         "- |- |- |- |- |- |- |- |", "- |- |- |- |- |- |- |- |"},
+        {"1.01", {"[x] DB0", "[x] DB2"}, "Estimated Space Required: 4 MB*", "- |Ex|- |- |- |Ex|- |- |",
+         "- |Ex|- |- |- |- |- |- |"},
+        {"1.02", {"[x] Cash & Co", "[x] Tourneys"}, "Estimated Space Required: 4 MB*", "- |Ex|- |- |- |Ex|- |- |",
+         "- |Ex|- |- |- |- |- |- |"},
+        {"1.03", {"[x] Cash & Co", "[x] Tourneys"}, "Estimated Space Required: 6 MB*", "- |Ex|- |- |- |Ex|- |- |",
+         "- |Ex|- |- |- |- |- |- |"},
+        {"1.04", {"[x] Cash & Co", "[x] Tourneys"}, "Estimated Space Required: 6 MB*", "- |Ex|- |- |- |Ex|- |- |",
+         "- |Ex|- |- |- |- |- |- |"},
+    };
+    for (const Case& c : cases) {
+        const std::string archive = m_out.file(std::string("v") + c.version + ".zip");
+        // 1 MiB and 2 MiB of dumps, the second in two segments.
+        makeArchive(archive, tocOf(c.version),
+                    {{"Databases/DB0.backup", std::string(1048576, 'a')},
+                     {"Databases/DB2.backup.001", std::string(1048576, 'b')},
+                     {"Databases/DB2.backup.002", std::string(1048576, 'c')}});
+        WindowDialogBackupRestore d(m_main, WindowDialogBackupRestore::ACTION_RESTORE, wxString::FromUTF8(archive));
+        ASSERT_EQ(WindowDialogBackupRestore::STATUS_OK, d.status()) << c.version;
+        EXPECT_EQ(c.rows, listRows(d.databaseList())) << c.version;
+        EXPECT_EQ(c.estimate, d.estimateText().utf8_string()) << c.version;
+        // Only the two files the archive holds can be restored.
+        EXPECT_EQ(c.files, fileRows(d)) << c.version;
+        for (int r = 0; r < 6; ++r)
+            EXPECT_TRUE(d.restoreOptionBox(r)->GetValue());
+        // Not overwriting keeps the present Buddies.cfg out; Layouts stays.
+        admintest::check(d.restoreOptionBox(1), false);
+        EXPECT_EQ(c.notOverwriting, fileRows(d)) << c.version;
+        admintest::check(d.restoreOptionBox(1), true);
+        EXPECT_EQ(c.files, fileRows(d)) << c.version;
+    }
+}
+
+TEST_F(BackupDialog, AnArchiveThatCannotBeReadShowsNoDialog)
+{
+    const std::string notZip = m_out.file("not.zip"), noToc = m_out.file("notoc.zip"), badToc = m_out.file("bad.zip");
+    vltest::writeFile(notZip, "this is no zip");
+    makeArchive(noToc, "", {{"Databases/DB0.backup", "x"}});
+    makeArchive(badToc, "<VL3Backup><Database><LocalName>a<b</LocalName>", {});
+    struct Case
+    {
+        std::string path;
+        std::vector<wxString> boxes;
+    };
+    const Case cases[] = {
+        {notZip, {"Can't open archive", "Invalid Archive."}},
+        {noToc, {"Invalid Archive."}},
+        {badToc, {"Invalid Archive."}},
+        {m_out.file("missing.zip"), {"Can't open archive", "Invalid Archive."}},
+    };
+    for (const Case& c : cases) {
+        boxes.boxes.clear();
+        WindowDialogBackupRestore d(m_main, WindowDialogBackupRestore::ACTION_RESTORE, wxString::FromUTF8(c.path));
+        EXPECT_EQ(WindowDialogBackupRestore::STATUS_INVALID_ARCHIVE, d.status()) << c.path;
+        std::vector<wxString> shown;
+        for (const auto& b : boxes.boxes)
+            shown.push_back(b.message);
+        EXPECT_EQ(c.boxes, shown) << c.path;
+    }
+}
+
+TEST_F(BackupDialog, ARunThroughTheDialogEndsWithAVerifiedArchiveAndACloseButton)
+{
+    m_db->exec("CREATE TABLE kept (a text); INSERT INTO kept VALUES ('row one');");
+    vltest::ScriptedChooser chooser;
+    const std::string target = m_out.file("my backup");
+    chooser.answer({wxString::FromUTF8(target)});
+    WindowDialogBackupRestore d(m_main, WindowDialogBackupRestore::ACTION_BACKUP, "");
+    d.Show();
+    admintest::click(&d, WindowDialogBackupRestore::ID_OK);
+    ASSERT_TRUE(guitest::pumpUntil([&] { return !d.running(); }, 120000));
+    ASSERT_TRUE(guitest::pumpUntil([&] { return d.FindWindow(WindowDialogBackupRestore::ID_OK)->IsEnabled(); }, 5000));
+    const wxString log = d.statusText();
+    EXPECT_TRUE(log.EndsWith("Backup Complete.\n")) << log;
+    EXPECT_NE(wxNOT_FOUND, log.Find("Database:Main......Success.\n")) << log;
+    EXPECT_NE(wxNOT_FOUND, log.Find("Verifying archive...OK\n")) << log;
+    EXPECT_EQ("&Close", d.FindWindow(WindowDialogBackupRestore::ID_CANCEL)->GetLabel().utf8_string());
+    wxString error;
+    EXPECT_TRUE(BackupArchive::verify(wxString::FromUTF8(target + ".zip"), error)) << error;
+    std::string dump;
+    ASSERT_TRUE(BackupArchive::readEntry(wxString::FromUTF8(target + ".zip"), "Databases/DB0.backup", dump, error));
+    EXPECT_NE(std::string::npos, dump.find("row one"));
+    d.Raise();
+    guitest::pumpUntil([] { return false; }, 500);
+    EXPECT_TRUE(guitest::screenshot(&d, "backup-dialog-finished-run"));
+    d.Hide();
+}
