@@ -9,7 +9,7 @@
 
 #include "Foundation/Buffer.h"
 #include "Foundation/FileUtil.h"
-#include "Gui/Controls/CtrlHandFormatter.h"
+#include "Gui/Replay/CtrlHandFormatter.h"
 #include "HudExe/TableItemServerMenu.h"
 #include "HudExe/WindowDialogShowHand.h"
 

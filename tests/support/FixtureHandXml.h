@@ -1,0 +1,62 @@
+#pragma once
+
+// The hand XML that the real site readers make of fixture hands, as the hand
+// window makes it from a stored hand.
+
+#include "FixtureHands.h"
+
+#include "HandModel/HandHistory.h"
+#include "HandModel/HandHistoryDatabase.h"
+#include "Import/HandHistoryFeeder.h"
+#include "Sites/SiteInterface.h"
+
+#include <wx/ffile.h>
+
+#include <vector>
+
+namespace vltest {
+
+// Every whole hand of the file below handhistories/, read by the first
+// registered site that takes the file.
+inline std::vector<wxString> fixtureHandXml(const std::string& below)
+{
+    useShippedSites();
+    const wxString path = wxString::FromUTF8(fixturesDir() + "/handhistories/" + below);
+    std::vector<wxString> hands;
+    wxFFile file(path, "rb");
+    wxString text;
+    if (!file.IsOpened() || !file.ReadAll(&text, wxConvUTF8))
+        return hands;
+    SiteInterfaceManager* sites = SiteInterfaceManager::inst();
+    for (int i = 0; i < sites->getInterfaceCount(false); ++i) {
+        SiteInterface* site = sites->getInterface(i);
+        SmartPointer<HandHistory> parser = site ? site->getHandHistory() : SmartPointer<HandHistory>();
+        bool flag = false;
+        if (parser.isNull() || !parser->supportsHistory(path, text, flag))
+            continue;
+        SmartPointer<HandHistoryFeeder> feeder = site->getHandHistoryFeeder();
+        HandHistoryDatabase model;
+        model.listenTo(*parser, true);
+        wxString err;
+        if (feeder.isNull() || !feeder->loadFile(path, true, err))
+            return hands;
+        for (int guard = 0; guard < 1000000 && feeder->canProcessNow() && !feeder->isComplete(); ++guard) {
+            feeder->process(*parser);
+            if (model.isHandComplete())
+                hands.push_back(model.accessHandInfo().hand_xml);
+        }
+        return hands;
+    }
+    return hands;
+}
+
+// The hand of the file whose XML holds `HandNo="<number>"`; empty when none.
+inline wxString fixtureHand(const std::string& below, const std::string& number)
+{
+    for (const wxString& xml : fixtureHandXml(below))
+        if (xml.find("HandNo=\"" + wxString(number) + "\"") != wxString::npos)
+            return xml;
+    return wxString();
+}
+
+} // namespace vltest
