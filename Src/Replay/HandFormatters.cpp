@@ -6,6 +6,7 @@
 #include "Foundation/Xml.h"
 
 #include <wx/ffile.h>
+#include <wx/filefn.h>
 
 #include <cctype>
 #include <vector>
@@ -62,6 +63,11 @@ HandFormatterFamily::player_info* HandFormatterFamily::findRecord(const wxString
     return nullptr;
 }
 
+const HandFormatterFamily::player_info* HandFormatterFamily::findRecord(const wxString& name) const
+{
+    return const_cast<HandFormatterFamily*>(this)->findRecord(name);
+}
+
 HandFormatterFamily::player_info* HandFormatterFamily::showdownRecord(const wxString& name)
 {
     if (player_info* record = findRecord(name))
@@ -71,26 +77,20 @@ HandFormatterFamily::player_info* HandFormatterFamily::showdownRecord(const wxSt
 
 wxString HandFormatterFamily::getPlayer(const wxString& name) const
 {
-    for (int i = 0; i < m_playerInfo.getSize(); ++i)
-        if (m_playerInfo.access(i).name == name)
-            return m_playerInfo.access(i).display;
-    return value(name);
+    const player_info* record = findRecord(name);
+    return record ? record->display : value(name);
 }
 
 wxString HandFormatterFamily::fmtBeg(const wxString& name) const
 {
-    for (int i = 0; i < m_playerInfo.getSize(); ++i)
-        if (m_playerInfo.access(i).name == name)
-            return m_playerInfo.access(i).beg;
-    return wxString();
+    const player_info* record = findRecord(name);
+    return record ? record->beg : wxString();
 }
 
 wxString HandFormatterFamily::fmtEnd(const wxString& name) const
 {
-    for (int i = 0; i < m_playerInfo.getSize(); ++i)
-        if (m_playerInfo.access(i).name == name)
-            return m_playerInfo.access(i).end;
-    return wxString();
+    const player_info* record = findRecord(name);
+    return record ? record->end : wxString();
 }
 
 wxString HandFormatterFamily::equityText(const char* lead, double preflop, double flop, double turn)
@@ -553,7 +553,10 @@ bool appendRtfPicture(std::string& out, const wxString& card)
 {
     if (!isCard(card))
         return false;
-    wxFFile file(Options::getDirectory() + "/Data/Images/Cards/card_" + card + ".png", "rb");
+    const wxString path = Options::getDirectory() + "/Data/Images/Cards/card_" + card + ".png";
+    if (!wxFileExists(path))
+        return false;
+    wxFFile file(path, "rb");
     if (!file.IsOpened())
         return false;
     std::string bytes;

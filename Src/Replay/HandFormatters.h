@@ -61,6 +61,7 @@ protected:
 
     // The first seat record of the name, or null.
     player_info* findRecord(const wxString& name);
+    const player_info* findRecord(const wxString& name) const;
     // The record a showdown line belongs to: the player's, or the first
     // seat's when the name has none, or null at a hand without seats.
     player_info* showdownRecord(const wxString& name);

@@ -5,6 +5,9 @@
 
 #include "FixtureHands.h"
 
+#include "Sites/FullTilt/FullTiltInterface.h"
+#include "Sites/PokerStars/PokerStarsInterface.h"
+
 #include "HandModel/HandHistory.h"
 #include "HandModel/HandHistoryDatabase.h"
 #include "Import/HandHistoryFeeder.h"
@@ -16,11 +19,25 @@
 
 namespace vltest {
 
-// Every whole hand of the file below handhistories/, read by the first
-// registered site that takes the file.
+// PokerStars and Full Tilt as the program registers them (once, whoever
+// asks first).
+inline void useStarsAndFullTilt()
+{
+    SiteInterfaceManager* sites = SiteInterfaceManager::inst();
+    for (int i = 0; i < sites->getInterfaceCount(false); ++i)
+        if (sites->getInterface(i)->getSiteID() == 100)
+            return;
+    sites->addInterface(new PokerStarsInterface);
+    sites->addInterface(new FullTiltInterface);
+}
+
+// Every whole hand of the PokerStars or Full Tilt file below
+// handhistories/.
 inline std::vector<wxString> fixtureHandXml(const std::string& below)
 {
-    useShippedSites();
+    // The readers' shipped settings files are found in the program's folder.
+    Options::setDirectory(wxFileName(wxString::FromUTF8(dataDir())).GetPath());
+    useStarsAndFullTilt();
     const wxString path = wxString::FromUTF8(fixturesDir() + "/handhistories/" + below);
     std::vector<wxString> hands;
     wxFFile file(path, "rb");

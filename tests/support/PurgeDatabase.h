@@ -4,6 +4,7 @@
 // DATABASE ... TEMPLATE), configured and made the active database.
 #pragma once
 
+#include "FixtureHandXml.h"
 #include "FreshSettings.h"
 #include "ManualImportRun.h"
 #include "PgSupport.h"
@@ -47,12 +48,7 @@ protected:
         FreshSettings::SetUp();
         VLTEST_REQUIRE_PG();
         VLTEST_REQUIRE_FIXTURES();
-        static bool registered = false;
-        if (!registered) {
-            SiteInterfaceManager::inst()->addInterface(new PokerStarsInterface);
-            SiteInterfaceManager::inst()->addInterface(new FullTiltInterface);
-            registered = true;
-        }
+        useStarsAndFullTilt();
         Options::setString("Directories", "ClientPreferences", wxString::FromUTF8(m_prefs.path()));
         PokerStarsOptions::resetForTests();
         FullTiltOptions::resetForTests();
