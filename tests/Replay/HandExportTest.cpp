@@ -17,13 +17,7 @@ namespace {
 
 std::string bytesOf(const wxString& path)
 {
-    wxFFile file(path, "rb");
-    std::string bytes;
-    if (file.IsOpened()) {
-        bytes.resize(static_cast<size_t>(file.Length()));
-        bytes.resize(file.Read(bytes.data(), bytes.size()));
-    }
-    return bytes;
+    return vltest::readFile(path.utf8_string());
 }
 
 class HandExportDb : public vltest::PurgeDatabase
