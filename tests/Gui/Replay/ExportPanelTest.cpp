@@ -3,7 +3,7 @@
 // and kept, the highlighted rows exported, the outcome boxes.
 #include "GuiFakes.h"
 #include "GuiTestUtil.h"
-#include "PurgeDatabase.h"
+#include "ReplayWindowDatabase.h"
 
 #include "Database/ConnectionManager.h"
 #include "Foundation/BuildPaths.h"
@@ -24,21 +24,14 @@ namespace {
 
 using guitest::pumpUntil;
 
-class ExportPanel : public vltest::PurgeDatabase
+class ExportPanel : public vltest::ReplayWindowDatabase
 {
 protected:
     void SetUp() override
     {
-        vltest::PurgeDatabase::SetUp();
+        ReplayWindowDatabase::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-            wxImage::AddHandler(new wxPNGHandler);
-        m_previous = Options::getDirectory();
-        Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
-        m_me = number("SELECT id_player FROM holdem_hand_player_statistics GROUP BY id_player ORDER BY "
-                      "count(DISTINCT id_session) DESC, id_player LIMIT 1");
-        ConnectionManager::inst()->setSetting(m_name, "my_player_id", wxString::Format("%d", m_me));
         m_folder = wxFileName::CreateTempFileName("vl-export");
         wxRemoveFile(m_folder);
         ASSERT_TRUE(wxMkdir(m_folder));
@@ -48,15 +41,9 @@ protected:
     }
     void TearDown() override
     {
-        for (wxWindow* w : wxTopLevelWindows)
-            w->Destroy();
-        pumpUntil([] { return false; }, 100);
-        ThreadPool::inst()->shutdown();
-        if (!m_previous.empty())
-            Options::setDirectory(m_previous);
+        ReplayWindowDatabase::TearDown();
         if (!m_folder.empty())
             wxFileName::Rmdir(m_folder, wxPATH_RMDIR_RECURSIVE);
-        vltest::PurgeDatabase::TearDown();
     }
     void click(int id)
     {
@@ -74,9 +61,7 @@ protected:
 
     vltest::RecordingBoxes m_boxes{wxOK};
     vltest::ScriptedChooser m_chooser;
-    wxString m_previous;
     wxString m_folder;
-    int m_me = -1;
     wxFrame* m_frame = nullptr;
     WindowDialogExportPanel* m_panel = nullptr;
 };
