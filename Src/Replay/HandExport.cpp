@@ -85,11 +85,14 @@ wxString HandExport::joinedSessionsQuery(const wxString& game, int sessionId)
 }
 
 bool HandExport::exportTournament(SmartPointer<Connection> connection, const wxString& folder, const wxString& game,
-                                  int tourneyId, bool withHands, wxString& error, int* handsWritten)
+                                  int tourneyId, bool withHands, wxString& error, int* handsWritten, bool* broken)
 {
     error.clear();
     if (handsWritten)
         *handsWritten = 0;
+    // Every way out but a tournament that is not there breaks the run.
+    if (broken)
+        *broken = true;
     if (connection.isNull()) {
         error = "No connection to the database.";
         return false;
@@ -112,8 +115,13 @@ bool HandExport::exportTournament(SmartPointer<Connection> connection, const wxS
                                  tourneyId),
                 game),
         error);
-    if (tourney.isNull() || !tourney->next())
+    if (tourney.isNull())
         return false;
+    if (!tourney->next()) {
+        if (broken)
+            *broken = false;
+        return false;
+    }
     const SiteExportSettings settings = SiteExportSettings::forSite(tourney->getInt(0));
     const wxString name = "T#" + exportNamePart(tourney->getString(1)) + " - " +
                           exportBuyinText(tourney->getDouble(2), tourney->getDouble(3)) + " - " +
@@ -151,15 +159,20 @@ bool HandExport::exportTournament(SmartPointer<Connection> connection, const wxS
     }
     if (handsWritten)
         *handsWritten = written;
+    if (broken)
+        *broken = false;
     return true;
 }
 
 bool HandExport::exportSession(const wxString& folder, const wxString& game, const wxString& database,
-                               int sessionId, wxString& error, int* handsWritten)
+                               int sessionId, wxString& error, int* handsWritten, bool* broken)
 {
     error.clear();
     if (handsWritten)
         *handsWritten = 0;
+    // Every way out but a session without hands or table breaks the run.
+    if (broken)
+        *broken = true;
     SmartPointer<Connection> connection =
         ConnectionManager::inst()->getConnectionWait(database, error, "exportSession", false);
     if (connection.isNull())
@@ -188,6 +201,8 @@ bool HandExport::exportSession(const wxString& folder, const wxString& game, con
                                                            seconds(std::chrono::steady_clock::now() - clock)));
     if (hands.getSize() == 0) {
         error = "No hands found.";
+        if (broken)
+            *broken = false;
         return false;
     }
 
@@ -199,8 +214,13 @@ bool HandExport::exportSession(const wxString& folder, const wxString& game, con
                                  hands.access(0)),
                 game),
         error);
-    if (first.isNull() || !first->next())
+    if (first.isNull())
         return false;
+    if (!first->next()) {
+        if (broken)
+            *broken = false;
+        return false;
+    }
     const SiteExportSettings settings = SiteExportSettings::forSite(first->getInt(0));
     const wxString name = exportNamePart(first->getString(2)) + " - " + exportNamePart(first->getString(1)) + " - " +
                           exportDateText(first->getDateTime(3));
@@ -212,5 +232,7 @@ bool HandExport::exportSession(const wxString& folder, const wxString& game, con
         return false;
     if (handsWritten)
         *handsWritten = file.hands();
+    if (broken)
+        *broken = false;
     return true;
 }

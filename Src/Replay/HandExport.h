@@ -3,9 +3,10 @@
 // tables), each into one file in the site's folder under the export folder.
 //
 // Hand texts are read in batches, in the order of the hand list. A failed
-// statement, folder or file ends the export with the reason; a file is only
-// put in place whole (ExportFile), and hands count as written only once
-// their file is in place.
+// statement, folder or file ends the export with the reason and sets
+// `broken` (a run of exports stops there); a tournament or session that is
+// not there only fails. A file is only put in place whole (ExportFile), and
+// hands count as written only once their file is in place.
 #pragma once
 
 #include "Foundation/Array.h"
@@ -23,12 +24,13 @@ public:
     // when withHands) and its summary file (the same name with
     // " - Summary.txt"). handsWritten receives the hands put in place.
     static bool exportTournament(SmartPointer<Connection> connection, const wxString& folder, const wxString& game,
-                                 int tourneyId, bool withHands, wxString& error, int* handsWritten = nullptr);
+                                 int tourneyId, bool withHands, wxString& error, int* handsWritten = nullptr,
+                                 bool* broken = nullptr);
     // The hands of the session and of every session that holds one of its
     // hands (same site and hand number), in one file named after the
     // earliest hand's table, limit and date.
     static bool exportSession(const wxString& folder, const wxString& game, const wxString& database, int sessionId,
-                              wxString& error, int* handsWritten = nullptr);
+                              wxString& error, int* handsWritten = nullptr, bool* broken = nullptr);
     // Writes the stored texts of the hands, in the order given, reading them
     // from the histories table in batches; a hand without a text is left
     // out. False with the reason when a statement or a write fails.

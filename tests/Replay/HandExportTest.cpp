@@ -154,16 +154,24 @@ TEST_F(HandExportDb, FailuresSayWhy)
                                "holdem_hand_summary h ON h.id_hand = p.id_hand WHERE h.id_site = 100");
     wxString error;
     int written = -1;
-    EXPECT_FALSE(HandExport::exportSession(m_folder, "Holdem", m_name, session, error, &written));
+    bool broken = false;
+    EXPECT_FALSE(HandExport::exportSession(m_folder, "Holdem", m_name, session, error, &written, &broken));
     EXPECT_EQ(0, written);
     EXPECT_NE(wxNOT_FOUND, error.Find("PokerStars")) << error;
-    EXPECT_FALSE(HandExport::exportSession(m_folder, "Holdem", m_name, 999999, error, &written));
+    EXPECT_TRUE(broken) << "the next session would fail the same way";
+    EXPECT_FALSE(HandExport::exportSession(m_folder, "Holdem", m_name, 999999, error, &written, &broken));
     EXPECT_EQ("No hands found.", error);
+    EXPECT_FALSE(broken);
 
     SmartPointer<Connection> connection =
         ConnectionManager::inst()->getConnectionWait(m_name, error, "HandExportTest", false);
     ASSERT_FALSE(connection.isNull()) << error;
-    EXPECT_FALSE(HandExport::exportTournament(connection, m_folder, "Holdem", 999999, true, error, &written));
+    broken = true;
+    EXPECT_FALSE(HandExport::exportTournament(connection, m_folder, "Holdem", 999999, true, error, &written, &broken));
     EXPECT_EQ(0, written);
+    EXPECT_FALSE(broken) << "a tournament that is not there";
+    const int id = number("SELECT min(id_tourney) FROM tourney_holdem_summary WHERE id_site = 100");
+    EXPECT_FALSE(HandExport::exportTournament(connection, m_folder, "Holdem", id, true, error, &written, &broken));
+    EXPECT_TRUE(broken);
     EXPECT_EQ("PokerStars", listing(m_folder)) << "the file in the way, nothing else";
 }

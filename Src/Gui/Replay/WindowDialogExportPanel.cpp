@@ -168,17 +168,19 @@ Array<int> WindowDialogExportPanel::highlightedIds(QueryReportCtrl* ctrl) const
 }
 
 WindowDialogExportPanel::Outcome WindowDialogExportPanel::run(const Array<int>& ids, const wxString& title,
-                                                              const std::function<bool(int, wxString&)>& step)
+                                                              const std::function<bool(int, wxString&, bool&)>& step)
 {
     Outcome outcome;
     wxProgressDialog progress(title, title, std::max(1, ids.getSize()), this, kProgressStyle);
     for (int i = 0; i < ids.getSize(); ++i) {
         wxString error;
-        if (step(ids.access(i), error))
+        bool broken = false;
+        if (step(ids.access(i), error, broken))
             ++outcome.exported;
         else
             outcome.errors.append(error);
-        if (!progress.Update(i + 1, wxEmptyString))
+        // A folder, file or database failure would fail the next rows too.
+        if (broken || !progress.Update(i + 1, wxEmptyString))
             break;
     }
     return outcome;
@@ -225,8 +227,8 @@ void WindowDialogExportPanel::btnExportTourney(wxCommandEvent&)
                 wxOK | wxICON_ERROR, this, false);
             return;
         }
-        outcome = run(ids, "Exporting tournaments...", [&](int id, wxString& err) {
-            return HandExport::exportTournament(connection, folder, m_game, id, true, err);
+        outcome = run(ids, "Exporting tournaments...", [&](int id, wxString& err, bool& broken) {
+            return HandExport::exportTournament(connection, folder, m_game, id, true, err, nullptr, &broken);
         });
     }
     finish(outcome, "Tournament");
@@ -238,8 +240,9 @@ void WindowDialogExportPanel::btnExportSession(wxCommandEvent&)
     if (!chooseFolder(folder))
         return;
     wxBusyCursor busy;
-    const Outcome outcome = run(highlightedIds(m_sessions), "Exporting sessions...", [&](int id, wxString& err) {
-        return HandExport::exportSession(folder, m_game, m_database, id, err);
-    });
+    const Outcome outcome =
+        run(highlightedIds(m_sessions), "Exporting sessions...", [&](int id, wxString& err, bool& broken) {
+            return HandExport::exportSession(folder, m_game, m_database, id, err, nullptr, &broken);
+        });
     finish(outcome, "Session");
 }

@@ -42,9 +42,10 @@ public:
         Array<wxString> errors;
     };
     // Exports the ids one by one with the progress window; `step` exports
-    // one id (false with its error text).
+    // one id (false with its error text; `broken` when the run must stop:
+    // the folder, a file or the database failed).
     Outcome run(const Array<int>& ids, const wxString& title,
-                const std::function<bool(int id, wxString& error)>& step);
+                const std::function<bool(int id, wxString& error, bool& broken)>& step);
     // The box shown at the end of a run: the errors, escaped, one a line,
     // or the completion text ("Session" or "Tournament").
     static wxString outcomeText(const Outcome& outcome, const wxString& what, wxString& caption);

@@ -96,6 +96,19 @@ TEST_F(ExportPanel, HighlightedSessionsAndTheFolderKept)
     click(WindowDialogExportPanel::ID_EXPORT_SESSION);
     ASSERT_EQ(3u, m_chooser.calls.size());
     EXPECT_EQ(m_folder, m_chooser.calls[2].start) << "the kept folder";
+
+    // A file where the site folder should be: the first session fails, the
+    // run stops there, the reason is shown once.
+    const wxString blocked = m_folder + "/blocked";
+    ASSERT_TRUE(wxMkdir(blocked));
+    vltest::writeFile((blocked + "/PokerStars").utf8_string(), "in the way");
+    m_boxes.reset();
+    m_chooser.answer({blocked});
+    click(WindowDialogExportPanel::ID_EXPORT_SESSION);
+    ASSERT_EQ(1u, m_boxes.boxes.size());
+    EXPECT_EQ("Errors During Export", m_boxes.boxes[0].caption);
+    EXPECT_EQ(1, m_boxes.boxes[0].message.Freq('\n') - 2) << m_boxes.boxes[0].message;
+    EXPECT_NE(wxNOT_FOUND, m_boxes.boxes[0].message.Find("a file of that name is in the way"));
 }
 
 // Tournaments: the count says how many were exported; an error is shown
