@@ -177,6 +177,56 @@ wxString decode(const wxString& text)
     return decodeAmpersand(decodePercent(text));
 }
 
+wxString decodeEntities(const wxString& text)
+{
+    if (text.find('&') == wxString::npos)
+        return text;
+    static const struct
+    {
+        const char* name;
+        wxUniChar character;
+    } named[] = {{"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+    wxString out;
+    out.reserve(text.length());
+    const size_t length = text.length();
+    for (size_t i = 0; i < length; ++i) {
+        const wxUniChar c = text[i];
+        const size_t semicolon = c == '&' ? text.find(';', i + 1) : wxString::npos;
+        // Entities are short; a lone "&" far from any ";" is text.
+        if (semicolon == wxString::npos || semicolon - i > 10) {
+            out += c;
+            continue;
+        }
+        const wxString body = text.substr(i + 1, semicolon - i - 1);
+        bool decoded = false;
+        if (body.StartsWith("#") && body.length() > 1) {
+            const bool hex = body[1] == 'x' || body[1] == 'X';
+            const wxString digits = body.Mid(hex ? 2 : 1);
+            unsigned long code = 0;
+            bool digitsOnly = !digits.empty();
+            for (wxUniChar d : digits)
+                digitsOnly = digitsOnly && (hex ? wxIsxdigit(d) : wxIsdigit(d));
+            if (digitsOnly && digits.ToULong(&code, hex ? 16 : 10) && code > 0 && code <= 0x10FFFF &&
+                (code < 0xD800 || code > 0xDFFF)) {
+                out += wxUniChar(static_cast<wxUint32>(code));
+                decoded = true;
+            }
+        } else {
+            for (const auto& entity : named)
+                if (body == entity.name) {
+                    out += entity.character;
+                    decoded = true;
+                    break;
+                }
+        }
+        if (decoded)
+            i = semicolon;
+        else
+            out += c;
+    }
+    return out;
+}
+
 namespace {
 
 wxString encodeEntities(const wxString& text, bool quotes)

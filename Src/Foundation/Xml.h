@@ -48,6 +48,10 @@ wxString decodeAmpersand(const wxString& text);
 wxString decodePercent(const wxString& text);
 // decodeAmpersand(decodePercent(text)).
 wxString decode(const wxString& text);
+// The five named entities (&amp; &lt; &gt; &quot; &apos;) and numeric ones
+// (&#233; &#xE9;) to their characters, in one pass; anything else, such as an
+// unknown name or a code that is no character, stays as written.
+wxString decodeEntities(const wxString& text);
 // The text as a double-quoted attribute value: "&", "<", ">" and '"' as
 // entities.
 wxString encodeAttribute(const wxString& text);

@@ -4,7 +4,7 @@
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
 #include "Gui/Shell/BitmapManager.h"
-#include "Gui/Controls/CtrlHandFormatter.h"
+#include "Gui/Replay/CtrlHandFormatter.h"
 #include "HudExe/HudWindowMain.h"
 #include "HudExe/TableItemServerMenu.h"
 #include "HudExe/WindowPopup.h"

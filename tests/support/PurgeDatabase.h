@@ -4,6 +4,7 @@
 // DATABASE ... TEMPLATE), configured and made the active database.
 #pragma once
 
+#include "FixtureHandXml.h"
 #include "FreshSettings.h"
 #include "ManualImportRun.h"
 #include "PgSupport.h"
@@ -47,15 +48,7 @@ protected:
         FreshSettings::SetUp();
         VLTEST_REQUIRE_PG();
         VLTEST_REQUIRE_FIXTURES();
-        // Unless another fixture of the program registered them already: a
-        // second interface of a site would take its files as well.
-        for (SiteInterface* site : {static_cast<SiteInterface*>(new PokerStarsInterface),
-                                    static_cast<SiteInterface*>(new FullTiltInterface)}) {
-            if (SiteInterfaceManager::inst()->getInterfaceFromID(site->getSiteID()))
-                delete site;
-            else
-                SiteInterfaceManager::inst()->addInterface(site);
-        }
+        useStarsAndFullTilt();
         Options::setString("Directories", "ClientPreferences", wxString::FromUTF8(m_prefs.path()));
         PokerStarsOptions::resetForTests();
         FullTiltOptions::resetForTests();

@@ -1,7 +1,7 @@
 #include "Gui/Stats/StatsDialogServices.h"
 
 #include "Foundation/Log.h"
-#include "Gui/Controls/CtrlHandFormatter.h"
+#include "Gui/Replay/CtrlHandFormatter.h"
 #include "Gui/Notes/WindowDialogAliases.h"
 #include "Gui/Notes/WindowDialogNotes.h"
 #include "Gui/Replay/WindowFrameReplayer.h"

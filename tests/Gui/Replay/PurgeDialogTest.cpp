@@ -2,7 +2,7 @@
 // of a database with real PokerStars and Full Tilt hands.
 #include "GuiFakes.h"
 #include "GuiTestUtil.h"
-#include "PurgeDatabase.h"
+#include "ReplayWindowDatabase.h"
 
 #include "Database/ConnectionManager.h"
 #include "Foundation/BuildPaths.h"
@@ -35,34 +35,9 @@ namespace {
 using guitest::OnModal;
 using guitest::pumpUntil;
 
-class PurgeDialog : public vltest::PurgeDatabase
+class PurgeDialog : public vltest::ReplayWindowDatabase
 {
 protected:
-    void SetUp() override
-    {
-        vltest::PurgeDatabase::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-            wxImage::AddHandler(new wxPNGHandler);
-        m_previous = Options::getDirectory();
-        Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
-        // The user is the player with the most hold'em cash sessions.
-        m_me = number("SELECT id_player FROM holdem_hand_player_statistics GROUP BY id_player ORDER BY "
-                      "count(DISTINCT id_session) DESC, id_player LIMIT 1");
-        ConnectionManager::inst()->setSetting(m_name, "my_player_id", wxString::Format("%d", m_me));
-    }
-    void TearDown() override
-    {
-        for (wxWindow* w : wxTopLevelWindows)
-            w->Destroy();
-        pumpUntil([] { return false; }, 100);
-        ThreadPool::inst()->shutdown();
-        if (!m_previous.empty())
-            Options::setDirectory(m_previous);
-        vltest::PurgeDatabase::TearDown();
-    }
-
     WindowDialogPurge* openDialog(const wxString& database = wxString())
     {
         auto* dialog = new WindowDialogPurge(nullptr, database.empty() ? m_name : database);
@@ -92,8 +67,6 @@ protected:
     }
 
     vltest::RecordingBoxes m_boxes{wxYES};
-    wxString m_previous;
-    int m_me = -1;
 };
 
 const char* const kComplete = "Purge complete.  For optimal performance you should now run housekeeping on this "

@@ -9,7 +9,7 @@
 
 #include "Foundation/Buffer.h"
 #include "Foundation/FileUtil.h"
-#include "Gui/Controls/CtrlHandFormatter.h"
+#include "Gui/Replay/CtrlHandFormatter.h"
 #include "HudExe/TableItemServerMenu.h"
 #include "HudExe/WindowDialogShowHand.h"
 
@@ -164,6 +164,16 @@ TEST_F(HandViewer, OpensOnTheNewestHand)
 }
 
 // Each step: the selection and hand on show after it, and Auto Load.
+// With the hand text option off the viewer shows the formatted hand, in
+// the HUD's form: no title line.
+TEST_F(HandViewer, ShowsTheFormattedHand)
+{
+    Options::setBoolean("HandFormatting", "DisplayHandHistory", false);
+    WindowDialogShowHand* viewer = WindowDialogShowHand::display(nullptr, threeHands(), nullptr);
+    pick(viewer, 2);
+    EXPECT_EQ("<html><body>Bob wins $1,000.00<br></body></html>", viewer->getFormatter()->getPage());
+}
+
 TEST_F(HandViewer, StepsThroughTheHands)
 {
     WindowDialogShowHand* viewer = WindowDialogShowHand::display(nullptr, threeHands(), nullptr);

@@ -6,16 +6,18 @@
 // as plain text) the hand's raw text as the poker site wrote it, and keeps
 // its Options button at the right end of the button row.
 //
-// The page, plain-text and forum renderings are made by the renderers of
-// the hand replay subsystem through parseUsing. Until they exist parseUsing
-// renders nothing, and the view (and the plain-text copy) fall back to the
-// hand's raw text.
+// The page, plain-text, forum and RTF renderings are made by the hand
+// formatters of the hand replay subsystem through parseUsing. A hand they
+// render as empty is shown (and copied as plain text) as its raw text.
 #pragma once
 
 #include "Foundation/Array.h"
+#include "Replay/HandFormatter.h"
 
 #include <wx/panel.h>
 #include <wx/string.h>
+
+#include <string>
 
 class wxCommandEvent;
 class wxHtmlWindow;
@@ -51,15 +53,7 @@ public:
 
     // A renderer: parseUsing calls it for every element of the hand; its
     // result is the finished text.
-    class HandFormatter
-    {
-    public:
-        virtual ~HandFormatter() {}
-        virtual wxString getResult() { return m_result; }
-
-    protected:
-        wxString m_result;
-    };
+    using HandFormatter = ::HandFormatter;
 
     CtrlHandFormatter(wxWindow* parent, wxWindowID id, bool hudForm = false);
     ~CtrlHandFormatter() override;
@@ -104,35 +98,15 @@ private:
     wxString render(SmartPointer<HandFormatter> formatter);
     // The text the plain-text copy takes.
     wxString plainText();
+    // The RTF document of the kept hand: the forum text with card pictures.
+    std::string rtfText();
     void show(const wxString& page);
     void copy(const wxString& text);
+    void copyRtf(const std::string& rtf);
     void toggle(const wxString& key, bool defaultValue, bool rerender);
 
     const bool m_hudForm;
     wxHtmlWindow* m_html = nullptr;
     wxString m_handXml;
     wxString m_page;
-};
-
-// The renderers of the hand replay subsystem.
-class HtmlHandFormatter : public CtrlHandFormatter::HandFormatter
-{
-public:
-    explicit HtmlHandFormatter(bool hudForm = false) : m_hudForm(hudForm) {}
-
-private:
-    const bool m_hudForm;
-};
-
-class TextHandFormatter : public CtrlHandFormatter::HandFormatter
-{
-};
-
-class ForumHandFormatter : public CtrlHandFormatter::HandFormatter
-{
-public:
-    explicit ForumHandFormatter(bool flag) : m_flag(flag) {}
-
-private:
-    const bool m_flag;
 };

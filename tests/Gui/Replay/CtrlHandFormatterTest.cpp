@@ -1,21 +1,25 @@
-// The hand formatter panel: the raw-text page (rows, colours, escaping, line
-// breaks written as backslash-n), the showdown reordering, the HUD form's
-// "Show Hand History Text" option in the view, the plain-text copy and the
-// Options menu, the hand-over from another thread to a panel that may be
-// gone, and the main program's hand window getting the panel.
+// The hand formatter panel: the formatted page and its raw-text fallback,
+// the raw-text page (rows, colours, escaping, line breaks written as
+// backslash-n), the showdown reordering, the HUD form's "Show Hand History
+// Text" option, the display and copy options, the three copies read back
+// from the clipboard, the hand-over from another thread to a panel that may
+// be gone, and the main program's hand window getting the panel.
+#include "FixtureHandXml.h"
 #include "FreshSettings.h"
 #include "GuiTestUtil.h"
 
 #include "Foundation/Buffer.h"
 #include "Foundation/FileUtil.h"
 #include "Foundation/GuiTaskQueue.h"
-#include "Gui/Controls/CtrlHandFormatter.h"
+#include "Gui/Replay/CtrlHandFormatter.h"
 #include "Gui/Stats/StatsDialogServices.h"
+#include "Replay/HandFormatters.h"
 
 #include <wx/clipbrd.h>
 #include <wx/frame.h>
 #include <wx/html/htmlwin.h>
 #include <wx/menu.h>
+#include <wx/sizer.h>
 
 #include <thread>
 
@@ -47,6 +51,26 @@ std::string rows(const wxString& page)
         out += (out.empty() ? "" : "|") + colour.ToStdString() + ":" + text.utf8_string();
     }
     return out;
+}
+
+std::string clipboardRtf()
+{
+    std::string rtf;
+    if (wxTheClipboard->Open()) {
+        wxCustomDataObject data(wxDataFormat("text/rtf"));
+        if (wxTheClipboard->GetData(data))
+            rtf.assign(static_cast<const char*>(data.GetData()), data.GetSize());
+        wxTheClipboard->Close();
+    }
+    return rtf;
+}
+
+template <typename Formatter, typename... Args>
+wxString format(const wxString& xml, Args... args)
+{
+    Formatter formatter(args...);
+    walkHandXml(xml, formatter);
+    return formatter.getResult();
 }
 
 std::string clipboardText()
@@ -142,15 +166,23 @@ TEST(MoveShowdowns, ShowdownsGoBehindTheWinners)
         {"<VL3Hand><Winner w=\"1\"/><Showdown a=\"1\"/></VL3Hand>",
          "<VL3Hand><Winner w=\"1\"/><Showdown a=\"1\"/></VL3Hand>"},
         {"<VL3Hand><Showdown a=\"1\"/></VL3Hand>", "<VL3Hand><Showdown a=\"1\"/></VL3Hand>"},
+        // Two identical elements are moved once.
+        {"<VL3Hand><Showdown a=\"1\"/><Showdown a=\"1\"/><Winner w=\"1\"/></VL3Hand>",
+         "<VL3Hand><Winner w=\"1\"/><Showdown a=\"1\"/></VL3Hand>"},
+        // A cut element stops the move: the rest stays as it is.
+        {"<VL3Hand><Showdown a=\"1\"/><Winner w=\"1\"><Showdown a=\"2\"",
+         "<VL3Hand><Winner w=\"1\"><Showdown a=\"2\"<Showdown a=\"1\"/>"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(c.expected, CtrlHandFormatter::moveShowdowns(c.xml));
+        EXPECT_EQ(c.expected, CtrlHandFormatter::moveShowdowns(c.expected)) << "a moved text stays as it is";
+    }
 }
 
-// The HUD form shows the raw text when the option is on, and also while
-// the renderers of the formatted page are missing; a hand without raw text
-// shows an empty page either way. The option is toggled from the menu and
-// stored at once.
+// The HUD form shows the raw text when the option is on and the formatted
+// page when it is off; the option is toggled from the menu and stored at
+// once. A hand the formatter makes nothing of shows its raw text; without
+// one, an empty page.
 TEST_F(HandFormatterPanel, HudFormShowsTheRawTextAndTogglesTheOption)
 {
     CtrlHandFormatter* panel = make(true);
@@ -161,12 +193,17 @@ TEST_F(HandFormatterPanel, HudFormShowsTheRawTextAndTogglesTheOption)
 
     choose(panel, CtrlHandFormatter::ID_DISPLAY_HAND_HISTORY);
     EXPECT_FALSE(CtrlHandFormatterOptions::displayHandHistory());
-    EXPECT_EQ("255,255,255:PokerStars Hand #101|240,240,240:Bob: bets $2", rows(panel->getPage()))
-        << "the raw text stands in for the missing formatted page";
+    EXPECT_EQ("<html><body>Bob wins $2.00<br></body></html>", panel->getPage());
     choose(panel, CtrlHandFormatter::ID_DISPLAY_HAND_HISTORY);
     EXPECT_TRUE(CtrlHandFormatterOptions::displayHandHistory());
+    EXPECT_EQ("255,255,255:PokerStars Hand #101|240,240,240:Bob: bets $2", rows(panel->getPage()));
 
-    panel->setHandHistoryInfo("<VL3Hand HandNo=\"5\"><Winner player=\"A\" amount=\"1\"/></VL3Hand>");
+    Options::setBoolean("HandFormatting", "DisplayHandHistory", false);
+    panel->setHandHistoryInfo("<VL3Hand HandNo=\"5\"><HandHistory data=\"" + base64("Seat 1: Al") + "\"/></VL3Hand>");
+    EXPECT_EQ("255,255,255:Seat 1: Al", rows(panel->getPage())) << "nothing formatted: the raw text";
+    panel->setHandHistoryInfo("<VL3Hand HandNo=\"5\"></VL3Hand>");
+    EXPECT_EQ("<html><body></body></html>", panel->getPage());
+    panel->setHandHistoryInfo("");
     EXPECT_EQ("", panel->getPage());
 }
 
@@ -221,7 +258,7 @@ TEST_F(HandFormatterPanel, HandFromAnotherThreadReachesOnlyALivePanel)
     delete gone;
     queue.runTick(nullptr);
     GuiTaskQueue::setMain(nullptr);
-    EXPECT_EQ("255,255,255:From the worker", rows(kept->getPage()));
+    EXPECT_EQ("<html><body>Bob wins $2.00<br></body></html>", kept->getPage()) << "the HUD form: no title line";
 }
 
 // The main program's hand window gets the panel in its main form.
@@ -231,5 +268,89 @@ TEST_F(HandFormatterPanel, HandWindowGetsThePanel)
     auto* panel = dynamic_cast<CtrlHandFormatter*>(made);
     ASSERT_NE(nullptr, panel);
     EXPECT_FALSE(panel->isHudForm());
-    EXPECT_EQ("255,255,255:Seat 1: Bob", rows(panel->getPage()));
+    EXPECT_EQ("<html><body><b>PokerStars - $0.50/$1 - Holdem</b><br><br>Bob wins $2.00<br></body></html>",
+              panel->getPage());
+}
+
+// A real hand: the page is the HTML formatter's, the three copies are the
+// plain-text, forum and RTF texts; display options redraw at once, copy
+// options only change the next copy.
+TEST_F(HandFormatterPanel, RealHandPageCopiesAndOptions)
+{
+    VLTEST_REQUIRE_FIXTURES();
+    const std::vector<wxString> hands =
+        vltest::fixtureHandXml("cash/Stars/Flop/NLHE-6max-USD-0.05-0.10-200912.Allin-pre.txt");
+    ASSERT_FALSE(hands.empty());
+    const wxString xml = hands.front();
+    ASSERT_NE(wxNOT_FOUND, xml.Find("<Showdown"));
+    CtrlHandFormatter* panel = make(false);
+    panel->setHandHistoryInfo(xml);
+    const wxString ordered = CtrlHandFormatter::moveShowdowns(xml);
+    const wxString page = panel->getPage();
+    EXPECT_EQ(format<HtmlHandFormatter>(ordered), page);
+    EXPECT_TRUE(page.StartsWith("<html><body><b>PokerStars - $0.25 NL (6 max) - Holdem</b>")) << page;
+    EXPECT_LT(page.Find(" wins "), page.Find(" shows ")) << "winners above the showdowns";
+    EXPECT_NE(wxNOT_FOUND, page.Find("mini_"));
+
+    press(panel, CtrlHandFormatter::ID_COPY_TEXT);
+    EXPECT_EQ(format<TextHandFormatter>(ordered).utf8_string(), clipboardText());
+    EXPECT_NE(std::string::npos, clipboardText().find("Hand converted by Vantrel 3"));
+    press(panel, CtrlHandFormatter::ID_COPY_FORUM);
+    EXPECT_EQ(format<ForumHandFormatter>(ordered, false).utf8_string(), clipboardText());
+    press(panel, CtrlHandFormatter::ID_COPY_RTF);
+    const std::string rtf = clipboardRtf();
+    EXPECT_EQ(forumToRtf(format<ForumHandFormatter>(ordered, true)), rtf);
+    EXPECT_EQ(0u, rtf.find("{\\rtf1 {\\colortbl;\\red170\\green0\\blue0;} {"));
+    EXPECT_NE(std::string::npos, rtf.find("\\pngblip 89504e47")) << "the card pictures";
+
+    // A copy option: the page stays, the next copy follows.
+    choose(panel, CtrlHandFormatter::ID_HIDE_RESULTS);
+    EXPECT_EQ(page, panel->getPage());
+    press(panel, CtrlHandFormatter::ID_COPY_TEXT);
+    EXPECT_EQ(std::string::npos, clipboardText().find(" wins "));
+
+    // Display options redraw the same hand at once.
+    choose(panel, CtrlHandFormatter::ID_DISPLAY_SMALL_CARDS);
+    EXPECT_EQ(wxNOT_FOUND, panel->getPage().Find("mini_"));
+    EXPECT_NE(wxNOT_FOUND, panel->getPage().Find("<br> <img src=\"file://"));
+    choose(panel, CtrlHandFormatter::ID_DISPLAY_HIDE_PLAYERS);
+    EXPECT_EQ(format<HtmlHandFormatter>(ordered), panel->getPage());
+    EXPECT_EQ(wxNOT_FOUND, panel->getPage().Find("(BTN)"));
+
+    // The hand as kept, given again, shows the same page.
+    const wxString again = panel->getPage();
+    panel->setHandHistoryInfo(panel->getHandXml());
+    EXPECT_EQ(again, panel->getPage());
+}
+
+// The view as a player sees it: small and large cards at a dollar table, a
+// euro table, and the HUD's build.
+TEST_F(HandFormatterPanel, Screenshots)
+{
+    VLTEST_REQUIRE_FIXTURES();
+    const wxString dollars =
+        vltest::fixtureHandXml("cash/Stars/Flop/NLHE-6max-USD-0.05-0.10-200912.Allin-pre.txt").front();
+    const std::vector<wxString> euroHands = vltest::fixtureHandXml("cash/Stars/Flop/NLHE-6max-EUR-0.05-0.10-200911.txt");
+    ASSERT_FALSE(euroHands.empty());
+    m_frame->SetSize(wxSize(560, 640));
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    CtrlHandFormatter* panel = make(false);
+    sizer->Add(panel, 1, wxEXPAND | wxALL, 5);
+    m_frame->SetSizer(sizer);
+    m_frame->Layout();
+    panel->setHandHistoryInfo(dollars);
+    EXPECT_TRUE(guitest::screenshot(m_frame, "handformatter-small-cards"));
+    choose(panel, CtrlHandFormatter::ID_DISPLAY_SMALL_CARDS);
+    EXPECT_TRUE(guitest::screenshot(m_frame, "handformatter-large-cards"));
+    choose(panel, CtrlHandFormatter::ID_DISPLAY_SMALL_CARDS);
+    panel->setHandHistoryInfo(euroHands.back());
+    EXPECT_NE(wxNOT_FOUND, panel->getPage().Find("euro.png"));
+    EXPECT_TRUE(guitest::screenshot(m_frame, "handformatter-euro"));
+    sizer->Detach(panel);
+    panel->Destroy();
+    CtrlHandFormatter* hud = make(true);
+    sizer->Add(hud, 1, wxEXPAND | wxALL, 5);
+    m_frame->Layout();
+    hud->setHandHistoryInfo(dollars);
+    EXPECT_TRUE(guitest::screenshot(m_frame, "handformatter-hud"));
 }

@@ -1,13 +1,13 @@
-#include "Gui/Controls/CtrlHandFormatter.h"
+#include "Gui/Replay/CtrlHandFormatter.h"
 
 #include "Foundation/Buffer.h"
 #include "Foundation/FileUtil.h"
-#include "Foundation/Log.h"
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
 #include "Foundation/ThreadPool.h"
 #include "Foundation/Xml.h"
 #include "Gui/Shell/BitmapManager.h"
+#include "Replay/HandFormatters.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -59,6 +59,12 @@ private:
     CtrlHandFormatter* m_panel;
     const wxString m_handXml;
 };
+
+// A page with nothing between its body tags.
+bool emptyPage(const wxString& page)
+{
+    return wxGetBetween(page, "<body>", "</body>").Strip(wxString::both).empty();
+}
 
 // Some sites' texts separate lines by the two characters backslash and n.
 wxString realLineBreaks(const wxString& text)
@@ -163,12 +169,15 @@ wxString CtrlHandFormatter::moveShowdowns(const wxString& handXml)
         return handXml;
     wxString rest = handXml;
     wxString moved;
+    // Each element once: its repeats go with it. An element cut off before
+    // its "/>" stays where it is.
     for (int start = wxFind(rest, "<Showdown", 0); start >= 0; start = wxFind(rest, "<Showdown", start)) {
         const int end = wxFind(rest, "/>", start);
         if (end < 0)
             break;
-        moved += rest.Mid(start, end + 2 - start);
-        rest.erase(start, end + 2 - start);
+        const wxString element = rest.Mid(start, end + 2 - start);
+        moved += element;
+        rest.Replace(element, "");
     }
     const int close = wxFind(rest, "</VL3Hand>", 0);
     if (close < 0)
@@ -193,16 +202,16 @@ void CtrlHandFormatter::setHandHistoryInfo(wxString handXml)
         }
     }
     wxString page = render(SmartPointer<HandFormatter>(new HtmlHandFormatter(m_hudForm)));
-    // Without the renderers the hand is shown as the site wrote it.
-    if (page.empty() && !rawText(m_handXml).empty())
+    // A hand the formatter makes nothing of is shown as the site wrote it.
+    if (emptyPage(page) && !rawText(m_handXml).empty())
         page = rawTextPage(rawText(m_handXml));
     show(page);
 }
 
-void CtrlHandFormatter::parseUsing(SmartPointer<HandFormatter>)
+void CtrlHandFormatter::parseUsing(SmartPointer<HandFormatter> formatter)
 {
-    static std::once_flag told;
-    std::call_once(told, [] { logMessage("CtrlHandFormatter", "CtrlHandFormatter::parseUsing is not available."); });
+    if (!formatter.isNull())
+        walkHandXml(m_handXml, *formatter);
 }
 
 wxString CtrlHandFormatter::render(SmartPointer<HandFormatter> formatter)
@@ -225,7 +234,14 @@ wxString CtrlHandFormatter::plainText()
     if (m_hudForm && CtrlHandFormatterOptions::displayHandHistory() && !raw.empty())
         return realLineBreaks(raw);
     const wxString text = render(SmartPointer<HandFormatter>(new TextHandFormatter()));
-    return text.empty() ? realLineBreaks(raw) : text;
+    return text.Strip(wxString::both).empty() ? realLineBreaks(raw) : text;
+}
+
+std::string CtrlHandFormatter::rtfText()
+{
+    if (m_handXml.empty())
+        return std::string();
+    return forumToRtf(render(SmartPointer<HandFormatter>(new ForumHandFormatter(true))));
 }
 
 void CtrlHandFormatter::copy(const wxString& text)
@@ -248,9 +264,22 @@ void CtrlHandFormatter::btnCopyText(wxCommandEvent&)
     copy(plainText());
 }
 
+void CtrlHandFormatter::copyRtf(const std::string& rtf)
+{
+    if (rtf.empty() || !wxTheClipboard->Open()) {
+        wxBell();
+        return;
+    }
+    auto* data = new wxCustomDataObject(wxDataFormat("text/rtf"));
+    data->SetData(rtf.size(), rtf.data());
+    wxTheClipboard->SetData(data);
+    wxTheClipboard->Close();
+}
+
 void CtrlHandFormatter::btnCopyRtf(wxCommandEvent&)
 {
-    // No control bears this id.
+    // No control bears this id; the command copies the hand as RTF.
+    copyRtf(rtfText());
 }
 
 wxMenu* CtrlHandFormatter::buildOptionsMenu() const

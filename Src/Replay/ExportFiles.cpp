@@ -1,0 +1,161 @@
+#include "Replay/ExportFiles.h"
+
+#include "Foundation/TextUtil.h"
+#include "Sites/SiteInterface.h"
+
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+wxString reason()
+{
+    return wxString::FromUTF8(std::strerror(errno));
+}
+
+} // namespace
+
+SiteExportSettings SiteExportSettings::forSite(int siteId)
+{
+    SiteExportSettings settings;
+    SiteInterface* site = SiteInterfaceManager::inst()->getInterfaceFromID(siteId);
+    if (!site)
+        return settings;
+    settings.site = site;
+    settings.folderName = site->getSiteDisplayName();
+    settings.separator = site->getExportHandSeparator();
+    settings.encoding = site->getSiteExportEncoding();
+    return settings;
+}
+
+wxString exportNamePart(const wxString& text)
+{
+    wxString out = text;
+    for (const char* c : {"*", "?", "/"})
+        out.Replace(c, "_");
+    return out;
+}
+
+wxString exportBuyinText(double buyin, double fee)
+{
+    return wxReplace(wxString::Format("$%.2f+$%.2f", buyin, fee), ".00", "");
+}
+
+wxString exportDateText(const wxDateTime& date)
+{
+    return date.IsValid() ? date.Format("%Y%d%m") : wxString("00000000");
+}
+
+bool makeSiteFolder(const wxString& exportFolder, const SiteExportSettings& settings, wxString& siteFolder,
+                    wxString& error)
+{
+    // The display name of a registered site is ours, but keep it one level.
+    siteFolder = exportFolder + "/" + exportNamePart(settings.folderName);
+    if (wxDirExists(siteFolder))
+        return true;
+    if (wxFileExists(siteFolder)) {
+        error = "Cannot create the folder \"" + siteFolder + "\": a file of that name is in the way.";
+        return false;
+    }
+    if (!wxMkdir(siteFolder, 0777) && !wxDirExists(siteFolder)) {
+        error = "Cannot create the folder \"" + siteFolder + "\": " + reason();
+        return false;
+    }
+    return true;
+}
+
+ExportFile::~ExportFile()
+{
+    discard();
+}
+
+bool ExportFile::open(const wxString& folder, const wxString& name, wxString& error)
+{
+    discard();
+    m_path = folder + "/" + name;
+    m_hands = 0;
+    // A hidden name, so that no import takes the unfinished file.
+    m_temporary = wxFileName::CreateTempFileName(folder + "/.export-", &m_file);
+    if (m_temporary.empty() || !m_file.IsOpened()) {
+        error = "Cannot create the file \"" + m_path + "\": " + reason();
+        m_temporary.clear();
+        return false;
+    }
+    return true;
+}
+
+bool ExportFile::write(const std::string& bytes, wxString& error)
+{
+    if (!m_file.IsOpened()) {
+        error = "The file \"" + m_path + "\" is not open.";
+        return false;
+    }
+    if (!bytes.empty() && m_file.Write(bytes.data(), bytes.size()) != bytes.size()) {
+        error = "Cannot write the file \"" + m_path + "\": " + reason();
+        return false;
+    }
+    return true;
+}
+
+bool ExportFile::writeHeader(const SiteExportSettings& settings, wxString& error)
+{
+    return settings.encoding != 1 || write("\xEF\xBB\xBF", error);
+}
+
+bool ExportFile::writeHand(const SiteExportSettings& settings, wxString text, wxString& error)
+{
+    if (settings.site)
+        settings.site->adjustExportHandHistory(text);
+    if (!write(text.utf8_string(), error) || !write(settings.separator.utf8_string(), error))
+        return false;
+    ++m_hands;
+    return true;
+}
+
+bool ExportFile::writeText(const wxString& text, wxString& error)
+{
+    return write(text.utf8_string(), error);
+}
+
+bool ExportFile::finish(wxString& error)
+{
+    if (!m_file.IsOpened()) {
+        error = "The file \"" + m_path + "\" is not open.";
+        return false;
+    }
+    const bool flushed = m_file.Flush();
+    const bool closed = m_file.Close();
+    if (!flushed || !closed) {
+        error = "Cannot write the file \"" + m_path + "\": " + reason();
+        discard();
+        return false;
+    }
+    // The export folder's files are the player's: the temporary file's
+    // private mode gives way to the usual one.
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(m_temporary.fn_str(), 0666 & ~mask);
+    if (std::rename(m_temporary.fn_str(), m_path.fn_str()) != 0) {
+        error = "Cannot write the file \"" + m_path + "\": " + reason();
+        discard();
+        return false;
+    }
+    m_temporary.clear();
+    return true;
+}
+
+void ExportFile::discard()
+{
+    if (m_file.IsOpened())
+        m_file.Close();
+    if (!m_temporary.empty())
+        wxRemoveFile(m_temporary);
+    m_temporary.clear();
+}

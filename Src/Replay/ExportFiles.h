@@ -1,0 +1,78 @@
+// The files that exports write: stored hand texts of one site, one after
+// another with the site's hand separator after each, in a folder named
+// after the site under the folder the player chose, so that they read like
+// the site's own files and import again; and the names they get.
+//
+// A file is written under a temporary name beside its final one and renamed
+// into place when it is complete, so that a failed export leaves no partial
+// file; every failure (folder, open, write, rename) comes back as a text.
+#pragma once
+
+#include <wx/datetime.h>
+#include <wx/ffile.h>
+#include <wx/string.h>
+
+class SiteInterface;
+
+// How the hands of a stored site id are written.
+struct SiteExportSettings
+{
+    SiteInterface* site = nullptr; // none: the generic settings below
+    wxString folderName = "Generic";
+    wxString separator = "\r\n\r\n";
+    // 0: UTF-8 as stored; 1: UTF-8 after a byte-order mark.
+    int encoding = 0;
+
+    // The registered site of the id (or of its family, the hundred below).
+    static SiteExportSettings forSite(int siteId);
+};
+
+// A part of a file name that comes from stored data, with "*", "?" and "/"
+// as "_" so that the name stays in its folder.
+wxString exportNamePart(const wxString& text);
+// Buy-in and fee as "$10+$1", "$0.50+$0.05", "$5+$0.50".
+wxString exportBuyinText(double buyin, double fee);
+// The local date as year, day and month ("%Y%d%m").
+wxString exportDateText(const wxDateTime& date);
+
+// The site's folder under the export folder, created (one level) when
+// missing. False, with the reason, when it cannot be made or is a file.
+bool makeSiteFolder(const wxString& exportFolder, const SiteExportSettings& settings, wxString& siteFolder,
+                    wxString& error);
+
+class ExportFile
+{
+public:
+    ExportFile() = default;
+    // An unfinished file is removed.
+    ~ExportFile();
+    ExportFile(const ExportFile&) = delete;
+    ExportFile& operator=(const ExportFile&) = delete;
+
+    // Starts the file `name` in `folder` (written as a temporary file there).
+    bool open(const wxString& folder, const wxString& name, wxString& error);
+    // The byte-order mark of a site whose encoding asks for it.
+    bool writeHeader(const SiteExportSettings& settings, wxString& error);
+    // One stored hand: the site's adjustment, the text, the separator.
+    bool writeHand(const SiteExportSettings& settings, wxString text, wxString& error);
+    // A text as UTF-8, no mark.
+    bool writeText(const wxString& text, wxString& error);
+    // Closes the file and renames it into place (replacing a file of the
+    // same name).
+    bool finish(wxString& error);
+    // Closes and removes the unfinished file.
+    void discard();
+
+    bool isOpen() const { return m_file.IsOpened(); }
+    // The hands written so far.
+    int hands() const { return m_hands; }
+    const wxString& path() const { return m_path; }
+
+private:
+    bool write(const std::string& bytes, wxString& error);
+
+    wxFFile m_file;
+    wxString m_path;
+    wxString m_temporary;
+    int m_hands = 0;
+};

@@ -1,0 +1,149 @@
+// The export panel under the test display, driven by its events, on copies
+// of a database with real PokerStars and Full Tilt hands: the folder asked
+// and kept, the highlighted rows exported, the outcome boxes.
+#include "GuiFakes.h"
+#include "GuiTestUtil.h"
+#include "ReplayWindowDatabase.h"
+
+#include "Database/ConnectionManager.h"
+#include "Foundation/BuildPaths.h"
+#include "Foundation/ThreadPool.h"
+#include "Gui/Controls/FlatNotebook.h"
+#include "Gui/Controls/QueryReportCtrl.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Replay/WindowDialogExportPanel.h"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using guitest::pumpUntil;
+
+class ExportPanel : public vltest::ReplayWindowDatabase
+{
+protected:
+    void SetUp() override
+    {
+        ReplayWindowDatabase::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_folder = wxFileName::CreateTempFileName("vl-export");
+        wxRemoveFile(m_folder);
+        ASSERT_TRUE(wxMkdir(m_folder));
+        m_frame = new wxFrame(nullptr, wxID_ANY, "Export", wxDefaultPosition, wxSize(900, 600));
+        m_panel = new WindowDialogExportPanel(m_frame, "Holdem", m_name);
+        m_frame->Show();
+    }
+    void TearDown() override
+    {
+        ReplayWindowDatabase::TearDown();
+        if (!m_folder.empty())
+            wxFileName::Rmdir(m_folder, wxPATH_RMDIR_RECURSIVE);
+    }
+    void click(int id)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(m_panel->FindWindow(id));
+        m_panel->GetEventHandler()->ProcessEvent(event);
+    }
+    static bool loaded(QueryReportCtrl* grid) { return grid->isLoaded() && !grid->isLoading(); }
+    int files()
+    {
+        wxArrayString found;
+        wxDir::GetAllFiles(m_folder, &found, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+        return static_cast<int>(found.size());
+    }
+
+    vltest::RecordingBoxes m_boxes{wxOK};
+    vltest::ScriptedChooser m_chooser;
+    wxString m_folder;
+    wxFrame* m_frame = nullptr;
+    WindowDialogExportPanel* m_panel = nullptr;
+};
+
+} // namespace
+
+// The user's sessions: two highlighted go out (one file a table, joined
+// sessions together); cancelling the folder exports nothing; the folder is
+// kept for the next export.
+TEST_F(ExportPanel, HighlightedSessionsAndTheFolderKept)
+{
+    ReportCtrl* grid = m_panel->getSessions()->getReport();
+    ASSERT_TRUE(pumpUntil([&] { return loaded(m_panel->getSessions()) && grid->getRowCount() > 1; }, 30000));
+    grid->setActiveRow(0, false, false, true);
+    grid->setActiveRow(1, false, true, true);
+    ASSERT_EQ(2, grid->getActiveRows().getSize());
+
+    m_chooser.cancelNext();
+    click(WindowDialogExportPanel::ID_EXPORT_SESSION);
+    EXPECT_TRUE(m_boxes.boxes.empty());
+    EXPECT_EQ(0, files()) << "cancelled: nothing exported";
+
+    m_chooser.answer({m_folder});
+    click(WindowDialogExportPanel::ID_EXPORT_SESSION);
+    ASSERT_EQ(1u, m_boxes.boxes.size());
+    EXPECT_EQ("Export Complete", m_boxes.boxes[0].caption);
+    EXPECT_EQ("Session export has finished.", m_boxes.boxes[0].message);
+    EXPECT_GE(files(), 1) << "one file a table";
+    EXPECT_EQ(m_folder, ApplicationOptions::directory("DatabaseExportDirectory"));
+
+    m_chooser.answer({m_folder});
+    click(WindowDialogExportPanel::ID_EXPORT_SESSION);
+    ASSERT_EQ(3u, m_chooser.calls.size());
+    EXPECT_EQ(m_folder, m_chooser.calls[2].start) << "the kept folder";
+
+    // A file where the site folder should be: the first session fails, the
+    // run stops there, the reason is shown once.
+    const wxString blocked = m_folder + "/blocked";
+    ASSERT_TRUE(wxMkdir(blocked));
+    vltest::writeFile((blocked + "/PokerStars").utf8_string(), "in the way");
+    m_boxes.reset();
+    m_chooser.answer({blocked});
+    click(WindowDialogExportPanel::ID_EXPORT_SESSION);
+    ASSERT_EQ(1u, m_boxes.boxes.size());
+    EXPECT_EQ("Errors During Export", m_boxes.boxes[0].caption);
+    EXPECT_EQ(1, m_boxes.boxes[0].message.Freq('\n') - 2) << m_boxes.boxes[0].message;
+    EXPECT_NE(wxNOT_FOUND, m_boxes.boxes[0].message.Find("a file of that name is in the way"));
+}
+
+// Tournaments: the count says how many were exported; an error is shown
+// escaped, on its own line, instead of the completion text.
+TEST_F(ExportPanel, TournamentsCountedAndErrorsShown)
+{
+    m_panel->getPages()->SetSelection(1);
+    ReportCtrl* grid = m_panel->getTournaments()->getReport();
+    ASSERT_TRUE(pumpUntil([&] { return loaded(m_panel->getTournaments()) && grid->getRowCount() > 0; }, 30000));
+    grid->setActiveRow(0, false, false, true);
+    ASSERT_EQ(1, grid->getActiveRows().getSize());
+    m_chooser.answer({m_folder});
+    click(WindowDialogExportPanel::ID_EXPORT_TOURNEY);
+    ASSERT_EQ(1u, m_boxes.boxes.size());
+    EXPECT_EQ("Tournament export has finished.\n\n1 tournament exported.", m_boxes.boxes[0].message);
+    EXPECT_EQ(2, files()) << "the hands and the summary";
+
+    m_boxes.reset();
+    grid->setActiveRow(grid->getActiveRows().access(0), false, true, true);
+    m_chooser.answer({m_folder});
+    click(WindowDialogExportPanel::ID_EXPORT_TOURNEY);
+    ASSERT_EQ(1u, m_boxes.boxes.size());
+    EXPECT_EQ("Tournament export has finished.\n\n0 tournament exported.", m_boxes.boxes[0].message);
+
+    WindowDialogExportPanel::Outcome outcome;
+    outcome.exported = 2;
+    outcome.errors.append("No hands found.");
+    outcome.errors.append("Cannot create the folder \"<x>&y\"");
+    wxString caption;
+    EXPECT_EQ("There were errors during the export:\n\nNo hands found.\nCannot create the folder "
+              "&quot;&lt;x&gt;&amp;y&quot;\n",
+              WindowDialogExportPanel::outcomeText(outcome, "Tournament", caption));
+    EXPECT_EQ("Errors During Export", caption);
+    outcome.errors = Array<wxString>();
+    outcome.exported = 3;
+    EXPECT_EQ("Tournament export has finished.\n\n3 tournaments exported.",
+              WindowDialogExportPanel::outcomeText(outcome, "Tournament", caption));
+}

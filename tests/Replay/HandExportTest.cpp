@@ -1,0 +1,177 @@
+// The tournament and session exports on copies of a database holding real
+// PokerStars and Full Tilt hands: the files, their names and bytes, the
+// joined sessions (by site and hand number), missing texts and failures.
+#include "PurgeDatabase.h"
+
+#include "Database/ConnectionManager.h"
+#include "Replay/HandExport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+#include <string>
+
+namespace {
+
+std::string bytesOf(const wxString& path)
+{
+    return vltest::readFile(path.utf8_string());
+}
+
+class HandExportDb : public vltest::PurgeDatabase
+{
+protected:
+    void SetUp() override
+    {
+        PurgeDatabase::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        m_folder = wxFileName::CreateTempFileName("vl-export");
+        wxRemoveFile(m_folder);
+        ASSERT_TRUE(wxMkdir(m_folder));
+    }
+    void TearDown() override
+    {
+        if (!m_folder.empty())
+            wxFileName::Rmdir(m_folder, wxPATH_RMDIR_RECURSIVE);
+        PurgeDatabase::TearDown();
+    }
+    // The stored texts of the hands the statement lists (id_hand first), in
+    // its order, each followed by the separator.
+    std::string texts(const std::string& histories, const std::string& handsSql)
+    {
+        return scalar("SELECT coalesce(string_agg(h.history || E'\\r\\n\\r\\n', '' ORDER BY o.n), '') FROM (SELECT "
+                      "id_hand, row_number() OVER () AS n FROM (" + handsSql + ") s) o JOIN " + histories +
+                      " h ON h.id_hand = o.id_hand");
+    }
+    wxString listing(const wxString& folder)
+    {
+        wxArrayString found;
+        wxDir::GetAllFiles(folder, &found, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+        found.Sort();
+        wxString out;
+        for (const wxString& f : found)
+            out += (out.empty() ? "" : "|") + f.Mid(m_folder.length() + 1);
+        return out;
+    }
+
+    wxString m_folder;
+};
+
+} // namespace
+
+TEST_F(HandExportDb, TournamentHandsAndSummary)
+{
+    const int id = number("SELECT min(id_tourney) FROM tourney_holdem_summary WHERE id_site = 100");
+    ASSERT_GT(id, 0);
+    const std::string name = scalar("SELECT 'T#' || tourney_no || ' - ' || replace(format('$%s+$%s', "
+                                    "to_char(amt_buyin, 'FM999990.00'), to_char(amt_rake, 'FM999990.00')), '.00', '') "
+                                    "|| ' - ' || to_char(date_start, 'YYYYDDMM') FROM tourney_holdem_summary WHERE "
+                                    "id_tourney = " + std::to_string(id));
+    const std::string handsSql = "SELECT DISTINCT id_hand, date_played FROM tourney_holdem_hand_summary WHERE "
+                                 "id_tourney=" + std::to_string(id) + " ORDER BY date_played, id_hand";
+    const int stored = number("SELECT count(*) FROM (" + handsSql + ") s");
+    ASSERT_GT(stored, 0);
+
+    wxString error;
+    SmartPointer<Connection> connection =
+        ConnectionManager::inst()->getConnectionWait(m_name, error, "HandExportTest", false);
+    ASSERT_FALSE(connection.isNull()) << error;
+    int written = -1;
+    ASSERT_TRUE(HandExport::exportTournament(connection, m_folder, "Holdem", id, false, error, &written)) << error;
+    EXPECT_EQ(0, written);
+    EXPECT_EQ(wxString::FromUTF8("PokerStars/" + name + " - Summary.txt"), listing(m_folder))
+        << "the summary alone";
+
+    ASSERT_TRUE(HandExport::exportTournament(connection, m_folder, "Holdem", id, true, error, &written)) << error;
+    EXPECT_EQ(stored, written);
+    const wxString hands = m_folder + "/PokerStars/" + wxString::FromUTF8(name) + ".txt";
+    // PokerStars files begin with the UTF-8 byte-order mark.
+    EXPECT_EQ("\xEF\xBB\xBF" + texts("tourney_holdem_hand_histories", handsSql), bytesOf(hands));
+    const std::string summary = bytesOf(m_folder + "/PokerStars/" + wxString::FromUTF8(name) + " - Summary.txt");
+    EXPECT_EQ(0u, summary.find("Vantrel 3 Tournament Summary\r\nSite: PokerStars\r\nGame: Holdem\r\nTournament #: "))
+        << summary;
+    // One place line per result row after the empty line (the fixture holds
+    // no summary file, so the places are 0).
+    const size_t places = summary.find("\r\n\r\n");
+    ASSERT_NE(std::string::npos, places) << summary;
+    int lines = 0;
+    for (size_t at = summary.find("Place: ", places); at != std::string::npos; at = summary.find("Place: ", at + 1))
+        ++lines;
+    EXPECT_EQ(number("SELECT count(*) FROM tourney_holdem_results WHERE id_tourney = " + std::to_string(id)), lines);
+    EXPECT_TRUE(summary.size() > 2 && summary.compare(summary.size() - 3, 3, ",\r\n") == 0) << summary;
+}
+
+// The session's file holds every hand of the sessions that share its hands
+// (same site, same hand number), oldest first; another site's hand that
+// happens to carry one of those numbers stays out.
+TEST_F(HandExportDb, SessionWithItsJoinedSessions)
+{
+    const int session = number("SELECT min(p.id_session) FROM holdem_hand_player_statistics p JOIN "
+                               "holdem_hand_summary h ON h.id_hand = p.id_hand WHERE h.id_site = 100");
+    ASSERT_GT(session, 0);
+    // A Full Tilt hand given the number of one of the session's hands.
+    exec("UPDATE holdem_hand_summary SET hand_no = (SELECT max(h.hand_no) FROM holdem_hand_summary h JOIN "
+         "holdem_hand_player_statistics p ON p.id_hand = h.id_hand WHERE p.id_session = " + std::to_string(session) +
+         ") WHERE id_hand = (SELECT min(id_hand) FROM holdem_hand_summary WHERE id_site = 300)");
+    const std::string joined = "SELECT DISTINCT p.id_session FROM holdem_hand_player_statistics p JOIN "
+                               "holdem_hand_summary h ON h.id_hand = p.id_hand WHERE (h.id_site, h.hand_no) IN "
+                               "(SELECT h2.id_site, h2.hand_no FROM holdem_hand_summary h2 JOIN "
+                               "holdem_hand_player_statistics p2 ON p2.id_hand = h2.id_hand WHERE p2.id_session = " +
+                               std::to_string(session) + ")";
+    EXPECT_EQ(0, number("SELECT count(*) FROM holdem_hand_player_statistics p JOIN holdem_hand_summary h ON "
+                        "h.id_hand = p.id_hand WHERE h.id_site <> 100 AND p.id_session IN (" + joined + ")"));
+    const std::string handsSql = "SELECT DISTINCT id_hand, date_played FROM holdem_hand_player_statistics WHERE "
+                                 "id_session IN (" + joined + ") ORDER BY date_played, id_hand";
+    const int stored = number("SELECT count(*) FROM (" + handsSql + ") s");
+    ASSERT_GT(stored, 1);
+    // A hand without its text is left out.
+    exec("DELETE FROM holdem_hand_histories WHERE id_hand = (SELECT id_hand FROM (" + handsSql +
+         ") s ORDER BY date_played DESC LIMIT 1)");
+
+    wxString error;
+    int written = -1;
+    ASSERT_TRUE(HandExport::exportSession(m_folder, "Holdem", m_name, session, error, &written)) << error;
+    EXPECT_EQ(stored - 1, written);
+    const std::string name = scalar("SELECT replace(replace(replace(t.table_name || ' - ' || l.limit_name || ' - ' || "
+                                    "to_char(h.date_played, 'YYYYDDMM'), '/', '_'), '*', '_'), '?', '_') FROM "
+                                    "holdem_hand_summary h JOIN holdem_table t ON t.id_table = h.id_table JOIN "
+                                    "holdem_limit l ON l.id_limit = h.id_limit WHERE h.id_hand = (SELECT id_hand FROM (" +
+                                    handsSql + ") s LIMIT 1)");
+    EXPECT_EQ(wxString::FromUTF8("PokerStars/" + name + ".txt"), listing(m_folder));
+    EXPECT_EQ("\xEF\xBB\xBF" + texts("holdem_hand_histories", handsSql), bytesOf(m_folder + "/PokerStars/" + wxString::FromUTF8(name) +
+                                                                ".txt"));
+}
+
+// A file where the site folder should be, a session without hands, a gone
+// tournament: the reason, nothing counted, no file.
+TEST_F(HandExportDb, FailuresSayWhy)
+{
+    vltest::writeFile((m_folder + "/PokerStars").utf8_string(), "in the way");
+    const int session = number("SELECT min(p.id_session) FROM holdem_hand_player_statistics p JOIN "
+                               "holdem_hand_summary h ON h.id_hand = p.id_hand WHERE h.id_site = 100");
+    wxString error;
+    int written = -1;
+    bool broken = false;
+    EXPECT_FALSE(HandExport::exportSession(m_folder, "Holdem", m_name, session, error, &written, &broken));
+    EXPECT_EQ(0, written);
+    EXPECT_NE(wxNOT_FOUND, error.Find("PokerStars")) << error;
+    EXPECT_TRUE(broken) << "the next session would fail the same way";
+    EXPECT_FALSE(HandExport::exportSession(m_folder, "Holdem", m_name, 999999, error, &written, &broken));
+    EXPECT_EQ("No hands found.", error);
+    EXPECT_FALSE(broken);
+
+    SmartPointer<Connection> connection =
+        ConnectionManager::inst()->getConnectionWait(m_name, error, "HandExportTest", false);
+    ASSERT_FALSE(connection.isNull()) << error;
+    broken = true;
+    EXPECT_FALSE(HandExport::exportTournament(connection, m_folder, "Holdem", 999999, true, error, &written, &broken));
+    EXPECT_EQ(0, written);
+    EXPECT_FALSE(broken) << "a tournament that is not there";
+    const int id = number("SELECT min(id_tourney) FROM tourney_holdem_summary WHERE id_site = 100");
+    EXPECT_FALSE(HandExport::exportTournament(connection, m_folder, "Holdem", id, true, error, &written, &broken));
+    EXPECT_TRUE(broken);
+    EXPECT_EQ("PokerStars", listing(m_folder)) << "the file in the way, nothing else";
+}
