@@ -36,6 +36,8 @@ WindowImport* g_active = nullptr;
 
 // The longest the log grows before its oldest quarter goes.
 const int kLogLines = 500;
+// The fewest lines of the log the window shows.
+const int kLogMinLines = 5;
 
 wxColour messageColour(WindowImport::message_type_e type)
 {
@@ -119,6 +121,9 @@ void WindowImport::init()
     m_logLines = 0;
     m_log = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                            wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxTE_DONTWRAP | wxHSCROLL);
+    // The log takes the height the pages leave, but never less than a few
+    // lines: the main window sizes itself to show them.
+    m_log->SetMinSize(wxSize(-1, kLogMinLines * m_log->GetCharHeight()));
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_notebook, 0, wxEXPAND | wxALL, 3);
     sizer->Add(new wxStaticLine(this), 0, wxEXPAND | wxLEFT | wxRIGHT, 3);

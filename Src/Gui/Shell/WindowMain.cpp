@@ -15,6 +15,7 @@
 #include <wx/busyinfo.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/display.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
@@ -148,6 +149,7 @@ void WindowMain::init()
     ApplicationOptions::getWindowSize(kGeometryName, width, height);
     if (width != 0 || height != 0)
         SetSize(width, height);
+    m_growFirstSize = width == 0 && height == 0;
     m_normalRect = GetRect();
     if (ApplicationOptions::getWindowMaximized(kGeometryName))
         Maximize(true);
@@ -253,7 +255,39 @@ void WindowMain::start()
         if (tab && tab->IsShown())
             tab->start();
     Layout();
+    if (m_growFirstSize && m_windowImport)
+        m_windowImport->Bind(wxEVT_SIZE, &WindowMain::growToImportTab, this);
     Show(true);
+}
+
+// The first size suits smaller controls than this desktop's: once the Import
+// tab has its first real size, the frame grows by what the tab lacks (its
+// pages and a few lines of its log), within the screen's work area.
+void WindowMain::growToImportTab(wxSizeEvent& event)
+{
+    event.Skip();
+    WindowImport* tab = m_windowImport;
+    if (!tab || !IsShown() || event.GetSize().y <= 1)
+        return;
+    tab->Unbind(wxEVT_SIZE, &WindowMain::growToImportTab, this);
+    m_growFirstSize = false;
+    if (IsMaximized() || IsIconized())
+        return;
+    const int missing = tab->GetBestSize().y - event.GetSize().y;
+    if (missing <= 0)
+        return;
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    const wxRect frame = GetRect();
+    const int height = std::min(frame.height + missing, area.height);
+    if (height <= frame.height)
+        return;
+    SetSize(frame.x, std::max(area.y, std::min(frame.y, area.GetBottom() + 1 - height)), frame.width, height);
+    // The panel lays its rows out again once the toolkit has the new size.
+    CallAfter([this] {
+        m_panel->SetSize(GetClientSize());
+        m_panel->Layout();
+    });
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/textctrl.h>
+#include <wx/gdicmn.h>
 
 #include <string>
 #include <vector>
@@ -262,9 +264,33 @@ TEST_F(WindowMainFrame, ScreenshotOfTheMainWindow)
     main->init();
     main->start();
     ASSERT_TRUE(guitest::pumpUntil([&] { return main->IsShownOnScreen(); }));
+    // The frame may grow once the Import tab has its first size.
+    wxTextCtrl* log = main->getWindowImport()->getLog();
+    guitest::pumpUntil([&] { return log->GetSize().y >= 4 * log->GetCharHeight(); }, 2000);
+    main->Refresh();
     main->Update();
-    wxTheApp->Yield(true);
-    wxMilliSleep(200);
-    wxTheApp->Yield(true);
+    guitest::pumpUntil([] { return false; }, 300);
     EXPECT_TRUE(guitest::screenshot(main, "main-window"));
+}
+
+// At the first start (no stored size) the Import tab's status log shows a few
+// lines: this desktop's controls are taller than the fixed first size allows
+// for, so the frame grows to fit the tab, within the screen.
+TEST_F(WindowMainFrame, TheImportLogShowsLinesAtTheFirstStart)
+{
+    provideTabs();
+    WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
+    main->m_activeDatabaseValid = true;
+    main->init();
+    main->start();
+    ASSERT_TRUE(guitest::pumpUntil([&] { return main->IsShownOnScreen(); }));
+    WindowImport* import = main->getWindowImport();
+    ASSERT_NE(import, nullptr);
+    wxTextCtrl* log = import->getLog();
+    guitest::pumpUntil([&] { return log->GetSize().y >= 4 * log->GetCharHeight(); }, 2000);
+    EXPECT_GE(log->GetSize().y, 4 * log->GetCharHeight()) << "log " << log->GetSize().y << " px high in a frame "
+                                                           << main->GetSize().y << " px high";
+    const wxRect screen = wxGetClientDisplayRect();
+    EXPECT_LE(main->GetSize().y, screen.height);
+    EXPECT_GE(main->GetSize().y, 680);
 }
