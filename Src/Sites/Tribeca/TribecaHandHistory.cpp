@@ -17,26 +17,12 @@ namespace {
 
 const wxString kGroup = "Site.Tribeca";
 
-double amount(const wxString& text)
-{
-    return convertCurrencyToDollars(vlxTrimmed(text));
-}
+using sitetext::amount;
 
 // What follows a line's first " : " (its prefix); empty without one.
 wxString textOf(const wxString& line)
 {
     return sitetext::after(line, " : ");
-}
-
-// "Seat 1 :" ... "Seat 10 :" at the start of a text.
-bool isSeatText(const wxString& text)
-{
-    if (!text.StartsWith("Seat "))
-        return false;
-    for (int seat = 1; seat <= 10; ++seat)
-        if (text.StartsWith(wxString::Format("Seat %d :", seat)))
-            return true;
-    return false;
 }
 
 // The player of a seat text: between its first " : " and the next " has ".
@@ -321,7 +307,7 @@ void TribecaHandHistory::processPlayers(const wxString& line)
         onPlayerInfo(seat, player, 0, 0);
         if (manualimport::validSeat(seat))
             m_seatNames.access(seat - 1) = player;
-    } else if (isSeatText(text)) {
+    } else if (sitetext::seatNumber(text, " :") > 0) {
         wxString player = seatPlayer(text);
         if (player.EndsWith(" sits out"))
             player = sitetext::before(player, " sits out");
@@ -339,7 +325,7 @@ void TribecaHandHistory::processPreflop(const wxString& line)
     if (!verifyLine(line, true))
         return;
     const wxString text = textOf(line);
-    if (isSeatText(text)) {
+    if (sitetext::seatNumber(text, " :") > 0) {
         onDownCards(seatPlayer(text), seatCards(text));
         return;
     }
@@ -503,11 +489,12 @@ void TribecaHandHistory::processSummary(const wxString& line)
         processGameInfo(line);
         return;
     }
-    if (line.Contains("-") && (line.Contains(" Holdem") || line.Contains(" Omaha")) && !isSeatText(text)) {
+    if (line.Contains("-") && (line.Contains(" Holdem") || line.Contains(" Omaha")) &&
+        sitetext::seatNumber(text, " :") == 0) {
         m_pendingGameLine = line;
         return;
     }
-    if (isSeatText(text)) {
+    if (sitetext::seatNumber(text, " :") > 0) {
         onShowdown(seatPlayer(text), seatCards(text), false);
     } else if (line.StartsWith("Total Pot(")) {
         m_pot = amount(wxGetBetween(line, "Pot(", ")"));
