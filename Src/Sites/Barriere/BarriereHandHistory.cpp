@@ -14,15 +14,7 @@ const wxString kHeader = kBarriereClientName + " Game #";
 const wxString kNextHand = "BarrierePoker Game #";
 const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
 
-double amount(const wxString& text)
-{
-    return convertCurrencyToDollars(vlxTrimmed(text));
-}
-
-int integer(const wxString& text)
-{
-    return wxGetAsInt(vlxTrimmed(text), 10, 0);
-}
+using sitetext::amount;
 
 } // namespace
 
@@ -200,7 +192,7 @@ void BarriereHandHistory::processTournamentFinish(const wxString& line)
     const bool ticket = prize.Contains("a ticket");
     if (ticket)
         prize = wxReplace(prize, "a ticket of ", "");
-    onTnySumPlace(player, integer(placeText), amount(prize), ticket);
+    onTnySumPlace(player, sitetext::wholeNumber(placeText), amount(prize), ticket);
     onTnySumEnd();
 }
 
@@ -232,7 +224,7 @@ void BarriereHandHistory::processHeader(const wxString& line)
     }
     const int sizeIndex = cash ? 2 : 5;
     const wxString& sizePiece = pieces.access(sizeIndex);
-    const int tableSize = integer(sitetext::before(sizePiece, " Handed"));
+    const int tableSize = sitetext::wholeNumber(sitetext::before(sizePiece, " Handed"));
     const wxString description = vlxLower(sitetext::after(sizePiece, " Handed "));
     const wxString& datePiece = pieces.access(sizeIndex + 1);
     const wxString date = vlxBefore(datePiece, " ");
@@ -326,7 +318,7 @@ void BarriereHandHistory::processPlayers(wxString& line)
     if (!verifyLine(line))
         return;
     if (line.StartsWith("Seat ")) {
-        const int seat = integer(wxGetBetween(line, "#", ":"));
+        const int seat = sitetext::wholeNumber(wxGetBetween(line, "#", ":"));
         if (seat < 1 || seat > 10) {
             fail("Invalid seat number: " + line);
             return;
@@ -344,11 +336,11 @@ void BarriereHandHistory::processPlayers(wxString& line)
         return;
     }
     if (line.StartsWith("The button is")) {
-        onSeatButton(rotated(integer(sitetext::after(line, " in seat #"))));
+        onSeatButton(rotated(sitetext::wholeNumber(sitetext::after(line, " in seat #"))));
         return;
     }
     if (line.StartsWith("Preferred seat is #")) {
-        m_preferredSeat = integer(sitetext::after(line, " seat is #"));
+        m_preferredSeat = sitetext::wholeNumber(sitetext::after(line, " seat is #"));
         return;
     }
     if (line.StartsWith("***")) {
