@@ -54,7 +54,7 @@ TribecaHandHistory::TribecaHandHistory()
 
 void TribecaHandHistory::reset()
 {
-    m_section = Section::Heading;
+    m_section = Section::BetweenHands;
 }
 
 bool TribecaHandHistory::GetGameType(wxString description, wxString& suffix)
@@ -122,7 +122,7 @@ void TribecaHandHistory::nextLine(wxString line)
         return;
     }
     // A tournament summary is read by its own reader.
-    if (m_summary.reading() || (m_section == Section::Heading && m_summary.starts(line))) {
+    if (m_summary.reading() || (m_section == Section::BetweenHands && m_summary.starts(line))) {
         if (m_summary.nextLine(line))
             return;
     }
@@ -131,28 +131,7 @@ void TribecaHandHistory::nextLine(wxString line)
     m_lastLine = line;
     if (line.Contains(" to respond"))
         return;
-    switch (m_section) {
-    case Section::Heading:
-        processGameInfo(line);
-        break;
-    case Section::Table:
-        processTableInfo(line);
-        break;
-    case Section::Players:
-        processPlayers(line);
-        break;
-    case Section::Preflop:
-        processPreflop(line);
-        break;
-    case Section::Flop:
-    case Section::Turn:
-    case Section::River:
-        processStreet(line);
-        break;
-    case Section::Summary:
-        processSummary(line);
-        break;
-    }
+    readSection(line);
     onLine(line);
 }
 
@@ -161,14 +140,14 @@ bool TribecaHandHistory::verifyLine(const wxString& line, bool)
     if (!line.StartsWith("Stage #"))
         return true;
     onError("Encountered unexpected end of hand history.");
-    m_section = Section::Heading;
+    m_section = Section::BetweenHands;
     pushLine(line, false);
     // The line comes back to be read as the next hand's: it is no repeat.
     m_lastLine.clear();
     return false;
 }
 
-void TribecaHandHistory::processGameInfo(const wxString& line)
+void TribecaHandHistory::processGameInfo(wxString& line)
 {
     if (isHandStart(line)) {
         // Whatever fails from here on is this hand's, also after a hand that
@@ -182,7 +161,7 @@ void TribecaHandHistory::processGameInfo(const wxString& line)
                                true);
         if (!when.IsValid()) {
             onError("Invalid date specified in hand history");
-            m_section = Section::Heading;
+            m_section = Section::BetweenHands;
             return;
         }
         onHandBegin(m_handNo, when, 2);
@@ -214,7 +193,7 @@ void TribecaHandHistory::processGameLine(const wxString& line)
     wxString suffix;
     if (!GetGameType(rest, suffix)) {
         onWarning("Unrecognized game type: " + rest);
-        m_section = Section::Heading;
+        m_section = Section::BetweenHands;
         return;
     }
     const wxString kind = rest.Contains(" no limit ") ? " NL" : rest.Contains(" pot limit ") ? " PL" : "";
@@ -237,7 +216,7 @@ void TribecaHandHistory::processGameLine(const wxString& line)
     m_gameKind = "Cash";
 }
 
-void TribecaHandHistory::processTableInfo(const wxString& line)
+void TribecaHandHistory::processTableInfo(wxString& line)
 {
     if (!verifyLine(line, true))
         return;
@@ -288,7 +267,7 @@ void TribecaHandHistory::processPost(const wxString& line, const wxString& postT
         onBlindPostDead(player, m_bigBlind * 0.5);
 }
 
-void TribecaHandHistory::processPlayers(const wxString& line)
+void TribecaHandHistory::processPlayers(wxString& line)
 {
     if (!verifyLine(line, true))
         return;
@@ -320,7 +299,7 @@ void TribecaHandHistory::processPlayers(const wxString& line)
     }
 }
 
-void TribecaHandHistory::processPreflop(const wxString& line)
+void TribecaHandHistory::processPreflop(wxString& line)
 {
     if (!verifyLine(line, true))
         return;
@@ -341,7 +320,7 @@ void TribecaHandHistory::processPreflop(const wxString& line)
     checkNextSection(line);
 }
 
-void TribecaHandHistory::processStreet(const wxString& line)
+void TribecaHandHistory::processStreet(Section, wxString& line)
 {
     if (!verifyLine(line, true))
         return;
@@ -385,7 +364,7 @@ void TribecaHandHistory::processBoard(const wxString& text)
     }
 }
 
-void TribecaHandHistory::checkNextSection(const wxString& line)
+void TribecaHandHistory::checkNextSection(wxString& line)
 {
     // Chat: the words said follow a comma, a blank and a double quote.
     if (line.Contains(" said, \""))
@@ -472,17 +451,17 @@ void TribecaHandHistory::endHand(const wxString& line)
 {
     onLine(line);
     onHandEnd(m_pot, m_rake, false);
-    m_section = Section::Heading;
+    m_section = Section::BetweenHands;
 }
 
-void TribecaHandHistory::processSummary(const wxString& line)
+void TribecaHandHistory::processSummary(wxString& line)
 {
     const wxString text = textOf(line);
     if (isHandStart(line)) {
         // The hand never said "Hand is over.": this line ends it, then
         // starts the next one, with the game line read meanwhile.
         onHandEnd(m_pot, m_rake, false);
-        m_section = Section::Heading;
+        m_section = Section::BetweenHands;
         if (!m_pendingGameLine.empty())
             processGameLine(m_pendingGameLine);
         m_pendingGameLine.clear();
