@@ -35,13 +35,13 @@ bool BarriereHandHistory::supportsHistory(wxString, wxString headText, bool& fla
 
 void BarriereHandHistory::reset()
 {
-    m_section = Section::GameInfo;
+    m_section = Section::BetweenHands;
 }
 
 void BarriereHandHistory::fail(const wxString& text)
 {
     onError(text);
-    m_section = Section::GameInfo;
+    m_section = Section::BetweenHands;
 }
 
 Array<wxString> BarriereHandHistory::extractCards(const wxString& text)
@@ -97,29 +97,11 @@ void BarriereHandHistory::nextLine(wxString line)
     if (line.empty()) {
         if (m_section == Section::Summary)
             endHand();
-        else if (m_section != Section::GameInfo)
+        else if (m_section != Section::BetweenHands)
             fail(kUnexpectedEnd);
         return;
     }
-    switch (m_section) {
-    case Section::GameInfo:
-        processGameInfo(line);
-        break;
-    case Section::Players:
-        processPlayers(line);
-        break;
-    case Section::Preflop:
-        processPreflop(line);
-        break;
-    case Section::Flop:
-    case Section::Turn:
-    case Section::River:
-        processStreet(line);
-        break;
-    case Section::Summary:
-        processSummary(line);
-        break;
-    }
+    readSection(line);
     // A line put back belongs to the next hand's text.
     if (!m_fedBack)
         onLine(line);
@@ -162,7 +144,7 @@ void BarriereHandHistory::endHand()
         onWinner(m_seatNames.access(m_blindSlot), std::max(posted - (largest - second), 0.0), false);
     }
     onHandEnd(m_pot, m_rake, true);
-    m_section = Section::GameInfo;
+    m_section = Section::BetweenHands;
 }
 
 void BarriereHandHistory::processGameInfo(wxString& line)
@@ -238,7 +220,7 @@ void BarriereHandHistory::processHeader(const wxString& line)
         game = "Omaha";
     else {
         onWarning("Unrecognized game type: " + description);
-        m_section = Section::GameInfo;
+        m_section = Section::BetweenHands;
         return;
     }
 
@@ -389,7 +371,7 @@ void BarriereHandHistory::processPreflop(wxString& line)
     }
 }
 
-void BarriereHandHistory::processStreet(wxString& line)
+void BarriereHandHistory::processStreet(Section, wxString& line)
 {
     if (!verifyLine(line))
         return;
