@@ -1,15 +1,20 @@
-// Cuts of a hand-history line for the text sites' parsers, over the shared
-// text helpers: the text after a marker, the text before it where a missing
-// marker must give nothing (vlxBefore gives the whole text), and a text
-// without the white space around it.
+// The text helpers of the sites' parsers, one set for all of them: cuts of a
+// hand-history line at its markers, case-free prefixes, the seat a line
+// names, and the numbers and amounts the lines carry.
+// Each reads the text the way the clients write it; where two sites read a
+// number differently (a C number, bare digits, digits with one point) each
+// form has its own name, so a parser says which one its format uses.
 #pragma once
 
 #include "Foundation/Array.h"
+#include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 
 #include <wx/string.h>
 
 namespace sitetext {
+
+// ---- Markers -------------------------------------------------------------
 
 // From just after the first marker to the end; "" when the marker is missing.
 inline wxString after(const wxString& text, const wxString& marker)
@@ -17,27 +22,77 @@ inline wxString after(const wxString& text, const wxString& marker)
     return vlxAfter(text, marker);
 }
 
-// From the start up to the first marker; "" when the marker is missing.
+// From the start up to the first marker; "" when the marker is missing
+// (vlxBefore gives the whole text then).
 inline wxString before(const wxString& text, const wxString& marker)
 {
     return text.find(marker) == wxString::npos ? wxString() : vlxBefore(text, marker);
 }
+
+// The text between the first open marker and the close marker after it
+// (wxGetBetween from the start, nothing skipped).
+inline wxString between(const wxString& text, const wxString& open, const wxString& close)
+{
+    return wxGetBetween(text, open, close, 0, 0);
+}
+
+// The text after the first open marker up to the next close marker, or to
+// the end when no close marker follows; "" without the open marker.
+wxString afterUpTo(const wxString& text, const wxString& open, const wxString& close);
 
 inline wxString stripped(const wxString& text)
 {
     return vlxTrimmed(text);
 }
 
+// ---- Case-free text ------------------------------------------------------
+
+// The text starts with the prefix, ASCII letters compared without case
+// (the clients' headers are ASCII; other characters must match exactly).
+bool startsNoCase(const wxString& text, const wxString& prefix);
+
+// The text holds the part anywhere, without case.
+inline bool containsNoCase(const wxString& text, const wxString& part)
+{
+    return wxFindIgnoreCase(text, part) >= 0;
+}
+
+// ---- Seats ---------------------------------------------------------------
+
+// The number (1 to 10) of a line that starts "Seat N" and the separator
+// (": ", " :", " (" ...); 0 when it starts no such way.
+int seatNumber(const wxString& line, const wxString& separator);
+
 // The index of the first seated name that the text starts with, followed by
 // the separator; -1 when there is none.
-inline int seatStarting(const Array<wxString>& names, const wxString& text, const wxString& separator)
+int seatStarting(const Array<wxString>& names, const wxString& text, const wxString& separator);
+
+// ---- Numbers and amounts -------------------------------------------------
+
+// The C number a text starts with (blanks, a sign, a point and an exponent
+// as strtod reads them); 0 when it starts with none.
+double leadingNumber(const wxString& text);
+
+// The digits a text starts with, as a whole number (at most nine are read);
+// 0 when it starts with none.
+long leadingDigits(const wxString& text);
+
+// The digits a text starts with and one point among them, as a number;
+// 0 when it starts with none (no blank, sign or exponent is read).
+double leadingDecimal(const wxString& text);
+
+// A whole number written alone, blanks around it allowed (as wxGetAsInt
+// reads it); 0 when the text is none.
+inline int wholeNumber(const wxString& text)
 {
-    for (int i = 0; i < names.getSize(); ++i) {
-        const wxString& name = names.access(i);
-        if (!name.empty() && text.StartsWith(name + separator))
-            return i;
-    }
-    return -1;
+    return wxGetAsInt(vlxTrimmed(text), 10, 0);
+}
+
+// An amount written alone, blanks around it allowed, in any currency the
+// clients write (as convertCurrencyToDollars reads it).
+inline double amount(const wxString& text)
+{
+    return convertCurrencyToDollars(vlxTrimmed(text));
 }
 
 } // namespace sitetext

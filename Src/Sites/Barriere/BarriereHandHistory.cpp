@@ -14,15 +14,7 @@ const wxString kHeader = kBarriereClientName + " Game #";
 const wxString kNextHand = "BarrierePoker Game #";
 const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
 
-double amount(const wxString& text)
-{
-    return convertCurrencyToDollars(vlxTrimmed(text));
-}
-
-int integer(const wxString& text)
-{
-    return wxGetAsInt(vlxTrimmed(text), 10, 0);
-}
+using sitetext::amount;
 
 } // namespace
 
@@ -43,13 +35,13 @@ bool BarriereHandHistory::supportsHistory(wxString, wxString headText, bool& fla
 
 void BarriereHandHistory::reset()
 {
-    m_section = Section::GameInfo;
+    m_section = Section::BetweenHands;
 }
 
 void BarriereHandHistory::fail(const wxString& text)
 {
     onError(text);
-    m_section = Section::GameInfo;
+    m_section = Section::BetweenHands;
 }
 
 Array<wxString> BarriereHandHistory::extractCards(const wxString& text)
@@ -105,29 +97,11 @@ void BarriereHandHistory::nextLine(wxString line)
     if (line.empty()) {
         if (m_section == Section::Summary)
             endHand();
-        else if (m_section != Section::GameInfo)
+        else if (m_section != Section::BetweenHands)
             fail(kUnexpectedEnd);
         return;
     }
-    switch (m_section) {
-    case Section::GameInfo:
-        processGameInfo(line);
-        break;
-    case Section::Players:
-        processPlayers(line);
-        break;
-    case Section::Preflop:
-        processPreflop(line);
-        break;
-    case Section::Flop:
-    case Section::Turn:
-    case Section::River:
-        processStreet(line);
-        break;
-    case Section::Summary:
-        processSummary(line);
-        break;
-    }
+    readSection(line);
     // A line put back belongs to the next hand's text.
     if (!m_fedBack)
         onLine(line);
@@ -170,7 +144,7 @@ void BarriereHandHistory::endHand()
         onWinner(m_seatNames.access(m_blindSlot), std::max(posted - (largest - second), 0.0), false);
     }
     onHandEnd(m_pot, m_rake, true);
-    m_section = Section::GameInfo;
+    m_section = Section::BetweenHands;
 }
 
 void BarriereHandHistory::processGameInfo(wxString& line)
@@ -200,7 +174,7 @@ void BarriereHandHistory::processTournamentFinish(const wxString& line)
     const bool ticket = prize.Contains("a ticket");
     if (ticket)
         prize = wxReplace(prize, "a ticket of ", "");
-    onTnySumPlace(player, integer(placeText), amount(prize), ticket);
+    onTnySumPlace(player, sitetext::wholeNumber(placeText), amount(prize), ticket);
     onTnySumEnd();
 }
 
@@ -232,7 +206,7 @@ void BarriereHandHistory::processHeader(const wxString& line)
     }
     const int sizeIndex = cash ? 2 : 5;
     const wxString& sizePiece = pieces.access(sizeIndex);
-    const int tableSize = integer(sitetext::before(sizePiece, " Handed"));
+    const int tableSize = sitetext::wholeNumber(sitetext::before(sizePiece, " Handed"));
     const wxString description = vlxLower(sitetext::after(sizePiece, " Handed "));
     const wxString& datePiece = pieces.access(sizeIndex + 1);
     const wxString date = vlxBefore(datePiece, " ");
@@ -246,7 +220,7 @@ void BarriereHandHistory::processHeader(const wxString& line)
         game = "Omaha";
     else {
         onWarning("Unrecognized game type: " + description);
-        m_section = Section::GameInfo;
+        m_section = Section::BetweenHands;
         return;
     }
 
@@ -326,7 +300,7 @@ void BarriereHandHistory::processPlayers(wxString& line)
     if (!verifyLine(line))
         return;
     if (line.StartsWith("Seat ")) {
-        const int seat = integer(wxGetBetween(line, "#", ":"));
+        const int seat = sitetext::wholeNumber(wxGetBetween(line, "#", ":"));
         if (seat < 1 || seat > 10) {
             fail("Invalid seat number: " + line);
             return;
@@ -344,11 +318,11 @@ void BarriereHandHistory::processPlayers(wxString& line)
         return;
     }
     if (line.StartsWith("The button is")) {
-        onSeatButton(rotated(integer(sitetext::after(line, " in seat #"))));
+        onSeatButton(rotated(sitetext::wholeNumber(sitetext::after(line, " in seat #"))));
         return;
     }
     if (line.StartsWith("Preferred seat is #")) {
-        m_preferredSeat = integer(sitetext::after(line, " seat is #"));
+        m_preferredSeat = sitetext::wholeNumber(sitetext::after(line, " seat is #"));
         return;
     }
     if (line.StartsWith("***")) {
@@ -397,7 +371,7 @@ void BarriereHandHistory::processPreflop(wxString& line)
     }
 }
 
-void BarriereHandHistory::processStreet(wxString& line)
+void BarriereHandHistory::processStreet(Section, wxString& line)
 {
     if (!verifyLine(line))
         return;

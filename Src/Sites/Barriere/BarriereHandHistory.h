@@ -9,6 +9,7 @@
 
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
+#include "Sites/SectionFrame.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -17,7 +18,7 @@
 // data folder and its default hand-history folder are all named after it.
 inline const wxString kBarriereClientName = "BarrierePoker";
 
-class BarriereHandHistory : public HandHistory
+class BarriereHandHistory : public HandHistory, private SectionFrame
 {
 public:
     BarriereHandHistory();
@@ -37,24 +38,13 @@ public:
     static wxDateTime startTime(const wxString& date, const wxString& time, const wxString& zone);
 
 private:
-    enum class Section
-    {
-        GameInfo = 1,
-        Players,
-        Preflop,
-        Flop,
-        Turn,
-        River,
-        Summary
-    };
-
-    void processGameInfo(wxString& line);
+    void processGameInfo(wxString& line) override;
     void processTournamentFinish(const wxString& line);
     void processHeader(const wxString& line);
-    void processPlayers(wxString& line);
-    void processPreflop(wxString& line);
-    void processStreet(wxString& line);
-    void processSummary(wxString& line);
+    void processPlayers(wxString& line) override;
+    void processPreflop(wxString& line) override;
+    void processStreet(Section street, wxString& line) override;
+    void processSummary(wxString& line) override;
     void checkNextSection(wxString& line);
     bool verifyLine(wxString& line);
     void parsePost(const wxString& line);
@@ -69,7 +59,6 @@ private:
     int playerOf(const wxString& line) const;
     int rotated(int seat) const;
 
-    Section m_section = Section::GameInfo;
     wxString m_handNo;
     wxString m_game;
     wxString m_tableType;

@@ -58,7 +58,7 @@ bool CryptologicHandHistory::verifyLine(const wxString& line, bool reportError)
     return false;
 }
 
-void CryptologicHandHistory::processGameInfo(wxString line)
+void CryptologicHandHistory::processGameInfo(wxString& line)
 {
     m_import = true;
     if (line.StartsWith("OBSERVED ")) {
@@ -122,7 +122,7 @@ void CryptologicHandHistory::processGameInfo(wxString line)
     m_colonNames = false;
 }
 
-void CryptologicHandHistory::processTableInfo(const wxString& line)
+void CryptologicHandHistory::processTableInfo(wxString& line)
 {
     if (!verifyLine(line, true) || !line.StartsWith("Table"))
         return;
@@ -183,7 +183,7 @@ void CryptologicHandHistory::seatLine(const wxString& line)
         m_colonNames = true;
 }
 
-void CryptologicHandHistory::processPlayers(const wxString& line)
+void CryptologicHandHistory::processPlayers(wxString& line)
 {
     if (!verifyLine(line, true))
         return;
@@ -221,7 +221,7 @@ bool CryptologicHandHistory::isActionLine(const wxString& line) const
     return line.Contains(": ");
 }
 
-void CryptologicHandHistory::processStreet(Section street, const wxString& line)
+void CryptologicHandHistory::processStreet(Section street, wxString& line)
 {
     if (!verifyLine(line, true))
         return;
@@ -232,7 +232,7 @@ void CryptologicHandHistory::processStreet(Section street, const wxString& line)
     streetLine(street, line);
 }
 
-void CryptologicHandHistory::checkNextSection(const wxString& line)
+void CryptologicHandHistory::checkNextSection(wxString& line)
 {
     if (line.Contains("said, \""))
         return;
@@ -299,7 +299,7 @@ void CryptologicHandHistory::parseAction(wxString line, wxString& player, e_acti
     amount = action == call || action == bet || action == raise ? convertCurrencyToDollars(vlxLastWord(line)) : 0;
 }
 
-void CryptologicHandHistory::processSummary(const wxString& line)
+void CryptologicHandHistory::processSummary(wxString& line)
 {
     if ((line.Contains(" collected ") || line.Contains(" collects ")) && line.Contains(" pot")) {
         const wxString marker = line.Contains("collected") ? " collected " : " collects ";

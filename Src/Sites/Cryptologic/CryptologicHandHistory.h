@@ -22,14 +22,14 @@ public:
     static Array<wxString> extractCards(const wxString& line);
 
 private:
-    void processGameInfo(wxString line) override;
-    void processTableInfo(const wxString& line) override;
-    void processPlayers(const wxString& line) override;
-    void processStreet(Section street, const wxString& line) override;
-    void processSummary(const wxString& line) override;
+    void processGameInfo(wxString& line) override;
+    void processTableInfo(wxString& line) override;
+    void processPlayers(wxString& line) override;
+    void processStreet(Section street, wxString& line) override;
+    void processSummary(wxString& line) override;
     bool processRebuys(const wxString& line) override;
     void parseAction(wxString line, wxString& player, e_action& action, double& amount, bool& allIn) override;
-    void checkNextSection(const wxString& line) override;
+    void checkNextSection(wxString& line) override;
     bool isActionLine(const wxString& line) const override;
     void seatLine(const wxString& line);
     bool verifyLine(const wxString& line, bool reportError);

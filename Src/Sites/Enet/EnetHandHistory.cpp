@@ -20,7 +20,7 @@ bool EnetHandHistory::supportsHistory(wxString fileName, wxString headText, bool
 
 void EnetHandHistory::reset()
 {
-    m_section = Section::Header;
+    m_section = Section::BetweenHands;
 }
 
 int EnetHandHistory::seatOf(const wxString& line, const wxString& close)
@@ -32,14 +32,14 @@ int EnetHandHistory::seatOf(const wxString& line, const wxString& close)
 void EnetHandHistory::refuseHand(const wxString& text)
 {
     onError(text);
-    m_section = Section::Header;
+    m_section = Section::BetweenHands;
 }
 
 void EnetHandHistory::nextLine(wxString line)
 {
     if (line.empty()) {
         switch (m_section) {
-        case Section::Header:
+        case Section::BetweenHands:
             return;
         case Section::Summary:
             if (m_bigPosted) {
@@ -54,7 +54,7 @@ void EnetHandHistory::nextLine(wxString line)
             onError("Encountered unexpected end of hand history.");
             break;
         }
-        m_section = Section::Header;
+        m_section = Section::BetweenHands;
         return;
     }
     if (line.StartsWith("DEBUG ")) {
@@ -62,28 +62,7 @@ void EnetHandHistory::nextLine(wxString line)
         refuseHand("Unreadable hand record: " + line.Mid(6));
         return;
     }
-    switch (m_section) {
-    case Section::Header:
-        processGameInfo(line);
-        break;
-    case Section::Players:
-        processPlayers(line);
-        break;
-    case Section::Blinds:
-        processBlinds(line);
-        break;
-    case Section::Preflop:
-        processPreflop(line);
-        break;
-    case Section::Flop:
-    case Section::Turn:
-    case Section::River:
-        processStreet(m_section, line);
-        break;
-    case Section::Summary:
-        processSummary(line);
-        break;
-    }
+    readSection(line);
     if (!line.empty())
         onLine(line);
 }
@@ -171,7 +150,7 @@ void EnetHandHistory::processGameInfo(wxString& line)
     }
 }
 
-void EnetHandHistory::processPlayers(const wxString& line)
+void EnetHandHistory::processPlayers(wxString& line)
 {
     if (line.StartsWith("Seat ")) {
         const int seat = seatOf(line, ":");
@@ -192,11 +171,11 @@ void EnetHandHistory::processPlayers(const wxString& line)
         m_seatStacks[seat - 1] = stack;
     } else if (line.StartsWith("Button ")) {
         onSeatButton(wxGetAsInt(vlxAfter(line, "seat "), 10, 0));
-        m_section = Section::Blinds;
+        m_section = Section::Posts;
     }
 }
 
-void EnetHandHistory::processBlinds(const wxString& line)
+void EnetHandHistory::processPosts(wxString& line)
 {
     if (line == "*** HOLE CARDS ***") {
         m_section = Section::Preflop;
@@ -285,7 +264,7 @@ bool EnetHandHistory::parseAction(const wxString& line, wxString& player, HandHi
     return true;
 }
 
-void EnetHandHistory::processPreflop(const wxString& line)
+void EnetHandHistory::processPreflop(wxString& line)
 {
     if (line.Contains(" dealt ")) {
         onDownCards(wxGetBetween(line, "", ":"), extractCards(line));
@@ -303,7 +282,7 @@ void EnetHandHistory::processPreflop(const wxString& line)
     checkNextSection(line);
 }
 
-void EnetHandHistory::processStreet(Section street, const wxString& line)
+void EnetHandHistory::processStreet(Section street, wxString& line)
 {
     static const struct
     {
@@ -341,7 +320,7 @@ void EnetHandHistory::processStreet(Section street, const wxString& line)
     checkNextSection(line);
 }
 
-void EnetHandHistory::checkNextSection(const wxString& line)
+void EnetHandHistory::checkNextSection(wxString& line)
 {
     if (line.StartsWith("*** FLOP ***")) {
         m_section = Section::Flop;
@@ -358,7 +337,7 @@ void EnetHandHistory::checkNextSection(const wxString& line)
     }
 }
 
-void EnetHandHistory::processSummary(const wxString& line)
+void EnetHandHistory::processSummary(wxString& line)
 {
     if (line.StartsWith("Pot: ")) {
         m_pot = convertCurrencyToDollars(wxGetBetween(line, "Pot: ", " |"));
@@ -368,7 +347,7 @@ void EnetHandHistory::processSummary(const wxString& line)
             m_rake += convertCurrencyToDollars(jackpot);
     } else if (line.StartsWith("Blinds chopped")) {
         onWarning("Skipping chopped hand.");
-        m_section = Section::Header;
+        m_section = Section::BetweenHands;
     } else if (line.StartsWith("Seat ")) {
         const int seat = seatOf(line, ": ");
         if (seat == 0) {

@@ -10,6 +10,7 @@
 
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
+#include "Sites/SectionFrame.h"
 
 #include <wx/hashmap.h>
 #include <wx/string.h>
@@ -18,7 +19,7 @@
 
 WX_DECLARE_STRING_HASH_MAP(int, StrIntHash);
 
-class EnetHandHistory : public virtual HandHistory
+class EnetHandHistory : public virtual HandHistory, protected SectionFrame
 {
 public:
     EnetHandHistory();
@@ -32,25 +33,14 @@ public:
     static Array<wxString> extractCards(const wxString& line);
 
 protected:
-    enum class Section
-    {
-        Header,
-        Players,
-        Blinds,
-        Preflop,
-        Flop,
-        Turn,
-        River,
-        Summary
-    };
-
-    void processGameInfo(wxString& line);
-    void processPlayers(const wxString& line);
-    void processBlinds(const wxString& line);
-    void processPreflop(const wxString& line);
-    void processStreet(Section street, const wxString& line);
-    void processSummary(const wxString& line);
-    void checkNextSection(const wxString& line);
+    void processGameInfo(wxString& line) override;
+    void processPlayers(wxString& line) override;
+    // The blinds and antes.
+    void processPosts(wxString& line) override;
+    void processPreflop(wxString& line) override;
+    void processStreet(Section street, wxString& line) override;
+    void processSummary(wxString& line) override;
+    void checkNextSection(wxString& line);
     bool parseAction(const wxString& line, wxString& player, HandHistory::e_action& action, double& amount,
                      bool& allIn);
     // Refuses the hand being read: the error goes out, the rest of the hand
@@ -59,7 +49,6 @@ protected:
     // The seat number of a "Seat n:" line, 0 when outside 1 to 10.
     static int seatOf(const wxString& line, const wxString& close);
 
-    Section m_section = Section::Header;
     wxString m_currency;
     wxString m_gameText;
     wxString m_limit;

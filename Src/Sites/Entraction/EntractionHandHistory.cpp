@@ -4,6 +4,7 @@
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/SiteText.h"
 #include "Tournaments/CurrencyManager.h"
 
 namespace {
@@ -23,10 +24,7 @@ wxString column(const wxString& text)
     return vlxTrimmed(text);
 }
 
-wxString between(const wxString& text, const wxString& open, const wxString& close)
-{
-    return wxGetBetween(text, open, close, 0, 0);
-}
+using sitetext::between;
 
 wxString spaces(int n)
 {

@@ -12,10 +12,7 @@ namespace {
 const wxString kHeader = "EverestPoker Game #";
 const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
 
-double amount(const wxString& text)
-{
-    return convertCurrencyToDollars(vlxTrimmed(text));
-}
+using sitetext::amount;
 
 } // namespace
 

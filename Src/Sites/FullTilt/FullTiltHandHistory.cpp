@@ -7,6 +7,7 @@
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
 #include "Sites/FullTilt/FullTiltOptions.h"
+#include "Sites/SiteDates.h"
 #include "Foundation/TextUtil.h"
 
 #include <wx/thread.h>
@@ -23,50 +24,18 @@ using namespace FullTiltText;
 
 wxCriticalSection g_rushLock;
 
-// Days since 1970-01-01 of a civil date (proleptic Gregorian).
-long daysFromCivil(int y, int m, int d)
-{
-    y -= m <= 2;
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const unsigned yoe = unsigned(y - era * 400);
-    const unsigned doy = unsigned((153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1);
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + long(doe) - 719468;
-}
-
-// Day of the month of the n-th Sunday (n = -1: the last) of a month.
-int nthSunday(int year, int month, int n)
-{
-    int weekdayOfFirst = int((daysFromCivil(year, month, 1) + 4) % 7); // 0 = Sunday
-    int firstSunday = 1 + (7 - weekdayOfFirst) % 7;
-    if (n > 0)
-        return firstSunday + 7 * (n - 1);
-    int days = int(daysFromCivil(month == 12 ? year + 1 : year, month == 12 ? 1 : month + 1, 1) -
-                   daysFromCivil(year, month, 1));
-    int last = firstSunday;
-    while (last + 7 <= days)
-        last += 7;
-    return last;
-}
-
 // Whether a standard wall-clock time of a US zone lies in its daylight-saving
 // period (from 2 am of its first day to 2 am of its last day).
 bool usSummerTime(const wxDateTime& wall)
 {
     int year = wall.GetYear(wxDateTime::UTC);
-    int startMonth, startDay, endMonth, endDay;
-    if (year >= 2007) {
-        startMonth = 3, startDay = nthSunday(year, 3, 2);
-        endMonth = 11, endDay = nthSunday(year, 11, 1);
-    } else if (year >= 1987) {
-        startMonth = 4, startDay = nthSunday(year, 4, 1);
-        endMonth = 10, endDay = nthSunday(year, 10, -1);
-    } else {
+    if (year < 1987)
         return false;
-    }
+    const sitedates::SummerDays summer = sitedates::usSummerDays(year);
     int month = int(wall.GetMonth(wxDateTime::UTC)) + 1;
     long now = (month * 100L + wall.GetDay(wxDateTime::UTC)) * 100 + wall.GetHour(wxDateTime::UTC);
-    return now >= (startMonth * 100L + startDay) * 100 + 2 && now < (endMonth * 100L + endDay) * 100 + 2;
+    return now >= (summer.beginMonth * 100L + summer.beginDay) * 100 + 2 &&
+           now < (summer.endMonth * 100L + summer.endDay) * 100 + 2;
 }
 
 // Whether a UTC time lies in the European summer time (from 1 am UTC of the
@@ -76,9 +45,11 @@ bool europeanSummerTime(const wxDateTime& utc)
     int year = utc.GetYear(wxDateTime::UTC);
     if (year < 1996)
         return false;
+    const sitedates::SummerDays summer = sitedates::europeanSummerDays(year);
     int month = int(utc.GetMonth(wxDateTime::UTC)) + 1;
     long now = (month * 100L + utc.GetDay(wxDateTime::UTC)) * 100 + utc.GetHour(wxDateTime::UTC);
-    return now >= (300L + nthSunday(year, 3, -1)) * 100 + 1 && now < (1000L + nthSunday(year, 10, -1)) * 100 + 1;
+    return now >= (summer.beginMonth * 100L + summer.beginDay) * 100 + 1 &&
+           now < (summer.endMonth * 100L + summer.endDay) * 100 + 1;
 }
 
 } // namespace

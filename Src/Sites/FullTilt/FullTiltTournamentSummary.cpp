@@ -7,16 +7,12 @@
 #include "Database/LookupManager.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/SiteText.h"
 #include "Tournaments/TourneyDetect.h"
 
 namespace {
 
 using namespace FullTiltText;
-
-int toInt(const wxString& text)
-{
-    return wxGetAsInt(stripped(text), 10, 0);
-}
 
 // The amount of each word of a price ("$10 + $1"), split at blanks and "+".
 Array<double> priceWords(const wxString& text, bool fifth)
@@ -147,7 +143,7 @@ bool FullTiltHandHistory::processTnySumBuyin(wxString& line)
                 int entrants, tables, seats;
             } sizes[] = {{2, 1, 2},   {6, 1, 6},   {9, 1, 10},  {10, 1, 10}, {12, 2, 6},  {18, 2, 9},
                          {27, 3, 9},  {45, 5, 9},  {63, 7, 9},  {90, 10, 9}, {180, 20, 9}};
-            int entrants = toInt(before(line, " "));
+            int entrants = sitetext::wholeNumber(before(line, " "));
             int tables = 0, seats = 9;
             wxString tags;
             for (const auto& s : sizes)
@@ -176,7 +172,7 @@ bool FullTiltHandHistory::processTnySumBuyin(wxString& line)
     }
 
     if (line.StartsWith("Buy-In Chips: "))
-        m_startChips = toInt(after(line, "Chips: "));
+        m_startChips = sitetext::wholeNumber(after(line, "Chips: "));
     else if (line.StartsWith("Buy-In: "))
         summaryTitledBuyin(line);
     if (line.StartsWith("Knockout Bounty: "))
@@ -189,17 +185,17 @@ bool FullTiltHandHistory::processTnySumBuyin(wxString& line)
         m_koPlayer = before(line, " received ");
     }
     if (line.Contains("finishers receive entry"))
-        m_seatsAwarded = toInt(wxGetBetween(line, "Top ", " "));
+        m_seatsAwarded = sitetext::wholeNumber(wxGetBetween(line, "Top ", " "));
     if (line.StartsWith("Add-On: "))
         m_addonCost = convertCurrencyToDollars(after(line, ": "));
     if (line.StartsWith("Rebuy: "))
         m_rebuyCost = convertCurrencyToDollars(after(line, ": "));
     if (line.Contains(" performed ")) {
         if (line.EndsWith("Add-On")) {
-            int count = toInt(wxGetBetween(line, " performed ", " Add-On"));
+            int count = sitetext::wholeNumber(wxGetBetween(line, " performed ", " Add-On"));
             onTnySumAddons(before(line, " performed"), count, count * m_addonCost);
         } else if (line.EndsWith("Rebuy") || line.EndsWith("Rebuys")) {
-            int count = toInt(wxGetBetween(line, " performed ", " Rebuy"));
+            int count = sitetext::wholeNumber(wxGetBetween(line, " performed ", " Rebuy"));
             onTnySumRebuys(before(line, " performed"), count, count * m_rebuyCost, 0);
         }
     }
@@ -259,7 +255,7 @@ void FullTiltHandHistory::summaryTitledBuyin(const wxString& line)
 void FullTiltHandHistory::summaryTableType(const wxString& line)
 {
     const wxString& title = m_summaryTitle;
-    int entrants = toInt(before(line, " "));
+    int entrants = sitetext::wholeNumber(before(line, " "));
     wxString speed = "N";
     wxString tags;
     int seats = 9;
@@ -344,7 +340,7 @@ bool FullTiltHandHistory::processTnySumPlace(wxString& line)
             wxString placeText = wxGetBetween(line, " finished in ", " place");
             if (placeText.length() >= 2)
                 placeText.RemoveLast(2);
-            int place = toInt(placeText);
+            int place = sitetext::wholeNumber(placeText);
             if (!tnySumMultiTableAdjust(name, 0)) {
                 PlayerFinish finish;
                 finish.name = name;
@@ -411,7 +407,7 @@ bool FullTiltHandHistory::processTnySumPlace(wxString& line)
         }
     }
     double winnings = convertCurrencyToDollars(prize);
-    int place = toInt(placeText);
+    int place = sitetext::wholeNumber(placeText);
     if (!tnySumMultiTableAdjust(name, winnings)) {
         PlayerFinish finish;
         finish.name = name;

@@ -3,6 +3,7 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 #include "Sites/PokerStars/PokerStarsHandHistory.h"
+#include "Sites/SiteText.h"
 #include "Sites/WPEX/WPEXHandHistory.h"
 
 namespace manualimport {
@@ -87,24 +88,6 @@ void adjustForNamedZone(wxDateTime& when, const wxString& dateText)
 
 namespace manualimport {
 
-double leadingNumber(const wxString& text)
-{
-    size_t end = 0;
-    bool point = false;
-    while (end < text.length()) {
-        const wxUniChar c = text[end];
-        if (c == '.' && !point)
-            point = true;
-        else if (c < '0' || c > '9')
-            break;
-        ++end;
-    }
-    double value = 0;
-    if (!text.Left(end).ToCDouble(&value))
-        return 0;
-    return value;
-}
-
 bool readRebuy(const wxString& line, double tournamentBuyin, Rebuy& rebuy)
 {
     const wxString marker = " re-buys ";
@@ -114,7 +97,7 @@ bool readRebuy(const wxString& line, double tournamentBuyin, Rebuy& rebuy)
     const wxString last = vlxLastWord(line);
     const bool points = last == "FPPs";
     const wxString costText = points ? wxGetBetween(line, " for ", " FPPs") : last.Mid(1);
-    rebuy.cost = leadingNumber(costText);
+    rebuy.cost = sitetext::leadingDecimal(costText);
     rebuy.count = 1;
     if (tournamentBuyin >= 0.01) {
         // Whole cents; the small margin keeps 0.29 from reading as 28 cents.
@@ -123,7 +106,7 @@ bool readRebuy(const wxString& line, double tournamentBuyin, Rebuy& rebuy)
     }
     if (points)
         rebuy.cost = 0;
-    rebuy.chips = leadingNumber(wxGetBetween(line, " receives ", " chips"));
+    rebuy.chips = sitetext::leadingDecimal(wxGetBetween(line, " receives ", " chips"));
     return true;
 }
 

@@ -83,7 +83,4 @@ wxString boardError(int street);
 // the entry when the player has none); true when the entry is new.
 bool addRebuy(Array<PlayerFinish>& rebuys, const Rebuy& rebuy);
 
-// The decimal number at the start of a text; 0 when it starts with none.
-double leadingNumber(const wxString& text);
-
 } // namespace manualimport

@@ -40,28 +40,9 @@ bool ManualImportHandHistory::satelliteTicketValue(wxString text, double& buyIn,
 void ManualImportHandHistory::dispatchLine(const wxString& line)
 {
     if (!processRebuys(line)) {
-        switch (m_section) {
-        case Section::BetweenHands:
-            processGameInfo(line);
-            break;
-        case Section::Table:
-            processTableInfo(line);
-            break;
-        case Section::Players:
-            processPlayers(line);
-            break;
-        case Section::Preflop:
-            processPreflop(line);
-            break;
-        case Section::Flop:
-        case Section::Turn:
-        case Section::River:
-            processStreet(m_section, line);
-            break;
-        case Section::Summary:
-            processSummary(line);
-            break;
-        }
+        // The header reader cuts its copy; the hand's text keeps the line.
+        wxString text = line;
+        readSection(text);
     }
     onLine(line);
 }
@@ -148,7 +129,7 @@ wxString ManualImportHandHistory::cutAllIn(const wxString& line, bool* allIn)
     return line.Left(line.length() - kAllIn.length());
 }
 
-void ManualImportHandHistory::streetLine(Section street, const wxString& line)
+void ManualImportHandHistory::streetLine(Section street, wxString& line)
 {
     const int n = static_cast<int>(street) - static_cast<int>(Section::Preflop);
     if (n >= 1 && line.StartsWith(m_streetMarks[n - 1])) {
@@ -163,7 +144,7 @@ void ManualImportHandHistory::streetLine(Section street, const wxString& line)
     checkNextSection(line);
 }
 
-bool ManualImportHandHistory::enterStreet(const wxString& line)
+bool ManualImportHandHistory::enterStreet(wxString& line)
 {
     for (int n = 1; n <= 3; ++n) {
         if (line.StartsWith(m_streetMarks[n - 1])) {

@@ -1,19 +1,20 @@
-// The parser frame that the Cryptologic and older Absolute Poker text formats
-// share: a header line, one table line, the seats and posts, the hole cards,
-// three streets and a summary, with tournament rebuy lines anywhere. The
-// base keeps the hand's state (section, game, limit, pot, the ten-name seat
-// table, the tournament's rebuys), dispatches each line to the section being
-// read and reads what both formats write alike; each format reads its own
-// lines.
+// The parser base that the Cryptologic and older Absolute Poker text formats
+// share: on the section frame, a header line, one table line, the seats and
+// posts, the hole cards, three streets and a summary, with tournament rebuy
+// lines anywhere. The base keeps the hand's state (game, limit, pot, the
+// ten-name seat table, the tournament's rebuys), hands each line to the
+// section being read and reads what both formats write alike; each format
+// reads its own lines.
 #pragma once
 
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
 #include "Sites/PlayerFinish.h"
+#include "Sites/SectionFrame.h"
 
 #include <wx/string.h>
 
-class ManualImportHandHistory : public HandHistory
+class ManualImportHandHistory : public HandHistory, protected SectionFrame
 {
 public:
     void reset() override;
@@ -36,33 +37,15 @@ protected:
                             const wxString& holdemKeyword, const wxString& euroSign, const wxString& sectionMark,
                             bool wholeBoard, CardReader cards);
 
-    enum class Section
-    {
-        BetweenHands = 1,
-        Table,
-        Players,
-        Preflop,
-        Flop,
-        Turn,
-        River,
-        Summary
-    };
-
     // Hands the line to the section being read (after the rebuy check), then
     // to the hand's text.
     void dispatchLine(const wxString& line);
 
-    virtual void processGameInfo(wxString line) = 0;
-    virtual void processTableInfo(const wxString& line) = 0;
-    virtual void processPlayers(const wxString& line) = 0;
-    virtual void processPreflop(const wxString& line) { processStreet(Section::Preflop, line); }
-    virtual void processStreet(Section street, const wxString& line) = 0;
-    virtual void processSummary(const wxString& line) = 0;
     virtual bool processRebuys(const wxString& line) = 0;
     virtual void parseAction(wxString line, wxString& player, e_action& action, double& amount, bool& allIn) = 0;
     virtual bool isActionLine(const wxString& line) const = 0;
     // A line of a street that is neither its board nor an action.
-    virtual void checkNextSection(const wxString& line) = 0;
+    virtual void checkNextSection(wxString& line) = 0;
 
     // The tournament number, game description and buy-in of a tournament
     // header ("... (ID<number>) - <description> - ..., <buy-in>+..." or
@@ -86,10 +69,10 @@ protected:
     void streetAction(Section street, const wxString& line);
     // A line of the flop, turn or river (or of the preflop, whose lines hold
     // no board): the street's board, an action, or the next section.
-    void streetLine(Section street, const wxString& line);
+    void streetLine(Section street, wxString& line);
     // A flop, turn or river line: that street begins with its board. False
     // for another line.
-    bool enterStreet(const wxString& line);
+    bool enterStreet(wxString& line);
     // The actions are over: the summary follows.
     void startSummary();
     // Reports an error and drops the rest of the hand.
@@ -97,7 +80,6 @@ protected:
     // The line without its closing " and is all-in", which sets allIn.
     static wxString cutAllIn(const wxString& line, bool* allIn = nullptr);
 
-    Section m_section = Section::BetweenHands;
     wxString m_game;
     wxString m_gameKind;
     wxString m_limit;

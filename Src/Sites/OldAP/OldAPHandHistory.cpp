@@ -52,7 +52,7 @@ bool OldAPHandHistory::verifyLine(const wxString& line, bool midHand)
     return false;
 }
 
-void OldAPHandHistory::processGameInfo(wxString line)
+void OldAPHandHistory::processGameInfo(wxString& line)
 {
     if (line.StartsWith("OBSERVED Stage #")) {
         line = line.Mid(9);
@@ -110,7 +110,7 @@ void OldAPHandHistory::processGameInfo(wxString line)
     beginHand(handNo, dateText, dateText);
 }
 
-void OldAPHandHistory::processTableInfo(const wxString& line)
+void OldAPHandHistory::processTableInfo(wxString& line)
 {
     if (!verifyLine(line, true))
         return;
@@ -122,7 +122,7 @@ void OldAPHandHistory::processTableInfo(const wxString& line)
     m_section = Section::Players;
 }
 
-void OldAPHandHistory::processPlayers(const wxString& line)
+void OldAPHandHistory::processPlayers(wxString& line)
 {
     if (!verifyLine(line, true))
         return;
@@ -191,7 +191,7 @@ bool OldAPHandHistory::isActionLine(const wxString& line) const
     return line.Contains(" - ");
 }
 
-void OldAPHandHistory::processPreflop(const wxString& line)
+void OldAPHandHistory::processPreflop(wxString& line)
 {
     if (!verifyLine(line, true))
         return;
@@ -206,14 +206,14 @@ void OldAPHandHistory::processPreflop(const wxString& line)
     checkNextSection(line);
 }
 
-void OldAPHandHistory::processStreet(Section street, const wxString& line)
+void OldAPHandHistory::processStreet(Section street, wxString& line)
 {
     if (!verifyLine(line, true))
         return;
     streetLine(street, line);
 }
 
-void OldAPHandHistory::checkNextSection(const wxString& line)
+void OldAPHandHistory::checkNextSection(wxString& line)
 {
     if (line.Contains("said, \""))
         return;
@@ -264,7 +264,7 @@ void OldAPHandHistory::parseAction(wxString line, wxString& player, e_action& ac
     player = vlxBefore(line, " - ");
 }
 
-void OldAPHandHistory::processSummary(const wxString& line)
+void OldAPHandHistory::processSummary(wxString& line)
 {
     if (line.StartsWith("Total Pot(")) {
         m_pot = convertCurrencyToDollars(wxGetBetween(line, "Pot(", ")"));

@@ -97,28 +97,10 @@ void OldUBHandHistory::nextLine(wxString line)
         pushLine(line, false);
         return;
     }
-    switch (m_section) {
-    case Section::BetweenHands:
-        processGameInfo(line);
-        break;
-    case Section::Button:
-        processTableInfo(line);
-        break;
-    case Section::Players:
-        processPlayers(line);
-        break;
-    case Section::Preflop:
-        processPreflop(line);
-        break;
-    case Section::Flop:
-    case Section::Turn:
-    case Section::River:
-        processStreet(m_section, line);
-        break;
-    case Section::Summary:
-        processSummary(line);
-        break;
-    }
+    // The readers cut their copy of the line; the checks below and the
+    // hand's text take it as written.
+    wxString text = line;
+    readSection(text);
     const wxString shown = line.empty() ? wxString("..") : line.StartsWith(kSplit) ? wxString() : line;
     checkNextSection(shown);
     onLine(shown);
@@ -167,7 +149,7 @@ void OldUBHandHistory::processDate(const wxString& line)
     m_currentBet = 0;
 }
 
-void OldUBHandHistory::processGameInfo(const wxString& line)
+void OldUBHandHistory::processGameInfo(wxString& line)
 {
     if (line.empty()) {
         if (m_headerSeen)
@@ -256,14 +238,14 @@ bool OldUBHandHistory::seatPlayer(int seat, const wxString& player, double chips
     return true;
 }
 
-void OldUBHandHistory::processPlayers(const wxString& line)
+void OldUBHandHistory::processPlayers(wxString& line)
 {
     if (!verifyLine(line))
         return;
     if (line.Contains(" joins the table ")) {
         seatPlayer(wxGetAsInt(vlxAfter(line, " at seat #"), 10, 0), vlxBefore(line, " joins the table "), 0);
     } else if (line.Contains(" is at seat ") && line.StartsWith("The button")) {
-        m_section = Section::Button;
+        m_section = Section::Table;
         onActionBegin(kActionFlags);
         processTableInfo(line);
     } else if (line.Contains(" is at seat ")) {
@@ -273,7 +255,7 @@ void OldUBHandHistory::processPlayers(const wxString& line)
     }
 }
 
-void OldUBHandHistory::processTableInfo(const wxString& line)
+void OldUBHandHistory::processTableInfo(wxString& line)
 {
     if (!verifyLine(line))
         return;
@@ -404,7 +386,7 @@ Array<wxString> OldUBHandHistory::extractCards(const wxString& line)
     return wxTokenize(text, " ", false);
 }
 
-void OldUBHandHistory::processPreflop(wxString line)
+void OldUBHandHistory::processPreflop(wxString& line)
 {
     if (line == "Pre-flop:" || (line.empty() && m_actionGroup.empty()))
         return;
@@ -431,7 +413,7 @@ void OldUBHandHistory::processPreflop(wxString line)
         emitAction(Section::Preflop, line);
 }
 
-void OldUBHandHistory::processStreet(Section street, wxString line)
+void OldUBHandHistory::processStreet(Section street, wxString& line)
 {
     if (!verifyLine(line))
         return;
@@ -471,7 +453,8 @@ bool OldUBHandHistory::checkNextSection(const wxString& line)
             if (line.StartsWith(s.marker)) {
                 if (m_section != s.section && m_section != Section::BetweenHands) {
                     m_section = s.section;
-                    processStreet(s.section, line);
+                    wxString text = line;
+                    processStreet(s.section, text);
                 }
                 matched = true;
             }
@@ -486,7 +469,8 @@ bool OldUBHandHistory::checkNextSection(const wxString& line)
         (line.Contains(" wins ") || line.Contains(": mucks") || line.Contains(" collected "))) {
         m_section = Section::Summary;
         onActionEnd();
-        processSummary(line);
+        wxString text = line;
+        processSummary(text);
         matched = true;
     }
     if (matched && m_section != Section::Preflop)
@@ -583,7 +567,7 @@ bool OldUBHandHistory::parseAction(wxString sentence, wxString& player, e_action
     return true;
 }
 
-void OldUBHandHistory::processSummary(wxString line)
+void OldUBHandHistory::processSummary(wxString& line)
 {
     if (!verifyLine(line))
         return;

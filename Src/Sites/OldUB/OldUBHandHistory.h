@@ -12,11 +12,12 @@
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
 #include "Sites/ManualImport/ManualImportSummary.h"
+#include "Sites/SectionFrame.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
 
-class OldUBHandHistory : public HandHistory
+class OldUBHandHistory : public HandHistory, private SectionFrame
 {
 public:
     OldUBHandHistory();
@@ -37,25 +38,14 @@ public:
     static Array<wxString> extractCards(const wxString& line);
 
 private:
-    enum class Section
-    {
-        BetweenHands = 1,
-        Button,
-        Players,
-        Preflop,
-        Flop,
-        Turn,
-        River,
-        Summary
-    };
-
-    void processGameInfo(const wxString& line);
+    void processGameInfo(wxString& line) override;
     void processDate(const wxString& line);
-    void processTableInfo(const wxString& line);
-    void processPlayers(const wxString& line);
-    void processPreflop(wxString line);
+    // The table section reads the button line.
+    void processTableInfo(wxString& line) override;
+    void processPlayers(wxString& line) override;
+    void processPreflop(wxString& line) override;
     void processPost(wxString line);
-    void processStreet(Section street, wxString line);
+    void processStreet(Section street, wxString& line) override;
     bool checkNextSection(const wxString& line);
     bool processActionGroup(wxString& line);
     bool processUncalled(const wxString& line);
@@ -63,11 +53,10 @@ private:
     bool verifyLine(const wxString& line);
     void emitAction(Section street, const wxString& sentence);
     bool parseAction(wxString sentence, wxString& player, e_action& action, double& amount, bool& allIn);
-    void processSummary(wxString line);
+    void processSummary(wxString& line) override;
     bool seatPlayer(int seat, const wxString& player, double chips);
     void refuse(const wxString& text);
 
-    Section m_section = Section::BetweenHands;
     manualimport::TournamentSummaryReader m_summary;
     wxString m_handNo;
     wxString m_game;

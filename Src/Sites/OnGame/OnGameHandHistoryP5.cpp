@@ -15,10 +15,7 @@ namespace {
 const wxString kHeader = "***** History for hand ";
 const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
 
-wxString between(const wxString& text, const wxString& open, const wxString& close)
-{
-    return wxGetBetween(text, open, close, 0, 0);
-}
+using sitetext::between;
 
 wxString digitsOf(const wxString& text, bool dropLeadingZeros)
 {

@@ -6,6 +6,7 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 #include "Sites/OnGame/OnGameHandHistoryP5.h"
+#include "Sites/SiteText.h"
 
 #include <cmath>
 
@@ -13,10 +14,7 @@ namespace {
 
 const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
 
-wxString between(const wxString& text, const wxString& open, const wxString& close)
-{
-    return wxGetBetween(text, open, close, 0, 0);
-}
+using sitetext::between;
 
 double amountOf(const wxString& text)
 {

@@ -6,6 +6,7 @@
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
 #include "Import/ImportAuto.h"
+#include "Sites/SiteText.h"
 #include "Tournaments/CurrencyManager.h"
 
 #include <wx/tokenzr.h>
@@ -32,16 +33,8 @@ bool validMoney(wxUniChar c)
     return (c >= '0' && c <= '9') || c == ',' || c == '.' || c == '$' || c == kEuro;
 }
 
-wxString before(const wxString& text, const wxString& marker)
-{
-    const size_t at = text.find(marker);
-    return at == wxString::npos ? wxString() : text.Left(at);
-}
-
-bool containsNoCase(const wxString& text, const wxString& part)
-{
-    return wxFindIgnoreCase(text, part) >= 0;
-}
+using sitetext::before;
+using sitetext::containsNoCase;
 
 // A name from a seat line: two characters after the first ":" up to the last " (".
 wxString seatLineName(const wxString& line)

@@ -4,6 +4,7 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/SiteDates.h"
 
 #include <cstdio>
 #include <cstring>
@@ -64,38 +65,6 @@ bool standardZoneMinutes(const wxString& zone, int& minutes)
     return false;
 }
 
-// Seconds of a wall clock counted as if it were UTC: plain calendar
-// arithmetic, the same under every time zone of the computer.
-time_t wallSeconds(int year, int month, int day, int hour)
-{
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    return timegm(&tm);
-}
-
-// The day of month of the n-th Sunday (n >= 1) of a month (0 = January),
-// or of its last one (n = 0).
-int sundayOf(int year, int month, int n)
-{
-    std::tm first{};
-    const time_t at = wallSeconds(year, month, 1, 12);
-    gmtime_r(&at, &first);
-    const int firstSunday = 1 + (7 - first.tm_wday) % 7;
-    if (n > 0)
-        return firstSunday + 7 * (n - 1);
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    int length = days[month];
-    if (month == 1 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0))
-        length = 29;
-    int last = firstSunday;
-    while (last + 7 <= length)
-        last += 7;
-    return last;
-}
-
 } // namespace
 
 PartyHandHistory::PartyHandHistory() : PartyHandHistory("PartyHandHistory", "PartyGaming", 200, Dialect()) {}
@@ -145,22 +114,15 @@ void PartyHandHistory::adjustForDST(wxDateTime& time, const wxString& zone)
     // The parsed time carries the hand's clock in UTC as its local fields;
     // the clock the client wrote is that clock in the zone's standard time.
     const wxDateTime::Tm utc = time.GetTm();
-    const time_t wall = wallSeconds(utc.year, utc.mon, utc.mday, utc.hour) + utc.min * 60 + utc.sec + minutes * 60;
+    const time_t wall =
+        time_t(sitedates::clockSeconds(utc.year, utc.mon + 1, utc.mday, utc.hour, utc.min, utc.sec) + minutes * 60);
     std::tm clock{};
     gmtime_r(&wall, &clock);
     const int year = clock.tm_year + 1900;
     // The United States rules of the hand's year, boundaries at 02:00.
-    time_t start, end;
-    if (year >= 2007) {
-        start = wallSeconds(year, 2, sundayOf(year, 2, 2), 2);
-        end = wallSeconds(year, 10, sundayOf(year, 10, 1), 2);
-    } else if (year >= 1987) {
-        start = wallSeconds(year, 3, sundayOf(year, 3, 1), 2);
-        end = wallSeconds(year, 9, sundayOf(year, 9, 0), 2);
-    } else {
-        start = wallSeconds(year, 3, sundayOf(year, 3, 0), 2);
-        end = wallSeconds(year, 9, sundayOf(year, 9, 0), 2);
-    }
+    const sitedates::SummerDays summer = sitedates::usSummerDays(year);
+    const time_t start = time_t(sitedates::clockSeconds(year, summer.beginMonth, summer.beginDay, 2, 0));
+    const time_t end = time_t(sitedates::clockSeconds(year, summer.endMonth, summer.endDay, 2, 0));
     if (wall > start && wall < end)
         time -= wxTimeSpan::Hours(1);
 }

@@ -10,12 +10,14 @@
 #include "Foundation/Options.h"
 #include "Sites/PokerStars/PokerStarsOptions.h"
 #include "Sites/PokerStars/PokerStarsServices.h"
+#include "Sites/SiteDates.h"
+#include "Sites/SiteText.h"
 #include "Foundation/TextUtil.h"
 
 
 using pokerstars::after;
 using pokerstars::before;
-using pokerstars::leadingNumber;
+using sitetext::leadingNumber;
 
 namespace {
 
@@ -221,22 +223,6 @@ void PokerStarsHandHistory::nextLine(wxString line)
     onLine(line);
 }
 
-// The text starts with the lower-case ASCII prefix, ignoring case.
-static bool startsNoCase(const wxString& text, const wchar_t* prefix)
-{
-    size_t i = 0;
-    for (wxString::const_iterator it = text.begin(); prefix[i]; ++i, ++it) {
-        if (it == text.end())
-            return false;
-        wxUniChar c = *it;
-        if (c >= 'A' && c <= 'Z')
-            c = wxUniChar(c.GetValue() + 32);
-        if (c != wxUniChar(prefix[i]))
-            return false;
-    }
-    return true;
-}
-
 bool PokerStarsHandHistory::verifyLine(const wxString& line, bool strict)
 {
     if (line == wxS("Hand cancelled")) {
@@ -250,9 +236,11 @@ bool PokerStarsHandHistory::verifyLine(const wxString& line, bool strict)
         return false;
     }
     // Every line of a hand is checked: the headers are compared in place.
-    const bool summaryHeader = startsNoCase(line, L"pokerstars tournament #");
-    const bool handHeader = startsNoCase(line, L"pokerstars game") || startsNoCase(line, L"pokerstars home game") ||
-                            startsNoCase(line, L"pokerstars hand");
+    static const wxString kSummary = "pokerstars tournament #", kGame = "pokerstars game",
+                          kHomeGame = "pokerstars home game", kHand = "pokerstars hand";
+    const bool summaryHeader = sitetext::startsNoCase(line, kSummary);
+    const bool handHeader = sitetext::startsNoCase(line, kGame) || sitetext::startsNoCase(line, kHomeGame) ||
+                            sitetext::startsNoCase(line, kHand);
     if (!summaryHeader && !handHeader)
         return true;
     if (strict) {
@@ -280,38 +268,6 @@ bool PokerStarsHandHistory::getGameType(wxString text, wxString& suffix)
     return false;
 }
 
-// Days since 1970-01-01 of a civil date (proleptic Gregorian).
-static long daysFromCivil(int y, int m, int d)
-{
-    y -= m <= 2;
-    const long era = (y >= 0 ? y : y - 399) / 400;
-    const long yoe = y - era * 400;
-    const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-// Day of the month of the n-th Sunday (n > 0) or of the last one (n = 0).
-static int sundayOf(int year, int month, int n)
-{
-    static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    int length = lengths[month - 1];
-    if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0))
-        length = 29;
-    // 1970-01-01 was a Thursday (4, with Sunday 0).
-    auto weekday = [&](int day) { return (int)(((daysFromCivil(year, month, day) % 7) + 11) % 7); };
-    if (n > 0) {
-        int first = 1 + (7 - weekday(1)) % 7;
-        return first + 7 * (n - 1);
-    }
-    return length - weekday(length);
-}
-
-static long long utcSeconds(int year, int month, int day, int hour, int minutes)
-{
-    return (long long)daysFromCivil(year, month, day) * 86400 + hour * 3600LL + minutes * 60LL;
-}
-
 bool PokerStarsHandHistory::inSummerTime(const wxString& zone, const wxDateTime& utc)
 {
     struct UsZone
@@ -329,32 +285,26 @@ bool PokerStarsHandHistory::inSummerTime(const wxString& zone, const wxDateTime&
     // standard offset; in summer the true instant is one hour earlier.
     const wxDateTime::Tm t = utc.GetTm(wxDateTime::Local);
     const int year = t.year;
-    const long long summerInstant = utcSeconds(year, t.mon + 1, t.mday, t.hour, t.min) + t.sec - 3600;
+    const long long summerInstant = sitedates::clockSeconds(year, t.mon + 1, t.mday, t.hour, t.min) + t.sec - 3600;
 
     for (const UsZone& z : usZones) {
         if (zone != z.name)
             continue;
-        int beginMonth, beginDay, endMonth, endDay;
-        if (year >= 2007) {
-            beginMonth = 3, beginDay = sundayOf(year, 3, 2), endMonth = 11, endDay = sundayOf(year, 11, 1);
-        } else if (year >= 1987) {
-            beginMonth = 4, beginDay = sundayOf(year, 4, 1), endMonth = 10, endDay = sundayOf(year, 10, 0);
-        } else {
-            beginMonth = 4, beginDay = sundayOf(year, 4, 0), endMonth = 10, endDay = sundayOf(year, 10, 0);
-        }
+        const sitedates::SummerDays summer = sitedates::usSummerDays(year);
         // 2:00 standard time to 2:00 summer time, local clock.
-        const long long begin = utcSeconds(year, beginMonth, beginDay, 2, 0) - z.standardMinutes * 60LL;
-        const long long end = utcSeconds(year, endMonth, endDay, 2, 0) - (z.standardMinutes + 60) * 60LL;
+        const long long begin =
+            sitedates::clockSeconds(year, summer.beginMonth, summer.beginDay, 2, 0) - z.standardMinutes * 60LL;
+        const long long end =
+            sitedates::clockSeconds(year, summer.endMonth, summer.endDay, 2, 0) - (z.standardMinutes + 60) * 60LL;
         return begin < summerInstant && summerInstant < end;
     }
     for (const char* name : europeanZones) {
         if (zone != name)
             continue;
-        // 1:00 universal time on the last Sunday of March to that of October
-        // (September before 1996).
-        const int endMonth = year >= 1996 ? 10 : 9;
-        const long long begin = utcSeconds(year, 3, sundayOf(year, 3, 0), 1, 0);
-        const long long end = utcSeconds(year, endMonth, sundayOf(year, endMonth, 0), 1, 0);
+        // 1:00 universal time.
+        const sitedates::SummerDays summer = sitedates::europeanSummerDays(year);
+        const long long begin = sitedates::clockSeconds(year, summer.beginMonth, summer.beginDay, 1, 0);
+        const long long end = sitedates::clockSeconds(year, summer.endMonth, summer.endDay, 1, 0);
         return begin <= summerInstant && summerInstant < end;
     }
     return false;

@@ -3,7 +3,6 @@
 #include "Import/ImportManual.h"
 #include "Foundation/TextUtil.h"
 
-#include <cstdlib>
 
 namespace pokerstars
 {
@@ -33,12 +32,6 @@ wxString after(const wxString& text, const char* mark)
 wxString before(const wxString& text, const char* mark)
 {
     return vlxBefore(text, mark);
-}
-
-double leadingNumber(const wxString& text)
-{
-    const std::string bytes = text.utf8_string();
-    return std::strtod(bytes.c_str(), nullptr);
 }
 
 } // namespace pokerstars

@@ -15,6 +15,4 @@ wxString before(const wxString& text, const wxString& mark);
 // The same for a literal mark, without building a text of it.
 wxString after(const wxString& text, const char* mark);
 wxString before(const wxString& text, const char* mark);
-// The leading decimal number of a text (strtod), 0 when it starts with none.
-double leadingNumber(const wxString& text);
 } // namespace pokerstars

@@ -8,6 +8,7 @@
 #include "Foundation/NumberUtil.h"
 #include "Sites/PokerStars/PokerStarsOptions.h"
 #include "Sites/PokerStars/PokerStarsServices.h"
+#include "Sites/SiteText.h"
 #include "Foundation/TextUtil.h"
 
 #include <cmath>
@@ -172,7 +173,7 @@ void PokerStarsHandHistory::processTnySumBuyin(wxString line)
     const wxString key = after(line, "#");
     const wxString value = PokerStarsOptions::tourneyValue(key);
     if (!value.empty()) {
-        m_targetBuyin = pokerstars::leadingNumber(value);
+        m_targetBuyin = sitetext::leadingNumber(value);
         m_targetFee = 0;
         return;
     }
@@ -373,14 +374,15 @@ bool PokerStarsHandHistory::processRebuys(const wxString& line)
     const int blank = wxFindReverse(line, " ");
     const wxString lastWord = blank < 0 ? line : line.Mid(blank + 1);
     const bool points = vlxEquals(lastWord, "FPPs");
-    const double amount = points ? pokerstars::leadingNumber(wxGetBetween(line, " for ", " FPPs")) : pokerstars::leadingNumber(lastWord.Mid(1));
+    const double amount = points ? sitetext::leadingNumber(wxGetBetween(line, " for ", " FPPs"))
+                                 : sitetext::leadingNumber(lastWord.Mid(1));
     int count = 1;
     if (m_buyin >= 0.01) {
         const long long cents = (long long)(amount * 100);
         const long long unit = (long long)(m_buyin * 100);
         count = unit > 0 ? (int)(cents / unit) : 1;
     }
-    const double chips = pokerstars::leadingNumber(wxGetBetween(line, " receives ", " chips"));
+    const double chips = sitetext::leadingNumber(wxGetBetween(line, " receives ", " chips"));
 
     bool known = false;
     for (int i = 0; i < m_finishes.getSize() && !known; ++i)

@@ -17,26 +17,12 @@ namespace {
 
 const wxString kGroup = "Site.Tribeca";
 
-double amount(const wxString& text)
-{
-    return convertCurrencyToDollars(vlxTrimmed(text));
-}
+using sitetext::amount;
 
 // What follows a line's first " : " (its prefix); empty without one.
 wxString textOf(const wxString& line)
 {
     return sitetext::after(line, " : ");
-}
-
-// "Seat 1 :" ... "Seat 10 :" at the start of a text.
-bool isSeatText(const wxString& text)
-{
-    if (!text.StartsWith("Seat "))
-        return false;
-    for (int seat = 1; seat <= 10; ++seat)
-        if (text.StartsWith(wxString::Format("Seat %d :", seat)))
-            return true;
-    return false;
 }
 
 // The player of a seat text: between its first " : " and the next " has ".
@@ -68,7 +54,7 @@ TribecaHandHistory::TribecaHandHistory()
 
 void TribecaHandHistory::reset()
 {
-    m_section = Section::Heading;
+    m_section = Section::BetweenHands;
 }
 
 bool TribecaHandHistory::GetGameType(wxString description, wxString& suffix)
@@ -136,7 +122,7 @@ void TribecaHandHistory::nextLine(wxString line)
         return;
     }
     // A tournament summary is read by its own reader.
-    if (m_summary.reading() || (m_section == Section::Heading && m_summary.starts(line))) {
+    if (m_summary.reading() || (m_section == Section::BetweenHands && m_summary.starts(line))) {
         if (m_summary.nextLine(line))
             return;
     }
@@ -145,28 +131,7 @@ void TribecaHandHistory::nextLine(wxString line)
     m_lastLine = line;
     if (line.Contains(" to respond"))
         return;
-    switch (m_section) {
-    case Section::Heading:
-        processGameInfo(line);
-        break;
-    case Section::Table:
-        processTableInfo(line);
-        break;
-    case Section::Players:
-        processPlayers(line);
-        break;
-    case Section::Preflop:
-        processPreflop(line);
-        break;
-    case Section::Flop:
-    case Section::Turn:
-    case Section::River:
-        processStreet(line);
-        break;
-    case Section::Summary:
-        processSummary(line);
-        break;
-    }
+    readSection(line);
     onLine(line);
 }
 
@@ -175,14 +140,14 @@ bool TribecaHandHistory::verifyLine(const wxString& line, bool)
     if (!line.StartsWith("Stage #"))
         return true;
     onError("Encountered unexpected end of hand history.");
-    m_section = Section::Heading;
+    m_section = Section::BetweenHands;
     pushLine(line, false);
     // The line comes back to be read as the next hand's: it is no repeat.
     m_lastLine.clear();
     return false;
 }
 
-void TribecaHandHistory::processGameInfo(const wxString& line)
+void TribecaHandHistory::processGameInfo(wxString& line)
 {
     if (isHandStart(line)) {
         // Whatever fails from here on is this hand's, also after a hand that
@@ -196,7 +161,7 @@ void TribecaHandHistory::processGameInfo(const wxString& line)
                                true);
         if (!when.IsValid()) {
             onError("Invalid date specified in hand history");
-            m_section = Section::Heading;
+            m_section = Section::BetweenHands;
             return;
         }
         onHandBegin(m_handNo, when, 2);
@@ -228,7 +193,7 @@ void TribecaHandHistory::processGameLine(const wxString& line)
     wxString suffix;
     if (!GetGameType(rest, suffix)) {
         onWarning("Unrecognized game type: " + rest);
-        m_section = Section::Heading;
+        m_section = Section::BetweenHands;
         return;
     }
     const wxString kind = rest.Contains(" no limit ") ? " NL" : rest.Contains(" pot limit ") ? " PL" : "";
@@ -251,7 +216,7 @@ void TribecaHandHistory::processGameLine(const wxString& line)
     m_gameKind = "Cash";
 }
 
-void TribecaHandHistory::processTableInfo(const wxString& line)
+void TribecaHandHistory::processTableInfo(wxString& line)
 {
     if (!verifyLine(line, true))
         return;
@@ -302,7 +267,7 @@ void TribecaHandHistory::processPost(const wxString& line, const wxString& postT
         onBlindPostDead(player, m_bigBlind * 0.5);
 }
 
-void TribecaHandHistory::processPlayers(const wxString& line)
+void TribecaHandHistory::processPlayers(wxString& line)
 {
     if (!verifyLine(line, true))
         return;
@@ -321,7 +286,7 @@ void TribecaHandHistory::processPlayers(const wxString& line)
         onPlayerInfo(seat, player, 0, 0);
         if (manualimport::validSeat(seat))
             m_seatNames.access(seat - 1) = player;
-    } else if (isSeatText(text)) {
+    } else if (sitetext::seatNumber(text, " :") > 0) {
         wxString player = seatPlayer(text);
         if (player.EndsWith(" sits out"))
             player = sitetext::before(player, " sits out");
@@ -334,12 +299,12 @@ void TribecaHandHistory::processPlayers(const wxString& line)
     }
 }
 
-void TribecaHandHistory::processPreflop(const wxString& line)
+void TribecaHandHistory::processPreflop(wxString& line)
 {
     if (!verifyLine(line, true))
         return;
     const wxString text = textOf(line);
-    if (isSeatText(text)) {
+    if (sitetext::seatNumber(text, " :") > 0) {
         onDownCards(seatPlayer(text), seatCards(text));
         return;
     }
@@ -355,7 +320,7 @@ void TribecaHandHistory::processPreflop(const wxString& line)
     checkNextSection(line);
 }
 
-void TribecaHandHistory::processStreet(const wxString& line)
+void TribecaHandHistory::processStreet(Section, wxString& line)
 {
     if (!verifyLine(line, true))
         return;
@@ -399,7 +364,7 @@ void TribecaHandHistory::processBoard(const wxString& text)
     }
 }
 
-void TribecaHandHistory::checkNextSection(const wxString& line)
+void TribecaHandHistory::checkNextSection(wxString& line)
 {
     // Chat: the words said follow a comma, a blank and a double quote.
     if (line.Contains(" said, \""))
@@ -486,28 +451,29 @@ void TribecaHandHistory::endHand(const wxString& line)
 {
     onLine(line);
     onHandEnd(m_pot, m_rake, false);
-    m_section = Section::Heading;
+    m_section = Section::BetweenHands;
 }
 
-void TribecaHandHistory::processSummary(const wxString& line)
+void TribecaHandHistory::processSummary(wxString& line)
 {
     const wxString text = textOf(line);
     if (isHandStart(line)) {
         // The hand never said "Hand is over.": this line ends it, then
         // starts the next one, with the game line read meanwhile.
         onHandEnd(m_pot, m_rake, false);
-        m_section = Section::Heading;
+        m_section = Section::BetweenHands;
         if (!m_pendingGameLine.empty())
             processGameLine(m_pendingGameLine);
         m_pendingGameLine.clear();
         processGameInfo(line);
         return;
     }
-    if (line.Contains("-") && (line.Contains(" Holdem") || line.Contains(" Omaha")) && !isSeatText(text)) {
+    if (line.Contains("-") && (line.Contains(" Holdem") || line.Contains(" Omaha")) &&
+        sitetext::seatNumber(text, " :") == 0) {
         m_pendingGameLine = line;
         return;
     }
-    if (isSeatText(text)) {
+    if (sitetext::seatNumber(text, " :") > 0) {
         onShowdown(seatPlayer(text), seatCards(text), false);
     } else if (line.StartsWith("Total Pot(")) {
         m_pot = amount(wxGetBetween(line, "Pot(", ")"));

@@ -11,6 +11,7 @@
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
 #include "Sites/ManualImport/ManualImportSummary.h"
+#include "Sites/SectionFrame.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -18,7 +19,7 @@
 #include <atomic>
 #include <cstdint>
 
-class TribecaHandHistory : public HandHistory
+class TribecaHandHistory : public HandHistory, private SectionFrame
 {
 public:
     TribecaHandHistory();
@@ -40,26 +41,14 @@ public:
     static std::atomic<int64_t> m_timeImportStarted;
 
 private:
-    enum class Section
-    {
-        Heading = 1,
-        Table,
-        Players,
-        Preflop,
-        Flop,
-        Turn,
-        River,
-        Summary
-    };
-
-    void processGameInfo(const wxString& line);
+    void processGameInfo(wxString& line) override;
     void processGameLine(const wxString& line);
-    void processTableInfo(const wxString& line);
-    void processPlayers(const wxString& line);
-    void processPreflop(const wxString& line);
-    void processStreet(const wxString& line);
-    void checkNextSection(const wxString& line);
-    void processSummary(const wxString& line);
+    void processTableInfo(wxString& line) override;
+    void processPlayers(wxString& line) override;
+    void processPreflop(wxString& line) override;
+    void processStreet(Section street, wxString& line) override;
+    void checkNextSection(wxString& line);
+    void processSummary(wxString& line) override;
     void processBoard(const wxString& text);
     void processPost(const wxString& line, const wxString& text);
     // False, with nothing to report, for a line whose player or action is
@@ -71,7 +60,6 @@ private:
     bool verifyLine(const wxString& line, bool midHand);
     void endHand(const wxString& line);
 
-    Section m_section = Section::Heading;
     manualimport::TournamentSummaryReader m_summary;
     bool m_turnDone = false;
     bool m_riverDone = false;

@@ -55,7 +55,7 @@ WPEXHandHistory::WPEXHandHistory() : HandHistory("WPEXHandHistory", "WPEX", 1800
 
 void WPEXHandHistory::reset()
 {
-    m_state = Section::BetweenHands;
+    m_section = Section::BetweenHands;
 }
 
 bool WPEXHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
@@ -73,36 +73,11 @@ void WPEXHandHistory::nextLine(wxString line)
 {
     if (m_summary != SummaryPart::None && summaryLine(line))
         return;
-    if (m_state == Section::BetweenHands && line.StartsWith("***** Tournament summary")) {
+    if (m_section == Section::BetweenHands && line.StartsWith("***** Tournament summary")) {
         beginSummary(line);
         return;
     }
-    switch (m_state) {
-    case Section::BetweenHands:
-        processGameInfo(line);
-        break;
-    case Section::Table:
-        processTableInfo(line);
-        break;
-    case Section::Players:
-        processPlayers(line);
-        break;
-    case Section::Preflop:
-        processStreet(0, line);
-        break;
-    case Section::Flop:
-        processStreet(1, line);
-        break;
-    case Section::Turn:
-        processStreet(2, line);
-        break;
-    case Section::River:
-        processStreet(3, line);
-        break;
-    case Section::Summary:
-        processSummary(line);
-        break;
-    }
+    readSection(line);
     onLine(line);
 }
 
@@ -193,7 +168,7 @@ void WPEXHandHistory::processGameInfo(wxString& line)
     const wxString gameText = vlxLower(before(line, " ("));
     if (!GetGameType(gameText, suffix)) {
         onWarning("Unrecognized game type: " + gameText);
-        m_state = Section::BetweenHands;
+        m_section = Section::BetweenHands;
         return;
     }
     m_gameSuffix = suffix;
@@ -228,15 +203,15 @@ void WPEXHandHistory::processGameInfo(wxString& line)
     // A hand whose time cannot be read would be stored at no time at all.
     if (!known) {
         onError("Encountered unknown date/time format: " + text);
-        m_state = Section::BetweenHands;
+        m_section = Section::BetweenHands;
         return;
     }
     if (!when.IsValid()) {
         onError("Invalid date specified in hand history");
-        m_state = Section::BetweenHands;
+        m_section = Section::BetweenHands;
         return;
     }
-    m_state = Section::Table;
+    m_section = Section::Table;
 }
 
 void WPEXHandHistory::processTnySumInfo(wxString& line)
@@ -269,7 +244,7 @@ bool WPEXHandHistory::verifyLine(const wxString& line)
 {
     if (line == "Hand cancelled") {
         onWarning("Encountered cancelled hand history.");
-        m_state = Section::BetweenHands;
+        m_section = Section::BetweenHands;
         return false;
     }
     // A new hand's header inside a hand (the client lost the hand's end):
@@ -278,21 +253,21 @@ bool WPEXHandHistory::verifyLine(const wxString& line)
     if (lower.StartsWith("wpex tournament #") || lower.StartsWith("wpex game") ||
         line.StartsWith("***** Hand history")) {
         onError("Encountered unexpected end of hand history.");
-        m_state = Section::BetweenHands;
+        m_section = Section::BetweenHands;
         pushLine(line, false);
         return false;
     }
     return true;
 }
 
-void WPEXHandHistory::processTableInfo(const wxString& line)
+void WPEXHandHistory::processTableInfo(wxString& line)
 {
     if (!verifyLine(line))
         return;
     if (line.StartsWith("Table")) {
         if (line.Contains("(Play Money)")) {
             onWarning("Play money hands are not supported.");
-            m_state = Section::BetweenHands;
+            m_section = Section::BetweenHands;
             return;
         }
         m_tableName = wxGetBetween(line, "Table '", " (");
@@ -306,7 +281,7 @@ void WPEXHandHistory::processTableInfo(const wxString& line)
     m_buttonSeat = wxGetAsInt(wxGetBetween(line, "Seat ", " is the"), 10, 0);
     if (m_buttonSeat < 0 || m_buttonSeat > 10) {
         onError("Invalid button value: " + line);
-        m_state = Section::BetweenHands;
+        m_section = Section::BetweenHands;
         return;
     }
     m_bigBlindText = after(line, "Big Blind ");
@@ -332,15 +307,15 @@ void WPEXHandHistory::processTableInfo(const wxString& line)
     }
     if (!m_sawHandId)
         shouldImport(false);
-    m_state = Section::Players;
+    m_section = Section::Players;
 }
 
-void WPEXHandHistory::processPlayers(const wxString& line)
+void WPEXHandHistory::processPlayers(wxString& line)
 {
     if (!verifyLine(line))
         return;
     if (line == "** Dealing Down Cards **") {
-        m_state = Section::Preflop;
+        m_section = Section::Preflop;
         return;
     }
     bool seatLine = false;
@@ -414,8 +389,9 @@ bool WPEXHandHistory::isActionLine(const wxString& line)
     return line.Contains(": ");
 }
 
-void WPEXHandHistory::processStreet(int street, const wxString& line)
+void WPEXHandHistory::processStreet(Section section, wxString& line)
 {
+    const int street = streetOf(section);
     if (!verifyLine(line))
         return;
     // Returned bets are reported on every street, the river included, so a
@@ -431,7 +407,7 @@ void WPEXHandHistory::processStreet(int street, const wxString& line)
         const Array<wxString> cards = extractCards(line);
         if (cards.getSize() != (street == 1 ? 3 : 1)) {
             onError(wxString::Format("Invalid %s line encountered: ", names[street]) + line);
-            m_state = Section::BetweenHands;
+            m_section = Section::BetweenHands;
             return;
         }
         onBoardCards(street, cards);
@@ -481,33 +457,33 @@ void WPEXHandHistory::parseAction(wxString line, wxString& player, e_action& act
                  : 0;
 }
 
-void WPEXHandHistory::checkNextSection(const wxString& line)
+void WPEXHandHistory::checkNextSection(wxString& line)
 {
     if (line.Contains("said, \""))
         return;
     if (line.StartsWith("** ")) {
         if (line.StartsWith("** Dealing Down Cards"))
-            m_state = Section::Preflop;
+            m_section = Section::Preflop;
         else if (line.StartsWith("** Dealing Flop"))
-            m_state = Section::Flop;
+            m_section = Section::Flop;
         else if (line.StartsWith("** Dealing Turn"))
-            m_state = Section::Turn;
+            m_section = Section::Turn;
         else if (line.StartsWith("** Dealing River"))
-            m_state = Section::River;
+            m_section = Section::River;
         else if (line.StartsWith("** Evaluate **")) {
-            m_state = Section::Summary;
+            m_section = Section::Summary;
             onActionEnd();
         }
     }
-    if (m_state != Section::Summary &&
+    if (m_section != Section::Summary &&
         (line.Contains(": shows") || line.Contains(" collected ") || line.StartsWith("Main pot"))) {
-        m_state = Section::Summary;
+        m_section = Section::Summary;
         onActionEnd();
         processSummary(line);
     }
 }
 
-void WPEXHandHistory::processSummary(const wxString& line)
+void WPEXHandHistory::processSummary(wxString& line)
 {
     if (line.StartsWith("Summary")) {
         const wxString player = wxGetBetween(line, "Summary ", ":");
@@ -532,7 +508,7 @@ void WPEXHandHistory::processSummary(const wxString& line)
             onHandEnd(0, 0, true);
         else
             onHandEnd(m_pot, m_rake, true);
-        m_state = Section::BetweenHands;
+        m_section = Section::BetweenHands;
     } else if (vlxLower(line).StartsWith("wpex game") || vlxLower(line).StartsWith("wpex tournament")) {
         pushLine("", false);
         pushLine(line, false);

@@ -27,11 +27,12 @@
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
 #include "Sites/ManualImport/ManualImportSummary.h"
+#include "Sites/SectionFrame.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
 
-class WPEXHandHistory : public HandHistory
+class WPEXHandHistory : public HandHistory, private SectionFrame
 {
 public:
     WPEXHandHistory();
@@ -54,28 +55,16 @@ public:
     bool GetGameType(wxString text, wxString& suffix);
 
 private:
-    enum class Section
-    {
-        BetweenHands = 1,
-        Table,
-        Players,
-        Preflop,
-        Flop,
-        Turn,
-        River,
-        Summary
-    };
-
-    void processGameInfo(wxString& line);
+    void processGameInfo(wxString& line) override;
     void processTnySumInfo(wxString& line);
-    void processTableInfo(const wxString& line);
-    void processPlayers(const wxString& line);
-    void processStreet(int street, const wxString& line);
+    void processTableInfo(wxString& line) override;
+    void processPlayers(wxString& line) override;
+    void processStreet(Section section, wxString& line) override;
     bool processUncalled(const wxString& line);
     void parseAction(wxString line, wxString& player, e_action& action, double& amount, bool& allIn);
     static bool isActionLine(const wxString& line);
-    void checkNextSection(const wxString& line);
-    void processSummary(const wxString& line);
+    void checkNextSection(wxString& line);
+    void processSummary(wxString& line) override;
     bool verifyLine(const wxString& line);
     // The tournament summary: its first line, the lines before the places,
     // the places; false for a line that is not the summary's (the next
@@ -85,7 +74,6 @@ private:
     void summaryDetail(const wxString& line);
     void endSummary();
 
-    Section m_state = Section::BetweenHands;
     bool m_actionBegun = false;
     wxString m_handIdLine;
     wxString m_headerLine;

@@ -6,6 +6,8 @@
 #include "Foundation/TextUtil.h"
 #include "Import/ImportAuto.h"
 #include "Import/ImportManual.h"
+#include "Sites/SiteDates.h"
+#include "Sites/SiteText.h"
 #include "Sites/Winamax/WinamaxOptions.h"
 
 #include <cmath>
@@ -15,42 +17,6 @@ namespace {
 
 const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
 
-bool startsNoCase(const wxString& line, const wxString& prefix)
-{
-    return line.length() >= prefix.length() && vlxLower(line.Left(prefix.length())) == vlxLower(prefix);
-}
-
-// The text after the open marker up to the next close marker, or to the end
-// of the text when the close marker does not follow.
-wxString afterUpTo(const wxString& text, const wxString& open, const wxString& close)
-{
-    const size_t at = text.find(open);
-    if (at == wxString::npos)
-        return wxString();
-    return vlxBefore(text.Mid(at + open.length()), close);
-}
-
-// A seat number from 1 to 10 at the start of a "Seat N: " line; 0 otherwise.
-int seatLineNumber(const wxString& line)
-{
-    for (int seat = 10; seat >= 1; --seat)
-        if (line.StartsWith(wxString::Format("Seat %d: ", seat)))
-            return seat;
-    return 0;
-}
-
-// The leading digits of a text as a number; 0 when there are none.
-long leadingNumber(const wxString& text)
-{
-    long value = 0;
-    size_t i = 0;
-    while (i < text.length() && text[i] >= '0' && text[i] <= '9' && value < 100000000) {
-        value = value * 10 + (text[i] - '0');
-        ++i;
-    }
-    return value;
-}
-
 // The number between the first and the second "-" of a hand id; 0 when it
 // has none.
 long idMiddleNumber(const wxString& handId)
@@ -58,37 +24,7 @@ long idMiddleNumber(const wxString& handId)
     const int first = wxFind(handId, "-");
     if (first < 0)
         return 0;
-    return leadingNumber(handId.Mid(first + 1));
-}
-
-int daysFromCivil(int y, int m, int d)
-{
-    y -= m <= 2;
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = y - era * 400;
-    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-// Day of the month of a month's n-th Sunday (n 0 for the last one).
-int sundayOf(int year, int month, int n)
-{
-    if (n == 0) {
-        const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        int last = days[month - 1];
-        if (month == 2 && (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)))
-            last = 29;
-        const int weekday = (daysFromCivil(year, month, last) + 4) % 7; // 0 Sunday
-        return last - (weekday + 7) % 7;
-    }
-    const int weekday = (daysFromCivil(year, month, 1) + 4) % 7;
-    return 1 + (7 - weekday) % 7 + (n - 1) * 7;
-}
-
-long long clockSeconds(int year, int month, int day, int hour, int minute, int second)
-{
-    return daysFromCivil(year, month, day) * 86400LL + hour * 3600LL + minute * 60LL + second;
+    return sitetext::leadingDigits(handId.Mid(first + 1));
 }
 
 // Whether a header text ends with a zone word ("UTC", "CET", "+0100").
@@ -151,15 +87,10 @@ void WinamaxHandHistory::adjustForDST(wxDateTime& when, const wxString& dateText
     // the United States rules of its year, boundaries at 2:00.
     const wxDateTime::Tm t = when.GetTm(wxDateTime::Local);
     const int year = t.year;
-    const long long clock = clockSeconds(year, t.mon + 1, t.mday, t.hour, t.min, t.sec);
-    long long start, end;
-    if (year >= 2007) {
-        start = clockSeconds(year, 3, sundayOf(year, 3, 2), 2, 0, 0);
-        end = clockSeconds(year, 11, sundayOf(year, 11, 1), 2, 0, 0);
-    } else {
-        start = clockSeconds(year, 4, sundayOf(year, 4, 1), 2, 0, 0);
-        end = clockSeconds(year, 10, sundayOf(year, 10, 0), 2, 0, 0);
-    }
+    const long long clock = sitedates::clockSeconds(year, t.mon + 1, t.mday, t.hour, t.min, t.sec);
+    const sitedates::SummerDays summer = sitedates::usSummerDays(year);
+    const long long start = sitedates::clockSeconds(year, summer.beginMonth, summer.beginDay, 2, 0);
+    const long long end = sitedates::clockSeconds(year, summer.endMonth, summer.endDay, 2, 0);
     if (clock > start && clock < end)
         when -= wxTimeSpan::Hours(1);
 }
@@ -212,7 +143,7 @@ void WinamaxHandHistory::nextLine(wxString line)
         // and dropped, and what follows is read as usual.
         if (line.empty() && ++m_collectedBlanks < 2)
             return;
-        if (line.empty() || startsNoCase(line, "Winamax Poker - ")) {
+        if (line.empty() || sitetext::startsNoCase(line, "Winamax Poker - ")) {
             m_collecting = false;
             m_collected.clear();
             onWarning("Encountered tournament summary without a place line.");
@@ -302,8 +233,8 @@ bool WinamaxHandHistory::verifyLine(const wxString& line, bool inHand)
         }
         return false;
     }
-    const bool summary = startsNoCase(line, "Winamax tournament #");
-    if (summary || startsNoCase(line, "Winamax game")) {
+    const bool summary = sitetext::startsNoCase(line, "Winamax tournament #");
+    if (summary || sitetext::startsNoCase(line, "Winamax game")) {
         if (inHand) {
             onError(summary ? "Encountered unexpected tournament summary." : kUnexpectedEnd);
             m_state = 1;
@@ -330,7 +261,8 @@ void WinamaxHandHistory::processGameInfo(const wxString& text)
     if (!tourney && !text.Contains("Winamax Poker - CashGame")) {
         // Other kinds of table ("Go Fast" and whatever comes next) are
         // refused aloud rather than skipped without a word.
-        if (startsNoCase(text, "Winamax Poker - ") || startsNoCase(text, "OBSERVED Winamax Poker - "))
+        if (sitetext::startsNoCase(text, "Winamax Poker - ") ||
+            sitetext::startsNoCase(text, "OBSERVED Winamax Poker - "))
             onWarning("Unrecognized game type: " + vlxLower(vlxAfter(text, "Winamax Poker - ")));
         return;
     }
@@ -487,7 +419,7 @@ void WinamaxHandHistory::processTableInfo(const wxString& line)
         m_state = 1;
         return;
     }
-    wxString tableName = afterUpTo(line, "'", "' ");
+    wxString tableName = sitetext::afterUpTo(line, "'", "' ");
     if (m_tableType == "Tournament") {
         m_tourneyNumber = wxGetBetween(line, "(", ")");
         wxString number = m_tourneyNumber;
@@ -513,10 +445,10 @@ void WinamaxHandHistory::processTableInfo(const wxString& line)
         const int hash = wxFindReverse(head, "#");
         const int seatWord = wxFindReverse(head, " Seat ");
         if (hash > seatWord)
-            button = leadingNumber(line.Mid(hash + 1, is - hash - 1));
+            button = sitetext::leadingDigits(line.Mid(hash + 1, is - hash - 1));
         else if (seatWord >= 0)
             // "Seat 0000005 is the button": the client's other form.
-            button = leadingNumber(head.Mid(seatWord + 6));
+            button = sitetext::leadingDigits(head.Mid(seatWord + 6));
     }
     if (button < 0 || button > 10) {
         onError("Invalid button value: " + line);
@@ -592,7 +524,7 @@ void WinamaxHandHistory::processPlayers(const wxString& text)
         }
         return;
     }
-    const int seat = seatLineNumber(line);
+    const int seat = sitetext::seatNumber(line, ": ");
     if (seat > 0) {
         const int colon = wxFind(line, ":");
         wxString name;
@@ -777,7 +709,7 @@ bool WinamaxHandHistory::processUncalled(const wxString& line)
 
 void WinamaxHandHistory::processSummary(const wxString& line)
 {
-    const int seat = seatLineNumber(line);
+    const int seat = sitetext::seatNumber(line, ": ");
     if (seat > 0) {
         const wxString& name = m_seatNames.access(seat - 1);
         if (line.Contains(" collected ") || line.Contains(" won ")) {
@@ -797,7 +729,8 @@ void WinamaxHandHistory::processSummary(const wxString& line)
             pushLine(wxString(), true);
         return;
     }
-    if (startsNoCase(line, "Winamax Poker CashGame") || startsNoCase(line, "Winamax Poker Tournament")) {
+    if (sitetext::startsNoCase(line, "Winamax Poker CashGame") ||
+        sitetext::startsNoCase(line, "Winamax Poker Tournament")) {
         pushLine(line, true);
         pushLine(wxString(), true);
         return;
@@ -926,7 +859,7 @@ void WinamaxHandHistory::processTnySumBuyin(const wxString& line)
             for (wxUniChar c : piece)
                 if (c >= '0' && c <= '9')
                     digits += c;
-            const long value = digits.empty() ? 0 : leadingNumber(digits);
+            const long value = digits.empty() ? 0 : sitetext::leadingDigits(digits);
             if (piece.EndsWith("min"))
                 minutes = value;
             else if (piece.EndsWith("h"))
@@ -1150,7 +1083,7 @@ bool WinamaxHandHistory::processRebuys(const wxString& line)
     double cost = 0;
     if (last == "FPPs") {
         fpp = true;
-        cost = leadingNumber(wxGetBetween(line, " for ", " FPPs"));
+        cost = sitetext::leadingDigits(wxGetBetween(line, " for ", " FPPs"));
     } else {
         // The currency sign before the amount, or (as in every other amount
         // the client writes) after it.
@@ -1182,7 +1115,7 @@ bool WinamaxHandHistory::processRebuys(const wxString& line)
         const long buyinCents = static_cast<long>(m_headerBuyin * 100);
         count = buyinCents > 0 ? static_cast<int>(static_cast<long>(cost * 100) / buyinCents) : 1;
     }
-    const double chips = leadingNumber(wxGetBetween(line, " receives ", " chips"));
+    const double chips = sitetext::leadingDigits(wxGetBetween(line, " receives ", " chips"));
     if (held) {
         // Counted when the line is read again with the next seat list.
         m_heldRebuys.push_back(line);

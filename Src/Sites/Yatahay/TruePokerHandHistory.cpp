@@ -5,6 +5,7 @@
 #include "Foundation/TextUtil.h"
 #include "Import/ImportAuto.h"
 #include "Sites/SiteCards.h"
+#include "Sites/SiteText.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,12 +13,7 @@
 
 namespace {
 
-// The number a text starts with; 0 when it starts with none.
-double leadingNumber(const wxString& text)
-{
-    const std::string bytes = text.ToStdString();
-    return std::strtod(bytes.c_str(), nullptr);
-}
+using sitetext::leadingNumber;
 
 } // namespace
 

@@ -4,15 +4,13 @@
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/SiteText.h"
 
 namespace {
 
 const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
 
-double amount(const wxString& text)
-{
-    return convertCurrencyToDollars(vlxTrimmed(text));
-}
+using sitetext::amount;
 
 } // namespace
 

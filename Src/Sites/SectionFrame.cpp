@@ -1,0 +1,30 @@
+#include "Sites/SectionFrame.h"
+
+void SectionFrame::readSection(wxString& line)
+{
+    switch (m_section) {
+    case Section::BetweenHands:
+        processGameInfo(line);
+        break;
+    case Section::Table:
+        processTableInfo(line);
+        break;
+    case Section::Players:
+        processPlayers(line);
+        break;
+    case Section::Posts:
+        processPosts(line);
+        break;
+    case Section::Preflop:
+        processPreflop(line);
+        break;
+    case Section::Flop:
+    case Section::Turn:
+    case Section::River:
+        processStreet(m_section, line);
+        break;
+    case Section::Summary:
+        processSummary(line);
+        break;
+    }
+}

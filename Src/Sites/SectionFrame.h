@@ -1,0 +1,53 @@
+// The frame of the text parsers whose hands run as a row of sections: a
+// header, a table line, the seats, the posts, the hole cards and the
+// preflop, three streets and a summary. The frame keeps the section being
+// read and hands each line to that section's reader; a format leaves out the
+// sections it does not write (their readers do nothing) and reads its own
+// lines in each. Every other step (the checks before a line is read, where
+// the line goes after) stays with the format, which calls readSection in its
+// line loop.
+#pragma once
+
+#include <wx/string.h>
+
+class SectionFrame
+{
+public:
+    virtual ~SectionFrame() = default;
+
+protected:
+    enum class Section
+    {
+        BetweenHands = 1,
+        Table,
+        Players,
+        Posts,
+        Preflop,
+        Flop,
+        Turn,
+        River,
+        Summary
+    };
+
+    // 0 for the preflop, 1 to 3 for the flop, turn and river.
+    static int streetOf(Section street) { return static_cast<int>(street) - static_cast<int>(Section::Preflop); }
+    static Section streetSection(int street)
+    {
+        return static_cast<Section>(static_cast<int>(Section::Preflop) + street);
+    }
+
+    // Hands the line to the reader of the section being read. A reader may
+    // rewrite the line (a header read in pieces); the format passes a copy
+    // where the line as written must go on.
+    void readSection(wxString& line);
+
+    virtual void processGameInfo(wxString& line) = 0;
+    virtual void processTableInfo(wxString&) {}
+    virtual void processPlayers(wxString& line) = 0;
+    virtual void processPosts(wxString&) {}
+    virtual void processPreflop(wxString& line) { processStreet(Section::Preflop, line); }
+    virtual void processStreet(Section street, wxString& line) = 0;
+    virtual void processSummary(wxString& line) = 0;
+
+    Section m_section = Section::BetweenHands;
+};

@@ -1,0 +1,79 @@
+#include "Sites/SiteText.h"
+
+#include <cstdlib>
+
+namespace sitetext {
+
+wxString afterUpTo(const wxString& text, const wxString& open, const wxString& close)
+{
+    const size_t at = text.find(open);
+    if (at == wxString::npos)
+        return wxString();
+    return vlxBefore(text.Mid(at + open.length()), close);
+}
+
+bool startsNoCase(const wxString& text, const wxString& prefix)
+{
+    if (text.length() < prefix.length())
+        return false;
+    auto folded = [](wxUniChar c) { return c >= 'A' && c <= 'Z' ? wxUniChar(c.GetValue() + 32) : c; };
+    wxString::const_iterator t = text.begin();
+    for (wxString::const_iterator p = prefix.begin(); p != prefix.end(); ++p, ++t)
+        if (folded(*t) != folded(*p))
+            return false;
+    return true;
+}
+
+int seatNumber(const wxString& line, const wxString& separator)
+{
+    if (!line.StartsWith("Seat "))
+        return 0;
+    for (int seat = 10; seat >= 1; --seat)
+        if (line.StartsWith(wxString::Format("Seat %d", seat) + separator))
+            return seat;
+    return 0;
+}
+
+int seatStarting(const Array<wxString>& names, const wxString& text, const wxString& separator)
+{
+    for (int i = 0; i < names.getSize(); ++i) {
+        const wxString& name = names.access(i);
+        if (!name.empty() && text.StartsWith(name + separator))
+            return i;
+    }
+    return -1;
+}
+
+double leadingNumber(const wxString& text)
+{
+    const std::string bytes = text.utf8_string();
+    return std::strtod(bytes.c_str(), nullptr);
+}
+
+long leadingDigits(const wxString& text)
+{
+    long value = 0;
+    for (size_t i = 0; i < text.length() && text[i] >= '0' && text[i] <= '9' && value < 100000000; ++i)
+        value = value * 10 + (text[i] - '0');
+    return value;
+}
+
+double leadingDecimal(const wxString& text)
+{
+    size_t end = 0;
+    bool point = false;
+    while (end < text.length()) {
+        const wxUniChar c = text[end];
+        if (c == '.' && !point)
+            point = true;
+        else if (c < '0' || c > '9')
+            break;
+        ++end;
+    }
+    double value = 0;
+    if (!text.Left(end).ToCDouble(&value))
+        return 0;
+    return value;
+}
+
+} // namespace sitetext
