@@ -97,8 +97,10 @@ WinSelDialogConfigure::WinSelDialogConfigure(wxWindow* parent)
     buttonRow(this, column);
     SetSizer(column);
     Fit();
-    SetMinSize(wxSize(725, 450));
-    SetSize(wxSize(725, 450));
+    // 725 x 450 leaves the filter page's rule list no room with GTK's
+    // larger controls: the dialog starts taller.
+    SetMinSize(wxSize(725, 560));
+    SetSize(wxSize(725, 560));
     Centre();
     SetAffirmativeId(RESULT_OK);
     SetEscapeId(RESULT_CANCEL);

@@ -135,7 +135,8 @@ void WinSelPanelAdvFilter::build()
     column->Add(filtersBox, 3, wxEXPAND | wxALL, 5);
     column->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
     column->Add(m_ctrlRules, 5, wxEXPAND | wxALL, 2);
-    SetSizerAndFit(column);
+    SetSizer(column);
+    Layout();
 
     Bind(wxEVT_COMBOBOX, &WinSelPanelAdvFilter::cmbValueType, this, ID_VALUE_TYPE);
     Bind(wxEVT_COMBOBOX, &WinSelPanelAdvFilter::cmbResultAct, this, ID_RESULT_ACT);
