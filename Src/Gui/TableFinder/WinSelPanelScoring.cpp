@@ -312,40 +312,33 @@ void WinSelPanelScoring::btnScrRem(wxCommandEvent&)
     }
 }
 
+void WinSelPanelScoring::moveRow(int from, int to)
+{
+    saveScore();
+    score& list = m_scores.access(m_category);
+    const wxString text = m_lstScr->getDataIndex(from, 1);
+    m_lstScr->setDataIndex(from, 1, m_lstScr->getDataIndex(to, 1));
+    m_lstScr->setDataIndex(to, 1, text);
+    std::swap(list.rules.access(from), list.rules.access(to));
+    std::swap(list.values.access(from), list.values.access(to));
+    m_ignoreRowChange = true;
+    m_lstScr->setActiveRow(to, true);
+    m_ignoreRowChange = false;
+    m_lstScr->repaint();
+}
+
 void WinSelPanelScoring::btnScrMoveUp(wxCommandEvent&)
 {
     const int row = m_lstScr->getActiveRow();
-    if (row < 1)
-        return;
-    saveScore();
-    score& list = m_scores.access(m_category);
-    const wxString text = m_lstScr->getDataIndex(row, 1);
-    m_lstScr->setDataIndex(row, 1, m_lstScr->getDataIndex(row - 1, 1));
-    m_lstScr->setDataIndex(row - 1, 1, text);
-    std::swap(list.rules.access(row), list.rules.access(row - 1));
-    std::swap(list.values.access(row), list.values.access(row - 1));
-    m_ignoreRowChange = true;
-    m_lstScr->setActiveRow(row - 1, true);
-    m_ignoreRowChange = false;
-    m_lstScr->repaint();
+    if (row >= 1 && m_category >= 0)
+        moveRow(row, row - 1);
 }
 
 void WinSelPanelScoring::btnScrMoveDown(wxCommandEvent&)
 {
     const int row = m_lstScr->getActiveRow();
-    if (row < 0 || row >= m_lstScr->getRowCount() - 1)
-        return;
-    saveScore();
-    score& list = m_scores.access(m_category);
-    const wxString text = m_lstScr->getDataIndex(row, 1);
-    m_lstScr->setDataIndex(row, 1, m_lstScr->getDataIndex(row + 1, 1));
-    m_lstScr->setDataIndex(row + 1, 1, text);
-    std::swap(list.rules.access(row), list.rules.access(row + 1));
-    std::swap(list.values.access(row), list.values.access(row + 1));
-    m_ignoreRowChange = true;
-    m_lstScr->setActiveRow(row + 1, true);
-    m_ignoreRowChange = false;
-    m_lstScr->repaint();
+    if (row >= 0 && row < m_lstScr->getRowCount() - 1 && m_category >= 0)
+        moveRow(row, row + 1);
 }
 
 void WinSelPanelScoring::radNone(wxCommandEvent&)

@@ -79,6 +79,8 @@ private:
     // Appends a grid row showing the score text; its priority is its position.
     void addGridRow(const wxString& scoreText);
     void renumber();
+    // Exchanges the active row with the row to, which becomes active.
+    void moveRow(int from, int to);
     void showCategory();
 
     int m_nextRowId = 0;

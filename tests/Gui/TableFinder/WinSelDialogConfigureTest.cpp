@@ -556,6 +556,35 @@ TEST_F(SeatwiseConfig, AdvancedFiltersEditTheListAndOkStoresIt)
     EXPECT_EQ(stringsOf(rules.access(2)), std::vector<std::string>{rule(" SW: Tables\t4\t2.00\t4.00").utf8_string()});
 }
 
+TEST_F(SeatwiseConfig, UnknownFilterTypesAndActionsAreStoredBackAsTheyCame)
+{
+    Array<SW::filter_typ_e> types;
+    Array<Array<wxString>> rules;
+    Array<SW::filter_act_e> actions;
+    Array<long> colors;
+    types.append(static_cast<SW::filter_typ_e>(12));
+    Array<wxString> list;
+    list.append(rule("PFR\t2\t8.50\t0.00"));
+    rules.append(list);
+    actions.append(static_cast<SW::filter_act_e>(7));
+    colors.append(-1);
+    SW::setFilters(types, rules, actions, colors);
+
+    Dialog* dialog = open();
+    visit(dialog, 2);
+    ReportCtrl* grid = dialog->m_advFilter->m_lstFilter;
+    EXPECT_EQ(column(grid, 1), std::vector<std::string>{""});
+    EXPECT_EQ(column(grid, 3), std::vector<std::string>{""});
+    grid->setActiveRow(0);
+    EXPECT_EQ(dialog->m_advFilter->m_ctrlRules->getRuleCount(), 1);
+    ok(dialog);
+    SW::getFilters(types, rules, actions, colors);
+    ASSERT_EQ(types.getSize(), 1);
+    EXPECT_EQ(static_cast<int>(types.access(0)), 12);
+    EXPECT_EQ(static_cast<int>(actions.access(0)), 7);
+    EXPECT_EQ(stringsOf(rules.access(0)), stringsOf(list));
+}
+
 TEST_F(SeatwiseConfig, PagesOnScreen)
 {
     Dialog* dialog = open();
