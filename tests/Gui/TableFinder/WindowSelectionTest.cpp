@@ -352,6 +352,16 @@ TEST_F(SeatwiseTab, AFilledTabListsTheTablesWithTheSeatedPlayersStatistics)
     EXPECT_NE(vltest::readFile((Options::getConfigDirectory() + "/Buddies.cfg").utf8_string()).find(
                   std::string(player.utf8_str())),
               std::string::npos);
+    // The buddy list shown, filled again after the change.
+    if (!tab->m_buddiesShown) {
+        wxCommandEvent buddies(wxEVT_BUTTON, 7522);
+        tab->btnBuddies(buddies);
+    }
+    tab->tmrTime(tick);
+    EXPECT_TRUE(guitest::pumpUntil([&] { return tab->m_txtStatus->GetValue() == "Population complete."; }, 30000))
+        << tab->m_txtStatus->GetValue();
+    guitest::pumpUntil([] { return false; }, 500);
+    EXPECT_TRUE(guitest::screenshot(main, "seatwise-tab-buddies"));
     tab->mnuTblBuddy(menu);
     EXPECT_EQ(Players::inst()->isBuddy(player, 100), wasBuddy);
 
