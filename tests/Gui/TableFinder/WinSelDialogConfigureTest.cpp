@@ -596,6 +596,11 @@ TEST_F(SeatwiseConfig, PagesOnScreen)
     dialog->m_advFilter->m_lstFilter->setActiveRow(0);
     EXPECT_TRUE(guitest::screenshot(dialog, "seatwise-config-filters"));
     cancel(dialog);
+    auto* edit = new WinSelDialogConfigureEdit(nullptr, "PokerStars", "/opt/Stars/PokerStars.exe");
+    edit->Show();
+    wxTheApp->Yield(true);
+    EXPECT_TRUE(guitest::screenshot(edit, "seatwise-config-entry"));
+    edit->Destroy();
 }
 
 } // namespace
