@@ -54,7 +54,9 @@ wxString withoutProgramExtension(const wxString& name)
     return name;
 }
 
-void buttonRow(wxWindow* parent, wxSizer* sizer)
+// "&OK" and "&Cancel" centred below the dialog's content; Enter and Escape
+// press them.
+void buttonRow(wxDialog* parent, wxSizer* sizer)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     auto* ok = new wxButton(parent, RESULT_OK, "&OK");
@@ -62,6 +64,8 @@ void buttonRow(wxWindow* parent, wxSizer* sizer)
     row->Add(ok, 0, wxALL, 5);
     row->Add(new wxButton(parent, RESULT_CANCEL, "&Cancel"), 0, wxALL, 5);
     sizer->Add(row, 0, wxALIGN_CENTER_HORIZONTAL);
+    parent->SetAffirmativeId(RESULT_OK);
+    parent->SetEscapeId(RESULT_CANCEL);
 }
 
 } // namespace
@@ -102,8 +106,6 @@ WinSelDialogConfigure::WinSelDialogConfigure(wxWindow* parent)
     SetMinSize(wxSize(725, 560));
     SetSize(wxSize(725, 560));
     Centre();
-    SetAffirmativeId(RESULT_OK);
-    SetEscapeId(RESULT_CANCEL);
 
     Bind(wxEVT_BUTTON, &WinSelDialogConfigure::btnOK, this, RESULT_OK);
     Bind(wxEVT_BUTTON, &WinSelDialogConfigure::btnCancel, this, RESULT_CANCEL);
@@ -365,8 +367,6 @@ WinSelDialogConfigureEdit::WinSelDialogConfigureEdit(wxWindow* parent, const wxS
     SetSizer(column);
     SetSize(wxSize(450, 130));
     Centre();
-    SetAffirmativeId(RESULT_OK);
-    SetEscapeId(RESULT_CANCEL);
 
     Bind(wxEVT_BUTTON, &WinSelDialogConfigureEdit::btnOK, this, RESULT_OK);
     Bind(wxEVT_BUTTON, &WinSelDialogConfigureEdit::btnCancel, this, RESULT_CANCEL);
