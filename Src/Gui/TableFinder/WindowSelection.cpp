@@ -13,6 +13,7 @@
 #include "Gui/Shell/BitmapManager.h"
 #include "Gui/Shell/FontManager.h"
 #include "Gui/Shell/WindowMain.h"
+#include "Gui/TableFinder/WinSelDialogConfigure.h"
 #include "Gui/TableFinder/WindowSelectionWorker.h"
 #include "Import/ImportOptions.h"
 #include "Query/QueryManager.h"
@@ -348,6 +349,7 @@ void WindowSelection::init()
 
     Bind(wxEVT_BUTTON, &WindowSelection::btnSearch, this, ID_SEARCH);
     Bind(wxEVT_BUTTON, &WindowSelection::btnBuddies, this, ID_BUDDIES);
+    Bind(wxEVT_BUTTON, &WindowSelection::btnConfig, this, ID_CONFIG);
     Bind(wxEVT_COMBOBOX, &WindowSelection::cmbGames, this, ID_GAMES);
     Bind(wxEVT_COMBOBOX, &WindowSelection::cmbFormats, this, ID_FORMATS);
     Bind(wxEVT_COMBOBOX, &WindowSelection::cmbLimit, this, ID_LIMIT);
@@ -812,6 +814,13 @@ void WindowSelection::cmbFormats(wxCommandEvent&)
 void WindowSelection::chkHideWithout(wxCommandEvent&)
 {
     m_refresh = true;
+}
+
+void WindowSelection::btnConfig(wxCommandEvent&)
+{
+    auto* dialog = new WinSelDialogConfigure(this);
+    dialog->ShowModal();
+    dialog->Destroy();
 }
 
 void WindowSelection::btnBuddies(wxCommandEvent&)

@@ -78,6 +78,9 @@ public:
     void cmbFormats(wxCommandEvent& event);
     void chkHideWithout(wxCommandEvent& event);
     void btnBuddies(wxCommandEvent& event);
+    // Opens the configuration dialog; what it saves applies from the next
+    // search, re-population, selection or launch.
+    void btnConfig(wxCommandEvent& event);
     void lstTableChanged(wxListEvent& event);
     void lstBuddyChanged(wxListEvent& event);
     void siteHidden(int siteId);

@@ -7,6 +7,7 @@
 #include "Gui/Controls/QueryReportCtrl.h"
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/Controls/FlatNotebook.h"
+#include "Gui/TableFinder/WinSelDialogConfigure.h"
 #include "Gui/TableFinder/WindowSelection.h"
 #include "Query/FilterManager.h"
 #include "Sites/SiteRegistration.h"
@@ -122,6 +123,29 @@ TEST_F(SeatwiseTab, ShownAndHiddenByItsSetting)
         main->Destroy();
         wxTheApp->Yield(true);
     }
+}
+
+TEST_F(SeatwiseTab, ConfigureOpensTheConfigurationDialogOverTheTab)
+{
+    WindowMain* main = build();
+    WindowSelection* tab = tabOf(main);
+    ASSERT_TRUE(tab);
+    const std::string before = vltest::readFile(Options::getDefaultConfigFile().utf8_string());
+    wxString title;
+    wxWindow* parent = nullptr;
+    guitest::OnModal<WinSelDialogConfigure> cancel([&](WinSelDialogConfigure* dialog) {
+        title = dialog->GetTitle();
+        parent = dialog->GetParent();
+        wxCommandEvent click(wxEVT_BUTTON, 16);
+        dialog->btnCancel(click);
+    });
+    wxCommandEvent click(wxEVT_BUTTON, 7521);
+    click.SetEventObject(tab);
+    tab->GetEventHandler()->ProcessEvent(click);
+    EXPECT_TRUE(cancel.seen());
+    EXPECT_EQ(title, "Seatwise Configuration");
+    EXPECT_EQ(parent, main);
+    EXPECT_EQ(vltest::readFile(Options::getDefaultConfigFile().utf8_string()), before);
 }
 
 TEST_F(SeatwiseTab, StartSearchRefusesWhatCannotBeSearched)
@@ -328,6 +352,16 @@ TEST_F(SeatwiseTab, AFilledTabListsTheTablesWithTheSeatedPlayersStatistics)
     EXPECT_NE(vltest::readFile((Options::getConfigDirectory() + "/Buddies.cfg").utf8_string()).find(
                   std::string(player.utf8_str())),
               std::string::npos);
+    // The buddy list shown, filled again after the change.
+    if (!tab->m_buddiesShown) {
+        wxCommandEvent buddies(wxEVT_BUTTON, 7522);
+        tab->btnBuddies(buddies);
+    }
+    tab->tmrTime(tick);
+    EXPECT_TRUE(guitest::pumpUntil([&] { return tab->m_txtStatus->GetValue() == "Population complete."; }, 30000))
+        << tab->m_txtStatus->GetValue();
+    guitest::pumpUntil([] { return false; }, 500);
+    EXPECT_TRUE(guitest::screenshot(main, "seatwise-tab-buddies"));
     tab->mnuTblBuddy(menu);
     EXPECT_EQ(Players::inst()->isBuddy(player, 100), wasBuddy);
 
