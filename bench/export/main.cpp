@@ -118,17 +118,27 @@ int count(Connection& connection, const wxString& sql)
 // the export reads) with new ids and hand numbers until there are `hands`.
 bool grow(Connection& connection, int hands)
 {
-    const int base = count(connection, "SELECT count(*) FROM holdem_hand_summary WHERE id_hand < 10000000");
-    if (base <= 0)
+    if (count(connection, "SELECT count(*) FROM holdem_hand_summary WHERE id_hand < 10000000") <= 0)
         return false;
-    for (int copy = 1; count(connection, "SELECT count(*) FROM holdem_hand_summary") < hands; ++copy) {
+    for (;;) {
+        const int missing = hands - count(connection, "SELECT count(*) FROM holdem_hand_summary");
+        if (missing <= 0)
+            return true;
+        const int copy = count(connection, "SELECT max(id_hand) / 10000000 + 1 FROM holdem_hand_summary");
         const wxString offset = wxString::Format("%d", copy * 10000000);
         const wxString statements[] = {
-             "CREATE TEMP TABLE s AS SELECT * FROM holdem_hand_summary WHERE id_hand < 10000000",
-              "CREATE TEMP TABLE h AS SELECT * FROM holdem_hand_histories WHERE id_hand < 10000000",
-              "UPDATE s SET id_hand = id_hand + " + offset + ", hand_no = hand_no + " + offset + "00",
-              "UPDATE h SET id_hand = id_hand + " + offset, "INSERT INTO holdem_hand_summary SELECT * FROM s",
-              "INSERT INTO holdem_hand_histories SELECT * FROM h", "DROP TABLE s", "DROP TABLE h"};
+            wxString::Format("CREATE TEMP TABLE s AS SELECT * FROM holdem_hand_summary WHERE id_hand < 10000000 "
+                             "ORDER BY id_hand LIMIT %d",
+                             missing),
+            "CREATE TEMP TABLE h AS SELECT * FROM holdem_hand_histories WHERE id_hand IN (SELECT id_hand FROM s)",
+            "UPDATE s SET id_hand = id_hand + " + offset + ", hand_no = hand_no + " + offset + "00",
+            "UPDATE h SET id_hand = id_hand + " + offset,
+            "INSERT INTO holdem_hand_summary SELECT * FROM s",
+            "INSERT INTO holdem_hand_histories SELECT * FROM h",
+            "DROP TABLE s",
+            "DROP TABLE h",
+            "ANALYZE holdem_hand_summary",
+            "ANALYZE holdem_hand_histories"};
         for (const wxString& sql : statements) {
             wxString error;
             if (connection.execute(sql, error).isNull()) {
@@ -137,14 +147,6 @@ bool grow(Connection& connection, int hands)
             }
         }
     }
-    wxString error;
-    connection.execute(wxString::Format("DELETE FROM holdem_hand_summary WHERE id_hand IN (SELECT id_hand FROM "
-                                        "holdem_hand_summary ORDER BY id_hand DESC OFFSET %d)",
-                                        hands),
-                       error);
-    connection.execute("ANALYZE holdem_hand_summary", error);
-    connection.execute("ANALYZE holdem_hand_histories", error);
-    return true;
 }
 
 bool exportOnce(const wxString& home, int hands)
@@ -167,8 +169,9 @@ bool exportOnce(const wxString& home, int hands)
     wxArrayString files;
     wxDir::GetAllFiles(folder, &files);
     const double rate = outcome.hands / seconds;
-    printf("export of %d cash hands: %d exported in %zu files, %.2f s\n", hands, outcome.hands, files.size(),
-           seconds);
+    printf("export with %d Hold'em cash hands stored: %d hands exported (the folder's Omaha ones too) in %zu files, "
+           "%.2f s\n",
+           hands, outcome.hands, files.size(), seconds);
     printf("  rate:   %.0f hands/s (aim %.0f: %.2f of the aim)\n", rate, kAimHandsPerSecond, rate / kAimHandsPerSecond);
     printf("  memory: %.1f MB before, %.1f MB at most during the export (+%.1f MB)\n", before / 1024.0,
            highest / 1024.0, (highest - before) / 1024.0);
