@@ -286,18 +286,11 @@ bool AdvancedExport::omahaLimits(Connection& connection, const Array<int>& holde
 
 bool AdvancedExport::buyinChoices(SmartPointer<Connection> connection, Array<wxString>& out, wxString& error)
 {
-    if (!PurgeSelection::reachable(connection, error))
-        return false;
-    SmartPointer<ResultSet> rows = connection->execute(
+    return PurgeSelection::buyinChoicesOf(
+        connection,
         "SELECT DISTINCT t_amt_buyin FROM (SELECT DISTINCT amt_buyin as t_amt_buyin FROM tourney_holdem_summary UNION "
         "SELECT DISTINCT amt_buyin as t_amt_buyin FROM tourney_omaha_summary) AS amt_buyin_select;",
-        error);
-    if (rows.isNull())
-        return false;
-    out.append("N/A");
-    while (rows->next())
-        out.append(wxFormatMoney(rows->getDouble(0), 2, true, "$"));
-    return true;
+        out, error);
 }
 
 int AdvancedExport::handsPerFile(const wxString& text)

@@ -231,13 +231,18 @@ bool PurgeSelection::buyinChoices(SmartPointer<Connection> connection, const wxS
     wxString table;
     if (!gameTable(game, table, error))
         return false;
+    return buyinChoicesOf(connection, "SELECT DISTINCT amt_buyin FROM tourney_" + table + "_summary;", out, error);
+}
+
+bool PurgeSelection::buyinChoicesOf(SmartPointer<Connection> connection, const wxString& sql, Array<wxString>& out,
+                                    wxString& error)
+{
     if (connection.isNull()) {
         error = "No connection to the database.";
         return false;
     }
     return lostAsFailure(error, [&] {
-        SmartPointer<ResultSet> rows =
-            connection->executeReadOnly("SELECT DISTINCT amt_buyin FROM tourney_" + table + "_summary;", error);
+        SmartPointer<ResultSet> rows = connection->executeReadOnly(sql, error);
         if (rows.isNull())
             return false;
         out.append("N/A");

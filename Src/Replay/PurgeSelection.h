@@ -88,6 +88,10 @@ public:
     // money texts, in the order the database returns them.
     static bool buyinChoices(SmartPointer<Connection> connection, const wxString& game, Array<wxString>& out,
                              wxString& error);
+    // "N/A" followed by the amounts of the statement's first column as money
+    // texts, in the order returned.
+    static bool buyinChoicesOf(SmartPointer<Connection> connection, const wxString& sql, Array<wxString>& out,
+                               wxString& error);
 
     enum class Kind
     {

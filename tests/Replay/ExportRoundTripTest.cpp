@@ -80,9 +80,18 @@ protected:
                 files.append(f);
         }
         ASSERT_GT(files.getSize(), 0);
+        m_messages.clear();
         ImportManual::inst()->startImportingFiles(files, false);
-        ASSERT_TRUE(vltest::waitForManualImport(240000));
+        ASSERT_TRUE(vltest::waitForManualImport(240000, &m_messages));
         ConnectionManager::inst()->clearConnections(true);
+    }
+    std::string messages()
+    {
+        std::string all;
+        for (const wxString& m : m_messages)
+            all += m.utf8_string() + "\n";
+        m_messages.clear();
+        return all;
     }
     std::string freshDatabase(const wxString& name)
     {
@@ -92,6 +101,8 @@ protected:
     }
 
     std::vector<wxString> m_folders;
+    // The import's messages, shown when what came back differs.
+    std::vector<wxString> m_messages;
     std::vector<std::unique_ptr<vltest::PgTestDatabase>> m_fresh;
 };
 
@@ -143,10 +154,21 @@ TEST_F(ExportRoundTrip, ImportedAgainTheSameHandsTextsAndResults)
         const wxString name = folder == advanced ? "FromAdvanced" : "FromPanel";
         const std::string fresh = freshDatabase(name);
         import(name, {folder});
-        EXPECT_EQ(before, content(fresh)) << name;
+        // Every file read without an error, the summaries (by the generic
+        // site) among them.
+        int summaries = 0;
+        for (size_t i = 0; i + 1 < m_messages.size(); ++i)
+            if (m_messages[i].Contains(" - Summary.txt")) {
+                ++summaries;
+                EXPECT_FALSE(m_messages[i + 1].Contains("Error")) << m_messages[i + 1];
+            }
+        for (const wxString& m : m_messages)
+            EXPECT_TRUE(!m.Contains("+ Complete") || m.Contains(" 0 errors")) << m;
+        EXPECT_EQ(number("SELECT count(*) FROM tourney_holdem_summary"), summaries) << name;
+        EXPECT_EQ(before, content(fresh)) << name << ":\n" << messages();
     }
 
     // Into the database they came from: nothing new.
     import(m_name, {advanced});
-    EXPECT_EQ(before, content(m_copy));
+    EXPECT_EQ(before, content(m_copy)) << messages();
 }

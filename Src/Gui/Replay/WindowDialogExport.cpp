@@ -1,11 +1,10 @@
 #include "Gui/Replay/WindowDialogExport.h"
 
 #include "Database/Connection.h"
-#include "Database/ConnectionManager.h"
-#include "Database/LookupManager.h"
 #include "Foundation/MessageBox.h"
 #include "Gui/Controls/CtrlDatePicker.h"
 #include "Gui/Controls/FlatNotebook.h"
+#include "Gui/Replay/AdvancedChoices.h"
 #include "Gui/Replay/WindowDialogExportPanel.h"
 #include "Replay/AdvancedExport.h"
 #include "Replay/PurgeSelection.h"
@@ -35,17 +34,6 @@ int box(const wxString& message, const wxString& caption, int style, wxWindow* p
 wxFlatNotebook* newNotebook(wxWindow* parent)
 {
     return new wxFlatNotebook(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kNotebookStyle, "wxFlatNotebook");
-}
-
-wxStaticBoxSizer* framedList(wxWindow* page, const wxString& title, const Array<wxString>& texts,
-                             wxCheckListBox*& list)
-{
-    auto* frame = new wxStaticBoxSizer(wxVERTICAL, page, title);
-    list = new wxCheckListBox(frame->GetStaticBox(), wxID_ANY);
-    for (int i = 0; i < texts.getSize(); ++i)
-        list->Append(texts.access(i));
-    frame->Add(list, 1, wxEXPAND | wxALL, 3);
-    return frame;
 }
 
 // "Hands per File:" with its field, initially 500.
@@ -160,33 +148,16 @@ void WindowDialogExport::btnClose(wxCommandEvent&)
 
 void WindowDialogExport::initAdvanced(wxPanel* page)
 {
-    // The sites are the registry's; the limits, table types and buy-ins are
-    // the exported database's own, since their ids differ between databases.
-    Array<wxString> siteTexts;
-    m_siteIds = LookupManager::inst()->getSites();
-    for (int i = 0; i < m_siteIds.getSize(); ++i)
-        siteTexts.append(LookupManager::inst()->getSiteDisplayName(m_siteIds.access(i)));
-    PurgeSelection::Choices limits, types;
-    Array<wxString> buyins;
-    {
-        wxString error;
-        SmartPointer<Connection> connection =
-            ConnectionManager::inst()->getConnectionWait(m_database, error, "TournamentBuyinsPurge", true);
-        // Without a connection one box says so; the lists stay empty.
-        if (!PurgeSelection::reachable(connection, error))
-            connection = SmartPointer<Connection>();
-        if (connection.isNull() || !AdvancedExport::buyinChoices(connection, buyins, error))
-            box("Unable to retrieve tournament buy-ins.\nReason: " + vlxMessageEscape(error),
-                "Error Retrieving Buy-Ins", wxOK | wxICON_ERROR, this);
-        if (!connection.isNull() && !PurgeSelection::limitChoices(connection, "Holdem", limits, error))
-            box("Unable to retrieve the limits.\nReason: " + vlxMessageEscape(error), "Error Retrieving Limits",
-                wxOK | wxICON_ERROR, this);
-        if (!connection.isNull() && !PurgeSelection::tableTypeChoices(connection, types, error))
-            box("Unable to retrieve the table types.\nReason: " + vlxMessageEscape(error),
-                "Error Retrieving Table Types", wxOK | wxICON_ERROR, this);
-    }
-    m_limitIds = limits.ids;
-    m_tableTypeIds = types.ids;
+    // The limits are the Hold'em ones: a ticked limit selects the Omaha hands
+    // of the Omaha limit of its name as well.
+    const AdvancedChoices choices = AdvancedChoices::read(this, m_database, "Holdem", AdvancedExport::buyinChoices);
+    m_siteIds = choices.siteIds;
+    m_limitIds = choices.limits.ids;
+    m_tableTypeIds = choices.tableTypes.ids;
+    const Array<wxString>& siteTexts = choices.siteTexts;
+    const PurgeSelection::Choices& limits = choices.limits;
+    const PurgeSelection::Choices& types = choices.tableTypes;
+    const Array<wxString>& buyins = choices.buyins;
 
     m_advPages = newNotebook(page);
     auto* outer = new wxBoxSizer(wxVERTICAL);
@@ -201,8 +172,8 @@ void WindowDialogExport::initAdvanced(wxPanel* page)
     top->Add(fileBox(cash, m_cshHandsPerFile), 0, wxEXPAND | wxALL, 3);
     cashRows->Add(top, 0, wxEXPAND);
     auto* cashLists = new wxBoxSizer(wxHORIZONTAL);
-    cashLists->Add(framedList(cash, "Sites", siteTexts, m_cshSites), 1, wxEXPAND | wxALL, 3);
-    cashLists->Add(framedList(cash, "Limits", limits.texts, m_cshLimits), 1, wxEXPAND | wxALL, 3);
+    cashLists->Add(framedCheckList(cash, "Sites", siteTexts, m_cshSites), 1, wxEXPAND | wxALL, 3);
+    cashLists->Add(framedCheckList(cash, "Limits", limits.texts, m_cshLimits), 1, wxEXPAND | wxALL, 3);
     cashRows->Add(cashLists, 1, wxEXPAND);
     cashRows->Add(buttonRow(cash, ID_CSH_EXPORT), 0, wxEXPAND | wxALL, 3);
     cash->SetSizer(cashRows);
@@ -215,9 +186,9 @@ void WindowDialogExport::initAdvanced(wxPanel* page)
     tnyTop->Add(fileBox(tny, m_tnyHandsPerFile), 0, wxEXPAND | wxALL, 3);
     tnyRows->Add(tnyTop, 0, wxEXPAND);
     auto* tnyLists = new wxBoxSizer(wxHORIZONTAL);
-    tnyLists->Add(framedList(tny, "Sites", siteTexts, m_tnySites), 1, wxEXPAND | wxALL, 3);
-    tnyLists->Add(framedList(tny, "Buyins", buyins, m_tnyBuyins), 1, wxEXPAND | wxALL, 3);
-    tnyLists->Add(framedList(tny, "Table Types", types.texts, m_tnyTableTypes), 1, wxEXPAND | wxALL, 3);
+    tnyLists->Add(framedCheckList(tny, "Sites", siteTexts, m_tnySites), 1, wxEXPAND | wxALL, 3);
+    tnyLists->Add(framedCheckList(tny, "Buyins", buyins, m_tnyBuyins), 1, wxEXPAND | wxALL, 3);
+    tnyLists->Add(framedCheckList(tny, "Table Types", types.texts, m_tnyTableTypes), 1, wxEXPAND | wxALL, 3);
     for (wxCheckListBox* list : {m_tnySites, m_tnyBuyins, m_tnyTableTypes})
         list->SetMinSize(wxSize(-1, list->GetBestSize().GetHeight() / 2));
     tnyRows->Add(tnyLists, 1, wxEXPAND);
