@@ -2,7 +2,7 @@
 // PokerStars and Full Tilt hands: its statements, the files of a chosen
 // size, the summaries, the limits of a database whose ids differ from the
 // active one's, and a failure that stops the run.
-#include "PurgeDatabase.h"
+#include "ExportDatabase.h"
 
 #include "Database/ConnectionManager.h"
 #include "Replay/AdvancedExport.h"
@@ -115,42 +115,9 @@ TEST(AdvancedExportSql, HandsPerFile)
 
 namespace {
 
-class AdvancedExportDb : public vltest::PurgeDatabase
+class AdvancedExportDb : public vltest::ExportDatabase
 {
 protected:
-    void SetUp() override
-    {
-        PurgeDatabase::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        m_folder = wxFileName::CreateTempFileName("vl-export");
-        wxRemoveFile(m_folder);
-        ASSERT_TRUE(wxMkdir(m_folder));
-    }
-    void TearDown() override
-    {
-        if (!m_folder.empty())
-            wxFileName::Rmdir(m_folder, wxPATH_RMDIR_RECURSIVE);
-        PurgeDatabase::TearDown();
-    }
-    // The stored texts of the hands the statement lists (id_hand first), in
-    // its order, each followed by the separator.
-    std::string texts(const std::string& histories, const std::string& handsSql, const std::string& database = "")
-    {
-        return scalar("SELECT coalesce(string_agg(h.history || E'\\r\\n\\r\\n', '' ORDER BY o.n), '') FROM (SELECT "
-                      "id_hand, row_number() OVER () AS n FROM (" + handsSql + ") s) o JOIN " + histories +
-                      " h ON h.id_hand = o.id_hand", database);
-    }
-    wxString listing()
-    {
-        wxArrayString found;
-        wxDir::GetAllFiles(m_folder, &found, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
-        found.Sort();
-        wxString out;
-        for (const wxString& f : found)
-            out += (out.empty() ? "" : "|") + f.Mid(m_folder.length() + 1);
-        return out;
-    }
     std::string bytes(const std::string& relative)
     {
         return vltest::readFile((m_folder.utf8_string() + "/" + relative));
@@ -172,7 +139,6 @@ protected:
     }
 
     const wxDateTime m_stamp{15, wxDateTime::Dec, 2014, 18, 3};
-    wxString m_folder;
 };
 
 const char* const kCashOrder = " ORDER BY id_table ASC, date_played ASC, hand_no ASC";
