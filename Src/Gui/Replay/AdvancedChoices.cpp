@@ -4,6 +4,7 @@
 #include "Database/ConnectionManager.h"
 #include "Database/LookupManager.h"
 #include "Foundation/MessageBox.h"
+#include "Gui/Filters/TourneyFilterGroup.h"
 
 #include <wx/checklst.h>
 #include <wx/sizer.h>
@@ -52,4 +53,23 @@ wxStaticBoxSizer* framedCheckList(wxWindow* page, const wxString& title, const A
         list->Append(texts.access(i));
     frame->Add(list, 1, wxEXPAND | wxALL, 3);
     return frame;
+}
+
+void addTournamentLists(wxPanel* page, wxSizer* rows, const AdvancedChoices& choices, wxCheckListBox*& sites,
+                        wxCheckListBox*& buyins, wxCheckListBox*& tableTypes, TourneyFilterGroup& filters)
+{
+    auto* lists = new wxBoxSizer(wxHORIZONTAL);
+    lists->Add(framedCheckList(page, "Sites", choices.siteTexts, sites), 1, wxEXPAND | wxALL, 3);
+    lists->Add(framedCheckList(page, "Buyins", choices.buyins, buyins), 1, wxEXPAND | wxALL, 3);
+    lists->Add(framedCheckList(page, "Table Types", choices.tableTypes.texts, tableTypes), 1, wxEXPAND | wxALL, 3);
+    for (wxCheckListBox* list : {sites, buyins, tableTypes})
+        list->SetMinSize(wxSize(-1, list->GetBestSize().GetHeight() / 2));
+    rows->Add(lists, 1, wxEXPAND);
+    filters.init(page);
+    auto* grid = new wxGridSizer(1, 5, 3, 3);
+    for (TourneyFilterChoices::Kind kind : {TourneyFilterChoices::Flags, TourneyFilterChoices::Tables,
+                                            TourneyFilterChoices::Seats, TourneyFilterChoices::Speed,
+                                            TourneyFilterChoices::TourneyTypes})
+        grid->Add(filters.getSizer(kind), 1, wxEXPAND);
+    rows->Add(grid, 1, wxEXPAND | wxALL, 3);
 }

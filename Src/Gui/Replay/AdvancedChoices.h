@@ -10,7 +10,10 @@
 #include <functional>
 
 class Connection;
+class TourneyFilterGroup;
 class wxCheckListBox;
+class wxPanel;
+class wxSizer;
 class wxStaticBoxSizer;
 class wxWindow;
 
@@ -34,3 +37,10 @@ struct AdvancedChoices
 // A box titled `title` holding a check list of the texts, none ticked.
 wxStaticBoxSizer* framedCheckList(wxWindow* page, const wxString& title, const Array<wxString>& texts,
                                   wxCheckListBox*& list);
+
+// The tournament page's lists, added to `rows`: the sites, buy-ins and
+// table types side by side (each may shrink to half its height), then the
+// filter group's boxes (Flags, Tables, Seats, Speed, Tourney Types) in one
+// row; both rows share the height left.
+void addTournamentLists(wxPanel* page, wxSizer* rows, const AdvancedChoices& choices, wxCheckListBox*& sites,
+                        wxCheckListBox*& buyins, wxCheckListBox*& tableTypes, TourneyFilterGroup& filters);

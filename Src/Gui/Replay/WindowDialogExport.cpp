@@ -156,8 +156,6 @@ void WindowDialogExport::initAdvanced(wxPanel* page)
     m_tableTypeIds = choices.tableTypes.ids;
     const Array<wxString>& siteTexts = choices.siteTexts;
     const PurgeSelection::Choices& limits = choices.limits;
-    const PurgeSelection::Choices& types = choices.tableTypes;
-    const Array<wxString>& buyins = choices.buyins;
 
     m_advPages = newNotebook(page);
     auto* outer = new wxBoxSizer(wxVERTICAL);
@@ -185,20 +183,7 @@ void WindowDialogExport::initAdvanced(wxPanel* page)
     tnyTop->Add(dateBox(tny, "Tournament Date", m_tnyDate), 1, wxEXPAND | wxALL, 3);
     tnyTop->Add(fileBox(tny, m_tnyHandsPerFile), 0, wxEXPAND | wxALL, 3);
     tnyRows->Add(tnyTop, 0, wxEXPAND);
-    auto* tnyLists = new wxBoxSizer(wxHORIZONTAL);
-    tnyLists->Add(framedCheckList(tny, "Sites", siteTexts, m_tnySites), 1, wxEXPAND | wxALL, 3);
-    tnyLists->Add(framedCheckList(tny, "Buyins", buyins, m_tnyBuyins), 1, wxEXPAND | wxALL, 3);
-    tnyLists->Add(framedCheckList(tny, "Table Types", types.texts, m_tnyTableTypes), 1, wxEXPAND | wxALL, 3);
-    for (wxCheckListBox* list : {m_tnySites, m_tnyBuyins, m_tnyTableTypes})
-        list->SetMinSize(wxSize(-1, list->GetBestSize().GetHeight() / 2));
-    tnyRows->Add(tnyLists, 1, wxEXPAND);
-    m_tourneyFilters.init(tny);
-    auto* filters = new wxGridSizer(1, 5, 3, 3);
-    for (TourneyFilterChoices::Kind kind : {TourneyFilterChoices::Flags, TourneyFilterChoices::Tables,
-                                            TourneyFilterChoices::Seats, TourneyFilterChoices::Speed,
-                                            TourneyFilterChoices::TourneyTypes})
-        filters->Add(m_tourneyFilters.getSizer(kind), 1, wxEXPAND);
-    tnyRows->Add(filters, 1, wxEXPAND | wxALL, 3);
+    addTournamentLists(tny, tnyRows, choices, m_tnySites, m_tnyBuyins, m_tnyTableTypes, m_tourneyFilters);
     tnyRows->Add(buttonRow(tny, ID_TNY_EXPORT), 0, wxEXPAND | wxALL, 3);
     tny->SetSizer(tnyRows);
 

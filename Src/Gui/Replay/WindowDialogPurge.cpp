@@ -434,8 +434,6 @@ void WindowDialogPurgePanel::initAdvanced(wxPanel* page)
     m_tableTypeIds = choices.tableTypes.ids;
     const Array<wxString>& siteTexts = choices.siteTexts;
     const PurgeSelection::Choices& limits = choices.limits;
-    const PurgeSelection::Choices& types = choices.tableTypes;
-    const Array<wxString>& buyins = choices.buyins;
 
     auto* games = newNotebook(page);
     m_advPages = games;
@@ -473,20 +471,7 @@ void WindowDialogPurgePanel::initAdvanced(wxPanel* page)
     m_advTnyDate = new CtrlDatePicker(tnyDate->GetStaticBox(), wxID_ANY, false);
     tnyDate->Add(m_advTnyDate, 0, wxEXPAND | wxALL, 3);
     rows->Add(tnyDate, 0, wxEXPAND | wxALL, 3);
-    auto* tnyLists = new wxBoxSizer(wxHORIZONTAL);
-    tnyLists->Add(framedCheckList(tny, "Sites", siteTexts, m_advTnySites), 1, wxEXPAND | wxALL, 3);
-    tnyLists->Add(framedCheckList(tny, "Buyins", buyins, m_advTnyBuyins), 1, wxEXPAND | wxALL, 3);
-    tnyLists->Add(framedCheckList(tny, "Table Types", types.texts, m_advTnyTypes), 1, wxEXPAND | wxALL, 3);
-    for (wxCheckListBox* list : {m_advTnySites, m_advTnyBuyins, m_advTnyTypes})
-        list->SetMinSize(wxSize(-1, list->GetBestSize().GetHeight() / 2));
-    rows->Add(tnyLists, 1, wxEXPAND);
-    m_filterGroup.init(tny);
-    auto* filters = new wxGridSizer(1, 5, 3, 3);
-    for (TourneyFilterChoices::Kind kind : {TourneyFilterChoices::Flags, TourneyFilterChoices::Tables,
-                                            TourneyFilterChoices::Seats, TourneyFilterChoices::Speed,
-                                            TourneyFilterChoices::TourneyTypes})
-        filters->Add(m_filterGroup.getSizer(kind), 1, wxEXPAND);
-    rows->Add(filters, 1, wxEXPAND | wxALL, 3);
+    addTournamentLists(tny, rows, choices, m_advTnySites, m_advTnyBuyins, m_advTnyTypes, m_filterGroup);
     rows->Add(observedRow(tny, ID_ADV_TNY_OBS, ID_ADV_TNY_PURGE, "Purge &Tournaments", m_advTnyObserved,
                           m_advTnyObsIcon, m_advTnyObsName, m_advTnyObsLink),
               0, wxEXPAND | wxALL, 3);
