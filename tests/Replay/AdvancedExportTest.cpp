@@ -21,10 +21,15 @@ class Quiet : public AdvancedExport::Progress
 {
 public:
     void begin(const wxString& title, int) override { titles.push_back(title.utf8_string()); }
-    bool step(int done) override { return cancelAt == 0 || done < cancelAt; }
+    bool step(int done) override
+    {
+        const bool summaries = titles.back().find("summaries") != std::string::npos;
+        return (cancelAt == 0 || done < cancelAt) && !(cancelSummaries && summaries);
+    }
     void end() override {}
 
     int cancelAt = 0;
+    bool cancelSummaries = false;
     std::vector<std::string> titles;
 };
 
@@ -236,6 +241,13 @@ TEST_F(AdvancedExportDb, TournamentHandsAndSummaries)
               AdvancedExport::completeText(outcome));
     EXPECT_EQ(wxString::npos, listing().find("Full Tilt")) << listing();
     EXPECT_NE(wxString::npos, listing().find(" - Summary.txt")) << listing();
+
+    // Cancelled during the summaries: the export stops there.
+    progress.cancelSummaries = true;
+    const AdvancedExport::Outcome aborted = AdvancedExport::run(m_name, m_folder, tny, 500, progress, m_stamp);
+    EXPECT_EQ(AdvancedExport::End::Aborted, aborted.end);
+    EXPECT_EQ(hands, aborted.hands);
+    EXPECT_EQ(std::min(1, tourneys), aborted.summaries) << "the one in hand is written";
 }
 
 // A database that is not the active one, with other limit ids: its own ids
