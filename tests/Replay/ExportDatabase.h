@@ -52,6 +52,23 @@ protected:
         return out;
     }
 
+    // Copies of the PokerStars hold'em cash hands (their summary and text
+    // rows, new ids and hand numbers) until there are exactly `count`.
+    void starsCashHands(int count)
+    {
+        for (int copy = 1; number("SELECT count(*) FROM holdem_hand_summary WHERE id_site = 100") < count; ++copy) {
+            const std::string offset = std::to_string(copy * 1000000);
+            exec("CREATE TEMP TABLE s AS SELECT * FROM holdem_hand_summary WHERE id_site = 100 AND id_hand < 1000000;"
+                 "CREATE TEMP TABLE h AS SELECT * FROM holdem_hand_histories WHERE id_hand IN (SELECT id_hand FROM s);"
+                 "UPDATE s SET id_hand = id_hand + " + offset + ", hand_no = hand_no + " + offset + ";"
+                 "UPDATE h SET id_hand = id_hand + " + offset + ";"
+                 "INSERT INTO holdem_hand_summary SELECT * FROM s; INSERT INTO holdem_hand_histories SELECT * FROM h;");
+        }
+        exec("DELETE FROM holdem_hand_summary WHERE id_site = 100 AND id_hand IN (SELECT id_hand FROM "
+             "holdem_hand_summary WHERE id_site = 100 ORDER BY id_hand DESC OFFSET " + std::to_string(count) + ")");
+    }
+
+
     wxString m_folder;
 };
 

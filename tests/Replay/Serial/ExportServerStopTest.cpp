@@ -44,14 +44,7 @@ private:
 TEST_F(ExportServerStop, ReasonListedWholeFilesHonestCount)
 {
     // More PokerStars hands than one batch of texts holds.
-    for (int copy = 1; number("SELECT count(*) FROM holdem_hand_summary WHERE id_site = 100") < 1200; ++copy) {
-        const std::string offset = std::to_string(copy * 1000000);
-        exec("CREATE TEMP TABLE s AS SELECT * FROM holdem_hand_summary WHERE id_site = 100 AND id_hand < 1000000;"
-             "CREATE TEMP TABLE h AS SELECT * FROM holdem_hand_histories WHERE id_hand IN (SELECT id_hand FROM s);"
-             "UPDATE s SET id_hand = id_hand + " + offset + ", hand_no = hand_no + " + offset + ";"
-             "UPDATE h SET id_hand = id_hand + " + offset + ";"
-             "INSERT INTO holdem_hand_summary SELECT * FROM s; INSERT INTO holdem_hand_histories SELECT * FROM h;");
-    }
+    starsCashHands(1200);
     AdvancedExport::Selection cash;
     cash.sites.append(100);
     StopAt progress(150);
