@@ -44,8 +44,8 @@ wxString seconds(std::chrono::steady_clock::duration d)
 
 } // namespace
 
-bool HandExport::writeHands(Connection& connection, const wxString& historiesTable, const Array<int>& hands,
-                            const SiteExportSettings& settings, ExportFile& file, wxString& error)
+bool HandExport::eachHandText(Connection& connection, const wxString& historiesTable, const Array<int>& hands,
+                              const std::function<bool(int, const wxString*)>& visit, wxString& error)
 {
     for (int start = 0; start < hands.getSize(); start += kBatch) {
         const int end = std::min(hands.getSize(), start + kBatch);
@@ -62,11 +62,19 @@ bool HandExport::writeHands(Connection& connection, const wxString& historiesTab
             texts[rows->getInt(0)] = rows->getString(1);
         for (int i = start; i < end; ++i) {
             const auto found = texts.find(hands.access(i));
-            if (found != texts.end() && !file.writeHand(settings, found->second, error))
+            if (!visit(i, found == texts.end() ? nullptr : &found->second))
                 return false;
         }
     }
     return true;
+}
+
+bool HandExport::writeHands(Connection& connection, const wxString& historiesTable, const Array<int>& hands,
+                            const SiteExportSettings& settings, ExportFile& file, wxString& error)
+{
+    return eachHandText(
+        connection, historiesTable, hands,
+        [&](int, const wxString* text) { return !text || file.writeHand(settings, *text, error); }, error);
 }
 
 wxString HandExport::joinedSessionsQuery(const wxString& game, int sessionId)

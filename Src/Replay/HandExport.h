@@ -13,6 +13,8 @@
 
 #include <wx/string.h>
 
+#include <functional>
+
 class Connection;
 class ExportFile;
 struct SiteExportSettings;
@@ -36,6 +38,12 @@ public:
     // out. False with the reason when a statement or a write fails.
     static bool writeHands(Connection& connection, const wxString& historiesTable, const Array<int>& hands,
                            const SiteExportSettings& settings, ExportFile& file, wxString& error);
+    // Reads the stored texts of the hands from the histories table in
+    // batches and hands each to `visit` in the order given (null for a hand
+    // without a text). False when a statement fails (with its reason) or
+    // when visit returns false.
+    static bool eachHandText(Connection& connection, const wxString& historiesTable, const Array<int>& hands,
+                             const std::function<bool(int index, const wxString* text)>& visit, wxString& error);
 
     // The statement that finds the sessions joined to one session.
     static wxString joinedSessionsQuery(const wxString& game, int sessionId);

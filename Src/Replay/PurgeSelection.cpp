@@ -26,17 +26,17 @@ template <typename Body> bool lostAsFailure(wxString& error, Body body)
 
 } // namespace
 
-wxString PurgeSelection::dateCondition(const Dates& dates)
+wxString PurgeSelection::dateCondition(const Dates& dates, const wxString& column)
 {
     const wxString first = wxFormatDate(dates.first);
     switch (dates.which) {
     case 1:
-        return " AND (date_start >= '" + first + " 00:00:00' AND date_start <= '" + first + " 23:59:59')";
+        return " AND (" + column + " >= '" + first + " 00:00:00' AND " + column + " <= '" + first + " 23:59:59')";
     case 2:
-        return " AND (date_start >= '" + first + " 00:00:00')";
+        return " AND (" + column + " >= '" + first + " 00:00:00')";
     case 3:
-        return " AND (date_start >= '" + first + " 00:00:00' AND date_start <= '" + wxFormatDate(dates.second) +
-               " 23:59:59')";
+        return " AND (" + column + " >= '" + first + " 00:00:00' AND " + column + " <= '" +
+               wxFormatDate(dates.second) + " 23:59:59')";
     default:
         return wxString();
     }
@@ -231,13 +231,18 @@ bool PurgeSelection::buyinChoices(SmartPointer<Connection> connection, const wxS
     wxString table;
     if (!gameTable(game, table, error))
         return false;
+    return buyinChoicesOf(connection, "SELECT DISTINCT amt_buyin FROM tourney_" + table + "_summary;", out, error);
+}
+
+bool PurgeSelection::buyinChoicesOf(SmartPointer<Connection> connection, const wxString& sql, Array<wxString>& out,
+                                    wxString& error)
+{
     if (connection.isNull()) {
         error = "No connection to the database.";
         return false;
     }
     return lostAsFailure(error, [&] {
-        SmartPointer<ResultSet> rows =
-            connection->executeReadOnly("SELECT DISTINCT amt_buyin FROM tourney_" + table + "_summary;", error);
+        SmartPointer<ResultSet> rows = connection->executeReadOnly(sql, error);
         if (rows.isNull())
             return false;
         out.append("N/A");

@@ -51,8 +51,9 @@ public:
         int observedPlayer = -1;
     };
 
-    // " AND (date_start ...)" for the mode, "" for all dates.
-    static wxString dateCondition(const Dates& dates);
+    // " AND (date_start ...)" (or the column given) for the mode, "" for
+    // all dates.
+    static wxString dateCondition(const Dates& dates, const wxString& column = "date_start");
     // The ids written "%d," and joined, without the last comma.
     static wxString idList(const Array<int>& ids);
     // "holdem" or "omaha"; false with a message for any other game.
@@ -87,6 +88,10 @@ public:
     // money texts, in the order the database returns them.
     static bool buyinChoices(SmartPointer<Connection> connection, const wxString& game, Array<wxString>& out,
                              wxString& error);
+    // "N/A" followed by the amounts of the statement's first column as money
+    // texts, in the order returned.
+    static bool buyinChoicesOf(SmartPointer<Connection> connection, const wxString& sql, Array<wxString>& out,
+                               wxString& error);
 
     enum class Kind
     {

@@ -33,6 +33,9 @@ public:
     int getSiteExportEncoding() override { return 1; }
     wxString getExportHandSeparator() override { return "\n\n\n"; }
     void adjustExportHandHistory(wxString& text) override { text = "#" + text; }
+    // It reads no files: the imports of later tests in this program pass it by.
+    SmartPointer<HandHistory> getHandHistory() override { return SmartPointer<HandHistory>(); }
+    SmartPointer<HandHistoryFeeder> getHandHistoryFeeder() override { return SmartPointer<HandHistoryFeeder>(); }
 };
 
 std::string bytesOf(const wxString& path)

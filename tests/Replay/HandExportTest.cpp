@@ -1,7 +1,7 @@
 // The tournament and session exports on copies of a database holding real
 // PokerStars and Full Tilt hands: the files, their names and bytes, the
 // joined sessions (by site and hand number), missing texts and failures.
-#include "PurgeDatabase.h"
+#include "ExportDatabase.h"
 
 #include "Database/ConnectionManager.h"
 #include "Replay/HandExport.h"
@@ -20,45 +20,7 @@ std::string bytesOf(const wxString& path)
     return vltest::readFile(path.utf8_string());
 }
 
-class HandExportDb : public vltest::PurgeDatabase
-{
-protected:
-    void SetUp() override
-    {
-        PurgeDatabase::SetUp();
-        if (HasFatalFailure() || IsSkipped())
-            return;
-        m_folder = wxFileName::CreateTempFileName("vl-export");
-        wxRemoveFile(m_folder);
-        ASSERT_TRUE(wxMkdir(m_folder));
-    }
-    void TearDown() override
-    {
-        if (!m_folder.empty())
-            wxFileName::Rmdir(m_folder, wxPATH_RMDIR_RECURSIVE);
-        PurgeDatabase::TearDown();
-    }
-    // The stored texts of the hands the statement lists (id_hand first), in
-    // its order, each followed by the separator.
-    std::string texts(const std::string& histories, const std::string& handsSql)
-    {
-        return scalar("SELECT coalesce(string_agg(h.history || E'\\r\\n\\r\\n', '' ORDER BY o.n), '') FROM (SELECT "
-                      "id_hand, row_number() OVER () AS n FROM (" + handsSql + ") s) o JOIN " + histories +
-                      " h ON h.id_hand = o.id_hand");
-    }
-    wxString listing(const wxString& folder)
-    {
-        wxArrayString found;
-        wxDir::GetAllFiles(folder, &found, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
-        found.Sort();
-        wxString out;
-        for (const wxString& f : found)
-            out += (out.empty() ? "" : "|") + f.Mid(m_folder.length() + 1);
-        return out;
-    }
-
-    wxString m_folder;
-};
+using HandExportDb = vltest::ExportDatabase;
 
 } // namespace
 
@@ -82,7 +44,7 @@ TEST_F(HandExportDb, TournamentHandsAndSummary)
     int written = -1;
     ASSERT_TRUE(HandExport::exportTournament(connection, m_folder, "Holdem", id, false, error, &written)) << error;
     EXPECT_EQ(0, written);
-    EXPECT_EQ(wxString::FromUTF8("PokerStars/" + name + " - Summary.txt"), listing(m_folder))
+    EXPECT_EQ(wxString::FromUTF8("PokerStars/" + name + " - Summary.txt"), listing())
         << "the summary alone";
 
     ASSERT_TRUE(HandExport::exportTournament(connection, m_folder, "Holdem", id, true, error, &written)) << error;
@@ -140,7 +102,7 @@ TEST_F(HandExportDb, SessionWithItsJoinedSessions)
                                     "holdem_hand_summary h JOIN holdem_table t ON t.id_table = h.id_table JOIN "
                                     "holdem_limit l ON l.id_limit = h.id_limit WHERE h.id_hand = (SELECT id_hand FROM (" +
                                     handsSql + ") s LIMIT 1)");
-    EXPECT_EQ(wxString::FromUTF8("PokerStars/" + name + ".txt"), listing(m_folder));
+    EXPECT_EQ(wxString::FromUTF8("PokerStars/" + name + ".txt"), listing());
     EXPECT_EQ("\xEF\xBB\xBF" + texts("holdem_hand_histories", handsSql), bytesOf(m_folder + "/PokerStars/" + wxString::FromUTF8(name) +
                                                                 ".txt"));
 }
@@ -173,5 +135,5 @@ TEST_F(HandExportDb, FailuresSayWhy)
     const int id = number("SELECT min(id_tourney) FROM tourney_holdem_summary WHERE id_site = 100");
     EXPECT_FALSE(HandExport::exportTournament(connection, m_folder, "Holdem", id, true, error, &written, &broken));
     EXPECT_TRUE(broken);
-    EXPECT_EQ("PokerStars", listing(m_folder)) << "the file in the way, nothing else";
+    EXPECT_EQ("PokerStars", listing()) << "the file in the way, nothing else";
 }

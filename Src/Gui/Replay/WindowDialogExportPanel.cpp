@@ -147,12 +147,12 @@ void WindowDialogExportPanel::lstTnyChange(int row)
     load(m_tnyHands, m_database, values);
 }
 
-bool WindowDialogExportPanel::chooseFolder(wxString& folder)
+bool WindowDialogExportPanel::chooseFolder(wxWindow* parent, wxString& folder)
 {
     wxString start = ApplicationOptions::directory(kFolderSetting);
     if (start.empty())
         start = Options::getDirectory();
-    if (!FileChooser::inst()->chooseFolder(this, "Choose Directory to Export", start, folder))
+    if (!FileChooser::inst()->chooseFolder(parent, "Choose Directory to Export", start, folder))
         return false;
     ApplicationOptions::directory(kFolderSetting, folder);
     return true;
@@ -213,7 +213,7 @@ void WindowDialogExportPanel::finish(const Outcome& outcome, const wxString& wha
 void WindowDialogExportPanel::btnExportTourney(wxCommandEvent&)
 {
     wxString folder;
-    if (!chooseFolder(folder))
+    if (!chooseFolder(this, folder))
         return;
     wxBusyCursor busy;
     const Array<int> ids = highlightedIds(m_tournaments);
@@ -237,7 +237,7 @@ void WindowDialogExportPanel::btnExportTourney(wxCommandEvent&)
 void WindowDialogExportPanel::btnExportSession(wxCommandEvent&)
 {
     wxString folder;
-    if (!chooseFolder(folder))
+    if (!chooseFolder(this, folder))
         return;
     wxBusyCursor busy;
     const Outcome outcome =

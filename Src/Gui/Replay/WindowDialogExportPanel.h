@@ -50,6 +50,10 @@ public:
     // or the completion text ("Session" or "Tournament").
     static wxString outcomeText(const Outcome& outcome, const wxString& what, wxString& caption);
 
+    // The folder to export into, asked (starting at the one last chosen)
+    // and remembered; false when cancelled.
+    static bool chooseFolder(wxWindow* parent, wxString& folder);
+
     wxFlatNotebook* getPages() const { return m_pages; }
     PlayerListCtrl* getPlayers() const { return m_players; }
     QueryReportCtrl* getSessions() const { return m_sessions; }
@@ -58,8 +62,6 @@ public:
     QueryReportCtrl* getTnyHands() const { return m_tnyHands; }
 
 private:
-    // The folder to export into, asked and stored; false when cancelled.
-    bool chooseFolder(wxString& folder);
     // The ids of the grid's highlighted rows (first data column).
     Array<int> highlightedIds(QueryReportCtrl* grid) const;
     void finish(const Outcome& outcome, const wxString& what);

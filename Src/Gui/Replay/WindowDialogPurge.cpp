@@ -12,6 +12,7 @@
 #include "Gui/Controls/QueryReportCtrl.h"
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/Notes/WindowDialogPlayerSearch.h"
+#include "Gui/Replay/AdvancedChoices.h"
 #include "Gui/Shell/BitmapManager.h"
 #include "Replay/PurgeSelection.h"
 
@@ -50,24 +51,6 @@ void showError(const wxString& message, const wxString& caption, wxWindow* paren
 wxFlatNotebook* newNotebook(wxWindow* parent)
 {
     return new wxFlatNotebook(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, kNotebookStyle, "wxFlatNotebook");
-}
-
-wxCheckListBox* newCheckList(wxWindow* parent, const Array<wxString>& texts)
-{
-    auto* list = new wxCheckListBox(parent, wxID_ANY);
-    for (int i = 0; i < texts.getSize(); ++i)
-        list->Append(texts.access(i));
-    return list;
-}
-
-// A framed check list; the frame is returned for the caller to place.
-wxStaticBoxSizer* framedList(wxWindow* page, const wxString& title, const Array<wxString>& texts,
-                             wxCheckListBox*& list)
-{
-    auto* frame = new wxStaticBoxSizer(wxVERTICAL, page, title);
-    list = newCheckList(frame->GetStaticBox(), texts);
-    frame->Add(list, 1, wxEXPAND | wxALL, 3);
-    return frame;
 }
 
 PurgeSelection::Dates datesOf(CtrlDatePicker* picker)
@@ -442,33 +425,15 @@ wxSizer* WindowDialogPurgePanel::observedRow(wxWindow* page, int linkId, int but
 
 void WindowDialogPurgePanel::initAdvanced(wxPanel* page)
 {
-    // The sites are the registry's; the limits, table types and buy-ins are
-    // the purged database's own, since their ids differ between databases.
-    Array<wxString> siteTexts;
-    m_siteIds = LookupManager::inst()->getSites();
-    for (int i = 0; i < m_siteIds.getSize(); ++i)
-        siteTexts.append(LookupManager::inst()->getSiteDisplayName(m_siteIds.access(i)));
-    PurgeSelection::Choices limits, types;
-    Array<wxString> buyins;
-    {
-        wxString error;
-        SmartPointer<Connection> connection =
-            ConnectionManager::inst()->getConnectionWait(m_database, error, "TournamentBuyinsPurge", true);
-        // Without a connection one box says so; the lists stay empty.
-        if (!PurgeSelection::reachable(connection, error))
-            connection = SmartPointer<Connection>();
-        if (connection.isNull() || !PurgeSelection::buyinChoices(connection, m_game, buyins, error))
-            showError("Unable to retrieve tournament buy-ins.\nReason: " + vlxMessageEscape(error),
-                      "Error Retrieving Buy-Ins", this);
-        if (!connection.isNull() && !PurgeSelection::limitChoices(connection, m_game, limits, error))
-            showError("Unable to retrieve the limits.\nReason: " + vlxMessageEscape(error), "Error Retrieving Limits",
-                      this);
-        if (!connection.isNull() && !PurgeSelection::tableTypeChoices(connection, types, error))
-            showError("Unable to retrieve the table types.\nReason: " + vlxMessageEscape(error),
-                      "Error Retrieving Table Types", this);
-    }
-    m_limitIds = limits.ids;
-    m_tableTypeIds = types.ids;
+    const AdvancedChoices choices = AdvancedChoices::read(
+        this, m_database, m_game, [this](SmartPointer<Connection> connection, Array<wxString>& out, wxString& error) {
+            return PurgeSelection::buyinChoices(connection, m_game, out, error);
+        });
+    m_siteIds = choices.siteIds;
+    m_limitIds = choices.limits.ids;
+    m_tableTypeIds = choices.tableTypes.ids;
+    const Array<wxString>& siteTexts = choices.siteTexts;
+    const PurgeSelection::Choices& limits = choices.limits;
 
     auto* games = newNotebook(page);
     m_advPages = games;
@@ -484,8 +449,8 @@ void WindowDialogPurgePanel::initAdvanced(wxPanel* page)
     date->Add(m_advDate, 0, wxEXPAND | wxALL, 3);
     column->Add(date, 0, wxEXPAND | wxALL, 3);
     auto* lists = new wxBoxSizer(wxHORIZONTAL);
-    lists->Add(framedList(cash, "Sites", siteTexts, m_advSites), 1, wxEXPAND | wxALL, 3);
-    lists->Add(framedList(cash, "Limits", limits.texts, m_advLimits), 1, wxEXPAND | wxALL, 3);
+    lists->Add(framedCheckList(cash, "Sites", siteTexts, m_advSites), 1, wxEXPAND | wxALL, 3);
+    lists->Add(framedCheckList(cash, "Limits", limits.texts, m_advLimits), 1, wxEXPAND | wxALL, 3);
     column->Add(lists, 1, wxEXPAND);
     column->Add(observedRow(cash, ID_ADV_OBS, ID_ADV_PURGE, "Purge &Sessions", m_advObserved, m_advObsIcon,
                             m_advObsName, m_advObsLink),
@@ -506,20 +471,7 @@ void WindowDialogPurgePanel::initAdvanced(wxPanel* page)
     m_advTnyDate = new CtrlDatePicker(tnyDate->GetStaticBox(), wxID_ANY, false);
     tnyDate->Add(m_advTnyDate, 0, wxEXPAND | wxALL, 3);
     rows->Add(tnyDate, 0, wxEXPAND | wxALL, 3);
-    auto* tnyLists = new wxBoxSizer(wxHORIZONTAL);
-    tnyLists->Add(framedList(tny, "Sites", siteTexts, m_advTnySites), 1, wxEXPAND | wxALL, 3);
-    tnyLists->Add(framedList(tny, "Buyins", buyins, m_advTnyBuyins), 1, wxEXPAND | wxALL, 3);
-    tnyLists->Add(framedList(tny, "Table Types", types.texts, m_advTnyTypes), 1, wxEXPAND | wxALL, 3);
-    for (wxCheckListBox* list : {m_advTnySites, m_advTnyBuyins, m_advTnyTypes})
-        list->SetMinSize(wxSize(-1, list->GetBestSize().GetHeight() / 2));
-    rows->Add(tnyLists, 1, wxEXPAND);
-    m_filterGroup.init(tny);
-    auto* filters = new wxGridSizer(1, 5, 3, 3);
-    for (TourneyFilterChoices::Kind kind : {TourneyFilterChoices::Flags, TourneyFilterChoices::Tables,
-                                            TourneyFilterChoices::Seats, TourneyFilterChoices::Speed,
-                                            TourneyFilterChoices::TourneyTypes})
-        filters->Add(m_filterGroup.getSizer(kind), 1, wxEXPAND);
-    rows->Add(filters, 1, wxEXPAND | wxALL, 3);
+    addTournamentLists(tny, rows, choices, m_advTnySites, m_advTnyBuyins, m_advTnyTypes, m_filterGroup);
     rows->Add(observedRow(tny, ID_ADV_TNY_OBS, ID_ADV_TNY_PURGE, "Purge &Tournaments", m_advTnyObserved,
                           m_advTnyObsIcon, m_advTnyObsName, m_advTnyObsLink),
               0, wxEXPAND | wxALL, 3);

@@ -16,6 +16,7 @@
 #include "Gui/StatEditor/WindowDialogStats.h"
 #include "Gui/Notes/WindowDialogAutoRate.h"
 #include "Gui/Notes/WindowDialogPlayerSearch.h"
+#include "Gui/Replay/WindowDialogExport.h"
 #include "Gui/Replay/WindowDialogPurge.h"
 #include "Gui/Wizard/WindowDialogSetupWiz.h"
 #include "Gui/Tournaments/HOWindowDialogTourneyResults.h"
@@ -132,9 +133,9 @@ void ShellServices::windowDialogPurgeOpen(wxWindow* parent, const wxString& data
     WindowDialogPurge::open(parent, database);
 }
 
-void ShellServices::windowDialogExportOpen(wxWindow*, const wxString&)
+void ShellServices::windowDialogExportOpen(wxWindow* parent, const wxString& database)
 {
-    notAvailable("WindowDialogExport::open");
+    WindowDialogExport::open(parent, database);
 }
 
 void ShellServices::windowDialogLimitAdjustOpen(wxWindow* parent, const wxString& database)
