@@ -29,23 +29,12 @@
 #include <wx/defs.h>
 #include <wx/utils.h>
 
-#include <mutex>
-#include <set>
 #include <string>
 
 namespace {
 
 ShellServices g_own;
 ShellServices* g_services = nullptr;
-
-void notAvailable(const char* what)
-{
-    static std::mutex lock;
-    static std::set<std::string> logged;
-    std::lock_guard<std::mutex> guard(lock);
-    if (logged.insert(what).second)
-        logMessage("ShellServices", wxString(what) + " is not available.");
-}
 
 } // namespace
 
