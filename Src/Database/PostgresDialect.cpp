@@ -6,6 +6,7 @@
 #include "Database/PostgresConnection.h"
 
 #include "Database/DatabaseServices.h"
+#include "Database/SpotRates.h"
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Options.h"
@@ -158,6 +159,10 @@ wxString PostgresConnection::fix(const wxString& sql)
             splitTwo(args, cond, rest);
             splitTwo(rest, a, b);
             result = "(case when(" + cond + ") then " + a + " else " + b + " end)";
+        } else if (name.IsSameAs("spot_rate", false)) {
+            result = SpotRates::rateSql(args);
+        } else if (name.IsSameAs("spot_rate_missing", false)) {
+            result = SpotRates::missingSql(args);
         } else if (name.StartsWith("datefix_")) {
             if (!args.StartsWith("'") && !args.StartsWith("\"")) {
                 int hours = prvGetHoursOffset(name, wxDateTime::Now());
