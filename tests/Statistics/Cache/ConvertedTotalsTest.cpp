@@ -61,7 +61,8 @@ protected:
     }
 
     // The reports read here: the player statistics with $/100 beside the
-    // amount, and each hand of a player (the rows of the graph by hand).
+    // amount, each hand of a player (the rows of the graph by hand) and the
+    // tournament results.
     // A cache rebuild reloads the definitions, so they are added again
     // after one.
     static void addReports()
@@ -75,6 +76,7 @@ protected:
         };
         report(kPlayerSection, {"Player", "Hands", "Amount Won", "$/100"});
         report("Holdem Cash Hand", {"Player", "Amount Won"});
+        report("Holdem Tournament Tournaments", {"Player", "Net Won", "$/Tournament"});
     }
 
     void TearDown() override
@@ -107,7 +109,7 @@ protected:
     {
         Array<wxString> files;
         for (const char* name : names)
-            files.append(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/cash/Stars/Flop/" + name));
+            files.append(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/" + name));
         ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
         ASSERT_TRUE(vltest::waitForManualImport(240000));
     }
@@ -142,8 +144,9 @@ protected:
         Shown shown;
         Query query(section, report, false, &stats());
         query.setAllowCache(cache);
-        if (cache)
+        if (cache) {
             EXPECT_TRUE(query.getCacheSql().Contains("holdem_cache")) << report << " has no cached form";
+        }
         wxString error;
         Filter none;
         EXPECT_TRUE(query.execute(wxString(kDatabase), params, none, error)) << report << ": " << error;
@@ -182,8 +185,8 @@ protected:
     wxString m_previous;
 };
 
-const char* const kEuroFile = "NLHE-6max-EUR-0.05-0.10-200911.txt";
-const char* const kDollarFile = "NLHE-6max-USD-0.05-0.10-200911.txt";
+const char* const kEuroFile = "cash/Stars/Flop/NLHE-6max-EUR-0.05-0.10-200911.txt";
+const char* const kDollarFile = "cash/Stars/Flop/NLHE-6max-USD-0.05-0.10-200911.txt";
 
 // A shown amount: the number the text gives, which must be one.
 double number(const wxString& text)
@@ -292,6 +295,44 @@ TEST_F(ConvertedTotals, TotalsWithoutAUsableRateAreMixed)
             EXPECT_NEAR(number(other.text.at("Amount Won")), won, 0.005 + 1e-9) << euroOnly;
         }
     }
+}
+
+// Tournament results are money in the tournament's currency: a player's
+// pound and dollar tournaments are added at the stored rate, and are mixed
+// without it.
+TEST_F(ConvertedTotals, TournamentResultsInSeveralCurrenciesAreAddedAtTheStoredRate)
+{
+    import({"tour/Stars/Flop/NLHE-GBP-MTT-201107-\xc2\xa3" "5 + \xc2\xa3" "0.50.txt",
+            "tour/Stars/Flop/NLHE-USD-STT-20-201006.DONturbo.txt"});
+    if (HasFatalFailure())
+        return;
+    // The hand histories name the currency, but the import leaves the
+    // tournament's currency to its summary: set as a summary would.
+    scalar("UPDATE tourney_holdem_summary SET tourney_currency = CASE tourney_no WHEN 411616316 THEN 'GBP' WHEN "
+           "999999999 THEN 'USD' END RETURNING id_tourney");
+    auto net = [this](const char* currency) {
+        return std::stod(scalar(
+            "SELECT COALESCE(sum(COALESCE(r.amt_won, 0) - COALESCE(t.amt_buyin, 0) - COALESCE(t.amt_rake, 0) - "
+            "COALESCE(r.amt_rebuy, 0) - COALESCE(r.amt_addon, 0)), 0) FROM tourney_holdem_results r JOIN "
+            "tourney_holdem_summary t ON t.id_tourney = r.id_tourney JOIN player p ON p.id_player = r.id_player "
+            "WHERE p.player_name = 'Hero' AND t.tourney_currency = '" + std::string(currency) + "'"));
+    };
+    const double pounds = net("GBP"), dollars = net("USD");
+    const double tournaments = std::stod(scalar("SELECT count(*) FROM tourney_holdem_results r JOIN player p ON "
+                                                "p.id_player = r.id_player WHERE p.player_name = 'Hero'"));
+    ASSERT_NE(pounds, 0) << "Hero's pound tournament";
+    ASSERT_NE(dollars, 0) << "Hero's dollar tournament";
+
+    storeRates(rate("GBP", "USD", "1.6"));
+    const Shown converted = run("Holdem Tournament Tournaments", "Totals", "Hero", false);
+    EXPECT_NEAR(converted.value.at("Net Won"), pounds * 1.6 + dollars, 1e-6);
+    EXPECT_NEAR(number(converted.text.at("Net Won")), pounds * 1.6 + dollars, 0.005 + 1e-9);
+    EXPECT_NEAR(converted.value.at("$/Tournament"), (pounds * 1.6 + dollars) / tournaments, 1e-4);
+
+    storeRates("");
+    const Shown unrated = run("Holdem Tournament Tournaments", "Totals", "Hero", false);
+    EXPECT_EQ(unrated.text.at("Net Won"), "mixed");
+    EXPECT_EQ(unrated.text.at("$/Tournament"), "mixed");
 }
 
 } // namespace
