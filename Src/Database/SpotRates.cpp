@@ -64,7 +64,9 @@ wxString rateSql(const wxString& currencyExpr)
     wxString sql;
     for (const auto& rate : usableRates())
         if (rate.second != 1.0)
-            sql += " WHEN '" + rate.first + "' THEN " + wxString::FromCDouble(rate.second);
+            // Ten decimals: the shortest form would round a rate to six
+            // digits.
+            sql += " WHEN '" + rate.first + "' THEN " + wxString::FromCDouble(rate.second, 10);
     return sql.empty() ? wxString("1") : "(CASE (" + currencyExpr + ")" + sql + " ELSE 1 END)";
 }
 

@@ -75,6 +75,12 @@ TEST(SpotRates, CurrenciesWithAUsableRateConvertTheOthersCountAsIsAndAreFlagged)
         SlotGuard guard(c.registered ? &fake : nullptr);
         EXPECT_EQ(converted(db), c.expected);
     }
+    // A rate keeps its digits (a sum of thousands would be cents off with
+    // six of them).
+    fake.rates = {{"USD", 1.0}, {"GBP", 1.23456789}};
+    SlotGuard guard(&fake);
+    EXPECT_EQ(db.scalar(PostgresConnection().fix("SELECT (spot_rate['GBP'::char(3)] * 10000)::text").utf8_string()),
+              "12345.6789000000");
 }
 
 // The cache's form of a statement holds no rate: every rate marker reads as
