@@ -6,6 +6,7 @@
 #include "Database/PostgresConnection.h"
 
 #include "Database/DatabaseServices.h"
+#include "Database/SpotRates.h"
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Options.h"
@@ -149,7 +150,11 @@ wxString PostgresConnection::fix(const wxString& sql)
 
         int open = token.Find('[');
         wxString name = token.Left(open);
-        int argLength = (int)token.length() - open - 2;
+        // A line break is no delimiter: the text behind the closing bracket
+        // ("]\nFROM") belongs to the token and is kept after the rewrite.
+        const int close = token.Find(']', true);
+        const wxString rest = close > open ? token.Mid(close + 1) : wxString();
+        int argLength = (close > open ? close : (int)token.length() - 1) - open - 1;
         wxString args = fix(argLength > 0 ? token.Mid(open + 1, argLength) : wxString());
         wxString result = token;
 
@@ -158,6 +163,10 @@ wxString PostgresConnection::fix(const wxString& sql)
             splitTwo(args, cond, rest);
             splitTwo(rest, a, b);
             result = "(case when(" + cond + ") then " + a + " else " + b + " end)";
+        } else if (name.IsSameAs("spot_rate", false)) {
+            result = SpotRates::rateSql(args);
+        } else if (name.IsSameAs("spot_rate_missing", false)) {
+            result = SpotRates::missingSql(args);
         } else if (name.StartsWith("datefix_")) {
             if (!args.StartsWith("'") && !args.StartsWith("\"")) {
                 int hours = prvGetHoursOffset(name, wxDateTime::Now());
@@ -196,7 +205,7 @@ wxString PostgresConnection::fix(const wxString& sql)
                     result = currencies->convertBlindToUsdSql(first, second);
             }
         }
-        tokens.access(i) = result;
+        tokens.access(i) = result == token ? result : result + rest;
         ++i;
     }
     return join(tokens, 0, tokens.getSize() - 1);

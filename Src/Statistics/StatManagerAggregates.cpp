@@ -41,5 +41,7 @@ bool prvIsCacheAggregate(const wxString& expression)
 
 bool prvCacheExcluded(const wxString& column, const wxString& expandedExpression)
 {
-    return expandedExpression.Contains("lookup_positions") || column == "cnt_days_played";
+    // Whether a limit's currency has a rate is asked when a report is read.
+    return expandedExpression.Contains("lookup_positions") || column == "cnt_days_played" ||
+           expandedExpression.Contains("spot_rate_missing[");
 }

@@ -13,6 +13,7 @@
 #include "Statistics/StatManagerInternal.h"
 
 #include "Database/PostgresConnection.h"
+#include "Database/SpotRates.h"
 #include "Foundation/Log.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Options.h"
@@ -123,7 +124,9 @@ wxString aggregation(StatManager& stats, SmartPointer<Connection> conn, const Ki
             err = "No statement for the cache of section '" + k.section + "'";
         return wxString();
     }
-    sql = conn->fix(sql);
+    // The cache holds amounts in the limit's own currency; reports apply the
+    // rates of their day (see the cached statement).
+    sql = conn->fix(SpotRates::withoutRates(sql));
     // The group keys: the table size is read from the statistics row, which
     // copies it from the hand, so that no join is needed for it.
     const wxString keys = hps + ".id_player, " + hps + "." + k.keyColumn + ", " + hps + ".cnt_players";

@@ -57,8 +57,9 @@ bool prvIsCacheTooManyAggregate(const wxString& expression);
 // True when an expression calls an aggregate function (the same names,
 // case and blanks before "(" ignored).
 bool prvIsCacheAggregate(const wxString& expression);
-// Columns the cache never holds: those that read the position table, and
-// "cnt_days_played" (days are not additive).
+// Columns the cache never holds: those that read the position table,
+// "cnt_days_played" (days are not additive) and those that ask whether a
+// currency has a stored rate (rates change after the cache is built).
 bool prvCacheExcluded(const wxString& column, const wxString& expandedExpression);
 
 // The tables an expression's SQL names, in order of first use, each as it

@@ -204,6 +204,32 @@ wxString cachedStatement(StatManager& stats, const CacheInput& in)
         }
         name = prvFixColumnName(name);
 
+        // Amounts converted at the stored rates are cached in the limit's own
+        // currency, one currency per cache row: the rate of the row's limit
+        // is applied here, so a report converts at the rates of its day.
+        // Whether a currency has a rate is asked of the row's limit too.
+        const wxString own = stats.getColumnExpr(in.section, column);
+        const wxString raw = own.Strip(wxString::both).Lower();
+        if (stats.expandColumnExpr(in.section, own, false, true).Contains("spot_rate")) {
+            const wxString currency = "(SELECT vl_rate_limit.limit_currency FROM holdem_limit vl_rate_limit WHERE "
+                                      "vl_rate_limit.id_limit = {temp}.id_limit)";
+            const bool cash = keys.access(1) == "id_limit";
+            if (cash && raw.Contains("spot_rate_missing[") && raw.StartsWith("max(") && positional.empty()) {
+                s1 += "max(" + fixed + "), ";
+                s2 += "max(spot_rate_missing[" + currency + "]), ";
+                continue;
+            }
+            if (cash && !raw.Contains("spot_rate_missing[") && raw.StartsWith("sum(") && has(fields, name)) {
+                const wxString value = positional.empty() ? "{temp}." + name : positional;
+                s1 += "sum(" + fixed + "), ";
+                s2 += "sum((" + value + ") * spot_rate[" + currency + "]), ";
+                continue;
+            }
+            if (in.hud)
+                logMessage("StatManager", "Unable to use cache due to column: " + name + " (" + column + ")");
+            return wxString();
+        }
+
         if (has(fields, name)) {
             if (has(keys, name)) {
                 const wxString item = "{temp}." + name + ", ";

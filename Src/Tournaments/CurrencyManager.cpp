@@ -345,6 +345,22 @@ double CurrencyManager::getRate(const wxString& from, const wxString& to)
     return 1.0;
 }
 
+bool CurrencyManager::findSpotRate(const wxString& from, const wxString& to, double& rate)
+{
+    rate = 1.0;
+    if (from == to)
+        return true;
+    wxCriticalSectionLocker lock(m_lock);
+    for (int i = 0; i < m_spotRates.getSize(); ++i) {
+        const rate_info& r = m_spotRates.access(i);
+        if (r.from == from && r.to == to && r.rate > 0) {
+            rate = r.rate;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CurrencyManager::rateExists(const wxDateTime& date, const wxString& from, const wxString& to)
 {
     wxCriticalSectionLocker lock(m_lock);

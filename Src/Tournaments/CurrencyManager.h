@@ -81,6 +81,9 @@ public:
     // stored rate of the pair, 0 when no rate is stored and either code is
     // "PLY", 1 otherwise.
     double getRate(const wxString& from, const wxString& to);
+    // The stored spot rate of the pair into rate; false when none is stored
+    // (play money never has one). Equal codes convert at 1.
+    bool findSpotRate(const wxString& from, const wxString& to, double& rate);
     // The rate of a past day: 1 for equal codes, the fetched rate of that
     // calendar day, 0 for play money, else 1 (logged as an error).
     double getRate(const wxDateTime& date, const wxString& from, const wxString& to);

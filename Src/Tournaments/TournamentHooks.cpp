@@ -1,6 +1,7 @@
 #include "Tournaments/TournamentHooks.h"
 
 #include "Database/DatabaseServices.h"
+#include "Database/SpotRates.h"
 #include "Import/ImportServices.h"
 #include "Tournaments/CurrencyManager.h"
 #include "Tournaments/TourneyDetect.h"
@@ -24,6 +25,24 @@ public:
         return CurrencyManager::m_inst.getRate(from, to);
     }
     wxString getGlobalCurrency() override { return CurrencyManager::m_inst.getGlobalCurrency(); }
+};
+
+class StoredRates : public SpotRateService
+{
+public:
+    std::vector<std::pair<wxString, double>> ratesToDisplay() override
+    {
+        CurrencyManager& currencies = CurrencyManager::m_inst;
+        const wxString display = currencies.getGlobalCurrency();
+        std::vector<std::pair<wxString, double>> rates;
+        rates.emplace_back(display, 1.0);
+        for (const char* code : CurrencyManager::s_SpotCurrencies) {
+            double rate = 0;
+            if (display != code && currencies.findSpotRate(code, display, rate))
+                rates.emplace_back(code, rate);
+        }
+        return rates;
+    }
 };
 
 class TableTypes : public TableTypeService
@@ -62,9 +81,11 @@ namespace TournamentHooks {
 void registerHooks()
 {
     static Currencies currencies;
+    static StoredRates storedRates;
     static TableTypes tableTypes;
     static ImportDetection detection;
     DatabaseServices::currencies().set(&currencies);
+    SpotRates::service().set(&storedRates);
     DatabaseServices::tableTypes().set(&tableTypes);
     ImportServiceSlots::tourneyDetection().set(&detection);
 }

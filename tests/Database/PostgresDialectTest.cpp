@@ -34,6 +34,7 @@ TEST(PostgresDialect, RewritesMarkersAndGuardsDivisions)
          " (CASE WHEN (b/c ) <> 0 THEN (( a)/(b/c )) ELSE 0 END) AS w FROM t"},
         {"SELECT if[a,b,c], x/y", "SELECT (case when(a) then b else c end), x/y"},
         {"SELECT datefix_adjust[date_played] FROM t", "SELECT (date_played + INTERVAL '-6 HOURS') FROM t"},
+        {"SELECT a, if[b,c,d]\nFROM t", "SELECT a, (case when(b) then c else d end)\nFROM t"},
         {"SELECT dateextract_YEAR[d], IF[c, a, b] FROM t", "SELECT date_part('year', d), IF[c, a, b] FROM t"},
         {"SELECT datefix_adjust['2014/07/30 00:00:00'] FROM t", "SELECT '2014/07/29 18:00:00' FROM t"},
         {"SELECT datefix_toutc[d], datefix_fromutc[d], datefix_other[d] FROM t",

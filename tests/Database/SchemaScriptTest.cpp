@@ -2,6 +2,8 @@
 // orders, keys and fixed rows that the rest of the program reads and writes.
 #include "TestSupport.h"
 
+#include "Database/PostgresConnection.h"
+
 #include <libpq-fe.h>
 
 #include <algorithm>
@@ -295,6 +297,8 @@ TEST(SchemaScript, OnePlayersReportsReadThePlayerIndexAlone)
             for (const auto& [marker, value] : {std::pair<std::string, std::string>{"{1}", "7"}, {"{2}", "4"}})
                 for (size_t at; (at = sql.find(marker)) != std::string::npos;)
                     sql.replace(at, marker.size(), value);
+            // As the query run sends it: with the dialect's markers expanded.
+            sql = PostgresConnection().fix(wxString::FromUTF8(sql)).utf8_string();
             const std::vector<std::string> plan =
                 column(db, "SET enable_seqscan = off; SET enable_bitmapscan = off; EXPLAIN " + sql);
             std::string scans;

@@ -1,0 +1,338 @@
+// Totals over hands of several currencies: a player who played at a euro and
+// at a dollar table has his amounts added at the stored spot rates, in the
+// player statistics from the hand tables and through the statistics cache
+// (with live hands above it and after it folded them in), in his sessions
+// and in his hands; the rates are those stored when the report is read, not
+// those of the day the cache was built. Without a usable rate such a total
+// is shown as "mixed".
+#include "SiteIntoDatabase.h"
+
+#include "Database/ConnectionManager.h"
+#include "Foundation/BuildPaths.h"
+#include "Foundation/FileUtil.h"
+#include "Foundation/Options.h"
+#include "Query/Filter.h"
+#include "Query/FilterManager.h"
+#include "Query/Query.h"
+#include "Sites/PokerStars/PokerStarsInterface.h"
+#include "Statistics/StatManager.h"
+#include "Tournaments/CurrencyManager.h"
+
+#include <wx/filename.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+const char* const kDatabase = "ConvertedTotals";
+const char* const kPlayerSection = "Holdem Cash Player Statistics";
+
+// What a report shows for one player: values and texts by column title.
+struct Shown
+{
+    std::map<wxString, double> value;
+    std::map<wxString, wxString> text;
+};
+
+class ConvertedTotals : public SiteIntoDatabase
+{
+protected:
+    void SetUp() override
+    {
+        SiteIntoDatabase::SetUp();
+        m_previous = Options::getDirectory();
+        Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
+        Options::setString("General", "UpdateServiceAddress", "");
+        useSite(m_site, kDatabase);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The start-up load: currencies, their signs (the import reads a
+        // limit's currency from them) and the display currency.
+        static bool loaded = false;
+        if (!loaded)
+            CurrencyManager::m_inst.load();
+        loaded = true;
+        CurrencyManager::m_inst.setGlobalCurrency("USD");
+        storeRates("");
+        FilterManager::inst()->loadFilters();
+        stats().loadStats();
+        addReports();
+    }
+
+    // The reports read here: the player statistics with $/100 beside the
+    // amount, each hand of a player (the rows of the graph by hand) and the
+    // tournament results.
+    // A cache rebuild reloads the definitions, so they are added again
+    // after one.
+    static void addReports()
+    {
+        auto report = [](const wxString& section, std::initializer_list<const char*> names) {
+            Array<wxString> list;
+            for (const char* name : names)
+                list.append(name);
+            stats().addReport(section, "Totals", "", list, Array<wxString>(), false,
+                              Array<StatManager::st_orderby>(), Array<StatManager::st_override>(), false, "", true);
+        };
+        report(kPlayerSection, {"Player", "Hands", "Amount Won", "$/100"});
+        report("Holdem Cash Hand", {"Player", "Amount Won"});
+        report("Holdem Tournament Tournaments", {"Player", "Net Won", "$/Tournament"});
+    }
+
+    void TearDown() override
+    {
+        // The process-wide rates go back to none for the tests that follow.
+        storeRates("");
+        wxRemoveFile(CurrencyManager::ratesFile());
+        ConnectionManager::inst()->clearConnections(true);
+        SiteIntoDatabase::TearDown();
+        if (!m_previous.empty())
+            Options::setDirectory(m_previous);
+    }
+
+    // Stores a rate answer holding the given "<Results>" elements as the
+    // spot rates and reads it, as the start-up refresh does.
+    static void storeRates(const std::string& results)
+    {
+        const std::string answer =
+            "<?xml version=\"1.0\"?><ConversionRates><Date date=\"2026-12-19\"/>" + results + "</ConversionRates>";
+        vltest::writeFile(CurrencyManager::ratesFile().utf8_string(), wxEncrypt(wxString::FromUTF8(answer)).utf8_string());
+        CurrencyManager::m_inst.loadRates();
+    }
+    static std::string rate(const char* from, const char* to, const char* value)
+    {
+        return std::string("<Results><Symbol from=\"") + from + "\" to=\"" + to + "\" rate=\"" + value +
+               "\"/></Results>";
+    }
+
+    void import(std::initializer_list<const char*> names)
+    {
+        Array<wxString> files;
+        for (const char* name : names)
+            files.append(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/" + name));
+        ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
+        ASSERT_TRUE(vltest::waitForManualImport(240000));
+    }
+
+    // The player's hands and amount won at the limits of one currency,
+    // straight from the hand rows.
+    struct Part
+    {
+        double hands = 0;
+        double won = 0;
+    };
+    Part part(const std::string& player, const std::string& currency)
+    {
+        const std::string from = " FROM holdem_hand_player_statistics s JOIN player p ON p.id_player = s.id_player "
+                                 "JOIN holdem_limit l ON l.id_limit = s.id_limit WHERE p.player_name = '" +
+                                 player + "' AND l.limit_currency = '" + currency + "'";
+        Part p;
+        p.hands = std::stod(scalar("SELECT count(*)" + from));
+        p.won = std::stod(scalar("SELECT COALESCE(sum(s.amt_won), 0)" + from));
+        return p;
+    }
+    std::string playerId(const std::string& name)
+    {
+        return scalar("SELECT id_player FROM player WHERE player_name = '" + name + "'");
+    }
+
+    // One player's row of a report; rows of several hands or sessions are
+    // added up (the texts are those of the last row).
+    Shown run(const wxString& section, const wxString& report, const std::string& player, bool cache,
+              const Array<wxString>& params = Array<wxString>())
+    {
+        Shown shown;
+        Query query(section, report, false, &stats());
+        query.setAllowCache(cache);
+        if (cache) {
+            EXPECT_TRUE(query.getCacheSql().Contains("holdem_cache")) << report << " has no cached form";
+        }
+        wxString error;
+        Filter none;
+        EXPECT_TRUE(query.execute(wxString(kDatabase), params, none, error)) << report << ": " << error;
+        std::map<wxString, int> column;
+        for (int c = 0; c < query.getDisplayColCount(); ++c)
+            column[query.getDisplayColTitle(c)] = c;
+        while (query.next()) {
+            if (column.count("Player") && query.getString(column["Player"]) != wxString::FromUTF8(player))
+                continue;
+            for (const auto& [title, c] : column) {
+                shown.value[title] += query.getDouble(c);
+                shown.text[title] = query.getFormatted(c);
+            }
+        }
+        return shown;
+    }
+
+    bool cacheUpdate(bool rebuild)
+    {
+        wxString error;
+        SmartPointer<Connection> conn = ConnectionManager::inst()->getConnection(kDatabase, error, false);
+        EXPECT_FALSE(conn.isNull()) << error;
+        if (conn.isNull())
+            return false;
+        const bool done = rebuild ? stats().cacheUpdate(conn, error, true, true)
+                                  : stats().cacheUpdate(conn, "Holdem", false, true, error);
+        EXPECT_TRUE(done) << error;
+        addReports();
+        return done;
+    }
+
+    // The process-wide store: the query run builds its statements from it.
+    static StatManager& stats() { return *StatManager::inst(); }
+
+    PokerStarsInterface m_site;
+    wxString m_previous;
+};
+
+const char* const kEuroFile = "cash/Stars/Flop/NLHE-6max-EUR-0.05-0.10-200911.txt";
+const char* const kDollarFile = "cash/Stars/Flop/NLHE-6max-USD-0.05-0.10-200911.txt";
+
+// A shown amount: the number the text gives, which must be one.
+double number(const wxString& text)
+{
+    wxString digits = text;
+    digits.Replace(",", "");
+    double value = 0;
+    EXPECT_TRUE(digits.ToCDouble(&value)) << text;
+    return value;
+}
+
+TEST_F(ConvertedTotals, EuroAndDollarAmountsAreAddedAtTheStoredRate)
+{
+    import({kEuroFile});
+    if (HasFatalFailure())
+        return;
+    // The cache holds the euro hands; the dollar hands are live above it.
+    ASSERT_TRUE(cacheUpdate(true));
+    import({kDollarFile});
+    if (HasFatalFailure())
+        return;
+    const Part euro = part("Hero", "EUR"), dollar = part("Hero", "USD");
+    ASSERT_GT(euro.hands, 0) << "Hero plays at the euro table, stored in euros";
+    ASSERT_GT(dollar.hands, 0) << "Hero plays at the dollar table";
+    const double hands = euro.hands + dollar.hands;
+
+    for (const char* stage : {"with live hands above the cache", "after the cache update"}) {
+        if (std::string(stage) == "after the cache update") {
+            ASSERT_TRUE(cacheUpdate(false));
+            ASSERT_EQ(scalar("SELECT setting_value FROM settings WHERE setting_name = 'cache_update:holdem'"),
+                      scalar("SELECT max(id_hand) FROM holdem_hand_summary"));
+        }
+        // Two rates in turn over the same cache: the report follows the rate.
+        for (const char* euroRate : {"1.5", "0.8"}) {
+            SCOPED_TRACE(std::string(stage) + ", EUR to USD at " + euroRate);
+            storeRates(rate("EUR", "USD", euroRate) + rate("USD", "EUR", "0.5"));
+            const double won = euro.won * std::stod(euroRate) + dollar.won;
+            // The engine keeps a value to four decimal places.
+            for (bool cache : {false, true}) {
+                SCOPED_TRACE(cache ? "through the cache" : "from the hand tables");
+                const Shown s = run(kPlayerSection, "Totals", "Hero", cache);
+                EXPECT_NEAR(s.value.at("Hands"), hands, 1e-9);
+                EXPECT_NEAR(s.value.at("Amount Won"), won, 1e-6);
+                EXPECT_NEAR(number(s.text.at("Amount Won")), won, 0.005 + 1e-9);
+                EXPECT_NEAR(s.value.at("$/100"), won / hands * 100, 1e-4);
+                EXPECT_NEAR(number(s.text.at("$/100")), won / hands * 100, 0.005 + 1e-9);
+            }
+            // His sessions and his hands (the rows the graph draws) add up
+            // to the same converted total.
+            Array<wxString> params;
+            params.append(wxString::FromUTF8(playerId("Hero")));
+            const Shown sessions = run("Holdem Cash Sessions", "General-Player-Summary", "Hero", false, params);
+            EXPECT_NEAR(sessions.value.at("Amount Won"), won, 1e-6);
+            EXPECT_NEAR(number(sessions.text.at("Amount Won")), won, 0.005 + 1e-9);
+            EXPECT_NEAR(sessions.value.at("$/100"), won / hands * 100, 1e-4);
+            const Shown perHand = run("Holdem Cash Hand", "Totals", "Hero", false);
+            EXPECT_NEAR(perHand.value.at("Amount Won"), won, 1e-6);
+        }
+    }
+}
+
+// Where a total's currencies lack a usable rate it is "mixed", in the
+// statistics from the hand tables and through the cache; a total of one
+// currency keeps its number in that currency.
+TEST_F(ConvertedTotals, TotalsWithoutAUsableRateAreMixed)
+{
+    import({kEuroFile, kDollarFile});
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(cacheUpdate(true));
+    // A player of the euro table only, where there is one.
+    const std::string euroOnly =
+        scalar("SELECT p.player_name FROM player p JOIN holdem_hand_player_statistics s USING (id_player) JOIN "
+               "holdem_limit l ON l.id_limit = s.id_limit WHERE p.player_name NOT LIKE '%''%' GROUP BY p.player_name "
+               "HAVING bool_and(l.limit_currency = 'EUR') ORDER BY count(*) DESC, 1 LIMIT 1");
+    ASSERT_FALSE(euroOnly.empty());
+    const Part alone = part(euroOnly, "EUR");
+    const std::string dollarLimit =
+        scalar("SELECT min(id_limit) FROM holdem_limit WHERE limit_currency = 'USD'");
+
+    struct Case
+    {
+        const char* what;
+        std::string rates;
+        bool dollarsToPlayMoney;
+    };
+    const Case cases[] = {
+        {"no rate stored", "", false},
+        {"a rate to another currency only", rate("EUR", "GBP", "0.9"), false},
+        {"a zero rate", rate("EUR", "USD", "0"), false},
+        // Play money is never converted into real money.
+        {"the dollar table in play money", rate("EUR", "USD", "1.5"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        storeRates(c.rates);
+        scalar("UPDATE holdem_limit SET limit_currency = '" + std::string(c.dollarsToPlayMoney ? "PLY" : "USD") +
+               "' WHERE id_limit = " + dollarLimit + " RETURNING id_limit");
+        for (bool cache : {false, true}) {
+            SCOPED_TRACE(cache ? "through the cache" : "from the hand tables");
+            const Shown hero = run(kPlayerSection, "Totals", "Hero", cache);
+            EXPECT_EQ(hero.text.at("Amount Won"), "mixed");
+            EXPECT_EQ(hero.text.at("$/100"), "mixed");
+            const Shown other = run(kPlayerSection, "Totals", euroOnly, cache);
+            const double won = alone.won * (c.dollarsToPlayMoney ? 1.5 : 1.0);
+            EXPECT_NEAR(number(other.text.at("Amount Won")), won, 0.005 + 1e-9) << euroOnly;
+        }
+    }
+}
+
+// Tournament results are money in the tournament's currency: a player's
+// pound and dollar tournaments are added at the stored rate, and are mixed
+// without it.
+TEST_F(ConvertedTotals, TournamentResultsInSeveralCurrenciesAreAddedAtTheStoredRate)
+{
+    import({"tour/Stars/Flop/NLHE-GBP-MTT-201107-\xc2\xa3" "5 + \xc2\xa3" "0.50.txt",
+            "tour/Stars/Flop/NLHE-USD-STT-20-201006.DONturbo.txt"});
+    if (HasFatalFailure())
+        return;
+    // The hand histories name the currency, but the import leaves the
+    // tournament's currency to its summary: set as a summary would.
+    scalar("UPDATE tourney_holdem_summary SET tourney_currency = CASE tourney_no WHEN 411616316 THEN 'GBP' WHEN "
+           "999999999 THEN 'USD' END RETURNING id_tourney");
+    auto net = [this](const char* currency) {
+        return std::stod(scalar(
+            "SELECT COALESCE(sum(COALESCE(r.amt_won, 0) - COALESCE(t.amt_buyin, 0) - COALESCE(t.amt_rake, 0) - "
+            "COALESCE(r.amt_rebuy, 0) - COALESCE(r.amt_addon, 0)), 0) FROM tourney_holdem_results r JOIN "
+            "tourney_holdem_summary t ON t.id_tourney = r.id_tourney JOIN player p ON p.id_player = r.id_player "
+            "WHERE p.player_name = 'Hero' AND t.tourney_currency = '" + std::string(currency) + "'"));
+    };
+    const double pounds = net("GBP"), dollars = net("USD");
+    const double tournaments = std::stod(scalar("SELECT count(*) FROM tourney_holdem_results r JOIN player p ON "
+                                                "p.id_player = r.id_player WHERE p.player_name = 'Hero'"));
+    ASSERT_NE(pounds, 0) << "Hero's pound tournament";
+    ASSERT_NE(dollars, 0) << "Hero's dollar tournament";
+
+    storeRates(rate("GBP", "USD", "1.6"));
+    const Shown converted = run("Holdem Tournament Tournaments", "Totals", "Hero", false);
+    EXPECT_NEAR(converted.value.at("Net Won"), pounds * 1.6 + dollars, 1e-6);
+    EXPECT_NEAR(number(converted.text.at("Net Won")), pounds * 1.6 + dollars, 0.005 + 1e-9);
+    EXPECT_NEAR(converted.value.at("$/Tournament"), (pounds * 1.6 + dollars) / tournaments, 1e-4);
+
+    storeRates("");
+    const Shown unrated = run("Holdem Tournament Tournaments", "Totals", "Hero", false);
+    EXPECT_EQ(unrated.text.at("Net Won"), "mixed");
+    EXPECT_EQ(unrated.text.at("$/Tournament"), "mixed");
+}
+
+} // namespace
