@@ -5,6 +5,8 @@
 #include "Foundation/TextUtil.h"
 
 #include <cstring>
+#include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -321,17 +323,27 @@ int Hand::prvHandType(const Array<wxString>& hole, const Array<wxString>& board,
     }
 
     if (text) {
+        // Joined, not formatted: this runs for every player of every hand.
+        auto join = [text](std::initializer_list<const char*> parts) {
+            std::string joined;
+            for (const char* part : parts)
+                joined += part;
+            *text = wxString::FromAscii(joined.c_str());
+        };
         switch (code) {
-        case 0: *text = wxString::Format("High Card, %s", g_rank_d[val]); break;
-        case 1: *text = wxString::Format("One Pair, %s", g_rank_p[val]); break;
-        case 2: *text = wxString::Format("Two Pair, %s and %s", g_rank_p[val / 100], g_rank_p[val % 100]); break;
-        case 3: *text = wxString::Format("Three of a Kind, %s", g_rank_p[val]); break;
-        case 4: *text = wxString::Format("Straight, %s High", g_rank_d[val]); break;
-        case 5: *text = wxString::Format("Flush, %s High", g_rank_d[val]); break;
-        case 6: *text = wxString::Format("Full House, %s full of %s", g_rank_p[val / 100], g_rank_p[val % 100]); break;
-        case 7: *text = wxString::Format("Four of a Kind, %s", g_rank_p[val]); break;
+        case 0: join({"High Card, ", g_rank_d[val]}); break;
+        case 1: join({"One Pair, ", g_rank_p[val]}); break;
+        case 2: join({"Two Pair, ", g_rank_p[val / 100], " and ", g_rank_p[val % 100]}); break;
+        case 3: join({"Three of a Kind, ", g_rank_p[val]}); break;
+        case 4: join({"Straight, ", g_rank_d[val], " High"}); break;
+        case 5: join({"Flush, ", g_rank_d[val], " High"}); break;
+        case 6: join({"Full House, ", g_rank_p[val / 100], " full of ", g_rank_p[val % 100]}); break;
+        case 7: join({"Four of a Kind, ", g_rank_p[val]}); break;
         case 8:
-            *text = val == 12 ? wxString("Royal Flush") : wxString::Format("Straight Flush, %s High", g_rank_d[val]);
+            if (val == 12)
+                *text = wxString("Royal Flush");
+            else
+                join({"Straight Flush, ", g_rank_d[val], " High"});
             break;
         default: break;
         }
@@ -395,7 +407,9 @@ void Hand::prv_analyzeHoldemOmaha(const Array<wxString>& hole, const Array<wxStr
     const bool suited = hole.getSize() == 2 && prvGetSuit(hole.access(0)) >= 0
                         && prvGetSuit(hole.access(0)) == prvGetSuit(hole.access(1));
 
-    HandEvaluatorBitMask evaluator;
+    // Its hand values read shared tables only: one evaluator serves every
+    // call (making one per call cost more than the values it gave).
+    static HandEvaluatorBitMask evaluator;
     const int streets = std::min(std::min(a.streetReached, board.getSize() - 2), 3);
     for (int s = 0; s < streets; ++s) {
         const Array<wxString> prefix = prefixOf(board, s + 3);

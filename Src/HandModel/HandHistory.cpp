@@ -7,6 +7,7 @@
 
 #include <wx/thread.h>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 
@@ -558,9 +559,26 @@ bool HandHistory::dateFits()
         onError("Invalid date");
     else if (m_date < kFirstDay)
         onError("Invalid date: " + shown() + " lies before 1990");
-    else if (m_date > vlxUtcClock(wxDateTime::Now()) + wxTimeSpan::Day())
+    else if (m_date > latestDate(m_date))
         onError("Invalid date: " + shown() + " lies more than a day ahead");
     return live();
+}
+
+// A day past the UTC clock. Reading the clock goes through the time zone
+// (a file check each time), too slow for every hand: the limit is kept for a
+// second per thread, and read again whenever a date lies past the kept one,
+// so that only a date that is really too late is refused.
+wxDateTime HandHistory::latestDate(const wxDateTime& date)
+{
+    typedef std::chrono::steady_clock Clock;
+    thread_local wxDateTime kept;
+    thread_local Clock::time_point keptAt;
+    const Clock::time_point now = Clock::now();
+    if (!kept.IsValid() || date > kept || now - keptAt > std::chrono::seconds(1)) {
+        kept = vlxUtcClock(wxDateTime::Now()) + wxTimeSpan::Day();
+        keptAt = now;
+    }
+    return kept;
 }
 
 void HandHistory::onHandEnd(double pot, double rake, bool potFlag)

@@ -214,6 +214,9 @@ private:
     // Whether the hand's date is one a hand can have; one it cannot have is
     // the hand's error.
     bool dateFits();
+    // The latest date a hand can have, a day past the UTC clock; read afresh
+    // when date lies past it.
+    static wxDateTime latestDate(const wxDateTime& date);
 
     bool m_failed = false;
     bool m_handOpen = false;

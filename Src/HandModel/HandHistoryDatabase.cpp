@@ -299,6 +299,8 @@ int HandHistoryDatabase::findPlayer(const wxString& name) const
     return -1;
 }
 
+// Callers test m_buildXml first as well, so that a piece is not even
+// formatted when no XML is built (the import builds none).
 void HandHistoryDatabase::appendXml(const wxString& piece)
 {
     if (m_buildXml)
@@ -565,7 +567,8 @@ void HandHistoryDatabase::onPlayerInfo(int seat, wxString name, double chips, do
 void HandHistoryDatabase::onSeatButton(int seat)
 {
     m_hand.button_seat = seat;
-    appendXml(wxString::Format("<Button Seat=\"%d\"/>", seat));
+    if (m_buildXml)
+        appendXml(wxString::Format("<Button Seat=\"%d\"/>", seat));
 }
 
 void HandHistoryDatabase::onActionBegin(int flags)
@@ -707,8 +710,9 @@ void HandHistoryDatabase::onDownCards(wxString name, Array<wxString> cards)
     setCards(p, cards);
     p.hero = true;
     m_hand.observed = false;
-    appendXml(wxString::Format("<Cards player=\"%s\" type=\"Down\" cards=\"%s\" pot=\"%.2f\"/>", xmlAttr(name),
-                               xmlAttr(joinCards(cards)), m_pot));
+    if (m_buildXml)
+        appendXml(wxString::Format("<Cards player=\"%s\" type=\"Down\" cards=\"%s\" pot=\"%.2f\"/>", xmlAttr(name),
+                                   xmlAttr(joinCards(cards)), m_pot));
 }
 
 void HandHistoryDatabase::onFlop(wxString c1, wxString c2, wxString c3)
@@ -845,9 +849,10 @@ void HandHistoryDatabase::onShowdown(wxString name, Array<wxString> cards, bool 
     p.at_showdown = true;
     if ((p.uncalled_returned == 0 || m_uncalled != m_lastRaise) && p.river_rounds.getSize() > 0)
         m_hand.street = 4;
-    appendXml(wxString::Format("<Showdown player=\"%s\" mucked=\"%s\" cards=\"%s\" equity=\"%sequities\"/>",
-                               xmlAttr(name), mucked ? "true" : "false", xmlAttr(joinCards(cards)),
-                               xmlAttr(name)));
+    if (m_buildXml)
+        appendXml(wxString::Format("<Showdown player=\"%s\" mucked=\"%s\" cards=\"%s\" equity=\"%sequities\"/>",
+                                   xmlAttr(name), mucked ? "true" : "false", xmlAttr(joinCards(cards)),
+                                   xmlAttr(name)));
 }
 
 void HandHistoryDatabase::onCashOut(wxString name, double amount, double fee)
@@ -879,6 +884,6 @@ void HandHistoryDatabase::onWinner(wxString name, double amount, bool includesUn
     }
     p.won += amount;
     m_hand.pot += amount;
-    if (std::fabs(amount) >= 0.001)
+    if (m_buildXml && std::fabs(amount) >= 0.001)
         appendXml(wxString::Format("<Winner player=\"%s\" amount=\"%.2f\"/>", xmlAttr(name), amount));
 }

@@ -509,6 +509,11 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
 
     // Built in its place in the batch: the toolkit's strings copy when moved.
     // (A hand left half built by an exception is dropped here.)
+    // A batch handed to a sender leaves an empty vector behind: room for a
+    // whole batch is made once, not grown hand by hand (each growth copies
+    // every hand built so far).
+    if (batch.hands.capacity() < size_t(batchSize))
+        batch.hands.reserve(batchSize);
     batch.hands.resize(batch.count);
     batch.hands.emplace_back();
     copy_info& info = batch.hands.back();

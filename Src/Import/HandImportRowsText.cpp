@@ -276,7 +276,9 @@ bool fitsColumn(double value, int digits)
 {
     if (!std::isfinite(value))
         return false;
-    const double limit = std::pow(10.0, digits);
+    // Powers of ten are exact in a double; the table spares a pow per amount.
+    static const double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+    const double limit = digits >= 0 && digits <= 12 ? kPowers[digits] : std::pow(10.0, digits);
     return std::fabs(std::round(value * 100.0)) < limit * 100.0;
 }
 

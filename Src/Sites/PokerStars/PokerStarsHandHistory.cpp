@@ -540,7 +540,7 @@ void PokerStarsHandHistory::processTableInfo(const wxString& line)
     if (max >= 0) {
         seats = wxGetAsInt(stripped(line.Mid(std::max(0, max - 2), std::min(2, max))), 10, 0);
         if (seats >= 1 && seats <= 8)
-            m_limitText += wxString::Format(" (%d max)", seats);
+            m_limitText += wxString(" (") + wxUniChar('0' + seats) + " max)";
     }
 
     double button = 0;
