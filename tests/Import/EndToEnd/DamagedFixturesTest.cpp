@@ -1,9 +1,10 @@
 // Real files damaged where it matters most: every hand's date where the hand
 // begins (each hand then fails in its header, one after another: every hand
 // is refused or left out with its own message, none is lost without a word
-// because the hand before it failed too), and bytes that are no text where a
-// file's only hand begins (the file, which then gives nothing, has its
-// error).
+// because the hand before it failed too), damage in the headings or game
+// lines of some hands of a file (each is refused by its heading, the others
+// stored), and where a file's only hand begins (the file, which then gives
+// nothing, has its error).
 #include "FixtureImport.h"
 
 #include <cstring>
@@ -106,26 +107,30 @@ TEST_F(DamagedFixtures, AFileThatGivesNothingEndsWithItsError)
 {
     const struct
     {
-        const char* file;  // below handhistories/
-        const char* after; // where the bytes go in
+        const char* file;                // below handhistories/
+        std::vector<const char*> after;  // where the bytes go in
         std::string bytes;
     } cases[] = {
-        // Broken UTF-8 in the game line: the hand's heading is never followed
-        // by a game the reader knows.
-        {"cash/Everleaf/Flop/NLHE-10max-USD-0.01-0.02-2010-08-03.fixed_wtsd_bug.txt", "Hold'em", "\xE2\x82"},
+        // Broken UTF-8 in the heading and in the game line: the reader finds
+        // neither a hand's beginning nor a game.
+        {"cash/Everleaf/Flop/NLHE-10max-USD-0.01-0.02-2010-08-03.fixed_wtsd_bug.txt",
+         {"Everleaf Gaming Ga", "Hold'em"}, "\xE2\x82"},
         // A zero byte and broken UTF-8 inside a player of the only game.
-        {"cash/Merge/Flop/NLHE-6max-USD-0.02-0.04.201107.show.one.card.xml", "balance=\"$4.06\" dealtin",
+        {"cash/Merge/Flop/NLHE-6max-USD-0.02-0.04.201107.show.one.card.xml", {"balance=\"$4.06\" dealtin"},
          std::string("\0\xD8", 2)},
-        {"cash/Merge/Flop/NLHE-6max-USD-0.02-0.04.201107.show.one.card.xml", "nickname=\"Player4\" balan", "\xC3\x28"},
+        {"cash/Merge/Flop/NLHE-6max-USD-0.02-0.04.201107.show.one.card.xml", {"nickname=\"Player4\" balan"},
+         "\xC3\x28"},
     };
     vltest::TempDir work;
     int n = 100;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         std::string bytes = vltest::readFile(vltest::fixturesDir() + "/handhistories/" + c.file);
-        const size_t at = bytes.find(c.after);
-        ASSERT_NE(at, std::string::npos);
-        bytes.insert(at + strlen(c.after), c.bytes);
+        for (const char* after : c.after) {
+            const size_t at = bytes.find(after);
+            ASSERT_NE(at, std::string::npos);
+            bytes.insert(at + strlen(after), c.bytes);
+        }
         const std::string path = work.file(std::to_string(++n) + "-" + std::string(c.file).substr(std::string(c.file).rfind('/') + 1));
         vltest::writeFile(path, bytes);
         const vltest::FileOutcome o = importAlone(path, n);
@@ -134,5 +139,56 @@ TEST_F(DamagedFixtures, AFileThatGivesNothingEndsWithItsError)
         const std::vector<std::string> wanted = {"Unable to read file: " + path +
                                                  " (Nothing in it could be read as a hand history.)"};
         EXPECT_EQ(o.problems, wanted) << describe(o);
+    }
+}
+
+TEST_F(DamagedFixtures, AnEverleafHandWhoseHeadingOrGameLineCannotBeReadIsRefusedByItsNumber)
+{
+    // Every other hand of real files damaged: its game line or its heading
+    // is no longer one the reader knows; that hand is refused by its
+    // heading, and the hands around it are read. A hand whose heading was
+    // not read takes nothing of the hand before it.
+    const struct
+    {
+        const char* after;  // in the hand, after its heading
+        std::string bytes;  // put in after it
+        const char* reason; // the refusal, before the damaged hand's heading
+    } damages[] = {
+        {"Hold'em", "\xE2\x82", "Game line not found in the hand's heading: "},
+        {"Everleaf Gaming Gam", "f", "Hand number not found in the hand's heading: "},
+    };
+    const char* const files[] = {"cash/Everleaf/Flop/NLHE-6max-USD-0.05-0.10-29Aug2010.txt",
+                                 "tour/Everleaf/TID_876731-3.txt"};
+    const std::string heading = "Everleaf Gaming Game #";
+    // What the import adds to a hand's message: where the feeder was.
+    const std::regex where(" \\(Line #[0-9]+\\)$");
+    vltest::TempDir work;
+    int n = 200;
+    for (const auto& d : damages) {
+        for (const std::string file : files) {
+            SCOPED_TRACE(file + " after " + d.after);
+            std::string bytes = vltest::readFile(vltest::fixturesDir() + "/handhistories/" + file);
+            int hands = 0;
+            std::vector<std::string> wanted;
+            for (size_t at = bytes.find(heading); at != std::string::npos; at = bytes.find(heading, at + 1)) {
+                if (hands++ % 2 == 0)
+                    continue;
+                const size_t place = bytes.find(d.after, at);
+                ASSERT_NE(place, std::string::npos);
+                bytes.insert(place + strlen(d.after), d.bytes);
+                wanted.push_back(d.reason + bytes.substr(at, bytes.find('\n', at) - at));
+            }
+            ASSERT_GE(wanted.size(), 2u);
+            const std::string path = work.file(std::to_string(++n) + "-" + file.substr(file.rfind('/') + 1));
+            vltest::writeFile(path, bytes);
+            const vltest::FileOutcome o = importAlone(path, n);
+            EXPECT_EQ(o.hands, hands - static_cast<int>(wanted.size())) << describe(o);
+            EXPECT_EQ(o.errors, static_cast<int>(wanted.size())) << describe(o);
+            EXPECT_EQ(o.duplicates, 0) << describe(o);
+            std::vector<std::string> problems;
+            for (const std::string& problem : o.problems)
+                problems.push_back(std::regex_replace(problem, where, ""));
+            EXPECT_EQ(problems, wanted) << describe(o);
+        }
     }
 }
