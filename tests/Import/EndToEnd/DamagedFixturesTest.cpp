@@ -44,6 +44,11 @@ std::string describe(const vltest::FileOutcome& o)
 // Dates of the usual layouts made days that do not exist.
 const char* const kYearFirst = "(19|20)([0-9][0-9])([-/.])[0-9][0-9]\\3[0-9][0-9]";
 const char* const kYearFirstBad = "$1$2$313$345";
+// "Monday, April 25, 09:42:13" and "Mon Jan 20 13:58:07".
+// "Monday, April 25, 09:42:13" and "Mon Jan 20 13:58:07" made day 45.
+const char* const kMonthDay = "([A-Z][a-z]+ )[0-9]+(, [0-9][0-9]:)";
+const char* const kShortMonthDay = "( [A-Z][a-z]{2} [A-Z][a-z]{2} )[0-9][0-9]( [0-9][0-9]:)";
+const char* const kDayBad = "$145$2";
 
 } // namespace
 
@@ -76,6 +81,18 @@ TEST_F(DamagedFixtures, EveryHandFailingInItsHeaderHasItsOwnMessage)
         {"cash/Winamax", {"Flop/PLO-5max-EUR-1.00-2.00-201407.ante.raise.txt"}, kYearFirst, kYearFirstBad},
         {"tour/Cake", {"Flop/NLHE-USD-5.50-Coinflip-201207.txt", "Flop/NLHE-6max-15-USD-201111.new.format.txt",
                        "Flop/NLHE-FREE-MTT-201205.txt"}, kYearFirst, kYearFirstBad},
+        {"cash/PartyPoker", {"Flop/NLHE-USD-0.01-0.02-201008.Sample.txt", "Flop/PLO-6max-USD-5-10-201202.diff.format.txt",
+                             "Flop/NLHE-6max-USD-0.10-0.25-201309.player.joins.as.bb.txt"}, kMonthDay, kDayBad},
+        {"cash/PartyPoker", {"Flop/NLHE-6max-USD-0.50-1.00-201301.partial.player.names.txt",
+                             "Flop/PLO-6max-USD-0.10-0.25-202602.cash.out.txt"}, kShortMonthDay, kDayBad},
+        {"tour/PartyPoker", {"Flop/NLHE-USD-STT-10-201104.new.hand.delimiter.txt",
+                             "Flop/NLHE-USD-MTT-215-201110.level.change.txt"}, kMonthDay, kDayBad},
+        {"tour/PartyPoker", {"Flop/NLHE-MTT-USD-4.8-0.2-202104.anon.txt", "Flop/NLHE-SNG-USD-0.23-0.02-201912.txt"},
+         kShortMonthDay, kDayBad},
+        {"cash/iPoker", {"Flop/PLO-USD-0.01-0.02-201108.Sample.txt"}, kYearFirst, kYearFirstBad},
+        {"cash/iPoker", {"Flop/LHE-10max-USD-0.10-0.20-201107.player.sitting.out.xml"}, kYearFirst, kYearFirstBad},
+        {"cash/iPoker", {"Flop/NLHE-EUR-0.01-0.02-201701.new.datetime.format.txt"}, kYearFirst, kYearFirstBad},
+        {"tour/iPoker", {"Flop/NLHE-2max-USD-SNG-2000-201210.txt"}, kYearFirst, kYearFirstBad},
     };
     vltest::TempDir work;
     int n = 0;
