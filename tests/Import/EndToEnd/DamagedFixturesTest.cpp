@@ -3,8 +3,8 @@
 // is refused or left out with its own message, none is lost without a word
 // because the hand before it failed too), damage in the headings or game
 // lines of some hands of a file (each is refused by its heading, the others
-// stored), and where a file's only hand begins (the file, which then gives
-// nothing, has its error).
+// stored), and a file's only hand (a game left out says so by its number; a
+// file that then gives nothing has its error).
 #include "FixtureImport.h"
 
 #include <cstring>
@@ -39,6 +39,17 @@ std::string describe(const vltest::FileOutcome& o)
     for (const std::string& problem : o.problems)
         told << "\n  " << problem;
     return told.str();
+}
+
+// The messages without what the import adds to a hand's: where the feeder
+// was.
+std::vector<std::string> withoutPlace(const std::vector<std::string>& problems)
+{
+    const std::regex where(" \\(Line #[0-9]+\\)$");
+    std::vector<std::string> bare;
+    for (const std::string& problem : problems)
+        bare.push_back(std::regex_replace(problem, where, ""));
+    return bare;
 }
 
 // Dates of the usual layouts made days that do not exist.
@@ -120,28 +131,31 @@ TEST_F(DamagedFixtures, EveryHandFailingInItsHeaderHasItsOwnMessage)
     }
 }
 
-TEST_F(DamagedFixtures, AFileThatGivesNothingEndsWithItsError)
+TEST_F(DamagedFixtures, AFileWhoseOnlyHandCannotBeReadSaysSo)
 {
+    const std::string merge = "Warning: hand #35368081-1133 has fewer than two players and was skipped.";
     const struct
     {
         const char* file;                // below handhistories/
         std::vector<const char*> after;  // where the bytes go in
         std::string bytes;
+        std::string problem;             // empty: the file's own error
     } cases[] = {
         // Broken UTF-8 in the heading and in the game line: the reader finds
-        // neither a hand's beginning nor a game.
+        // neither a hand's beginning nor a game, and the file gives nothing.
         {"cash/Everleaf/Flop/NLHE-10max-USD-0.01-0.02-2010-08-03.fixed_wtsd_bug.txt",
-         {"Everleaf Gaming Ga", "Hold'em"}, "\xE2\x82"},
-        // A zero byte and broken UTF-8 inside a player of the only game.
+         {"Everleaf Gaming Ga", "Hold'em"}, "\xE2\x82", ""},
+        // A zero byte and broken UTF-8 inside a player of the only game: the
+        // game is left out by its number.
         {"cash/Merge/Flop/NLHE-6max-USD-0.02-0.04.201107.show.one.card.xml", {"balance=\"$4.06\" dealtin"},
-         std::string("\0\xD8", 2)},
+         std::string("\0\xD8", 2), merge},
         {"cash/Merge/Flop/NLHE-6max-USD-0.02-0.04.201107.show.one.card.xml", {"nickname=\"Player4\" balan"},
-         "\xC3\x28"},
+         "\xC3\x28", merge},
     };
     vltest::TempDir work;
     int n = 100;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.file + (" after " + std::string(c.after.front())));
         std::string bytes = vltest::readFile(vltest::fixturesDir() + "/handhistories/" + c.file);
         for (const char* after : c.after) {
             const size_t at = bytes.find(after);
@@ -152,10 +166,11 @@ TEST_F(DamagedFixtures, AFileThatGivesNothingEndsWithItsError)
         vltest::writeFile(path, bytes);
         const vltest::FileOutcome o = importAlone(path, n);
         EXPECT_EQ(o.hands, 0) << describe(o);
-        EXPECT_EQ(o.errors, 1) << describe(o);
-        const std::vector<std::string> wanted = {"Unable to read file: " + path +
-                                                 " (Nothing in it could be read as a hand history.)"};
-        EXPECT_EQ(o.problems, wanted) << describe(o);
+        EXPECT_EQ(o.errors + o.notStored, 1) << describe(o);
+        const std::vector<std::string> wanted = {
+            c.problem.empty() ? "Unable to read file: " + path + " (Nothing in it could be read as a hand history.)"
+                              : c.problem};
+        EXPECT_EQ(withoutPlace(o.problems), wanted) << describe(o);
     }
 }
 
@@ -177,8 +192,6 @@ TEST_F(DamagedFixtures, AnEverleafHandWhoseHeadingOrGameLineCannotBeReadIsRefuse
     const char* const files[] = {"cash/Everleaf/Flop/NLHE-6max-USD-0.05-0.10-29Aug2010.txt",
                                  "tour/Everleaf/TID_876731-3.txt"};
     const std::string heading = "Everleaf Gaming Game #";
-    // What the import adds to a hand's message: where the feeder was.
-    const std::regex where(" \\(Line #[0-9]+\\)$");
     vltest::TempDir work;
     int n = 200;
     for (const auto& d : damages) {
@@ -202,10 +215,7 @@ TEST_F(DamagedFixtures, AnEverleafHandWhoseHeadingOrGameLineCannotBeReadIsRefuse
             EXPECT_EQ(o.hands, hands - static_cast<int>(wanted.size())) << describe(o);
             EXPECT_EQ(o.errors, static_cast<int>(wanted.size())) << describe(o);
             EXPECT_EQ(o.duplicates, 0) << describe(o);
-            std::vector<std::string> problems;
-            for (const std::string& problem : o.problems)
-                problems.push_back(std::regex_replace(problem, where, ""));
-            EXPECT_EQ(problems, wanted) << describe(o);
+            EXPECT_EQ(withoutPlace(o.problems), wanted) << describe(o);
         }
     }
 }
