@@ -275,7 +275,12 @@ void CereusHandHistory::processGameInfo(wxString& line)
     }
 
     wxString header = line;
+    // A HORSE header is read twice: as its own line, and again as rebuilt
+    // with the game the next line names. Only the first reading begins the
+    // hand.
+    bool rebuilt = false;
     if (m_horsePending && line.StartsWith("Game Type:")) {
+        rebuilt = true;
         const wxString low = vlxLower(line);
         if (!low.Contains("holdem") && !low.Contains("omaha")) {
             onWarning("Unrecognized HORSE " + line);
@@ -291,13 +296,18 @@ void CereusHandHistory::processGameInfo(wxString& line)
         return;
 
     m_horsePending = false;
-    if (startsNoCase(header, "stage #...")) {
+    const bool clipped = startsNoCase(header, "stage #...");
+    const bool tourney = containsNoCase(header, "Tourney ID");
+    const wxString handNo = clipped ? wxString() : fixHandNum(wxGetBetween(header, "#", tourney ? " " : ":"));
+    // Whatever fails from here on is this hand's, also after a hand that
+    // failed before it.
+    if (!rebuilt)
+        onHandHeader(handNo);
+    if (clipped) {
         onError("E-mailed hand history was clipped.");
         m_state = 1;
         return;
     }
-    const bool tourney = containsNoCase(header, "Tourney ID");
-    const wxString handNo = fixHandNum(wxGetBetween(header, "#", tourney ? " " : ":"));
 
     wxString d;
     if (tourney) {
@@ -426,6 +436,13 @@ void CereusHandHistory::processGameInfo(wxString& line)
 
 void CereusHandHistory::processTableInfo(wxString& line)
 {
+    // The next hand's header before this one's table: this hand was cut
+    // after its header, and the next one begins here.
+    if (startsNoCase(line, "stage #")) {
+        m_state = 1;
+        processGameInfo(line);
+        return;
+    }
     if (!line.StartsWith("Table: "))
         return;
     if (line.Contains("(Play Money)"))

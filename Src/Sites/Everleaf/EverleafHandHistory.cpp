@@ -112,6 +112,11 @@ void EverleafHandHistory::nextLine(wxString line)
             onHandEnd(m_pot, m_rake, onRetry() > 0);
         else if (m_state != Section::BetweenHands)
             onError(kUnexpectedEnd);
+        else
+            refuseWithoutGameLine();
+        // A heading is read up to its game line, never across a blank line.
+        m_handNo.clear();
+        m_headerText.clear();
         m_state = Section::BetweenHands;
         return;
     }
@@ -231,10 +236,14 @@ void EverleafHandHistory::processGameInfo(wxString& line)
 {
     bool own = false;
     if (headingAt(line, own) >= 0) {
+        refuseWithoutGameLine();
         m_ownHeading = own;
         m_headerText = line;
         m_tourneyLineSeen = false;
         m_handNo = after(line, " #");
+        // Whatever fails from here on is this hand's, also when its game
+        // line cannot be read.
+        onHandHeader(m_handNo);
         if (!own && getSourceName().empty() && ImportAuto::inst()->isImporting())
             setSourceName(ImportAuto::inst()->getFeederFileName(this));
         const wxString& file = getSourceName();
@@ -255,6 +264,12 @@ void EverleafHandHistory::processGameInfo(wxString& line)
     }
     if (!line.Contains(" Hold'em ") && !line.Contains(" Omaha "))
         return;
+    // The heading read is this game line's only: a hand whose own heading
+    // was not read takes neither the number nor the text of the one before.
+    const wxString handNo = m_handNo;
+    wxString header = m_headerText;
+    m_handNo.clear();
+    m_headerText.clear();
 
     // The game line: "<stakes> - [<n> Max - ]<date> - <time>".
     wxString stakes = wxGetBetween(line, "Blinds ", " -");
@@ -311,20 +326,21 @@ void EverleafHandHistory::processGameInfo(wxString& line)
     }
     m_tableType = tournament ? "Tournament" : "Cash";
 
-    onHandBegin(m_handNo, time, 2);
+    onHandBegin(handNo, time, 2);
     // A heading without a hand number (a skin that writes its number
-    // elsewhere) or a date that cannot be read would store a hand that
-    // cannot be told apart or placed: the hand is refused.
-    if (!vlxIsBigintDigits(m_handNo)) {
-        onError("Hand number not found in the hand's heading: " + m_headerText.BeforeFirst('\n'));
+    // elsewhere, or one that could not be read) or a date that cannot be
+    // read would store a hand that cannot be told apart or placed: the hand
+    // is refused.
+    if (!vlxIsBigintDigits(handNo)) {
+        onError("Hand number not found in the hand's heading: " + wxString(header).Trim(false).BeforeFirst('\n'));
         m_state = Section::BetweenHands;
-        line = m_headerText;
+        line = header;
         return;
     }
     if (!time.IsValid()) {
         onError("Invalid date specified in hand history");
         m_state = Section::BetweenHands;
-        line = m_headerText;
+        line = header;
         return;
     }
     m_pot = 0;
@@ -334,8 +350,15 @@ void EverleafHandHistory::processGameInfo(wxString& line)
     m_postCount = 0;
     m_antePosted = false;
     m_allinPost = false;
-    line = m_headerText;
+    line = header;
     m_state = Section::Table;
+}
+
+void EverleafHandHistory::refuseWithoutGameLine()
+{
+    // Between hands a hand is open only from its heading to its game line.
+    if (handOpen())
+        onError("Game line not found in the hand's heading: " + m_headerText.BeforeFirst('\n'));
 }
 
 void EverleafHandHistory::processTableInfo(const wxString& line)

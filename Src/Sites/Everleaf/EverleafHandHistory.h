@@ -52,6 +52,9 @@ private:
 
     bool verifyLine(const wxString& line);
     void processGameInfo(wxString& line);
+    // A hand whose heading was read but no game line it could begin with
+    // ends (a blank line or the next heading): it is refused.
+    void refuseWithoutGameLine();
     void processTableInfo(const wxString& line);
     void processPlayers(const wxString& line);
     void processStreet(int street, const wxString& line);

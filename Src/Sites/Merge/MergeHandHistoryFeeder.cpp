@@ -405,6 +405,9 @@ void MergeHandHistoryFeeder::convertGame(sv game, sv rest, Call& call, std::stri
 
     switch (writeBody(str(game), gameId, text)) {
     case Outcome::FewerThanTwo:
+        // Left out, and said so: a player the converter could not read
+        // (a damaged player element) must not take his game with him.
+        out += "Warning: hand #" + gameId + " has fewer than two players and was skipped.\n\n";
         break;
     case Outcome::Cancelled:
         out += "Warning: hand #" + gameId + " cancelled\n\n";

@@ -1,9 +1,10 @@
 // Real files damaged where it matters most: every hand's date where the hand
 // begins (each hand then fails in its header, one after another: every hand
 // is refused or left out with its own message, none is lost without a word
-// because the hand before it failed too), and bytes that are no text where a
-// file's only hand begins (the file, which then gives nothing, has its
-// error).
+// because the hand before it failed too), damage in the headings or game
+// lines of some hands of a file (each is refused by its heading, the others
+// stored), and a file's only hand (a game left out says so by its number; a
+// file that then gives nothing has its error).
 #include "FixtureImport.h"
 
 #include <cstring>
@@ -40,9 +41,25 @@ std::string describe(const vltest::FileOutcome& o)
     return told.str();
 }
 
+// The messages without what the import adds to a hand's: where the feeder
+// was.
+std::vector<std::string> withoutPlace(const std::vector<std::string>& problems)
+{
+    const std::regex where(" \\(Line #[0-9]+\\)$");
+    std::vector<std::string> bare;
+    for (const std::string& problem : problems)
+        bare.push_back(std::regex_replace(problem, where, ""));
+    return bare;
+}
+
 // Dates of the usual layouts made days that do not exist.
 const char* const kYearFirst = "(19|20)([0-9][0-9])([-/.])[0-9][0-9]\\3[0-9][0-9]";
 const char* const kYearFirstBad = "$1$2$313$345";
+// "Monday, April 25, 09:42:13" and "Mon Jan 20 13:58:07".
+// "Monday, April 25, 09:42:13" and "Mon Jan 20 13:58:07" made day 45.
+const char* const kMonthDay = "([A-Z][a-z]+ )[0-9]+(, [0-9][0-9]:)";
+const char* const kShortMonthDay = "( [A-Z][a-z]{2} [A-Z][a-z]{2} )[0-9][0-9]( [0-9][0-9]:)";
+const char* const kDayBad = "$145$2";
 
 } // namespace
 
@@ -75,6 +92,18 @@ TEST_F(DamagedFixtures, EveryHandFailingInItsHeaderHasItsOwnMessage)
         {"cash/Winamax", {"Flop/PLO-5max-EUR-1.00-2.00-201407.ante.raise.txt"}, kYearFirst, kYearFirstBad},
         {"tour/Cake", {"Flop/NLHE-USD-5.50-Coinflip-201207.txt", "Flop/NLHE-6max-15-USD-201111.new.format.txt",
                        "Flop/NLHE-FREE-MTT-201205.txt"}, kYearFirst, kYearFirstBad},
+        {"cash/PartyPoker", {"Flop/NLHE-USD-0.01-0.02-201008.Sample.txt", "Flop/PLO-6max-USD-5-10-201202.diff.format.txt",
+                             "Flop/NLHE-6max-USD-0.10-0.25-201309.player.joins.as.bb.txt"}, kMonthDay, kDayBad},
+        {"cash/PartyPoker", {"Flop/NLHE-6max-USD-0.50-1.00-201301.partial.player.names.txt",
+                             "Flop/PLO-6max-USD-0.10-0.25-202602.cash.out.txt"}, kShortMonthDay, kDayBad},
+        {"tour/PartyPoker", {"Flop/NLHE-USD-STT-10-201104.new.hand.delimiter.txt",
+                             "Flop/NLHE-USD-MTT-215-201110.level.change.txt"}, kMonthDay, kDayBad},
+        {"tour/PartyPoker", {"Flop/NLHE-MTT-USD-4.8-0.2-202104.anon.txt", "Flop/NLHE-SNG-USD-0.23-0.02-201912.txt"},
+         kShortMonthDay, kDayBad},
+        {"cash/iPoker", {"Flop/PLO-USD-0.01-0.02-201108.Sample.txt"}, kYearFirst, kYearFirstBad},
+        {"cash/iPoker", {"Flop/LHE-10max-USD-0.10-0.20-201107.player.sitting.out.xml"}, kYearFirst, kYearFirstBad},
+        {"cash/iPoker", {"Flop/NLHE-EUR-0.01-0.02-201701.new.datetime.format.txt"}, kYearFirst, kYearFirstBad},
+        {"tour/iPoker", {"Flop/NLHE-2max-USD-SNG-2000-201210.txt"}, kYearFirst, kYearFirstBad},
     };
     vltest::TempDir work;
     int n = 0;
@@ -102,37 +131,91 @@ TEST_F(DamagedFixtures, EveryHandFailingInItsHeaderHasItsOwnMessage)
     }
 }
 
-TEST_F(DamagedFixtures, AFileThatGivesNothingEndsWithItsError)
+TEST_F(DamagedFixtures, AFileWhoseOnlyHandCannotBeReadSaysSo)
 {
+    const std::string merge = "Warning: hand #35368081-1133 has fewer than two players and was skipped.";
     const struct
     {
-        const char* file;  // below handhistories/
-        const char* after; // where the bytes go in
+        const char* file;                // below handhistories/
+        std::vector<const char*> after;  // where the bytes go in
         std::string bytes;
+        std::string problem;             // empty: the file's own error
     } cases[] = {
-        // Broken UTF-8 in the game line: the hand's heading is never followed
-        // by a game the reader knows.
-        {"cash/Everleaf/Flop/NLHE-10max-USD-0.01-0.02-2010-08-03.fixed_wtsd_bug.txt", "Hold'em", "\xE2\x82"},
-        // A zero byte and broken UTF-8 inside a player of the only game.
-        {"cash/Merge/Flop/NLHE-6max-USD-0.02-0.04.201107.show.one.card.xml", "balance=\"$4.06\" dealtin",
-         std::string("\0\xD8", 2)},
-        {"cash/Merge/Flop/NLHE-6max-USD-0.02-0.04.201107.show.one.card.xml", "nickname=\"Player4\" balan", "\xC3\x28"},
+        // Broken UTF-8 in the heading and in the game line: the reader finds
+        // neither a hand's beginning nor a game, and the file gives nothing.
+        {"cash/Everleaf/Flop/NLHE-10max-USD-0.01-0.02-2010-08-03.fixed_wtsd_bug.txt",
+         {"Everleaf Gaming Ga", "Hold'em"}, "\xE2\x82", ""},
+        // A zero byte and broken UTF-8 inside a player of the only game: the
+        // game is left out by its number.
+        {"cash/Merge/Flop/NLHE-6max-USD-0.02-0.04.201107.show.one.card.xml", {"balance=\"$4.06\" dealtin"},
+         std::string("\0\xD8", 2), merge},
+        {"cash/Merge/Flop/NLHE-6max-USD-0.02-0.04.201107.show.one.card.xml", {"nickname=\"Player4\" balan"},
+         "\xC3\x28", merge},
     };
     vltest::TempDir work;
     int n = 100;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.file);
+        SCOPED_TRACE(c.file + (" after " + std::string(c.after.front())));
         std::string bytes = vltest::readFile(vltest::fixturesDir() + "/handhistories/" + c.file);
-        const size_t at = bytes.find(c.after);
-        ASSERT_NE(at, std::string::npos);
-        bytes.insert(at + strlen(c.after), c.bytes);
+        for (const char* after : c.after) {
+            const size_t at = bytes.find(after);
+            ASSERT_NE(at, std::string::npos);
+            bytes.insert(at + strlen(after), c.bytes);
+        }
         const std::string path = work.file(std::to_string(++n) + "-" + std::string(c.file).substr(std::string(c.file).rfind('/') + 1));
         vltest::writeFile(path, bytes);
         const vltest::FileOutcome o = importAlone(path, n);
         EXPECT_EQ(o.hands, 0) << describe(o);
-        EXPECT_EQ(o.errors, 1) << describe(o);
-        const std::vector<std::string> wanted = {"Unable to read file: " + path +
-                                                 " (Nothing in it could be read as a hand history.)"};
-        EXPECT_EQ(o.problems, wanted) << describe(o);
+        EXPECT_EQ(o.errors + o.notStored, 1) << describe(o);
+        const std::vector<std::string> wanted = {
+            c.problem.empty() ? "Unable to read file: " + path + " (Nothing in it could be read as a hand history.)"
+                              : c.problem};
+        EXPECT_EQ(withoutPlace(o.problems), wanted) << describe(o);
+    }
+}
+
+TEST_F(DamagedFixtures, AnEverleafHandWhoseHeadingOrGameLineCannotBeReadIsRefusedByItsNumber)
+{
+    // Every other hand of real files damaged: its game line or its heading
+    // is no longer one the reader knows; that hand is refused by its
+    // heading, and the hands around it are read. A hand whose heading was
+    // not read takes nothing of the hand before it.
+    const struct
+    {
+        const char* after;  // in the hand, after its heading
+        std::string bytes;  // put in after it
+        const char* reason; // the refusal, before the damaged hand's heading
+    } damages[] = {
+        {"Hold'em", "\xE2\x82", "Game line not found in the hand's heading: "},
+        {"Everleaf Gaming Gam", "f", "Hand number not found in the hand's heading: "},
+    };
+    const char* const files[] = {"cash/Everleaf/Flop/NLHE-6max-USD-0.05-0.10-29Aug2010.txt",
+                                 "tour/Everleaf/TID_876731-3.txt"};
+    const std::string heading = "Everleaf Gaming Game #";
+    vltest::TempDir work;
+    int n = 200;
+    for (const auto& d : damages) {
+        for (const std::string file : files) {
+            SCOPED_TRACE(file + " after " + d.after);
+            std::string bytes = vltest::readFile(vltest::fixturesDir() + "/handhistories/" + file);
+            int hands = 0;
+            std::vector<std::string> wanted;
+            for (size_t at = bytes.find(heading); at != std::string::npos; at = bytes.find(heading, at + 1)) {
+                if (hands++ % 2 == 0)
+                    continue;
+                const size_t place = bytes.find(d.after, at);
+                ASSERT_NE(place, std::string::npos);
+                bytes.insert(place + strlen(d.after), d.bytes);
+                wanted.push_back(d.reason + bytes.substr(at, bytes.find('\n', at) - at));
+            }
+            ASSERT_GE(wanted.size(), 2u);
+            const std::string path = work.file(std::to_string(++n) + "-" + file.substr(file.rfind('/') + 1));
+            vltest::writeFile(path, bytes);
+            const vltest::FileOutcome o = importAlone(path, n);
+            EXPECT_EQ(o.hands, hands - static_cast<int>(wanted.size())) << describe(o);
+            EXPECT_EQ(o.errors, static_cast<int>(wanted.size())) << describe(o);
+            EXPECT_EQ(o.duplicates, 0) << describe(o);
+            EXPECT_EQ(withoutPlace(o.problems), wanted) << describe(o);
+        }
     }
 }

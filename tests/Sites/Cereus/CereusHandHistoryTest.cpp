@@ -382,8 +382,12 @@ TEST_F(CereusParsing, BadInputIsReportedAndTheNextHandRead)
          {"HandBegin(8|2009-06-10 07:10:00|0)", "Error(Encountered unexpected end of hand history. (Hand #8))"}},
         {"garbage between hands", "garbage\n\x01\x02 more garbage\n\n", {}},
         {"another site's file", "PokerStars Hand #1: Hold'em No Limit ($0.01/$0.02)\nSeat 1: X ($1 in chips)\n", {}},
+        {"a hand cut after its header", "Stage #8: Holdem  No Limit $0.02 - 2009-06-10 03:10:00 (ET)\n",
+         {"HandBegin(8|2009-06-10 07:10:00|0)", "Error(Encountered unexpected end of hand history. (Hand #8))"}},
         {"a clipped e-mail", "Stage #...: Holdem  No Limit $0.02 - 2009-06-10 03:10:00 (ET)\n",
          {"Error(E-mailed hand history was clipped.)"}},
+        {"a HORSE hand without its game", "Stage #8: HORSE  Limit $1/$2 - 2009-01-10 03:10:00 (ET)\n",
+         {"Error(Encountered unexpected end of hand history. (Hand #8))"}},
         {"an unknown game", "Stage #8: Stud  Normal $1/$2 - 2009-06-10 03:10:00 (ET)\n",
          {"Warning(Unrecognized game type: stud  normal $1/$2)"}},
         {"a bad flop",
@@ -392,10 +396,25 @@ TEST_F(CereusParsing, BadInputIsReportedAndTheNextHandRead)
          "*** POCKET CARDS ***\n*** FLOP *** [Qh Jh]\n",
          {"HandBegin(8|2009-06-10 07:10:00|0)", "Error(Invalid flop line encountered: *** FLOP *** [Qh Jh] (Hand #8))"}},
     };
+    // Each case twice in a row, the first as hand 7: a hand that fails
+    // after a failed hand has its own outcome too.
+    const auto asSeven = [](std::string text) {
+        for (const char* eight : {"#8", "(8|"}) {
+            std::string seven = eight;
+            seven[seven.find('8')] = '7';
+            for (size_t at = text.find(eight); at != std::string::npos; at = text.find(eight, at + 1))
+                text.replace(at, seven.length(), seven);
+        }
+        return text;
+    };
     for (const auto& c : cases) {
-        std::vector<std::string> expected = c.events;
+        std::vector<std::string> expected;
+        for (const std::string& e : c.events)
+            expected.push_back(asSeven(e));
+        expected.insert(expected.end(), c.events.begin(), c.events.end());
         expected.push_back("HandBegin(9|2009-06-10 07:10:00|0)");
-        EXPECT_EQ(parse(c.text + next, {"HandBegin", "Error", "Warning"}), expected) << c.name;
+        EXPECT_EQ(parse(wxString::FromUTF8(asSeven(c.text.utf8_string())) + c.text + next, {"HandBegin", "Error", "Warning"}), expected)
+            << c.name;
     }
 }
 

@@ -224,6 +224,12 @@ TEST_F(EverleafParsing, RefusalsAndTheNextHandReadAfterThem)
         {wxReplace(cashHand(""), "Seat 1 is the button", "Seat 11 is the button"),
          {"Error(Invalid button value: Seat 11 is the button (Hand #500))"}},
         {cashHand("** Dealing Flop ** [ 2c, 3d ]\n"), {"Error(Invalid flop line encountered: ** Dealing Flop ** [ 2c, 3d ] (Hand #500))"}},
+        // A game line the reader cannot read, up to a blank line or up to
+        // the next heading.
+        {wxReplace(cashHand("Alice folds\n\n"), "NL Hold'em", "NL Hold-em"),
+         {"Error(Game line not found in the hand's heading: Everleaf Gaming Game #500)"}},
+        {wxReplace(cashHand("Alice folds\n"), "NL Hold'em", "NL Hold-em"),
+         {"Error(Game line not found in the hand's heading: Everleaf Gaming Game #500)"}},
         {"Everleaf Gaming Game #9\nBlinds $1/$2 Razz - 2010/01/05 - 10:00:00 Hold'em Room\n",
          {"Warning(Unrecognized game type: $1/$2 razz)"}},
         {"Partouche Poker Gibraltar\n*** Historique des Mains pour la partie 25324991 ***\n"
@@ -301,6 +307,6 @@ TEST(EverleafRecognition, OwnAndSkinHeadings)
                      "Everleaf Gaming - Concord - Game #4\nBlinds 15/30 NL Hold'em - 2019/01/21 - 13:05:02\n");
     EXPECT_EQ(events.take({"HandBegin(", "Error("}),
               (std::vector<std::string>{"HandBegin(|2019-01-21 13:05:02|2)",
-                                        "Error(Hand number not found in the hand's heading: )",
+                                        "Error(Hand number not found in the hand's heading: - - Grand Poker - Game #3)",
                                         "HandBegin(4|2019-01-21 13:05:02|2)"}));
 }

@@ -208,7 +208,8 @@ TEST(MergeFeeder, GameOutcomes)
         std::string expected;
     };
     const Case cases[] = {
-        {"one player is no game", "0:Ann:$10", kBlinds, ""},
+        {"one player is no game: left out, and said so", "0:Ann:$10", kBlinds,
+         "Warning: hand #987-1 has fewer than two players and was skipped.\n\n"},
         {"any event of a cancelled round cancels the game", two,
          kBlinds + round("END_OF_GAME", winner("0", "$1")) + round("GAME_CANCELLED", event("CANCEL", "-1")),
          "Warning: hand #987-1 cancelled\n\n"},
