@@ -1,0 +1,454 @@
+// The restore run against the test cluster with its real createdb, psql and
+// pg_dump: a database of imported fixture hands with notes of every type
+// and named filters of every section restored into a new database and over
+// an existing one, the loads that fail while the existing database must stay
+// as it was, and archives whose names try to reach outside the folders the
+// restore may write.
+#include "PgSupport.h"
+#include "TablesText.h"
+
+#include "FreshSettings.h"
+#include "ImportedStarsHands.h"
+#include "ManualImportRun.h"
+
+#include "Backup/Aggregation.h"
+#include "Backup/BackupArchive.h"
+#include "Backup/BackupRun.h"
+#include "Backup/BackupToc.h"
+#include "Backup/RestoreRun.h"
+#include "Database/ConnectionManager.h"
+#include "Database/DatabaseOptions.h"
+#include "Database/PostgresConnection.h"
+#include "Foundation/Options.h"
+#include "Import/ImportManual.h"
+#include "Notes/Notes.h"
+
+#include <wx/filename.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace backuptest;
+
+namespace {
+
+// The dialog's side, without windows: what is reported is the status log,
+// every question is answered from a table (Yes when not listed).
+class RecordingHost : public Backup::RestoreHost
+{
+public:
+    void report(const wxString& text) override { log += text; }
+    bool stopRequested() override { return stopNow; }
+    Backup::ToolOutcome runTool(const Backup::ToolRun& run) override
+    {
+        commands.push_back(run.argv);
+        return Backup::runTool(run);
+    }
+    wxString toolPath(const wxString& tool, const Backup::DatabaseChoice&) override
+    {
+        auto it = tools.find(tool.utf8_string());
+        return it != tools.end() ? wxString::FromUTF8(it->second)
+                                 : PostgresConnection::getBinPath(SmartPointer<Connection>(), tool);
+    }
+    int ask(const wxString& message, const wxString& title, int, const wxString&, const wxString&,
+            const wxString&) override
+    {
+        questions += title.utf8_string() + ": " + message.utf8_string() + "|";
+        auto it = answers.find(title.utf8_string());
+        return it != answers.end() ? it->second : wxYES;
+    }
+    bool editDatabase(Backup::RestoreTarget&) override { return false; }
+    void setSizeRecord(const Backup::RestoreTarget*) override {}
+    bool mergeNotes(const wxString& name, const wxString& file) override
+    {
+        return Aggregation::mergeNotes(name, file, progress());
+    }
+    bool mergeFilters(const wxString& name, const wxString& file) override
+    {
+        return Aggregation::mergeFilters(name, file, progress());
+    }
+    void setFinished() override { finished = true; }
+
+    Aggregation::Progress progress()
+    {
+        Aggregation::Progress p;
+        p.report = [this](const wxString& text) { log += text; };
+        p.box = [this](const wxString& message, const wxString&) { boxes += message.utf8_string() + "|"; };
+        return p;
+    }
+
+    wxString log;
+    std::string questions, boxes;
+    std::map<std::string, int> answers;
+    std::map<std::string, std::string> tools;
+    std::vector<std::vector<wxString>> commands;
+    bool stopNow = false;
+    bool finished = false;
+};
+
+std::string uniqueName(const char* stem)
+{
+    static int counter = 0;
+    return std::string(stem) + "_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+}
+
+// An archive made of the entries given (name, bytes) and a table of
+// contents listing the databases and files.
+struct ArchiveSpec
+{
+    double version = 1.04;
+    std::vector<BackupToc::Database> databases;
+    std::vector<std::string> files;
+    std::vector<std::pair<std::string, std::string>> entries;
+};
+
+void writeArchive(const std::string& path, const ArchiveSpec& spec)
+{
+    std::string toc = BackupToc::openingLine("15.0").utf8_string();
+    if (spec.version != 1.04) {
+        const size_t at = toc.find("1.04");
+        char text[16];
+        snprintf(text, sizeof text, "%.2f", spec.version);
+        toc.replace(at, 4, text);
+    }
+    for (const BackupToc::Database& db : spec.databases)
+        toc += BackupToc::databaseElement(db).utf8_string();
+    for (const std::string& file : spec.files)
+        toc += BackupToc::fileElement(wxString::FromUTF8(file)).utf8_string();
+    toc += BackupToc::closingTag().utf8_string();
+    BackupArchive::Writer writer;
+    wxString error;
+    ASSERT_TRUE(writer.open(wxString::FromUTF8(path), error)) << error;
+    ASSERT_TRUE(writer.addBytes(toc, "TOC.xml", error)) << error;
+    for (const auto& [name, bytes] : spec.entries)
+        ASSERT_TRUE(writer.addBytes(bytes, wxString::FromUTF8(name), error)) << error;
+    ASSERT_TRUE(writer.close(error)) << error;
+}
+
+BackupToc::Database element(const std::string& fileName, const std::string& localName, const std::string& name)
+{
+    BackupToc::Database db;
+    db.fileName = wxString::FromUTF8(fileName);
+    db.localName = wxString::FromUTF8(localName);
+    db.name = wxString::FromUTF8(name);
+    db.user = dbtest::user();
+    db.server = dbtest::server();
+    db.port = dbtest::port();
+    return db;
+}
+
+// A plain dump of a database of the test cluster, as the backup makes it.
+std::string dumpOf(const std::string& database, const vltest::TempDir& dir)
+{
+    const std::string file = dir.file(database + ".sql");
+    Backup::ToolOutcome outcome =
+        Backup::runTool(Backup::dumpRun(PostgresConnection::getBinPath(SmartPointer<Connection>(), "pg_dump"),
+                                        wxString::FromUTF8(file), dbtest::server(), dbtest::port(), dbtest::user(), "",
+                                        wxString::FromUTF8(database)));
+    EXPECT_EQ(Backup::kToolSuccess, outcome.result) << outcome.errorText;
+    return vltest::readFile(file);
+}
+
+bool databaseExists(const std::string& name)
+{
+    vltest::PgTestDatabase probe(false);
+    return probe.scalar("SELECT count(*) FROM pg_database WHERE datname='" + name + "'") == "1";
+}
+
+// The temporary databases of this process's restores still there (tests
+// of other processes run beside it).
+std::string leftoverDatabases()
+{
+    vltest::PgTestDatabase probe(false);
+    return probe.scalar("SELECT coalesce(string_agg(datname, ','), '') FROM pg_database WHERE datname LIKE "
+                        "'vl\\_restore\\_" +
+                        std::to_string(getpid()) + "\\_%'");
+}
+
+void dropDatabase(const std::string& name)
+{
+    vltest::PgTestDatabase admin(false);
+    admin.exec("DROP DATABASE IF EXISTS \"" + name + "\"");
+}
+
+class RestoreRunTest : public FreshSettings
+{
+protected:
+    void SetUp() override
+    {
+        VLTEST_REQUIRE_PG();
+        FreshSettings::SetUp();
+        setenv("TMPDIR", m_tmp.path().c_str(), 1);
+        DatabaseOptions::defaultPostgresServer(dbtest::server());
+        DatabaseOptions::defaultPostgresPort(dbtest::port());
+        DatabaseOptions::defaultPostgresUser(dbtest::user());
+        DatabaseOptions::defaultPostgresPassword("");
+    }
+    void TearDown() override { unsetenv("TMPDIR"); }
+
+    Backup::RestoreChoices choices(const std::string& archive)
+    {
+        Backup::RestoreChoices c;
+        c.archivePath = wxString::FromUTF8(archive);
+        std::string bytes;
+        wxString error;
+        EXPECT_TRUE(BackupArchive::readEntry(c.archivePath, "TOC.xml", bytes, error)) << error;
+        EXPECT_TRUE(c.toc.load(bytes, error)) << error;
+        c.databases.assign(c.toc.databases().size(), true);
+        c.files.assign(8, true);
+        c.alwaysPrompt = false;
+        c.installedVersion = "15.9";
+        c.configFolder = wxString::FromUTF8(m_cfg.path());
+        return c;
+    }
+
+    vltest::TempDir m_tmp;
+    vltest::TempDir m_cfg;
+    vltest::TempDir m_out;
+};
+
+// Notes of the nine types on the first target of each kind.
+void addEveryNote(vltest::PgTestDatabase& db)
+{
+    struct Kind
+    {
+        const char* type;
+        const char* select;
+    };
+    const Kind kinds[] = {
+        {"P", "SELECT min(id_player) FROM player WHERE id_player > 0 AND player_name <> ''"},
+        {"HH", "SELECT min(id_hand) FROM holdem_hand_summary"},
+        {"THH", "SELECT min(id_hand) FROM tourney_holdem_hand_summary"},
+        {"OH", "SELECT min(id_hand) FROM omaha_hand_summary"},
+        {"TOH", "SELECT min(id_hand) FROM tourney_omaha_hand_summary"},
+        {"THS", "SELECT min(id_tourney) FROM tourney_holdem_summary"},
+        {"TOS", "SELECT min(id_tourney) FROM tourney_omaha_summary"},
+        {"HS", "SELECT min(id_session) FROM holdem_table_session_summary"},
+        {"OS", "SELECT min(id_session) FROM omaha_table_session_summary"},
+    };
+    wxString why;
+    SmartPointer<Connection> c = ConnectionManager::inst()->getConnection(vltest::ImportedStarsHands::name(), why, true);
+    ASSERT_FALSE(c.isNull()) << why;
+    wxDateTime date(4, wxDateTime::May, 2013, 21, 7, 33);
+    for (const Kind& kind : kinds) {
+        const std::string id = db.scalar(kind.select);
+        ASSERT_FALSE(id.empty()) << kind.type;
+        wxString error;
+        ASSERT_TRUE(Notes::inst()->addNote(c, wxString::FromUTF8(id), kind.type, date,
+                                           wxString("a <b> & \"c\"\nnote on ") + kind.type, error))
+            << kind.type << ": " << error;
+        date += wxTimeSpan::Hours(1);
+    }
+}
+
+std::string notesText(const std::string& database)
+{
+    vltest::PgTestDatabase probe(false);
+    return commandOutput("psql -X -q -A -t -d '" + vltest::pgConninfo(database) +
+                         "' -c \"SELECT id_x, enum_type, date_note, notes FROM notes ORDER BY 1, 2, 3, 4\"");
+}
+
+} // namespace
+
+TEST_F(RestoreRunTest, ARestoredDatabaseEqualsItsSourceTableByTableAndMergesAddNothing)
+{
+    VLTEST_REQUIRE_FIXTURES();
+    std::string why;
+    vltest::PgTestDatabase* source = vltest::ImportedStarsHands::get(why);
+    ASSERT_TRUE(source) << why;
+    if (source->scalar("SELECT count(*) FROM holdem_hand_summary h JOIN lookup_sites s ON s.id_site=h.id_site "
+                       "WHERE s.site_name ILIKE 'Full%'") == "0") {
+        Array<wxString> files;
+        files.append(wxString::FromUTF8(vltest::fixturesDir() +
+                                        "/handhistories/cash/FTP/Flop/LHE-9max-USD-1-2.201012.Button.Player4.Sitting.out.txt"));
+        ASSERT_EQ(wxOK, ImportManual::inst()->startImportingFiles(files, false));
+        ASSERT_TRUE(vltest::waitForManualImport(600000));
+    }
+    vltest::ImportedStarsHands::clearNotes();
+    addEveryNote(*source);
+    source->exec("DELETE FROM settings WHERE setting_name LIKE 'filters-%';"
+                 "INSERT INTO settings VALUES ('filters-holdem-cash:A&B', E'x\\ty <3> [z]'),"
+                 "('filters-holdem-tourney:VPIP > 30', 'vpip'), ('filters-omaha-cash:\"q\"', ''),"
+                 "('filters-omaha-tourney:O''Br', 'o'), ('filters-list:holdem-cash', E'A&B\\t'),"
+                 "('filters-list:holdem-tourney', E'VPIP > 30\\t'), ('filters-list:omaha-cash', E'\"q\"\\t'),"
+                 "('filters-list:omaha-tourney', E'O''Br\\t');");
+
+    // The two aggregated files as the backup writes them.
+    Backup::DatabaseChoice chosen;
+    chosen.name = vltest::ImportedStarsHands::name();
+    chosen.database = wxString::FromUTF8(source->name());
+    Aggregation::Progress quiet;
+    const std::string notesFile = m_out.file("vlnotes.xml"), filtersFile = m_out.file("vlfilters.xml");
+    ASSERT_TRUE(Aggregation::exportNotes({chosen}, wxString::FromUTF8(notesFile), quiet));
+    ASSERT_TRUE(Aggregation::exportFilters({chosen}, wxString::FromUTF8(filtersFile), quiet));
+
+    const std::string target = uniqueName("vltest_restored");
+    ArchiveSpec spec;
+    spec.databases = {element("Databases/DB0.backup", "Restored", target)};
+    spec.files = {"Aggregated/vlnotes.xml", "Aggregated/vlfilters.xml"};
+    spec.entries = {{"Databases/DB0.backup", dumpOf(source->name(), m_out)},
+                    {"Aggregated/vlnotes.xml", vltest::readFile(notesFile)},
+                    {"Aggregated/vlfilters.xml", vltest::readFile(filtersFile)}};
+    const std::string archive = m_out.file("round trip.zip");
+    writeArchive(archive, spec);
+
+    RecordingHost host;
+    Backup::Restore run(host, choices(archive));
+    ASSERT_TRUE(run.checkDiskSpace());
+    EXPECT_TRUE(run.restore()) << host.log;
+    EXPECT_TRUE(host.finished);
+    EXPECT_EQ(wxNOT_FOUND, host.log.Lower().Find("error")) << host.log;
+    // A second merge adds nothing: the notes and filters are there already.
+    EXPECT_NE(wxNOT_FOUND, host.log.Find(".done. (0 notes merged of 9)")) << host.log;
+    EXPECT_NE(wxNOT_FOUND, host.log.Find(".done. (0 filters added, 4 filters updated)")) << host.log;
+    EXPECT_EQ("Restore Confirm: Restore will overwrite files without prompts.\n\nAre you sure you want to continue?|",
+              host.questions);
+
+    const std::string before = tablesText(source->name());
+    EXPECT_GT(before.size(), 10000u);
+    EXPECT_TRUE(before == tablesText(target));
+    const int entry = DatabaseOptions::indexFromName("Restored");
+    ASSERT_GE(entry, 0);
+    EXPECT_EQ(wxString::FromUTF8(target), DatabaseOptions::postgresDatabase(entry));
+    EXPECT_EQ("", leftoverDatabases());
+
+    // Merged into a database without notes, the dates are the stored ones
+    // whatever the local zone.
+    const std::string expected = notesText(source->name());
+    for (const char* zone : {"UTC", "Europe/Berlin"}) {
+        setenv("TZ", zone, 1);
+        tzset();
+        commandOutput("psql -X -q -d '" + vltest::pgConninfo(target) + "' -c 'DELETE FROM notes'");
+        wxString log;
+        Aggregation::Progress p;
+        p.report = [&](const wxString& text) { log += text; };
+        EXPECT_TRUE(Aggregation::mergeNotes("Restored", wxString::FromUTF8(notesFile), p));
+        EXPECT_NE(wxNOT_FOUND, log.Find(".done. (9 notes merged of 9)")) << zone << log;
+        EXPECT_EQ(expected, notesText(target)) << zone;
+    }
+    unsetenv("TZ");
+    tzset();
+    ConnectionManager::inst()->clearConnections(true);
+    dropDatabase(target);
+}
+
+TEST_F(RestoreRunTest, AnOverwriteReplacesTheDatabaseOnlyWhenTheWholeLoadSucceeded)
+{
+    // The source: a schema with a few rows; the existing database: the same
+    // schema, changed.
+    vltest::PgTestDatabase source;
+    source.exec("INSERT INTO settings VALUES ('from-the-archive', 'yes')");
+    vltest::TempDir dumps;
+    const std::string dump = dumpOf(source.name(), dumps);
+    ASSERT_NE(std::string::npos, dump.find(BackupArchive::kDumpCompleteLine));
+
+    std::string badStatement = dump;
+    badStatement.insert(badStatement.rfind("--\n-- PostgreSQL database dump complete"),
+                        "INSERT INTO no_such_table VALUES (1);\n");
+    const long long segment = 4096;
+    ASSERT_GT(dump.size(), 3 * segment);
+
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::map<std::string, std::string> tools;
+        std::string user;
+        const char* reason;
+    };
+    const std::string entry = "Databases/DB0.backup";
+    std::vector<Case> cases = {
+        {"a missing segment",
+         {{entry + ".001", dump.substr(0, segment)}, {entry + ".003", dump.substr(2 * segment)}},
+         {}, "", "has one segment only"},
+        {"a cut segment",
+         {{entry + ".001", dump.substr(0, segment - 1)}, {entry + ".002", dump.substr(segment - 1)}},
+         {}, "", "is not a whole segment"},
+        {"a cut dump", {{entry, dump.substr(0, dump.size() / 2)}}, {}, "", "is not a complete dump"},
+        {"a bad statement", {{entry, badStatement}}, {}, "", "no_such_table"},
+        {"psql missing", {{entry, dump}}, {{"psql", "/nonexistent/psql"}}, "", "Unable to execute"},
+        {"a wrong login", {{entry, dump}}, {}, "no_such_role_here", "no_such_role_here"},
+        {"the whole dump", {{entry, dump}}, {}, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        vltest::PgTestDatabase existing;
+        existing.exec("INSERT INTO settings VALUES ('kept-by-the-existing-database', 'yes')");
+        existing.closeSession();
+        dbtest::addDatabase("Existing", existing.name());
+        const std::string before = tablesText(existing.name());
+
+        ArchiveSpec spec;
+        BackupToc::Database db = element(entry, "Existing", existing.name());
+        if (!c.user.empty())
+            db.user = wxString::FromUTF8(c.user);
+        spec.databases = {db};
+        spec.entries = c.entries;
+        const std::string archive = m_out.file("overwrite.zip");
+        writeArchive(archive, spec);
+
+        RecordingHost host;
+        host.tools = c.tools;
+        Backup::RestoreChoices choice = choices(archive);
+        choice.defaultUser = c.user.empty();
+        Backup::Restore run(host, choice);
+        run.segmentBytes = segment;
+        const bool restored = run.restore();
+        ConnectionManager::inst()->clearConnections(true);
+        if (!c.reason) {
+            EXPECT_TRUE(restored) << c.what << host.log;
+            EXPECT_TRUE(tablesText(source.name()) == tablesText(existing.name())) << c.what;
+        } else {
+            EXPECT_FALSE(restored) << c.what;
+            EXPECT_TRUE(before == tablesText(existing.name())) << c.what << host.log;
+            EXPECT_NE(wxNOT_FOUND, host.log.Find(c.reason)) << c.what << host.log;
+        }
+        EXPECT_EQ("", leftoverDatabases()) << c.what << host.log;
+        EXPECT_EQ(std::set<std::string>{}, entriesOf(m_tmp.path(), "_VL3")) << c.what;
+    }
+}
+
+TEST_F(RestoreRunTest, NamesFromAHostileArchiveAreRefusedAndNothingIsWrittenOutsideItsFolders)
+{
+    vltest::PgTestDatabase source;
+    vltest::TempDir dumps;
+    const std::string dump = dumpOf(source.name(), dumps);
+    const std::string outside = m_cfg.path() + "/../x";
+    ::unlink(outside.c_str());
+    ::unlink("/tmp/x-vltest-hostile");
+
+    ArchiveSpec spec;
+    const std::string lineFeed = uniqueName("vltest_linefeed"), pathName = uniqueName("vltest_path");
+    spec.databases = {element("Databases/DB0.backup", "Maintenance", "postgres"),
+                      element("Databases/DB0.backup", "Line\nFeed", lineFeed), element("../../x", "Path", pathName)};
+    spec.files = {"../x", "/tmp/x-vltest-hostile", "Optional/../../x", "Optional/..\\x", "Optional/Buddies.cfg"};
+    spec.entries = {{"Databases/DB0.backup", dump},
+                    {"../x", "outside"},
+                    {"/tmp/x-vltest-hostile", "outside"},
+                    {"Optional/../../x", "outside"},
+                    {"Optional/Buddies.cfg", "buddies from the archive"}};
+    const std::string archive = m_out.file("hostile.zip");
+    writeArchive(archive, spec);
+
+    RecordingHost host;
+    Backup::Restore run(host, choices(archive));
+    EXPECT_FALSE(run.restore());
+    for (const char* refused : {"../x was refused", "/tmp/x-vltest-hostile was refused", "Optional/../../x was refused",
+                                "Optional/..\\x was refused", "postgres is never restored into",
+                                "Line?Feed holds a control character"})
+        EXPECT_NE(wxNOT_FOUND, host.log.Find(refused)) << refused << "\n" << host.log;
+    // The one sound file was restored; the third database loads from its
+    // dump entry only by that entry's name, never by a path.
+    EXPECT_EQ("buddies from the archive", vltest::readFile(m_cfg.file("Buddies.cfg")));
+    EXPECT_FALSE(wxFileName::FileExists(wxString::FromUTF8(outside)));
+    EXPECT_FALSE(wxFileName::FileExists("/tmp/x-vltest-hostile"));
+    for (const auto& command : host.commands)
+        for (const wxString& arg : command)
+            EXPECT_NE("dbname='postgres'", arg);
+    EXPECT_FALSE(databaseExists(lineFeed));
+    EXPECT_FALSE(databaseExists(pathName));
+    EXPECT_EQ("", leftoverDatabases());
+    EXPECT_EQ(std::set<std::string>{}, entriesOf(m_tmp.path(), "_VL3"));
+}
