@@ -41,7 +41,7 @@ class RecordingHost : public Backup::RestoreHost
 {
 public:
     void report(const wxString& text) override { log += text; }
-    bool stopRequested() override { return stopNow; }
+    bool stopRequested() override { return stopNow || (!stopAfter.empty() && log.Find(stopAfter) != wxNOT_FOUND); }
     Backup::ToolOutcome runTool(const Backup::ToolRun& run) override
     {
         commands.push_back(run.argv);
@@ -57,6 +57,7 @@ public:
             const wxString&) override
     {
         questions += title.utf8_string() + ": " + message.utf8_string() + "|";
+        titles += title.utf8_string() + "|";
         auto it = answers.find(title.utf8_string());
         return it != answers.end() ? it->second : wxYES;
     }
@@ -81,7 +82,9 @@ public:
     }
 
     wxString log;
-    std::string questions, boxes;
+    std::string questions, titles, boxes;
+    // A stop is requested once the log holds this text.
+    wxString stopAfter;
     std::map<std::string, int> answers;
     std::map<std::string, std::string> tools;
     std::vector<std::vector<wxString>> commands;
@@ -451,4 +454,76 @@ TEST_F(RestoreRunTest, NamesFromAHostileArchiveAreRefusedAndNothingIsWrittenOuts
     EXPECT_FALSE(databaseExists(pathName));
     EXPECT_EQ("", leftoverDatabases());
     EXPECT_EQ(std::set<std::string>{}, entriesOf(m_tmp.path(), "_VL3"));
+}
+
+TEST_F(RestoreRunTest, SettingsFilesFollowTheirRowsKeepThisMachinesValuesAndComeBackAfterAStop)
+{
+    const std::string current = "[Database]\nDefault.Postgres.Server=/this/machine\nDefault.Postgres.Port=6000\n"
+                                "Default.Postgres.User=me\nDefault.Postgres.Password=mine\nEmbedded.Folder=/private\n"
+                                "DB1.Name=Kept\nDB1.Postgres.Password=db-secret\n";
+    const std::string archived = "[Database]\nDefault.Postgres.Server=elsewhere\nDefault.Postgres.Port=5432\n"
+                                 "Default.Postgres.User=them\nDefault.Postgres.Password=\nEmbedded.Folder=/theirs\n"
+                                 "DB1.Name=FromArchive\nDB1.Postgres.Password=\n[General]\nTheme=dark\n";
+    struct Case
+    {
+        const char* what;
+        std::string platform;
+        std::vector<std::string> files;
+        std::map<std::string, int> answers;
+        bool stop;
+        // Expected afterwards: Vantrel.cfg, Everest.cfg, and lines of the log.
+        std::string cfg, everest;
+        std::vector<const char*> lines;
+        std::string titles;
+    };
+    const std::string merged = "[Database]\nDefault.Postgres.Server=/this/machine\nDefault.Postgres.Port=6000\n"
+                               "Default.Postgres.User=me\nDefault.Postgres.Password=mine\nEmbedded.Folder=/private\n"
+                               "DB1.Name=FromArchive\nDB1.Postgres.Password=db-secret\n[General]\nTheme=dark\n";
+    const std::vector<Case> cases = {
+        {"rows by name, this machine's values kept", "LINUX",
+         {"Optional/Vantrel.cfg", "Optional/Everest.cfg", "Optional/Other.cfg", "Optional/Missing.vl3"}, {}, false,
+         merged, "archived everest",
+         {"Optional/Vantrel.cfg...Restored\n", "Optional/Everest.cfg...Restored\n",
+          "Not available for restoration:Optional/Other.cfg.\n", "Not available for restoration:Optional/Missing.vl3.\n"},
+         "Restore Confirm|"},
+        {"another platform asks before Vantrel.cfg only", "MAC", {"Optional/Vantrel.cfg", "Optional/Everest.cfg"},
+         {{"Restore Optional File Warning", wxNO}}, false, current, "archived everest",
+         {"Optional/Vantrel.cfg...Skipped\n"}, "Restore Confirm|Restore Optional File Warning|"},
+        {"an entry missing from the archive", "LINUX", {"Optional/Layouts.vl3"}, {}, false, current, "old everest",
+         {"Optional/Layouts.vl3...Error: "}, "Restore Confirm|"},
+        {"undo after a stop", "LINUX", {"Optional/Vantrel.cfg", "Optional/Everest.cfg"}, {}, true, current,
+         "old everest", {"Restore Canceled.\n"}, "Restore Confirm|Restore|"},
+    };
+    for (const Case& c : cases) {
+        vltest::writeFile(m_cfg.file("Vantrel.cfg"), current);
+        vltest::writeFile(m_cfg.file("Everest.cfg"), "old everest");
+        vltest::writeFile(m_cfg.file("Layouts.vl3"), "old layouts");
+        ArchiveSpec spec;
+        spec.files = c.files;
+        spec.entries = {{"Optional/Vantrel.cfg", archived}, {"Optional/Everest.cfg", "archived everest"},
+                        {"Optional/Other.cfg", "other"}};
+        const std::string archive = m_out.file("files.zip");
+        writeArchive(archive, spec);
+        RecordingHost host;
+        host.answers = c.answers;
+        host.stopAfter = c.stop ? "Optional/Everest.cfg...Restored\n" : "";
+        Backup::RestoreChoices choice = choices(archive);
+        if (c.platform != "LINUX") {
+            // The table of contents as another system's backup writes it.
+            std::string toc;
+            wxString error;
+            ASSERT_TRUE(BackupArchive::readEntry(wxString::FromUTF8(archive), "TOC.xml", toc, error));
+            toc.replace(toc.find("Platform=\"LINUX\""), 16, "Platform=\"" + c.platform + "\"");
+            ASSERT_TRUE(choice.toc.load(toc, error));
+        }
+        Backup::Restore run(host, choice);
+        run.restore();
+        EXPECT_EQ(c.cfg, vltest::readFile(m_cfg.file("Vantrel.cfg"))) << c.what;
+        EXPECT_EQ(c.everest, vltest::readFile(m_cfg.file("Everest.cfg"))) << c.what;
+        EXPECT_EQ("old layouts", vltest::readFile(m_cfg.file("Layouts.vl3"))) << c.what;
+        for (const char* line : c.lines)
+            EXPECT_NE(wxNOT_FOUND, host.log.Find(line)) << c.what << ": " << line << "\n" << host.log;
+        EXPECT_EQ(c.titles, host.titles) << c.what;
+        EXPECT_EQ(std::set<std::string>{}, entriesOf(m_tmp.path(), "_VL3")) << c.what;
+    }
 }
