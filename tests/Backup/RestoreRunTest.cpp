@@ -527,3 +527,67 @@ TEST_F(RestoreRunTest, SettingsFilesFollowTheirRowsKeepThisMachinesValuesAndCome
         EXPECT_EQ(std::set<std::string>{}, entriesOf(m_tmp.path(), "_VL3")) << c.what;
     }
 }
+
+TEST_F(RestoreRunTest, TheQuestionsAboutAnExistingDatabaseAndTheOlderArchiveFormat)
+{
+    vltest::PgTestDatabase source;
+    source.exec("INSERT INTO settings VALUES ('from-the-archive', 'yes')");
+    source.closeSession();
+    vltest::TempDir dumps;
+    const std::string plain = dumpOf(source.name(), dumps);
+    // The custom format an archive below 1.03 holds, loaded by pg_restore.
+    const std::string custom = dumps.file("custom.dump");
+    ASSERT_EQ(0, system(("pg_dump -F c -d '" + source.conninfo() + "' -f '" + custom + "'").c_str()));
+
+    struct Case
+    {
+        const char* what;
+        double version;
+        std::map<std::string, int> answers;
+        bool checked;
+        bool replaced;
+        std::string titles;
+        std::vector<const char*> lines;
+    };
+    const std::vector<Case> cases = {
+        {"Overwrite", 1.04, {{"Restore", wxYES}}, true, true, "Restore|", {"...Success.\n"}},
+        {"Skip", 1.04, {{"Restore", wxCANCEL}}, true, false, "Restore|", {"...Skipped\nError Removing Temp file\n"}},
+        {"a row left unchecked", 1.04, {}, false, false, "", {"...Skipped\n"}},
+        {"1.02 overwritten by pg_restore", 1.02, {{"Restore", wxYES}}, true, true, "Restore|",
+         {"...Success.\n"}},
+        {"1.02 declined", 1.02, {{"Restore", wxNO}}, true, false, "Restore|", {"...Skipped\n"}},
+    };
+    for (const Case& c : cases) {
+        vltest::PgTestDatabase existing;
+        existing.exec("INSERT INTO settings VALUES ('kept-by-the-existing-database', 'yes')");
+        existing.closeSession();
+        dbtest::addDatabase("Existing", existing.name());
+        const std::string before = tablesText(existing.name());
+        ArchiveSpec spec;
+        spec.version = c.version;
+        spec.databases = {element("Databases/DB0.backup", "Existing", existing.name())};
+        spec.entries = {{"Databases/DB0.backup", c.version < 1.03 ? vltest::readFile(custom) : plain}};
+        const std::string archive = m_out.file("questions.zip");
+        writeArchive(archive, spec);
+        RecordingHost host;
+        host.answers = c.answers;
+        Backup::RestoreChoices choice = choices(archive);
+        choice.alwaysPrompt = true;
+        choice.databases = {c.checked};
+        Backup::Restore run(host, choice);
+        run.restore();
+        ConnectionManager::inst()->clearConnections(true);
+        EXPECT_EQ(c.titles, host.titles) << c.what;
+        for (const char* line : c.lines)
+            EXPECT_NE(wxNOT_FOUND, host.log.Find(line)) << c.what << ": " << line << "\n" << host.log;
+        if (c.replaced)
+            EXPECT_TRUE(tablesText(source.name()) == tablesText(existing.name())) << c.what << host.log;
+        else
+            EXPECT_TRUE(before == tablesText(existing.name())) << c.what << host.log;
+        bool usedPgRestore = false;
+        for (const auto& command : host.commands)
+            usedPgRestore = usedPgRestore || command[0].EndsWith("/pg_restore");
+        EXPECT_EQ(c.version < 1.03 && c.replaced, usedPgRestore) << c.what;
+        EXPECT_EQ("", leftoverDatabases()) << c.what;
+    }
+}
