@@ -98,6 +98,19 @@ bool plainDumpComplete(const wxString& path)
     return tail.find(BackupArchive::kDumpCompleteLine) != std::string::npos;
 }
 
+// The target as the tool lookup takes it.
+DatabaseChoice choiceOf(const RestoreTarget& target)
+{
+    DatabaseChoice choice;
+    choice.name = target.configuredName;
+    choice.database = target.database;
+    choice.server = target.server;
+    choice.port = target.port;
+    choice.user = target.user;
+    choice.password = target.password;
+    return choice;
+}
+
 } // namespace
 
 int databaseExists(const RestoreTarget& target, wxString& error)
@@ -652,13 +665,7 @@ bool Restore::restoreDatabase(size_t index, const BackupToc::Database& element, 
         wxRemoveFile(dump);
         return false;
     }
-    DatabaseChoice lookup;
-    lookup.name = target.configuredName;
-    lookup.database = target.database;
-    lookup.server = target.server;
-    lookup.port = target.port;
-    lookup.user = target.user;
-    lookup.password = target.password;
+    const DatabaseChoice lookup = choiceOf(target);
     bool whole = true;
     if (modern) {
         whole = plainDumpComplete(dump);
@@ -705,13 +712,7 @@ bool Restore::restoreDatabase(size_t index, const BackupToc::Database& element, 
 
 bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxString& dump, bool exists, bool plain)
 {
-    DatabaseChoice lookup;
-    lookup.name = target.configuredName;
-    lookup.database = target.database;
-    lookup.server = target.server;
-    lookup.port = target.port;
-    lookup.user = target.user;
-    lookup.password = target.password;
+    const DatabaseChoice lookup = choiceOf(target);
     const bool modern = plain;
     const wxString createdb = host.toolPath("createdb", lookup);
     const wxString loader = host.toolPath(modern ? "psql" : "pg_restore", lookup);

@@ -4,6 +4,7 @@
 // be reported while an earlier archive stays as it was and no temporary file
 // is left.
 #include "PgSupport.h"
+#include "StarsAndTiltHands.h"
 #include "TablesText.h"
 
 #include "FreshSettings.h"
@@ -125,16 +126,8 @@ TEST_F(BackupRunTest, ImportedHandsAndEveryOptionalFileMakeAnArchiveThatLoadsBac
 {
     VLTEST_REQUIRE_FIXTURES();
     std::string why;
-    vltest::PgTestDatabase* source = vltest::ImportedStarsHands::get(why);
+    vltest::PgTestDatabase* source = starsAndTiltHands(why);
     ASSERT_TRUE(source) << why;
-    if (source->scalar("SELECT count(*) FROM holdem_hand_summary h JOIN lookup_sites s ON s.id_site=h.id_site "
-                       "WHERE s.site_name ILIKE 'Full%'") == "0") {
-        Array<wxString> files;
-        files.append(wxString::FromUTF8(vltest::fixturesDir() +
-                                        "/handhistories/cash/FTP/Flop/LHE-9max-USD-1-2.201012.Button.Player4.Sitting.out.txt"));
-        ASSERT_EQ(wxOK, ImportManual::inst()->startImportingFiles(files, false));
-        ASSERT_TRUE(vltest::waitForManualImport(600000));
-    }
     ASSERT_NE("0", source->scalar("SELECT count(*) FROM holdem_hand_summary h JOIN lookup_sites s ON "
                                   "s.id_site=h.id_site WHERE s.site_name ILIKE 'Full%'"));
 

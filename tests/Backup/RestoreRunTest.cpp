@@ -5,6 +5,7 @@
 // as it was, and archives whose names try to reach outside the folders the
 // restore may write.
 #include "PgSupport.h"
+#include "StarsAndTiltHands.h"
 #include "TablesText.h"
 
 #include "FreshSettings.h"
@@ -177,6 +178,16 @@ void dropDatabase(const std::string& name)
     admin.exec("DROP DATABASE IF EXISTS \"" + name + "\"");
 }
 
+// A configured database "Existing" with a row of its own.
+std::unique_ptr<vltest::PgTestDatabase> existingDatabase()
+{
+    auto existing = std::make_unique<vltest::PgTestDatabase>();
+    existing->exec("INSERT INTO settings VALUES ('kept-by-the-existing-database', 'yes')");
+    existing->closeSession();
+    dbtest::addDatabase("Existing", existing->name());
+    return existing;
+}
+
 class RestoreRunTest : public FreshSettings
 {
 protected:
@@ -260,16 +271,8 @@ TEST_F(RestoreRunTest, ARestoredDatabaseEqualsItsSourceTableByTableAndMergesAddN
 {
     VLTEST_REQUIRE_FIXTURES();
     std::string why;
-    vltest::PgTestDatabase* source = vltest::ImportedStarsHands::get(why);
+    vltest::PgTestDatabase* source = starsAndTiltHands(why);
     ASSERT_TRUE(source) << why;
-    if (source->scalar("SELECT count(*) FROM holdem_hand_summary h JOIN lookup_sites s ON s.id_site=h.id_site "
-                       "WHERE s.site_name ILIKE 'Full%'") == "0") {
-        Array<wxString> files;
-        files.append(wxString::FromUTF8(vltest::fixturesDir() +
-                                        "/handhistories/cash/FTP/Flop/LHE-9max-USD-1-2.201012.Button.Player4.Sitting.out.txt"));
-        ASSERT_EQ(wxOK, ImportManual::inst()->startImportingFiles(files, false));
-        ASSERT_TRUE(vltest::waitForManualImport(600000));
-    }
     vltest::ImportedStarsHands::clearNotes();
     addEveryNote(*source);
     source->exec("DELETE FROM settings WHERE setting_name LIKE 'filters-%';"
@@ -377,10 +380,8 @@ TEST_F(RestoreRunTest, AnOverwriteReplacesTheDatabaseOnlyWhenTheWholeLoadSucceed
         {"the whole dump", {{entry, dump}}, {}, "", nullptr},
     };
     for (const Case& c : cases) {
-        vltest::PgTestDatabase existing;
-        existing.exec("INSERT INTO settings VALUES ('kept-by-the-existing-database', 'yes')");
-        existing.closeSession();
-        dbtest::addDatabase("Existing", existing.name());
+        std::unique_ptr<vltest::PgTestDatabase> made = existingDatabase();
+        vltest::PgTestDatabase& existing = *made;
         const std::string before = tablesText(existing.name());
 
         ArchiveSpec spec;
@@ -558,10 +559,8 @@ TEST_F(RestoreRunTest, TheQuestionsAboutAnExistingDatabaseAndTheOlderArchiveForm
         {"1.02 declined", 1.02, {{"Restore", wxNO}}, true, false, "Restore|", {"...Skipped\n"}},
     };
     for (const Case& c : cases) {
-        vltest::PgTestDatabase existing;
-        existing.exec("INSERT INTO settings VALUES ('kept-by-the-existing-database', 'yes')");
-        existing.closeSession();
-        dbtest::addDatabase("Existing", existing.name());
+        std::unique_ptr<vltest::PgTestDatabase> made = existingDatabase();
+        vltest::PgTestDatabase& existing = *made;
         const std::string before = tablesText(existing.name());
         ArchiveSpec spec;
         spec.version = c.version;
