@@ -197,44 +197,44 @@ wxString dumpDatabaseName(const wxString& toc)
     return name;
 }
 
-ToolRun createdbRun(const wxString& createdb, const RestoreTarget& target, const wxString& database)
-{
-    ToolRun run;
-    run.argv = {createdb, "-T", "template0", "-E", "SQL_ASCII", "-h", target.server, "-p",
-                wxString::Format("%d", target.port), "-U", target.user, "-w", "--", database};
-    run.password = target.password;
-    run.server = target.server;
-    run.port = target.port;
-    run.user = target.user;
-    run.database = "postgres";
-    return run;
-}
+namespace {
 
-ToolRun psqlRun(const wxString& psql, const RestoreTarget& target, const wxString& database, const wxString& dump)
+// A tool run against the target's server, connecting to database.
+ToolRun targetRun(std::vector<wxString> argv, const RestoreTarget& target, const wxString& database)
 {
     ToolRun run;
-    run.argv = {psql, "-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", "dbname=" + vlpgConnectionValue(database), "-h",
-                target.server, "-p", wxString::Format("%d", target.port), "-U", target.user, "-w", "-f", dump};
+    run.argv = std::move(argv);
     run.password = target.password;
     run.server = target.server;
     run.port = target.port;
     run.user = target.user;
     run.database = database;
     return run;
+}
+
+} // namespace
+
+ToolRun createdbRun(const wxString& createdb, const RestoreTarget& target, const wxString& database)
+{
+    return targetRun({createdb, "-T", "template0", "-E", "SQL_ASCII", "-h", target.server, "-p",
+                      wxString::Format("%d", target.port), "-U", target.user, "-w", "--", database},
+                     target, "postgres");
+}
+
+ToolRun psqlRun(const wxString& psql, const RestoreTarget& target, const wxString& database, const wxString& dump)
+{
+    return targetRun({psql, "-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", "dbname=" + vlpgConnectionValue(database),
+                      "-h", target.server, "-p", wxString::Format("%d", target.port), "-U", target.user, "-w", "-f",
+                      dump},
+                     target, database);
 }
 
 ToolRun pgRestoreRun(const wxString& pgRestore, const RestoreTarget& target, const wxString& database,
                      const wxString& dump)
 {
-    ToolRun run;
-    run.argv = {pgRestore, "-d", "dbname=" + vlpgConnectionValue(database), "-h", target.server, "-p",
-                wxString::Format("%d", target.port), "-U", target.user, "-w", "--exit-on-error", dump};
-    run.password = target.password;
-    run.server = target.server;
-    run.port = target.port;
-    run.user = target.user;
-    run.database = database;
-    return run;
+    return targetRun({pgRestore, "-d", "dbname=" + vlpgConnectionValue(database), "-h", target.server, "-p",
+                      wxString::Format("%d", target.port), "-U", target.user, "-w", "--exit-on-error", dump},
+                     target, database);
 }
 
 ToolRun pgRestoreListRun(const wxString& pgRestore, const wxString& dump)
