@@ -599,22 +599,15 @@ bool Restore::restoreDatabase(size_t index, const BackupToc::Database& element, 
 
     const double version = m_choices.toc.version();
     const bool modern = version >= 1.03 - 1e-9;
-    const int entry = DatabaseOptions::indexFromName(target.configuredName);
+    // The configured entry gets these values only once the database was
+    // restored (below), so a failed restore leaves the settings as they were.
     if (m_choices.defaultUser) {
         target.user = m_defaultUser;
         target.password = m_defaultPassword;
-        if (m_choices.includeInConfiguration && entry >= 0) {
-            DatabaseOptions::postgresUser(entry, target.user);
-            DatabaseOptions::postgresPassword(entry, target.password);
-        }
     }
     if (m_choices.defaultServer) {
         target.server = m_defaultServer;
         target.port = m_defaultPort;
-        if (m_choices.includeInConfiguration && entry >= 0) {
-            DatabaseOptions::postgresServer(entry, target.server);
-            DatabaseOptions::postgresPort(entry, target.port);
-        }
     }
 
     // Whether the database exists, and the questions about it.

@@ -590,3 +590,27 @@ TEST_F(RestoreRunTest, TheQuestionsAboutAnExistingDatabaseAndTheOlderArchiveForm
         EXPECT_EQ("", leftoverDatabases()) << c.what;
     }
 }
+
+TEST_F(RestoreRunTest, TheSpaceCheckAsksOnlyWhenTheEstimateExceedsTheDataVolume)
+{
+    struct Case
+    {
+        double estimate;
+        int answer;
+        bool goOn;
+        const char* log;
+    };
+    for (const Case& c : {Case{100, wxNO, true, "OK\n"}, Case{5000, wxYES, true, "WARNING\n"},
+                          Case{5000, wxNO, false, "WARNING\n"}}) {
+        RecordingHost host;
+        host.answers = {{"File Size Warning", c.answer}};
+        Backup::RestoreChoices choice;
+        choice.estimate = c.estimate;
+        Backup::Restore run(host, choice);
+        run.dataPath = [] { return wxString("/data"); };
+        run.freeBytes = [](const wxString& path) { return path == "/data" ? 1000ULL : 0ULL; };
+        EXPECT_EQ(c.goOn, run.checkDiskSpace()) << c.estimate;
+        EXPECT_EQ("Checking disk space needed for restore..." + std::string(c.log), host.log.utf8_string());
+        EXPECT_EQ(c.estimate > 1000 ? "File Size Warning|" : "", host.titles);
+    }
+}
