@@ -130,6 +130,27 @@ std::vector<wxZipEntry*> parts(const Entries& entries, const wxString& name)
     return out;
 }
 
+// The segment rule: the entry is there whole, or as two or more segments
+// of which all but the last hold exactly the segment size.
+bool partsAreWhole(const std::vector<wxZipEntry*>& found, const wxString& name, long long segmentBytes,
+                   const std::function<long long(const wxZipEntry&)>& size, wxString& error)
+{
+    if (found.empty()) {
+        error = name + " is missing";
+        return false;
+    }
+    if (found.size() == 1 && found[0]->GetName(wxPATH_UNIX) != name) {
+        error = name + " has one segment only";
+        return false;
+    }
+    for (size_t i = 0; i + 1 < found.size(); ++i)
+        if (size(*found[i]) != segmentBytes) {
+            error = found[i]->GetName(wxPATH_UNIX) + " is not a whole segment";
+            return false;
+        }
+    return true;
+}
+
 // Reads the open entry to its end, handing each chunk to sink; false with
 // the reason when the read fails, its checksum does not match or it stops
 // short of the entry's size.
@@ -401,13 +422,17 @@ long long entrySize(const wxString& archive, const wxString& entryName)
     return total;
 }
 
-bool extractEntry(const wxString& archive, const wxString& entryName, const wxString& target, wxString& error)
+bool extractEntry(const wxString& archive, const wxString& entryName, const wxString& target, wxString& error,
+                  long long segmentBytes)
 {
     wxLogNull quiet;
     std::unique_ptr<OpenArchive> open;
     Entries entries;
     std::vector<wxZipEntry*> found;
     if (!openParts(archive, entryName, open, entries, found, error))
+        return false;
+    if (segmentBytes > 0 &&
+        !partsAreWhole(found, entryName, segmentBytes, [](const wxZipEntry& e) { return e.GetSize(); }, error))
         return false;
     if (wxFileName::Exists(target) && !wxRemoveFile(target)) {
         error = "Can't open:" + target;
@@ -511,19 +536,9 @@ bool verify(const wxString& archive, wxString& error, long long segmentBytes)
     }
     for (const BackupToc::Database& db : table.databases()) {
         std::vector<wxZipEntry*> found = parts(entries, db.fileName);
-        if (found.empty()) {
-            error = db.fileName + " is missing";
+        if (!partsAreWhole(found, db.fileName, segmentBytes,
+                           [&](const wxZipEntry& e) { return sizes[e.GetName(wxPATH_UNIX)]; }, error))
             return false;
-        }
-        if (found.size() == 1 && found[0]->GetName(wxPATH_UNIX) != db.fileName) {
-            error = db.fileName + " has one segment only";
-            return false;
-        }
-        for (size_t i = 0; i + 1 < found.size(); ++i)
-            if (sizes[found[i]->GetName(wxPATH_UNIX)] != segmentBytes) {
-                error = found[i]->GetName(wxPATH_UNIX) + " is not a whole segment";
-                return false;
-            }
         const std::string& tail = tails[found.back()->GetName(wxPATH_UNIX)];
         if (tail.find(kDumpCompleteLine) == std::string::npos) {
             error = db.fileName + " is not a complete dump";

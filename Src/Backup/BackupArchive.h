@@ -73,7 +73,11 @@ long long entrySize(const wxString& archive, const wxString& entryName);
 // ... in order) to the target, created owner-only. False with the reason:
 // the archive cannot be opened, the entry is missing, a read or a write
 // fails or stops short of the entry's size, a checksum does not match.
-bool extractEntry(const wxString& archive, const wxString& entryName, const wxString& target, wxString& error);
+// With segmentBytes above 0 the parts must also be whole by the segment
+// rule (two or more segments, all but the last of that size) before
+// anything is written.
+bool extractEntry(const wxString& archive, const wxString& entryName, const wxString& target, wxString& error,
+                  long long segmentBytes = 0);
 
 // Reads a small entry (up to limit bytes) into memory; false with the
 // reason as extractEntry.

@@ -4,12 +4,17 @@
 // archive and the archive checked as the backup checks it; then the whole
 // backup run over the same database. Prints the dump's seconds and size, the
 // archive's size, and the write and verify rates in MB of dump per second
-// (the aim: 50 MB/s or more of dump on one core for each).
+// (the aim: 50 MB/s or more of dump on one core for each). Then the restore
+// of that archive into a new database: the extraction rate and the load
+// seconds, against createdb and psql alone on the same dump (the aim: within
+// 1.3 times their time).
 //
 //   bench_backup DATABASE
 
 #include "Backup/BackupArchive.h"
 #include "Backup/BackupRun.h"
+#include "Backup/BackupToc.h"
+#include "Backup/RestoreRun.h"
 #include "Database/PostgresConnection.h"
 #include "Foundation/Options.h"
 
@@ -72,6 +77,36 @@ public:
     bool exportFilters(const std::vector<Backup::DatabaseChoice>&, const wxString&) override { return false; }
     wxString log;
 };
+
+class QuietRestoreHost : public Backup::RestoreHost
+{
+public:
+    void report(const wxString& text) override { log += text; }
+    bool stopRequested() override { return false; }
+    Backup::ToolOutcome runTool(const Backup::ToolRun& run) override { return Backup::runTool(run); }
+    wxString toolPath(const wxString& tool, const Backup::DatabaseChoice&) override
+    {
+        return PostgresConnection::getBinPath(SmartPointer<Connection>(), tool);
+    }
+    int ask(const wxString&, const wxString&, int, const wxString&, const wxString&, const wxString&) override
+    {
+        return wxYES;
+    }
+    bool editDatabase(Backup::RestoreTarget&) override { return false; }
+    void setSizeRecord(const Backup::RestoreTarget*) override {}
+    bool mergeNotes(const wxString&, const wxString&) override { return true; }
+    bool mergeFilters(const wxString&, const wxString&) override { return true; }
+    void setFinished() override {}
+    wxString log;
+};
+
+void dropDatabase(const Backup::RestoreTarget& target, const wxString& name)
+{
+    PostgresConnection connection;
+    wxString error;
+    if (connection.connect("postgres", target.server, target.port, target.user, target.password, error))
+        connection.execute("DROP DATABASE IF EXISTS " + PostgresConnection::quoteIdentifier(name) + ";", error);
+}
 
 } // namespace
 
@@ -202,8 +237,92 @@ int main(int argc, char** argv)
     const double runSeconds = since(start);
     printf("whole backup run: %.2f s (%.1f MB/s of dump), %s\n", runSeconds, dumpMb / runSeconds,
            kept ? "archive kept" : "FAILED");
-    if (!kept)
+    if (!kept) {
         fprintf(stderr, "%s\n", host.log.utf8_string().c_str());
+        wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+        return 1;
+    }
+
+    // The restore: extraction alone, the anchor (createdb and psql alone on
+    // the extracted dump), then the whole restore run into a new database.
+    const wxString entry = "Databases/DB0.backup";
+    const wxString extracted = folder + "/extracted.sql";
+    start = Clock::now();
+    wxString error2;
+    if (!BackupArchive::extractEntry(choices.archivePath, entry, extracted, error2)) {
+        fprintf(stderr, "extraction failed: %s\n", error2.utf8_string().c_str());
+        return 1;
+    }
+    const double extractSeconds = since(start);
+    printf("restore extraction: %.1f MB/s of dump (%.2f s)\n", dumpMb / extractSeconds, extractSeconds);
+
+    Backup::RestoreTarget target;
+    target.server = server;
+    target.port = port;
+    target.user = user;
+    target.password = db.password;
+    const wxString anchorName = wxString::Format("bench_restore_anchor_%d", static_cast<int>(getpid()));
+    const wxString restoredName = wxString::Format("bench_restore_%d", static_cast<int>(getpid()));
+    start = Clock::now();
+    Backup::ToolOutcome created =
+        Backup::runTool(Backup::createdbRun(PostgresConnection::getBinPath(SmartPointer<Connection>(), "createdb"),
+                                            target, anchorName));
+    Backup::ToolOutcome loaded =
+        Backup::runTool(Backup::psqlRun(PostgresConnection::getBinPath(SmartPointer<Connection>(), "psql"), target,
+                                        anchorName, extracted));
+    const double anchorSeconds = since(start);
+    dropDatabase(target, anchorName);
+    if (created.result != Backup::kToolSuccess || loaded.result != Backup::kToolSuccess) {
+        fprintf(stderr, "anchor load failed: %s%s\n", created.errorText.utf8_string().c_str(),
+                loaded.errorText.utf8_string().c_str());
+        return 1;
+    }
+    printf("anchor, createdb + psql alone: %.2f s\n", anchorSeconds);
+
+    // An archive naming a database that does not exist yet.
+    const wxString restoreArchive = folder + "/restore.zip";
+    {
+        BackupToc::Database element;
+        element.fileName = entry;
+        element.localName = restoredName;
+        element.name = restoredName;
+        element.user = user;
+        element.server = server;
+        element.port = port;
+        BackupArchive::Writer writer;
+        std::string toc = std::string(BackupToc::openingLine("").utf8_str()) +
+                          std::string(BackupToc::databaseElement(element).utf8_str()) +
+                          std::string(BackupToc::closingTag().utf8_str());
+        if (!writer.open(restoreArchive, error2) || !writer.addBytes(toc, "TOC.xml", error2) ||
+            !writer.addFile(extracted, entry, error2) || !writer.close(error2)) {
+            fprintf(stderr, "archive failed: %s\n", error2.utf8_string().c_str());
+            return 1;
+        }
+        std::string bytes;
+        Backup::RestoreChoices restore;
+        restore.archivePath = restoreArchive;
+        BackupArchive::readEntry(restoreArchive, "TOC.xml", bytes, error2);
+        restore.toc.load(bytes, error2);
+        restore.databases = {true};
+        restore.files.assign(8, false);
+        restore.alwaysPrompt = false;
+        restore.defaultServer = false;
+        restore.defaultUser = false;
+        restore.includeInConfiguration = false;
+        restore.configFolder = folder;
+        QuietRestoreHost restoreHost;
+        start = Clock::now();
+        Backup::Restore run(restoreHost, restore);
+        const bool restored = run.restore();
+        const double restoreSeconds = since(start);
+        dropDatabase(target, restoredName);
+        printf("whole restore run: %.2f s (extraction, load and swap), %.2f times the anchor (aim <= 1.3), %s\n",
+               restoreSeconds, restoreSeconds / anchorSeconds, restored ? "restored" : "FAILED");
+        if (!restored) {
+            fprintf(stderr, "%s\n", restoreHost.log.utf8_string().c_str());
+            kept = false;
+        }
+    }
     wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     return kept ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 // be reported while an earlier archive stays as it was and no temporary file
 // is left.
 #include "PgSupport.h"
+#include "StarsAndTiltHands.h"
+#include "TablesText.h"
 
 #include "FreshSettings.h"
 #include "ImportedStarsHands.h"
@@ -24,6 +26,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+using namespace backuptest;
 
 namespace {
 
@@ -90,49 +94,6 @@ Backup::DatabaseChoice choice(int index, const wxString& name, const std::string
     return db;
 }
 
-// What a shell command writes on its output.
-std::string commandOutput(const std::string& command)
-{
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[65536];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
-// Every table of a database, each ordered by all its columns, as one text.
-std::string tablesText(const std::string& database)
-{
-    const std::string conn = vltest::pgConninfo(database);
-    std::string cmd = "psql -X -q -A -t -d '" + conn + "' -c \"SELECT string_agg(format('SELECT %L AS t, x::text AS x FROM "
-                      "%I.%I x', table_name, table_schema, table_name), ' UNION ALL ') FROM "
-                      "information_schema.tables WHERE table_schema='public' AND table_type='BASE TABLE'\"";
-    std::string query = commandOutput(cmd);
-    if (query.empty())
-        return "";
-    vltest::TempDir dir;
-    vltest::writeFile(dir.file("q.sql"), "SELECT t, x FROM (" + query + ") all_rows ORDER BY t, x;");
-    return commandOutput("psql -X -q -A -t -d '" + conn + "' -f '" + dir.file("q.sql") + "'");
-}
-
-// Names of the entries of a folder (hidden ones too); with prefix, only
-// those that begin with it.
-std::set<std::string> entriesOf(const std::string& folder, const std::string& prefix = "")
-{
-    std::set<std::string> out;
-    wxDir dir(wxString::FromUTF8(folder));
-    wxString name;
-    for (bool more = dir.IsOpened() && dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
-         more; more = dir.GetNext(&name))
-        if (name.StartsWith(wxString::FromUTF8(prefix)))
-            out.insert(name.utf8_string());
-    return out;
-}
-
 class BackupRunTest : public FreshSettings
 {
 protected:
@@ -165,16 +126,8 @@ TEST_F(BackupRunTest, ImportedHandsAndEveryOptionalFileMakeAnArchiveThatLoadsBac
 {
     VLTEST_REQUIRE_FIXTURES();
     std::string why;
-    vltest::PgTestDatabase* source = vltest::ImportedStarsHands::get(why);
+    vltest::PgTestDatabase* source = starsAndTiltHands(why);
     ASSERT_TRUE(source) << why;
-    if (source->scalar("SELECT count(*) FROM holdem_hand_summary h JOIN lookup_sites s ON s.id_site=h.id_site "
-                       "WHERE s.site_name ILIKE 'Full%'") == "0") {
-        Array<wxString> files;
-        files.append(wxString::FromUTF8(vltest::fixturesDir() +
-                                        "/handhistories/cash/FTP/Flop/LHE-9max-USD-1-2.201012.Button.Player4.Sitting.out.txt"));
-        ASSERT_EQ(wxOK, ImportManual::inst()->startImportingFiles(files, false));
-        ASSERT_TRUE(vltest::waitForManualImport(600000));
-    }
     ASSERT_NE("0", source->scalar("SELECT count(*) FROM holdem_hand_summary h JOIN lookup_sites s ON "
                                   "s.id_site=h.id_site WHERE s.site_name ILIKE 'Full%'"));
 

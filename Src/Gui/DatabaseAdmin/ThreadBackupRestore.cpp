@@ -16,20 +16,26 @@ namespace {
 
 const char* const kSource = "BackupRestore";
 
-void notAvailable(const char* what)
-{
-    logMessage("ThreadBackupRestore (Error)", wxString(what) + " is not available.");
-}
-
 } // namespace
 
 bool ThreadBackupRestore::start(WindowDialogBackupRestore* dialog, const Backup::Choices& choices)
+{
+    return begin(dialog, new ThreadBackupRestore(dialog, choices));
+}
+
+bool ThreadBackupRestore::start(WindowDialogBackupRestore* dialog, const Backup::RestoreChoices& choices)
+{
+    ThreadBackupRestore* worker = new ThreadBackupRestore(dialog, Backup::Choices());
+    worker->m_restore = choices;
+    return begin(dialog, worker);
+}
+
+bool ThreadBackupRestore::begin(WindowDialogBackupRestore* dialog, ThreadBackupRestore* worker)
 {
     SmartPointer<ThreadInterface> job;
     {
         // The dialog names the worker before it can end and clear the name.
         wxCriticalSectionLocker lock(dialog->m_lock);
-        ThreadBackupRestore* worker = new ThreadBackupRestore(dialog, choices);
         job = SmartPointer<ThreadInterface>(worker);
         dialog->m_worker = worker;
     }
@@ -37,7 +43,7 @@ bool ThreadBackupRestore::start(WindowDialogBackupRestore* dialog, const Backup:
         return true;
     // No thread took it: dropping the last reference clears the dialog's.
     job = SmartPointer<ThreadInterface>();
-    dialog->queueMessage("Error: the backup could not be started (no thread is available).\n");
+    dialog->queueMessage("Error: the run could not be started (no thread is available).\n");
     logMessage("ThreadBackupRestore (Error)", "The job could not be started.");
     return false;
 }
@@ -78,8 +84,9 @@ void ThreadBackupRestore::entry()
             if (run.checkDiskSpace())
                 run.backup();
         } else {
-            notAvailable("ThreadBackupRestore::restore");
-            report("The restore is not available in this version.\n");
+            Backup::Restore run(*this, m_restore);
+            if (run.checkDiskSpace())
+                run.restore();
         }
     } catch (const std::exception& e) {
         wxString text = wxString::FromUTF8(e.what());
@@ -164,14 +171,71 @@ void ThreadBackupRestore::enableCancel()
     });
 }
 
-bool ThreadBackupRestore::exportNotes(const std::vector<Backup::DatabaseChoice>&, const wxString&)
+Aggregation::Progress ThreadBackupRestore::progress()
 {
-    notAvailable("ThreadBackupRestore::exportNotes");
-    return false;
+    Aggregation::Progress p;
+    p.report = [this](const wxString& text) { report(text); };
+    p.stopRequested = [this] { return testDelete(); };
+    p.box = [this](const wxString& message, const wxString& caption) {
+        m_dialog->callOnGui([&] {
+            wxMessageBoxVL3(message, caption, wxOK, m_dialog, false, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
+        });
+    };
+    return p;
 }
 
-bool ThreadBackupRestore::exportFilters(const std::vector<Backup::DatabaseChoice>&, const wxString&)
+bool ThreadBackupRestore::exportNotes(const std::vector<Backup::DatabaseChoice>& databases, const wxString& file)
 {
-    notAvailable("ThreadBackupRestore::exportFilters");
-    return false;
+    return Aggregation::exportNotes(databases, file, progress());
+}
+
+bool ThreadBackupRestore::exportFilters(const std::vector<Backup::DatabaseChoice>& databases, const wxString& file)
+{
+    return Aggregation::exportFilters(databases, file, progress());
+}
+
+int ThreadBackupRestore::ask(const wxString& message, const wxString& title, int style, const wxString& yes,
+                             const wxString& no, const wxString& cancel)
+{
+    int answer = 0;
+    m_dialog->callOnGui([&] {
+        answer = wxMessageBoxVL3(message, title, style, m_dialog, false, wxOK, 0, "&OK", cancel, yes, no);
+    });
+    return answer;
+}
+
+bool ThreadBackupRestore::editDatabase(Backup::RestoreTarget& target)
+{
+    bool edited = false;
+    {
+        wxCriticalSectionLocker lock(m_dialog->m_lock);
+        m_dialog->m_pause = true;
+    }
+    m_dialog->callOnGui([&] { edited = m_dialog->editDatabase(target); });
+    {
+        wxCriticalSectionLocker lock(m_dialog->m_lock);
+        m_dialog->m_pause = false;
+    }
+    return edited;
+}
+
+void ThreadBackupRestore::setSizeRecord(const Backup::RestoreTarget* target)
+{
+    m_dialog->setSizeRecord(target);
+}
+
+bool ThreadBackupRestore::mergeNotes(const wxString& configuredName, const wxString& file)
+{
+    return Aggregation::mergeNotes(configuredName, file, progress());
+}
+
+bool ThreadBackupRestore::mergeFilters(const wxString& configuredName, const wxString& file)
+{
+    return Aggregation::mergeFilters(configuredName, file, progress());
+}
+
+void ThreadBackupRestore::setFinished()
+{
+    wxCriticalSectionLocker lock(m_dialog->m_lock);
+    m_dialog->m_finished = true;
 }

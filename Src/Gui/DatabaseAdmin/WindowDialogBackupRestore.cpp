@@ -10,6 +10,8 @@
 #include "Foundation/Options.h"
 #include "Gui/DatabaseAdmin/LogoBanner.h"
 #include "Gui/DatabaseAdmin/ThreadBackupRestore.h"
+#include "Gui/DatabaseAdmin/WindowDialogDatabaseBackupRestore.h"
+#include "Gui/DatabaseAdmin/WindowDialogDatabaseEdit.h"
 #include "Gui/Shell/FileChooser.h"
 #include "Gui/Shell/WindowDialogDatabasePostgresSetup.h"
 #include "Gui/Shell/WindowMain.h"
@@ -120,9 +122,147 @@ wxString WindowDialogBackupRestore::fileSearch(wxWindow* parent, const wxString&
     return path;
 }
 
-void WindowDialogBackupRestore::restoreSingleDB(wxWindow*, const wxString&)
+namespace {
+
+// The single-dump restore's tool runs, on the GUI thread with events
+// processed; what they report is the error text of the confirm dialog.
+class SingleDumpHost : public Backup::RestoreHost
 {
-    logMessage("WindowDialogBackupRestore (Error)", "WindowDialogBackupRestore::restoreSingleDB is not available.");
+public:
+    SingleDumpHost(wxWindow* parent, SmartPointer<Connection> connection, wxString& text)
+        : m_parent(parent), m_connection(connection), m_text(text)
+    {
+    }
+    void report(const wxString& text) override
+    {
+        // Only the lines that tell what went wrong.
+        if (!text.StartsWith(" ") && text != "...Success.\n" && text != "\n")
+            m_text += text;
+    }
+    bool stopRequested() override { return false; }
+    Backup::ToolOutcome runTool(const Backup::ToolRun& run) override
+    {
+        wxWindowDisabler disabled(m_parent ? wxGetTopLevelParent(m_parent) : nullptr);
+        return Backup::runTool(run, [] {
+            if (wxTheApp)
+                wxTheApp->Yield(true);
+        });
+    }
+    wxString toolPath(const wxString& tool, const Backup::DatabaseChoice&) override
+    {
+        int status = WindowDialogBackupRestore::STATUS_OK;
+        return WindowDialogBackupRestore::getPostgresEXEPath(m_parent, m_connection, tool, status);
+    }
+    int ask(const wxString& message, const wxString& title, int style, const wxString&, const wxString&,
+            const wxString&) override
+    {
+        return box(message, title, style, m_parent);
+    }
+    bool editDatabase(Backup::RestoreTarget&) override { return false; }
+    void setSizeRecord(const Backup::RestoreTarget*) override {}
+    bool mergeNotes(const wxString&, const wxString&) override { return false; }
+    bool mergeFilters(const wxString&, const wxString&) override { return false; }
+    void setFinished() override {}
+
+private:
+    wxWindow* m_parent;
+    SmartPointer<Connection> m_connection;
+    wxString& m_text;
+};
+
+} // namespace
+
+bool WindowDialogBackupRestore::restoreSingleDB(wxWindow* parent, const wxString& path)
+{
+    if (!readyToStart())
+        return false;
+    int defaultIndex = -1;
+    for (int i = 0; i < DatabaseOptions::indexMax() && defaultIndex < 0; ++i)
+        if (DatabaseOptions::isDefault(i))
+            defaultIndex = i;
+    wxString error;
+    SmartPointer<Connection> connection;
+    if (defaultIndex >= 0)
+        connection = ConnectionManager::inst()->getConnection(DatabaseOptions::name(defaultIndex), error, true);
+    int status = STATUS_OK;
+    const wxString pgRestore = getPostgresEXEPath(parent, connection, "pg_restore", status);
+    if (pgRestore.empty())
+        return false;
+
+    wxString why;
+    const wxString toc = BackupArchive::readTarEntry("toc.dat", path, why);
+    if (toc.empty()) {
+        box(vlxMessageEscape(why), "Restore", wxOK, parent);
+        return false;
+    }
+    const wxString database = Backup::dumpDatabaseName(toc);
+    if (toc.Find("CREATE DATABASE") == wxNOT_FOUND || database.empty()) {
+        box("Error: Invalid Archive", "Restore", wxOK | wxICON_ERROR, parent);
+        return false;
+    }
+    const wxString unsafe = Backup::unsafeDatabaseReason(database);
+    if (!unsafe.empty()) {
+        box("Error: " + vlxMessageEscape(unsafe), "Restore", wxOK | wxICON_ERROR, parent);
+        return false;
+    }
+    Backup::RestoreTarget target;
+    target.configuredName = database + "-Restored";
+    target.database = database;
+    target.server = DatabaseOptions::defaultPostgresServer();
+    target.port = DatabaseOptions::defaultPostgresPort();
+    target.user = DatabaseOptions::defaultPostgresUser();
+    target.password = DatabaseOptions::defaultPostgresPassword();
+
+    const wxString message =
+        wxString::Format("Ready to restore %s to database %s.<br><br>%s will halt until this is completed and will "
+                         "require a restart after completion.",
+                         vlxMessageEscape(path), vlxMessageEscape(database), "Vantrel");
+    wxString errorText;
+    auto work = [&](bool replace, wxString& errors) {
+        SingleDumpHost host(parent, connection, errors);
+        // The dump must list whole before any database is touched.
+        Backup::ToolOutcome listed = host.runTool(Backup::pgRestoreListRun(pgRestore, path));
+        if (listed.result != Backup::kToolSuccess) {
+            errors += "Error: " + path + " is not a readable archive:\n" + listed.errorText;
+            return false;
+        }
+        return Backup::loadIntoPlace(host, target, path, replace, false);
+    };
+    bool restored = false;
+    {
+        WindowDialogDatabaseBackupRestore dialog(parent, message, "Restore", target, &errorText, wxOK | wxCANCEL,
+                                                 "&Restore Now", "&Cancel", work);
+        if (dialog.ShowModal() != wxOK)
+            return false;
+        restored = dialog.succeeded();
+    }
+    // A failed load changed nothing: no entry, no restart.
+    if (!restored)
+        return false;
+
+    wxString name;
+    for (int i = 0; i < DatabaseOptions::indexMax() && name.empty(); ++i)
+        if (DatabaseOptions::postgresDatabase(i) == database)
+            name = DatabaseOptions::name(i);
+    if (name.empty()) {
+        name = target.configuredName;
+        DatabaseOptions::postgresEntry(DatabaseOptions::indexMax(), name, database, target.server, target.port,
+                                       target.user, target.password);
+    }
+    {
+        PostgresConnection restoredConnection;
+        if (!restoredConnection.connect(name, error))
+            logMessage("Restore", "Connect Error: " + name);
+        else if (!restoredConnection.update(error))
+            logMessage("Restore", "Update Error: " + name);
+    }
+    box("Restore Complete. It is necessary to restart for restore changes to take effect. OK to restart Vantrel.",
+        "Restore Complete", wxOK, parent);
+    if (parent && parent != WindowMain::get())
+        wxQueueEvent(parent->GetEventHandler(), new wxCommandEvent(wxEVT_BUTTON, 5101));
+    if (WindowMain* main = WindowMain::get())
+        wxQueueEvent(main->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, 5006));
+    return true;
 }
 
 void WindowDialogBackupRestore::backup(wxWindow* parent)
@@ -144,7 +284,7 @@ bool WindowDialogBackupRestore::restore(wxWindow* parent)
     ApplicationOptions::directory("BackupDirectory", wxFileName(path).GetPath());
     bool finished = false;
     if (path.Lower().EndsWith(".backup")) {
-        restoreSingleDB(parent, path);
+        finished = restoreSingleDB(parent, path);
     } else {
         WindowDialogBackupRestore dialog(parent, ACTION_RESTORE, path);
         if (dialog.status() != STATUS_OK)
@@ -607,6 +747,58 @@ Backup::Choices WindowDialogBackupRestore::takeChoices() const
     return choices;
 }
 
+Backup::RestoreChoices WindowDialogBackupRestore::takeRestoreChoices() const
+{
+    Backup::RestoreChoices choices;
+    choices.archivePath = m_archivePath;
+    choices.toc = m_toc;
+    for (unsigned i = 0; i < m_lstDatabases->GetCount(); ++i)
+        choices.databases.push_back(m_lstDatabases->IsChecked(i));
+    for (wxCheckBox* b : m_fileBoxes)
+        choices.files.push_back(b->GetValue());
+    for (wxCheckBox* b : m_restoreBoxes) {
+        const wxString label = b->GetLabel();
+        const bool on = b->GetValue();
+        if (label == "Always Prompt Before Overwrite")
+            choices.alwaysPrompt = on;
+        else if (label == "Use Default User/Pword for DBs")
+            choices.defaultUser = on;
+        else if (label == "Use Default Server/Port for DBs")
+            choices.defaultServer = on;
+        else if (label == "Include DBs in Current Configuration")
+            choices.includeInConfiguration = on;
+    }
+    choices.estimate = m_estimate;
+    choices.configFolder = Options::getConfigDirectory();
+    ConnectionManager* manager = ConnectionManager::inst();
+    choices.activeDatabase = manager->getActiveDatabase();
+    wxString error;
+    SmartPointer<Connection> active = manager->getConnection(choices.activeDatabase, error, true);
+    choices.installedVersion = PostgresConnection::getVersion(active);
+    return choices;
+}
+
+bool WindowDialogBackupRestore::editDatabase(Backup::RestoreTarget& target)
+{
+    WindowDialogDatabaseEdit edit(this, -1, "xxx", "xxx", false);
+    edit.SetWindowStyleFlag(edit.GetWindowStyleFlag() | wxSTAY_ON_TOP);
+    edit.setParams(target.configuredName, target.database, target.server, target.port, target.user,
+                   target.password);
+    if (edit.ShowModal() != wxID_OK)
+        return false;
+    edit.getParams(target.configuredName, target.database, target.server, target.port, target.user,
+                   target.password);
+    return true;
+}
+
+void WindowDialogBackupRestore::setSizeRecord(const Backup::RestoreTarget* target)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    m_sizeActive = target != nullptr;
+    if (target)
+        m_sizeRecord = *target;
+}
+
 void WindowDialogBackupRestore::btnOK(wxCommandEvent&)
 {
     if (running())
@@ -622,7 +814,10 @@ void WindowDialogBackupRestore::btnOK(wxCommandEvent&)
     m_txtStatus->Clear();
     m_sizeAt = -1;
     m_timer.Start(100);
-    if (!ThreadBackupRestore::start(this, takeChoices()))
+    m_finished = false;
+    const bool started = m_action == ACTION_RESTORE ? ThreadBackupRestore::start(this, takeRestoreChoices())
+                                                    : ThreadBackupRestore::start(this, takeChoices());
+    if (!started)
         drainMessageQueue();
 }
 
@@ -744,9 +939,45 @@ void WindowDialogBackupRestore::showFileSize()
     struct stat info;
     if (path.empty() || stat(path.fn_str(), &info) != 0)
         return;
+    showSizeText(Backup::fileSizeText(static_cast<long long>(info.st_size)));
+}
+
+void WindowDialogBackupRestore::showSizeText(const wxString& text)
+{
     removeSizeDisplay();
     m_sizeAt = m_txtStatus->GetLastPosition();
-    m_txtStatus->AppendText(Backup::fileSizeText(static_cast<long long>(info.st_size)));
+    m_txtStatus->AppendText(text);
+}
+
+void WindowDialogBackupRestore::showDatabaseSize()
+{
+    Backup::RestoreTarget record;
+    {
+        wxCriticalSectionLocker lock(m_lock);
+        if (!m_sizeActive)
+            return;
+        record = m_sizeRecord;
+    }
+    wxString error;
+    showSizeText(" DB size:" + PostgresConnection::getSize(record.database, record.server, record.port, record.user,
+                                                          record.password, error, true));
+}
+
+bool WindowDialogBackupRestore::completeRestore()
+{
+    const wxString log = m_txtStatus->GetValue().Lower();
+    if (log.Find("error") != wxNOT_FOUND || log.Find("fatal") != wxNOT_FOUND) {
+        if (box("Restore Complete but errors were detected.\n\nCancel to review errors. Please select OK and then "
+                "manually restart Vantrel to complete restore.",
+                "Restore Complete", wxOK | wxCANCEL, this) != wxOK)
+            return false;
+    } else {
+        box("Restore Complete. Please manually restart for restore changes to take effect.", "Restore Complete", wxOK,
+            this);
+    }
+    wxCommandEvent cancel(wxEVT_BUTTON, ID_CANCEL);
+    btnCancel(cancel);
+    return true;
 }
 
 void WindowDialogBackupRestore::winTimer(wxTimerEvent&)
@@ -772,14 +1003,20 @@ void WindowDialogBackupRestore::winTimer(wxTimerEvent&)
             m_gauge->Pulse();
         ++m_ticks;
         drainMessageQueue();
-        if (m_action == ACTION_BACKUP && m_ticks % 20 == 0 && !stopping)
-            showFileSize();
+        if (m_ticks % 20 == 0 && !stopping) {
+            if (m_action == ACTION_BACKUP)
+                showFileSize();
+            else
+                showDatabaseSize();
+        }
         return;
     }
     m_timer.Stop();
     m_gauge->SetRange(100);
     m_gauge->SetValue(100);
     unSuspendControls();
+    if (m_action == ACTION_RESTORE && m_finished)
+        completeRestore();
 }
 
 void WindowDialogBackupRestore::btnCMD_EXE(wxCommandEvent& event)

@@ -10,6 +10,7 @@
 
 #include "Backup/BackupRun.h"
 #include "Backup/BackupToc.h"
+#include "Backup/RestoreRun.h"
 #include "Foundation/Array.h"
 #include "Gui/Shell/WindowBase.h"
 
@@ -68,8 +69,9 @@ public:
     static wxString getPostgresEXEPath(wxWindow* parent, SmartPointer<Connection> connection, const wxString& tool,
                                        int& status);
     static wxString fileSearch(wxWindow* parent, const wxString& name, int& status);
-    // The single-dump restore of a ".backup" file.
-    static void restoreSingleDB(wxWindow* parent, const wxString& path);
+    // The single-dump restore of a ".backup" file (a tar-format dump); true
+    // when the database was restored (the program then closes to restart).
+    static bool restoreSingleDB(wxWindow* parent, const wxString& path);
 
     bool canClose(wxString& message, wxString& caption) override;
     void btnCancel(wxCommandEvent& event) override;
@@ -79,6 +81,13 @@ public:
 
     // What the worker reads, taken on the GUI thread when OK starts it.
     Backup::Choices takeChoices() const;
+    Backup::RestoreChoices takeRestoreChoices() const;
+    // The database edit dialog over a restore target (GUI thread); true
+    // with the edited values when it was closed with Save.
+    bool editDatabase(Backup::RestoreTarget& target);
+    // The database a restore is filling, whose size the status log shows;
+    // null for none.
+    void setSizeRecord(const Backup::RestoreTarget* target);
 
     // Worker side (any thread): queue a status text; the shared members.
     void queueMessage(const wxString& text);
@@ -140,6 +149,10 @@ private:
     void unSuspendControls();
     bool getTargetFile();
     void showFileSize();
+    void showDatabaseSize();
+    void showSizeText(const wxString& text);
+    // The completion box of a finished restore; true when the dialog ends.
+    bool completeRestore();
     void build();
 
     eBkpAction m_action;
@@ -151,6 +164,8 @@ private:
     double m_largest = 0;
     std::deque<wxString> m_queue;
     wxString m_fileInProgress;
+    bool m_sizeActive = false;
+    Backup::RestoreTarget m_sizeRecord;
     // Where the live size text begins in the status log; -1 when none.
     long m_sizeAt = -1;
     int m_ticks = 0;

@@ -6,13 +6,20 @@
 #include "GuiFakes.h"
 
 #include "Backup/BackupArchive.h"
+#include "Backup/BackupRun.h"
 #include "Backup/BackupTables.h"
+#include "Backup/BackupToc.h"
 #include "Gui/DatabaseAdmin/WindowDialogBackupRestore.h"
+#include "Gui/DatabaseAdmin/WindowDialogDatabaseBackupRestore.h"
 #include "Gui/Shell/WindowMain.h"
 
 #include <wx/checklst.h>
 #include <wx/statbox.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -260,4 +267,204 @@ TEST_F(BackupDialog, ARunThroughTheDialogEndsWithAVerifiedArchiveAndACloseButton
     guitest::pumpUntil([] { return false; }, 500);
     EXPECT_TRUE(guitest::screenshot(&d, "backup-dialog-finished-run"));
     d.Hide();
+}
+
+namespace {
+
+// The first value of a query on a database of the test cluster.
+std::string firstValue(const std::string& database, const std::string& sql)
+{
+    PostgresConnection connection;
+    wxString error;
+    if (!dbtest::connect(connection, database, error))
+        return "connect failed: " + error.utf8_string();
+    SmartPointer<ResultSet> rs = connection.execute(wxString::FromUTF8(sql), error);
+    return !rs.isNull() && rs->next() ? rs->getString(0).utf8_string() : "query failed: " + error.utf8_string();
+}
+
+// Message boxes answered by their caption (in turn where a caption has
+// several answers; OK when none is left), their captions and the last box
+// recorded. The ready check's version warning is answered and not recorded.
+class CaptionBoxes : public MessageBoxUi
+{
+public:
+    explicit CaptionBoxes(shelltest::RecordingBoxes& fixture) : m_fixture(fixture) { vlxSetMessageBoxUi(this); }
+    ~CaptionBoxes() override { vlxSetMessageBoxUi(&m_fixture); }
+    int showDialog(const wxString& message, const wxString& caption, int style, wxWindow*, bool, int, int,
+                   const wxString&, const wxString&, const wxString&, const wxString&) override
+    {
+        if (caption == "Warning" && message.StartsWith("PostgreSQL version "))
+            return wxOK;
+        captions += caption.utf8_string() + "|";
+        last = {caption, message, "", "", style, false, nullptr};
+        std::deque<int>& queue = answers[caption.utf8_string()];
+        if (queue.empty())
+            return wxOK;
+        int answer = queue.front();
+        queue.pop_front();
+        return answer;
+    }
+    bool hasMainWindow() override { return true; }
+    void abortMainWindow() override {}
+    void bringToTop(wxWindow*) override {}
+
+    std::map<std::string, std::deque<int>> answers;
+    std::string captions;
+    shelltest::RecordingBoxes::Box last;
+
+private:
+    shelltest::RecordingBoxes& m_fixture;
+};
+
+// A plain (or, with tar, a tar-format) dump of a database of the test
+// cluster into the file.
+void dumpInto(const std::string& database, const std::string& file, bool tar)
+{
+    Backup::ToolRun run =
+        Backup::dumpRun(PostgresConnection::getBinPath(SmartPointer<Connection>(), "pg_dump"),
+                        wxString::FromUTF8(file), dbtest::server(), dbtest::port(), dbtest::user(), "",
+                        wxString::FromUTF8(database));
+    if (tar)
+        for (size_t i = 0; i + 1 < run.argv.size(); ++i)
+            if (run.argv[i] == "-F")
+                run.argv[i + 1] = "t";
+    Backup::ToolOutcome outcome = Backup::runTool(run);
+    ASSERT_EQ(Backup::kToolSuccess, outcome.result) << outcome.errorText;
+}
+
+} // namespace
+
+TEST_F(BackupDialog, ARestoreThroughTheDialogLoadsTheDatabaseAndTheFileAndSaysSo)
+{
+    vltest::PgTestDatabase source;
+    source.exec("CREATE TABLE kept (a text); INSERT INTO kept VALUES ('from the archive');");
+    const std::string dump = m_out.file("dump.sql");
+    dumpInto(source.name(), dump, false);
+    const std::string target = "vltest_dialog_restore_" + std::to_string(getpid());
+    std::string toc = std::string(BackupToc::openingLine("15.0").utf8_str());
+    BackupToc::Database element;
+    element.fileName = "Databases/DB0.backup";
+    element.localName = "Restored Here";
+    element.name = wxString::FromUTF8(target);
+    element.server = dbtest::server();
+    element.port = dbtest::port();
+    element.user = dbtest::user();
+    toc += BackupToc::databaseElement(element).utf8_string();
+    toc += BackupToc::fileElement("Optional/Buddies.cfg").utf8_string() + BackupToc::closingTag().utf8_string();
+    const std::string archive = m_out.file("to restore.zip");
+    makeArchive(archive, toc, {{"Databases/DB0.backup", vltest::readFile(dump)}, {"Optional/Buddies.cfg", "[Buddies]\n"}});
+
+    ShellServices::setForTests(nullptr);
+    vltest::ScriptedChooser chooser;
+    chooser.answer({wxString::FromUTF8(archive)});
+    // Yes to "will restart", Yes to the settings file, OK when complete.
+    CaptionBoxes answered(boxes);
+    answered.answers = {{"Restore", {wxYES}}, {"Restore Optional File", {wxYES}}};
+    std::string log;
+    guitest::ModalScript script({
+        {[](wxDialog* d) { return dynamic_cast<WindowDialogBackupRestore*>(d) != nullptr; },
+         [&](wxDialog* d) {
+             auto* dialog = static_cast<WindowDialogBackupRestore*>(d);
+             admintest::click(d, WindowDialogBackupRestore::ID_OK);
+             EXPECT_TRUE(guitest::pumpUntil([&] { return dialog->statusText().Find("Restore Complete.") != wxNOT_FOUND; },
+                                            120000));
+             log = dialog->statusText().utf8_string();
+             EXPECT_TRUE(guitest::screenshot(d, "restore-dialog-finished-run"));
+         }},
+    });
+    command(m_main, WindowMain::ID_FILE_RESTORE);
+    ASSERT_EQ(1, script.done);
+    EXPECT_EQ("Restore|Restore Optional File|Restore Complete|", answered.captions) << log;
+    const shelltest::RecordingBoxes::Box complete = answered.last;
+    EXPECT_EQ("Restore Complete. Please manually restart for restore changes to take effect.",
+              complete.message.utf8_string());
+    // The completion box as the program shows it.
+    auto* shown = new WindowDialogMessage(m_main, complete.message, complete.caption, complete.style, false, wxOK, 0,
+                                          "&OK", "&Cancel", "&Yes", "&No");
+    guitest::pumpUntil([] { return false; }, 300);
+    EXPECT_TRUE(guitest::windowShot(shown, "restore-completion-box"));
+    shown->Destroy();
+    EXPECT_NE(std::string::npos, log.find("Optional/Buddies.cfg...Restored\n")) << log;
+    EXPECT_NE(std::string::npos, log.find(target + " Decompressing... Create......Success.\n Extracting......Success.\n"))
+        << log;
+    EXPECT_NE(std::string::npos, log.find("Restore Complete. Vantrel must to be restarted")) << log;
+    EXPECT_EQ("[Buddies]\n", vltest::readFile((Options::getConfigDirectory() + "/Buddies.cfg").utf8_string()));
+    const int entry = DatabaseOptions::indexFromName("Restored Here");
+    ASSERT_GE(entry, 0);
+    EXPECT_EQ(wxString::FromUTF8(target), DatabaseOptions::postgresDatabase(entry));
+    vltest::PgTestDatabase admin(false);
+    EXPECT_EQ("from the archive", firstValue(target, "SELECT a FROM kept"));
+    ConnectionManager::inst()->clearConnections(true);
+    admin.exec("DROP DATABASE IF EXISTS \"" + target + "\"");
+}
+
+TEST_F(BackupDialog, ASingleDumpReplacesItsDatabaseOnlyWhenConfirmedAndWhole)
+{
+    vltest::PgTestDatabase source;
+    source.exec("CREATE TABLE kept (a text); INSERT INTO kept VALUES ('in the dump');");
+    source.closeSession();
+    const std::string dump = m_out.file("single.backup");
+    dumpInto(source.name(), dump, true);
+    source.exec("UPDATE kept SET a='changed after the dump'");
+    source.closeSession();
+    const std::string cut = m_out.file("cut.backup");
+    {
+        // toc.dat (the first member) whole, the data members after it gone.
+        std::string bytes = vltest::readFile(dump);
+        const long size = strtol(bytes.substr(124, 12).c_str(), nullptr, 8);
+        vltest::writeFile(cut, bytes.substr(0, 512 + (size + 511) / 512 * 512) + std::string(1024, '\0'));
+    }
+    auto kept = [&] { return firstValue(source.name(), "SELECT a FROM kept"); };
+    ShellServices::setForTests(nullptr);
+    bool exited = false;
+    m_main->Bind(wxEVT_MENU, [&](wxCommandEvent&) { exited = true; }, wxID_EXIT);
+
+    struct Case
+    {
+        const char* what;
+        std::string file;
+        int overwrite;
+        const char* kept;
+        std::string boxes;
+        bool restored;
+    };
+    const std::vector<Case> cases = {
+        {"No keeps it", dump, wxNO, "changed after the dump", "Restore|", false},
+        {"a failed load keeps it", cut, wxYES, "changed after the dump", "Restore|Restore Error|", false},
+        {"Yes replaces it", dump, wxYES, "in the dump", "Restore|Restore|Restore Complete|", true},
+    };
+    bool shot = false;
+    for (const Case& c : cases) {
+        exited = false;
+        vltest::ScriptedChooser chooser;
+        chooser.answer({wxString::FromUTF8(c.file)});
+        // The overwrite question, then OK to whatever follows.
+        CaptionBoxes answered(boxes);
+        answered.answers = {{"Restore", {c.overwrite}}};
+        std::deque<guitest::ModalScript::Step> steps = {
+            {[](wxDialog* d) { return dynamic_cast<WindowDialogDatabaseBackupRestore*>(d) != nullptr; },
+             [&](wxDialog* d) {
+                 if (!shot) {
+                     d->Raise();
+                     guitest::pumpUntil([] { return false; }, 300);
+                     shot = guitest::screenshot(d, "single-dump-restore-dialog");
+                 }
+                 admintest::click(d, wxOK);
+                 // After No the dialog stays open: Cancel leaves it.
+                 if (d->IsModal())
+                     admintest::click(d, wxCANCEL);
+             }},
+        };
+        guitest::ModalScript script(steps);
+        command(m_main, WindowMain::ID_FILE_RESTORE);
+        EXPECT_EQ(1, script.done) << c.what;
+        guitest::pumpUntil([] { return false; }, 200);
+        ConnectionManager::inst()->clearConnections(true);
+        EXPECT_EQ(c.boxes, answered.captions) << c.what;
+        EXPECT_EQ(c.kept, kept()) << c.what;
+        EXPECT_EQ(c.restored, exited) << c.what;
+        EXPECT_EQ(c.restored, DatabaseOptions::indexFromName(wxString::FromUTF8(source.name()) + "-Restored") >= 0)
+            << c.what;
+    }
+    EXPECT_TRUE(shot);
 }

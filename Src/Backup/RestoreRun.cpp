@@ -1,0 +1,769 @@
+#include "Backup/RestoreRun.h"
+
+#include "Backup/BackupArchive.h"
+#include "Backup/BackupTables.h"
+#include "Database/ConnectionManager.h"
+#include "Database/ConnectionValue.h"
+#include "Database/DatabaseOptions.h"
+#include "Database/PostgresConnection.h"
+#include "Foundation/FileUtil.h"
+#include "Foundation/Log.h"
+#include "Foundation/Options.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/arrstr.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Backup {
+
+namespace {
+
+const char* const kRule = "-------------------\n";
+
+std::string utf8(const wxString& text)
+{
+    return std::string(text.utf8_str());
+}
+
+// A name as shown in the status log: control characters as "?".
+wxString shown(const wxString& name)
+{
+    wxString out;
+    for (wxUniChar c : name)
+        out += c < 32 || c == 127 ? wxUniChar('?') : c;
+    return out;
+}
+
+bool hasControl(const wxString& text)
+{
+    for (wxUniChar c : text)
+        if (c < 32 || c == 127)
+            return true;
+    return false;
+}
+
+// A maintenance connection to the target's server.
+bool maintenance(PostgresConnection& connection, const RestoreTarget& target, wxString& error)
+{
+    return connection.connect("postgres", target.server, target.port, target.user, target.password, error);
+}
+
+// Runs one statement; false with the reason.
+bool statement(PostgresConnection& connection, const wxString& sql, wxString& error)
+{
+    return !connection.execute(sql, error).isNull();
+}
+
+bool dropDatabase(const RestoreTarget& target, const wxString& database, wxString& error)
+{
+    PostgresConnection connection;
+    return maintenance(connection, target, error) &&
+           statement(connection, "DROP DATABASE IF EXISTS " + PostgresConnection::quoteIdentifier(database) + ";",
+                     error);
+}
+
+bool renameDatabase(PostgresConnection& connection, const wxString& from, const wxString& to, wxString& error)
+{
+    return statement(connection,
+                     "ALTER DATABASE " + PostgresConnection::quoteIdentifier(from) + " RENAME TO " +
+                         PostgresConnection::quoteIdentifier(to) + ";",
+                     error);
+}
+
+// True when a plain dump file ends with pg_dump's closing line.
+bool plainDumpComplete(const wxString& path)
+{
+    FILE* f = fopen(path.fn_str(), "rb");
+    if (!f)
+        return false;
+    std::string tail(512, '\0');
+    long size = 0;
+    if (fseek(f, 0, SEEK_END) == 0)
+        size = ftell(f);
+    long from = size > 512 ? size - 512 : 0;
+    size_t n = 0;
+    if (size >= 0 && fseek(f, from, SEEK_SET) == 0)
+        n = fread(&tail[0], 1, tail.size(), f);
+    fclose(f);
+    tail.resize(n);
+    return tail.find(BackupArchive::kDumpCompleteLine) != std::string::npos;
+}
+
+// The target as the tool lookup takes it.
+DatabaseChoice choiceOf(const RestoreTarget& target)
+{
+    DatabaseChoice choice;
+    choice.name = target.configuredName;
+    choice.database = target.database;
+    choice.server = target.server;
+    choice.port = target.port;
+    choice.user = target.user;
+    choice.password = target.password;
+    return choice;
+}
+
+} // namespace
+
+int databaseExists(const RestoreTarget& target, wxString& error)
+{
+    PostgresConnection connection;
+    if (!maintenance(connection, target, error))
+        return -1;
+    SmartPointer<ResultSet> rs = connection.execute(
+        "SELECT count(*) FROM pg_database WHERE datname=" + PostgresConnection::quoteLiteral(target.database) + ";",
+        error);
+    if (rs.isNull() || !rs->next())
+        return -1;
+    return rs->getInt(0) > 0 ? 1 : 0;
+}
+
+void versionNumbers(const wxString& version, int& major, int& minor)
+{
+    auto number = [](const wxString& text) {
+        long value = 0;
+        size_t digits = 0;
+        while (digits < text.length() && wxIsdigit(text[digits]))
+            ++digits;
+        if (digits == 0 || !text.Left(digits).ToLong(&value))
+            return 0;
+        return static_cast<int>(value);
+    };
+    int dot = version.Find('.');
+    if (dot == wxNOT_FOUND) {
+        major = 0;
+        minor = 0;
+        return;
+    }
+    major = number(version.Left(dot));
+    minor = number(version.Mid(dot + 1));
+}
+
+wxString unsafeNameReason(const wxString& name)
+{
+    if (name.empty())
+        return "an empty name";
+    if (name.StartsWith("/"))
+        return "an absolute name";
+    if (name.Find('\\') != wxNOT_FOUND)
+        return "a backslash in the name";
+    if (hasControl(name))
+        return "a control character in the name";
+    wxString rest = name;
+    while (!rest.empty()) {
+        wxString part = rest.BeforeFirst('/');
+        rest = rest.Find('/') == wxNOT_FOUND ? wxString() : rest.AfterFirst('/');
+        if (part == "..")
+            return "a \"..\" part in the name";
+    }
+    return wxString();
+}
+
+wxString unsafeDatabaseReason(const wxString& name)
+{
+    const wxString lower = name.Lower();
+    if (name.empty())
+        return "the archive names no database.";
+    if (lower == "postgres" || lower == "template0" || lower == "template1")
+        return "the database name " + name + " is never restored into.";
+    if (hasControl(name))
+        return "the database name " + shown(name) + " holds a control character.";
+    return wxString();
+}
+
+wxString dumpDatabaseName(const wxString& toc)
+{
+    const int at = toc.Find("CREATE DATABASE ");
+    if (at == wxNOT_FOUND)
+        return wxString();
+    const wxString rest = toc.Mid(at + 16);
+    const int end = rest.Find(" WITH TEMPLATE");
+    if (end == wxNOT_FOUND)
+        return wxString();
+    wxString name = rest.Left(end);
+    // A quoted identifier, its inner quotes doubled.
+    if (name.length() >= 2 && name.StartsWith("\"") && name.EndsWith("\"")) {
+        name = name.Mid(1, name.length() - 2);
+        name.Replace("\"\"", "\"");
+    }
+    return name;
+}
+
+namespace {
+
+// A tool run against the target's server, connecting to database.
+ToolRun targetRun(std::vector<wxString> argv, const RestoreTarget& target, const wxString& database)
+{
+    ToolRun run;
+    run.argv = std::move(argv);
+    run.password = target.password;
+    run.server = target.server;
+    run.port = target.port;
+    run.user = target.user;
+    run.database = database;
+    return run;
+}
+
+} // namespace
+
+ToolRun createdbRun(const wxString& createdb, const RestoreTarget& target, const wxString& database)
+{
+    return targetRun({createdb, "-T", "template0", "-E", "SQL_ASCII", "-h", target.server, "-p",
+                      wxString::Format("%d", target.port), "-U", target.user, "-w", "--", database},
+                     target, "postgres");
+}
+
+ToolRun psqlRun(const wxString& psql, const RestoreTarget& target, const wxString& database, const wxString& dump)
+{
+    return targetRun({psql, "-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", "dbname=" + vlpgConnectionValue(database),
+                      "-h", target.server, "-p", wxString::Format("%d", target.port), "-U", target.user, "-w", "-f",
+                      dump},
+                     target, database);
+}
+
+ToolRun pgRestoreRun(const wxString& pgRestore, const RestoreTarget& target, const wxString& database,
+                     const wxString& dump)
+{
+    return targetRun({pgRestore, "-d", "dbname=" + vlpgConnectionValue(database), "-h", target.server, "-p",
+                      wxString::Format("%d", target.port), "-U", target.user, "-w", "--exit-on-error", dump},
+                     target, database);
+}
+
+ToolRun pgRestoreListRun(const wxString& pgRestore, const wxString& dump)
+{
+    ToolRun run;
+    run.argv = {pgRestore, "--list", dump};
+    return run;
+}
+
+bool keepMachineSettings(const wxString& restoredFile, const wxString& currentFile, wxString& error)
+{
+    const wxString group = "Database";
+    const bool current = !currentFile.empty() && wxFileName::FileExists(currentFile);
+    std::vector<std::pair<wxString, wxString>> values;
+    for (const char* key : {"Default.Postgres.Server", "Default.Postgres.Port", "Default.Postgres.User",
+                            "Default.Postgres.Password", "Embedded.Folder"})
+        values.emplace_back(key, current ? Options::getString(group, key, wxString(), currentFile) : wxString());
+    // Every password the archive left empty keeps this machine's value.
+    std::string bytes;
+    if (!vlxReadFileBytes(restoredFile, bytes)) {
+        error = "Can't read " + restoredFile;
+        return false;
+    }
+    bool inGroup = false;
+    for (const wxString& raw : wxSplit(wxString::FromUTF8(bytes), '\n', 0)) {
+        wxString line = raw;
+        line.Trim(false).Trim(true);
+        if (line.StartsWith("[")) {
+            inGroup = line == "[" + group + "]";
+            continue;
+        }
+        wxString key = line.BeforeFirst('=');
+        key.Trim(true);
+        if (!inGroup || line.Find('=') == wxNOT_FOUND || !key.Lower().EndsWith("password") ||
+            !Options::getString(group, key, wxString(), restoredFile).empty())
+            continue;
+        if (current)
+            values.emplace_back(key, Options::getString(group, key, wxString(), currentFile));
+    }
+    return Options::setStrings(group, values, restoredFile, &error);
+}
+
+// ---------------------------------------------------------------------------
+// The run
+
+Restore::Restore(RestoreHost& host, RestoreChoices choices)
+    : freeBytes([](const wxString& path) -> unsigned long long {
+          wxLongLong total, free;
+          if (!wxGetDiskSpace(path, &total, &free))
+              return 0;
+          return static_cast<unsigned long long>(free.GetValue());
+      }),
+      dataPath([] { return PostgresConnection::getDataPath(); }), segmentBytes(BackupArchive::kSegmentBytes),
+      m_host(host), m_choices(std::move(choices))
+{
+}
+
+Restore::~Restore()
+{
+    removeTempFolder();
+}
+
+bool reportedRun(RestoreHost& host, const ToolRun& run)
+{
+    ToolOutcome outcome = host.runTool(run);
+    if (outcome.result == kToolSuccess) {
+        host.report("...Success.\n");
+        return true;
+    }
+    logMessage("ThreadBackupRestore", "Restore Error: " + outcome.errorText);
+    host.report(outcome.errorText);
+    host.report("\n");
+    return false;
+}
+
+bool Restore::checkDiskSpace()
+{
+    m_host.report("Checking disk space needed for restore...");
+    const wxString folder = dataPath();
+    const double free = folder.empty() ? 0.0 : static_cast<double>(freeBytes(folder));
+    if (m_choices.estimate > free) {
+        m_host.report("WARNING\n");
+        return m_host.ask("Estimated space needed is greater than free space on PostgreSQL data volume. Do you want "
+                          "to continue",
+                          "File Size Warning", wxYES_NO | wxICON_WARNING) == wxYES;
+    }
+    m_host.report("OK\n");
+    return true;
+}
+
+bool Restore::makeTempFolder()
+{
+    std::string pattern = utf8(wxFileName::GetTempDir()) + "/_VL3_TEMP_BACKUP-XXXXXX";
+    if (!mkdtemp(pattern.data()))
+        return false;
+    m_temp = wxString::FromUTF8(pattern);
+    for (const char* sub : {"Databases", "Optional", "Aggregated", "UNDO", "UNDO/Optional"})
+        if (mkdir((pattern + "/" + sub).c_str(), 0700) != 0)
+            return false;
+    return true;
+}
+
+void Restore::removeTempFolder()
+{
+    if (!m_temp.empty() && wxFileName::DirExists(m_temp))
+        wxFileName::Rmdir(m_temp, wxPATH_RMDIR_RECURSIVE);
+    m_temp.clear();
+}
+
+bool Restore::restore()
+{
+    wxLogNull quiet;
+    m_defaultServer = DatabaseOptions::defaultPostgresServer();
+    m_defaultPort = DatabaseOptions::defaultPostgresPort();
+    m_defaultUser = DatabaseOptions::defaultPostgresUser();
+    m_defaultPassword = DatabaseOptions::defaultPostgresPassword();
+    m_failed = false;
+
+    if (!m_choices.alwaysPrompt &&
+        m_host.ask("Restore will overwrite files without prompts.\n\nAre you sure you want to continue?",
+                   "Restore Confirm", wxYES_NO) != wxYES)
+        return false;
+
+    m_host.report("Starting Restore...\n");
+    m_host.report("Creating temporary folder\n");
+    if (!makeTempFolder()) {
+        m_host.report("Error: the temporary folder could not be created: " + wxString::FromUTF8(strerror(errno)) +
+                      "\n");
+        removeTempFolder();
+        m_host.report("Restore Canceled.\n");
+        return false;
+    }
+
+    std::vector<std::pair<wxString, wxString>> undo;
+    wxString notesFile, filtersFile;
+    restoreFiles(undo, notesFile, filtersFile);
+    restoreDatabases(notesFile, filtersFile);
+
+    // Merges into the active database when no database row is checked.
+    int checkedDatabases = 0;
+    for (bool checked : m_choices.databases)
+        checkedDatabases += checked ? 1 : 0;
+    struct Merge
+    {
+        const wxString& file;
+        const char* question;
+        bool (RestoreHost::*merge)(const wxString&, const wxString&);
+    };
+    for (const Merge& m : {Merge{notesFile, "Merge Aggregated Notes into Active Database?", &RestoreHost::mergeNotes},
+                           Merge{filtersFile, "Merge Aggregated Filters into Active Database?",
+                                 &RestoreHost::mergeFilters}}) {
+        if (m.file.empty())
+            continue;
+        if (checkedDatabases == 0 &&
+            (!m_choices.alwaysPrompt || m_host.ask(m.question, "Confirmation", wxYES_NO) == wxYES))
+            (m_host.*m.merge)(m_choices.activeDatabase, m.file);
+        wxRemoveFile(m.file);
+    }
+
+    // Undo: after a stop the replaced settings files may be put back.
+    const bool stopped = m_host.stopRequested();
+    bool putBack = stopped && !undo.empty() && m_host.ask("Undo restored files?", "Restore", wxYES_NO) == wxYES;
+    for (const auto& [target, copy] : undo) {
+        if (putBack) {
+            std::string bytes;
+            wxString error;
+            if (!vlxReadFileBytes(copy, bytes) || !vlxReplaceFile(target, bytes, error))
+                m_host.report("Error: " + target + " could not be put back: " + error + "\n");
+        }
+        wxRemoveFile(copy);
+    }
+
+    m_host.report("Remove Temp TOC File...");
+    m_host.report("OK\n");
+    m_host.report("Remove Temp Undo Folder...");
+    m_host.report(wxFileName::Rmdir(m_temp + "/UNDO", wxPATH_RMDIR_RECURSIVE) ? "OK\n" : "Error\n");
+    for (const char* sub : {"Databases", "Optional", "Aggregated"}) {
+        m_host.report(wxString("Temp ") + sub + " Files...");
+        m_host.report(wxFileName::Rmdir(m_temp + "/" + sub, wxPATH_RMDIR_RECURSIVE) ? "OK\n" : "Error\n");
+    }
+    m_host.report("Remove Temp Folder...");
+    m_host.report(wxFileName::Rmdir(m_temp, wxPATH_RMDIR_RECURSIVE) ? "OK\n" : "Error\n");
+    m_temp.clear();
+    m_host.report(kRule);
+
+    if (stopped) {
+        m_host.report("Restore Canceled.\n");
+        return false;
+    }
+    m_host.report("Restore Complete. Vantrel must to be restarted for all changes to take effect.\n");
+    m_host.setFinished();
+    return !m_failed;
+}
+
+// ---------------------------------------------------------------------------
+// Settings files
+
+void Restore::restoreFiles(std::vector<std::pair<wxString, wxString>>& undo, wxString& notesFile,
+                           wxString& filtersFile)
+{
+    m_host.report(kRule);
+    m_host.report("Optional Files\n");
+    m_host.report(kRule);
+    const std::vector<BackupTables::FileEntry>& rows = BackupTables::files();
+    for (const wxString& entry : m_choices.toc.files()) {
+        if (m_host.stopRequested())
+            break;
+        const wxString reason = unsafeNameReason(entry);
+        if (!reason.empty()) {
+            m_host.report("Error: the archive's file " + shown(entry) + " was refused (" + reason + ").\n");
+            m_failed = true;
+            continue;
+        }
+        const wxString shortName = entry.AfterLast('/');
+        // The row that lists this very file name.
+        int row = -1;
+        for (size_t r = 0; r < rows.size() && row < 0; ++r)
+            for (const wxString& name : BackupTables::splitNames(rows[r].files))
+                if (name.AfterLast('/') == shortName)
+                    row = static_cast<int>(r);
+        if (row < 0) {
+            m_host.report("Not available for restoration:" + shown(entry) + ".\n");
+            continue;
+        }
+        const BackupTables::FileEntry& info = rows[row];
+        m_host.report(info.generated ? info.label + " Archive" : shown(entry));
+        if (row >= static_cast<int>(m_choices.files.size()) || !m_choices.files[row]) {
+            m_host.report("...Skipped\n");
+            continue;
+        }
+        if (m_choices.alwaysPrompt && !info.generated &&
+            m_host.ask("Do you want to restore this file:" + shortName, "Restore Optional File", wxYES_NO) !=
+                wxYES) {
+            m_host.report("...Skipped\n");
+            continue;
+        }
+        if (m_choices.toc.otherPlatform() && info.warnCrossPlatform &&
+            m_host.ask("It is not STRONGLY recommended to NOT attempt a cross-platform restore on file:" + shortName +
+                           "\n\nAre you sure you want to do this?",
+                       "Restore Optional File Warning", wxYES_NO | wxICON_WARNING) != wxYES) {
+            m_host.report("...Skipped\n");
+            continue;
+        }
+        if (info.generated) {
+            const wxString file = m_temp + "/Aggregated/" + shortName;
+            wxString error;
+            if (!BackupArchive::extractEntry(m_choices.archivePath, entry, file, error)) {
+                m_host.report("...Error: " + error + "\n");
+                m_failed = true;
+                continue;
+            }
+            (row == BackupTables::kNotesRow ? notesFile : filtersFile) = file;
+            m_host.report("...Restored\n");
+            continue;
+        }
+        if (restoreFile(row, entry, shortName, undo))
+            m_host.report("...Restored\n");
+    }
+}
+
+bool Restore::restoreFile(int row, const wxString& entry, const wxString& shortName,
+                          std::vector<std::pair<wxString, wxString>>& undo)
+{
+    const wxString target =
+        BackupArchive::fileFromTokenGroup(BackupTables::files()[row].files, shortName, m_choices.configFolder);
+    if (target.empty()) {
+        m_host.report("\nError: Optional File:" + shortName + " not supported.\n");
+        m_failed = true;
+        return false;
+    }
+    std::string bytes;
+    wxString error;
+    if (!BackupArchive::readEntry(m_choices.archivePath, entry, bytes, error)) {
+        m_host.report("...Error: " + error + "\n");
+        m_failed = true;
+        return false;
+    }
+    if (shortName == "Vantrel.cfg") {
+        // The archived file in a private copy, given this machine's own
+        // connection values before it replaces the settings file.
+        const wxString copy = m_temp + "/Optional/Vantrel.cfg";
+        if (!vlxReplaceFile(copy, bytes, error) || !keepMachineSettings(copy, target, error) ||
+            !vlxReadFileBytes(copy, bytes)) {
+            m_host.report("...Error: " + error + "\n");
+            m_failed = true;
+            return false;
+        }
+    }
+    if (wxFileName::FileExists(target)) {
+        const wxString copy = m_temp + "/UNDO/Optional/" + shortName;
+        if (wxCopyFile(target, copy, true)) {
+            undo.emplace_back(target, copy);
+        } else {
+            m_host.report("\nUNDO copy failure");
+            logMessage("Restore", "UNDO copy failure: " + target + " " + copy);
+        }
+    }
+    if (!vlxReplaceFile(target, bytes, error)) {
+        m_host.report("...Error: " + error + "\n");
+        m_failed = true;
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Databases
+
+void Restore::restoreDatabases(const wxString& notesFile, const wxString& filtersFile)
+{
+    const std::vector<BackupToc::Database>& elements = m_choices.toc.databases();
+    if (elements.empty())
+        return;
+    const wxString archived = m_choices.toc.postgresVersion();
+    const wxString installed = m_choices.installedVersion;
+    int aMajor = 0, aMinor = 0, iMajor = 0, iMinor = 0;
+    versionNumbers(archived, aMajor, aMinor);
+    versionNumbers(installed, iMajor, iMinor);
+    if (!archived.empty() && !(aMajor < iMajor || (aMajor == iMajor && aMinor <= iMinor)) &&
+        m_host.ask("Databases were archived in PostgreSQL version " + archived + " (" + m_choices.toc.platform() +
+                       "). PostgreSQL version " + installed +
+                       " currently installed is an older version and may not fully support the archived "
+                       "database.\n\nAre you sure you want to restore databases?\n\n(If errors are encountered, "
+                       "please upgrade your PostgreSQL.)",
+                   "PostgreSQL version", wxYES_NO | wxICON_WARNING) != wxYES)
+        return;
+    m_host.report(kRule);
+    m_host.report("Databases\n");
+    m_host.report(kRule);
+    for (size_t i = 0; i < elements.size() && !m_host.stopRequested(); ++i)
+        if (!restoreDatabase(i, elements[i], notesFile, filtersFile))
+            m_failed = true;
+}
+
+bool Restore::restoreDatabase(size_t index, const BackupToc::Database& element, const wxString& notesFile,
+                              const wxString& filtersFile)
+{
+    const std::vector<BackupToc::Toc::Row> rows = m_choices.toc.rows();
+    m_host.report(shown(element.name));
+    if (index >= m_choices.databases.size() || !m_choices.databases[index]) {
+        m_host.report("...Skipped\n");
+        return true;
+    }
+    RestoreTarget target;
+    target.configuredName = index < rows.size() ? rows[index].shown : wxString();
+    target.database = element.name;
+    target.server = element.server;
+    target.port = element.port;
+    target.user = element.user;
+    target.password = element.password;
+
+    auto refused = [&](const wxString& why) {
+        m_host.report("\nError: " + why + "\n...Skipped\n");
+        return false;
+    };
+    wxString unsafe = unsafeDatabaseReason(target.database);
+    if (!unsafe.empty())
+        return refused(unsafe);
+    if (hasControl(target.configuredName) || target.configuredName.empty())
+        return refused("the configured name " + shown(target.configuredName) + " holds a control character or is "
+                       "empty.");
+
+    const double version = m_choices.toc.version();
+    const bool modern = version >= 1.03 - 1e-9;
+    // The configured entry gets these values only once the database was
+    // restored (below), so a failed restore leaves the settings as they were.
+    if (m_choices.defaultUser) {
+        target.user = m_defaultUser;
+        target.password = m_defaultPassword;
+    }
+    if (m_choices.defaultServer) {
+        target.server = m_defaultServer;
+        target.port = m_defaultPort;
+    }
+
+    // Whether the database exists, and the questions about it.
+    wxString error;
+    int exists = databaseExists(target, error);
+    while (exists == 1 && m_choices.alwaysPrompt) {
+        if (modern) {
+            int answer = m_host.ask("\nDatabase:" + target.database + ".\n\nA database with this name already exists.",
+                                    "Restore", wxYES_NO | wxCANCEL, "Overwrite", "Rename", "Skip");
+            if (answer == wxYES)
+                break;
+            if (answer != wxNO) {
+                m_host.report("...Skipped\n");
+                m_host.report("Error Removing Temp file\n");
+                return true;
+            }
+            logMessage("BackupRestore", wxString::Format("%s;%s;%s;%s;%d;%s;%s", "{EDIT_DLG}", target.configuredName,
+                                                         target.database, target.server, target.port, target.user,
+                                                         wxString()));
+            m_host.editDatabase(target);
+            unsafe = unsafeDatabaseReason(target.database);
+            if (!unsafe.empty())
+                return refused(unsafe);
+            exists = databaseExists(target, error);
+        } else {
+            if (m_host.ask("\nThis archive must be restored into a database named:" + target.database +
+                               ".\n\nA database with this name already exists. Would you like to overwrite this "
+                               "database?",
+                           "Restore", wxYES_NO) != wxYES) {
+                m_host.report("...Skipped\n");
+                m_host.report("Error Removing Temp file\n");
+                return true;
+            }
+            break;
+        }
+    }
+    if (exists < 0) {
+        m_host.report("Connect Error\n" + error + "\n");
+        logMessage("Restore", "Connect Error: " + error);
+        return false;
+    }
+
+    // The dump, whole, in this run's own file.
+    const wxString dump = m_temp + wxString::Format("/Databases/DB%d.dump", static_cast<int>(index));
+    m_host.report(" Decompressing...");
+    if (!BackupArchive::extractEntry(m_choices.archivePath, element.fileName, dump, error, segmentBytes)) {
+        m_host.report("Error\n" + error + "\n");
+        wxRemoveFile(dump);
+        return false;
+    }
+    const DatabaseChoice lookup = choiceOf(target);
+    bool whole = true;
+    if (modern) {
+        whole = plainDumpComplete(dump);
+        if (!whole)
+            m_host.report("Error\n" + element.fileName + " is not a complete dump.\n");
+    } else {
+        ToolOutcome listed = m_host.runTool(pgRestoreListRun(m_host.toolPath("pg_restore", lookup), dump));
+        whole = listed.result == kToolSuccess;
+        if (!whole)
+            m_host.report("Error\n" + element.fileName + " is not a readable archive: " + listed.errorText);
+    }
+    bool loaded = whole && loadIntoPlace(m_host, target, dump, exists == 1, modern);
+    if (!wxRemoveFile(dump))
+        m_host.report("Error Removing Temp file\n");
+    if (!loaded)
+        return false;
+
+    wxString configured;
+    if (m_choices.includeInConfiguration) {
+        int at = DatabaseOptions::indexFromName(target.configuredName);
+        if (at < 0)
+            at = DatabaseOptions::indexMax();
+        DatabaseOptions::postgresEntry(at, target.configuredName, target.database, target.server, target.port,
+                                       target.user, target.password);
+        configured = target.configuredName;
+    }
+    {
+        PostgresConnection connection;
+        if (!connection.connect(configured, error)) {
+            logMessage("Restore", "Connect Error: " + configured);
+        } else if (!connection.update(error)) {
+            logMessage("Restore", "Update Error: " + configured + "-" + error);
+        }
+    }
+    if (!notesFile.empty() &&
+        (!m_choices.alwaysPrompt || m_host.ask("Merge Aggregated Notes?", "Confirmation", wxYES_NO) == wxYES))
+        m_host.mergeNotes(configured, notesFile);
+    if (!filtersFile.empty() &&
+        (!m_choices.alwaysPrompt || m_host.ask("Merge Aggregated Filters?", "Confirmation", wxYES_NO) == wxYES) &&
+        !m_host.mergeFilters(configured, filtersFile))
+        m_host.report("Error Merging Filters\n");
+    return true;
+}
+
+bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxString& dump, bool exists, bool plain)
+{
+    const DatabaseChoice lookup = choiceOf(target);
+    const bool modern = plain;
+    const wxString createdb = host.toolPath("createdb", lookup);
+    const wxString loader = host.toolPath(modern ? "psql" : "pg_restore", lookup);
+
+    // A new database under a name of this run's own; the existing one is
+    // not touched until the new one is known good.
+    const wxString temporary = wxString::Format("vl_restore_%ld_%lld", static_cast<long>(getpid()),
+                                                static_cast<long long>(time(nullptr)) * 1000 + rand() % 1000);
+    RestoreTarget loading = target;
+    loading.database = temporary;
+    wxString error;
+    host.report(" Create...");
+    bool ok = reportedRun(host, createdbRun(createdb, target, temporary));
+    if (ok) {
+        host.setSizeRecord(&loading);
+        host.report(" Extracting...");
+        ok = reportedRun(host, modern ? psqlRun(loader, target, temporary, dump) : pgRestoreRun(loader, target, temporary, dump));
+        host.setSizeRecord(nullptr);
+    }
+    auto abandon = [&](const wxString& why) {
+        wxString dropError;
+        if (!dropDatabase(target, temporary, dropError))
+            logMessage("Restore", "The temporary database " + temporary + " could not be dropped: " + dropError);
+        host.report("Error: " + why + "\n");
+        logMessage("Restore", "Error: " + why);
+        return false;
+    };
+    if (!ok)
+        return abandon("the load failed; " + (exists ? "the existing database " + target.database +
+                                                           " was not changed."
+                                                     : target.database + " was not created."));
+
+    PostgresConnection connection;
+    if (!maintenance(connection, target, error))
+        return abandon("Connect Error " + error);
+    if (!exists) {
+        if (!renameDatabase(connection, temporary, target.database, error))
+            return abandon(target.database + " could not be created: " + error);
+        return true;
+    }
+    // The old database goes aside, the new one takes its name, then the old
+    // one is dropped; a failing step puts the old one back.
+    const int configured = DatabaseOptions::indexFromPostgresName(target.database);
+    if (configured >= 0)
+        ConnectionManager::inst()->DisconnectAll(DatabaseOptions::name(configured));
+    const wxString aside = temporary + "_old";
+    if (!renameDatabase(connection, target.database, aside, error)) {
+        host.report("\nError: This database can not be destroyed.\n" + error + "\n");
+        return abandon("the existing database " + target.database + " was not changed.");
+    }
+    if (!renameDatabase(connection, temporary, target.database, error)) {
+        wxString back;
+        renameDatabase(connection, aside, target.database, back);
+        return abandon("the existing database " + target.database + " was not changed: " + error);
+    }
+    if (!statement(connection, "DROP DATABASE " + PostgresConnection::quoteIdentifier(aside) + ";", error))
+        host.report("Error: the replaced database was kept as " + aside + ": " + error + "\n");
+    return true;
+}
+
+} // namespace Backup

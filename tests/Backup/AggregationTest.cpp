@@ -1,0 +1,108 @@
+// The merges of aggregated notes and filters into a database: files as the
+// backup writes them and as older versions wrote them (names not escaped),
+// the filter lists, and the notes the merge must skip or find.
+#include "PgSupport.h"
+
+#include "FreshSettings.h"
+
+#include "Backup/Aggregation.h"
+#include "Database/ConnectionManager.h"
+
+#include <string>
+
+namespace {
+
+class AggregationTest : public FreshSettings
+{
+protected:
+    void SetUp() override
+    {
+        VLTEST_REQUIRE_PG();
+        FreshSettings::SetUp();
+        m_db = std::make_unique<vltest::PgTestDatabase>();
+        dbtest::addDatabase("Target", m_db->name());
+        m_progress.report = [this](const wxString& text) { m_log += text; };
+    }
+    void TearDown() override { ConnectionManager::inst()->clearConnections(true); }
+
+    std::string setting(const std::string& name)
+    {
+        return m_db->scalar("SELECT coalesce((SELECT setting_value FROM settings WHERE setting_name='" + name +
+                            "'), '(none)')");
+    }
+
+    std::unique_ptr<vltest::PgTestDatabase> m_db;
+    vltest::TempDir m_dir;
+    Aggregation::Progress m_progress;
+    wxString m_log;
+};
+
+const char* const kFrame = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<VL_FILTERS Version=\"1.0\" "
+                           "VL3Version=\"3, 15, 0, 0\">\n<DB>old\n";
+
+} // namespace
+
+TEST_F(AggregationTest, FiltersAreAddedOrReplacedAndListedOnceInTheirSection)
+{
+    m_db->exec("INSERT INTO settings VALUES ('filters-holdem-cash:Tight', 'old text'),"
+               "('filters-list:holdem-cash', E'Tight\\t')");
+    // Written as an older version did: names not escaped, a bare "&".
+    const std::string file = m_dir.file("vlfilters.xml");
+    vltest::writeFile(file, std::string(kFrame) +
+                                "<FILTER setting_name=\"filters-holdem-cash:Tight\">\"new[TAB]text\"</FILTER>\n"
+                                "<FILTER setting_name=\"filters-holdem-cash:A&B\">\"a [LESSTHAN]b[GREATERTHAN]\"</FILTER>\n"
+                                "<FILTER setting_name=\"filters-omaha-tourney:VPIP > 30\">\"v\"</FILTER>\n"
+                                "<FILTER setting_name=\"filters-stud-cash:Other\">\"s\"</FILTER>\n"
+                                "</DB>\n</VL_FILTERS>");
+    ASSERT_TRUE(Aggregation::mergeFilters("Target", wxString::FromUTF8(file), m_progress));
+    EXPECT_EQ("Merging Filters...done. (3 filters added, 1 filters updated)\n", m_log.utf8_string());
+    EXPECT_EQ("new\ttext", setting("filters-holdem-cash:Tight"));
+    EXPECT_EQ("a <b>", setting("filters-holdem-cash:A&B"));
+    EXPECT_EQ("v", setting("filters-omaha-tourney:VPIP > 30"));
+    EXPECT_EQ("s", setting("filters-stud-cash:Other"));
+    EXPECT_EQ("Tight\tA&B\t", setting("filters-list:holdem-cash"));
+    EXPECT_EQ("VPIP > 30\t", setting("filters-list:omaha-tourney"));
+    EXPECT_EQ("(none)", setting("filters-list:omaha-cash"));
+
+    // A file that does not parse changes nothing; one without filters
+    // reports nothing added.
+    const std::string before = m_db->scalar("SELECT string_agg(setting_name || '=' || setting_value, '|' ORDER BY "
+                                            "setting_name) FROM settings");
+    for (const std::string& text : {std::string(kFrame) + "<FILTER setting_name=\"x\">", std::string(kFrame) +
+                                                                                              "</DB>\n</VL_FILTERS>"}) {
+        vltest::writeFile(file, text);
+        m_log.clear();
+        bool parsed = Aggregation::mergeFilters("Target", wxString::FromUTF8(file), m_progress);
+        EXPECT_EQ(text.find("FILTER ") == std::string::npos, parsed) << text;
+        EXPECT_EQ(parsed ? "Merging Filters...done. (0 filters added, 0 filters updated)\n" : "", m_log.utf8_string());
+        EXPECT_EQ(before, m_db->scalar("SELECT string_agg(setting_name || '=' || setting_value, '|' ORDER BY "
+                                       "setting_name) FROM settings"));
+    }
+}
+
+TEST_F(AggregationTest, NotesAreFoundByNameSkippedWhenBrokenAndNeverAddedTwice)
+{
+    m_db->exec("INSERT INTO player (id_player, id_site, player_name, player_name_search) VALUES "
+               "(7, 100, 'O''Br|x', 'o''br|x')");
+    const std::string file = m_dir.file("vlnotes.xml");
+    vltest::writeFile(file, "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<VL_PLAYER_NOTES Version=\"1.0\" "
+                            "VL3Version=\"3, 15, 0, 0\">\n<DB>old\n"
+                            "<NOTE type=\"P  \" id=\"O'Br|x\" site_id=\"100\" date_note=\"2013-05-04 21:07:33\">a & <b>\n"
+                            "line</NOTE>"
+                            "<NOTE type=\"ZZ \" id=\"1\" site_id=\"100\" date_note=\"2013-05-04 21:07:33\">odd</NOTE>"
+                            "<NOTE type=\"HS \" id=\"t|2013-01-01 00:00:00|2013-01-01 01:00:00|\" site_id=\"100\" "
+                            "date_note=\"2013-05-04 21:07:33\">three fields</NOTE>"
+                            "<NOTE type=\"HH \" id=\"999\" site_id=\"100\" date_note=\"2013-05-04 21:07:33\">no hand</NOTE>"
+                            "</DB>\n</VL_PLAYER_NOTES>");
+    for (const char* expected : {".done. (1 notes merged of 4)\n", ".done. (0 notes merged of 4)\n"}) {
+        m_log.clear();
+        dbtest::LogCapture logged;
+        ASSERT_TRUE(Aggregation::mergeNotes("Target", wxString::FromUTF8(file), m_progress));
+        EXPECT_TRUE(m_log.EndsWith(expected)) << m_log;
+        EXPECT_NE(std::string::npos, logged.text().find("Session Note token error"));
+    }
+    EXPECT_EQ("7|P|2013-05-04 21:07:33|a & <b>\nline", m_db->scalar("SELECT id_x || '|' || enum_type || '|' || "
+                                                                       "date_note || '|' || notes FROM notes"));
+    m_log.clear();
+    EXPECT_FALSE(Aggregation::mergeNotes("Not Configured", wxString::FromUTF8(file), m_progress));
+}

@@ -1,0 +1,616 @@
+// The restore run against the test cluster with its real createdb, psql and
+// pg_dump: a database of imported fixture hands with notes of every type
+// and named filters of every section restored into a new database and over
+// an existing one, the loads that fail while the existing database must stay
+// as it was, and archives whose names try to reach outside the folders the
+// restore may write.
+#include "PgSupport.h"
+#include "StarsAndTiltHands.h"
+#include "TablesText.h"
+
+#include "FreshSettings.h"
+#include "ImportedStarsHands.h"
+#include "ManualImportRun.h"
+
+#include "Backup/Aggregation.h"
+#include "Backup/BackupArchive.h"
+#include "Backup/BackupRun.h"
+#include "Backup/BackupToc.h"
+#include "Backup/RestoreRun.h"
+#include "Database/ConnectionManager.h"
+#include "Database/DatabaseOptions.h"
+#include "Database/PostgresConnection.h"
+#include "Foundation/Options.h"
+#include "Import/ImportManual.h"
+#include "Notes/Notes.h"
+
+#include <wx/filename.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace backuptest;
+
+namespace {
+
+// The dialog's side, without windows: what is reported is the status log,
+// every question is answered from a table (Yes when not listed).
+class RecordingHost : public Backup::RestoreHost
+{
+public:
+    void report(const wxString& text) override { log += text; }
+    bool stopRequested() override { return stopNow || (!stopAfter.empty() && log.Find(stopAfter) != wxNOT_FOUND); }
+    Backup::ToolOutcome runTool(const Backup::ToolRun& run) override
+    {
+        commands.push_back(run.argv);
+        return Backup::runTool(run);
+    }
+    wxString toolPath(const wxString& tool, const Backup::DatabaseChoice&) override
+    {
+        auto it = tools.find(tool.utf8_string());
+        return it != tools.end() ? wxString::FromUTF8(it->second)
+                                 : PostgresConnection::getBinPath(SmartPointer<Connection>(), tool);
+    }
+    int ask(const wxString& message, const wxString& title, int, const wxString&, const wxString&,
+            const wxString&) override
+    {
+        questions += title.utf8_string() + ": " + message.utf8_string() + "|";
+        titles += title.utf8_string() + "|";
+        auto it = answers.find(title.utf8_string());
+        return it != answers.end() ? it->second : wxYES;
+    }
+    bool editDatabase(Backup::RestoreTarget&) override { return false; }
+    void setSizeRecord(const Backup::RestoreTarget*) override {}
+    bool mergeNotes(const wxString& name, const wxString& file) override
+    {
+        return Aggregation::mergeNotes(name, file, progress());
+    }
+    bool mergeFilters(const wxString& name, const wxString& file) override
+    {
+        return Aggregation::mergeFilters(name, file, progress());
+    }
+    void setFinished() override { finished = true; }
+
+    Aggregation::Progress progress()
+    {
+        Aggregation::Progress p;
+        p.report = [this](const wxString& text) { log += text; };
+        p.box = [this](const wxString& message, const wxString&) { boxes += message.utf8_string() + "|"; };
+        return p;
+    }
+
+    wxString log;
+    std::string questions, titles, boxes;
+    // A stop is requested once the log holds this text.
+    wxString stopAfter;
+    std::map<std::string, int> answers;
+    std::map<std::string, std::string> tools;
+    std::vector<std::vector<wxString>> commands;
+    bool stopNow = false;
+    bool finished = false;
+};
+
+std::string uniqueName(const char* stem)
+{
+    static int counter = 0;
+    return std::string(stem) + "_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+}
+
+// An archive made of the entries given (name, bytes) and a table of
+// contents listing the databases and files.
+struct ArchiveSpec
+{
+    double version = 1.04;
+    std::vector<BackupToc::Database> databases;
+    std::vector<std::string> files;
+    std::vector<std::pair<std::string, std::string>> entries;
+};
+
+void writeArchive(const std::string& path, const ArchiveSpec& spec)
+{
+    std::string toc = BackupToc::openingLine("15.0").utf8_string();
+    if (spec.version != 1.04) {
+        const size_t at = toc.find("1.04");
+        char text[16];
+        snprintf(text, sizeof text, "%.2f", spec.version);
+        toc.replace(at, 4, text);
+    }
+    for (const BackupToc::Database& db : spec.databases)
+        toc += BackupToc::databaseElement(db).utf8_string();
+    for (const std::string& file : spec.files)
+        toc += BackupToc::fileElement(wxString::FromUTF8(file)).utf8_string();
+    toc += BackupToc::closingTag().utf8_string();
+    BackupArchive::Writer writer;
+    wxString error;
+    ASSERT_TRUE(writer.open(wxString::FromUTF8(path), error)) << error;
+    ASSERT_TRUE(writer.addBytes(toc, "TOC.xml", error)) << error;
+    for (const auto& [name, bytes] : spec.entries)
+        ASSERT_TRUE(writer.addBytes(bytes, wxString::FromUTF8(name), error)) << error;
+    ASSERT_TRUE(writer.close(error)) << error;
+}
+
+BackupToc::Database element(const std::string& fileName, const std::string& localName, const std::string& name)
+{
+    BackupToc::Database db;
+    db.fileName = wxString::FromUTF8(fileName);
+    db.localName = wxString::FromUTF8(localName);
+    db.name = wxString::FromUTF8(name);
+    db.user = dbtest::user();
+    db.server = dbtest::server();
+    db.port = dbtest::port();
+    return db;
+}
+
+// A plain dump of a database of the test cluster, as the backup makes it.
+std::string dumpOf(const std::string& database, const vltest::TempDir& dir)
+{
+    const std::string file = dir.file(database + ".sql");
+    Backup::ToolOutcome outcome =
+        Backup::runTool(Backup::dumpRun(PostgresConnection::getBinPath(SmartPointer<Connection>(), "pg_dump"),
+                                        wxString::FromUTF8(file), dbtest::server(), dbtest::port(), dbtest::user(), "",
+                                        wxString::FromUTF8(database)));
+    EXPECT_EQ(Backup::kToolSuccess, outcome.result) << outcome.errorText;
+    return vltest::readFile(file);
+}
+
+bool databaseExists(const std::string& name)
+{
+    vltest::PgTestDatabase probe(false);
+    return probe.scalar("SELECT count(*) FROM pg_database WHERE datname='" + name + "'") == "1";
+}
+
+// The temporary databases of this process's restores still there (tests
+// of other processes run beside it).
+std::string leftoverDatabases()
+{
+    vltest::PgTestDatabase probe(false);
+    return probe.scalar("SELECT coalesce(string_agg(datname, ','), '') FROM pg_database WHERE datname LIKE "
+                        "'vl\\_restore\\_" +
+                        std::to_string(getpid()) + "\\_%'");
+}
+
+void dropDatabase(const std::string& name)
+{
+    vltest::PgTestDatabase admin(false);
+    admin.exec("DROP DATABASE IF EXISTS \"" + name + "\"");
+}
+
+// A configured database "Existing" with a row of its own.
+std::unique_ptr<vltest::PgTestDatabase> existingDatabase()
+{
+    auto existing = std::make_unique<vltest::PgTestDatabase>();
+    existing->exec("INSERT INTO settings VALUES ('kept-by-the-existing-database', 'yes')");
+    existing->closeSession();
+    dbtest::addDatabase("Existing", existing->name());
+    return existing;
+}
+
+class RestoreRunTest : public FreshSettings
+{
+protected:
+    void SetUp() override
+    {
+        VLTEST_REQUIRE_PG();
+        FreshSettings::SetUp();
+        setenv("TMPDIR", m_tmp.path().c_str(), 1);
+        DatabaseOptions::defaultPostgresServer(dbtest::server());
+        DatabaseOptions::defaultPostgresPort(dbtest::port());
+        DatabaseOptions::defaultPostgresUser(dbtest::user());
+        DatabaseOptions::defaultPostgresPassword("");
+    }
+    void TearDown() override { unsetenv("TMPDIR"); }
+
+    Backup::RestoreChoices choices(const std::string& archive)
+    {
+        Backup::RestoreChoices c;
+        c.archivePath = wxString::FromUTF8(archive);
+        std::string bytes;
+        wxString error;
+        EXPECT_TRUE(BackupArchive::readEntry(c.archivePath, "TOC.xml", bytes, error)) << error;
+        EXPECT_TRUE(c.toc.load(bytes, error)) << error;
+        c.databases.assign(c.toc.databases().size(), true);
+        c.files.assign(8, true);
+        c.alwaysPrompt = false;
+        c.installedVersion = "15.9";
+        c.configFolder = wxString::FromUTF8(m_cfg.path());
+        return c;
+    }
+
+    vltest::TempDir m_tmp;
+    vltest::TempDir m_cfg;
+    vltest::TempDir m_out;
+};
+
+// Notes of the nine types on the first target of each kind.
+void addEveryNote(vltest::PgTestDatabase& db)
+{
+    struct Kind
+    {
+        const char* type;
+        const char* select;
+    };
+    const Kind kinds[] = {
+        {"P", "SELECT min(id_player) FROM player WHERE id_player > 0 AND player_name <> ''"},
+        {"HH", "SELECT min(id_hand) FROM holdem_hand_summary"},
+        {"THH", "SELECT min(id_hand) FROM tourney_holdem_hand_summary"},
+        {"OH", "SELECT min(id_hand) FROM omaha_hand_summary"},
+        {"TOH", "SELECT min(id_hand) FROM tourney_omaha_hand_summary"},
+        {"THS", "SELECT min(id_tourney) FROM tourney_holdem_summary"},
+        {"TOS", "SELECT min(id_tourney) FROM tourney_omaha_summary"},
+        {"HS", "SELECT min(id_session) FROM holdem_table_session_summary"},
+        {"OS", "SELECT min(id_session) FROM omaha_table_session_summary"},
+    };
+    wxString why;
+    SmartPointer<Connection> c = ConnectionManager::inst()->getConnection(vltest::ImportedStarsHands::name(), why, true);
+    ASSERT_FALSE(c.isNull()) << why;
+    wxDateTime date(4, wxDateTime::May, 2013, 21, 7, 33);
+    for (const Kind& kind : kinds) {
+        const std::string id = db.scalar(kind.select);
+        ASSERT_FALSE(id.empty()) << kind.type;
+        wxString error;
+        ASSERT_TRUE(Notes::inst()->addNote(c, wxString::FromUTF8(id), kind.type, date,
+                                           wxString("a <b> & \"c\"\nnote on ") + kind.type, error))
+            << kind.type << ": " << error;
+        date += wxTimeSpan::Hours(1);
+    }
+}
+
+std::string notesText(const std::string& database)
+{
+    vltest::PgTestDatabase probe(false);
+    return commandOutput("psql -X -q -A -t -d '" + vltest::pgConninfo(database) +
+                         "' -c \"SELECT id_x, enum_type, date_note, notes FROM notes ORDER BY 1, 2, 3, 4\"");
+}
+
+} // namespace
+
+TEST_F(RestoreRunTest, ARestoredDatabaseEqualsItsSourceTableByTableAndMergesAddNothing)
+{
+    VLTEST_REQUIRE_FIXTURES();
+    std::string why;
+    vltest::PgTestDatabase* source = starsAndTiltHands(why);
+    ASSERT_TRUE(source) << why;
+    vltest::ImportedStarsHands::clearNotes();
+    addEveryNote(*source);
+    source->exec("DELETE FROM settings WHERE setting_name LIKE 'filters-%';"
+                 "INSERT INTO settings VALUES ('filters-holdem-cash:A&B', E'x\\ty <3> [z]'),"
+                 "('filters-holdem-tourney:VPIP > 30', 'vpip'), ('filters-omaha-cash:\"q\"', ''),"
+                 "('filters-omaha-tourney:O''Br', 'o'), ('filters-list:holdem-cash', E'A&B\\t'),"
+                 "('filters-list:holdem-tourney', E'VPIP > 30\\t'), ('filters-list:omaha-cash', E'\"q\"\\t'),"
+                 "('filters-list:omaha-tourney', E'O''Br\\t');");
+
+    // The two aggregated files as the backup writes them.
+    Backup::DatabaseChoice chosen;
+    chosen.name = vltest::ImportedStarsHands::name();
+    chosen.database = wxString::FromUTF8(source->name());
+    Aggregation::Progress quiet;
+    const std::string notesFile = m_out.file("vlnotes.xml"), filtersFile = m_out.file("vlfilters.xml");
+    ASSERT_TRUE(Aggregation::exportNotes({chosen}, wxString::FromUTF8(notesFile), quiet));
+    ASSERT_TRUE(Aggregation::exportFilters({chosen}, wxString::FromUTF8(filtersFile), quiet));
+
+    const std::string target = uniqueName("vltest_restored");
+    ArchiveSpec spec;
+    spec.databases = {element("Databases/DB0.backup", "Restored", target)};
+    spec.files = {"Aggregated/vlnotes.xml", "Aggregated/vlfilters.xml"};
+    spec.entries = {{"Databases/DB0.backup", dumpOf(source->name(), m_out)},
+                    {"Aggregated/vlnotes.xml", vltest::readFile(notesFile)},
+                    {"Aggregated/vlfilters.xml", vltest::readFile(filtersFile)}};
+    const std::string archive = m_out.file("round trip.zip");
+    writeArchive(archive, spec);
+
+    RecordingHost host;
+    Backup::Restore run(host, choices(archive));
+    ASSERT_TRUE(run.checkDiskSpace());
+    EXPECT_TRUE(run.restore()) << host.log;
+    EXPECT_TRUE(host.finished);
+    EXPECT_EQ(wxNOT_FOUND, host.log.Lower().Find("error")) << host.log;
+    // A second merge adds nothing: the notes and filters are there already.
+    EXPECT_NE(wxNOT_FOUND, host.log.Find(".done. (0 notes merged of 9)")) << host.log;
+    EXPECT_NE(wxNOT_FOUND, host.log.Find(".done. (0 filters added, 4 filters updated)")) << host.log;
+    EXPECT_EQ("Restore Confirm: Restore will overwrite files without prompts.\n\nAre you sure you want to continue?|",
+              host.questions);
+
+    const std::string before = tablesText(source->name());
+    EXPECT_GT(before.size(), 10000u);
+    EXPECT_TRUE(before == tablesText(target));
+    const int entry = DatabaseOptions::indexFromName("Restored");
+    ASSERT_GE(entry, 0);
+    EXPECT_EQ(wxString::FromUTF8(target), DatabaseOptions::postgresDatabase(entry));
+    EXPECT_EQ("", leftoverDatabases());
+
+    // Merged into a database without notes, the dates are the stored ones
+    // whatever the local zone.
+    const std::string expected = notesText(source->name());
+    for (const char* zone : {"UTC", "Europe/Berlin"}) {
+        setenv("TZ", zone, 1);
+        tzset();
+        commandOutput("psql -X -q -d '" + vltest::pgConninfo(target) + "' -c 'DELETE FROM notes'");
+        wxString log;
+        Aggregation::Progress p;
+        p.report = [&](const wxString& text) { log += text; };
+        EXPECT_TRUE(Aggregation::mergeNotes("Restored", wxString::FromUTF8(notesFile), p));
+        EXPECT_NE(wxNOT_FOUND, log.Find(".done. (9 notes merged of 9)")) << zone << log;
+        EXPECT_EQ(expected, notesText(target)) << zone;
+    }
+    unsetenv("TZ");
+    tzset();
+    ConnectionManager::inst()->clearConnections(true);
+    dropDatabase(target);
+}
+
+TEST_F(RestoreRunTest, AnOverwriteReplacesTheDatabaseOnlyWhenTheWholeLoadSucceeded)
+{
+    // The source: a schema with a few rows; the existing database: the same
+    // schema, changed.
+    vltest::PgTestDatabase source;
+    source.exec("INSERT INTO settings VALUES ('from-the-archive', 'yes')");
+    vltest::TempDir dumps;
+    const std::string dump = dumpOf(source.name(), dumps);
+    ASSERT_NE(std::string::npos, dump.find(BackupArchive::kDumpCompleteLine));
+
+    std::string badStatement = dump;
+    badStatement.insert(badStatement.rfind("--\n-- PostgreSQL database dump complete"),
+                        "INSERT INTO no_such_table VALUES (1);\n");
+    const long long segment = 4096;
+    ASSERT_GT(dump.size(), 3 * segment);
+
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> entries;
+        std::map<std::string, std::string> tools;
+        std::string user;
+        const char* reason;
+    };
+    const std::string entry = "Databases/DB0.backup";
+    std::vector<Case> cases = {
+        {"a missing segment",
+         {{entry + ".001", dump.substr(0, segment)}, {entry + ".003", dump.substr(2 * segment)}},
+         {}, "", "has one segment only"},
+        {"a cut segment",
+         {{entry + ".001", dump.substr(0, segment - 1)}, {entry + ".002", dump.substr(segment - 1)}},
+         {}, "", "is not a whole segment"},
+        {"a cut dump", {{entry, dump.substr(0, dump.size() / 2)}}, {}, "", "is not a complete dump"},
+        {"a bad statement", {{entry, badStatement}}, {}, "", "no_such_table"},
+        {"psql missing", {{entry, dump}}, {{"psql", "/nonexistent/psql"}}, "", "Unable to execute"},
+        {"a wrong login", {{entry, dump}}, {}, "no_such_role_here", "no_such_role_here"},
+        {"the whole dump", {{entry, dump}}, {}, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<vltest::PgTestDatabase> made = existingDatabase();
+        vltest::PgTestDatabase& existing = *made;
+        const std::string before = tablesText(existing.name());
+
+        ArchiveSpec spec;
+        BackupToc::Database db = element(entry, "Existing", existing.name());
+        if (!c.user.empty())
+            db.user = wxString::FromUTF8(c.user);
+        spec.databases = {db};
+        spec.entries = c.entries;
+        const std::string archive = m_out.file("overwrite.zip");
+        writeArchive(archive, spec);
+
+        RecordingHost host;
+        host.tools = c.tools;
+        Backup::RestoreChoices choice = choices(archive);
+        choice.defaultUser = c.user.empty();
+        Backup::Restore run(host, choice);
+        run.segmentBytes = segment;
+        const bool restored = run.restore();
+        ConnectionManager::inst()->clearConnections(true);
+        if (!c.reason) {
+            EXPECT_TRUE(restored) << c.what << host.log;
+            EXPECT_TRUE(tablesText(source.name()) == tablesText(existing.name())) << c.what;
+        } else {
+            EXPECT_FALSE(restored) << c.what;
+            EXPECT_TRUE(before == tablesText(existing.name())) << c.what << host.log;
+            EXPECT_NE(wxNOT_FOUND, host.log.Find(c.reason)) << c.what << host.log;
+        }
+        EXPECT_EQ("", leftoverDatabases()) << c.what << host.log;
+        EXPECT_EQ(std::set<std::string>{}, entriesOf(m_tmp.path(), "_VL3")) << c.what;
+    }
+}
+
+TEST_F(RestoreRunTest, NamesFromAHostileArchiveAreRefusedAndNothingIsWrittenOutsideItsFolders)
+{
+    vltest::PgTestDatabase source;
+    vltest::TempDir dumps;
+    const std::string dump = dumpOf(source.name(), dumps);
+    const std::string outside = m_cfg.path() + "/../x";
+    ::unlink(outside.c_str());
+    ::unlink("/tmp/x-vltest-hostile");
+
+    ArchiveSpec spec;
+    const std::string lineFeed = uniqueName("vltest_linefeed"), pathName = uniqueName("vltest_path");
+    spec.databases = {element("Databases/DB0.backup", "Maintenance", "postgres"),
+                      element("Databases/DB0.backup", "Line\nFeed", lineFeed), element("../../x", "Path", pathName)};
+    spec.files = {"../x", "/tmp/x-vltest-hostile", "Optional/../../x", "Optional/..\\x", "Optional/Buddies.cfg"};
+    spec.entries = {{"Databases/DB0.backup", dump},
+                    {"../x", "outside"},
+                    {"/tmp/x-vltest-hostile", "outside"},
+                    {"Optional/../../x", "outside"},
+                    {"Optional/Buddies.cfg", "buddies from the archive"}};
+    const std::string archive = m_out.file("hostile.zip");
+    writeArchive(archive, spec);
+
+    RecordingHost host;
+    Backup::Restore run(host, choices(archive));
+    EXPECT_FALSE(run.restore());
+    for (const char* refused : {"../x was refused", "/tmp/x-vltest-hostile was refused", "Optional/../../x was refused",
+                                "Optional/..\\x was refused", "postgres is never restored into",
+                                "Line?Feed holds a control character"})
+        EXPECT_NE(wxNOT_FOUND, host.log.Find(refused)) << refused << "\n" << host.log;
+    // The one sound file was restored; the third database loads from its
+    // dump entry only by that entry's name, never by a path.
+    EXPECT_EQ("buddies from the archive", vltest::readFile(m_cfg.file("Buddies.cfg")));
+    EXPECT_FALSE(wxFileName::FileExists(wxString::FromUTF8(outside)));
+    EXPECT_FALSE(wxFileName::FileExists("/tmp/x-vltest-hostile"));
+    for (const auto& command : host.commands)
+        for (const wxString& arg : command)
+            EXPECT_NE("dbname='postgres'", arg);
+    EXPECT_FALSE(databaseExists(lineFeed));
+    EXPECT_FALSE(databaseExists(pathName));
+    EXPECT_EQ("", leftoverDatabases());
+    EXPECT_EQ(std::set<std::string>{}, entriesOf(m_tmp.path(), "_VL3"));
+}
+
+TEST_F(RestoreRunTest, SettingsFilesFollowTheirRowsKeepThisMachinesValuesAndComeBackAfterAStop)
+{
+    const std::string current = "[Database]\nDefault.Postgres.Server=/this/machine\nDefault.Postgres.Port=6000\n"
+                                "Default.Postgres.User=me\nDefault.Postgres.Password=mine\nEmbedded.Folder=/private\n"
+                                "DB1.Name=Kept\nDB1.Postgres.Password=db-secret\n";
+    const std::string archived = "[Database]\nDefault.Postgres.Server=elsewhere\nDefault.Postgres.Port=5432\n"
+                                 "Default.Postgres.User=them\nDefault.Postgres.Password=\nEmbedded.Folder=/theirs\n"
+                                 "DB1.Name=FromArchive\nDB1.Postgres.Password=\n[General]\nTheme=dark\n";
+    struct Case
+    {
+        const char* what;
+        std::string platform;
+        std::vector<std::string> files;
+        std::map<std::string, int> answers;
+        bool stop;
+        // Expected afterwards: Vantrel.cfg, Everest.cfg, and lines of the log.
+        std::string cfg, everest;
+        std::vector<const char*> lines;
+        std::string titles;
+    };
+    const std::string merged = "[Database]\nDefault.Postgres.Server=/this/machine\nDefault.Postgres.Port=6000\n"
+                               "Default.Postgres.User=me\nDefault.Postgres.Password=mine\nEmbedded.Folder=/private\n"
+                               "DB1.Name=FromArchive\nDB1.Postgres.Password=db-secret\n[General]\nTheme=dark\n";
+    const std::vector<Case> cases = {
+        {"rows by name, this machine's values kept", "LINUX",
+         {"Optional/Vantrel.cfg", "Optional/Everest.cfg", "Optional/Other.cfg", "Optional/Missing.vl3"}, {}, false,
+         merged, "archived everest",
+         {"Optional/Vantrel.cfg...Restored\n", "Optional/Everest.cfg...Restored\n",
+          "Not available for restoration:Optional/Other.cfg.\n", "Not available for restoration:Optional/Missing.vl3.\n"},
+         "Restore Confirm|"},
+        {"another platform asks before Vantrel.cfg only", "MAC", {"Optional/Vantrel.cfg", "Optional/Everest.cfg"},
+         {{"Restore Optional File Warning", wxNO}}, false, current, "archived everest",
+         {"Optional/Vantrel.cfg...Skipped\n"}, "Restore Confirm|Restore Optional File Warning|"},
+        {"an entry missing from the archive", "LINUX", {"Optional/Layouts.vl3"}, {}, false, current, "old everest",
+         {"Optional/Layouts.vl3...Error: "}, "Restore Confirm|"},
+        {"undo after a stop", "LINUX", {"Optional/Vantrel.cfg", "Optional/Everest.cfg"}, {}, true, current,
+         "old everest", {"Restore Canceled.\n"}, "Restore Confirm|Restore|"},
+    };
+    for (const Case& c : cases) {
+        vltest::writeFile(m_cfg.file("Vantrel.cfg"), current);
+        vltest::writeFile(m_cfg.file("Everest.cfg"), "old everest");
+        vltest::writeFile(m_cfg.file("Layouts.vl3"), "old layouts");
+        ArchiveSpec spec;
+        spec.files = c.files;
+        spec.entries = {{"Optional/Vantrel.cfg", archived}, {"Optional/Everest.cfg", "archived everest"},
+                        {"Optional/Other.cfg", "other"}};
+        const std::string archive = m_out.file("files.zip");
+        writeArchive(archive, spec);
+        RecordingHost host;
+        host.answers = c.answers;
+        host.stopAfter = c.stop ? "Optional/Everest.cfg...Restored\n" : "";
+        Backup::RestoreChoices choice = choices(archive);
+        if (c.platform != "LINUX") {
+            // The table of contents as another system's backup writes it.
+            std::string toc;
+            wxString error;
+            ASSERT_TRUE(BackupArchive::readEntry(wxString::FromUTF8(archive), "TOC.xml", toc, error));
+            toc.replace(toc.find("Platform=\"LINUX\""), 16, "Platform=\"" + c.platform + "\"");
+            ASSERT_TRUE(choice.toc.load(toc, error));
+        }
+        Backup::Restore run(host, choice);
+        run.restore();
+        EXPECT_EQ(c.cfg, vltest::readFile(m_cfg.file("Vantrel.cfg"))) << c.what;
+        EXPECT_EQ(c.everest, vltest::readFile(m_cfg.file("Everest.cfg"))) << c.what;
+        EXPECT_EQ("old layouts", vltest::readFile(m_cfg.file("Layouts.vl3"))) << c.what;
+        for (const char* line : c.lines)
+            EXPECT_NE(wxNOT_FOUND, host.log.Find(line)) << c.what << ": " << line << "\n" << host.log;
+        EXPECT_EQ(c.titles, host.titles) << c.what;
+        EXPECT_EQ(std::set<std::string>{}, entriesOf(m_tmp.path(), "_VL3")) << c.what;
+    }
+}
+
+TEST_F(RestoreRunTest, TheQuestionsAboutAnExistingDatabaseAndTheOlderArchiveFormat)
+{
+    vltest::PgTestDatabase source;
+    source.exec("INSERT INTO settings VALUES ('from-the-archive', 'yes')");
+    source.closeSession();
+    vltest::TempDir dumps;
+    const std::string plain = dumpOf(source.name(), dumps);
+    // The custom format an archive below 1.03 holds, loaded by pg_restore.
+    const std::string custom = dumps.file("custom.dump");
+    ASSERT_EQ(0, system(("pg_dump -F c -d '" + source.conninfo() + "' -f '" + custom + "'").c_str()));
+
+    struct Case
+    {
+        const char* what;
+        double version;
+        std::map<std::string, int> answers;
+        bool checked;
+        bool replaced;
+        std::string titles;
+        std::vector<const char*> lines;
+    };
+    const std::vector<Case> cases = {
+        {"Overwrite", 1.04, {{"Restore", wxYES}}, true, true, "Restore|", {"...Success.\n"}},
+        {"Skip", 1.04, {{"Restore", wxCANCEL}}, true, false, "Restore|", {"...Skipped\nError Removing Temp file\n"}},
+        {"a row left unchecked", 1.04, {}, false, false, "", {"...Skipped\n"}},
+        {"1.02 overwritten by pg_restore", 1.02, {{"Restore", wxYES}}, true, true, "Restore|",
+         {"...Success.\n"}},
+        {"1.02 declined", 1.02, {{"Restore", wxNO}}, true, false, "Restore|", {"...Skipped\n"}},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<vltest::PgTestDatabase> made = existingDatabase();
+        vltest::PgTestDatabase& existing = *made;
+        const std::string before = tablesText(existing.name());
+        ArchiveSpec spec;
+        spec.version = c.version;
+        spec.databases = {element("Databases/DB0.backup", "Existing", existing.name())};
+        spec.entries = {{"Databases/DB0.backup", c.version < 1.03 ? vltest::readFile(custom) : plain}};
+        const std::string archive = m_out.file("questions.zip");
+        writeArchive(archive, spec);
+        RecordingHost host;
+        host.answers = c.answers;
+        Backup::RestoreChoices choice = choices(archive);
+        choice.alwaysPrompt = true;
+        choice.databases = {c.checked};
+        Backup::Restore run(host, choice);
+        run.restore();
+        ConnectionManager::inst()->clearConnections(true);
+        EXPECT_EQ(c.titles, host.titles) << c.what;
+        for (const char* line : c.lines)
+            EXPECT_NE(wxNOT_FOUND, host.log.Find(line)) << c.what << ": " << line << "\n" << host.log;
+        if (c.replaced)
+            EXPECT_TRUE(tablesText(source.name()) == tablesText(existing.name())) << c.what << host.log;
+        else
+            EXPECT_TRUE(before == tablesText(existing.name())) << c.what << host.log;
+        bool usedPgRestore = false;
+        for (const auto& command : host.commands)
+            usedPgRestore = usedPgRestore || command[0].EndsWith("/pg_restore");
+        EXPECT_EQ(c.version < 1.03 && c.replaced, usedPgRestore) << c.what;
+        EXPECT_EQ("", leftoverDatabases()) << c.what;
+    }
+}
+
+TEST_F(RestoreRunTest, TheSpaceCheckAsksOnlyWhenTheEstimateExceedsTheDataVolume)
+{
+    struct Case
+    {
+        double estimate;
+        int answer;
+        bool goOn;
+        const char* log;
+    };
+    for (const Case& c : {Case{100, wxNO, true, "OK\n"}, Case{5000, wxYES, true, "WARNING\n"},
+                          Case{5000, wxNO, false, "WARNING\n"}}) {
+        RecordingHost host;
+        host.answers = {{"File Size Warning", c.answer}};
+        Backup::RestoreChoices choice;
+        choice.estimate = c.estimate;
+        Backup::Restore run(host, choice);
+        run.dataPath = [] { return wxString("/data"); };
+        run.freeBytes = [](const wxString& path) { return path == "/data" ? 1000ULL : 0ULL; };
+        EXPECT_EQ(c.goOn, run.checkDiskSpace()) << c.estimate;
+        EXPECT_EQ("Checking disk space needed for restore..." + std::string(c.log), host.log.utf8_string());
+        EXPECT_EQ(c.estimate > 1000 ? "File Size Warning|" : "", host.titles);
+    }
+}
