@@ -267,6 +267,28 @@ std::string notesText(const std::string& database)
 
 } // namespace
 
+// A server's version text, as version() gives it after "PostgreSQL ".
+TEST(RestoreVersion, AVersionTextGivesItsLeadingMajorAndMinor)
+{
+    const struct
+    {
+        const char* text;
+        int major, minor;
+    } cases[] = {
+        {"15.18 (Debian 15.18-0+deb12u1) on x86_64-pc-linux-gnu", 15, 18},
+        {"8.3.7 on i686-apple-darwin", 8, 3},
+        {"10.5", 10, 5},
+        {"16devel", 0, 0},
+        {"", 0, 0},
+    };
+    for (const auto& c : cases) {
+        int major = -1, minor = -1;
+        Backup::versionNumbers(wxString::FromUTF8(c.text), major, minor);
+        EXPECT_EQ(c.major, major) << c.text;
+        EXPECT_EQ(c.minor, minor) << c.text;
+    }
+}
+
 TEST_F(RestoreRunTest, ARestoredDatabaseEqualsItsSourceTableByTableAndMergesAddNothing)
 {
     VLTEST_REQUIRE_FIXTURES();

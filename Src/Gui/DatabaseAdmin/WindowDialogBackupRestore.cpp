@@ -2,6 +2,7 @@
 
 #include "Backup/BackupArchive.h"
 #include "Backup/BackupTables.h"
+#include "Backup/RestoreRun.h"
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
 #include "Database/PostgresConnection.h"
@@ -76,11 +77,11 @@ bool WindowDialogBackupRestore::readyToStart()
     SmartPointer<Connection> active =
         ConnectionManager::inst()->getConnection(ConnectionManager::inst()->getActiveDatabase(), error, true);
     const wxString version = PostgresConnection::getVersion(active);
-    double number = 0;
-    int dot = version.Find('.', true);
-    if (dot == wxNOT_FOUND || !version.Left(dot).ToCDouble(&number))
-        number = 0;
-    if (number < 8.3)
+    // The leading "major.minor": a distributor's suffix ("15.18 (Debian
+    // 15.18-0+deb12u1) on x86_64-pc-linux-gnu") holds dots of its own.
+    int major = 0, minor = 0;
+    Backup::versionNumbers(version, major, minor);
+    if (major < 8 || (major == 8 && minor < 3))
         box("PostgreSQL version " + vlxMessageEscape(version) +
                 " is installed. It is recommended to upgrade to at least version 8.3 for Backup/Restore.",
             "Warning", wxOK | wxICON_WARNING, main);

@@ -141,6 +141,10 @@ TEST_F(BackupDialog, TheFileMenuOpensTheDialogInBothModes)
     ASSERT_EQ(1u, chooser.calls.size());
     EXPECT_EQ("Choose Backup File to Restore", chooser.calls[0].title.utf8_string());
     EXPECT_EQ(std::string::npos, log.text().find("not available")) << log.text();
+    // The test server is far newer than 8.3, whatever its distributor adds
+    // to its version text.
+    for (const auto& b : boxes.boxes)
+        EXPECT_EQ(wxNOT_FOUND, b.message.Find("recommended to upgrade")) << b.message;
 }
 
 TEST_F(BackupDialog, BackupRowsFollowTheFilesPresentAndOkNeedsOneChoice)
