@@ -12,12 +12,15 @@
 #include <wx/sstream.h>
 #include <wx/stdpaths.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <map>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -46,7 +49,32 @@ wxString configPath(const wxString& group, const wxString& key)
 // Outcome of reading a settings file's bytes.
 enum class ReadState { Missing, Unreadable, Read };
 
-ReadState readBytes(const wxString& path, std::string& bytes)
+// What tells one state of a file from another without reading it: the file
+// (device and inode), its size, and the times of its last content change and
+// of its last change of any kind (a rename over it, a change of mode).
+struct FileStamp
+{
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static FileStamp of(const struct stat& st)
+    {
+        return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    }
+    bool operator==(const FileStamp& o) const
+    {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+               changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+// The stamp is that of the file as opened, so it belongs to the bytes read
+// even when the file is replaced meanwhile.
+ReadState readBytes(const wxString& path, std::string& bytes, FileStamp* stamp = nullptr)
 {
     struct stat st;
     const wxScopedCharBuffer name = path.fn_str();
@@ -57,6 +85,12 @@ ReadState readBytes(const wxString& path, std::string& bytes)
     int fd = open(name, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return ReadState::Unreadable;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return ReadState::Unreadable;
+    }
+    if (stamp)
+        *stamp = FileStamp::of(st);
     bytes.clear();
     char chunk[65536];
     for (;;) {
@@ -118,6 +152,64 @@ std::unique_ptr<wxFileConfig> parseConfig(const std::string& bytes)
     auto config = std::make_unique<wxFileConfig>(stream, wxConvUTF8);
     config->SetExpandEnvVars(false);
     return config;
+}
+
+// Parsed settings files, kept while each file stays as it was read, so that
+// the many reads of a setting cost a stat of the file and not a parse. A
+// change by this process drops the file's entry; a change by another program
+// (VantrelHud writes the main file too, a user may edit one) gives the file
+// another stamp, and the next read parses it again. A file changed less than
+// kSettledSeconds before it was read is not kept: a second change within the
+// file system's time granularity could leave the same stamp. Used under g_cs.
+struct ParsedFile
+{
+    FileStamp stamp;
+    std::unique_ptr<wxFileConfig> config;
+};
+std::map<wxString, ParsedFile> g_parsed;
+const size_t kMaxParsedFiles = 32;
+const time_t kSettledSeconds = 2;
+
+bool settled(const FileStamp& stamp)
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const time_t newest = std::max(stamp.modified.tv_sec, stamp.changed.tv_sec);
+    return now.tv_sec - newest >= kSettledSeconds;
+}
+
+// The parsed file, or null when it is missing or unreadable; valid until
+// the next call (g_cs held).
+wxFileConfig* parsedFile(const wxString& path)
+{
+    struct stat st;
+    auto known = g_parsed.find(path);
+    if (known != g_parsed.end()) {
+        if (stat(path.fn_str(), &st) == 0 && S_ISREG(st.st_mode) && FileStamp::of(st) == known->second.stamp)
+            return known->second.config.get();
+        g_parsed.erase(known);
+    }
+    std::string bytes;
+    FileStamp stamp;
+    if (readBytes(path, bytes, &stamp) != ReadState::Read)
+        return nullptr;
+    ParsedFile parsed{stamp, parseConfig(bytes)};
+    wxFileConfig* config = parsed.config.get();
+    if (settled(stamp)) {
+        if (g_parsed.size() >= kMaxParsedFiles)
+            g_parsed.clear();
+        g_parsed[path] = std::move(parsed);
+        return config;
+    }
+    // Not kept: held only until the next call.
+    static std::unique_ptr<wxFileConfig> s_unsettled;
+    s_unsettled = std::move(parsed.config);
+    return config;
+}
+
+void forgetParsedFile(const wxString& path)
+{
+    g_parsed.erase(path);
 }
 
 // The whole configuration as the file's bytes (UTF-8, line feeds).
@@ -264,9 +356,7 @@ wxString Options::getString(const wxString& group, const wxString& key, const wx
 {
     wxCriticalSectionLocker lock(g_cs);
     wxString result = defaultValue;
-    std::string bytes;
-    if (readBytes(chooseFile(file), bytes) == ReadState::Read) {
-        auto config = parseConfig(bytes);
+    if (wxFileConfig* config = parsedFile(chooseFile(file))) {
         wxLogNull quiet; // as in parseConfig
         result = config->Read(configPath(group, key), defaultValue);
         // An empty stored text is the same as a missing key.
@@ -281,10 +371,9 @@ wxString Options::getString(const wxString& group, const wxString& key, const wx
 bool Options::hasKey(const wxString& group, const wxString& key, const wxString& file)
 {
     wxCriticalSectionLocker lock(g_cs);
-    std::string bytes;
-    if (readBytes(chooseFile(file), bytes) != ReadState::Read)
+    wxFileConfig* config = parsedFile(chooseFile(file));
+    if (!config)
         return false;
-    auto config = parseConfig(bytes);
     wxLogNull quiet; // as in parseConfig
     return config->HasEntry(configPath(group, key));
 }
@@ -308,6 +397,8 @@ wxString writeValues(const wxString& group, const std::vector<std::pair<wxString
 {
     wxCriticalSectionLocker lock(g_cs);
     const wxString path = chooseFile(file);
+    // The change is made on the file as it is now, never on a kept parse.
+    forgetParsedFile(path);
     std::unique_ptr<SettingsFileLock> fileLock;
     if (path == Options::getDefaultConfigFile())
         fileLock = std::make_unique<SettingsFileLock>(path);

@@ -4,11 +4,14 @@
 //
 // Options reads and writes named values in INI files: the main settings file
 // Vantrel.cfg in the user data folder, or any other INI file a caller names.
-// Nothing is cached at this level: every read parses the file, every write
-// parses it, changes one value and replaces the whole file (written to a
-// temporary file first and renamed over the old one, owner-only, so a failed
-// or interrupted write leaves the old file intact). One re-entrant lock
-// serialises all of it within the process.
+// A read sees the file as it is now: the parsed form of a file is kept only
+// while the file's identity, size and change times stay those it was read
+// with (and not for a file changed in the last seconds, where a second
+// change could leave the same times), so a value written by another program
+// is read at once. Every write reads the file afresh, changes the values and
+// replaces the whole file (written to a temporary file first and renamed over
+// the old one, owner-only, so a failed or interrupted write leaves the old
+// file intact). One re-entrant lock serialises all of it within the process.
 //
 // VantrelHud writes the same main settings file. Each change of that file
 // (read, change, replace) holds an advisory lock on "Vantrel.lock"

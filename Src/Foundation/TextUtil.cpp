@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <vector>
 
 const wxString vlxEmptyString;
 const wxString wxPathSeparator(wxFILE_SEP_PATH);
@@ -132,7 +133,40 @@ bool vlxEquals(const wxString& text, const char* literal)
 
 int wxFindIgnoreCase(const wxString& text, const wxString& pattern, int start)
 {
-    return wxFind(text.Lower(), pattern.Lower(), start);
+    // The same as wxFind on both texts lowered (wxString::Lower lowers each
+    // character with wxTolower), without making the lowered copies: the site
+    // readers ask this of whole hand texts many times. Characters below 128
+    // are lowered through a table made for the call.
+    if (start < 0)
+        start = 0;
+    const size_t n = text.length(), m = pattern.length();
+    if ((size_t)start > n)
+        return -1;
+    if (m == 0)
+        return start;
+    if (m > n - (size_t)start)
+        return -1;
+    wxStringCharType ascii[128];
+    for (int c = 0; c < 128; ++c)
+        ascii[c] = (wxStringCharType)wxTolower((wxStringCharType)c);
+    auto lower = [&ascii](wxStringCharType c) {
+        return (unsigned long)c < 128 ? ascii[c] : (wxStringCharType)wxTolower(c);
+    };
+    std::vector<wxStringCharType> wanted(m);
+    const wxStringCharType* p = pattern.wx_str();
+    for (size_t k = 0; k < m; ++k)
+        wanted[k] = lower(p[k]);
+    const wxStringCharType* t = text.wx_str();
+    for (size_t i = (size_t)start; i + m <= n; ++i) {
+        if (lower(t[i]) != wanted[0])
+            continue;
+        size_t k = 1;
+        while (k < m && lower(t[i + k]) == wanted[k])
+            ++k;
+        if (k == m)
+            return (int)i;
+    }
+    return -1;
 }
 
 int wxFindReverse(const wxString& text, const wxString& pattern, int end)

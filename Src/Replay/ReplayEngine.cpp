@@ -657,14 +657,37 @@ void ReplayEngine::calculateEquity()
     if (m_stage > StageDealRiver && !m_hand.river.empty())
         board.append(LookupManager::getCardIndex(m_hand.river));
 
-    HandEvaluatorBitMask evaluator;
-    Array<double> results;
     const int hidden = active - known.getSize();
-    if (holes == 2)
-        evaluator.getHoldemEquityValues(known, hidden, board, Array<int>(), 50000, results);
-    else
-        evaluator.getOmahaEquityValues(m_hand.limit.Contains("Hi/Lo"), known, hidden, board, Array<int>(), 10000,
-                                       results);
+    // With no cards known the players are alike: each holds an equal share,
+    // which the trials would only estimate.
+    if (known.getSize() == 0) {
+        for (int i = 0; i < playerCount(); ++i)
+            if (m_players.access(i).cardArea.x >= 0)
+                m_players.access(i).equity = 1.0 / active;
+        return;
+    }
+
+    const bool hiLo = holes == 4 && m_hand.limit.Contains("Hi/Lo");
+    std::vector<int> inputs = {holes, hiLo ? 1 : 0, hidden, board.getSize()};
+    for (int i = 0; i < board.getSize(); ++i)
+        inputs.push_back(board.access(i));
+    for (int i = 0; i < known.getSize(); ++i) {
+        inputs.push_back(known.access(i).getSize());
+        for (int k = 0; k < known.access(i).getSize(); ++k)
+            inputs.push_back(known.access(i).access(k));
+    }
+    Array<double> results;
+    if (inputs == m_equityInputs) {
+        results = m_equityResults.copy();
+    } else {
+        HandEvaluatorBitMask evaluator;
+        if (holes == 2)
+            evaluator.getHoldemEquityValues(known, hidden, board, Array<int>(), 50000, results);
+        else
+            evaluator.getOmahaEquityValues(hiLo, known, hidden, board, Array<int>(), 10000, results);
+        m_equityInputs = inputs;
+        m_equityResults = results.copy();
+    }
     // The evaluator leaves the results unwritten for cards it refuses (a
     // card that is none of the 52, a card twice): every equity stays 0.
     if (results.getSize() < known.getSize())

@@ -17,6 +17,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <vector>
 
 class ReplayEngine
 {
@@ -178,4 +179,9 @@ private:
     // replayer moves on, closes or the HUD is switched off.
     HandHistoryDatabase::hand_info m_hudHand;
     bool m_hudGiven = false;
+    // The last trials' inputs (game, hidden players, board, known hands as
+    // card indexes) and their results: a step that changes none of them
+    // shows the same equities without running the trials again.
+    std::vector<int> m_equityInputs;
+    Array<double> m_equityResults;
 };

@@ -52,6 +52,28 @@ bool awaitQuery(Query& query, const stats_run& run, wxString& error)
     return true;
 }
 
+// A query of its own from the run's plan under the key, the plan built by
+// build on first use; null with the reason when it cannot be built. A plan
+// that failed is not kept: the next table tries again and reports the same.
+SmartPointer<Query> plannedQuery(stats_run& run, const wxString& key,
+                                 const std::function<void(StatManager::query_info&)>& build, wxString& error)
+{
+    try {
+        auto known = run.plans.find(key);
+        if (known == run.plans.end()) {
+            StatManager::query_info plan;
+            build(plan);
+            known = run.plans.emplace(key, plan).first;
+        }
+        return SmartPointer<Query>(new Query(known->second));
+    } catch (const std::exception& e) {
+        error = wxString::Format("Unable to load Query. Reason: %s", wxString::FromUTF8(e.what()));
+    } catch (...) {
+        error = "Unable to load Query. Reason: Unknown Exception Occurred";
+    }
+    return SmartPointer<Query>();
+}
+
 Array<double> intsAsDoubles(const Array<int>& values)
 {
     Array<double> out;
@@ -88,6 +110,7 @@ void beginStatsRun(stats_run& run, int game)
         run.filterRules.append(decoded);
     }
     run.tablesDone = 0;
+    run.plans.clear();
 }
 
 wxString playerScore(const stats_run& run, const SelectionTableInfo& table)
@@ -147,18 +170,33 @@ table_stats tableStatistics(stats_run& run, SelectionTableInfo& table, bool runQ
             guard = std::unique_lock<std::recursive_mutex>(*run.lock);
         if (table.query.isNull()) {
             const wxString score = playerScore(run, table);
-            if (!score.empty()) {
-                Array<StatManager::st_override> list = run.savedOverrides.copy();
-                StatManager::st_override o;
-                o.key = "stat:value:_SW_PlayerScore";
-                o.value = score;
-                list.append(o);
-                stats->setReportOverride(run.section, run.report, list);
-            }
             wxString error;
-            table.query = QueryManager::inst()->getQuery(tableDetailReport(run.game), error, false);
-            if (!score.empty())
-                stats->setReportOverride(run.section, run.report, run.savedOverrides);
+            if (!stats->containsReport(run.section, run.report)) {
+                table.query = QueryManager::inst()->getQuery(tableDetailReport(run.game), error, false);
+            } else {
+                table.query = plannedQuery(
+                    run, "detail\n" + score,
+                    [&](StatManager::query_info& plan) {
+                        if (score.empty()) {
+                            stats->buildQuery(run.section, run.report, false, plan);
+                            return;
+                        }
+                        Array<StatManager::st_override> list = run.savedOverrides.copy();
+                        StatManager::st_override o;
+                        o.key = "stat:value:_SW_PlayerScore";
+                        o.value = score;
+                        list.append(o);
+                        stats->setReportOverride(run.section, run.report, list);
+                        try {
+                            stats->buildQuery(run.section, run.report, false, plan);
+                        } catch (...) {
+                            stats->setReportOverride(run.section, run.report, run.savedOverrides);
+                            throw;
+                        }
+                        stats->setReportOverride(run.section, run.report, run.savedOverrides);
+                    },
+                    error);
+            }
             if (table.query.isNull())
                 out.error = error;
         }
@@ -292,11 +330,25 @@ table_stats tableStatistics(stats_run& run, SelectionTableInfo& table, bool runQ
             std::unique_lock<std::recursive_mutex> guard;
             if (run.lock)
                 guard = std::unique_lock<std::recursive_mutex>(*run.lock);
-            stats->addReport(run.section, filterReport, "", columns, conditions, false,
-                             Array<StatManager::st_orderby>(), Array<StatManager::st_override>(), false, "", false);
+            wxString key = "filter";
+            for (const wxString& m : missing)
+                key += "\n" + m;
             wxString error;
-            extra = QueryManager::inst()->getQuery(run.section + "/" + filterReport, error, false);
-            stats->remReport(run.section, filterReport);
+            extra = plannedQuery(
+                run, key,
+                [&](StatManager::query_info& plan) {
+                    stats->addReport(run.section, filterReport, "", columns, conditions, false,
+                                     Array<StatManager::st_orderby>(), Array<StatManager::st_override>(), false, "",
+                                     false);
+                    try {
+                        stats->buildQuery(run.section, filterReport, false, plan);
+                    } catch (...) {
+                        stats->remReport(run.section, filterReport);
+                        throw;
+                    }
+                    stats->remReport(run.section, filterReport);
+                },
+                error);
         }
         if (!extra.isNull()) {
             extra->setLogQuery(false);

@@ -17,6 +17,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <map>
 #include <mutex>
 
 namespace selection {
@@ -45,6 +46,11 @@ struct stats_run
     // Held while the score override is set and the query built.
     std::recursive_mutex* lock = nullptr;
     int tablesDone = 0;
+    // The query plans built in this run, by what they were built from (the
+    // player-score expression, the statistics the report lacks): each table
+    // gets a query of its own made from the plan, which costs far less than
+    // building the plan again.
+    std::map<wxString, StatManager::query_info> plans;
 };
 
 // Reads the settings, the report's overrides and the filters once per run.

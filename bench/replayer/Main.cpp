@@ -1,7 +1,10 @@
 // Speed of the hand replayer's engine: the labels of 1,000 hand texts (what
 // opening a replayer on them costs), then every hand stepped to its end,
-// each step with its equities. Prints the figures against their aims:
-// labels under 0.5 s; median step under 5 ms, worst under 30 ms.
+// each step with its equities, twice: with the options as they come (known
+// cards face down) and with "ShowKnownCards" on, where the equities come
+// from the cards. Prints the figures against their aims: labels under 0.5 s;
+// median step under 5 ms, worst under 30 ms. The settings live in a
+// temporary home folder.
 //
 //   bench_replayer [FIXTURES_DIR]
 //
@@ -11,6 +14,7 @@
 #include "Foundation/BuildPaths.h"
 #include "Foundation/Options.h"
 #include "Replay/ReplayEngine.h"
+#include "Replay/ReplayerOptions.h"
 #include "Sites/SiteRegistration.h"
 
 #include <wx/dir.h>
@@ -21,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -67,7 +72,12 @@ protected:
 
 int main(int argc, char** argv)
 {
+    char home[] = "/tmp/vl_bench_replayerXXXXXX";
+    if (!mkdtemp(home))
+        return 1;
+    setenv("HOME", home, 1);
     wxInitializer init;
+    Options::Initialize();
     const std::string fixtures = argc > 1 ? argv[1] : "../shared/fixtures";
     const wxFileName data{wxString(vlBuildTreeDataDir())};
     Options::setDirectory(data.GetPath());
@@ -98,26 +108,30 @@ int main(int argc, char** argv)
     engine.m_handLabels = engine.readHands();
     const double labelMs = msSince(start);
 
-    std::vector<double> steps;
-    int played = 0;
-    for (int h = 0; h < texts.getSize() && h < int(hands.size()); ++h) {
-        engine.m_handIndex = h - 1;
-        engine.readNextHand();
-        if (engine.m_players.getSize() == 0)
-            continue;
-        ++played;
-        for (int guard = 0; guard < 1000 && !engine.m_handDone; ++guard) {
-            const Clock::time_point t = Clock::now();
-            engine.step();
-            steps.push_back(msSince(t));
-        }
-    }
-    std::sort(steps.begin(), steps.end());
-    const double median = steps.empty() ? 0 : steps[steps.size() / 2];
-    const double worst = steps.empty() ? 0 : steps.back();
     std::printf("labels of %d texts: %.3f s (aim under 0.5 s)\n", texts.getSize(), labelMs / 1000);
-    std::printf("%d distinct hands stepped to their end: %zu steps\n", played, steps.size());
-    std::printf("step with equities: median %.2f ms (aim under 5 ms), worst %.2f ms (aim under 30 ms)\n", median,
-                worst);
+    for (const bool known : {false, true}) {
+        ReplayerOptions::showKnownCards(known);
+        std::vector<double> steps;
+        int played = 0;
+        for (int h = 0; h < texts.getSize() && h < int(hands.size()); ++h) {
+            engine.m_handIndex = h - 1;
+            engine.readNextHand();
+            if (engine.m_players.getSize() == 0)
+                continue;
+            ++played;
+            for (int guard = 0; guard < 1000 && !engine.m_handDone; ++guard) {
+                const Clock::time_point t = Clock::now();
+                engine.step();
+                steps.push_back(msSince(t));
+            }
+        }
+        std::sort(steps.begin(), steps.end());
+        const double median = steps.empty() ? 0 : steps[steps.size() / 2];
+        const double worst = steps.empty() ? 0 : steps.back();
+        std::printf("known cards %s: %d distinct hands stepped to their end: %zu steps\n", known ? "shown" : "hidden",
+                    played, steps.size());
+        std::printf("  step with equities: median %.2f ms (aim under 5 ms), worst %.2f ms (aim under 30 ms)\n",
+                    median, worst);
+    }
     return 0;
 }

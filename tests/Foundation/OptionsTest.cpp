@@ -10,6 +10,10 @@
 #include <wx/filename.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -203,6 +207,76 @@ TEST_F(OptionsStore, UnreadableFileIsNotReplaced)
     Options::setString("G", "k", "v", path);
     EXPECT_TRUE(wxDirExists(path));
     EXPECT_EQ(Options::getString("G", "k", "def", path), "def");
+}
+
+// Reads may keep a file's parsed form; a change made by another program,
+// however it is made, is still read at once. The files are first left alone
+// long enough to count as settled, so the reads before the change keep them.
+TEST_F(OptionsStore, ChangesByAnotherProgramAreReadAtOnce)
+{
+    vltest::TempDir dir;
+    const std::string before = "[G]\nk=old\n", after = "[G]\nk=new\n";
+    auto rewriteInPlace = [&](const std::string& path) {
+        FILE* f = std::fopen(path.c_str(), "r+");
+        ASSERT_TRUE(f);
+        std::fputs(after.c_str(), f);
+        std::fclose(f);
+    };
+    auto oldTimes = [](const std::string& path) {
+        struct stat st;
+        stat(path.c_str(), &st);
+        return st;
+    };
+    struct Case
+    {
+        const char* change;
+        std::function<void(const std::string&)> apply;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"replaced by a rename, same size",
+         [&](const std::string& path) {
+             vltest::writeFile(path + ".new", after);
+             std::rename((path + ".new").c_str(), path.c_str());
+         },
+         "new"},
+        {"rewritten in place, same size", rewriteInPlace, "new"},
+        {"rewritten in place, same size, modification time put back",
+         [&](const std::string& path) {
+             const struct stat st = oldTimes(path);
+             rewriteInPlace(path);
+             const timespec times[2] = {st.st_atim, st.st_mtim};
+             utimensat(AT_FDCWD, path.c_str(), times, 0);
+         },
+         "new"},
+        {"grown", [](const std::string& path) { vltest::writeFile(path, "[G]\nk=new\nother=1\n"); }, "new"},
+        {"removed", [](const std::string& path) { std::remove(path.c_str()); }, "def"},
+        {"replaced by a folder",
+         [](const std::string& path) {
+             std::remove(path.c_str());
+             mkdir(path.c_str(), 0700);
+         },
+         "def"},
+    };
+    for (size_t i = 0; i < cases.size(); ++i)
+        vltest::writeFile(dir.file(std::to_string(i) + ".cfg"), before);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].change);
+        const std::string path = dir.file(std::to_string(i) + ".cfg");
+        EXPECT_EQ(Options::getString("G", "k", "def", path), "old");
+        EXPECT_EQ(Options::getString("G", "k", "def", path), "old");
+        cases[i].apply(path);
+        EXPECT_EQ(Options::getString("G", "k", "def", path), cases[i].expected);
+    }
+
+    // A file changed moments ago: a second change within the same instant
+    // leaves the same size and, often, the same times.
+    const std::string fresh = dir.file("fresh.cfg");
+    vltest::writeFile(fresh, before);
+    EXPECT_EQ(Options::getString("G", "k", "def", fresh), "old");
+    rewriteInPlace(fresh);
+    EXPECT_EQ(Options::getString("G", "k", "def", fresh), "new");
 }
 
 TEST_F(OptionsStore, ConcurrentWritersLoseNothing)

@@ -26,6 +26,29 @@ TEST(TextUtil, FindForwardAndReverse)
     EXPECT_EQ(wxFindReverseIgnoreCase("aBCabc", "Bc", 4), 1);
 }
 
+// The search ignoring case compares in place; it must find what the search
+// of both texts lowered finds, at every start, also beyond ASCII.
+TEST(TextUtil, IgnoreCaseSearchAgreesWithTheSearchOfLoweredTexts)
+{
+    struct Case { const wchar_t* text; const wchar_t* pattern; };
+    const Case cases[] = {
+        {L"PokerStars Hand #123: Hold'em No Limit", L"pokerstars hand #"},
+        {L"xxABcab", L"abC"},
+        {L"aAa", L"AA"},
+        {L"abc", L""},
+        {L"ab", L"abc"},
+        {L"Caf\u00c9 CAF\u00e9 caf\u00c9", L"caf\u00e9"},
+        {L"\u03a3\u03b9\u03c3 \u03c3\u0399\u03a3", L"\u03c3\u03b9"},
+        {L"", L"x"},
+    };
+    for (const Case& c : cases) {
+        const wxString text(c.text), pattern(c.pattern);
+        for (int start = -1; start <= (int)text.length() + 1; ++start)
+            EXPECT_EQ(wxFindIgnoreCase(text, pattern, start), wxFind(text.Lower(), pattern.Lower(), start))
+                << text << " / " << pattern << " from " << start;
+    }
+}
+
 // The literal forms compare ASCII in place; they must give what the same
 // search over a wxString of the literal gives, at every start and end.
 TEST(TextUtil, LiteralSearchesAgreeWithTextSearches)

@@ -609,11 +609,15 @@ TEST_F(ReplayEngineTest, EquitiesFollowTheCardsFaceUp)
     r.readNextHand();
     r.step();
     const int hero = playerNamed(r, "Hero");
-    // Only the hero's cards are known, and they are face down: six hidden hands.
+    // Only the hero's cards are known, and they are face down: six hidden
+    // hands, alike, with an equal share each.
     for (int i = 0; i < 6; ++i)
-        EXPECT_NEAR(r.m_players.access(i).equity, 1.0 / 6, 0.02) << i;
+        EXPECT_DOUBLE_EQ(r.m_players.access(i).equity, 1.0 / 6) << i;
     r.toggleCards(hero);
-    EXPECT_GT(r.m_players.access(hero).equity, 0.25) << "AK against five random hands";
+    const double sampled = r.m_players.access(hero).equity;
+    EXPECT_GT(sampled, 0.25) << "AK against five random hands";
+    r.calculateEquity();
+    EXPECT_EQ(r.m_players.access(hero).equity, sampled) << "the same cards show the same figures";
     const double rest = r.m_players.access((hero + 1) % 6).equity;
     for (int i = 0; i < 6; ++i)
         if (i != hero) {

@@ -258,7 +258,27 @@ WindowFrameReplayer* WindowFrameReplayer::open(Array<wxString> texts)
         return nullptr;
     WindowFrameReplayer* frame = new WindowFrameReplayer(texts);
     frame->Show();
+    frame->giveWaitingHudHand();
     return frame;
+}
+
+void WindowFrameReplayer::hudProcessHand(const HandHistoryDatabase::hand_info& hand)
+{
+    if (!IsShown()) {
+        HandHistoryDatabase::copyHandInfo(hand, m_waitingHudHand);
+        m_hudHandWaits = true;
+        return;
+    }
+    m_hudHandWaits = false;
+    ReplayEngine::hudProcessHand(hand);
+}
+
+void WindowFrameReplayer::giveWaitingHudHand()
+{
+    if (!m_hudHandWaits)
+        return;
+    m_hudHandWaits = false;
+    ReplayEngine::hudProcessHand(m_waitingHudHand);
 }
 
 void WindowFrameReplayer::registerHooks()

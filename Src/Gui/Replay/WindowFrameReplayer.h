@@ -99,12 +99,21 @@ protected:
     void refreshTable() override;
     void updateHudStatus() override;
     void* ownerWindow() override { return static_cast<wxWindow*>(this); }
+    // The HUD driver measures the frame's X window when a hand arrives: a
+    // hand given before the frame is shown (the first one, from the
+    // constructor) waits until open has shown it.
+    void hudProcessHand(const HandHistoryDatabase::hand_info& hand) override;
 
 private:
+    // Gives the hand that waited for the frame to be shown, if any.
+    void giveWaitingHudHand();
+
     // Draws the card of the text from the sheet; a text that is none of the
     // 52 cards gets a card back.
     void drawCard(wxDC& dc, const wxString& card, int x, int y, bool mask);
 
+    bool m_hudHandWaits = false;
+    HandHistoryDatabase::hand_info m_waitingHudHand;
     wxTimer m_timerRefresh;
     wxTimer m_timerAnimation;
     wxBitmap m_bmpTable;

@@ -15,7 +15,11 @@
 #include "Gui/Notes/WindowDialogNotes.h"
 #include "Gui/Replay/WindowFrameReplayer.h"
 #include "Gui/Stats/StatsDialogServices.h"
+#include "HudPeer.h"
+
+#include "Hud/HudIpcInterface.h"
 #include "Hud/HudServices.h"
+#include "Hud/TableManager.h"
 #include "Replay/ReplayerOptions.h"
 
 #include <wx/checkbox.h>
@@ -402,6 +406,86 @@ TEST_F(ReplayerNotes, OpensTheNotesOfAStoredHandOnly)
     pumpUntil([] { return false; }, 200);
     EXPECT_FALSE(openedOther) << "a hand the database does not hold opens nothing";
     EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// The HUD over the replayer, with the active database for its statistics
+// (the driver stops when it cannot connect).
+class ReplayerHud : public ReplayerNotes
+{
+};
+
+// The program's HUD driver with the stand-in HUD: the replayed hand becomes
+// a "Replayer: ..." table bound to the frame's own window, and the table
+// leaves when the HUD is switched off and when the frame closes.
+TEST_F(ReplayerHud, TheHudDriverTracksTheReplayedHandUntilSwitchedOffAndClosed)
+{
+    vltest::HudPeer peer;
+    HudIpcInterface link(peer.settings());
+    HudIpcInterface::setForTests(&link);
+    TableManager* driver = TableManager::inst();
+    // The driver's thread ends before the link it uses does, also when a
+    // check below gives up.
+    struct Ending
+    {
+        TableManager* driver;
+        ~Ending()
+        {
+            closeAll();
+            driver->shutdown();
+            HudIpcInterface::setForTests(nullptr);
+        }
+    } ending{driver};
+    WindowFrameReplayer::registerHooks();
+    Options::setBoolean("HandReplayer", "AlwaysAllowHud", true);
+    ReplayerOptions::showHud(true);
+
+    // The replayer tables the driver tracks, as "name|window id".
+    auto replayerTables = [driver] {
+        wxMutexLocker lock(driver->getMutex());
+        std::vector<std::string> found;
+        for (int i = 0; i < driver->tables().getSize(); ++i) {
+            const TableManager::table_info& table = driver->tables().access(i);
+            if (table.m_tableName.StartsWith("Replayer: "))
+                found.push_back(table.m_tableName.utf8_string() + "|" + std::to_string(table.m_window.windowId));
+        }
+        return found;
+    };
+    auto newLines = [&peer](int windowId) {
+        const std::string lines = peer.received(), start = "new\t" + std::to_string(windowId) + "\t";
+        int n = 0;
+        for (size_t at = lines.find(start); at != std::string::npos; at = lines.find(start, at + 1))
+            ++n;
+        return n;
+    };
+
+    WindowFrameReplayer* frame = WindowFrameReplayer::open(texts({fixtureText(kUncalled)}));
+    ASSERT_TRUE(frame);
+    pumpUntil([&] { return frame->IsShownOnScreen(); });
+    wxString title;
+    int w = 0, h = 0, xid = 0;
+    ASSERT_TRUE(HudServices::replayerFrames()->describe(static_cast<wxWindow*>(frame), title, w, h, xid));
+    // The fixture's table "Olga", told apart from other replayers' by the frame.
+    const std::string expected =
+        wxString::Format("Replayer: Olga %p|%d", static_cast<wxWindow*>(frame), xid).utf8_string();
+    // Shown: the table is found over the frame and its overlay made.
+    ASSERT_TRUE(pumpUntil([&] { return replayerTables() == std::vector<std::string>{expected}; }, 10000))
+        << ::testing::PrintToString(replayerTables());
+    EXPECT_TRUE(pumpUntil([&] { return newLines(xid) == 1; }, 10000)) << peer.received();
+
+    auto* showHud = wxDynamicCast(frame->FindWindow(1019), wxCheckBox);
+    ASSERT_TRUE(showHud);
+    showHud->SetValue(false);
+    send(frame, wxEVT_CHECKBOX, 1019);
+    EXPECT_TRUE(replayerTables().empty()) << "switched off: " << ::testing::PrintToString(replayerTables());
+
+    showHud->SetValue(true);
+    send(frame, wxEVT_CHECKBOX, 1019);
+    ASSERT_TRUE(pumpUntil([&] { return replayerTables() == std::vector<std::string>{expected}; }, 10000))
+        << "switched on again: " << ::testing::PrintToString(replayerTables());
+    EXPECT_TRUE(pumpUntil([&] { return newLines(xid) == 2; }, 10000)) << peer.received();
+
+    closeAll();
+    EXPECT_TRUE(replayerTables().empty()) << "closed: " << ::testing::PrintToString(replayerTables());
 }
 
 } // namespace
