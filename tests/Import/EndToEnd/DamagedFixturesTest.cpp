@@ -8,6 +8,7 @@
 #include "FixtureImport.h"
 
 #include <cstring>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -217,5 +218,44 @@ TEST_F(DamagedFixtures, AnEverleafHandWhoseHeadingOrGameLineCannotBeReadIsRefuse
             EXPECT_EQ(o.duplicates, 0) << describe(o);
             EXPECT_EQ(withoutPlace(o.problems), wanted) << describe(o);
         }
+    }
+}
+
+TEST_F(DamagedFixtures, EveryRecordOfADamagedFileHasExactlyOneOutcome)
+{
+    // Damage that once gave a record no outcome at all, or more than one.
+    const struct
+    {
+        const char* file;                        // below handhistories/
+        std::function<void(std::string&)> damage;
+        std::vector<std::string> problems;       // every message of the file, in order
+        int stored;
+    } cases[] = {
+        // A summary cut inside a line before its place line: the file ends
+        // with no blank line after it.
+        {"summaries/Winamax/NLHE-EUR-HUSNG-4.70-201302.semiturbo.txt",
+         [](std::string& bytes) { bytes.resize(bytes.find("400-800")); },
+         {"Warning: Encountered tournament summary without a place line."}, 0},
+    };
+    vltest::TempDir work;
+    int n = 300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string bytes = vltest::readFile(vltest::fixturesDir() + "/handhistories/" + c.file);
+        const std::string file = c.file;
+        const vltest::FixtureSite* site = nullptr;
+        for (const vltest::FixtureSite& s : vltest::fixtureSites())
+            if (file.rfind(std::string(s.folder) + "/", 0) == 0)
+                site = &s;
+        ASSERT_NE(site, nullptr);
+        const size_t records =
+            vltest::recordLines(bytes, site->hand).size() + vltest::recordLines(bytes, site->summary).size();
+        c.damage(bytes);
+        const std::string path = work.file(std::to_string(++n) + "-" + file.substr(file.rfind('/') + 1));
+        vltest::writeFile(path, bytes);
+        const vltest::FileOutcome o = importAlone(path, n);
+        EXPECT_EQ(o.total(), static_cast<int>(records)) << describe(o);
+        EXPECT_EQ(o.hands + o.summaries, c.stored) << describe(o);
+        EXPECT_EQ(withoutPlace(o.problems), c.problems) << describe(o);
     }
 }
