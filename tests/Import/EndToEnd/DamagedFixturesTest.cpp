@@ -236,6 +236,14 @@ TEST_F(DamagedFixtures, EveryRecordOfADamagedFileHasExactlyOneOutcome)
         {"summaries/Winamax/NLHE-EUR-HUSNG-4.70-201302.semiturbo.txt",
          [](std::string& bytes) { bytes.resize(bytes.find("400-800")); },
          {"Warning: Encountered tournament summary without a place line."}, 0},
+        // A hand refused in its antes, in a file whose name says Zoom: the
+        // rest of the hand is no hand of its own.
+        {"tour/Stars/Flop/NLHE-9max-MTT-USD-3-201407.Zoom.txt",
+         [](std::string& bytes) {
+             const std::string ante = "Player6: posts the ante 25";
+             bytes.replace(bytes.find(ante), ante.size(), "Player6: posts the ante 99999999999999999999");
+         },
+         {"Amount out of range: 1e+20 (Hand #118997670409)"}, 0},
     };
     vltest::TempDir work;
     int n = 300;
