@@ -244,6 +244,15 @@ TEST_F(DamagedFixtures, EveryRecordOfADamagedFileHasExactlyOneOutcome)
              bytes.replace(bytes.find(ante), ante.size(), "Player6: posts the ante 99999999999999999999");
          },
          {"Amount out of range: 1e+20 (Hand #118997670409)"}, 0},
+        // A byte flipped in the line that comes before a hand's header: the
+        // hand is read from its header as usual.
+        {"tour/PacificPoker/Flop/NLHE-FREE-MTT-$75Freeroll20120217.txt",
+         [](std::string& bytes) { bytes[bytes.find("#Game No : 190615506") + 9] = '\xA2'; }, {}, 115},
+        // A byte flipped in the header itself: that hand is refused by its
+        // header, and none of it is read as a hand of its own.
+        {"tour/PacificPoker/Flop/NLHE-FREE-MTT-$75Freeroll20120217.txt",
+         [](std::string& bytes) { bytes[bytes.find("Hand History for Game 190615506") + 8] = 'x'; },
+         {"Unexpected line encountered in hand history: ***** Cassava Hand Hisxory for Game 190615506 *****"}, 114},
     };
     vltest::TempDir work;
     int n = 300;
