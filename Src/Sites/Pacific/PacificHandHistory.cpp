@@ -82,6 +82,7 @@ size_t PacificHandHistory::headerAt(const wxString& text)
 void PacificHandHistory::reset()
 {
     m_section = Section::GameInfo;
+    m_strayLine.clear();
 }
 
 wxString PacificHandHistory::filename()
@@ -265,6 +266,9 @@ void PacificHandHistory::processGameInfo(wxString& line)
         m_pot = m_rake = 0;
         m_blindPosts = m_seated = m_winners = m_streetActions = 0;
         m_nameError = false;
+        if (!m_strayLine.empty())
+            onInfo("Passed over a line between hands: " + m_strayLine);
+        m_strayLine.clear();
         m_holding = true;
         m_held.clear();
         m_largestAnte.clear();
@@ -286,6 +290,12 @@ void PacificHandHistory::processGameInfo(wxString& line)
             m_previousLine.clear();
             return;
         }
+        if (!m_strayLine.empty()) {
+            // A game line after a line between hands that began none: that
+            // line was the hand's damaged header.
+            refuseStrayLine();
+            return;
+        }
         if (m_handNumber.empty()) {
             onError("Unexpected beginning of hand history.");
             return;
@@ -302,8 +312,27 @@ void PacificHandHistory::processGameInfo(wxString& line)
         return;
     if (line.Contains("the table") || line.Contains(": ") || line.Contains(" to re-buy in "))
         return;
+    // Between hands (the one before has ended) a line that begins none
+    // (a damaged "#Game No" line, say) is no hand's when a header follows
+    // it; it is held until then. A second one, or a game line, shows that a
+    // hand has begun without its header.
+    if (!handOpen() && m_strayLine.empty()) {
+        m_strayLine = line;
+        return;
+    }
+    if (!m_strayLine.empty()) {
+        refuseStrayLine();
+        return;
+    }
     if (!m_nameError)
         onError("Unexpected line encountered in hand history: " + line);
+    dropHand();
+}
+
+void PacificHandHistory::refuseStrayLine()
+{
+    onError("Unexpected line encountered in hand history: " + m_strayLine);
+    m_strayLine.clear();
     dropHand();
 }
 

@@ -70,6 +70,8 @@ private:
     bool parseAction(const wxString& line, wxString& player, e_action& action, double& amount, bool& allIn);
 
     void dropHand();
+    // The held line between hands began a hand after all: that hand is refused.
+    void refuseStrayLine();
     bool reconcile() const;
     // The seat (0-based) whose name is exactly the text; -1 when none.
     int seatOf(const wxString& name) const;
@@ -102,6 +104,7 @@ private:
     std::array<wxString, 10> m_names;
     std::array<double, 10> m_chips{};
     wxString m_previousLine;
+    wxString m_strayLine; // a line between hands that began none, held until the next one
     bool m_secondDateLayout = false;
     wxString m_skin;
     bool m_summaryIdSeen = false;

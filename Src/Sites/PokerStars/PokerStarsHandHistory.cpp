@@ -335,10 +335,14 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
         wxString club = wxGetBetween(line, " {", "} ");
         if (!club.empty())
             line = wxReplace(line, " {" + club + "}", "");
-    } else if (vlxContains(low, "pokerstars zoom hand") || vlxContains(m_fileName, "Zoom")) {
+    } else if (vlxContains(low, "pokerstars zoom hand")) {
         m_zoom = true;
     } else if (!vlxContains(low, "pokerstars hand") && !vlxContains(low, "pokerstars game")) {
+        // Not a hand's first line (what is left of a refused hand, for
+        // instance), also in a file whose name says Zoom.
         return;
+    } else if (vlxContains(m_fileName, "Zoom")) {
+        m_zoom = true;
     }
 
     if (vlxContains(line, "[AAMS ID:")) {

@@ -144,9 +144,7 @@ void WinamaxHandHistory::nextLine(wxString line)
         if (line.empty() && ++m_collectedBlanks < 2)
             return;
         if (line.empty() || sitetext::startsNoCase(line, "Winamax Poker - ")) {
-            m_collecting = false;
-            m_collected.clear();
-            onWarning("Encountered tournament summary without a place line.");
+            dropCollectedSummary();
             if (line.empty())
                 return;
         } else {
@@ -219,6 +217,22 @@ void WinamaxHandHistory::nextLine(wxString line)
         }
     }
     onLine(line);
+}
+
+void WinamaxHandHistory::onTextEnd()
+{
+    // A summary cut off inside its lines (a file cut in the middle of a
+    // line ends with one blank line, not two) never reached its place line.
+    if (m_collecting)
+        dropCollectedSummary();
+    HandHistory::onTextEnd();
+}
+
+void WinamaxHandHistory::dropCollectedSummary()
+{
+    m_collecting = false;
+    m_collected.clear();
+    onWarning("Encountered tournament summary without a place line.");
 }
 
 bool WinamaxHandHistory::verifyLine(const wxString& line, bool inHand)

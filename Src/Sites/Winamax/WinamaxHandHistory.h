@@ -26,6 +26,7 @@ public:
     bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
     void reset() override;
     bool satelliteTicketValue(wxString text, double& buyin, double& fee) override;
+    void onTextEnd() override;
 
     // Line rules, public for the tests.
     // Takes the hour of United States summer time off a header time written
@@ -57,6 +58,8 @@ private:
 
     // Tournament summaries and rebuys.
     void startSummary(const wxString& line);
+    // A summary collected but never finished is reported and let go.
+    void dropCollectedSummary();
     void processTnySumInfo(const wxString& line);
     void processTnySumBuyin(const wxString& line);
     void processTnySumPlace(const wxString& line);

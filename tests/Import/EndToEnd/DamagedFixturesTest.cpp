@@ -8,6 +8,7 @@
 #include "FixtureImport.h"
 
 #include <cstring>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -217,5 +218,61 @@ TEST_F(DamagedFixtures, AnEverleafHandWhoseHeadingOrGameLineCannotBeReadIsRefuse
             EXPECT_EQ(o.duplicates, 0) << describe(o);
             EXPECT_EQ(withoutPlace(o.problems), wanted) << describe(o);
         }
+    }
+}
+
+TEST_F(DamagedFixtures, EveryRecordOfADamagedFileHasExactlyOneOutcome)
+{
+    // Damage that once gave a record no outcome at all, or more than one.
+    const struct
+    {
+        const char* file;                        // below handhistories/
+        std::function<void(std::string&)> damage;
+        std::vector<std::string> problems;       // every message of the file, in order
+        int stored;
+    } cases[] = {
+        // A summary cut inside a line before its place line: the file ends
+        // with no blank line after it.
+        {"summaries/Winamax/NLHE-EUR-HUSNG-4.70-201302.semiturbo.txt",
+         [](std::string& bytes) { bytes.resize(bytes.find("400-800")); },
+         {"Warning: Encountered tournament summary without a place line."}, 0},
+        // A hand refused in its antes, in a file whose name says Zoom: the
+        // rest of the hand is no hand of its own.
+        {"tour/Stars/Flop/NLHE-9max-MTT-USD-3-201407.Zoom.txt",
+         [](std::string& bytes) {
+             const std::string ante = "Player6: posts the ante 25";
+             bytes.replace(bytes.find(ante), ante.size(), "Player6: posts the ante 99999999999999999999");
+         },
+         {"Amount out of range: 1e+20 (Hand #118997670409)"}, 0},
+        // A byte flipped in the line that comes before a hand's header: the
+        // hand is read from its header as usual.
+        {"tour/PacificPoker/Flop/NLHE-FREE-MTT-$75Freeroll20120217.txt",
+         [](std::string& bytes) { bytes[bytes.find("#Game No : 190615506") + 9] = '\xA2'; }, {}, 115},
+        // A byte flipped in the header itself: that hand is refused by its
+        // header, and none of it is read as a hand of its own.
+        {"tour/PacificPoker/Flop/NLHE-FREE-MTT-$75Freeroll20120217.txt",
+         [](std::string& bytes) { bytes[bytes.find("Hand History for Game 190615506") + 8] = 'x'; },
+         {"Unexpected line encountered in hand history: ***** Cassava Hand Hisxory for Game 190615506 *****"}, 114},
+    };
+    vltest::TempDir work;
+    int n = 300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string bytes = vltest::readFile(vltest::fixturesDir() + "/handhistories/" + c.file);
+        const std::string file = c.file;
+        const vltest::FixtureSite* site = nullptr;
+        for (const vltest::FixtureSite& s : vltest::fixtureSites())
+            if (file.rfind(std::string(s.folder) + "/", 0) == 0)
+                site = &s;
+        ASSERT_NE(site, nullptr);
+        const size_t records =
+            vltest::recordLines(bytes, site->hand).size() + vltest::recordLines(bytes, site->summary).size();
+        c.damage(bytes);
+        const std::string path = work.file(std::to_string(++n) + "-" + file.substr(file.rfind('/') + 1));
+        vltest::writeFile(path, bytes);
+        const vltest::FileOutcome o = importAlone(path, n);
+        EXPECT_EQ(o.total(), static_cast<int>(records)) << describe(o);
+        EXPECT_EQ(o.hands + o.summaries, c.stored) << describe(o);
+        EXPECT_EQ(withoutPlace(o.problems), c.problems) << describe(o);
     }
 }

@@ -398,10 +398,15 @@ TEST_F(PacificParsing, BadInput)
           "HandEnd(0|0)"}},
         {"game line without header", second.Mid(second.find("$0.50/$1")),
          {"Error(Unexpected beginning of hand history.)"}},
+        // A line between two hands is neither's: two hands, two outcomes.
         {"stray line", wxString(kCashHand) + "garbage here\n" + second,
-         {"HandBegin(100|2014-05-28 14:51:44|0)", "HandEnd(0|0)",
-          "Error(Unexpected line encountered in hand history: garbage here)", "HandBegin(101|2014-05-28 14:55:00|0)",
+         {"HandBegin(100|2014-05-28 14:51:44|0)", "HandEnd(0|0)", "HandBegin(101|2014-05-28 14:55:00|0)",
           "HandEnd(0|0)"}},
+        // Two of them, or one before a game line, are a hand begun without
+        // its header.
+        {"stray lines", wxString(kCashHand) + "garbage here\nmore garbage\n" + second.Mid(second.find("$0.50/$1")),
+         {"HandBegin(100|2014-05-28 14:51:44|0)", "HandEnd(0|0)",
+          "Error(Unexpected line encountered in hand history: garbage here)"}},
         {"unknown name acts", cashHead + "Zed raises [$5]\nMike folds\n** Summary **\nZed collected [ $5 ]\n\n" + second,
          {"HandBegin(100|2014-05-28 14:51:44|0)", "Error(Player name error (Hand #100))", "HandBegin(101|2014-05-28 14:55:00|0)",
           "HandEnd(0|0)"}},
