@@ -118,8 +118,8 @@ bool exportFile(const std::vector<Backup::DatabaseChoice>& databases, const wxSt
     return out.write(wxString("</") + root + ">") && out.close();
 }
 
-// The merge's own connection to a configured database; null (reported as
-// the Part of each merge says) when it is not configured or not reached.
+// The merge's own connection to a configured database; null when the
+// database is not configured or not reached (each merge reports that itself).
 SmartPointer<Connection> mergeConnection(const wxString& name, const Progress& progress, const char* what,
                                          const char* source)
 {
