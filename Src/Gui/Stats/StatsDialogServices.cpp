@@ -1,14 +1,10 @@
 #include "Gui/Stats/StatsDialogServices.h"
 
-#include "Foundation/Log.h"
 #include "Gui/Replay/CtrlHandFormatter.h"
 #include "Gui/Notes/WindowDialogAliases.h"
 #include "Gui/Notes/WindowDialogNotes.h"
 #include "Gui/Replay/WindowFrameReplayer.h"
 #include "Gui/Stats/HOWindowFrameHandHistory.h"
-
-#include <mutex>
-#include <set>
 
 namespace {
 
@@ -25,15 +21,6 @@ StatsDialogServices* StatsDialogServices::get()
 void StatsDialogServices::set(StatsDialogServices* services)
 {
     g_services = services;
-}
-
-void StatsDialogServices::notAvailable(const wxString& what)
-{
-    static std::mutex lock;
-    static std::set<wxString> told;
-    std::lock_guard<std::mutex> guard(lock);
-    if (told.insert(what).second)
-        logMessage("StatsDialogServices", what + " is not available.");
 }
 
 void StatsDialogServices::windowDialogNotesOpen(bool modal, const wxString& text, wxWindow* parent, int id,

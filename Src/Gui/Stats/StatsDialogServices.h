@@ -45,7 +45,4 @@ public:
     virtual wxWindow* createHandFormatter(wxWindow* parent, const wxString& handXml);
     // WindowFrameReplayer::open(histories): replays the hands in order.
     virtual void windowFrameReplayerOpen(const Array<wxString>& histories);
-
-protected:
-    static void notAvailable(const wxString& what);
 };

@@ -7,9 +7,6 @@
 #include "Gui/Stats/WindowStatsTabGraphs.h"
 #include "Gui/Stats/WindowStatsTabReports.h"
 
-#include <mutex>
-#include <set>
-
 namespace {
 
 StatsViewServices* g_services = nullptr;
@@ -25,15 +22,6 @@ StatsViewServices* StatsViewServices::get()
 void StatsViewServices::set(StatsViewServices* services)
 {
     g_services = services;
-}
-
-void StatsViewServices::notAvailable(const wxString& what)
-{
-    static std::mutex lock;
-    static std::set<wxString> told;
-    std::lock_guard<std::mutex> guard(lock);
-    if (told.insert(what).second)
-        logMessage("StatsViewServices", what + " is not available.");
 }
 
 void StatsViewServices::hoWindowDialogFiltersDisplay(WindowStatsTab* tab, Filter& filter, const wxString& game,
@@ -61,6 +49,6 @@ WindowStatsSubTab* StatsViewServices::createBuiltInSubTab(const wxString& name, 
         return new WindowStatsTabReports(parent, game, tournament ? "Tournament" : "Cash");
     if (name == "Graphs")
         return new WindowStatsTabGraphs(parent, game, tournament);
-    notAvailable("The built-in sub tab \"" + name + "\"");
+    logMessage("StatsViewServices", "There is no built-in sub tab \"" + name + "\".");
     return nullptr;
 }

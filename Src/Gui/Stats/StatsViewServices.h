@@ -34,7 +34,4 @@ public:
     // tournament twins); null when absent. "Graphs" is WindowStatsTabGraphs.
     virtual WindowStatsSubTab* createBuiltInSubTab(const wxString& name, wxWindow* parent, const wxString& game,
                                                    bool tournament);
-
-protected:
-    static void notAvailable(const wxString& what);
 };
