@@ -22,6 +22,18 @@ int scanPlaces(const Array<HandHistoryDatabase::tourney_place_info>& places, con
 
 // Below this many places a scan is as quick as the index.
 const int kIndexedPlaces = 32;
+
+// Appends a place. When the append moves the indexed list to larger storage,
+// its entries keep their positions: the index follows the list instead of
+// being built again at every doubling.
+void appendPlace(Array<HandHistoryDatabase::tourney_place_info>& places,
+                 const HandHistoryDatabase::tourney_place_info& entry, const void*& indexData)
+{
+    const bool indexed = places.getSize() > 0 && places.accessData() == indexData;
+    places.append(entry);
+    if (indexed)
+        indexData = places.accessData();
+}
 } // namespace
 
 // The first place of the player. A summary of a large tournament lists tens
@@ -123,7 +135,7 @@ void HandHistoryDatabase::onTnySumPlace(wxString name, int place, double winning
     entry.place = place;
     entry.winnings = w;
     entry.place_flag = flag;
-    places.append(entry);
+    appendPlace(places, entry, m_placeIndexData);
     m_isSummary = true;
 }
 
@@ -147,7 +159,7 @@ void HandHistoryDatabase::onTnySumRebuys(wxString name, int count, double amount
     entry.tracked_chips = chips;
     entry.rebuys_known = true;
     entry.created_by_rebuy = true;
-    places.append(entry);
+    appendPlace(places, entry, m_placeIndexData);
 }
 
 void HandHistoryDatabase::onTnySumAddons(wxString name, int count, double amount)
@@ -167,7 +179,7 @@ void HandHistoryDatabase::onTnySumAddons(wxString name, int count, double amount
     entry.addon_count = count;
     entry.addon_amount = amount;
     entry.rebuys_known = true;
-    places.append(entry);
+    appendPlace(places, entry, m_placeIndexData);
 }
 
 void HandHistoryDatabase::onTnySumPlayerCount(int count)

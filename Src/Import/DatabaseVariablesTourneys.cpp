@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 using DatabaseVariables = HandHistoryDatabaseImport::DatabaseVariables;
 using tourney_info = DatabaseVariables::tourney_info;
@@ -149,7 +150,13 @@ int DatabaseVariables::newTourneyElement(const wxString& prefix, const wxDateTim
 // Adds a player to the tournament's list; false when it was listed already.
 bool DatabaseVariables::addTourneyPlayer(tourney_info& t, const wxString& name)
 {
-    return t.player_list.insert(listKey(name)).second;
+    return addTourneyPlayerKey(t, vlxLower(name));
+}
+
+// The same with the player's search key (his name in lower case) at hand.
+bool DatabaseVariables::addTourneyPlayerKey(tourney_info& t, const wxString& search)
+{
+    return t.player_list.insert(search.ToStdWstring()).second;
 }
 
 // Inserts the summary row of a new tournament at once. Its id comes from the
@@ -555,11 +562,12 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     // stored results of the tournament with one read, and every result
     // written in one transaction: the new rows with one COPY, the changed
     // ones with one UPDATE from a COPY into a temporary table.
-    Array<wxString> names(places);
+    std::vector<const wxString*> names(places);
     for (int i = 0; i < places; ++i)
-        names.access(i) = summaryInfo.places.access(i).name;
+        names[i] = &summaryInfo.places.access(i).name;
     Array<int> aliases, owns;
-    getPlayerIDs(names, summaryInfo.site_id, aliases, owns);
+    std::vector<wxString> searches;
+    getPlayerIDs(names, summaryInfo.site_id, aliases, owns, searches);
 
     std::unordered_map<int, ResultValues> stored;
     bool storedRead = false;
@@ -605,7 +613,7 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
             reportProgress(wxString::Format("\t\t\t%d players processed", i));
         const HandHistoryDatabase::tourney_place_info& place = summaryInfo.places.access(i);
         const int alias = aliases.access(i);
-        if (addTourneyPlayer(t, place.name)) {
+        if (addTourneyPlayerKey(t, searches[i])) {
             char amounts[96];
             snprintf(amounts, sizeof amounts, "%.2f\t%.2f\t%.2f\t", place.winnings, isSummary ? place.rebuy_amount : 0.0,
                      isSummary ? place.addon_amount : 0.0);
