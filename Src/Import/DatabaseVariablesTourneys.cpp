@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -106,6 +107,16 @@ bool sameResult(const ResultValues& a, const ResultValues& b)
 {
     return a.finish == b.finish && sameAmount(a.won, b.won) && sameAmount(a.rebuy, b.rebuy) &&
            sameAmount(a.addon, b.addon) && a.rebuys == b.rebuys && a.addons == b.addons && a.seat == b.seat;
+}
+
+// A number of a result row as the server wrote it; 0 when it is NULL.
+template <class T>
+T storedNumber(PGresult* result, int row, int column)
+{
+    const char* text = PQgetvalue(result, row, column);
+    T value = 0;
+    std::from_chars(text, text + std::strlen(text), value);
+    return value;
 }
 
 // Hand numbers compare as numbers ("999" before "1000"); text that is not a
@@ -579,6 +590,25 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
             wxString::Format("SELECT id_player, amt_rebuy, amt_addon, cnt_rebuy, cnt_addon, val_finish, amt_won, "
                              "flg_sat_seat FROM tourney_%s_results WHERE id_tourney=%d AND id_site=%d",
                              prefix, t.id, summaryInfo.site_id));
+        // A large tournament's rows are read from the server's text as it
+        // came (a wide text per value was most of the read).
+        if (PostgresResultSet* pg = dynamic_cast<PostgresResultSet*>(rs.get())) {
+            PGresult* result = pg->accessResult();
+            const int rows = PQntuples(result);
+            stored.reserve((size_t)rows);
+            for (int row = 0; row < rows; ++row) {
+                ResultValues v;
+                v.rebuy = storedNumber<double>(result, row, 1);
+                v.addon = storedNumber<double>(result, row, 2);
+                v.rebuys = storedNumber<int>(result, row, 3);
+                v.addons = storedNumber<int>(result, row, 4);
+                v.finish = storedNumber<int>(result, row, 5);
+                v.won = storedNumber<double>(result, row, 6);
+                v.seat = PQgetvalue(result, row, 7)[0] == 't';
+                stored.emplace(storedNumber<int>(result, row, 0), v);
+            }
+            return;
+        }
         while (!rs.isNull() && rs->next()) {
             ResultValues v;
             v.rebuy = wxGetAsDouble(rs->getString(1), 0);
