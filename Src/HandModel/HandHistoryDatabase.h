@@ -29,6 +29,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class HandHistoryDatabase
 {
@@ -371,8 +372,10 @@ private:
     bool m_blindAggressor = false;
     double m_uncalled = 0;
     // Place index by name: of the list at m_placeIndexData, its first
-    // m_placeIndexSize entries.
-    std::unordered_map<std::wstring, int> m_placeIndex;
+    // m_placeIndexSize entries. An open-addressed table of positions (-1
+    // free) with each indexed entry's name hash: the names stay in the list.
+    std::vector<int> m_placeSlots;
+    std::vector<size_t> m_placeHashes;
     const void* m_placeIndexData = nullptr;
     int m_placeIndexSize = 0;
     // The summary being read had its buy-in line.

@@ -22,6 +22,18 @@ int scanPlaces(const Array<HandHistoryDatabase::tourney_place_info>& places, con
 
 // Below this many places a scan is as quick as the index.
 const int kIndexedPlaces = 32;
+
+// Appends a place. When the append moves the indexed list to larger storage,
+// its entries keep their positions: the index follows the list instead of
+// being built again at every doubling.
+void appendPlace(Array<HandHistoryDatabase::tourney_place_info>& places,
+                 const HandHistoryDatabase::tourney_place_info& entry, const void*& indexData)
+{
+    const bool indexed = places.getSize() > 0 && places.accessData() == indexData;
+    places.append(entry);
+    if (indexed)
+        indexData = places.accessData();
+}
 } // namespace
 
 // The first place of the player. A summary of a large tournament lists tens
@@ -36,20 +48,47 @@ int HandHistoryDatabase::findPlace(const wxString& name)
     const void* data = places.accessData();
     if (data != m_placeIndexData || size < m_placeIndexSize)
     {
-        m_placeIndex.clear();
+        m_placeSlots.clear();
+        m_placeHashes.clear();
         m_placeIndexSize = 0;
         m_placeIndexData = data;
     }
+    const std::hash<std::wstring> hash;
+    if ((size_t)size * 2 > m_placeSlots.size())
+    {
+        // Half full at most, so that a probe ends soon at a free slot; the
+        // entries go in again in list order, the first of a name first.
+        size_t slots = 64;
+        while (slots < (size_t)size * 4)
+            slots *= 2;
+        m_placeSlots.assign(slots, -1);
+        for (int i = 0; i < m_placeIndexSize; ++i)
+        {
+            size_t s = m_placeHashes[i] & (slots - 1);
+            while (m_placeSlots[s] >= 0)
+                s = (s + 1) & (slots - 1);
+            m_placeSlots[s] = i;
+        }
+    }
+    const size_t mask = m_placeSlots.size() - 1;
     for (; m_placeIndexSize < size; ++m_placeIndexSize)
-        m_placeIndex.emplace(places.access(m_placeIndexSize).name.ToStdWstring(), m_placeIndexSize);
-    const auto found = m_placeIndex.find(name.ToStdWstring());
-    if (found == m_placeIndex.end())
-        return -1;
-    if (places.access(found->second).name == name)
-        return found->second;
-    // A name changed in place: the index is no guide any more.
-    m_placeIndexData = nullptr;
-    return scanPlaces(places, name);
+    {
+        const size_t h = hash(places.access(m_placeIndexSize).name.ToStdWstring());
+        m_placeHashes.push_back(h);
+        size_t s = h & mask;
+        while (m_placeSlots[s] >= 0)
+            s = (s + 1) & mask;
+        m_placeSlots[s] = m_placeIndexSize;
+    }
+    // Linear probing without removals meets a name's first entry first.
+    const size_t h = hash(name.ToStdWstring());
+    for (size_t s = h & mask; m_placeSlots[s] >= 0; s = (s + 1) & mask)
+    {
+        const int position = m_placeSlots[s];
+        if (m_placeHashes[position] == h && places.access(position).name == name)
+            return position;
+    }
+    return -1;
 }
 
 void HandHistoryDatabase::onTnySumBegin(wxString tourneyNo, bool fromHand, bool flag)
@@ -123,7 +162,7 @@ void HandHistoryDatabase::onTnySumPlace(wxString name, int place, double winning
     entry.place = place;
     entry.winnings = w;
     entry.place_flag = flag;
-    places.append(entry);
+    appendPlace(places, entry, m_placeIndexData);
     m_isSummary = true;
 }
 
@@ -147,7 +186,7 @@ void HandHistoryDatabase::onTnySumRebuys(wxString name, int count, double amount
     entry.tracked_chips = chips;
     entry.rebuys_known = true;
     entry.created_by_rebuy = true;
-    places.append(entry);
+    appendPlace(places, entry, m_placeIndexData);
 }
 
 void HandHistoryDatabase::onTnySumAddons(wxString name, int count, double amount)
@@ -167,7 +206,7 @@ void HandHistoryDatabase::onTnySumAddons(wxString name, int count, double amount
     entry.addon_count = count;
     entry.addon_amount = amount;
     entry.rebuys_known = true;
-    places.append(entry);
+    appendPlace(places, entry, m_placeIndexData);
 }
 
 void HandHistoryDatabase::onTnySumPlayerCount(int count)

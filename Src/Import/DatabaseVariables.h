@@ -37,6 +37,7 @@
 #include <functional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 class HandHistoryDatabaseImport::DatabaseVariables : public wxThread
 {
@@ -137,9 +138,11 @@ public:
     // Lookup ids.
     int getPlayerID(wxString name, int siteId, bool keepUnmarked, bool ownId);
     // getPlayerID for many names of one site at once, unmarked: the ids as
-    // getPlayerID answers them with ownId false (aliasIds) and true (ownIds).
-    // The players not stored yet are added with one INSERT.
-    void getPlayerIDs(const Array<wxString>& names, int siteId, Array<int>& aliasIds, Array<int>& ownIds);
+    // getPlayerID answers them with ownId false (aliasIds) and true (ownIds),
+    // and each name's search key (searches). The players not stored yet get
+    // ids in the order of their first name and are added with one COPY.
+    void getPlayerIDs(const std::vector<const wxString*>& names, int siteId, Array<int>& aliasIds,
+                      Array<int>& ownIds, std::vector<wxString>& searches);
     int getTableID(wxString name, const HandHistoryDatabase::hand_info& hand);
     int getActionID(wxString action);
     int getSuitsID(wxString suits);
@@ -280,6 +283,7 @@ private:
     int newTourneyElement(const wxString& prefix, const wxDateTime& start, const wxDateTime& end);
     bool insertTourneyRow(tourney_info& info, wxString& error);
     bool addTourneyPlayer(tourney_info& t, const wxString& name);
+    bool addTourneyPlayerKey(tourney_info& t, const wxString& search);
 
     static wxMutex m_stMutex;
     static Array<DatabaseVariables*> m_stVars;

@@ -413,79 +413,89 @@ int DatabaseVariables::getPlayerID(wxString name, int siteId, bool keepUnmarked,
     return p.id_player;
 }
 
-void DatabaseVariables::getPlayerIDs(const Array<wxString>& names, int siteId, Array<int>& aliasIds,
-                                     Array<int>& ownIds)
+void DatabaseVariables::getPlayerIDs(const std::vector<const wxString*>& names, int siteId, Array<int>& aliasIds,
+                                     Array<int>& ownIds, std::vector<wxString>& searches)
 {
     forgetFailedLookups();
     wxMutexLocker lock(m_lock);
-    const int count = names.getSize();
+    const int count = (int)names.size();
     aliasIds = Array<int>(count);
     ownIds = Array<int>(count);
-    Array<player_info> fresh(0, count + 10);
-    // Search name to index in fresh: a name twice in the list is one player.
-    std::unordered_map<std::wstring, int> freshIndex;
+    searches.assign(count, wxString());
+    // Names the cache does not know, by position in the list.
+    std::vector<int> missing;
     cmp_player_info key;
     key.id_site = siteId;
     for (int i = 0; i < count; ++i) {
-        key.search = vlxLower(names.access(i));
+        key.search = vlxLower(*names[i]);
         int index = arrayFind(m_playersNew, key, comparePlayer);
         if (index >= 0) {
             aliasIds.access(i) = ownIds.access(i) = m_playersNew.access(index).id_player;
-            continue;
-        }
-        index = arrayFind(m_players, key, comparePlayer);
-        if (index >= 0) {
+        } else if ((index = arrayFind(m_players, key, comparePlayer)) >= 0) {
             const player_info& p = m_players.access(index);
             ownIds.access(i) = p.id_player;
             aliasIds.access(i) = p.id_player_alias != 0 ? p.id_player_alias : p.id_player;
-            continue;
+        } else {
+            missing.push_back(i);
         }
-        auto known = freshIndex.find(key.search.ToStdWstring());
-        if (known != freshIndex.end()) {
-            aliasIds.access(i) = ownIds.access(i) = fresh.access(known->second).id_player;
-            continue;
-        }
-        player_info p;
-        p.id_player = m_nextPlayerId++;
-        p.id_site = siteId;
-        p.player_name = names.access(i);
-        p.player_name_search = key.search;
-        p.rate_pending = true;
-        freshIndex.emplace(key.search.ToStdWstring(), fresh.getSize());
-        fresh.append(p);
-        aliasIds.access(i) = ownIds.access(i) = p.id_player;
+        searches[i].swap(key.search);
     }
-    if (fresh.getSize() == 0)
+    if (missing.empty())
         return;
-    // The new entries join the cache in its order (one sort, one merge), and
-    // the database with one COPY.
+    // One sort by search key puts the places of one new player together (a
+    // name twice in the list is one player) and the new players in the
+    // cache's order; each player is the first of his places.
+    std::stable_sort(missing.begin(), missing.end(),
+                     [&](int a, int b) { return searches[a].compare(searches[b]) < 0; });
+    std::vector<size_t> firsts; // where each new player's places start in missing
+    for (size_t m = 0; m < missing.size(); ++m)
+        if (m == 0 || searches[missing[m]] != searches[missing[m - 1]])
+            firsts.push_back(m);
+    // Ids in the order of the players' first places, as one name at a time
+    // would give them.
+    std::vector<size_t> byPlace(firsts.size());
+    for (size_t g = 0; g < firsts.size(); ++g)
+        byPlace[g] = g;
+    std::sort(byPlace.begin(), byPlace.end(),
+              [&](size_t a, size_t b) { return missing[firsts[a]] < missing[firsts[b]]; });
+    std::vector<int> ids(firsts.size());
+    for (size_t g : byPlace)
+        ids[g] = m_nextPlayerId++;
+    Array<player_info> fresh((int)firsts.size());
+    for (size_t g = 0; g < firsts.size(); ++g) {
+        const size_t end = g + 1 < firsts.size() ? firsts[g + 1] : missing.size();
+        for (size_t m = firsts[g]; m < end; ++m)
+            aliasIds.access(missing[m]) = ownIds.access(missing[m]) = ids[g];
+        player_info& p = fresh.access((int)g);
+        const int first = missing[firsts[g]];
+        p.id_player = ids[g];
+        p.id_site = siteId;
+        p.player_name = *names[first];
+        p.player_name_search = searches[first];
+        p.rate_pending = true;
+    }
+    // The database's rows in id order, with one COPY.
+    wxString rows;
+    rows.reserve((size_t)fresh.getSize() * 64);
+    for (size_t g : byPlace)
+        appendPlayerCopyRow(rows, fresh.access((int)g));
+    // The new entries join the cache in its order with one merge.
     auto before = [](const player_info& a, const player_info& b) {
         if (a.id_site != b.id_site)
             return a.id_site < b.id_site;
         return a.player_name_search.compare(b.player_name_search) < 0;
     };
-    wxString rows;
-    rows.reserve((size_t)fresh.getSize() * 64);
-    for (int i = 0; i < fresh.getSize(); ++i)
-        appendPlayerCopyRow(rows, fresh.access(i));
-    // Sorted by index, so that each entry is copied once, into its place.
-    std::vector<int> order(fresh.getSize());
-    for (int i = 0; i < fresh.getSize(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](int a, int b) { return before(fresh.access(a), fresh.access(b)); });
-    const int known = m_playersNew.getSize();
-    Array<player_info> merged(known + fresh.getSize());
+    const int known = m_playersNew.getSize(), added = fresh.getSize();
+    Array<player_info> merged(known + added);
     int k = 0, f = 0;
     for (int out = 0; out < merged.getSize(); ++out) {
-        if (f >= (int)order.size() || (k < known && !before(fresh.access(order[f]), m_playersNew.access(k))))
+        if (f >= added || (k < known && !before(fresh.access(f), m_playersNew.access(k))))
             merged.access(out) = m_playersNew.access(k++);
         else
-            merged.access(out) = fresh.access(order[f++]);
+            merged.access(out) = std::move(fresh.access(f++));
     }
     m_playersNew = merged;
-    queueTaking("COPY player FROM STDIN;", rows, kindPlayers, fresh.access(0).id_player,
-                fresh.access(fresh.getSize() - 1).id_player);
+    queueTaking("COPY player FROM STDIN;", rows, kindPlayers, ids[byPlace.front()], ids[byPlace.back()]);
 }
 
 int DatabaseVariables::getTableID(wxString name, const HandHistoryDatabase::hand_info& hand)

@@ -13,9 +13,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 using DatabaseVariables = HandHistoryDatabaseImport::DatabaseVariables;
 using tourney_info = DatabaseVariables::tourney_info;
@@ -107,6 +109,16 @@ bool sameResult(const ResultValues& a, const ResultValues& b)
            sameAmount(a.addon, b.addon) && a.rebuys == b.rebuys && a.addons == b.addons && a.seat == b.seat;
 }
 
+// A number of a result row as the server wrote it; 0 when it is NULL.
+template <class T>
+T storedNumber(PGresult* result, int row, int column)
+{
+    const char* text = PQgetvalue(result, row, column);
+    T value = 0;
+    std::from_chars(text, text + std::strlen(text), value);
+    return value;
+}
+
 // Hand numbers compare as numbers ("999" before "1000"); text that is not a
 // number compares as text.
 int compareHandNo(const wxString& a, const wxString& b)
@@ -149,7 +161,13 @@ int DatabaseVariables::newTourneyElement(const wxString& prefix, const wxDateTim
 // Adds a player to the tournament's list; false when it was listed already.
 bool DatabaseVariables::addTourneyPlayer(tourney_info& t, const wxString& name)
 {
-    return t.player_list.insert(listKey(name)).second;
+    return addTourneyPlayerKey(t, vlxLower(name));
+}
+
+// The same with the player's search key (his name in lower case) at hand.
+bool DatabaseVariables::addTourneyPlayerKey(tourney_info& t, const wxString& search)
+{
+    return t.player_list.insert(search.ToStdWstring()).second;
 }
 
 // Inserts the summary row of a new tournament at once. Its id comes from the
@@ -555,11 +573,12 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     // stored results of the tournament with one read, and every result
     // written in one transaction: the new rows with one COPY, the changed
     // ones with one UPDATE from a COPY into a temporary table.
-    Array<wxString> names(places);
+    std::vector<const wxString*> names(places);
     for (int i = 0; i < places; ++i)
-        names.access(i) = summaryInfo.places.access(i).name;
+        names[i] = &summaryInfo.places.access(i).name;
     Array<int> aliases, owns;
-    getPlayerIDs(names, summaryInfo.site_id, aliases, owns);
+    std::vector<wxString> searches;
+    getPlayerIDs(names, summaryInfo.site_id, aliases, owns, searches);
 
     std::unordered_map<int, ResultValues> stored;
     bool storedRead = false;
@@ -571,6 +590,25 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
             wxString::Format("SELECT id_player, amt_rebuy, amt_addon, cnt_rebuy, cnt_addon, val_finish, amt_won, "
                              "flg_sat_seat FROM tourney_%s_results WHERE id_tourney=%d AND id_site=%d",
                              prefix, t.id, summaryInfo.site_id));
+        // A large tournament's rows are read from the server's text as it
+        // came (a wide text per value was most of the read).
+        if (PostgresResultSet* pg = dynamic_cast<PostgresResultSet*>(rs.get())) {
+            PGresult* result = pg->accessResult();
+            const int rows = PQntuples(result);
+            stored.reserve((size_t)rows);
+            for (int row = 0; row < rows; ++row) {
+                ResultValues v;
+                v.rebuy = storedNumber<double>(result, row, 1);
+                v.addon = storedNumber<double>(result, row, 2);
+                v.rebuys = storedNumber<int>(result, row, 3);
+                v.addons = storedNumber<int>(result, row, 4);
+                v.finish = storedNumber<int>(result, row, 5);
+                v.won = storedNumber<double>(result, row, 6);
+                v.seat = PQgetvalue(result, row, 7)[0] == 't';
+                stored.emplace(storedNumber<int>(result, row, 0), v);
+            }
+            return;
+        }
         while (!rs.isNull() && rs->next()) {
             ResultValues v;
             v.rebuy = wxGetAsDouble(rs->getString(1), 0);
@@ -605,7 +643,7 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
             reportProgress(wxString::Format("\t\t\t%d players processed", i));
         const HandHistoryDatabase::tourney_place_info& place = summaryInfo.places.access(i);
         const int alias = aliases.access(i);
-        if (addTourneyPlayer(t, place.name)) {
+        if (addTourneyPlayerKey(t, searches[i])) {
             char amounts[96];
             snprintf(amounts, sizeof amounts, "%.2f\t%.2f\t%.2f\t", place.winnings, isSummary ? place.rebuy_amount : 0.0,
                      isSummary ? place.addon_amount : 0.0);

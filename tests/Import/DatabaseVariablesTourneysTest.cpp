@@ -274,6 +274,48 @@ TEST_F(Tourneys, LargeSummaryIsWrittenOnceAndIsADuplicateWhenImportedAgain)
     EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_results WHERE id_tourney = " + std::to_string(id)), "3000");
 }
 
+// The places' players are looked up all at once: players already stored
+// (one of them an alias) keep their ids, new ones get ids in the order of
+// their first place whatever their names' order, and a name listed again in
+// other letter case is the same player.
+TEST_F(Tourneys, ASummarysNewPlayersGetIdsInTheOrderOfTheirFirstPlace)
+{
+    DatabaseVariables* vars = get();
+    const int known = vars->getPlayerID("Known", 100, true, true);
+    const int aliased = vars->getPlayerID("Aliased", 100, true, true);
+    vars->waitForEmpty();
+    m_db->exec("UPDATE player SET id_player_alias = " + std::to_string(known) + " WHERE id_player = " +
+               std::to_string(aliased) + ";");
+    releaseAll();
+    vars = get();
+
+    Summary s = summary("61", {place("Zed", 1, 50), place("Known", 2, 20), place("amy", 3, 10), place("Aliased", 4, 0),
+                               place("ZED", 5, 0), place("Bob", 6, 0)});
+    wxString text = "Tournament #61", error;
+    ASSERT_TRUE(vars->processTourneySummary(s, true, text, error)) << error;
+    const int id = std::stoi(scalar("SELECT id_tourney FROM tourney_holdem_summary WHERE tourney_no = 61;"));
+    const int next = aliased + 1;
+    const struct
+    {
+        const char* name;
+        int player, real, finish;
+    } expected[] = {
+        {"Zed", next, next, 5}, // the second listing, in other case, gives the last place
+        {"Known", known, known, 2},
+        {"amy", next + 1, next + 1, 3},
+        {"Aliased", known, aliased, 4},
+        {"Bob", next + 2, next + 2, 6},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(result(id, e.name, "r.id_player || '|' || r.id_player_real || '|' || r.val_finish"),
+                  std::to_string(e.player) + "|" + std::to_string(e.real) + "|" + std::to_string(e.finish))
+            << e.name;
+    EXPECT_EQ(scalar("SELECT count(*) FROM player WHERE lower(player_name) IN ('zed', 'amy', 'bob')"), "3");
+    EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_results WHERE id_tourney = " + std::to_string(id)), "5");
+    // The cache knows the new players as the database stores them.
+    EXPECT_EQ(vars->getPlayerID("AMY", 100, true, true), next + 1);
+}
+
 TEST_F(Tourneys, OverwriteModeTakesTheSummarysValues)
 {
     Options::setBoolean("Import", "OverwriteTournamentSummary", true);
