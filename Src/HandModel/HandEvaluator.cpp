@@ -621,7 +621,7 @@ void HandEvaluatorBitMask::getEquityValues(const int* const* hands, int handCoun
         int holding = 0;
         unsigned values[kMaxPlayers];
         for (int i = 0; i < players; ++i) {
-            const unsigned v = handKeyClass(fullBoard + holeKeys[i]);
+            const unsigned v = sevenCardClass(fullBoard + holeKeys[i]);
             values[i] = v;
             if (v > best) {
                 best = v;

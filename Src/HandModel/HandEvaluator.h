@@ -156,6 +156,31 @@ inline unsigned handKeyValue(const HandKey& hand)
     return g_rankKeyValues[handKeySlot(hand.key)];
 }
 
+// The same for a set known to hold seven cards, as every Hold'em showdown
+// does: the card count is not looked at.
+inline uint32_t sevenCardSlot(uint64_t key)
+{
+    const uint32_t rank = uint32_t(key);
+    const uint32_t displace = g_rankKeyDisplace[rank & ((1u << (kRankKeyBucketBits - 1)) - 1)];
+    return ((rank >> (kRankKeyBucketBits - 1)) + displace) & (kSevenCardSlots - 1);
+}
+
+inline unsigned sevenCardClass(const HandKey& hand)
+{
+    const uint32_t flush = handKeyFlushBits(hand.key);
+    if (__builtin_expect(flush != 0, 0))
+        return g_flushClasses[handKeyFlushLane(hand.mask, flush)];
+    return g_rankKeyClasses[sevenCardSlot(hand.key)];
+}
+
+inline unsigned sevenCardValue(const HandKey& hand)
+{
+    const uint32_t flush = handKeyFlushBits(hand.key);
+    if (__builtin_expect(flush != 0, 0))
+        return g_flushValues[handKeyFlushLane(hand.mask, flush)];
+    return g_rankKeyValues[sevenCardSlot(hand.key)];
+}
+
 class HandEvaluator
 {
 public:
@@ -227,7 +252,7 @@ public:
                 mask |= g_cardMasks[cards[i] - 1];
             return g_flushValues[handKeyFlushLane(mask, flush)];
         }
-        return g_rankKeyValues[handKeySlot(key)];
+        return g_rankKeyValues[count == 7 ? sevenCardSlot(key) : handKeySlot(key)];
     }
     void getHoldemEquityValues(const int* const* hands, int handCount, int unknownCount,
                                const int* board, int boardCount, const int* dead, int deadCount,

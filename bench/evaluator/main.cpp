@@ -78,7 +78,7 @@ __attribute__((noinline)) unsigned keyedOrder(const std::vector<int>& deals, int
             HandKey hand;
             for (int i = 0; i < 7; ++i)
                 hand.add(c[i]);
-            checksum += handKeyValue(hand);
+            checksum += sevenCardValue(hand);
         }
     return checksum;
 }
@@ -118,8 +118,8 @@ __attribute__((noinline)) Showdown exhaustive(const int* a, const int* b)
                         HandKey handA = withA, handB = withB;
                         handA.add(live[m]);
                         handB.add(live[m]);
-                        const unsigned va = handKeyClass(handA);
-                        const unsigned vb = handKeyClass(handB);
+                        const unsigned va = sevenCardClass(handA);
+                        const unsigned vb = sevenCardClass(handB);
                         result.winsA += va > vb;
                         result.winsB += vb > va;
                         ++result.boards;
@@ -149,7 +149,7 @@ __attribute__((noinline)) Showdown exhaustiveFromScratch(const int* a, const int
                             handA.add(card);
                         for (int card : {b[0], b[1], live[i], live[j], live[k], live[l], live[m]})
                             handB.add(card);
-                        const unsigned va = handKeyClass(handA), vb = handKeyClass(handB);
+                        const unsigned va = sevenCardClass(handA), vb = sevenCardClass(handB);
                         result.winsA += va > vb;
                         result.winsB += vb > va;
                         ++result.boards;

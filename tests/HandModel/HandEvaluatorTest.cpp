@@ -143,8 +143,9 @@ TEST(HandEvaluator, SevenCardsAreTheBestFive)
 // Every hand of five, six and seven cards, built card by card as the equity
 // code builds them, has the value of an evaluator that branches on the
 // category instead of reading tables; its class maps back to that value, the
-// card-number entry point agrees, and the classes rise with the values, so
-// comparing classes orders hands exactly as comparing values.
+// card-number entry point and the seven-card forms agree, and the classes
+// rise with the values, so comparing classes orders hands exactly as
+// comparing values.
 TEST(HandEvaluator, EveryHandMatchesTheReference)
 {
     HandEvaluatorBitMask e;
@@ -176,13 +177,18 @@ TEST(HandEvaluator, EveryHandMatchesTheReference)
             const unsigned rank = handKeyClass(keys[size]);
             const unsigned byKey = handKeyValue(keys[size]);
             const unsigned byCards = e.getHoldemHandValue(cards, size);
+            // The seven-card forms, where they apply, agree with the general ones.
+            const unsigned bySeven = size == 7 ? sevenCardValue(keys[7]) : byKey;
+            const unsigned sevenRank = size == 7 ? sevenCardClass(keys[7]) : rank;
             topClass = std::max(topClass, rank);
-            if (byKey != expected || g_classValues[rank] != expected || byCards != expected) {
+            if (byKey != expected || g_classValues[rank] != expected || byCards != expected || bySeven != byKey
+                || sevenRank != rank) {
                 std::ostringstream text;
                 for (int i = 0; i < size; ++i)
                     text << cards[i] << ' ';
                 text << std::hex << "key value " << byKey << ", class value " << g_classValues[rank]
-                     << ", card value " << byCards << ", reference " << expected;
+                     << ", card value " << byCards << ", seven-card value " << bySeven << " class "
+                     << sevenRank << ", reference " << expected;
                 difference = text.str();
             }
         }
