@@ -277,9 +277,9 @@ inline uint64_t rotl(uint64_t x, int k)
     return (x << k) | (x >> (64 - k));
 }
 
-// xoshiro256**: fast and uniform; the bound is applied by a multiply instead
-// of a modulo. Inline, so that a sampling loop keeps the state in registers.
-inline int xoshiroUpTo(uint64_t* state, int m)
+// xoshiro256**: fast and uniform. Inline, so that a sampling loop keeps the
+// state in registers.
+inline uint64_t xoshiroNext(uint64_t* state)
 {
     const uint64_t result = rotl(state[1] * 5, 7) * 9;
     const uint64_t t = state[1] << 17;
@@ -289,7 +289,19 @@ inline int xoshiroUpTo(uint64_t* state, int m)
     state[0] ^= state[3];
     state[2] ^= t;
     state[3] = rotl(state[3], 45);
-    return int(((result >> 32) * uint64_t(m)) >> 32);
+    return result;
+}
+
+// A uniform integer in 0..m-1 from 32 random bits: the bound is applied by a
+// multiply instead of a modulo.
+inline int upTo(uint32_t bits, int m)
+{
+    return int((uint64_t(bits) * uint64_t(m)) >> 32);
+}
+
+inline int xoshiroUpTo(uint64_t* state, int m)
+{
+    return upTo(uint32_t(xoshiroNext(state) >> 32), m);
 }
 
 // The cards of a mask in card-number order, each as a one-card hand key
@@ -592,6 +604,10 @@ void HandEvaluatorBitMask::getEquityValues(const int* const* hands, int handCoun
     for (int k = 1; k <= 52; ++k)
         if (!(used & g_cardMasks[k - 1]))
             deck[live++] = k;
+    // The live cards' keys beside them, so that a draw reads its key at once.
+    CardKeyMask liveKeys[52];
+    for (int i = 0; i < live; ++i)
+        liveKeys[i] = g_cardKeyMasks[deck[i]];
 
     // 2. Players and counters.
     const int players = std::min(handCount + unknownCount, kMaxPlayers);
@@ -649,41 +665,71 @@ void HandEvaluatorBitMask::getEquityValues(const int* const* hands, int handCoun
     const int missing = 5 - boardCount;
     const int unknownPlayers = players - known;
     if (boardCount == 0 || unknownCount > 0) {
-        // Each draw takes a random live card and swaps it behind the live
-        // part of the deck, so the deck needs no copy between deals.
-        if (missing + unknownPlayers * holeCount <= live && trials > 0) {
-            // The generator's state is worked on in a local copy (kept in
-            // registers over the loop) and stored back once.
-            uint64_t rng[4] = {m_rng[0], m_rng[1], m_rng[2], m_rng[3]};
-            const bool ownSource = !m_randomSource;
-            auto randomUpTo = [&](int m) {
-                return __builtin_expect(ownSource, 1) ? xoshiroUpTo(rng, m) : m_randomSource(m);
-            };
-            for (int t = 0; t < trials; ++t) {
-                int m = live;
-                HandKey full = boardKey;
-                for (int k = 0; k < missing; ++k) {
-                    const int pick = randomUpTo(m);
-                    const int card = deck[pick];
-                    deck[pick] = deck[--m];
-                    deck[m] = card;
-                    full.add(card);
-                }
-                for (int p = known; p < players; ++p) {
-                    HandKey hole;
-                    for (int k = 0; k < holeCount; ++k) {
-                        const int pick = randomUpTo(m);
-                        const int card = deck[pick];
-                        deck[pick] = deck[--m];
-                        deck[m] = card;
-                        unknownHands[p][k] = card;
-                        hole.add(card);
+        const int dealt = missing + unknownPlayers * holeCount;
+        if (dealt <= live && trials > 0) {
+            // Deals the missing board cards and the unknown hands of every
+            // trial with draw(), which gives the place in deck and liveKeys
+            // of the next card and which startDeal() readies for a new deal.
+            auto sample = [&](auto&& startDeal, auto&& draw) __attribute__((always_inline)) {
+                auto add = [&liveKeys](HandKey& hand, int place) {
+                    hand.key += liveKeys[place].key;
+                    hand.mask |= liveKeys[place].mask;
+                };
+                for (int t = 0; t < trials; ++t) {
+                    startDeal();
+                    HandKey full = boardKey;
+                    for (int k = 0; k < missing; ++k)
+                        add(full, draw());
+                    for (int p = known; p < players; ++p) {
+                        HandKey hole;
+                        for (int k = 0; k < holeCount; ++k) {
+                            const int place = draw();
+                            unknownHands[p][k] = deck[place];
+                            add(hole, place);
+                        }
+                        holeKeys[p] = hole;
                     }
-                    holeKeys[p] = hole;
+                    score(full);
                 }
-                score(full);
+            };
+            if (!m_randomSource && 2 * dealt <= live) {
+                // The built-in generator picks any live card and draws again
+                // when it is already dealt (at most half the deck is, so a
+                // draw is rarely repeated): no card moves in memory. Each
+                // 64 random bits make two picks, and the generator's state
+                // stays in registers over the loop (a local copy, stored back
+                // once).
+                uint64_t rng[4] = {m_rng[0], m_rng[1], m_rng[2], m_rng[3]};
+                uint64_t taken = 0, bits = 0;
+                bool half = false;
+                sample([&] { taken = 0; },
+                       [&] {
+                           for (;;) {
+                               if (!half)
+                                   bits = xoshiroNext(rng);
+                               const int pick = upTo(half ? uint32_t(bits) : uint32_t(bits >> 32), live);
+                               half = !half;
+                               const uint64_t bit = uint64_t(1) << pick;
+                               if (__builtin_expect(!(taken & bit), 1)) {
+                                   taken |= bit;
+                                   return pick;
+                               }
+                           }
+                       });
+                std::copy(rng, rng + 4, m_rng);
+            } else {
+                // Each draw takes a random live card and swaps it behind the
+                // live part of the deck, so the deck needs no copy between
+                // deals.
+                int m = live;
+                sample([&] { m = live; },
+                       [&] {
+                           const int pick = randomUpTo(m);
+                           std::swap(deck[pick], deck[--m]);
+                           std::swap(liveKeys[pick], liveKeys[m]);
+                           return m;
+                       });
             }
-            std::copy(rng, rng + 4, m_rng);
             divisor = trials;
         }
     } else if (boardCount == 3) {
