@@ -50,13 +50,13 @@ extern uint64_t g_cardKeys[53];          // indexed by card number (0: no card)
 extern uint32_t g_classValues[8192];
 extern uint16_t g_flushClasses[8192];    // class of a flush suit's rank set
 
-// A rank multiset is found by a perfect hash of its rank key: the low bits
-// of the key pick a bucket among those of its card count (8,192 for seven
-// cards, 8,192 for any other), whose displacement moves the key into a slot
-// among those of its card count (65,536 for seven cards, 32,768
-// for five and six). A seven-card evaluation so reads 16 KB of displacements
-// and 128 KB of classes (or 256 KB of values), which stay in a core's
-// second-level cache beside everything else.
+// A rank multiset is found by a perfect hash of its rank key, without a
+// multiplication: the key's low 13 bits pick a bucket among those of its card
+// count (8,192 for seven cards, 8,192 for five and six), whose displacement
+// moves the rest of the key into a slot among those of its card count
+// (65,536 for seven cards, 32,768 for five and six). A seven-card evaluation
+// so reads 16 KB of displacements and 128 KB of classes (or 256 KB of
+// values), which stay in a core's second-level cache beside everything else.
 const int kRankKeyBucketBits = 14;
 const uint32_t kSevenCardSlots = 1u << 16;
 const uint32_t kShortHandSlots = 1u << 15;
@@ -136,28 +136,8 @@ inline uint32_t handKeyFlushLane(uint64_t mask, uint32_t flushBits)
     return uint32_t(mask >> (16 * lane + 3)) & 0x1FFF;
 }
 
-// Class of the best five of a set of five to seven cards. With at most seven
-// cards a suit of five leaves no room for quads or a full house, so a flush
-// decides the class alone.
-inline unsigned handKeyClass(const HandKey& hand)
-{
-    const uint32_t flush = handKeyFlushBits(hand.key);
-    if (__builtin_expect(flush != 0, 0))
-        return g_flushClasses[handKeyFlushLane(hand.mask, flush)];
-    return g_rankKeyClasses[handKeySlot(hand.key)];
-}
-
-// Value of the best five of a set of five to seven cards.
-inline unsigned handKeyValue(const HandKey& hand)
-{
-    const uint32_t flush = handKeyFlushBits(hand.key);
-    if (__builtin_expect(flush != 0, 0))
-        return g_flushValues[handKeyFlushLane(hand.mask, flush)];
-    return g_rankKeyValues[handKeySlot(hand.key)];
-}
-
-// The same for a set known to hold seven cards, as every Hold'em showdown
-// does: the card count is not looked at.
+// A set of seven cards, as every Hold'em showdown holds: the card count is
+// not looked at.
 inline uint32_t sevenCardSlot(uint64_t key)
 {
     const uint32_t rank = uint32_t(key);
@@ -165,20 +145,35 @@ inline uint32_t sevenCardSlot(uint64_t key)
     return ((rank >> (kRankKeyBucketBits - 1)) + displace) & (kSevenCardSlots - 1);
 }
 
-inline unsigned sevenCardClass(const HandKey& hand)
+// The entry of a set in the flush table of its flush suit, or else in the
+// slots of its rank multiset. With at most seven cards a suit of five leaves
+// no room for quads or a full house, so a flush decides alone.
+template <bool kSeven, typename Entry>
+inline unsigned handKeyEntry(const HandKey& hand, const Entry* flushEntries, const Entry* rankEntries)
 {
     const uint32_t flush = handKeyFlushBits(hand.key);
     if (__builtin_expect(flush != 0, 0))
-        return g_flushClasses[handKeyFlushLane(hand.mask, flush)];
-    return g_rankKeyClasses[sevenCardSlot(hand.key)];
+        return flushEntries[handKeyFlushLane(hand.mask, flush)];
+    return rankEntries[kSeven ? sevenCardSlot(hand.key) : handKeySlot(hand.key)];
 }
 
+// Class and value of the best five of a set of five to seven cards, and the
+// same for a set of exactly seven.
+inline unsigned handKeyClass(const HandKey& hand)
+{
+    return handKeyEntry<false>(hand, g_flushClasses, g_rankKeyClasses);
+}
+inline unsigned handKeyValue(const HandKey& hand)
+{
+    return handKeyEntry<false>(hand, g_flushValues, g_rankKeyValues);
+}
+inline unsigned sevenCardClass(const HandKey& hand)
+{
+    return handKeyEntry<true>(hand, g_flushClasses, g_rankKeyClasses);
+}
 inline unsigned sevenCardValue(const HandKey& hand)
 {
-    const uint32_t flush = handKeyFlushBits(hand.key);
-    if (__builtin_expect(flush != 0, 0))
-        return g_flushValues[handKeyFlushLane(hand.mask, flush)];
-    return g_rankKeyValues[sevenCardSlot(hand.key)];
+    return handKeyEntry<true>(hand, g_flushValues, g_rankKeyValues);
 }
 
 class HandEvaluator
