@@ -109,8 +109,9 @@ inline uint64_t freeBitsFrom(const uint64_t* words, uint32_t size, uint32_t from
 
 // Card keys, the classes and the perfect hash of the rank keys. The hash
 // puts every rank key in a bucket and gives each bucket, largest first, the
-// smallest displacement that moves all its keys into free slots of their
-// card count. It is deterministic: the same tables every run.
+// first displacement from a place of its own that moves all its keys into
+// free slots of their card count. It is deterministic: the same tables every
+// run.
 void buildKeyTables()
 {
     for (int k = 0; k < 52; ++k) {
