@@ -18,24 +18,16 @@ uint32_t g_straights[8192];
 uint32_t g_rankValues[8192];
 uint64_t g_cardKeys[53];
 CardKeyMask g_cardKeyMasks[53];
+uint32_t g_classValues[8192];
+uint16_t g_flushClasses[8192];
+uint16_t g_rankKeyDisplace[1 << kRankKeyBucketBits];
+uint16_t g_rankKeyClasses[kSevenCardSlots + kShortHandSlots];
+uint32_t g_rankKeyValues[kSevenCardSlots + kShortHandSlots];
 uint32_t g_flushValues[8192];
-uint16_t g_rankKeyDisplace[1 << 14];
-uint16_t g_rankKeyClasses[1 << 17];
-uint32_t g_rankClassValues[8192];
 
 namespace {
 
 const int kMaxPlayers = 10;
-
-const uint32_t kHighCard = 0x01000000;
-const uint32_t kOnePair = 0x02000000;
-const uint32_t kTwoPair = 0x03000000;
-const uint32_t kTrips = 0x04000000;
-const uint32_t kStraight = 0x05000000;
-const uint32_t kFlush = 0x06000000;
-const uint32_t kFullHouse = 0x07000000;
-const uint32_t kQuads = 0x08000000;
-const uint32_t kStraightFlush = 0x09000000;
 
 const unsigned kNoLow = 255;
 
@@ -45,9 +37,6 @@ std::once_flag g_tablesOnce;
 // that keeps the sums of every multiset of up to seven ranks (at most four of
 // each) distinct. The largest sum is 18,393,157, so a rank key fits 32 bits.
 const uint32_t kRankKeys[13] = {1, 5, 24, 112, 521, 2247, 9244, 30823, 103066, 250154, 667453, 1526359, 3453520};
-
-const int kDisplaceBits = 14;
-const uint32_t kValueSlots = 1u << 17;
 
 inline uint32_t highestRank(uint32_t set)
 {
@@ -90,6 +79,7 @@ struct RankEntry
 {
     uint32_t key;
     uint32_t value;
+    uint32_t count;
 };
 
 // Every multiset of five to seven ranks, at most four of each, with its rank
@@ -98,7 +88,8 @@ void collectRankMultisets(int rank, int left, uint32_t key, uint32_t* sets, std:
 {
     if (rank == 13) {
         if (left <= 2)
-            out.push_back({key, valueOfRankSets(sets[1] | sets[2] | sets[3] | sets[4], sets[2], sets[3], sets[4])});
+            out.push_back({key, valueOfRankSets(sets[1] | sets[2] | sets[3] | sets[4], sets[2], sets[3], sets[4]),
+                           uint32_t(7 - left)});
         return;
     }
     for (int c = 0; c <= 4 && c <= left; ++c) {
@@ -108,37 +99,68 @@ void collectRankMultisets(int rank, int left, uint32_t key, uint32_t* sets, std:
     }
 }
 
-// Card keys, flush values and the perfect hash of the rank keys. The hash
-// puts every rank key in a bucket by a multiplicative hash and gives each
-// bucket, largest first, the smallest displacement that moves all its keys
-// into free slots. It is deterministic: the same tables every run.
+// Sixty-four bits of a ring of `size` bits (a multiple of 64) from bit `from`.
+inline uint64_t freeBitsFrom(const uint64_t* words, uint32_t size, uint32_t from)
+{
+    const uint32_t word = from / 64, shift = from % 64, count = size / 64;
+    const uint64_t low = words[word] >> shift;
+    return shift ? low | words[(word + 1) % count] << (64 - shift) : low;
+}
+
+// Card keys, the classes and the perfect hash of the rank keys. The hash
+// puts every rank key in a bucket and gives each bucket, largest first, the
+// first displacement from a place of its own that moves all its keys into
+// free slots of their card count. It is deterministic: the same tables every
+// run.
 void buildKeyTables()
 {
     for (int k = 0; k < 52; ++k) {
-        g_cardKeys[k + 1] = kRankKeys[k % 13] | (uint64_t(1) << (32 + 4 * (k / 13)));
+        g_cardKeys[k + 1] = kRankKeys[k % 13] | (uint64_t(1) << (32 + 4 * (k / 13))) | (uint64_t(1) << 48);
         g_cardKeyMasks[k + 1] = {g_cardKeys[k + 1], uint64_t(1) << (16 * (k / 13) + 3 + (k % 13))};
     }
-    for (uint32_t j = 0; j < 8191; ++j)
-        if (g_ranksCount[j] >= 5)
-            g_flushValues[j] = g_straights[j] ? kStraightFlush | g_straights[j] : kFlush | g_ranksTop5[j];
 
+    // Rank multisets with their keys as five to seven cards would sum them.
     std::vector<RankEntry> entries;
     entries.reserve(73775);
     uint32_t sets[5] = {};
     collectRankMultisets(0, 7, 0, sets, entries);
+    std::vector<uint64_t> keys(entries.size());
+    for (size_t e = 0; e < entries.size(); ++e)
+        keys[e] = entries[e].key | uint64_t(entries[e].count) << 48;
 
-    const uint32_t buckets = 1u << kDisplaceBits;
-    std::vector<uint32_t> start(buckets + 1, 0);
+    // The classes: every value a hand can have, in rising order.
+    std::vector<uint32_t> classes;
     for (const RankEntry& e : entries)
-        ++start[((e.key * 0x9E3779B1u) >> (32 - kDisplaceBits)) + 1];
+        classes.push_back(e.value);
+    for (uint32_t j = 0; j < 8191; ++j)
+        if (g_ranksCount[j] >= 5)
+            classes.push_back(g_straights[j] ? kStraightFlush | g_straights[j] : kFlush | g_ranksTop5[j]);
+    std::sort(classes.begin(), classes.end());
+    classes.erase(std::unique(classes.begin(), classes.end()), classes.end());
+    if (classes.size() > sizeof g_classValues / sizeof g_classValues[0])
+        std::abort();   // cannot happen: there are 7,462 hand values
+    std::copy(classes.begin(), classes.end(), g_classValues);
+    auto classOf = [&classes](uint32_t value) {
+        return uint16_t(std::lower_bound(classes.begin(), classes.end(), value) - classes.begin());
+    };
+    for (uint32_t j = 0; j < 8191; ++j)
+        if (g_ranksCount[j] >= 5) {
+            g_flushValues[j] = g_straights[j] ? kStraightFlush | g_straights[j] : kFlush | g_ranksTop5[j];
+            g_flushClasses[j] = classOf(g_flushValues[j]);
+        }
+
+    const uint32_t buckets = 1u << kRankKeyBucketBits;
+    std::vector<uint32_t> start(buckets + 1, 0);
+    for (uint64_t key : keys)
+        ++start[handKeyBucket(key) + 1];
     for (uint32_t b = 0; b < buckets; ++b)
         start[b + 1] += start[b];
     // The entries regrouped by bucket.
-    std::vector<RankEntry> members(entries.size());
+    std::vector<uint32_t> members(entries.size());
     {
         std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-        for (const RankEntry& e : entries)
-            members[fill[(e.key * 0x9E3779B1u) >> (32 - kDisplaceBits)]++] = e;
+        for (uint32_t e = 0; e < entries.size(); ++e)
+            members[fill[handKeyBucket(keys[e])]++] = e;
     }
     std::vector<uint32_t> order(buckets);
     for (uint32_t b = 0; b < buckets; ++b)
@@ -147,37 +169,41 @@ void buildKeyTables()
         return start[a + 1] - start[a] > start[b + 1] - start[b];
     });
 
-    // The distinct values, in rising order, are the classes.
-    std::vector<uint32_t> classes;
-    for (const RankEntry& e : entries)
-        classes.push_back(e.value);
-    std::sort(classes.begin(), classes.end());
-    classes.erase(std::unique(classes.begin(), classes.end()), classes.end());
-    if (classes.size() > sizeof g_rankClassValues / sizeof g_rankClassValues[0])
-        std::abort();   // cannot happen: there are fewer than 7,462 hand values
-    std::copy(classes.begin(), classes.end(), g_rankClassValues);
-
-    std::vector<uint8_t> taken(kValueSlots, 0);
+    // One bit per slot, set while the slot is free.
+    std::vector<uint64_t> free((kSevenCardSlots + kShortHandSlots) / 64, ~uint64_t(0));
+    std::vector<uint32_t> offsets;
     for (uint32_t b : order) {
         const uint32_t first = start[b], last = start[b + 1];
         if (first == last)
             break;
-        uint32_t displace = 0;
-        for (;; ++displace) {
-            if (displace > 0xFFFF)
-                std::abort();   // cannot happen with the keys above
-            bool free = true;
-            for (uint32_t m = first; m < last && free; ++m)
-                free = !taken[(members[m].key + displace) & (kValueSlots - 1)];
-            if (free)
-                break;
+        // The bucket's slots at displacement 0, within the slots of its count.
+        const bool seven = (keys[members[first]] >> 48) == 7;
+        const uint32_t base = seven ? 0 : kSevenCardSlots;
+        const uint32_t size = seven ? kSevenCardSlots : kShortHandSlots;
+        offsets.clear();
+        for (uint32_t m = first; m < last; ++m)
+            offsets.push_back(handKeyRankSlot(keys[members[m]], 0) - base);
+        // Sixty-four displacements at a time: a bit survives when every key
+        // of the bucket finds its slot free. Each bucket starts the search
+        // at its own place, so that the free slots stay spread evenly.
+        uint32_t displace = size;
+        const uint32_t begin = ((b * 0x9E3779B1u) >> 8) & (size - 64);
+        for (uint32_t step = 0; step < size && displace == size; step += 64) {
+            const uint32_t from = (begin + step) & (size - 1);
+            uint64_t fits = ~uint64_t(0);
+            for (uint32_t offset : offsets)
+                fits &= freeBitsFrom(free.data() + base / 64, size, (offset + from) & (size - 1));
+            if (fits)
+                displace = from + uint32_t(__builtin_ctzll(fits));
         }
+        if (displace == size)
+            std::abort();   // cannot happen with the keys above
         g_rankKeyDisplace[b] = uint16_t(displace);
         for (uint32_t m = first; m < last; ++m) {
-            const uint32_t slot = (members[m].key + displace) & (kValueSlots - 1);
-            taken[slot] = 1;
-            g_rankKeyClasses[slot] =
-                uint16_t(std::lower_bound(classes.begin(), classes.end(), members[m].value) - classes.begin());
+            const uint32_t slot = handKeyRankSlot(keys[members[m]], displace);
+            free[slot / 64] &= ~(uint64_t(1) << (slot % 64));
+            g_rankKeyValues[slot] = entries[members[m]].value;
+            g_rankKeyClasses[slot] = classOf(entries[members[m]].value);
         }
     }
 }
@@ -242,9 +268,9 @@ inline uint64_t rotl(uint64_t x, int k)
     return (x << k) | (x >> (64 - k));
 }
 
-// xoshiro256**: fast and uniform; the bound is applied by a multiply instead
-// of a modulo. Inline, so that a sampling loop keeps the state in registers.
-inline int xoshiroUpTo(uint64_t* state, int m)
+// xoshiro256**: fast and uniform. Inline, so that a sampling loop keeps the
+// state in registers.
+inline uint64_t xoshiroNext(uint64_t* state)
 {
     const uint64_t result = rotl(state[1] * 5, 7) * 9;
     const uint64_t t = state[1] << 17;
@@ -254,7 +280,19 @@ inline int xoshiroUpTo(uint64_t* state, int m)
     state[0] ^= state[3];
     state[2] ^= t;
     state[3] = rotl(state[3], 45);
-    return int(((result >> 32) * uint64_t(m)) >> 32);
+    return result;
+}
+
+// A uniform integer in 0..m-1 from 32 random bits: the bound is applied by a
+// multiply instead of a modulo.
+inline int upTo(uint32_t bits, int m)
+{
+    return int((uint64_t(bits) * uint64_t(m)) >> 32);
+}
+
+inline int xoshiroUpTo(uint64_t* state, int m)
+{
+    return upTo(uint32_t(xoshiroNext(state) >> 32), m);
 }
 
 // The cards of a mask in card-number order, each as a one-card hand key
@@ -417,9 +455,9 @@ unsigned HandEvaluatorBitMask::pairStrength(const HandKey& pair, const HandKey* 
         *low = kNoLow;
     for (int i = 0; i < 10; ++i) {
         const HandKey five = pair + subsets[i];
-        const unsigned value = handKeyValue(five);
-        if (value > best)
-            best = value;
+        const unsigned rank = handKeyClass(five);
+        if (rank > best)
+            best = rank;
         if (low) {
             const uint64_t m = five.mask;
             const unsigned l = lowOfRanks(lane(m, 0) | lane(m, 1) | lane(m, 2) | lane(m, 3));
@@ -454,14 +492,14 @@ unsigned HandEvaluatorBitMask::getStrengthPlayerCardsMustPlay(uint64_t pairMask,
 {
     HandKey subsets[10];
     boardSubsets(boardMask, subsets);
-    return pairStrength(keyOfMask(pairMask), subsets, low);
+    return g_classValues[pairStrength(keyOfMask(pairMask), subsets, low)];
 }
 
 unsigned HandEvaluatorBitMask::omahaStrength(uint64_t boardMask, const int* hole, unsigned* low)
 {
     HandKey subsets[10];
     boardSubsets(boardMask, subsets);
-    return holeStrength(subsets, hole, low);
+    return g_classValues[holeStrength(subsets, hole, low)];
 }
 
 unsigned HandEvaluatorBitMask::holeStrength(const HandKey* subsets, const int* hole, unsigned* low)
@@ -557,6 +595,10 @@ void HandEvaluatorBitMask::getEquityValues(const int* const* hands, int handCoun
     for (int k = 1; k <= 52; ++k)
         if (!(used & g_cardMasks[k - 1]))
             deck[live++] = k;
+    // The live cards' keys beside them, so that a draw reads its key at once.
+    CardKeyMask liveKeys[52];
+    for (int i = 0; i < live; ++i)
+        liveKeys[i] = g_cardKeyMasks[deck[i]];
 
     // 2. Players and counters.
     const int players = std::min(handCount + unknownCount, kMaxPlayers);
@@ -586,7 +628,7 @@ void HandEvaluatorBitMask::getEquityValues(const int* const* hands, int handCoun
         int holding = 0;
         unsigned values[kMaxPlayers];
         for (int i = 0; i < players; ++i) {
-            const unsigned v = handKeyValue(fullBoard + holeKeys[i]);
+            const unsigned v = sevenCardClass(fullBoard + holeKeys[i]);
             values[i] = v;
             if (v > best) {
                 best = v;
@@ -614,41 +656,71 @@ void HandEvaluatorBitMask::getEquityValues(const int* const* hands, int handCoun
     const int missing = 5 - boardCount;
     const int unknownPlayers = players - known;
     if (boardCount == 0 || unknownCount > 0) {
-        // Each draw takes a random live card and swaps it behind the live
-        // part of the deck, so the deck needs no copy between deals.
-        if (missing + unknownPlayers * holeCount <= live && trials > 0) {
-            // The generator's state is worked on in a local copy (kept in
-            // registers over the loop) and stored back once.
-            uint64_t rng[4] = {m_rng[0], m_rng[1], m_rng[2], m_rng[3]};
-            const bool ownSource = !m_randomSource;
-            auto randomUpTo = [&](int m) {
-                return __builtin_expect(ownSource, 1) ? xoshiroUpTo(rng, m) : m_randomSource(m);
-            };
-            for (int t = 0; t < trials; ++t) {
-                int m = live;
-                HandKey full = boardKey;
-                for (int k = 0; k < missing; ++k) {
-                    const int pick = randomUpTo(m);
-                    const int card = deck[pick];
-                    deck[pick] = deck[--m];
-                    deck[m] = card;
-                    full.add(card);
-                }
-                for (int p = known; p < players; ++p) {
-                    HandKey hole;
-                    for (int k = 0; k < holeCount; ++k) {
-                        const int pick = randomUpTo(m);
-                        const int card = deck[pick];
-                        deck[pick] = deck[--m];
-                        deck[m] = card;
-                        unknownHands[p][k] = card;
-                        hole.add(card);
+        const int dealt = missing + unknownPlayers * holeCount;
+        if (dealt <= live && trials > 0) {
+            // Deals the missing board cards and the unknown hands of every
+            // trial with draw(), which gives the place in deck and liveKeys
+            // of the next card and which startDeal() readies for a new deal.
+            auto sample = [&](auto&& startDeal, auto&& draw) __attribute__((always_inline)) {
+                auto add = [&liveKeys](HandKey& hand, int place) {
+                    hand.key += liveKeys[place].key;
+                    hand.mask |= liveKeys[place].mask;
+                };
+                for (int t = 0; t < trials; ++t) {
+                    startDeal();
+                    HandKey full = boardKey;
+                    for (int k = 0; k < missing; ++k)
+                        add(full, draw());
+                    for (int p = known; p < players; ++p) {
+                        HandKey hole;
+                        for (int k = 0; k < holeCount; ++k) {
+                            const int place = draw();
+                            unknownHands[p][k] = deck[place];
+                            add(hole, place);
+                        }
+                        holeKeys[p] = hole;
                     }
-                    holeKeys[p] = hole;
+                    score(full);
                 }
-                score(full);
+            };
+            if (!m_randomSource && 2 * dealt <= live) {
+                // The built-in generator picks any live card and draws again
+                // when it is already dealt (at most half the deck is, so a
+                // draw is rarely repeated): no card moves in memory. Each
+                // 64 random bits make two picks, and the generator's state
+                // stays in registers over the loop (a local copy, stored back
+                // once).
+                uint64_t rng[4] = {m_rng[0], m_rng[1], m_rng[2], m_rng[3]};
+                uint64_t taken = 0, bits = 0;
+                bool half = false;
+                sample([&] { taken = 0; },
+                       [&] {
+                           for (;;) {
+                               if (!half)
+                                   bits = xoshiroNext(rng);
+                               const int pick = upTo(half ? uint32_t(bits) : uint32_t(bits >> 32), live);
+                               half = !half;
+                               const uint64_t bit = uint64_t(1) << pick;
+                               if (__builtin_expect(!(taken & bit), 1)) {
+                                   taken |= bit;
+                                   return pick;
+                               }
+                           }
+                       });
+                std::copy(rng, rng + 4, m_rng);
+            } else {
+                // Each draw takes a random live card and swaps it behind the
+                // live part of the deck, so the deck needs no copy between
+                // deals.
+                int m = live;
+                sample([&] { m = live; },
+                       [&] {
+                           const int pick = randomUpTo(m);
+                           std::swap(deck[pick], deck[--m]);
+                           std::swap(liveKeys[pick], liveKeys[m]);
+                           return m;
+                       });
             }
-            std::copy(rng, rng + 4, m_rng);
             divisor = trials;
         }
     } else if (boardCount == 3) {

@@ -16,6 +16,17 @@
 #include <cstdint>
 #include <functional>
 
+// The made-hand categories of a hand value.
+const uint32_t kHighCard = 0x01000000;
+const uint32_t kOnePair = 0x02000000;
+const uint32_t kTwoPair = 0x03000000;
+const uint32_t kTrips = 0x04000000;
+const uint32_t kStraight = 0x05000000;
+const uint32_t kFlush = 0x06000000;
+const uint32_t kFullHouse = 0x07000000;
+const uint32_t kQuads = 0x08000000;
+const uint32_t kStraightFlush = 0x09000000;
+
 enum eGameType
 {
     eGameHoldem = 0,
@@ -36,20 +47,36 @@ extern uint32_t g_rankValues[8192];
 
 // Evaluation by keys. Every card has a 64-bit key: in the low 32 bits a rank
 // key chosen so that the sums over any five to seven cards (at most four of a
-// rank) differ whenever the multisets of ranks differ, and in bits 32-47 one
-// 4-bit suit counter per suit. Adding keys adds hands, so a hand is built one
-// card at a time and a shared part (a board) is added once for every player.
+// rank) differ whenever the multisets of ranks differ, in bits 32-47 one
+// 4-bit suit counter per suit and in bits 48-51 a card counter. Adding keys
+// adds hands, so a hand is built one card at a time and a shared part (a
+// board) is added once for every player.
 // Built by the first HandEvaluatorBitMask; read-only afterwards.
 extern uint64_t g_cardKeys[53];          // indexed by card number (0: no card)
-extern uint32_t g_flushValues[8192];     // value of a flush suit's rank set
-extern uint16_t g_rankKeyDisplace[1 << 14];
-// The value of a rank multiset, hashed, as the index of its value in
-// g_rankClassValues: two bytes a slot, so that the hashed table (256 KB)
-// fits a core's second-level cache beside the rest (a table of the values
-// themselves, 512 KB, does not, and its misses were most of the time of
-// an evaluation).
-extern uint16_t g_rankKeyClasses[1 << 17];
-extern uint32_t g_rankClassValues[8192];
+
+// A hand class is the place of a hand value among all hand values, 0 the
+// weakest: classes order and tie exactly as values do, and they fit 13 bits,
+// so that the tables below hold two bytes an entry. Comparing hands needs
+// only the class; g_classValues gives its value.
+extern uint32_t g_classValues[8192];
+extern uint16_t g_flushClasses[8192];    // class of a flush suit's rank set
+
+// A rank multiset is found by a perfect hash of its rank key, without a
+// multiplication: the key's low 13 bits pick a bucket among those of its card
+// count (8,192 for seven cards, 8,192 for five and six), whose displacement
+// moves the rest of the key into a slot among those of its card count
+// (65,536 for seven cards, 32,768 for five and six). A seven-card evaluation
+// so reads 16 KB of displacements and 128 KB of classes (or 256 KB of
+// values), which stay in a core's second-level cache beside everything else.
+const int kRankKeyBucketBits = 14;
+const uint32_t kSevenCardSlots = 1u << 16;
+const uint32_t kShortHandSlots = 1u << 15;
+extern uint16_t g_rankKeyDisplace[1 << kRankKeyBucketBits];
+extern uint16_t g_rankKeyClasses[kSevenCardSlots + kShortHandSlots];
+// The same slots holding values, and the values of the flush rank sets, for
+// callers that want a value: one load fewer than a class and its value.
+extern uint32_t g_rankKeyValues[kSevenCardSlots + kShortHandSlots];
+extern uint32_t g_flushValues[8192];
 
 // Each card's key and mask side by side (indexed by card number, 0: no
 // card), so that adding a card to a hand reads one 16-byte entry.
@@ -89,30 +116,75 @@ inline uint32_t handKeyFlushBits(uint64_t key)
     return uint32_t((key >> 32) + 0x3333) & 0x8888;
 }
 
-// Value of a set without five cards of a suit: a perfect hash of the rank key
-// (bucket by a multiplicative hash, displaced within the value table).
-inline unsigned handKeyRankValue(uint64_t key)
+// Bucket of a rank key: its low 13 bits, among the buckets of its count.
+inline uint32_t handKeyBucket(uint64_t key)
 {
-    const uint32_t rank = uint32_t(key);
-    const uint32_t bucket = (rank * 0x9E3779B1u) >> 18;
-    return g_rankClassValues[g_rankKeyClasses[(rank + g_rankKeyDisplace[bucket]) & ((1u << 17) - 1)]];
+    const uint32_t low = uint32_t(key) & ((1u << (kRankKeyBucketBits - 1)) - 1);
+    return (key >> 48) == 7 ? low : low | 1u << (kRankKeyBucketBits - 1);
 }
 
-inline unsigned handKeyFlushValue(uint64_t mask, uint32_t flushBits)
+// Slot of a rank key given its bucket's displacement: the rest of the key
+// moved by the displacement. The keys of a bucket differ in that rest, and
+// by less than the slots of a count, so they never clash with each other.
+// Counts other than five to seven read some slot of the short hands, never
+// outside the tables.
+inline uint32_t handKeyRankSlot(uint64_t key, uint32_t displace)
+{
+    const uint32_t moved = (uint32_t(key) >> (kRankKeyBucketBits - 1)) + displace;
+    return (key >> 48) == 7 ? moved & (kSevenCardSlots - 1) : kSevenCardSlots | (moved & (kShortHandSlots - 1));
+}
+
+// Slot of a set without five cards of a suit.
+inline uint32_t handKeySlot(uint64_t key)
+{
+    return handKeyRankSlot(key, g_rankKeyDisplace[handKeyBucket(key)]);
+}
+
+// The rank set of the flush suit.
+inline uint32_t handKeyFlushLane(uint64_t mask, uint32_t flushBits)
 {
     const int lane = __builtin_ctz(flushBits) >> 2;
-    return g_flushValues[uint32_t(mask >> (16 * lane + 3)) & 0x1FFF];
+    return uint32_t(mask >> (16 * lane + 3)) & 0x1FFF;
 }
 
-// Value of the best five of a set of five to seven cards. With at most seven
-// cards a suit of five leaves no room for quads or a full house, so a flush
-// decides the value alone.
-inline unsigned handKeyValue(const HandKey& hand)
+// A set of seven cards, as every Hold'em showdown holds: the card count is
+// not looked at.
+inline uint32_t sevenCardSlot(uint64_t key)
+{
+    const uint32_t rank = uint32_t(key);
+    const uint32_t displace = g_rankKeyDisplace[rank & ((1u << (kRankKeyBucketBits - 1)) - 1)];
+    return ((rank >> (kRankKeyBucketBits - 1)) + displace) & (kSevenCardSlots - 1);
+}
+
+// The entry of a set in the flush table of its flush suit, or else in the
+// slots of its rank multiset. With at most seven cards a suit of five leaves
+// no room for quads or a full house, so a flush decides alone.
+template <bool kSeven, typename Entry>
+inline unsigned handKeyEntry(const HandKey& hand, const Entry* flushEntries, const Entry* rankEntries)
 {
     const uint32_t flush = handKeyFlushBits(hand.key);
     if (__builtin_expect(flush != 0, 0))
-        return handKeyFlushValue(hand.mask, flush);
-    return handKeyRankValue(hand.key);
+        return flushEntries[handKeyFlushLane(hand.mask, flush)];
+    return rankEntries[kSeven ? sevenCardSlot(hand.key) : handKeySlot(hand.key)];
+}
+
+// Class and value of the best five of a set of five to seven cards, and the
+// same for a set of exactly seven.
+inline unsigned handKeyClass(const HandKey& hand)
+{
+    return handKeyEntry<false>(hand, g_flushClasses, g_rankKeyClasses);
+}
+inline unsigned handKeyValue(const HandKey& hand)
+{
+    return handKeyEntry<false>(hand, g_flushValues, g_rankKeyValues);
+}
+inline unsigned sevenCardClass(const HandKey& hand)
+{
+    return handKeyEntry<true>(hand, g_flushClasses, g_rankKeyClasses);
+}
+inline unsigned sevenCardValue(const HandKey& hand)
+{
+    return handKeyEntry<true>(hand, g_flushValues, g_rankKeyValues);
 }
 
 class HandEvaluator
@@ -184,9 +256,9 @@ public:
             uint64_t mask = 0;
             for (int i = 0; i < count; ++i)
                 mask |= g_cardMasks[cards[i] - 1];
-            return handKeyFlushValue(mask, flush);
+            return g_flushValues[handKeyFlushLane(mask, flush)];
         }
-        return handKeyRankValue(key);
+        return g_rankKeyValues[count == 7 ? sevenCardSlot(key) : handKeySlot(key)];
     }
     void getHoldemEquityValues(const int* const* hands, int handCount, int unknownCount,
                                const int* board, int boardCount, const int* dead, int deadCount,
@@ -204,7 +276,8 @@ public:
     unsigned getStrengthPlayerCardsMustPlay(uint64_t pairMask, uint64_t boardMask, unsigned* low);
     // Best Omaha high value of four hole cards on a five-card board.
     unsigned omahaStrength(uint64_t boardMask, const int* hole, unsigned* low);
-    // Scores one complete Omaha deal, adding each player's pot share to equity.
+    // Scores one complete Omaha deal, adding each player's pot share to
+    // equity; highs and lows receive each player's high hand class and low.
     void checkOmahaHandValue(int handCount, int playerCount, uint64_t boardMask, const int* const* hands,
                              const int (*unknownHands)[4], eGameType game, unsigned* lows, unsigned* highs,
                              double* equity);
@@ -223,6 +296,7 @@ private:
     static unsigned prvGetHandValue(uint64_t mask, int count);
     int randomUpTo(int m);
     unsigned lowOfRanks(uint32_t ranks) const;
+    // Best hand classes (not values) of a hole pair or of four hole cards.
     unsigned pairStrength(const HandKey& pair, const HandKey* subsets, unsigned* low);
     unsigned holeStrength(const HandKey* subsets, const int* hole, unsigned* low);
 

@@ -1,7 +1,7 @@
 // Hand evaluator figures: 7-card evaluations per second in random order, an
-// exhaustive heads-up preflop all-in, the sampled equities that hand import
-// computes for every all-in showdown, and a check of every five-, six- and
-// seven-card hand against the evaluator this one replaced.
+// exhaustive heads-up preflop all-in and the sampled equities that hand
+// import computes for every all-in showdown. (The tests check every five-,
+// six- and seven-card hand against the reference evaluator.)
 //
 // Rates are given per second of this thread's processor time (the cost on
 // one core, whatever else the machine runs) and of wall-clock time.
@@ -9,7 +9,8 @@
 // source tree, or the folder VL_OMPEVAL_DIR names) it is built and run in
 // the same run on the same deals, and each figure is given as a ratio to
 // its counterpart (project / anchor, above 1 is faster); --no-anchor leaves
-// it out. Exit status 1 when any hand's value differs from the reference.
+// it out. Exit status 1 when the random-order checksums differ from the
+// reference's.
 
 #include "Foundation/BuildPaths.h"
 #include "HandModel/HandEvaluator.h"
@@ -54,17 +55,6 @@ Array<int> cardsOf(std::initializer_list<int> list)
     return result;
 }
 
-const char* cardText(int card)
-{
-    static char texts[53][3];
-    const char* ranks = "23456789TJQKA";
-    const char* suits = "cdhs";
-    texts[card][0] = ranks[(card - 1) % 13];
-    texts[card][1] = suits[(card - 1) / 13];
-    texts[card][2] = 0;
-    return texts[card];
-}
-
 // Random-order evaluations from card numbers, through the evaluator's own
 // entry point.
 __attribute__((noinline)) unsigned randomOrder(HandEvaluatorBitMask& evaluator, const std::vector<int>& deals,
@@ -88,7 +78,7 @@ __attribute__((noinline)) unsigned keyedOrder(const std::vector<int>& deals, int
             HandKey hand;
             for (int i = 0; i < 7; ++i)
                 hand.add(c[i]);
-            checksum += handKeyValue(hand);
+            checksum += sevenCardValue(hand);
         }
     return checksum;
 }
@@ -128,8 +118,8 @@ __attribute__((noinline)) Showdown exhaustive(const int* a, const int* b)
                         HandKey handA = withA, handB = withB;
                         handA.add(live[m]);
                         handB.add(live[m]);
-                        const unsigned va = handKeyValue(handA);
-                        const unsigned vb = handKeyValue(handB);
+                        const unsigned va = sevenCardClass(handA);
+                        const unsigned vb = sevenCardClass(handB);
                         result.winsA += va > vb;
                         result.winsB += vb > va;
                         ++result.boards;
@@ -159,7 +149,7 @@ __attribute__((noinline)) Showdown exhaustiveFromScratch(const int* a, const int
                             handA.add(card);
                         for (int card : {b[0], b[1], live[i], live[j], live[k], live[l], live[m]})
                             handB.add(card);
-                        const unsigned va = handKeyValue(handA), vb = handKeyValue(handB);
+                        const unsigned va = sevenCardClass(handA), vb = sevenCardClass(handB);
                         result.winsA += va > vb;
                         result.winsB += vb > va;
                         ++result.boards;
@@ -215,52 +205,6 @@ std::string ratioText(const std::map<std::string, double>& anchor, const char* l
     std::snprintf(text, sizeof text, "; OMPEval %.1f %s, project / OMPEval %.2f", found->second, rate ? "M/s" : "ms",
                   rate ? project / found->second : found->second / project);
     return text;
-}
-
-struct CheckResult
-{
-    long hands = 0;
-    bool same = true;
-};
-
-// Every hand of `size` cards (5..7), built one card at a time, against the
-// reference evaluator; stops at the first difference.
-__attribute__((noinline)) CheckResult checkEveryHand(int size)
-{
-    CheckResult result;
-    int cards[7];
-    HandKey keys[8];
-    uint64_t masks[8] = {};
-    // Depth-first over card numbers in rising order: keys[d] holds the first
-    // d cards.
-    int depth = 0;
-    cards[0] = 0;
-    while (depth >= 0) {
-        if (++cards[depth] > 52 - (size - 1 - depth)) {
-            --depth;
-            continue;
-        }
-        keys[depth + 1] = keys[depth];
-        keys[depth + 1].add(cards[depth]);
-        masks[depth + 1] = masks[depth] | g_cardMasks[cards[depth] - 1];
-        if (depth + 1 < size) {
-            ++depth;
-            cards[depth] = cards[depth - 1];
-            continue;
-        }
-        ++result.hands;
-        const unsigned value = handKeyValue(keys[size]);
-        const unsigned expected = referenceHandValue(masks[size], size);
-        if (value != expected) {
-            std::printf("DIFFERENCE:");
-            for (int i = 0; i < size; ++i)
-                std::printf(" %s", cardText(cards[i]));
-            std::printf(": %08x, reference %08x\n", value, expected);
-            result.same = false;
-            return result;
-        }
-    }
-    return result;
 }
 
 } // namespace
@@ -374,13 +318,5 @@ int main(int argc, char** argv)
         }
     }
 
-    // 4. Every hand against the reference.
-    for (int size = 5; size <= 7 && same; ++size) {
-        Timer timer;
-        const CheckResult r = checkEveryHand(size);
-        same = r.same;
-        std::printf("Every %d-card hand (%ld):%s %s (%.1f s)\n", size, r.hands, size == 7 ? "" : "   ",
-                    r.same ? "same values as the reference" : "DIFFERS FROM THE REFERENCE", timer.wallSeconds());
-    }
     return same ? 0 : 1;
 }

@@ -1,7 +1,9 @@
 #include "HandModel/HandEvaluator.h"
 
+#include "ReferenceEvaluator.h"
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -136,6 +138,68 @@ TEST(HandEvaluator, SevenCardsAreTheBestFive)
         const unsigned six = e.getHoldemHandValue(deck.data(), 6);
         ASSERT_LE(six, seven);
     }
+}
+
+// Every hand of five, six and seven cards, built card by card as the equity
+// code builds them, has the value of an evaluator that branches on the
+// category instead of reading tables; its class maps back to that value, the
+// card-number entry point and the seven-card forms agree, and the classes
+// rise with the values, so comparing classes orders hands exactly as
+// comparing values.
+TEST(HandEvaluator, EveryHandMatchesTheReference)
+{
+    HandEvaluatorBitMask e;
+    unsigned topClass = 0;
+    for (int size = 5; size <= 7; ++size) {
+        long hands = 0;
+        std::string difference;
+        int cards[7] = {};
+        HandKey keys[8];
+        uint64_t masks[8] = {};
+        // Depth-first over card numbers in rising order: keys[d] and
+        // masks[d] hold the first d cards.
+        int depth = 0;
+        while (depth >= 0 && difference.empty()) {
+            if (++cards[depth] > 52 - (size - 1 - depth)) {
+                --depth;
+                continue;
+            }
+            keys[depth + 1] = keys[depth];
+            keys[depth + 1].add(cards[depth]);
+            masks[depth + 1] = masks[depth] | g_cardMasks[cards[depth] - 1];
+            if (depth + 1 < size) {
+                ++depth;
+                cards[depth] = cards[depth - 1];
+                continue;
+            }
+            ++hands;
+            const unsigned expected = referenceHandValue(masks[size], size);
+            const unsigned rank = handKeyClass(keys[size]);
+            const unsigned byKey = handKeyValue(keys[size]);
+            const unsigned byCards = e.getHoldemHandValue(cards, size);
+            // The seven-card forms, where they apply, agree with the general ones.
+            const unsigned bySeven = size == 7 ? sevenCardValue(keys[7]) : byKey;
+            const unsigned sevenRank = size == 7 ? sevenCardClass(keys[7]) : rank;
+            topClass = std::max(topClass, rank);
+            if (byKey != expected || g_classValues[rank] != expected || byCards != expected || bySeven != byKey
+                || sevenRank != rank) {
+                std::ostringstream text;
+                for (int i = 0; i < size; ++i)
+                    text << cards[i] << ' ';
+                text << std::hex << "key value " << byKey << ", class value " << g_classValues[rank]
+                     << ", card value " << byCards << ", seven-card value " << bySeven << " class "
+                     << sevenRank << ", reference " << expected;
+                difference = text.str();
+            }
+        }
+        EXPECT_EQ(difference, "") << size << " cards";
+        const long all[] = {2598960, 20358520, 133784560};
+        EXPECT_EQ(hands, all[size - 5]);
+    }
+    // Five-card poker has 7,462 distinct values.
+    EXPECT_EQ(topClass, 7461u);
+    for (unsigned c = 1; c <= topClass; ++c)
+        ASSERT_LT(g_classValues[c - 1], g_classValues[c]) << "class " << c;
 }
 
 struct EquityCase

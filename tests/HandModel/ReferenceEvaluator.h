@@ -1,8 +1,8 @@
 #pragma once
 
-// The evaluator that the table-driven one replaced: it ranks a card mask by
-// branching on the category over the rank tables. Kept only so that the
-// benchmark can check the two against each other over every hand.
+// An evaluator built another way: it ranks a card mask by branching on the
+// category over the rank tables. Kept only so that the tests and the
+// benchmark can check the table-driven one against it.
 
 #include <cstdint>
 

@@ -8,16 +8,6 @@
 
 namespace {
 
-const uint32_t kHighCard = 0x01000000;
-const uint32_t kOnePair = 0x02000000;
-const uint32_t kTwoPair = 0x03000000;
-const uint32_t kTrips = 0x04000000;
-const uint32_t kStraight = 0x05000000;
-const uint32_t kFlush = 0x06000000;
-const uint32_t kFullHouse = 0x07000000;
-const uint32_t kQuads = 0x08000000;
-const uint32_t kStraightFlush = 0x09000000;
-
 inline uint32_t rankIndex(uint32_t single)
 {
     return uint32_t(__builtin_ctz(single));
