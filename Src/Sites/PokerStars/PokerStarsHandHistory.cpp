@@ -728,7 +728,7 @@ void PokerStarsHandHistory::streetLine(const wxString& line, int street)
                                          "Invalid river line encountered: "};
     if (!verifyLine(line, true) || processUncalled(line))
         return;
-    if (line.Contains(markers[street])) {
+    if (vlxContains(line, markers[street])) {
         Array<wxString> cards = extractCards(line);
         const int needed = street == 1 ? 3 : 1;
         if (cards.getSize() != needed) {
