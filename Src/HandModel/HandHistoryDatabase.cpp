@@ -40,6 +40,21 @@ const HandHistoryDatabase::tourney_summary_info& freshSummary()
     }
     return last->record;
 }
+
+// Whether a line holds a character that a COPY text row escapes (backslash,
+// tab, line feed, carriage return): one pass over its characters, as every
+// line of every hand is looked at.
+bool needsCopyEscape(const wxString& text)
+{
+    const wxStringCharType* chars = text.wx_str();
+    for (size_t i = 0, length = text.length(); i < length; ++i)
+    {
+        const wxStringCharType c = chars[i];
+        if (c == '\\' || c == '\t' || c == '\n' || c == '\r')
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 
@@ -354,7 +369,7 @@ void HandHistoryDatabase::onLine(wxString text)
     m_raw.Truncate(m_rawLength);
     // Most lines hold nothing to escape: they are taken whole.
     const bool dots = vlxEquals(text, "..");
-    if (!dots && text.find_first_of(wxS("\\\t\n\r")) == wxString::npos)
+    if (!dots && !needsCopyEscape(text))
         m_raw += text;
     else if (!dots)
     {

@@ -502,7 +502,7 @@ int DatabaseVariables::getTableID(wxString name, const HandHistoryDatabase::hand
 {
     forgetFailedLookups();
     wxMutexLocker lock(m_lock);
-    bool holdem = hand.game == "Holdem";
+    bool holdem = hand.game == L"Holdem";
     Array<table_info>& loaded = holdem ? m_holdemTables : m_omahaTables;
     Array<table_info>& created = holdem ? m_holdemTablesNew : m_omahaTablesNew;
     int position = 0;
@@ -652,7 +652,7 @@ int DatabaseVariables::getLimitID(wxString name, bool tourney, const HandHistory
             }
         }
     }
-    bool holdem = hand.game == "Holdem";
+    bool holdem = hand.game == L"Holdem";
     Array<limit_info>& cache = holdem ? m_holdemLimits : m_omahaLimits;
     for (int i = 0; i < cache.getSize(); ++i)
         if (cache.access(i).tourney == tourney && sameText(cache.access(i).name, name))

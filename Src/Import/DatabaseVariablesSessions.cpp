@@ -20,7 +20,7 @@ const int kMaxDepth = 4;
 
 wxString prefixOf(const wxString& game)
 {
-    return game == "Holdem" ? "holdem" : "omaha";
+    return game == L"Holdem" ? L"holdem" : L"omaha";
 }
 
 int minutesBetween(const wxDateTime& later, const wxDateTime& earlier)
@@ -127,7 +127,7 @@ bool DatabaseVariables::sessionMatches(const session_info_sub& s, int limit, int
     // Sessions never span a change of betting structure; a session of the
     // hand's own limit is of its kind by definition.
     if (s.limit != limit) {
-        if (hand.game == "Omaha") {
+        if (hand.game == L"Omaha") {
             wxString desc;
             for (int i = 0; i < m_omahaLimits.getSize(); ++i)
                 if (!m_omahaLimits.access(i).tourney && m_omahaLimits.access(i).id == s.limit)
@@ -179,7 +179,7 @@ void DatabaseVariables::mergeSessions(session_info& entry, int index)
         if (o.end > s.end)
             s.end = o.end;
         s.dirty = true;
-        bool holdem = o.game == "holdem";
+        bool holdem = o.game == L"holdem";
         session_delete_info merge;
         merge.old_id = o.id;
         merge.new_id = s.id;
@@ -307,7 +307,7 @@ bool DatabaseVariables::processSession(int player, int& limit, int table, int* s
             entry->sessions.resize(entry->sessions.getSize() * 2);
         session_info_sub& s = entry->sessions.access(entry->used);
         s = newSession(hand, limit, table, seat, prefix);
-        s.id = (prefix == "holdem" ? m_nextHoldemSessionId : m_nextOmahaSessionId)++;
+        s.id = (prefix == L"holdem" ? m_nextHoldemSessionId : m_nextOmahaSessionId)++;
         s.start = hand.date;
         s.end = hand.date;
         s.stored = false;
@@ -387,7 +387,7 @@ void DatabaseVariables::processSessionUndo(int session, HandHistoryDatabase::han
 int DatabaseVariables::checkSessionUpdate(int session, wxString const& game)
 {
     wxMutexLocker lock(m_lock);
-    Array<session_delete_info>& merges = game == "Holdem" ? m_holdemSessionMerges : m_omahaSessionMerges;
+    Array<session_delete_info>& merges = game == L"Holdem" ? m_holdemSessionMerges : m_omahaSessionMerges;
     for (int i = merges.getSize() - 1; i >= 0; --i)
         if (merges.access(i).old_id == session)
             return merges.access(i).new_id;

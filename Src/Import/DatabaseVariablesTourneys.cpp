@@ -131,7 +131,7 @@ int compareHandNo(const wxString& a, const wxString& b)
 
 wxString prefixOfHand(const wxString& game)
 {
-    return game == "Holdem" ? "holdem" : "omaha";
+    return game == L"Holdem" ? L"holdem" : L"omaha";
 }
 
 } // namespace
@@ -175,7 +175,7 @@ bool DatabaseVariables::addTourneyPlayerKey(tourney_info& t, const wxString& sea
 // moved past the stored maximum and the insert tried once more.
 bool DatabaseVariables::insertTourneyRow(tourney_info& t, wxString& error)
 {
-    int& counter = t.game == "holdem" ? m_nextHoldemTourneyId : m_nextOmahaTourneyId;
+    int& counter = t.game == L"holdem" ? m_nextHoldemTourneyId : m_nextOmahaTourneyId;
     for (int attempt = 0; attempt < 2; ++attempt) {
         t.id = counter++;
         wxString sql = wxString::Format("INSERT INTO tourney_%s_summary VALUES (%d, %d, 0, 0, ", t.game, t.id, t.site) +

@@ -12,6 +12,7 @@
 
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -70,12 +71,53 @@ SmartPointer<ResultSet> copyUtf8(Connection* connection, const wxString& sql, co
 
 bool holdemHand(const HandHistoryDatabase::hand_info& hand)
 {
-    return hand.game == "Holdem";
+    return hand.game == L"Holdem";
 }
 
 bool tournamentHand(const HandHistoryDatabase::hand_info& hand)
 {
-    return hand.table_type == "Tournament";
+    return hand.table_type == L"Tournament";
+}
+
+// What a batch's later steps read of its hand, copied with storage of its
+// own: the number, site, game and table type for the duplicate look-up and
+// the reports; the pot, rake and each player's name, hole cards, winnings,
+// commitment and flop rounds for undoing its sessions and completing the
+// hole cards of a stored copy. The rest (its text, the other rounds, the
+// hand analyses) is in the hand's rows already and is not copied.
+HandHistoryDatabase::hand_info keptOfHand(const HandHistoryDatabase::hand_info& hand)
+{
+    HandHistoryDatabase::hand_info kept;
+    kept.tourney_no = hand.tourney_no;
+    kept.site_id = hand.site_id;
+    kept.game = hand.game;
+    kept.hand_no = hand.hand_no;
+    kept.date = hand.date;
+    kept.table_type = hand.table_type;
+    kept.pot = hand.pot;
+    kept.rake = hand.rake;
+    kept.observed = hand.observed;
+    kept.should_import = hand.should_import;
+    kept.players = Array<HandHistoryDatabase::player_info>(0, std::max(hand.players.getSize(), 10));
+    for (int i = 0; i < hand.players.getSize(); ++i)
+    {
+        const HandHistoryDatabase::player_info& from = hand.players.access(i);
+        kept.players.append(HandHistoryDatabase::player_info());
+        HandHistoryDatabase::player_info& to = kept.players.access(i);
+        to.name = from.name;
+        to.seat = from.seat;
+        to.card1 = from.card1;
+        to.card2 = from.card2;
+        to.card3 = from.card3;
+        to.card4 = from.card4;
+        to.won = from.won;
+        to.committed = from.committed;
+        if (from.flop_rounds.getSize() > 0)
+            to.flop_rounds = Array<HandHistoryDatabase::round_info>(0, from.flop_rounds.getSize());
+        for (int r = 0; r < from.flop_rounds.getSize(); ++r)
+            to.flop_rounds.append(from.flop_rounds.access(r));
+    }
+    return kept;
 }
 
 // The hand number as the SQL literal of a bigint: digits only, at most the
@@ -518,8 +560,7 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
     batch.hands.emplace_back();
     copy_info& info = batch.hands.back();
     info.id_hand = m_handId;
-    info.hand = hand;
-    info.hand.threadfix();
+    info.hand = keptOfHand(hand);
     info.hand.hand_no = storedHandNo(hand.hand_no);
     info.tournament = tournament;
     info.statistics.reserve(hand.players.getSize());
@@ -869,7 +910,7 @@ void HandHistoryDatabaseImport::completeHoleCards(dbconn& slot, DatabaseVariable
 {
     // Omaha rows hold four-card values, which this completion does not
     // rebuild: it is done for Hold'em only.
-    if (game != "holdem" || !digitsOnly(info.hand.hand_no))
+    if (game != L"holdem" || !digitsOnly(info.hand.hand_no))
         return;
     Connection* connection = slot.active.get();
     const HandHistoryDatabase::hand_info& hand = info.hand;
@@ -1008,7 +1049,7 @@ void HandHistoryDatabaseImport::processConnection(dbconn& slot)
         slot.batchVars = nullptr;
         std::rethrow_exception(outcome.lost);
     }
-    const bool holdem = slot.game == "holdem";
+    const bool holdem = slot.game == L"holdem";
     const wxString prefix = slot.tournament ? "tourney_" : "";
     if (outcome.step == 0 && outcome.duplicate && !slot.checkedStored) {
         // One query names every hand of the batch that is stored already,
@@ -1222,7 +1263,7 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::tourney_summar
     bool isSummary = (summaryInfo.places.getSize() > 1 && summaryInfo.buyin != 0) || hand.hand_no.empty();
     if (!isSummary)
     {
-        wxString prefix = hand.game == "Holdem" ? "holdem" : "omaha";
+        wxString prefix = hand.game == L"Holdem" ? L"holdem" : L"omaha";
         if (m_mainVars->handExists(hand.hand_no, hand.site_id, prefix, true))
             return resultNothing;
     }

@@ -50,6 +50,9 @@ public:
     struct copy_info
     {
         int id_hand = 0;
+        // What later steps read of the hand (keptOfHand in the .cpp): its
+        // number, site, game, pot and rake, its players' names, cards,
+        // winnings and flop rounds; not its text, rounds or analyses.
         HandHistoryDatabase::hand_info hand;
         std::string summary;
         std::string history;

@@ -37,7 +37,13 @@ long long steadyMillis()
 // any of them, mixed in one file); npos when the text has no line end there.
 size_t lineEnd(const wxString& text, size_t position)
 {
-    return text.find_first_of(wxS("\r\n"), position);
+    // A plain scan of the characters: find_first_of looks every character up
+    // in its set with a call of its own, and this runs over every byte read.
+    const wxStringCharType* chars = text.wx_str();
+    for (size_t i = position, length = text.length(); i < length; ++i)
+        if (chars[i] == '\n' || chars[i] == '\r')
+            return i;
+    return wxString::npos;
 }
 
 // The line from position to its line end (or the end); position moves past

@@ -78,12 +78,12 @@ int seatPosition(const hand_info& hand, int seat)
 
 bool holdem(const hand_info& hand)
 {
-    return hand.game == "Holdem";
+    return hand.game == L"Holdem";
 }
 
 bool tournament(const hand_info& hand)
 {
-    return hand.table_type == "Tournament";
+    return hand.table_type == L"Tournament";
 }
 
 double percentOfPot(double amount, double pot)

@@ -138,6 +138,24 @@ TEST_F(HandWriter, DuplicatesAreReportedAndStoredOnce)
     EXPECT_EQ(scalar("SELECT sum(cnt_hands) FROM holdem_table_session_summary"), "15");
 }
 
+// A duplicate's share of its sessions (amounts, winners, players, players
+// who saw the flop) is taken out again whole: the sessions read as before,
+// whether the hand is stored already or comes twice in one batch.
+TEST_F(HandWriter, DuplicatesLeaveTheSessionsAsTheyWere)
+{
+    EXPECT_EQ(import({spec("2101"), spec("2102")}, false), (std::map<int, int>{{2, 2}}));
+    const std::string sessions = "SELECT string_agg(concat_ws(' ', id_player, amt_won, amt_pot, amt_rake, amt_mgr, "
+                                 "cnt_hands, cnt_hands_won, cnt_ttl_players, cnt_ttl_players_flop), ', ' ORDER BY "
+                                 "id_player, id_session) FROM holdem_table_session_summary";
+    const std::string before = scalar(sessions);
+    ASSERT_FALSE(before.empty());
+    for (bool immediate : {false, true})
+    {
+        EXPECT_EQ(import({spec("2101"), spec("2102"), spec("2101")}, immediate), (std::map<int, int>{{4, 3}}));
+        EXPECT_EQ(scalar(sessions), before) << (immediate ? "immediate" : "batched");
+    }
+}
+
 // The import state keeps a hand's number only until the database holds the
 // hand: stored and duplicate hands leave nothing behind, in both modes.
 TEST_F(HandWriter, HandsTheDatabaseHoldsLeaveTheImportState)

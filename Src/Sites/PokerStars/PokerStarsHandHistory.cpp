@@ -356,11 +356,11 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
         line = line.Mid(9);
     }
 
-    const wxString handNo = wxGetBetween(line, " #", ":");
-    const bool tourney = wxFindIgnoreCase(line, "Tournament") >= 0;
+    const wxString handNo = wxGetBetween(line, L" #", L":");
+    const bool tourney = wxFindIgnoreCase(line, L"Tournament") >= 0;
     wxString game, date, tourneyNo;
     if (!tourney) {
-        game = wxGetBetween(line, ": ", " -");
+        game = wxGetBetween(line, L": ", L" -");
         if (!vlxContains(line, "[")) {
             date = vlxContains(line, " Cap -") ? after(line, ") - ") : after(line, " - ");
         } else {
@@ -402,7 +402,7 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
             m_buyin = convertCurrencyToDollars(buyin);
     }
 
-    game = wxReplace(wxReplace(game, " USD", ""), " EUR", "");
+    game = wxReplace(wxReplace(game, L" USD", L""), L" EUR", L"");
 
     wxString limit;
     if (!tourney) {
@@ -457,28 +457,28 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
 
     wxString kind;
     if (vlxContains(game, "no limit"))
-        kind = " NL";
+        kind = L" NL";
     else if (vlxContains(game, "pot limit"))
-        kind = " PL";
+        kind = L" PL";
     if (!tourney && vlxContains(line, " Cap -"))
         kind += " CAP";
     if (!kind.empty()) {
         if (!tourney) {
             wxString big = vlxContains(limit, "/") ? after(limit, "/") : limit;
-            limit = wxReplace(big, ".00", "") + kind;
+            limit = wxReplace(big, L".00", L"") + kind;
         } else {
             limit += kind;
         }
     }
     if (!suffix.empty())
         limit += suffix;
-    limit = wxReplace(limit, ".00", "");
-    limit = wxReplace(limit, "$.", "$0.");
-    limit = wxReplace(limit, m_euroSign + ".", m_euroSign + "0.");
-    limit = wxReplace(limit, m_poundSign + ".", m_poundSign + "0.");
+    limit = wxReplace(limit, L".00", L"");
+    limit = wxReplace(limit, L"$.", L"$0.");
+    limit = wxReplace(limit, m_euroSign + L".", m_euroSign + L"0.");
+    limit = wxReplace(limit, m_poundSign + L".", m_poundSign + L"0.");
     m_limitText = limit;
 
-    m_tableKind = tourney ? "Tournament" : "Cash";
+    m_tableKind = tourney ? L"Tournament" : L"Cash";
 
     onHandBegin(handNo, readDate(date), handFlags());
     // The numbers become bigint values in SQL: anything else is this hand's
@@ -489,7 +489,7 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
         bad = "Invalid hand number: " + handNo;
     else if (tourney && !vlxIsBigintDigits(tourneyNo))
         bad = "Invalid tournament number: " + tourneyNo;
-    else if (!vlxDateReadsWhole(wxReplace(date, "-", "")))
+    else if (!vlxDateReadsWhole(wxReplace(date, L"-", L"")))
         bad = "Invalid date: " + stripped(date);
     if (!bad.empty()) {
         onError(bad);
@@ -728,7 +728,7 @@ void PokerStarsHandHistory::streetLine(const wxString& line, int street)
                                          "Invalid river line encountered: "};
     if (!verifyLine(line, true) || processUncalled(line))
         return;
-    if (line.Contains(markers[street])) {
+    if (vlxContains(line, markers[street])) {
         Array<wxString> cards = extractCards(line);
         const int needed = street == 1 ? 3 : 1;
         if (cards.getSize() != needed) {
