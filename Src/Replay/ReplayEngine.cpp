@@ -56,9 +56,10 @@ Array<wxString> ReplayEngine::readHands()
     // The options are read once for all the labels: reading one parses the
     // settings file.
     const bool heroCards = ReplayerOptions::showHeroCards() || ReplayerOptions::showKnownCards();
+    ReplayerHands::SiteReaders sites;
     Array<wxString> labels;
     for (int i = 0; i < m_hands.getSize(); ++i)
-        labels.append(ReplayerHands::label(m_hands.access(i), heroCards));
+        labels.append(ReplayerHands::label(sites, m_hands.access(i), heroCards));
     return labels;
 }
 

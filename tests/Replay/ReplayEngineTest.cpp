@@ -261,32 +261,46 @@ wxString unescapeCopy(const wxString& copy)
     return out;
 }
 
-// The text the database would hold for the first hand of a fixture file:
-// the hand's lines as the site's own reader collected them on import.
-wxString storedText(const vltest::FixtureSite& site, const std::string& path)
+// The texts the database would hold for the first hands (at most limit) of
+// a fixture file: each hand's lines as the site's own reader collected them
+// on import.
+std::vector<wxString> storedTexts(const vltest::FixtureSite& site, const std::string& path, size_t limit)
 {
+    std::vector<wxString> out;
     SiteInterface* reader = SiteInterfaceManager::inst()->getInterface(wxString::FromUTF8(site.site), false);
     if (!reader)
-        return wxString();
+        return out;
     SmartPointer<HandHistory> parser = reader->getHandHistory();
     SmartPointer<HandHistoryFeeder> feeder = reader->getHandHistoryFeeder();
     if (parser.isNull() || feeder.isNull())
-        return wxString();
+        return out;
     ImportOptions::moveProcessedFiles(false);
     HandHistoryDatabase model;
     model.listenTo(*parser, false);
     wxString err;
     if (!feeder->loadFile(wxString::FromUTF8(path), true, err))
-        return wxString();
+        return out;
     bool flag = true;
     parser->supportsHistory(wxString::FromUTF8(path), wxString(), flag);
-    for (int guard = 0; guard < 1000000 && !feeder->isComplete() && feeder->canProcessNow(); ++guard) {
+    for (int guard = 0; guard < 1000000 && out.size() < limit && !feeder->isComplete() && feeder->canProcessNow();
+         ++guard) {
         feeder->process(*parser);
         if (model.isHandComplete())
-            return unescapeCopy(model.accessHandInfo().raw_text);
+            out.push_back(unescapeCopy(model.accessHandInfo().raw_text));
     }
-    parser->nextLine(wxString());
-    return model.isHandComplete() ? unescapeCopy(model.accessHandInfo().raw_text) : wxString();
+    if (out.size() < limit) {
+        parser->nextLine(wxString());
+        if (model.isHandComplete())
+            out.push_back(unescapeCopy(model.accessHandInfo().raw_text));
+    }
+    return out;
+}
+
+// The text the database would hold for the first hand of a fixture file.
+wxString storedText(const vltest::FixtureSite& site, const std::string& path)
+{
+    const std::vector<wxString> first = storedTexts(site, path, 1);
+    return first.empty() ? wxString() : first.front();
 }
 
 TEST_F(ReplayEngineTest, EveryFixtureHandEndsWithTheExpectedStacks)
@@ -360,6 +374,41 @@ TEST_F(ReplayEngineTest, EveryFixtureHandEndsWithTheExpectedStacks)
     std::sort(differing.begin(), differing.end());
     EXPECT_EQ(differing, knownDiffering);
     EXPECT_EQ(refused, knownRefused);
+}
+
+// The chooser's labels are read from the start of each text; they are those
+// of the whole hand parsed: for every site's fixture hands as stored, the
+// same hands cut off half-way, and whole fixture files, with and without
+// the hero's cards.
+TEST_F(ReplayEngineTest, LabelsAreThoseOfTheWholeHand)
+{
+    ReplayerHands::SiteReaders sites;
+    int compared = 0, withHero = 0;
+    for (const vltest::FixtureSite& site : vltest::fixtureSites()) {
+        for (const std::string& path : vltest::siteFolderFiles(site)) {
+            const std::string relative = path.substr(path.find("/handhistories/") + 15);
+            std::vector<wxString> cases = storedTexts(site, path, 12);
+            for (size_t i = 0, n = cases.size(); i < n; ++i) {
+                const wxArrayString lines = wxSplit(cases[i], '\n', 0);
+                cases.push_back(wxJoin(wxArrayString(lines.begin(), lines.begin() + lines.size() / 2), '\n', 0));
+            }
+            cases.push_back(fixtureText(relative));
+            for (size_t i = 0; i < cases.size(); ++i) {
+                HandHistoryDatabase::hand_info hand;
+                int siteId = 0;
+                const bool parsed = ReplayerHands::parseHand(cases[i], hand, siteId);
+                for (const bool heroCards : {false, true}) {
+                    const wxString whole = parsed ? ReplayerHands::labelOf(hand, heroCards) : wxString();
+                    EXPECT_EQ(ReplayerHands::label(sites, cases[i], heroCards), whole)
+                        << relative << " case " << i << (heroCards ? " with the hero's cards" : "");
+                    ++compared;
+                    withHero += heroCards && whole.Contains("[");
+                }
+            }
+        }
+    }
+    EXPECT_GE(compared, 4000);
+    EXPECT_GE(withHero, 1200);
 }
 
 TEST_F(ReplayEngineTest, StreetJumpsEqualSteppingThere)
