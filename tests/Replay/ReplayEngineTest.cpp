@@ -5,7 +5,9 @@
 #include "FixtureHands.h"
 #include "FreshSettings.h"
 
+#include "Database/LookupManager.h"
 #include "Foundation/Options.h"
+#include "HandModel/HandEvaluator.h"
 #include "Import/HandHistoryFeeder.h"
 #include "Replay/ReplayEngine.h"
 #include "Replay/ReplayerChips.h"
@@ -689,6 +691,83 @@ TEST_F(ReplayEngineTest, EquitiesFollowTheCardsFaceUp)
         r.m_players.access(i).cardArea.x = i == hero ? 0 : -1;
     r.calculateEquity();
     EXPECT_EQ(r.m_players.access(hero).equity, 1);
+}
+
+// The equities of a table set up by hand: the active players' shares sum to
+// 1; where the deal is decided they are exact, elsewhere they are those of
+// one evaluator running ten times the trials, within what sampling allows.
+TEST_F(ReplayEngineTest, EquitiesAreThoseOfAllTheTrials)
+{
+    struct Case
+    {
+        const char* game;
+        const char* limit;
+        int stage;
+        std::vector<const char*> board; // flop, turn, river
+        std::vector<std::vector<const char*> > known;
+        int hidden;
+        double exact;     // the first known hand's equity when the deal is decided, else -1
+        double tolerance; // against the reference otherwise
+    };
+    const Case cases[] = {
+        {"Holdem", "NL", ReplayEngine::StagePreflop, {}, {{"Ah", "Ad"}}, 8, -1, 0.012},
+        {"Holdem", "NL", ReplayEngine::StageFlop, {"7h", "8h", "Kc"}, {{"Ah", "Ad"}, {"9h", "Th"}}, 3, -1, 0.012},
+        {"Omaha", "PL Hi/Lo", ReplayEngine::StageFlop, {"2c", "5d", "Kh"}, {{"Ac", "3d", "Kd", "Qs"}}, 3, -1, 0.03},
+        // The royal flush on the board: every hand plays it, three ways.
+        {"Holdem", "NL", ReplayEngine::StageRiver, {"As", "Ks", "Qs", "Js", "Ts"}, {{"2h", "3d"}}, 2, 1.0 / 3, 0},
+        // Four aces with a king beat every hand the others can hold.
+        {"Holdem", "NL", ReplayEngine::StageRiver, {"Ah", "Ad", "Kc", "Kd", "2s"}, {{"As", "Ac"}}, 3, 1, 0},
+    };
+    for (const Case& c : cases) {
+        Replay r(texts({}));
+        r.m_hand.game = c.game;
+        r.m_hand.limit = c.limit;
+        wxString* slots[] = {&r.m_hand.flop1, &r.m_hand.flop2, &r.m_hand.flop3, &r.m_hand.turn, &r.m_hand.river};
+        for (size_t i = 0; i < c.board.size(); ++i)
+            *slots[i] = c.board[i];
+        r.m_stage = c.stage;
+        for (size_t i = 0; i < c.known.size() + size_t(c.hidden); ++i) {
+            ReplayEngine::player_info p;
+            p.cardArea = wxRect(0, 0, 10, 10);
+            if (i < c.known.size()) {
+                for (const char* card : c.known[i])
+                    p.cards.append(card);
+                p.showCards = true;
+            }
+            r.m_players.append(p);
+        }
+        r.calculateEquity();
+        const std::string name = std::string(c.game) + " " + c.known[0][0] + c.known[0][1] + " and " +
+                                 std::to_string(c.hidden) + " hidden, board of " + std::to_string(c.board.size());
+        double sum = 0;
+        for (int i = 0; i < r.m_players.getSize(); ++i)
+            sum += r.m_players.access(i).equity;
+        EXPECT_NEAR(sum, 1, 1e-9) << name;
+        const double first = r.m_players.access(0).equity;
+        if (c.exact >= 0) {
+            EXPECT_NEAR(first, c.exact, 1e-12) << name;
+            continue;
+        }
+        Array<Array<int> > known;
+        for (const std::vector<const char*>& hand : c.known) {
+            Array<int> cards;
+            for (const char* card : hand)
+                cards.append(LookupManager::getCardIndex(card));
+            known.append(cards);
+        }
+        Array<int> board;
+        for (size_t i = 0; i < c.board.size(); ++i)
+            board.append(LookupManager::getCardIndex(c.board[i]));
+        HandEvaluatorBitMask reference;
+        Array<double> expected;
+        if (wxString(c.game) == "Holdem")
+            reference.getHoldemEquityValues(known, c.hidden, board, Array<int>(), 500000, expected);
+        else
+            reference.getOmahaEquityValues(true, known, c.hidden, board, Array<int>(), 100000, expected);
+        ASSERT_GE(expected.getSize(), int(c.known.size())) << name;
+        for (size_t i = 0; i < c.known.size(); ++i)
+            EXPECT_NEAR(r.m_players.access(int(i)).equity, expected.access(int(i)), c.tolerance) << name << ", hand " << i;
+    }
 }
 
 // ---------------------------------------------------------------------------
