@@ -4,8 +4,8 @@
 // each step with its equities, twice: with the options as they come (known
 // cards face down) and with "ShowKnownCards" on, where the equities come
 // from the cards. Prints the figures against their aims: labels under 0.5 s;
-// median step under 5 ms, worst under 30 ms. The settings live in a
-// temporary home folder.
+// median step under 5 ms, worst under 30 ms. Then the times of the heaviest
+// equity computations alone. The settings live in a temporary home folder.
 //
 //   bench_replayer [FIXTURES_DIR]
 //
@@ -163,6 +163,42 @@ int main(int argc, char** argv)
                     played, steps.size());
         std::printf("  step with equities: median %.2f ms (aim under 5 ms), worst %.2f ms (aim under 30 ms)\n",
                     median, worst);
+    }
+
+    // The computations that make the worst steps: a known hand against nine
+    // hidden ones before the flop (Hold'em) and against five (Omaha), the
+    // known hand changing each time so that every one runs its trials.
+    const struct
+    {
+        const char* game;
+        int hidden;
+        std::vector<std::vector<const char*> > hands;
+    } heavy[] = {{"Holdem", 9, {{"Ah", "Ad"}, {"Kh", "Qh"}}},
+                 {"Omaha", 5, {{"Ah", "Ad", "Kh", "Qs"}, {"9c", "Tc", "Jd", "Qd"}}}};
+    for (const auto& h : heavy) {
+        Engine table{Array<wxString>()};
+        table.m_hand.game = h.game;
+        table.m_hand.limit = "PL";
+        table.m_stage = ReplayEngine::StagePreflop;
+        for (int i = 0; i <= h.hidden; ++i) {
+            ReplayEngine::player_info p;
+            p.cardArea = wxRect(0, 0, 10, 10);
+            table.m_players.append(p);
+        }
+        ReplayEngine::player_info& hero = table.m_players.access(0);
+        hero.showCards = true;
+        std::vector<double> times;
+        for (int round = 0; round < 20; ++round) {
+            hero.cards = Array<wxString>();
+            for (const char* card : h.hands[size_t(round % 2)])
+                hero.cards.append(card);
+            const Clock::time_point t = Clock::now();
+            table.calculateEquity();
+            times.push_back(msSince(t));
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("%s, a known hand against %d hidden before the flop: median %.2f ms, worst %.2f ms of 20\n",
+                    h.game, h.hidden, times[times.size() / 2], times.back());
     }
     return 0;
 }
