@@ -184,12 +184,6 @@ wxString label(SiteReaders& sites, const wxString& text, bool heroCards)
     return result;
 }
 
-wxString label(const wxString& text, bool heroCards)
-{
-    SiteReaders sites;
-    return label(sites, text, heroCards);
-}
-
 wxString labelOf(const HandHistoryDatabase::hand_info& hand, bool heroCards)
 {
     wxString result = hand.hand_no;

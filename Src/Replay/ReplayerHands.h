@@ -54,7 +54,6 @@ bool parseHand(const wxString& text, HandHistoryDatabase::hand_info& hand, int& 
 // hand, read without parsing the rest of the hand once nothing more can
 // change it.
 wxString label(SiteReaders& sites, const wxString& text, bool heroCards);
-wxString label(const wxString& text, bool heroCards);
 
 // The label of a parsed hand.
 wxString labelOf(const HandHistoryDatabase::hand_info& hand, bool heroCards);
