@@ -120,6 +120,7 @@ int main(int argc, char** argv)
     }
     if (hands.empty()) {
         std::fprintf(stderr, "no hand texts under %s\n", fixtures.c_str());
+        wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
         return 1;
     }
     Array<wxString> texts;
@@ -200,5 +201,6 @@ int main(int argc, char** argv)
         std::printf("%s, a known hand against %d hidden before the flop: median %.2f ms, worst %.2f ms of 20\n",
                     h.game, h.hidden, times[times.size() / 2], times.back());
     }
+    wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
     return 0;
 }
