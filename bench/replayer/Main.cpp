@@ -1,10 +1,11 @@
 // Speed of the hand replayer's engine: the labels of 1,000 hand texts (what
-// opening a replayer on them costs), then every hand stepped to its end,
+// opening a replayer on them costs), with the hand numbers alone and with
+// the hero's cards ("ShowHeroCards" on), then every hand stepped to its end,
 // each step with its equities, twice: with the options as they come (known
 // cards face down) and with "ShowKnownCards" on, where the equities come
 // from the cards. Prints the figures against their aims: labels under 0.5 s;
-// median step under 5 ms, worst under 30 ms. The settings live in a
-// temporary home folder.
+// median step under 5 ms, worst under 30 ms. Then the times of the heaviest
+// equity computations alone. The settings live in a temporary home folder.
 //
 //   bench_replayer [FIXTURES_DIR]
 //
@@ -21,11 +22,13 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/init.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <regex>
 #include <string>
 #include <vector>
@@ -37,6 +40,15 @@ typedef std::chrono::steady_clock Clock;
 double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// CPU time of this thread: on a shared machine the wall time also counts
+// the waits for a core.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
 // The hands of a file: each from a line that begins one to the next.
@@ -68,6 +80,17 @@ protected:
     void hudRemoveHandTable(const HandHistoryDatabase::hand_info&) override {}
 };
 
+// Waits until the settings file written last is older than the 2 s within
+// which the settings store reads a changed file afresh at every look-up: a
+// replayer opens on settings written long before, not just now.
+void settle()
+{
+    static const int kSettleMs = 3000;
+    const Clock::time_point written = Clock::now();
+    while (msSince(written) < kSettleMs)
+        wxMilliSleep(50);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -97,6 +120,7 @@ int main(int argc, char** argv)
     }
     if (hands.empty()) {
         std::fprintf(stderr, "no hand texts under %s\n", fixtures.c_str());
+        wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
         return 1;
     }
     Array<wxString> texts;
@@ -104,11 +128,19 @@ int main(int argc, char** argv)
         texts.append(hands[i % hands.size()]);
 
     Engine engine(texts);
-    const Clock::time_point start = Clock::now();
-    engine.m_handLabels = engine.readHands();
-    const double labelMs = msSince(start);
-
-    std::printf("labels of %d texts: %.3f s (aim under 0.5 s)\n", texts.getSize(), labelMs / 1000);
+    // The labels as the options come (hand numbers alone), then with the
+    // hero's cards, which are read from further into each text.
+    for (const bool heroCards : {false, true}) {
+        ReplayerOptions::showHeroCards(heroCards);
+        settle();
+        const Clock::time_point start = Clock::now();
+        const double cpuStart = cpuMs();
+        engine.m_handLabels = engine.readHands();
+        const double labelMs = msSince(start);
+        std::printf("labels of %d texts%s: %.3f s (aim under 0.5 s), %.3f s of CPU\n", texts.getSize(),
+                    heroCards ? " with the hero's cards" : "", labelMs / 1000, (cpuMs() - cpuStart) / 1000);
+    }
+    ReplayerOptions::showHeroCards(false);
     for (const bool known : {false, true}) {
         ReplayerOptions::showKnownCards(known);
         std::vector<double> steps;
@@ -133,5 +165,42 @@ int main(int argc, char** argv)
         std::printf("  step with equities: median %.2f ms (aim under 5 ms), worst %.2f ms (aim under 30 ms)\n",
                     median, worst);
     }
+
+    // The computations that make the worst steps: a known hand against nine
+    // hidden ones before the flop (Hold'em) and against five (Omaha), the
+    // known hand changing each time so that every one runs its trials.
+    const struct
+    {
+        const char* game;
+        int hidden;
+        std::vector<std::vector<const char*> > hands;
+    } heavy[] = {{"Holdem", 9, {{"Ah", "Ad"}, {"Kh", "Qh"}}},
+                 {"Omaha", 5, {{"Ah", "Ad", "Kh", "Qs"}, {"9c", "Tc", "Jd", "Qd"}}}};
+    for (const auto& h : heavy) {
+        Engine table{Array<wxString>()};
+        table.m_hand.game = h.game;
+        table.m_hand.limit = "PL";
+        table.m_stage = ReplayEngine::StagePreflop;
+        for (int i = 0; i <= h.hidden; ++i) {
+            ReplayEngine::player_info p;
+            p.cardArea = wxRect(0, 0, 10, 10);
+            table.m_players.append(p);
+        }
+        ReplayEngine::player_info& hero = table.m_players.access(0);
+        hero.showCards = true;
+        std::vector<double> times;
+        for (int round = 0; round < 20; ++round) {
+            hero.cards = Array<wxString>();
+            for (const char* card : h.hands[size_t(round % 2)])
+                hero.cards.append(card);
+            const Clock::time_point t = Clock::now();
+            table.calculateEquity();
+            times.push_back(msSince(t));
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("%s, a known hand against %d hidden before the flop: median %.2f ms, worst %.2f ms of 20\n",
+                    h.game, h.hidden, times[times.size() / 2], times.back());
+    }
+    wxFileName::Rmdir(home, wxPATH_RMDIR_RECURSIVE);
     return 0;
 }

@@ -5,7 +5,9 @@
 #include "FixtureHands.h"
 #include "FreshSettings.h"
 
+#include "Database/LookupManager.h"
 #include "Foundation/Options.h"
+#include "HandModel/HandEvaluator.h"
 #include "Import/HandHistoryFeeder.h"
 #include "Replay/ReplayEngine.h"
 #include "Replay/ReplayerChips.h"
@@ -261,32 +263,46 @@ wxString unescapeCopy(const wxString& copy)
     return out;
 }
 
-// The text the database would hold for the first hand of a fixture file:
-// the hand's lines as the site's own reader collected them on import.
-wxString storedText(const vltest::FixtureSite& site, const std::string& path)
+// The texts the database would hold for the first hands (at most limit) of
+// a fixture file: each hand's lines as the site's own reader collected them
+// on import.
+std::vector<wxString> storedTexts(const vltest::FixtureSite& site, const std::string& path, size_t limit)
 {
+    std::vector<wxString> out;
     SiteInterface* reader = SiteInterfaceManager::inst()->getInterface(wxString::FromUTF8(site.site), false);
     if (!reader)
-        return wxString();
+        return out;
     SmartPointer<HandHistory> parser = reader->getHandHistory();
     SmartPointer<HandHistoryFeeder> feeder = reader->getHandHistoryFeeder();
     if (parser.isNull() || feeder.isNull())
-        return wxString();
+        return out;
     ImportOptions::moveProcessedFiles(false);
     HandHistoryDatabase model;
     model.listenTo(*parser, false);
     wxString err;
     if (!feeder->loadFile(wxString::FromUTF8(path), true, err))
-        return wxString();
+        return out;
     bool flag = true;
     parser->supportsHistory(wxString::FromUTF8(path), wxString(), flag);
-    for (int guard = 0; guard < 1000000 && !feeder->isComplete() && feeder->canProcessNow(); ++guard) {
+    for (int guard = 0; guard < 1000000 && out.size() < limit && !feeder->isComplete() && feeder->canProcessNow();
+         ++guard) {
         feeder->process(*parser);
         if (model.isHandComplete())
-            return unescapeCopy(model.accessHandInfo().raw_text);
+            out.push_back(unescapeCopy(model.accessHandInfo().raw_text));
     }
-    parser->nextLine(wxString());
-    return model.isHandComplete() ? unescapeCopy(model.accessHandInfo().raw_text) : wxString();
+    if (out.size() < limit) {
+        parser->nextLine(wxString());
+        if (model.isHandComplete())
+            out.push_back(unescapeCopy(model.accessHandInfo().raw_text));
+    }
+    return out;
+}
+
+// The text the database would hold for the first hand of a fixture file.
+wxString storedText(const vltest::FixtureSite& site, const std::string& path)
+{
+    const std::vector<wxString> first = storedTexts(site, path, 1);
+    return first.empty() ? wxString() : first.front();
 }
 
 TEST_F(ReplayEngineTest, EveryFixtureHandEndsWithTheExpectedStacks)
@@ -360,6 +376,41 @@ TEST_F(ReplayEngineTest, EveryFixtureHandEndsWithTheExpectedStacks)
     std::sort(differing.begin(), differing.end());
     EXPECT_EQ(differing, knownDiffering);
     EXPECT_EQ(refused, knownRefused);
+}
+
+// The chooser's labels are read from the start of each text; they are those
+// of the whole hand parsed: for every site's fixture hands as stored, the
+// same hands cut off half-way, and whole fixture files, with and without
+// the hero's cards.
+TEST_F(ReplayEngineTest, LabelsAreThoseOfTheWholeHand)
+{
+    ReplayerHands::SiteReaders sites;
+    int compared = 0, withHero = 0;
+    for (const vltest::FixtureSite& site : vltest::fixtureSites()) {
+        for (const std::string& path : vltest::siteFolderFiles(site)) {
+            const std::string relative = path.substr(path.find("/handhistories/") + 15);
+            std::vector<wxString> cases = storedTexts(site, path, 12);
+            for (size_t i = 0, n = cases.size(); i < n; ++i) {
+                const wxArrayString lines = wxSplit(cases[i], '\n', 0);
+                cases.push_back(wxJoin(wxArrayString(lines.begin(), lines.begin() + lines.size() / 2), '\n', 0));
+            }
+            cases.push_back(fixtureText(relative));
+            for (size_t i = 0; i < cases.size(); ++i) {
+                HandHistoryDatabase::hand_info hand;
+                int siteId = 0;
+                const bool parsed = ReplayerHands::parseHand(cases[i], hand, siteId);
+                for (const bool heroCards : {false, true}) {
+                    const wxString whole = parsed ? ReplayerHands::labelOf(hand, heroCards) : wxString();
+                    EXPECT_EQ(ReplayerHands::label(sites, cases[i], heroCards), whole)
+                        << relative << " case " << i << (heroCards ? " with the hero's cards" : "");
+                    ++compared;
+                    withHero += heroCards && whole.Contains("[");
+                }
+            }
+        }
+    }
+    EXPECT_GE(compared, 4000);
+    EXPECT_GE(withHero, 1200);
 }
 
 TEST_F(ReplayEngineTest, StreetJumpsEqualSteppingThere)
@@ -640,6 +691,83 @@ TEST_F(ReplayEngineTest, EquitiesFollowTheCardsFaceUp)
         r.m_players.access(i).cardArea.x = i == hero ? 0 : -1;
     r.calculateEquity();
     EXPECT_EQ(r.m_players.access(hero).equity, 1);
+}
+
+// The equities of a table set up by hand: the active players' shares sum to
+// 1; where the deal is decided they are exact, elsewhere they are those of
+// one evaluator running ten times the trials, within what sampling allows.
+TEST_F(ReplayEngineTest, EquitiesAreThoseOfAllTheTrials)
+{
+    struct Case
+    {
+        const char* game;
+        const char* limit;
+        int stage;
+        std::vector<const char*> board; // flop, turn, river
+        std::vector<std::vector<const char*> > known;
+        int hidden;
+        double exact;     // the first known hand's equity when the deal is decided, else -1
+        double tolerance; // against the reference otherwise
+    };
+    const Case cases[] = {
+        {"Holdem", "NL", ReplayEngine::StagePreflop, {}, {{"Ah", "Ad"}}, 8, -1, 0.012},
+        {"Holdem", "NL", ReplayEngine::StageFlop, {"7h", "8h", "Kc"}, {{"Ah", "Ad"}, {"9h", "Th"}}, 3, -1, 0.012},
+        {"Omaha", "PL Hi/Lo", ReplayEngine::StageFlop, {"2c", "5d", "Kh"}, {{"Ac", "3d", "Kd", "Qs"}}, 3, -1, 0.03},
+        // The royal flush on the board: every hand plays it, three ways.
+        {"Holdem", "NL", ReplayEngine::StageRiver, {"As", "Ks", "Qs", "Js", "Ts"}, {{"2h", "3d"}}, 2, 1.0 / 3, 0},
+        // Four aces with a king beat every hand the others can hold.
+        {"Holdem", "NL", ReplayEngine::StageRiver, {"Ah", "Ad", "Kc", "Kd", "2s"}, {{"As", "Ac"}}, 3, 1, 0},
+    };
+    for (const Case& c : cases) {
+        Replay r(texts({}));
+        r.m_hand.game = c.game;
+        r.m_hand.limit = c.limit;
+        wxString* slots[] = {&r.m_hand.flop1, &r.m_hand.flop2, &r.m_hand.flop3, &r.m_hand.turn, &r.m_hand.river};
+        for (size_t i = 0; i < c.board.size(); ++i)
+            *slots[i] = c.board[i];
+        r.m_stage = c.stage;
+        for (size_t i = 0; i < c.known.size() + size_t(c.hidden); ++i) {
+            ReplayEngine::player_info p;
+            p.cardArea = wxRect(0, 0, 10, 10);
+            if (i < c.known.size()) {
+                for (const char* card : c.known[i])
+                    p.cards.append(card);
+                p.showCards = true;
+            }
+            r.m_players.append(p);
+        }
+        r.calculateEquity();
+        const std::string name = std::string(c.game) + " " + c.known[0][0] + c.known[0][1] + " and " +
+                                 std::to_string(c.hidden) + " hidden, board of " + std::to_string(c.board.size());
+        double sum = 0;
+        for (int i = 0; i < r.m_players.getSize(); ++i)
+            sum += r.m_players.access(i).equity;
+        EXPECT_NEAR(sum, 1, 1e-9) << name;
+        const double first = r.m_players.access(0).equity;
+        if (c.exact >= 0) {
+            EXPECT_NEAR(first, c.exact, 1e-12) << name;
+            continue;
+        }
+        Array<Array<int> > known;
+        for (const std::vector<const char*>& hand : c.known) {
+            Array<int> cards;
+            for (const char* card : hand)
+                cards.append(LookupManager::getCardIndex(card));
+            known.append(cards);
+        }
+        Array<int> board;
+        for (size_t i = 0; i < c.board.size(); ++i)
+            board.append(LookupManager::getCardIndex(c.board[i]));
+        HandEvaluatorBitMask reference;
+        Array<double> expected;
+        if (wxString(c.game) == "Holdem")
+            reference.getHoldemEquityValues(known, c.hidden, board, Array<int>(), 500000, expected);
+        else
+            reference.getOmahaEquityValues(true, known, c.hidden, board, Array<int>(), 100000, expected);
+        ASSERT_GE(expected.getSize(), int(c.known.size())) << name;
+        for (size_t i = 0; i < c.known.size(); ++i)
+            EXPECT_NEAR(r.m_players.access(int(i)).equity, expected.access(int(i)), c.tolerance) << name << ", hand " << i;
+    }
 }
 
 // ---------------------------------------------------------------------------
