@@ -134,13 +134,9 @@ void HOWindowDialogFilters::initGeneral(wxPanel* page)
     auto* dates = new wxStaticBoxSizer(wxHORIZONTAL, page, "Session Dates");
     wxWindow* datesBox = dates->GetStaticBox();
     m_cmbDateType = readOnlyCombo(datesBox, ID_DATE_TYPE, g_ch_dt, g_ch_dt[0]);
-    m_dateFirst = new wxDatePickerCtrl(datesBox, wxID_ANY, CtrlDatePicker::today(), wxDefaultPosition,
-                                       wxDefaultSize, wxDP_DROPDOWN);
-    m_dateSecond = new wxDatePickerCtrl(datesBox, wxID_ANY, CtrlDatePicker::today(), wxDefaultPosition,
-                                        wxDefaultSize, wxDP_DROPDOWN);
     dates->Add(m_cmbDateType, 0, wxALL, 3);
-    dates->Add(m_dateFirst, 0, wxALL, 3);
-    dates->Add(m_dateSecond, 0, wxALL, 3);
+    // The date fields come with the first choice that shows them.
+    m_datesSizer = dates;
 
     LookupManager* lookups = LookupManager::inst();
     wxStaticBoxSizer* sites = framedList(page, "Sites", m_clbSites);
@@ -239,9 +235,27 @@ void HOWindowDialogFilters::initGeneral(wxPanel* page)
     cmbPositionType(none);
 }
 
+void HOWindowDialogFilters::makeDateFields() const
+{
+    if (m_dateFirst)
+        return;
+    auto* self = const_cast<HOWindowDialogFilters*>(this);
+    wxWindow* box = m_datesSizer->GetStaticBox();
+    for (wxDatePickerCtrl** field : {&self->m_dateFirst, &self->m_dateSecond}) {
+        *field = new wxDatePickerCtrl(box, wxID_ANY, CtrlDatePicker::today(), wxDefaultPosition, wxDefaultSize,
+                                      wxDP_DROPDOWN);
+        (*field)->Hide();
+        m_datesSizer->Add(*field, 0, wxALL, 3);
+    }
+}
+
 void HOWindowDialogFilters::cmbDateType(wxCommandEvent&)
 {
     const FilterSelection::DateRule rule = FilterSelection::dateRule(m_cmbDateType->GetValue(), CtrlDatePicker::today());
+    if (!m_dateFirst && !rule.showFirst && !rule.showSecond)
+        return;
+    makeDateFields();
+    const bool moved = m_dateFirst->IsShown() != rule.showFirst || m_dateSecond->IsShown() != rule.showSecond;
     m_dateFirst->Show(rule.showFirst);
     m_dateSecond->Show(rule.showSecond);
     if (rule.set) {
@@ -249,6 +263,9 @@ void HOWindowDialogFilters::cmbDateType(wxCommandEvent&)
         if (rule.showSecond)
             m_dateSecond->SetValue(rule.second);
     }
+    // A field shown or hidden moves its neighbours.
+    if (moved)
+        m_datesSizer->GetStaticBox()->GetParent()->Layout();
 }
 
 void HOWindowDialogFilters::cmbPositionType(wxCommandEvent&)
@@ -544,8 +561,10 @@ bool HOWindowDialogFilters::addSelected()
         m_filterGroups.access(i)->reset();
     }
 
-    if (FilterSelection::dateItem(m_cmbDateType->GetValue(), m_dateFirst->GetValue(), m_dateSecond->GetValue(),
-                                  item)) {
+    // Without its fields the date choice is one that needs no day.
+    const wxDateTime firstDay = m_dateFirst ? m_dateFirst->GetValue() : wxDateTime();
+    const wxDateTime secondDay = m_dateSecond ? m_dateSecond->GetValue() : wxDateTime();
+    if (FilterSelection::dateItem(m_cmbDateType->GetValue(), firstDay, secondDay, item)) {
         root.items.append(item);
         m_cmbDateType->SetValue(g_ch_dt[0]);
         wxCommandEvent none;
