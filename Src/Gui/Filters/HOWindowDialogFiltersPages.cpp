@@ -141,20 +141,24 @@ void HOWindowDialogFilters::initGeneral(wxPanel* page)
     LookupManager* lookups = LookupManager::inst();
     wxStaticBoxSizer* sites = framedList(page, "Sites", m_clbSites);
     const Array<int> siteIds = lookups->getSites();
+    wxArrayString siteNames;
     for (int i = 0; i < siteIds.getSize(); ++i) {
-        m_clbSites->Append(lookups->getSiteDisplayName(siteIds.access(i)));
+        siteNames.push_back(lookups->getSiteDisplayName(siteIds.access(i)));
         m_siteIds.append(siteIds.access(i));
     }
+    m_clbSites->Append(siteNames);
     wxStaticBoxSizer* limits = framedList(page, m_kind == "Cash" ? "Limits" : "Buy-Ins", m_clbLimits);
+    // Each list is filled in one call, which sizes it once.
+    wxArrayString limitTexts;
     if (m_kind == "Cash") {
         if (m_game == "Holdem") {
             const Array<int> ids = lookups->getLimits();
             for (int i = 0; i < ids.getSize(); ++i)
-                m_clbLimits->Append(lookups->getLimitDesc(ids.access(i)));
+                limitTexts.push_back(lookups->getLimitDesc(ids.access(i)));
         } else if (m_game == "Omaha") {
             const Array<int> ids = lookups->getOmahaLimits();
             for (int i = 0; i < ids.getSize(); ++i)
-                m_clbLimits->Append(lookups->getOmahaLimitDesc(ids.access(i)));
+                limitTexts.push_back(lookups->getOmahaLimitDesc(ids.access(i)));
         }
     } else {
         wxString error;
@@ -177,11 +181,12 @@ void HOWindowDialogFilters::initGeneral(wxPanel* page)
                             "Error Retrieving Buy-Ins", wxOK | wxICON_ERROR, this, false, 0, 0, "&OK", "&Cancel",
                             "&Yes", "&No");
         } else {
-            m_clbLimits->Append("N/A");
+            limitTexts.push_back("N/A");
             while (rows->next())
-                m_clbLimits->Append(wxFormatMoney(rows->getDouble(0), 2, true, "$"));
+                limitTexts.push_back(wxFormatMoney(rows->getDouble(0), 2, true, "$"));
         }
     }
+    m_clbLimits->Append(limitTexts);
     auto* lists = new wxBoxSizer(wxHORIZONTAL);
     lists->Add(sites, 1, wxEXPAND | wxRIGHT, 3);
     lists->Add(limits, 1, wxEXPAND | wxLEFT, 3);
@@ -290,11 +295,15 @@ void HOWindowDialogFilters::initTourney(wxPanel* page)
     wxStaticBoxSizer* tableTypes = framedList(page, "Table Types", m_clbTableTypes);
     LookupManager* lookups = LookupManager::inst();
     const Array<int> blindIds = lookups->getBlinds();
+    wxArrayString texts;
     for (int i = 0; i < blindIds.getSize(); ++i)
-        m_clbBlinds->Append(lookups->getBlindDesc(blindIds.access(i)));
+        texts.push_back(lookups->getBlindDesc(blindIds.access(i)));
+    m_clbBlinds->Append(texts);
     const Array<int> typeIds = lookups->getTableTypes();
+    texts.clear();
     for (int i = 0; i < typeIds.getSize(); ++i)
-        m_clbTableTypes->Append(lookups->getTableTypeDesc(typeIds.access(i)));
+        texts.push_back(lookups->getTableTypeDesc(typeIds.access(i)));
+    m_clbTableTypes->Append(texts);
     m_tourneyGroup.init(page);
 
     using K = TourneyFilterChoices;
