@@ -11,7 +11,9 @@
 //   bench_filter_dialog [database] [rounds]   (default "vl_bench_stats_views", 5)
 //
 // Needs an X display (run it under Xvfb) and a PostgreSQL server reachable
-// through the libpq environment. Aim: each step under 250 ms.
+// through the libpq environment. Aim: each step under 250 ms. Beside each
+// display figure stands the GUI thread's own processor time, which a busy
+// machine stretches less than the wall-clock time.
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
@@ -40,6 +42,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -64,6 +67,14 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The calling thread's processor time so far.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
 // Runs the events already queued (the dialog's first paint among them).
 void settle()
 {
@@ -71,12 +82,20 @@ void settle()
         wxTheApp->Yield(true);
 }
 
-void figure(const char* what, std::vector<double> ms)
+double median(std::vector<double> ms)
 {
     std::sort(ms.begin(), ms.end());
-    const double median = ms[ms.size() / 2];
-    std::printf("%-46s median %7.1f ms   worst %7.1f ms   aim < %.0f ms %s\n", what, median, ms.back(), kAimMs,
+    return ms[ms.size() / 2];
+}
+
+void figure(const char* what, std::vector<double> ms, const std::vector<double>& cpu = {})
+{
+    std::sort(ms.begin(), ms.end());
+    std::printf("%-46s median %7.1f ms   worst %7.1f ms   aim < %.0f ms %s", what, median(ms), ms.back(), kAimMs,
                 ms.back() < kAimMs ? "(met)" : "(missed)");
+    if (!cpu.empty())
+        std::printf("   cpu median %7.1f ms", median(cpu));
+    std::printf("\n");
 }
 
 wxString scalar(const wxString& sql)
@@ -167,19 +186,21 @@ int main(int argc, char** argv)
         {"display, Omaha Tournament", "Omaha", "Tournament", "omaha-tourney"},
     };
     for (const View& view : views) {
-        std::vector<double> times;
+        std::vector<double> times, cpu;
         for (int r = 0; r < rounds; ++r) {
             Filter filter;
+            const double cpuStart = threadCpuMs();
             const Clock::time_point start = Clock::now();
             HOWindowDialogFilters* dialog = HOWindowDialogFilters::display(nullptr, filter, view.game, view.kind,
                                                                           view.key);
             settle();
             times.push_back(msSince(start));
+            cpu.push_back(threadCpuMs() - cpuStart);
             if (dialog)
                 dialog->Destroy();
             settle();
         }
-        figure(view.what, times);
+        figure(view.what, times, cpu);
     }
 
     // The Hold'em cash tab's own dialog: PokerStars, the limit with the most

@@ -212,7 +212,7 @@ HOWindowDialogFilters::HOWindowDialogFilters(WindowStatsTab* tab, Filter& filter
     all->Add(new wxStaticLine(this), 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
     all->Add(bottom, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 3);
     SetSizer(all);
-    Fit();
+    // The dialog's own size: one layout pass, at that size.
     SetMinSize(wxSize(1016, 670));
     SetSize(wxSize(1016, 670));
     CentreOnParent(wxBOTH);

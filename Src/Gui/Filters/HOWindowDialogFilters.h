@@ -34,6 +34,7 @@ class wxHyperlinkCtrl;
 class wxHyperlinkEvent;
 class wxListBox;
 class wxPanel;
+class wxStaticBoxSizer;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -131,8 +132,8 @@ public:
     wxComboBox* getFiltersCombo() const { return m_cmbFilters; }
     wxTextCtrl* getDescriptionBox() const { return m_txtDescription; }
     wxComboBox* getDateType() const { return m_cmbDateType; }
-    wxDatePickerCtrl* getFirstDate() const { return m_dateFirst; }
-    wxDatePickerCtrl* getSecondDate() const { return m_dateSecond; }
+    wxDatePickerCtrl* getFirstDate() const { return makeDateFields(), m_dateFirst; }
+    wxDatePickerCtrl* getSecondDate() const { return makeDateFields(), m_dateSecond; }
     wxCheckListBox* getSitesList() const { return m_clbSites; }
     wxCheckListBox* getLimitsList() const { return m_clbLimits; }
     wxComboBox* getTableMin() const { return m_cmbTableMin; }
@@ -161,6 +162,9 @@ public:
 
 private:
     void initGeneral(wxPanel* page);
+    // The two date fields, made hidden on first need (most choices show
+    // neither).
+    void makeDateFields() const;
     void initTourney(wxPanel* page);
     void initHoleCardsHoldem(wxPanel* page);
     void initHoleCardsOmaha(wxPanel* page);
@@ -203,6 +207,7 @@ private:
     wxComboBox* m_cmbDateType = nullptr;
     wxDatePickerCtrl* m_dateFirst = nullptr;
     wxDatePickerCtrl* m_dateSecond = nullptr;
+    wxStaticBoxSizer* m_datesSizer = nullptr;
     wxCheckListBox* m_clbSites = nullptr;
     Array<int> m_siteIds;
     wxCheckListBox* m_clbLimits = nullptr;

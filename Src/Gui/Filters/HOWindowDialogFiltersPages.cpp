@@ -134,31 +134,31 @@ void HOWindowDialogFilters::initGeneral(wxPanel* page)
     auto* dates = new wxStaticBoxSizer(wxHORIZONTAL, page, "Session Dates");
     wxWindow* datesBox = dates->GetStaticBox();
     m_cmbDateType = readOnlyCombo(datesBox, ID_DATE_TYPE, g_ch_dt, g_ch_dt[0]);
-    m_dateFirst = new wxDatePickerCtrl(datesBox, wxID_ANY, CtrlDatePicker::today(), wxDefaultPosition,
-                                       wxDefaultSize, wxDP_DROPDOWN);
-    m_dateSecond = new wxDatePickerCtrl(datesBox, wxID_ANY, CtrlDatePicker::today(), wxDefaultPosition,
-                                        wxDefaultSize, wxDP_DROPDOWN);
     dates->Add(m_cmbDateType, 0, wxALL, 3);
-    dates->Add(m_dateFirst, 0, wxALL, 3);
-    dates->Add(m_dateSecond, 0, wxALL, 3);
+    // The date fields come with the first choice that shows them.
+    m_datesSizer = dates;
 
     LookupManager* lookups = LookupManager::inst();
     wxStaticBoxSizer* sites = framedList(page, "Sites", m_clbSites);
     const Array<int> siteIds = lookups->getSites();
+    wxArrayString siteNames;
     for (int i = 0; i < siteIds.getSize(); ++i) {
-        m_clbSites->Append(lookups->getSiteDisplayName(siteIds.access(i)));
+        siteNames.push_back(lookups->getSiteDisplayName(siteIds.access(i)));
         m_siteIds.append(siteIds.access(i));
     }
+    m_clbSites->Append(siteNames);
     wxStaticBoxSizer* limits = framedList(page, m_kind == "Cash" ? "Limits" : "Buy-Ins", m_clbLimits);
+    // Each list is filled in one call, which sizes it once.
+    wxArrayString limitTexts;
     if (m_kind == "Cash") {
         if (m_game == "Holdem") {
             const Array<int> ids = lookups->getLimits();
             for (int i = 0; i < ids.getSize(); ++i)
-                m_clbLimits->Append(lookups->getLimitDesc(ids.access(i)));
+                limitTexts.push_back(lookups->getLimitDesc(ids.access(i)));
         } else if (m_game == "Omaha") {
             const Array<int> ids = lookups->getOmahaLimits();
             for (int i = 0; i < ids.getSize(); ++i)
-                m_clbLimits->Append(lookups->getOmahaLimitDesc(ids.access(i)));
+                limitTexts.push_back(lookups->getOmahaLimitDesc(ids.access(i)));
         }
     } else {
         wxString error;
@@ -181,11 +181,12 @@ void HOWindowDialogFilters::initGeneral(wxPanel* page)
                             "Error Retrieving Buy-Ins", wxOK | wxICON_ERROR, this, false, 0, 0, "&OK", "&Cancel",
                             "&Yes", "&No");
         } else {
-            m_clbLimits->Append("N/A");
+            limitTexts.push_back("N/A");
             while (rows->next())
-                m_clbLimits->Append(wxFormatMoney(rows->getDouble(0), 2, true, "$"));
+                limitTexts.push_back(wxFormatMoney(rows->getDouble(0), 2, true, "$"));
         }
     }
+    m_clbLimits->Append(limitTexts);
     auto* lists = new wxBoxSizer(wxHORIZONTAL);
     lists->Add(sites, 1, wxEXPAND | wxRIGHT, 3);
     lists->Add(limits, 1, wxEXPAND | wxLEFT, 3);
@@ -239,9 +240,27 @@ void HOWindowDialogFilters::initGeneral(wxPanel* page)
     cmbPositionType(none);
 }
 
+void HOWindowDialogFilters::makeDateFields() const
+{
+    if (m_dateFirst)
+        return;
+    auto* self = const_cast<HOWindowDialogFilters*>(this);
+    wxWindow* box = m_datesSizer->GetStaticBox();
+    for (wxDatePickerCtrl** field : {&self->m_dateFirst, &self->m_dateSecond}) {
+        *field = new wxDatePickerCtrl(box, wxID_ANY, CtrlDatePicker::today(), wxDefaultPosition, wxDefaultSize,
+                                      wxDP_DROPDOWN);
+        (*field)->Hide();
+        m_datesSizer->Add(*field, 0, wxALL, 3);
+    }
+}
+
 void HOWindowDialogFilters::cmbDateType(wxCommandEvent&)
 {
     const FilterSelection::DateRule rule = FilterSelection::dateRule(m_cmbDateType->GetValue(), CtrlDatePicker::today());
+    if (!m_dateFirst && !rule.showFirst && !rule.showSecond)
+        return;
+    makeDateFields();
+    const bool moved = m_dateFirst->IsShown() != rule.showFirst || m_dateSecond->IsShown() != rule.showSecond;
     m_dateFirst->Show(rule.showFirst);
     m_dateSecond->Show(rule.showSecond);
     if (rule.set) {
@@ -249,6 +268,9 @@ void HOWindowDialogFilters::cmbDateType(wxCommandEvent&)
         if (rule.showSecond)
             m_dateSecond->SetValue(rule.second);
     }
+    // A field shown or hidden moves its neighbours.
+    if (moved)
+        m_datesSizer->GetStaticBox()->GetParent()->Layout();
 }
 
 void HOWindowDialogFilters::cmbPositionType(wxCommandEvent&)
@@ -273,11 +295,15 @@ void HOWindowDialogFilters::initTourney(wxPanel* page)
     wxStaticBoxSizer* tableTypes = framedList(page, "Table Types", m_clbTableTypes);
     LookupManager* lookups = LookupManager::inst();
     const Array<int> blindIds = lookups->getBlinds();
+    wxArrayString texts;
     for (int i = 0; i < blindIds.getSize(); ++i)
-        m_clbBlinds->Append(lookups->getBlindDesc(blindIds.access(i)));
+        texts.push_back(lookups->getBlindDesc(blindIds.access(i)));
+    m_clbBlinds->Append(texts);
     const Array<int> typeIds = lookups->getTableTypes();
+    texts.clear();
     for (int i = 0; i < typeIds.getSize(); ++i)
-        m_clbTableTypes->Append(lookups->getTableTypeDesc(typeIds.access(i)));
+        texts.push_back(lookups->getTableTypeDesc(typeIds.access(i)));
+    m_clbTableTypes->Append(texts);
     m_tourneyGroup.init(page);
 
     using K = TourneyFilterChoices;
@@ -544,8 +570,10 @@ bool HOWindowDialogFilters::addSelected()
         m_filterGroups.access(i)->reset();
     }
 
-    if (FilterSelection::dateItem(m_cmbDateType->GetValue(), m_dateFirst->GetValue(), m_dateSecond->GetValue(),
-                                  item)) {
+    // Without its fields the date choice is one that needs no day.
+    const wxDateTime firstDay = m_dateFirst ? m_dateFirst->GetValue() : wxDateTime();
+    const wxDateTime secondDay = m_dateSecond ? m_dateSecond->GetValue() : wxDateTime();
+    if (FilterSelection::dateItem(m_cmbDateType->GetValue(), firstDay, secondDay, item)) {
         root.items.append(item);
         m_cmbDateType->SetValue(g_ch_dt[0]);
         wxCommandEvent none;

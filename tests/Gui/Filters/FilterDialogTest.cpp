@@ -10,6 +10,8 @@
 #include <wx/tglbtn.h>
 #include <wx/sizer.h>
 
+#include <cstdlib>
+
 namespace {
 
 using namespace filtertest;
@@ -261,6 +263,12 @@ TEST_F(FilterDialog, DateAndPositionRulesOnAGivenDay)
     EXPECT_TRUE(dialog->getSecondDate()->IsShown());
     EXPECT_EQ(dialog->getFirstDate()->GetValue().Format("%Y/%m/%d"), "2024/02/01");
     EXPECT_EQ(dialog->getSecondDate()->GetValue().Format("%Y/%m/%d"), "2024/02/29");
+    // The shown fields stand beside the mode box, in its row.
+    const wxRect mode = dialog->getDateType()->GetRect();
+    const wxRect first = dialog->getFirstDate()->GetRect(), second = dialog->getSecondDate()->GetRect();
+    EXPECT_GT(first.GetLeft(), mode.GetRight());
+    EXPECT_GT(second.GetLeft(), first.GetRight());
+    EXPECT_LE(std::abs(first.GetTop() - mode.GetTop()), mode.GetHeight() / 2);
     click(dialog, HOWindowDialogFilters::ID_ADD_SELECTED);
     EXPECT_EQ(entries(dialog).back(), "Played Between: 2024/02/01 and 2024/02/29");
     Filter::group& between = static_cast<FilterGroupClientData*>(dialog->getSelectedList()->GetClientObject(0))->group();
