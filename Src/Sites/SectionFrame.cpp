@@ -23,8 +23,17 @@ void SectionFrame::readSection(wxString& line)
     case Section::River:
         processStreet(m_section, line);
         break;
+    case Section::Showdown:
+        processShowdown(line);
+        break;
     case Section::Summary:
         processSummary(line);
+        break;
+    case Section::TnySumInfo:
+        processTnySumInfo(line);
+        break;
+    case Section::TnySumPlace:
+        processTnySumPlace(line);
         break;
     }
 }

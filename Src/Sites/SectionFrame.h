@@ -1,6 +1,8 @@
 // The frame of the text parsers whose hands run as a row of sections: a
 // header, a table line, the seats, the posts, the hole cards and the
-// preflop, three streets and a summary. The frame keeps the section being
+// preflop, three streets, a showdown and a summary, and the tournament
+// summary (its header, then its places) that some clients write in the same
+// stream. The frame keeps the section being
 // read and hands each line to that section's reader; a format leaves out the
 // sections it does not write (their readers do nothing) and reads its own
 // lines in each. Every other step (the checks before a line is read, where
@@ -26,7 +28,10 @@ protected:
         Flop,
         Turn,
         River,
-        Summary
+        Showdown,
+        Summary,
+        TnySumInfo,
+        TnySumPlace
     };
 
     // 0 for the preflop, 1 to 3 for the flop, turn and river.
@@ -47,7 +52,10 @@ protected:
     virtual void processPosts(wxString&) {}
     virtual void processPreflop(wxString& line) { processStreet(Section::Preflop, line); }
     virtual void processStreet(Section street, wxString& line) = 0;
+    virtual void processShowdown(wxString&) {}
     virtual void processSummary(wxString& line) = 0;
+    virtual void processTnySumInfo(wxString&) {}
+    virtual void processTnySumPlace(wxString&) {}
 
     Section m_section = Section::BetweenHands;
 };
