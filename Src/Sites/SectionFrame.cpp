@@ -32,6 +32,9 @@ void SectionFrame::readSection(wxString& line)
     case Section::TnySumInfo:
         processTnySumInfo(line);
         break;
+    case Section::TnySumBuyin:
+        processTnySumBuyin(line);
+        break;
     case Section::TnySumPlace:
         processTnySumPlace(line);
         break;

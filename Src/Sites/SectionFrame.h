@@ -1,8 +1,8 @@
 // The frame of the text parsers whose hands run as a row of sections: a
 // header, a table line, the seats, the posts, the hole cards and the
 // preflop, three streets, a showdown and a summary, and the tournament
-// summary (its header, then its places) that some clients write in the same
-// stream. The frame keeps the section being
+// summary (its header, its buy-in lines, then its places) that some clients
+// write in the same stream. The frame keeps the section being
 // read and hands each line to that section's reader; a format leaves out the
 // sections it does not write (their readers do nothing) and reads its own
 // lines in each. Every other step (the checks before a line is read, where
@@ -31,6 +31,7 @@ protected:
         Showdown,
         Summary,
         TnySumInfo,
+        TnySumBuyin,
         TnySumPlace
     };
 
@@ -55,6 +56,7 @@ protected:
     virtual void processShowdown(wxString&) {}
     virtual void processSummary(wxString& line) = 0;
     virtual void processTnySumInfo(wxString&) {}
+    virtual void processTnySumBuyin(wxString&) {}
     virtual void processTnySumPlace(wxString&) {}
 
     Section m_section = Section::BetweenHands;
