@@ -40,3 +40,16 @@ void SectionFrame::readSection(wxString& line)
         break;
     }
 }
+
+bool SectionFrame::openStreet(wxString& line, const char* const (&markers)[4])
+{
+    for (int street = 0; street < 4; ++street) {
+        if (*markers[street] == '\0' || !line.StartsWith(markers[street]))
+            continue;
+        m_section = streetSection(street);
+        if (street > 0)
+            processStreet(m_section, line);
+        return true;
+    }
+    return false;
+}

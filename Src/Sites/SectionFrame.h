@@ -47,6 +47,12 @@ protected:
     // where the line as written must go on.
     void readSection(wxString& line);
 
+    // A line that opens a street, by the markers of the hole cards (""
+    // where the format has no such line), the flop, the turn and the river,
+    // looked for in that order: the hole cards move to the pre-flop, a board
+    // line moves to its street and is read there. False for any other line.
+    bool openStreet(wxString& line, const char* const (&markers)[4]);
+
     virtual void processGameInfo(wxString& line) = 0;
     virtual void processTableInfo(wxString&) {}
     virtual void processPlayers(wxString& line) = 0;

@@ -586,18 +586,10 @@ void CereusHandHistory::checkNextSection(wxString& line)
 {
     if (line.Contains(": "))
         return;
-    if (line.StartsWith("*** POCKET ")) {
-        m_section = Section::Preflop;
-    } else if (line.StartsWith("*** FLOP")) {
-        m_section = Section::Flop;
-        processStreet(Section::Flop, line);
-    } else if (line.StartsWith("*** TURN")) {
-        m_section = Section::Turn;
-        processStreet(Section::Turn, line);
-    } else if (line.StartsWith("*** RIVER")) {
-        m_section = Section::River;
-        processStreet(Section::River, line);
-    } else if (line.StartsWith("*** SUMMARY") || line.StartsWith("*** SHOW DOWN")) {
+    static const char* const streets[] = {"*** POCKET ", "*** FLOP", "*** TURN", "*** RIVER"};
+    if (openStreet(line, streets))
+        return;
+    if (line.StartsWith("*** SUMMARY") || line.StartsWith("*** SHOW DOWN")) {
         if (m_section != Section::Summary) {
             m_section = Section::Summary;
             onActionEnd();

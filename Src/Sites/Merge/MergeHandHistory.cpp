@@ -571,18 +571,10 @@ void MergeHandHistory::checkNextSection(wxString& line)
 {
     if (line.Contains(": "))
         return;
-    if (line.StartsWith("*** HOLE ")) {
-        m_section = Section::Preflop;
-    } else if (line.StartsWith("*** FLOP ")) {
-        m_section = Section::Flop;
-        processStreet(Section::Flop, line);
-    } else if (line.StartsWith("*** TURN ")) {
-        m_section = Section::Turn;
-        processStreet(Section::Turn, line);
-    } else if (line.StartsWith("*** RIVER ")) {
-        m_section = Section::River;
-        processStreet(Section::River, line);
-    } else if (line.StartsWith("*** SUMMARY") || line.StartsWith("*** SHOW DOWN")) {
+    static const char* const streets[] = {"*** HOLE ", "*** FLOP ", "*** TURN ", "*** RIVER "};
+    if (openStreet(line, streets))
+        return;
+    if (line.StartsWith("*** SUMMARY") || line.StartsWith("*** SHOW DOWN")) {
         m_section = Section::Summary;
         onActionEnd();
     }

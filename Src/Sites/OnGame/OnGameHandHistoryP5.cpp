@@ -134,16 +134,10 @@ bool OnGameHandHistoryP5::verifyLine(wxString& line)
 
 void OnGameHandHistoryP5::checkNextSection(wxString& line)
 {
-    if (line.StartsWith("--- Dealing flop ")) {
-        m_section = Section::Flop;
-        processStreet(Section::Flop, line);
-    } else if (line.StartsWith("--- Dealing turn ")) {
-        m_section = Section::Turn;
-        processStreet(Section::Turn, line);
-    } else if (line.StartsWith("--- Dealing river ")) {
-        m_section = Section::River;
-        processStreet(Section::River, line);
-    } else if (m_section != Section::Summary && line.StartsWith("Summary:")) {
+    static const char* const streets[] = {"", "--- Dealing flop ", "--- Dealing turn ", "--- Dealing river "};
+    if (openStreet(line, streets))
+        return;
+    if (m_section != Section::Summary && line.StartsWith("Summary:")) {
         onActionEnd();
         m_section = Section::Summary;
     }

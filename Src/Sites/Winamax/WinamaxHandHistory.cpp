@@ -579,19 +579,9 @@ void WinamaxHandHistory::checkNextSection(wxString& line)
 {
     if (line.Contains("said, \""))
         return;
-    if (line.StartsWith("*** ")) {
-        if (line.StartsWith("*** PRE-FLOP")) {
-            m_section = Section::Preflop;
-        } else if (line.StartsWith("*** FLOP")) {
-            m_section = Section::Flop;
-            processStreet(Section::Flop, line);
-        } else if (line.StartsWith("*** TURN")) {
-            m_section = Section::Turn;
-            processStreet(Section::Turn, line);
-        } else if (line.StartsWith("*** RIVER")) {
-            m_section = Section::River;
-            processStreet(Section::River, line);
-        } else if (m_section != Section::Summary && (line.StartsWith("*** SUMMARY") || line.StartsWith("*** SHOW DOWN"))) {
+    static const char* const streets[] = {"*** PRE-FLOP", "*** FLOP", "*** TURN", "*** RIVER"};
+    if (line.StartsWith("*** ") && !openStreet(line, streets)) {
+        if (m_section != Section::Summary && (line.StartsWith("*** SUMMARY") || line.StartsWith("*** SHOW DOWN"))) {
             // The client leaves out the antes of players who joined the
             // action without posting one.
             if (m_antesPresent)
@@ -602,7 +592,8 @@ void WinamaxHandHistory::checkNextSection(wxString& line)
             onActionEnd();
         }
     }
-    if (m_section != Section::Summary && (line.Contains(" shows") || line.Contains(" mucks") || line.Contains(" collected "))) {
+    if (m_section != Section::Summary &&
+        (line.Contains(" shows") || line.Contains(" mucks") || line.Contains(" collected "))) {
         m_section = Section::Summary;
         onActionEnd();
         processSummary(line);
