@@ -3,6 +3,7 @@
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/SiteActions.h"
 #include "Sites/SiteCards.h"
 
 #include <algorithm>
@@ -257,21 +258,11 @@ bool BodogHandHistory::parseAction(const wxString& line, wxString& name, e_actio
     name = vlxBefore(line, ": ");
     const wxString verb = vlxAfter(line, ": ").BeforeFirst(' ');
     bool uncalled = false;
-    if (verb == "folds")
-        action = fold;
-    else if (verb == "checks")
-        action = check;
-    else if (verb == "calls")
-        action = call;
-    else if (verb == "bets")
-        action = bet;
-    else if (verb == "raises")
-        action = raise;
-    else if (verb == "goes")
+    if (verb == "goes")
         action = allin;
     else if (verb == "uncalled")
         uncalled = true;
-    else
+    else if (!siteactions::ofVerb(verb, action))
         return false;
     if (name.empty() || std::find(m_seatNames.begin(), m_seatNames.end(), name) == m_seatNames.end()) {
         refuse("Invalid player: " + name);
