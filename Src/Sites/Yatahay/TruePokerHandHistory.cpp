@@ -4,6 +4,7 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 #include "Import/ImportAuto.h"
+#include "Sites/SiteActions.h"
 #include "Sites/SiteCards.h"
 #include "Sites/SiteText.h"
 
@@ -421,23 +422,14 @@ void TruePokerHandHistory::parseAction(wxString line, wxString& player, HandHist
     }
     kind = unknown;
     amount = 0;
-    if (verb == "folds")
-        kind = fold;
-    else if (verb == "checks")
-        kind = check;
-    else if (verb == "calls")
-        kind = call;
-    else if (verb == "bets")
-        kind = bet;
-    else if (verb == "raises")
-        kind = raise;
-    else if (verb == "shows") {
+    if (verb == "shows") {
         const Array<wxString> cards = extractCards(line);
         if (cards.getSize() > 0)
             onShowdown(player, cards, false);
         return;
     }
-    if (kind == call || kind == bet || kind == raise)
+    siteactions::ofVerb(verb, kind);
+    if (siteactions::takesAmount(kind))
         amount = convertCurrencyToDollars(vlxLastWord(line));
 }
 
