@@ -5,6 +5,7 @@
 #include "Foundation/TextUtil.h"
 #include "Import/ImportAuto.h"
 #include "Sites/Everleaf/EverleafOptions.h"
+#include "Sites/SiteActions.h"
 #include "Sites/SiteCards.h"
 #include "Sites/SiteText.h"
 
@@ -524,17 +525,7 @@ void EverleafHandHistory::parseAction(wxString line, wxString& player, e_action&
     const wxString name = m_seatNames.access(seat);
     const wxString word = line.Mid(end).BeforeFirst(' ');
     e_action found = unknown;
-    if (word == "folds")
-        found = fold;
-    else if (word == "checks")
-        found = check;
-    else if (word == "calls")
-        found = call;
-    else if (word == "bets")
-        found = bet;
-    else if (word == "raises")
-        found = raise;
-    else if (word == "shows") {
+    if (!siteactions::ofVerb(word, found) && word == "shows") {
         const Array<wxString> cards = extractCards(line);
         if (cards.getSize() > 0)
             onShowdown(name, cards, false);
@@ -544,7 +535,7 @@ void EverleafHandHistory::parseAction(wxString line, wxString& player, e_action&
     allin = line.EndsWith(kAllIn);
     if (allin)
         line.RemoveLast(kAllIn.length());
-    amount = (found == call || found == bet || found == raise) ? amountOf(wxGetBetween(line, "[", "]")) : 0;
+    amount = siteactions::takesAmount(found) ? amountOf(wxGetBetween(line, "[", "]")) : 0;
     kind = found;
     player = name;
 }
