@@ -6,6 +6,7 @@
 #include "Foundation/TextUtil.h"
 #include "Import/ImportAuto.h"
 #include "Import/ImportManual.h"
+#include "Sites/SiteActions.h"
 #include "Sites/SiteDates.h"
 #include "Sites/SiteText.h"
 #include "Sites/Winamax/WinamaxOptions.h"
@@ -632,19 +633,10 @@ void WinamaxHandHistory::parseAction(wxString line, wxString& player, e_action& 
         verb = rest;
     double base = 0;
     e_action found = unknown;
-    if (verb == "folds") {
-        found = fold;
-    } else if (verb == "checks") {
-        found = check;
-    } else if (verb == "calls") {
-        found = call;
-    } else if (verb == "raises") {
-        found = raise;
-    } else if (verb == "bets") {
-        found = bet;
+    if (siteactions::ofVerb(verb, found)) {
         // The client writes a pre-flop raise of a blind as a bet of the
         // amount added to it.
-        if (m_section == Section::Preflop && idx >= 0 && m_blindPosted[idx] > 0.001) {
+        if (found == bet && m_section == Section::Preflop && idx >= 0 && m_blindPosted[idx] > 0.001) {
             found = raise;
             base = m_blindPosted[idx];
         }
@@ -661,7 +653,7 @@ void WinamaxHandHistory::parseAction(wxString line, wxString& player, e_action& 
         allIn = true;
         line = line.Left(line.length() - 14);
     }
-    if (found == call || found == bet || found == raise)
+    if (siteactions::takesAmount(found))
         amount = base + amountOf(line.AfterLast(' '), m_euro);
     action = found;
     player = name;
