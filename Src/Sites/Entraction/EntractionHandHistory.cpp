@@ -4,6 +4,7 @@
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/SiteActions.h"
 #include "Sites/SiteText.h"
 #include "Tournaments/CurrencyManager.h"
 
@@ -475,19 +476,9 @@ bool EntractionHandHistory::parseAction(const wxString& line, wxString& player, 
     amount = 0;
     allIn = false;
     const double given = convertCurrency(wxGetBetweenReverse(rest, "(", ")", 0, 0));
-    if (word == "Fold") {
-        action = fold;
-    } else if (word == "Check") {
-        action = check;
-    } else if (word == "Call") {
-        action = call;
-        amount = given;
-    } else if (word == "Bet") {
-        action = bet;
-        amount = given;
-    } else if (word == "Raise") {
-        action = raise;
-        amount = given;
+    if (siteactions::ofWord(word, action)) {
+        if (siteactions::takesAmount(action))
+            amount = given;
     } else if (word == "All-In") {
         action = allin;
         allIn = true;
