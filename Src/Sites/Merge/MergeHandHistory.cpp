@@ -7,6 +7,7 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/SiteActions.h"
 
 #include <wx/filename.h>
 #include <wx/textfile.h>
@@ -593,20 +594,10 @@ bool MergeHandHistory::parseAction(const wxString& line, wxString& player, e_act
     const wxString rest = line.Mid(player.length() + 2);
     const wxString word = vlxBefore(rest, " ");
     const double written = convertCurrencyToDollars(line.AfterLast(' '));
-    if (word == "Fold") {
-        action = fold;
-    } else if (word == "Check") {
-        action = check;
-    } else if (word == "Call") {
-        action = call;
-        amount = written;
-    } else if (word == "Bet") {
-        action = bet;
-        amount = written;
-    } else if (word == "Raise") {
-        action = raise;
-        amount = written;
-        if (line.Contains(" (NF) "))
+    if (siteactions::ofWord(word, action)) {
+        if (siteactions::takesAmount(action))
+            amount = written;
+        if (action == raise && line.Contains(" (NF) "))
             flags = 0;
     } else if (word == "Complete") {
         action = raise;
