@@ -3,6 +3,7 @@
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/SiteActions.h"
 #include "Sites/SiteText.h"
 #include "Tournaments/CurrencyManager.h"
 
@@ -160,16 +161,10 @@ bool OnGameHandHistoryP5::parseAction(const wxString& line, wxString& player, e_
     }
     const wxString word = rest.BeforeFirst(' ');
     amount = 0.0;
-    if (word == "folds") {
-        action = fold;
-    } else if (word == "checks") {
-        action = check;
-    } else if (word == "calls" || word == "bets" || word == "raises") {
-        action = word == "calls" ? call : word == "bets" ? bet : raise;
-        amount = prv_ConvertOnGameCurrency(rest.AfterLast(' '));
-    } else {
+    if (!siteactions::ofVerb(word, action))
         return false;
-    }
+    if (siteactions::takesAmount(action))
+        amount = prv_ConvertOnGameCurrency(rest.AfterLast(' '));
     return true;
 }
 
