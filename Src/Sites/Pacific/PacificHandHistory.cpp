@@ -6,6 +6,7 @@
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
 #include "Import/ImportAuto.h"
+#include "Sites/SiteActions.h"
 #include "Sites/SiteText.h"
 #include "Tournaments/CurrencyManager.h"
 
@@ -743,24 +744,18 @@ bool PacificHandHistory::parseAction(const wxString& line, wxString& player, e_a
 
     allIn = false;
     amount = 0;
-    if (verb == "folds")
-        action = fold;
-    else if (verb == "checks")
-        action = check;
-    else if (verb == "calls" || verb == "Disconnect")
+    if (verb == "Disconnect")
         action = call;
-    else if (verb == "bets")
-        action = m_streetActions != 0 ? raise : bet;
-    else if (verb == "raises")
-        action = raise;
     else if (verb == "is" && containsNoCase(rest, " all-In")) {
         action = allin;
         allIn = true;
         return true;
-    } else
+    } else if (!siteactions::ofVerb(verb, action))
         return false;
+    if (action == bet && m_streetActions != 0)
+        action = raise;
 
-    if (action == call || action == bet || action == raise) {
+    if (siteactions::takesAmount(action)) {
         const size_t open = rest.rfind('[');
         const size_t close = rest.rfind(']');
         amount = open != wxString::npos && close != wxString::npos && close > open
