@@ -9,6 +9,9 @@ void SectionFrame::readSection(wxString& line)
     case Section::Table:
         processTableInfo(line);
         break;
+    case Section::HandInfo:
+        processHandInfo(line);
+        break;
     case Section::Players:
         processPlayers(line);
         break;

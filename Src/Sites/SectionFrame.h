@@ -1,5 +1,5 @@
 // The frame of the text parsers whose hands run as a row of sections: a
-// header, a table line, the seats, the posts, the hole cards and the
+// header, a table line, the hand's further header lines, the seats, the posts, the hole cards and the
 // preflop, three streets, a showdown and a summary, and the tournament
 // summary (its header, its buy-in lines, then its places) that some clients
 // write in the same stream. The frame keeps the section being
@@ -22,6 +22,7 @@ protected:
     {
         BetweenHands = 1,
         Table,
+        HandInfo,
         Players,
         Posts,
         Preflop,
@@ -55,6 +56,9 @@ protected:
 
     virtual void processGameInfo(wxString& line) = 0;
     virtual void processTableInfo(wxString&) {}
+    // The header lines after the table line, where a format writes the
+    // hand's game and tournament apart from its first line.
+    virtual void processHandInfo(wxString&) {}
     virtual void processPlayers(wxString& line) = 0;
     virtual void processPosts(wxString&) {}
     virtual void processPreflop(wxString& line) { processStreet(Section::Preflop, line); }
