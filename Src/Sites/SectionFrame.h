@@ -1,13 +1,13 @@
 // The frame of the text parsers whose hands run as a row of sections: a
-// header, a table line, the hand's further header lines, the seats, the posts, the hole cards and the
-// preflop, three streets, a showdown and a summary, and the tournament
-// summary (its header, its buy-in lines, then its places) that some clients
-// write in the same stream. The frame keeps the section being
-// read and hands each line to that section's reader; a format leaves out the
-// sections it does not write (their readers do nothing) and reads its own
-// lines in each. Every other step (the checks before a line is read, where
-// the line goes after) stays with the format, which calls readSection in its
-// line loop.
+// header, a table line, the hand's further header lines, the seats, the
+// posts, the hole cards and the preflop, three streets, a showdown and a
+// summary, and the tournament summary (its header, its buy-in lines, then
+// its places) that some clients write in the same stream. The frame keeps
+// the section being read and hands each line to that section's reader; a
+// format leaves out the sections it does not write (their readers do
+// nothing) and reads its own lines in each. Every other step (the checks
+// before a line is read, where the line goes after) stays with the format,
+// which calls readSection in its line loop.
 #pragma once
 
 #include <wx/string.h>
