@@ -1,5 +1,7 @@
 #include "Sites/SectionFrame.h"
 
+#include "Foundation/TextUtil.h"
+
 void SectionFrame::readSection(wxString& line)
 {
     switch (m_section) {
@@ -47,7 +49,7 @@ void SectionFrame::readSection(wxString& line)
 bool SectionFrame::openStreet(wxString& line, const char* const (&markers)[4])
 {
     for (int street = 0; street < 4; ++street) {
-        if (*markers[street] == '\0' || !line.StartsWith(markers[street]))
+        if (*markers[street] == '\0' || !vlxStartsWith(line, markers[street]))
             continue;
         m_section = streetSection(street);
         if (street > 0)
