@@ -1,5 +1,7 @@
 #include "Sites/SectionFrame.h"
 
+#include "Foundation/TextUtil.h"
+
 void SectionFrame::readSection(wxString& line)
 {
     switch (m_section) {
@@ -8,6 +10,9 @@ void SectionFrame::readSection(wxString& line)
         break;
     case Section::Table:
         processTableInfo(line);
+        break;
+    case Section::HandInfo:
+        processHandInfo(line);
         break;
     case Section::Players:
         processPlayers(line);
@@ -23,8 +28,33 @@ void SectionFrame::readSection(wxString& line)
     case Section::River:
         processStreet(m_section, line);
         break;
+    case Section::Showdown:
+        processShowdown(line);
+        break;
     case Section::Summary:
         processSummary(line);
         break;
+    case Section::TnySumInfo:
+        processTnySumInfo(line);
+        break;
+    case Section::TnySumBuyin:
+        processTnySumBuyin(line);
+        break;
+    case Section::TnySumPlace:
+        processTnySumPlace(line);
+        break;
     }
+}
+
+bool SectionFrame::openStreet(wxString& line, const char* const (&markers)[4])
+{
+    for (int street = 0; street < 4; ++street) {
+        if (*markers[street] == '\0' || !vlxStartsWith(line, markers[street]))
+            continue;
+        m_section = streetSection(street);
+        if (street > 0)
+            processStreet(m_section, line);
+        return true;
+    }
+    return false;
 }

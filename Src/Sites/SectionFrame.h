@@ -1,11 +1,13 @@
 // The frame of the text parsers whose hands run as a row of sections: a
-// header, a table line, the seats, the posts, the hole cards and the
-// preflop, three streets and a summary. The frame keeps the section being
-// read and hands each line to that section's reader; a format leaves out the
-// sections it does not write (their readers do nothing) and reads its own
-// lines in each. Every other step (the checks before a line is read, where
-// the line goes after) stays with the format, which calls readSection in its
-// line loop.
+// header, a table line, the hand's further header lines, the seats, the
+// posts, the hole cards and the preflop, three streets, a showdown and a
+// summary, and the tournament summary (its header, its buy-in lines, then
+// its places) that some clients write in the same stream. The frame keeps
+// the section being read and hands each line to that section's reader; a
+// format leaves out the sections it does not write (their readers do
+// nothing) and reads its own lines in each. Every other step (the checks
+// before a line is read, where the line goes after) stays with the format,
+// which calls readSection in its line loop.
 #pragma once
 
 #include <wx/string.h>
@@ -20,13 +22,18 @@ protected:
     {
         BetweenHands = 1,
         Table,
+        HandInfo,
         Players,
         Posts,
         Preflop,
         Flop,
         Turn,
         River,
-        Summary
+        Showdown,
+        Summary,
+        TnySumInfo,
+        TnySumBuyin,
+        TnySumPlace
     };
 
     // 0 for the preflop, 1 to 3 for the flop, turn and river.
@@ -41,13 +48,26 @@ protected:
     // where the line as written must go on.
     void readSection(wxString& line);
 
+    // A line that opens a street, by the markers of the hole cards (""
+    // where the format has no such line), the flop, the turn and the river,
+    // looked for in that order: the hole cards move to the pre-flop, a board
+    // line moves to its street and is read there. False for any other line.
+    bool openStreet(wxString& line, const char* const (&markers)[4]);
+
     virtual void processGameInfo(wxString& line) = 0;
     virtual void processTableInfo(wxString&) {}
+    // The header lines after the table line, where a format writes the
+    // hand's game and tournament apart from its first line.
+    virtual void processHandInfo(wxString&) {}
     virtual void processPlayers(wxString& line) = 0;
     virtual void processPosts(wxString&) {}
     virtual void processPreflop(wxString& line) { processStreet(Section::Preflop, line); }
     virtual void processStreet(Section street, wxString& line) = 0;
+    virtual void processShowdown(wxString&) {}
     virtual void processSummary(wxString& line) = 0;
+    virtual void processTnySumInfo(wxString&) {}
+    virtual void processTnySumBuyin(wxString&) {}
+    virtual void processTnySumPlace(wxString&) {}
 
     Section m_section = Section::BetweenHands;
 };

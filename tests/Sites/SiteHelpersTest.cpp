@@ -1,4 +1,5 @@
-// The text and calendar helpers every site parser reads its lines with.
+// The text, action and calendar helpers every site parser reads its lines with.
+#include "Sites/SiteActions.h"
 #include "Sites/SiteDates.h"
 #include "Sites/SiteText.h"
 
@@ -60,6 +61,35 @@ TEST(SiteText, PrefixesWithoutCaseSeatsAndMarkers)
     EXPECT_EQ(sitetext::afterUpTo("Table Alpha", "'", "' "), "");
     EXPECT_EQ(sitetext::before("ann sits out", " sits"), "ann");
     EXPECT_EQ(sitetext::before("ann", " sits"), "");
+}
+
+TEST(SiteActions, EachFormReadsOnlyItsOwnWords)
+{
+    struct Case
+    {
+        const char* text;
+        HandHistory::e_action verb; // ofVerb; unknown where it refuses the word
+        HandHistory::e_action word; // ofWord; unknown where it refuses the word
+    };
+    const Case cases[] = {
+        {"folds", HandHistory::fold, HandHistory::unknown},   {"checks", HandHistory::check, HandHistory::unknown},
+        {"calls", HandHistory::call, HandHistory::unknown},   {"bets", HandHistory::bet, HandHistory::unknown},
+        {"raises", HandHistory::raise, HandHistory::unknown}, {"Fold", HandHistory::unknown, HandHistory::fold},
+        {"Raise", HandHistory::unknown, HandHistory::raise},  {"raise", HandHistory::unknown, HandHistory::unknown},
+        {"shows", HandHistory::unknown, HandHistory::unknown}, {"", HandHistory::unknown, HandHistory::unknown},
+    };
+    for (const Case& c : cases) {
+        // A word refused leaves the action the parser had.
+        HandHistory::e_action verb = HandHistory::unknown;
+        HandHistory::e_action word = HandHistory::unknown;
+        EXPECT_EQ(siteactions::ofVerb(c.text, verb), c.verb != HandHistory::unknown) << c.text;
+        EXPECT_EQ(siteactions::ofWord(c.text, word), c.word != HandHistory::unknown) << c.text;
+        EXPECT_EQ(verb, c.verb) << c.text;
+        EXPECT_EQ(word, c.word) << c.text;
+    }
+    HandHistory::e_action kept = HandHistory::allin;
+    EXPECT_FALSE(siteactions::ofVerb("goes", kept));
+    EXPECT_EQ(kept, HandHistory::allin);
 }
 
 TEST(SiteDates, CivilDaysAndWeekdaysHoldBefore1970AndInLeapYears)

@@ -3,23 +3,12 @@
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/SiteActions.h"
 #include "Sites/SiteCards.h"
 
 #include <algorithm>
 
 namespace {
-
-enum
-{
-    kWaitHand = 1,
-    kTable = 2,
-    kSeats = 3,
-    kPreflop = 4,
-    kFlop = 5,
-    kTurn = 6,
-    kRiver = 7,
-    kSummary = 8
-};
 
 const wxString kSeparator = "------------------------------";
 const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
@@ -35,7 +24,7 @@ BodogHandHistory::BodogHandHistory() : HandHistory("BodogHandHistory", "Bodog", 
 
 void BodogHandHistory::reset()
 {
-    m_state = kWaitHand;
+    m_section = Section::BetweenHands;
 }
 
 bool BodogHandHistory::supportsHistory(wxString, wxString headText, bool& flag)
@@ -49,43 +38,20 @@ bool BodogHandHistory::supportsHistory(wxString, wxString headText, bool& flag)
 void BodogHandHistory::refuse(const wxString& text)
 {
     onError(text);
-    m_state = kWaitHand;
+    m_section = Section::BetweenHands;
 }
 
 void BodogHandHistory::nextLine(wxString line)
 {
     if (line.empty()) {
-        if (m_state == kSummary)
+        if (m_section == Section::Summary)
             onHandEnd(0, 0, true);
-        else if (m_state != kWaitHand)
+        else if (m_section != Section::BetweenHands)
             onError(kUnexpectedEnd);
-        m_state = kWaitHand;
+        m_section = Section::BetweenHands;
         return;
     }
-    switch (m_state) {
-    case kWaitHand:
-        processGameInfo(line);
-        break;
-    case kTable:
-        processTableInfo(line);
-        break;
-    case kSeats:
-        processPlayers(line);
-        break;
-    case kPreflop:
-        processPreflop(line);
-        break;
-    case kFlop:
-    case kTurn:
-    case kRiver:
-        processStreet(m_state - kPreflop, line);
-        break;
-    case kSummary:
-        processSummary(line);
-        break;
-    default:
-        break;
-    }
+    readSection(line);
     onLine(line);
 }
 
@@ -110,7 +76,7 @@ void BodogHandHistory::processGameInfo(wxString& line)
     if (game.empty()) {
         if (m_historyLineSeen)
             onWarning("Unrecognized game type: " + line.BeforeFirst(' '));
-        m_state = kWaitHand;
+        m_section = Section::BetweenHands;
         m_historyLineSeen = false;
         return;
     }
@@ -149,7 +115,7 @@ void BodogHandHistory::processGameInfo(wxString& line)
         refuse("Invalid date specified in hand history");
         return;
     }
-    m_state = kTable;
+    m_section = Section::Table;
 }
 
 void BodogHandHistory::processTableInfo(wxString& line)
@@ -162,13 +128,13 @@ void BodogHandHistory::processTableInfo(wxString& line)
         m_limit += wxString::Format(" (%d max)", seats);
     if (tableName.StartsWith("Play ")) {
         onWarning("Play money hands are not supported.");
-        m_state = kWaitHand;
+        m_section = Section::BetweenHands;
         return;
     }
     onHandInfo(m_game, m_tableType, tableName, m_limit, m_tourneyNumber, seats);
     shouldImport(m_importHand);
     onSeatButton(wxGetAsInt(wxGetBetween(line, "Seat #", " is the button"), 10, 0));
-    m_state = kSeats;
+    m_section = Section::Players;
 }
 
 bool BodogHandHistory::verifyLine(wxString& line, bool atEnd)
@@ -176,7 +142,7 @@ bool BodogHandHistory::verifyLine(wxString& line, bool atEnd)
     if (vlxLower(line.Left(5)) == "hand#") {
         if (atEnd) {
             onError(kUnexpectedEnd);
-            m_state = kWaitHand;
+            m_section = Section::BetweenHands;
         } else {
             pushLine("", false);
         }
@@ -231,7 +197,7 @@ void BodogHandHistory::processPlayers(wxString& line)
         return;
     }
     if (line == "--- DEALING POCKETS") {
-        m_state = kPreflop;
+        m_section = Section::Preflop;
         onActionBegin(0);
     }
 }
@@ -257,21 +223,11 @@ bool BodogHandHistory::parseAction(const wxString& line, wxString& name, e_actio
     name = vlxBefore(line, ": ");
     const wxString verb = vlxAfter(line, ": ").BeforeFirst(' ');
     bool uncalled = false;
-    if (verb == "folds")
-        action = fold;
-    else if (verb == "checks")
-        action = check;
-    else if (verb == "calls")
-        action = call;
-    else if (verb == "bets")
-        action = bet;
-    else if (verb == "raises")
-        action = raise;
-    else if (verb == "goes")
+    if (verb == "goes")
         action = allin;
     else if (verb == "uncalled")
         uncalled = true;
-    else
+    else if (!siteactions::ofVerb(verb, action))
         return false;
     if (name.empty() || std::find(m_seatNames.begin(), m_seatNames.end(), name) == m_seatNames.end()) {
         refuse("Invalid player: " + name);
@@ -309,11 +265,12 @@ void BodogHandHistory::processPreflop(wxString& line)
         onDownCards(vlxBefore(line, " is dealt"), extractCards(line));
         return;
     }
-    processStreet(0, line);
+    processStreet(Section::Preflop, line);
 }
 
-void BodogHandHistory::processStreet(int street, wxString& line)
+void BodogHandHistory::processStreet(Section section, wxString& line)
 {
+    const int street = streetOf(section);
     if (street > 0) {
         if (!verifyLine(line, true))
             return;
@@ -351,23 +308,14 @@ void BodogHandHistory::processStreet(int street, wxString& line)
 void BodogHandHistory::checkNextSection(wxString& line)
 {
     if (line.StartsWith("---")) {
-        if (line.StartsWith("--- DEALING POCKETS")) {
-            m_state = kPreflop;
-        } else if (line.StartsWith("--- DEALING FLOP")) {
-            m_state = kFlop;
-            processStreet(1, line);
-        } else if (line.StartsWith("--- DEALING TURN")) {
-            m_state = kTurn;
-            processStreet(2, line);
-        } else if (line.StartsWith("--- DEALING RIVER")) {
-            m_state = kRiver;
-            processStreet(3, line);
-        }
+        static const char* const streets[] = {"--- DEALING POCKETS", "--- DEALING FLOP", "--- DEALING TURN",
+                                               "--- DEALING RIVER"};
+        openStreet(line, streets);
         return;
     }
-    if (m_state != kSummary && line.StartsWith("Hand")) {
+    if (m_section != Section::Summary && line.StartsWith("Hand")) {
         onActionEnd();
-        m_state = kSummary;
+        m_section = Section::Summary;
         processSummary(line);
     }
 }

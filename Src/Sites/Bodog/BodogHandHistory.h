@@ -6,12 +6,13 @@
 
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
+#include "Sites/SectionFrame.h"
 
 #include <wx/string.h>
 
 #include <vector>
 
-class BodogHandHistory : public HandHistory
+class BodogHandHistory : public HandHistory, private SectionFrame
 {
 public:
     BodogHandHistory();
@@ -24,12 +25,12 @@ public:
     static Array<wxString> extractCards(const wxString& line);
 
 private:
-    void processGameInfo(wxString& line);
-    void processTableInfo(wxString& line);
-    void processPlayers(wxString& line);
-    void processPreflop(wxString& line);
-    void processStreet(int street, wxString& line);
-    void processSummary(wxString& line);
+    void processGameInfo(wxString& line) override;
+    void processTableInfo(wxString& line) override;
+    void processPlayers(wxString& line) override;
+    void processPreflop(wxString& line) override;
+    void processStreet(Section street, wxString& line) override;
+    void processSummary(wxString& line) override;
     void checkNextSection(wxString& line);
     bool verifyLine(wxString& line, bool atEnd);
     bool parseAction(const wxString& line, wxString& name, e_action& action, double& amount, bool& allIn,
@@ -39,7 +40,6 @@ private:
     // Whether the hand being read is refused (its error was reported).
     void refuse(const wxString& text);
 
-    int m_state = 1;
     wxString m_handNumber;
     wxString m_game;
     wxString m_tableType;

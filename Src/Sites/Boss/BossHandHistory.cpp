@@ -72,7 +72,7 @@ bool BossHandHistory::supportsHistory(wxString, wxString headText, bool& flag)
 
 void BossHandHistory::reset()
 {
-    m_section = Section::Header;
+    m_section = Section::BetweenHands;
 }
 
 void BossHandHistory::fail(const wxString& text, bool warning)
@@ -81,7 +81,7 @@ void BossHandHistory::fail(const wxString& text, bool warning)
         onWarning(text);
     else
         onError(text);
-    m_section = Section::Header;
+    m_section = Section::BetweenHands;
 }
 
 void BossHandHistory::nextLine(wxString line)
@@ -94,29 +94,7 @@ void BossHandHistory::nextLine(wxString line)
     }
     if (vlxStartsWith(line, "\"***"))
         line.Remove(0, 1);
-    switch (m_section) {
-    case Section::Header:
-        processGameInfo(line);
-        break;
-    case Section::Players:
-        processPlayers(line);
-        break;
-    case Section::Preflop:
-        processPreflop(line);
-        break;
-    case Section::Flop:
-        processFlop(line);
-        break;
-    case Section::Turn:
-        processTurn(line);
-        break;
-    case Section::River:
-        processRiver(line);
-        break;
-    case Section::Summary:
-        processSummary(line);
-        break;
-    }
+    readSection(line);
     onLine(line);
 }
 
@@ -144,11 +122,11 @@ void BossHandHistory::endHand()
             if (rest > 0.001 && rest < winners + 0.001)
                 rake += rest;
         }
-        m_section = Section::Header;
+        m_section = Section::BetweenHands;
         onHandEnd(m_pot + m_rake, rake, false);
         break;
     }
-    case Section::Header:
+    case Section::BetweenHands:
         break;
     case Section::Players:
         if (m_seatCount == 0)
@@ -564,25 +542,11 @@ void BossHandHistory::processPreflop(wxString& line)
     streetAction(0, line);
 }
 
-void BossHandHistory::processFlop(wxString& line)
-{
-    processStreet(line, 1);
-}
-
-void BossHandHistory::processTurn(wxString& line)
-{
-    processStreet(line, 2);
-}
-
-void BossHandHistory::processRiver(wxString& line)
-{
-    processStreet(line, 3);
-}
-
-void BossHandHistory::processStreet(wxString& line, int street)
+void BossHandHistory::processStreet(Section section, wxString& line)
 {
     if (!verifyLine(line))
         return;
+    const int street = streetOf(section);
     static const char* const markers[] = {"", "*** FLOP", "*** TURN", "*** RIVER"};
     static const char* const names[] = {"", "flop", "turn", "river"};
     if (vlxStartsWith(line, markers[street])) {
@@ -605,18 +569,10 @@ void BossHandHistory::checkNextSection(wxString& line)
 {
     if (vlxContains(line, ": "))
         return;
-    if (vlxStartsWith(line, "*** HOLE ")) {
-        m_section = Section::Preflop;
-    } else if (vlxStartsWith(line, "*** FLOP")) {
-        m_section = Section::Flop;
-        processFlop(line);
-    } else if (vlxStartsWith(line, "*** TURN")) {
-        m_section = Section::Turn;
-        processTurn(line);
-    } else if (vlxStartsWith(line, "*** RIVER")) {
-        m_section = Section::River;
-        processRiver(line);
-    } else if (vlxStartsWith(line, "*** SUMMARY") || vlxStartsWith(line, "*** SHOW DOWN")) {
+    static const char* const streets[] = {"*** HOLE ", "*** FLOP", "*** TURN", "*** RIVER"};
+    if (openStreet(line, streets))
+        return;
+    if (vlxStartsWith(line, "*** SUMMARY") || vlxStartsWith(line, "*** SHOW DOWN")) {
         m_section = Section::Summary;
         onActionEnd();
     }

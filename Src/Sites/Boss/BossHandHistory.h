@@ -17,10 +17,11 @@
 
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
+#include "Sites/SectionFrame.h"
 
 #include <wx/string.h>
 
-class BossHandHistory : public HandHistory
+class BossHandHistory : public HandHistory, private SectionFrame
 {
 public:
     struct name_amt
@@ -39,24 +40,10 @@ public:
     static Array<wxString> extractCards(const wxString& text);
 
 private:
-    enum class Section
-    {
-        Header = 1,
-        Players = 2,
-        Preflop = 3,
-        Flop = 4,
-        Turn = 5,
-        River = 6,
-        Summary = 7
-    };
-
-    void processGameInfo(wxString& line);
-    void processPlayers(wxString& line);
-    void processPreflop(wxString& line);
-    void processFlop(wxString& line);
-    void processTurn(wxString& line);
-    void processRiver(wxString& line);
-    void processSummary(wxString& line);
+    void processGameInfo(wxString& line) override;
+    void processPlayers(wxString& line) override;
+    void processPreflop(wxString& line) override;
+    void processSummary(wxString& line) override;
     void checkNextSection(wxString& line);
     // False when the line is skipped (chat) or ends the hand early.
     bool verifyLine(wxString& line);
@@ -64,7 +51,7 @@ private:
     void adjustStack(const wxString& player, double amount);
     void endHand();
     // A street line: the board step of the street, or an action.
-    void processStreet(wxString& line, int street);
+    void processStreet(Section street, wxString& line) override;
     // The seat of a player whose name (followed by a blank) begins the text; -1 when none.
     int seatStarting(const wxString& text) const;
     void streetAction(int street, const wxString& line);
@@ -75,7 +62,6 @@ private:
     void onBlindPostBigLocal(const wxString& player, double amount);
     void onBlindPostDeadLocal(const wxString& player, double amount);
 
-    Section m_section = Section::Header;
     Array<wxString> m_seatNames;
     Array<double> m_seatStacks;
     int m_seatCount = 0;

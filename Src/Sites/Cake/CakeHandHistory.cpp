@@ -3,6 +3,7 @@
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/SiteActions.h"
 #include "Sites/SiteCards.h"
 #include "Sites/Cake/CakeInterface.h"
 #include "Tournaments/TourneyDetect.h"
@@ -933,19 +934,9 @@ void CakeHandHistory::parseAction(wxString line, wxString& player, e_action& act
             }
     const wxString verb = firstWord(line.Mid(std::min(line.length(), name.length() + 2)));
 
-    if (verb == "folds")
-        action = fold;
-    else if (verb == "checks")
-        action = check;
-    else if (verb == "calls")
-        action = call;
-    else if (verb == "bets")
-        action = bet;
-    else if (verb == "raises")
-        action = raise;
-    else if (verb == "is")
+    if (verb == "is")
         action = allin;
-    else {
+    else if (!siteactions::ofVerb(verb, action)) {
         if (verb == "shows") {
             const Array<wxString> cards = extractCards(line);
             if (cards.getSize() > 0)

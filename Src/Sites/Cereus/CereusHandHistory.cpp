@@ -55,7 +55,7 @@ CereusHandHistory::~CereusHandHistory() {}
 
 void CereusHandHistory::reset()
 {
-    m_state = 1;
+    m_section = Section::BetweenHands;
 }
 
 bool CereusHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
@@ -162,62 +162,28 @@ void CereusHandHistory::nextLine(wxString line)
     }
 
     if (line.empty()) {
-        switch (m_state) {
-        case 1:
+        switch (m_section) {
+        case Section::BetweenHands:
             break;
-        case 8:
+        case Section::Summary:
             onHandEnd(m_pot, m_rake, false);
-            m_state = 1;
+            m_section = Section::BetweenHands;
             break;
-        case 10:
+        case Section::TnySumPlace:
             if (m_playerCount > 0) {
                 onTnySumEnd();
-                m_state = 1;
+                m_section = Section::BetweenHands;
             }
             break;
         default:
             onError(kUnexpectedEnd);
-            m_state = 1;
+            m_section = Section::BetweenHands;
             break;
         }
         return;
     }
 
-    switch (m_state) {
-    case 1:
-        processGameInfo(line);
-        break;
-    case 2:
-        processTableInfo(line);
-        break;
-    case 3:
-        processPlayers(line);
-        break;
-    case 4:
-        processPreflop(line);
-        break;
-    case 5:
-        processFlop(line);
-        break;
-    case 6:
-        processTurn(line);
-        break;
-    case 7:
-        processRiver(line);
-        break;
-    case 8:
-        processSummary(line);
-        break;
-    case 9:
-        processTnySumInfo(line);
-        break;
-    case 10:
-        processTnySumPlace(line);
-        break;
-    default:
-        m_state = 1;
-        break;
-    }
+    readSection(line);
     if (!line.empty())
         onLine(line);
 }
@@ -264,12 +230,12 @@ void CereusHandHistory::processGameInfo(wxString& line)
         return;
     }
     if (startsNoCase(line, "tourney_summary_start")) {
-        m_state = 9;
+        m_section = Section::TnySumInfo;
         processTnySumInfo(line);
         return;
     }
     if (startsNoCase(line, "tourney_results_start")) {
-        m_state = 10;
+        m_section = Section::TnySumPlace;
         processTnySumInfo(line);
         return;
     }
@@ -285,7 +251,7 @@ void CereusHandHistory::processGameInfo(wxString& line)
         if (!low.Contains("holdem") && !low.Contains("omaha")) {
             onWarning("Unrecognized HORSE " + line);
             m_horsePending = false;
-            m_state = 1;
+            m_section = Section::BetweenHands;
             return;
         }
         header = wxReplace(m_horseHeader, "HORSE", vlxAfter(line, ": "));
@@ -305,7 +271,7 @@ void CereusHandHistory::processGameInfo(wxString& line)
         onHandHeader(handNo);
     if (clipped) {
         onError("E-mailed hand history was clipped.");
-        m_state = 1;
+        m_section = Section::BetweenHands;
         return;
     }
 
@@ -354,7 +320,7 @@ void CereusHandHistory::processGameInfo(wxString& line)
         return;
     } else {
         onWarning("Unrecognized game type: " + d);
-        m_state = 1;
+        m_section = Section::BetweenHands;
         return;
     }
 
@@ -431,7 +397,7 @@ void CereusHandHistory::processGameInfo(wxString& line)
     m_returnedSeen = false;
     for (int i = 0; i < m_seatNames.getSize(); ++i)
         m_seatNames.access(i).clear();
-    m_state = 2;
+    m_section = Section::Table;
 }
 
 void CereusHandHistory::processTableInfo(wxString& line)
@@ -439,7 +405,7 @@ void CereusHandHistory::processTableInfo(wxString& line)
     // The next hand's header before this one's table: this hand was cut
     // after its header, and the next one begins here.
     if (startsNoCase(line, "stage #")) {
-        m_state = 1;
+        m_section = Section::BetweenHands;
         processGameInfo(line);
         return;
     }
@@ -463,7 +429,7 @@ void CereusHandHistory::processTableInfo(wxString& line)
     onSeatButton(wxGetAsInt(button, 10, 0));
     if (!m_tourneyId.empty() && !m_buyin.empty())
         onTnySumBuyin(convertCurrencyToDollars(vlxBefore(m_buyin, "+")), convertCurrencyToDollars(vlxAfter(m_buyin, "+")));
-    m_state = 3;
+    m_section = Section::Players;
 }
 
 bool CereusHandHistory::verifyLine(wxString& line, bool)
@@ -473,18 +439,18 @@ bool CereusHandHistory::verifyLine(wxString& line, bool)
     // it starts lost.
     if (line.StartsWith("Stage #") || line.StartsWith(kHashRow)) {
         onError(kUnexpectedEnd);
-        m_state = 1;
+        m_section = Section::BetweenHands;
         pushLine(line, false);
         line.clear();
         return false;
     }
     if (line.Contains(": ") && !line.StartsWith("Seat ") && !line.Contains(" - returned ("))
         return false;
-    if (line.Contains(" Collects ") && line.Contains(" from ") && m_state != 8) {
+    if (line.Contains(" Collects ") && line.Contains(" from ") && m_section != Section::Summary) {
         if (m_playerCount == 0 || m_blindCount == 0) {
             pushLine(wxString(), false);
         } else {
-            m_state = 8;
+            m_section = Section::Summary;
             pushLine(line, false);
             line.clear();
             onActionEnd();
@@ -499,7 +465,7 @@ void CereusHandHistory::processPlayers(wxString& line)
     wxString copy = line;
     if (!verifyLine(copy, true)) {
         // A header read again must not also be kept as a line of this hand.
-        if (copy.empty() && m_state == 1)
+        if (copy.empty() && m_section == Section::BetweenHands)
             line.clear();
         return;
     }
@@ -509,7 +475,7 @@ void CereusHandHistory::processPlayers(wxString& line)
         const double chips = convertCurrencyToDollars(wxGetBetween(line, " (", " in"));
         if (seat < 1 || seat > 10) {
             onError("Invalid seat number.");
-            m_state = 1;
+            m_section = Section::BetweenHands;
             return;
         }
         onPlayerInfo(seat, name, chips, 0);
@@ -562,13 +528,13 @@ void CereusHandHistory::processPlayers(wxString& line)
         return;
     }
     if (line.StartsWith("***")) {
-        m_state = 4;
+        m_section = Section::Preflop;
         onActionBegin(0);
         return;
     }
     if (line.Contains(" Folds") || line.Contains(" Calls") || line.Contains(" rRaises")) {
         onError("Invalid action line encountered.");
-        m_state = 1;
+        m_section = Section::BetweenHands;
     }
 }
 
@@ -620,27 +586,20 @@ void CereusHandHistory::checkNextSection(wxString& line)
 {
     if (line.Contains(": "))
         return;
-    if (line.StartsWith("*** POCKET ")) {
-        m_state = 4;
-    } else if (line.StartsWith("*** FLOP")) {
-        m_state = 5;
-        processFlop(line);
-    } else if (line.StartsWith("*** TURN")) {
-        m_state = 6;
-        processTurn(line);
-    } else if (line.StartsWith("*** RIVER")) {
-        m_state = 7;
-        processRiver(line);
-    } else if (line.StartsWith("*** SUMMARY") || line.StartsWith("*** SHOW DOWN")) {
-        if (m_state != 8) {
-            m_state = 8;
+    static const char* const streets[] = {"*** POCKET ", "*** FLOP", "*** TURN", "*** RIVER"};
+    if (openStreet(line, streets))
+        return;
+    if (line.StartsWith("*** SUMMARY") || line.StartsWith("*** SHOW DOWN")) {
+        if (m_section != Section::Summary) {
+            m_section = Section::Summary;
             onActionEnd();
         }
     }
 }
 
-void CereusHandHistory::processStreet(wxString& line, int street)
+void CereusHandHistory::processStreet(Section section, wxString& line)
 {
+    const int street = streetOf(section);
     if (!verifyLine(line, true))
         return;
     static const char* const markers[] = {"Dealt to ", "*** FLOP", "*** TURN", "*** RIVER"};
@@ -656,7 +615,7 @@ void CereusHandHistory::processStreet(wxString& line, int street)
         const int wanted = street == 1 ? 3 : 1;
         if (cards.getSize() != wanted) {
             onError(wxString::Format("Invalid %s line encountered: ", names[street]) + line);
-            m_state = 1;
+            m_section = Section::BetweenHands;
             return;
         }
         onBoardCards(street, cards);
@@ -672,26 +631,6 @@ void CereusHandHistory::processStreet(wxString& line, int street)
     bool allIn = false;
     if (parseAction(line, name, action, amount, allIn))
         onStreetAction(street, name, action, amount, allIn, -1);
-}
-
-void CereusHandHistory::processPreflop(wxString& line)
-{
-    processStreet(line, 0);
-}
-
-void CereusHandHistory::processFlop(wxString& line)
-{
-    processStreet(line, 1);
-}
-
-void CereusHandHistory::processTurn(wxString& line)
-{
-    processStreet(line, 2);
-}
-
-void CereusHandHistory::processRiver(wxString& line)
-{
-    processStreet(line, 3);
 }
 
 void CereusHandHistory::processSummary(wxString& line)
@@ -750,7 +689,7 @@ void CereusHandHistory::processTnySumInfo(wxString& line)
     if (startsNoCase(line, "absolute poker tournament") || startsNoCase(line, "ultimatebet tournament")) {
         if (!containsNoCase(line, "Holdem")) {
             onWarning("Only Holdem tournaments are supported");
-            m_state = 1;
+            m_section = Section::BetweenHands;
             return;
         }
         const char* limit = "Limit";
@@ -784,7 +723,7 @@ void CereusHandHistory::processTnySumInfo(wxString& line)
     if (startsNoCase(line, "tourney_summary_end"))
         return;
     if (line.Contains(" payout")) {
-        m_state = 10;
+        m_section = Section::TnySumPlace;
         processTnySumPlace(line);
         return;
     }
@@ -814,7 +753,7 @@ void CereusHandHistory::processTnySumInfo(wxString& line)
             }
         }
         m_playerCount = 0;
-        m_state = 10;
+        m_section = Section::TnySumPlace;
     }
 }
 
@@ -828,7 +767,7 @@ void CereusHandHistory::processTnySumPlace(wxString& line)
         if (m_playerCount > 0)
             pushLine(wxString(), false);
         else
-            m_state = 1;
+            m_section = Section::BetweenHands;
         pushLine(line, false);
         line.clear();
         return;
@@ -839,7 +778,7 @@ void CereusHandHistory::processTnySumPlace(wxString& line)
             pushLine(line, false);
             line.clear();
         } else {
-            m_state = 1;
+            m_section = Section::BetweenHands;
         }
         return;
     }

@@ -8,11 +8,12 @@
 
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
+#include "Sites/SectionFrame.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
 
-class CereusHandHistory : public HandHistory
+class CereusHandHistory : public HandHistory, private SectionFrame
 {
 public:
     CereusHandHistory();
@@ -35,26 +36,21 @@ public:
     static wxDateTime headerTime(const wxString& dateText);
 
 private:
-    void processGameInfo(wxString& line);
-    void processTableInfo(wxString& line);
-    void processPlayers(wxString& line);
-    void processPreflop(wxString& line);
-    void processFlop(wxString& line);
-    void processTurn(wxString& line);
-    void processRiver(wxString& line);
-    void processSummary(wxString& line);
-    void processTnySumInfo(wxString& line);
-    void processTnySumPlace(wxString& line);
+    void processGameInfo(wxString& line) override;
+    void processTableInfo(wxString& line) override;
+    void processPlayers(wxString& line) override;
+    void processSummary(wxString& line) override;
+    void processTnySumInfo(wxString& line) override;
+    void processTnySumPlace(wxString& line) override;
     bool verifyLine(wxString& line, bool strict);
     void checkNextSection(wxString& line);
     bool parseAction(wxString line, wxString& name, e_action& action, double& amount, bool& allIn);
     // A street step: the street line, a section line or an action.
-    void processStreet(wxString& line, int street);
+    void processStreet(Section street, wxString& line) override;
     void buyinFromFileName();
     // The seat name the text starts with, followed by the separator; empty when none.
     wxString seatNameStarting(const wxString& text, const wxString& separator) const;
 
-    int m_state = 1;
     bool m_horsePending = false;
     wxString m_horseHeader;
     wxString m_gameName;

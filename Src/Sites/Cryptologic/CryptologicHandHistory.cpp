@@ -3,6 +3,7 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 #include "Sites/ManualImport/ManualImportFormats.h"
+#include "Sites/SiteActions.h"
 
 namespace {
 
@@ -274,16 +275,6 @@ void CryptologicHandHistory::parseAction(wxString line, wxString& player, e_acti
     if (verb == "is") {
         action = call;
         allIn = true;
-    } else if (verb == "folds") {
-        action = fold;
-    } else if (verb == "checks") {
-        action = check;
-    } else if (verb == "calls") {
-        action = call;
-    } else if (verb == "bets") {
-        action = bet;
-    } else if (verb == "raises") {
-        action = raise;
     } else if (verb == "shows" || verb == "mucks") {
         const Array<wxString> cards = extractCards(line);
         if (cards.getSize() > 0) {
@@ -291,12 +282,12 @@ void CryptologicHandHistory::parseAction(wxString line, wxString& player, e_acti
             player.clear();
             return;
         }
-    } else {
+    } else if (!siteactions::ofVerb(verb, action)) {
         player.clear();
         return;
     }
     line = cutAllIn(line, &allIn);
-    amount = action == call || action == bet || action == raise ? convertCurrencyToDollars(vlxLastWord(line)) : 0;
+    amount = siteactions::takesAmount(action) ? convertCurrencyToDollars(vlxLastWord(line)) : 0;
 }
 
 void CryptologicHandHistory::processSummary(wxString& line)

@@ -3,6 +3,7 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 #include "Sites/Enet/EnetHandHistoryFeeder.h"
+#include "Sites/SiteActions.h"
 #include "Sites/SiteCards.h"
 
 #include <cmath>
@@ -240,21 +241,17 @@ bool EnetHandHistory::parseAction(const wxString& line, wxString& player, HandHi
     const wxString verb = rest.BeforeFirst(' ');
     allIn = false;
     amount = 0;
-    if (verb == "folds")
-        action = fold;
-    else if (verb == "checks")
-        action = check;
-    else if (verb == "calls" || verb == "disconnected")
+    if (verb == "disconnected")
         action = call;
-    else if (verb == "bets")
-        action = player == m_straddler ? raise : bet;
-    else if (verb == "raises" || verb == "caps")
+    else if (verb == "caps")
         action = raise;
     else if (verb == "pulls") {
         onUncalledBet(player, convertCurrencyToDollars(vlxLastWord(line)), false);
         return false;
-    } else
+    } else if (!siteactions::ofVerb(verb, action))
         return false;
+    if (action == bet && player == m_straddler)
+        action = raise;
     if (action == raise && line.Contains(" all-in ")) {
         action = allin;
         allIn = true;

@@ -4,6 +4,7 @@
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/SiteActions.h"
 #include "Sites/SiteText.h"
 #include "Tournaments/CurrencyManager.h"
 
@@ -45,7 +46,7 @@ EntractionHandHistory::~EntractionHandHistory() {}
 
 void EntractionHandHistory::reset()
 {
-    m_section = 1;
+    m_section = Section::BetweenHands;
 }
 
 bool EntractionHandHistory::supportsHistory(wxString, wxString headText, bool& flag)
@@ -73,7 +74,7 @@ void EntractionHandHistory::startHand(const wxString& line)
 {
     m_pending = Array<wxString>();
     m_pending.append(line);
-    m_section = 2;
+    m_section = Section::Table;
     m_winnerSeen = false;
     m_endSeen = false;
     m_gameEndedLine.clear();
@@ -81,7 +82,7 @@ void EntractionHandHistory::startHand(const wxString& line)
 
 void EntractionHandHistory::nextLine(wxString line)
 {
-    if (m_section == 1) {
+    if (m_section == Section::BetweenHands) {
         if (line.StartsWith("Game # "))
             startHand(line);
         return;
@@ -129,40 +130,15 @@ void EntractionHandHistory::refuse(const wxString& handNo, const wxDateTime& whe
 void EntractionHandHistory::walk(bool complete)
 {
     m_complete = complete;
-    m_section = 1;
+    m_section = Section::BetweenHands;
     m_begun = false;
     m_abort = false;
     m_restart = false;
-    const Array<wxString> lines = m_pending;
+    Array<wxString> lines = m_pending;
     for (int i = 0; i < lines.getSize() && i < m_pending.getSize();) {
-        const wxString& line = lines.access(i);
-        if (!line.empty()) {
-            switch (m_section) {
-            case 1:
-                processGameInfo(line);
-                break;
-            case 3:
-                processPlayers(line);
-                break;
-            case 4:
-                processPreflop(line);
-                break;
-            case 5:
-                processFlop(line);
-                break;
-            case 6:
-                processTurn(line);
-                break;
-            case 7:
-                processRiver(line);
-                break;
-            case 8:
-                processSummary(line);
-                break;
-            default:
-                break;
-            }
-        }
+        wxString& line = lines.access(i);
+        if (!line.empty())
+            readSection(line);
         // A refused hand stops here: its other lines are not read for
         // hands of their own.
         if (m_abort || (m_begun && handFailed()))
@@ -170,7 +146,7 @@ void EntractionHandHistory::walk(bool complete)
         onLine(line.empty() ? wxString("..") : line);
         if (m_restart) {
             m_restart = false;
-            m_section = 1;
+            m_section = Section::BetweenHands;
             continue;
         }
         ++i;
@@ -184,37 +160,37 @@ void EntractionHandHistory::walk(bool complete)
             onError(kUnexpectedEnd);
     }
     m_pending = Array<wxString>();
-    m_section = 1;
+    m_section = Section::BetweenHands;
 }
 
-bool EntractionHandHistory::verifyLine(const wxString& line)
+bool EntractionHandHistory::verifyLine(wxString& line)
 {
-    if (m_section != 5 && line.StartsWith("Flop   ")) {
-        m_section = 5;
-        processFlop(line);
-    } else if (m_section != 6 && line.StartsWith("Turn   ")) {
-        m_section = 6;
-        processTurn(line);
-    } else if (m_section != 7 && line.StartsWith("River   ")) {
-        m_section = 7;
-        processRiver(line);
-    } else if (m_section != 8 &&
+    if (m_section != Section::Flop && line.StartsWith("Flop   ")) {
+        m_section = Section::Flop;
+        processStreet(Section::Flop, line);
+    } else if (m_section != Section::Turn && line.StartsWith("Turn   ")) {
+        m_section = Section::Turn;
+        processStreet(Section::Turn, line);
+    } else if (m_section != Section::River && line.StartsWith("River   ")) {
+        m_section = Section::River;
+        processStreet(Section::River, line);
+    } else if (m_section != Section::Summary &&
                (line.Contains(" didn't show hand") || line.Contains(" shows: ") || line.Contains(" wins: "))) {
         onActionEnd();
-        m_section = 8;
+        m_section = Section::Summary;
         processSummary(line);
     }
     if (line.StartsWith("Game # ")) {
         onError(kUnexpectedEnd);
         m_begun = false;
-        m_section = 1;
+        m_section = Section::BetweenHands;
         m_restart = true;
         return false;
     }
     return true;
 }
 
-void EntractionHandHistory::processGameInfo(const wxString& line)
+void EntractionHandHistory::processGameInfo(wxString& line)
 {
     if (line.empty())
         return;
@@ -281,7 +257,7 @@ void EntractionHandHistory::processGameInfo(const wxString& line)
         cash = true;
     } else if (word == "Fun") {
         onWarning("Play money hands are not supported.");
-        m_section = 1;
+        m_section = Section::BetweenHands;
         m_abort = true;
         return;
     }
@@ -370,17 +346,17 @@ void EntractionHandHistory::processGameInfo(const wxString& line)
                 m_limitText = tableName.Left(stop) + "|" + m_limitText;
         }
     }
-    m_section = 3;
+    m_section = Section::Players;
 }
 
-void EntractionHandHistory::actionBegin(const wxString& line)
+void EntractionHandHistory::actionBegin(wxString& line)
 {
-    m_section = 4;
+    m_section = Section::Preflop;
     onActionBegin(2050);
     processPreflop(line);
 }
 
-void EntractionHandHistory::processPlayers(const wxString& line)
+void EntractionHandHistory::processPlayers(wxString& line)
 {
     if (!verifyLine(line))
         return;
@@ -437,7 +413,7 @@ void EntractionHandHistory::processPlayers(const wxString& line)
                     break;
                 }
         onDownCards(name, extractCards(vlxTrimmed(between(line, ": ", ""))));
-        m_section = 4;
+        m_section = Section::Preflop;
         onActionBegin(2050);
         return;
     }
@@ -500,19 +476,9 @@ bool EntractionHandHistory::parseAction(const wxString& line, wxString& player, 
     amount = 0;
     allIn = false;
     const double given = convertCurrency(wxGetBetweenReverse(rest, "(", ")", 0, 0));
-    if (word == "Fold") {
-        action = fold;
-    } else if (word == "Check") {
-        action = check;
-    } else if (word == "Call") {
-        action = call;
-        amount = given;
-    } else if (word == "Bet") {
-        action = bet;
-        amount = given;
-    } else if (word == "Raise") {
-        action = raise;
-        amount = given;
+    if (siteactions::ofWord(word, action)) {
+        if (siteactions::takesAmount(action))
+            amount = given;
     } else if (word == "All-In") {
         action = allin;
         allIn = true;
@@ -525,8 +491,11 @@ bool EntractionHandHistory::parseAction(const wxString& line, wxString& player, 
     return true;
 }
 
-void EntractionHandHistory::processStreet(const wxString& line, int street)
+void EntractionHandHistory::processStreet(Section section, wxString& line)
 {
+    if (!verifyLine(line) || m_section != section)
+        return;
+    const int street = streetOf(section);
     static const char* const markers[] = {"", "Flop    ", "Turn   ", "River  "};
     static const char* const words[] = {"", "Flop ", "Turn ", "River "};
     static const char* const names[] = {"", "flop", "turn", "river"};
@@ -535,7 +504,7 @@ void EntractionHandHistory::processStreet(const wxString& line, int street)
         const int wanted = street + 2;
         if (cards.getSize() != wanted) {
             onError(wxString::Format("Invalid %s line encountered: ", names[street]) + line);
-            m_section = 1;
+            m_section = Section::BetweenHands;
             return;
         }
         // The board so far: the street's own cards are the last.
@@ -553,33 +522,9 @@ void EntractionHandHistory::processStreet(const wxString& line, int street)
         onStreetAction(street, player, action, amount, allIn, -1);
 }
 
-void EntractionHandHistory::processPreflop(const wxString& line)
+void EntractionHandHistory::processSummary(wxString& line)
 {
-    if (verifyLine(line) && m_section == 4)
-        processStreet(line, 0);
-}
-
-void EntractionHandHistory::processFlop(const wxString& line)
-{
-    if (verifyLine(line) && m_section == 5)
-        processStreet(line, 1);
-}
-
-void EntractionHandHistory::processTurn(const wxString& line)
-{
-    if (verifyLine(line) && m_section == 6)
-        processStreet(line, 2);
-}
-
-void EntractionHandHistory::processRiver(const wxString& line)
-{
-    if (verifyLine(line) && m_section == 7)
-        processStreet(line, 3);
-}
-
-void EntractionHandHistory::processSummary(const wxString& line)
-{
-    if (!verifyLine(line) || m_section != 8)
+    if (!verifyLine(line) || m_section != Section::Summary)
         return;
     if (line.Contains(" shows:    ")) {
         const Array<wxString> cards = extractCards(vlxTrimmed(between(line, " shows:    ", " (")));

@@ -8,11 +8,12 @@
 
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
+#include "Sites/SectionFrame.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
 
-class EntractionHandHistory : public HandHistory
+class EntractionHandHistory : public HandHistory, private SectionFrame
 {
 public:
     EntractionHandHistory();
@@ -31,23 +32,18 @@ public:
 
 private:
     void walk(bool complete);
-    void processGameInfo(const wxString& line);
-    void processPlayers(const wxString& line);
-    void processPreflop(const wxString& line);
-    void processFlop(const wxString& line);
-    void processTurn(const wxString& line);
-    void processRiver(const wxString& line);
-    void processSummary(const wxString& line);
-    bool verifyLine(const wxString& line);
-    bool parseAction(const wxString& line, wxString& player, e_action& action, double& amount, bool& allIn);
+    void processGameInfo(wxString& line) override;
+    void processPlayers(wxString& line) override;
     // A street's board line or action.
-    void processStreet(const wxString& line, int street);
+    void processStreet(Section street, wxString& line) override;
+    void processSummary(wxString& line) override;
+    bool verifyLine(wxString& line);
+    bool parseAction(const wxString& line, wxString& player, e_action& action, double& amount, bool& allIn);
     void startHand(const wxString& line);
-    void actionBegin(const wxString& line);
+    void actionBegin(wxString& line);
     // Reports the hand as refused: the walk stops and no hand end follows.
     void refuse(const wxString& handNo, const wxDateTime& when, const wxString& text);
 
-    int m_section = 1;
     Array<wxString> m_pending;
     wxString m_handNumber;
     wxString m_gameName;

@@ -5,6 +5,7 @@
 #include "Foundation/TextUtil.h"
 #include "Import/ImportAuto.h"
 #include "Sites/Everleaf/EverleafOptions.h"
+#include "Sites/SiteActions.h"
 #include "Sites/SiteCards.h"
 #include "Sites/SiteText.h"
 
@@ -48,7 +49,7 @@ EverleafHandHistory::EverleafHandHistory(std::vector<wxString> headings)
 
 void EverleafHandHistory::reset()
 {
-    m_state = Section::BetweenHands;
+    m_section = Section::BetweenHands;
 }
 
 int EverleafHandHistory::headingAt(const wxString& text, bool& own) const
@@ -108,24 +109,24 @@ void EverleafHandHistory::nextLine(wxString line)
     if (line == "\n")
         line.clear();
     if (line.empty()) {
-        if (m_state == Section::Summary)
+        if (m_section == Section::Summary)
             onHandEnd(m_pot, m_rake, onRetry() > 0);
-        else if (m_state != Section::BetweenHands)
+        else if (m_section != Section::BetweenHands)
             onError(kUnexpectedEnd);
         else
             refuseWithoutGameLine();
         // A heading is read up to its game line, never across a blank line.
         m_handNo.clear();
         m_headerText.clear();
-        m_state = Section::BetweenHands;
+        m_section = Section::BetweenHands;
         return;
     }
-    if (m_state >= Section::Preflop && m_state <= Section::River &&
+    if (m_section >= Section::Preflop && m_section <= Section::River &&
         (line.Contains(" does not show") || line.Contains(" shows ") || line.Contains(" wins "))) {
-        m_state = Section::Summary;
+        m_section = Section::Summary;
         onActionEnd();
     }
-    if (m_state == Section::Summary) {
+    if (m_section == Section::Summary) {
         // The client sometimes writes the next hand's heading at the end of
         // a summary line: the hand ends there and the heading starts the next.
         const size_t at = line.find("Everleaf Gaming Game");
@@ -135,47 +136,22 @@ void EverleafHandHistory::nextLine(wxString line)
             line = line.Left(at);
         }
     }
-    switch (m_state) {
-    case Section::BetweenHands:
-        processGameInfo(line);
-        break;
-    case Section::Table:
-        processTableInfo(line);
-        break;
-    case Section::Seats:
-        processPlayers(line);
-        break;
-    case Section::Preflop:
-        processStreet(0, line);
-        break;
-    case Section::Flop:
-        processStreet(1, line);
-        break;
-    case Section::Turn:
-        processStreet(2, line);
-        break;
-    case Section::River:
-        processStreet(3, line);
-        break;
-    case Section::Summary:
-        processSummary(line);
-        break;
-    }
+    readSection(line);
     if (!line.empty())
         onLine(line);
 }
 
-bool EverleafHandHistory::verifyLine(const wxString& line)
+bool EverleafHandHistory::verifyLine(wxString& line)
 {
     if (line == "Hand cancelled") {
         onWarning("Encountered cancelled hand history.");
-        m_state = Section::BetweenHands;
+        m_section = Section::BetweenHands;
         return false;
     }
     const wxString lower = vlxLower(line);
     if (lower.StartsWith("everleaf tournament #")) {
         onError("Encountered unexpected tournament summary.");
-        m_state = Section::BetweenHands;
+        m_section = Section::BetweenHands;
         pushLine(line, false);
         return false;
     }
@@ -184,7 +160,7 @@ bool EverleafHandHistory::verifyLine(const wxString& line)
     bool own = false;
     if (lower.StartsWith("everleaf game") || headingAt(line, own) >= 0) {
         onError(kUnexpectedEnd);
-        m_state = Section::BetweenHands;
+        m_section = Section::BetweenHands;
         pushLine(line, false);
         return false;
     }
@@ -297,7 +273,7 @@ void EverleafHandHistory::processGameInfo(wxString& line)
     wxString suffix;
     if (!getGameType(stakes, suffix)) {
         onWarning("Unrecognized game type: " + vlxLower(stakes));
-        m_state = Section::BetweenHands;
+        m_section = Section::BetweenHands;
         return;
     }
     const wxString lower = vlxLower(stakes);
@@ -333,13 +309,13 @@ void EverleafHandHistory::processGameInfo(wxString& line)
     // is refused.
     if (!vlxIsBigintDigits(handNo)) {
         onError("Hand number not found in the hand's heading: " + wxString(header).Trim(false).BeforeFirst('\n'));
-        m_state = Section::BetweenHands;
+        m_section = Section::BetweenHands;
         line = header;
         return;
     }
     if (!time.IsValid()) {
         onError("Invalid date specified in hand history");
-        m_state = Section::BetweenHands;
+        m_section = Section::BetweenHands;
         line = header;
         return;
     }
@@ -351,7 +327,7 @@ void EverleafHandHistory::processGameInfo(wxString& line)
     m_antePosted = false;
     m_allinPost = false;
     line = header;
-    m_state = Section::Table;
+    m_section = Section::Table;
 }
 
 void EverleafHandHistory::refuseWithoutGameLine()
@@ -361,14 +337,14 @@ void EverleafHandHistory::refuseWithoutGameLine()
         onError("Game line not found in the hand's heading: " + m_headerText.BeforeFirst('\n'));
 }
 
-void EverleafHandHistory::processTableInfo(const wxString& line)
+void EverleafHandHistory::processTableInfo(wxString& line)
 {
     if (!verifyLine(line))
         return;
     if (line.StartsWith("Table")) {
         if (line.Contains(" FUN ")) {
             onWarning("Play money hands are not supported.");
-            m_state = Section::BetweenHands;
+            m_section = Section::BetweenHands;
             return;
         }
         m_tableName = after(line, "Table ");
@@ -377,19 +353,19 @@ void EverleafHandHistory::processTableInfo(const wxString& line)
     } else if (line.StartsWith("Total number")) {
         onHandInfo(m_game, m_tableType, m_tableName, m_limit, m_tourneyNo, m_maxSeats);
         onSeatButton(m_button);
-        m_state = Section::Seats;
+        m_section = Section::Players;
     } else if (line.Contains("is the button")) {
         long button = 0;
         wxGetBetween(line, "Seat ", " is the button").ToLong(&button, 10);
         m_button = static_cast<int>(button);
         if (static_cast<unsigned long>(button) > 10) {
             onError("Invalid button value: " + line);
-            m_state = Section::BetweenHands;
+            m_section = Section::BetweenHands;
         }
     }
 }
 
-void EverleafHandHistory::processPlayers(const wxString& line)
+void EverleafHandHistory::processPlayers(wxString& line)
 {
     if (!verifyLine(line))
         return;
@@ -441,7 +417,7 @@ void EverleafHandHistory::processPlayers(const wxString& line)
         return;
     }
     if (line.StartsWith("** ")) {
-        m_state = Section::Preflop;
+        m_section = Section::Preflop;
         onActionBegin(onRetry() == 0 ? 2 | FLAG_RETRY : 2);
     }
 }
@@ -465,8 +441,9 @@ bool EverleafHandHistory::isActionLine(const wxString& line)
     return false;
 }
 
-void EverleafHandHistory::processStreet(int street, const wxString& line)
+void EverleafHandHistory::processStreet(Section section, wxString& line)
 {
+    const int street = streetOf(section);
     if (!verifyLine(line) || processUncalled(line))
         return;
     static const char* const markers[] = {"Dealt to ", "** Dealing Flop", "** Dealing Turn", "** Dealing River"};
@@ -481,7 +458,7 @@ void EverleafHandHistory::processStreet(int street, const wxString& line)
         const Array<wxString> cards = extractCards(line);
         if (cards.getSize() != (street == 1 ? 3 : 1)) {
             onError(wxString::Format("Invalid %s line encountered: ", names[street]) + line);
-            m_state = Section::BetweenHands;
+            m_section = Section::BetweenHands;
             return;
         }
         onBoardCards(street, cards);
@@ -524,17 +501,7 @@ void EverleafHandHistory::parseAction(wxString line, wxString& player, e_action&
     const wxString name = m_seatNames.access(seat);
     const wxString word = line.Mid(end).BeforeFirst(' ');
     e_action found = unknown;
-    if (word == "folds")
-        found = fold;
-    else if (word == "checks")
-        found = check;
-    else if (word == "calls")
-        found = call;
-    else if (word == "bets")
-        found = bet;
-    else if (word == "raises")
-        found = raise;
-    else if (word == "shows") {
+    if (!siteactions::ofVerb(word, found) && word == "shows") {
         const Array<wxString> cards = extractCards(line);
         if (cards.getSize() > 0)
             onShowdown(name, cards, false);
@@ -544,28 +511,20 @@ void EverleafHandHistory::parseAction(wxString line, wxString& player, e_action&
     allin = line.EndsWith(kAllIn);
     if (allin)
         line.RemoveLast(kAllIn.length());
-    amount = (found == call || found == bet || found == raise) ? amountOf(wxGetBetween(line, "[", "]")) : 0;
+    amount = siteactions::takesAmount(found) ? amountOf(wxGetBetween(line, "[", "]")) : 0;
     kind = found;
     player = name;
 }
 
-void EverleafHandHistory::checkNextSection(const wxString& line)
+void EverleafHandHistory::checkNextSection(wxString& line)
 {
     if (line.Contains("said, \"") || !line.StartsWith("** "))
         return;
-    if (line.StartsWith("** HOLE ")) {
-        m_state = Section::Preflop;
-    } else if (line.StartsWith("** Dealing Flop")) {
-        m_state = Section::Flop;
-        processStreet(1, line);
-    } else if (line.StartsWith("** Dealing Turn")) {
-        m_state = Section::Turn;
-        processStreet(2, line);
-    } else if (line.StartsWith("** Dealing River")) {
-        m_state = Section::River;
-        processStreet(3, line);
-    } else if (m_state != Section::Summary && line.Contains(" does not show ")) {
-        m_state = Section::Summary;
+    static const char* const streets[] = {"** HOLE ", "** Dealing Flop", "** Dealing Turn", "** Dealing River"};
+    if (openStreet(line, streets))
+        return;
+    if (m_section != Section::Summary && line.Contains(" does not show ")) {
+        m_section = Section::Summary;
         onActionEnd();
     }
 }
@@ -580,7 +539,7 @@ wxString EverleafHandHistory::startsWithPlayer(const wxString& line) const
     return wxString();
 }
 
-void EverleafHandHistory::processSummary(const wxString& line)
+void EverleafHandHistory::processSummary(wxString& line)
 {
     const wxString player = startsWithPlayer(line);
     if (line.Contains("wins")) {

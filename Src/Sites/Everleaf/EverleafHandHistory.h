@@ -9,13 +9,14 @@
 
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
+#include "Sites/SectionFrame.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
 
 #include <vector>
 
-class EverleafHandHistory : public HandHistory
+class EverleafHandHistory : public HandHistory, private SectionFrame
 {
 public:
     EverleafHandHistory();
@@ -38,28 +39,16 @@ public:
     bool getGameType(wxString stakes, wxString& suffix);
 
 private:
-    enum class Section
-    {
-        BetweenHands = 1,
-        Table,
-        Seats,
-        Preflop,
-        Flop,
-        Turn,
-        River,
-        Summary
-    };
-
-    bool verifyLine(const wxString& line);
-    void processGameInfo(wxString& line);
+    bool verifyLine(wxString& line);
+    void processGameInfo(wxString& line) override;
     // A hand whose heading was read but no game line it could begin with
     // ends (a blank line or the next heading): it is refused.
     void refuseWithoutGameLine();
-    void processTableInfo(const wxString& line);
-    void processPlayers(const wxString& line);
-    void processStreet(int street, const wxString& line);
-    void checkNextSection(const wxString& line);
-    void processSummary(const wxString& line);
+    void processTableInfo(wxString& line) override;
+    void processPlayers(wxString& line) override;
+    void processStreet(Section street, wxString& line) override;
+    void checkNextSection(wxString& line);
+    void processSummary(wxString& line) override;
     bool processUncalled(const wxString& line);
     static bool isActionLine(const wxString& line);
     void parseAction(wxString line, wxString& player, e_action& kind, double& amount, bool& allin);
@@ -68,7 +57,6 @@ private:
     double amountOf(wxString text) const;
 
     std::vector<wxString> m_headings;
-    Section m_state = Section::BetweenHands;
     bool m_ownHeading = false;
     wxString m_headerText;
     wxString m_handNo;

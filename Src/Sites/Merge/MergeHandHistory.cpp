@@ -7,6 +7,7 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/SiteActions.h"
 
 #include <wx/filename.h>
 #include <wx/textfile.h>
@@ -132,7 +133,7 @@ bool MergeHandHistory::supportsHistory(wxString, wxString headText, bool& flag)
 
 void MergeHandHistory::reset()
 {
-    m_state = 1;
+    m_section = Section::BetweenHands;
 }
 
 void MergeHandHistory::fixupHandNo(wxString& handNo)
@@ -188,26 +189,26 @@ void MergeHandHistory::nextLine(wxString line)
 
     if (line.empty()) {
         m_inGame = false;
-        switch (m_state) {
-        case 8:
+        switch (m_section) {
+        case Section::Summary:
             if (m_winners != 0)
                 onHandEnd(m_pot, m_rake, true);
             else
                 onWarning("No winners found.  Hand #" + m_handNo);
-            m_state = 1;
+            m_section = Section::BetweenHands;
             break;
-        case 9:
-            m_state = 11;
+        case Section::TnySumInfo:
+            m_section = Section::TnySumPlace;
             break;
-        case 11:
+        case Section::TnySumPlace:
             onTnySumEnd();
-            m_state = 1;
+            m_section = Section::BetweenHands;
             break;
-        case 1:
+        case Section::BetweenHands:
             break;
         default:
             onError(kUnexpectedEnd);
-            m_state = 1;
+            m_section = Section::BetweenHands;
             break;
         }
         return;
@@ -220,39 +221,12 @@ void MergeHandHistory::nextLine(wxString line)
         // game refused in its header has its outcome already.
         if (!(m_inGame && handFailed()))
             onWarning(line.Mid(9));
-        m_state = 1;
+        m_section = Section::BetweenHands;
     } else {
-        switch (m_state) {
-        case 1:
-            if (line.StartsWith("Merge Tournament Summary"))
-                m_state = 9;
-            else
-                processGameInfo(line);
-            break;
-        case 2:
-            processTables(line);
-            break;
-        case 3:
-            processPlayers(line);
-            break;
-        case 4:
-        case 5:
-        case 6:
-        case 7:
-            processStreet(line, m_state);
-            break;
-        case 8:
-            processSummary(line);
-            break;
-        case 9:
-            processTnySumInfo(line);
-            break;
-        case 11:
-            processTnySumPlace(line);
-            break;
-        default:
-            break;
-        }
+        if (m_section == Section::BetweenHands && line.StartsWith("Merge Tournament Summary"))
+            m_section = Section::TnySumInfo;
+        else
+            readSection(line);
     }
     if (m_repairMode != 0)
         m_held.push_back(line);
@@ -260,18 +234,18 @@ void MergeHandHistory::nextLine(wxString line)
         onLine(line);
 }
 
-bool MergeHandHistory::verifyLine(const wxString& line)
+bool MergeHandHistory::verifyLine(wxString& line)
 {
     if (line.StartsWith("MERGE_GAME #") || line.StartsWith("Merge Game #")) {
         onError(kUnexpectedEnd);
-        m_state = 1;
+        m_section = Section::BetweenHands;
         pushLine(line, false);
         return false;
     }
     return true;
 }
 
-void MergeHandHistory::processGameInfo(const wxString& line)
+void MergeHandHistory::processGameInfo(wxString& line)
 {
     wxString work = line;
     bool tournament = false;
@@ -295,7 +269,7 @@ void MergeHandHistory::processGameInfo(const wxString& line)
         const int colonLast = b3 > 0 ? wxFindReverse(work, ": ", b3) : -1;
         const int colonFirst = wxFind(work, ": ");
         if (b1 < 0 || b2 < 0 || b3 < 0 || colonLast < 0 || colonFirst < 0) {
-            m_state = 1;
+            m_section = Section::BetweenHands;
             onError("Invalid hand history line: " + line);
             return;
         }
@@ -309,7 +283,7 @@ void MergeHandHistory::processGameInfo(const wxString& line)
         m_format = 3;
         Array<wxString> parts = wxTokenizeByString(line, "|");
         if (parts.getSize() < 3) {
-            m_state = 1;
+            m_section = Section::BetweenHands;
             onError("Invalid hand history line: " + line);
             return;
         }
@@ -339,7 +313,7 @@ void MergeHandHistory::processGameInfo(const wxString& line)
 
     if (!when.IsValid()) {
         onError("Invalid date specified in hand history");
-        m_state = 1;
+        m_section = Section::BetweenHands;
         return;
     }
     if (words.Contains("holdem") || words.Contains("hold'em")) {
@@ -348,7 +322,7 @@ void MergeHandHistory::processGameInfo(const wxString& line)
         m_game = "Omaha";
     } else {
         onWarning("Unrecognized game type: " + words);
-        m_state = 1;
+        m_section = Section::BetweenHands;
         return;
     }
     wxString suffix;
@@ -385,10 +359,10 @@ void MergeHandHistory::processGameInfo(const wxString& line)
         m_allIn[i] = false;
         m_chips[i] = 0;
     }
-    m_state = 2;
+    m_section = Section::Table;
 }
 
-void MergeHandHistory::processTables(const wxString& line)
+void MergeHandHistory::processTableInfo(wxString& line)
 {
     if (!verifyLine(line) || !line.StartsWith("Table "))
         return;
@@ -431,7 +405,7 @@ void MergeHandHistory::processTables(const wxString& line)
     }
     if (name.Contains("Play Money")) {
         onWarning("Play money hands are not supported.");
-        m_state = 1;
+        m_section = Section::BetweenHands;
         return;
     }
     m_headsUp = false;
@@ -450,7 +424,7 @@ void MergeHandHistory::processTables(const wxString& line)
     }
     m_tableName = name;
     onHandInfo(m_game, m_tableType, m_tableName, m_limit, m_tourneyNo, seats);
-    m_state = 3;
+    m_section = Section::Players;
 }
 
 void MergeHandHistory::actionBeginFlags()
@@ -478,7 +452,7 @@ void MergeHandHistory::actionBeginFlags()
     onActionBegin(flags);
 }
 
-void MergeHandHistory::processPlayers(const wxString& line)
+void MergeHandHistory::processPlayers(wxString& line)
 {
     if (!verifyLine(line))
         return;
@@ -487,7 +461,7 @@ void MergeHandHistory::processPlayers(const wxString& line)
         const int seat = wxGetAsInt(seatText, 10, 0);
         if (seat < 1 || seat > 10) {
             onError("Invalid seat specified: " + seatText + " (hand #" + m_handNo + ")");
-            m_state = 1;
+            m_section = Section::BetweenHands;
             return;
         }
         if (line.EndsWith(" UNKNOWN")) {
@@ -521,16 +495,17 @@ void MergeHandHistory::processPlayers(const wxString& line)
             pushLine(wxString(), false);
             return;
         }
-        m_state = 4;
+        m_section = Section::Preflop;
         actionBeginFlags();
     }
 }
 
-void MergeHandHistory::processStreet(const wxString& line, int street)
+void MergeHandHistory::processStreet(Section section, wxString& line)
 {
     if (!verifyLine(line))
         return;
-    if (street == 4 && line.StartsWith("Dealt to ")) {
+    const int street = streetOf(section);
+    if (street == 0 && line.StartsWith("Dealt to ")) {
         const wxString name = wxGetBetween(line.Mid(9), "", " [");
         if (!m_heroCardsSeen) {
             onDownCards(name, extractCards(line));
@@ -543,38 +518,38 @@ void MergeHandHistory::processStreet(const wxString& line, int street)
         return;
     }
     if (line.StartsWith("*** ")) {
-        if (street == 5 && line.StartsWith("*** FLOP ")) {
+        if (street == 1 && line.StartsWith("*** FLOP ")) {
             Array<wxString> cards = extractCards(line);
             if (cards.getSize() != 3) {
                 onError("Invalid flop line encountered: " + line);
-                m_state = 1;
+                m_section = Section::BetweenHands;
                 return;
             }
             onFlop(cards.access(0), cards.access(1), cards.access(2));
             m_flopSeen = true;
-        } else if (street == 6 && line.StartsWith("*** TURN ")) {
+        } else if (street == 2 && line.StartsWith("*** TURN ")) {
             Array<wxString> cards = extractCards(line);
             if (!m_flopSeen) {
                 onError("Turn with no flop cards");
-                m_state = 1;
+                m_section = Section::BetweenHands;
             } else if (cards.getSize() != 1) {
                 onError("Invalid turn line encountered: " + line);
-                m_state = 1;
+                m_section = Section::BetweenHands;
             } else {
                 onTurn(cards.access(0));
                 m_turnSeen = true;
             }
-        } else if (street == 7 && line.StartsWith("*** RIVER ")) {
+        } else if (street == 3 && line.StartsWith("*** RIVER ")) {
             Array<wxString> cards = extractCards(line);
             if (!m_flopSeen) {
                 onError("River with no flop cards");
-                m_state = 1;
+                m_section = Section::BetweenHands;
             } else if (!m_turnSeen) {
                 onError("River with no turn card");
-                m_state = 1;
+                m_section = Section::BetweenHands;
             } else if (cards.getSize() != 1) {
                 onError("Invalid river line encountered: " + line);
-                m_state = 1;
+                m_section = Section::BetweenHands;
             } else {
                 onRiver(cards.access(0));
             }
@@ -590,39 +565,18 @@ void MergeHandHistory::processStreet(const wxString& line, int street)
     int flags = -1;
     if (!parseAction(line, player, action, amount, allIn, flags))
         return;
-    switch (street) {
-    case 4:
-        onPreflopAction(player, action, amount, allIn, flags);
-        break;
-    case 5:
-        onFlopAction(player, action, amount, allIn, flags);
-        break;
-    case 6:
-        onTurnAction(player, action, amount, allIn, flags);
-        break;
-    default:
-        onRiverAction(player, action, amount, allIn, flags);
-        break;
-    }
+    onStreetAction(street, player, action, amount, allIn, flags);
 }
 
-void MergeHandHistory::checkNextSection(const wxString& line)
+void MergeHandHistory::checkNextSection(wxString& line)
 {
     if (line.Contains(": "))
         return;
-    if (line.StartsWith("*** HOLE ")) {
-        m_state = 4;
-    } else if (line.StartsWith("*** FLOP ")) {
-        m_state = 5;
-        processStreet(line, 5);
-    } else if (line.StartsWith("*** TURN ")) {
-        m_state = 6;
-        processStreet(line, 6);
-    } else if (line.StartsWith("*** RIVER ")) {
-        m_state = 7;
-        processStreet(line, 7);
-    } else if (line.StartsWith("*** SUMMARY") || line.StartsWith("*** SHOW DOWN")) {
-        m_state = 8;
+    static const char* const streets[] = {"*** HOLE ", "*** FLOP ", "*** TURN ", "*** RIVER "};
+    if (openStreet(line, streets))
+        return;
+    if (line.StartsWith("*** SUMMARY") || line.StartsWith("*** SHOW DOWN")) {
+        m_section = Section::Summary;
         onActionEnd();
     }
 }
@@ -640,20 +594,10 @@ bool MergeHandHistory::parseAction(const wxString& line, wxString& player, e_act
     const wxString rest = line.Mid(player.length() + 2);
     const wxString word = vlxBefore(rest, " ");
     const double written = convertCurrencyToDollars(line.AfterLast(' '));
-    if (word == "Fold") {
-        action = fold;
-    } else if (word == "Check") {
-        action = check;
-    } else if (word == "Call") {
-        action = call;
-        amount = written;
-    } else if (word == "Bet") {
-        action = bet;
-        amount = written;
-    } else if (word == "Raise") {
-        action = raise;
-        amount = written;
-        if (line.Contains(" (NF) "))
+    if (siteactions::ofWord(word, action)) {
+        if (siteactions::takesAmount(action))
+            amount = written;
+        if (action == raise && line.Contains(" (NF) "))
             flags = 0;
     } else if (word == "Complete") {
         action = raise;
@@ -675,7 +619,7 @@ bool MergeHandHistory::parseAction(const wxString& line, wxString& player, e_act
     return true;
 }
 
-void MergeHandHistory::processSummary(const wxString& line)
+void MergeHandHistory::processSummary(wxString& line)
 {
     if (line.StartsWith("*** SUMMARY")) {
         if (m_winners > 0)
@@ -738,7 +682,7 @@ void MergeHandHistory::processSummary(const wxString& line)
     }
 }
 
-void MergeHandHistory::processTnySumInfo(const wxString& line)
+void MergeHandHistory::processTnySumInfo(wxString& line)
 {
     if (!verifyLine(line))
         return;
@@ -772,7 +716,7 @@ void MergeHandHistory::processTnySumInfo(const wxString& line)
     }
 }
 
-void MergeHandHistory::processTnySumPlace(const wxString& line)
+void MergeHandHistory::processTnySumPlace(wxString& line)
 {
     if (!verifyLine(line) || !line.StartsWith("Place: "))
         return;

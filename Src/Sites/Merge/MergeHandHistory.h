@@ -11,13 +11,14 @@
 
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
+#include "Sites/SectionFrame.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
 
 #include <vector>
 
-class MergeHandHistory : public HandHistory
+class MergeHandHistory : public HandHistory, private SectionFrame
 {
 public:
     MergeHandHistory();
@@ -40,21 +41,20 @@ public:
     static wxDateTime dateChange(int which);
 
 private:
-    bool verifyLine(const wxString& line);
-    void processGameInfo(const wxString& line);
-    void processTables(const wxString& line);
-    void processPlayers(const wxString& line);
-    void processStreet(const wxString& line, int street);
-    void checkNextSection(const wxString& line);
-    void processSummary(const wxString& line);
-    void processTnySumInfo(const wxString& line);
-    void processTnySumPlace(const wxString& line);
+    bool verifyLine(wxString& line);
+    void processGameInfo(wxString& line) override;
+    void processTableInfo(wxString& line) override;
+    void processPlayers(wxString& line) override;
+    void processStreet(Section street, wxString& line) override;
+    void checkNextSection(wxString& line);
+    void processSummary(wxString& line) override;
+    void processTnySumInfo(wxString& line) override;
+    void processTnySumPlace(wxString& line) override;
     bool parseAction(const wxString& line, wxString& player, e_action& action, double& amount, bool& allIn,
                      int& flags);
     void actionBeginFlags();
     void endRepair();
 
-    int m_state = 1;
     // Between a game's header and the empty line that ends its text (kept
     // through reset(), which the hand model calls on the hand's error).
     bool m_inGame = false;

@@ -3,6 +3,7 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 #include "Sites/ManualImport/ManualImportFormats.h"
+#include "Sites/SiteActions.h"
 
 namespace {
 
@@ -234,17 +235,7 @@ void OldAPHandHistory::parseAction(wxString line, wxString& player, e_action& ac
 {
     const wxString rest = vlxAfter(line, " - ");
     const wxString verb = vlxLower(rest.Contains(" ") ? rest.BeforeFirst(' ') : rest);
-    if (verb == "folds") {
-        action = fold;
-    } else if (verb == "checks") {
-        action = check;
-    } else if (verb == "calls") {
-        action = call;
-    } else if (verb == "bets") {
-        action = bet;
-    } else if (verb == "raises") {
-        action = raise;
-    } else if (verb == "all-in(raise)") {
+    if (verb == "all-in(raise)") {
         action = raise;
         allIn = true;
     } else if (verb == "all-in") {
@@ -256,11 +247,11 @@ void OldAPHandHistory::parseAction(wxString line, wxString& player, e_action& ac
             onShowdown(vlxBefore(line, " - "), cards, false);
             return;
         }
-    } else {
+    } else if (!siteactions::ofVerb(verb, action)) {
         return;
     }
     line = cutAllIn(line, &allIn);
-    amount = action == call || action == bet || action == raise ? convertCurrencyToDollars(vlxLastWord(line)) : 0;
+    amount = siteactions::takesAmount(action) ? convertCurrencyToDollars(vlxLastWord(line)) : 0;
     player = vlxBefore(line, " - ");
 }
 

@@ -4,6 +4,7 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 #include "Sites/ManualImport/ManualImportFormats.h"
+#include "Sites/SiteActions.h"
 #include "Tournaments/TourneyDetect.h"
 
 namespace {
@@ -510,22 +511,14 @@ bool OldUBHandHistory::parseAction(wxString sentence, wxString& player, e_action
         word = "raises";
     }
     bool completes = false;
-    if (word == "folds") {
-        action = fold;
-    } else if (word == "folds,") {
+    if (word == "folds,") {
         action = fold;
         const Array<wxString> cards = extractCards("(" + sentence.Right(5) + ")");
         if (cards.getSize() > 0)
             onShowdown(player, cards, false);
         else
             onInfo("cards not found-");
-    } else if (word == "checks") {
-        action = check;
-    } else if (word == "calls") {
-        action = call;
-    } else if (word == "bets") {
-        action = bet;
-    } else if (word == "raises" || word == "re-raises") {
+    } else if (word == "re-raises") {
         action = raise;
     } else if (word == "completes") {
         action = raise;
@@ -539,7 +532,7 @@ bool OldUBHandHistory::parseAction(wxString sentence, wxString& player, e_action
         return false;
     } else if (word == "mucks") {
         return false;
-    } else {
+    } else if (!siteactions::ofVerb(word, action)) {
         onInfo(word + "- Unknown Action");
         return false;
     }

@@ -3,6 +3,7 @@
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/SiteActions.h"
 #include "Sites/SiteText.h"
 #include "Tournaments/CurrencyManager.h"
 
@@ -60,7 +61,7 @@ bool OnGameHandHistoryP5::supportsHistory(wxString, wxString headText, bool& fla
 
 void OnGameHandHistoryP5::reset()
 {
-    section = 1;
+    m_section = Section::BetweenHands;
 }
 
 Array<wxString> OnGameHandHistoryP5::extractCards(const wxString& line)
@@ -88,7 +89,7 @@ void OnGameHandHistoryP5::giveUp(const wxString& text, bool warning)
     else
         onError(text);
     // The rest of the hand is not read; the next header starts afresh.
-    section = 1;
+    m_section = Section::BetweenHands;
     handFinished = true;
 }
 
@@ -97,57 +98,30 @@ void OnGameHandHistoryP5::nextLine(wxString line)
     handFinished = false;
     if (line.empty())
         return;
-    switch (section) {
-    case 1:
-        processGameInfo(line);
-        break;
-    case 2:
-        processTables(line);
-        break;
-    case 3:
-        processPlayers(line);
-        break;
-    case 4:
-        processPreflop(line);
-        break;
-    case 5:
-        processFlop(line);
-        break;
-    case 6:
-        processTurn(line);
-        break;
-    case 7:
-        processRiver(line);
-        break;
-    case 8:
-        processSummary(line);
-        break;
-    default:
-        break;
-    }
+    readSection(line);
     onLine(line);
 }
 
-bool OnGameHandHistoryP5::verifyLine(const wxString& line)
+bool OnGameHandHistoryP5::verifyLine(wxString& line)
 {
-    if (section != 5 && line.StartsWith("--- Dealing flop ")) {
-        section = 5;
-        processFlop(line);
+    if (m_section != Section::Flop && line.StartsWith("--- Dealing flop ")) {
+        m_section = Section::Flop;
+        processStreet(Section::Flop, line);
         return false;
     }
-    if (section != 6 && line.StartsWith("--- Dealing turn ")) {
-        section = 6;
-        processTurn(line);
+    if (m_section != Section::Turn && line.StartsWith("--- Dealing turn ")) {
+        m_section = Section::Turn;
+        processStreet(Section::Turn, line);
         return false;
     }
-    if (section != 7 && line.StartsWith("--- Dealing river ")) {
-        section = 7;
-        processRiver(line);
+    if (m_section != Section::River && line.StartsWith("--- Dealing river ")) {
+        m_section = Section::River;
+        processStreet(Section::River, line);
         return false;
     }
-    if (section != 8 && line.StartsWith("Summary:")) {
+    if (m_section != Section::Summary && line.StartsWith("Summary:")) {
         onActionEnd();
-        section = 8;
+        m_section = Section::Summary;
         return false;
     }
     if (line.StartsWith(kHeader)) {
@@ -159,20 +133,14 @@ bool OnGameHandHistoryP5::verifyLine(const wxString& line)
     return true;
 }
 
-void OnGameHandHistoryP5::checkNextSection(const wxString& line)
+void OnGameHandHistoryP5::checkNextSection(wxString& line)
 {
-    if (line.StartsWith("--- Dealing flop ")) {
-        section = 5;
-        processFlop(line);
-    } else if (line.StartsWith("--- Dealing turn ")) {
-        section = 6;
-        processTurn(line);
-    } else if (line.StartsWith("--- Dealing river ")) {
-        section = 7;
-        processRiver(line);
-    } else if (section != 8 && line.StartsWith("Summary:")) {
+    static const char* const streets[] = {"", "--- Dealing flop ", "--- Dealing turn ", "--- Dealing river "};
+    if (openStreet(line, streets))
+        return;
+    if (m_section != Section::Summary && line.StartsWith("Summary:")) {
         onActionEnd();
-        section = 8;
+        m_section = Section::Summary;
     }
 }
 
@@ -193,16 +161,10 @@ bool OnGameHandHistoryP5::parseAction(const wxString& line, wxString& player, e_
     }
     const wxString word = rest.BeforeFirst(' ');
     amount = 0.0;
-    if (word == "folds") {
-        action = fold;
-    } else if (word == "checks") {
-        action = check;
-    } else if (word == "calls" || word == "bets" || word == "raises") {
-        action = word == "calls" ? call : word == "bets" ? bet : raise;
-        amount = prv_ConvertOnGameCurrency(rest.AfterLast(' '));
-    } else {
+    if (!siteactions::ofVerb(word, action))
         return false;
-    }
+    if (siteactions::takesAmount(action))
+        amount = prv_ConvertOnGameCurrency(rest.AfterLast(' '));
     return true;
 }
 
@@ -284,10 +246,10 @@ void OnGameHandHistoryP5::processGameInfo(wxString& line)
     onHandBegin(handNumber, when, 16);
     // The hand's raw text, which starts at the hand begin, keeps its header.
     line = headerLine + "\n" + line;
-    section = 2;
+    m_section = Section::Table;
 }
 
-void OnGameHandHistoryP5::processTables(const wxString& line)
+void OnGameHandHistoryP5::processTableInfo(wxString& line)
 {
     if (!verifyLine(line))
         return;
@@ -356,10 +318,10 @@ void OnGameHandHistoryP5::processTables(const wxString& line)
                                            : wxString::Format("%s0+%s0", symbol, symbol);
         limitText = prefix + "|" + limitText;
     }
-    section = 3;
+    m_section = Section::Players;
 }
 
-void OnGameHandHistoryP5::processPlayers(const wxString& line)
+void OnGameHandHistoryP5::processPlayers(wxString& line)
 {
     if (!verifyLine(line))
         return;
@@ -439,11 +401,11 @@ void OnGameHandHistoryP5::processPlayers(const wxString& line)
             return;
         }
         onActionBegin(FLAG_BET_AS_RAISE);
-        section = 4;
+        m_section = Section::Preflop;
     }
 }
 
-void OnGameHandHistoryP5::processPreflop(const wxString& line)
+void OnGameHandHistoryP5::processPreflop(wxString& line)
 {
     if (!verifyLine(line))
         return;
@@ -467,49 +429,29 @@ void OnGameHandHistoryP5::processPreflop(const wxString& line)
         giveUp("Unknown Preflop Action " + line);
 }
 
-void OnGameHandHistoryP5::processFlop(const wxString& line)
+void OnGameHandHistoryP5::processStreet(Section section, wxString& line)
 {
-    if (verifyLine(line))
-        processStreet(line, 5);
-}
-
-void OnGameHandHistoryP5::processTurn(const wxString& line)
-{
-    if (verifyLine(line))
-        processStreet(line, 6);
-}
-
-void OnGameHandHistoryP5::processRiver(const wxString& line)
-{
-    if (verifyLine(line))
-        processStreet(line, 7);
-}
-
-void OnGameHandHistoryP5::processStreet(const wxString& line, int street)
-{
+    if (!verifyLine(line))
+        return;
+    const int street = streetOf(section);
     static const struct
     {
         const char* start;
         int cards;
         const char* name;
     } streets[] = {{"--- Dealing flop", 3, "flop"}, {"--- Dealing turn ", 1, "turn"}, {"--- Dealing river ", 1, "river"}};
-    const auto& s = streets[street - 5];
+    const auto& s = streets[street - 1];
     if (line.StartsWith(s.start)) {
         const Array<wxString> cards = extractCards(line);
         if (cards.getSize() != s.cards) {
             giveUp(wxString("Invalid ") + s.name + " line encountered: " + line);
             return;
         }
-        if (street == 5)
-            onFlop(cards.access(0), cards.access(1), cards.access(2));
-        else if (street == 6)
-            onTurn(cards.access(0));
-        else
-            onRiver(cards.access(0));
+        onBoardCards(street, cards);
         return;
     }
     // On the river only the bare "---" closes the betting.
-    if (line == "---" || (street != 7 && line.StartsWith("--- "))) {
+    if (line == "---" || (street != 3 && line.StartsWith("--- "))) {
         checkNextSection(line);
         return;
     }
@@ -519,18 +461,13 @@ void OnGameHandHistoryP5::processStreet(const wxString& line, int street)
     bool allIn = false;
     if (!parseAction(line, player, action, amount, allIn)) {
         static const char* const unknown[] = {"Unknown Flop Action ", "Unknown Turn Action ", "Unknown River Action "};
-        giveUp(unknown[street - 5] + line);
+        giveUp(unknown[street - 1] + line);
         return;
     }
-    if (street == 5)
-        onFlopAction(player, action, amount, allIn, -1);
-    else if (street == 6)
-        onTurnAction(player, action, amount, allIn, -1);
-    else
-        onRiverAction(player, action, amount, allIn, -1);
+    onStreetAction(street, player, action, amount, allIn, -1);
 }
 
-void OnGameHandHistoryP5::processSummary(const wxString& line)
+void OnGameHandHistoryP5::processSummary(wxString& line)
 {
     if (line.StartsWith("Summary:") || line.StartsWith("Supervisor session"))
         return;
@@ -575,7 +512,7 @@ void OnGameHandHistoryP5::processSummary(const wxString& line)
         if (rakeTaken > 0.0)
             rakeTotal = rakeTaken;
         onHandEnd(potTotal, rakeTotal, false);
-        section = 1;
+        m_section = Section::BetweenHands;
         handFinished = true;
         return;
     }

@@ -8,13 +8,14 @@
 
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
+#include "Sites/SectionFrame.h"
 
 #include <wx/string.h>
 
 // An OnGame amount: "1.5K" is 1500; anything else as convertCurrencyToDollars.
 double prv_ConvertOnGameCurrency(const wxString& text);
 
-class OnGameHandHistoryP5 : public virtual HandHistory
+class OnGameHandHistoryP5 : public virtual HandHistory, private SectionFrame
 {
 public:
     OnGameHandHistoryP5();
@@ -33,24 +34,20 @@ public:
 
 protected:
     bool parseAction(const wxString& line, wxString& player, e_action& action, double& amount, bool& allIn);
-    bool verifyLine(const wxString& line);
-    void checkNextSection(const wxString& line);
+    bool verifyLine(wxString& line);
+    void checkNextSection(wxString& line);
 
 private:
-    void processGameInfo(wxString& line);
-    void processTables(const wxString& line);
-    void processPlayers(const wxString& line);
-    void processPreflop(const wxString& line);
-    void processFlop(const wxString& line);
-    void processTurn(const wxString& line);
-    void processRiver(const wxString& line);
-    void processSummary(const wxString& line);
-    void processStreet(const wxString& line, int street);
+    void processGameInfo(wxString& line) override;
+    void processTableInfo(wxString& line) override;
+    void processPlayers(wxString& line) override;
+    void processPreflop(wxString& line) override;
+    void processStreet(Section street, wxString& line) override;
+    void processSummary(wxString& line) override;
     // Reports the hand as given up: the parser waits for the next header.
     void giveUp(const wxString& text, bool warning = false);
     void readHeader(const wxString& line);
 
-    int section = 1;
     bool handInfoSent = false;
     bool bigBlindPosted = false;
     bool smallBlindPosted = false;

@@ -64,7 +64,7 @@ bool OnGameHandHistorySqlite::supportsHistory(wxString fileName, wxString headTe
 void OnGameHandHistorySqlite::reset()
 {
     dropHeldHand();
-    m_state = 1;
+    m_section = Section::BetweenHands;
 }
 
 void OnGameHandHistorySqlite::dropHeldHand()
@@ -74,7 +74,7 @@ void OnGameHandHistorySqlite::dropHeldHand()
     m_holding = false;
     m_held.clear();
     onError("No dealer line found before the hand ended.");
-    m_state = 1;
+    m_section = Section::BetweenHands;
     m_handFinished = true;
 }
 
@@ -82,14 +82,14 @@ void OnGameHandHistorySqlite::endCutHand()
 {
     if (m_holding)
         dropHeldHand();
-    else if (m_state >= 2 && m_state <= 9)
+    else if (m_section >= Section::Table && m_section <= Section::Summary)
         giveUp(kUnexpectedEnd);
 }
 
 void OnGameHandHistorySqlite::giveUp(const wxString& text)
 {
     onError(text);
-    m_state = 1;
+    m_section = Section::BetweenHands;
     m_handFinished = true;
 }
 
@@ -131,20 +131,20 @@ void OnGameHandHistorySqlite::nextLine(wxString line)
         return;
     }
     if (line.empty()) {
-        if (m_state == 9) {
+        if (m_section == Section::Summary) {
             endHand();
             return;
         }
-        if (m_state == 10) {
-            m_state = 12;
-        } else if (m_state == 12) {
+        if (m_section == Section::TnySumInfo) {
+            m_section = Section::TnySumPlace;
+        } else if (m_section == Section::TnySumPlace) {
             onTnySumEnd();
-            m_state = 1;
+            m_section = Section::BetweenHands;
             m_holding = false;
             return;
         }
     }
-    dispatch(line);
+    readSection(line);
     if (m_skipRecord) {
         m_skipRecord = false;
         return;
@@ -152,50 +152,9 @@ void OnGameHandHistorySqlite::nextLine(wxString line)
     onLine(line.empty() ? wxString("..") : line);
 }
 
-void OnGameHandHistorySqlite::dispatch(wxString& line)
-{
-    switch (m_state) {
-    case 1:
-        processGameInfo(line);
-        break;
-    case 2:
-        processTables(line);
-        break;
-    case 3:
-        processPlayers(line);
-        break;
-    case 4:
-        processPreflop(line);
-        break;
-    case 5:
-        processFlop(line);
-        break;
-    case 6:
-        processTurn(line);
-        break;
-    case 7:
-        processRiver(line);
-        break;
-    case 8:
-        processShowdown(line);
-        break;
-    case 9:
-        processSummary(line);
-        break;
-    case 10:
-        processTnySumInfo(line);
-        break;
-    case 12:
-        processTnySumPlace(line);
-        break;
-    default:
-        break;
-    }
-}
-
 bool OnGameHandHistorySqlite::verifyLine(wxString& line)
 {
-    if (m_state != 5 && line.StartsWith("FLOP ")) {
+    if (m_section != Section::Flop && line.StartsWith("FLOP ")) {
         m_flopHeader = line;
         if (m_deferredStreets) {
             flushBlindBuffer();
@@ -203,48 +162,48 @@ bool OnGameHandHistorySqlite::verifyLine(wxString& line)
             wxString start = "PRE-FLOP";
             processPlayers(start);
         } else {
-            m_state = 5;
-            processFlop(line);
+            m_section = Section::Flop;
+            processStreet(Section::Flop, line);
         }
         m_streetBets = 0;
         return false;
     }
-    if (m_state != 6 && line.StartsWith("TURN ")) {
+    if (m_section != Section::Turn && line.StartsWith("TURN ")) {
         m_turnHeader = line;
         if (m_deferredStreets) {
-            m_state = 5;
+            m_section = Section::Flop;
             flushBlindBuffer();
             wxString header = m_flopHeader;
-            processFlop(header);
+            processStreet(Section::Flop, header);
         } else {
-            m_state = 6;
-            processTurn(line);
+            m_section = Section::Turn;
+            processStreet(Section::Turn, line);
         }
         m_streetBets = 0;
         return false;
     }
-    if (m_state != 7 && line.StartsWith("RIVER ")) {
+    if (m_section != Section::River && line.StartsWith("RIVER ")) {
         m_riverHeader = line;
         if (m_deferredStreets) {
-            m_state = 6;
+            m_section = Section::Turn;
             wxString header = m_turnHeader;
-            processTurn(header);
+            processStreet(Section::Turn, header);
         } else {
-            m_state = 7;
-            processRiver(line);
+            m_section = Section::River;
+            processStreet(Section::River, line);
         }
         m_streetBets = 0;
         return false;
     }
     if (line.StartsWith("SHOWDOWN")) {
         onActionEnd();
-        m_state = 8;
+        m_section = Section::Showdown;
         return false;
     }
-    if (m_state != 9 && line.StartsWith("SUMMARY")) {
-        if (m_state != 8)
+    if (m_section != Section::Summary && line.StartsWith("SUMMARY")) {
+        if (m_section != Section::Showdown)
             onActionEnd();
-        m_state = m_state == 8 ? 9 : 8;
+        m_section = m_section == Section::Showdown ? Section::Summary : Section::Showdown;
         return false;
     }
     if (line.StartsWith("Texas Hold'em ") || line.StartsWith("Tournament Results for")) {
@@ -282,7 +241,7 @@ void OnGameHandHistorySqlite::processGameInfo(wxString& line)
     if (line.StartsWith("***** History for hand"))
         reset();
     if (line.StartsWith("OnGame Tournament Summary")) {
-        m_state = 10;
+        m_section = Section::TnySumInfo;
         return;
     }
     if (!line.StartsWith("Texas Hold'em ") && !line.StartsWith("Omaha ")) {
@@ -310,7 +269,7 @@ void OnGameHandHistorySqlite::processGameInfo(wxString& line)
         gameSuffix = wxReplace(line, "  ", " ").Contains("Hi $") ? " Hi" : " Hi/Lo";
     } else {
         onWarning("Unrecognized game type: " + line);
-        m_state = 1;
+        m_section = Section::BetweenHands;
         m_handFinished = true;
         return;
     }
@@ -369,10 +328,10 @@ void OnGameHandHistorySqlite::processGameInfo(wxString& line)
     m_handNumber = m_rawHandNumber = raw;
     clearHand();
     m_gameLine = line;
-    m_state = 2;
+    m_section = Section::Table;
 }
 
-void OnGameHandHistorySqlite::processTables(wxString& line)
+void OnGameHandHistorySqlite::processTableInfo(wxString& line)
 {
     if (!verifyLine(line) || !line.StartsWith("Table "))
         return;
@@ -423,7 +382,7 @@ void OnGameHandHistorySqlite::processTables(wxString& line)
     }
     onHandBegin(m_handNumber, m_handTime, 0);
     onHandInfo(m_game, m_tableKind, tableName, m_limitText, m_tourneyNumber, 0);
-    m_state = 3;
+    m_section = Section::Players;
     line = m_gameLine + "\n" + line;
 }
 
@@ -486,7 +445,7 @@ void OnGameHandHistorySqlite::processPlayers(wxString& line)
             return;
         }
         m_streetBets = 1;
-        m_state = 4;
+        m_section = Section::Preflop;
         if (m_rawHandNumber == m_lastFinishedHand) {
             logMessage("OnGameHandHistorySqlite", "Retrying hand #" + m_handNumber);
             onActionBegin(m_startMoney ? 0x2006 : 0x2002);
@@ -686,70 +645,40 @@ void OnGameHandHistorySqlite::actionLine(const wxString& line, int street)
         int flags = -1;
         if (!parseAction(pieces.access(i), player, action, amount, allIn, flags))
             continue;
-        switch (street) {
-        case 4:
-            onPreflopAction(player, action, amount, allIn, flags);
-            break;
-        case 5:
-            onFlopAction(player, action, amount, allIn, flags);
-            break;
-        case 6:
-            onTurnAction(player, action, amount, allIn, flags);
-            break;
-        default:
-            onRiverAction(player, action, amount, allIn, flags);
-            break;
-        }
+        onStreetAction(street, player, action, amount, allIn, flags);
     }
 }
 
-void OnGameHandHistorySqlite::processPreflop(wxString& line)
+void OnGameHandHistorySqlite::processStreet(Section section, wxString& line)
 {
-    if (verifyLine(line))
-        actionLine(line, 4);
-}
-
-void OnGameHandHistorySqlite::processFlop(wxString& line)
-{
-    if (verifyLine(line))
-        streetLine(line, 5);
-}
-
-void OnGameHandHistorySqlite::processTurn(wxString& line)
-{
-    if (verifyLine(line))
-        streetLine(line, 6);
-}
-
-void OnGameHandHistorySqlite::processRiver(wxString& line)
-{
-    if (verifyLine(line))
-        streetLine(line, 7);
-}
-
-void OnGameHandHistorySqlite::streetLine(wxString& line, int street)
-{
+    if (!verifyLine(line))
+        return;
+    const int street = streetOf(section);
+    if (street == 0) {
+        actionLine(line, street);
+        return;
+    }
     static const char* const headers[] = {"FLOP ", "TURN ", "RIVER "};
     static const char* const names[] = {"flop", "turn", "river"};
-    if (!line.StartsWith(headers[street - 5])) {
+    if (!line.StartsWith(headers[street - 1])) {
         actionLine(line, street);
         return;
     }
     const Array<wxString> cards = extractCards(line);
     // The board so far: three cards for the flop, four for the turn, five
     // for the river.
-    const int needed = street - 2;
+    const int needed = street + 2;
     if (cards.getSize() < needed || cards.getSize() > 5) {
         if (m_deferredStreets || m_lastActionText.Contains("gets back uncalled")) {
-            m_state = 9;
+            m_section = Section::Summary;
             return;
         }
-        giveUp(wxString("Invalid ") + names[street - 5] + " line encountered: " + line);
+        giveUp(wxString("Invalid ") + names[street - 1] + " line encountered: " + line);
         return;
     }
-    if (street == 5)
+    if (street == 1)
         onFlop(cards.access(0), cards.access(1), cards.access(2));
-    else if (street == 6)
+    else if (street == 2)
         onTurn(cards.access(3));
     else
         onRiver(cards.access(4));
@@ -842,7 +771,7 @@ void OnGameHandHistorySqlite::endHand()
         onHandEnd(m_pot, m_rake, true);
     else
         onError("No winners found.  Hand #" + m_handNumber);
-    m_state = 1;
+    m_section = Section::BetweenHands;
     m_lastFinishedHand = m_rawHandNumber;
     m_holding = false;
     m_handFinished = true;

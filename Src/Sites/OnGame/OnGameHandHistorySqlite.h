@@ -8,13 +8,14 @@
 
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
+#include "Sites/SectionFrame.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
 
 #include <vector>
 
-class OnGameHandHistorySqlite : public virtual HandHistory
+class OnGameHandHistorySqlite : public virtual HandHistory, private SectionFrame
 {
 public:
     struct Blind
@@ -42,24 +43,19 @@ public:
     void endCutHand();
 
 private:
-    void processGameInfo(wxString& line);
-    void processTables(wxString& line);
-    void processPlayers(wxString& line);
-    void processPreflop(wxString& line);
-    void processFlop(wxString& line);
-    void processTurn(wxString& line);
-    void processRiver(wxString& line);
-    void processShowdown(wxString& line);
-    void processSummary(wxString& line);
-    void processTnySumInfo(wxString& line);
-    void processTnySumPlace(wxString& line);
+    void processGameInfo(wxString& line) override;
+    void processTableInfo(wxString& line) override;
+    void processPlayers(wxString& line) override;
+    // A street's header (the pre-flop has none) or one of its action lines.
+    void processStreet(Section street, wxString& line) override;
+    void processShowdown(wxString& line) override;
+    void processSummary(wxString& line) override;
+    void processTnySumInfo(wxString& line) override;
+    void processTnySumPlace(wxString& line) override;
     bool verifyLine(wxString& line);
     bool parseAction(wxString text, wxString& player, e_action& action, double& amount, bool& allIn, int& flags);
     void flushBlindBuffer();
-    void dispatch(wxString& line);
     void actionLine(const wxString& line, int street);
-    // A street header, or that street's action line.
-    void streetLine(wxString& line, int street);
     void post(wxString& line);
     void endHand();
     void giveUp(const wxString& text);
@@ -71,7 +67,6 @@ private:
     void dropHeldHand();
     void clearHand();
 
-    int m_state = 1;
     wxString m_handNumber;
     wxString m_game;
     wxString m_tableKind;

@@ -6,6 +6,7 @@
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
 #include "Import/ImportAuto.h"
+#include "Sites/SiteActions.h"
 #include "Sites/SiteText.h"
 #include "Tournaments/CurrencyManager.h"
 
@@ -81,7 +82,7 @@ size_t PacificHandHistory::headerAt(const wxString& text)
 
 void PacificHandHistory::reset()
 {
-    m_section = Section::GameInfo;
+    m_section = Section::BetweenHands;
     m_strayLine.clear();
 }
 
@@ -179,7 +180,7 @@ bool PacificHandHistory::reconcile() const
 void PacificHandHistory::dropHand()
 {
     m_handNumber.clear();
-    m_section = Section::GameInfo;
+    m_section = Section::BetweenHands;
 }
 
 void PacificHandHistory::nextLine(wxString line)
@@ -187,7 +188,7 @@ void PacificHandHistory::nextLine(wxString line)
     if (line.empty()) {
         if (m_section == Section::TnySumInfo || m_section == Section::TnySumPlace) {
             onTnySumEnd();
-            m_section = Section::GameInfo;
+            m_section = Section::BetweenHands;
             return;
         }
         if (m_winners == 0)
@@ -200,46 +201,15 @@ void PacificHandHistory::nextLine(wxString line)
         }
         if (m_section == Section::Summary) {
             onHandEnd(m_pot, m_rake, reconcile());
-            m_section = Section::GameInfo;
-        } else if (m_section != Section::GameInfo) {
+            m_section = Section::BetweenHands;
+        } else if (m_section != Section::BetweenHands) {
             onError("Encountered unexpected end of hand history.");
             dropHand();
         }
         return;
     }
 
-    switch (m_section) {
-    case Section::GameInfo:
-        processGameInfo(line);
-        break;
-    case Section::TableInfo:
-        processTableInfo(line);
-        break;
-    case Section::Players:
-        processPlayers(line);
-        break;
-    case Section::Preflop:
-        processStreet(line, 0);
-        break;
-    case Section::Flop:
-        processStreet(line, 1);
-        break;
-    case Section::Turn:
-        processStreet(line, 2);
-        break;
-    case Section::River:
-        processStreet(line, 3);
-        break;
-    case Section::Summary:
-        processSummary(line);
-        break;
-    case Section::TnySumInfo:
-        processTnySumInfo(line);
-        break;
-    case Section::TnySumPlace:
-        processTnySumPlace(line);
-        break;
-    }
+    readSection(line);
     onLine(line);
     if (!line.empty())
         m_previousLine = line;
@@ -407,7 +377,7 @@ void PacificHandHistory::readGameLine(wxString& line)
 
     onHandBegin(m_handNumber, m_handDate, 0);
     line = "***** " + m_skin + " Hand History for Game " + m_handNumber + " *****\n" + line;
-    m_section = Section::TableInfo;
+    m_section = Section::Table;
     m_tournament.clear();
 }
 
@@ -661,13 +631,13 @@ void PacificHandHistory::checkNextSection(wxString& line)
         onActionBegin(m_handNumber != m_previousHandNumber ? 514 : 2);
     } else if (containsNoCase(line, "** Dealing Flop")) {
         m_section = Section::Flop;
-        processStreet(line, 1);
+        processStreet(Section::Flop, line);
     } else if (containsNoCase(line, "** Dealing Turn")) {
         m_section = Section::Turn;
-        processStreet(line, 2);
+        processStreet(Section::Turn, line);
     } else if (containsNoCase(line, "** Dealing River")) {
         m_section = Section::River;
-        processStreet(line, 3);
+        processStreet(Section::River, line);
     } else if (m_section != Section::Summary && containsNoCase(line, "** Summary")) {
         m_section = Section::Summary;
         onActionEnd();
@@ -726,7 +696,7 @@ bool PacificHandHistory::parseAction(const wxString& line, wxString& player, e_a
         for (const char* word : {"folds", "checks", "calls", "bets", "raises"})
             if (line.Contains(word)) {
                 onError("Player name error");
-                m_section = Section::GameInfo;
+                m_section = Section::BetweenHands;
                 m_nameError = true;
                 return false;
             }
@@ -743,24 +713,18 @@ bool PacificHandHistory::parseAction(const wxString& line, wxString& player, e_a
 
     allIn = false;
     amount = 0;
-    if (verb == "folds")
-        action = fold;
-    else if (verb == "checks")
-        action = check;
-    else if (verb == "calls" || verb == "Disconnect")
+    if (verb == "Disconnect")
         action = call;
-    else if (verb == "bets")
-        action = m_streetActions != 0 ? raise : bet;
-    else if (verb == "raises")
-        action = raise;
     else if (verb == "is" && containsNoCase(rest, " all-In")) {
         action = allin;
         allIn = true;
         return true;
-    } else
+    } else if (!siteactions::ofVerb(verb, action))
         return false;
+    if (action == bet && m_streetActions != 0)
+        action = raise;
 
-    if (action == call || action == bet || action == raise) {
+    if (siteactions::takesAmount(action)) {
         const size_t open = rest.rfind('[');
         const size_t close = rest.rfind(']');
         amount = open != wxString::npos && close != wxString::npos && close > open
@@ -773,8 +737,9 @@ bool PacificHandHistory::parseAction(const wxString& line, wxString& player, e_a
     return true;
 }
 
-void PacificHandHistory::processStreet(wxString& line, int street)
+void PacificHandHistory::processStreet(Section section, wxString& line)
 {
+    const int street = streetOf(section);
     if (!verifyLine(line))
         return;
     static const char* const streetLines[] = {nullptr, "** Dealing Flop", "** Dealing Turn", "** Dealing River"};

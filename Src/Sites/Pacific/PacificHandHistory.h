@@ -9,6 +9,7 @@
 
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
+#include "Sites/SectionFrame.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -16,7 +17,7 @@
 #include <array>
 #include <vector>
 
-class PacificHandHistory : public HandHistory
+class PacificHandHistory : public HandHistory, private SectionFrame
 {
 public:
     PacificHandHistory();
@@ -42,29 +43,15 @@ public:
     static Array<wxString> extractCards(const wxString& text);
 
 private:
-    enum class Section
-    {
-        GameInfo = 1,
-        TableInfo = 2,
-        Players = 3,
-        Preflop = 4,
-        Flop = 5,
-        Turn = 6,
-        River = 7,
-        Summary = 8,
-        TnySumInfo = 9,
-        TnySumPlace = 10
-    };
-
-    void processGameInfo(wxString& line);
+    void processGameInfo(wxString& line) override;
     void readGameLine(wxString& line);
-    void processTableInfo(wxString& line);
-    void processPlayers(wxString& line);
+    void processTableInfo(wxString& line) override;
+    void processPlayers(wxString& line) override;
     void readPlayerLine(const wxString& line);
-    void processStreet(wxString& line, int street);
-    void processSummary(wxString& line);
-    void processTnySumInfo(wxString& line);
-    void processTnySumPlace(wxString& line);
+    void processStreet(Section street, wxString& line) override;
+    void processSummary(wxString& line) override;
+    void processTnySumInfo(wxString& line) override;
+    void processTnySumPlace(wxString& line) override;
     void checkNextSection(wxString& line);
     bool verifyLine(wxString& line);
     bool parseAction(const wxString& line, wxString& player, e_action& action, double& amount, bool& allIn);
@@ -82,7 +69,6 @@ private:
     static size_t headerAt(const wxString& text);
     static double amountOf(const wxString& text);
 
-    Section m_section = Section::GameInfo;
     wxString m_handNumber;
     wxString m_previousHandNumber;
     wxString m_gameName;

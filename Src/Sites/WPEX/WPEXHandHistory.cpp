@@ -5,6 +5,7 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 #include "Sites/PokerStars/PokerStarsHandHistory.h"
+#include "Sites/SiteActions.h"
 #include "Sites/SiteCards.h"
 #include "Sites/SiteText.h"
 #include "Sites/WPEX/WPEXOptions.h"
@@ -431,23 +432,13 @@ void WPEXHandHistory::parseAction(wxString line, wxString& player, e_action& act
     player = before(line, ": ");
     const wxString word = after(line, ": ").BeforeFirst(' ');
     action = unknown;
-    if (word == "Fold")
-        action = fold;
-    else if (word == "Check")
-        action = check;
-    else if (word == "Call")
-        action = call;
-    else if (word == "Bet")
-        action = bet;
-    else if (word == "Raise")
-        action = raise;
-    else if (word == "shows") {
+    if (word == "shows") {
         const Array<wxString> cards = extractCards(line);
         if (cards.getSize() > 0)
             onShowdown(player, cards, false);
         return;
     }
-    if (action == unknown)
+    if (!siteactions::ofWord(word, action))
         return;
     allIn = line.EndsWith(kAllIn);
     if (allIn)

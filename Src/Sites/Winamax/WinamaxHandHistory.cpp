@@ -6,6 +6,7 @@
 #include "Foundation/TextUtil.h"
 #include "Import/ImportAuto.h"
 #include "Import/ImportManual.h"
+#include "Sites/SiteActions.h"
 #include "Sites/SiteDates.h"
 #include "Sites/SiteText.h"
 #include "Sites/Winamax/WinamaxOptions.h"
@@ -58,7 +59,7 @@ WinamaxHandHistory::~WinamaxHandHistory() {}
 
 void WinamaxHandHistory::reset()
 {
-    m_state = 1;
+    m_section = Section::BetweenHands;
 }
 
 bool WinamaxHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
@@ -155,67 +156,36 @@ void WinamaxHandHistory::nextLine(wxString line)
                 m_modeFormat = m_collected.size() > 5 && m_collected[5].StartsWith("Mode : ");
                 for (const wxString& again : m_collected)
                     pushLine(again, false);
-                m_state = 9;
+                m_section = Section::TnySumInfo;
             }
             return;
         }
     }
     if (line.empty()) {
-        switch (m_state) {
-        case 8:
+        switch (m_section) {
+        case Section::Summary:
             if (!m_tourneyNumber.empty() && m_finished > 2 && m_finished == m_seated)
                 onTnyEndAtXPlayers(m_seated - 1);
             onHandEnd(0, 0, false);
-            m_state = 1;
+            m_section = Section::BetweenHands;
             break;
-        case 11:
+        case Section::TnySumPlace:
             processBufferedTournamentSummaryPlaces();
             onTnySumEnd();
-            m_state = 1;
+            m_section = Section::BetweenHands;
             break;
-        case 1:
-        case 10:
+        case Section::BetweenHands:
+        case Section::TnySumBuyin:
             break;
         default:
             onError(kUnexpectedEnd);
-            m_state = 1;
+            m_section = Section::BetweenHands;
             break;
         }
         return;
     }
-    if (!processRebuys(line)) {
-        switch (m_state) {
-        case 1:
-            processGameInfo(line);
-            break;
-        case 2:
-            processTableInfo(line);
-            break;
-        case 3:
-            processPlayers(line);
-            break;
-        case 4:
-        case 5:
-        case 6:
-        case 7:
-            processStreet(line, m_state - 4);
-            break;
-        case 8:
-            processSummary(line);
-            break;
-        case 9:
-            processTnySumInfo(line);
-            break;
-        case 10:
-            processTnySumBuyin(line);
-            break;
-        case 11:
-            processTnySumPlace(line);
-            break;
-        default:
-            break;
-        }
-    }
+    if (!processRebuys(line))
+        readSection(line);
     onLine(line);
 }
 
@@ -240,7 +210,7 @@ bool WinamaxHandHistory::verifyLine(const wxString& line, bool inHand)
     if (line == "Hand cancelled") {
         if (inHand) {
             onWarning("Encountered cancelled hand history.");
-            m_state = 1;
+            m_section = Section::BetweenHands;
         } else {
             pushLine(wxString(), false);
             pushLine(line, false);
@@ -251,7 +221,7 @@ bool WinamaxHandHistory::verifyLine(const wxString& line, bool inHand)
     if (summary || sitetext::startsNoCase(line, "Winamax game")) {
         if (inHand) {
             onError(summary ? "Encountered unexpected tournament summary." : kUnexpectedEnd);
-            m_state = 1;
+            m_section = Section::BetweenHands;
         } else {
             pushLine(wxString(), false);
         }
@@ -265,7 +235,7 @@ bool WinamaxHandHistory::verifyLine(const wxString& line, bool inHand)
 // Hands
 // ---------------------------------------------------------------------------
 
-void WinamaxHandHistory::processGameInfo(const wxString& text)
+void WinamaxHandHistory::processGameInfo(wxString& text)
 {
     if (wxFindIgnoreCase(text, "winamax poker - tournament summary") >= 0) {
         startSummary(text);
@@ -361,7 +331,7 @@ void WinamaxHandHistory::processGameInfo(const wxString& text)
     wxString suffix;
     if (!getGameType(description, suffix)) {
         onWarning("Unrecognized game type: " + description);
-        m_state = 1;
+        m_section = Section::BetweenHands;
         return;
     }
 
@@ -401,7 +371,7 @@ void WinamaxHandHistory::processGameInfo(const wxString& text)
         if (!tourney)
             onHandBegin(handNumber, wxDateTime::Now(), 0);
         onError("Invalid date specified in hand history");
-        m_state = 1;
+        m_section = Section::BetweenHands;
         return;
     }
     adjustForDST(m_handDate, when);
@@ -421,16 +391,16 @@ void WinamaxHandHistory::processGameInfo(const wxString& text)
     m_anteSize = 0;
     m_summarySeats = 0;
     m_finished = 0;
-    m_state = 2;
+    m_section = Section::Table;
 }
 
-void WinamaxHandHistory::processTableInfo(const wxString& line)
+void WinamaxHandHistory::processTableInfo(wxString& line)
 {
     if (!verifyLine(line, true) || !line.StartsWith("Table"))
         return;
     if (line.Contains("(play money)")) {
         onWarning("Play money hands are not supported.");
-        m_state = 1;
+        m_section = Section::BetweenHands;
         return;
     }
     wxString tableName = sitetext::afterUpTo(line, "'", "' ");
@@ -466,7 +436,7 @@ void WinamaxHandHistory::processTableInfo(const wxString& line)
     }
     if (button < 0 || button > 10) {
         onError("Invalid button value: " + line);
-        m_state = 1;
+        m_section = Section::BetweenHands;
         return;
     }
     onHandInfo(m_game, m_tableType, tableName, m_limitText, m_tourneyNumber, 0);
@@ -478,12 +448,12 @@ void WinamaxHandHistory::processTableInfo(const wxString& line)
     onSeatButton(button);
     if (!m_shouldImport)
         shouldImport(false);
-    m_state = 3;
+    m_section = Section::Players;
 }
 
 void WinamaxHandHistory::actionBegin()
 {
-    m_state = 4;
+    m_section = Section::Preflop;
     onActionBegin(0);
     std::vector<wxString> held;
     held.swap(m_heldRebuys);
@@ -491,7 +461,7 @@ void WinamaxHandHistory::actionBegin()
         processRebuys(again);
 }
 
-void WinamaxHandHistory::processPlayers(const wxString& text)
+void WinamaxHandHistory::processPlayers(wxString& text)
 {
     if (!verifyLine(text, true))
         return;
@@ -564,8 +534,9 @@ void WinamaxHandHistory::processPlayers(const wxString& text)
         actionBegin();
 }
 
-void WinamaxHandHistory::processStreet(const wxString& line, int street)
+void WinamaxHandHistory::processStreet(Section section, wxString& line)
 {
+    const int street = streetOf(section);
     if (!verifyLine(line, true))
         return;
     if (processUncalled(line))
@@ -584,7 +555,7 @@ void WinamaxHandHistory::processStreet(const wxString& line, int street)
                 onRiver(cards.access(0));
         } else {
             onError(errors[street] + line);
-            m_state = 1;
+            m_section = Section::BetweenHands;
         }
         return;
     }
@@ -605,35 +576,26 @@ void WinamaxHandHistory::processStreet(const wxString& line, int street)
     checkNextSection(line);
 }
 
-void WinamaxHandHistory::checkNextSection(const wxString& line)
+void WinamaxHandHistory::checkNextSection(wxString& line)
 {
     if (line.Contains("said, \""))
         return;
-    if (line.StartsWith("*** ")) {
-        if (line.StartsWith("*** PRE-FLOP")) {
-            m_state = 4;
-        } else if (line.StartsWith("*** FLOP")) {
-            m_state = 5;
-            processStreet(line, 1);
-        } else if (line.StartsWith("*** TURN")) {
-            m_state = 6;
-            processStreet(line, 2);
-        } else if (line.StartsWith("*** RIVER")) {
-            m_state = 7;
-            processStreet(line, 3);
-        } else if (m_state != 8 && (line.StartsWith("*** SUMMARY") || line.StartsWith("*** SHOW DOWN"))) {
+    static const char* const streets[] = {"*** PRE-FLOP", "*** FLOP", "*** TURN", "*** RIVER"};
+    if (line.StartsWith("*** ") && !openStreet(line, streets)) {
+        if (m_section != Section::Summary && (line.StartsWith("*** SUMMARY") || line.StartsWith("*** SHOW DOWN"))) {
             // The client leaves out the antes of players who joined the
             // action without posting one.
             if (m_antesPresent)
                 for (int i = 0; i < 10; ++i)
                     if (!m_seatNames.access(i).empty() && m_actedPreflop[i] && m_antePosted[i] < 0.001)
                         onAntePost(m_seatNames.access(i), m_anteSize);
-            m_state = 8;
+            m_section = Section::Summary;
             onActionEnd();
         }
     }
-    if (m_state != 8 && (line.Contains(" shows") || line.Contains(" mucks") || line.Contains(" collected "))) {
-        m_state = 8;
+    if (m_section != Section::Summary &&
+        (line.Contains(" shows") || line.Contains(" mucks") || line.Contains(" collected "))) {
+        m_section = Section::Summary;
         onActionEnd();
         processSummary(line);
     }
@@ -671,19 +633,10 @@ void WinamaxHandHistory::parseAction(wxString line, wxString& player, e_action& 
         verb = rest;
     double base = 0;
     e_action found = unknown;
-    if (verb == "folds") {
-        found = fold;
-    } else if (verb == "checks") {
-        found = check;
-    } else if (verb == "calls") {
-        found = call;
-    } else if (verb == "raises") {
-        found = raise;
-    } else if (verb == "bets") {
-        found = bet;
+    if (siteactions::ofVerb(verb, found)) {
         // The client writes a pre-flop raise of a blind as a bet of the
         // amount added to it.
-        if (m_state == 4 && idx >= 0 && m_blindPosted[idx] > 0.001) {
+        if (found == bet && m_section == Section::Preflop && idx >= 0 && m_blindPosted[idx] > 0.001) {
             found = raise;
             base = m_blindPosted[idx];
         }
@@ -700,7 +653,7 @@ void WinamaxHandHistory::parseAction(wxString line, wxString& player, e_action& 
         allIn = true;
         line = line.Left(line.length() - 14);
     }
-    if (found == call || found == bet || found == raise)
+    if (siteactions::takesAmount(found))
         amount = base + amountOf(line.AfterLast(' '), m_euro);
     action = found;
     player = name;
@@ -721,7 +674,7 @@ bool WinamaxHandHistory::processUncalled(const wxString& line)
     return true;
 }
 
-void WinamaxHandHistory::processSummary(const wxString& line)
+void WinamaxHandHistory::processSummary(wxString& line)
 {
     const int seat = sitetext::seatNumber(line, ": ");
     if (seat > 0) {
@@ -800,7 +753,7 @@ void WinamaxHandHistory::startSummary(const wxString& line)
     m_collecting = true;
 }
 
-void WinamaxHandHistory::processTnySumInfo(const wxString& line)
+void WinamaxHandHistory::processTnySumInfo(wxString& line)
 {
     if (!line.StartsWith("Winamax Poker - Tournament "))
         return;
@@ -829,7 +782,7 @@ void WinamaxHandHistory::processTnySumInfo(const wxString& line)
     wxString suffix;
     if (!getGameType(gameText, suffix)) {
         onWarning("Unrecognized game type: " + line);
-        m_state = 1;
+        m_section = Section::BetweenHands;
         return;
     }
     wxString limit;
@@ -841,10 +794,10 @@ void WinamaxHandHistory::processTnySumInfo(const wxString& line)
         limit = "Limit";
     if (!limit.empty())
         onTnySumTourneyType(LookupManager::inst()->getTourneyType(limit), m_game);
-    m_state = 10;
+    m_section = Section::TnySumBuyin;
 }
 
-void WinamaxHandHistory::processTnySumBuyin(const wxString& line)
+void WinamaxHandHistory::processTnySumBuyin(wxString& line)
 {
     if (!verifyLine(line, true))
         return;
@@ -883,7 +836,7 @@ void WinamaxHandHistory::processTnySumBuyin(const wxString& line)
         }
         if (m_tnyStart.IsValid())
             onTnySumWhen(m_tnyStart, m_tnyStart + wxTimeSpan::Seconds(hours * 3600 + minutes * 60 + seconds));
-        m_state = 11;
+        m_section = Section::TnySumPlace;
     }
 
     const wxString lower = vlxLower(line);
@@ -911,7 +864,7 @@ void WinamaxHandHistory::processTnySumBuyin(const wxString& line)
     if (line.StartsWith("Buy-In")) {
         if (m_fileName.Contains("_play_holdem_") || m_fileName.Contains("_play_omaha_")) {
             onWarning("Play money tournaments are not supported");
-            m_state = 1;
+            m_section = Section::BetweenHands;
             return;
         }
         double b = 0, f = 0;
@@ -1028,7 +981,7 @@ bool WinamaxHandHistory::extractBuyinRake(const wxString& text, double& buyin, d
     return true;
 }
 
-void WinamaxHandHistory::processTnySumPlace(const wxString& line)
+void WinamaxHandHistory::processTnySumPlace(wxString& line)
 {
     if (!verifyLine(line, false))
         return;
@@ -1122,7 +1075,7 @@ bool WinamaxHandHistory::processRebuys(const wxString& line)
         made.name = player;
         m_finishes.push_back(made);
         finish = &m_finishes.back();
-        held = m_state >= 4 && m_state <= 7 && getIdxFromPlayer(player) < 0;
+        held = m_section >= Section::Preflop && m_section <= Section::River && getIdxFromPlayer(player) < 0;
     }
     int count = 1;
     if (m_headerBuyin >= 0.01) {

@@ -10,13 +10,14 @@
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
 #include "Sites/PlayerFinish.h"
+#include "Sites/SectionFrame.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
 
 #include <vector>
 
-class WinamaxHandHistory : public HandHistory
+class WinamaxHandHistory : public HandHistory, private SectionFrame
 {
 public:
     WinamaxHandHistory();
@@ -45,12 +46,12 @@ public:
 private:
     int getIdxFromPlayer(const wxString& name) const;
     bool verifyLine(const wxString& line, bool inHand);
-    void processGameInfo(const wxString& line);
-    void processTableInfo(const wxString& line);
-    void processPlayers(const wxString& line);
-    void processStreet(const wxString& line, int street);
-    void checkNextSection(const wxString& line);
-    void processSummary(const wxString& line);
+    void processGameInfo(wxString& line) override;
+    void processTableInfo(wxString& line) override;
+    void processPlayers(wxString& line) override;
+    void processStreet(Section street, wxString& line) override;
+    void checkNextSection(wxString& line);
+    void processSummary(wxString& line) override;
     bool isActionLine(const wxString& line) const;
     void parseAction(wxString line, wxString& player, e_action& action, double& amount, bool& allIn);
     bool processUncalled(const wxString& line);
@@ -60,16 +61,15 @@ private:
     void startSummary(const wxString& line);
     // A summary collected but never finished is reported and let go.
     void dropCollectedSummary();
-    void processTnySumInfo(const wxString& line);
-    void processTnySumBuyin(const wxString& line);
-    void processTnySumPlace(const wxString& line);
+    void processTnySumInfo(wxString& line) override;
+    void processTnySumBuyin(wxString& line) override;
+    void processTnySumPlace(wxString& line) override;
     void processBufferedTournamentSummaryPlaces();
     bool processRebuys(const wxString& line);
     void tableTypeByEntrants();
     void tableTypeFromMode();
     PlayerFinish* finishOf(const wxString& name);
 
-    int m_state = 1;
     wxString m_euro;
     wxString m_fileName;
     wxString m_heroName;

@@ -4,6 +4,7 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 #include "Import/ImportAuto.h"
+#include "Sites/SiteActions.h"
 #include "Sites/SiteCards.h"
 #include "Sites/SiteText.h"
 
@@ -55,12 +56,12 @@ bool TruePokerHandHistory::supportsHistory(wxString fileName, wxString headText,
 
 void TruePokerHandHistory::reset()
 {
-    m_section = Section::Date;
+    m_section = Section::BetweenHands;
 }
 
 void TruePokerHandHistory::nextLine(wxString line)
 {
-    if (m_section == Section::Date || m_section == Section::Table)
+    if (m_section == Section::BetweenHands || m_section == Section::Table)
         m_headerText += line + "\n";
     if (line.empty()) {
         switch (m_section) {
@@ -68,48 +69,23 @@ void TruePokerHandHistory::nextLine(wxString line)
             releaseDeferredRebuys();
             onHandEnd(m_pot, m_rake, false);
             break;
-        case Section::Date:
-        case Section::Seats:
+        case Section::BetweenHands:
+        case Section::Players:
             return;
         default:
             onError("Encountered unexpected end of hand history.");
             break;
         }
-        m_section = Section::Date;
+        m_section = Section::BetweenHands;
         return;
     }
-    if (!processRebuys(line)) {
-        switch (m_section) {
-        case Section::Date:
-            processDate(line);
-            break;
-        case Section::Table:
-            processTable(line);
-            break;
-        case Section::GameInfo:
-            processGameInfo(line);
-            break;
-        case Section::Seats:
-            processPlayers(line);
-            break;
-        case Section::Preflop:
-            processPreflop(line);
-            break;
-        case Section::Flop:
-        case Section::Turn:
-        case Section::River:
-            processStreet(m_section, line);
-            break;
-        case Section::Summary:
-            processSummary(line);
-            break;
-        }
-    }
+    if (!processRebuys(line))
+        readSection(line);
     if (!line.empty())
         onLine(line);
 }
 
-void TruePokerHandHistory::processDate(const wxString& line)
+void TruePokerHandHistory::processGameInfo(wxString& line)
 {
     if (!isDateLine(line))
         return;
@@ -125,23 +101,23 @@ void TruePokerHandHistory::processDate(const wxString& line)
     m_noHoleCards = true;
 }
 
-void TruePokerHandHistory::processTable(const wxString& line)
+void TruePokerHandHistory::processTableInfo(wxString& line)
 {
     if (line.Contains("Play Money")) {
         onWarning("Play money hands not supported");
-        m_section = Section::Date;
+        m_section = Section::BetweenHands;
         return;
     }
     m_tableName = line;
-    m_section = Section::GameInfo;
+    m_section = Section::HandInfo;
 }
 
-void TruePokerHandHistory::processGameInfo(wxString& line)
+void TruePokerHandHistory::processHandInfo(wxString& line)
 {
     if (line.StartsWith("Tournament#"))
         m_tourney = vlxAfter(line, "Tournament#");
     else if (line.StartsWith("** Game"))
-        m_section = Section::Seats;
+        m_section = Section::Players;
     else if (line.StartsWith("Holdem ") || line.StartsWith("Omaha "))
         processGameLine(line);
 }
@@ -169,7 +145,7 @@ void TruePokerHandHistory::processGameLine(wxString& line)
     const Array<wxString> fields = wxTokenizeByString(line, " - ");
     if (fields.getSize() < 4) {
         onError("Invalid game line: " + line);
-        m_section = Section::Date;
+        m_section = Section::BetweenHands;
         return;
     }
     const wxString& f0 = fields.access(0);
@@ -201,7 +177,7 @@ void TruePokerHandHistory::processGameLine(wxString& line)
                 // Without a number the hand cannot be told from another
                 // tournament's: it is not stored under a made-up one.
                 onError("No tournament number for hand #" + handNo + ": the file name holds no readable time");
-                m_section = Section::Date;
+                m_section = Section::BetweenHands;
                 return;
             }
             m_headerText += "Tournament#" + m_tourney + "\n";
@@ -256,11 +232,11 @@ void TruePokerHandHistory::processGameLine(wxString& line)
     m_postCount = 0;
     m_rebuyPlayers.clear();
     onHandInfo(m_game, m_tableType, m_tableName, m_limit, m_tourney, 0);
-    m_section = Section::Seats;
+    m_section = Section::Players;
     line = m_headerText + line;
 }
 
-void TruePokerHandHistory::processPlayers(const wxString& line)
+void TruePokerHandHistory::processPlayers(wxString& line)
 {
     if (line.Contains(" posts ")) {
         const wxString player = wxGetBetween(line, "", " posts ");
@@ -284,12 +260,12 @@ void TruePokerHandHistory::processPlayers(const wxString& line)
                 return;
             }
         onError("Invalid button value: " + line);
-        m_section = Section::Date;
+        m_section = Section::BetweenHands;
     } else if (line.Contains("is in seat")) {
         const int seat = wxGetAsInt(wxGetBetween(line, "seat #", " "), 10, 0);
         if (seat < 1 || seat > 10) {
             onError("Invalid seat number: " + line);
-            m_section = Section::Date;
+            m_section = Section::BetweenHands;
             return;
         }
         const wxString name = wxGetBetween(line, "", " (");
@@ -302,7 +278,7 @@ void TruePokerHandHistory::processPlayers(const wxString& line)
     }
 }
 
-void TruePokerHandHistory::processPreflop(const wxString& line)
+void TruePokerHandHistory::processPreflop(wxString& line)
 {
     if (line.StartsWith("Dealer deals")) {
         onDownCards(wxGetBetween(line, " deals ", " ["), extractCards(line));
@@ -322,7 +298,7 @@ void TruePokerHandHistory::processPreflop(const wxString& line)
     }
 }
 
-void TruePokerHandHistory::processStreet(Section street, const wxString& line)
+void TruePokerHandHistory::processStreet(Section street, wxString& line)
 {
     if (processUncalled(line))
         return;
@@ -334,7 +310,7 @@ void TruePokerHandHistory::processStreet(Section street, const wxString& line)
         const Array<wxString> cards = extractCards(line);
         if (cards.getSize() != (index == 1 ? 3 : 1)) {
             onError(errors[index] + line);
-            m_section = index == 3 ? Section::GameInfo : Section::Date;
+            m_section = index == 3 ? Section::HandInfo : Section::BetweenHands;
             return;
         }
         onBoardCards(index, cards);
@@ -359,23 +335,13 @@ bool TruePokerHandHistory::processUncalled(const wxString& line)
     return true;
 }
 
-void TruePokerHandHistory::checkNextSection(const wxString& line)
+void TruePokerHandHistory::checkNextSection(wxString& line)
 {
     if (line.Contains("said \""))
         return;
+    static const char* const streets[] = {"Dealing Pockets", "Dealing Flop", "Dealing Turn", "Dealing River"};
     if (line.StartsWith("Dealing")) {
-        if (line.StartsWith("Dealing Pockets")) {
-            m_section = Section::Preflop;
-        } else if (line.StartsWith("Dealing Flop")) {
-            m_section = Section::Flop;
-            processStreet(m_section, line);
-        } else if (line.StartsWith("Dealing Turn")) {
-            m_section = Section::Turn;
-            processStreet(m_section, line);
-        } else if (line.StartsWith("Dealing River")) {
-            m_section = Section::River;
-            processStreet(m_section, line);
-        }
+        openStreet(line, streets);
         return;
     }
     if (line.Contains(" wins ") || line.Contains(" shows ") || line.Contains(" mucks ")) {
@@ -421,27 +387,18 @@ void TruePokerHandHistory::parseAction(wxString line, wxString& player, HandHist
     }
     kind = unknown;
     amount = 0;
-    if (verb == "folds")
-        kind = fold;
-    else if (verb == "checks")
-        kind = check;
-    else if (verb == "calls")
-        kind = call;
-    else if (verb == "bets")
-        kind = bet;
-    else if (verb == "raises")
-        kind = raise;
-    else if (verb == "shows") {
+    if (verb == "shows") {
         const Array<wxString> cards = extractCards(line);
         if (cards.getSize() > 0)
             onShowdown(player, cards, false);
         return;
     }
-    if (kind == call || kind == bet || kind == raise)
+    siteactions::ofVerb(verb, kind);
+    if (siteactions::takesAmount(kind))
         amount = convertCurrencyToDollars(vlxLastWord(line));
 }
 
-void TruePokerHandHistory::processSummary(const wxString& line)
+void TruePokerHandHistory::processSummary(wxString& line)
 {
     if (line.StartsWith("Game Lasted")) {
         const long long seconds = wxGetAsInt(line.Right(2), 10, 0);
@@ -453,7 +410,7 @@ void TruePokerHandHistory::processSummary(const wxString& line)
     if (line.Contains(" wins ")) {
         if (line.Contains("Play money")) {
             onWarning("Play money hands not supported");
-            m_section = Section::Date;
+            m_section = Section::BetweenHands;
             return;
         }
         wxString amount;

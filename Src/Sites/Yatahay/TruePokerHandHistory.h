@@ -13,13 +13,14 @@
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
 #include "Sites/PlayerFinish.h"
+#include "Sites/SectionFrame.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
 
 #include <vector>
 
-class TruePokerHandHistory : public virtual HandHistory
+class TruePokerHandHistory : public virtual HandHistory, private SectionFrame
 {
 public:
     TruePokerHandHistory();
@@ -37,30 +38,19 @@ public:
     static wxString utcSuffix();
 
 protected:
-    enum class Section
-    {
-        Date = 1,
-        Table,
-        GameInfo,
-        Seats,
-        Preflop,
-        Flop,
-        Turn,
-        River,
-        Summary
-    };
-
-    void processDate(const wxString& line);
-    void processTable(const wxString& line);
-    void processGameInfo(wxString& line);
+    // The header is three sections: the date line, the table line, and the
+    // tournament and game lines (read as the hand's further header lines).
+    void processGameInfo(wxString& line) override;
+    void processTableInfo(wxString& line) override;
+    void processHandInfo(wxString& line) override;
     void processGameLine(wxString& line);
-    void processPlayers(const wxString& line);
-    void processPreflop(const wxString& line);
-    void processStreet(Section street, const wxString& line);
-    void processSummary(const wxString& line);
+    void processPlayers(wxString& line) override;
+    void processPreflop(wxString& line) override;
+    void processStreet(Section street, wxString& line) override;
+    void processSummary(wxString& line) override;
     bool processRebuys(const wxString& line);
     bool processUncalled(const wxString& line);
-    void checkNextSection(const wxString& line);
+    void checkNextSection(wxString& line);
     wxString findPlayerAtStart(const wxString& line) const;
     void parseAction(wxString line, wxString& player, HandHistory::e_action& kind, double& amount, bool& allIn);
     // The tournament number made from the file's name and the table number;
@@ -77,7 +67,6 @@ protected:
         double chips = 0;
     };
 
-    Section m_section = Section::Date;
     wxString m_headerText;
     wxString m_fileName;
     wxString m_game;
