@@ -20,22 +20,58 @@
 #include <wx/string.h>
 #include <wx/thread.h>
 
+#include <functional>
+#include <optional>
+
 class AutoImporter;
 class HandHistory;
 class HandHistoryFeeder;
 class wxWindow;
 
+// What a site is, as far as it is names and constants: a site built on one
+// answers the matching operations of SiteInterface from it, so that the
+// site's own class keeps only the operations whose code is its own.
+struct SiteDescription
+{
+    int id = 0;
+    wxString abbr{};
+    wxString name{};
+    // Empty: the name.
+    wxString displayName{};
+    wxString launchExe{};
+    int exportEncoding = 0;
+    bool saveSummaryText = false;
+    // The class name of the site's settings panel; empty: the site has none.
+    wxString configPanel{};
+    // Sit-and-go payouts by topThreePayout; otherwise none.
+    bool topThreePayout = false;
+    bool canOpenTable = false;
+    bool supportsSelectionOmaha = false;
+    bool supportsAutoImport = true;
+    bool ignoreSeatNumberTreatAs = false;
+    // Whether table sizes may be treated as another: unset, cash tables only.
+    std::optional<bool> autoTreatAs{};
+    // A fresh parser and feeder for each import.
+    std::function<HandHistory*()> parser{};
+    std::function<HandHistoryFeeder*()> feeder{};
+    // Unset: the site has no auto-importer.
+    std::function<AutoImporter*()> autoImporter{};
+    // Whether the auto-import should be suggested; unset: never.
+    std::function<bool()> autoStart{};
+};
+
 class SiteInterface
 {
 public:
     SiteInterface() {}
+    explicit SiteInterface(SiteDescription site) : m_site(std::move(site)), m_described(true) {}
     virtual ~SiteInterface() {}
 
     SiteInterface(const SiteInterface&) = delete;
     SiteInterface& operator=(const SiteInterface&) = delete;
 
     // Operations marked "required" report a missing override through
-    // wxPureVirtualCall.
+    // wxPureVirtualCall unless the site was built on a description.
     virtual int getSiteID();                // required
     virtual wxString getSiteAbbr();         // required
     virtual wxString getSiteName();         // required
@@ -95,6 +131,10 @@ public:
     using ConfigurationFactory = wxWindow* (*)(wxWindow* parent);
     static void setConfigurationFactory(const wxString& panelName, ConfigurationFactory factory);
     static wxWindow* makeConfiguration(const wxString& panelName, wxWindow* parent);
+
+private:
+    SiteDescription m_site;
+    bool m_described = false;
 };
 
 class SiteInterfaceManager

@@ -10,29 +10,14 @@ wxString BarriereInterface::getSiteLaunchEXEName(wxString)
     return kBarriereClientName + ".app";
 }
 
-SmartPointer<HandHistory> BarriereInterface::getHandHistory()
+BarriereInterface::BarriereInterface()
+    : SiteInterface({.id = 2600, .abbr = "BAR", .name = "Barriere", .exportEncoding = 1,
+                     .configPanel = "BarriereConfigPanel", .topThreePayout = true, .supportsAutoImport = false,
+                     .autoTreatAs = false, .parser = [] { return new BarriereHandHistory(); },
+                     .feeder = [] { return new HandHistoryFeederUTF8(); },
+                     .autoImporter = [] { return new BarriereAutoImporter(); },
+                     .autoStart = [] { return BarriereOptions::handHistoryDirectories().getSize() > 0; }})
 {
-    return SmartPointer<HandHistory>(new BarriereHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> BarriereInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF8());
-}
-
-bool BarriereInterface::autoStartSuggestion()
-{
-    return BarriereOptions::handHistoryDirectories().getSize() > 0;
-}
-
-SmartPointer<AutoImporter> BarriereInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new BarriereAutoImporter());
-}
-
-wxWindow* BarriereInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("BarriereConfigPanel", parent);
 }
 
 void BarriereInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)

@@ -5,29 +5,14 @@
 #include "Sites/Betfair/BetfairHandHistoryFeederText.h"
 #include "Sites/Betfair/BetfairOptions.h"
 
-SmartPointer<HandHistory> BetfairInterface::getHandHistory()
+BetfairInterface::BetfairInterface()
+    : SiteInterface({.id = 1400, .abbr = "BFR", .name = "Betfair", .configPanel = "BetfairConfigPanel",
+                     .topThreePayout = true, .canOpenTable = true, .supportsAutoImport = false,
+                     .parser = [] { return new BetfairHandHistory(); },
+                     .feeder = [] { return new BetfairHandHistoryFeederText(); },
+                     .autoImporter = [] { return new BetfairAutoImporter(); },
+                     .autoStart = [] { return BetfairOptions::isSavingHands(); }})
 {
-    return SmartPointer<HandHistory>(new BetfairHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> BetfairInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new BetfairHandHistoryFeederText());
-}
-
-bool BetfairInterface::autoStartSuggestion()
-{
-    return BetfairOptions::isSavingHands();
-}
-
-SmartPointer<AutoImporter> BetfairInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new BetfairAutoImporter());
-}
-
-wxWindow* BetfairInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("BetfairConfigPanel", parent);
 }
 
 void BetfairInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)

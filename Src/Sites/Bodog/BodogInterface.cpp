@@ -6,24 +6,12 @@
 #include "Sites/Bodog/BodogHandHistory.h"
 #include "Sites/Bodog/BodogOptions.h"
 
-SmartPointer<HandHistory> BodogInterface::getHandHistory()
+BodogInterface::BodogInterface()
+    : SiteInterface({.id = 1300, .abbr = "BDG", .name = "Bodog", .configPanel = "BodogConfigPanel",
+                     .supportsAutoImport = false, .autoTreatAs = false, .parser = [] { return new BodogHandHistory(); },
+                     .feeder = [] { return new HandHistoryFeederText(); },
+                     .autoImporter = [] { return new BodogAutoImporter(); }})
 {
-    return SmartPointer<HandHistory>(new BodogHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> BodogInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederText());
-}
-
-SmartPointer<AutoImporter> BodogInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new BodogAutoImporter());
-}
-
-wxWindow* BodogInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("BodogConfigPanel", parent);
 }
 
 void BodogInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,

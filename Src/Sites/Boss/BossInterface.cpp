@@ -17,29 +17,14 @@ std::atomic<bool> g_tournamentNotice{true};
 
 } // namespace
 
-SmartPointer<HandHistory> BossInterface::getHandHistory()
+BossInterface::BossInterface()
+    : SiteInterface({.id = 700, .abbr = "BMN", .name = "Boss Media", .displayName = "GTECH G2 (Boss)",
+                     .exportEncoding = 1, .configPanel = "BossConfigPanel", .supportsAutoImport = false,
+                     .parser = [] { return new BossHandHistory(); },
+                     .feeder = [] { return new BossHandHistoryFeeder(); },
+                     .autoImporter = [] { return new BossAutoImporter(); },
+                     .autoStart = [] { return BossOptions::handHistoryDirectories(false).getSize() > 0; }})
 {
-    return SmartPointer<HandHistory>(new BossHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> BossInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new BossHandHistoryFeeder());
-}
-
-bool BossInterface::autoStartSuggestion()
-{
-    return BossOptions::handHistoryDirectories(false).getSize() > 0;
-}
-
-SmartPointer<AutoImporter> BossInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new BossAutoImporter());
-}
-
-wxWindow* BossInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("BossConfigPanel", parent);
 }
 
 void BossInterface::resetTournamentNoticeForTests()

@@ -12,24 +12,15 @@ CakeInterface* CakeInterface::registered()
     return dynamic_cast<CakeInterface*>(SiteInterfaceManager::inst()->getInterfaceFromID(1200));
 }
 
-SmartPointer<HandHistory> CakeInterface::getHandHistory()
+CakeInterface::CakeInterface()
+    : SiteInterface({.id = 1200, .abbr = "CAK", .name = "Cake", .displayName = "Revolution Gaming Network",
+                     .exportEncoding = 1, .configPanel = "CakeConfigPanel", .topThreePayout = true,
+                     .supportsAutoImport = false, .ignoreSeatNumberTreatAs = true,
+                     .parser = [this] { return new CakeHandHistory(this); },
+                     .feeder = [] { return new HandHistoryFeederUTF8(); },
+                     .autoImporter = [] { return new CakeAutoImporter(); },
+                     .autoStart = [] { return CakeOptions::isSavingHands(); }})
 {
-    return SmartPointer<HandHistory>(new CakeHandHistory(this));
-}
-
-SmartPointer<HandHistoryFeeder> CakeInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF8());
-}
-
-bool CakeInterface::autoStartSuggestion()
-{
-    return CakeOptions::isSavingHands();
-}
-
-SmartPointer<AutoImporter> CakeInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new CakeAutoImporter());
 }
 
 void CakeInterface::importCompleted(wxString mainDatabase, wxString observedDatabase)
@@ -43,11 +34,6 @@ void CakeInterface::importCompleted(wxString mainDatabase, wxString observedData
         if (!filter.Contains(";Cake;"))
             ConnectionManager::inst()->setSetting(database, "player-list-filter", filter + ";Cake;");
     }
-}
-
-wxWindow* CakeInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("CakeConfigPanel", parent);
 }
 
 void CakeInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids)

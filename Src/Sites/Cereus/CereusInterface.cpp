@@ -34,30 +34,15 @@ const char* skinName(CereusOptions::e_ttype skin)
 
 } // namespace
 
-SmartPointer<HandHistory> CereusInterface::getHandHistory()
+CereusInterface::CereusInterface()
+    : SiteInterface({.id = 800, .abbr = "ABS", .name = "Cereus Network", .configPanel = "CereusConfigPanel",
+                     .topThreePayout = true, .supportsSelectionOmaha = true, .supportsAutoImport = false,
+                     .autoTreatAs = true, .parser = [] { return new CereusHandHistory(); },
+                     // Text files; the feeder tells UTF-8 from 8-bit text.
+                     .feeder = [] { return new HandHistoryFeederUTF8(); },
+                     .autoImporter = [] { return new CereusAutoImporter(); },
+                     .autoStart = [] { return CereusOptions::handHistoryDirectories().getSize() > 0; }})
 {
-    return SmartPointer<HandHistory>(new CereusHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> CereusInterface::getHandHistoryFeeder()
-{
-    // Text files; the feeder tells UTF-8 from 8-bit text.
-    return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF8());
-}
-
-bool CereusInterface::autoStartSuggestion()
-{
-    return CereusOptions::handHistoryDirectories().getSize() > 0;
-}
-
-SmartPointer<AutoImporter> CereusInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new CereusAutoImporter());
-}
-
-wxWindow* CereusInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("CereusConfigPanel", parent);
 }
 
 void CereusInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,

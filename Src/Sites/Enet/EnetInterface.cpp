@@ -59,29 +59,14 @@ void enetsite::locateTableWindow(const TableLook& look, HandHistoryDatabase::han
     }
 }
 
-SmartPointer<HandHistory> EnetInterface::getHandHistory()
+EnetInterface::EnetInterface()
+    : SiteInterface({.id = 2500, .abbr = "ENT", .name = "Enet Network", .exportEncoding = 1, .saveSummaryText = true,
+                     .configPanel = "EnetConfigPanel", .topThreePayout = true, .supportsAutoImport = false,
+                     .autoTreatAs = false, .parser = [] { return new EnetHandHistory(); },
+                     .feeder = [] { return new EnetHandHistoryFeeder(network_enet); },
+                     .autoImporter = [] { return new EnetAutoImporter(); },
+                     .autoStart = [] { return EnetOptions::isSavingHands(); }})
 {
-    return SmartPointer<HandHistory>(new EnetHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> EnetInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new EnetHandHistoryFeeder(network_enet));
-}
-
-bool EnetInterface::autoStartSuggestion()
-{
-    return EnetOptions::isSavingHands();
-}
-
-SmartPointer<AutoImporter> EnetInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new EnetAutoImporter());
-}
-
-wxWindow* EnetInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("EnetConfigPanel", parent);
 }
 
 void EnetInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,

@@ -23,31 +23,16 @@ void EntractionInterface::resetSeatingNoticeForTests()
     g_seatingNotice = true;
 }
 
-SmartPointer<HandHistory> EntractionInterface::getHandHistory()
+EntractionInterface::EntractionInterface()
+    : SiteInterface({.id = 1000, .abbr = "B2B", .name = "Entraction", .displayName = "IGT Poker Network",
+                     .configPanel = "EntractionConfigPanel", .topThreePayout = true, .supportsAutoImport = false,
+                     .parser = [] { return new EntractionHandHistory(); },
+                     // The client writes UTF-8 ("€" in tournament names); the feeder tells
+                     // it from 8-bit text.
+                     .feeder = [] { return new HandHistoryFeederUTF8(); },
+                     .autoImporter = [] { return new EntractionAutoImporter(); },
+                     .autoStart = [] { return EntractionOptions::handHistoryDirectories().getSize() > 0; }})
 {
-    return SmartPointer<HandHistory>(new EntractionHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> EntractionInterface::getHandHistoryFeeder()
-{
-    // The client writes UTF-8 ("€" in tournament names); the feeder tells
-    // it from 8-bit text.
-    return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF8());
-}
-
-bool EntractionInterface::autoStartSuggestion()
-{
-    return EntractionOptions::handHistoryDirectories().getSize() > 0;
-}
-
-SmartPointer<AutoImporter> EntractionInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new EntractionAutoImporter());
-}
-
-wxWindow* EntractionInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("EntractionConfigPanel", parent);
 }
 
 void EntractionInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,

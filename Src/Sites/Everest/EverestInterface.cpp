@@ -7,29 +7,14 @@
 
 #include <wx/filefn.h>
 
-SmartPointer<HandHistory> EverestInterface::getHandHistory()
+EverestInterface::EverestInterface()
+    : SiteInterface({.id = 500, .abbr = "EVP", .name = "Everest", .launchExe = "CStart.exe", .exportEncoding = 1,
+                     .configPanel = "EverestConfigPanel", .supportsAutoImport = false, .autoTreatAs = false,
+                     .parser = [] { return new EverestHandHistory(); },
+                     .feeder = [] { return new EverestHandHistoryFeeder(); },
+                     .autoImporter = [] { return new EverestAutoImporter(); },
+                     .autoStart = [] { return EverestOptions::handHistoryDirectories().getSize() > 0; }})
 {
-    return SmartPointer<HandHistory>(new EverestHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> EverestInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new EverestHandHistoryFeeder());
-}
-
-bool EverestInterface::autoStartSuggestion()
-{
-    return EverestOptions::handHistoryDirectories().getSize() > 0;
-}
-
-SmartPointer<AutoImporter> EverestInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new EverestAutoImporter());
-}
-
-wxWindow* EverestInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("EverestConfigPanel", parent);
 }
 
 int EverestInterface::tableSize(HandHistoryDatabase::hand_info const& hand)

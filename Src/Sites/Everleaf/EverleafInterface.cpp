@@ -6,30 +6,18 @@
 #include "Sites/Everleaf/EverleafOptions.h"
 #include "Sites/SiteText.h"
 
-SmartPointer<HandHistory> EverleafInterface::getHandHistory()
+EverleafInterface::EverleafInterface()
+    : SiteInterface({.id = 2300, .abbr = "EL", .name = "Everleaf", .launchExe = "Everleaf", .exportEncoding = 1,
+                     .configPanel = "EverleafConfigPanel", .topThreePayout = true, .supportsAutoImport = false,
+                     .autoTreatAs = true, .parser = [] { return new EverleafHandHistory(); },
+                     .feeder = [] { return new EverleafHandHistoryFeeder(false); },
+                     .autoImporter = [] { return new EverleafAutoImporter(); },
+                     .autoStart =
+                         [] {
+                             wxString folder;
+                             return EverleafOptions::isInstalled() && EverleafOptions::isSavingHands(folder);
+                         }})
 {
-    return SmartPointer<HandHistory>(new EverleafHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> EverleafInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new EverleafHandHistoryFeeder(false));
-}
-
-bool EverleafInterface::autoStartSuggestion()
-{
-    wxString folder;
-    return EverleafOptions::isInstalled() && EverleafOptions::isSavingHands(folder);
-}
-
-SmartPointer<AutoImporter> EverleafInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new EverleafAutoImporter());
-}
-
-wxWindow* EverleafInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("EverleafConfigPanel", parent);
 }
 
 int EverleafInterface::tableSize(HandHistoryDatabase::hand_info const& hand)

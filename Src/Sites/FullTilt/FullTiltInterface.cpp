@@ -18,29 +18,15 @@ using namespace FullTiltText;
 
 } // namespace
 
-SmartPointer<HandHistory> FullTiltInterface::getHandHistory()
+FullTiltInterface::FullTiltInterface()
+    : SiteInterface({.id = 300, .abbr = "FTP", .name = "Full Tilt", .launchExe = "FullTiltPoker.exe",
+                     .exportEncoding = 1, .saveSummaryText = true, .configPanel = "FullTiltConfigPanel",
+                     .canOpenTable = true, .supportsSelectionOmaha = true,
+                     .parser = [] { return new FullTiltHandHistory(); },
+                     .feeder = [] { return new FullTiltHandHistoryFeeder(); },
+                     .autoImporter = [] { return new FullTiltAutoImporter; },
+                     .autoStart = [] { return FullTiltOptions::isSavingHands(); }})
 {
-    return SmartPointer<HandHistory>(new FullTiltHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> FullTiltInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new FullTiltHandHistoryFeeder());
-}
-
-bool FullTiltInterface::autoStartSuggestion()
-{
-    return FullTiltOptions::isSavingHands();
-}
-
-SmartPointer<AutoImporter> FullTiltInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new FullTiltAutoImporter);
-}
-
-wxWindow* FullTiltInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("FullTiltConfigPanel", parent);
 }
 
 void FullTiltInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,

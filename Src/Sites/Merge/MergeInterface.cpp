@@ -24,29 +24,14 @@ wxString cleaned(wxString text)
 
 } // namespace
 
-SmartPointer<HandHistory> MergeInterface::getHandHistory()
+MergeInterface::MergeInterface()
+    : SiteInterface({.id = 2100, .abbr = "MRG", .name = "Merge", .displayName = "Merge Network",
+                     .configPanel = "MergeConfigPanel", .topThreePayout = true, .autoTreatAs = true,
+                     .parser = [] { return new MergeHandHistory(); },
+                     .feeder = [] { return new MergeHandHistoryFeeder(); },
+                     .autoImporter = [] { return new MergeAutoImporter(); },
+                     .autoStart = [] { return MergeOptions::handHistoryDirectories().getSize() > 0; }})
 {
-    return SmartPointer<HandHistory>(new MergeHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> MergeInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new MergeHandHistoryFeeder());
-}
-
-bool MergeInterface::autoStartSuggestion()
-{
-    return MergeOptions::handHistoryDirectories().getSize() > 0;
-}
-
-SmartPointer<AutoImporter> MergeInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new MergeAutoImporter());
-}
-
-wxWindow* MergeInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("MergeConfigPanel", parent);
 }
 
 void MergeInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,

@@ -17,29 +17,14 @@ std::atomic<bool> g_tournamentNotice{true};
 
 } // namespace
 
-SmartPointer<HandHistory> MicroGamingInterface::getHandHistory()
+MicroGamingInterface::MicroGamingInterface()
+    : SiteInterface({.id = 1100, .abbr = "PNL", .name = "MicroGaming", .displayName = "MicroGaming (MPN)",
+                     .exportEncoding = 1, .configPanel = "MicroGamingConfigPanel", .topThreePayout = true,
+                     .supportsAutoImport = false, .parser = [] { return new MicroGamingHandHistory(); },
+                     .feeder = [] { return new MicroGamingHandHistoryFeeder(false); },
+                     .autoImporter = [] { return new MicroGamingAutoImporter(); },
+                     .autoStart = [] { return MicroGamingOptions::handHistoryDatabases().getSize() > 0; }})
 {
-    return SmartPointer<HandHistory>(new MicroGamingHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> MicroGamingInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new MicroGamingHandHistoryFeeder(false));
-}
-
-bool MicroGamingInterface::autoStartSuggestion()
-{
-    return MicroGamingOptions::handHistoryDatabases().getSize() > 0;
-}
-
-SmartPointer<AutoImporter> MicroGamingInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new MicroGamingAutoImporter());
-}
-
-wxWindow* MicroGamingInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("MicroGamingConfigPanel", parent);
 }
 
 void MicroGamingInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,

@@ -10,30 +10,15 @@
 
 #include <wx/filefn.h>
 
-SmartPointer<HandHistory> OnGameInterface::getHandHistory()
+OnGameInterface::OnGameInterface()
+    : SiteInterface({.id = 600, .abbr = "PR", .name = "OnGame", .displayName = "OnGame Network", .exportEncoding = 1,
+                     .configPanel = "OnGameConfigPanel", .topThreePayout = true,
+                     .parser = [] { return new OnGameHandHistory(); },
+                     // Client databases and the P5 client's text files alike.
+                     .feeder = [] { return new OnGameHandHistoryFeeder(false); },
+                     .autoImporter = [] { return new OnGameAutoImporter(); },
+                     .autoStart = [] { return OnGameOptions::handHistoryDirectories(false).getSize() > 0; }})
 {
-    return SmartPointer<HandHistory>(new OnGameHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> OnGameInterface::getHandHistoryFeeder()
-{
-    // Client databases and the P5 client's text files alike.
-    return SmartPointer<HandHistoryFeeder>(new OnGameHandHistoryFeeder(false));
-}
-
-bool OnGameInterface::autoStartSuggestion()
-{
-    return OnGameOptions::handHistoryDirectories(false).getSize() > 0;
-}
-
-SmartPointer<AutoImporter> OnGameInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new OnGameAutoImporter());
-}
-
-wxWindow* OnGameInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("OnGameConfigPanel", parent);
 }
 
 void OnGameInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,

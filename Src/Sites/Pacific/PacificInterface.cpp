@@ -22,30 +22,15 @@ wxString cutBeforeParenthesis(const wxString& text)
 
 } // namespace
 
-SmartPointer<HandHistory> PacificInterface::getHandHistory()
+PacificInterface::PacificInterface()
+    : SiteInterface({.id = 900, .abbr = "PCF", .name = "888 Poker", .configPanel = "PacificConfigPanel",
+                     .topThreePayout = true, .supportsAutoImport = false, .ignoreSeatNumberTreatAs = true,
+                     .autoTreatAs = true, .parser = [] { return new PacificHandHistory(); },
+                     // Text files; the feeder tells UTF-8 (the newer clients) from 8-bit text.
+                     .feeder = [] { return new HandHistoryFeederUTF8(); },
+                     .autoImporter = [] { return new PacificAutoImporter(); },
+                     .autoStart = [] { return PacificOptions::handHistoryDirectories().getSize() > 0; }})
 {
-    return SmartPointer<HandHistory>(new PacificHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> PacificInterface::getHandHistoryFeeder()
-{
-    // Text files; the feeder tells UTF-8 (the newer clients) from 8-bit text.
-    return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF8());
-}
-
-bool PacificInterface::autoStartSuggestion()
-{
-    return PacificOptions::handHistoryDirectories().getSize() > 0;
-}
-
-SmartPointer<AutoImporter> PacificInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new PacificAutoImporter());
-}
-
-wxWindow* PacificInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("PacificConfigPanel", parent);
 }
 
 void PacificInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,

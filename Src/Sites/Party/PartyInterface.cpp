@@ -6,29 +6,15 @@
 #include "Sites/Party/PartyHandHistoryFeederText.h"
 #include "Sites/Party/PartyOptions.h"
 
-SmartPointer<HandHistory> PartyInterface::getHandHistory()
+PartyInterface::PartyInterface()
+    : SiteInterface({.id = 200, .abbr = "PTY", .name = "PartyGaming", .displayName = "partypoker",
+                     .launchExe = "PartyPoker.app", .exportEncoding = 1, .configPanel = "PartyConfigPanel",
+                     .topThreePayout = true, .canOpenTable = true, .supportsSelectionOmaha = true,
+                     .parser = [] { return new PartyHandHistory(); },
+                     .feeder = [] { return new PartyHandHistoryFeederText(); },
+                     .autoImporter = [] { return new PartyAutoImporter(); },
+                     .autoStart = [] { return PartyOptions::isSavingHands(); }})
 {
-    return SmartPointer<HandHistory>(new PartyHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> PartyInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new PartyHandHistoryFeederText());
-}
-
-bool PartyInterface::autoStartSuggestion()
-{
-    return PartyOptions::isSavingHands();
-}
-
-SmartPointer<AutoImporter> PartyInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new PartyAutoImporter());
-}
-
-wxWindow* PartyInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("PartyConfigPanel", parent);
 }
 
 void PartyInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& third,

@@ -52,38 +52,20 @@ bool tablePart(const wxString& title, wxString& part)
 } // namespace
 
 PokerStarsInterface::PokerStarsInterface()
+    : SiteInterface({.id = 100, .abbr = "PS", .name = "PokerStars", .launchExe = "PokerStars", .exportEncoding = 1,
+                     .saveSummaryText = true, .configPanel = "PokerStarsConfigPanel", .canOpenTable = true,
+                     .supportsSelectionOmaha = true, .autoTreatAs = false,
+                     .parser = [] { return new PokerStarsHandHistory(); },
+                     // Byte-order marks inside the text are kept.
+                     .feeder = [] { return new HandHistoryFeederUTF16(false); },
+                     .autoImporter = [] { return new PokerStarsAutoImporter; },
+                     .autoStart = [] { return PokerStarsOptions::isSavingHands(); }})
 {
     std::lock_guard<std::mutex> lock(g_descriptorsLock);
     if (s_descriptors.getSize() == 0) {
         for (const char* word : s_descriptorWords)
             s_descriptors.append(word);
     }
-}
-
-SmartPointer<HandHistory> PokerStarsInterface::getHandHistory()
-{
-    return SmartPointer<HandHistory>(new PokerStarsHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> PokerStarsInterface::getHandHistoryFeeder()
-{
-    // Byte-order marks inside the text are kept.
-    return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF16(false));
-}
-
-bool PokerStarsInterface::autoStartSuggestion()
-{
-    return PokerStarsOptions::isSavingHands();
-}
-
-SmartPointer<AutoImporter> PokerStarsInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new PokerStarsAutoImporter);
-}
-
-wxWindow* PokerStarsInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("PokerStarsConfigPanel", parent);
 }
 
 int PokerStarsInterface::seatsFromLimit(const wxString& limit)

@@ -47,29 +47,14 @@ Search searchWindows(const Array<WindowManager::window_detail>& windows, const w
 
 } // namespace
 
-SmartPointer<HandHistory> WPEXInterface::getHandHistory()
+WPEXInterface::WPEXInterface()
+    : SiteInterface({.id = 1800, .abbr = "WPX", .name = "WPEX", .launchExe = "WPEX", .configPanel = "WPEXConfigPanel",
+                     .topThreePayout = true, .canOpenTable = true, .supportsAutoImport = false, .autoTreatAs = false,
+                     .parser = [] { return new WPEXHandHistory(); },
+                     .feeder = [] { return new HandHistoryFeederUTF16(false); },
+                     .autoImporter = [] { return new WPEXAutoImporter(); },
+                     .autoStart = [] { return WPEXOptions::isSavingHands(); }})
 {
-    return SmartPointer<HandHistory>(new WPEXHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> WPEXInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF16(false));
-}
-
-bool WPEXInterface::autoStartSuggestion()
-{
-    return WPEXOptions::isSavingHands();
-}
-
-SmartPointer<AutoImporter> WPEXInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new WPEXAutoImporter());
-}
-
-wxWindow* WPEXInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("WPEXConfigPanel", parent);
 }
 
 void WPEXInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)

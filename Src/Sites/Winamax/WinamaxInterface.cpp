@@ -62,29 +62,14 @@ Search searchWindows(const Array<WindowManager::window_detail>& windows, const w
 
 } // namespace
 
-SmartPointer<HandHistory> WinamaxInterface::getHandHistory()
+WinamaxInterface::WinamaxInterface()
+    : SiteInterface({.id = 2200, .abbr = "WX", .name = "Winamax", .launchExe = "Winamax Poker", .exportEncoding = 1,
+                     .configPanel = "WinamaxConfigPanel", .topThreePayout = true, .supportsSelectionOmaha = true,
+                     .autoTreatAs = false, .parser = [] { return new WinamaxHandHistory(); },
+                     .feeder = [] { return new HandHistoryFeederUTF8(); },
+                     .autoImporter = [] { return new WinamaxAutoImporter(); },
+                     .autoStart = [] { return WinamaxOptions::isSavingHands(); }})
 {
-    return SmartPointer<HandHistory>(new WinamaxHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> WinamaxInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF8());
-}
-
-bool WinamaxInterface::autoStartSuggestion()
-{
-    return WinamaxOptions::isSavingHands();
-}
-
-SmartPointer<AutoImporter> WinamaxInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new WinamaxAutoImporter());
-}
-
-wxWindow* WinamaxInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("WinamaxConfigPanel", parent);
 }
 
 void WinamaxInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)

@@ -35,29 +35,14 @@ int centreSeat(int size)
 
 } // namespace
 
-SmartPointer<HandHistory> iPokerInterface::getHandHistory()
+iPokerInterface::iPokerInterface()
+    : SiteInterface({.id = 400, .abbr = "IPN", .name = "iPoker", .displayName = "iPoker Network", .exportEncoding = 1,
+                     .configPanel = "iPokerConfigPanel", .canOpenTable = true, .supportsAutoImport = false,
+                     .ignoreSeatNumberTreatAs = true, .parser = [] { return new iPokerHandHistory(); },
+                     .feeder = [] { return new iPokerHandHistoryFeeder(); },
+                     .autoImporter = [] { return new iPokerAutoImporter(); },
+                     .autoStart = [] { return iPokerOptions::handHistoryDirectories().getSize() > 0; }})
 {
-    return SmartPointer<HandHistory>(new iPokerHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> iPokerInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new iPokerHandHistoryFeeder());
-}
-
-bool iPokerInterface::autoStartSuggestion()
-{
-    return iPokerOptions::handHistoryDirectories().getSize() > 0;
-}
-
-SmartPointer<AutoImporter> iPokerInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new iPokerAutoImporter());
-}
-
-wxWindow* iPokerInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("iPokerConfigPanel", parent);
 }
 
 int iPokerInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
