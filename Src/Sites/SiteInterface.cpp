@@ -11,6 +11,7 @@
 
 #include <wx/filefn.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <set>
@@ -60,6 +61,9 @@ wxWindow* SiteInterface::makeConfiguration(const wxString& panelName, wxWindow* 
         logMessage("SiteInterface", panelName + " is not available.");
     return nullptr;
 }
+
+SiteInterface::SiteInterface(SiteDescription site) : m_site(std::move(site)), m_described(true) {}
+SiteInterface::~SiteInterface() {}
 
 int SiteInterface::getSiteID()
 {
@@ -155,7 +159,12 @@ double SiteInterface::getPayoutSnG(int place, double prizePool)
     return m_site.topThreePayout ? topThreePayout(place, prizePool) : 0.0;
 }
 
-void SiteInterface::getSelectionSites(Array<int>&, Array<wxString>&, Array<int>&, Array<int>&) {}
+void SiteInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids)
+{
+    if (m_site.selectionCode != 0)
+        appendSelectionSite(codes, names, codes2, ids, m_site.selectionCode, m_site.selectionCode2);
+}
+
 void SiteInterface::getDefaultLaunch(Array<wxString>&, Array<wxString>&) {}
 bool SiteInterface::canOpenTable(int) { return m_site.canOpenTable; }
 bool SiteInterface::supportsSelectionOmaha() { return m_site.supportsSelectionOmaha; }
@@ -193,6 +202,30 @@ double SiteInterface::topThreePayout(int place, double prizePool)
     default:
         return 0.0;
     }
+}
+
+int SiteInterface::highestPlayerSeat(HandHistoryDatabase::hand_info const& hand)
+{
+    int highest = 0;
+    for (int i = 0; i < hand.players.getSize(); ++i)
+        highest = std::max(highest, hand.players.access(i).seat);
+    return highest;
+}
+
+TableManager::table_detail SiteInterface::tableDetail(const wxString& kind, int width, int height,
+                                                      const Array<wxPoint>& centerPoints, int playerSeat,
+                                                      const wxString& titleBar, const wxString& tableType)
+{
+    TableManager::table_detail detail;
+    detail.m_uniqueDesc = kind;
+    detail.m_tableRect.width = width;
+    detail.m_tableRect.height = height;
+    detail.m_centerPoints = centerPoints;
+    detail.m_centerPoints.setLabel("CenterPoints");
+    detail.m_playerSeat = playerSeat;
+    detail.m_titleBar = titleBar;
+    detail.m_tableType = tableType;
+    return detail;
 }
 
 void SiteInterface::appendSelectionSite(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,

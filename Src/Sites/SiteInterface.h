@@ -51,6 +51,10 @@ struct SiteDescription
     bool ignoreSeatNumberTreatAs = false;
     // Whether table sizes may be treated as another: unset, cash tables only.
     std::optional<bool> autoTreatAs{};
+    // The two codes of the site's one entry in getSelectionSites; a first
+    // code of 0: the site has no entry.
+    int selectionCode = 0;
+    int selectionCode2 = 0;
     // A fresh parser and feeder for each import.
     std::function<HandHistory*()> parser{};
     std::function<HandHistoryFeeder*()> feeder{};
@@ -64,8 +68,8 @@ class SiteInterface
 {
 public:
     SiteInterface() {}
-    explicit SiteInterface(SiteDescription site) : m_site(std::move(site)), m_described(true) {}
-    virtual ~SiteInterface() {}
+    explicit SiteInterface(SiteDescription site);
+    virtual ~SiteInterface();
 
     SiteInterface(const SiteInterface&) = delete;
     SiteInterface& operator=(const SiteInterface&) = delete;
@@ -119,6 +123,15 @@ public:
     // The sit-and-go payout of the sites that pay three places: half of the
     // pool to the first, 0.3 to the second, 0.2 to the third.
     static double topThreePayout(int place, double prizePool);
+    // The highest seat number of the hand's players (0 without players).
+    static int highestPlayerSeat(HandHistoryDatabase::hand_info const& hand);
+    // A found table window as the HUD takes it: the kind of table (its
+    // layouts' key), the client's table area (width by height from 0,0), the
+    // seat anchors, the seat the client shows the user at (0: no rotation),
+    // the window's title and the table type.
+    static TableManager::table_detail tableDetail(const wxString& kind, int width, int height,
+                                                  const Array<wxPoint>& centerPoints, int playerSeat,
+                                                  const wxString& titleBar, const wxString& tableType);
     // Appends one site's entry to the four lists of getSelectionSites.
     void appendSelectionSite(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids,
                              int code, int code2);

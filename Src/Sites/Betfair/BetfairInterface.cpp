@@ -25,9 +25,7 @@ void BetfairInterface::locateTableWindow(HandHistoryDatabase::hand_info const& h
                                          Array<WindowManager::window_detail>& matched,
                                          Array<TableManager::table_detail>& tables)
 {
-    int highest = 0;
-    for (int i = 0; i < hand.players.getSize(); ++i)
-        highest = std::max(highest, hand.players.access(i).seat);
+    const int highest = highestPlayerSeat(hand);
     const wxString whole = "Betfair Poker - " + hand.table_name;
     const wxString prefix = whole.Left(whole.rfind(' '));
     int found = -1;
@@ -52,17 +50,10 @@ void BetfairInterface::locateTableWindow(HandHistoryDatabase::hand_info const& h
         width = 990;
         height = 490;
     }
-    TableManager::table_detail detail;
-    detail.m_centerPoints = BetfairOptions::centerPoints(seats);
-    detail.m_centerPoints.setLabel("CenterPoints");
-    detail.m_uniqueDesc = wxString::Format("Betfair - %d max - %s", seats, hand.table_type);
-    detail.m_playerSeat = BetfairOptions::preferredSeat(seats);
-    detail.m_tableRect.x = 0;
-    detail.m_tableRect.y = 0;
-    detail.m_tableRect.width = width;
-    detail.m_tableRect.height = height;
-    detail.m_titleBar = windows.access(found).name;
-    detail.m_tableType = hand.table_type;
+    TableManager::table_detail detail =
+        tableDetail(wxString::Format("Betfair - %d max - %s", seats, hand.table_type), width, height,
+                    BetfairOptions::centerPoints(seats), BetfairOptions::preferredSeat(seats),
+                    windows.access(found).name, hand.table_type);
     detail.m_treatAs9 = detail.m_treatAs6 = detail.m_treatAs2 = true;
     if (BetfairOptions::autoCenterEnabled())
         detail.m_playerSeat = 1;

@@ -42,17 +42,9 @@ void BodogInterface::locateTableWindow(HandHistoryDatabase::hand_info const& han
         size = 6;
 
     const bool tourney = !hand.tourney_no.empty();
-    TableManager::table_detail detail;
-    detail.m_uniqueDesc = wxString::Format("Bodog - %d max - %s", size, hand.table_type);
-    detail.m_tableRect.x = 0;
-    detail.m_tableRect.y = 0;
-    detail.m_tableRect.width = 794;
-    detail.m_tableRect.height = 570;
-    detail.m_centerPoints = BodogOptions::centerPoints(size);
-    detail.m_centerPoints.setLabel("CenterPoints");
-    detail.m_playerSeat = size == 6 ? 4 : 5;
-    detail.m_titleBar = window.name;
-    detail.m_tableType = hand.table_type;
+    TableManager::table_detail detail =
+        tableDetail(wxString::Format("Bodog - %d max - %s", size, hand.table_type), 794, 570,
+                    BodogOptions::centerPoints(size), size == 6 ? 4 : 5, window.name, hand.table_type);
     detail.m_treatAs10 = detail.m_treatAs9 = detail.m_treatAs6 = tourney;
     detail.m_alwaysOnTop = BodogOptions::alwaysOnTop();
     found.append(detail);

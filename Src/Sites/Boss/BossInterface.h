@@ -16,7 +16,6 @@ public:
                            Array<WindowManager::window_detail>& matched,
                            Array<TableManager::table_detail>& found) override;
     double getPayoutSnG(int place, double prizePool) override;
-    void getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids) override;
     bool validAllinExp(int player, HandHistoryDatabase::hand_info const& hand) override;
 
     // For tests: the tournament notice is shown again.

@@ -21,7 +21,6 @@ public:
     void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
                            Array<WindowManager::window_detail>& matched,
                            Array<TableManager::table_detail>& found) override;
-    void getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids) override;
 
     // One more Cake hand completed by a parser (any importing thread).
     void handImported() { ++m_handsImported; }

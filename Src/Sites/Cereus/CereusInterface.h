@@ -14,7 +14,6 @@ public:
     void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
                            Array<WindowManager::window_detail>& matched,
                            Array<TableManager::table_detail>& found) override;
-    void getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids) override;
     // One entry per installed client: "UltimateBet", then "Absolute".
     void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
     // A stored hand that ends with the next hand's header loses that line.

@@ -44,17 +44,9 @@ void enetsite::locateTableWindow(const TableLook& look, HandHistoryDatabase::han
         if (stripped(wxGetBetween(window.name, "", " - ")) != base || tableNumber(window.name) != number)
             continue;
         matched.append(window);
-        TableManager::table_detail detail;
-        detail.m_uniqueDesc = wxString::Format(look.description, hand.max_seats, hand.table_type);
-        detail.m_centerPoints = look.centerPoints(hand.max_seats);
-        detail.m_playerSeat = look.preferredSeat(hand.max_seats);
-        detail.m_tableRect.x = 0;
-        detail.m_tableRect.y = 0;
-        detail.m_tableRect.width = 1000;
-        detail.m_tableRect.height = 720;
-        detail.m_titleBar = window.name;
-        detail.m_tableType = hand.table_type;
-        tables.append(detail);
+        tables.append(SiteInterface::tableDetail(wxString::Format(look.description, hand.max_seats, hand.table_type),
+                                                 1000, 720, look.centerPoints(hand.max_seats),
+                                                 look.preferredSeat(hand.max_seats), window.name, hand.table_type));
         return;
     }
 }

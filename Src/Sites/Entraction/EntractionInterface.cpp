@@ -69,18 +69,10 @@ void EntractionInterface::locateTableWindow(HandHistoryDatabase::hand_info const
     if (seats == 0)
         seats = hand.limit.Contains("9 max") ? 9 : hand.limit.Contains("6 max") ? 6 : hand.limit.Contains("2 max") ? 2 : 10;
 
-    TableManager::table_detail detail;
-    detail.m_uniqueDesc = wxString::Format("Entraction - %d max - %s", seats, hand.table_type);
-    detail.m_tableRect.x = 0;
-    detail.m_tableRect.y = 0;
-    detail.m_tableRect.width = 794;
-    detail.m_tableRect.height = 535;
-    detail.m_centerPoints = EntractionOptions::centerPoints(seats);
-    detail.m_centerPoints.setLabel("CenterPoints");
     // The one preferred seat the client's settings keep for every size.
-    detail.m_playerSeat = EntractionOptions::preferredSeat(10);
-    detail.m_titleBar = window.name;
-    detail.m_tableType = hand.table_type;
+    TableManager::table_detail detail = tableDetail(
+        wxString::Format("Entraction - %d max - %s", seats, hand.table_type), 794, 535,
+        EntractionOptions::centerPoints(seats), EntractionOptions::preferredSeat(10), window.name, hand.table_type);
     found.append(detail);
 
     // The table-tracking thread never waits for this notice.

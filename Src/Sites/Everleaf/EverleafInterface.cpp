@@ -24,9 +24,7 @@ int EverleafInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
 {
     if (hand.max_seats != 0)
         return hand.max_seats;
-    int highest = 0;
-    for (int i = 0; i < hand.players.getSize(); ++i)
-        highest = std::max(highest, hand.players.access(i).seat);
+    const int highest = highestPlayerSeat(hand);
     const wxString& limit = hand.limit;
     int seats = 10;
     if (limit.Contains("8 max") && highest <= 8)
@@ -70,16 +68,7 @@ void EverleafInterface::locateTableWindow(HandHistoryDatabase::hand_info const& 
 
     const int seats = tableSize(hand);
     const wxString theme = EverleafOptions::currentTheme();
-    TableManager::table_detail detail;
-    detail.m_uniqueDesc = wxString::Format("Everleaf - %d max - %s - %s", seats, theme, hand.table_type);
-    detail.m_centerPoints = EverleafOptions::centerPoints(seats, theme);
-    detail.m_centerPoints.setLabel("CenterPoints");
-    detail.m_playerSeat = EverleafOptions::preferredSeat(seats);
-    detail.m_tableRect.x = 0;
-    detail.m_tableRect.y = 0;
-    detail.m_tableRect.width = 788;
-    detail.m_tableRect.height = 544;
-    detail.m_titleBar = window.name;
-    detail.m_tableType = hand.table_type;
-    tables.append(detail);
+    tables.append(tableDetail(wxString::Format("Everleaf - %d max - %s - %s", seats, theme, hand.table_type), 788, 544,
+                              EverleafOptions::centerPoints(seats, theme), EverleafOptions::preferredSeat(seats),
+                              window.name, hand.table_type));
 }

@@ -14,7 +14,6 @@ public:
                            Array<WindowManager::window_detail>& matched,
                            Array<TableManager::table_detail>& found) override;
     double getPayoutSnG(int place, double prizePool) override;
-    void getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids) override;
     void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
     bool allowAutoTreatAs(bool tourney) override { return tourney; }
 

@@ -27,17 +27,11 @@ wxString cleaned(wxString text)
 MergeInterface::MergeInterface()
     : SiteInterface({.id = 2100, .abbr = "MRG", .name = "Merge", .displayName = "Merge Network",
                      .configPanel = "MergeConfigPanel", .topThreePayout = true, .autoTreatAs = true,
-                     .parser = [] { return new MergeHandHistory(); },
+                     .selectionCode = 8192, .selectionCode2 = 14, .parser = [] { return new MergeHandHistory(); },
                      .feeder = [] { return new MergeHandHistoryFeeder(); },
                      .autoImporter = [] { return new MergeAutoImporter(); },
                      .autoStart = [] { return MergeOptions::handHistoryDirectories().getSize() > 0; }})
 {
-}
-
-void MergeInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,
-                                       Array<int>& ids)
-{
-    appendSelectionSite(codes, names, codes2, ids, 8192, 14);
 }
 
 void MergeInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
@@ -69,9 +63,7 @@ void MergeInterface::locateTableWindow(HandHistoryDatabase::hand_info const& han
         pattern = pattern.Left(comma);
     if (hand.table_type == "Tournament")
         pattern = hand.tourney_no + pattern.Mid(1);
-    int highest = 0;
-    for (int i = 0; i < hand.players.getSize(); ++i)
-        highest = std::max(highest, hand.players.access(i).seat);
+    const int highest = highestPlayerSeat(hand);
 
     int chosen = -1;
     for (int i = 0; i < windows.getSize() && chosen < 0; ++i) {
@@ -107,17 +99,9 @@ void MergeInterface::locateTableWindow(HandHistoryDatabase::hand_info const& han
         size = hand.table_type == "Tournament" ? 10 : 0;
     }
 
-    TableManager::table_detail detail;
-    detail.m_uniqueDesc = wxString::Format("Merge - %d max - %s", size, hand.table_type);
-    detail.m_centerPoints = MergeOptions::centerPoints(size);
-    detail.m_centerPoints.setLabel("CenterPoints");
-    detail.m_playerSeat = MergeOptions::preferredSeat(size);
-    detail.m_tableRect.x = 0;
-    detail.m_tableRect.y = 0;
-    detail.m_tableRect.width = 757;
-    detail.m_tableRect.height = 569;
-    detail.m_titleBar = window.name;
-    detail.m_tableType = hand.table_type;
+    TableManager::table_detail detail =
+        tableDetail(wxString::Format("Merge - %d max - %s", size, hand.table_type), 757, 569,
+                    MergeOptions::centerPoints(size), MergeOptions::preferredSeat(size), window.name, hand.table_type);
     detail.m_treatAs9 = detail.m_treatAs6 = detail.m_treatAs2 = offers;
     detail.m_heroName = getActiveHero();
     if (detail.m_heroName.empty() && window.name.Contains(": "))

@@ -15,7 +15,6 @@ public:
     void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
                            Array<WindowManager::window_detail>& matched,
                            Array<TableManager::table_detail>& tables) override;
-    void getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids) override;
     void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
 
     // Set once the grid-mode warning was shown in this run.

@@ -20,17 +20,12 @@ std::atomic<bool> g_tournamentNotice{true};
 MicroGamingInterface::MicroGamingInterface()
     : SiteInterface({.id = 1100, .abbr = "PNL", .name = "MicroGaming", .displayName = "MicroGaming (MPN)",
                      .exportEncoding = 1, .configPanel = "MicroGamingConfigPanel", .topThreePayout = true,
-                     .supportsAutoImport = false, .parser = [] { return new MicroGamingHandHistory(); },
+                     .supportsAutoImport = false, .selectionCode = 64, .selectionCode2 = -1,
+                     .parser = [] { return new MicroGamingHandHistory(); },
                      .feeder = [] { return new MicroGamingHandHistoryFeeder(false); },
                      .autoImporter = [] { return new MicroGamingAutoImporter(); },
                      .autoStart = [] { return MicroGamingOptions::handHistoryDatabases().getSize() > 0; }})
 {
-}
-
-void MicroGamingInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,
-                                             Array<int>& ids)
-{
-    appendSelectionSite(codes, names, codes2, ids, 64, -1);
 }
 
 void MicroGamingInterface::resetTournamentNoticeForTests()
@@ -68,15 +63,10 @@ void MicroGamingInterface::locateTableWindow(HandHistoryDatabase::hand_info cons
             continue;
         matched.append(window);
         const int seats = seatCount(hand.table_type, hand.limit, window.name);
-        TableManager::table_detail detail;
-        detail.m_uniqueDesc = wxString::Format("MicroGaming - %d max - %s", seats, hand.table_type);
-        detail.m_centerPoints = MicroGamingOptions::centerPoints(seats);
-        detail.m_centerPoints.setLabel("CenterPoints");
-        detail.m_tableRect.width = 800;
-        detail.m_tableRect.height = 600;
-        detail.m_playerSeat = MicroGamingOptions::preferredSeat(seats);
-        detail.m_titleBar = window.name;
-        detail.m_tableType = hand.table_type;
+        TableManager::table_detail detail =
+            tableDetail(wxString::Format("MicroGaming - %d max - %s", seats, hand.table_type), 800, 600,
+                        MicroGamingOptions::centerPoints(seats), MicroGamingOptions::preferredSeat(seats), window.name,
+                        hand.table_type);
         detail.m_scaleWidth = false;
         detail.m_treatAs8 = detail.m_treatAs6 = detail.m_treatAs5 = true;
         detail.m_anonymousTable = hand.table_name.Contains("Anon ");

@@ -29,7 +29,6 @@ public:
     void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
                            Array<WindowManager::window_detail>& matched,
                            Array<TableManager::table_detail>& found) override;
-    void getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids) override;
     bool hasUniqueTourneyIds() override { return false; }
     void endTourney(wxString& tourneyNo) override;
 

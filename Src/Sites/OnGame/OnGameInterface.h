@@ -13,7 +13,6 @@ public:
     void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
                            Array<WindowManager::window_detail>& matched,
                            Array<TableManager::table_detail>& found) override;
-    void getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids) override;
     // A player's all-in expectation is left out when a river all-in was
     // part of his river play.
     bool validAllinExp(int player, HandHistoryDatabase::hand_info const& hand) override;

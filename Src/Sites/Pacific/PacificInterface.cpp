@@ -25,18 +25,13 @@ wxString cutBeforeParenthesis(const wxString& text)
 PacificInterface::PacificInterface()
     : SiteInterface({.id = 900, .abbr = "PCF", .name = "888 Poker", .configPanel = "PacificConfigPanel",
                      .topThreePayout = true, .supportsAutoImport = false, .ignoreSeatNumberTreatAs = true,
-                     .autoTreatAs = true, .parser = [] { return new PacificHandHistory(); },
+                     .autoTreatAs = true, .selectionCode = 4, .selectionCode2 = 3,
+                     .parser = [] { return new PacificHandHistory(); },
                      // Text files; the feeder tells UTF-8 (the newer clients) from 8-bit text.
                      .feeder = [] { return new HandHistoryFeederUTF8(); },
                      .autoImporter = [] { return new PacificAutoImporter(); },
                      .autoStart = [] { return PacificOptions::handHistoryDirectories().getSize() > 0; }})
 {
-}
-
-void PacificInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,
-                                         Array<int>& ids)
-{
-    appendSelectionSite(codes, names, codes2, ids, 4, 3);
 }
 
 void PacificInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
@@ -128,16 +123,9 @@ void PacificInterface::locateTableWindow(HandHistoryDatabase::hand_info const& h
             break;
         }
 
-    TableManager::table_detail detail;
-    detail.m_uniqueDesc = wxString::Format("Pacific Poker - %d max - %s", size, hand.table_type);
-    detail.m_tableRect.x = 0;
-    detail.m_tableRect.y = 0;
-    detail.m_tableRect.width = 810;
-    detail.m_tableRect.height = 584;
-    detail.m_centerPoints = PacificOptions::centerPoints(size, false);
-    detail.m_playerSeat = PacificOptions::preferredSeat(size);
-    detail.m_titleBar = window.name;
-    detail.m_tableType = hand.table_type;
+    TableManager::table_detail detail = tableDetail(
+        wxString::Format("Pacific Poker - %d max - %s", size, hand.table_type), 810, 584,
+        PacificOptions::centerPoints(size, false), PacificOptions::preferredSeat(size), window.name, hand.table_type);
     detail.m_treatAs10 = detail.m_treatAs9 = detail.m_treatAs8 = detail.m_treatAs6 = detail.m_treatAs2 = true;
     detail.m_treatAs5 = detail.m_treatAs4 = detail.m_treatAs3 = false;
     found.append(detail);

@@ -13,7 +13,6 @@ public:
     void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
                            Array<WindowManager::window_detail>& matched,
                            Array<TableManager::table_detail>& found) override;
-    void getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids) override;
     void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
 
     // Whether the hand's table seats ten where its limit otherwise seats

@@ -34,9 +34,7 @@ void PartyInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& p
 
 int PartyInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
 {
-    int highest = 0;
-    for (int i = 0; i < hand.players.getSize(); ++i)
-        highest = std::max(highest, hand.players.access(i).seat);
+    const int highest = highestPlayerSeat(hand);
     const wxString limit = hand.tourney_no.empty() ? hand.limit : hand.limit.AfterFirst('|');
     int size = 10;
     if (hand.tourney_no.empty() && limit.Contains("NL") && !hand.table_name.Contains("Beginners"))
@@ -87,16 +85,7 @@ void PartyInterface::locateTableWindow(HandHistoryDatabase::hand_info const& han
     if (matched.getSize() == 0)
         return;
     const int size = tableSize(hand);
-    TableManager::table_detail detail;
-    detail.m_uniqueDesc = wxString::Format("PartyGaming - %d max - %s", size, hand.table_type);
-    detail.m_tableRect.x = 0;
-    detail.m_tableRect.y = 0;
-    detail.m_tableRect.width = 790;
-    detail.m_tableRect.height = 550;
-    detail.m_centerPoints = PartyOptions::centerPoints(size);
-    detail.m_centerPoints.setLabel("CenterPoints");
-    detail.m_playerSeat = PartyOptions::preferredSeat(size);
-    detail.m_titleBar = matched.access(0).name;
-    detail.m_tableType = hand.table_type;
-    tables.append(detail);
+    tables.append(tableDetail(wxString::Format("PartyGaming - %d max - %s", size, hand.table_type), 790, 550,
+                              PartyOptions::centerPoints(size), PartyOptions::preferredSeat(size),
+                              matched.access(0).name, hand.table_type));
 }

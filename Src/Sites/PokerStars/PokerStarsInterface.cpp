@@ -128,19 +128,10 @@ void PokerStarsInterface::locateTableWindow(HandHistoryDatabase::hand_info const
     matched.append(window);
 
     const int seats = hand.max_seats != 0 ? hand.max_seats : seatsFromLimit(hand.limit);
-    TableManager::table_detail table;
     const wxString theme = PokerStarsOptions::currentTheme();
-    table.m_uniqueDesc = wxString::Format("PokerStars - %d max - %s - %s", seats, theme, hand.table_type);
-    table.m_centerPoints = PokerStarsOptions::centerPoints(seats, theme);
-    table.m_centerPoints.setLabel("CenterPoints");
-    table.m_playerSeat = PokerStarsOptions::preferredSeat(seats);
-    table.m_tableRect.x = 0;
-    table.m_tableRect.y = 0;
-    table.m_tableRect.width = 792;
-    table.m_tableRect.height = 546;
-    table.m_titleBar = window.name;
-    table.m_tableType = hand.table_type;
-    found.append(table);
+    found.append(tableDetail(wxString::Format("PokerStars - %d max - %s - %s", seats, theme, hand.table_type), 792, 546,
+                             PokerStarsOptions::centerPoints(seats, theme), PokerStarsOptions::preferredSeat(seats),
+                             window.name, hand.table_type));
 }
 
 double PokerStarsInterface::getPayoutSnG(int place, double prizePool)

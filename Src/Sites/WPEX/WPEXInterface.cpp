@@ -128,16 +128,7 @@ void WPEXInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand
 
     const int seats = tableSize(hand);
     const wxString theme = WPEXOptions::currentTheme();
-    TableManager::table_detail detail;
-    detail.m_uniqueDesc = wxString::Format("WPEX - %d max - %s - %s", seats, theme, hand.table_type);
-    detail.m_centerPoints = WPEXOptions::centerPoints(seats, theme);
-    detail.m_centerPoints.setLabel("CenterPoints");
-    detail.m_playerSeat = WPEXOptions::preferredSeat(seats);
-    detail.m_tableRect.x = 0;
-    detail.m_tableRect.y = 0;
-    detail.m_tableRect.width = 788;
-    detail.m_tableRect.height = 558;
-    detail.m_titleBar = window.name;
-    detail.m_tableType = hand.table_type;
-    tables.append(detail);
+    tables.append(tableDetail(wxString::Format("WPEX - %d max - %s - %s", seats, theme, hand.table_type), 788, 558,
+                              WPEXOptions::centerPoints(seats, theme), WPEXOptions::preferredSeat(seats), window.name,
+                              hand.table_type));
 }

@@ -124,17 +124,12 @@ void WinamaxInterface::locateTableWindow(HandHistoryDatabase::hand_info const& h
     matched.append(window);
 
     const int seats = tableSize(hand);
-    TableManager::table_detail detail;
-    detail.m_centerPoints = WinamaxOptions::centerPoints(seats);
-    detail.m_centerPoints.setLabel("CenterPoints");
-    detail.m_uniqueDesc = wxString::Format("Winamax - %d max - %s", seats, hand.table_type);
     const int side = WinamaxOptions::getPreferredSeat();
-    detail.m_playerSeat = side >= 0 && side <= 4 ? arrPrefSeatBySeatCnt[(seats - 1) * 5 + side] : 0;
     const int height = seats == 6 ? 544 : 600;
-    detail.m_tableRect.width = 1000;
-    detail.m_tableRect.height = height;
-    detail.m_titleBar = window.name;
-    detail.m_tableType = hand.table_type;
+    TableManager::table_detail detail = tableDetail(
+        wxString::Format("Winamax - %d max - %s", seats, hand.table_type), 1000, height,
+        WinamaxOptions::centerPoints(seats), side >= 0 && side <= 4 ? arrPrefSeatBySeatCnt[(seats - 1) * 5 + side] : 0,
+        window.name, hand.table_type);
     detail.m_onTop80 = true;
     // The client's narrow layout shows the table in a 750-wide area.
     if (!(window.height > 0 && double(window.width) / window.height > 1.6))

@@ -38,7 +38,8 @@ int centreSeat(int size)
 iPokerInterface::iPokerInterface()
     : SiteInterface({.id = 400, .abbr = "IPN", .name = "iPoker", .displayName = "iPoker Network", .exportEncoding = 1,
                      .configPanel = "iPokerConfigPanel", .canOpenTable = true, .supportsAutoImport = false,
-                     .ignoreSeatNumberTreatAs = true, .parser = [] { return new iPokerHandHistory(); },
+                     .ignoreSeatNumberTreatAs = true, .selectionCode = 256, .selectionCode2 = 9,
+                     .parser = [] { return new iPokerHandHistory(); },
                      .feeder = [] { return new iPokerHandHistoryFeeder(); },
                      .autoImporter = [] { return new iPokerAutoImporter(); },
                      .autoStart = [] { return iPokerOptions::handHistoryDirectories().getSize() > 0; }})
@@ -83,17 +84,10 @@ void iPokerInterface::locateTableWindow(HandHistoryDatabase::hand_info const& ha
             continue;
 
         const int size = tableSize(hand);
-        TableManager::table_detail detail;
-        detail.m_uniqueDesc = wxString::Format("iPoker - %d max - %s%s", size, "", hand.table_type);
-        detail.m_tableRect.x = 0;
-        detail.m_tableRect.y = 0;
-        detail.m_tableRect.width = 800;
-        detail.m_tableRect.height = 600;
-        detail.m_centerPoints = iPokerOptions::centerPoints(size, false);
-        detail.m_centerPoints.setLabel("CenterPoints");
-        detail.m_playerSeat = iPokerOptions::autoCenterEnabled() ? centreSeat(size) : 0;
-        detail.m_titleBar = window.name;
-        detail.m_tableType = hand.table_type;
+        TableManager::table_detail detail =
+            tableDetail(wxString::Format("iPoker - %d max - %s%s", size, "", hand.table_type), 800, 600,
+                        iPokerOptions::centerPoints(size, false),
+                        iPokerOptions::autoCenterEnabled() ? centreSeat(size) : 0, window.name, hand.table_type);
         detail.m_heroName = wxGetBetween(window.name, "Hello ", ", ");
         if (detail.m_heroName.empty()) {
             const int colon = wxFind(window.name, ": ");
@@ -113,12 +107,6 @@ void iPokerInterface::locateTableWindow(HandHistoryDatabase::hand_info const& ha
 double iPokerInterface::getPayoutSnG(int place, double prizePool)
 {
     return topThreePayout(place, prizePool);
-}
-
-void iPokerInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,
-                                        Array<int>& ids)
-{
-    appendSelectionSite(codes, names, codes2, ids, 256, 9);
 }
 
 void iPokerInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& commands)

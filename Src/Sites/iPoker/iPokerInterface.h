@@ -16,7 +16,6 @@ public:
                            Array<WindowManager::window_detail>& matched,
                            Array<TableManager::table_detail>& found) override;
     double getPayoutSnG(int place, double prizePool) override;
-    void getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids) override;
     // One entry per configured folder below a client's "History" folder:
     // the client folder's name and its casino.exe.
     void getDefaultLaunch(Array<wxString>& names, Array<wxString>& commands) override;
