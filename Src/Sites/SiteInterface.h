@@ -93,10 +93,12 @@ public:
     virtual SmartPointer<AutoImporter> getAutoImporter();             // required
     virtual void importCompleted(wxString mainDatabase, wxString observedDatabase);
     virtual wxWindow* getConfiguration(wxWindow* parent);             // required
-    virtual void locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                   Array<WindowManager::window_detail>& windows,
-                                   Array<WindowManager::window_detail>& matched,
-                                   Array<TableManager::table_detail>& found);
+    // The arguments of locateTableWindow: the hand, the open windows, and
+    // the windows and tables found for it.
+    using HandInfo = HandHistoryDatabase::hand_info;
+    using WindowList = Array<WindowManager::window_detail>;
+    using TableList = Array<TableManager::table_detail>;
+    virtual void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found);
     virtual double getPayoutSnG(int place, double prizePool);
     virtual void getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids);
     virtual void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths);

@@ -45,10 +45,8 @@ int BarriereInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
     return size;
 }
 
-void BarriereInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                          Array<WindowManager::window_detail>& windows,
-                                          Array<WindowManager::window_detail>& matched,
-                                          Array<TableManager::table_detail>& found)
+void BarriereInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                          TableList& found)
 {
     const wxString mark = hand.table_name + " - ";
     for (int i = 0; i < windows.getSize(); ++i) {

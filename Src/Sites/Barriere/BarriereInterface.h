@@ -13,9 +13,7 @@ public:
 
     wxString getSiteLaunchEXEName(wxString) override;
     // The first window whose title holds the table name and " - ".
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& found) override;
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found) override;
     void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
 
     // The table size of a hand for the HUD: its limit's size mark when no

@@ -20,10 +20,8 @@ void BetfairInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>&
     BetfairOptions::getExecutables(names, paths);
 }
 
-void BetfairInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                         Array<WindowManager::window_detail>& windows,
-                                         Array<WindowManager::window_detail>& matched,
-                                         Array<TableManager::table_detail>& tables)
+void BetfairInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                         TableList& tables)
 {
     const int highest = highestPlayerSeat(hand);
     const wxString whole = "Betfair Poker - " + hand.table_name;

@@ -13,8 +13,6 @@ public:
 
     // The first window whose title starts with "Betfair Poker - " and the
     // table name without its last word.
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& tables) override;
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& tables) override;
     void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
 };

@@ -14,10 +14,7 @@ BodogInterface::BodogInterface()
 {
 }
 
-void BodogInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                       Array<WindowManager::window_detail>& windows,
-                                       Array<WindowManager::window_detail>& matched,
-                                       Array<TableManager::table_detail>& found)
+void BodogInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found)
 {
     const wxString& name = hand.table_name;
     const size_t comma = name.find(", ");

@@ -32,10 +32,7 @@ void BossInterface::resetTournamentNoticeForTests()
     g_tournamentNotice = true;
 }
 
-void BossInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                      Array<WindowManager::window_detail>& windows,
-                                      Array<WindowManager::window_detail>& matched,
-                                      Array<TableManager::table_detail>& found)
+void BossInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found)
 {
     if (hand.table_type == "Tournament") {
         // Shown once; the table manager's thread does not wait for it.

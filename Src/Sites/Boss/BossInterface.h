@@ -12,9 +12,7 @@ public:
 
     // Cash tables only: tournament tables cannot be told apart by their
     // titles, which the user is told once.
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& found) override;
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found) override;
     double getPayoutSnG(int place, double prizePool) override;
     bool validAllinExp(int player, HandHistoryDatabase::hand_info const& hand) override;
 

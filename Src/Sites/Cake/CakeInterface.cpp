@@ -36,10 +36,7 @@ void CakeInterface::importCompleted(wxString mainDatabase, wxString observedData
     }
 }
 
-void CakeInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                      Array<WindowManager::window_detail>& windows,
-                                      Array<WindowManager::window_detail>& matched,
-                                      Array<TableManager::table_detail>& found)
+void CakeInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found)
 {
     const bool tourney = !hand.tourney_no.empty();
     wxString tableNumber;

@@ -18,9 +18,7 @@ public:
     static CakeInterface* registered();
 
     void importCompleted(wxString mainDatabase, wxString observedDatabase) override;
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& found) override;
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found) override;
 
     // One more Cake hand completed by a parser (any importing thread).
     void handImported() { ++m_handsImported; }

@@ -65,10 +65,8 @@ void CereusInterface::adjustExportHandHistory(wxString& text)
         text = text.Left(at);
 }
 
-void CereusInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                        Array<WindowManager::window_detail>& windows,
-                                        Array<WindowManager::window_detail>& matched,
-                                        Array<TableManager::table_detail>& found)
+void CereusInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                        TableList& found)
 {
     const int highestSeat = highestPlayerSeat(hand);
 

@@ -11,9 +11,7 @@ public:
     CereusInterface();
 
     wxString getActiveHero() override { return m_activeHero; }
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& found) override;
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found) override;
     // One entry per installed client: "UltimateBet", then "Absolute".
     void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
     // A stored hand that ends with the next hand's header loses that line.

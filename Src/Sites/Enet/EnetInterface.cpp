@@ -61,10 +61,7 @@ EnetInterface::EnetInterface()
 {
 }
 
-void EnetInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                      Array<WindowManager::window_detail>& windows,
-                                      Array<WindowManager::window_detail>& matched,
-                                      Array<TableManager::table_detail>& tables)
+void EnetInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& tables)
 {
     static const enetsite::TableLook look{"Enet Network - %d max - %s", &EnetOptions::centerPoints,
                                           &EnetOptions::preferredSeat};

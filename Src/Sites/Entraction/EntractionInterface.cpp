@@ -35,10 +35,8 @@ EntractionInterface::EntractionInterface()
 {
 }
 
-void EntractionInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                            Array<WindowManager::window_detail>& windows,
-                                            Array<WindowManager::window_detail>& matched,
-                                            Array<TableManager::table_detail>& found)
+void EntractionInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                            TableList& found)
 {
     const bool tourney = hand.table_type == "Tournament";
     wxString id = hand.table_name;

@@ -10,9 +10,7 @@ class EntractionInterface : public SiteInterface
 public:
     EntractionInterface();
 
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& found) override;
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found) override;
 
     // The seating notice is shown at most once per run.
     static void resetSeatingNoticeForTests();

@@ -26,10 +26,8 @@ int EverestInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
     return 10;
 }
 
-void EverestInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                         Array<WindowManager::window_detail>& windows,
-                                         Array<WindowManager::window_detail>& matched,
-                                         Array<TableManager::table_detail>& found)
+void EverestInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                         TableList& found)
 {
     const wxString english = "Table " + hand.table_name + " (";
     const wxString german = "Tisch " + hand.table_name + " (";

@@ -11,9 +11,7 @@ public:
     EverestInterface();
 
     // The first window titled "Table <name> (" or "Tisch <name> (".
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& found) override;
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found) override;
     double getPayoutSnG(int place, double prizePool) override;
     // Two entries: "Everest" and "Everest.FR".
     void getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids) override;

@@ -38,10 +38,8 @@ int EverleafInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
     return seats;
 }
 
-void EverleafInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                          Array<WindowManager::window_detail>& windows,
-                                          Array<WindowManager::window_detail>& matched,
-                                          Array<TableManager::table_detail>& tables)
+void EverleafInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                          TableList& tables)
 {
     const wxString search = hand.table_type == "Tournament" ? "Tournament ID: " + hand.tourney_no : hand.table_name;
     if (search.empty())

@@ -14,9 +14,7 @@ public:
     // The window whose title before its first " - " is the table name (for
     // a tournament "Tournament ID: " and its number); else the one window
     // that holds the name.
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& tables) override;
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& tables) override;
 
     // The table size of a hand for the HUD.
     static int tableSize(HandHistoryDatabase::hand_info const& hand);

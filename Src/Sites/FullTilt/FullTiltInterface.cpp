@@ -29,10 +29,8 @@ FullTiltInterface::FullTiltInterface()
 {
 }
 
-void FullTiltInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                          Array<WindowManager::window_detail>& windows,
-                                          Array<WindowManager::window_detail>& matched,
-                                          Array<TableManager::table_detail>& found)
+void FullTiltInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                          TableList& found)
 {
     const int highestSeat = highestPlayerSeat(hand);
 

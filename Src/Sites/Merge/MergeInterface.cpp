@@ -52,10 +52,8 @@ void MergeInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& p
     }
 }
 
-void MergeInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                       Array<WindowManager::window_detail>& windows,
-                                       Array<WindowManager::window_detail>& matched,
-                                       Array<TableManager::table_detail>& tables)
+void MergeInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                       TableList& tables)
 {
     wxString pattern = "- " + cleaned(hand.table_name);
     const int comma = wxFindReverse(pattern, ",");

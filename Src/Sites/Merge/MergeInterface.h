@@ -12,9 +12,7 @@ public:
 
     // The first window whose title begins with the table name or holds
     // "- " and the name (a tournament's number in place of the "-").
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& tables) override;
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& tables) override;
     void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
 
     // Set once the grid-mode warning was shown in this run.

@@ -43,10 +43,8 @@ int MicroGamingInterface::seatCount(const wxString& tableType, const wxString& l
     return title.Contains("9 Seat") ? 9 : 10;
 }
 
-void MicroGamingInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                             Array<WindowManager::window_detail>& windows,
-                                             Array<WindowManager::window_detail>& matched,
-                                             Array<TableManager::table_detail>& found)
+void MicroGamingInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                             TableList& found)
 {
     if (hand.table_type == "Tournament") {
         // Shown once per run; the table-tracking thread does not wait for it.

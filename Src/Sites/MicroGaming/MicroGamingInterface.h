@@ -26,9 +26,7 @@ public:
     MicroGamingInterface();
 
     // Cash tables only: the first window whose title holds " <table> [".
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& found) override;
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found) override;
     bool hasUniqueTourneyIds() override { return false; }
     void endTourney(wxString& tourneyNo) override;
 

@@ -21,10 +21,8 @@ OnGameInterface::OnGameInterface()
 {
 }
 
-void OnGameInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                        Array<WindowManager::window_detail>& windows,
-                                        Array<WindowManager::window_detail>& matched,
-                                        Array<TableManager::table_detail>& found)
+void OnGameInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                        TableList& found)
 {
     // The hand names the table "Aachen [123456]", the client's title
     // "Aachen, 0.50/1 NL Hold'em - 123456".

@@ -10,9 +10,7 @@ class OnGameInterface : public SiteInterface
 public:
     OnGameInterface();
 
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& found) override;
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found) override;
     // A player's all-in expectation is left out when a river all-in was
     // part of his river play.
     bool validAllinExp(int player, HandHistoryDatabase::hand_info const& hand) override;

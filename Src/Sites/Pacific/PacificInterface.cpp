@@ -65,10 +65,8 @@ bool PacificInterface::jackpotTable(const HandHistoryDatabase::hand_info& hand)
     return jackpot;
 }
 
-void PacificInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                         Array<WindowManager::window_detail>& windows,
-                                         Array<WindowManager::window_detail>& matched,
-                                         Array<TableManager::table_detail>& found)
+void PacificInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                         TableList& found)
 {
     wxString a = hand.table_name, b = hand.table_name, c = hand.table_name;
     if (hand.game == "Holdem") {

@@ -10,9 +10,7 @@ class PacificInterface : public SiteInterface
 public:
     PacificInterface();
 
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& found) override;
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found) override;
     void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
 
     // Whether the hand's table seats ten where its limit otherwise seats

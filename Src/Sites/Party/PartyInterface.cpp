@@ -48,10 +48,8 @@ int PartyInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
     return size;
 }
 
-void PartyInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                       Array<WindowManager::window_detail>& windows,
-                                       Array<WindowManager::window_detail>& matched,
-                                       Array<TableManager::table_detail>& tables)
+void PartyInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                       TableList& tables)
 {
     wxString name = hand.table_name;
     if (name.StartsWith("Speed #Rebuy"))

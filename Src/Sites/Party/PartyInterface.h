@@ -14,9 +14,7 @@ public:
     // The first window whose title starts with the hand's table name (also
     // without its "#") followed by " - " or " ("; a tournament table falls
     // back to the first title holding the name's part from its "(".
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& tables) override;
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& tables) override;
     void getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& third, Array<int>& ids) override;
     void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
     wxString getExportHandSeparator() override { return "Game #<do not remove this line!> starts.\r\n\r\n"; }

@@ -85,10 +85,8 @@ int PokerStarsInterface::seatsFromLimit(const wxString& limit)
     return seats;
 }
 
-void PokerStarsInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                            Array<WindowManager::window_detail>& windows,
-                                            Array<WindowManager::window_detail>& matched,
-                                            Array<TableManager::table_detail>& found)
+void PokerStarsInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                            TableList& found)
 {
     wxString name = hand.table_name;
     if (hand.table_type == "Tournament") {

@@ -10,9 +10,7 @@ class PokerStarsInterface : public SiteInterface
 public:
     PokerStarsInterface();
 
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& found) override;
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found) override;
     double getPayoutSnG(int place, double prizePool) override;
     void getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids) override;
     void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;

@@ -105,10 +105,7 @@ int WPEXInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
     return seats;
 }
 
-void WPEXInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                      Array<WindowManager::window_detail>& windows,
-                                      Array<WindowManager::window_detail>& matched,
-                                      Array<TableManager::table_detail>& tables)
+void WPEXInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& tables)
 {
     const wxString& table = hand.table_name;
     if (table.empty())

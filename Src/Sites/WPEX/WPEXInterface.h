@@ -13,9 +13,7 @@ public:
     // The window whose title, before its first " - " and without the
     // client's decorations ("(6 max)", "Deep", "High-Speed", ...), is the
     // table name; else the one window that begins with, then holds, it.
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& tables) override;
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& tables) override;
     void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
 
     // A window title's table name: the title before its first " - ",

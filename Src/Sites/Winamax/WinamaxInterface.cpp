@@ -101,10 +101,8 @@ int WinamaxInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
     return seats;
 }
 
-void WinamaxInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                         Array<WindowManager::window_detail>& windows,
-                                         Array<WindowManager::window_detail>& matched,
-                                         Array<TableManager::table_detail>& tables)
+void WinamaxInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                         TableList& tables)
 {
     const wxString& table = hand.table_name;
     if (table.empty())

@@ -12,9 +12,7 @@ public:
 
     // The window whose title up to its first " / " is the table name (or
     // "Winamax - " and the name); a single loose candidate otherwise.
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& tables) override;
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& tables) override;
     void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
 
     // The table size of a hand for the HUD, from its limit text.

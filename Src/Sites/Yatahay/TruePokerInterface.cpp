@@ -17,10 +17,8 @@ TruePokerInterface::TruePokerInterface()
 {
 }
 
-void TruePokerInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                           Array<WindowManager::window_detail>& windows,
-                                           Array<WindowManager::window_detail>& matched,
-                                           Array<TableManager::table_detail>& tables)
+void TruePokerInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                           TableList& tables)
 {
     static const enetsite::TableLook look{"Yatahay Network - %d max - %s", &TruePokerOptions::centerPoints,
                                           &TruePokerOptions::preferredSeat};

@@ -11,7 +11,5 @@ class TruePokerInterface : public SiteInterface
 public:
     TruePokerInterface();
 
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& tables) override;
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& tables) override;
 };

@@ -58,10 +58,8 @@ int iPokerInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
     return name.Contains("doubleup*10") ? 10 : 9;
 }
 
-void iPokerInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                        Array<WindowManager::window_detail>& windows,
-                                        Array<WindowManager::window_detail>& matched,
-                                        Array<TableManager::table_detail>& found)
+void iPokerInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                        TableList& found)
 {
     wxString key = ": " + cleaned(hand.table_name);
     wxString extra;

@@ -12,9 +12,7 @@ public:
 
     // The first window whose title holds ": " and the table name (a
     // tournament table: its name before ", ", and the number after it).
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& found) override;
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found) override;
     double getPayoutSnG(int place, double prizePool) override;
     // One entry per configured folder below a client's "History" folder:
     // the client folder's name and its casino.exe.
