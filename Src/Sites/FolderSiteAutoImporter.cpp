@@ -5,6 +5,26 @@
 
 #include <wx/filename.h>
 
+FolderSiteImport FolderSiteImport::named(const wxString& word, const wxString& folderWord)
+{
+    FolderSiteImport site;
+    site.statusWord = word;
+    site.notConfigured = word + " auto-importer needs to be configured.";
+    site.refusedFolder = "Unable to monitor " + (folderWord.empty() ? word : folderWord) + " directory: ";
+    return site;
+}
+
+std::function<Array<wxString>()> FolderSiteImport::oneFolder(wxString (*folder)())
+{
+    return [folder] {
+        Array<wxString> folders;
+        const wxString configured = folder();
+        if (!configured.empty())
+            folders.append(configured);
+        return folders;
+    };
+}
+
 FolderSiteAutoImporter::~FolderSiteAutoImporter() {}
 
 SmartPointer<HandHistory> FolderSiteAutoImporter::getHandHistory()

@@ -14,6 +14,26 @@
 
 struct FolderSiteImport
 {
+    // A site's import with the usual texts: word begins the status messages,
+    // "<word> auto-importer needs to be configured." and "Unable to monitor
+    // <folderWord> directory: " (folderWord empty: the word).
+    static FolderSiteImport named(const wxString& word, const wxString& folderWord = wxString());
+    // The folders of a site that keeps one folder setting: that folder, or
+    // none while it is empty.
+    static std::function<Array<wxString>()> oneFolder(wxString (*folder)());
+    // Makers for makeFeeder and makeParser of classes built without
+    // arguments.
+    template <class Feeder>
+    static SmartPointer<HandHistoryFeeder> feeder()
+    {
+        return SmartPointer<HandHistoryFeeder>(new Feeder());
+    }
+    template <class Parser>
+    static SmartPointer<HandHistory> parser()
+    {
+        return SmartPointer<HandHistory>(new Parser());
+    }
+
     // Begins every status message ("partypoker: Starting auto-import.").
     wxString statusWord;
     // The start's error text when no folder is configured.

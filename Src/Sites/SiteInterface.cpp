@@ -2,6 +2,7 @@
 
 #include "Database/LookupManager.h"
 #include "HandModel/HandHistory.h"
+#include "Import/AutoImporter.h"
 #include "Import/HandHistoryFeeder.h"
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
@@ -10,6 +11,7 @@
 
 #include <wx/filefn.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <set>
@@ -60,12 +62,33 @@ wxWindow* SiteInterface::makeConfiguration(const wxString& panelName, wxWindow* 
     return nullptr;
 }
 
-int SiteInterface::getSiteID() { wxPureVirtualCall(__FILE__, __LINE__); }
-wxString SiteInterface::getSiteAbbr() { wxPureVirtualCall(__FILE__, __LINE__); }
-wxString SiteInterface::getSiteName() { wxPureVirtualCall(__FILE__, __LINE__); }
-wxString SiteInterface::getSiteDisplayName() { return getSiteName(); }
-wxString SiteInterface::getSiteLaunchEXEName(wxString) { return wxString(); }
-int SiteInterface::getSiteExportEncoding() { return 0; }
+SiteInterface::SiteInterface(SiteDescription site) : m_site(std::move(site)), m_described(true) {}
+SiteInterface::~SiteInterface() {}
+
+int SiteInterface::getSiteID()
+{
+    if (!m_described)
+        wxPureVirtualCall(__FILE__, __LINE__);
+    return m_site.id;
+}
+
+wxString SiteInterface::getSiteAbbr()
+{
+    if (!m_described)
+        wxPureVirtualCall(__FILE__, __LINE__);
+    return m_site.abbr;
+}
+
+wxString SiteInterface::getSiteName()
+{
+    if (!m_described)
+        wxPureVirtualCall(__FILE__, __LINE__);
+    return m_site.name;
+}
+
+wxString SiteInterface::getSiteDisplayName() { return m_site.displayName.empty() ? getSiteName() : m_site.displayName; }
+wxString SiteInterface::getSiteLaunchEXEName(wxString) { return m_site.launchExe; }
+int SiteInterface::getSiteExportEncoding() { return m_site.exportEncoding; }
 
 wxString SiteInterface::getSiteSetupInstructions(wxString)
 {
@@ -84,32 +107,74 @@ wxString SiteInterface::getSiteSetupInstructions(wxString)
            Options::getString("SetupWizard", "SiteConfigurationUrl", s_setupUrlDefault);
 }
 
-bool SiteInterface::saveSummaryText() { return false; }
+bool SiteInterface::saveSummaryText() { return m_site.saveSummaryText; }
 wxString SiteInterface::getActiveHero() { return wxString(); }
-SmartPointer<HandHistory> SiteInterface::getHandHistory() { wxPureVirtualCall(__FILE__, __LINE__); }
-SmartPointer<HandHistoryFeeder> SiteInterface::getHandHistoryFeeder() { wxPureVirtualCall(__FILE__, __LINE__); }
-bool SiteInterface::autoStartSuggestion() { wxPureVirtualCall(__FILE__, __LINE__); }
-SmartPointer<AutoImporter> SiteInterface::getAutoImporter() { wxPureVirtualCall(__FILE__, __LINE__); }
+
+SmartPointer<HandHistory> SiteInterface::getHandHistory()
+{
+    if (!m_site.parser)
+        wxPureVirtualCall(__FILE__, __LINE__);
+    return SmartPointer<HandHistory>(m_site.parser());
+}
+
+SmartPointer<HandHistoryFeeder> SiteInterface::getHandHistoryFeeder()
+{
+    if (!m_site.feeder)
+        wxPureVirtualCall(__FILE__, __LINE__);
+    return SmartPointer<HandHistoryFeeder>(m_site.feeder());
+}
+
+bool SiteInterface::autoStartSuggestion()
+{
+    if (!m_described)
+        wxPureVirtualCall(__FILE__, __LINE__);
+    return m_site.autoStart && m_site.autoStart();
+}
+
+SmartPointer<AutoImporter> SiteInterface::getAutoImporter()
+{
+    if (!m_described)
+        wxPureVirtualCall(__FILE__, __LINE__);
+    if (!m_site.autoImporter)
+        return SmartPointer<AutoImporter>();
+    return SmartPointer<AutoImporter>(m_site.autoImporter());
+}
+
 void SiteInterface::importCompleted(wxString, wxString) {}
-wxWindow* SiteInterface::getConfiguration(wxWindow*) { wxPureVirtualCall(__FILE__, __LINE__); }
+
+wxWindow* SiteInterface::getConfiguration(wxWindow* parent)
+{
+    if (!m_described)
+        wxPureVirtualCall(__FILE__, __LINE__);
+    return m_site.configPanel.empty() ? nullptr : makeConfiguration(m_site.configPanel, parent);
+}
 
 void SiteInterface::locateTableWindow(HandHistoryDatabase::hand_info const&, Array<WindowManager::window_detail>&,
                                       Array<WindowManager::window_detail>&, Array<TableManager::table_detail>&)
 {
 }
 
-double SiteInterface::getPayoutSnG(int, double) { return 0.0; }
-void SiteInterface::getSelectionSites(Array<int>&, Array<wxString>&, Array<int>&, Array<int>&) {}
+double SiteInterface::getPayoutSnG(int place, double prizePool)
+{
+    return m_site.topThreePayout ? topThreePayout(place, prizePool) : 0.0;
+}
+
+void SiteInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids)
+{
+    if (m_site.selectionCode != 0)
+        appendSelectionSite(codes, names, codes2, ids, m_site.selectionCode, m_site.selectionCode2);
+}
+
 void SiteInterface::getDefaultLaunch(Array<wxString>&, Array<wxString>&) {}
-bool SiteInterface::canOpenTable(int) { return false; }
-bool SiteInterface::supportsSelectionOmaha() { return false; }
-bool SiteInterface::allowAutoTreatAs(bool tourney) { return !tourney; }
-bool SiteInterface::ignoreSeatNumberTreatAs(bool) { return false; }
+bool SiteInterface::canOpenTable(int) { return m_site.canOpenTable; }
+bool SiteInterface::supportsSelectionOmaha() { return m_site.supportsSelectionOmaha; }
+bool SiteInterface::allowAutoTreatAs(bool tourney) { return m_site.autoTreatAs.value_or(!tourney); }
+bool SiteInterface::ignoreSeatNumberTreatAs(bool) { return m_site.ignoreSeatNumberTreatAs; }
 wxString SiteInterface::getExportHandSeparator() { return "\r\n\r\n"; }
 void SiteInterface::adjustExportHandHistory(wxString&) {}
 bool SiteInterface::hasUniqueTourneyIds() { return true; }
 void SiteInterface::endTourney(wxString&) {}
-bool SiteInterface::supportsAutoImport() { return true; }
+bool SiteInterface::supportsAutoImport() { return m_site.supportsAutoImport; }
 bool SiteInterface::validAllinExp(int, HandHistoryDatabase::hand_info const&) { return true; }
 
 wxString SiteInterface::adjustAccentedChars(const wxString& text)
@@ -137,6 +202,30 @@ double SiteInterface::topThreePayout(int place, double prizePool)
     default:
         return 0.0;
     }
+}
+
+int SiteInterface::highestPlayerSeat(HandHistoryDatabase::hand_info const& hand)
+{
+    int highest = 0;
+    for (int i = 0; i < hand.players.getSize(); ++i)
+        highest = std::max(highest, hand.players.access(i).seat);
+    return highest;
+}
+
+TableManager::table_detail SiteInterface::tableDetail(const wxString& kind, int width, int height,
+                                                      const Array<wxPoint>& centerPoints, int playerSeat,
+                                                      const wxString& titleBar, const wxString& tableType)
+{
+    TableManager::table_detail detail;
+    detail.m_uniqueDesc = kind;
+    detail.m_tableRect.width = width;
+    detail.m_tableRect.height = height;
+    detail.m_centerPoints = centerPoints;
+    detail.m_centerPoints.setLabel("CenterPoints");
+    detail.m_playerSeat = playerSeat;
+    detail.m_titleBar = titleBar;
+    detail.m_tableType = tableType;
+    return detail;
 }
 
 void SiteInterface::appendSelectionSite(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,

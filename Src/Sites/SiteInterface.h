@@ -20,22 +20,62 @@
 #include <wx/string.h>
 #include <wx/thread.h>
 
+#include <functional>
+#include <optional>
+
 class AutoImporter;
 class HandHistory;
 class HandHistoryFeeder;
 class wxWindow;
 
+// What a site is, as far as it is names and constants: a site built on one
+// answers the matching operations of SiteInterface from it, so that the
+// site's own class keeps only the operations whose code is its own.
+struct SiteDescription
+{
+    int id = 0;
+    wxString abbr{};
+    wxString name{};
+    // Empty: the name.
+    wxString displayName{};
+    wxString launchExe{};
+    int exportEncoding = 0;
+    bool saveSummaryText = false;
+    // The class name of the site's settings panel; empty: the site has none.
+    wxString configPanel{};
+    // Sit-and-go payouts by topThreePayout; otherwise none.
+    bool topThreePayout = false;
+    bool canOpenTable = false;
+    bool supportsSelectionOmaha = false;
+    bool supportsAutoImport = true;
+    bool ignoreSeatNumberTreatAs = false;
+    // Whether table sizes may be treated as another: unset, cash tables only.
+    std::optional<bool> autoTreatAs{};
+    // The two codes of the site's one entry in getSelectionSites; a first
+    // code of 0: the site has no entry.
+    int selectionCode = 0;
+    int selectionCode2 = 0;
+    // A fresh parser and feeder for each import.
+    std::function<HandHistory*()> parser{};
+    std::function<HandHistoryFeeder*()> feeder{};
+    // Unset: the site has no auto-importer.
+    std::function<AutoImporter*()> autoImporter{};
+    // Whether the auto-import should be suggested; unset: never.
+    std::function<bool()> autoStart{};
+};
+
 class SiteInterface
 {
 public:
     SiteInterface() {}
-    virtual ~SiteInterface() {}
+    explicit SiteInterface(SiteDescription site);
+    virtual ~SiteInterface();
 
     SiteInterface(const SiteInterface&) = delete;
     SiteInterface& operator=(const SiteInterface&) = delete;
 
     // Operations marked "required" report a missing override through
-    // wxPureVirtualCall.
+    // wxPureVirtualCall unless the site was built on a description.
     virtual int getSiteID();                // required
     virtual wxString getSiteAbbr();         // required
     virtual wxString getSiteName();         // required
@@ -53,10 +93,12 @@ public:
     virtual SmartPointer<AutoImporter> getAutoImporter();             // required
     virtual void importCompleted(wxString mainDatabase, wxString observedDatabase);
     virtual wxWindow* getConfiguration(wxWindow* parent);             // required
-    virtual void locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                   Array<WindowManager::window_detail>& windows,
-                                   Array<WindowManager::window_detail>& matched,
-                                   Array<TableManager::table_detail>& found);
+    // The arguments of locateTableWindow: the hand, the open windows, and
+    // the windows and tables found for it.
+    using HandInfo = HandHistoryDatabase::hand_info;
+    using WindowList = Array<WindowManager::window_detail>;
+    using TableList = Array<TableManager::table_detail>;
+    virtual void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found);
     virtual double getPayoutSnG(int place, double prizePool);
     virtual void getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids);
     virtual void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths);
@@ -83,6 +125,15 @@ public:
     // The sit-and-go payout of the sites that pay three places: half of the
     // pool to the first, 0.3 to the second, 0.2 to the third.
     static double topThreePayout(int place, double prizePool);
+    // The highest seat number of the hand's players (0 without players).
+    static int highestPlayerSeat(HandHistoryDatabase::hand_info const& hand);
+    // A found table window as the HUD takes it: the kind of table (its
+    // layouts' key), the client's table area (width by height from 0,0), the
+    // seat anchors, the seat the client shows the user at (0: no rotation),
+    // the window's title and the table type.
+    static TableManager::table_detail tableDetail(const wxString& kind, int width, int height,
+                                                  const Array<wxPoint>& centerPoints, int playerSeat,
+                                                  const wxString& titleBar, const wxString& tableType);
     // Appends one site's entry to the four lists of getSelectionSites.
     void appendSelectionSite(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids,
                              int code, int code2);
@@ -95,6 +146,10 @@ public:
     using ConfigurationFactory = wxWindow* (*)(wxWindow* parent);
     static void setConfigurationFactory(const wxString& panelName, ConfigurationFactory factory);
     static wxWindow* makeConfiguration(const wxString& panelName, wxWindow* parent);
+
+private:
+    SiteDescription m_site;
+    bool m_described = false;
 };
 
 class SiteInterfaceManager

@@ -4,6 +4,8 @@
 #include "Database/LookupManager.h"
 #include "Foundation/Exception.h"
 #include "HandModel/HandModelServices.h"
+#include "Import/AutoImporter.h"
+#include "Import/HandHistoryFeeder.h"
 #include "Foundation/Options.h"
 #include "Sites/GenericInterface.h"
 #include "Sites/SiteInterface.h"
@@ -116,6 +118,33 @@ TEST(SiteInterface, MissingRequiredOverridesAreReported)
     EXPECT_THROW(site.getSiteName(), Exception);
     EXPECT_THROW(site.getHandHistory(), Exception);
     EXPECT_THROW(site.getConfiguration(nullptr), Exception);
+}
+
+// A site built on a description that leaves out its auto-importer, panel
+// and selection entry has none of them; what it must have and does not
+// describe (here its feeder) is still reported.
+TEST(SiteInterface, ADescribedSiteHasNoneOfWhatItLeavesOut)
+{
+    class DescribedSite : public SiteInterface
+    {
+    public:
+        DescribedSite()
+            : SiteInterface(
+                  {.id = 9800, .abbr = "DS", .name = "Described", .parser = [] { return new GenericHandHistory(); }})
+        {
+        }
+    };
+    DescribedSite site;
+    EXPECT_EQ(9800, site.getSiteID());
+    EXPECT_FALSE(site.getHandHistory().isNull());
+    EXPECT_TRUE(site.getAutoImporter().isNull());
+    EXPECT_EQ(nullptr, site.getConfiguration(nullptr));
+    EXPECT_FALSE(site.autoStartSuggestion());
+    Array<int> codes, codes2, ids;
+    Array<wxString> names;
+    site.getSelectionSites(codes, names, codes2, ids);
+    EXPECT_EQ(0, codes.getSize());
+    EXPECT_THROW(site.getHandHistoryFeeder(), Exception);
 }
 
 TEST(SiteInterface, BaseDefaults)

@@ -10,15 +10,12 @@ namespace {
 
 FolderSiteImport barriereImport()
 {
-    FolderSiteImport site;
-    site.statusWord = "Barriere";
-    site.notConfigured = "Barriere auto-importer needs to be configured.";
-    site.refusedFolder = "Unable to monitor Barriere directory: ";
+    FolderSiteImport site = FolderSiteImport::named("Barriere");
     site.refusedFails = true;
     site.inclusions = {"*.xml", "*.txt"};
     site.folders = &BarriereAutoImporter::watchedFolders;
-    site.makeFeeder = [] { return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF8()); };
-    site.makeParser = [] { return SmartPointer<HandHistory>(new BarriereHandHistory()); };
+    site.makeFeeder = FolderSiteImport::feeder<HandHistoryFeederUTF8>;
+    site.makeParser = FolderSiteImport::parser<BarriereHandHistory>;
     return site;
 }
 

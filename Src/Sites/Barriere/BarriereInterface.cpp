@@ -10,29 +10,14 @@ wxString BarriereInterface::getSiteLaunchEXEName(wxString)
     return kBarriereClientName + ".app";
 }
 
-SmartPointer<HandHistory> BarriereInterface::getHandHistory()
+BarriereInterface::BarriereInterface()
+    : SiteInterface({.id = 2600, .abbr = "BAR", .name = "Barriere", .exportEncoding = 1,
+                     .configPanel = "BarriereConfigPanel", .topThreePayout = true, .supportsAutoImport = false,
+                     .autoTreatAs = false, .parser = [] { return new BarriereHandHistory(); },
+                     .feeder = [] { return new HandHistoryFeederUTF8(); },
+                     .autoImporter = [] { return new BarriereAutoImporter(); },
+                     .autoStart = [] { return BarriereOptions::handHistoryDirectories().getSize() > 0; }})
 {
-    return SmartPointer<HandHistory>(new BarriereHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> BarriereInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF8());
-}
-
-bool BarriereInterface::autoStartSuggestion()
-{
-    return BarriereOptions::handHistoryDirectories().getSize() > 0;
-}
-
-SmartPointer<AutoImporter> BarriereInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new BarriereAutoImporter());
-}
-
-wxWindow* BarriereInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("BarriereConfigPanel", parent);
 }
 
 void BarriereInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
@@ -46,9 +31,7 @@ void BarriereInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>
 
 int BarriereInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
 {
-    int highest = 0;
-    for (int i = 0; i < hand.players.getSize(); ++i)
-        highest = std::max(highest, hand.players.access(i).seat);
+    const int highest = highestPlayerSeat(hand);
     const wxString& limit = hand.limit;
     int size = limit.Contains("10 max") && highest <= 10 ? 10 : 9;
     if (limit.Contains("9 max") && highest < 10)
@@ -62,10 +45,8 @@ int BarriereInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
     return size;
 }
 
-void BarriereInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                          Array<WindowManager::window_detail>& windows,
-                                          Array<WindowManager::window_detail>& matched,
-                                          Array<TableManager::table_detail>& found)
+void BarriereInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                          TableList& found)
 {
     const wxString mark = hand.table_name + " - ";
     for (int i = 0; i < windows.getSize(); ++i) {
@@ -75,17 +56,8 @@ void BarriereInterface::locateTableWindow(HandHistoryDatabase::hand_info const& 
         window.flag = true;
         matched.append(window);
         const int size = tableSize(hand);
-        TableManager::table_detail detail;
-        detail.m_uniqueDesc = wxString::Format("Barriere - %d max - %s", size, hand.table_type);
-        detail.m_tableRect.x = 0;
-        detail.m_tableRect.y = 0;
-        detail.m_tableRect.width = 802;
-        detail.m_tableRect.height = 628;
-        detail.m_centerPoints = BarriereOptions::centerPoints(size);
-        detail.m_centerPoints.setLabel("CenterPoints");
-        detail.m_titleBar = window.name;
-        detail.m_tableType = hand.table_type;
-        found.append(detail);
+        found.append(tableDetail(wxString::Format("Barriere - %d max - %s", size, hand.table_type), 802, 628,
+                                 BarriereOptions::centerPoints(size), 0, window.name, hand.table_type));
         return;
     }
 }

@@ -9,28 +9,12 @@
 class BarriereInterface : public SiteInterface
 {
 public:
-    BarriereInterface() {}
+    BarriereInterface();
 
-    int getSiteID() override { return 2600; }
-    wxString getSiteAbbr() override { return "BAR"; }
-    wxString getSiteName() override { return "Barriere"; }
     wxString getSiteLaunchEXEName(wxString) override;
-    int getSiteExportEncoding() override { return 1; }
-    SmartPointer<HandHistory> getHandHistory() override;
-    SmartPointer<HandHistoryFeeder> getHandHistoryFeeder() override;
-    bool autoStartSuggestion() override;
-    SmartPointer<AutoImporter> getAutoImporter() override;
-    wxWindow* getConfiguration(wxWindow* parent) override;
     // The first window whose title holds the table name and " - ".
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& found) override;
-    double getPayoutSnG(int place, double prizePool) override { return topThreePayout(place, prizePool); }
-    void getSelectionSites(Array<int>&, Array<wxString>&, Array<int>&, Array<int>&) override {}
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found) override;
     void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
-    bool canOpenTable(int) override { return false; }
-    bool allowAutoTreatAs(bool) override { return false; }
-    bool supportsAutoImport() override { return false; }
 
     // The table size of a hand for the HUD: its limit's size mark when no
     // player sits beyond it, else 9.

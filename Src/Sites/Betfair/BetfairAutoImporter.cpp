@@ -8,17 +8,14 @@ namespace {
 
 FolderSiteImport betfairImport()
 {
-    FolderSiteImport site;
-    site.statusWord = "Betfair";
-    site.notConfigured = "Betfair auto-importer needs to be configured.";
-    site.refusedFolder = "Unable to monitor Betfair directory: ";
+    FolderSiteImport site = FolderSiteImport::named("Betfair");
     site.refusedInError = true;
     site.folders = [] { return BetfairOptions::handHistoryDirectories(); };
     site.inclusions = {"*.txt", "*.hhf"};
     site.exclusions = {"allversion.txt", "Notes.txt",     "pp_*.txt", "TabConfig.txt", "usertab.txt",
                        "version.txt",    "WatchList.txt", "LHN.txt",  "lang_*.txt"};
-    site.makeFeeder = [] { return SmartPointer<HandHistoryFeeder>(new BetfairHandHistoryFeederText()); };
-    site.makeParser = [] { return SmartPointer<HandHistory>(new BetfairHandHistory()); };
+    site.makeFeeder = FolderSiteImport::feeder<BetfairHandHistoryFeederText>;
+    site.makeParser = FolderSiteImport::parser<BetfairHandHistory>;
     return site;
 }
 

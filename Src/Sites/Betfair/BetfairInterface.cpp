@@ -5,29 +5,14 @@
 #include "Sites/Betfair/BetfairHandHistoryFeederText.h"
 #include "Sites/Betfair/BetfairOptions.h"
 
-SmartPointer<HandHistory> BetfairInterface::getHandHistory()
+BetfairInterface::BetfairInterface()
+    : SiteInterface({.id = 1400, .abbr = "BFR", .name = "Betfair", .configPanel = "BetfairConfigPanel",
+                     .topThreePayout = true, .canOpenTable = true, .supportsAutoImport = false,
+                     .parser = [] { return new BetfairHandHistory(); },
+                     .feeder = [] { return new BetfairHandHistoryFeederText(); },
+                     .autoImporter = [] { return new BetfairAutoImporter(); },
+                     .autoStart = [] { return BetfairOptions::isSavingHands(); }})
 {
-    return SmartPointer<HandHistory>(new BetfairHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> BetfairInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new BetfairHandHistoryFeederText());
-}
-
-bool BetfairInterface::autoStartSuggestion()
-{
-    return BetfairOptions::isSavingHands();
-}
-
-SmartPointer<AutoImporter> BetfairInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new BetfairAutoImporter());
-}
-
-wxWindow* BetfairInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("BetfairConfigPanel", parent);
 }
 
 void BetfairInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
@@ -35,14 +20,10 @@ void BetfairInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>&
     BetfairOptions::getExecutables(names, paths);
 }
 
-void BetfairInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                         Array<WindowManager::window_detail>& windows,
-                                         Array<WindowManager::window_detail>& matched,
-                                         Array<TableManager::table_detail>& tables)
+void BetfairInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                         TableList& tables)
 {
-    int highest = 0;
-    for (int i = 0; i < hand.players.getSize(); ++i)
-        highest = std::max(highest, hand.players.access(i).seat);
+    const int highest = highestPlayerSeat(hand);
     const wxString whole = "Betfair Poker - " + hand.table_name;
     const wxString prefix = whole.Left(whole.rfind(' '));
     int found = -1;
@@ -67,17 +48,10 @@ void BetfairInterface::locateTableWindow(HandHistoryDatabase::hand_info const& h
         width = 990;
         height = 490;
     }
-    TableManager::table_detail detail;
-    detail.m_centerPoints = BetfairOptions::centerPoints(seats);
-    detail.m_centerPoints.setLabel("CenterPoints");
-    detail.m_uniqueDesc = wxString::Format("Betfair - %d max - %s", seats, hand.table_type);
-    detail.m_playerSeat = BetfairOptions::preferredSeat(seats);
-    detail.m_tableRect.x = 0;
-    detail.m_tableRect.y = 0;
-    detail.m_tableRect.width = width;
-    detail.m_tableRect.height = height;
-    detail.m_titleBar = windows.access(found).name;
-    detail.m_tableType = hand.table_type;
+    TableManager::table_detail detail =
+        tableDetail(wxString::Format("Betfair - %d max - %s", seats, hand.table_type), width, height,
+                    BetfairOptions::centerPoints(seats), BetfairOptions::preferredSeat(seats),
+                    windows.access(found).name, hand.table_type);
     detail.m_treatAs9 = detail.m_treatAs6 = detail.m_treatAs2 = true;
     if (BetfairOptions::autoCenterEnabled())
         detail.m_playerSeat = 1;

@@ -8,22 +8,13 @@ namespace {
 
 FolderSiteImport bodogImport()
 {
-    FolderSiteImport site;
-    site.statusWord = "Bodog";
-    site.notConfigured = "Bodog auto-importer needs to be configured.";
-    site.refusedFolder = "Unable to monitor Bodog directory: ";
+    FolderSiteImport site = FolderSiteImport::named("Bodog");
     site.createMissing = true;
     site.refusedFails = true;
-    site.folders = [] {
-        Array<wxString> folders;
-        const wxString folder = BodogOptions::handHistoryDirectory();
-        if (!folder.empty())
-            folders.append(folder);
-        return folders;
-    };
+    site.folders = FolderSiteImport::oneFolder(BodogOptions::handHistoryDirectory);
     site.inclusions = {"*.txt"};
-    site.makeFeeder = [] { return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederText()); };
-    site.makeParser = [] { return SmartPointer<HandHistory>(new BodogHandHistory()); };
+    site.makeFeeder = FolderSiteImport::feeder<HandHistoryFeederText>;
+    site.makeParser = FolderSiteImport::parser<BodogHandHistory>;
     return site;
 }
 

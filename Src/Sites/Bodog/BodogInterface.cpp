@@ -6,30 +6,15 @@
 #include "Sites/Bodog/BodogHandHistory.h"
 #include "Sites/Bodog/BodogOptions.h"
 
-SmartPointer<HandHistory> BodogInterface::getHandHistory()
+BodogInterface::BodogInterface()
+    : SiteInterface({.id = 1300, .abbr = "BDG", .name = "Bodog", .configPanel = "BodogConfigPanel",
+                     .supportsAutoImport = false, .autoTreatAs = false, .parser = [] { return new BodogHandHistory(); },
+                     .feeder = [] { return new HandHistoryFeederText(); },
+                     .autoImporter = [] { return new BodogAutoImporter(); }})
 {
-    return SmartPointer<HandHistory>(new BodogHandHistory());
 }
 
-SmartPointer<HandHistoryFeeder> BodogInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederText());
-}
-
-SmartPointer<AutoImporter> BodogInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new BodogAutoImporter());
-}
-
-wxWindow* BodogInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("BodogConfigPanel", parent);
-}
-
-void BodogInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                       Array<WindowManager::window_detail>& windows,
-                                       Array<WindowManager::window_detail>& matched,
-                                       Array<TableManager::table_detail>& found)
+void BodogInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found)
 {
     const wxString& name = hand.table_name;
     const size_t comma = name.find(", ");
@@ -54,17 +39,9 @@ void BodogInterface::locateTableWindow(HandHistoryDatabase::hand_info const& han
         size = 6;
 
     const bool tourney = !hand.tourney_no.empty();
-    TableManager::table_detail detail;
-    detail.m_uniqueDesc = wxString::Format("Bodog - %d max - %s", size, hand.table_type);
-    detail.m_tableRect.x = 0;
-    detail.m_tableRect.y = 0;
-    detail.m_tableRect.width = 794;
-    detail.m_tableRect.height = 570;
-    detail.m_centerPoints = BodogOptions::centerPoints(size);
-    detail.m_centerPoints.setLabel("CenterPoints");
-    detail.m_playerSeat = size == 6 ? 4 : 5;
-    detail.m_titleBar = window.name;
-    detail.m_tableType = hand.table_type;
+    TableManager::table_detail detail =
+        tableDetail(wxString::Format("Bodog - %d max - %s", size, hand.table_type), 794, 570,
+                    BodogOptions::centerPoints(size), size == 6 ? 4 : 5, window.name, hand.table_type);
     detail.m_treatAs10 = detail.m_treatAs9 = detail.m_treatAs6 = tourney;
     detail.m_alwaysOnTop = BodogOptions::alwaysOnTop();
     found.append(detail);

@@ -8,7 +8,7 @@ BossAutoImporter::BossAutoImporter()
     : XmlSiteAutoImporter({"GTECH G2 (Boss)",
                            [] { return BossOptions::handHistoryDirectories(false); },
                            "session*.xml",
-                           [] { return SmartPointer<HandHistoryFeeder>(new BossHandHistoryFeeder()); },
-                           [] { return SmartPointer<HandHistory>(new BossHandHistory()); }})
+                           FolderSiteImport::feeder<BossHandHistoryFeeder>,
+                           FolderSiteImport::parser<BossHandHistory>})
 {
 }

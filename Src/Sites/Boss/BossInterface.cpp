@@ -17,29 +17,14 @@ std::atomic<bool> g_tournamentNotice{true};
 
 } // namespace
 
-SmartPointer<HandHistory> BossInterface::getHandHistory()
+BossInterface::BossInterface()
+    : SiteInterface({.id = 700, .abbr = "BMN", .name = "Boss Media", .displayName = "GTECH G2 (Boss)",
+                     .exportEncoding = 1, .configPanel = "BossConfigPanel", .supportsAutoImport = false,
+                     .selectionCode = 4096, .selectionCode2 = 13, .parser = [] { return new BossHandHistory(); },
+                     .feeder = [] { return new BossHandHistoryFeeder(); },
+                     .autoImporter = [] { return new BossAutoImporter(); },
+                     .autoStart = [] { return BossOptions::handHistoryDirectories(false).getSize() > 0; }})
 {
-    return SmartPointer<HandHistory>(new BossHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> BossInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new BossHandHistoryFeeder());
-}
-
-bool BossInterface::autoStartSuggestion()
-{
-    return BossOptions::handHistoryDirectories(false).getSize() > 0;
-}
-
-SmartPointer<AutoImporter> BossInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new BossAutoImporter());
-}
-
-wxWindow* BossInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("BossConfigPanel", parent);
 }
 
 void BossInterface::resetTournamentNoticeForTests()
@@ -47,10 +32,7 @@ void BossInterface::resetTournamentNoticeForTests()
     g_tournamentNotice = true;
 }
 
-void BossInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                      Array<WindowManager::window_detail>& windows,
-                                      Array<WindowManager::window_detail>& matched,
-                                      Array<TableManager::table_detail>& found)
+void BossInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found)
 {
     if (hand.table_type == "Tournament") {
         // Shown once; the table manager's thread does not wait for it.
@@ -61,9 +43,7 @@ void BossInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand
         return;
     }
 
-    int highestSeat = 0;
-    for (int i = 0; i < hand.players.getSize(); ++i)
-        highestSeat = std::max(highestSeat, hand.players.access(i).seat);
+    const int highestSeat = highestPlayerSeat(hand);
 
     // "Boss Poker - <table> - <skin>", or "<table> - <skin>".
     const wxString table = adjustAccentedChars(hand.table_name).Lower();
@@ -94,21 +74,13 @@ void BossInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand
         break;
     }
 
-    TableManager::table_detail detail;
-    detail.m_uniqueDesc =
-        wxString::Format("Boss - %d max - %s%s", size, mini ? "MiniView - " : "", hand.table_type);
-    detail.m_tableRect.x = 0;
-    detail.m_tableRect.y = 0;
-    detail.m_tableRect.width = mini ? 504 : 800;
-    detail.m_tableRect.height = mini ? 348 : 600;
-    detail.m_centerPoints = BossOptions::centerPoints(size, mini);
-    detail.m_centerPoints.setLabel("CenterPoints");
+    TableManager::table_detail detail = tableDetail(
+        wxString::Format("Boss - %d max - %s%s", size, mini ? "MiniView - " : "", hand.table_type), mini ? 504 : 800,
+        mini ? 348 : 600, BossOptions::centerPoints(size, mini), 0, window.name, hand.table_type);
     if (!mini)
         detail.m_playerSeat = BossOptions::preferredSeat(size);
     else
         detail.m_playerSeat = size == 5 ? 3 : size == 6 ? 4 : size == 9 ? 5 : 6;
-    detail.m_titleBar = window.name;
-    detail.m_tableType = hand.table_type;
     detail.m_treatAs9 = detail.m_treatAs6 = detail.m_treatAs5 = detail.m_treatAs2 = true;
     logMessage("BossInterface",
                wxString::Format("Player Seat: %d  MiniView: %s", detail.m_playerSeat, mini ? "true" : "false"));
@@ -118,12 +90,6 @@ void BossInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand
 double BossInterface::getPayoutSnG(int place, double prizePool)
 {
     return topThreePayout(place, prizePool);
-}
-
-void BossInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,
-                                      Array<int>& ids)
-{
-    appendSelectionSite(codes, names, codes2, ids, 4096, 13);
 }
 
 bool BossInterface::validAllinExp(int, HandHistoryDatabase::hand_info const& hand)

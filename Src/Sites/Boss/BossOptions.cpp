@@ -6,6 +6,7 @@
 #include "Foundation/Options.h"
 #include "Foundation/Platform.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/SitePoints.h"
 #include "Sites/XmlSiteText.h"
 
 #include <wx/filefn.h>
@@ -83,21 +84,9 @@ void BossOptions::handHistoryDirectories(Array<wxString> folders)
 
 Array<wxPoint> BossOptions::centerPoints(int size, bool miniView)
 {
-    Array<wxString> pieces = wxTokenize(Options::getString(kGroup, wxString::Format("CenterPoints.%d", size), ""),
-                                        "|", false);
-    if (pieces.getSize() != size) {
-        if (const char* builtIn = builtInPoints(size, miniView))
-            pieces = wxTokenize(builtIn, "|", false);
-    }
-    Array<wxPoint> points;
-    for (int i = 0; i < pieces.getSize(); ++i) {
-        const Array<wxString> xy = wxTokenize(pieces.access(i), ",", true);
-        wxPoint point(0, 0);
-        if (xy.getSize() == 2)
-            point = wxPoint(wxGetAsInt(xy.access(0), 10, 0), wxGetAsInt(xy.access(1), 10, 0));
-        points.append(point);
-    }
-    return points;
+    const char* builtIn = builtInPoints(size, miniView);
+    return seatPointsStoredOrBuiltIn(Options::getString(kGroup, wxString::Format("CenterPoints.%d", size), ""),
+                                     builtIn ? wxString(builtIn) : wxString(), size);
 }
 
 int BossOptions::preferredSeat(int size)

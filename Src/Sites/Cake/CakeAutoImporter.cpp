@@ -9,10 +9,7 @@ namespace {
 
 FolderSiteImport cakeImport()
 {
-    FolderSiteImport site;
-    site.statusWord = "Revolution";
-    site.notConfigured = "Revolution auto-importer needs to be configured.";
-    site.refusedFolder = "Unable to monitor Revolution directory: ";
+    FolderSiteImport site = FolderSiteImport::named("Revolution");
     site.refusedInError = true;
     site.folders = [] { return CakeOptions::handHistoryDirectories(false); };
     site.inclusions = {"*.txt"};

@@ -12,24 +12,15 @@ CakeInterface* CakeInterface::registered()
     return dynamic_cast<CakeInterface*>(SiteInterfaceManager::inst()->getInterfaceFromID(1200));
 }
 
-SmartPointer<HandHistory> CakeInterface::getHandHistory()
+CakeInterface::CakeInterface()
+    : SiteInterface({.id = 1200, .abbr = "CAK", .name = "Cake", .displayName = "Revolution Gaming Network",
+                     .exportEncoding = 1, .configPanel = "CakeConfigPanel", .topThreePayout = true,
+                     .supportsAutoImport = false, .ignoreSeatNumberTreatAs = true, .selectionCode = 0x8000,
+                     .selectionCode2 = -1, .parser = [this] { return new CakeHandHistory(this); },
+                     .feeder = [] { return new HandHistoryFeederUTF8(); },
+                     .autoImporter = [] { return new CakeAutoImporter(); },
+                     .autoStart = [] { return CakeOptions::isSavingHands(); }})
 {
-    return SmartPointer<HandHistory>(new CakeHandHistory(this));
-}
-
-SmartPointer<HandHistoryFeeder> CakeInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF8());
-}
-
-bool CakeInterface::autoStartSuggestion()
-{
-    return CakeOptions::isSavingHands();
-}
-
-SmartPointer<AutoImporter> CakeInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new CakeAutoImporter());
 }
 
 void CakeInterface::importCompleted(wxString mainDatabase, wxString observedDatabase)
@@ -45,20 +36,7 @@ void CakeInterface::importCompleted(wxString mainDatabase, wxString observedData
     }
 }
 
-wxWindow* CakeInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("CakeConfigPanel", parent);
-}
-
-void CakeInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids)
-{
-    appendSelectionSite(codes, names, codes2, ids, 0x8000, -1);
-}
-
-void CakeInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                      Array<WindowManager::window_detail>& windows,
-                                      Array<WindowManager::window_detail>& matched,
-                                      Array<TableManager::table_detail>& found)
+void CakeInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found)
 {
     const bool tourney = !hand.tourney_no.empty();
     wxString tableNumber;
@@ -100,17 +78,9 @@ void CakeInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand
              hand.limit.Contains("2 max"))
         size = 2;
 
-    TableManager::table_detail detail;
-    detail.m_uniqueDesc = wxString::Format("Cake Network - %d max - %s", size, hand.table_type);
-    detail.m_tableRect.x = 0;
-    detail.m_tableRect.y = 0;
-    detail.m_tableRect.width = 800;
-    detail.m_tableRect.height = 600;
-    detail.m_centerPoints = CakeOptions::centerPoints(size);
-    detail.m_centerPoints.setLabel("CenterPoints");
-    detail.m_playerSeat = CakeOptions::preferredSeat(size);
-    detail.m_titleBar = window.name;
-    detail.m_tableType = hand.table_type;
+    TableManager::table_detail detail =
+        tableDetail(wxString::Format("Cake Network - %d max - %s", size, hand.table_type), 800, 600,
+                    CakeOptions::centerPoints(size), CakeOptions::preferredSeat(size), window.name, hand.table_type);
     detail.m_treatAs10 = detail.m_treatAs9 = detail.m_treatAs8 = detail.m_treatAs6 = detail.m_treatAs2 = true;
     found.append(detail);
 }

@@ -12,32 +12,13 @@
 class CakeInterface : public SiteInterface
 {
 public:
-    CakeInterface() {}
+    CakeInterface();
 
     // The registered Cake descriptor (site 1200); null when none is.
     static CakeInterface* registered();
 
-    int getSiteID() override { return 1200; }
-    wxString getSiteAbbr() override { return "CAK"; }
-    wxString getSiteName() override { return "Cake"; }
-    wxString getSiteDisplayName() override { return "Revolution Gaming Network"; }
-    int getSiteExportEncoding() override { return 1; }
-    wxString getActiveHero() override { return wxString(); }
-    SmartPointer<HandHistory> getHandHistory() override;
-    SmartPointer<HandHistoryFeeder> getHandHistoryFeeder() override;
-    bool autoStartSuggestion() override;
-    SmartPointer<AutoImporter> getAutoImporter() override;
     void importCompleted(wxString mainDatabase, wxString observedDatabase) override;
-    wxWindow* getConfiguration(wxWindow* parent) override;
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& found) override;
-    double getPayoutSnG(int place, double prizePool) override { return topThreePayout(place, prizePool); }
-    void getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids) override;
-    void getDefaultLaunch(Array<wxString>&, Array<wxString>&) override {}
-    bool canOpenTable(int) override { return false; }
-    bool ignoreSeatNumberTreatAs(bool) override { return true; }
-    bool supportsAutoImport() override { return false; }
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found) override;
 
     // One more Cake hand completed by a parser (any importing thread).
     void handImported() { ++m_handsImported; }

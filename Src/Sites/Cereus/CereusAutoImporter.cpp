@@ -8,17 +8,14 @@ namespace {
 
 FolderSiteImport cereusImport()
 {
-    FolderSiteImport site;
-    site.statusWord = "Cereus Network";
-    site.notConfigured = "Cereus Network auto-importer needs to be configured.";
-    site.refusedFolder = "Unable to monitor Cereus Network directory: ";
+    FolderSiteImport site = FolderSiteImport::named("Cereus Network");
     site.refusedInError = true;
     site.refusedUnprefixed = true;
     site.startMessage = wxString(); // none
     site.inclusions = {"*.txt"};
     site.folders = [] { return CereusOptions::handHistoryDirectories(); };
-    site.makeFeeder = [] { return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF8()); };
-    site.makeParser = [] { return SmartPointer<HandHistory>(new CereusHandHistory()); };
+    site.makeFeeder = FolderSiteImport::feeder<HandHistoryFeederUTF8>;
+    site.makeParser = FolderSiteImport::parser<CereusHandHistory>;
     return site;
 }
 

@@ -34,36 +34,16 @@ const char* skinName(CereusOptions::e_ttype skin)
 
 } // namespace
 
-SmartPointer<HandHistory> CereusInterface::getHandHistory()
+CereusInterface::CereusInterface()
+    : SiteInterface({.id = 800, .abbr = "ABS", .name = "Cereus Network", .configPanel = "CereusConfigPanel",
+                     .topThreePayout = true, .supportsSelectionOmaha = true, .supportsAutoImport = false,
+                     .autoTreatAs = true, .selectionCode = 2, .selectionCode2 = 2,
+                     .parser = [] { return new CereusHandHistory(); },
+                     // Text files; the feeder tells UTF-8 from 8-bit text.
+                     .feeder = [] { return new HandHistoryFeederUTF8(); },
+                     .autoImporter = [] { return new CereusAutoImporter(); },
+                     .autoStart = [] { return CereusOptions::handHistoryDirectories().getSize() > 0; }})
 {
-    return SmartPointer<HandHistory>(new CereusHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> CereusInterface::getHandHistoryFeeder()
-{
-    // Text files; the feeder tells UTF-8 from 8-bit text.
-    return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF8());
-}
-
-bool CereusInterface::autoStartSuggestion()
-{
-    return CereusOptions::handHistoryDirectories().getSize() > 0;
-}
-
-SmartPointer<AutoImporter> CereusInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new CereusAutoImporter());
-}
-
-wxWindow* CereusInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("CereusConfigPanel", parent);
-}
-
-void CereusInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,
-                                        Array<int>& ids)
-{
-    appendSelectionSite(codes, names, codes2, ids, 2, 2);
 }
 
 void CereusInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
@@ -85,14 +65,10 @@ void CereusInterface::adjustExportHandHistory(wxString& text)
         text = text.Left(at);
 }
 
-void CereusInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                        Array<WindowManager::window_detail>& windows,
-                                        Array<WindowManager::window_detail>& matched,
-                                        Array<TableManager::table_detail>& found)
+void CereusInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                        TableList& found)
 {
-    int highestSeat = 0;
-    for (int i = 0; i < hand.players.getSize(); ++i)
-        highestSeat = std::max(highestSeat, hand.players.access(i).seat);
+    const int highestSeat = highestPlayerSeat(hand);
 
     const bool tourney = !hand.tourney_no.empty();
     const bool dashed = hand.table_name.Contains("-");
@@ -153,17 +129,10 @@ void CereusInterface::locateTableWindow(HandHistoryDatabase::hand_info const& ha
     const int view = CereusOptions::currentTableViewType(skin);
     const wxString label = wxString::Format("%s (%d max)", skinName(skin), size);
 
-    TableManager::table_detail detail;
-    detail.m_uniqueDesc = wxString::Format("Cereus - %d max - %s - %s", size, skinName(skin), hand.table_type);
-    detail.m_centerPoints = CereusOptions::centerPoints(size, skin, view);
-    detail.m_centerPoints.setLabel("CenterPoints");
-    detail.m_playerSeat = CereusOptions::preferredSeat(skin, size);
-    detail.m_tableRect.x = 0;
-    detail.m_tableRect.y = 0;
-    detail.m_tableRect.width = 792;
-    detail.m_tableRect.height = 566;
-    detail.m_titleBar = window.name;
-    detail.m_tableType = hand.table_type;
+    TableManager::table_detail detail =
+        tableDetail(wxString::Format("Cereus - %d max - %s - %s", size, skinName(skin), hand.table_type), 792, 566,
+                    CereusOptions::centerPoints(size, skin, view), CereusOptions::preferredSeat(skin, size),
+                    window.name, hand.table_type);
     detail.m_treatAs8 = hand.table_type == "Tournament";
     detail.m_treatAs6 = detail.m_treatAs4 = detail.m_treatAs2 = true;
     logMessage(kSource, wxString::Format("Preferred Seat for %s: %d", label, detail.m_playerSeat));

@@ -7,10 +7,7 @@
 FolderSiteImport enetsite::networkImport(const wxString& name, std::function<Array<wxString>()> folders,
                                          std::function<SmartPointer<HandHistory>()> parser, int network)
 {
-    FolderSiteImport site;
-    site.statusWord = name;
-    site.notConfigured = name + " auto-importer needs to be configured.";
-    site.refusedFolder = "Unable to monitor " + name + " directory: ";
+    FolderSiteImport site = FolderSiteImport::named(name);
     site.refusedFails = true;
     site.inclusions = {"*.phh"};
     site.exclusions = {"*.dhh", "*.xsl", "*.xml"};
@@ -25,6 +22,6 @@ FolderSiteImport enetsite::networkImport(const wxString& name, std::function<Arr
 EnetAutoImporter::EnetAutoImporter()
     : FolderSiteAutoImporter(enetsite::networkImport(
           "Enet Network", [] { return EnetOptions::handHistoryDirectories(); },
-          [] { return SmartPointer<HandHistory>(new EnetHandHistory()); }, network_enet))
+          FolderSiteImport::parser<EnetHandHistory>, network_enet))
 {
 }

@@ -44,50 +44,24 @@ void enetsite::locateTableWindow(const TableLook& look, HandHistoryDatabase::han
         if (stripped(wxGetBetween(window.name, "", " - ")) != base || tableNumber(window.name) != number)
             continue;
         matched.append(window);
-        TableManager::table_detail detail;
-        detail.m_uniqueDesc = wxString::Format(look.description, hand.max_seats, hand.table_type);
-        detail.m_centerPoints = look.centerPoints(hand.max_seats);
-        detail.m_playerSeat = look.preferredSeat(hand.max_seats);
-        detail.m_tableRect.x = 0;
-        detail.m_tableRect.y = 0;
-        detail.m_tableRect.width = 1000;
-        detail.m_tableRect.height = 720;
-        detail.m_titleBar = window.name;
-        detail.m_tableType = hand.table_type;
-        tables.append(detail);
+        tables.append(SiteInterface::tableDetail(wxString::Format(look.description, hand.max_seats, hand.table_type),
+                                                 1000, 720, look.centerPoints(hand.max_seats),
+                                                 look.preferredSeat(hand.max_seats), window.name, hand.table_type));
         return;
     }
 }
 
-SmartPointer<HandHistory> EnetInterface::getHandHistory()
+EnetInterface::EnetInterface()
+    : SiteInterface({.id = 2500, .abbr = "ENT", .name = "Enet Network", .exportEncoding = 1, .saveSummaryText = true,
+                     .configPanel = "EnetConfigPanel", .topThreePayout = true, .supportsAutoImport = false,
+                     .autoTreatAs = false, .parser = [] { return new EnetHandHistory(); },
+                     .feeder = [] { return new EnetHandHistoryFeeder(network_enet); },
+                     .autoImporter = [] { return new EnetAutoImporter(); },
+                     .autoStart = [] { return EnetOptions::isSavingHands(); }})
 {
-    return SmartPointer<HandHistory>(new EnetHandHistory());
 }
 
-SmartPointer<HandHistoryFeeder> EnetInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new EnetHandHistoryFeeder(network_enet));
-}
-
-bool EnetInterface::autoStartSuggestion()
-{
-    return EnetOptions::isSavingHands();
-}
-
-SmartPointer<AutoImporter> EnetInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new EnetAutoImporter());
-}
-
-wxWindow* EnetInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("EnetConfigPanel", parent);
-}
-
-void EnetInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                      Array<WindowManager::window_detail>& windows,
-                                      Array<WindowManager::window_detail>& matched,
-                                      Array<TableManager::table_detail>& tables)
+void EnetInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& tables)
 {
     static const enetsite::TableLook look{"Enet Network - %d max - %s", &EnetOptions::centerPoints,
                                           &EnetOptions::preferredSeat};

@@ -10,28 +10,9 @@
 class EnetInterface : public SiteInterface
 {
 public:
-    EnetInterface() {}
+    EnetInterface();
 
-    int getSiteID() override { return 2500; }
-    wxString getSiteAbbr() override { return "ENT"; }
-    wxString getSiteName() override { return "Enet Network"; }
-    wxString getSiteLaunchEXEName(wxString) override { return wxString(); }
-    int getSiteExportEncoding() override { return 1; }
-    bool saveSummaryText() override { return true; }
-    wxString getActiveHero() override { return wxString(); }
-    SmartPointer<HandHistory> getHandHistory() override;
-    SmartPointer<HandHistoryFeeder> getHandHistoryFeeder() override;
-    bool autoStartSuggestion() override;
-    SmartPointer<AutoImporter> getAutoImporter() override;
-    wxWindow* getConfiguration(wxWindow* parent) override;
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& tables) override;
-    double getPayoutSnG(int place, double prizePool) override { return topThreePayout(place, prizePool); }
-    bool canOpenTable(int) override { return false; }
-    bool supportsSelectionOmaha() override { return false; }
-    bool allowAutoTreatAs(bool) override { return false; }
-    bool supportsAutoImport() override { return false; }
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& tables) override;
 };
 
 namespace enetsite {

@@ -8,17 +8,14 @@ namespace {
 
 FolderSiteImport entractionImport()
 {
-    FolderSiteImport site;
-    site.statusWord = "IGT Poker Network";
-    site.notConfigured = "IGT Poker Network auto-importer needs to be configured.";
-    site.refusedFolder = "Unable to monitor IGT Poker Network directory: ";
+    FolderSiteImport site = FolderSiteImport::named("IGT Poker Network");
     site.refusedInError = true;
     site.refusedUnprefixed = true;
     site.startMessage = wxString("Entraction: Starting auto-import.");
     site.inclusions = {"*.db", "*.txt"};
     site.folders = [] { return EntractionOptions::handHistoryDirectories(); };
-    site.makeFeeder = [] { return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF8()); };
-    site.makeParser = [] { return SmartPointer<HandHistory>(new EntractionHandHistory()); };
+    site.makeFeeder = FolderSiteImport::feeder<HandHistoryFeederUTF8>;
+    site.makeParser = FolderSiteImport::parser<EntractionHandHistory>;
     return site;
 }
 

@@ -23,37 +23,20 @@ void EntractionInterface::resetSeatingNoticeForTests()
     g_seatingNotice = true;
 }
 
-SmartPointer<HandHistory> EntractionInterface::getHandHistory()
+EntractionInterface::EntractionInterface()
+    : SiteInterface({.id = 1000, .abbr = "B2B", .name = "Entraction", .displayName = "IGT Poker Network",
+                     .configPanel = "EntractionConfigPanel", .topThreePayout = true, .supportsAutoImport = false,
+                     .parser = [] { return new EntractionHandHistory(); },
+                     // The client writes UTF-8 ("€" in tournament names); the feeder tells
+                     // it from 8-bit text.
+                     .feeder = [] { return new HandHistoryFeederUTF8(); },
+                     .autoImporter = [] { return new EntractionAutoImporter(); },
+                     .autoStart = [] { return EntractionOptions::handHistoryDirectories().getSize() > 0; }})
 {
-    return SmartPointer<HandHistory>(new EntractionHandHistory());
 }
 
-SmartPointer<HandHistoryFeeder> EntractionInterface::getHandHistoryFeeder()
-{
-    // The client writes UTF-8 ("€" in tournament names); the feeder tells
-    // it from 8-bit text.
-    return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF8());
-}
-
-bool EntractionInterface::autoStartSuggestion()
-{
-    return EntractionOptions::handHistoryDirectories().getSize() > 0;
-}
-
-SmartPointer<AutoImporter> EntractionInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new EntractionAutoImporter());
-}
-
-wxWindow* EntractionInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("EntractionConfigPanel", parent);
-}
-
-void EntractionInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                            Array<WindowManager::window_detail>& windows,
-                                            Array<WindowManager::window_detail>& matched,
-                                            Array<TableManager::table_detail>& found)
+void EntractionInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                            TableList& found)
 {
     const bool tourney = hand.table_type == "Tournament";
     wxString id = hand.table_name;
@@ -84,18 +67,10 @@ void EntractionInterface::locateTableWindow(HandHistoryDatabase::hand_info const
     if (seats == 0)
         seats = hand.limit.Contains("9 max") ? 9 : hand.limit.Contains("6 max") ? 6 : hand.limit.Contains("2 max") ? 2 : 10;
 
-    TableManager::table_detail detail;
-    detail.m_uniqueDesc = wxString::Format("Entraction - %d max - %s", seats, hand.table_type);
-    detail.m_tableRect.x = 0;
-    detail.m_tableRect.y = 0;
-    detail.m_tableRect.width = 794;
-    detail.m_tableRect.height = 535;
-    detail.m_centerPoints = EntractionOptions::centerPoints(seats);
-    detail.m_centerPoints.setLabel("CenterPoints");
     // The one preferred seat the client's settings keep for every size.
-    detail.m_playerSeat = EntractionOptions::preferredSeat(10);
-    detail.m_titleBar = window.name;
-    detail.m_tableType = hand.table_type;
+    TableManager::table_detail detail = tableDetail(
+        wxString::Format("Entraction - %d max - %s", seats, hand.table_type), 794, 535,
+        EntractionOptions::centerPoints(seats), EntractionOptions::preferredSeat(10), window.name, hand.table_type);
     found.append(detail);
 
     // The table-tracking thread never waits for this notice.

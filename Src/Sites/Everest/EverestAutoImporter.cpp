@@ -8,7 +8,7 @@ EverestAutoImporter::EverestAutoImporter()
     : XmlSiteAutoImporter({"Everest",
                            [] { return EverestOptions::handHistoryDirectories(); },
                            "*.xml",
-                           [] { return SmartPointer<HandHistoryFeeder>(new EverestHandHistoryFeeder()); },
-                           [] { return SmartPointer<HandHistory>(new EverestHandHistory()); }})
+                           FolderSiteImport::feeder<EverestHandHistoryFeeder>,
+                           FolderSiteImport::parser<EverestHandHistory>})
 {
 }

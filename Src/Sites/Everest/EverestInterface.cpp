@@ -7,46 +7,27 @@
 
 #include <wx/filefn.h>
 
-SmartPointer<HandHistory> EverestInterface::getHandHistory()
+EverestInterface::EverestInterface()
+    : SiteInterface({.id = 500, .abbr = "EVP", .name = "Everest", .launchExe = "CStart.exe", .exportEncoding = 1,
+                     .configPanel = "EverestConfigPanel", .supportsAutoImport = false, .autoTreatAs = false,
+                     .parser = [] { return new EverestHandHistory(); },
+                     .feeder = [] { return new EverestHandHistoryFeeder(); },
+                     .autoImporter = [] { return new EverestAutoImporter(); },
+                     .autoStart = [] { return EverestOptions::handHistoryDirectories().getSize() > 0; }})
 {
-    return SmartPointer<HandHistory>(new EverestHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> EverestInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new EverestHandHistoryFeeder());
-}
-
-bool EverestInterface::autoStartSuggestion()
-{
-    return EverestOptions::handHistoryDirectories().getSize() > 0;
-}
-
-SmartPointer<AutoImporter> EverestInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new EverestAutoImporter());
-}
-
-wxWindow* EverestInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("EverestConfigPanel", parent);
 }
 
 int EverestInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
 {
-    int highestSeat = 0;
-    for (int i = 0; i < hand.players.getSize(); ++i)
-        highestSeat = std::max(highestSeat, hand.players.access(i).seat);
+    const int highestSeat = highestPlayerSeat(hand);
     for (int size : {9, 6, 2})
         if (hand.limit.Contains(wxString::Format("%d max", size)) && highestSeat <= size)
             return size;
     return 10;
 }
 
-void EverestInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                         Array<WindowManager::window_detail>& windows,
-                                         Array<WindowManager::window_detail>& matched,
-                                         Array<TableManager::table_detail>& found)
+void EverestInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                         TableList& found)
 {
     const wxString english = "Table " + hand.table_name + " (";
     const wxString german = "Tisch " + hand.table_name + " (";
@@ -55,15 +36,9 @@ void EverestInterface::locateTableWindow(HandHistoryDatabase::hand_info const& h
         if (!window.name.Contains(english) && !window.name.Contains(german))
             continue;
         const int size = tableSize(hand);
-        TableManager::table_detail detail;
-        detail.m_uniqueDesc = wxString::Format("Everest - %d max - %s", size, hand.table_type);
-        detail.m_tableRect.width = 800;
-        detail.m_tableRect.height = 600;
-        detail.m_centerPoints = EverestOptions::centerPoints(size);
-        detail.m_centerPoints.setLabel("CenterPoints");
-        detail.m_playerSeat = 1;
-        detail.m_titleBar = window.name;
-        detail.m_tableType = hand.table_type;
+        TableManager::table_detail detail =
+            tableDetail(wxString::Format("Everest - %d max - %s", size, hand.table_type), 800, 600,
+                        EverestOptions::centerPoints(size), 1, window.name, hand.table_type);
         detail.m_treatAs6 = detail.m_treatAs2 = true;
         matched.append(window);
         found.append(detail);

@@ -8,29 +8,14 @@
 class EverestInterface : public SiteInterface
 {
 public:
-    EverestInterface() {}
+    EverestInterface();
 
-    int getSiteID() override { return 500; }
-    wxString getSiteAbbr() override { return "EVP"; }
-    wxString getSiteName() override { return "Everest"; }
-    wxString getSiteLaunchEXEName(wxString) override { return "CStart.exe"; }
-    int getSiteExportEncoding() override { return 1; }
-    SmartPointer<HandHistory> getHandHistory() override;
-    SmartPointer<HandHistoryFeeder> getHandHistoryFeeder() override;
-    bool autoStartSuggestion() override;
-    SmartPointer<AutoImporter> getAutoImporter() override;
-    wxWindow* getConfiguration(wxWindow* parent) override;
     // The first window titled "Table <name> (" or "Tisch <name> (".
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& found) override;
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found) override;
     double getPayoutSnG(int place, double prizePool) override;
     // Two entries: "Everest" and "Everest.FR".
     void getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids) override;
     void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
-    bool canOpenTable(int) override { return false; }
-    bool allowAutoTreatAs(bool) override { return false; }
-    bool supportsAutoImport() override { return false; }
 
     // The table size of a hand: its limit's "9 max", "6 max" or "2 max" mark
     // when no player sits beyond it, else 10.

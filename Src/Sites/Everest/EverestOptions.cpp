@@ -3,6 +3,7 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/SitePoints.h"
 #include "Sites/XmlSiteText.h"
 
 #include <wx/thread.h>
@@ -76,20 +77,8 @@ void EverestOptions::handHistoryDirectoriesReset()
 
 Array<wxPoint> EverestOptions::centerPoints(int tableSize)
 {
-    Array<wxString> pieces =
-        wxTokenize(Options::getString(kGroup, wxString::Format("CenterPoints.%d", tableSize), ""), "|", false);
-    const wxString builtIn = builtInPoints(tableSize);
-    if (!builtIn.empty() && pieces.getSize() != tableSize)
-        pieces = wxTokenize(builtIn, "|", false);
-    Array<wxPoint> points;
-    for (int i = 0; i < pieces.getSize(); ++i) {
-        const Array<wxString> xy = wxTokenize(pieces.access(i), ",", true);
-        wxPoint point(0, 0);
-        if (xy.getSize() == 2)
-            point = wxPoint(wxGetAsInt(xy.access(0), 10, 0), wxGetAsInt(xy.access(1), 10, 0));
-        points.append(point);
-    }
-    return points;
+    return seatPointsStoredOrBuiltIn(Options::getString(kGroup, wxString::Format("CenterPoints.%d", tableSize), ""),
+                                     builtInPoints(tableSize), tableSize);
 }
 
 wxString EverestOptions::tableDataFile()

@@ -20,7 +20,7 @@ FolderSiteImport everleafImport()
     site.inclusions = {"*.txt"};
     site.folders = [] { return EverleafOptions::handHistoryDirectories(); };
     site.makeFeeder = [] { return SmartPointer<HandHistoryFeeder>(new EverleafHandHistoryFeeder(true)); };
-    site.makeParser = [] { return SmartPointer<HandHistory>(new EverleafHandHistory()); };
+    site.makeParser = FolderSiteImport::parser<EverleafHandHistory>;
     return site;
 }
 

@@ -6,39 +6,25 @@
 #include "Sites/Everleaf/EverleafOptions.h"
 #include "Sites/SiteText.h"
 
-SmartPointer<HandHistory> EverleafInterface::getHandHistory()
+EverleafInterface::EverleafInterface()
+    : SiteInterface({.id = 2300, .abbr = "EL", .name = "Everleaf", .launchExe = "Everleaf", .exportEncoding = 1,
+                     .configPanel = "EverleafConfigPanel", .topThreePayout = true, .supportsAutoImport = false,
+                     .autoTreatAs = true, .parser = [] { return new EverleafHandHistory(); },
+                     .feeder = [] { return new EverleafHandHistoryFeeder(false); },
+                     .autoImporter = [] { return new EverleafAutoImporter(); },
+                     .autoStart =
+                         [] {
+                             wxString folder;
+                             return EverleafOptions::isInstalled() && EverleafOptions::isSavingHands(folder);
+                         }})
 {
-    return SmartPointer<HandHistory>(new EverleafHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> EverleafInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new EverleafHandHistoryFeeder(false));
-}
-
-bool EverleafInterface::autoStartSuggestion()
-{
-    wxString folder;
-    return EverleafOptions::isInstalled() && EverleafOptions::isSavingHands(folder);
-}
-
-SmartPointer<AutoImporter> EverleafInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new EverleafAutoImporter());
-}
-
-wxWindow* EverleafInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("EverleafConfigPanel", parent);
 }
 
 int EverleafInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
 {
     if (hand.max_seats != 0)
         return hand.max_seats;
-    int highest = 0;
-    for (int i = 0; i < hand.players.getSize(); ++i)
-        highest = std::max(highest, hand.players.access(i).seat);
+    const int highest = highestPlayerSeat(hand);
     const wxString& limit = hand.limit;
     int seats = 10;
     if (limit.Contains("8 max") && highest <= 8)
@@ -52,10 +38,8 @@ int EverleafInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
     return seats;
 }
 
-void EverleafInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                          Array<WindowManager::window_detail>& windows,
-                                          Array<WindowManager::window_detail>& matched,
-                                          Array<TableManager::table_detail>& tables)
+void EverleafInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                          TableList& tables)
 {
     const wxString search = hand.table_type == "Tournament" ? "Tournament ID: " + hand.tourney_no : hand.table_name;
     if (search.empty())
@@ -82,16 +66,7 @@ void EverleafInterface::locateTableWindow(HandHistoryDatabase::hand_info const& 
 
     const int seats = tableSize(hand);
     const wxString theme = EverleafOptions::currentTheme();
-    TableManager::table_detail detail;
-    detail.m_uniqueDesc = wxString::Format("Everleaf - %d max - %s - %s", seats, theme, hand.table_type);
-    detail.m_centerPoints = EverleafOptions::centerPoints(seats, theme);
-    detail.m_centerPoints.setLabel("CenterPoints");
-    detail.m_playerSeat = EverleafOptions::preferredSeat(seats);
-    detail.m_tableRect.x = 0;
-    detail.m_tableRect.y = 0;
-    detail.m_tableRect.width = 788;
-    detail.m_tableRect.height = 544;
-    detail.m_titleBar = window.name;
-    detail.m_tableType = hand.table_type;
-    tables.append(detail);
+    tables.append(tableDetail(wxString::Format("Everleaf - %d max - %s - %s", seats, theme, hand.table_type), 788, 544,
+                              EverleafOptions::centerPoints(seats, theme), EverleafOptions::preferredSeat(seats),
+                              window.name, hand.table_type));
 }

@@ -18,39 +18,21 @@ using namespace FullTiltText;
 
 } // namespace
 
-SmartPointer<HandHistory> FullTiltInterface::getHandHistory()
+FullTiltInterface::FullTiltInterface()
+    : SiteInterface({.id = 300, .abbr = "FTP", .name = "Full Tilt", .launchExe = "FullTiltPoker.exe",
+                     .exportEncoding = 1, .saveSummaryText = true, .configPanel = "FullTiltConfigPanel",
+                     .canOpenTable = true, .supportsSelectionOmaha = true,
+                     .selectionCode = 8, .selectionCode2 = 4, .parser = [] { return new FullTiltHandHistory(); },
+                     .feeder = [] { return new FullTiltHandHistoryFeeder(); },
+                     .autoImporter = [] { return new FullTiltAutoImporter; },
+                     .autoStart = [] { return FullTiltOptions::isSavingHands(); }})
 {
-    return SmartPointer<HandHistory>(new FullTiltHandHistory());
 }
 
-SmartPointer<HandHistoryFeeder> FullTiltInterface::getHandHistoryFeeder()
+void FullTiltInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                          TableList& found)
 {
-    return SmartPointer<HandHistoryFeeder>(new FullTiltHandHistoryFeeder());
-}
-
-bool FullTiltInterface::autoStartSuggestion()
-{
-    return FullTiltOptions::isSavingHands();
-}
-
-SmartPointer<AutoImporter> FullTiltInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new FullTiltAutoImporter);
-}
-
-wxWindow* FullTiltInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("FullTiltConfigPanel", parent);
-}
-
-void FullTiltInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                          Array<WindowManager::window_detail>& windows,
-                                          Array<WindowManager::window_detail>& matched,
-                                          Array<TableManager::table_detail>& found)
-{
-    int highestSeat = 0;
-    for (int i = 0; i < hand.players.getSize(); ++i)
-        highestSeat = std::max(highestSeat, hand.players.access(i).seat);
+    const int highestSeat = highestPlayerSeat(hand);
 
     // The table name as the window title writes it; "$" signs are ignored on
     // both sides.
@@ -106,21 +88,12 @@ void FullTiltInterface::locateTableWindow(HandHistoryDatabase::hand_info const& 
 
     const WindowManager::window_detail window = windows.access(match);
     matched.append(window);
-    TableManager::table_detail table;
-    table.m_uniqueDesc = wxString::Format("Full Tilt - %d max - %s - %s", size,
-                                          view == FullTiltOptions::TABLE_CLASSIC ? "Classic View" : "Racetrack View",
-                                          hand.table_type);
-    table.m_tableRect.x = 0;
-    table.m_tableRect.y = 0;
-    table.m_tableRect.width = 794;
-    table.m_tableRect.height = 547;
-    table.m_centerPoints = FullTiltOptions::centerPoints(size, FullTiltOptions::e_ttype(view));
-    table.m_centerPoints.setLabel("CenterPoints");
-    table.m_playerSeat = 0;
+    TableManager::table_detail table = tableDetail(
+        wxString::Format("Full Tilt - %d max - %s - %s", size,
+                         view == FullTiltOptions::TABLE_CLASSIC ? "Classic View" : "Racetrack View", hand.table_type),
+        794, 547, FullTiltOptions::centerPoints(size, FullTiltOptions::e_ttype(view)), 0, window.name, hand.table_type);
     if (FullTiltOptions::autoCenterEnabled())
         table.m_playerSeat = size == 6 ? 3 : size == 9 ? 5 : 1;
-    table.m_titleBar = window.name;
-    table.m_tableType = hand.table_type;
     table.m_treatAs6 = table.m_treatAs2 = hand.table_type == "Tournament";
     found.append(table);
 }
@@ -128,12 +101,6 @@ void FullTiltInterface::locateTableWindow(HandHistoryDatabase::hand_info const& 
 double FullTiltInterface::getPayoutSnG(int place, double prizePool)
 {
     return topThreePayout(place, prizePool);
-}
-
-void FullTiltInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,
-                                          Array<int>& ids)
-{
-    appendSelectionSite(codes, names, codes2, ids, 8, 4);
 }
 
 void FullTiltInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)

@@ -8,16 +8,13 @@ namespace {
 
 FolderSiteImport mergeImport()
 {
-    FolderSiteImport site;
-    site.statusWord = "Merge";
-    site.notConfigured = "Merge auto-importer needs to be configured.";
-    site.refusedFolder = "Unable to monitor Merge directory: ";
+    FolderSiteImport site = FolderSiteImport::named("Merge");
     site.refusedInError = true;
     site.refusedUnprefixed = true;
     site.inclusions = {"*.xml", "*.txt"};
     site.folders = [] { return MergeOptions::handHistoryDirectories(); };
-    site.makeFeeder = [] { return SmartPointer<HandHistoryFeeder>(new MergeHandHistoryFeeder()); };
-    site.makeParser = [] { return SmartPointer<HandHistory>(new MergeHandHistory()); };
+    site.makeFeeder = FolderSiteImport::feeder<MergeHandHistoryFeeder>;
+    site.makeParser = FolderSiteImport::parser<MergeHandHistory>;
     return site;
 }
 

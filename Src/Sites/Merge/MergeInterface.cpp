@@ -24,35 +24,14 @@ wxString cleaned(wxString text)
 
 } // namespace
 
-SmartPointer<HandHistory> MergeInterface::getHandHistory()
+MergeInterface::MergeInterface()
+    : SiteInterface({.id = 2100, .abbr = "MRG", .name = "Merge", .displayName = "Merge Network",
+                     .configPanel = "MergeConfigPanel", .topThreePayout = true, .autoTreatAs = true,
+                     .selectionCode = 8192, .selectionCode2 = 14, .parser = [] { return new MergeHandHistory(); },
+                     .feeder = [] { return new MergeHandHistoryFeeder(); },
+                     .autoImporter = [] { return new MergeAutoImporter(); },
+                     .autoStart = [] { return MergeOptions::handHistoryDirectories().getSize() > 0; }})
 {
-    return SmartPointer<HandHistory>(new MergeHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> MergeInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new MergeHandHistoryFeeder());
-}
-
-bool MergeInterface::autoStartSuggestion()
-{
-    return MergeOptions::handHistoryDirectories().getSize() > 0;
-}
-
-SmartPointer<AutoImporter> MergeInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new MergeAutoImporter());
-}
-
-wxWindow* MergeInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("MergeConfigPanel", parent);
-}
-
-void MergeInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,
-                                       Array<int>& ids)
-{
-    appendSelectionSite(codes, names, codes2, ids, 8192, 14);
 }
 
 void MergeInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
@@ -73,10 +52,8 @@ void MergeInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& p
     }
 }
 
-void MergeInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                       Array<WindowManager::window_detail>& windows,
-                                       Array<WindowManager::window_detail>& matched,
-                                       Array<TableManager::table_detail>& tables)
+void MergeInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                       TableList& tables)
 {
     wxString pattern = "- " + cleaned(hand.table_name);
     const int comma = wxFindReverse(pattern, ",");
@@ -84,9 +61,7 @@ void MergeInterface::locateTableWindow(HandHistoryDatabase::hand_info const& han
         pattern = pattern.Left(comma);
     if (hand.table_type == "Tournament")
         pattern = hand.tourney_no + pattern.Mid(1);
-    int highest = 0;
-    for (int i = 0; i < hand.players.getSize(); ++i)
-        highest = std::max(highest, hand.players.access(i).seat);
+    const int highest = highestPlayerSeat(hand);
 
     int chosen = -1;
     for (int i = 0; i < windows.getSize() && chosen < 0; ++i) {
@@ -122,17 +97,9 @@ void MergeInterface::locateTableWindow(HandHistoryDatabase::hand_info const& han
         size = hand.table_type == "Tournament" ? 10 : 0;
     }
 
-    TableManager::table_detail detail;
-    detail.m_uniqueDesc = wxString::Format("Merge - %d max - %s", size, hand.table_type);
-    detail.m_centerPoints = MergeOptions::centerPoints(size);
-    detail.m_centerPoints.setLabel("CenterPoints");
-    detail.m_playerSeat = MergeOptions::preferredSeat(size);
-    detail.m_tableRect.x = 0;
-    detail.m_tableRect.y = 0;
-    detail.m_tableRect.width = 757;
-    detail.m_tableRect.height = 569;
-    detail.m_titleBar = window.name;
-    detail.m_tableType = hand.table_type;
+    TableManager::table_detail detail =
+        tableDetail(wxString::Format("Merge - %d max - %s", size, hand.table_type), 757, 569,
+                    MergeOptions::centerPoints(size), MergeOptions::preferredSeat(size), window.name, hand.table_type);
     detail.m_treatAs9 = detail.m_treatAs6 = detail.m_treatAs2 = offers;
     detail.m_heroName = getActiveHero();
     if (detail.m_heroName.empty() && window.name.Contains(": "))

@@ -17,35 +17,15 @@ std::atomic<bool> g_tournamentNotice{true};
 
 } // namespace
 
-SmartPointer<HandHistory> MicroGamingInterface::getHandHistory()
+MicroGamingInterface::MicroGamingInterface()
+    : SiteInterface({.id = 1100, .abbr = "PNL", .name = "MicroGaming", .displayName = "MicroGaming (MPN)",
+                     .exportEncoding = 1, .configPanel = "MicroGamingConfigPanel", .topThreePayout = true,
+                     .supportsAutoImport = false, .selectionCode = 64, .selectionCode2 = -1,
+                     .parser = [] { return new MicroGamingHandHistory(); },
+                     .feeder = [] { return new MicroGamingHandHistoryFeeder(false); },
+                     .autoImporter = [] { return new MicroGamingAutoImporter(); },
+                     .autoStart = [] { return MicroGamingOptions::handHistoryDatabases().getSize() > 0; }})
 {
-    return SmartPointer<HandHistory>(new MicroGamingHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> MicroGamingInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new MicroGamingHandHistoryFeeder(false));
-}
-
-bool MicroGamingInterface::autoStartSuggestion()
-{
-    return MicroGamingOptions::handHistoryDatabases().getSize() > 0;
-}
-
-SmartPointer<AutoImporter> MicroGamingInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new MicroGamingAutoImporter());
-}
-
-wxWindow* MicroGamingInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("MicroGamingConfigPanel", parent);
-}
-
-void MicroGamingInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,
-                                             Array<int>& ids)
-{
-    appendSelectionSite(codes, names, codes2, ids, 64, -1);
 }
 
 void MicroGamingInterface::resetTournamentNoticeForTests()
@@ -63,10 +43,8 @@ int MicroGamingInterface::seatCount(const wxString& tableType, const wxString& l
     return title.Contains("9 Seat") ? 9 : 10;
 }
 
-void MicroGamingInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                             Array<WindowManager::window_detail>& windows,
-                                             Array<WindowManager::window_detail>& matched,
-                                             Array<TableManager::table_detail>& found)
+void MicroGamingInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                             TableList& found)
 {
     if (hand.table_type == "Tournament") {
         // Shown once per run; the table-tracking thread does not wait for it.
@@ -83,15 +61,10 @@ void MicroGamingInterface::locateTableWindow(HandHistoryDatabase::hand_info cons
             continue;
         matched.append(window);
         const int seats = seatCount(hand.table_type, hand.limit, window.name);
-        TableManager::table_detail detail;
-        detail.m_uniqueDesc = wxString::Format("MicroGaming - %d max - %s", seats, hand.table_type);
-        detail.m_centerPoints = MicroGamingOptions::centerPoints(seats);
-        detail.m_centerPoints.setLabel("CenterPoints");
-        detail.m_tableRect.width = 800;
-        detail.m_tableRect.height = 600;
-        detail.m_playerSeat = MicroGamingOptions::preferredSeat(seats);
-        detail.m_titleBar = window.name;
-        detail.m_tableType = hand.table_type;
+        TableManager::table_detail detail =
+            tableDetail(wxString::Format("MicroGaming - %d max - %s", seats, hand.table_type), 800, 600,
+                        MicroGamingOptions::centerPoints(seats), MicroGamingOptions::preferredSeat(seats), window.name,
+                        hand.table_type);
         detail.m_scaleWidth = false;
         detail.m_treatAs8 = detail.m_treatAs6 = detail.m_treatAs5 = true;
         detail.m_anonymousTable = hand.table_name.Contains("Anon ");

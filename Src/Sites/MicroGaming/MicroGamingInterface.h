@@ -23,29 +23,12 @@ public:
         bool ended = false;
     };
 
-    MicroGamingInterface() { }
+    MicroGamingInterface();
 
-    int getSiteID() override { return 1100; }
-    wxString getSiteAbbr() override { return "PNL"; }
-    wxString getSiteName() override { return "MicroGaming"; }
-    wxString getSiteDisplayName() override { return "MicroGaming (MPN)"; }
-    int getSiteExportEncoding() override { return 1; }
-    SmartPointer<HandHistory> getHandHistory() override;
-    SmartPointer<HandHistoryFeeder> getHandHistoryFeeder() override;
-    bool autoStartSuggestion() override;
-    SmartPointer<AutoImporter> getAutoImporter() override;
-    wxWindow* getConfiguration(wxWindow* parent) override;
     // Cash tables only: the first window whose title holds " <table> [".
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& found) override;
-    double getPayoutSnG(int place, double prizePool) override { return topThreePayout(place, prizePool); }
-    void getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids) override;
-    void getDefaultLaunch(Array<wxString>&, Array<wxString>&) override { }
-    bool canOpenTable(int) override { return false; }
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found) override;
     bool hasUniqueTourneyIds() override { return false; }
     void endTourney(wxString& tourneyNo) override;
-    bool supportsAutoImport() override { return false; }
 
     // The tournament number of a hand: the key of the tournament of that
     // site number whose last hand was at most 15 minutes before (or after

@@ -9,10 +9,7 @@ namespace {
 
 FolderSiteImport onGameImport()
 {
-    FolderSiteImport site;
-    site.statusWord = "OnGame";
-    site.notConfigured = "OnGame auto-importer needs to be configured.";
-    site.refusedFolder = "Unable to monitor OnGame directory: ";
+    FolderSiteImport site = FolderSiteImport::named("OnGame");
     site.refusedInError = true;
     site.refusedUnprefixed = true;
     // Client databases, text files, rotated ones ("table.txt.1") and the
@@ -21,7 +18,7 @@ FolderSiteImport onGameImport()
     site.exclusions = {"*.lck"};
     site.folders = [] { return OnGameOptions::handHistoryDirectories(false); };
     site.makeFeeder = [] { return SmartPointer<HandHistoryFeeder>(new OnGameHandHistoryFeeder(true)); };
-    site.makeParser = [] { return SmartPointer<HandHistory>(new OnGameHandHistory()); };
+    site.makeParser = FolderSiteImport::parser<OnGameHandHistory>;
     return site;
 }
 

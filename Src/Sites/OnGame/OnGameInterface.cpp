@@ -10,42 +10,19 @@
 
 #include <wx/filefn.h>
 
-SmartPointer<HandHistory> OnGameInterface::getHandHistory()
+OnGameInterface::OnGameInterface()
+    : SiteInterface({.id = 600, .abbr = "PR", .name = "OnGame", .displayName = "OnGame Network", .exportEncoding = 1,
+                     .configPanel = "OnGameConfigPanel", .topThreePayout = true,
+                     .selectionCode = 512, .selectionCode2 = 10, .parser = [] { return new OnGameHandHistory(); },
+                     // Client databases and the P5 client's text files alike.
+                     .feeder = [] { return new OnGameHandHistoryFeeder(false); },
+                     .autoImporter = [] { return new OnGameAutoImporter(); },
+                     .autoStart = [] { return OnGameOptions::handHistoryDirectories(false).getSize() > 0; }})
 {
-    return SmartPointer<HandHistory>(new OnGameHandHistory());
 }
 
-SmartPointer<HandHistoryFeeder> OnGameInterface::getHandHistoryFeeder()
-{
-    // Client databases and the P5 client's text files alike.
-    return SmartPointer<HandHistoryFeeder>(new OnGameHandHistoryFeeder(false));
-}
-
-bool OnGameInterface::autoStartSuggestion()
-{
-    return OnGameOptions::handHistoryDirectories(false).getSize() > 0;
-}
-
-SmartPointer<AutoImporter> OnGameInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new OnGameAutoImporter());
-}
-
-wxWindow* OnGameInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("OnGameConfigPanel", parent);
-}
-
-void OnGameInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,
-                                        Array<int>& ids)
-{
-    appendSelectionSite(codes, names, codes2, ids, 512, 10);
-}
-
-void OnGameInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                        Array<WindowManager::window_detail>& windows,
-                                        Array<WindowManager::window_detail>& matched,
-                                        Array<TableManager::table_detail>& found)
+void OnGameInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                        TableList& found)
 {
     // The hand names the table "Aachen [123456]", the client's title
     // "Aachen, 0.50/1 NL Hold'em - 123456".
@@ -66,19 +43,11 @@ void OnGameInterface::locateTableWindow(HandHistoryDatabase::hand_info const& ha
     const WindowManager::window_detail window = windows.access(match);
     matched.append(window);
 
-    TableManager::table_detail detail;
-    detail.m_uniqueDesc = wxString::Format("OnGame - %s", hand.table_type);
-    detail.m_centerPoints = OnGameOptions::centerPoints(10, false);
-    detail.m_centerPoints.setLabel("CenterPoints");
-    detail.m_tableRect.x = 0;
-    detail.m_tableRect.y = 0;
-    detail.m_tableRect.width = 1004;
-    detail.m_tableRect.height = 554;
-    detail.m_playerSeat = OnGameOptions::preferredSeat(10);
+    TableManager::table_detail detail =
+        tableDetail(wxString::Format("OnGame - %s", hand.table_type), 1004, 554, OnGameOptions::centerPoints(10, false),
+                    OnGameOptions::preferredSeat(10), window.name, hand.table_type);
     if (hand.table_type == "Tournament" && detail.m_playerSeat == 0)
         detail.m_playerSeat = 8;
-    detail.m_titleBar = window.name;
-    detail.m_tableType = hand.table_type;
     // Seat positions follow the window's height alone.
     detail.m_scaleWidth = false;
     detail.m_alwaysOnTop = OnGameOptions::alwaysOnTop();

@@ -10,16 +10,13 @@ namespace {
 
 FolderSiteImport pacificImport()
 {
-    FolderSiteImport site;
-    site.statusWord = "888 Poker";
-    site.notConfigured = "888 Poker auto-importer needs to be configured.";
-    site.refusedFolder = "Unable to monitor Pacific directory: ";
+    FolderSiteImport site = FolderSiteImport::named("888 Poker", "Pacific");
     site.refusedInError = true;
     site.refusedUnprefixed = true;
     site.inclusions = {"*.txt"};
     site.folders = [] { return PacificOptions::handHistoryDirectories(); };
-    site.makeFeeder = [] { return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF8()); };
-    site.makeParser = [] { return SmartPointer<HandHistory>(new PacificHandHistory()); };
+    site.makeFeeder = FolderSiteImport::feeder<HandHistoryFeederUTF8>;
+    site.makeParser = FolderSiteImport::parser<PacificHandHistory>;
     // A hand-grabber folder gets one feeder that reads its "hand_*.txt" files.
     site.ownFeederFolder = [](const wxString& folder) { return wxFindIgnoreCase(folder, "grabber") >= 0; };
     site.makeFolderFeeder = [](const wxString& folder, wxString& reason) {

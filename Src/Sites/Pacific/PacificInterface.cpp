@@ -22,36 +22,16 @@ wxString cutBeforeParenthesis(const wxString& text)
 
 } // namespace
 
-SmartPointer<HandHistory> PacificInterface::getHandHistory()
+PacificInterface::PacificInterface()
+    : SiteInterface({.id = 900, .abbr = "PCF", .name = "888 Poker", .configPanel = "PacificConfigPanel",
+                     .topThreePayout = true, .supportsAutoImport = false, .ignoreSeatNumberTreatAs = true,
+                     .autoTreatAs = true, .selectionCode = 4, .selectionCode2 = 3,
+                     .parser = [] { return new PacificHandHistory(); },
+                     // Text files; the feeder tells UTF-8 (the newer clients) from 8-bit text.
+                     .feeder = [] { return new HandHistoryFeederUTF8(); },
+                     .autoImporter = [] { return new PacificAutoImporter(); },
+                     .autoStart = [] { return PacificOptions::handHistoryDirectories().getSize() > 0; }})
 {
-    return SmartPointer<HandHistory>(new PacificHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> PacificInterface::getHandHistoryFeeder()
-{
-    // Text files; the feeder tells UTF-8 (the newer clients) from 8-bit text.
-    return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF8());
-}
-
-bool PacificInterface::autoStartSuggestion()
-{
-    return PacificOptions::handHistoryDirectories().getSize() > 0;
-}
-
-SmartPointer<AutoImporter> PacificInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new PacificAutoImporter());
-}
-
-wxWindow* PacificInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("PacificConfigPanel", parent);
-}
-
-void PacificInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,
-                                         Array<int>& ids)
-{
-    appendSelectionSite(codes, names, codes2, ids, 4, 3);
 }
 
 void PacificInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
@@ -85,10 +65,8 @@ bool PacificInterface::jackpotTable(const HandHistoryDatabase::hand_info& hand)
     return jackpot;
 }
 
-void PacificInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                         Array<WindowManager::window_detail>& windows,
-                                         Array<WindowManager::window_detail>& matched,
-                                         Array<TableManager::table_detail>& found)
+void PacificInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                         TableList& found)
 {
     wxString a = hand.table_name, b = hand.table_name, c = hand.table_name;
     if (hand.game == "Holdem") {
@@ -143,16 +121,9 @@ void PacificInterface::locateTableWindow(HandHistoryDatabase::hand_info const& h
             break;
         }
 
-    TableManager::table_detail detail;
-    detail.m_uniqueDesc = wxString::Format("Pacific Poker - %d max - %s", size, hand.table_type);
-    detail.m_tableRect.x = 0;
-    detail.m_tableRect.y = 0;
-    detail.m_tableRect.width = 810;
-    detail.m_tableRect.height = 584;
-    detail.m_centerPoints = PacificOptions::centerPoints(size, false);
-    detail.m_playerSeat = PacificOptions::preferredSeat(size);
-    detail.m_titleBar = window.name;
-    detail.m_tableType = hand.table_type;
+    TableManager::table_detail detail = tableDetail(
+        wxString::Format("Pacific Poker - %d max - %s", size, hand.table_type), 810, 584,
+        PacificOptions::centerPoints(size, false), PacificOptions::preferredSeat(size), window.name, hand.table_type);
     detail.m_treatAs10 = detail.m_treatAs9 = detail.m_treatAs8 = detail.m_treatAs6 = detail.m_treatAs2 = true;
     detail.m_treatAs5 = detail.m_treatAs4 = detail.m_treatAs3 = false;
     found.append(detail);

@@ -8,27 +8,10 @@
 class PacificInterface : public SiteInterface
 {
 public:
-    PacificInterface() {}
+    PacificInterface();
 
-    int getSiteID() override { return 900; }
-    wxString getSiteAbbr() override { return "PCF"; }
-    wxString getSiteName() override { return "888 Poker"; }
-    wxString getActiveHero() override { return wxString(); }
-    SmartPointer<HandHistory> getHandHistory() override;
-    SmartPointer<HandHistoryFeeder> getHandHistoryFeeder() override;
-    bool autoStartSuggestion() override;
-    SmartPointer<AutoImporter> getAutoImporter() override;
-    wxWindow* getConfiguration(wxWindow* parent) override;
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& found) override;
-    double getPayoutSnG(int place, double prizePool) override { return topThreePayout(place, prizePool); }
-    void getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids) override;
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found) override;
     void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
-    bool canOpenTable(int) override { return false; }
-    bool allowAutoTreatAs(bool) override { return true; }
-    bool ignoreSeatNumberTreatAs(bool) override { return true; }
-    bool supportsAutoImport() override { return false; }
 
     // Whether the hand's table seats ten where its limit otherwise seats
     // nine: a "Royal" table, or one listed in 888.cfg with its limit.

@@ -8,17 +8,15 @@ namespace {
 
 FolderSiteImport partyImport()
 {
-    FolderSiteImport site;
-    site.statusWord = "partypoker";
+    FolderSiteImport site = FolderSiteImport::named("partypoker", "Party");
     site.notConfigured = "Party auto-importer needs to be configured.";
-    site.refusedFolder = "Unable to monitor Party directory: ";
     site.refusedInError = true;
     site.folders = [] { return PartyOptions::handHistoryDirectories(); };
     site.inclusions = {"*.txt", "*.hhf", "*"};
     site.exclusions = {"allversion.txt", "Notes.txt", "pp_*.txt", "TabConfig.txt", "usertab.txt",
                        "version.txt",    "WatchList.txt", "LHN.txt", "lang_*.txt", ".*"};
-    site.makeFeeder = [] { return SmartPointer<HandHistoryFeeder>(new PartyHandHistoryFeederText()); };
-    site.makeParser = [] { return SmartPointer<HandHistory>(new PartyHandHistory()); };
+    site.makeFeeder = FolderSiteImport::feeder<PartyHandHistoryFeederText>;
+    site.makeParser = FolderSiteImport::parser<PartyHandHistory>;
     return site;
 }
 

@@ -6,29 +6,15 @@
 #include "Sites/Party/PartyHandHistoryFeederText.h"
 #include "Sites/Party/PartyOptions.h"
 
-SmartPointer<HandHistory> PartyInterface::getHandHistory()
+PartyInterface::PartyInterface()
+    : SiteInterface({.id = 200, .abbr = "PTY", .name = "PartyGaming", .displayName = "partypoker",
+                     .launchExe = "PartyPoker.app", .exportEncoding = 1, .configPanel = "PartyConfigPanel",
+                     .topThreePayout = true, .canOpenTable = true, .supportsSelectionOmaha = true,
+                     .parser = [] { return new PartyHandHistory(); },
+                     .feeder = [] { return new PartyHandHistoryFeederText(); },
+                     .autoImporter = [] { return new PartyAutoImporter(); },
+                     .autoStart = [] { return PartyOptions::isSavingHands(); }})
 {
-    return SmartPointer<HandHistory>(new PartyHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> PartyInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new PartyHandHistoryFeederText());
-}
-
-bool PartyInterface::autoStartSuggestion()
-{
-    return PartyOptions::isSavingHands();
-}
-
-SmartPointer<AutoImporter> PartyInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new PartyAutoImporter());
-}
-
-wxWindow* PartyInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("PartyConfigPanel", parent);
 }
 
 void PartyInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& third,
@@ -48,9 +34,7 @@ void PartyInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& p
 
 int PartyInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
 {
-    int highest = 0;
-    for (int i = 0; i < hand.players.getSize(); ++i)
-        highest = std::max(highest, hand.players.access(i).seat);
+    const int highest = highestPlayerSeat(hand);
     const wxString limit = hand.tourney_no.empty() ? hand.limit : hand.limit.AfterFirst('|');
     int size = 10;
     if (hand.tourney_no.empty() && limit.Contains("NL") && !hand.table_name.Contains("Beginners"))
@@ -64,10 +48,8 @@ int PartyInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
     return size;
 }
 
-void PartyInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                       Array<WindowManager::window_detail>& windows,
-                                       Array<WindowManager::window_detail>& matched,
-                                       Array<TableManager::table_detail>& tables)
+void PartyInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                       TableList& tables)
 {
     wxString name = hand.table_name;
     if (name.StartsWith("Speed #Rebuy"))
@@ -101,16 +83,7 @@ void PartyInterface::locateTableWindow(HandHistoryDatabase::hand_info const& han
     if (matched.getSize() == 0)
         return;
     const int size = tableSize(hand);
-    TableManager::table_detail detail;
-    detail.m_uniqueDesc = wxString::Format("PartyGaming - %d max - %s", size, hand.table_type);
-    detail.m_tableRect.x = 0;
-    detail.m_tableRect.y = 0;
-    detail.m_tableRect.width = 790;
-    detail.m_tableRect.height = 550;
-    detail.m_centerPoints = PartyOptions::centerPoints(size);
-    detail.m_centerPoints.setLabel("CenterPoints");
-    detail.m_playerSeat = PartyOptions::preferredSeat(size);
-    detail.m_titleBar = matched.access(0).name;
-    detail.m_tableType = hand.table_type;
-    tables.append(detail);
+    tables.append(tableDetail(wxString::Format("PartyGaming - %d max - %s", size, hand.table_type), 790, 550,
+                              PartyOptions::centerPoints(size), PartyOptions::preferredSeat(size),
+                              matched.access(0).name, hand.table_type));
 }

@@ -9,31 +9,14 @@
 class PartyInterface : public SiteInterface
 {
 public:
-    PartyInterface() {}
+    PartyInterface();
 
-    int getSiteID() override { return 200; }
-    wxString getSiteAbbr() override { return "PTY"; }
-    wxString getSiteName() override { return "PartyGaming"; }
-    wxString getSiteDisplayName() override { return "partypoker"; }
-    wxString getSiteLaunchEXEName(wxString) override { return "PartyPoker.app"; }
-    int getSiteExportEncoding() override { return 1; }
-    wxString getActiveHero() override { return wxString(); }
-    SmartPointer<HandHistory> getHandHistory() override;
-    SmartPointer<HandHistoryFeeder> getHandHistoryFeeder() override;
-    bool autoStartSuggestion() override;
-    SmartPointer<AutoImporter> getAutoImporter() override;
-    wxWindow* getConfiguration(wxWindow* parent) override;
     // The first window whose title starts with the hand's table name (also
     // without its "#") followed by " - " or " ("; a tournament table falls
     // back to the first title holding the name's part from its "(".
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& tables) override;
-    double getPayoutSnG(int place, double prizePool) override { return topThreePayout(place, prizePool); }
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& tables) override;
     void getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& third, Array<int>& ids) override;
     void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
-    bool canOpenTable(int) override { return true; }
-    bool supportsSelectionOmaha() override { return true; }
     wxString getExportHandSeparator() override { return "Game #<do not remove this line!> starts.\r\n\r\n"; }
 
     // The table size of a hand for the HUD: 2, 6, 9 or 10.

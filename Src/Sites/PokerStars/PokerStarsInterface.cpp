@@ -52,38 +52,20 @@ bool tablePart(const wxString& title, wxString& part)
 } // namespace
 
 PokerStarsInterface::PokerStarsInterface()
+    : SiteInterface({.id = 100, .abbr = "PS", .name = "PokerStars", .launchExe = "PokerStars", .exportEncoding = 1,
+                     .saveSummaryText = true, .configPanel = "PokerStarsConfigPanel", .canOpenTable = true,
+                     .supportsSelectionOmaha = true, .autoTreatAs = false,
+                     .parser = [] { return new PokerStarsHandHistory(); },
+                     // Byte-order marks inside the text are kept.
+                     .feeder = [] { return new HandHistoryFeederUTF16(false); },
+                     .autoImporter = [] { return new PokerStarsAutoImporter; },
+                     .autoStart = [] { return PokerStarsOptions::isSavingHands(); }})
 {
     std::lock_guard<std::mutex> lock(g_descriptorsLock);
     if (s_descriptors.getSize() == 0) {
         for (const char* word : s_descriptorWords)
             s_descriptors.append(word);
     }
-}
-
-SmartPointer<HandHistory> PokerStarsInterface::getHandHistory()
-{
-    return SmartPointer<HandHistory>(new PokerStarsHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> PokerStarsInterface::getHandHistoryFeeder()
-{
-    // Byte-order marks inside the text are kept.
-    return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF16(false));
-}
-
-bool PokerStarsInterface::autoStartSuggestion()
-{
-    return PokerStarsOptions::isSavingHands();
-}
-
-SmartPointer<AutoImporter> PokerStarsInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new PokerStarsAutoImporter);
-}
-
-wxWindow* PokerStarsInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("PokerStarsConfigPanel", parent);
 }
 
 int PokerStarsInterface::seatsFromLimit(const wxString& limit)
@@ -103,10 +85,8 @@ int PokerStarsInterface::seatsFromLimit(const wxString& limit)
     return seats;
 }
 
-void PokerStarsInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                            Array<WindowManager::window_detail>& windows,
-                                            Array<WindowManager::window_detail>& matched,
-                                            Array<TableManager::table_detail>& found)
+void PokerStarsInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                            TableList& found)
 {
     wxString name = hand.table_name;
     if (hand.table_type == "Tournament") {
@@ -146,19 +126,10 @@ void PokerStarsInterface::locateTableWindow(HandHistoryDatabase::hand_info const
     matched.append(window);
 
     const int seats = hand.max_seats != 0 ? hand.max_seats : seatsFromLimit(hand.limit);
-    TableManager::table_detail table;
     const wxString theme = PokerStarsOptions::currentTheme();
-    table.m_uniqueDesc = wxString::Format("PokerStars - %d max - %s - %s", seats, theme, hand.table_type);
-    table.m_centerPoints = PokerStarsOptions::centerPoints(seats, theme);
-    table.m_centerPoints.setLabel("CenterPoints");
-    table.m_playerSeat = PokerStarsOptions::preferredSeat(seats);
-    table.m_tableRect.x = 0;
-    table.m_tableRect.y = 0;
-    table.m_tableRect.width = 792;
-    table.m_tableRect.height = 546;
-    table.m_titleBar = window.name;
-    table.m_tableType = hand.table_type;
-    found.append(table);
+    found.append(tableDetail(wxString::Format("PokerStars - %d max - %s - %s", seats, theme, hand.table_type), 792, 546,
+                             PokerStarsOptions::centerPoints(seats, theme), PokerStarsOptions::preferredSeat(seats),
+                             window.name, hand.table_type));
 }
 
 double PokerStarsInterface::getPayoutSnG(int place, double prizePool)

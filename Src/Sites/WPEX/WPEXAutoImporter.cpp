@@ -8,22 +8,13 @@ namespace {
 
 FolderSiteImport wpexImport()
 {
-    FolderSiteImport site;
-    site.statusWord = "WPEX";
-    site.notConfigured = "WPEX auto-importer needs to be configured.";
-    site.refusedFolder = "Unable to monitor WPEX directory: ";
+    FolderSiteImport site = FolderSiteImport::named("WPEX");
     // The one folder cannot be watched: the start fails with that text.
     site.refusedFails = true;
     site.inclusions = {"*.txt"};
-    site.folders = [] {
-        Array<wxString> folders;
-        const wxString folder = WPEXOptions::handHistoryDirectory();
-        if (!folder.empty())
-            folders.append(folder);
-        return folders;
-    };
+    site.folders = FolderSiteImport::oneFolder(WPEXOptions::handHistoryDirectory);
     site.makeFeeder = [] { return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF16(false)); };
-    site.makeParser = [] { return SmartPointer<HandHistory>(new WPEXHandHistory()); };
+    site.makeParser = FolderSiteImport::parser<WPEXHandHistory>;
     return site;
 }
 

@@ -47,29 +47,14 @@ Search searchWindows(const Array<WindowManager::window_detail>& windows, const w
 
 } // namespace
 
-SmartPointer<HandHistory> WPEXInterface::getHandHistory()
+WPEXInterface::WPEXInterface()
+    : SiteInterface({.id = 1800, .abbr = "WPX", .name = "WPEX", .launchExe = "WPEX", .configPanel = "WPEXConfigPanel",
+                     .topThreePayout = true, .canOpenTable = true, .supportsAutoImport = false, .autoTreatAs = false,
+                     .parser = [] { return new WPEXHandHistory(); },
+                     .feeder = [] { return new HandHistoryFeederUTF16(false); },
+                     .autoImporter = [] { return new WPEXAutoImporter(); },
+                     .autoStart = [] { return WPEXOptions::isSavingHands(); }})
 {
-    return SmartPointer<HandHistory>(new WPEXHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> WPEXInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF16(false));
-}
-
-bool WPEXInterface::autoStartSuggestion()
-{
-    return WPEXOptions::isSavingHands();
-}
-
-SmartPointer<AutoImporter> WPEXInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new WPEXAutoImporter());
-}
-
-wxWindow* WPEXInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("WPEXConfigPanel", parent);
 }
 
 void WPEXInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
@@ -120,10 +105,7 @@ int WPEXInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
     return seats;
 }
 
-void WPEXInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                      Array<WindowManager::window_detail>& windows,
-                                      Array<WindowManager::window_detail>& matched,
-                                      Array<TableManager::table_detail>& tables)
+void WPEXInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& tables)
 {
     const wxString& table = hand.table_name;
     if (table.empty())
@@ -143,16 +125,7 @@ void WPEXInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand
 
     const int seats = tableSize(hand);
     const wxString theme = WPEXOptions::currentTheme();
-    TableManager::table_detail detail;
-    detail.m_uniqueDesc = wxString::Format("WPEX - %d max - %s - %s", seats, theme, hand.table_type);
-    detail.m_centerPoints = WPEXOptions::centerPoints(seats, theme);
-    detail.m_centerPoints.setLabel("CenterPoints");
-    detail.m_playerSeat = WPEXOptions::preferredSeat(seats);
-    detail.m_tableRect.x = 0;
-    detail.m_tableRect.y = 0;
-    detail.m_tableRect.width = 788;
-    detail.m_tableRect.height = 558;
-    detail.m_titleBar = window.name;
-    detail.m_tableType = hand.table_type;
-    tables.append(detail);
+    tables.append(tableDetail(wxString::Format("WPEX - %d max - %s - %s", seats, theme, hand.table_type), 788, 558,
+                              WPEXOptions::centerPoints(seats, theme), WPEXOptions::preferredSeat(seats), window.name,
+                              hand.table_type));
 }

@@ -8,30 +8,13 @@
 class WPEXInterface : public SiteInterface
 {
 public:
-    WPEXInterface() {}
+    WPEXInterface();
 
-    int getSiteID() override { return 1800; }
-    wxString getSiteAbbr() override { return "WPX"; }
-    wxString getSiteName() override { return "WPEX"; }
-    wxString getSiteLaunchEXEName(wxString) override { return "WPEX"; }
-    wxString getActiveHero() override { return wxString(); }
-    SmartPointer<HandHistory> getHandHistory() override;
-    SmartPointer<HandHistoryFeeder> getHandHistoryFeeder() override;
-    bool autoStartSuggestion() override;
-    SmartPointer<AutoImporter> getAutoImporter() override;
-    wxWindow* getConfiguration(wxWindow* parent) override;
     // The window whose title, before its first " - " and without the
     // client's decorations ("(6 max)", "Deep", "High-Speed", ...), is the
     // table name; else the one window that begins with, then holds, it.
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& tables) override;
-    double getPayoutSnG(int place, double prizePool) override { return topThreePayout(place, prizePool); }
-    void getSelectionSites(Array<int>&, Array<wxString>&, Array<int>&, Array<int>&) override {}
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& tables) override;
     void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
-    bool canOpenTable(int) override { return true; }
-    bool allowAutoTreatAs(bool) override { return false; }
-    bool supportsAutoImport() override { return false; }
 
     // A window title's table name: the title before its first " - ",
     // without the client's decorations.

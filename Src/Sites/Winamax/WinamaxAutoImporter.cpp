@@ -8,22 +8,13 @@ namespace {
 
 FolderSiteImport winamaxImport()
 {
-    FolderSiteImport site;
-    site.statusWord = "Winamax";
-    site.notConfigured = "Winamax auto-importer needs to be configured.";
-    site.refusedFolder = "Unable to monitor Winamax directory: ";
+    FolderSiteImport site = FolderSiteImport::named("Winamax");
     site.refusedInError = true;
     site.refusedUnprefixed = true;
     site.inclusions = {"*.txt"};
-    site.folders = [] {
-        Array<wxString> folders;
-        const wxString folder = WinamaxOptions::handHistoryDirectory();
-        if (!folder.empty())
-            folders.append(folder);
-        return folders;
-    };
-    site.makeFeeder = [] { return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF8()); };
-    site.makeParser = [] { return SmartPointer<HandHistory>(new WinamaxHandHistory()); };
+    site.folders = FolderSiteImport::oneFolder(WinamaxOptions::handHistoryDirectory);
+    site.makeFeeder = FolderSiteImport::feeder<HandHistoryFeederUTF8>;
+    site.makeParser = FolderSiteImport::parser<WinamaxHandHistory>;
     return site;
 }
 

@@ -62,29 +62,14 @@ Search searchWindows(const Array<WindowManager::window_detail>& windows, const w
 
 } // namespace
 
-SmartPointer<HandHistory> WinamaxInterface::getHandHistory()
+WinamaxInterface::WinamaxInterface()
+    : SiteInterface({.id = 2200, .abbr = "WX", .name = "Winamax", .launchExe = "Winamax Poker", .exportEncoding = 1,
+                     .configPanel = "WinamaxConfigPanel", .topThreePayout = true, .supportsSelectionOmaha = true,
+                     .autoTreatAs = false, .parser = [] { return new WinamaxHandHistory(); },
+                     .feeder = [] { return new HandHistoryFeederUTF8(); },
+                     .autoImporter = [] { return new WinamaxAutoImporter(); },
+                     .autoStart = [] { return WinamaxOptions::isSavingHands(); }})
 {
-    return SmartPointer<HandHistory>(new WinamaxHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> WinamaxInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new HandHistoryFeederUTF8());
-}
-
-bool WinamaxInterface::autoStartSuggestion()
-{
-    return WinamaxOptions::isSavingHands();
-}
-
-SmartPointer<AutoImporter> WinamaxInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new WinamaxAutoImporter());
-}
-
-wxWindow* WinamaxInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("WinamaxConfigPanel", parent);
 }
 
 void WinamaxInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
@@ -116,10 +101,8 @@ int WinamaxInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
     return seats;
 }
 
-void WinamaxInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                         Array<WindowManager::window_detail>& windows,
-                                         Array<WindowManager::window_detail>& matched,
-                                         Array<TableManager::table_detail>& tables)
+void WinamaxInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                         TableList& tables)
 {
     const wxString& table = hand.table_name;
     if (table.empty())
@@ -139,17 +122,12 @@ void WinamaxInterface::locateTableWindow(HandHistoryDatabase::hand_info const& h
     matched.append(window);
 
     const int seats = tableSize(hand);
-    TableManager::table_detail detail;
-    detail.m_centerPoints = WinamaxOptions::centerPoints(seats);
-    detail.m_centerPoints.setLabel("CenterPoints");
-    detail.m_uniqueDesc = wxString::Format("Winamax - %d max - %s", seats, hand.table_type);
     const int side = WinamaxOptions::getPreferredSeat();
-    detail.m_playerSeat = side >= 0 && side <= 4 ? arrPrefSeatBySeatCnt[(seats - 1) * 5 + side] : 0;
     const int height = seats == 6 ? 544 : 600;
-    detail.m_tableRect.width = 1000;
-    detail.m_tableRect.height = height;
-    detail.m_titleBar = window.name;
-    detail.m_tableType = hand.table_type;
+    TableManager::table_detail detail = tableDetail(
+        wxString::Format("Winamax - %d max - %s", seats, hand.table_type), 1000, height,
+        WinamaxOptions::centerPoints(seats), side >= 0 && side <= 4 ? arrPrefSeatBySeatCnt[(seats - 1) * 5 + side] : 0,
+        window.name, hand.table_type);
     detail.m_onTop80 = true;
     // The client's narrow layout shows the table in a 750-wide area.
     if (!(window.height > 0 && double(window.width) / window.height > 1.6))

@@ -4,6 +4,7 @@
 #include "Foundation/Options.h"
 #include "Foundation/Platform.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/SitePoints.h"
 
 #include <wx/filename.h>
 
@@ -97,20 +98,6 @@ void WinamaxOptions::setPreferredSeat(int side)
 
 Array<wxPoint> WinamaxOptions::centerPoints(int seats)
 {
-    wxString text = Options::getString(kGroup, wxString::Format("CenterPoints.%d", seats), "");
-    Array<wxString> pieces = wxTokenize(text, "|", false);
-    if (text.empty() || pieces.getSize() != seats) {
-        const wxString builtIn = builtInPoints(seats);
-        if (!builtIn.empty())
-            pieces = wxTokenize(builtIn, "|", false);
-    }
-    Array<wxPoint> points;
-    for (int i = 0; i < pieces.getSize(); ++i) {
-        wxPoint point(0, 0);
-        const Array<wxString> xy = wxTokenize(pieces.access(i), ",", true);
-        if (xy.getSize() == 2)
-            point = wxPoint(wxGetAsInt(xy.access(0), 10, 0), wxGetAsInt(xy.access(1), 10, 0));
-        points.append(point);
-    }
-    return points;
+    return seatPointsStoredOrBuiltIn(Options::getString(kGroup, wxString::Format("CenterPoints.%d", seats), ""),
+                                     builtInPoints(seats), seats);
 }

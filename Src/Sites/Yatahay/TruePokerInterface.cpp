@@ -6,35 +6,19 @@
 #include "Sites/Yatahay/TruePokerOptions.h"
 #include "Sites/Yatahay/YatahayHandHistory.h"
 
-SmartPointer<HandHistory> TruePokerInterface::getHandHistory()
+TruePokerInterface::TruePokerInterface()
+    : SiteInterface({.id = 2400, .abbr = "YN", .name = "Yatahay Network", .displayName = "Winning Poker Network",
+                     .exportEncoding = 1, .saveSummaryText = true, .configPanel = "TruePokerConfigPanel",
+                     .topThreePayout = true, .supportsAutoImport = false, .autoTreatAs = false,
+                     .parser = [] { return static_cast<HandHistory*>(new YatahayHandHistory()); },
+                     .feeder = [] { return new EnetHandHistoryFeeder(network_winning); },
+                     .autoImporter = [] { return new TruePokerAutoImporter(); },
+                     .autoStart = [] { return TruePokerOptions::isSavingHands(); }})
 {
-    return SmartPointer<HandHistory>(static_cast<HandHistory*>(new YatahayHandHistory()));
 }
 
-SmartPointer<HandHistoryFeeder> TruePokerInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new EnetHandHistoryFeeder(network_winning));
-}
-
-bool TruePokerInterface::autoStartSuggestion()
-{
-    return TruePokerOptions::isSavingHands();
-}
-
-SmartPointer<AutoImporter> TruePokerInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new TruePokerAutoImporter());
-}
-
-wxWindow* TruePokerInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("TruePokerConfigPanel", parent);
-}
-
-void TruePokerInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                           Array<WindowManager::window_detail>& windows,
-                                           Array<WindowManager::window_detail>& matched,
-                                           Array<TableManager::table_detail>& tables)
+void TruePokerInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                           TableList& tables)
 {
     static const enetsite::TableLook look{"Yatahay Network - %d max - %s", &TruePokerOptions::centerPoints,
                                           &TruePokerOptions::preferredSeat};

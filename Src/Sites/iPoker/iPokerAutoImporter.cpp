@@ -8,7 +8,7 @@ iPokerAutoImporter::iPokerAutoImporter()
     : XmlSiteAutoImporter({"iPoker",
                            [] { return iPokerOptions::handHistoryDirectories(); },
                            "*.xml",
-                           [] { return SmartPointer<HandHistoryFeeder>(new iPokerHandHistoryFeeder()); },
-                           [] { return SmartPointer<HandHistory>(new iPokerHandHistory()); }})
+                           FolderSiteImport::feeder<iPokerHandHistoryFeeder>,
+                           FolderSiteImport::parser<iPokerHandHistory>})
 {
 }

@@ -35,29 +35,15 @@ int centreSeat(int size)
 
 } // namespace
 
-SmartPointer<HandHistory> iPokerInterface::getHandHistory()
+iPokerInterface::iPokerInterface()
+    : SiteInterface({.id = 400, .abbr = "IPN", .name = "iPoker", .displayName = "iPoker Network", .exportEncoding = 1,
+                     .configPanel = "iPokerConfigPanel", .canOpenTable = true, .supportsAutoImport = false,
+                     .ignoreSeatNumberTreatAs = true, .selectionCode = 256, .selectionCode2 = 9,
+                     .parser = [] { return new iPokerHandHistory(); },
+                     .feeder = [] { return new iPokerHandHistoryFeeder(); },
+                     .autoImporter = [] { return new iPokerAutoImporter(); },
+                     .autoStart = [] { return iPokerOptions::handHistoryDirectories().getSize() > 0; }})
 {
-    return SmartPointer<HandHistory>(new iPokerHandHistory());
-}
-
-SmartPointer<HandHistoryFeeder> iPokerInterface::getHandHistoryFeeder()
-{
-    return SmartPointer<HandHistoryFeeder>(new iPokerHandHistoryFeeder());
-}
-
-bool iPokerInterface::autoStartSuggestion()
-{
-    return iPokerOptions::handHistoryDirectories().getSize() > 0;
-}
-
-SmartPointer<AutoImporter> iPokerInterface::getAutoImporter()
-{
-    return SmartPointer<AutoImporter>(new iPokerAutoImporter());
-}
-
-wxWindow* iPokerInterface::getConfiguration(wxWindow* parent)
-{
-    return makeConfiguration("iPokerConfigPanel", parent);
 }
 
 int iPokerInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
@@ -72,10 +58,8 @@ int iPokerInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
     return name.Contains("doubleup*10") ? 10 : 9;
 }
 
-void iPokerInterface::locateTableWindow(HandHistoryDatabase::hand_info const& hand,
-                                        Array<WindowManager::window_detail>& windows,
-                                        Array<WindowManager::window_detail>& matched,
-                                        Array<TableManager::table_detail>& found)
+void iPokerInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,
+                                        TableList& found)
 {
     wxString key = ": " + cleaned(hand.table_name);
     wxString extra;
@@ -98,17 +82,10 @@ void iPokerInterface::locateTableWindow(HandHistoryDatabase::hand_info const& ha
             continue;
 
         const int size = tableSize(hand);
-        TableManager::table_detail detail;
-        detail.m_uniqueDesc = wxString::Format("iPoker - %d max - %s%s", size, "", hand.table_type);
-        detail.m_tableRect.x = 0;
-        detail.m_tableRect.y = 0;
-        detail.m_tableRect.width = 800;
-        detail.m_tableRect.height = 600;
-        detail.m_centerPoints = iPokerOptions::centerPoints(size, false);
-        detail.m_centerPoints.setLabel("CenterPoints");
-        detail.m_playerSeat = iPokerOptions::autoCenterEnabled() ? centreSeat(size) : 0;
-        detail.m_titleBar = window.name;
-        detail.m_tableType = hand.table_type;
+        TableManager::table_detail detail =
+            tableDetail(wxString::Format("iPoker - %d max - %s%s", size, "", hand.table_type), 800, 600,
+                        iPokerOptions::centerPoints(size, false),
+                        iPokerOptions::autoCenterEnabled() ? centreSeat(size) : 0, window.name, hand.table_type);
         detail.m_heroName = wxGetBetween(window.name, "Hello ", ", ");
         if (detail.m_heroName.empty()) {
             const int colon = wxFind(window.name, ": ");
@@ -128,12 +105,6 @@ void iPokerInterface::locateTableWindow(HandHistoryDatabase::hand_info const& ha
 double iPokerInterface::getPayoutSnG(int place, double prizePool)
 {
     return topThreePayout(place, prizePool);
-}
-
-void iPokerInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,
-                                        Array<int>& ids)
-{
-    appendSelectionSite(codes, names, codes2, ids, 256, 9);
 }
 
 void iPokerInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& commands)

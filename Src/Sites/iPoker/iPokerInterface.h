@@ -8,32 +8,15 @@
 class iPokerInterface : public SiteInterface
 {
 public:
-    iPokerInterface() {}
+    iPokerInterface();
 
-    int getSiteID() override { return 400; }
-    wxString getSiteAbbr() override { return "IPN"; }
-    wxString getSiteName() override { return "iPoker"; }
-    wxString getSiteDisplayName() override { return "iPoker Network"; }
-    int getSiteExportEncoding() override { return 1; }
-    wxString getActiveHero() override { return wxString(); }
-    SmartPointer<HandHistory> getHandHistory() override;
-    SmartPointer<HandHistoryFeeder> getHandHistoryFeeder() override;
-    bool autoStartSuggestion() override;
-    SmartPointer<AutoImporter> getAutoImporter() override;
-    wxWindow* getConfiguration(wxWindow* parent) override;
     // The first window whose title holds ": " and the table name (a
     // tournament table: its name before ", ", and the number after it).
-    void locateTableWindow(HandHistoryDatabase::hand_info const& hand, Array<WindowManager::window_detail>& windows,
-                           Array<WindowManager::window_detail>& matched,
-                           Array<TableManager::table_detail>& found) override;
+    void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found) override;
     double getPayoutSnG(int place, double prizePool) override;
-    void getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids) override;
     // One entry per configured folder below a client's "History" folder:
     // the client folder's name and its casino.exe.
     void getDefaultLaunch(Array<wxString>& names, Array<wxString>& commands) override;
-    bool canOpenTable(int) override { return true; }
-    bool ignoreSeatNumberTreatAs(bool) override { return true; }
-    bool supportsAutoImport() override { return false; }
 
     // The table size of a hand: its limit's "N max" mark, else 10 for a
     // ten-player double-up table and 9 otherwise.
