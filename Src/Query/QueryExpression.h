@@ -279,6 +279,8 @@ public:
     // Registers a function unless one of that name exists.
     void addFunction(SmartPointer<QE_Function> function);
     bool hasFunction(wxString name);
+    // The number of functions registered (names are never unregistered).
+    int getFunctionCount() const { return m_functions.getSize(); }
     QE_Function* getFunction(const wxString& name);
     // The names of the callable functions in registration order.
     Array<wxString> getFunctions();
