@@ -9,6 +9,7 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -18,6 +19,15 @@ inline int atomicAdd(int* value, int delta)
 {
     return __atomic_add_fetch(value, delta, __ATOMIC_SEQ_CST);
 }
+
+// What an Array's storage keeps beside its elements: its capacity and the
+// number of changes made to it in place (counted only for element types that
+// ask for it, see ArrayCountsChanges).
+struct Extent
+{
+    int capacity;
+    uint64_t changes;
+};
 
 // The count block of a SmartPointer: the number of handles and a spare word.
 struct SmartCount
@@ -41,6 +51,15 @@ struct SmartCount
 #else
 #define VL_ARRAY_CHECK(cond) do { } while (0)
 #endif
+
+// Whether Arrays of T count the changes made to their storage in place (see
+// Array::getChangeCount). A type asks for it by specialising this right after
+// its own definition, before any Array of it is used.
+template <class T>
+struct ArrayCountsChanges
+{
+    static constexpr bool value = false;
+};
 
 // A list of elements with reference semantics: a copy of an Array is an alias
 // of the same elements and the same size; copy() is the only deep copy.
@@ -66,11 +85,11 @@ public:
         refDec();
         m_refCount = shared.m_refCount;
         m_refSize = shared.m_refSize;
-        m_capacity = shared.m_capacity;
+        m_extent = shared.m_extent;
         m_refData = shared.m_refData;
         shared.m_refCount = nullptr;
         shared.m_refSize = nullptr;
-        shared.m_capacity = nullptr;
+        shared.m_extent = nullptr;
         shared.m_refData = nullptr;
         if (m_label.empty())
             m_label = label;
@@ -83,12 +102,12 @@ public:
         if (m_refCount && vlArrayDetail::atomicAdd(m_refCount, -1) == 0) {
             delete[] m_refData;
             delete m_refSize;
-            delete m_capacity;
+            delete m_extent;
             delete m_refCount;
         }
         m_refCount = nullptr;
         m_refSize = nullptr;
-        m_capacity = nullptr;
+        m_extent = nullptr;
         m_refData = nullptr;
     }
 
@@ -108,20 +127,34 @@ public:
             return;
         m_refCount = source.m_refCount;
         m_refSize = source.m_refSize;
-        m_capacity = source.m_capacity;
+        m_extent = source.m_extent;
         m_refData = source.m_refData;
         __atomic_store_n(m_refCount, 1, __ATOMIC_SEQ_CST);
         source.m_refCount = nullptr;
         source.m_refSize = nullptr;
-        source.m_capacity = nullptr;
+        source.m_extent = nullptr;
         source.m_refData = nullptr;
     }
 
     int getSize() const { return m_refSize ? *m_refSize : 0; }
 
+    // For element types that count changes: how often this storage has been
+    // changed in place, through any of its handles. Every way to change it
+    // in place counts (a writable element or data pointer handed out, an
+    // element appended, inserted or removed), whether or not the caller
+    // then writes; fresh storage starts at 0. A reader that keeps something
+    // worked out from the elements, together with a handle on the storage,
+    // can reuse it for as long as the count stays the same. That holds only
+    // while a writable element or pointer is not kept past the next read.
+    uint64_t getChangeCount() const
+    {
+        return m_extent ? __atomic_load_n(&m_extent->changes, __ATOMIC_RELAXED) : 0;
+    }
+
     T& access(int index)
     {
         VL_ARRAY_CHECK(index >= 0 && m_refData != 0 && index < *m_refSize);
+        changed();
         return m_refData[index];
     }
     const T& access(int index) const
@@ -132,6 +165,7 @@ public:
     T* accessData()
     {
         VL_ARRAY_CHECK(m_refData != 0);
+        changed();
         return m_refData;
     }
     const T* accessData() const
@@ -150,7 +184,8 @@ public:
             return;
         }
         int size = *m_refSize;
-        if (size < *m_capacity) {
+        if (size < m_extent->capacity) {
+            changed();
             m_refData[size] = value;
             ++*m_refSize;
             return;
@@ -185,12 +220,13 @@ public:
             return;
         }
         int size = *m_refSize;
-        if (&value >= m_refData && &value < m_refData + *m_capacity) {
+        if (&value >= m_refData && &value < m_refData + m_extent->capacity) {
             T local = value;
             insert(local, position);
             return;
         }
-        if (size < *m_capacity) {
+        if (size < m_extent->capacity) {
+            changed();
             for (int i = size - 1; i >= position; --i)
                 m_refData[i + 1] = m_refData[i];
             m_refData[position] = value;
@@ -211,6 +247,7 @@ public:
     {
         VL_ARRAY_CHECK(index >= 0 && m_refData != 0 && index < *m_refSize);
         int size = *m_refSize;
+        changed();
         for (int i = index + 1; i < size; ++i)
             m_refData[i - 1] = m_refData[i];
         m_refData[size - 1] = T();
@@ -249,6 +286,15 @@ public:
     const wxString& getLabel() const { return m_label; }
 
 private:
+    // Counts a change in place (several threads may count at once).
+    void changed()
+    {
+        if constexpr (ArrayCountsChanges<T>::value) {
+            if (m_extent)
+                __atomic_add_fetch(&m_extent->changes, 1, __ATOMIC_RELAXED);
+        }
+    }
+
     void create(int size, int capacity)
     {
         if (size <= 0 && capacity <= 0)
@@ -257,7 +303,7 @@ private:
             capacity = size;
         m_refData = new T[capacity];
         m_refSize = new int(size < 0 ? 0 : size);
-        m_capacity = new int(capacity);
+        m_extent = new vlArrayDetail::Extent{capacity, 0};
         m_refCount = new int(0);
         int expected = 0;
         __atomic_compare_exchange_n(m_refCount, &expected, 1, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
@@ -270,13 +316,13 @@ private:
         vlArrayDetail::atomicAdd(other.m_refCount, 1);
         m_refCount = other.m_refCount;
         m_refSize = other.m_refSize;
-        m_capacity = other.m_capacity;
+        m_extent = other.m_extent;
         m_refData = other.m_refData;
     }
 
     int* m_refCount = nullptr;
     int* m_refSize = nullptr;
-    int* m_capacity = nullptr;
+    vlArrayDetail::Extent* m_extent = nullptr;
     T* m_refData = nullptr;
     wxString m_label;
 };

@@ -23,8 +23,10 @@
 #include <wx/thread.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 class wxColour;
 class XPathExpression;
@@ -246,6 +248,29 @@ public:
     Query(wxString section, wxString report, bool hud, StatManager* manager);
     // A query built from a report plan already made.
     explicit Query(const StatManager::query_info& plan);
+
+    // The expressions that building a query from one plan parses, in the
+    // order it parses them: made by the first query built from the plan and
+    // then only read, so that queries built later from the same plan (on any
+    // thread) take the parsed lists instead of parsing again. Parsed lists
+    // are never changed in place, so every such query evaluates them with
+    // plans and values of its own.
+    struct parsed_plan
+    {
+        struct entry
+        {
+            wxString text;
+            int functions = 0;   // functions the predicate had when it parsed
+            bool parsed = false; // false: the text does not parse (parsed again, to log it)
+            Array<QE_Token> tokens;
+        };
+        std::vector<entry> entries;
+    };
+    // A query built from plan, with the parsed expressions of parsed when it
+    // holds them; otherwise parsed receives this query's once it is built.
+    // Each entry is used only while this query asks for the same text with
+    // the same functions (a plan that reads otherwise is parsed as usual).
+    Query(const StatManager::query_info& plan, std::shared_ptr<const parsed_plan>& parsed);
     ~Query();
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
@@ -412,6 +437,10 @@ private:
     void createPredicates(bool grouping);
     void setGrouping(const wxString& grouping);
     void finishDisplayColumn(display_info& column);
+    // Parses an expression of the query's definition with the query's
+    // predicate, logging a failure (taken from or added to the parsed plan
+    // when the query is being built with one).
+    Array<QE_Token> parseExpression(const wxString& text);
     void setDisplayOptions(const wxString& sortStats, bool averageSummary, const wxString& averageIgnore,
                            const wxString& rowColor);
 
@@ -497,6 +526,11 @@ private:
     SmartPointer<QueryThread> m_queryThread;
     int m_liveTableIndex = -1;
     int m_depth = 0;
+    // While a query is built with a parsed plan: the plan it takes from (and
+    // its next entry), or the one it fills.
+    const parsed_plan* m_parsedFrom = nullptr;
+    size_t m_parsedNext = 0;
+    parsed_plan* m_parsedInto = nullptr;
 };
 
 // Whether a printf format is safe for one floating-point value (see

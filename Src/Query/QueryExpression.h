@@ -152,8 +152,16 @@ private:
     }
 };
 
-// Whether two texts are the same characters (inlined: lists are compared
-// against their plans on every evaluation).
+// Token lists count their changes in place: an evaluation plan is reused
+// while its list's count is the one it was planned at, so a list changed in
+// place is planned again without its tokens being compared on every row.
+template <>
+struct ArrayCountsChanges<QE_Token>
+{
+    static constexpr bool value = true;
+};
+
+// Whether two texts are the same characters.
 inline bool qeSameText(const wxString& a, const wxString& b)
 {
     const size_t length = a.length();
@@ -260,7 +268,10 @@ public:
 
     // Evaluates a parsed token list; the list is not changed. (The list is
     // read through a reference: an Array handle is an alias of the same
-    // elements either way, and the plan keeps a handle of its own.)
+    // elements either way, and the plan keeps a handle of its own.) A list
+    // changed in place since its last evaluation is planned again; a caller
+    // must not keep a writable token or data pointer of a list across an
+    // evaluation and write through it afterwards.
     QE_Token evaluate(const Array<QE_Token>& tokens);
     // Evaluates tokens first..last as a function call or an operator chain.
     QE_Token evaluateSection(Array<QE_Token> tokens, int first, int last, bool call);
@@ -268,6 +279,8 @@ public:
     // Registers a function unless one of that name exists.
     void addFunction(SmartPointer<QE_Function> function);
     bool hasFunction(wxString name);
+    // The number of functions registered (names are never unregistered).
+    int getFunctionCount() const { return m_functions.getSize(); }
     QE_Function* getFunction(const wxString& name);
     // The names of the callable functions in registration order.
     Array<wxString> getFunctions();

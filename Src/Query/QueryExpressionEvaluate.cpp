@@ -475,11 +475,12 @@ struct QE_Predicate::Program
         wxString message;
     };
 
-    Array<QE_Token> source;   // the planned list (keeps its storage alive)
-    // Its contents when planned, kind and text of each token (plain texts,
-    // compared against the list on every evaluation).
-    std::vector<QE_Token::type_e> plannedTypes;
-    std::vector<wxString> plannedTexts;
+    // The planned list: the handle keeps its storage alive, so no other list
+    // can take its place at the same address; with its size and change count
+    // when planned it tells whether the list still reads as planned.
+    Array<QE_Token> source;
+    int plannedSize = 0;
+    uint64_t plannedChanges = 0;
     int functionCount = 0;    // functions registered when planned
     bool interpretOnly = false;
     bool failsFirst = false; // an unknown name among the first calls
@@ -491,16 +492,12 @@ struct QE_Predicate::Program
     int result = -1;
     int running = 0;
 
+    // Whether tokens, a list on the planned storage, is still the list as
+    // planned and no function has been registered since.
     bool matches(const Array<QE_Token>& tokens, int functions) const
     {
-        const size_t size = plannedTypes.size();
-        if (functions != functionCount || size_t(tokens.getSize()) != size)
-            return false;
-        const QE_Token* token = size ? tokens.accessData() : nullptr;
-        for (size_t i = 0; i < size; ++i)
-            if (token[i].getType() != plannedTypes[i] || !qeSameText(token[i].getValue(), plannedTexts[i]))
-                return false;
-        return true;
+        return functions == functionCount && tokens.getSize() == plannedSize &&
+               tokens.getChangeCount() == plannedChanges;
     }
 };
 
@@ -617,13 +614,8 @@ std::shared_ptr<QE_Predicate::Program> makeProgram(QE_Predicate& predicate, cons
 {
     std::shared_ptr<QE_Predicate::Program> program = std::make_shared<QE_Predicate::Program>();
     program->source = tokens;
-    program->plannedTypes.reserve(size_t(tokens.getSize()));
-    program->plannedTexts.reserve(size_t(tokens.getSize()));
-    for (int i = 0; i < tokens.getSize(); ++i)
-    {
-        program->plannedTypes.push_back(tokens.access(i).getType());
-        program->plannedTexts.push_back(tokens.access(i).getValue());
-    }
+    program->plannedSize = tokens.getSize();
+    program->plannedChanges = tokens.getChangeCount();
     program->functionCount = functionCount;
 
     Planner planner(predicate, *program);
@@ -727,8 +719,9 @@ QE_Token runSteps(QE_Predicate& predicate, QE_Predicate::Program& program, const
         }
         case QE_Predicate::Program::step_call:
         {
+            QE_Token* arguments = step.args.empty() ? nullptr : step.values.accessData();
             for (size_t i = 0; i < step.args.size(); ++i)
-                step.values.access(int(i)) = *values[size_t(step.args[i])];
+                arguments[i] = *values[size_t(step.args[i])];
             QE_Token& out = slots[size_t(step.slot)];
             out = step.function->execute(step.values);
             values[size_t(step.slot)] = &out;

@@ -353,17 +353,46 @@ void Query::parseDisplay(XPathExpression& xml)
     }
 }
 
+Array<QE_Token> Query::parseExpression(const wxString& text)
+{
+    const int functions = m_predicate->getFunctionCount();
+    if (m_parsedFrom) {
+        const std::vector<parsed_plan::entry>& entries = m_parsedFrom->entries;
+        if (m_parsedNext < entries.size() && entries[m_parsedNext].functions == functions &&
+            entries[m_parsedNext].text == text) {
+            const parsed_plan::entry& entry = entries[m_parsedNext++];
+            return entry.parsed ? entry.tokens : m_predicate->parsePredicate(text, false);
+        }
+        // This query reads otherwise than the one that filled the plan.
+        m_parsedFrom = nullptr;
+    }
+    if (!m_parsedInto)
+        return m_predicate->parsePredicate(text, false);
+    parsed_plan::entry entry;
+    entry.text = text;
+    entry.functions = functions;
+    try {
+        entry.tokens = m_predicate->parsePredicate(text, true);
+        entry.parsed = true;
+    } catch (const std::exception&) {
+        // Parsed again to log the failure and show it, as every query does.
+        entry.tokens = m_predicate->parsePredicate(text, false);
+    }
+    m_parsedInto->entries.push_back(entry);
+    return entry.tokens;
+}
+
 void Query::finishDisplayColumn(display_info& column)
 {
-    column.valueTokens = m_predicate->parsePredicate(column.value, false);
+    column.valueTokens = parseExpression(column.value);
     if (column.format.StartsWith("/"))
         column.numberFormat = QueryNumberFormat(column.format.Mid(1));
     else
-        column.formatTokens = m_predicate->parsePredicate(column.format, false);
+        column.formatTokens = parseExpression(column.format);
     if (column.summaryFormat.StartsWith("/"))
         column.summaryNumberFormat = QueryNumberFormat(column.summaryFormat.Mid(1));
     else
-        column.summaryFormatTokens = m_predicate->parsePredicate(column.summaryFormat, false);
+        column.summaryFormatTokens = parseExpression(column.summaryFormat);
 
     // A percentage "( numerator / denominator ) * 100": the two parts
     // show the counts behind the percentage in the tooltip.
@@ -380,8 +409,8 @@ void Query::finishDisplayColumn(display_info& column)
             else if (c == ')')
                 --depth;
             else if (c == '/' && depth == 0) {
-                column.percentNumTokens = m_predicate->parsePredicate(inner.Left(i), false);
-                column.percentDenTokens = m_predicate->parsePredicate(inner.Mid(i + 1), false);
+                column.percentNumTokens = parseExpression(inner.Left(i));
+                column.percentDenTokens = parseExpression(inner.Mid(i + 1));
                 break;
             }
         }
@@ -411,7 +440,7 @@ void Query::setDisplayOptions(const wxString& sortStats, bool averageSummary, co
     }
 
     if (!rowColor.empty())
-        m_rowColorTokens = m_predicate->parsePredicate(rowColor, false);
+        m_rowColorTokens = parseExpression(rowColor);
 }
 
 void Query::parseGraph(XPathExpression& xml)
@@ -471,6 +500,22 @@ Query::Query(const StatManager::query_info& plan)
     loadFromPlan(plan);
 }
 
+Query::Query(const StatManager::query_info& plan, std::shared_ptr<const parsed_plan>& parsed)
+{
+    std::shared_ptr<parsed_plan> filled;
+    if (parsed)
+        m_parsedFrom = parsed.get();
+    else {
+        filled = std::make_shared<parsed_plan>();
+        m_parsedInto = filled.get();
+    }
+    loadFromPlan(plan);
+    m_parsedFrom = nullptr;
+    m_parsedInto = nullptr;
+    if (filled)
+        parsed = std::move(filled);
+}
+
 void Query::loadFromStatManager(wxString section, wxString report, bool hud, StatManager* manager)
 {
     wxCriticalSectionLocker lock(m_lock);
@@ -518,7 +563,7 @@ void Query::loadFromPlan(const StatManager::query_info& plan)
         variable.variable = new QE_FunctionVariable(entry.name);
         m_predicate->addFunction(variable.variable);
         variable.setSummary(entry.summary.empty() ? wxString("count") : entry.summary);
-        variable.tokens = m_predicate->parsePredicate(variable.expression, false);
+        variable.tokens = parseExpression(variable.expression);
         m_variables.append(variable);
     }
 

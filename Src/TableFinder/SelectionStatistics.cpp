@@ -61,11 +61,11 @@ SmartPointer<Query> plannedQuery(stats_run& run, const wxString& key,
     try {
         auto known = run.plans.find(key);
         if (known == run.plans.end()) {
-            StatManager::query_info plan;
-            build(plan);
-            known = run.plans.emplace(key, plan).first;
+            stats_run::planned planned;
+            build(planned.plan);
+            known = run.plans.emplace(key, planned).first;
         }
-        return SmartPointer<Query>(new Query(known->second));
+        return SmartPointer<Query>(new Query(known->second.plan, known->second.parsed));
     } catch (const std::exception& e) {
         error = wxString::Format("Unable to load Query. Reason: %s", wxString::FromUTF8(e.what()));
     } catch (...) {

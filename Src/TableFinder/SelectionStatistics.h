@@ -9,6 +9,7 @@
 #include "Database/Connection.h"
 #include "Foundation/Array.h"
 #include "Query/Filter.h"
+#include "Query/Query.h"
 #include "Statistics/StatManager.h"
 #include "TableFinder/SelectionScoring.h"
 #include "TableFinder/SelectionTables.h"
@@ -18,6 +19,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace selection {
@@ -49,8 +51,14 @@ struct stats_run
     // The query plans built in this run, by what they were built from (the
     // player-score expression, the statistics the report lacks): each table
     // gets a query of its own made from the plan, which costs far less than
-    // building the plan again.
-    std::map<wxString, StatManager::query_info> plans;
+    // building the plan again, and takes the expressions that the plan's
+    // first query parsed (read only, shared by every table's query).
+    struct planned
+    {
+        StatManager::query_info plan;
+        std::shared_ptr<const Query::parsed_plan> parsed;
+    };
+    std::map<wxString, planned> plans;
 };
 
 // Reads the settings, the report's overrides and the filters once per run.

@@ -4,11 +4,25 @@
 // thread's processor time (the cost on one core, whatever else the machine
 // runs) and of wall-clock time. Arguments: an expression's number (from 0)
 // to run that one alone, then a row count.
+//
+// The first figure of each expression sets the columns as a report's query
+// does: integer and decimal columns as numbers, dates as their text. The
+// second sets every column from its text, so that each use reads the text
+// into a number (the figure printed before reports set numbers).
+//
+// Where a PostgreSQL server is reachable through the libpq environment
+// (PGHOST, PGPORT, PGUSER; database PGDATABASE or "postgres"), expressions
+// with a plain-SQL twin are also run by the server over the same rows in a
+// temporary table with the columns' database types (counts integer, amounts
+// numeric(9,2)), on one core (no parallel workers), and the first figure is
+// printed as a ratio to it.
 
 #include "CoreServices.h"
 #include "Query/QueryExpression.h"
 
 #include <wx/init.h>
+
+#include <libpq-fe.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,16 +31,51 @@
 #include <ctime>
 #include <iterator>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
 {
 
+// One column: its values as the database hands them to a report (integers,
+// decimals) and as text.
 struct Column
 {
+    enum kind_e
+    {
+        kind_integer,
+        kind_decimal,
+        kind_text
+    };
+
     SmartPointer<QE_FunctionVariable> variable;
-    std::vector<wxString> values;
-    QE_Token::type_e type;
+    kind_e kind = kind_text;
+    QE_Token::type_e type = QE_Token::type_string;
+    std::vector<wxString> texts;
+    std::vector<int> integers;
+    std::vector<double> decimals;
+    QE_Token value; // the report's value of the current row
+
+    // What a report's query does with the row's value: it reads the column
+    // into the row's token, then hands the token to the variable.
+    void setAsReport(size_t row)
+    {
+        switch (kind)
+        {
+        case kind_integer:
+            value.setInteger(integers[row]);
+            break;
+        case kind_decimal:
+            value.setDouble(decimals[row]);
+            break;
+        case kind_text:
+            value.setValue(texts[row], type);
+            break;
+        }
+        variable->setValue(value);
+    }
+
+    void setAsText(size_t row) { variable->setValue(texts[row], type); }
 };
 
 double cpuNow()
@@ -39,18 +88,148 @@ double cpuNow()
 // A query sets each column once per row; only the columns that the
 // expression reads are set here, so that the figure is the expression's own
 // cost.
+template <bool asText>
 __attribute__((noinline)) size_t evaluateRows(QE_Predicate& predicate, const Array<QE_Token>& tokens,
                                               const std::vector<Column*>& used, int count, int distinct)
 {
     size_t checksum = 0;
     for (int row = 0; row < count; ++row)
     {
+        const size_t index = size_t(row % distinct);
         for (Column* column : used)
-            column->variable->setValue(column->values[size_t(row % distinct)], column->type);
+        {
+            if (asText)
+                column->setAsText(index);
+            else
+                column->setAsReport(index);
+        }
         checksum += predicate.evaluate(tokens).getValue().length();
     }
     return checksum;
 }
+
+struct Timing
+{
+    double cpu = 0;
+    double wall = 0;
+    size_t checksum = 0;
+};
+
+template <bool asText>
+Timing timeRows(QE_Predicate& predicate, const Array<QE_Token>& tokens, const std::vector<Column*>& used, int count,
+                int distinct)
+{
+    Timing timing;
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = cpuNow();
+    timing.checksum = evaluateRows<asText>(predicate, tokens, used, count, distinct);
+    timing.cpu = cpuNow() - cpuStart;
+    timing.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return timing;
+}
+
+// The server side of the anchor: the rows in a temporary table of one
+// session, and the time the server takes for a plain-SQL expression over
+// them.
+class SqlAnchor
+{
+public:
+    ~SqlAnchor()
+    {
+        if (m_connection)
+            PQfinish(m_connection);
+    }
+
+    // Connects and loads the rows (row i of the table is row i % distinct of
+    // the columns); false with a message when there is no server.
+    bool open(const std::vector<Column>& columns, int rows, int distinct, std::string& error)
+    {
+        const char* database = std::getenv("PGDATABASE");
+        const std::string conninfo = std::string("dbname=") + (database && *database ? database : "postgres");
+        m_connection = PQconnectdb(conninfo.c_str());
+        if (PQstatus(m_connection) != CONNECTION_OK)
+        {
+            error = PQerrorMessage(m_connection);
+            return false;
+        }
+        // One core, and the whole table in the session's own buffers.
+        if (!run("SET max_parallel_workers_per_gather = 0", error) || !run("SET temp_buffers = '256MB'", error))
+            return false;
+        std::string create = "CREATE TEMPORARY TABLE bench_distinct (i integer";
+        std::string names;
+        for (const Column& column : columns)
+        {
+            const std::string name = column.variable->getName().utf8_string();
+            create += ", " + name +
+                      (column.kind == Column::kind_integer   ? " integer"
+                       : column.kind == Column::kind_decimal ? " numeric(9,2)"
+                                                             : " timestamp");
+            names += ", " + name;
+        }
+        if (!run(create + ")", error) || !run("COPY bench_distinct FROM STDIN", error, PGRES_COPY_IN))
+            return false;
+        std::string text;
+        for (int i = 0; i < distinct; ++i)
+        {
+            text += std::to_string(i);
+            for (const Column& column : columns)
+                text += "\t" + std::string(column.texts[size_t(i)].utf8_string());
+            text += "\n";
+        }
+        if (PQputCopyData(m_connection, text.data(), int(text.size())) != 1 || PQputCopyEnd(m_connection, nullptr) != 1)
+        {
+            error = PQerrorMessage(m_connection);
+            return false;
+        }
+        PGresult* copied = PQgetResult(m_connection);
+        const bool copyOk = PQresultStatus(copied) == PGRES_COMMAND_OK;
+        if (!copyOk)
+            error = PQresultErrorMessage(copied);
+        PQclear(copied);
+        while (PGresult* more = PQgetResult(m_connection))
+            PQclear(more);
+        if (!copyOk)
+            return false;
+        return run("CREATE TEMPORARY TABLE bench_rows AS SELECT " + names.substr(2) +
+                       " FROM generate_series(0, " + std::to_string(rows - 1) +
+                       ") g JOIN bench_distinct d ON d.i = g % " + std::to_string(distinct) + " ORDER BY g",
+                   error) &&
+               run("ANALYZE bench_rows", error);
+    }
+
+    // Seconds of the server for sum(expression) over the rows (after one run
+    // that reads the table into the buffers), and the sum; negative on an
+    // error.
+    double seconds(const std::string& expression, std::string& sum, std::string& error)
+    {
+        const std::string sql = "SELECT sum(" + expression + ") FROM bench_rows";
+        if (!run(sql, error, PGRES_TUPLES_OK))
+            return -1;
+        const auto start = std::chrono::steady_clock::now();
+        PGresult* result = PQexec(m_connection, sql.c_str());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK;
+        if (ok)
+            sum = PQgetvalue(result, 0, 0);
+        else
+            error = PQresultErrorMessage(result);
+        PQclear(result);
+        return ok ? seconds : -1;
+    }
+
+private:
+    bool run(const std::string& sql, std::string& error, ExecStatusType expected = PGRES_COMMAND_OK)
+    {
+        PGresult* result = PQexec(m_connection, sql.c_str());
+        const bool ok = PQresultStatus(result) == expected;
+        if (!ok)
+            error = PQresultErrorMessage(result);
+        PQclear(result);
+        return ok;
+    }
+
+    PGconn* m_connection = nullptr;
+};
 
 } // namespace
 
@@ -66,28 +245,46 @@ int main(int argc, char** argv)
     QE_Predicate predicate;
     std::mt19937 random(1);
     std::vector<Column> columns;
-    auto addColumn = [&](const char* name, QE_Token::type_e type, auto make) {
+    auto addColumn = [&](const char* name, Column::kind_e kind, QE_Token::type_e type) {
         Column column;
         column.variable = SmartPointer<QE_FunctionVariable>(new QE_FunctionVariable(name));
+        column.kind = kind;
         column.type = type;
-        column.values.reserve(distinct);
-        for (int i = 0; i < distinct; ++i)
-            column.values.push_back(make(i));
+        column.texts.reserve(distinct);
         predicate.addFunction(SmartPointer<QE_Function>(column.variable));
         columns.push_back(column);
+        return &columns.back();
     };
-    addColumn("cnt_hands", QE_Token::type_integer, [&](int i) {
-        return i % 50 == 0 ? wxString("0") : wxString::Format("%d", int(random() % 100000));
-    });
-    addColumn("cnt_vpip", QE_Token::type_integer, [&](int) { return wxString::Format("%d", int(random() % 30000)); });
-    addColumn("amt_won", QE_Token::type_number,
-              [&](int) { return wxString::Format("%.2f", double(int(random() % 2000000) - 1000000) / 100.0); });
-    addColumn("amt_bet", QE_Token::type_number,
-              [&](int) { return wxString::Format("%.2f", double(random() % 500000) / 100.0); });
-    addColumn("date_start", QE_Token::type_string, [&](int i) {
+    auto addIntegers = [&](const char* name, auto make) {
+        Column* column = addColumn(name, Column::kind_integer, QE_Token::type_integer);
+        for (int i = 0; i < distinct; ++i)
+        {
+            column->integers.push_back(make(i));
+            column->texts.push_back(wxString::Format("%d", column->integers.back()));
+        }
+    };
+    // Amounts in cents, as the database keeps them to two decimals.
+    auto addAmounts = [&](const char* name, auto make) {
+        Column* column = addColumn(name, Column::kind_decimal, QE_Token::type_number);
+        for (int i = 0; i < distinct; ++i)
+        {
+            column->decimals.push_back(double(make(i)) / 100.0);
+            column->texts.push_back(wxString::Format("%.2f", column->decimals.back()));
+        }
+    };
+    auto addDates = [&](const char* name, auto make) {
+        Column* column = addColumn(name, Column::kind_text, QE_Token::type_string);
+        for (int i = 0; i < distinct; ++i)
+            column->texts.push_back(make(i));
+    };
+    addIntegers("cnt_hands", [&](int i) { return i % 50 == 0 ? 0 : int(random() % 100000); });
+    addIntegers("cnt_vpip", [&](int) { return int(random() % 30000); });
+    addAmounts("amt_won", [&](int) { return int(random() % 2000000) - 1000000; });
+    addAmounts("amt_bet", [&](int) { return int(random() % 500000); });
+    addDates("date_start", [&](int i) {
         return wxString::Format("2014/%02d/%02d %02d:%02d:%02d", 1 + i % 12, 1 + i % 28, i % 24, i % 60, i % 60);
     });
-    addColumn("date_end", QE_Token::type_string, [&](int i) {
+    addDates("date_end", [&](int i) {
         return wxString::Format("2014/%02d/%02d %02d:%02d:%02d", 1 + i % 12, 1 + (i + 3) % 28, (i + 5) % 24, i % 60,
                                 (i + 7) % 60);
     });
@@ -95,39 +292,73 @@ int main(int argc, char** argv)
     struct Case
     {
         const char* expression;
-        double aim; // evaluations per second, 0: none set
+        double aim;      // evaluations per second, 0: none set
+        const char* sql; // the same in plain SQL for the anchor, or null
+        double ratioAim; // evaluations per second over the anchor's, 0: none set
     };
     const Case cases[] = {
-        {"cnt_vpip", 0},
-        {"(cnt_vpip / cnt_hands) * 100", 15e6},
-        {"if(cnt_hands = 0, 0, (cnt_vpip / cnt_hands) * 100)", 0},
-        {"format_number(if(cnt_hands = 0, 0, (cnt_vpip / cnt_hands) * 100), 2, false, false)", 0},
-        {"if(cnt_hands > 0, (amt_won - amt_bet) * 100 / (cnt_hands + 1), 0) + cnt_vpip mod 7 * 2 - 1", 0},
-        {"date_diff(date_end, date_start, 'minutes')", 500e3},
+        {"cnt_vpip", 0, nullptr, 0},
+        {"(cnt_vpip / cnt_hands) * 100", 15e6, nullptr, 0},
+        {"if(cnt_hands = 0, 0, (cnt_vpip / cnt_hands) * 100)", 0, nullptr, 0},
+        {"format_number(if(cnt_hands = 0, 0, (cnt_vpip / cnt_hands) * 100), 2, false, false)", 0, nullptr, 0},
+        {"if(cnt_hands > 0, (amt_won - amt_bet) * 100 / (cnt_hands + 1), 0) + cnt_vpip mod 7 * 2 - 1", 0,
+         "CASE WHEN cnt_hands > 0 THEN (amt_won - amt_bet) * 100 / (cnt_hands + 1) ELSE 0 END + cnt_vpip % 7 * 2 - 1",
+         1.5},
+        {"date_diff(date_end, date_start, 'minutes')", 500e3, nullptr, 0},
     };
     const int only = argc > 1 ? std::atoi(argv[1]) : -1;
     const int rowCount = argc > 2 ? std::max(1, std::atoi(argv[2])) : 0;
+
+    SqlAnchor anchor;
+    bool anchorOpen = false;
     for (int index = 0; index < int(std::size(cases)); ++index)
     {
         if (only >= 0 && index != only)
             continue;
-        const char* expression = cases[index].expression;
+        const Case& c = cases[index];
+        const char* expression = c.expression;
         Array<QE_Token> tokens = predicate.parsePredicate(expression, true);
         const int count = rowCount ? rowCount : expression[0] == 'd' ? rows / 10 : rows;
         std::vector<Column*> used;
         for (Column& column : columns)
             if (wxString(expression).Contains(column.variable->getName()))
                 used.push_back(&column);
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = cpuNow();
-        const size_t checksum = evaluateRows(predicate, tokens, used, count, distinct);
-        const double cpu = cpuNow() - cpuStart;
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+        const Timing report = timeRows<false>(predicate, tokens, used, count, distinct);
+        const Timing text = timeRows<true>(predicate, tokens, used, count, distinct);
         char aim[40] = "";
-        if (cases[index].aim > 0)
-            std::snprintf(aim, sizeof aim, ", aim %.0f", cases[index].aim);
-        std::printf("%12.0f evaluations/s on one core (%.0f wall%s; %d rows, %.3f s, checksum %zu)  %s\n", count / cpu,
-                    count / seconds, aim, count, cpu, checksum, expression);
+        if (c.aim > 0)
+            std::snprintf(aim, sizeof aim, ", aim %.0f", c.aim);
+        std::printf("%12.0f evaluations/s on one core (%.0f wall%s; %d rows, %.3f s, checksum %zu)  %s\n",
+                    count / report.cpu, count / report.wall, aim, count, report.cpu, report.checksum, expression);
+        std::printf("%12.0f   the same with every column set from its text (%.0f wall; %.3f s, checksum %zu)\n",
+                    count / text.cpu, count / text.wall, text.cpu, text.checksum);
+
+        if (!c.sql)
+            continue;
+        std::string error;
+        if (!anchorOpen)
+        {
+            anchorOpen = anchor.open(columns, count, distinct, error);
+            if (!anchorOpen)
+            {
+                std::printf("             anchor: no PostgreSQL server to run it on (%s)\n",
+                            error.substr(0, error.find('\n')).c_str());
+                continue;
+            }
+        }
+        std::string sum;
+        const double seconds = anchor.seconds(c.sql, sum, error);
+        if (seconds <= 0)
+        {
+            std::printf("             anchor: %s\n", error.substr(0, error.find('\n')).c_str());
+            continue;
+        }
+        const double anchorRate = count / seconds;
+        std::printf("%12.0f   anchor, PostgreSQL evaluating it per row on one core (%.3f s, sum %s); "
+                    "ratio %.2f (aim %.1f), set from text %.2f\n",
+                    anchorRate, seconds, sum.c_str(), count / report.cpu / anchorRate, c.ratioAim,
+                    count / text.cpu / anchorRate);
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -667,6 +668,81 @@ TEST(QueryExpressionEvaluate, OneParsedListServesEveryRow)
     tokens.access(14) = QE_Token("1000", T::type_integer);
     hands->setValue("4", T::type_integer);
     EXPECT_EQ("2:250.000000", show(predicate.evaluate(tokens)));
+}
+
+// A planned list is reused only while it stays as planned: every way of
+// changing it in place, through any handle of it, is seen at the next
+// evaluation, one change after another on the same list.
+TEST(QueryExpressionEvaluate, EveryChangeInPlaceIsSeenAtTheNextEvaluation)
+{
+    QE_Predicate predicate;
+    SmartPointer<QE_FunctionVariable> hands = addVariable(predicate, "cnt_hands", "4", T::type_integer);
+    Array<QE_Token> tokens = predicate.parsePredicate("cnt_hands + 1", true);
+    const Array<QE_Token> alias = tokens;
+    struct Step
+    {
+        const char* change;
+        std::function<void()> apply;
+        const char* expected;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, "1:5"},
+        {"an element assigned", [&] { tokens.access(2) = QE_Token("5", T::type_integer); }, "1:9"},
+        {"an element set through a copy of the handle",
+         [&] { Array<QE_Token>(alias).access(2).setValue("7", T::type_integer); }, "1:11"},
+        {"an element's kind set", [&] { tokens.access(2).setType(T::type_number); }, "2:11.000000"},
+        {"written through the data pointer", [&] { tokens.accessData()[1] = QE_Token("*", T::type_operator); },
+         "2:28.000000"},
+        {"elements appended",
+         [&] {
+             tokens.append(QE_Token("-", T::type_operator));
+             tokens.append(QE_Token("2", T::type_integer));
+         },
+         "2:26.000000"},
+        {"elements inserted",
+         [&] {
+             tokens.insert(QE_Token("+", T::type_operator), 0);
+             tokens.insert(QE_Token("3", T::type_integer), 0);
+         },
+         "2:29.000000"},
+        {"those removed",
+         [&] {
+             tokens.remove(0);
+             tokens.remove(0);
+         },
+         "2:26.000000"},
+        {"the last two removed",
+         [&] {
+             tokens.remove(4);
+             tokens.remove(3);
+         },
+         "2:28.000000"},
+    };
+    for (const Step& step : steps)
+    {
+        step.apply();
+        // Twice: the change is planned, and the new plan then serves.
+        for (int round = 0; round < 2; ++round)
+        {
+            std::string result;
+            try
+            {
+                result = show(predicate.evaluate(tokens));
+            }
+            catch (const Exception&)
+            {
+                result = "error";
+            }
+            EXPECT_EQ(step.expected, result) << step.change << ", round " << round;
+        }
+    }
+    // Every change above stayed on the one storage that the alias shares.
+    EXPECT_EQ(3, alias.getSize());
+    EXPECT_EQ(alias.accessData(), tokens.accessData());
+    // A value of the variable changes nothing in the list: no new plan is
+    // needed to see it.
+    hands->setValue("5", T::type_integer);
+    EXPECT_EQ("2:35.000000", show(predicate.evaluate(tokens)));
 }
 
 // A value that is itself an operator word, parenthesis or function name

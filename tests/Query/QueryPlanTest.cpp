@@ -7,6 +7,10 @@
 
 #include "Statistics/StatManager.h"
 
+#include <memory>
+#include <thread>
+#include <vector>
+
 namespace {
 
 StatManager::qi_column column(const char* name, int type, const char* summary = "", const char* groupSummary = "")
@@ -173,4 +177,104 @@ TEST(QueryPlan, ExpressionErrorsBecomeErrorDisplays)
     feed(query, {{"1"}});
     ASSERT_TRUE(query.next());
     EXPECT_FALSE(str(query.getFormatted(0)).empty());
+}
+
+// Queries built from one plan take the expressions its first query parsed:
+// each gives what a query built alone gives, keeps rows and values of its
+// own (also while another runs on a second thread), and a plan that reads
+// otherwise than the one that filled the parsed plan is parsed as usual.
+TEST(QueryPlan, QueriesOfOnePlanShareTheParsedExpressionsSafely)
+{
+    StatManager::query_info p = plan();
+    p.columns.append(column("won", Query::valtype_int));
+    p.columns.append(column("hands", Query::valtype_int));
+    StatManager::qi_variable twice;
+    twice.name = "twice";
+    twice.value = "won * 2";
+    p.variables.append(twice);
+    p.stats.append(stat("Twice", "twice"));
+    p.stats.append(stat("Pct", "(won / (hands / 2)) * 100", 50, 2, "/%.0f"));
+    p.stats.append(stat("Fmt", "won", 50, 0, "format_number(won / 3, 2, false, false)"));
+    p.stats.append(stat("Broken", "won +* )"));
+    p.rowColor = "if(won > 2, '{CLR:FF0000}', '{CLR:0000FF}')";
+
+    auto rows = [](int first, int count) {
+        std::vector<std::vector<wxString>> out;
+        for (int i = first; i < first + count; ++i)
+            out.push_back({wxString::Format("%d", i), wxString::Format("%d", 2 * i + 4)});
+        return out;
+    };
+    // One row's cells and colour; false after the last row.
+    auto readRow = [](Query& query, std::vector<std::string>& out) {
+        if (!query.next())
+            return false;
+        std::string row;
+        for (int c = 0; c < query.getDisplayColCount(); ++c)
+            row += str(query.getFormatted(c)) + "|";
+        out.push_back(row + str(query.getDisplayRowColorText()));
+        return true;
+    };
+    auto cellsOf = [&](Query& query, int first, int count) {
+        feed(query, rows(first, count));
+        std::vector<std::string> cells;
+        while (readRow(query, cells))
+            ;
+        cells.push_back("=" + str(query.getFormattedSummary(0)) + "|" + str(query.getFormattedSummary(1)));
+        return cells;
+    };
+
+    Query alone(p);
+    const std::vector<std::string> expected = cellsOf(alone, 1, 3);
+    ASSERT_EQ(expected.size(), 4u);
+    EXPECT_EQ(expected[0], "2|33|0.33|{CLR:990000}Mismatched parenthesis in expression|0000FF");
+    EXPECT_EQ(expected[2], "6|60|1.00|{CLR:990000}Mismatched parenthesis in expression|FF0000");
+
+    std::shared_ptr<const Query::parsed_plan> parsed;
+    Query first(p, parsed);
+    ASSERT_TRUE(parsed);
+    const Query::parsed_plan* filled = parsed.get();
+    Query second(p, parsed);
+    EXPECT_EQ(parsed.get(), filled);
+    EXPECT_EQ(cellsOf(first, 1, 3), expected);
+    EXPECT_EQ(cellsOf(second, 1, 3), expected);
+
+    // Rows read in turn: each query keeps its own row and values.
+    Query tenAlone(p);
+    const std::vector<std::string> ten = cellsOf(tenAlone, 10, 3);
+    feed(first, rows(1, 3));
+    feed(second, rows(10, 3));
+    std::vector<std::string> firstCells, secondCells;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(readRow(first, firstCells));
+        ASSERT_TRUE(readRow(second, secondCells));
+    }
+    EXPECT_EQ(firstCells, std::vector<std::string>(expected.begin(), expected.begin() + 3));
+    EXPECT_EQ(secondCells, std::vector<std::string>(ten.begin(), ten.begin() + 3));
+
+    // Two threads at once, each over rows of its own.
+    std::vector<std::string> both[2];
+    std::thread other([&] { both[1] = cellsOf(second, 5, 2000); });
+    both[0] = cellsOf(first, 7, 2000);
+    other.join();
+    Query check(p);
+    EXPECT_EQ(both[0], cellsOf(check, 7, 2000));
+    EXPECT_EQ(both[1], cellsOf(check, 5, 2000));
+
+    // Plans that read otherwise: another text in the same place, and the
+    // same texts with other functions (no variable "twice", so that "twice"
+    // does not parse). Each gives what it gives when built alone.
+    StatManager::query_info thrice = p;
+    thrice.variables = Array<StatManager::qi_variable>();
+    twice.value = "won * 3";
+    thrice.variables.append(twice);
+    StatManager::query_info without = p;
+    without.variables = Array<StatManager::qi_variable>();
+    for (const StatManager::query_info* changed : {&thrice, &without}) {
+        Query reference(*changed);
+        Query fromParsed(*changed, parsed);
+        const std::vector<std::string> cells = cellsOf(fromParsed, 1, 3);
+        EXPECT_EQ(cells, cellsOf(reference, 1, 3));
+        EXPECT_NE(cells, expected);
+    }
+    EXPECT_EQ(parsed.get(), filled);
 }
