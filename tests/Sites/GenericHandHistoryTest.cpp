@@ -4,6 +4,7 @@
 #include "Import/HandHistoryFeeder.h"
 #include "Sites/GenericInterface.h"
 #include "Sites/SiteInterface.h"
+#include "Sites/SiteRegistration.h"
 
 #include <string>
 #include <vector>
@@ -70,17 +71,6 @@ void feed(HandHistory& parser, const std::vector<wxString>& lines)
         parser.nextLine(l);
 }
 
-class TestSite : public SiteInterface
-{
-public:
-    TestSite(int id, const wxString& name) : m_id(id), m_name(name) {}
-    int getSiteID() override { return m_id; }
-    wxString getSiteAbbr() override { return m_name.Left(2).Upper(); }
-    wxString getSiteName() override { return m_name; }
-    int m_id;
-    wxString m_name;
-};
-
 } // namespace
 
 TEST(GenericInterface, Answers)
@@ -116,9 +106,11 @@ TEST(GenericHandHistory, AcceptsItsHeaderInAnyCase)
 
 TEST(GenericHandHistory, ExportedSummaryBecomesTournamentEvents)
 {
+    // The shipped sites, as the program registers them: a stand-in site
+    // registered here would stay in the registry for the program's later
+    // tests, which expect the shipped list.
+    registerSiteInterfaces();
     SiteInterfaceManager* sites = SiteInterfaceManager::inst();
-    if (!sites->getInterface("888 Poker", false))
-        sites->addInterface(new TestSite(7700, "888 Poker"));
     const int id888 = sites->getInterface("888 Poker", false)->getSiteID();
 
     GenericHandHistory parser;
