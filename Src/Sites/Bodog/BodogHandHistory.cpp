@@ -217,41 +217,40 @@ Array<wxString> BodogHandHistory::extractCards(const wxString& line)
     return lastBracketedCards(line);
 }
 
-bool BodogHandHistory::parseAction(const wxString& line, wxString& name, e_action& action, double& amount,
-                                   bool& allIn, int& flags)
+bool BodogHandHistory::parseAction(const wxString& line, siteactions::parsed_action& act)
 {
-    name = vlxBefore(line, ": ");
+    act.player = vlxBefore(line, ": ");
     const wxString verb = vlxAfter(line, ": ").BeforeFirst(' ');
     bool uncalled = false;
     if (verb == "goes")
-        action = allin;
+        act.action = allin;
     else if (verb == "uncalled")
         uncalled = true;
-    else if (!siteactions::ofVerb(verb, action))
+    else if (!siteactions::ofVerb(verb, act.action))
         return false;
-    if (name.empty() || std::find(m_seatNames.begin(), m_seatNames.end(), name) == m_seatNames.end()) {
-        refuse("Invalid player: " + name);
+    if (act.player.empty() || std::find(m_seatNames.begin(), m_seatNames.end(), act.player) == m_seatNames.end()) {
+        refuse("Invalid player: " + act.player);
         return false;
     }
     const int last = wxFindReverse(line, " ");
-    amount = dollars(last >= 0 ? line.Mid(last) : line);
+    act.amount = dollars(last >= 0 ? line.Mid(last) : line);
     if (uncalled) {
-        onUncalledBet(name, amount, false);
+        onUncalledBet(act.player, act.amount, false);
         return false;
     }
-    if (action == bet) {
-        m_currentBet = amount;
-    } else if (action == raise) {
-        if (amount - m_currentBet < 0.001) {
+    if (act.action == bet) {
+        m_currentBet = act.amount;
+    } else if (act.action == raise) {
+        if (act.amount - m_currentBet < 0.001) {
             refuse("Invalid raise amount.");
             return false;
         }
-        m_currentBet = amount;
-    } else if (action == allin) {
-        allIn = true;
-        if (amount <= 0.001) {
-            action = call;
-            flags = FLAG_ALLIN_CALL_UNCALLED;
+        m_currentBet = act.amount;
+    } else if (act.action == allin) {
+        act.allIn = true;
+        if (act.amount <= 0.001) {
+            act.action = call;
+            act.flags = FLAG_ALLIN_CALL_UNCALLED;
         }
     }
     return true;
@@ -296,13 +295,9 @@ void BodogHandHistory::processStreet(Section section, wxString& line)
         checkNextSection(line);
         return;
     }
-    wxString name;
-    e_action action = unknown;
-    double amount = 0;
-    bool allIn = false;
-    int flags = -1;
-    if (parseAction(line, name, action, amount, allIn, flags))
-        onStreetAction(street, name, action, amount, allIn, flags);
+    siteactions::parsed_action act;
+    if (parseAction(line, act))
+        onStreetAction(street, act.player, act.action, act.amount, act.allIn, act.flags);
 }
 
 void BodogHandHistory::checkNextSection(wxString& line)

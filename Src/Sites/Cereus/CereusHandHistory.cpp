@@ -544,40 +544,40 @@ wxString CereusHandHistory::seatNameStarting(const wxString& text, const wxStrin
     return seat < 0 ? wxString() : m_seatNames.access(seat);
 }
 
-bool CereusHandHistory::parseAction(wxString line, wxString& name, e_action& action, double& amount, bool&)
+bool CereusHandHistory::parseAction(wxString line, siteactions::parsed_action& act)
 {
-    name = seatNameStarting(line, " - ");
-    if (name.empty())
+    act.player = seatNameStarting(line, " - ");
+    if (act.player.empty())
         return false;
-    line = line.Mid(name.length() + 3);
+    line = line.Mid(act.player.length() + 3);
     line = wxReplace(line, " (Preselection)", "");
     const wxString verb = vlxBefore(line, " ");
-    amount = 0;
+    act.amount = 0;
     if (verb == "Folds") {
-        action = fold;
+        act.action = fold;
         if (line.Contains("Fold & Show"))
-            onShowdown(name, extractCards(line), true);
+            onShowdown(act.player, extractCards(line), true);
     } else if (verb == "Checks") {
-        action = check;
+        act.action = check;
     } else if (verb == "Calls") {
-        action = call;
+        act.action = call;
     } else if (verb == "Bets") {
-        action = bet;
+        act.action = bet;
     } else if (verb == "Raises") {
-        action = raise;
+        act.action = raise;
     } else if (verb == "All-In(Raise)") {
-        action = allin;
+        act.action = allin;
     } else if (verb == "All-In") {
-        action = line.Contains("Timeout") ? check : allin;
+        act.action = line.Contains("Timeout") ? check : allin;
     } else if (verb == "returned") {
         m_returnedSeen = true;
         return false;
     } else {
         return false;
     }
-    if (action == call || action == bet || action == raise) {
+    if (act.action == call || act.action == bet || act.action == raise) {
         const int last = wxFindReverse(line, " ");
-        amount = last < 0 ? convertCurrencyToDollars(line) : convertCurrencyToDollars(line.Mid(last));
+        act.amount = last < 0 ? convertCurrencyToDollars(line) : convertCurrencyToDollars(line.Mid(last));
     }
     return true;
 }
@@ -625,12 +625,9 @@ void CereusHandHistory::processStreet(Section section, wxString& line)
         checkNextSection(line);
         return;
     }
-    wxString name;
-    e_action action = unknown;
-    double amount = 0;
-    bool allIn = false;
-    if (parseAction(line, name, action, amount, allIn))
-        onStreetAction(street, name, action, amount, allIn, -1);
+    siteactions::parsed_action act;
+    if (parseAction(line, act))
+        onStreetAction(street, act.player, act.action, act.amount, act.allIn, -1);
 }
 
 void CereusHandHistory::processSummary(wxString& line)

@@ -252,8 +252,7 @@ void CryptologicHandHistory::checkNextSection(wxString& line)
     }
 }
 
-void CryptologicHandHistory::parseAction(wxString line, wxString& player, e_action& action, double& amount,
-                                         bool& allIn)
+void CryptologicHandHistory::parseAction(wxString line, siteactions::parsed_action& act)
 {
     wxString rest;
     bool found = false;
@@ -261,33 +260,33 @@ void CryptologicHandHistory::parseAction(wxString line, wxString& player, e_acti
         for (int i = 0; i < 10 && !found; ++i) {
             const wxString& name = m_seatNames.access(i);
             if (!name.empty() && line.StartsWith(name + ": ")) {
-                player = name;
+                act.player = name;
                 rest = line.Mid(name.length() + 2);
                 found = true;
             }
         }
     }
     if (!found) {
-        player = vlxBefore(line, ": ");
+        act.player = vlxBefore(line, ": ");
         rest = vlxAfter(line, ": ");
     }
     const wxString verb = rest.BeforeFirst(' ');
     if (verb == "is") {
-        action = call;
-        allIn = true;
+        act.action = call;
+        act.allIn = true;
     } else if (verb == "shows" || verb == "mucks") {
         const Array<wxString> cards = extractCards(line);
         if (cards.getSize() > 0) {
-            onShowdown(player, cards, false);
-            player.clear();
+            onShowdown(act.player, cards, false);
+            act.player.clear();
             return;
         }
-    } else if (!siteactions::ofVerb(verb, action)) {
-        player.clear();
+    } else if (!siteactions::ofVerb(verb, act.action)) {
+        act.player.clear();
         return;
     }
-    line = cutAllIn(line, &allIn);
-    amount = siteactions::takesAmount(action) ? convertCurrencyToDollars(vlxLastWord(line)) : 0;
+    line = cutAllIn(line, &act.allIn);
+    act.amount = siteactions::takesAmount(act.action) ? convertCurrencyToDollars(vlxLastWord(line)) : 0;
 }
 
 void CryptologicHandHistory::processSummary(wxString& line)
@@ -303,11 +302,8 @@ void CryptologicHandHistory::processSummary(wxString& line)
         pushLine("\n", false);
         pushLine(line, false);
     } else if (line.Contains(" shows ") || line.Contains(" mucks ")) {
-        wxString player;
-        e_action action = unknown;
-        double amount = 0;
-        bool allIn = false;
-        parseAction(line, player, action, amount, allIn);
+        siteactions::parsed_action act;
+        parseAction(line, act);
     }
 }
 

@@ -230,34 +230,33 @@ Array<wxString> EnetHandHistory::extractCards(const wxString& line)
     return lastBracketedCards(line);
 }
 
-bool EnetHandHistory::parseAction(const wxString& line, wxString& player, HandHistory::e_action& action,
-                                  double& amount, bool& allIn)
+bool EnetHandHistory::parseAction(const wxString& line, siteactions::parsed_action& act)
 {
     const size_t colon = line.find(": ");
     if (colon == wxString::npos)
         return false;
-    player = line.Left(colon);
+    act.player = line.Left(colon);
     const wxString rest = line.Mid(colon + 2);
     const wxString verb = rest.BeforeFirst(' ');
-    allIn = false;
-    amount = 0;
+    act.allIn = false;
+    act.amount = 0;
     if (verb == "disconnected")
-        action = call;
+        act.action = call;
     else if (verb == "caps")
-        action = raise;
+        act.action = raise;
     else if (verb == "pulls") {
-        onUncalledBet(player, convertCurrencyToDollars(vlxLastWord(line)), false);
+        onUncalledBet(act.player, convertCurrencyToDollars(vlxLastWord(line)), false);
         return false;
-    } else if (!siteactions::ofVerb(verb, action))
+    } else if (!siteactions::ofVerb(verb, act.action))
         return false;
-    if (action == bet && player == m_straddler)
-        action = raise;
-    if (action == raise && line.Contains(" all-in ")) {
-        action = allin;
-        allIn = true;
+    if (act.action == bet && act.player == m_straddler)
+        act.action = raise;
+    if (act.action == raise && line.Contains(" all-in ")) {
+        act.action = allin;
+        act.allIn = true;
     }
-    if (verb != "disconnected" && action != fold && action != check)
-        amount = convertCurrencyToDollars(vlxLastWord(line));
+    if (verb != "disconnected" && act.action != fold && act.action != check)
+        act.amount = convertCurrencyToDollars(vlxLastWord(line));
     return true;
 }
 
@@ -267,13 +266,10 @@ void EnetHandHistory::processPreflop(wxString& line)
         onDownCards(wxGetBetween(line, "", ":"), extractCards(line));
         return;
     }
-    wxString player;
-    e_action action = unknown;
-    double amount = 0;
-    bool allIn = false;
+    siteactions::parsed_action act;
     if (isActionLine(line)) {
-        if (parseAction(line, player, action, amount, allIn))
-            onPreflopAction(player, action, amount, allIn, -1);
+        if (parseAction(line, act))
+            onPreflopAction(act.player, act.action, act.amount, act.allIn, -1);
         return;
     }
     checkNextSection(line);
@@ -306,12 +302,9 @@ void EnetHandHistory::processStreet(Section street, wxString& line)
         return;
     }
     if (isActionLine(line)) {
-        wxString player;
-        e_action action = unknown;
-        double amount = 0;
-        bool allIn = false;
-        if (parseAction(line, player, action, amount, allIn))
-            onStreetAction(index, player, action, amount, allIn, -1);
+        siteactions::parsed_action act;
+        if (parseAction(line, act))
+            onStreetAction(index, act.player, act.action, act.amount, act.allIn, -1);
         return;
     }
     checkNextSection(line);

@@ -11,6 +11,7 @@
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
 #include "Sites/SectionFrame.h"
+#include "Sites/SiteActions.h"
 
 #include <wx/hashmap.h>
 #include <wx/string.h>
@@ -41,8 +42,7 @@ protected:
     void processStreet(Section street, wxString& line) override;
     void processSummary(wxString& line) override;
     void checkNextSection(wxString& line);
-    bool parseAction(const wxString& line, wxString& player, HandHistory::e_action& action, double& amount,
-                     bool& allIn);
+    bool parseAction(const wxString& line, siteactions::parsed_action& act);
     // Refuses the hand being read: the error goes out, the rest of the hand
     // is passed over up to the next first line.
     void refuseHand(const wxString& text);

@@ -465,20 +465,17 @@ void EverleafHandHistory::processStreet(Section section, wxString& line)
         return;
     }
     if (isActionLine(line) && !(street == 3 && line.Contains(": shows"))) {
-        wxString player;
-        e_action kind = unknown;
-        double amount = 0;
-        bool allin = false;
-        parseAction(line, player, kind, amount, allin);
+        siteactions::parsed_action act;
+        parseAction(line, act);
         // A line that names nobody seated, or no action, gives no event.
-        if (!player.empty() && kind != unknown)
-            onStreetAction(street, player, kind, amount, allin, -1);
+        if (!act.player.empty() && act.action != unknown)
+            onStreetAction(street, act.player, act.action, act.amount, act.allIn, -1);
         return;
     }
     checkNextSection(line);
 }
 
-void EverleafHandHistory::parseAction(wxString line, wxString& player, e_action& kind, double& amount, bool& allin)
+void EverleafHandHistory::parseAction(wxString line, siteactions::parsed_action& act)
 {
     int seat = -1;
     size_t end = 0;
@@ -508,12 +505,12 @@ void EverleafHandHistory::parseAction(wxString line, wxString& player, e_action&
     }
     if (found == unknown)
         return;
-    allin = line.EndsWith(kAllIn);
-    if (allin)
+    act.allIn = line.EndsWith(kAllIn);
+    if (act.allIn)
         line.RemoveLast(kAllIn.length());
-    amount = siteactions::takesAmount(found) ? amountOf(wxGetBetween(line, "[", "]")) : 0;
-    kind = found;
-    player = name;
+    act.amount = siteactions::takesAmount(found) ? amountOf(wxGetBetween(line, "[", "]")) : 0;
+    act.action = found;
+    act.player = name;
 }
 
 void EverleafHandHistory::checkNextSection(wxString& line)

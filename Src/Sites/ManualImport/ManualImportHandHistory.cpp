@@ -111,12 +111,9 @@ bool ManualImportHandHistory::joinTable(const wxString& line)
 
 void ManualImportHandHistory::streetAction(Section street, const wxString& line)
 {
-    wxString player;
-    e_action action = unknown;
-    double amount = 0;
-    bool allIn = false;
-    parseAction(line, player, action, amount, allIn);
-    onStreetAction(static_cast<int>(street) - static_cast<int>(Section::Preflop), player, action, amount, allIn, -1);
+    siteactions::parsed_action act;
+    parseAction(line, act);
+    onStreetAction(static_cast<int>(street) - static_cast<int>(Section::Preflop), act.player, act.action, act.amount, act.allIn, -1);
 }
 
 wxString ManualImportHandHistory::cutAllIn(const wxString& line, bool* allIn)

@@ -11,6 +11,7 @@
 #include "HandModel/HandHistory.h"
 #include "Sites/PlayerFinish.h"
 #include "Sites/SectionFrame.h"
+#include "Sites/SiteActions.h"
 
 #include <wx/string.h>
 
@@ -42,7 +43,7 @@ protected:
     void dispatchLine(const wxString& line);
 
     virtual bool processRebuys(const wxString& line) = 0;
-    virtual void parseAction(wxString line, wxString& player, e_action& action, double& amount, bool& allIn) = 0;
+    virtual void parseAction(wxString line, siteactions::parsed_action& act) = 0;
     virtual bool isActionLine(const wxString& line) const = 0;
     // A line of a street that is neither its board nor an action.
     virtual void checkNextSection(wxString& line) = 0;

@@ -558,14 +558,10 @@ void MergeHandHistory::processStreet(Section section, wxString& line)
         }
         return;
     }
-    wxString player;
-    e_action action = unknown;
-    double amount = 0;
-    bool allIn = false;
-    int flags = -1;
-    if (!parseAction(line, player, action, amount, allIn, flags))
+    siteactions::parsed_action act;
+    if (!parseAction(line, act))
         return;
-    onStreetAction(street, player, action, amount, allIn, flags);
+    onStreetAction(street, act.player, act.action, act.amount, act.allIn, act.flags);
 }
 
 void MergeHandHistory::checkNextSection(wxString& line)
@@ -581,8 +577,7 @@ void MergeHandHistory::checkNextSection(wxString& line)
     }
 }
 
-bool MergeHandHistory::parseAction(const wxString& line, wxString& player, e_action& action, double& amount,
-                                   bool& allIn, int& flags)
+bool MergeHandHistory::parseAction(const wxString& line, siteactions::parsed_action& act)
 {
     int seat = -1;
     for (int i = 0; i < 10 && seat < 0; ++i)
@@ -590,25 +585,25 @@ bool MergeHandHistory::parseAction(const wxString& line, wxString& player, e_act
             seat = i;
     if (seat < 0)
         return false;
-    player = m_names[seat];
-    const wxString rest = line.Mid(player.length() + 2);
+    act.player = m_names[seat];
+    const wxString rest = line.Mid(act.player.length() + 2);
     const wxString word = vlxBefore(rest, " ");
     const double written = convertCurrencyToDollars(line.AfterLast(' '));
-    if (siteactions::ofWord(word, action)) {
-        if (siteactions::takesAmount(action))
-            amount = written;
-        if (action == raise && line.Contains(" (NF) "))
-            flags = 0;
+    if (siteactions::ofWord(word, act.action)) {
+        if (siteactions::takesAmount(act.action))
+            act.amount = written;
+        if (act.action == raise && line.Contains(" (NF) "))
+            act.flags = 0;
     } else if (word == "Complete") {
-        action = raise;
-        amount = written;
-        flags = 0;
+        act.action = raise;
+        act.amount = written;
+        act.flags = 0;
     } else if (word == "Allin") {
-        action = allin;
-        allIn = true;
+        act.action = allin;
+        act.allIn = true;
         m_allIn[seat] = true;
-        amount = written;
-        if (amount <= 0.001)
+        act.amount = written;
+        if (act.amount <= 0.001)
             return false;
     } else if (word == "Deal_it_twice" || word == "Disconnected" || word == "Reconnected" || word == "LEAVE") {
         return false;

@@ -231,28 +231,28 @@ void OldAPHandHistory::checkNextSection(wxString& line)
     }
 }
 
-void OldAPHandHistory::parseAction(wxString line, wxString& player, e_action& action, double& amount, bool& allIn)
+void OldAPHandHistory::parseAction(wxString line, siteactions::parsed_action& act)
 {
     const wxString rest = vlxAfter(line, " - ");
     const wxString verb = vlxLower(rest.Contains(" ") ? rest.BeforeFirst(' ') : rest);
     if (verb == "all-in(raise)") {
-        action = raise;
-        allIn = true;
+        act.action = raise;
+        act.allIn = true;
     } else if (verb == "all-in") {
-        action = call;
-        allIn = true;
+        act.action = call;
+        act.allIn = true;
     } else if (verb == "show" || verb == "mucks") {
         const Array<wxString> cards = extractCards(line);
         if (cards.getSize() > 0) {
             onShowdown(vlxBefore(line, " - "), cards, false);
             return;
         }
-    } else if (!siteactions::ofVerb(verb, action)) {
+    } else if (!siteactions::ofVerb(verb, act.action)) {
         return;
     }
-    line = cutAllIn(line, &allIn);
-    amount = siteactions::takesAmount(action) ? convertCurrencyToDollars(vlxLastWord(line)) : 0;
-    player = vlxBefore(line, " - ");
+    line = cutAllIn(line, &act.allIn);
+    act.amount = siteactions::takesAmount(act.action) ? convertCurrencyToDollars(vlxLastWord(line)) : 0;
+    act.player = vlxBefore(line, " - ");
 }
 
 void OldAPHandHistory::processSummary(wxString& line)
@@ -270,11 +270,8 @@ void OldAPHandHistory::processSummary(wxString& line)
         m_section = Section::BetweenHands;
         pushLine(line, false);
     } else if (line.Contains(" Show ") || line.Contains(" mucks ")) {
-        wxString player;
-        e_action action = unknown;
-        double amount = 0;
-        bool allIn = false;
-        parseAction(line, player, action, amount, allIn);
+        siteactions::parsed_action act;
+        parseAction(line, act);
     }
 }
 

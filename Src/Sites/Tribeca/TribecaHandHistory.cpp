@@ -309,12 +309,9 @@ void TribecaHandHistory::processPreflop(wxString& line)
         return;
     }
     if (isActionLine(text)) {
-        wxString player;
-        e_action kind = unknown;
-        double value = 0;
-        bool allIn = false;
-        if (parseAction(text, player, kind, value, allIn))
-            onPreflopAction(player, kind, value, allIn, -1);
+        siteactions::parsed_action act;
+        if (parseAction(text, act))
+            onPreflopAction(act.player, act.action, act.amount, act.allIn, -1);
         return;
     }
     checkNextSection(line);
@@ -330,18 +327,15 @@ void TribecaHandHistory::processStreet(Section, wxString& line)
         return;
     }
     if (isActionLine(text) && !(m_section == Section::River && text.Contains(": shows"))) {
-        wxString player;
-        e_action kind = unknown;
-        double value = 0;
-        bool allIn = false;
-        if (!parseAction(text, player, kind, value, allIn))
+        siteactions::parsed_action act;
+        if (!parseAction(text, act))
             return;
         if (m_section == Section::Flop)
-            onFlopAction(player, kind, value, allIn, -1);
+            onFlopAction(act.player, act.action, act.amount, act.allIn, -1);
         else if (m_section == Section::Turn)
-            onTurnAction(player, kind, value, allIn, -1);
+            onTurnAction(act.player, act.action, act.amount, act.allIn, -1);
         else
-            onRiverAction(player, kind, value, allIn, -1);
+            onRiverAction(act.player, act.action, act.amount, act.allIn, -1);
         return;
     }
     checkNextSection(line);
@@ -399,35 +393,35 @@ bool TribecaHandHistory::isActionLine(const wxString& line)
     return !getPlayerString(line).empty();
 }
 
-bool TribecaHandHistory::parseAction(wxString line, wxString& player, e_action& kind, double& value, bool& allIn)
+bool TribecaHandHistory::parseAction(wxString line, siteactions::parsed_action& act)
 {
     const wxString name = getPlayerString(line);
     const wxString rest = sitetext::after(line, name);
     wxString verb = vlxLower(wxGetBetween(rest, " ", " "));
     if (verb.empty())
         verb = vlxLower(wxGetBetween(rest, " ", "."));
-    value = 0;
+    act.amount = 0;
     if (verb == "called" && rest.Contains("raised")) {
         const wxString called = wxGetBetween(rest, " called ", " and ");
         wxString raised = wxGetBetween(rest, " raised ", " ");
         if (raised.empty())
             raised = sitetext::after(rest, " raised ");
-        value = amount(called) + amount(raised);
+        act.amount = amount(called) + amount(raised);
         verb = "raised";
     }
     if (rest.Contains("is All-in"))
         verb = "called";
-    kind = unknown;
+    act.action = unknown;
     if (verb == "folded")
-        kind = fold;
+        act.action = fold;
     else if (verb == "checked")
-        kind = check;
+        act.action = check;
     else if (verb == "called")
-        kind = call;
+        act.action = call;
     else if (verb == "bet")
-        kind = bet;
+        act.action = bet;
     else if (verb == "raised")
-        kind = raise;
+        act.action = raise;
     else if (verb == "show" || verb == "mucks") {
         const Array<wxString> cards = extractCards(line);
         if (cards.getSize() > 0) {
@@ -436,14 +430,14 @@ bool TribecaHandHistory::parseAction(wxString line, wxString& player, e_action& 
         }
     }
     // An action nobody can be matched to would only make the hand invalid.
-    if (kind == unknown || name.empty())
+    if (act.action == unknown || name.empty())
         return false;
-    allIn = line.EndsWith(" and is All-in");
-    if (allIn)
+    act.allIn = line.EndsWith(" and is All-in");
+    if (act.allIn)
         line.RemoveLast(14);
-    if (value < 0.001 && (kind == call || kind == bet || kind == raise))
-        value = amount(line.Mid(std::max(wxFindReverse(line, " "), 0)));
-    player = name;
+    if (act.amount < 0.001 && (act.action == call || act.action == bet || act.action == raise))
+        act.amount = amount(line.Mid(std::max(wxFindReverse(line, " "), 0)));
+    act.player = name;
     return true;
 }
 

@@ -415,35 +415,32 @@ void WPEXHandHistory::processStreet(Section section, wxString& line)
         return;
     }
     if (isActionLine(line) && !(street == 3 && line.Contains(": shows"))) {
-        wxString player;
-        e_action action = unknown;
-        double amount = 0;
-        bool allIn = false;
-        parseAction(line, player, action, amount, allIn);
-        if (action != unknown)
-            onStreetAction(street, player, action, amount, allIn, -1);
+        siteactions::parsed_action act;
+        parseAction(line, act);
+        if (act.action != unknown)
+            onStreetAction(street, act.player, act.action, act.amount, act.allIn, -1);
         return;
     }
     checkNextSection(line);
 }
 
-void WPEXHandHistory::parseAction(wxString line, wxString& player, e_action& action, double& amount, bool& allIn)
+void WPEXHandHistory::parseAction(wxString line, siteactions::parsed_action& act)
 {
-    player = before(line, ": ");
+    act.player = before(line, ": ");
     const wxString word = after(line, ": ").BeforeFirst(' ');
-    action = unknown;
+    act.action = unknown;
     if (word == "shows") {
         const Array<wxString> cards = extractCards(line);
         if (cards.getSize() > 0)
-            onShowdown(player, cards, false);
+            onShowdown(act.player, cards, false);
         return;
     }
-    if (!siteactions::ofWord(word, action))
+    if (!siteactions::ofWord(word, act.action))
         return;
-    allIn = line.EndsWith(kAllIn);
-    if (allIn)
+    act.allIn = line.EndsWith(kAllIn);
+    if (act.allIn)
         line.RemoveLast(kAllIn.length());
-    amount = (action == call || action == bet || action == raise)
+    act.amount = (act.action == call || act.action == bet || act.action == raise)
                  ? convertCurrencyToDollars(wxGetBetween(line, "(", ")"))
                  : 0;
 }
@@ -504,12 +501,9 @@ void WPEXHandHistory::processSummary(wxString& line)
         pushLine("", false);
         pushLine(line, false);
     } else if (line.Contains(": shows")) {
-        wxString player;
-        e_action action = unknown;
-        double amount = 0;
-        bool allIn = false;
+        siteactions::parsed_action act;
         if (after(line, ": ").BeforeFirst(' ') == "shows")
-            parseAction(line, player, action, amount, allIn);
+            parseAction(line, act);
     }
 }
 

@@ -560,17 +560,14 @@ void WinamaxHandHistory::processStreet(Section section, wxString& line)
         return;
     }
     if (isActionLine(line) && !(street == 3 && line.Contains(": shows"))) {
-        wxString player;
-        e_action action = unknown;
-        double amount = 0;
-        bool allIn = false;
-        parseAction(line, player, action, amount, allIn);
+        siteactions::parsed_action act;
+        parseAction(line, act);
         if (street == 0) {
-            const int idx = getIdxFromPlayer(player);
+            const int idx = getIdxFromPlayer(act.player);
             if (idx >= 0)
                 m_actedPreflop[idx] = true;
         }
-        onStreetAction(street, player, action, amount, allIn, -1);
+        onStreetAction(street, act.player, act.action, act.amount, act.allIn, -1);
         return;
     }
     checkNextSection(line);
@@ -611,12 +608,12 @@ bool WinamaxHandHistory::isActionLine(const wxString& line) const
     return false;
 }
 
-void WinamaxHandHistory::parseAction(wxString line, wxString& player, e_action& action, double& amount, bool& allIn)
+void WinamaxHandHistory::parseAction(wxString line, siteactions::parsed_action& act)
 {
-    player.clear();
-    action = unknown;
-    amount = 0;
-    allIn = false;
+    act.player.clear();
+    act.action = unknown;
+    act.amount = 0;
+    act.allIn = false;
     wxString name;
     int idx = -1;
     for (int i = 0; i < 10; ++i) {
@@ -650,13 +647,13 @@ void WinamaxHandHistory::parseAction(wxString line, wxString& player, e_action& 
         return;
     }
     if (line.EndsWith(" and is all-in")) {
-        allIn = true;
+        act.allIn = true;
         line = line.Left(line.length() - 14);
     }
     if (siteactions::takesAmount(found))
-        amount = base + amountOf(line.AfterLast(' '), m_euro);
-    action = found;
-    player = name;
+        act.amount = base + amountOf(line.AfterLast(' '), m_euro);
+    act.action = found;
+    act.player = name;
 }
 
 bool WinamaxHandHistory::processUncalled(const wxString& line)
@@ -703,11 +700,8 @@ void WinamaxHandHistory::processSummary(wxString& line)
         return;
     }
     if (line.Contains(" shows")) {
-        wxString player;
-        e_action action;
-        double amount;
-        bool allIn;
-        parseAction(line, player, action, amount, allIn);
+        siteactions::parsed_action act;
+        parseAction(line, act);
         return;
     }
     if (m_tourneyNumber.empty() || !line.Contains(" the tournament "))

@@ -286,13 +286,10 @@ void TruePokerHandHistory::processPreflop(wxString& line)
     } else if (isActionLine(line)) {
         if (m_noHoleCards)
             shouldImport(false);
-        wxString player;
-        e_action kind = unknown;
-        double amount = 0;
-        bool allIn = false;
-        parseAction(line, player, kind, amount, allIn);
-        if (kind != unknown)
-            onPreflopAction(player, kind, amount, allIn, -1);
+        siteactions::parsed_action act;
+        parseAction(line, act);
+        if (act.action != unknown)
+            onPreflopAction(act.player, act.action, act.amount, act.allIn, -1);
     } else {
         checkNextSection(line);
     }
@@ -315,13 +312,10 @@ void TruePokerHandHistory::processStreet(Section street, wxString& line)
         }
         onBoardCards(index, cards);
     } else if (isActionLine(line)) {
-        wxString player;
-        e_action kind = unknown;
-        double amount = 0;
-        bool allIn = false;
-        parseAction(line, player, kind, amount, allIn);
-        if (kind != unknown)
-            onStreetAction(index, player, kind, amount, allIn, -1);
+        siteactions::parsed_action act;
+        parseAction(line, act);
+        if (act.action != unknown)
+            onStreetAction(index, act.player, act.action, act.amount, act.allIn, -1);
     } else {
         checkNextSection(line);
     }
@@ -373,29 +367,28 @@ bool TruePokerHandHistory::isActionLine(const wxString& line)
     return false;
 }
 
-void TruePokerHandHistory::parseAction(wxString line, wxString& player, HandHistory::e_action& kind, double& amount,
-                                       bool& allIn)
+void TruePokerHandHistory::parseAction(wxString line, siteactions::parsed_action& act)
 {
-    player = findPlayerAtStart(line);
-    wxString verb = line.Mid(player.length() + 1).BeforeFirst(' ');
-    allIn = line.Contains(" goes all in");
-    if (allIn) {
+    act.player = findPlayerAtStart(line);
+    wxString verb = line.Mid(act.player.length() + 1).BeforeFirst(' ');
+    act.allIn = line.Contains(" goes all in");
+    if (act.allIn) {
         line = vlxAfter(line, "all in, ");
         verb = line.BeforeFirst(' ');
         if (verb == "bets")
             verb = "raises";
     }
-    kind = unknown;
-    amount = 0;
+    act.action = unknown;
+    act.amount = 0;
     if (verb == "shows") {
         const Array<wxString> cards = extractCards(line);
         if (cards.getSize() > 0)
-            onShowdown(player, cards, false);
+            onShowdown(act.player, cards, false);
         return;
     }
-    siteactions::ofVerb(verb, kind);
-    if (siteactions::takesAmount(kind))
-        amount = convertCurrencyToDollars(vlxLastWord(line));
+    siteactions::ofVerb(verb, act.action);
+    if (siteactions::takesAmount(act.action))
+        act.amount = convertCurrencyToDollars(vlxLastWord(line));
 }
 
 void TruePokerHandHistory::processSummary(wxString& line)
