@@ -35,12 +35,6 @@ bool BodogHandHistory::supportsHistory(wxString, wxString headText, bool& flag)
     return false;
 }
 
-void BodogHandHistory::refuse(const wxString& text)
-{
-    onError(text);
-    m_section = Section::BetweenHands;
-}
-
 void BodogHandHistory::nextLine(wxString line)
 {
     if (line.empty()) {
@@ -112,7 +106,7 @@ void BodogHandHistory::processGameInfo(wxString& line)
     line = m_headerText + line;
     if (!when.IsValid() || !vlxDateReadsWhole(dateText)) {
         // The hand has begun, so the error is counted against it.
-        refuse("Invalid date specified in hand history");
+        refuseHand(*this, "Invalid date specified in hand history");
         return;
     }
     m_section = Section::Table;
@@ -127,8 +121,7 @@ void BodogHandHistory::processTableInfo(wxString& line)
     if (seats >= 1 && seats <= 8)
         m_limit += wxString::Format(" (%d max)", seats);
     if (tableName.StartsWith("Play ")) {
-        onWarning("Play money hands are not supported.");
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Play money hands are not supported.");
         return;
     }
     onHandInfo(m_game, m_tableType, tableName, m_limit, m_tourneyNumber, seats);
@@ -141,8 +134,7 @@ bool BodogHandHistory::verifyLine(wxString& line, bool atEnd)
 {
     if (vlxLower(line.Left(5)) == "hand#") {
         if (atEnd) {
-            onError(kUnexpectedEnd);
-            m_section = Section::BetweenHands;
+            refuseHand(*this, kUnexpectedEnd);
         } else {
             pushLine("", false);
         }
@@ -163,7 +155,7 @@ void BodogHandHistory::processPlayers(wxString& line)
     if (line.StartsWith("Seat ")) {
         const int seat = wxGetAsInt(wxGetBetween(line, "Seat ", ":"), 10, 0);
         if (seat < 1 || seat > 10) {
-            refuse("Invalid seat number: " + line);
+            refuseHand(*this, "Invalid seat number: " + line);
             return;
         }
         const wxString name = wxGetBetween(line, ": ", " (");
@@ -192,7 +184,7 @@ void BodogHandHistory::processPlayers(wxString& line)
         } else if (line.Contains(" ante ")) {
             onAntePost(name, dollars(vlxAfter(line, " ante ")));
         } else {
-            refuse("Error reading post: " + line);
+            refuseHand(*this, "Error reading post: " + line);
         }
         return;
     }
@@ -229,7 +221,7 @@ bool BodogHandHistory::parseAction(const wxString& line, siteactions::parsed_act
     else if (!siteactions::ofVerb(verb, act.action))
         return false;
     if (act.player.empty() || std::find(m_seatNames.begin(), m_seatNames.end(), act.player) == m_seatNames.end()) {
-        refuse("Invalid player: " + act.player);
+        refuseHand(*this, "Invalid player: " + act.player);
         return false;
     }
     const int last = wxFindReverse(line, " ");
@@ -242,7 +234,7 @@ bool BodogHandHistory::parseAction(const wxString& line, siteactions::parsed_act
         m_currentBet = act.amount;
     } else if (act.action == raise) {
         if (act.amount - m_currentBet < 0.001) {
-            refuse("Invalid raise amount.");
+            refuseHand(*this, "Invalid raise amount.");
             return false;
         }
         m_currentBet = act.amount;
@@ -280,7 +272,7 @@ void BodogHandHistory::processStreet(Section section, wxString& line)
             m_currentBet = 0;
             const Array<wxString> cards = extractCards(line);
             if (cards.getSize() != (street == 1 ? 3 : 1)) {
-                refuse(errors[street] + line);
+                refuseHand(*this, errors[street] + line);
                 return;
             }
             onBoardCards(street, cards);

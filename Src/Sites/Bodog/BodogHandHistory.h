@@ -37,8 +37,6 @@ private:
     bool parseAction(const wxString& line, siteactions::parsed_action& act);
     static bool isShowCardsLine(const wxString& line);
     static bool isActionLine(const wxString& line);
-    // Whether the hand being read is refused (its error was reported).
-    void refuse(const wxString& text);
 
     wxString m_handNumber;
     wxString m_game;

@@ -176,8 +176,7 @@ void CereusHandHistory::nextLine(wxString line)
             }
             break;
         default:
-            onError(kUnexpectedEnd);
-            m_section = Section::BetweenHands;
+            refuseHand(*this, kUnexpectedEnd);
             break;
         }
         return;
@@ -270,8 +269,7 @@ void CereusHandHistory::processGameInfo(wxString& line)
     if (!rebuilt)
         onHandHeader(handNo);
     if (clipped) {
-        onError("E-mailed hand history was clipped.");
-        m_section = Section::BetweenHands;
+        refuseHand(*this, "E-mailed hand history was clipped.");
         return;
     }
 
@@ -319,8 +317,7 @@ void CereusHandHistory::processGameInfo(wxString& line)
         m_horseHeader = header;
         return;
     } else {
-        onWarning("Unrecognized game type: " + d);
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Unrecognized game type: " + d);
         return;
     }
 
@@ -438,8 +435,7 @@ bool CereusHandHistory::verifyLine(wxString& line, bool)
     // and would otherwise be passed over with the chat lines, and the hand
     // it starts lost.
     if (line.StartsWith("Stage #") || line.StartsWith(kHashRow)) {
-        onError(kUnexpectedEnd);
-        m_section = Section::BetweenHands;
+        refuseHand(*this, kUnexpectedEnd);
         pushLine(line, false);
         line.clear();
         return false;
@@ -474,8 +470,7 @@ void CereusHandHistory::processPlayers(wxString& line)
         const wxString name = wxGetBetween(line, " - ", " (");
         const double chips = convertCurrencyToDollars(wxGetBetween(line, " (", " in"));
         if (seat < 1 || seat > 10) {
-            onError("Invalid seat number.");
-            m_section = Section::BetweenHands;
+            refuseHand(*this, "Invalid seat number.");
             return;
         }
         onPlayerInfo(seat, name, chips, 0);
@@ -533,8 +528,7 @@ void CereusHandHistory::processPlayers(wxString& line)
         return;
     }
     if (line.Contains(" Folds") || line.Contains(" Calls") || line.Contains(" rRaises")) {
-        onError("Invalid action line encountered.");
-        m_section = Section::BetweenHands;
+        refuseHand(*this, "Invalid action line encountered.");
     }
 }
 
@@ -603,7 +597,6 @@ void CereusHandHistory::processStreet(Section section, wxString& line)
     if (!verifyLine(line, true))
         return;
     static const char* const markers[] = {"Dealt to ", "*** FLOP", "*** TURN", "*** RIVER"};
-    static const char* const names[] = {"", "flop", "turn", "river"};
     if (line.StartsWith(markers[street])) {
         if (street == 0) {
             const wxString rest = line.Mid(9);
@@ -611,14 +604,7 @@ void CereusHandHistory::processStreet(Section section, wxString& line)
             onDownCards(name, extractCards(line));
             return;
         }
-        const Array<wxString> cards = extractCards(line);
-        const int wanted = street == 1 ? 3 : 1;
-        if (cards.getSize() != wanted) {
-            onError(wxString::Format("Invalid %s line encountered: ", names[street]) + line);
-            m_section = Section::BetweenHands;
-            return;
-        }
-        onBoardCards(street, cards);
+        streetBoard(*this, street, extractCards(line), line);
         return;
     }
     if (line.StartsWith("*** ")) {
@@ -685,8 +671,7 @@ void CereusHandHistory::processTnySumInfo(wxString& line)
 {
     if (startsNoCase(line, "absolute poker tournament") || startsNoCase(line, "ultimatebet tournament")) {
         if (!containsNoCase(line, "Holdem")) {
-            onWarning("Only Holdem tournaments are supported");
-            m_section = Section::BetweenHands;
+            passOverHand(*this, "Only Holdem tournaments are supported");
             return;
         }
         const char* limit = "Limit";

@@ -30,12 +30,6 @@ int EnetHandHistory::seatOf(const wxString& line, const wxString& close)
     return seat >= 1 && seat <= 10 ? seat : 0;
 }
 
-void EnetHandHistory::refuseHand(const wxString& text)
-{
-    onError(text);
-    m_section = Section::BetweenHands;
-}
-
 void EnetHandHistory::nextLine(wxString line)
 {
     if (line.empty()) {
@@ -60,7 +54,7 @@ void EnetHandHistory::nextLine(wxString line)
     }
     if (line.StartsWith("DEBUG ")) {
         // A record line the converter could not read: its hand is refused.
-        refuseHand("Unreadable hand record: " + line.Mid(6));
+        refuseHand(*this, "Unreadable hand record: " + line.Mid(6));
         return;
     }
     readSection(line);
@@ -156,7 +150,7 @@ void EnetHandHistory::processPlayers(wxString& line)
     if (line.StartsWith("Seat ")) {
         const int seat = seatOf(line, ":");
         if (seat == 0) {
-            refuseHand("Invalid seat number: " + line);
+            refuseHand(*this, "Invalid seat number: " + line);
             return;
         }
         const size_t open = line.rfind(" (");
@@ -295,7 +289,7 @@ void EnetHandHistory::processStreet(Section street, wxString& line)
             m_straddler.clear();
         const Array<wxString> cards = extractCards(line);
         if (static_cast<size_t>(cards.getSize()) != s.cards) {
-            refuseHand(s.error + line);
+            refuseHand(*this, s.error + line);
             return;
         }
         onBoardCards(index, cards);
@@ -336,12 +330,11 @@ void EnetHandHistory::processSummary(wxString& line)
         if (!jackpot.empty())
             m_rake += convertCurrencyToDollars(jackpot);
     } else if (line.StartsWith("Blinds chopped")) {
-        onWarning("Skipping chopped hand.");
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Skipping chopped hand.");
     } else if (line.StartsWith("Seat ")) {
         const int seat = seatOf(line, ": ");
         if (seat == 0) {
-            refuseHand("Invalid seat number: " + line);
+            refuseHand(*this, "Invalid seat number: " + line);
             return;
         }
         const wxString& player = m_seatNames[seat - 1];

@@ -43,9 +43,6 @@ protected:
     void processSummary(wxString& line) override;
     void checkNextSection(wxString& line);
     bool parseAction(const wxString& line, siteactions::parsed_action& act);
-    // Refuses the hand being read: the error goes out, the rest of the hand
-    // is passed over up to the next first line.
-    void refuseHand(const wxString& text);
     // The seat number of a "Seat n:" line, 0 when outside 1 to 10.
     static int seatOf(const wxString& line, const wxString& close);
 

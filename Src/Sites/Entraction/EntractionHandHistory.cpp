@@ -256,8 +256,7 @@ void EntractionHandHistory::processGameInfo(wxString& line)
         limit = limit.Mid(blank + 1);
         cash = true;
     } else if (word == "Fun") {
-        onWarning("Play money hands are not supported.");
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Play money hands are not supported.");
         m_abort = true;
         return;
     }
@@ -502,8 +501,7 @@ void EntractionHandHistory::processStreet(Section section, wxString& line)
         const Array<wxString> cards = extractCards(vlxTrimmed(between(line, words[street], "")));
         const int wanted = street + 2;
         if (cards.getSize() != wanted) {
-            onError(wxString::Format("Invalid %s line encountered: ", names[street]) + line);
-            m_section = Section::BetweenHands;
+            refuseHand(*this, wxString::Format("Invalid %s line encountered: ", names[street]) + line);
             return;
         }
         // The board so far: the street's own cards are the last.

@@ -53,6 +53,12 @@ protected:
     // "..., <buy-in>FPP ..."); the buy-in, when written, is kept for the
     // rebuy counts.
     void readTournamentHeader(const wxString& line, wxString& tourneyNo, wxString& description);
+    // The game of a lower-cased description (see GetGameType); a game the
+    // format does not read is warned of and its hand passed over.
+    bool knownGame(const wxString& lower, wxString& suffix);
+    // The answer of supportsHistory: a file that is the format's keeps its
+    // name; flag is cleared for any other.
+    bool claimFile(bool ours, const wxString& fileName, bool& flag);
     // Starts the hand: its date read from parseText at the zone dateText
     // names, the hand's amounts and seats cleared, the table line next.
     void beginHand(const wxString& handNo, const wxString& parseText, const wxString& dateText);
@@ -76,8 +82,6 @@ protected:
     bool enterStreet(wxString& line);
     // The actions are over: the summary follows.
     void startSummary();
-    // Reports an error and drops the rest of the hand.
-    void refuse(const wxString& text);
     // The line without its closing " and is all-in", which sets allIn.
     static wxString cutAllIn(const wxString& line, bool* allIn = nullptr);
 

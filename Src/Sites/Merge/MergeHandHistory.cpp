@@ -207,8 +207,7 @@ void MergeHandHistory::nextLine(wxString line)
         case Section::BetweenHands:
             break;
         default:
-            onError(kUnexpectedEnd);
-            m_section = Section::BetweenHands;
+            refuseHand(*this, kUnexpectedEnd);
             break;
         }
         return;
@@ -237,8 +236,7 @@ void MergeHandHistory::nextLine(wxString line)
 bool MergeHandHistory::verifyLine(wxString& line)
 {
     if (line.StartsWith("MERGE_GAME #") || line.StartsWith("Merge Game #")) {
-        onError(kUnexpectedEnd);
-        m_section = Section::BetweenHands;
+        refuseHand(*this, kUnexpectedEnd);
         pushLine(line, false);
         return false;
     }
@@ -312,8 +310,7 @@ void MergeHandHistory::processGameInfo(wxString& line)
     }
 
     if (!when.IsValid()) {
-        onError("Invalid date specified in hand history");
-        m_section = Section::BetweenHands;
+        refuseHand(*this, "Invalid date specified in hand history");
         return;
     }
     if (words.Contains("holdem") || words.Contains("hold'em")) {
@@ -321,8 +318,7 @@ void MergeHandHistory::processGameInfo(wxString& line)
     } else if (words.Contains("omaha")) {
         m_game = "Omaha";
     } else {
-        onWarning("Unrecognized game type: " + words);
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Unrecognized game type: " + words);
         return;
     }
     wxString suffix;
@@ -404,8 +400,7 @@ void MergeHandHistory::processTableInfo(wxString& line)
         }
     }
     if (name.Contains("Play Money")) {
-        onWarning("Play money hands are not supported.");
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Play money hands are not supported.");
         return;
     }
     m_headsUp = false;
@@ -460,8 +455,7 @@ void MergeHandHistory::processPlayers(wxString& line)
         const wxString seatText = wxGetBetween(line, " ", ":");
         const int seat = wxGetAsInt(seatText, 10, 0);
         if (seat < 1 || seat > 10) {
-            onError("Invalid seat specified: " + seatText + " (hand #" + m_handNo + ")");
-            m_section = Section::BetweenHands;
+            refuseHand(*this, "Invalid seat specified: " + seatText + " (hand #" + m_handNo + ")");
             return;
         }
         if (line.EndsWith(" UNKNOWN")) {
@@ -521,8 +515,7 @@ void MergeHandHistory::processStreet(Section section, wxString& line)
         if (street == 1 && line.StartsWith("*** FLOP ")) {
             Array<wxString> cards = extractCards(line);
             if (cards.getSize() != 3) {
-                onError("Invalid flop line encountered: " + line);
-                m_section = Section::BetweenHands;
+                refuseHand(*this, "Invalid flop line encountered: " + line);
                 return;
             }
             onFlop(cards.access(0), cards.access(1), cards.access(2));
@@ -530,11 +523,9 @@ void MergeHandHistory::processStreet(Section section, wxString& line)
         } else if (street == 2 && line.StartsWith("*** TURN ")) {
             Array<wxString> cards = extractCards(line);
             if (!m_flopSeen) {
-                onError("Turn with no flop cards");
-                m_section = Section::BetweenHands;
+                refuseHand(*this, "Turn with no flop cards");
             } else if (cards.getSize() != 1) {
-                onError("Invalid turn line encountered: " + line);
-                m_section = Section::BetweenHands;
+                refuseHand(*this, "Invalid turn line encountered: " + line);
             } else {
                 onTurn(cards.access(0));
                 m_turnSeen = true;
@@ -542,14 +533,11 @@ void MergeHandHistory::processStreet(Section section, wxString& line)
         } else if (street == 3 && line.StartsWith("*** RIVER ")) {
             Array<wxString> cards = extractCards(line);
             if (!m_flopSeen) {
-                onError("River with no flop cards");
-                m_section = Section::BetweenHands;
+                refuseHand(*this, "River with no flop cards");
             } else if (!m_turnSeen) {
-                onError("River with no turn card");
-                m_section = Section::BetweenHands;
+                refuseHand(*this, "River with no turn card");
             } else if (cards.getSize() != 1) {
-                onError("Invalid river line encountered: " + line);
-                m_section = Section::BetweenHands;
+                refuseHand(*this, "Invalid river line encountered: " + line);
             } else {
                 onRiver(cards.access(0));
             }

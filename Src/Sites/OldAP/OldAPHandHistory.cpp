@@ -22,22 +22,16 @@ bool OldAPHandHistory::supportsHistory(wxString fileName, wxString headText, boo
 {
     const bool summary = wxFindIgnoreCase(headText, "Stage #") >= 0 &&
                          wxFindIgnoreCase(headText, "Tournament Summary") >= 0;
-    if (summary || (wxFindIgnoreCase(headText, "Stage #") >= 0 && headText.Contains(" Pocket ") &&
-                    !headText.Contains("*** POCKET CARDS ***"))) {
-        m_fileName = fileName;
-        return true;
-    }
-    flag = false;
-    return false;
+    return claimFile(summary || (wxFindIgnoreCase(headText, "Stage #") >= 0 && headText.Contains(" Pocket ") &&
+                                 !headText.Contains("*** POCKET CARDS ***")),
+                     fileName, flag);
 }
 
 void OldAPHandHistory::nextLine(wxString line)
 {
     // A tournament summary is read by its own reader.
-    if (m_summary.reading() || (m_section == Section::BetweenHands && m_summary.starts(line))) {
-        if (m_summary.nextLine(line))
-            return;
-    }
+    if (m_summary.takes(line, m_section == Section::BetweenHands))
+        return;
     dispatchLine(line);
 }
 
@@ -46,7 +40,7 @@ bool OldAPHandHistory::verifyLine(const wxString& line, bool midHand)
     if (!line.StartsWith("Stage #"))
         return true;
     if (midHand)
-        refuse(kUnexpectedEnd);
+        refuseHand(*this, kUnexpectedEnd);
     else
         pushLine("\n", false);
     pushLine(line, false);
@@ -85,11 +79,8 @@ void OldAPHandHistory::processGameInfo(wxString& line)
 
     const wxString lower = vlxLower(description);
     wxString suffix;
-    if (!GetGameType(lower, suffix)) {
-        onWarning("Unrecognized game type: " + lower);
-        m_section = Section::BetweenHands;
+    if (!knownGame(lower, suffix))
         return;
-    }
     const wxString kind = lower.Contains(" no limit ") ? " NL" : lower.Contains(" pot limit ") ? " PL" : "";
     if (!kind.empty()) {
         if (tournament) {
@@ -159,7 +150,7 @@ void OldAPHandHistory::processPlayers(wxString& line)
             continue;
         const int seat = wxGetAsInt(vlxTrimmed(wxGetBetween(line, " ", "-")), 10, 0);
         if (!manualimport::validSeat(seat)) {
-            refuse(wxString::Format("Invalid seat number: %d", seat));
+            refuseHand(*this, wxString::Format("Invalid seat number: %d", seat));
             return;
         }
         wxString player = wxGetBetween(line, "- ", " $");

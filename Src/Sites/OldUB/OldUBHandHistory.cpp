@@ -87,10 +87,8 @@ void OldUBHandHistory::nextLine(wxString line)
     if (line.EndsWith("\r"))
         line.RemoveLast();
     // A tournament summary is read by its own reader.
-    if (m_summary.reading() || (m_section == Section::BetweenHands && m_summary.starts(line))) {
-        if (m_summary.nextLine(line))
-            return;
-    }
+    if (m_summary.takes(line, m_section == Section::BetweenHands))
+        return;
     // A header inside an open hand ends that hand, which is refused, and is
     // read again as the start of the next one.
     if (m_section != Section::BetweenHands && line.StartsWith("Hand #") && !line.Contains("Summary:")) {
@@ -483,8 +481,7 @@ void OldUBHandHistory::emitAction(Section street, const wxString& sentence)
 {
     siteactions::parsed_action act;
     if (parseAction(sentence, act))
-        onStreetAction(static_cast<int>(street) - static_cast<int>(Section::Preflop), act.player, act.action, act.amount, act.allIn,
-                       -1);
+        onStreetAction(streetOf(street), act.player, act.action, act.amount, act.allIn, -1);
 }
 
 bool OldUBHandHistory::parseAction(wxString sentence, siteactions::parsed_action& act)

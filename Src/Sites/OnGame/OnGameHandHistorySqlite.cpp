@@ -73,8 +73,7 @@ void OnGameHandHistorySqlite::dropHeldHand()
         return;
     m_holding = false;
     m_held.clear();
-    onError("No dealer line found before the hand ended.");
-    m_section = Section::BetweenHands;
+    refuseHand(*this, "No dealer line found before the hand ended.");
     m_handFinished = true;
 }
 
@@ -88,8 +87,7 @@ void OnGameHandHistorySqlite::endCutHand()
 
 void OnGameHandHistorySqlite::giveUp(const wxString& text)
 {
-    onError(text);
-    m_section = Section::BetweenHands;
+    refuseHand(*this, text);
     m_handFinished = true;
 }
 
@@ -268,8 +266,7 @@ void OnGameHandHistorySqlite::processGameInfo(wxString& line)
         m_game = "Omaha";
         gameSuffix = wxReplace(line, "  ", " ").Contains("Hi $") ? " Hi" : " Hi/Lo";
     } else {
-        onWarning("Unrecognized game type: " + line);
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Unrecognized game type: " + line);
         m_handFinished = true;
         return;
     }

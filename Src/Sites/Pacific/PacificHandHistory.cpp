@@ -694,8 +694,7 @@ bool PacificHandHistory::parseAction(const wxString& line, siteactions::parsed_a
     if (seat < 0) {
         for (const char* word : {"folds", "checks", "calls", "bets", "raises"})
             if (line.Contains(word)) {
-                onError("Player name error");
-                m_section = Section::BetweenHands;
+                refuseHand(*this, "Player name error");
                 m_nameError = true;
                 return false;
             }

@@ -122,10 +122,8 @@ void TribecaHandHistory::nextLine(wxString line)
         return;
     }
     // A tournament summary is read by its own reader.
-    if (m_summary.reading() || (m_section == Section::BetweenHands && m_summary.starts(line))) {
-        if (m_summary.nextLine(line))
-            return;
-    }
+    if (m_summary.takes(line, m_section == Section::BetweenHands))
+        return;
     if (!line.empty() && line == m_lastLine)
         return;
     m_lastLine = line;
@@ -139,8 +137,7 @@ bool TribecaHandHistory::verifyLine(const wxString& line, bool)
 {
     if (!line.StartsWith("Stage #"))
         return true;
-    onError("Encountered unexpected end of hand history.");
-    m_section = Section::BetweenHands;
+    refuseHand(*this, "Encountered unexpected end of hand history.");
     pushLine(line, false);
     // The line comes back to be read as the next hand's: it is no repeat.
     m_lastLine.clear();
@@ -160,8 +157,7 @@ void TribecaHandHistory::processGameInfo(wxString& line)
                                    pieces.access(2),
                                true);
         if (!when.IsValid()) {
-            onError("Invalid date specified in hand history");
-            m_section = Section::BetweenHands;
+            refuseHand(*this, "Invalid date specified in hand history");
             return;
         }
         onHandBegin(m_handNo, when, 2);
@@ -192,8 +188,7 @@ void TribecaHandHistory::processGameLine(const wxString& line)
 
     wxString suffix;
     if (!GetGameType(rest, suffix)) {
-        onWarning("Unrecognized game type: " + rest);
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Unrecognized game type: " + rest);
         return;
     }
     const wxString kind = rest.Contains(" no limit ") ? " NL" : rest.Contains(" pot limit ") ? " PL" : "";

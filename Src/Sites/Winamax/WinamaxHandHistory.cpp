@@ -178,8 +178,7 @@ void WinamaxHandHistory::nextLine(wxString line)
         case Section::TnySumBuyin:
             break;
         default:
-            onError(kUnexpectedEnd);
-            m_section = Section::BetweenHands;
+            refuseHand(*this, kUnexpectedEnd);
             break;
         }
         return;
@@ -209,8 +208,7 @@ bool WinamaxHandHistory::verifyLine(const wxString& line, bool inHand)
 {
     if (line == "Hand cancelled") {
         if (inHand) {
-            onWarning("Encountered cancelled hand history.");
-            m_section = Section::BetweenHands;
+            passOverHand(*this, "Encountered cancelled hand history.");
         } else {
             pushLine(wxString(), false);
             pushLine(line, false);
@@ -220,8 +218,7 @@ bool WinamaxHandHistory::verifyLine(const wxString& line, bool inHand)
     const bool summary = sitetext::startsNoCase(line, "Winamax tournament #");
     if (summary || sitetext::startsNoCase(line, "Winamax game")) {
         if (inHand) {
-            onError(summary ? "Encountered unexpected tournament summary." : kUnexpectedEnd);
-            m_section = Section::BetweenHands;
+            refuseHand(*this, summary ? "Encountered unexpected tournament summary." : kUnexpectedEnd);
         } else {
             pushLine(wxString(), false);
         }
@@ -330,8 +327,7 @@ void WinamaxHandHistory::processGameInfo(wxString& text)
     description = vlxLower(description);
     wxString suffix;
     if (!getGameType(description, suffix)) {
-        onWarning("Unrecognized game type: " + description);
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Unrecognized game type: " + description);
         return;
     }
 
@@ -370,8 +366,7 @@ void WinamaxHandHistory::processGameInfo(wxString& text)
     if (!m_handDate.IsValid() || !vlxDateReadsWhole(when)) {
         if (!tourney)
             onHandBegin(handNumber, wxDateTime::Now(), 0);
-        onError("Invalid date specified in hand history");
-        m_section = Section::BetweenHands;
+        refuseHand(*this, "Invalid date specified in hand history");
         return;
     }
     adjustForDST(m_handDate, when);
@@ -399,8 +394,7 @@ void WinamaxHandHistory::processTableInfo(wxString& line)
     if (!verifyLine(line, true) || !line.StartsWith("Table"))
         return;
     if (line.Contains("(play money)")) {
-        onWarning("Play money hands are not supported.");
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Play money hands are not supported.");
         return;
     }
     wxString tableName = sitetext::afterUpTo(line, "'", "' ");
@@ -435,8 +429,7 @@ void WinamaxHandHistory::processTableInfo(wxString& line)
             button = sitetext::leadingDigits(head.Mid(seatWord + 6));
     }
     if (button < 0 || button > 10) {
-        onError("Invalid button value: " + line);
-        m_section = Section::BetweenHands;
+        refuseHand(*this, "Invalid button value: " + line);
         return;
     }
     onHandInfo(m_game, m_tableType, tableName, m_limitText, m_tourneyNumber, 0);
@@ -554,8 +547,7 @@ void WinamaxHandHistory::processStreet(Section section, wxString& line)
             else
                 onRiver(cards.access(0));
         } else {
-            onError(errors[street] + line);
-            m_section = Section::BetweenHands;
+            refuseHand(*this, errors[street] + line);
         }
         return;
     }
@@ -775,8 +767,7 @@ void WinamaxHandHistory::processTnySumInfo(wxString& line)
     }
     wxString suffix;
     if (!getGameType(gameText, suffix)) {
-        onWarning("Unrecognized game type: " + line);
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Unrecognized game type: " + line);
         return;
     }
     wxString limit;
@@ -857,8 +848,7 @@ void WinamaxHandHistory::processTnySumBuyin(wxString& line)
 
     if (line.StartsWith("Buy-In")) {
         if (m_fileName.Contains("_play_holdem_") || m_fileName.Contains("_play_omaha_")) {
-            onWarning("Play money tournaments are not supported");
-            m_section = Section::BetweenHands;
+            passOverHand(*this, "Play money tournaments are not supported");
             return;
         }
         double b = 0, f = 0;

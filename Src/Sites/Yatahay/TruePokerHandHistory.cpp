@@ -104,8 +104,7 @@ void TruePokerHandHistory::processGameInfo(wxString& line)
 void TruePokerHandHistory::processTableInfo(wxString& line)
 {
     if (line.Contains("Play Money")) {
-        onWarning("Play money hands not supported");
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Play money hands not supported");
         return;
     }
     m_tableName = line;
@@ -144,8 +143,7 @@ void TruePokerHandHistory::processGameLine(wxString& line)
 {
     const Array<wxString> fields = wxTokenizeByString(line, " - ");
     if (fields.getSize() < 4) {
-        onError("Invalid game line: " + line);
-        m_section = Section::BetweenHands;
+        refuseHand(*this, "Invalid game line: " + line);
         return;
     }
     const wxString& f0 = fields.access(0);
@@ -176,8 +174,8 @@ void TruePokerHandHistory::processGameLine(wxString& line)
             if (m_tourney.empty()) {
                 // Without a number the hand cannot be told from another
                 // tournament's: it is not stored under a made-up one.
-                onError("No tournament number for hand #" + handNo + ": the file name holds no readable time");
-                m_section = Section::BetweenHands;
+                refuseHand(*this,
+                           "No tournament number for hand #" + handNo + ": the file name holds no readable time");
                 return;
             }
             m_headerText += "Tournament#" + m_tourney + "\n";
@@ -259,13 +257,11 @@ void TruePokerHandHistory::processPlayers(wxString& line)
                 onSeatButton(static_cast<int>(i) + 1);
                 return;
             }
-        onError("Invalid button value: " + line);
-        m_section = Section::BetweenHands;
+        refuseHand(*this, "Invalid button value: " + line);
     } else if (line.Contains("is in seat")) {
         const int seat = wxGetAsInt(wxGetBetween(line, "seat #", " "), 10, 0);
         if (seat < 1 || seat > 10) {
-            onError("Invalid seat number: " + line);
-            m_section = Section::BetweenHands;
+            refuseHand(*this, "Invalid seat number: " + line);
             return;
         }
         const wxString name = wxGetBetween(line, "", " (");
@@ -402,8 +398,7 @@ void TruePokerHandHistory::processSummary(wxString& line)
         return;
     if (line.Contains(" wins ")) {
         if (line.Contains("Play money")) {
-            onWarning("Play money hands not supported");
-            m_section = Section::BetweenHands;
+            passOverHand(*this, "Play money hands not supported");
             return;
         }
         wxString amount;
