@@ -6,6 +6,7 @@
 #include "Foundation/TextUtil.h"
 #include "Import/ImportManual.h"
 #include "Sites/ManualImport/ManualImportFormats.h"
+#include "Sites/SiteCards.h"
 #include "Sites/SiteText.h"
 #include "Sites/Tribeca/TribecaYear.h"
 
@@ -103,12 +104,7 @@ bool TribecaHandHistory::supportsHistory(wxString fileName, wxString headText, b
 
 Array<wxString> TribecaHandHistory::extractCards(const wxString& text)
 {
-    const int open = wxFindReverse(text, "[");
-    if (open < 0)
-        return Array<wxString>();
-    const int close = wxFind(text, "]", open + 1);
-    const wxString group = close < 0 ? text.Mid(open + 1) : text.Mid(open + 1, close - open - 1);
-    return wxTokenize(wxReplace(group, "10", "T"), " ", false);
+    return lastBracketedCardsTenAsT(text);
 }
 
 void TribecaHandHistory::nextLine(wxString line)
