@@ -1,6 +1,7 @@
 #include "Sites/SectionFrame.h"
 
 #include "Foundation/TextUtil.h"
+#include "HandModel/HandHistory.h"
 
 void SectionFrame::readSection(wxString& line)
 {
@@ -57,4 +58,26 @@ bool SectionFrame::openStreet(wxString& line, const char* const (&markers)[4])
         return true;
     }
     return false;
+}
+
+void SectionFrame::streetBoard(HandHistory& parser, int street, const Array<wxString>& cards, const wxString& line)
+{
+    static const char* const names[] = {"", "flop", "turn", "river"};
+    if (cards.getSize() != (street == 1 ? 3 : 1)) {
+        refuseHand(parser, wxString::Format("Invalid %s line encountered: ", names[street]) + line);
+        return;
+    }
+    parser.onBoardCards(street, cards);
+}
+
+void SectionFrame::refuseHand(HandHistory& parser, const wxString& error)
+{
+    parser.onError(error);
+    m_section = Section::BetweenHands;
+}
+
+void SectionFrame::passOverHand(HandHistory& parser, const wxString& warning)
+{
+    parser.onWarning(warning);
+    m_section = Section::BetweenHands;
 }

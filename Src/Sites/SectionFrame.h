@@ -10,7 +10,11 @@
 // which calls readSection in its line loop.
 #pragma once
 
+#include "Foundation/Array.h"
+
 #include <wx/string.h>
+
+class HandHistory;
 
 class SectionFrame
 {
@@ -53,6 +57,14 @@ protected:
     // looked for in that order: the hole cards move to the pre-flop, a board
     // line moves to its street and is read there. False for any other line.
     bool openStreet(wxString& line, const char* const (&markers)[4]);
+    // The cards of a flop, turn or river line (street 1 to 3): three on the
+    // flop and one later are the street's board; any other count refuses
+    // the hand with the line.
+    void streetBoard(HandHistory& parser, int street, const Array<wxString>& cards, const wxString& line);
+    // The hand is refused with the error (passOverHand: left out with the
+    // warning); the next line is read between hands.
+    void refuseHand(HandHistory& parser, const wxString& error);
+    void passOverHand(HandHistory& parser, const wxString& warning);
 
     virtual void processGameInfo(wxString& line) = 0;
     virtual void processTableInfo(wxString&) {}

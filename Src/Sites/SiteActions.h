@@ -25,4 +25,16 @@ inline bool takesAmount(HandHistory::e_action action)
     return action == HandHistory::call || action == HandHistory::bet || action == HandHistory::raise;
 }
 
+// One action line as a parser reads it: who acted, the action, the amount
+// it put in, whether it went all in, and the hand flags the line gives
+// (-1: none of its own).
+struct parsed_action
+{
+    wxString player;
+    HandHistory::e_action action = HandHistory::unknown;
+    double amount = 0;
+    bool allIn = false;
+    int flags = -1;
+};
+
 } // namespace siteactions

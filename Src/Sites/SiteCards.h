@@ -9,3 +9,7 @@
 // split at commas and blanks, written as they stand; to the line end when
 // the group is not closed; none when the line holds no "[".
 Array<wxString> lastBracketedCards(const wxString& line);
+
+// The same group split at blanks only, "10" written "T" ("[10h Js]" gives
+// "Th" and "Js").
+Array<wxString> lastBracketedCardsTenAsT(const wxString& line);

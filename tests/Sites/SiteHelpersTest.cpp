@@ -1,5 +1,6 @@
-// The text, action and calendar helpers every site parser reads its lines with.
+// The text, action, card and calendar helpers every site parser reads its lines with.
 #include "Sites/SiteActions.h"
+#include "Sites/SiteCards.h"
 #include "Sites/SiteDates.h"
 #include "Sites/SiteText.h"
 
@@ -90,6 +91,42 @@ TEST(SiteActions, EachFormReadsOnlyItsOwnWords)
     HandHistory::e_action kept = HandHistory::allin;
     EXPECT_FALSE(siteactions::ofVerb("goes", kept));
     EXPECT_EQ(kept, HandHistory::allin);
+}
+
+namespace {
+
+struct CardsCase
+{
+    const char* line;
+    const char* anySplit; // lastBracketedCards, the cards joined by "|"
+    const char* blanks;   // lastBracketedCardsTenAsT
+};
+
+wxString joined(const Array<wxString>& cards)
+{
+    wxString out;
+    for (int i = 0; i < cards.getSize(); ++i)
+        out += (i ? "|" : "") + cards.access(i);
+    return out;
+}
+
+} // namespace
+
+TEST(SiteCards, TheTwoBracketReadersDifferOnlyInTheirSplitAndTheirTens)
+{
+    const CardsCase cases[] = {
+        {"Dealt to Bob [7c 5h]", "7c|5h", "7c|5h"},
+        {"Board [2s 3d 4h] then [10h Js]", "10h|Js", "Th|Js"},
+        {"shows [Ah, Kd]", "Ah|Kd", "Ah,|Kd"},
+        {"shows [Ah,Kd] and more", "Ah|Kd", "Ah,Kd"},
+        {"cut off [Qs  9d", "Qs|9d", "Qs|9d"},
+        {"no cards here", "", ""},
+        {"empty []", "", ""},
+    };
+    for (const CardsCase& c : cases) {
+        EXPECT_EQ(joined(lastBracketedCards(c.line)), c.anySplit) << c.line;
+        EXPECT_EQ(joined(lastBracketedCardsTenAsT(c.line)), c.blanks) << c.line;
+    }
 }
 
 TEST(SiteDates, CivilDaysAndWeekdaysHoldBefore1970AndInLeapYears)

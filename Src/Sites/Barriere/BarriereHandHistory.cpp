@@ -38,12 +38,6 @@ void BarriereHandHistory::reset()
     m_section = Section::BetweenHands;
 }
 
-void BarriereHandHistory::fail(const wxString& text)
-{
-    onError(text);
-    m_section = Section::BetweenHands;
-}
-
 Array<wxString> BarriereHandHistory::extractCards(const wxString& text)
 {
     const int open = wxFindReverse(text, "[");
@@ -98,7 +92,7 @@ void BarriereHandHistory::nextLine(wxString line)
         if (m_section == Section::Summary)
             endHand();
         else if (m_section != Section::BetweenHands)
-            fail(kUnexpectedEnd);
+            refuseHand(*this, kUnexpectedEnd);
         return;
     }
     readSection(line);
@@ -112,7 +106,7 @@ bool BarriereHandHistory::verifyLine(wxString& line)
 {
     if (!line.StartsWith(kHeader))
         return true;
-    fail(kUnexpectedEnd);
+    refuseHand(*this, kUnexpectedEnd);
     pushLine(line, false);
     m_fedBack = true;
     return false;
@@ -124,7 +118,7 @@ void BarriereHandHistory::endHand()
         // Nobody collected and nobody put money in by choice: the pot is the
         // last blind poster's.
         if (m_blindSlot < 0 || m_seatNames.access(m_blindSlot).empty()) {
-            fail("Encountered unexpected end of hand history (no winner defined).");
+            refuseHand(*this, "Encountered unexpected end of hand history (no winner defined).");
             return;
         }
         // The pot is what was posted, less the part of the largest post that
@@ -219,8 +213,7 @@ void BarriereHandHistory::processHeader(const wxString& line)
     else if (description.Contains("omaha"))
         game = "Omaha";
     else {
-        onWarning("Unrecognized game type: " + description);
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Unrecognized game type: " + description);
         return;
     }
 
@@ -250,16 +243,16 @@ void BarriereHandHistory::processHeader(const wxString& line)
 
     const wxDateTime started = startTime(date, time, zone);
     if (!started.IsValid()) {
-        fail("Invalid date specified in hand history");
+        refuseHand(*this, "Invalid date specified in hand history");
         return;
     }
     // The numbers become bigint values in SQL.
     if (!vlxIsBigintDigits(handNo)) {
-        fail("Invalid hand number: " + handNo);
+        refuseHand(*this, "Invalid hand number: " + handNo);
         return;
     }
     if (!cash && !vlxIsBigintDigits(tourneyNo)) {
-        fail("Invalid tournament number: " + tourneyNo);
+        refuseHand(*this, "Invalid tournament number: " + tourneyNo);
         return;
     }
 
@@ -302,7 +295,7 @@ void BarriereHandHistory::processPlayers(wxString& line)
     if (line.StartsWith("Seat ")) {
         const int seat = sitetext::wholeNumber(wxGetBetween(line, "#", ":"));
         if (seat < 1 || seat > 10) {
-            fail("Invalid seat number: " + line);
+            refuseHand(*this, "Invalid seat number: " + line);
             return;
         }
         if (line.EndsWith(" HERO"))
@@ -389,15 +382,16 @@ void BarriereHandHistory::streetHeader(const wxString& line, Section street)
     const Array<wxString> cards = extractCards(line);
     if (street == Section::Flop) {
         if (cards.getSize() != 3) {
-            fail("Invalid flop line encountered: " + line);
+            refuseHand(*this, "Invalid flop line encountered: " + line);
             return;
         }
         onFlop(cards.access(0), cards.access(1), cards.access(2));
         return;
     }
     if (cards.getSize() != 1) {
-        fail((street == Section::Turn ? "Invalid turn line encountered: " : "Invalid river line encountered: ") +
-             line);
+        const wxString error =
+            street == Section::Turn ? "Invalid turn line encountered: " : "Invalid river line encountered: ";
+        refuseHand(*this, error + line);
         return;
     }
     if (street == Section::Turn)

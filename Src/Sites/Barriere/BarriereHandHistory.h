@@ -53,7 +53,6 @@ private:
     void parseAction(wxString& line);
     void announcePlayers();
     void endHand();
-    void fail(const wxString& text);
     // The slot of the first seated player whose name and a blank begin the
     // line; -1 for nobody.
     int playerOf(const wxString& line) const;

@@ -551,23 +551,20 @@ void BetfairHandHistory::processPreflop(wxString& line)
         checkNextSection(line);
         return;
     }
-    wxString player;
-    HandHistory::e_action action = HandHistory::unknown;
-    double amount = 0;
-    bool allIn = false;
-    if (!parseAction(line, player, action, amount, allIn))
+    siteactions::parsed_action act;
+    if (!parseAction(line, act))
         return;
     ++m_preflopActions;
     // Some hands list the preflop last action first, which shows as the big
     // blind acting first: the block is held and read again in order.
     if (m_preflopActions == 1 && m_bigBlindSeat >= 1 && m_bigBlindSeat <= 10 &&
-        seatOf(player) == m_bigBlindSeat - 1) {
+        seatOf(act.player) == m_bigBlindSeat - 1) {
         m_reversing = true;
         pushLine(line, true);
         line.clear();
         return;
     }
-    onPreflopAction(player, action, amount, allIn, -1);
+    onPreflopAction(act.player, act.action, act.amount, act.allIn, -1);
 }
 
 // ---------------------------------------------------------------------------

@@ -35,12 +35,6 @@ bool BodogHandHistory::supportsHistory(wxString, wxString headText, bool& flag)
     return false;
 }
 
-void BodogHandHistory::refuse(const wxString& text)
-{
-    onError(text);
-    m_section = Section::BetweenHands;
-}
-
 void BodogHandHistory::nextLine(wxString line)
 {
     if (line.empty()) {
@@ -112,7 +106,7 @@ void BodogHandHistory::processGameInfo(wxString& line)
     line = m_headerText + line;
     if (!when.IsValid() || !vlxDateReadsWhole(dateText)) {
         // The hand has begun, so the error is counted against it.
-        refuse("Invalid date specified in hand history");
+        refuseHand(*this, "Invalid date specified in hand history");
         return;
     }
     m_section = Section::Table;
@@ -127,8 +121,7 @@ void BodogHandHistory::processTableInfo(wxString& line)
     if (seats >= 1 && seats <= 8)
         m_limit += wxString::Format(" (%d max)", seats);
     if (tableName.StartsWith("Play ")) {
-        onWarning("Play money hands are not supported.");
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Play money hands are not supported.");
         return;
     }
     onHandInfo(m_game, m_tableType, tableName, m_limit, m_tourneyNumber, seats);
@@ -141,8 +134,7 @@ bool BodogHandHistory::verifyLine(wxString& line, bool atEnd)
 {
     if (vlxLower(line.Left(5)) == "hand#") {
         if (atEnd) {
-            onError(kUnexpectedEnd);
-            m_section = Section::BetweenHands;
+            refuseHand(*this, kUnexpectedEnd);
         } else {
             pushLine("", false);
         }
@@ -163,7 +155,7 @@ void BodogHandHistory::processPlayers(wxString& line)
     if (line.StartsWith("Seat ")) {
         const int seat = wxGetAsInt(wxGetBetween(line, "Seat ", ":"), 10, 0);
         if (seat < 1 || seat > 10) {
-            refuse("Invalid seat number: " + line);
+            refuseHand(*this, "Invalid seat number: " + line);
             return;
         }
         const wxString name = wxGetBetween(line, ": ", " (");
@@ -192,7 +184,7 @@ void BodogHandHistory::processPlayers(wxString& line)
         } else if (line.Contains(" ante ")) {
             onAntePost(name, dollars(vlxAfter(line, " ante ")));
         } else {
-            refuse("Error reading post: " + line);
+            refuseHand(*this, "Error reading post: " + line);
         }
         return;
     }
@@ -217,41 +209,40 @@ Array<wxString> BodogHandHistory::extractCards(const wxString& line)
     return lastBracketedCards(line);
 }
 
-bool BodogHandHistory::parseAction(const wxString& line, wxString& name, e_action& action, double& amount,
-                                   bool& allIn, int& flags)
+bool BodogHandHistory::parseAction(const wxString& line, siteactions::parsed_action& act)
 {
-    name = vlxBefore(line, ": ");
+    act.player = vlxBefore(line, ": ");
     const wxString verb = vlxAfter(line, ": ").BeforeFirst(' ');
     bool uncalled = false;
     if (verb == "goes")
-        action = allin;
+        act.action = allin;
     else if (verb == "uncalled")
         uncalled = true;
-    else if (!siteactions::ofVerb(verb, action))
+    else if (!siteactions::ofVerb(verb, act.action))
         return false;
-    if (name.empty() || std::find(m_seatNames.begin(), m_seatNames.end(), name) == m_seatNames.end()) {
-        refuse("Invalid player: " + name);
+    if (act.player.empty() || std::find(m_seatNames.begin(), m_seatNames.end(), act.player) == m_seatNames.end()) {
+        refuseHand(*this, "Invalid player: " + act.player);
         return false;
     }
     const int last = wxFindReverse(line, " ");
-    amount = dollars(last >= 0 ? line.Mid(last) : line);
+    act.amount = dollars(last >= 0 ? line.Mid(last) : line);
     if (uncalled) {
-        onUncalledBet(name, amount, false);
+        onUncalledBet(act.player, act.amount, false);
         return false;
     }
-    if (action == bet) {
-        m_currentBet = amount;
-    } else if (action == raise) {
-        if (amount - m_currentBet < 0.001) {
-            refuse("Invalid raise amount.");
+    if (act.action == bet) {
+        m_currentBet = act.amount;
+    } else if (act.action == raise) {
+        if (act.amount - m_currentBet < 0.001) {
+            refuseHand(*this, "Invalid raise amount.");
             return false;
         }
-        m_currentBet = amount;
-    } else if (action == allin) {
-        allIn = true;
-        if (amount <= 0.001) {
-            action = call;
-            flags = FLAG_ALLIN_CALL_UNCALLED;
+        m_currentBet = act.amount;
+    } else if (act.action == allin) {
+        act.allIn = true;
+        if (act.amount <= 0.001) {
+            act.action = call;
+            act.flags = FLAG_ALLIN_CALL_UNCALLED;
         }
     }
     return true;
@@ -281,7 +272,7 @@ void BodogHandHistory::processStreet(Section section, wxString& line)
             m_currentBet = 0;
             const Array<wxString> cards = extractCards(line);
             if (cards.getSize() != (street == 1 ? 3 : 1)) {
-                refuse(errors[street] + line);
+                refuseHand(*this, errors[street] + line);
                 return;
             }
             onBoardCards(street, cards);
@@ -296,13 +287,9 @@ void BodogHandHistory::processStreet(Section section, wxString& line)
         checkNextSection(line);
         return;
     }
-    wxString name;
-    e_action action = unknown;
-    double amount = 0;
-    bool allIn = false;
-    int flags = -1;
-    if (parseAction(line, name, action, amount, allIn, flags))
-        onStreetAction(street, name, action, amount, allIn, flags);
+    siteactions::parsed_action act;
+    if (parseAction(line, act))
+        onStreetAction(street, act.player, act.action, act.amount, act.allIn, act.flags);
 }
 
 void BodogHandHistory::checkNextSection(wxString& line)

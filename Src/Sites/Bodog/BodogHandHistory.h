@@ -7,6 +7,7 @@
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
 #include "Sites/SectionFrame.h"
+#include "Sites/SiteActions.h"
 
 #include <wx/string.h>
 
@@ -33,12 +34,9 @@ private:
     void processSummary(wxString& line) override;
     void checkNextSection(wxString& line);
     bool verifyLine(wxString& line, bool atEnd);
-    bool parseAction(const wxString& line, wxString& name, e_action& action, double& amount, bool& allIn,
-                     int& flags);
+    bool parseAction(const wxString& line, siteactions::parsed_action& act);
     static bool isShowCardsLine(const wxString& line);
     static bool isActionLine(const wxString& line);
-    // Whether the hand being read is refused (its error was reported).
-    void refuse(const wxString& text);
 
     wxString m_handNumber;
     wxString m_game;

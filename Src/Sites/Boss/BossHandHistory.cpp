@@ -580,49 +580,45 @@ void BossHandHistory::checkNextSection(wxString& line)
 
 void BossHandHistory::streetAction(int street, const wxString& line)
 {
-    wxString player;
-    e_action action = unknown;
-    double value = 0;
-    bool allIn = false;
-    if (!parseAction(line, player, action, value, allIn))
+    siteactions::parsed_action act;
+    if (!parseAction(line, act))
         return;
-    onStreetAction(street, player, action, value, allIn, m_actionFlags + (allIn ? 4 : 0));
+    onStreetAction(street, act.player, act.action, act.amount, act.allIn, m_actionFlags + (act.allIn ? 4 : 0));
 }
 
-bool BossHandHistory::parseAction(const wxString& line, wxString& player, e_action& action, double& value,
-                                  bool& allIn)
+bool BossHandHistory::parseAction(const wxString& line, siteactions::parsed_action& act)
 {
     const int seat = seatStarting(line);
     if (seat < 0)
         return false;
-    player = m_seatNames.access(seat);
-    const wxString rest = line.Mid(player.length() + 1);
+    act.player = m_seatNames.access(seat);
+    const wxString rest = line.Mid(act.player.length() + 1);
     const wxString verb = rest.BeforeFirst(' ');
-    allIn = false;
-    value = 0;
+    act.allIn = false;
+    act.amount = 0;
     if (vlxEquals(verb, "folds")) {
-        action = fold;
+        act.action = fold;
     } else if (vlxEquals(verb, "checks")) {
-        action = check;
+        act.action = check;
     } else if (vlxEquals(verb, "calls")) {
-        action = call;
+        act.action = call;
     } else if (vlxEquals(verb, "bets")) {
-        action = bet;
+        act.action = bet;
     } else if (vlxEquals(verb, "raises")) {
-        action = raise;
+        act.action = raise;
     } else if (vlxEquals(verb, "goes")) {
-        action = allin;
-        allIn = true;
+        act.action = allin;
+        act.allIn = true;
     } else {
         if (vlxEquals(verb, "shows")) {
             const Array<wxString> cards = extractCards(line);
             if (cards.getSize() > 0)
-                onShowdown(player, cards, false);
+                onShowdown(act.player, cards, false);
         }
         return false;
     }
-    if (action != fold && action != check)
-        value = amount(lastWord(line));
+    if (act.action != fold && act.action != check)
+        act.amount = amount(lastWord(line));
     return true;
 }
 

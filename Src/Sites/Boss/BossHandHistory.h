@@ -18,6 +18,7 @@
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
 #include "Sites/SectionFrame.h"
+#include "Sites/SiteActions.h"
 
 #include <wx/string.h>
 
@@ -47,7 +48,7 @@ private:
     void checkNextSection(wxString& line);
     // False when the line is skipped (chat) or ends the hand early.
     bool verifyLine(wxString& line);
-    bool parseAction(const wxString& line, wxString& player, e_action& action, double& amount, bool& allIn);
+    bool parseAction(const wxString& line, siteactions::parsed_action& act);
     void adjustStack(const wxString& player, double amount);
     void endHand();
     // A street line: the board step of the street, or an action.

@@ -918,8 +918,7 @@ void CakeHandHistory::processPlayers(wxString line)
 // Streets and summary
 // ---------------------------------------------------------------------------
 
-void CakeHandHistory::parseAction(wxString line, wxString& player, e_action& action, double& amount, bool& allIn,
-                                  int& flags)
+void CakeHandHistory::parseAction(wxString line, siteactions::parsed_action& act)
 {
     fixMixedCurr(line);
     const size_t colon = line.find(": ");
@@ -935,8 +934,8 @@ void CakeHandHistory::parseAction(wxString line, wxString& player, e_action& act
     const wxString verb = firstWord(line.Mid(std::min(line.length(), name.length() + 2)));
 
     if (verb == "is")
-        action = allin;
-    else if (!siteactions::ofVerb(verb, action)) {
+        act.action = allin;
+    else if (!siteactions::ofVerb(verb, act.action)) {
         if (verb == "shows") {
             const Array<wxString> cards = extractCards(line);
             if (cards.getSize() > 0)
@@ -950,42 +949,39 @@ void CakeHandHistory::parseAction(wxString line, wxString& player, e_action& act
         return;
     }
 
-    if (action != fold)
+    if (act.action != fold)
         ++m_actionCount;
-    allIn = line.Contains(": is all in");
-    if (allIn)
-        flags += FLAG_RAISE_BY;
-    amount = 0;
-    if (action == bet || action == raise) {
-        amount = lastAmount(line);
-        m_currentBet = amount;
-    } else if (action == call) {
+    act.allIn = line.Contains(": is all in");
+    if (act.allIn)
+        act.flags += FLAG_RAISE_BY;
+    act.amount = 0;
+    if (act.action == bet || act.action == raise) {
+        act.amount = lastAmount(line);
+        m_currentBet = act.amount;
+    } else if (act.action == call) {
         if (line.EndsWith("calls")) {
-            amount = m_currentBet;
-            flags += FLAG_CALL_TO;
+            act.amount = m_currentBet;
+            act.flags += FLAG_CALL_TO;
         } else {
-            amount = lastAmount(line);
+            act.amount = lastAmount(line);
         }
     }
-    player = name;
-    playerCheck(player, line);
+    act.player = name;
+    playerCheck(act.player, line);
 }
 
 void CakeHandHistory::streetAction(int street, const wxString& line)
 {
-    wxString player;
-    e_action action = unknown;
-    double amount = 0;
-    bool allIn = false;
-    int flags = 0;
-    parseAction(line, player, action, amount, allIn, flags);
+    siteactions::parsed_action act;
+    act.flags = 0;
+    parseAction(line, act);
     // A small blind whose call does not make up the big blind raised.
-    if (street == 0 && action == call && m_actionCount == 3 && player == m_smallBlindPlayer &&
-        std::fabs(m_smallBlindPosted + amount - m_bigBlindPosted) > 0.001) {
-        action = raise;
-        flags += FLAG_RAISE_BY;
+    if (street == 0 && act.action == call && m_actionCount == 3 && act.player == m_smallBlindPlayer &&
+        std::fabs(m_smallBlindPosted + act.amount - m_bigBlindPosted) > 0.001) {
+        act.action = raise;
+        act.flags += FLAG_RAISE_BY;
     }
-    onStreetAction(street, fixPlayerName(player, 0), action, amount, allIn, flags);
+    onStreetAction(street, fixPlayerName(act.player, 0), act.action, act.amount, act.allIn, act.flags);
 }
 
 void CakeHandHistory::processPreflop(wxString line)

@@ -12,6 +12,7 @@
 
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
+#include "Sites/SiteActions.h"
 
 #include <wx/hashmap.h>
 #include <wx/string.h>
@@ -79,7 +80,7 @@ private:
     int seatOf(const wxString& name) const;
 
     // Streets and summary.
-    void parseAction(wxString line, wxString& player, e_action& action, double& amount, bool& allIn, int& flags);
+    void parseAction(wxString line, siteactions::parsed_action& act);
     void streetAction(int street, const wxString& line);
     void processPreflop(wxString line);
     void processFlop(wxString line);

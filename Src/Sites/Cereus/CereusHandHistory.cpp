@@ -176,8 +176,7 @@ void CereusHandHistory::nextLine(wxString line)
             }
             break;
         default:
-            onError(kUnexpectedEnd);
-            m_section = Section::BetweenHands;
+            refuseHand(*this, kUnexpectedEnd);
             break;
         }
         return;
@@ -270,8 +269,7 @@ void CereusHandHistory::processGameInfo(wxString& line)
     if (!rebuilt)
         onHandHeader(handNo);
     if (clipped) {
-        onError("E-mailed hand history was clipped.");
-        m_section = Section::BetweenHands;
+        refuseHand(*this, "E-mailed hand history was clipped.");
         return;
     }
 
@@ -319,8 +317,7 @@ void CereusHandHistory::processGameInfo(wxString& line)
         m_horseHeader = header;
         return;
     } else {
-        onWarning("Unrecognized game type: " + d);
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Unrecognized game type: " + d);
         return;
     }
 
@@ -438,8 +435,7 @@ bool CereusHandHistory::verifyLine(wxString& line, bool)
     // and would otherwise be passed over with the chat lines, and the hand
     // it starts lost.
     if (line.StartsWith("Stage #") || line.StartsWith(kHashRow)) {
-        onError(kUnexpectedEnd);
-        m_section = Section::BetweenHands;
+        refuseHand(*this, kUnexpectedEnd);
         pushLine(line, false);
         line.clear();
         return false;
@@ -474,8 +470,7 @@ void CereusHandHistory::processPlayers(wxString& line)
         const wxString name = wxGetBetween(line, " - ", " (");
         const double chips = convertCurrencyToDollars(wxGetBetween(line, " (", " in"));
         if (seat < 1 || seat > 10) {
-            onError("Invalid seat number.");
-            m_section = Section::BetweenHands;
+            refuseHand(*this, "Invalid seat number.");
             return;
         }
         onPlayerInfo(seat, name, chips, 0);
@@ -533,8 +528,7 @@ void CereusHandHistory::processPlayers(wxString& line)
         return;
     }
     if (line.Contains(" Folds") || line.Contains(" Calls") || line.Contains(" rRaises")) {
-        onError("Invalid action line encountered.");
-        m_section = Section::BetweenHands;
+        refuseHand(*this, "Invalid action line encountered.");
     }
 }
 
@@ -544,40 +538,40 @@ wxString CereusHandHistory::seatNameStarting(const wxString& text, const wxStrin
     return seat < 0 ? wxString() : m_seatNames.access(seat);
 }
 
-bool CereusHandHistory::parseAction(wxString line, wxString& name, e_action& action, double& amount, bool&)
+bool CereusHandHistory::parseAction(wxString line, siteactions::parsed_action& act)
 {
-    name = seatNameStarting(line, " - ");
-    if (name.empty())
+    act.player = seatNameStarting(line, " - ");
+    if (act.player.empty())
         return false;
-    line = line.Mid(name.length() + 3);
+    line = line.Mid(act.player.length() + 3);
     line = wxReplace(line, " (Preselection)", "");
     const wxString verb = vlxBefore(line, " ");
-    amount = 0;
+    act.amount = 0;
     if (verb == "Folds") {
-        action = fold;
+        act.action = fold;
         if (line.Contains("Fold & Show"))
-            onShowdown(name, extractCards(line), true);
+            onShowdown(act.player, extractCards(line), true);
     } else if (verb == "Checks") {
-        action = check;
+        act.action = check;
     } else if (verb == "Calls") {
-        action = call;
+        act.action = call;
     } else if (verb == "Bets") {
-        action = bet;
+        act.action = bet;
     } else if (verb == "Raises") {
-        action = raise;
+        act.action = raise;
     } else if (verb == "All-In(Raise)") {
-        action = allin;
+        act.action = allin;
     } else if (verb == "All-In") {
-        action = line.Contains("Timeout") ? check : allin;
+        act.action = line.Contains("Timeout") ? check : allin;
     } else if (verb == "returned") {
         m_returnedSeen = true;
         return false;
     } else {
         return false;
     }
-    if (action == call || action == bet || action == raise) {
+    if (act.action == call || act.action == bet || act.action == raise) {
         const int last = wxFindReverse(line, " ");
-        amount = last < 0 ? convertCurrencyToDollars(line) : convertCurrencyToDollars(line.Mid(last));
+        act.amount = last < 0 ? convertCurrencyToDollars(line) : convertCurrencyToDollars(line.Mid(last));
     }
     return true;
 }
@@ -603,7 +597,6 @@ void CereusHandHistory::processStreet(Section section, wxString& line)
     if (!verifyLine(line, true))
         return;
     static const char* const markers[] = {"Dealt to ", "*** FLOP", "*** TURN", "*** RIVER"};
-    static const char* const names[] = {"", "flop", "turn", "river"};
     if (line.StartsWith(markers[street])) {
         if (street == 0) {
             const wxString rest = line.Mid(9);
@@ -611,26 +604,16 @@ void CereusHandHistory::processStreet(Section section, wxString& line)
             onDownCards(name, extractCards(line));
             return;
         }
-        const Array<wxString> cards = extractCards(line);
-        const int wanted = street == 1 ? 3 : 1;
-        if (cards.getSize() != wanted) {
-            onError(wxString::Format("Invalid %s line encountered: ", names[street]) + line);
-            m_section = Section::BetweenHands;
-            return;
-        }
-        onBoardCards(street, cards);
+        streetBoard(*this, street, extractCards(line), line);
         return;
     }
     if (line.StartsWith("*** ")) {
         checkNextSection(line);
         return;
     }
-    wxString name;
-    e_action action = unknown;
-    double amount = 0;
-    bool allIn = false;
-    if (parseAction(line, name, action, amount, allIn))
-        onStreetAction(street, name, action, amount, allIn, -1);
+    siteactions::parsed_action act;
+    if (parseAction(line, act))
+        onStreetAction(street, act.player, act.action, act.amount, act.allIn, -1);
 }
 
 void CereusHandHistory::processSummary(wxString& line)
@@ -688,8 +671,7 @@ void CereusHandHistory::processTnySumInfo(wxString& line)
 {
     if (startsNoCase(line, "absolute poker tournament") || startsNoCase(line, "ultimatebet tournament")) {
         if (!containsNoCase(line, "Holdem")) {
-            onWarning("Only Holdem tournaments are supported");
-            m_section = Section::BetweenHands;
+            passOverHand(*this, "Only Holdem tournaments are supported");
             return;
         }
         const char* limit = "Limit";

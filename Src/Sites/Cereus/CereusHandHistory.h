@@ -9,6 +9,7 @@
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
 #include "Sites/SectionFrame.h"
+#include "Sites/SiteActions.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -44,7 +45,7 @@ private:
     void processTnySumPlace(wxString& line) override;
     bool verifyLine(wxString& line, bool strict);
     void checkNextSection(wxString& line);
-    bool parseAction(wxString line, wxString& name, e_action& action, double& amount, bool& allIn);
+    bool parseAction(wxString line, siteactions::parsed_action& act);
     // A street step: the street line, a section line or an action.
     void processStreet(Section street, wxString& line) override;
     void buyinFromFileName();

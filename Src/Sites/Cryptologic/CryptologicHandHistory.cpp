@@ -20,28 +20,23 @@ CryptologicHandHistory::CryptologicHandHistory()
 
 bool CryptologicHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
 {
-    if (wxFindIgnoreCase(headText, "Game #") >= 0 && (wxFindIgnoreCase(headText, "----- HOLE CARDS -----") >= 0 ||
-                                                      wxFindIgnoreCase(headText, "Tournament Summary") >= 0)) {
-        m_fileName = fileName;
-        return true;
-    }
-    flag = false;
-    return false;
+    return claimFile(wxFindIgnoreCase(headText, "Game #") >= 0 &&
+                         (wxFindIgnoreCase(headText, "----- HOLE CARDS -----") >= 0 ||
+                          wxFindIgnoreCase(headText, "Tournament Summary") >= 0),
+                     fileName, flag);
 }
 
 void CryptologicHandHistory::nextLine(wxString line)
 {
     // A tournament summary is read by its own reader.
-    if (m_summary.reading() || (m_section == Section::BetweenHands && m_summary.starts(line))) {
-        if (m_summary.nextLine(line))
-            return;
-    }
+    if (m_summary.takes(line, m_section == Section::BetweenHands))
+        return;
     if (line.empty()) {
         if (m_section == Section::Summary) {
             onHandEnd(m_pot, m_rake, false);
             m_section = Section::BetweenHands;
         } else if (m_section != Section::BetweenHands) {
-            refuse(kUnexpectedEnd);
+            refuseHand(*this, kUnexpectedEnd);
         }
         return;
     }
@@ -96,14 +91,10 @@ void CryptologicHandHistory::processGameInfo(wxString& line)
 
     const wxString lower = vlxLower(description);
     wxString suffix;
-    if (!GetGameType(lower, suffix)) {
-        onWarning("Unrecognized game type: " + lower);
-        m_section = Section::BetweenHands;
+    if (!knownGame(lower, suffix))
         return;
-    }
     if (tournament && !lower.Contains("$") && !lower.Contains(vlxLower(m_euroSign)) && lower.Contains("+")) {
-        onWarning("Play money hands are not supported.");
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Play money hands are not supported.");
         return;
     }
 
@@ -128,8 +119,7 @@ void CryptologicHandHistory::processTableInfo(wxString& line)
     if (!verifyLine(line, true) || !line.StartsWith("Table"))
         return;
     if (line.Contains("(Play Money)")) {
-        onWarning("Play money hands are not supported.");
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Play money hands are not supported.");
         return;
     }
     const wxString tableName = wxGetBetween(line, "\"", "\"");
@@ -152,7 +142,7 @@ void CryptologicHandHistory::processTableInfo(wxString& line)
             button = 0;
     }
     if (button < 0 || button > 10) {
-        refuse("Invalid button value: " + line);
+        refuseHand(*this, "Invalid button value: " + line);
         return;
     }
     onHandInfo(m_game, m_gameKind, tableName, m_limit, m_tourneyNo, 0);
@@ -252,8 +242,7 @@ void CryptologicHandHistory::checkNextSection(wxString& line)
     }
 }
 
-void CryptologicHandHistory::parseAction(wxString line, wxString& player, e_action& action, double& amount,
-                                         bool& allIn)
+void CryptologicHandHistory::parseAction(wxString line, siteactions::parsed_action& act)
 {
     wxString rest;
     bool found = false;
@@ -261,33 +250,33 @@ void CryptologicHandHistory::parseAction(wxString line, wxString& player, e_acti
         for (int i = 0; i < 10 && !found; ++i) {
             const wxString& name = m_seatNames.access(i);
             if (!name.empty() && line.StartsWith(name + ": ")) {
-                player = name;
+                act.player = name;
                 rest = line.Mid(name.length() + 2);
                 found = true;
             }
         }
     }
     if (!found) {
-        player = vlxBefore(line, ": ");
+        act.player = vlxBefore(line, ": ");
         rest = vlxAfter(line, ": ");
     }
     const wxString verb = rest.BeforeFirst(' ');
     if (verb == "is") {
-        action = call;
-        allIn = true;
+        act.action = call;
+        act.allIn = true;
     } else if (verb == "shows" || verb == "mucks") {
         const Array<wxString> cards = extractCards(line);
         if (cards.getSize() > 0) {
-            onShowdown(player, cards, false);
-            player.clear();
+            onShowdown(act.player, cards, false);
+            act.player.clear();
             return;
         }
-    } else if (!siteactions::ofVerb(verb, action)) {
-        player.clear();
+    } else if (!siteactions::ofVerb(verb, act.action)) {
+        act.player.clear();
         return;
     }
-    line = cutAllIn(line, &allIn);
-    amount = siteactions::takesAmount(action) ? convertCurrencyToDollars(vlxLastWord(line)) : 0;
+    line = cutAllIn(line, &act.allIn);
+    act.amount = siteactions::takesAmount(act.action) ? convertCurrencyToDollars(vlxLastWord(line)) : 0;
 }
 
 void CryptologicHandHistory::processSummary(wxString& line)
@@ -303,11 +292,8 @@ void CryptologicHandHistory::processSummary(wxString& line)
         pushLine("\n", false);
         pushLine(line, false);
     } else if (line.Contains(" shows ") || line.Contains(" mucks ")) {
-        wxString player;
-        e_action action = unknown;
-        double amount = 0;
-        bool allIn = false;
-        parseAction(line, player, action, amount, allIn);
+        siteactions::parsed_action act;
+        parseAction(line, act);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Foundation/Array.h"
 #include "Sites/ManualImport/ManualImportHandHistory.h"
 #include "Sites/ManualImport/ManualImportSummary.h"
+#include "Sites/SiteActions.h"
 
 #include <wx/string.h>
 
@@ -28,7 +29,7 @@ private:
     void processStreet(Section street, wxString& line) override;
     void processSummary(wxString& line) override;
     bool processRebuys(const wxString& line) override;
-    void parseAction(wxString line, wxString& player, e_action& action, double& amount, bool& allIn) override;
+    void parseAction(wxString line, siteactions::parsed_action& act) override;
     void checkNextSection(wxString& line) override;
     bool isActionLine(const wxString& line) const override;
     void seatLine(const wxString& line);

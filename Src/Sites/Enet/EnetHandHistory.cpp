@@ -30,12 +30,6 @@ int EnetHandHistory::seatOf(const wxString& line, const wxString& close)
     return seat >= 1 && seat <= 10 ? seat : 0;
 }
 
-void EnetHandHistory::refuseHand(const wxString& text)
-{
-    onError(text);
-    m_section = Section::BetweenHands;
-}
-
 void EnetHandHistory::nextLine(wxString line)
 {
     if (line.empty()) {
@@ -60,7 +54,7 @@ void EnetHandHistory::nextLine(wxString line)
     }
     if (line.StartsWith("DEBUG ")) {
         // A record line the converter could not read: its hand is refused.
-        refuseHand("Unreadable hand record: " + line.Mid(6));
+        refuseHand(*this, "Unreadable hand record: " + line.Mid(6));
         return;
     }
     readSection(line);
@@ -156,7 +150,7 @@ void EnetHandHistory::processPlayers(wxString& line)
     if (line.StartsWith("Seat ")) {
         const int seat = seatOf(line, ":");
         if (seat == 0) {
-            refuseHand("Invalid seat number: " + line);
+            refuseHand(*this, "Invalid seat number: " + line);
             return;
         }
         const size_t open = line.rfind(" (");
@@ -230,34 +224,33 @@ Array<wxString> EnetHandHistory::extractCards(const wxString& line)
     return lastBracketedCards(line);
 }
 
-bool EnetHandHistory::parseAction(const wxString& line, wxString& player, HandHistory::e_action& action,
-                                  double& amount, bool& allIn)
+bool EnetHandHistory::parseAction(const wxString& line, siteactions::parsed_action& act)
 {
     const size_t colon = line.find(": ");
     if (colon == wxString::npos)
         return false;
-    player = line.Left(colon);
+    act.player = line.Left(colon);
     const wxString rest = line.Mid(colon + 2);
     const wxString verb = rest.BeforeFirst(' ');
-    allIn = false;
-    amount = 0;
+    act.allIn = false;
+    act.amount = 0;
     if (verb == "disconnected")
-        action = call;
+        act.action = call;
     else if (verb == "caps")
-        action = raise;
+        act.action = raise;
     else if (verb == "pulls") {
-        onUncalledBet(player, convertCurrencyToDollars(vlxLastWord(line)), false);
+        onUncalledBet(act.player, convertCurrencyToDollars(vlxLastWord(line)), false);
         return false;
-    } else if (!siteactions::ofVerb(verb, action))
+    } else if (!siteactions::ofVerb(verb, act.action))
         return false;
-    if (action == bet && player == m_straddler)
-        action = raise;
-    if (action == raise && line.Contains(" all-in ")) {
-        action = allin;
-        allIn = true;
+    if (act.action == bet && act.player == m_straddler)
+        act.action = raise;
+    if (act.action == raise && line.Contains(" all-in ")) {
+        act.action = allin;
+        act.allIn = true;
     }
-    if (verb != "disconnected" && action != fold && action != check)
-        amount = convertCurrencyToDollars(vlxLastWord(line));
+    if (verb != "disconnected" && act.action != fold && act.action != check)
+        act.amount = convertCurrencyToDollars(vlxLastWord(line));
     return true;
 }
 
@@ -267,13 +260,10 @@ void EnetHandHistory::processPreflop(wxString& line)
         onDownCards(wxGetBetween(line, "", ":"), extractCards(line));
         return;
     }
-    wxString player;
-    e_action action = unknown;
-    double amount = 0;
-    bool allIn = false;
+    siteactions::parsed_action act;
     if (isActionLine(line)) {
-        if (parseAction(line, player, action, amount, allIn))
-            onPreflopAction(player, action, amount, allIn, -1);
+        if (parseAction(line, act))
+            onPreflopAction(act.player, act.action, act.amount, act.allIn, -1);
         return;
     }
     checkNextSection(line);
@@ -299,19 +289,16 @@ void EnetHandHistory::processStreet(Section street, wxString& line)
             m_straddler.clear();
         const Array<wxString> cards = extractCards(line);
         if (static_cast<size_t>(cards.getSize()) != s.cards) {
-            refuseHand(s.error + line);
+            refuseHand(*this, s.error + line);
             return;
         }
         onBoardCards(index, cards);
         return;
     }
     if (isActionLine(line)) {
-        wxString player;
-        e_action action = unknown;
-        double amount = 0;
-        bool allIn = false;
-        if (parseAction(line, player, action, amount, allIn))
-            onStreetAction(index, player, action, amount, allIn, -1);
+        siteactions::parsed_action act;
+        if (parseAction(line, act))
+            onStreetAction(index, act.player, act.action, act.amount, act.allIn, -1);
         return;
     }
     checkNextSection(line);
@@ -343,12 +330,11 @@ void EnetHandHistory::processSummary(wxString& line)
         if (!jackpot.empty())
             m_rake += convertCurrencyToDollars(jackpot);
     } else if (line.StartsWith("Blinds chopped")) {
-        onWarning("Skipping chopped hand.");
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Skipping chopped hand.");
     } else if (line.StartsWith("Seat ")) {
         const int seat = seatOf(line, ": ");
         if (seat == 0) {
-            refuseHand("Invalid seat number: " + line);
+            refuseHand(*this, "Invalid seat number: " + line);
             return;
         }
         const wxString& player = m_seatNames[seat - 1];

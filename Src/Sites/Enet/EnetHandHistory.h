@@ -11,6 +11,7 @@
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
 #include "Sites/SectionFrame.h"
+#include "Sites/SiteActions.h"
 
 #include <wx/hashmap.h>
 #include <wx/string.h>
@@ -41,11 +42,7 @@ protected:
     void processStreet(Section street, wxString& line) override;
     void processSummary(wxString& line) override;
     void checkNextSection(wxString& line);
-    bool parseAction(const wxString& line, wxString& player, HandHistory::e_action& action, double& amount,
-                     bool& allIn);
-    // Refuses the hand being read: the error goes out, the rest of the hand
-    // is passed over up to the next first line.
-    void refuseHand(const wxString& text);
+    bool parseAction(const wxString& line, siteactions::parsed_action& act);
     // The seat number of a "Seat n:" line, 0 when outside 1 to 10.
     static int seatOf(const wxString& line, const wxString& close);
 

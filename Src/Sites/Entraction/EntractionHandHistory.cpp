@@ -256,8 +256,7 @@ void EntractionHandHistory::processGameInfo(wxString& line)
         limit = limit.Mid(blank + 1);
         cash = true;
     } else if (word == "Fun") {
-        onWarning("Play money hands are not supported.");
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Play money hands are not supported.");
         m_abort = true;
         return;
     }
@@ -458,32 +457,31 @@ void EntractionHandHistory::processPlayers(wxString& line)
         actionBegin(line);
 }
 
-bool EntractionHandHistory::parseAction(const wxString& line, wxString& player, e_action& action, double& amount,
-                                        bool& allIn)
+bool EntractionHandHistory::parseAction(const wxString& line, siteactions::parsed_action& act)
 {
-    player.clear();
+    act.player.clear();
     for (int i = 0; i < m_seatNames.getSize(); ++i) {
         const wxString& name = m_seatNames.access(i);
         if (!name.empty() && line.StartsWith(name + "    ")) {
-            player = name;
+            act.player = name;
             break;
         }
     }
-    if (player.empty())
+    if (act.player.empty())
         return false;
-    const wxString rest = vlxTrimmed(line.Mid(player.length() + 1));
+    const wxString rest = vlxTrimmed(line.Mid(act.player.length() + 1));
     const wxString word = rest.BeforeFirst(' ');
-    amount = 0;
-    allIn = false;
+    act.amount = 0;
+    act.allIn = false;
     const double given = convertCurrency(wxGetBetweenReverse(rest, "(", ")", 0, 0));
-    if (siteactions::ofWord(word, action)) {
-        if (siteactions::takesAmount(action))
-            amount = given;
+    if (siteactions::ofWord(word, act.action)) {
+        if (siteactions::takesAmount(act.action))
+            act.amount = given;
     } else if (word == "All-In") {
-        action = allin;
-        allIn = true;
+        act.action = allin;
+        act.allIn = true;
     } else if (word == "Payback") {
-        onUncalledBet(player, given, false);
+        onUncalledBet(act.player, given, false);
         return false;
     } else {
         return false;
@@ -503,8 +501,7 @@ void EntractionHandHistory::processStreet(Section section, wxString& line)
         const Array<wxString> cards = extractCards(vlxTrimmed(between(line, words[street], "")));
         const int wanted = street + 2;
         if (cards.getSize() != wanted) {
-            onError(wxString::Format("Invalid %s line encountered: ", names[street]) + line);
-            m_section = Section::BetweenHands;
+            refuseHand(*this, wxString::Format("Invalid %s line encountered: ", names[street]) + line);
             return;
         }
         // The board so far: the street's own cards are the last.
@@ -514,12 +511,9 @@ void EntractionHandHistory::processStreet(Section section, wxString& line)
         onBoardCards(street, own);
         return;
     }
-    wxString player;
-    e_action action = unknown;
-    double amount = 0;
-    bool allIn = false;
-    if (parseAction(line, player, action, amount, allIn))
-        onStreetAction(street, player, action, amount, allIn, -1);
+    siteactions::parsed_action act;
+    if (parseAction(line, act))
+        onStreetAction(street, act.player, act.action, act.amount, act.allIn, -1);
 }
 
 void EntractionHandHistory::processSummary(wxString& line)

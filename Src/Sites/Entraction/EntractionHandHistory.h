@@ -9,6 +9,7 @@
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
 #include "Sites/SectionFrame.h"
+#include "Sites/SiteActions.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -38,7 +39,7 @@ private:
     void processStreet(Section street, wxString& line) override;
     void processSummary(wxString& line) override;
     bool verifyLine(wxString& line);
-    bool parseAction(const wxString& line, wxString& player, e_action& action, double& amount, bool& allIn);
+    bool parseAction(const wxString& line, siteactions::parsed_action& act);
     void startHand(const wxString& line);
     void actionBegin(wxString& line);
     // Reports the hand as refused: the walk stops and no hand end follows.

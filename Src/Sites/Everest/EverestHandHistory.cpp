@@ -4,6 +4,7 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 #include "Sites/Everest/EverestOptions.h"
+#include "Sites/SiteCards.h"
 #include "Sites/SitePosts.h"
 #include "Sites/SiteText.h"
 
@@ -45,12 +46,7 @@ void EverestHandHistory::fail(const wxString& text)
 
 Array<wxString> EverestHandHistory::extractCards(const wxString& line)
 {
-    const int open = wxFindReverse(line, "[");
-    if (open < 0)
-        return Array<wxString>();
-    const int close = wxFind(line, "]", open + 1);
-    const wxString inside = close < 0 ? line.Mid(open + 1) : line.Mid(open + 1, close - open - 1);
-    return wxTokenize(wxReplace(inside, "10", "T"), " ", false);
+    return lastBracketedCardsTenAsT(line);
 }
 
 int EverestHandHistory::playerOf(const wxString& line) const

@@ -5,6 +5,7 @@
 #include "Foundation/TextUtil.h"
 #include "Import/ImportAuto.h"
 #include "Sites/Everleaf/EverleafOptions.h"
+#include "Sites/ManualImport/ManualImportFormats.h"
 #include "Sites/SiteActions.h"
 #include "Sites/SiteCards.h"
 #include "Sites/SiteText.h"
@@ -144,14 +145,12 @@ void EverleafHandHistory::nextLine(wxString line)
 bool EverleafHandHistory::verifyLine(wxString& line)
 {
     if (line == "Hand cancelled") {
-        onWarning("Encountered cancelled hand history.");
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Encountered cancelled hand history.");
         return false;
     }
     const wxString lower = vlxLower(line);
     if (lower.StartsWith("everleaf tournament #")) {
-        onError("Encountered unexpected tournament summary.");
-        m_section = Section::BetweenHands;
+        refuseHand(*this, "Encountered unexpected tournament summary.");
         pushLine(line, false);
         return false;
     }
@@ -159,8 +158,7 @@ bool EverleafHandHistory::verifyLine(wxString& line)
     // next hand as well.
     bool own = false;
     if (lower.StartsWith("everleaf game") || headingAt(line, own) >= 0) {
-        onError(kUnexpectedEnd);
-        m_section = Section::BetweenHands;
+        refuseHand(*this, kUnexpectedEnd);
         pushLine(line, false);
         return false;
     }
@@ -169,18 +167,8 @@ bool EverleafHandHistory::verifyLine(wxString& line)
 
 bool EverleafHandHistory::getGameType(wxString stakes, wxString& suffix)
 {
-    stakes = vlxLower(stakes);
     suffix.clear();
-    if (stakes.Contains("hold'em")) {
-        m_game = "Holdem";
-        return true;
-    }
-    if (stakes.Contains("omaha")) {
-        m_game = "Omaha";
-        suffix = stakes.Contains("hi/lo") ? " Hi/Lo" : " Hi";
-        return true;
-    }
-    return false;
+    return manualimport::gameType(stakes, "hold'em", m_game, suffix);
 }
 
 void EverleafHandHistory::adjustForDST(wxDateTime& time, const wxDateTime& clock)
@@ -272,8 +260,7 @@ void EverleafHandHistory::processGameInfo(wxString& line)
     m_limit = before(stakes, " ");
     wxString suffix;
     if (!getGameType(stakes, suffix)) {
-        onWarning("Unrecognized game type: " + vlxLower(stakes));
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Unrecognized game type: " + vlxLower(stakes));
         return;
     }
     const wxString lower = vlxLower(stakes);
@@ -308,14 +295,13 @@ void EverleafHandHistory::processGameInfo(wxString& line)
     // read would store a hand that cannot be told apart or placed: the hand
     // is refused.
     if (!vlxIsBigintDigits(handNo)) {
-        onError("Hand number not found in the hand's heading: " + wxString(header).Trim(false).BeforeFirst('\n'));
-        m_section = Section::BetweenHands;
+        refuseHand(*this,
+                   "Hand number not found in the hand's heading: " + wxString(header).Trim(false).BeforeFirst('\n'));
         line = header;
         return;
     }
     if (!time.IsValid()) {
-        onError("Invalid date specified in hand history");
-        m_section = Section::BetweenHands;
+        refuseHand(*this, "Invalid date specified in hand history");
         line = header;
         return;
     }
@@ -343,8 +329,7 @@ void EverleafHandHistory::processTableInfo(wxString& line)
         return;
     if (line.StartsWith("Table")) {
         if (line.Contains(" FUN ")) {
-            onWarning("Play money hands are not supported.");
-            m_section = Section::BetweenHands;
+            passOverHand(*this, "Play money hands are not supported.");
             return;
         }
         m_tableName = after(line, "Table ");
@@ -359,8 +344,7 @@ void EverleafHandHistory::processTableInfo(wxString& line)
         wxGetBetween(line, "Seat ", " is the button").ToLong(&button, 10);
         m_button = static_cast<int>(button);
         if (static_cast<unsigned long>(button) > 10) {
-            onError("Invalid button value: " + line);
-            m_section = Section::BetweenHands;
+            refuseHand(*this, "Invalid button value: " + line);
         }
     }
 }
@@ -447,7 +431,6 @@ void EverleafHandHistory::processStreet(Section section, wxString& line)
     if (!verifyLine(line) || processUncalled(line))
         return;
     static const char* const markers[] = {"Dealt to ", "** Dealing Flop", "** Dealing Turn", "** Dealing River"};
-    static const char* const names[] = {"", "flop", "turn", "river"};
     if (line.StartsWith(markers[street])) {
         if (street == 0) {
             const size_t end = line.find(" [", 9);
@@ -455,30 +438,21 @@ void EverleafHandHistory::processStreet(Section section, wxString& line)
             onDownCards(player, extractCards(line));
             return;
         }
-        const Array<wxString> cards = extractCards(line);
-        if (cards.getSize() != (street == 1 ? 3 : 1)) {
-            onError(wxString::Format("Invalid %s line encountered: ", names[street]) + line);
-            m_section = Section::BetweenHands;
-            return;
-        }
-        onBoardCards(street, cards);
+        streetBoard(*this, street, extractCards(line), line);
         return;
     }
     if (isActionLine(line) && !(street == 3 && line.Contains(": shows"))) {
-        wxString player;
-        e_action kind = unknown;
-        double amount = 0;
-        bool allin = false;
-        parseAction(line, player, kind, amount, allin);
+        siteactions::parsed_action act;
+        parseAction(line, act);
         // A line that names nobody seated, or no action, gives no event.
-        if (!player.empty() && kind != unknown)
-            onStreetAction(street, player, kind, amount, allin, -1);
+        if (!act.player.empty() && act.action != unknown)
+            onStreetAction(street, act.player, act.action, act.amount, act.allIn, -1);
         return;
     }
     checkNextSection(line);
 }
 
-void EverleafHandHistory::parseAction(wxString line, wxString& player, e_action& kind, double& amount, bool& allin)
+void EverleafHandHistory::parseAction(wxString line, siteactions::parsed_action& act)
 {
     int seat = -1;
     size_t end = 0;
@@ -508,12 +482,12 @@ void EverleafHandHistory::parseAction(wxString line, wxString& player, e_action&
     }
     if (found == unknown)
         return;
-    allin = line.EndsWith(kAllIn);
-    if (allin)
+    act.allIn = line.EndsWith(kAllIn);
+    if (act.allIn)
         line.RemoveLast(kAllIn.length());
-    amount = siteactions::takesAmount(found) ? amountOf(wxGetBetween(line, "[", "]")) : 0;
-    kind = found;
-    player = name;
+    act.amount = siteactions::takesAmount(found) ? amountOf(wxGetBetween(line, "[", "]")) : 0;
+    act.action = found;
+    act.player = name;
 }
 
 void EverleafHandHistory::checkNextSection(wxString& line)

@@ -10,6 +10,7 @@
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
 #include "Sites/SectionFrame.h"
+#include "Sites/SiteActions.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -51,7 +52,7 @@ private:
     void processSummary(wxString& line) override;
     bool processUncalled(const wxString& line);
     static bool isActionLine(const wxString& line);
-    void parseAction(wxString line, wxString& player, e_action& kind, double& amount, bool& allin);
+    void parseAction(wxString line, siteactions::parsed_action& act);
     wxString startsWithPlayer(const wxString& line) const;
     int headingAt(const wxString& line, bool& own) const;
     double amountOf(wxString text) const;

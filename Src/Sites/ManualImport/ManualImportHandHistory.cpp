@@ -22,6 +22,23 @@ void ManualImportHandHistory::reset()
     m_section = Section::BetweenHands;
 }
 
+bool ManualImportHandHistory::knownGame(const wxString& lower, wxString& suffix)
+{
+    if (GetGameType(lower, suffix))
+        return true;
+    passOverHand(*this, "Unrecognized game type: " + lower);
+    return false;
+}
+
+bool ManualImportHandHistory::claimFile(bool ours, const wxString& fileName, bool& flag)
+{
+    if (ours)
+        m_fileName = fileName;
+    else
+        flag = false;
+    return ours;
+}
+
 bool ManualImportHandHistory::GetGameType(wxString description, wxString& suffix)
 {
     return manualimport::gameType(description, m_holdemKeyword, m_game, suffix);
@@ -101,7 +118,7 @@ bool ManualImportHandHistory::joinTable(const wxString& line)
     // The seat indexes the ten-name table: a number outside it refuses the
     // hand rather than reach past the table.
     if (!manualimport::validSeat(seat)) {
-        refuse(wxString::Format("Invalid seat number: %d", seat));
+        refuseHand(*this, wxString::Format("Invalid seat number: %d", seat));
         return true;
     }
     onPlayerInfo(seat, player, 0, 0);
@@ -111,12 +128,9 @@ bool ManualImportHandHistory::joinTable(const wxString& line)
 
 void ManualImportHandHistory::streetAction(Section street, const wxString& line)
 {
-    wxString player;
-    e_action action = unknown;
-    double amount = 0;
-    bool allIn = false;
-    parseAction(line, player, action, amount, allIn);
-    onStreetAction(static_cast<int>(street) - static_cast<int>(Section::Preflop), player, action, amount, allIn, -1);
+    siteactions::parsed_action act;
+    parseAction(line, act);
+    onStreetAction(streetOf(street), act.player, act.action, act.amount, act.allIn, -1);
 }
 
 wxString ManualImportHandHistory::cutAllIn(const wxString& line, bool* allIn)
@@ -134,7 +148,7 @@ void ManualImportHandHistory::streetLine(Section street, wxString& line)
     const int n = static_cast<int>(street) - static_cast<int>(Section::Preflop);
     if (n >= 1 && line.StartsWith(m_streetMarks[n - 1])) {
         if (!manualimport::boardEvent(*this, n, m_cards(line), m_wholeBoard))
-            refuse(manualimport::boardError(n) + line);
+            refuseHand(*this, manualimport::boardError(n) + line);
         return;
     }
     if (isActionLine(line) && !(street == Section::River && line.Contains(": shows"))) {
@@ -162,8 +176,3 @@ void ManualImportHandHistory::startSummary()
     onActionEnd();
 }
 
-void ManualImportHandHistory::refuse(const wxString& text)
-{
-    onError(text);
-    m_section = Section::BetweenHands;
-}

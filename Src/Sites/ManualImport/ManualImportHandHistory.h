@@ -11,6 +11,7 @@
 #include "HandModel/HandHistory.h"
 #include "Sites/PlayerFinish.h"
 #include "Sites/SectionFrame.h"
+#include "Sites/SiteActions.h"
 
 #include <wx/string.h>
 
@@ -42,7 +43,7 @@ protected:
     void dispatchLine(const wxString& line);
 
     virtual bool processRebuys(const wxString& line) = 0;
-    virtual void parseAction(wxString line, wxString& player, e_action& action, double& amount, bool& allIn) = 0;
+    virtual void parseAction(wxString line, siteactions::parsed_action& act) = 0;
     virtual bool isActionLine(const wxString& line) const = 0;
     // A line of a street that is neither its board nor an action.
     virtual void checkNextSection(wxString& line) = 0;
@@ -52,6 +53,12 @@ protected:
     // "..., <buy-in>FPP ..."); the buy-in, when written, is kept for the
     // rebuy counts.
     void readTournamentHeader(const wxString& line, wxString& tourneyNo, wxString& description);
+    // The game of a lower-cased description (see GetGameType); a game the
+    // format does not read is warned of and its hand passed over.
+    bool knownGame(const wxString& lower, wxString& suffix);
+    // The answer of supportsHistory: a file that is the format's keeps its
+    // name; flag is cleared for any other.
+    bool claimFile(bool ours, const wxString& fileName, bool& flag);
     // Starts the hand: its date read from parseText at the zone dateText
     // names, the hand's amounts and seats cleared, the table line next.
     void beginHand(const wxString& handNo, const wxString& parseText, const wxString& dateText);
@@ -75,8 +82,6 @@ protected:
     bool enterStreet(wxString& line);
     // The actions are over: the summary follows.
     void startSummary();
-    // Reports an error and drops the rest of the hand.
-    void refuse(const wxString& text);
     // The line without its closing " and is all-in", which sets allIn.
     static wxString cutAllIn(const wxString& line, bool* allIn = nullptr);
 

@@ -147,6 +147,11 @@ void TournamentSummaryReader::abandon()
     m_parser.onWarning("Encountered tournament summary without its end.");
 }
 
+bool TournamentSummaryReader::takes(const wxString& line, bool betweenHands)
+{
+    return (reading() || (betweenHands && starts(line))) && nextLine(line);
+}
+
 bool TournamentSummaryReader::nextLine(const wxString& line)
 {
     if (m_state == State::Idle) {

@@ -84,6 +84,9 @@ public:
     // summary's: the format's marker, which starts the next hand or summary
     // (the summary, cut short, is dropped with a warning).
     bool nextLine(const wxString& line);
+    // Reads the line when a summary is being read, or when it starts one
+    // between hands (betweenHands); false when the line is the hand's.
+    bool takes(const wxString& line, bool betweenHands);
     // A summary cut short (the file ends, another text begins) is dropped
     // with a warning.
     void abandon();

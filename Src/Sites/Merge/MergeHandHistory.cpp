@@ -207,8 +207,7 @@ void MergeHandHistory::nextLine(wxString line)
         case Section::BetweenHands:
             break;
         default:
-            onError(kUnexpectedEnd);
-            m_section = Section::BetweenHands;
+            refuseHand(*this, kUnexpectedEnd);
             break;
         }
         return;
@@ -237,8 +236,7 @@ void MergeHandHistory::nextLine(wxString line)
 bool MergeHandHistory::verifyLine(wxString& line)
 {
     if (line.StartsWith("MERGE_GAME #") || line.StartsWith("Merge Game #")) {
-        onError(kUnexpectedEnd);
-        m_section = Section::BetweenHands;
+        refuseHand(*this, kUnexpectedEnd);
         pushLine(line, false);
         return false;
     }
@@ -312,8 +310,7 @@ void MergeHandHistory::processGameInfo(wxString& line)
     }
 
     if (!when.IsValid()) {
-        onError("Invalid date specified in hand history");
-        m_section = Section::BetweenHands;
+        refuseHand(*this, "Invalid date specified in hand history");
         return;
     }
     if (words.Contains("holdem") || words.Contains("hold'em")) {
@@ -321,8 +318,7 @@ void MergeHandHistory::processGameInfo(wxString& line)
     } else if (words.Contains("omaha")) {
         m_game = "Omaha";
     } else {
-        onWarning("Unrecognized game type: " + words);
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Unrecognized game type: " + words);
         return;
     }
     wxString suffix;
@@ -404,8 +400,7 @@ void MergeHandHistory::processTableInfo(wxString& line)
         }
     }
     if (name.Contains("Play Money")) {
-        onWarning("Play money hands are not supported.");
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Play money hands are not supported.");
         return;
     }
     m_headsUp = false;
@@ -460,8 +455,7 @@ void MergeHandHistory::processPlayers(wxString& line)
         const wxString seatText = wxGetBetween(line, " ", ":");
         const int seat = wxGetAsInt(seatText, 10, 0);
         if (seat < 1 || seat > 10) {
-            onError("Invalid seat specified: " + seatText + " (hand #" + m_handNo + ")");
-            m_section = Section::BetweenHands;
+            refuseHand(*this, "Invalid seat specified: " + seatText + " (hand #" + m_handNo + ")");
             return;
         }
         if (line.EndsWith(" UNKNOWN")) {
@@ -521,8 +515,7 @@ void MergeHandHistory::processStreet(Section section, wxString& line)
         if (street == 1 && line.StartsWith("*** FLOP ")) {
             Array<wxString> cards = extractCards(line);
             if (cards.getSize() != 3) {
-                onError("Invalid flop line encountered: " + line);
-                m_section = Section::BetweenHands;
+                refuseHand(*this, "Invalid flop line encountered: " + line);
                 return;
             }
             onFlop(cards.access(0), cards.access(1), cards.access(2));
@@ -530,11 +523,9 @@ void MergeHandHistory::processStreet(Section section, wxString& line)
         } else if (street == 2 && line.StartsWith("*** TURN ")) {
             Array<wxString> cards = extractCards(line);
             if (!m_flopSeen) {
-                onError("Turn with no flop cards");
-                m_section = Section::BetweenHands;
+                refuseHand(*this, "Turn with no flop cards");
             } else if (cards.getSize() != 1) {
-                onError("Invalid turn line encountered: " + line);
-                m_section = Section::BetweenHands;
+                refuseHand(*this, "Invalid turn line encountered: " + line);
             } else {
                 onTurn(cards.access(0));
                 m_turnSeen = true;
@@ -542,14 +533,11 @@ void MergeHandHistory::processStreet(Section section, wxString& line)
         } else if (street == 3 && line.StartsWith("*** RIVER ")) {
             Array<wxString> cards = extractCards(line);
             if (!m_flopSeen) {
-                onError("River with no flop cards");
-                m_section = Section::BetweenHands;
+                refuseHand(*this, "River with no flop cards");
             } else if (!m_turnSeen) {
-                onError("River with no turn card");
-                m_section = Section::BetweenHands;
+                refuseHand(*this, "River with no turn card");
             } else if (cards.getSize() != 1) {
-                onError("Invalid river line encountered: " + line);
-                m_section = Section::BetweenHands;
+                refuseHand(*this, "Invalid river line encountered: " + line);
             } else {
                 onRiver(cards.access(0));
             }
@@ -558,14 +546,10 @@ void MergeHandHistory::processStreet(Section section, wxString& line)
         }
         return;
     }
-    wxString player;
-    e_action action = unknown;
-    double amount = 0;
-    bool allIn = false;
-    int flags = -1;
-    if (!parseAction(line, player, action, amount, allIn, flags))
+    siteactions::parsed_action act;
+    if (!parseAction(line, act))
         return;
-    onStreetAction(street, player, action, amount, allIn, flags);
+    onStreetAction(street, act.player, act.action, act.amount, act.allIn, act.flags);
 }
 
 void MergeHandHistory::checkNextSection(wxString& line)
@@ -581,8 +565,7 @@ void MergeHandHistory::checkNextSection(wxString& line)
     }
 }
 
-bool MergeHandHistory::parseAction(const wxString& line, wxString& player, e_action& action, double& amount,
-                                   bool& allIn, int& flags)
+bool MergeHandHistory::parseAction(const wxString& line, siteactions::parsed_action& act)
 {
     int seat = -1;
     for (int i = 0; i < 10 && seat < 0; ++i)
@@ -590,25 +573,25 @@ bool MergeHandHistory::parseAction(const wxString& line, wxString& player, e_act
             seat = i;
     if (seat < 0)
         return false;
-    player = m_names[seat];
-    const wxString rest = line.Mid(player.length() + 2);
+    act.player = m_names[seat];
+    const wxString rest = line.Mid(act.player.length() + 2);
     const wxString word = vlxBefore(rest, " ");
     const double written = convertCurrencyToDollars(line.AfterLast(' '));
-    if (siteactions::ofWord(word, action)) {
-        if (siteactions::takesAmount(action))
-            amount = written;
-        if (action == raise && line.Contains(" (NF) "))
-            flags = 0;
+    if (siteactions::ofWord(word, act.action)) {
+        if (siteactions::takesAmount(act.action))
+            act.amount = written;
+        if (act.action == raise && line.Contains(" (NF) "))
+            act.flags = 0;
     } else if (word == "Complete") {
-        action = raise;
-        amount = written;
-        flags = 0;
+        act.action = raise;
+        act.amount = written;
+        act.flags = 0;
     } else if (word == "Allin") {
-        action = allin;
-        allIn = true;
+        act.action = allin;
+        act.allIn = true;
         m_allIn[seat] = true;
-        amount = written;
-        if (amount <= 0.001)
+        act.amount = written;
+        if (act.amount <= 0.001)
             return false;
     } else if (word == "Deal_it_twice" || word == "Disconnected" || word == "Reconnected" || word == "LEAVE") {
         return false;

@@ -12,6 +12,7 @@
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
 #include "Sites/SectionFrame.h"
+#include "Sites/SiteActions.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -50,8 +51,7 @@ private:
     void processSummary(wxString& line) override;
     void processTnySumInfo(wxString& line) override;
     void processTnySumPlace(wxString& line) override;
-    bool parseAction(const wxString& line, wxString& player, e_action& action, double& amount, bool& allIn,
-                     int& flags);
+    bool parseAction(const wxString& line, siteactions::parsed_action& act);
     void actionBeginFlags();
     void endRepair();
 

@@ -414,47 +414,46 @@ void MicroGamingHandHistory::processPlayers(wxString& line)
     m_largestBlind = std::max(m_largestBlind, amount);
 }
 
-bool MicroGamingHandHistory::parseAction(wxString line, wxString& player, HandHistory::e_action& kind, double& amount,
-                                         bool& allIn, int& flagOverride)
+bool MicroGamingHandHistory::parseAction(wxString line, siteactions::parsed_action& act)
 {
     // The longest seated name that starts the line: "Bob" must not take the
     // lines of "Bob Smith".
-    player.clear();
+    act.player.clear();
     for (const wxString& name : m_seats)
-        if (!name.empty() && name.length() > player.length() && line.StartsWith(name + wxS(" ")))
-            player = name;
-    if (player.empty())
+        if (!name.empty() && name.length() > act.player.length() && line.StartsWith(name + wxS(" ")))
+            act.player = name;
+    if (act.player.empty())
         return false;
-    wxString rest = line.Mid(player.length() + 1);
+    wxString rest = line.Mid(act.player.length() + 1);
     const wxString verb = rest.BeforeFirst(' ');
     if (m_handForm && verb == wxS("raised"))
         rest = wxReplace(rest, wxS(" to "), wxS(" - "));
     const int dash = wxFindReverse(rest, wxS(" - "));
     const double given = dash >= 0 ? amountOf(rest.Mid(dash + 3)) : 0;
-    allIn = false;
-    flagOverride = -1;
-    amount = 0;
+    act.allIn = false;
+    act.flags = -1;
+    act.amount = 0;
     if (verb == wxS("folded")) {
-        kind = HandHistory::fold;
+        act.action = HandHistory::fold;
         return true;
     }
     if (verb == wxS("checked"))
-        kind = HandHistory::check;
+        act.action = HandHistory::check;
     else if (verb == wxS("called"))
-        kind = HandHistory::call;
+        act.action = HandHistory::call;
     else if (verb == wxS("bet"))
-        kind = HandHistory::bet;
+        act.action = HandHistory::bet;
     else if (verb == wxS("raised"))
-        kind = HandHistory::raise;
+        act.action = HandHistory::raise;
     else if (verb == wxS("went")) {
-        kind = HandHistory::allin;
-        allIn = true;
-        flagOverride = 2;
+        act.action = HandHistory::allin;
+        act.allIn = true;
+        act.flags = 2;
     } else {
         return false;
     }
-    if (kind != HandHistory::check)
-        amount = given;
+    if (act.action != HandHistory::check)
+        act.amount = given;
     ++m_actionCount;
     return true;
 }
@@ -463,21 +462,17 @@ void MicroGamingHandHistory::processPreflop(wxString& line)
 {
     if (!verifyLine(line))
         return;
-    wxString player;
-    HandHistory::e_action kind;
-    double amount = 0;
-    bool allIn = false;
-    int flags = -1;
-    if (!parseAction(line, player, kind, amount, allIn, flags))
+    siteactions::parsed_action act;
+    if (!parseAction(line, act))
         return;
-    if (kind == HandHistory::bet) {
-        kind = HandHistory::raise;
+    if (act.action == HandHistory::bet) {
+        act.action = HandHistory::raise;
         if (m_largeStack)
-            amount += m_largestBlind;
-    } else if (kind == HandHistory::call && m_actionCount == 1 && amount > m_largestBlind) {
-        kind = HandHistory::raise;
+            act.amount += m_largestBlind;
+    } else if (act.action == HandHistory::call && m_actionCount == 1 && act.amount > m_largestBlind) {
+        act.action = HandHistory::raise;
     }
-    onPreflopAction(player, kind, amount, allIn, flags);
+    onPreflopAction(act.player, act.action, act.amount, act.allIn, act.flags);
 }
 
 void MicroGamingHandHistory::processStreet(wxString& line, const wxString& header, int cards, const wxString& street,
@@ -499,19 +494,15 @@ void MicroGamingHandHistory::processStreet(wxString& line, const wxString& heade
             onRiver(dealt.access(0));
         return;
     }
-    wxString player;
-    HandHistory::e_action kind;
-    double amount = 0;
-    bool allIn = false;
-    int flags = -1;
-    if (!parseAction(line, player, kind, amount, allIn, flags))
+    siteactions::parsed_action act;
+    if (!parseAction(line, act))
         return;
     if (which == 1)
-        onFlopAction(player, kind, amount, allIn, flags);
+        onFlopAction(act.player, act.action, act.amount, act.allIn, act.flags);
     else if (which == 2)
-        onTurnAction(player, kind, amount, allIn, flags);
+        onTurnAction(act.player, act.action, act.amount, act.allIn, act.flags);
     else
-        onRiverAction(player, kind, amount, allIn, flags);
+        onRiverAction(act.player, act.action, act.amount, act.allIn, act.flags);
 }
 
 void MicroGamingHandHistory::processFlop(wxString& line)

@@ -8,6 +8,7 @@
 
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
+#include "Sites/SiteActions.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -60,8 +61,7 @@ protected:
     // False when the line was taken here: a street header, a showdown, the
     // first winner line or the first line of the next hand.
     bool verifyLine(wxString& line);
-    bool parseAction(wxString line, wxString& player, HandHistory::e_action& kind, double& amount, bool& allIn,
-                     int& flagOverride);
+    bool parseAction(wxString line, siteactions::parsed_action& act);
     // Gives up the hand being read; the following lines are passed over up
     // to the next first line.
     void refuse(const wxString& text, bool warning);

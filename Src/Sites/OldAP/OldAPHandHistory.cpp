@@ -22,22 +22,16 @@ bool OldAPHandHistory::supportsHistory(wxString fileName, wxString headText, boo
 {
     const bool summary = wxFindIgnoreCase(headText, "Stage #") >= 0 &&
                          wxFindIgnoreCase(headText, "Tournament Summary") >= 0;
-    if (summary || (wxFindIgnoreCase(headText, "Stage #") >= 0 && headText.Contains(" Pocket ") &&
-                    !headText.Contains("*** POCKET CARDS ***"))) {
-        m_fileName = fileName;
-        return true;
-    }
-    flag = false;
-    return false;
+    return claimFile(summary || (wxFindIgnoreCase(headText, "Stage #") >= 0 && headText.Contains(" Pocket ") &&
+                                 !headText.Contains("*** POCKET CARDS ***")),
+                     fileName, flag);
 }
 
 void OldAPHandHistory::nextLine(wxString line)
 {
     // A tournament summary is read by its own reader.
-    if (m_summary.reading() || (m_section == Section::BetweenHands && m_summary.starts(line))) {
-        if (m_summary.nextLine(line))
-            return;
-    }
+    if (m_summary.takes(line, m_section == Section::BetweenHands))
+        return;
     dispatchLine(line);
 }
 
@@ -46,7 +40,7 @@ bool OldAPHandHistory::verifyLine(const wxString& line, bool midHand)
     if (!line.StartsWith("Stage #"))
         return true;
     if (midHand)
-        refuse(kUnexpectedEnd);
+        refuseHand(*this, kUnexpectedEnd);
     else
         pushLine("\n", false);
     pushLine(line, false);
@@ -85,11 +79,8 @@ void OldAPHandHistory::processGameInfo(wxString& line)
 
     const wxString lower = vlxLower(description);
     wxString suffix;
-    if (!GetGameType(lower, suffix)) {
-        onWarning("Unrecognized game type: " + lower);
-        m_section = Section::BetweenHands;
+    if (!knownGame(lower, suffix))
         return;
-    }
     const wxString kind = lower.Contains(" no limit ") ? " NL" : lower.Contains(" pot limit ") ? " PL" : "";
     if (!kind.empty()) {
         if (tournament) {
@@ -159,7 +150,7 @@ void OldAPHandHistory::processPlayers(wxString& line)
             continue;
         const int seat = wxGetAsInt(vlxTrimmed(wxGetBetween(line, " ", "-")), 10, 0);
         if (!manualimport::validSeat(seat)) {
-            refuse(wxString::Format("Invalid seat number: %d", seat));
+            refuseHand(*this, wxString::Format("Invalid seat number: %d", seat));
             return;
         }
         wxString player = wxGetBetween(line, "- ", " $");
@@ -231,28 +222,28 @@ void OldAPHandHistory::checkNextSection(wxString& line)
     }
 }
 
-void OldAPHandHistory::parseAction(wxString line, wxString& player, e_action& action, double& amount, bool& allIn)
+void OldAPHandHistory::parseAction(wxString line, siteactions::parsed_action& act)
 {
     const wxString rest = vlxAfter(line, " - ");
     const wxString verb = vlxLower(rest.Contains(" ") ? rest.BeforeFirst(' ') : rest);
     if (verb == "all-in(raise)") {
-        action = raise;
-        allIn = true;
+        act.action = raise;
+        act.allIn = true;
     } else if (verb == "all-in") {
-        action = call;
-        allIn = true;
+        act.action = call;
+        act.allIn = true;
     } else if (verb == "show" || verb == "mucks") {
         const Array<wxString> cards = extractCards(line);
         if (cards.getSize() > 0) {
             onShowdown(vlxBefore(line, " - "), cards, false);
             return;
         }
-    } else if (!siteactions::ofVerb(verb, action)) {
+    } else if (!siteactions::ofVerb(verb, act.action)) {
         return;
     }
-    line = cutAllIn(line, &allIn);
-    amount = siteactions::takesAmount(action) ? convertCurrencyToDollars(vlxLastWord(line)) : 0;
-    player = vlxBefore(line, " - ");
+    line = cutAllIn(line, &act.allIn);
+    act.amount = siteactions::takesAmount(act.action) ? convertCurrencyToDollars(vlxLastWord(line)) : 0;
+    act.player = vlxBefore(line, " - ");
 }
 
 void OldAPHandHistory::processSummary(wxString& line)
@@ -270,11 +261,8 @@ void OldAPHandHistory::processSummary(wxString& line)
         m_section = Section::BetweenHands;
         pushLine(line, false);
     } else if (line.Contains(" Show ") || line.Contains(" mucks ")) {
-        wxString player;
-        e_action action = unknown;
-        double amount = 0;
-        bool allIn = false;
-        parseAction(line, player, action, amount, allIn);
+        siteactions::parsed_action act;
+        parseAction(line, act);
     }
 }
 

@@ -87,10 +87,8 @@ void OldUBHandHistory::nextLine(wxString line)
     if (line.EndsWith("\r"))
         line.RemoveLast();
     // A tournament summary is read by its own reader.
-    if (m_summary.reading() || (m_section == Section::BetweenHands && m_summary.starts(line))) {
-        if (m_summary.nextLine(line))
-            return;
-    }
+    if (m_summary.takes(line, m_section == Section::BetweenHands))
+        return;
     // A header inside an open hand ends that hand, which is refused, and is
     // read again as the start of the next one.
     if (m_section != Section::BetweenHands && line.StartsWith("Hand #") && !line.Contains("Summary:")) {
@@ -481,81 +479,76 @@ bool OldUBHandHistory::checkNextSection(const wxString& line)
 
 void OldUBHandHistory::emitAction(Section street, const wxString& sentence)
 {
-    wxString player;
-    e_action action = unknown;
-    double amount = 0;
-    bool allIn = false;
-    if (parseAction(sentence, player, action, amount, allIn))
-        onStreetAction(static_cast<int>(street) - static_cast<int>(Section::Preflop), player, action, amount, allIn,
-                       -1);
+    siteactions::parsed_action act;
+    if (parseAction(sentence, act))
+        onStreetAction(streetOf(street), act.player, act.action, act.amount, act.allIn, -1);
 }
 
-bool OldUBHandHistory::parseAction(wxString sentence, wxString& player, e_action& action, double& amount,
-                                   bool& allIn)
+bool OldUBHandHistory::parseAction(wxString sentence, siteactions::parsed_action& act)
 {
     if (sentence.Contains("(disconnected)"))
         return false;
-    player.clear();
-    for (int i = 0; i < 10 && player.empty(); ++i) {
+    act.player.clear();
+    for (int i = 0; i < 10 && act.player.empty(); ++i) {
         const wxString& name = m_seatNames.access(i);
         if (!name.empty() && sentence.StartsWith(name + " "))
-            player = name;
+            act.player = name;
     }
-    if (player.empty()) {
+    if (act.player.empty()) {
         refuse("Player not found:" + sentence);
         return false;
     }
-    wxString word = sentence.Mid(player.length() + 1).BeforeFirst(' ');
+    wxString word = sentence.Mid(act.player.length() + 1).BeforeFirst(' ');
     if (sentence.Contains(" goes all-in")) {
-        allIn = true;
+        act.allIn = true;
         word = "raises";
     }
     bool completes = false;
     if (word == "folds,") {
-        action = fold;
+        act.action = fold;
         const Array<wxString> cards = extractCards("(" + sentence.Right(5) + ")");
         if (cards.getSize() > 0)
-            onShowdown(player, cards, false);
+            onShowdown(act.player, cards, false);
         else
             onInfo("cards not found-");
     } else if (word == "re-raises") {
-        action = raise;
+        act.action = raise;
     } else if (word == "completes") {
-        action = raise;
+        act.action = raise;
         completes = true;
     } else if (word == "shows") {
         const Array<wxString> cards = extractCards("(" + withoutFinalStop(vlxAfter(sentence, " shows ")) + ")");
         if (cards.getSize() > 0)
-            onShowdown(player, cards, false);
+            onShowdown(act.player, cards, false);
         else
             onInfo("cards not found:");
         return false;
     } else if (word == "mucks") {
         return false;
-    } else if (!siteactions::ofVerb(word, action)) {
+    } else if (!siteactions::ofVerb(word, act.action)) {
         onInfo(word + "- Unknown Action");
         return false;
     }
-    amount = 0;
-    if (action == call || action == bet || action == raise) {
+    act.amount = 0;
+    if (act.action == call || act.action == bet || act.action == raise) {
         const double written = amountOf(vlxLastWord(sentence));
-        amount = written;
-        if (allIn && amount < m_currentBet)
-            action = call;
-        if ((action == call || action == raise) && amount < 0.001) {
-            amount = m_currentBet;
-            if (amount < 0.001) {
+        act.amount = written;
+        if (act.allIn && act.amount < m_currentBet)
+            act.action = call;
+        if ((act.action == call || act.action == raise) && act.amount < 0.001) {
+            act.amount = m_currentBet;
+            if (act.amount < 0.001) {
                 if (m_currentBet >= -0.001) {
-                    amount = 0;
+                    act.amount = 0;
                 } else {
                     onInfo("negative call");
                 }
             }
         }
-        if (action == raise)
+        if (act.action == raise)
             m_currentBet = written + (completes ? m_bigBlind : 0);
-        else if (action == bet)
-            m_currentBet = amount;
+        else if (act.action == bet)
+            m_currentBet = act.amount;
     }
     return true;
 }
@@ -595,17 +588,11 @@ void OldUBHandHistory::processSummary(wxString& line)
         wxString shown = wxGetBetween(line, "(", ")");
         if (shown.Contains(" has ")) {
             shown.Replace(" has ", " shows ");
-            wxString player;
-            e_action action = unknown;
-            double amount = 0;
-            bool allIn = false;
-            parseAction(shown, player, action, amount, allIn);
+            siteactions::parsed_action act;
+            parseAction(shown, act);
         }
     } else if (line.Contains(" shows ") || line.Contains(" mucks ")) {
-        wxString player;
-        e_action action = unknown;
-        double amount = 0;
-        bool allIn = false;
-        parseAction(line, player, action, amount, allIn);
+        siteactions::parsed_action act;
+        parseAction(line, act);
     }
 }

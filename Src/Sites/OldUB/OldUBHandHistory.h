@@ -13,6 +13,7 @@
 #include "HandModel/HandHistory.h"
 #include "Sites/ManualImport/ManualImportSummary.h"
 #include "Sites/SectionFrame.h"
+#include "Sites/SiteActions.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -52,7 +53,7 @@ private:
     static bool isActionLine(const wxString& line);
     bool verifyLine(const wxString& line);
     void emitAction(Section street, const wxString& sentence);
-    bool parseAction(wxString sentence, wxString& player, e_action& action, double& amount, bool& allIn);
+    bool parseAction(wxString sentence, siteactions::parsed_action& act);
     void processSummary(wxString& line) override;
     bool seatPlayer(int seat, const wxString& player, double chips);
     void refuse(const wxString& text);

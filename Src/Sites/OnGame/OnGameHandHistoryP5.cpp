@@ -144,27 +144,26 @@ void OnGameHandHistoryP5::checkNextSection(wxString& line)
     }
 }
 
-bool OnGameHandHistoryP5::parseAction(const wxString& line, wxString& player, e_action& action, double& amount,
-                                      bool& allIn)
+bool OnGameHandHistoryP5::parseAction(const wxString& line, siteactions::parsed_action& act)
 {
     const int seat = sitetext::seatStarting(seatNames, line, " ");
     if (seat < 0) {
-        player.clear();
+        act.player.clear();
         return false;
     }
-    player = seatNames.access(seat);
-    wxString rest = line.Mid(player.length() + 1);
-    allIn = false;
+    act.player = seatNames.access(seat);
+    wxString rest = line.Mid(act.player.length() + 1);
+    act.allIn = false;
     if (rest.EndsWith(" [all in]")) {
-        allIn = true;
+        act.allIn = true;
         rest = rest.Left(rest.length() - 9);
     }
     const wxString word = rest.BeforeFirst(' ');
-    amount = 0.0;
-    if (!siteactions::ofVerb(word, action))
+    act.amount = 0.0;
+    if (!siteactions::ofVerb(word, act.action))
         return false;
-    if (siteactions::takesAmount(action))
-        amount = prv_ConvertOnGameCurrency(rest.AfterLast(' '));
+    if (siteactions::takesAmount(act.action))
+        act.amount = prv_ConvertOnGameCurrency(rest.AfterLast(' '));
     return true;
 }
 
@@ -419,12 +418,9 @@ void OnGameHandHistoryP5::processPreflop(wxString& line)
         checkNextSection(line);
         return;
     }
-    wxString player;
-    e_action action = unknown;
-    double amount = 0.0;
-    bool allIn = false;
-    if (parseAction(line, player, action, amount, allIn))
-        onPreflopAction(player, action, amount, allIn, -1);
+    siteactions::parsed_action act;
+    if (parseAction(line, act))
+        onPreflopAction(act.player, act.action, act.amount, act.allIn, -1);
     else
         giveUp("Unknown Preflop Action " + line);
 }
@@ -455,16 +451,13 @@ void OnGameHandHistoryP5::processStreet(Section section, wxString& line)
         checkNextSection(line);
         return;
     }
-    wxString player;
-    e_action action = unknown;
-    double amount = 0.0;
-    bool allIn = false;
-    if (!parseAction(line, player, action, amount, allIn)) {
+    siteactions::parsed_action act;
+    if (!parseAction(line, act)) {
         static const char* const unknown[] = {"Unknown Flop Action ", "Unknown Turn Action ", "Unknown River Action "};
         giveUp(unknown[street - 1] + line);
         return;
     }
-    onStreetAction(street, player, action, amount, allIn, -1);
+    onStreetAction(street, act.player, act.action, act.amount, act.allIn, -1);
 }
 
 void OnGameHandHistoryP5::processSummary(wxString& line)

@@ -9,6 +9,7 @@
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
 #include "Sites/SectionFrame.h"
+#include "Sites/SiteActions.h"
 
 #include <wx/string.h>
 
@@ -33,7 +34,7 @@ public:
     bool p5HandFinished() const { return handFinished; }
 
 protected:
-    bool parseAction(const wxString& line, wxString& player, e_action& action, double& amount, bool& allIn);
+    bool parseAction(const wxString& line, siteactions::parsed_action& act);
     bool verifyLine(wxString& line);
     void checkNextSection(wxString& line);
 

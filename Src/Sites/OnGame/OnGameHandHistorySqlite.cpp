@@ -73,8 +73,7 @@ void OnGameHandHistorySqlite::dropHeldHand()
         return;
     m_holding = false;
     m_held.clear();
-    onError("No dealer line found before the hand ended.");
-    m_section = Section::BetweenHands;
+    refuseHand(*this, "No dealer line found before the hand ended.");
     m_handFinished = true;
 }
 
@@ -88,8 +87,7 @@ void OnGameHandHistorySqlite::endCutHand()
 
 void OnGameHandHistorySqlite::giveUp(const wxString& text)
 {
-    onError(text);
-    m_section = Section::BetweenHands;
+    refuseHand(*this, text);
     m_handFinished = true;
 }
 
@@ -268,8 +266,7 @@ void OnGameHandHistorySqlite::processGameInfo(wxString& line)
         m_game = "Omaha";
         gameSuffix = wxReplace(line, "  ", " ").Contains("Hi $") ? " Hi" : " Hi/Lo";
     } else {
-        onWarning("Unrecognized game type: " + line);
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Unrecognized game type: " + line);
         m_handFinished = true;
         return;
     }
@@ -471,12 +468,8 @@ void OnGameHandHistorySqlite::post(wxString& line)
         const int at = wxFind(piece, " posts ");
         if (at < 0) {
             // An action among the posts.
-            wxString player;
-            e_action action = unknown;
-            double amount = 0.0;
-            bool allIn = false;
-            int flags = -1;
-            if (!parseAction(piece, player, action, amount, allIn, flags))
+            siteactions::parsed_action act;
+            if (!parseAction(piece, act))
                 continue;
             bool laterPost = false;
             for (int j = i + 1; j < pieces.getSize() && !laterPost; ++j)
@@ -580,56 +573,55 @@ wxString OnGameHandHistorySqlite::seatedNameAtStart(const wxString& text, const 
     return wxString();
 }
 
-bool OnGameHandHistorySqlite::parseAction(wxString text, wxString& player, e_action& action, double& amount,
-                                          bool& allIn, int& flags)
+bool OnGameHandHistorySqlite::parseAction(wxString text, siteactions::parsed_action& act)
 {
     text.Trim(true).Trim(false);
     if (text.EndsWith("."))
         text.RemoveLast();
-    player = seatedNameAtStart(text);
-    if (player.empty())
+    act.player = seatedNameAtStart(text);
+    if (act.player.empty())
         return false;
-    wxString rest = text.Mid(player.length() + 1);
+    wxString rest = text.Mid(act.player.length() + 1);
     if (rest.EndsWith(" and is all-in")) {
-        allIn = true;
+        act.allIn = true;
         rest = rest.Left(rest.length() - 14);
     }
     const wxString verb = rest.BeforeFirst(' ');
     const bool hasAmount = rest.Contains(" ");
     const wxString amountText = rest.AfterLast(' ');
-    amount = 0.0;
+    act.amount = 0.0;
     if (verb == "folds") {
-        action = fold;
+        act.action = fold;
     } else if (verb == "checks") {
-        action = check;
+        act.action = check;
     } else if (verb == "calls") {
-        action = call;
-        if (allIn && !m_spacedCards)
-            flags = 4;
+        act.action = call;
+        if (act.allIn && !m_spacedCards)
+            act.flags = 4;
         if (hasAmount) {
-            amount = amountOf(amountText);
+            act.amount = amountOf(amountText);
         } else {
-            amount = m_lastAmount;
-            flags = 4;
+            act.amount = m_lastAmount;
+            act.flags = 4;
         }
     } else if (verb == "bets") {
-        action = m_streetBets > 0 ? raise : bet;
+        act.action = m_streetBets > 0 ? raise : bet;
         ++m_streetBets;
-        amount = amountOf(amountText);
+        act.amount = amountOf(amountText);
     } else if (verb == "raises") {
-        action = raise;
+        act.action = raise;
         if (rest.Contains(" to "))
-            flags = 0;
-        amount = amountOf(amountText);
+            act.flags = 0;
+        act.amount = amountOf(amountText);
     } else if (verb == "gets") {
-        onUncalledBet(player, amountOf(amountText), true);
+        onUncalledBet(act.player, amountOf(amountText), true);
         m_lastActionText = rest;
         return false;
     } else {
         return false;
     }
-    if (amount > 0.001)
-        m_lastAmount = amount;
+    if (act.amount > 0.001)
+        m_lastAmount = act.amount;
     m_lastActionText = rest;
     return true;
 }
@@ -638,14 +630,10 @@ void OnGameHandHistorySqlite::actionLine(const wxString& line, int street)
 {
     const Array<wxString> pieces = wxTokenizeByString(line, ", ");
     for (int i = 0; i < pieces.getSize(); ++i) {
-        wxString player;
-        e_action action = unknown;
-        double amount = 0.0;
-        bool allIn = false;
-        int flags = -1;
-        if (!parseAction(pieces.access(i), player, action, amount, allIn, flags))
+        siteactions::parsed_action act;
+        if (!parseAction(pieces.access(i), act))
             continue;
-        onStreetAction(street, player, action, amount, allIn, flags);
+        onStreetAction(street, act.player, act.action, act.amount, act.allIn, act.flags);
     }
 }
 

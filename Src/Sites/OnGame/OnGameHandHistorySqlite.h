@@ -9,6 +9,7 @@
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
 #include "Sites/SectionFrame.h"
+#include "Sites/SiteActions.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -53,7 +54,7 @@ private:
     void processTnySumInfo(wxString& line) override;
     void processTnySumPlace(wxString& line) override;
     bool verifyLine(wxString& line);
-    bool parseAction(wxString text, wxString& player, e_action& action, double& amount, bool& allIn, int& flags);
+    bool parseAction(wxString text, siteactions::parsed_action& act);
     void flushBlindBuffer();
     void actionLine(const wxString& line, int street);
     void post(wxString& line);

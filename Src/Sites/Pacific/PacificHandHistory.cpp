@@ -688,22 +688,20 @@ bool PacificHandHistory::verifyLine(wxString& line)
 // Streets
 // ---------------------------------------------------------------------------
 
-bool PacificHandHistory::parseAction(const wxString& line, wxString& player, e_action& action, double& amount,
-                                     bool& allIn)
+bool PacificHandHistory::parseAction(const wxString& line, siteactions::parsed_action& act)
 {
     const int seat = seatStarting(line);
     if (seat < 0) {
         for (const char* word : {"folds", "checks", "calls", "bets", "raises"})
             if (line.Contains(word)) {
-                onError("Player name error");
-                m_section = Section::BetweenHands;
+                refuseHand(*this, "Player name error");
                 m_nameError = true;
                 return false;
             }
         return false;
     }
-    player = m_names[seat];
-    wxString rest = line.Mid(player.length() + 1);
+    act.player = m_names[seat];
+    wxString rest = line.Mid(act.player.length() + 1);
     rest.Trim(false);
     if (rest.empty())
         return false;
@@ -711,28 +709,28 @@ bool PacificHandHistory::parseAction(const wxString& line, wxString& player, e_a
     if (!rest.Contains(" ") && verb.EndsWith("."))
         verb.RemoveLast();
 
-    allIn = false;
-    amount = 0;
+    act.allIn = false;
+    act.amount = 0;
     if (verb == "Disconnect")
-        action = call;
+        act.action = call;
     else if (verb == "is" && containsNoCase(rest, " all-In")) {
-        action = allin;
-        allIn = true;
+        act.action = allin;
+        act.allIn = true;
         return true;
-    } else if (!siteactions::ofVerb(verb, action))
+    } else if (!siteactions::ofVerb(verb, act.action))
         return false;
-    if (action == bet && m_streetActions != 0)
-        action = raise;
+    if (act.action == bet && m_streetActions != 0)
+        act.action = raise;
 
-    if (siteactions::takesAmount(action)) {
+    if (siteactions::takesAmount(act.action)) {
         const size_t open = rest.rfind('[');
         const size_t close = rest.rfind(']');
-        amount = open != wxString::npos && close != wxString::npos && close > open
+        act.amount = open != wxString::npos && close != wxString::npos && close > open
                      ? amountOf(rest.Mid(open + 1, close - open - 1))
                      : 0;
         ++m_streetActions;
-        if (action == raise && m_tournament.empty() && std::fabs(amount - m_chips[seat]) < 0.001)
-            allIn = true;
+        if (act.action == raise && m_tournament.empty() && std::fabs(act.amount - m_chips[seat]) < 0.001)
+            act.allIn = true;
     }
     return true;
 }
@@ -772,12 +770,9 @@ void PacificHandHistory::processStreet(Section section, wxString& line)
         }
         return;
     }
-    wxString player;
-    e_action action = unknown;
-    double amount = 0;
-    bool allIn = false;
-    if (parseAction(line, player, action, amount, allIn))
-        onStreetAction(street, player, action, amount, allIn, -1);
+    siteactions::parsed_action act;
+    if (parseAction(line, act))
+        onStreetAction(street, act.player, act.action, act.amount, act.allIn, -1);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
 #include "Sites/SectionFrame.h"
+#include "Sites/SiteActions.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -54,7 +55,7 @@ private:
     void processTnySumPlace(wxString& line) override;
     void checkNextSection(wxString& line);
     bool verifyLine(wxString& line);
-    bool parseAction(const wxString& line, wxString& player, e_action& action, double& amount, bool& allIn);
+    bool parseAction(const wxString& line, siteactions::parsed_action& act);
 
     void dropHand();
     // The held line between hands began a hand after all: that hand is refused.

@@ -1361,18 +1361,17 @@ void PartyHandHistory::makeUpBlinds()
     }
 }
 
-bool PartyHandHistory::parseAction(wxString& line, wxString& player, HandHistory::e_action& action, double& amount,
-                                   bool& allIn)
+bool PartyHandHistory::parseAction(wxString& line, siteactions::parsed_action& act)
 {
     if (vlxStartsWith(line, "Returning uncalled bet ")) {
         // "Returning uncalled bet [$4.60] to Bob": brackets in either form.
         onUncalledBet(vlxAfter(line, " to "), money(vlxBetween(line, "[", "]")), true);
         return false;
     }
-    player = startsWithPlayer(line);
-    if (player.empty())
+    act.player = startsWithPlayer(line);
+    if (act.player.empty())
         return false;
-    wxString rest = line.Mid(player.length() + 1);
+    wxString rest = line.Mid(act.player.length() + 1);
     rest.Trim(true).Trim(false);
     if (rest.empty())
         return false;
@@ -1385,8 +1384,8 @@ bool PartyHandHistory::parseAction(wxString& line, wxString& player, HandHistory
     const auto verbIs = [&](const char* word) {
         return std::strlen(word) == verbLength && vlxStartsWith(rest, word);
     };
-    if (m_dialect.allInLineBefore && m_previousLine == player + " goes all-in")
-        allIn = true;
+    if (m_dialect.allInLineBefore && m_previousLine == act.player + " goes all-in")
+        act.allIn = true;
     // The amount between the last delimiters of the rest (a missing start
     // reads from its beginning, a missing end to its end); a raise written
     // without delimiters gives its increment, "raises X to Y".
@@ -1409,26 +1408,26 @@ bool PartyHandHistory::parseAction(wxString& line, wxString& player, HandHistory
         return value;
     };
     if (verbIs("folds")) {
-        action = HandHistory::fold;
+        act.action = HandHistory::fold;
     } else if (verbIs("checks")) {
-        action = HandHistory::check;
+        act.action = HandHistory::check;
     } else if (verbIs("calls") || verbIs("Disconnect")) {
-        action = HandHistory::call;
+        act.action = HandHistory::call;
         if (verbIs("Disconnect") && vlxEndsWith(rest, "Protection enabled."))
-            allIn = true;
+            act.allIn = true;
         const bool opening = m_streetBets == 0;
-        amount = amountOf(false);
-        if (m_dialect.callAboveBlindRaises && opening && amount > m_postedBigBlind + 0.001)
-            action = HandHistory::raise;
+        act.amount = amountOf(false);
+        if (m_dialect.callAboveBlindRaises && opening && act.amount > m_postedBigBlind + 0.001)
+            act.action = HandHistory::raise;
     } else if (verbIs("bets")) {
-        action = m_streetBets > 0 ? HandHistory::raise : HandHistory::bet;
-        amount = amountOf(false);
+        act.action = m_streetBets > 0 ? HandHistory::raise : HandHistory::bet;
+        act.amount = amountOf(false);
     } else if (verbIs("raises")) {
-        action = HandHistory::raise;
-        amount = amountOf(true);
+        act.action = HandHistory::raise;
+        act.amount = amountOf(true);
     } else if (verbIs("is") && wxFindIgnoreCase(rest, " all-In") >= 0) {
-        action = HandHistory::allin;
-        allIn = true;
+        act.action = HandHistory::allin;
+        act.allIn = true;
     } else {
         return false;
     }
@@ -1437,28 +1436,25 @@ bool PartyHandHistory::parseAction(wxString& line, wxString& player, HandHistory
 
 void PartyHandHistory::streetAction(wxString& line, Section street)
 {
-    wxString player;
-    HandHistory::e_action action = HandHistory::unknown;
-    double amount = 0;
-    bool allIn = false;
-    if (!parseAction(line, player, action, amount, allIn))
+    siteactions::parsed_action act;
+    if (!parseAction(line, act))
         return;
     switch (street) {
     case Section::Preflop:
-        if (m_bigBlindActor.empty() && m_bigBlindSeat > 0 && seatOf(player) == m_bigBlindSeat - 1) {
+        if (m_bigBlindActor.empty() && m_bigBlindSeat > 0 && seatOf(act.player) == m_bigBlindSeat - 1) {
             m_bigBlindActorKnown = true;
-            m_bigBlindActor = player;
+            m_bigBlindActor = act.player;
         }
-        onPreflopAction(player, action, amount, allIn, -1);
+        onPreflopAction(act.player, act.action, act.amount, act.allIn, -1);
         break;
     case Section::Flop:
-        onFlopAction(player, action, amount, allIn, -1);
+        onFlopAction(act.player, act.action, act.amount, act.allIn, -1);
         break;
     case Section::Turn:
-        onTurnAction(player, action, amount, allIn, -1);
+        onTurnAction(act.player, act.action, act.amount, act.allIn, -1);
         break;
     default:
-        onRiverAction(player, action, amount, allIn, -1);
+        onRiverAction(act.player, act.action, act.amount, act.allIn, -1);
         break;
     }
 }

@@ -26,6 +26,7 @@
 
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
+#include "Sites/SiteActions.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -149,7 +150,7 @@ protected:
     void seatLine(const wxString& line);
     virtual void postLine(wxString& line);
     void makeUpBlinds();
-    bool parseAction(wxString& line, wxString& player, HandHistory::e_action& action, double& amount, bool& allIn);
+    bool parseAction(wxString& line, siteactions::parsed_action& act);
     // The seated name the line begins with (the lowest seat's), else "".
     const wxString& startsWithPlayer(const wxString& line) const;
     bool playerValid(const wxString& name, bool asError);

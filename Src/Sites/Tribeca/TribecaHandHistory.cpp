@@ -6,6 +6,7 @@
 #include "Foundation/TextUtil.h"
 #include "Import/ImportManual.h"
 #include "Sites/ManualImport/ManualImportFormats.h"
+#include "Sites/SiteCards.h"
 #include "Sites/SiteText.h"
 #include "Sites/Tribeca/TribecaYear.h"
 
@@ -103,12 +104,7 @@ bool TribecaHandHistory::supportsHistory(wxString fileName, wxString headText, b
 
 Array<wxString> TribecaHandHistory::extractCards(const wxString& text)
 {
-    const int open = wxFindReverse(text, "[");
-    if (open < 0)
-        return Array<wxString>();
-    const int close = wxFind(text, "]", open + 1);
-    const wxString group = close < 0 ? text.Mid(open + 1) : text.Mid(open + 1, close - open - 1);
-    return wxTokenize(wxReplace(group, "10", "T"), " ", false);
+    return lastBracketedCardsTenAsT(text);
 }
 
 void TribecaHandHistory::nextLine(wxString line)
@@ -122,10 +118,8 @@ void TribecaHandHistory::nextLine(wxString line)
         return;
     }
     // A tournament summary is read by its own reader.
-    if (m_summary.reading() || (m_section == Section::BetweenHands && m_summary.starts(line))) {
-        if (m_summary.nextLine(line))
-            return;
-    }
+    if (m_summary.takes(line, m_section == Section::BetweenHands))
+        return;
     if (!line.empty() && line == m_lastLine)
         return;
     m_lastLine = line;
@@ -139,8 +133,7 @@ bool TribecaHandHistory::verifyLine(const wxString& line, bool)
 {
     if (!line.StartsWith("Stage #"))
         return true;
-    onError("Encountered unexpected end of hand history.");
-    m_section = Section::BetweenHands;
+    refuseHand(*this, "Encountered unexpected end of hand history.");
     pushLine(line, false);
     // The line comes back to be read as the next hand's: it is no repeat.
     m_lastLine.clear();
@@ -160,8 +153,7 @@ void TribecaHandHistory::processGameInfo(wxString& line)
                                    pieces.access(2),
                                true);
         if (!when.IsValid()) {
-            onError("Invalid date specified in hand history");
-            m_section = Section::BetweenHands;
+            refuseHand(*this, "Invalid date specified in hand history");
             return;
         }
         onHandBegin(m_handNo, when, 2);
@@ -192,8 +184,7 @@ void TribecaHandHistory::processGameLine(const wxString& line)
 
     wxString suffix;
     if (!GetGameType(rest, suffix)) {
-        onWarning("Unrecognized game type: " + rest);
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Unrecognized game type: " + rest);
         return;
     }
     const wxString kind = rest.Contains(" no limit ") ? " NL" : rest.Contains(" pot limit ") ? " PL" : "";
@@ -309,12 +300,9 @@ void TribecaHandHistory::processPreflop(wxString& line)
         return;
     }
     if (isActionLine(text)) {
-        wxString player;
-        e_action kind = unknown;
-        double value = 0;
-        bool allIn = false;
-        if (parseAction(text, player, kind, value, allIn))
-            onPreflopAction(player, kind, value, allIn, -1);
+        siteactions::parsed_action act;
+        if (parseAction(text, act))
+            onPreflopAction(act.player, act.action, act.amount, act.allIn, -1);
         return;
     }
     checkNextSection(line);
@@ -330,18 +318,15 @@ void TribecaHandHistory::processStreet(Section, wxString& line)
         return;
     }
     if (isActionLine(text) && !(m_section == Section::River && text.Contains(": shows"))) {
-        wxString player;
-        e_action kind = unknown;
-        double value = 0;
-        bool allIn = false;
-        if (!parseAction(text, player, kind, value, allIn))
+        siteactions::parsed_action act;
+        if (!parseAction(text, act))
             return;
         if (m_section == Section::Flop)
-            onFlopAction(player, kind, value, allIn, -1);
+            onFlopAction(act.player, act.action, act.amount, act.allIn, -1);
         else if (m_section == Section::Turn)
-            onTurnAction(player, kind, value, allIn, -1);
+            onTurnAction(act.player, act.action, act.amount, act.allIn, -1);
         else
-            onRiverAction(player, kind, value, allIn, -1);
+            onRiverAction(act.player, act.action, act.amount, act.allIn, -1);
         return;
     }
     checkNextSection(line);
@@ -399,35 +384,35 @@ bool TribecaHandHistory::isActionLine(const wxString& line)
     return !getPlayerString(line).empty();
 }
 
-bool TribecaHandHistory::parseAction(wxString line, wxString& player, e_action& kind, double& value, bool& allIn)
+bool TribecaHandHistory::parseAction(wxString line, siteactions::parsed_action& act)
 {
     const wxString name = getPlayerString(line);
     const wxString rest = sitetext::after(line, name);
     wxString verb = vlxLower(wxGetBetween(rest, " ", " "));
     if (verb.empty())
         verb = vlxLower(wxGetBetween(rest, " ", "."));
-    value = 0;
+    act.amount = 0;
     if (verb == "called" && rest.Contains("raised")) {
         const wxString called = wxGetBetween(rest, " called ", " and ");
         wxString raised = wxGetBetween(rest, " raised ", " ");
         if (raised.empty())
             raised = sitetext::after(rest, " raised ");
-        value = amount(called) + amount(raised);
+        act.amount = amount(called) + amount(raised);
         verb = "raised";
     }
     if (rest.Contains("is All-in"))
         verb = "called";
-    kind = unknown;
+    act.action = unknown;
     if (verb == "folded")
-        kind = fold;
+        act.action = fold;
     else if (verb == "checked")
-        kind = check;
+        act.action = check;
     else if (verb == "called")
-        kind = call;
+        act.action = call;
     else if (verb == "bet")
-        kind = bet;
+        act.action = bet;
     else if (verb == "raised")
-        kind = raise;
+        act.action = raise;
     else if (verb == "show" || verb == "mucks") {
         const Array<wxString> cards = extractCards(line);
         if (cards.getSize() > 0) {
@@ -436,14 +421,14 @@ bool TribecaHandHistory::parseAction(wxString line, wxString& player, e_action& 
         }
     }
     // An action nobody can be matched to would only make the hand invalid.
-    if (kind == unknown || name.empty())
+    if (act.action == unknown || name.empty())
         return false;
-    allIn = line.EndsWith(" and is All-in");
-    if (allIn)
+    act.allIn = line.EndsWith(" and is All-in");
+    if (act.allIn)
         line.RemoveLast(14);
-    if (value < 0.001 && (kind == call || kind == bet || kind == raise))
-        value = amount(line.Mid(std::max(wxFindReverse(line, " "), 0)));
-    player = name;
+    if (act.amount < 0.001 && (act.action == call || act.action == bet || act.action == raise))
+        act.amount = amount(line.Mid(std::max(wxFindReverse(line, " "), 0)));
+    act.player = name;
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "HandModel/HandHistory.h"
 #include "Sites/ManualImport/ManualImportSummary.h"
 #include "Sites/SectionFrame.h"
+#include "Sites/SiteActions.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -53,7 +54,7 @@ private:
     void processPost(const wxString& line, const wxString& text);
     // False, with nothing to report, for a line whose player or action is
     // not recognised (a shown hand is reported here as a showdown).
-    bool parseAction(wxString line, wxString& player, e_action& kind, double& amount, bool& allIn);
+    bool parseAction(wxString line, siteactions::parsed_action& act);
     static wxString getPlayerString(const wxString& line);
     static bool isActionLine(const wxString& line);
     int getPlayerSeat(const wxString& player) const;

@@ -4,6 +4,7 @@
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/ManualImport/ManualImportFormats.h"
 #include "Sites/PokerStars/PokerStarsHandHistory.h"
 #include "Sites/SiteActions.h"
 #include "Sites/SiteCards.h"
@@ -84,18 +85,8 @@ void WPEXHandHistory::nextLine(wxString line)
 
 bool WPEXHandHistory::GetGameType(wxString text, wxString& suffix)
 {
-    text = vlxLower(text);
     suffix.clear();
-    if (text.Contains("hold'em")) {
-        m_game = "Holdem";
-        return true;
-    }
-    if (text.Contains("omaha")) {
-        m_game = "Omaha";
-        suffix = text.Contains("hi/lo") ? " Hi/Lo" : " Hi";
-        return true;
-    }
-    return false;
+    return manualimport::gameType(text, "hold'em", m_game, suffix);
 }
 
 void WPEXHandHistory::ExtractBuyinRake(const wxString& text, double& buyin, double& fee)
@@ -168,8 +159,7 @@ void WPEXHandHistory::processGameInfo(wxString& line)
     wxString suffix;
     const wxString gameText = vlxLower(before(line, " ("));
     if (!GetGameType(gameText, suffix)) {
-        onWarning("Unrecognized game type: " + gameText);
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Unrecognized game type: " + gameText);
         return;
     }
     m_gameSuffix = suffix;
@@ -203,13 +193,11 @@ void WPEXHandHistory::processGameInfo(wxString& line)
     m_headerLine.clear();
     // A hand whose time cannot be read would be stored at no time at all.
     if (!known) {
-        onError("Encountered unknown date/time format: " + text);
-        m_section = Section::BetweenHands;
+        refuseHand(*this, "Encountered unknown date/time format: " + text);
         return;
     }
     if (!when.IsValid()) {
-        onError("Invalid date specified in hand history");
-        m_section = Section::BetweenHands;
+        refuseHand(*this, "Invalid date specified in hand history");
         return;
     }
     m_section = Section::Table;
@@ -244,8 +232,7 @@ void WPEXHandHistory::processTnySumInfo(wxString& line)
 bool WPEXHandHistory::verifyLine(const wxString& line)
 {
     if (line == "Hand cancelled") {
-        onWarning("Encountered cancelled hand history.");
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Encountered cancelled hand history.");
         return false;
     }
     // A new hand's header inside a hand (the client lost the hand's end):
@@ -253,8 +240,7 @@ bool WPEXHandHistory::verifyLine(const wxString& line)
     const wxString lower = vlxLower(line);
     if (lower.StartsWith("wpex tournament #") || lower.StartsWith("wpex game") ||
         line.StartsWith("***** Hand history")) {
-        onError("Encountered unexpected end of hand history.");
-        m_section = Section::BetweenHands;
+        refuseHand(*this, "Encountered unexpected end of hand history.");
         pushLine(line, false);
         return false;
     }
@@ -267,8 +253,7 @@ void WPEXHandHistory::processTableInfo(wxString& line)
         return;
     if (line.StartsWith("Table")) {
         if (line.Contains("(Play Money)")) {
-            onWarning("Play money hands are not supported.");
-            m_section = Section::BetweenHands;
+            passOverHand(*this, "Play money hands are not supported.");
             return;
         }
         m_tableName = wxGetBetween(line, "Table '", " (");
@@ -281,8 +266,7 @@ void WPEXHandHistory::processTableInfo(wxString& line)
         return;
     m_buttonSeat = wxGetAsInt(wxGetBetween(line, "Seat ", " is the"), 10, 0);
     if (m_buttonSeat < 0 || m_buttonSeat > 10) {
-        onError("Invalid button value: " + line);
-        m_section = Section::BetweenHands;
+        refuseHand(*this, "Invalid button value: " + line);
         return;
     }
     m_bigBlindText = after(line, "Big Blind ");
@@ -404,46 +388,36 @@ void WPEXHandHistory::processStreet(Section section, wxString& line)
         return;
     }
     if (street > 0 && line.StartsWith("Community cards")) {
-        static const char* const names[] = {"", "flop", "turn", "river"};
-        const Array<wxString> cards = extractCards(line);
-        if (cards.getSize() != (street == 1 ? 3 : 1)) {
-            onError(wxString::Format("Invalid %s line encountered: ", names[street]) + line);
-            m_section = Section::BetweenHands;
-            return;
-        }
-        onBoardCards(street, cards);
+        streetBoard(*this, street, extractCards(line), line);
         return;
     }
     if (isActionLine(line) && !(street == 3 && line.Contains(": shows"))) {
-        wxString player;
-        e_action action = unknown;
-        double amount = 0;
-        bool allIn = false;
-        parseAction(line, player, action, amount, allIn);
-        if (action != unknown)
-            onStreetAction(street, player, action, amount, allIn, -1);
+        siteactions::parsed_action act;
+        parseAction(line, act);
+        if (act.action != unknown)
+            onStreetAction(street, act.player, act.action, act.amount, act.allIn, -1);
         return;
     }
     checkNextSection(line);
 }
 
-void WPEXHandHistory::parseAction(wxString line, wxString& player, e_action& action, double& amount, bool& allIn)
+void WPEXHandHistory::parseAction(wxString line, siteactions::parsed_action& act)
 {
-    player = before(line, ": ");
+    act.player = before(line, ": ");
     const wxString word = after(line, ": ").BeforeFirst(' ');
-    action = unknown;
+    act.action = unknown;
     if (word == "shows") {
         const Array<wxString> cards = extractCards(line);
         if (cards.getSize() > 0)
-            onShowdown(player, cards, false);
+            onShowdown(act.player, cards, false);
         return;
     }
-    if (!siteactions::ofWord(word, action))
+    if (!siteactions::ofWord(word, act.action))
         return;
-    allIn = line.EndsWith(kAllIn);
-    if (allIn)
+    act.allIn = line.EndsWith(kAllIn);
+    if (act.allIn)
         line.RemoveLast(kAllIn.length());
-    amount = (action == call || action == bet || action == raise)
+    act.amount = (act.action == call || act.action == bet || act.action == raise)
                  ? convertCurrencyToDollars(wxGetBetween(line, "(", ")"))
                  : 0;
 }
@@ -504,12 +478,9 @@ void WPEXHandHistory::processSummary(wxString& line)
         pushLine("", false);
         pushLine(line, false);
     } else if (line.Contains(": shows")) {
-        wxString player;
-        e_action action = unknown;
-        double amount = 0;
-        bool allIn = false;
+        siteactions::parsed_action act;
         if (after(line, ": ").BeforeFirst(' ') == "shows")
-            parseAction(line, player, action, amount, allIn);
+            parseAction(line, act);
     }
 }
 

@@ -28,6 +28,7 @@
 #include "HandModel/HandHistory.h"
 #include "Sites/ManualImport/ManualImportSummary.h"
 #include "Sites/SectionFrame.h"
+#include "Sites/SiteActions.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -61,7 +62,7 @@ private:
     void processPlayers(wxString& line) override;
     void processStreet(Section section, wxString& line) override;
     bool processUncalled(const wxString& line);
-    void parseAction(wxString line, wxString& player, e_action& action, double& amount, bool& allIn);
+    void parseAction(wxString line, siteactions::parsed_action& act);
     static bool isActionLine(const wxString& line);
     void checkNextSection(wxString& line);
     void processSummary(wxString& line) override;

@@ -178,8 +178,7 @@ void WinamaxHandHistory::nextLine(wxString line)
         case Section::TnySumBuyin:
             break;
         default:
-            onError(kUnexpectedEnd);
-            m_section = Section::BetweenHands;
+            refuseHand(*this, kUnexpectedEnd);
             break;
         }
         return;
@@ -209,8 +208,7 @@ bool WinamaxHandHistory::verifyLine(const wxString& line, bool inHand)
 {
     if (line == "Hand cancelled") {
         if (inHand) {
-            onWarning("Encountered cancelled hand history.");
-            m_section = Section::BetweenHands;
+            passOverHand(*this, "Encountered cancelled hand history.");
         } else {
             pushLine(wxString(), false);
             pushLine(line, false);
@@ -220,8 +218,7 @@ bool WinamaxHandHistory::verifyLine(const wxString& line, bool inHand)
     const bool summary = sitetext::startsNoCase(line, "Winamax tournament #");
     if (summary || sitetext::startsNoCase(line, "Winamax game")) {
         if (inHand) {
-            onError(summary ? "Encountered unexpected tournament summary." : kUnexpectedEnd);
-            m_section = Section::BetweenHands;
+            refuseHand(*this, summary ? "Encountered unexpected tournament summary." : kUnexpectedEnd);
         } else {
             pushLine(wxString(), false);
         }
@@ -330,8 +327,7 @@ void WinamaxHandHistory::processGameInfo(wxString& text)
     description = vlxLower(description);
     wxString suffix;
     if (!getGameType(description, suffix)) {
-        onWarning("Unrecognized game type: " + description);
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Unrecognized game type: " + description);
         return;
     }
 
@@ -370,8 +366,7 @@ void WinamaxHandHistory::processGameInfo(wxString& text)
     if (!m_handDate.IsValid() || !vlxDateReadsWhole(when)) {
         if (!tourney)
             onHandBegin(handNumber, wxDateTime::Now(), 0);
-        onError("Invalid date specified in hand history");
-        m_section = Section::BetweenHands;
+        refuseHand(*this, "Invalid date specified in hand history");
         return;
     }
     adjustForDST(m_handDate, when);
@@ -399,8 +394,7 @@ void WinamaxHandHistory::processTableInfo(wxString& line)
     if (!verifyLine(line, true) || !line.StartsWith("Table"))
         return;
     if (line.Contains("(play money)")) {
-        onWarning("Play money hands are not supported.");
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Play money hands are not supported.");
         return;
     }
     wxString tableName = sitetext::afterUpTo(line, "'", "' ");
@@ -435,8 +429,7 @@ void WinamaxHandHistory::processTableInfo(wxString& line)
             button = sitetext::leadingDigits(head.Mid(seatWord + 6));
     }
     if (button < 0 || button > 10) {
-        onError("Invalid button value: " + line);
-        m_section = Section::BetweenHands;
+        refuseHand(*this, "Invalid button value: " + line);
         return;
     }
     onHandInfo(m_game, m_tableType, tableName, m_limitText, m_tourneyNumber, 0);
@@ -554,23 +547,19 @@ void WinamaxHandHistory::processStreet(Section section, wxString& line)
             else
                 onRiver(cards.access(0));
         } else {
-            onError(errors[street] + line);
-            m_section = Section::BetweenHands;
+            refuseHand(*this, errors[street] + line);
         }
         return;
     }
     if (isActionLine(line) && !(street == 3 && line.Contains(": shows"))) {
-        wxString player;
-        e_action action = unknown;
-        double amount = 0;
-        bool allIn = false;
-        parseAction(line, player, action, amount, allIn);
+        siteactions::parsed_action act;
+        parseAction(line, act);
         if (street == 0) {
-            const int idx = getIdxFromPlayer(player);
+            const int idx = getIdxFromPlayer(act.player);
             if (idx >= 0)
                 m_actedPreflop[idx] = true;
         }
-        onStreetAction(street, player, action, amount, allIn, -1);
+        onStreetAction(street, act.player, act.action, act.amount, act.allIn, -1);
         return;
     }
     checkNextSection(line);
@@ -611,12 +600,12 @@ bool WinamaxHandHistory::isActionLine(const wxString& line) const
     return false;
 }
 
-void WinamaxHandHistory::parseAction(wxString line, wxString& player, e_action& action, double& amount, bool& allIn)
+void WinamaxHandHistory::parseAction(wxString line, siteactions::parsed_action& act)
 {
-    player.clear();
-    action = unknown;
-    amount = 0;
-    allIn = false;
+    act.player.clear();
+    act.action = unknown;
+    act.amount = 0;
+    act.allIn = false;
     wxString name;
     int idx = -1;
     for (int i = 0; i < 10; ++i) {
@@ -650,13 +639,13 @@ void WinamaxHandHistory::parseAction(wxString line, wxString& player, e_action& 
         return;
     }
     if (line.EndsWith(" and is all-in")) {
-        allIn = true;
+        act.allIn = true;
         line = line.Left(line.length() - 14);
     }
     if (siteactions::takesAmount(found))
-        amount = base + amountOf(line.AfterLast(' '), m_euro);
-    action = found;
-    player = name;
+        act.amount = base + amountOf(line.AfterLast(' '), m_euro);
+    act.action = found;
+    act.player = name;
 }
 
 bool WinamaxHandHistory::processUncalled(const wxString& line)
@@ -703,11 +692,8 @@ void WinamaxHandHistory::processSummary(wxString& line)
         return;
     }
     if (line.Contains(" shows")) {
-        wxString player;
-        e_action action;
-        double amount;
-        bool allIn;
-        parseAction(line, player, action, amount, allIn);
+        siteactions::parsed_action act;
+        parseAction(line, act);
         return;
     }
     if (m_tourneyNumber.empty() || !line.Contains(" the tournament "))
@@ -781,8 +767,7 @@ void WinamaxHandHistory::processTnySumInfo(wxString& line)
     }
     wxString suffix;
     if (!getGameType(gameText, suffix)) {
-        onWarning("Unrecognized game type: " + line);
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Unrecognized game type: " + line);
         return;
     }
     wxString limit;
@@ -863,8 +848,7 @@ void WinamaxHandHistory::processTnySumBuyin(wxString& line)
 
     if (line.StartsWith("Buy-In")) {
         if (m_fileName.Contains("_play_holdem_") || m_fileName.Contains("_play_omaha_")) {
-            onWarning("Play money tournaments are not supported");
-            m_section = Section::BetweenHands;
+            passOverHand(*this, "Play money tournaments are not supported");
             return;
         }
         double b = 0, f = 0;

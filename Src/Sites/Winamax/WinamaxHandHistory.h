@@ -11,6 +11,7 @@
 #include "HandModel/HandHistory.h"
 #include "Sites/PlayerFinish.h"
 #include "Sites/SectionFrame.h"
+#include "Sites/SiteActions.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -53,7 +54,7 @@ private:
     void checkNextSection(wxString& line);
     void processSummary(wxString& line) override;
     bool isActionLine(const wxString& line) const;
-    void parseAction(wxString line, wxString& player, e_action& action, double& amount, bool& allIn);
+    void parseAction(wxString line, siteactions::parsed_action& act);
     bool processUncalled(const wxString& line);
     void actionBegin();
 

@@ -104,8 +104,7 @@ void TruePokerHandHistory::processGameInfo(wxString& line)
 void TruePokerHandHistory::processTableInfo(wxString& line)
 {
     if (line.Contains("Play Money")) {
-        onWarning("Play money hands not supported");
-        m_section = Section::BetweenHands;
+        passOverHand(*this, "Play money hands not supported");
         return;
     }
     m_tableName = line;
@@ -144,8 +143,7 @@ void TruePokerHandHistory::processGameLine(wxString& line)
 {
     const Array<wxString> fields = wxTokenizeByString(line, " - ");
     if (fields.getSize() < 4) {
-        onError("Invalid game line: " + line);
-        m_section = Section::BetweenHands;
+        refuseHand(*this, "Invalid game line: " + line);
         return;
     }
     const wxString& f0 = fields.access(0);
@@ -176,8 +174,8 @@ void TruePokerHandHistory::processGameLine(wxString& line)
             if (m_tourney.empty()) {
                 // Without a number the hand cannot be told from another
                 // tournament's: it is not stored under a made-up one.
-                onError("No tournament number for hand #" + handNo + ": the file name holds no readable time");
-                m_section = Section::BetweenHands;
+                refuseHand(*this,
+                           "No tournament number for hand #" + handNo + ": the file name holds no readable time");
                 return;
             }
             m_headerText += "Tournament#" + m_tourney + "\n";
@@ -259,13 +257,11 @@ void TruePokerHandHistory::processPlayers(wxString& line)
                 onSeatButton(static_cast<int>(i) + 1);
                 return;
             }
-        onError("Invalid button value: " + line);
-        m_section = Section::BetweenHands;
+        refuseHand(*this, "Invalid button value: " + line);
     } else if (line.Contains("is in seat")) {
         const int seat = wxGetAsInt(wxGetBetween(line, "seat #", " "), 10, 0);
         if (seat < 1 || seat > 10) {
-            onError("Invalid seat number: " + line);
-            m_section = Section::BetweenHands;
+            refuseHand(*this, "Invalid seat number: " + line);
             return;
         }
         const wxString name = wxGetBetween(line, "", " (");
@@ -286,13 +282,10 @@ void TruePokerHandHistory::processPreflop(wxString& line)
     } else if (isActionLine(line)) {
         if (m_noHoleCards)
             shouldImport(false);
-        wxString player;
-        e_action kind = unknown;
-        double amount = 0;
-        bool allIn = false;
-        parseAction(line, player, kind, amount, allIn);
-        if (kind != unknown)
-            onPreflopAction(player, kind, amount, allIn, -1);
+        siteactions::parsed_action act;
+        parseAction(line, act);
+        if (act.action != unknown)
+            onPreflopAction(act.player, act.action, act.amount, act.allIn, -1);
     } else {
         checkNextSection(line);
     }
@@ -315,13 +308,10 @@ void TruePokerHandHistory::processStreet(Section street, wxString& line)
         }
         onBoardCards(index, cards);
     } else if (isActionLine(line)) {
-        wxString player;
-        e_action kind = unknown;
-        double amount = 0;
-        bool allIn = false;
-        parseAction(line, player, kind, amount, allIn);
-        if (kind != unknown)
-            onStreetAction(index, player, kind, amount, allIn, -1);
+        siteactions::parsed_action act;
+        parseAction(line, act);
+        if (act.action != unknown)
+            onStreetAction(index, act.player, act.action, act.amount, act.allIn, -1);
     } else {
         checkNextSection(line);
     }
@@ -373,29 +363,28 @@ bool TruePokerHandHistory::isActionLine(const wxString& line)
     return false;
 }
 
-void TruePokerHandHistory::parseAction(wxString line, wxString& player, HandHistory::e_action& kind, double& amount,
-                                       bool& allIn)
+void TruePokerHandHistory::parseAction(wxString line, siteactions::parsed_action& act)
 {
-    player = findPlayerAtStart(line);
-    wxString verb = line.Mid(player.length() + 1).BeforeFirst(' ');
-    allIn = line.Contains(" goes all in");
-    if (allIn) {
+    act.player = findPlayerAtStart(line);
+    wxString verb = line.Mid(act.player.length() + 1).BeforeFirst(' ');
+    act.allIn = line.Contains(" goes all in");
+    if (act.allIn) {
         line = vlxAfter(line, "all in, ");
         verb = line.BeforeFirst(' ');
         if (verb == "bets")
             verb = "raises";
     }
-    kind = unknown;
-    amount = 0;
+    act.action = unknown;
+    act.amount = 0;
     if (verb == "shows") {
         const Array<wxString> cards = extractCards(line);
         if (cards.getSize() > 0)
-            onShowdown(player, cards, false);
+            onShowdown(act.player, cards, false);
         return;
     }
-    siteactions::ofVerb(verb, kind);
-    if (siteactions::takesAmount(kind))
-        amount = convertCurrencyToDollars(vlxLastWord(line));
+    siteactions::ofVerb(verb, act.action);
+    if (siteactions::takesAmount(act.action))
+        act.amount = convertCurrencyToDollars(vlxLastWord(line));
 }
 
 void TruePokerHandHistory::processSummary(wxString& line)
@@ -409,8 +398,7 @@ void TruePokerHandHistory::processSummary(wxString& line)
         return;
     if (line.Contains(" wins ")) {
         if (line.Contains("Play money")) {
-            onWarning("Play money hands not supported");
-            m_section = Section::BetweenHands;
+            passOverHand(*this, "Play money hands not supported");
             return;
         }
         wxString amount;

@@ -14,6 +14,7 @@
 #include "HandModel/HandHistory.h"
 #include "Sites/PlayerFinish.h"
 #include "Sites/SectionFrame.h"
+#include "Sites/SiteActions.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -52,7 +53,7 @@ protected:
     bool processUncalled(const wxString& line);
     void checkNextSection(wxString& line);
     wxString findPlayerAtStart(const wxString& line) const;
-    void parseAction(wxString line, wxString& player, HandHistory::e_action& kind, double& amount, bool& allIn);
+    void parseAction(wxString line, siteactions::parsed_action& act);
     // The tournament number made from the file's name and the table number;
     // "" when the name holds no readable stamp.
     wxString tourneyFromFileName();

@@ -437,25 +437,21 @@ void iPokerHandHistory::processStreet(wxString& line, Section street)
         checkNextSection(line);
         return;
     }
-    wxString name;
-    HandHistory::e_action kind = HandHistory::unknown;
-    double value = 0;
-    bool allIn = false;
-    int level = -1;
-    if (!parseAction(line, name, kind, value, allIn, level))
+    siteactions::parsed_action act;
+    if (!parseAction(line, act))
         return;
     switch (street) {
     case Section::Preflop:
-        onPreflopAction(name, kind, value, allIn, level);
+        onPreflopAction(act.player, act.action, act.amount, act.allIn, act.flags);
         break;
     case Section::Flop:
-        onFlopAction(name, kind, value, allIn, level);
+        onFlopAction(act.player, act.action, act.amount, act.allIn, act.flags);
         break;
     case Section::Turn:
-        onTurnAction(name, kind, value, allIn, level);
+        onTurnAction(act.player, act.action, act.amount, act.allIn, act.flags);
         break;
     default:
-        onRiverAction(name, kind, value, allIn, level);
+        onRiverAction(act.player, act.action, act.amount, act.allIn, act.flags);
         break;
     }
 }
@@ -481,43 +477,42 @@ void iPokerHandHistory::checkNextSection(wxString& line)
     }
 }
 
-bool iPokerHandHistory::parseAction(const wxString& line, wxString& name, HandHistory::e_action& kind,
-                                    double& value, bool& allIn, int& level)
+bool iPokerHandHistory::parseAction(const wxString& line, siteactions::parsed_action& act)
 {
-    name.clear();
-    for (int i = 0; i < 10 && name.empty(); ++i) {
+    act.player.clear();
+    for (int i = 0; i < 10 && act.player.empty(); ++i) {
         const wxString& seat = m_seatNames.access(i);
         if (!seat.empty() && line.length() > seat.length() && line.StartsWith(seat) && line[seat.length()] == ':')
-            name = seat;
+            act.player = seat;
     }
-    if (name.empty())
+    if (act.player.empty())
         return false;
-    const wxString rest = line.Mid(name.length() + 2);
+    const wxString rest = line.Mid(act.player.length() + 2);
     const int blank = wxFind(rest, " ");
     const wxString verb = blank < 0 ? rest : rest.Left(blank);
     if (vlxEquals(verb, "Fold"))
-        kind = HandHistory::fold;
+        act.action = HandHistory::fold;
     else if (vlxEquals(verb, "Check"))
-        kind = HandHistory::check;
+        act.action = HandHistory::check;
     else if (vlxEquals(verb, "Call"))
-        kind = HandHistory::call;
+        act.action = HandHistory::call;
     else if (vlxEquals(verb, "Bet"))
-        kind = HandHistory::bet;
+        act.action = HandHistory::bet;
     else if (vlxEquals(verb, "Raise"))
-        kind = HandHistory::raise;
+        act.action = HandHistory::raise;
     else if (vlxEquals(verb, "Allin"))
-        kind = HandHistory::allin;
+        act.action = HandHistory::allin;
     else
         return false;
-    value = 0;
-    if (kind != HandHistory::fold && kind != HandHistory::check)
-        value = amount(rest.Mid(wxFindReverse(rest, " ") + 1));
-    if (kind == HandHistory::raise) {
+    act.amount = 0;
+    if (act.action != HandHistory::fold && act.action != HandHistory::check)
+        act.amount = amount(rest.Mid(wxFindReverse(rest, " ") + 1));
+    if (act.action == HandHistory::raise) {
         if (vlxContains(rest, " (NF) "))
-            level = 0;
-        allIn = vlxContains(rest, "Allin");
+            act.flags = 0;
+        act.allIn = vlxContains(rest, "Allin");
     }
-    return !(kind == HandHistory::allin && value <= 0.001);
+    return !(act.action == HandHistory::allin && act.amount <= 0.001);
 }
 
 // ---------------------------------------------------------------------------

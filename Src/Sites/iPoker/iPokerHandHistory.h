@@ -15,6 +15,7 @@
 
 #include "Foundation/Array.h"
 #include "HandModel/HandHistory.h"
+#include "Sites/SiteActions.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>
@@ -60,8 +61,7 @@ private:
     void processSummary(wxString& line);
     void processTnySumInfo(wxString& line);
     void processTnySumPlace(const wxString& line);
-    bool parseAction(const wxString& line, wxString& name, HandHistory::e_action& kind, double& amount, bool& allIn,
-                     int& level);
+    bool parseAction(const wxString& line, siteactions::parsed_action& act);
     // A header line of a hand: "GAME #", or "Game #" as the parser rewrites
     // a negative hand number.
     static bool isHeader(const wxString& line);
