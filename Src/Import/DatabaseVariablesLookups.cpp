@@ -428,7 +428,8 @@ void DatabaseVariables::getPlayerIDs(const std::vector<const wxString*>& names, 
     cmp_player_info key;
     key.id_site = siteId;
     for (int i = 0; i < count; ++i) {
-        key.search = vlxLower(*names[i]);
+        // Swapped, not assigned: a text assigned is a copy of its characters.
+        vlxLower(*names[i]).swap(key.search);
         int index = arrayFind(m_playersNew, key, comparePlayer);
         if (index >= 0) {
             aliasIds.access(i) = ownIds.access(i) = m_playersNew.access(index).id_player;
@@ -491,10 +492,19 @@ void DatabaseVariables::getPlayerIDs(const std::vector<const wxString*>& names, 
     Array<player_info> merged(known + added);
     int k = 0, f = 0;
     for (int out = 0; out < merged.getSize(); ++out) {
-        if (f >= added || (k < known && !before(created.access(f), m_playersNew.access(k))))
+        if (f >= added || (k < known && !before(created.access(f), m_playersNew.access(k)))) {
             merged.access(out) = m_playersNew.access(k++);
-        else
-            merged.access(out) = std::move(created.access(f++));
+            continue;
+        }
+        // The new entry's texts are swapped in (a text moved is copied).
+        player_info& from = created.access(f++);
+        player_info& to = merged.access(out);
+        to.id_player = from.id_player;
+        to.id_player_alias = from.id_player_alias;
+        to.id_site = from.id_site;
+        to.rate_pending = from.rate_pending;
+        to.player_name.swap(from.player_name);
+        to.player_name_search.swap(from.player_name_search);
     }
     m_playersNew = merged;
 }

@@ -662,9 +662,18 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     };
     const std::string dates = copyTime(t.start) + '\t' + copyTime(t.end) + '\t';
     std::string newRows;
+    newRows.reserve((size_t)places * (dates.size() + 64));
+    t.player_list.reserve(t.player_list.size() + (size_t)places);
     auto column = [&newRows](int value) {
         char digits[16];
         newRows.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+        newRows += '\t';
+    };
+    // An amount with two decimals, as printf's "%.2f" writes it (the
+    // largest double has 309 digits).
+    auto amount = [&newRows](double value) {
+        char digits[512];
+        newRows.append(digits, std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2).ptr);
         newRows += '\t';
     };
     // Changed stored rows by player: a player listed twice is written once,
@@ -676,16 +685,15 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
         const HandHistoryDatabase::tourney_place_info& place = summaryInfo.places.access(i);
         const int alias = aliases.access(i);
         if (addTourneyPlayerKey(t, searches[i])) {
-            char amounts[96];
-            snprintf(amounts, sizeof amounts, "%.2f\t%.2f\t%.2f\t", place.winnings, isSummary ? place.rebuy_amount : 0.0,
-                     isSummary ? place.addon_amount : 0.0);
             column(t.id);
             column(t.site);
             column(alias);
             column(owns.access(i));
             newRows += dates;
             column(place.place);
-            newRows += amounts;
+            amount(place.winnings);
+            amount(isSummary ? place.rebuy_amount : 0.0);
+            amount(isSummary ? place.addon_amount : 0.0);
             column(isSummary ? place.rebuy_count : 0);
             column(isSummary ? place.addon_count : 0);
             newRows += "0.0\t";
