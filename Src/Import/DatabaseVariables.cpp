@@ -227,20 +227,31 @@ bool DatabaseVariables::runStatement(const queue_item& item)
                                                        : m_connection->executeCopy(item.sql, item.copyData, error);
     if (!rs.isNull())
         return true;
-    logMessage(kSource, "Query(Error): " + item.sql);
-    // A tournament's rows that could not be written are said, with the
-    // tournament's number: the import goes on, the row is not what the
-    // hands and summaries hold.
-    if (!item.tourney.empty()) {
-        const wxString text = "Unable to update tournament #" + item.tourney + ". Reason: " + error;
-        logMessage("HandHistoryDatabaseImport (Error)", text);
-        ImportManual::inst()->addMessage("\t\t" + text, ImportManual::status_error);
-    }
-    if (item.kind != kindNone) {
-        wxCriticalSectionLocker lock(m_queueLock);
-        m_failed.append(item);
-    }
+    reportFailed(item.sql, item.tourney, error);
+    noteFailure(item);
     return false;
+}
+
+void DatabaseVariables::noteFailure(const queue_item& item)
+{
+    wxCriticalSectionLocker lock(m_queueLock);
+    if (item.failed)
+        *item.failed = true;
+    if (item.kind != kindNone)
+        m_failed.append(item);
+}
+
+// A statement the server refused, logged; a tournament's rows that could not
+// be written are said, with the tournament's number: the import goes on, the
+// row is not what the hands and summaries hold.
+void DatabaseVariables::reportFailed(const wxString& sql, const wxString& tourney, const wxString& error)
+{
+    logMessage(kSource, "Query(Error): " + sql);
+    if (tourney.empty())
+        return;
+    const wxString text = "Unable to update tournament #" + tourney + ". Reason: " + error;
+    logMessage("HandHistoryDatabaseImport (Error)", text);
+    ImportManual::inst()->addMessage("\t\t" + text, ImportManual::status_error);
 }
 
 // A statement that threw (a lost connection, for instance): reported, and
@@ -252,10 +263,7 @@ void DatabaseVariables::writerFailed(const queue_item& item, const wxString& mes
     logMessage(kSource, "Query(Error): " + item.sql);
     wxMessageBoxVL3Async("An error occurred in the internal import thread.\n\nException: " + message, "Fatal Error",
                          wxOK | wxICON_ERROR, nullptr, false);
-    if (item.kind != kindNone) {
-        wxCriticalSectionLocker lock(m_queueLock);
-        m_failed.append(item);
-    }
+    noteFailure(item);
 }
 
 wxThread::ExitCode DatabaseVariables::Entry()
@@ -335,6 +343,7 @@ DatabaseVariables::queue_item DatabaseVariables::takeFirst()
     item.sql.swap(slot.sql);
     item.copyData.swap(slot.copyData);
     item.tourney.swap(slot.tourney);
+    item.failed.swap(slot.failed);
     slot = queue_item();
     if (++m_queueHead == m_queue.getSize()) {
         m_queue = Array<queue_item>();
@@ -371,7 +380,21 @@ DatabaseVariables::TourneyStatements::~TourneyStatements()
     t_tourney = m_before;
 }
 
-void DatabaseVariables::queueItem(wxString& sql, wxString& copyData, int kind, int id, int lastId)
+void DatabaseVariables::queueWatched(const wxString& sql, wxString& copyData, const std::shared_ptr<bool>& failed,
+                                     int kind, int id, int lastId)
+{
+    wxString ownSql = sql;
+    queueItem(ownSql, copyData, kind, id, lastId, failed);
+}
+
+bool DatabaseVariables::watchedFailed(const std::shared_ptr<bool>& failed)
+{
+    wxCriticalSectionLocker lock(m_queueLock);
+    return *failed;
+}
+
+void DatabaseVariables::queueItem(wxString& sql, wxString& copyData, int kind, int id, int lastId,
+                                  const std::shared_ptr<bool>& failed)
 {
     // A summary's texts run to megabytes: they are swapped into place, never
     // copied (a copy of a text is a copy of its characters).
@@ -381,6 +404,7 @@ void DatabaseVariables::queueItem(wxString& sql, wxString& copyData, int kind, i
     item.lastId = lastId;
     item.sql.swap(sql);
     item.copyData.swap(copyData);
+    item.failed = failed;
     if (t_tourney)
         item.tourney = *t_tourney;
     bool direct = false;
@@ -398,6 +422,7 @@ void DatabaseVariables::queueItem(wxString& sql, wxString& copyData, int kind, i
             slot.sql.swap(item.sql);
             slot.copyData.swap(item.copyData);
             slot.tourney = item.tourney;
+            slot.failed = item.failed;
         }
     }
     if (direct) {

@@ -35,9 +35,12 @@
 #include <wx/thread.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
+
+class PostgresConnection;
 
 class HandHistoryDatabaseImport::DatabaseVariables : public wxThread
 {
@@ -137,12 +140,20 @@ public:
 
     // Lookup ids.
     int getPlayerID(wxString name, int siteId, bool keepUnmarked, bool ownId);
+    // The players getPlayerIDs added: their COPY rows (empty for none) and
+    // the first and last of their ids.
+    struct new_players
+    {
+        wxString rows;
+        int first = 0, last = 0;
+    };
     // getPlayerID for many names of one site at once, unmarked: the ids as
     // getPlayerID answers them with ownId false (aliasIds) and true (ownIds),
     // and each name's search key (searches). The players not stored yet get
-    // ids in the order of their first name and are added with one COPY.
+    // ids in the order of their first name and join the cache; the caller
+    // sends their rows (fresh) with one COPY.
     void getPlayerIDs(const std::vector<const wxString*>& names, int siteId, Array<int>& aliasIds,
-                      Array<int>& ownIds, std::vector<wxString>& searches);
+                      Array<int>& ownIds, std::vector<wxString>& searches, new_players& fresh);
     int getTableID(wxString name, const HandHistoryDatabase::hand_info& hand);
     int getActionID(wxString action);
     int getSuitsID(wxString suits);
@@ -227,6 +238,8 @@ private:
         wxString copyData;
         // The tournament whose rows the statement writes; empty for none.
         wxString tourney;
+        // Set (under m_queueLock) when the statement fails; may be null.
+        std::shared_ptr<bool> failed;
     };
     // While one lives, the statements its thread queues write the rows of
     // that tournament: a failed one is reported with its number.
@@ -251,11 +264,21 @@ private:
     // are left empty.
     void queueTaking(wxString& sql, int kind = kindNone, int id = 0, int lastId = 0);
     void queueTaking(const wxString& sql, wxString& copyData, int kind = kindNone, int id = 0, int lastId = 0);
-    void queueItem(wxString& sql, wxString& copyData, int kind, int id, int lastId);
+    // queue for the statements of one transaction: failed is set when one
+    // of them fails (read it with watchedFailed once the queue is empty).
+    void queueWatched(const wxString& sql, wxString& copyData, const std::shared_ptr<bool>& failed,
+                      int kind = kindNone, int id = 0, int lastId = 0);
+    bool watchedFailed(const std::shared_ptr<bool>& failed);
+    void queueItem(wxString& sql, wxString& copyData, int kind, int id, int lastId,
+                   const std::shared_ptr<bool>& failed = nullptr);
     int queuedCount() const;
     queue_item takeFirst();
     bool runStatement(const queue_item& item);
     void writerFailed(const queue_item& item, const wxString& message, bool known);
+    void noteFailure(const queue_item& item);
+    void reportFailed(const wxString& sql, const wxString& tourney, const wxString& error);
+    bool sendResults(PostgresConnection& connection, const wxString& sql, const std::string* rows,
+                     const wxString& tourneyNo, bool report);
     void forgetFailedLookups();
     void forgetLookup(int kind, int id, int lastId = 0);
     int readMax(const wxString& sql);

@@ -414,8 +414,9 @@ int DatabaseVariables::getPlayerID(wxString name, int siteId, bool keepUnmarked,
 }
 
 void DatabaseVariables::getPlayerIDs(const std::vector<const wxString*>& names, int siteId, Array<int>& aliasIds,
-                                     Array<int>& ownIds, std::vector<wxString>& searches)
+                                     Array<int>& ownIds, std::vector<wxString>& searches, new_players& fresh)
 {
+    fresh = new_players();
     forgetFailedLookups();
     wxMutexLocker lock(m_lock);
     const int count = (int)names.size();
@@ -427,7 +428,8 @@ void DatabaseVariables::getPlayerIDs(const std::vector<const wxString*>& names, 
     cmp_player_info key;
     key.id_site = siteId;
     for (int i = 0; i < count; ++i) {
-        key.search = vlxLower(*names[i]);
+        // Swapped, not assigned: a text assigned is a copy of its characters.
+        vlxLower(*names[i]).swap(key.search);
         int index = arrayFind(m_playersNew, key, comparePlayer);
         if (index >= 0) {
             aliasIds.access(i) = ownIds.access(i) = m_playersNew.access(index).id_player;
@@ -461,12 +463,12 @@ void DatabaseVariables::getPlayerIDs(const std::vector<const wxString*>& names, 
     std::vector<int> ids(firsts.size());
     for (size_t g : byPlace)
         ids[g] = m_nextPlayerId++;
-    Array<player_info> fresh((int)firsts.size());
+    Array<player_info> created((int)firsts.size());
     for (size_t g = 0; g < firsts.size(); ++g) {
         const size_t end = g + 1 < firsts.size() ? firsts[g + 1] : missing.size();
         for (size_t m = firsts[g]; m < end; ++m)
             aliasIds.access(missing[m]) = ownIds.access(missing[m]) = ids[g];
-        player_info& p = fresh.access((int)g);
+        player_info& p = created.access((int)g);
         const int first = missing[firsts[g]];
         p.id_player = ids[g];
         p.id_site = siteId;
@@ -474,28 +476,37 @@ void DatabaseVariables::getPlayerIDs(const std::vector<const wxString*>& names, 
         p.player_name_search = searches[first];
         p.rate_pending = true;
     }
-    // The database's rows in id order, with one COPY.
-    wxString rows;
-    rows.reserve((size_t)fresh.getSize() * 64);
+    // The database's rows in id order, for one COPY.
+    fresh.rows.reserve((size_t)created.getSize() * 64);
     for (size_t g : byPlace)
-        appendPlayerCopyRow(rows, fresh.access((int)g));
+        appendPlayerCopyRow(fresh.rows, created.access((int)g));
+    fresh.first = ids[byPlace.front()];
+    fresh.last = ids[byPlace.back()];
     // The new entries join the cache in its order with one merge.
     auto before = [](const player_info& a, const player_info& b) {
         if (a.id_site != b.id_site)
             return a.id_site < b.id_site;
         return a.player_name_search.compare(b.player_name_search) < 0;
     };
-    const int known = m_playersNew.getSize(), added = fresh.getSize();
+    const int known = m_playersNew.getSize(), added = created.getSize();
     Array<player_info> merged(known + added);
     int k = 0, f = 0;
     for (int out = 0; out < merged.getSize(); ++out) {
-        if (f >= added || (k < known && !before(fresh.access(f), m_playersNew.access(k))))
+        if (f >= added || (k < known && !before(created.access(f), m_playersNew.access(k)))) {
             merged.access(out) = m_playersNew.access(k++);
-        else
-            merged.access(out) = std::move(fresh.access(f++));
+            continue;
+        }
+        // The new entry's texts are swapped in (a text moved is copied).
+        player_info& from = created.access(f++);
+        player_info& to = merged.access(out);
+        to.id_player = from.id_player;
+        to.id_player_alias = from.id_player_alias;
+        to.id_site = from.id_site;
+        to.rate_pending = from.rate_pending;
+        to.player_name.swap(from.player_name);
+        to.player_name_search.swap(from.player_name_search);
     }
     m_playersNew = merged;
-    queueTaking("COPY player FROM STDIN;", rows, kindPlayers, ids[byPlace.front()], ids[byPlace.back()]);
 }
 
 int DatabaseVariables::getTableID(wxString name, const HandHistoryDatabase::hand_info& hand)

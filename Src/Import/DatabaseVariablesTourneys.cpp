@@ -2,6 +2,7 @@
 // tournament hands and tournament summaries create and update.
 #include "Import/DatabaseVariables.h"
 
+#include "Database/ConnectionManager.h"
 #include "Database/LookupManager.h"
 #include "Foundation/DateUtil.h"
 #include "Import/ImportManual.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -425,6 +427,24 @@ bool DatabaseVariables::processTourneyRebuysAddons(wxString, int*, HandHistoryDa
     return true;
 }
 
+// A statement of a summary's results on their own connection, its rows (if
+// any) sent as COPY text; a refusal is reported as the writer reports one
+// when report is set.
+bool DatabaseVariables::sendResults(PostgresConnection& connection, const wxString& sql, const std::string* rows,
+                                    const wxString& tourneyNo, bool report)
+{
+    wxString error;
+    bool sent = false;
+    try {
+        sent = !(rows ? connection.executeCopyUtf8(sql, *rows, error) : connection.execute(sql, error)).isNull();
+    } catch (const std::exception& e) {
+        error = wxString::FromUTF8(e.what());
+    }
+    if (!sent && report)
+        reportFailed(sql, tourneyNo, error);
+    return sent;
+}
+
 // Progress of large summaries, shown by the manual import.
 void DatabaseVariables::reportProgress(const wxString& text)
 {
@@ -578,7 +598,19 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
         names[i] = &summaryInfo.places.access(i).name;
     Array<int> aliases, owns;
     std::vector<wxString> searches;
-    getPlayerIDs(names, summaryInfo.site_id, aliases, owns, searches);
+    new_players fresh;
+    getPlayerIDs(names, summaryInfo.site_id, aliases, owns, searches, fresh);
+    // The new players go to the server at once, on the writer's connection,
+    // in a transaction left open until the results are written: the server
+    // stores the players while the results are built and sent on a second
+    // connection, and each transaction commits only when both succeeded.
+    const bool playersNew = !fresh.rows.empty();
+    const auto writerFailed = std::make_shared<bool>(false);
+    if (playersNew) {
+        wxString none;
+        queueWatched("BEGIN;", none, writerFailed);
+        queueWatched("COPY player FROM STDIN;", fresh.rows, writerFailed, kindPlayers, fresh.first, fresh.last);
+    }
 
     std::unordered_map<int, ResultValues> stored;
     bool storedRead = false;
@@ -630,9 +662,18 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     };
     const std::string dates = copyTime(t.start) + '\t' + copyTime(t.end) + '\t';
     std::string newRows;
+    newRows.reserve((size_t)places * (dates.size() + 64));
+    t.player_list.reserve(t.player_list.size() + (size_t)places);
     auto column = [&newRows](int value) {
         char digits[16];
         newRows.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+        newRows += '\t';
+    };
+    // An amount with two decimals, as printf's "%.2f" writes it (the
+    // largest double has 309 digits).
+    auto amount = [&newRows](double value) {
+        char digits[512];
+        newRows.append(digits, std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2).ptr);
         newRows += '\t';
     };
     // Changed stored rows by player: a player listed twice is written once,
@@ -644,16 +685,15 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
         const HandHistoryDatabase::tourney_place_info& place = summaryInfo.places.access(i);
         const int alias = aliases.access(i);
         if (addTourneyPlayerKey(t, searches[i])) {
-            char amounts[96];
-            snprintf(amounts, sizeof amounts, "%.2f\t%.2f\t%.2f\t", place.winnings, isSummary ? place.rebuy_amount : 0.0,
-                     isSummary ? place.addon_amount : 0.0);
             column(t.id);
             column(t.site);
             column(alias);
             column(owns.access(i));
             newRows += dates;
             column(place.place);
-            newRows += amounts;
+            amount(place.winnings);
+            amount(isSummary ? place.rebuy_amount : 0.0);
+            amount(isSummary ? place.addon_amount : 0.0);
             column(isSummary ? place.rebuy_count : 0);
             column(isSummary ? place.addon_count : 0);
             newRows += "0.0\t";
@@ -692,36 +732,76 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
         updates[alias] = wxString::Format("%d\t%d\t%.2f\t%.2f\t%.2f\t%d\t%d\t%s\n", alias, v.finish, v.won, v.rebuy,
                                           v.addon, v.rebuys, v.addons, v.seat ? "t" : "f");
     }
-    wxString inserts = wxString::FromUTF8(newRows.data(), newRows.size());
-    std::string().swap(newRows);
-    const bool written = !inserts.empty() || !updates.empty();
+    const bool written = !newRows.empty() || !updates.empty();
+    // The results' transaction: on a second connection when one is at hand,
+    // else on the writer's, after the players.
+    SmartPointer<Connection> second;
+    PostgresConnection* results = nullptr;
+    bool resultsFailed = false;
     if (written) {
         if (!t.count_final)
             t.players = (int)t.player_list.size();
-        const wxString table = "tourney_" + prefix + "_results";
-        const bool transaction = !updates.empty();
-        if (transaction)
-            execute("BEGIN;");
-        if (!inserts.empty())
-            queueTaking("COPY " + table + " FROM STDIN;", inserts);
-        if (!updates.empty()) {
-            wxString rows;
-            for (const auto& row : updates)
-                rows += row.second;
-            execute("CREATE TEMPORARY TABLE vl_summary_results (id_player integer, val_finish integer, amt_won "
-                    "numeric(11,2), amt_rebuy numeric(11,2), amt_addon numeric(11,2), cnt_rebuy integer, cnt_addon "
-                    "integer, flg_sat_seat boolean) ON COMMIT DROP;");
-            queueTaking("COPY vl_summary_results FROM STDIN;", rows);
-            execute("UPDATE " + table +
-                    " AS r SET val_finish = v.val_finish, amt_won = v.amt_won, amt_rebuy = v.amt_rebuy, amt_addon = "
-                    "v.amt_addon, cnt_rebuy = v.cnt_rebuy, cnt_addon = v.cnt_addon, flg_sat_seat = v.flg_sat_seat FROM "
-                    "vl_summary_results AS v WHERE r.id_tourney = " +
-                    wxString::Format("%d", t.id) + " AND r.id_player = v.id_player;");
+        wxString noConnection;
+        second = ConnectionManager::inst()->getConnection(m_database, noConnection, false);
+        results = dynamic_cast<PostgresConnection*>(second.get());
+        if (results && !sendResults(*results, "BEGIN;", nullptr, summaryInfo.tourney_no, false))
+            results = nullptr;
+        if (!results && !playersNew) {
+            wxString none;
+            queueWatched("BEGIN;", none, writerFailed);
         }
-        if (transaction)
-            execute("COMMIT;");
-        waitForEmpty();
     }
+    // A statement of the results, on their connection; on the writer's, it
+    // joins the players' transaction.
+    auto send = [&](const wxString& sql, std::string* rows) {
+        if (results) {
+            if (!resultsFailed && !sendResults(*results, sql, rows, summaryInfo.tourney_no, true))
+                resultsFailed = true;
+            return;
+        }
+        wxString data = rows ? wxString::FromUTF8(rows->data(), rows->size()) : wxString();
+        queueWatched(sql, data, writerFailed);
+    };
+    const wxString table = "tourney_" + prefix + "_results";
+    if (!newRows.empty())
+        send("COPY " + table + " FROM STDIN;", &newRows);
+    std::string().swap(newRows);
+    if (!updates.empty()) {
+        std::string rows;
+        for (const auto& row : updates)
+            rows += row.second.utf8_string();
+        send("CREATE TEMPORARY TABLE vl_summary_results (id_player integer, val_finish integer, amt_won "
+             "numeric(11,2), amt_rebuy numeric(11,2), amt_addon numeric(11,2), cnt_rebuy integer, cnt_addon "
+             "integer, flg_sat_seat boolean) ON COMMIT DROP;",
+             nullptr);
+        send("COPY vl_summary_results FROM STDIN;", &rows);
+        send("UPDATE " + table +
+                 " AS r SET val_finish = v.val_finish, amt_won = v.amt_won, amt_rebuy = v.amt_rebuy, amt_addon = "
+                 "v.amt_addon, cnt_rebuy = v.cnt_rebuy, cnt_addon = v.cnt_addon, flg_sat_seat = v.flg_sat_seat FROM "
+                 "vl_summary_results AS v WHERE r.id_tourney = " +
+                 wxString::Format("%d", t.id) + " AND r.id_player = v.id_player;",
+             nullptr);
+    }
+    // The writer's transaction ends first (a reader sees the players before
+    // their results, as when each statement was its own transaction); it
+    // commits only when the results' statements all succeeded, and the
+    // results commit only when it did. Players rolled back leave the cache.
+    bool writerDone = true;
+    if (playersNew || (written && !results)) {
+        waitForEmpty();
+        const bool commit = !watchedFailed(writerFailed) && !resultsFailed;
+        wxString none;
+        queueWatched(commit ? "COMMIT;" : "ROLLBACK;", none, writerFailed);
+        waitForEmpty();
+        writerDone = commit && !watchedFailed(writerFailed);
+        if (!writerDone && playersNew)
+            forgetLookup(kindPlayers, fresh.first, fresh.last);
+    }
+    if (results)
+        sendResults(*results, writerDone && !resultsFailed ? "COMMIT;" : "ROLLBACK;", nullptr, summaryInfo.tourney_no,
+                    true);
+    second = SmartPointer<Connection>();
+    waitForEmpty();
     if (unchanged)
         *unchanged = !changed && !written;
     return true;

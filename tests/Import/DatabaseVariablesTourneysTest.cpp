@@ -316,6 +316,59 @@ TEST_F(Tourneys, ASummarysNewPlayersGetIdsInTheOrderOfTheirFirstPlace)
     EXPECT_EQ(vars->getPlayerID("AMY", 100, true, true), next + 1);
 }
 
+// A summary's new players and its results are stored together or not at all:
+// a refused player row leaves no result, a refused result leaves no new
+// player, the refusal is said once with the tournament's number, and the
+// summary imported again once the server takes the rows stores them all.
+TEST_F(Tourneys, ASummarysNewPlayersAndResultsAreStoredTogetherOrNotAtAll)
+{
+    const struct
+    {
+        const char* table;
+        const char* check;
+    } cases[] = {
+        {"player", "player_name NOT LIKE 'Cid%'"},
+        {"tourney_holdem_results", "val_finish <> 3"},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const std::string number = std::to_string(70 + k), known = "Known" + std::to_string(k),
+                          ann = "Ann" + std::to_string(k), cid = "Cid" + std::to_string(k);
+        ++k;
+        DatabaseVariables* vars = get();
+        vars->getPlayerID(wxString::FromUTF8(known), 100, true, true);
+        vars->waitForEmpty();
+        scalar(std::string("ALTER TABLE ") + c.table + " ADD CONSTRAINT refused CHECK (" + c.check + ") NOT VALID");
+        const Summary s = summary(number.c_str(), {place(known.c_str(), 1, 50), place(ann.c_str(), 2, 20),
+                                                   place(cid.c_str(), 3, 0)});
+        const std::string newPlayers =
+            "SELECT count(*) FROM player WHERE player_name IN ('" + ann + "', '" + cid + "')";
+        const std::string results = "SELECT count(*) FROM tourney_holdem_results r, tourney_holdem_summary s WHERE "
+                                    "r.id_tourney = s.id_tourney AND s.tourney_no = '" +
+                                    number + "'";
+        {
+            dbtest::LogCapture log;
+            wxString text = wxString::FromUTF8("Tournament #" + number), error;
+            ASSERT_TRUE(vars->processTourneySummary(s, true, text, error)) << error;
+            EXPECT_EQ(scalar(newPlayers), "0");
+            EXPECT_EQ(scalar(results), "0");
+            const std::string written = log.text(), told = "Unable to update tournament #" + number + ". Reason: ";
+            const size_t at = written.find(told);
+            EXPECT_NE(at, std::string::npos) << written;
+            EXPECT_EQ(written.find(told, at + 1), std::string::npos) << written;
+        }
+        scalar(std::string("ALTER TABLE ") + c.table + " DROP CONSTRAINT refused");
+        releaseAll();
+        vars = get();
+        wxString text = wxString::FromUTF8("Tournament #" + number), error;
+        ASSERT_TRUE(vars->processTourneySummary(s, true, text, error)) << error;
+        EXPECT_EQ(scalar(newPlayers), "2");
+        EXPECT_EQ(scalar(results), "3");
+        releaseAll();
+    }
+}
+
 TEST_F(Tourneys, OverwriteModeTakesTheSummarysValues)
 {
     Options::setBoolean("Import", "OverwriteTournamentSummary", true);
