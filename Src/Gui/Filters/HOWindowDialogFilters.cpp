@@ -99,8 +99,10 @@ HOWindowDialogFilters::HOWindowDialogFilters(WindowStatsTab* tab, Filter& filter
 {
     m_section = m_game + (m_kind == "Cash" ? " Cash" : " Tournament");
     g_windows.append(this);
-    wxBusyCursor busy;
-    // Several hundred controls: laid out and drawn once, at the end.
+    // Several hundred controls: laid out and drawn once, at the end. No busy
+    // cursor here: setting and restoring it walks every window of every
+    // top-level window (the main window's grids among them) twice; only the
+    // buy-in query, which reads the tournament table, shows one.
     Freeze();
     m_database = ConnectionManager::inst()->getActiveDatabase();
 
