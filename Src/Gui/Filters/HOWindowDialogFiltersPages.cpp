@@ -286,8 +286,6 @@ void HOWindowDialogFilters::cmbPositionType(wxCommandEvent&)
         m_lblPositionAnd->Enable(between);
         m_lblPositionNote->Enable(between);
     }
-    Layout();
-    Refresh(true);
 }
 
 // ---------------------------------------------------------------------------
