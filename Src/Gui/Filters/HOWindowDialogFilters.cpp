@@ -34,6 +34,9 @@ const wxString kLog = "HOWindowDialogFilters";
 // The dialogs that exist, in the order they were made.
 Array<HOWindowDialogFilters*> g_windows;
 
+// The height of the notebook's tab strip and the tab font it was measured in.
+std::pair<wxString, int> g_tabHeight;
+
 wxString titleFor(const wxString& game, const wxString& kind)
 {
     return game + " " + (kind == "Cash" ? "Cash Game" : "Tournament") + " Filters";
@@ -99,8 +102,10 @@ HOWindowDialogFilters::HOWindowDialogFilters(WindowStatsTab* tab, Filter& filter
 {
     m_section = m_game + (m_kind == "Cash" ? " Cash" : " Tournament");
     g_windows.append(this);
-    wxBusyCursor busy;
-    // Several hundred controls: laid out and drawn once, at the end.
+    // Several hundred controls: laid out and drawn once, at the end. No busy
+    // cursor here: setting and restoring it walks every window of every
+    // top-level window (the main window's grids among them) twice; only the
+    // buy-in query, which reads the tournament table, shows one.
     Freeze();
     m_database = ConnectionManager::inst()->getActiveDatabase();
 
@@ -140,9 +145,17 @@ HOWindowDialogFilters::HOWindowDialogFilters(WindowStatsTab* tab, Filter& filter
     // The choice pages.
     m_notebook = new wxFlatNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                     wxFNB_VC8 | wxFNB_NO_X_BUTTON | wxFNB_NODRAG, "FiltersNotebook");
+    // Each page added measures every tab again for the strip's height, which
+    // depends on the tab font alone: the first dialog measures it, the later
+    // ones are given it.
+    const wxString tabFont = wxNORMAL_FONT->GetNativeFontInfoDesc();
+    if (g_tabHeight.first == tabFont)
+        m_notebook->SetTabCtrlHeight(g_tabHeight.second);
     auto* general = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL);
     initGeneral(general);
     m_notebook->AddPage(general, "General", true);
+    if (g_tabHeight.first != tabFont)
+        g_tabHeight = {tabFont, m_notebook->GetTabCtrlHeight()};
     // The pages behind General hold hundreds of controls between them: each
     // is filled when it first comes to the front.
     if (m_kind == "Tournament") {

@@ -24,6 +24,7 @@
 #include <wx/statbox.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -163,9 +164,12 @@ void HOWindowDialogFilters::initGeneral(wxPanel* page)
     } else {
         wxString error;
         ConnectionManager* pool = ConnectionManager::inst();
-        SmartPointer<Connection> connection = pool->getConnectionWait(m_database, error, "TournamentBuyinsFilter", true);
+        SmartPointer<Connection> connection;
         SmartPointer<ResultSet> rows;
         try {
+            // The one read of the dialog that can take long on a large database.
+            wxBusyCursor busy;
+            connection = pool->getConnectionWait(m_database, error, "TournamentBuyinsFilter", true);
             if (!connection.isNull())
                 rows = connection->execute(wxString::Format("SELECT DISTINCT amt_buyin FROM tourney_%s_summary "
                                                             "ORDER BY amt_buyin;",
@@ -282,8 +286,6 @@ void HOWindowDialogFilters::cmbPositionType(wxCommandEvent&)
         m_lblPositionAnd->Enable(between);
         m_lblPositionNote->Enable(between);
     }
-    Layout();
-    Refresh(true);
 }
 
 // ---------------------------------------------------------------------------
