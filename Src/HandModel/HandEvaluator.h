@@ -36,14 +36,15 @@ enum eGameType
 
 // Single-card masks, indexed by card number minus one.
 extern uint64_t g_cardMasks[52];
-// Tables indexed by a 13-bit rank set (bit 0 deuce .. bit 12 ace).
-extern uint32_t g_ranksCount[8192];
-extern uint32_t g_ranksTop1[8192];
-extern uint32_t g_ranksTop2[8192];
-extern uint32_t g_ranksTop3[8192];
-extern uint32_t g_ranksTop5[8192];
-extern uint32_t g_straights[8192];
-extern uint32_t g_rankValues[8192];
+// Tables indexed by a 13-bit rank set (bit 0 deuce .. bit 12 ace); every
+// entry fits 16 bits.
+extern uint16_t g_ranksCount[8192];
+extern uint16_t g_ranksTop1[8192];
+extern uint16_t g_ranksTop2[8192];
+extern uint16_t g_ranksTop3[8192];
+extern uint16_t g_ranksTop5[8192];
+extern uint16_t g_straights[8192];
+extern uint16_t g_rankValues[8192];
 
 // Evaluation by keys. Every card has a 64-bit key: in the low 32 bits a rank
 // key chosen so that the sums over any five to seven cards (at most four of a
@@ -52,14 +53,13 @@ extern uint32_t g_rankValues[8192];
 // adds hands, so a hand is built one card at a time and a shared part (a
 // board) is added once for every player.
 // Built by the first HandEvaluatorBitMask; read-only afterwards.
-extern uint64_t g_cardKeys[53];          // indexed by card number (0: no card)
+extern const uint64_t* g_cardKeys;       // indexed by card number (0: no card)
 
 // A hand class is the place of a hand value among all hand values, 0 the
 // weakest: classes order and tie exactly as values do, and they fit 13 bits,
 // so that the tables below hold two bytes an entry. Comparing hands needs
 // only the class; g_classValues gives its value.
 extern uint32_t g_classValues[8192];
-extern uint16_t g_flushClasses[8192];    // class of a flush suit's rank set
 
 // A rank multiset is found by a perfect hash of its rank key, without a
 // multiplication: the key's low 13 bits pick a bucket among those of its card
@@ -68,15 +68,16 @@ extern uint16_t g_flushClasses[8192];    // class of a flush suit's rank set
 // (65,536 for seven cards, 32,768 for five and six). A seven-card evaluation
 // so reads 16 KB of displacements and 128 KB of classes (or 256 KB of
 // values), which stay in a core's second-level cache beside everything else.
+//
+// Five cards alone (every combination Omaha scores) have a table of their
+// own, small enough for the first-level cache: the key's low 12 bits pick one
+// of 4,096 buckets, whose displacement moves the rest into one of 8,192
+// slots (24 KB in all).
 const int kRankKeyBucketBits = 14;
 const uint32_t kSevenCardSlots = 1u << 16;
 const uint32_t kShortHandSlots = 1u << 15;
-extern uint16_t g_rankKeyDisplace[1 << kRankKeyBucketBits];
-extern uint16_t g_rankKeyClasses[kSevenCardSlots + kShortHandSlots];
-// The same slots holding values, and the values of the flush rank sets, for
-// callers that want a value: one load fewer than a class and its value.
-extern uint32_t g_rankKeyValues[kSevenCardSlots + kShortHandSlots];
-extern uint32_t g_flushValues[8192];
+const int kFiveCardBucketBits = 12;
+const uint32_t kFiveCardSlots = 1u << 13;
 
 // Each card's key and mask side by side (indexed by card number, 0: no
 // card), so that adding a card to a hand reads one 16-byte entry.
@@ -85,7 +86,36 @@ struct CardKeyMask
     uint64_t key;
     uint64_t mask;
 };
-extern CardKeyMask g_cardKeyMasks[53];
+
+// The tables every evaluation reads, in one block backed (where the system
+// allows) by one large page: spread over some 160 ordinary pages they cost
+// an address-translation miss on most look-ups. Built by the first
+// HandEvaluatorBitMask; read-only afterwards.
+struct HandKeyTables
+{
+    uint32_t rankKeyValues[kSevenCardSlots + kShortHandSlots];
+    uint16_t rankKeyClasses[kSevenCardSlots + kShortHandSlots];
+    uint16_t rankKeyDisplace[1 << kRankKeyBucketBits];
+    uint16_t fiveCardClasses[kFiveCardSlots];
+    uint16_t fiveCardDisplace[1 << kFiveCardBucketBits];
+    uint32_t flushValues[8192];
+    uint16_t flushClasses[8192];
+    CardKeyMask cardKeyMasks[53];
+    uint64_t cardKeys[53];
+};
+extern const HandKeyTables* g_handKeyTables;
+
+// The tables by name. The slots' classes, and the same slots holding values
+// together with the values of the flush rank sets, for callers that want a
+// value: one load fewer than a class and its value.
+extern const uint16_t* g_rankKeyDisplace;
+extern const uint16_t* g_rankKeyClasses;
+extern const uint32_t* g_rankKeyValues;
+extern const uint16_t* g_fiveCardDisplace;
+extern const uint16_t* g_fiveCardClasses;
+extern const uint16_t* g_flushClasses;    // class of a flush suit's rank set
+extern const uint32_t* g_flushValues;
+extern const CardKeyMask* g_cardKeyMasks;
 
 // A set of cards as the sum of its card keys and the union of its masks.
 struct HandKey
@@ -145,6 +175,19 @@ inline uint32_t handKeyFlushLane(uint64_t mask, uint32_t flushBits)
 {
     const int lane = __builtin_ctz(flushBits) >> 2;
     return uint32_t(mask >> (16 * lane + 3)) & 0x1FFF;
+}
+
+// Slot of a five-card rank key in the five-card table.
+inline uint32_t fiveCardSlot(uint32_t rank)
+{
+    const uint32_t displace = g_fiveCardDisplace[rank & ((1u << kFiveCardBucketBits) - 1)];
+    return ((rank >> kFiveCardBucketBits) + displace) & (kFiveCardSlots - 1);
+}
+
+// Class of five cards without five of a suit, from their rank key.
+inline unsigned fiveCardRankClass(uint32_t rank)
+{
+    return g_fiveCardClasses[fiveCardSlot(rank)];
 }
 
 // A set of seven cards, as every Hold'em showdown holds: the card count is
@@ -295,10 +338,6 @@ private:
     // Value of five to seven cards given as a mask.
     static unsigned prvGetHandValue(uint64_t mask, int count);
     int randomUpTo(int m);
-    unsigned lowOfRanks(uint32_t ranks) const;
-    // Best hand classes (not values) of a hole pair or of four hole cards.
-    unsigned pairStrength(const HandKey& pair, const HandKey* subsets, unsigned* low);
-    unsigned holeStrength(const HandKey* subsets, const int* hole, unsigned* low);
 
     RandomUpTo m_randomSource;
     uint64_t m_rng[4];
