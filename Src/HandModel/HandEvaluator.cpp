@@ -6,10 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <new>
 #include <vector>
-
-#include <sys/mman.h>
 
 uint64_t g_cardMasks[52];
 uint16_t g_ranksCount[8192];
@@ -21,16 +18,15 @@ uint16_t g_straights[8192];
 uint16_t g_rankValues[8192];
 uint32_t g_classValues[8192];
 
-const HandKeyTables* g_handKeyTables;
-const uint64_t* g_cardKeys;
-const CardKeyMask* g_cardKeyMasks;
-const uint16_t* g_rankKeyDisplace;
-const uint16_t* g_rankKeyClasses;
-const uint32_t* g_rankKeyValues;
-const uint16_t* g_fiveCardDisplace;
-const uint16_t* g_fiveCardClasses;
-const uint16_t* g_flushClasses;
-const uint32_t* g_flushValues;
+uint64_t g_cardKeys[53];
+CardKeyMask g_cardKeyMasks[53];
+uint16_t g_rankKeyDisplace[1 << kRankKeyBucketBits];
+uint16_t g_rankKeyClasses[kSevenCardSlots + kShortHandSlots];
+uint32_t g_rankKeyValues[kSevenCardSlots + kShortHandSlots];
+uint16_t g_fiveCardDisplace[1 << kFiveCardBucketBits];
+uint16_t g_fiveCardClasses[kFiveCardSlots];
+uint16_t g_flushClasses[8192];
+uint32_t g_flushValues[8192];
 
 namespace {
 
@@ -114,22 +110,6 @@ inline uint64_t freeBitsFrom(const uint64_t* words, uint32_t size, uint32_t from
     return shift ? low | words[(word + 1) % count] << (64 - shift) : low;
 }
 
-// A block for the tables, aligned and sized to whole large pages and asked
-// to be backed by them; zero-filled. Never freed: the tables live as long
-// as the process.
-HandKeyTables* allocateKeyTables()
-{
-    const size_t page = size_t(1) << 21;
-    const size_t size = (sizeof(HandKeyTables) + page - 1) / page * page;
-    void* block = std::aligned_alloc(page, size);
-    if (!block)
-        return new HandKeyTables();
-    // Advice only: without large pages the block is ordinary memory.
-    madvise(block, size, MADV_HUGEPAGE);
-    std::memset(block, 0, size);
-    return new (block) HandKeyTables;
-}
-
 // A perfect hash of keys without a multiplication. Every key falls in a
 // bucket (bucketOf); each bucket, largest first, gets the first
 // displacement from a place of its own at which every one of its keys lands
@@ -204,10 +184,9 @@ std::vector<uint32_t> placeKeys(const std::vector<uint64_t>& keys, uint32_t buck
 // Card keys, the classes and the perfect hashes of the rank keys.
 void buildKeyTables()
 {
-    HandKeyTables& t = *allocateKeyTables();
     for (int k = 0; k < 52; ++k) {
-        t.cardKeys[k + 1] = kRankKeys[k % 13] | (uint64_t(1) << (32 + 4 * (k / 13))) | (uint64_t(1) << 48);
-        t.cardKeyMasks[k + 1] = {t.cardKeys[k + 1], uint64_t(1) << (16 * (k / 13) + 3 + (k % 13))};
+        g_cardKeys[k + 1] = kRankKeys[k % 13] | (uint64_t(1) << (32 + 4 * (k / 13))) | (uint64_t(1) << 48);
+        g_cardKeyMasks[k + 1] = {g_cardKeys[k + 1], uint64_t(1) << (16 * (k / 13) + 3 + (k % 13))};
     }
 
     // Rank multisets with their keys as five to seven cards would sum them.
@@ -236,8 +215,8 @@ void buildKeyTables()
     };
     for (uint32_t j = 0; j < 8191; ++j)
         if (g_ranksCount[j] >= 5) {
-            t.flushValues[j] = g_straights[j] ? kStraightFlush | g_straights[j] : kFlush | g_ranksTop5[j];
-            t.flushClasses[j] = classOf(t.flushValues[j]);
+            g_flushValues[j] = g_straights[j] ? kStraightFlush | g_straights[j] : kFlush | g_ranksTop5[j];
+            g_flushClasses[j] = classOf(g_flushValues[j]);
         }
 
     // Every count in one hash: seven cards in the first region, five and
@@ -250,10 +229,10 @@ void buildKeyTables()
             return (key >> 48) == 7 ? std::make_pair(0u, kSevenCardSlots)
                                     : std::make_pair(kSevenCardSlots, kShortHandSlots);
         },
-        t.rankKeyDisplace);
+        g_rankKeyDisplace);
     for (size_t e = 0; e < entries.size(); ++e) {
-        t.rankKeyValues[slots[e]] = entries[e].value;
-        t.rankKeyClasses[slots[e]] = classOf(entries[e].value);
+        g_rankKeyValues[slots[e]] = entries[e].value;
+        g_rankKeyClasses[slots[e]] = classOf(entries[e].value);
     }
 
     // Five cards alone in their own small hash.
@@ -271,20 +250,10 @@ void buildKeyTables()
         [](uint64_t key, uint32_t displace) {
             return ((uint32_t(key) >> kFiveCardBucketBits) + displace) & (kFiveCardSlots - 1);
         },
-        [](uint64_t) { return std::make_pair(0u, kFiveCardSlots); }, t.fiveCardDisplace);
+        [](uint64_t) { return std::make_pair(0u, kFiveCardSlots); }, g_fiveCardDisplace);
     for (size_t f = 0; f < fiveKeys.size(); ++f)
-        t.fiveCardClasses[fiveSlots[f]] = classOf(entries[fiveEntries[f]].value);
+        g_fiveCardClasses[fiveSlots[f]] = classOf(entries[fiveEntries[f]].value);
 
-    g_handKeyTables = &t;
-    g_cardKeys = t.cardKeys;
-    g_cardKeyMasks = t.cardKeyMasks;
-    g_rankKeyDisplace = t.rankKeyDisplace;
-    g_rankKeyClasses = t.rankKeyClasses;
-    g_rankKeyValues = t.rankKeyValues;
-    g_fiveCardDisplace = t.fiveCardDisplace;
-    g_fiveCardClasses = t.fiveCardClasses;
-    g_flushClasses = t.flushClasses;
-    g_flushValues = t.flushValues;
 }
 
 void buildTables()

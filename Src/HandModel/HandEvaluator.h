@@ -53,7 +53,7 @@ extern uint16_t g_rankValues[8192];
 // adds hands, so a hand is built one card at a time and a shared part (a
 // board) is added once for every player.
 // Built by the first HandEvaluatorBitMask; read-only afterwards.
-extern const uint64_t* g_cardKeys;       // indexed by card number (0: no card)
+extern uint64_t g_cardKeys[53];          // indexed by card number (0: no card)
 
 // A hand class is the place of a hand value among all hand values, 0 the
 // weakest: classes order and tie exactly as values do, and they fit 13 bits,
@@ -87,35 +87,18 @@ struct CardKeyMask
     uint64_t mask;
 };
 
-// The tables every evaluation reads, in one block backed (where the system
-// allows) by one large page: spread over some 160 ordinary pages they cost
-// an address-translation miss on most look-ups. Built by the first
-// HandEvaluatorBitMask; read-only afterwards.
-struct HandKeyTables
-{
-    uint32_t rankKeyValues[kSevenCardSlots + kShortHandSlots];
-    uint16_t rankKeyClasses[kSevenCardSlots + kShortHandSlots];
-    uint16_t rankKeyDisplace[1 << kRankKeyBucketBits];
-    uint16_t fiveCardClasses[kFiveCardSlots];
-    uint16_t fiveCardDisplace[1 << kFiveCardBucketBits];
-    uint32_t flushValues[8192];
-    uint16_t flushClasses[8192];
-    CardKeyMask cardKeyMasks[53];
-    uint64_t cardKeys[53];
-};
-extern const HandKeyTables* g_handKeyTables;
-
-// The tables by name. The slots' classes, and the same slots holding values
-// together with the values of the flush rank sets, for callers that want a
-// value: one load fewer than a class and its value.
-extern const uint16_t* g_rankKeyDisplace;
-extern const uint16_t* g_rankKeyClasses;
-extern const uint32_t* g_rankKeyValues;
-extern const uint16_t* g_fiveCardDisplace;
-extern const uint16_t* g_fiveCardClasses;
-extern const uint16_t* g_flushClasses;    // class of a flush suit's rank set
-extern const uint32_t* g_flushValues;
-extern const CardKeyMask* g_cardKeyMasks;
+// The slots' classes, and the same slots holding values together with the
+// values of the flush rank sets, for callers that want a value: one load
+// fewer than a class and its value. Built by the first HandEvaluatorBitMask;
+// read-only afterwards.
+extern uint16_t g_rankKeyDisplace[1 << kRankKeyBucketBits];
+extern uint16_t g_rankKeyClasses[kSevenCardSlots + kShortHandSlots];
+extern uint32_t g_rankKeyValues[kSevenCardSlots + kShortHandSlots];
+extern uint16_t g_fiveCardDisplace[1 << kFiveCardBucketBits];
+extern uint16_t g_fiveCardClasses[kFiveCardSlots];
+extern uint16_t g_flushClasses[8192];    // class of a flush suit's rank set
+extern uint32_t g_flushValues[8192];
+extern CardKeyMask g_cardKeyMasks[53];
 
 // A set of cards as the sum of its card keys and the union of its masks.
 struct HandKey

@@ -10,7 +10,7 @@
 // the same run on the same deals, and each figure is given as a ratio to
 // its counterpart (project / anchor, above 1 is faster); --no-anchor leaves
 // it out. Both sides run the same number of rounds, one of each in turn
-// (--rounds N, 3 by default), and each figure is the best of its rounds: on
+// (--rounds N, 5 by default), and each figure is the best of its rounds: on
 // a shared machine the best round is the one least disturbed. Exit status 1
 // when the random-order checksums differ from the reference's.
 //
@@ -284,7 +284,7 @@ struct Round
 int main(int argc, char** argv)
 {
     bool withAnchor = true;
-    int rounds = 3;
+    int rounds = 5;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-anchor") == 0)
             withAnchor = false;
