@@ -34,9 +34,6 @@ const int kMaxPlayers = 10;
 
 const unsigned kNoLow = 255;
 
-// A tie's share of the pot by the number of players holding the best hand.
-const double kShares[kMaxPlayers + 1] = {0, 1.0, 1.0 / 2, 1.0 / 3, 1.0 / 4, 1.0 / 5, 1.0 / 6, 1.0 / 7, 1.0 / 8, 1.0 / 9, 1.0 / 10};
-
 std::once_flag g_tablesOnce;
 
 // Rank keys, deuce to ace: each is the smallest number above the one before
@@ -725,23 +722,30 @@ void HandEvaluatorBitMask::getEquityValues(const int* const* hands, int handCoun
             ++headsUp[a == b ? 2 : a < b];
             return;
         }
-        // Branch-free: which player holds the best hand changes from deal to
-        // deal, so branches on it would mostly be guessed wrong.
-        unsigned values[kMaxPlayers];
         unsigned best = 0;
-        for (int i = 0; i < players; ++i) {
-            values[i] = sevenCardClass(fullBoard + holeKeys[i]);
-            best = std::max(best, values[i]);
-        }
         int holding = 0;
-        for (int i = 0; i < players; ++i)
-            holding += values[i] == best;
-        const double win = holding == 1 ? 1.0 : 0.0;
-        const double share = holding == 1 ? 0.0 : kShares[holding];
+        unsigned values[kMaxPlayers];
         for (int i = 0; i < players; ++i) {
-            const bool holds = values[i] == best;
-            wins[i] += holds ? win : 0.0;
-            ties[i] += holds ? share : 0.0;
+            const unsigned v = sevenCardClass(fullBoard + holeKeys[i]);
+            values[i] = v;
+            if (v > best) {
+                best = v;
+                holding = 1;
+            } else if (v == best) {
+                ++holding;
+            }
+        }
+        if (holding == 1) {
+            for (int i = 0; i < players; ++i)
+                if (values[i] == best) {
+                    wins[i] += 1.0;
+                    break;
+                }
+        } else {
+            const double share = 1.0 / holding;
+            for (int i = 0; i < players; ++i)
+                if (values[i] == best)
+                    ties[i] += share;
         }
     };
 
