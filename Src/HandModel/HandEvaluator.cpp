@@ -9,20 +9,23 @@
 #include <vector>
 
 uint64_t g_cardMasks[52];
-uint32_t g_ranksCount[8192];
-uint32_t g_ranksTop1[8192];
-uint32_t g_ranksTop2[8192];
-uint32_t g_ranksTop3[8192];
-uint32_t g_ranksTop5[8192];
-uint32_t g_straights[8192];
-uint32_t g_rankValues[8192];
+uint16_t g_ranksCount[8192];
+uint16_t g_ranksTop1[8192];
+uint16_t g_ranksTop2[8192];
+uint16_t g_ranksTop3[8192];
+uint16_t g_ranksTop5[8192];
+uint16_t g_straights[8192];
+uint16_t g_rankValues[8192];
+uint32_t g_classValues[8192];
+
 uint64_t g_cardKeys[53];
 CardKeyMask g_cardKeyMasks[53];
-uint32_t g_classValues[8192];
-uint16_t g_flushClasses[8192];
 uint16_t g_rankKeyDisplace[1 << kRankKeyBucketBits];
 uint16_t g_rankKeyClasses[kSevenCardSlots + kShortHandSlots];
 uint32_t g_rankKeyValues[kSevenCardSlots + kShortHandSlots];
+uint16_t g_fiveCardDisplace[1 << kFiveCardBucketBits];
+uint16_t g_fiveCardClasses[kFiveCardSlots];
+uint16_t g_flushClasses[8192];
 uint32_t g_flushValues[8192];
 
 namespace {
@@ -107,11 +110,78 @@ inline uint64_t freeBitsFrom(const uint64_t* words, uint32_t size, uint32_t from
     return shift ? low | words[(word + 1) % count] << (64 - shift) : low;
 }
 
-// Card keys, the classes and the perfect hash of the rank keys. The hash
-// puts every rank key in a bucket and gives each bucket, largest first, the
-// first displacement from a place of its own that moves all its keys into
-// free slots of their card count. It is deterministic: the same tables every
-// run.
+// A perfect hash of keys without a multiplication. Every key falls in a
+// bucket (bucketOf); each bucket, largest first, gets the first
+// displacement from a place of its own at which every one of its keys lands
+// in a free slot (slotOf(key, displacement)) of its region (regionOf(key):
+// first slot and slot count, a power of two of at least 64). The keys of a
+// bucket must land on distinct slots at any displacement. It is
+// deterministic: the same tables every run. Returns each key's slot.
+template <typename BucketOf, typename SlotOf, typename RegionOf>
+std::vector<uint32_t> placeKeys(const std::vector<uint64_t>& keys, uint32_t buckets, uint32_t slots,
+                                BucketOf bucketOf, SlotOf slotOf, RegionOf regionOf, uint16_t* displacements)
+{
+    std::vector<uint32_t> start(buckets + 1, 0);
+    for (uint64_t key : keys)
+        ++start[bucketOf(key) + 1];
+    for (uint32_t b = 0; b < buckets; ++b)
+        start[b + 1] += start[b];
+    // The keys regrouped by bucket.
+    std::vector<uint32_t> members(keys.size());
+    {
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (uint32_t e = 0; e < keys.size(); ++e)
+            members[fill[bucketOf(keys[e])]++] = e;
+    }
+    std::vector<uint32_t> order(buckets);
+    for (uint32_t b = 0; b < buckets; ++b)
+        order[b] = b;
+    std::stable_sort(order.begin(), order.end(), [&start](uint32_t a, uint32_t b) {
+        return start[a + 1] - start[a] > start[b + 1] - start[b];
+    });
+
+    // One bit per slot, set while the slot is free.
+    std::vector<uint64_t> free(slots / 64, ~uint64_t(0));
+    std::vector<uint32_t> offsets;
+    std::vector<uint32_t> placed(keys.size());
+    for (uint32_t b : order) {
+        const uint32_t first = start[b], last = start[b + 1];
+        if (first == last)
+            break;
+        // The bucket's slots at displacement 0, within its region.
+        const std::pair<uint32_t, uint32_t> region = regionOf(keys[members[first]]);
+        const uint32_t base = region.first, size = region.second;
+        offsets.clear();
+        for (uint32_t m = first; m < last; ++m)
+            offsets.push_back(slotOf(keys[members[m]], 0) - base);
+        // Sixty-four displacements at a time: a bit survives when every key
+        // of the bucket finds its slot free. Each bucket starts the search
+        // at its own place, so that the free slots stay spread evenly.
+        uint32_t displace = size;
+        const uint32_t begin = ((b * 0x9E3779B1u) >> 8) & (size - 64);
+        for (uint32_t step = 0; step < size && displace == size; step += 64) {
+            const uint32_t from = (begin + step) & (size - 1);
+            uint64_t fits = ~uint64_t(0);
+            for (uint32_t offset : offsets)
+                fits &= freeBitsFrom(free.data() + base / 64, size, (offset + from) & (size - 1));
+            if (fits)
+                displace = from + uint32_t(__builtin_ctzll(fits));
+        }
+        if (displace == size)
+            std::abort();   // cannot happen with the keys and sizes used
+        displacements[b] = uint16_t(displace);
+        for (uint32_t m = first; m < last; ++m) {
+            const uint32_t slot = slotOf(keys[members[m]], displace);
+            if (!(free[slot / 64] >> (slot % 64) & 1))
+                std::abort();   // two keys of the bucket on one slot: cannot happen either
+            free[slot / 64] &= ~(uint64_t(1) << (slot % 64));
+            placed[members[m]] = slot;
+        }
+    }
+    return placed;
+}
+
+// Card keys, the classes and the perfect hashes of the rank keys.
 void buildKeyTables()
 {
     for (int k = 0; k < 52; ++k) {
@@ -149,63 +219,41 @@ void buildKeyTables()
             g_flushClasses[j] = classOf(g_flushValues[j]);
         }
 
-    const uint32_t buckets = 1u << kRankKeyBucketBits;
-    std::vector<uint32_t> start(buckets + 1, 0);
-    for (uint64_t key : keys)
-        ++start[handKeyBucket(key) + 1];
-    for (uint32_t b = 0; b < buckets; ++b)
-        start[b + 1] += start[b];
-    // The entries regrouped by bucket.
-    std::vector<uint32_t> members(entries.size());
-    {
-        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-        for (uint32_t e = 0; e < entries.size(); ++e)
-            members[fill[handKeyBucket(keys[e])]++] = e;
+    // Every count in one hash: seven cards in the first region, five and
+    // six in the second.
+    const std::vector<uint32_t> slots = placeKeys(
+        keys, 1u << kRankKeyBucketBits, kSevenCardSlots + kShortHandSlots,
+        [](uint64_t key) { return handKeyBucket(key); },
+        [](uint64_t key, uint32_t displace) { return handKeyRankSlot(key, displace); },
+        [](uint64_t key) {
+            return (key >> 48) == 7 ? std::make_pair(0u, kSevenCardSlots)
+                                    : std::make_pair(kSevenCardSlots, kShortHandSlots);
+        },
+        g_rankKeyDisplace);
+    for (size_t e = 0; e < entries.size(); ++e) {
+        g_rankKeyValues[slots[e]] = entries[e].value;
+        g_rankKeyClasses[slots[e]] = classOf(entries[e].value);
     }
-    std::vector<uint32_t> order(buckets);
-    for (uint32_t b = 0; b < buckets; ++b)
-        order[b] = b;
-    std::stable_sort(order.begin(), order.end(), [&start](uint32_t a, uint32_t b) {
-        return start[a + 1] - start[a] > start[b + 1] - start[b];
-    });
 
-    // One bit per slot, set while the slot is free.
-    std::vector<uint64_t> free((kSevenCardSlots + kShortHandSlots) / 64, ~uint64_t(0));
-    std::vector<uint32_t> offsets;
-    for (uint32_t b : order) {
-        const uint32_t first = start[b], last = start[b + 1];
-        if (first == last)
-            break;
-        // The bucket's slots at displacement 0, within the slots of its count.
-        const bool seven = (keys[members[first]] >> 48) == 7;
-        const uint32_t base = seven ? 0 : kSevenCardSlots;
-        const uint32_t size = seven ? kSevenCardSlots : kShortHandSlots;
-        offsets.clear();
-        for (uint32_t m = first; m < last; ++m)
-            offsets.push_back(handKeyRankSlot(keys[members[m]], 0) - base);
-        // Sixty-four displacements at a time: a bit survives when every key
-        // of the bucket finds its slot free. Each bucket starts the search
-        // at its own place, so that the free slots stay spread evenly.
-        uint32_t displace = size;
-        const uint32_t begin = ((b * 0x9E3779B1u) >> 8) & (size - 64);
-        for (uint32_t step = 0; step < size && displace == size; step += 64) {
-            const uint32_t from = (begin + step) & (size - 1);
-            uint64_t fits = ~uint64_t(0);
-            for (uint32_t offset : offsets)
-                fits &= freeBitsFrom(free.data() + base / 64, size, (offset + from) & (size - 1));
-            if (fits)
-                displace = from + uint32_t(__builtin_ctzll(fits));
+    // Five cards alone in their own small hash.
+    std::vector<uint64_t> fiveKeys;
+    std::vector<uint32_t> fiveEntries;
+    for (size_t e = 0; e < entries.size(); ++e)
+        if (entries[e].count == 5) {
+            fiveKeys.push_back(entries[e].key);
+            fiveEntries.push_back(uint32_t(e));
         }
-        if (displace == size)
-            std::abort();   // cannot happen with the keys above
-        g_rankKeyDisplace[b] = uint16_t(displace);
-        for (uint32_t m = first; m < last; ++m) {
-            const uint32_t slot = handKeyRankSlot(keys[members[m]], displace);
-            free[slot / 64] &= ~(uint64_t(1) << (slot % 64));
-            g_rankKeyValues[slot] = entries[members[m]].value;
-            g_rankKeyClasses[slot] = classOf(entries[members[m]].value);
-        }
-    }
+    const uint32_t bucketMask = (1u << kFiveCardBucketBits) - 1;
+    const std::vector<uint32_t> fiveSlots = placeKeys(
+        fiveKeys, 1u << kFiveCardBucketBits, kFiveCardSlots,
+        [bucketMask](uint64_t key) { return uint32_t(key) & bucketMask; },
+        [](uint64_t key, uint32_t displace) {
+            return ((uint32_t(key) >> kFiveCardBucketBits) + displace) & (kFiveCardSlots - 1);
+        },
+        [](uint64_t) { return std::make_pair(0u, kFiveCardSlots); }, g_fiveCardDisplace);
+    for (size_t f = 0; f < fiveKeys.size(); ++f)
+        g_fiveCardClasses[fiveSlots[f]] = classOf(entries[fiveEntries[f]].value);
+
 }
 
 void buildTables()
@@ -439,87 +487,129 @@ unsigned HandEvaluatorBitMask::prvGetHandValue(uint64_t mask, int)
     return handKeyValue(keyOfMask(mask));
 }
 
-unsigned HandEvaluatorBitMask::lowOfRanks(uint32_t ranks) const
+namespace {
+
+// Low of a set of ranks (bit 0 deuce .. bit 12 ace): the eight-or-better
+// ranks (ace low: ace, deuce .. eight in bits 0..7) when they are five
+// distinct ones, else kNoLow.
+inline unsigned lowOfRanks(const unsigned* lowTable, uint32_t ranks)
 {
-    // Ace low: ace, deuce .. king in bits 0..12.
     const uint32_t rotated = ((ranks << 1) | (ranks >> 12)) & 0x1FFF;
     if (rotated & 0x1F00)   // nine to king
         return kNoLow;
-    return m_lowTable[rotated & 0xFF];
+    return lowTable[rotated & 0xFF];
 }
 
-unsigned HandEvaluatorBitMask::pairStrength(const HandKey& pair, const HandKey* subsets, unsigned* low)
+// The five board cards of an Omaha deal as the ten three-card subsets that
+// every hand plays with two of its own cards. With fewer cards the missing
+// subsets are empty and the values of those combinations mean nothing (the
+// strength routines trust their input).
+struct OmahaBoard
 {
-    unsigned best = 0;
-    if (low)
-        *low = kNoLow;
-    for (int i = 0; i < 10; ++i) {
-        const HandKey five = pair + subsets[i];
-        const unsigned rank = handKeyClass(five);
-        if (rank > best)
-            best = rank;
-        if (low) {
-            const uint64_t m = five.mask;
-            const unsigned l = lowOfRanks(lane(m, 0) | lane(m, 1) | lane(m, 2) | lane(m, 3));
-            if (l < *low)
-                *low = l;
+    uint32_t rankKeys[10] = {};    // the subsets' rank keys
+    uint32_t rankSets[10] = {};    // the subsets' ranks
+    uint32_t flushRanks[10] = {};  // the subsets' ranks when all three are of the flush suit, else 0
+    int flushSuit = -1;            // the suit of three board cards or more (at most one has), -1 for none
+
+    explicit OmahaBoard(uint64_t boardMask)
+    {
+        uint32_t keys[5], ranks[5];
+        int suits[5], n = 0;
+        for (uint64_t rest = boardMask; rest && n < 5; rest &= rest - 1, ++n) {
+            const int bit = __builtin_ctzll(rest);
+            suits[n] = bit >> 4;
+            ranks[n] = 1u << ((bit & 15) - 3);
+            keys[n] = kRankKeys[(bit & 15) - 3];
         }
+        for (int suit = 0; suit < 4; ++suit)
+            if (__builtin_popcount(lane(boardMask, suit)) >= 3)
+                flushSuit = suit;
+        int k = 0;
+        for (int a = 0; a < n; ++a)
+            for (int b = a + 1; b < n; ++b)
+                for (int c = b + 1; c < n; ++c, ++k) {
+                    rankKeys[k] = keys[a] + keys[b] + keys[c];
+                    rankSets[k] = ranks[a] | ranks[b] | ranks[c];
+                    if (suits[a] == flushSuit && suits[b] == flushSuit && suits[c] == flushSuit)
+                        flushRanks[k] = rankSets[k];
+                }
+    }
+};
+
+// One hole card as the Omaha scoring reads it.
+struct HoleCard
+{
+    uint32_t rankKey;
+    uint32_t rank;   // its rank's bit
+    int suit;
+
+    explicit HoleCard(int card)
+        : rankKey(kRankKeys[(card - 1) % 13]), rank(1u << ((card - 1) % 13)), suit((card - 1) / 13)
+    {
+    }
+};
+
+// Best hand class of a hole pair played with three board cards; low (when
+// given) receives its best low. A flush needs both hole cards of the suit
+// the board holds three of, and then only the subsets all of that suit
+// make one: every other combination is its rank multiset alone. A flush
+// combination's ranks alone rank below its flush, so taking the best of
+// both is exact.
+inline unsigned pairClass(const OmahaBoard& board, const HoleCard& a, const HoleCard& b, const unsigned* lowTable,
+                          unsigned* low)
+{
+    const uint32_t pairKey = a.rankKey + b.rankKey;
+    unsigned best = 0;
+    for (int i = 0; i < 10; ++i)
+        best = std::max(best, fiveCardRankClass(pairKey + board.rankKeys[i]));
+    if (__builtin_expect(a.suit == board.flushSuit && b.suit == board.flushSuit, 0)) {
+        const uint32_t pairRanks = a.rank | b.rank;
+        for (int i = 0; i < 10; ++i)
+            if (board.flushRanks[i])
+                best = std::max(best, unsigned(g_flushClasses[pairRanks | board.flushRanks[i]]));
+    }
+    if (low) {
+        const uint32_t pairRanks = a.rank | b.rank;
+        unsigned bestLow = kNoLow;
+        for (int i = 0; i < 10; ++i)
+            bestLow = std::min(bestLow, lowOfRanks(lowTable, pairRanks | board.rankSets[i]));
+        *low = bestLow;
     }
     return best;
 }
 
-namespace {
-
-// The ten three-card subsets of a five-card board, in card-number order.
-// The strength routines trust their input: with fewer cards the missing
-// subsets are empty and the values of those combinations mean nothing.
-void boardSubsets(uint64_t boardMask, HandKey* subsets)
+// Best hand class of four hole cards; low as above.
+unsigned holeClass(const OmahaBoard& board, const int* hole, const unsigned* lowTable, unsigned* low)
 {
-    HandKey cards[64];
-    const int n = cardsOfMask(boardMask, cards);
-    int k = 0;
-    for (int a = 0; a < n && a < 5; ++a)
-        for (int b = a + 1; b < n && b < 5; ++b)
-            for (int c = b + 1; c < n && c < 5; ++c)
-                subsets[k++] = cards[a] + cards[b] + cards[c];
-    while (k < 10)
-        subsets[k++] = HandKey();
+    const HoleCard cards[4] = {HoleCard(hole[0]), HoleCard(hole[1]), HoleCard(hole[2]), HoleCard(hole[3])};
+    unsigned best = 0, bestLow = kNoLow;
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b) {
+            unsigned pairLow = kNoLow;
+            best = std::max(best, pairClass(board, cards[a], cards[b], lowTable, low ? &pairLow : nullptr));
+            bestLow = std::min(bestLow, pairLow);
+        }
+    if (low)
+        *low = bestLow;
+    return best;
 }
 
 } // namespace
 
 unsigned HandEvaluatorBitMask::getStrengthPlayerCardsMustPlay(uint64_t pairMask, uint64_t boardMask, unsigned* low)
 {
-    HandKey subsets[10];
-    boardSubsets(boardMask, subsets);
-    return g_classValues[pairStrength(keyOfMask(pairMask), subsets, low)];
+    const OmahaBoard board(boardMask);
+    int pair[2] = {1, 1}, n = 0;
+    for (uint64_t rest = pairMask; rest && n < 2; rest &= rest - 1, ++n) {
+        const int bit = __builtin_ctzll(rest);
+        pair[n] = (bit >> 4) * 13 + (bit & 15) - 3 + 1;
+    }
+    return g_classValues[pairClass(board, HoleCard(pair[0]), HoleCard(pair[1]), m_lowTable, low)];
 }
 
 unsigned HandEvaluatorBitMask::omahaStrength(uint64_t boardMask, const int* hole, unsigned* low)
 {
-    HandKey subsets[10];
-    boardSubsets(boardMask, subsets);
-    return g_classValues[holeStrength(subsets, hole, low)];
-}
-
-unsigned HandEvaluatorBitMask::holeStrength(const HandKey* subsets, const int* hole, unsigned* low)
-{
-    unsigned best = 0;
-    if (low)
-        *low = kNoLow;
-    for (int a = 0; a < 4; ++a)
-        for (int b = a + 1; b < 4; ++b) {
-            unsigned pairLow = kNoLow;
-            HandKey pair;
-            pair.add(hole[a]);
-            pair.add(hole[b]);
-            const unsigned value = pairStrength(pair, subsets, low ? &pairLow : nullptr);
-            if (value > best)
-                best = value;
-            if (low && pairLow < *low)
-                *low = pairLow;
-        }
-    return best;
+    return g_classValues[holeClass(OmahaBoard(boardMask), hole, m_lowTable, low)];
 }
 
 void HandEvaluatorBitMask::checkOmahaHandValue(int handCount, int playerCount, uint64_t boardMask,
@@ -527,13 +617,12 @@ void HandEvaluatorBitMask::checkOmahaHandValue(int handCount, int playerCount, u
                                                eGameType game, unsigned* lows, unsigned* highs, double* equity)
 {
     const bool wantLow = game == eGameOmahaHiLo;
-    HandKey subsets[10];
-    boardSubsets(boardMask, subsets);
+    const OmahaBoard board(boardMask);
     unsigned bestHigh = 0;
     unsigned bestLow = kNoLow;
     for (int i = 0; i < playerCount; ++i) {
         const int* hole = i < handCount ? hands[i] : unknownHands[i];
-        highs[i] = holeStrength(subsets, hole, wantLow ? &lows[i] : nullptr);
+        highs[i] = holeClass(board, hole, m_lowTable, wantLow ? &lows[i] : nullptr);
         if (highs[i] > bestHigh)
             bestHigh = highs[i];
         if (wantLow && lows[i] < bestLow)
@@ -617,11 +706,20 @@ void HandEvaluatorBitMask::getEquityValues(const int* const* hands, int handCoun
         }
 
     int unknownHands[kMaxPlayers][4];
+    // Heads-up Hold'em deals won by the first player, by the second and split.
+    int64_t headsUp[3] = {};
 
     // Inlined into each loop below (a call per deal was a tenth of a sample).
     auto score = [&](const HandKey& fullBoard) __attribute__((always_inline)) {
         if (game != eGameHoldem) {
             checkOmahaHandValue(handCount, players, fullBoard.mask, hands, unknownHands, game, lows, highs, omaha);
+            return;
+        }
+        if (players == 2) {
+            // Heads-up: the first wins, the second wins or they split.
+            const unsigned a = sevenCardClass(fullBoard + holeKeys[0]);
+            const unsigned b = sevenCardClass(fullBoard + holeKeys[1]);
+            ++headsUp[a == b ? 2 : a < b];
             return;
         }
         unsigned best = 0;
@@ -747,6 +845,12 @@ void HandEvaluatorBitMask::getEquityValues(const int* const* hands, int handCoun
     }
 
     // 6. Pot shares.
+    if (game == eGameHoldem && players == 2) {
+        wins[0] += double(headsUp[0]);
+        wins[1] += double(headsUp[1]);
+        ties[0] += 0.5 * double(headsUp[2]);
+        ties[1] += 0.5 * double(headsUp[2]);
+    }
     const int count = std::min(players, outCount);
     for (int i = 0; i < count; ++i) {
         const double total = game == eGameHoldem ? wins[i] + ties[i] : omaha[i];

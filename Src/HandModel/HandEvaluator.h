@@ -36,14 +36,15 @@ enum eGameType
 
 // Single-card masks, indexed by card number minus one.
 extern uint64_t g_cardMasks[52];
-// Tables indexed by a 13-bit rank set (bit 0 deuce .. bit 12 ace).
-extern uint32_t g_ranksCount[8192];
-extern uint32_t g_ranksTop1[8192];
-extern uint32_t g_ranksTop2[8192];
-extern uint32_t g_ranksTop3[8192];
-extern uint32_t g_ranksTop5[8192];
-extern uint32_t g_straights[8192];
-extern uint32_t g_rankValues[8192];
+// Tables indexed by a 13-bit rank set (bit 0 deuce .. bit 12 ace); every
+// entry fits 16 bits.
+extern uint16_t g_ranksCount[8192];
+extern uint16_t g_ranksTop1[8192];
+extern uint16_t g_ranksTop2[8192];
+extern uint16_t g_ranksTop3[8192];
+extern uint16_t g_ranksTop5[8192];
+extern uint16_t g_straights[8192];
+extern uint16_t g_rankValues[8192];
 
 // Evaluation by keys. Every card has a 64-bit key: in the low 32 bits a rank
 // key chosen so that the sums over any five to seven cards (at most four of a
@@ -59,7 +60,6 @@ extern uint64_t g_cardKeys[53];          // indexed by card number (0: no card)
 // so that the tables below hold two bytes an entry. Comparing hands needs
 // only the class; g_classValues gives its value.
 extern uint32_t g_classValues[8192];
-extern uint16_t g_flushClasses[8192];    // class of a flush suit's rank set
 
 // A rank multiset is found by a perfect hash of its rank key, without a
 // multiplication: the key's low 13 bits pick a bucket among those of its card
@@ -68,15 +68,16 @@ extern uint16_t g_flushClasses[8192];    // class of a flush suit's rank set
 // (65,536 for seven cards, 32,768 for five and six). A seven-card evaluation
 // so reads 16 KB of displacements and 128 KB of classes (or 256 KB of
 // values), which stay in a core's second-level cache beside everything else.
+//
+// Five cards alone (every combination Omaha scores) have a table of their
+// own, small enough for the first-level cache: the key's low 12 bits pick one
+// of 4,096 buckets, whose displacement moves the rest into one of 8,192
+// slots (24 KB in all).
 const int kRankKeyBucketBits = 14;
 const uint32_t kSevenCardSlots = 1u << 16;
 const uint32_t kShortHandSlots = 1u << 15;
-extern uint16_t g_rankKeyDisplace[1 << kRankKeyBucketBits];
-extern uint16_t g_rankKeyClasses[kSevenCardSlots + kShortHandSlots];
-// The same slots holding values, and the values of the flush rank sets, for
-// callers that want a value: one load fewer than a class and its value.
-extern uint32_t g_rankKeyValues[kSevenCardSlots + kShortHandSlots];
-extern uint32_t g_flushValues[8192];
+const int kFiveCardBucketBits = 12;
+const uint32_t kFiveCardSlots = 1u << 13;
 
 // Each card's key and mask side by side (indexed by card number, 0: no
 // card), so that adding a card to a hand reads one 16-byte entry.
@@ -85,6 +86,18 @@ struct CardKeyMask
     uint64_t key;
     uint64_t mask;
 };
+
+// The slots' classes, and the same slots holding values together with the
+// values of the flush rank sets, for callers that want a value: one load
+// fewer than a class and its value. Built by the first HandEvaluatorBitMask;
+// read-only afterwards.
+extern uint16_t g_rankKeyDisplace[1 << kRankKeyBucketBits];
+extern uint16_t g_rankKeyClasses[kSevenCardSlots + kShortHandSlots];
+extern uint32_t g_rankKeyValues[kSevenCardSlots + kShortHandSlots];
+extern uint16_t g_fiveCardDisplace[1 << kFiveCardBucketBits];
+extern uint16_t g_fiveCardClasses[kFiveCardSlots];
+extern uint16_t g_flushClasses[8192];    // class of a flush suit's rank set
+extern uint32_t g_flushValues[8192];
 extern CardKeyMask g_cardKeyMasks[53];
 
 // A set of cards as the sum of its card keys and the union of its masks.
@@ -145,6 +158,19 @@ inline uint32_t handKeyFlushLane(uint64_t mask, uint32_t flushBits)
 {
     const int lane = __builtin_ctz(flushBits) >> 2;
     return uint32_t(mask >> (16 * lane + 3)) & 0x1FFF;
+}
+
+// Slot of a five-card rank key in the five-card table.
+inline uint32_t fiveCardSlot(uint32_t rank)
+{
+    const uint32_t displace = g_fiveCardDisplace[rank & ((1u << kFiveCardBucketBits) - 1)];
+    return ((rank >> kFiveCardBucketBits) + displace) & (kFiveCardSlots - 1);
+}
+
+// Class of five cards without five of a suit, from their rank key.
+inline unsigned fiveCardRankClass(uint32_t rank)
+{
+    return g_fiveCardClasses[fiveCardSlot(rank)];
 }
 
 // A set of seven cards, as every Hold'em showdown holds: the card count is
@@ -295,10 +321,6 @@ private:
     // Value of five to seven cards given as a mask.
     static unsigned prvGetHandValue(uint64_t mask, int count);
     int randomUpTo(int m);
-    unsigned lowOfRanks(uint32_t ranks) const;
-    // Best hand classes (not values) of a hole pair or of four hole cards.
-    unsigned pairStrength(const HandKey& pair, const HandKey* subsets, unsigned* low);
-    unsigned holeStrength(const HandKey* subsets, const int* hole, unsigned* low);
 
     RandomUpTo m_randomSource;
     uint64_t m_rng[4];

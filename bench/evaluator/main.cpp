@@ -9,13 +9,18 @@
 // source tree, or the folder VL_OMPEVAL_DIR names) it is built and run in
 // the same run on the same deals, and each figure is given as a ratio to
 // its counterpart (project / anchor, above 1 is faster); --no-anchor leaves
-// it out. Exit status 1 when the random-order checksums differ from the
-// reference's.
+// it out. Both sides run the same number of rounds, one of each in turn
+// (--rounds N, 5 by default), and each figure is the best of its rounds: on
+// a shared machine the best round is the one least disturbed. Exit status 1
+// when the random-order checksums differ from the reference's.
+//
+//   bench_evaluator [--no-anchor] [--rounds N]
 
 #include "Foundation/BuildPaths.h"
 #include "HandModel/HandEvaluator.h"
 #include "ReferenceEvaluator.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -158,62 +163,142 @@ __attribute__((noinline)) Showdown exhaustiveFromScratch(const int* a, const int
 }
 
 // The anchor's figures by their line's label ("rand7 from card indexes",
-// "AAvsKK loop, from scratch", ...): the number after the colon. Empty when
-// the anchor is not there or did not run.
-std::map<std::string, double> runAnchor()
+// "AAvsKK loop, from scratch", ...): the number after the colon, one per
+// round.
+typedef std::map<std::string, std::vector<double> > AnchorFigures;
+
+// Builds the anchor (its script builds and runs it once: the first round)
+// and runs the built driver for every further round, between the project's
+// rounds. Without the anchor, or when its build fails, it gives nothing.
+class Anchor
 {
-    std::map<std::string, double> figures;
-    const char* given = getenv("VL_OMPEVAL_DIR");
-    const std::string folder = given && *given ? std::string(given)
-                                               : std::string(vlBuildDataDir()) + "/../../shared/anchors/ompeval";
-    const std::string script = folder + "/build-and-run.sh";
-    struct stat info;
-    if (stat(script.c_str(), &info) != 0) {
-        std::printf("OMPEval anchor: not found (%s); no ratios\n", script.c_str());
-        return figures;
+public:
+    explicit Anchor(bool wanted)
+    {
+        if (!wanted)
+            return;
+        const char* given = getenv("VL_OMPEVAL_DIR");
+        const std::string folder = given && *given ? std::string(given)
+                                                   : std::string(vlBuildDataDir()) + "/../../shared/anchors/ompeval";
+        m_script = folder + "/build-and-run.sh";
+        struct stat info;
+        if (stat(m_script.c_str(), &info) != 0) {
+            std::printf("OMPEval anchor: not found (%s); no ratios\n", m_script.c_str());
+            m_script.clear();
+            return;
+        }
+        char build[] = "/tmp/vl_bench_ompevalXXXXXX";
+        if (mkdtemp(build))
+            m_build = build;
+        else
+            m_script.clear();
     }
-    char build[] = "/tmp/vl_bench_ompevalXXXXXX";
-    if (!mkdtemp(build))
-        return figures;
-    const std::string command = "bash '" + script + "' '" + build + "' 2>&1";
-    FILE* out = popen(command.c_str(), "r");
-    if (!out)
-        return figures;
-    char line[512];
-    while (fgets(line, sizeof line, out)) {
-        const std::string text = line;
-        const size_t colon = text.find(':');
-        if (text.compare(0, 4, "OMP ") != 0 || colon == std::string::npos)
-            continue;
-        std::string label = text.substr(4, colon - 4);
-        while (!label.empty() && label.back() == ' ')
-            label.pop_back();
-        figures[label] = std::atof(text.c_str() + colon + 1);
+    ~Anchor()
+    {
+        if (!m_build.empty())
+            std::system(("rm -rf '" + m_build + "'").c_str());
     }
-    pclose(out);
-    std::system(("rm -rf '" + std::string(build) + "'").c_str());
-    return figures;
+    Anchor(const Anchor&) = delete;
+    Anchor& operator=(const Anchor&) = delete;
+
+    // One round: the script the first time, the driver it built afterwards.
+    void runRound()
+    {
+        if (m_script.empty())
+            return;
+        const std::string driver = m_build + "/ompeval_driver";
+        struct stat info;
+        const std::string command = m_rounds > 0 && stat(driver.c_str(), &info) == 0
+                                        ? "'" + driver + "' 2>&1"
+                                        : "bash '" + m_script + "' '" + m_build + "' 2>&1";
+        ++m_rounds;
+        FILE* out = popen(command.c_str(), "r");
+        if (!out)
+            return;
+        char line[512];
+        while (fgets(line, sizeof line, out)) {
+            const std::string text = line;
+            const size_t colon = text.find(':');
+            if (text.compare(0, 4, "OMP ") != 0 || colon == std::string::npos)
+                continue;
+            std::string label = text.substr(4, colon - 4);
+            while (!label.empty() && label.back() == ' ')
+                label.pop_back();
+            m_figures[label].push_back(std::atof(text.c_str() + colon + 1));
+        }
+        pclose(out);
+    }
+    const AnchorFigures& figures() const { return m_figures; }
+
+private:
+    std::string m_script;
+    std::string m_build;
+    int m_rounds = 0;
+    AnchorFigures m_figures;
+};
+
+// The best of a figure's rounds: the highest rate or the shortest time.
+double best(const std::vector<double>& rounds, bool rate)
+{
+    if (rounds.empty())
+        return 0;
+    return rate ? *std::max_element(rounds.begin(), rounds.end()) : *std::min_element(rounds.begin(), rounds.end());
+}
+
+// The rounds of a figure as "a / b / c".
+std::string roundsText(const std::vector<double>& rounds, const char* format)
+{
+    std::string text;
+    for (double r : rounds) {
+        char one[32];
+        std::snprintf(one, sizeof one, format, r);
+        text += (text.empty() ? "" : " / ") + std::string(one);
+    }
+    return text;
 }
 
 // "ratio r (anchor x unit)" or nothing when the anchor lacks the figure.
-std::string ratioText(const std::map<std::string, double>& anchor, const char* label, double project, bool rate)
+std::string ratioText(const AnchorFigures& anchor, const char* label, double project, bool rate)
 {
     auto found = anchor.find(label);
-    if (found == anchor.end() || found->second <= 0 || project <= 0)
+    const double figure = found == anchor.end() ? 0 : best(found->second, rate);
+    if (figure <= 0 || project <= 0)
         return std::string();
-    char text[160];
-    std::snprintf(text, sizeof text, "; OMPEval %.1f %s, project / OMPEval %.2f", found->second, rate ? "M/s" : "ms",
-                  rate ? project / found->second : found->second / project);
+    char text[256];
+    std::snprintf(text, sizeof text, "; OMPEval best %.1f %s of %s, project / OMPEval %.2f", figure,
+                  rate ? "M/s" : "ms", roundsText(found->second, rate ? "%.1f" : "%.2f").c_str(),
+                  rate ? project / figure : figure / project);
     return text;
 }
+
+// Every figure of one round of the project.
+struct Round
+{
+    double random = 0, keyed = 0;        // million evaluations per second of thread time
+    double exhaustive = 0, scratch = 0;  // ms
+    double holdem = 0, omahaHigh = 0, omahaHiLo = 0;   // ms per call
+};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const bool withAnchor = !(argc > 1 && std::strcmp(argv[1], "--no-anchor") == 0);
-    // The anchor first, so that its build is not timed with the project.
-    const std::map<std::string, double> anchor = withAnchor ? runAnchor() : std::map<std::string, double>();
+    bool withAnchor = true;
+    int rounds = 5;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-anchor") == 0)
+            withAnchor = false;
+        else if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc && std::atoi(argv[i + 1]) > 0)
+            rounds = std::atoi(argv[++i]);
+        else {
+            std::fprintf(stderr, "usage: bench_evaluator [--no-anchor] [--rounds N]\n");
+            return 2;
+        }
+    }
+    Anchor anchor(withAnchor);
+    // The anchor's first round builds it, before the project's tables are
+    // built and timed.
+    anchor.runRound();
     Timer build;
     HandEvaluatorBitMask evaluator;
     std::printf("Tables built in:               %.1f ms\n", build.wallSeconds() * 1e3);
@@ -241,80 +326,123 @@ int main(int argc, char** argv)
             mask |= g_cardMasks[deals[size_t(h) * 7 + i] - 1];
         referenceSum += referenceHandValue(mask, 7);
     }
-    bool same = true;
     const int passes = 320;
-    {
+    const double evaluations = double(hands) * passes;
+    const int a[2] = {52, 39}, b[2] = {25, 12};   // As Ah against Kd Kc
+    Array<Array<int> > holdem;
+    holdem.append(cardsOf({52, 39}));
+    holdem.append(cardsOf({25, 12}));
+    Array<Array<int> > omaha;
+    omaha.append(cardsOf({13, 26, 12, 25}));   // Ac Ad Kc Kd
+    omaha.append(cardsOf({36, 49, 35, 48}));   // Jh Js Th Ts
+    const int runs = 50;
+
+    std::vector<Round> done;
+    bool same = true, sameShowdowns = true;
+    unsigned checksum = 0;
+    Showdown s;
+    double randomWall = 0, exhaustiveWall = 0;
+    Array<double> holdemOut, omahaOut[2];
+    for (int r = 0; r < rounds; ++r) {
+        if (r > 0)
+            anchor.runRound();
+        Round round;
         randomOrder(evaluator, deals, hands, 1);   // warm the tables
-        Timer timer;
-        const unsigned checksum = randomOrder(evaluator, deals, hands, passes);
-        const double evaluations = double(hands) * passes;
-        const bool agrees = checksum == referenceSum * unsigned(passes);
-        same = same && agrees;
-        const double rate = evaluations / timer.cpuSeconds() / 1e6;
-        std::printf("7-card evaluations:            %.1f million per second on one core (%.1f wall; aim 200; "
-                    "%d hands x %d passes, checksum %08x, %s%s)\n",
-                    rate, evaluations / timer.wallSeconds() / 1e6, hands, passes, checksum,
-                    agrees ? "same as the reference" : "DIFFERS FROM THE REFERENCE",
-                    ratioText(anchor, "rand7 from card indexes", rate, true).c_str());
-        Timer keyed;
-        const unsigned keyedSum = keyedOrder(deals, hands, passes);
-        const bool keyedAgrees = keyedSum == referenceSum * unsigned(passes);
-        same = same && keyedAgrees;
-        const double keyedRate = evaluations / keyed.cpuSeconds() / 1e6;
-        std::printf("  built as hand keys:          %.1f million per second on one core (%s%s)\n", keyedRate,
-                    keyedAgrees ? "same as the reference" : "DIFFERS FROM THE REFERENCE",
-                    ratioText(anchor, "rand7 from card indexes", keyedRate, true).c_str());
-    }
-
-    // 2. Exhaustive preflop all-in: As Ah against Kd Kc over every board.
-    {
-        const int a[2] = {52, 39}, b[2] = {25, 12};
-        exhaustive(a, b);   // warm the tables
-        Timer timer;
-        const Showdown s = exhaustive(a, b);
-        const double ms = timer.cpuSeconds() * 1e3;
-        std::printf("Exhaustive AA vs KK preflop:   %.2f ms on one core (%.2f wall; aim 8) (%ld boards; aces win "
-                    "%.4f, kings %.4f, ties %.4f%s)\n",
-                    ms, timer.wallSeconds() * 1e3, s.boards, double(s.winsA) / s.boards,
-                    double(s.winsB) / s.boards, double(s.boards - s.winsA - s.winsB) / s.boards,
-                    ratioText(anchor, "AAvsKK loop, incremental", ms, false).c_str());
-        exhaustiveFromScratch(a, b);
-        Timer scratch;
-        const Showdown f = exhaustiveFromScratch(a, b);
-        const double scratchMs = scratch.cpuSeconds() * 1e3;
-        std::printf("  each hand from scratch:      %.2f ms on one core (%s%s)\n", scratchMs,
-                    f.winsA == s.winsA && f.winsB == s.winsB ? "same results" : "DIFFERENT RESULTS",
-                    ratioText(anchor, "AAvsKK loop, from scratch", scratchMs, false).c_str());
-    }
-
-    // 3. The sampled equities of a completed hand.
-    {
-        Array<Array<int> > holdem;
-        holdem.append(cardsOf({52, 39}));
-        holdem.append(cardsOf({25, 12}));
-        const int runs = 50;
-        Array<double> out;
-        Timer timer;
-        for (int r = 0; r < runs; ++r) {
-            out = Array<double>();
-            evaluator.getHoldemEquityValues(holdem, 0, Array<int>(), Array<int>(), 50000, out);
+        {
+            Timer timer;
+            checksum = randomOrder(evaluator, deals, hands, passes);
+            round.random = evaluations / timer.cpuSeconds() / 1e6;
+            randomWall = std::max(randomWall, evaluations / timer.wallSeconds() / 1e6);
+            same = same && checksum == referenceSum * unsigned(passes);
         }
-        const double ms = timer.cpuSeconds() / runs * 1e3;
-        std::printf("Hold'em equity, 50,000 trials: %.2f ms per call on one core (AA %.4f, KK %.4f%s)\n", ms,
-                    out.access(0), out.access(1), ratioText(anchor, "equity 50k trials loop", ms, false).c_str());
+        {
+            Timer timer;
+            const unsigned keyedSum = keyedOrder(deals, hands, passes);
+            round.keyed = evaluations / timer.cpuSeconds() / 1e6;
+            same = same && keyedSum == referenceSum * unsigned(passes);
+        }
 
-        Array<Array<int> > omaha;
-        omaha.append(cardsOf({13, 26, 12, 25}));   // Ac Ad Kc Kd
-        omaha.append(cardsOf({36, 49, 35, 48}));   // Jh Js Th Ts
-        for (int hiLo = 0; hiLo <= 1; ++hiLo) {
-            Timer omahaTimer;
-            for (int r = 0; r < runs; ++r) {
-                out = Array<double>();
-                evaluator.getOmahaEquityValues(hiLo != 0, omaha, 0, Array<int>(), Array<int>(), 10000, out);
+        // 2. Exhaustive preflop all-in: As Ah against Kd Kc over every board.
+        exhaustive(a, b);   // warm the tables
+        {
+            Timer timer;
+            s = exhaustive(a, b);
+            round.exhaustive = timer.cpuSeconds() * 1e3;
+            exhaustiveWall = exhaustiveWall > 0 ? std::min(exhaustiveWall, timer.wallSeconds() * 1e3)
+                                                : timer.wallSeconds() * 1e3;
+        }
+        exhaustiveFromScratch(a, b);
+        {
+            Timer timer;
+            const Showdown f = exhaustiveFromScratch(a, b);
+            round.scratch = timer.cpuSeconds() * 1e3;
+            sameShowdowns = sameShowdowns && f.winsA == s.winsA && f.winsB == s.winsB;
+        }
+
+        // 3. The sampled equities of a completed hand.
+        {
+            Timer timer;
+            for (int k = 0; k < runs; ++k) {
+                holdemOut = Array<double>();
+                evaluator.getHoldemEquityValues(holdem, 0, Array<int>(), Array<int>(), 50000, holdemOut);
             }
-            std::printf("Omaha %s equity, 10,000 trials: %.2f ms per call on one core (%.4f, %.4f)\n",
-                        hiLo ? "hi/lo" : "high ", omahaTimer.cpuSeconds() / runs * 1e3, out.access(0),
-                        out.access(1));
+            round.holdem = timer.cpuSeconds() / runs * 1e3;
+        }
+        for (int hiLo = 0; hiLo <= 1; ++hiLo) {
+            Timer timer;
+            for (int k = 0; k < runs; ++k) {
+                omahaOut[hiLo] = Array<double>();
+                evaluator.getOmahaEquityValues(hiLo != 0, omaha, 0, Array<int>(), Array<int>(), 10000,
+                                               omahaOut[hiLo]);
+            }
+            (hiLo ? round.omahaHiLo : round.omahaHigh) = timer.cpuSeconds() / runs * 1e3;
+        }
+        done.push_back(round);
+    }
+
+    auto figure = [&done](double Round::*member, bool rate) {
+        std::vector<double> values;
+        for (const Round& r : done)
+            values.push_back(r.*member);
+        return std::make_pair(best(values, rate), roundsText(values, rate ? "%.1f" : "%.2f"));
+    };
+    const AnchorFigures& anchorFigures = anchor.figures();
+    std::printf("Best of %d rounds each (the project's rounds, then the anchor's where it ran):\n", rounds);
+    {
+        const auto random = figure(&Round::random, true);
+        std::printf("7-card evaluations:            %.1f million per second on one core (%.1f wall; aim 200; "
+                    "%d hands x %d passes, checksum %08x, %s; rounds %s%s)\n",
+                    random.first, randomWall, hands, passes, checksum,
+                    same ? "same as the reference" : "DIFFERS FROM THE REFERENCE", random.second.c_str(),
+                    ratioText(anchorFigures, "rand7 from card indexes", random.first, true).c_str());
+        const auto keyed = figure(&Round::keyed, true);
+        std::printf("  built as hand keys:          %.1f million per second on one core (rounds %s%s)\n",
+                    keyed.first, keyed.second.c_str(),
+                    ratioText(anchorFigures, "rand7 from card indexes", keyed.first, true).c_str());
+    }
+    {
+        const auto exhaustiveMs = figure(&Round::exhaustive, false);
+        std::printf("Exhaustive AA vs KK preflop:   %.2f ms on one core (%.2f wall; aim 8) (%ld boards; aces win "
+                    "%.4f, kings %.4f, ties %.4f; rounds %s%s)\n",
+                    exhaustiveMs.first, exhaustiveWall, s.boards, double(s.winsA) / s.boards,
+                    double(s.winsB) / s.boards, double(s.boards - s.winsA - s.winsB) / s.boards,
+                    exhaustiveMs.second.c_str(),
+                    ratioText(anchorFigures, "AAvsKK loop, incremental", exhaustiveMs.first, false).c_str());
+        const auto scratchMs = figure(&Round::scratch, false);
+        std::printf("  each hand from scratch:      %.2f ms on one core (%s; rounds %s%s)\n", scratchMs.first,
+                    sameShowdowns ? "same results" : "DIFFERENT RESULTS", scratchMs.second.c_str(),
+                    ratioText(anchorFigures, "AAvsKK loop, from scratch", scratchMs.first, false).c_str());
+    }
+    {
+        const auto holdemMs = figure(&Round::holdem, false);
+        std::printf("Hold'em equity, 50,000 trials: %.2f ms per call on one core (AA %.4f, KK %.4f; rounds %s%s)\n",
+                    holdemMs.first, holdemOut.access(0), holdemOut.access(1), holdemMs.second.c_str(),
+                    ratioText(anchorFigures, "equity 50k trials loop", holdemMs.first, false).c_str());
+        for (int hiLo = 0; hiLo <= 1; ++hiLo) {
+            const auto omahaMs = figure(hiLo ? &Round::omahaHiLo : &Round::omahaHigh, false);
+            std::printf("Omaha %s equity, 10,000 trials: %.2f ms per call on one core (%.4f, %.4f; rounds %s)\n",
+                        hiLo ? "hi/lo" : "high ", omahaMs.first, omahaOut[hiLo].access(0),
+                        omahaOut[hiLo].access(1), omahaMs.second.c_str());
         }
     }
 

@@ -370,6 +370,105 @@ TEST(HandEvaluator, OmahaUsesExactlyTwoHoleAndThreeBoardCards)
     }
 }
 
+// The five-card table Omaha scoring reads gives every five-card hand
+// without five of a suit the reference evaluator's value.
+TEST(HandEvaluator, FiveCardRankTableMatchesTheReference)
+{
+    HandEvaluatorBitMask e;
+    long checked = 0;
+    std::string difference;
+    for (int a = 1; a <= 52 && difference.empty(); ++a)
+        for (int b = a + 1; b <= 52; ++b)
+            for (int c = b + 1; c <= 52; ++c)
+                for (int d = c + 1; d <= 52; ++d)
+                    for (int f = d + 1; f <= 52; ++f) {
+                        HandKey hand;
+                        uint64_t mask = 0;
+                        for (int card : {a, b, c, d, f}) {
+                            hand.add(card);
+                            mask |= g_cardMasks[card - 1];
+                        }
+                        if (handKeyFlushBits(hand.key))
+                            continue;
+                        ++checked;
+                        const unsigned expected = referenceHandValue(mask, 5);
+                        const unsigned got = g_classValues[fiveCardRankClass(uint32_t(hand.key))];
+                        if (got != expected && difference.empty())
+                            difference = std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + " "
+                                         + std::to_string(d) + " " + std::to_string(f);
+                    }
+    EXPECT_EQ(difference, "");
+    EXPECT_EQ(checked, 2598960 - 5148);   // every hand but the flushes and straight flushes
+}
+
+// Omaha strength against the plain rule over random deals: every two of
+// the four hole cards with every three of the five board cards, each
+// scored by the reference evaluator; the low from the same ten times six
+// combinations. Half the deals come from a deck of two suits, where
+// flushes and flush draws are common.
+TEST(HandEvaluator, OmahaMatchesEveryTwoPlusThreeCombination)
+{
+    HandEvaluatorBitMask e;
+    std::mt19937 rng(93);
+    const int deals = 200000;
+    int flushes = 0, lows = 0;
+    std::string difference;
+    for (int n = 0; n < deals && difference.empty(); ++n) {
+        const int deckSize = n % 2 ? 26 : 52;
+        int deck[52];
+        for (int k = 0; k < deckSize; ++k)
+            deck[k] = n % 2 ? (k < 13 ? k + 1 : k + 27) : k + 1;   // two suits: clubs and spades
+        for (int i = 0; i < 9; ++i)
+            std::swap(deck[i], deck[std::uniform_int_distribution<int>(i, deckSize - 1)(rng)]);
+        const int* hole = deck;
+        const int* board = deck + 4;
+        uint64_t boardMask = 0;
+        for (int i = 0; i < 5; ++i)
+            boardMask |= g_cardMasks[board[i] - 1];
+
+        unsigned expectedHigh = 0, expectedLow = 255;
+        for (int a = 0; a < 4; ++a)
+            for (int b = a + 1; b < 4; ++b)
+                for (int x = 0; x < 5; ++x)
+                    for (int y = x + 1; y < 5; ++y)
+                        for (int z = y + 1; z < 5; ++z) {
+                            const int five[5] = {hole[a], hole[b], board[x], board[y], board[z]};
+                            uint64_t mask = 0;
+                            unsigned lowBits = 0;
+                            for (int card : five) {
+                                mask |= g_cardMasks[card - 1];
+                                const int rank = (card - 1) % 13;   // 0 deuce .. 12 ace
+                                const int lowRank = rank == 12 ? 0 : rank + 1;   // ace low
+                                lowBits |= lowRank <= 7 ? 1u << lowRank : 0x100u;
+                            }
+                            expectedHigh = std::max(expectedHigh, referenceHandValue(mask, 5));
+                            if (lowBits < 0x100 && __builtin_popcount(lowBits) == 5)
+                                expectedLow = std::min(expectedLow, lowBits);
+                        }
+        unsigned low = 0;
+        const unsigned high = e.omahaStrength(boardMask, hole, &low);
+        const unsigned highAlone = e.omahaStrength(boardMask, hole, nullptr);
+        flushes += (expectedHigh >> 24) == 6 || (expectedHigh >> 24) == 9;
+        lows += expectedLow != 255;
+        if (high != expectedHigh || highAlone != expectedHigh || low != expectedLow) {
+            std::ostringstream text;
+            text << "hole";
+            for (int i = 0; i < 4; ++i)
+                text << ' ' << hole[i];
+            text << " board";
+            for (int i = 0; i < 5; ++i)
+                text << ' ' << board[i];
+            text << std::hex << ": high " << high << " / " << highAlone << ", reference " << expectedHigh << "; low "
+                 << low << ", reference " << expectedLow;
+            difference = text.str();
+        }
+    }
+    EXPECT_EQ(difference, "");
+    // The sample reaches the cases that matter.
+    EXPECT_GT(flushes, deals / 20);
+    EXPECT_GT(lows, deals / 20);
+}
+
 TEST(HandEvaluator, OmahaEightOrBetterLow)
 {
     HandEvaluatorBitMask e;
