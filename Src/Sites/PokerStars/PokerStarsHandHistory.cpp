@@ -220,7 +220,7 @@ void PokerStarsHandHistory::nextLine(wxString line)
         default: break;
         }
     }
-    onLine(line);
+    onLine(std::move(line));
 }
 
 bool PokerStarsHandHistory::verifyLine(const wxString& line, bool strict)
