@@ -227,6 +227,39 @@ TEST(DateUtil, DatesReadWholeAsTheToolkitReadsThemWhenClocksChange)
     }
 }
 
+// A zone word written bare ("... 10:20:30 ET", the hand histories' form)
+// gives the instant the same word in parentheses gives, on every clock of
+// the days the local clock changes and for both results, local and UTC.
+TEST(DateUtil, BareZoneWordsReadAsZonesInParentheses)
+{
+    struct Zone { const char* tz; const char* days[2]; };
+    const Zone zones[] = {
+        {kBerlin, {"2014/03/30", "2014/10/26"}},
+        {"BRT3BRST,M10.3.0/0,M2.3.0/0", {"2014/10/19", "2014/02/15"}},
+    };
+    for (const Zone& z : zones) {
+        ZoneGuard zone(z.tz);
+        for (const char* day : z.days) {
+            for (int minute = 0; minute < 24 * 60; minute += 13) {
+                for (const char* form : {"%s %d:%02d:%02d", "%s %02d:%02d"}) {
+                    const wxString clock = wxString::Format(form, day, minute / 60, minute % 60, minute % 60);
+                    for (const char* word : {"ET", "cet", "UTC", "NZDT", "A"}) {
+                        for (bool toUTC : {false, true}) {
+                            const wxDateTime bare = wxParseDate(clock + " " + word, toUTC);
+                            const wxDateTime enclosed = wxParseDate(clock + " (" + word + ")", toUTC);
+                            ASSERT_TRUE(enclosed.IsValid()) << clock << " " << word;
+                            EXPECT_EQ(bare.GetValue(), enclosed.GetValue()) << z.tz << " " << clock << " " << word;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // PM is no zone: the clock is read in twelve hours.
+    ZoneGuard zone(kBerlin);
+    EXPECT_EQ(fields(wxParseDate("2014/07/30 08:00:05 PM", false)), "2014-07-30 20:00:05");
+}
+
 TEST(DateUtil, PlainLocalDateEdges)
 {
     ZoneGuard zone(kBerlin);
