@@ -461,11 +461,64 @@ bool vlxKnownTimeZone(const wxString& zone)
     return zoneOffset(zone, minutes, hours);
 }
 
+namespace {
+
+// The clock read from a date text, taken as the clock of its zone: moved to
+// UTC by the zone's offset (GMT, with a warning, for a zone not known).
+wxDateTime inZone(wxDateTime value, const wxString& zone, bool toUTC)
+{
+    int offsetMinutes = 0;
+    int hours = 0;
+    const bool found = zoneOffset(zone, offsetMinutes, hours);
+    if (!found)
+        logMessage("ParseDate", "Warning: Time Zone '" + zone + "' not found.  Assuming GMT.");
+
+    // The parsed clock read as UTC: move it by the zone.
+    if (hours != 0)
+        value += wxTimeSpan::Hours(hours);
+    else
+        value -= wxTimeSpan::Minutes(offsetMinutes);
+    if (wxDSTinNonDSTLocale(value))
+        value -= wxTimeSpan::Hours(1);
+    return toUTC ? value : value.FromUTC();
+}
+
+// The form in which most hand histories write their dates: a plain date
+// (see readPlainDate), one blank and a zone word of ASCII letters only
+// ("2024/03/15 10:20:30 ET"). Such a word is always a zone candidate
+// (unless it is AM or PM), and the plain reader gives the very numbers
+// written, so the general way would come to the same result through copies,
+// splits and a second reading of the day. Gives the word's position; false
+// for any other text and for a date the plain reader leaves to the toolkit,
+// which then go the general way.
+bool readZonedPlainDate(const wxString& text, wxDateTime& value, size_t& zoneAt)
+{
+    const wxChar* s = text.wx_str();
+    const size_t n = text.length();
+    size_t at = n;
+    while (at > 0 && ((s[at - 1] >= wxT('a') && s[at - 1] <= wxT('z')) || (s[at - 1] >= wxT('A') && s[at - 1] <= wxT('Z'))))
+        --at;
+    if (at == n || at < 2 || s[at - 1] != wxT(' '))
+        return false;
+    if (n - at == 2 && (s[at + 1] == wxT('M') || s[at + 1] == wxT('m'))
+        && (s[at] == wxT('A') || s[at] == wxT('a') || s[at] == wxT('P') || s[at] == wxT('p')))
+        return false;
+    if (!parsePlainLocalDate(text.Left(at - 1), value))
+        return false;
+    zoneAt = at;
+    return true;
+}
+
+} // namespace
+
 wxDateTime wxParseDate(const wxString& text, bool toUTC)
 {
     wxDateTime value;
     if (parsePlainLocalDate(text, value))
         return toUTC ? vlxUtcClock(value) : value;
+    size_t zoneAt = 0;
+    if (readZonedPlainDate(text, value, zoneAt))
+        return inZone(value, text.Mid(zoneAt), toUTC);
 
     wxString rest;
     bool parsed = false;
@@ -492,22 +545,7 @@ wxDateTime wxParseDate(const wxString& text, bool toUTC)
 
     if (rest.empty())
         return toUTC ? vlxUtcClock(value) : value;
-
-    const wxString zone = stripZone(rest);
-    int offsetMinutes = 0;
-    int hours = 0;
-    const bool found = zoneOffset(zone, offsetMinutes, hours);
-    if (!found)
-        logMessage("ParseDate", "Warning: Time Zone '" + zone + "' not found.  Assuming GMT.");
-
-    // The parsed clock read as UTC: move it by the zone.
-    if (hours != 0)
-        value += wxTimeSpan::Hours(hours);
-    else
-        value -= wxTimeSpan::Minutes(offsetMinutes);
-    if (wxDSTinNonDSTLocale(value))
-        value -= wxTimeSpan::Hours(1);
-    return toUTC ? value : value.FromUTC();
+    return inZone(value, stripZone(rest), toUTC);
 }
 
 bool vlxDateReadsWhole(const wxString& text)
@@ -521,6 +559,9 @@ bool vlxDateReadsWhole(const wxString& text)
     if (readPlainDate(trimmed, plain))
         return true;
     wxDateTime value;
+    size_t zoneAt = 0;
+    if (readZonedPlainDate(trimmed, value, zoneAt))
+        return true;
     wxString rest;
     bool whole = false;
     // A plain date (the text, or the text before a zone word) is read whole

@@ -50,7 +50,9 @@ class SlotBaseOf : public SlotBase
 {
 public:
     explicit SlotBaseOf(Signal* signal) : SlotBase(signal) {}
-    virtual void call(A... arguments) = 0;
+    // The arguments are the emitter's own copies, lent to each slot in turn:
+    // a listener that takes them by value copies them once, not twice.
+    virtual void call(const A&... arguments) = 0;
 };
 
 // A slot that calls a member function of a listener object.
@@ -65,7 +67,7 @@ public:
     {
     }
 
-    void call(A... arguments) override
+    void call(const A&... arguments) override
     {
         if (m_object && m_method)
             (m_object->*m_method)(arguments...);
@@ -155,7 +157,8 @@ public:
 
     // Calls each connected slot. Size and element are read anew at each
     // step, so a slot that disconnects itself makes the next one skipped and
-    // a slot connected during emission is not called in it.
+    // a slot connected during emission is not called in it. The arguments
+    // are copied (or moved) in once here; every slot sees these copies.
     void emit(A... arguments)
     {
         for (int i = 0; i < m_slots.getSize(); ++i)

@@ -626,7 +626,7 @@ void HandHistory::onLine(wxString line)
 {
     if (!live())
         return;
-    sigLine.emit(line);
+    sigLine.emit(std::move(line));
 }
 
 void HandHistory::onTnySumBegin(wxString tourneyNo, bool fromHand, bool flag)

@@ -70,7 +70,7 @@ void feedTextLine(wxString& text, unsigned int& position, HandHistory& parser)
 {
     wxString line = takeLine(text, position);
     line.Trim(true);
-    parser.nextLine(line);
+    parser.nextLine(std::move(line));
     if (parser.hasLine()) {
         wxString back = parser.popLine();
         text = back + "\n" + (position < text.length() ? text.Mid(position) : wxString());
@@ -295,7 +295,7 @@ void HandHistoryFeederText::feedLine(HandHistory& parser)
     if (!m_pendingLine.empty()) {
         wxString line = withoutOneTrailingNewline(m_pendingLine);
         m_pendingLine.clear();
-        parser.nextLine(line);
+        parser.nextLine(std::move(line));
     } else if (m_position < m_buffer.length()) {
         wxString line = takeLine(m_buffer, m_position);
         m_bytesRead += static_cast<int>(line.length());
@@ -303,7 +303,7 @@ void HandHistoryFeederText::feedLine(HandHistory& parser)
             line.Trim(true);
         ++m_lineNumber;
         m_lastLineEmpty = line.empty();
-        parser.nextLine(line);
+        parser.nextLine(std::move(line));
         if (m_siteName.empty())
             m_siteName = parser.getPokerSite();
     }

@@ -17,53 +17,56 @@ class CopyLine
 public:
     CopyLine() { m_text.reserve(512); }
 
+    // Each column goes in with one append, its tab in front.
     CopyLine& i(int value)
     {
-        sep();
         char buf[16];
-        auto res = std::to_chars(buf, buf + sizeof buf, value);
-        m_text.append(buf, res.ptr);
+        char* at = start(buf);
+        at = std::to_chars(at, buf + sizeof buf, value).ptr;
+        m_text.append(buf, at);
         return *this;
     }
     // An amount with two decimals, as "%.2f" writes it.
     CopyLine& a(double value)
     {
-        sep();
         // Amounts the columns cannot hold are refused before they get here;
         // one that still does is written as it is, so that the server
         // refuses the row, instead of overflowing the conversion below.
         if (!(std::fabs(value) < 1e15))
         {
+            sep();
             char wide[400];
             int n = std::snprintf(wide, sizeof wide, "%.2f", value);
             m_text.append(wide, n > 0 ? std::min<size_t>((size_t)n, sizeof wide - 1) : 0);
             return *this;
         }
         long long cents = std::llround(value * 100.0);
+        // A tab, a sign, at most 15 digits, the point and two decimals.
+        char buf[32];
+        char* at = start(buf);
         if (cents < 0)
         {
-            m_text += '-';
+            *at++ = '-';
             cents = -cents;
         }
-        char buf[32];
-        auto res = std::to_chars(buf, buf + sizeof buf, cents / 100);
-        m_text.append(buf, res.ptr);
+        at = std::to_chars(at, buf + sizeof buf - 3, cents / 100).ptr;
         int rest = (int)(cents % 100);
-        m_text += '.';
-        m_text += char('0' + rest / 10);
-        m_text += char('0' + rest % 10);
+        *at++ = '.';
+        *at++ = char('0' + rest / 10);
+        *at++ = char('0' + rest % 10);
+        m_text.append(buf, at);
         return *this;
     }
     CopyLine& b(bool value)
     {
-        sep();
-        m_text += value ? 't' : 'f';
-        return *this;
+        return c(value ? 't' : 'f');
     }
     CopyLine& c(char value)
     {
-        sep();
-        m_text += value;
+        char buf[2];
+        char* at = start(buf);
+        *at++ = value;
+        m_text.append(buf, at);
         return *this;
     }
     CopyLine& d(const wxDateTime& value)
@@ -121,6 +124,15 @@ private:
         if (m_started)
             m_text += '\t';
         m_started = true;
+    }
+    // Where a column's text begins in buf: after its tab, but for the first.
+    char* start(char* buf)
+    {
+        char* at = buf;
+        if (m_started)
+            *at++ = '\t';
+        m_started = true;
+        return at;
     }
 
     std::string m_text;

@@ -23,6 +23,25 @@ wxDateTime localTime(int y, int mon, int d, int h, int min, int s = 0, int ms = 
     return wxDateTime(d, (wxDateTime::Month)(mon - 1), y, h, min, s, ms);
 }
 
+// Calls check(tz, day, minute) for every step-th minute of the days the
+// local clock changes, in Berlin and in a zone that changes at midnight,
+// with that zone set.
+template <class Check>
+void onClockChangeDays(int step, Check check)
+{
+    struct Zone { const char* tz; const char* days[2]; };
+    const Zone zones[] = {
+        {kBerlin, {"2014/03/30", "2014/10/26"}},
+        {"BRT3BRST,M10.3.0/0,M2.3.0/0", {"2014/10/19", "2014/02/15"}},
+    };
+    for (const Zone& z : zones) {
+        ZoneGuard zone(z.tz);
+        for (const char* day : z.days)
+            for (int minute = 0; minute < 24 * 60; minute += step)
+                check(z.tz, day, minute);
+    }
+}
+
 } // namespace
 
 TEST(DateUtil, FormatKinds)
@@ -205,26 +224,39 @@ TEST(DateUtil, PlainLocalDatesMatchTheToolkit)
 // answer is the toolkit's (the text read to its end, the day as written).
 TEST(DateUtil, DatesReadWholeAsTheToolkitReadsThemWhenClocksChange)
 {
-    struct Zone { const char* tz; const char* days[2]; };
-    const Zone zones[] = {
-        {kBerlin, {"2014/03/30", "2014/10/26"}},
-        {"BRT3BRST,M10.3.0/0,M2.3.0/0", {"2014/10/19", "2014/02/15"}},
-    };
-    for (const Zone& z : zones) {
-        ZoneGuard zone(z.tz);
-        for (const char* day : z.days) {
-            for (int minute = 0; minute < 24 * 60; minute += 11) {
-                const wxString clock = wxString::Format("%s %d:%02d:%02d", day, minute / 60, minute % 60, minute % 60);
-                wxDateTime read;
-                wxString::const_iterator end;
-                bool expected = read.ParseDateTime(clock, &end) && end == clock.end();
-                const wxDateTime::Tm tm = read.GetTm();
-                expected = expected && wxString::Format("%04d/%02d/%02d", tm.year, tm.mon + 1, tm.mday) == day;
-                for (const char* zoneWord : {"", " ET", " (CET)"})
-                    EXPECT_EQ(vlxDateReadsWhole(clock + zoneWord), expected) << z.tz << " " << clock << zoneWord;
+    onClockChangeDays(11, [](const char* tz, const char* day, int minute) {
+        const wxString clock = wxString::Format("%s %d:%02d:%02d", day, minute / 60, minute % 60, minute % 60);
+        wxDateTime read;
+        wxString::const_iterator end;
+        bool expected = read.ParseDateTime(clock, &end) && end == clock.end();
+        const wxDateTime::Tm tm = read.GetTm();
+        expected = expected && wxString::Format("%04d/%02d/%02d", tm.year, tm.mon + 1, tm.mday) == day;
+        for (const char* zoneWord : {"", " ET", " (CET)"})
+            EXPECT_EQ(vlxDateReadsWhole(clock + zoneWord), expected) << tz << " " << clock << zoneWord;
+    });
+}
+
+// A zone word written bare ("... 10:20:30 ET", the hand histories' form)
+// gives the instant the same word in parentheses gives, on every clock of
+// the days the local clock changes and for both results, local and UTC.
+TEST(DateUtil, BareZoneWordsReadAsZonesInParentheses)
+{
+    onClockChangeDays(13, [](const char* tz, const char* day, int minute) {
+        for (const char* form : {"%s %d:%02d:%02d", "%s %02d:%02d"}) {
+            const wxString clock = wxString::Format(form, day, minute / 60, minute % 60, minute % 60);
+            for (const char* word : {"ET", "cet", "UTC", "NZDT", "A"}) {
+                for (bool toUTC : {false, true}) {
+                    const wxDateTime bare = wxParseDate(clock + " " + word, toUTC);
+                    const wxDateTime enclosed = wxParseDate(clock + " (" + word + ")", toUTC);
+                    ASSERT_TRUE(enclosed.IsValid()) << clock << " " << word;
+                    EXPECT_EQ(bare.GetValue(), enclosed.GetValue()) << tz << " " << clock << " " << word;
+                }
             }
         }
-    }
+    });
+    // PM is no zone: the clock is read in twelve hours.
+    ZoneGuard zone(kBerlin);
+    EXPECT_EQ(fields(wxParseDate("2014/07/30 08:00:05 PM", false)), "2014-07-30 20:00:05");
 }
 
 TEST(DateUtil, PlainLocalDateEdges)

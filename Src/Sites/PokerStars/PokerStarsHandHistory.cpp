@@ -220,7 +220,7 @@ void PokerStarsHandHistory::nextLine(wxString line)
         default: break;
         }
     }
-    onLine(line);
+    onLine(std::move(line));
 }
 
 bool PokerStarsHandHistory::verifyLine(const wxString& line, bool strict)
@@ -288,7 +288,7 @@ bool PokerStarsHandHistory::inSummerTime(const wxString& zone, const wxDateTime&
     const long long summerInstant = sitedates::clockSeconds(year, t.mon + 1, t.mday, t.hour, t.min) + t.sec - 3600;
 
     for (const UsZone& z : usZones) {
-        if (zone != z.name)
+        if (!vlxEquals(zone, z.name))
             continue;
         const sitedates::SummerDays summer = sitedates::usSummerDays(year);
         // 2:00 standard time to 2:00 summer time, local clock.
@@ -299,7 +299,7 @@ bool PokerStarsHandHistory::inSummerTime(const wxString& zone, const wxDateTime&
         return begin < summerInstant && summerInstant < end;
     }
     for (const char* name : europeanZones) {
-        if (zone != name)
+        if (!vlxEquals(zone, name))
             continue;
         // 1:00 universal time.
         const sitedates::SummerDays summer = sitedates::europeanSummerDays(year);
