@@ -10,23 +10,28 @@ wxString BarriereInterface::getSiteLaunchEXEName(wxString)
     return kBarriereClientName + ".app";
 }
 
-BarriereInterface::BarriereInterface()
-    : SiteInterface({.id = 2600, .abbr = "BAR", .name = "Barriere", .exportEncoding = 1,
-                     .configPanel = "BarriereConfigPanel", .topThreePayout = true, .supportsAutoImport = false,
-                     .autoTreatAs = false, .parser = [] { return new BarriereHandHistory(); },
-                     .feeder = [] { return new HandHistoryFeederUTF8(); },
-                     .autoImporter = [] { return new BarriereAutoImporter(); },
-                     .autoStart = [] { return BarriereOptions::handHistoryDirectories().getSize() > 0; }})
-{
-}
+namespace {
 
-void BarriereInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
+void launchers(Array<wxString>& names, Array<wxString>& paths)
 {
     const wxString program = BarriereOptions::getExecutable();
     if (!program.empty()) {
         names.append("Barriere Poker");
         paths.append(program);
     }
+}
+
+} // namespace
+
+BarriereInterface::BarriereInterface()
+    : SiteInterface({.id = 2600, .abbr = "BAR", .name = "Barriere", .exportEncoding = 1,
+                     .configPanel = "BarriereConfigPanel", .topThreePayout = true, .supportsAutoImport = false,
+                     .autoTreatAs = false, .parser = [] { return new BarriereHandHistory(); },
+                     .feeder = [] { return new HandHistoryFeederUTF8(); },
+                     .autoImporter = [] { return new BarriereAutoImporter(); },
+                     .autoStart = [] { return BarriereOptions::handHistoryDirectories().getSize() > 0; },
+                     .launchers = launchers})
+{
 }
 
 int BarriereInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
