@@ -6,6 +6,7 @@
 #include "Import/HandHistoryFeeder.h"
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
+#include "Foundation/Platform.h"
 #include "Sites/GenericInterface.h"
 #include "Foundation/TextUtil.h"
 
@@ -163,6 +164,18 @@ void SiteInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names,
 {
     if (m_site.selectionCode != 0)
         appendSelectionSite(codes, names, codes2, ids, m_site.selectionCode, m_site.selectionCode2);
+}
+
+std::function<void(Array<wxString>& names, Array<wxString>& paths)> oneProgram(const wxString& name,
+                                                                              wxString (*program)(), bool installed)
+{
+    return [name, program, installed](Array<wxString>& names, Array<wxString>& paths) {
+        const wxString path = program();
+        if (installed ? Vlx::ApplicationExists(path) : !path.empty()) {
+            names.append(name);
+            paths.append(path);
+        }
+    };
 }
 
 void SiteInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)

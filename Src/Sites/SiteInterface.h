@@ -67,6 +67,12 @@ struct SiteDescription
     std::function<void(Array<wxString>& names, Array<wxString>& paths)> launchers{};
 };
 
+// Launchers of one client under its name: the program its setting names,
+// offered when the setting is not empty or, with installed, when it names an
+// installed application.
+std::function<void(Array<wxString>& names, Array<wxString>& paths)> oneProgram(const wxString& name,
+                                                                              wxString (*program)(), bool installed);
+
 class SiteInterface
 {
 public:

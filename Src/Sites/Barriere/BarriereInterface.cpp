@@ -10,19 +10,6 @@ wxString BarriereInterface::getSiteLaunchEXEName(wxString)
     return kBarriereClientName + ".app";
 }
 
-namespace {
-
-void launchers(Array<wxString>& names, Array<wxString>& paths)
-{
-    const wxString program = BarriereOptions::getExecutable();
-    if (!program.empty()) {
-        names.append("Barriere Poker");
-        paths.append(program);
-    }
-}
-
-} // namespace
-
 BarriereInterface::BarriereInterface()
     : SiteInterface({.id = 2600, .abbr = "BAR", .name = "Barriere", .exportEncoding = 1,
                      .configPanel = "BarriereConfigPanel", .topThreePayout = true, .supportsAutoImport = false,
@@ -30,9 +17,12 @@ BarriereInterface::BarriereInterface()
                      .feeder = [] { return new HandHistoryFeederUTF8(); },
                      .autoImporter = [] { return new BarriereAutoImporter(); },
                      .autoStart = [] { return BarriereOptions::handHistoryDirectories().getSize() > 0; },
-                     .launchers = launchers})
+                     .launchers =
+                         oneProgram("Barriere Poker", &BarriereOptions::getExecutable, false)})
 {
 }
+
+BarriereInterface::~BarriereInterface() {}
 
 int BarriereInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
 {

@@ -10,6 +10,7 @@ class BarriereInterface : public SiteInterface
 {
 public:
     BarriereInterface();
+    ~BarriereInterface() override;
 
     wxString getSiteLaunchEXEName(wxString) override;
     // The first window whose title holds the table name and " - ".

@@ -16,15 +16,6 @@ namespace {
 
 using namespace FullTiltText;
 
-void launchers(Array<wxString>& names, Array<wxString>& paths)
-{
-    wxString program = FullTiltOptions::getExecutable();
-    if (!program.empty()) {
-        names.append("Full Tilt");
-        paths.append(program);
-    }
-}
-
 } // namespace
 
 FullTiltInterface::FullTiltInterface()
@@ -36,7 +27,7 @@ FullTiltInterface::FullTiltInterface()
                      .feeder = [] { return new FullTiltHandHistoryFeeder(); },
                      .autoImporter = [] { return new FullTiltAutoImporter; },
                      .autoStart = [] { return FullTiltOptions::isSavingHands(); },
-                     .launchers = launchers})
+                     .launchers = oneProgram("Full Tilt", &FullTiltOptions::getExecutable, false)})
 {
 }
 

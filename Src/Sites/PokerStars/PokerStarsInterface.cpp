@@ -7,7 +7,6 @@
 #include "Sites/PokerStars/PokerStarsHandHistory.h"
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
-#include "Foundation/Platform.h"
 #include "Sites/PokerStars/PokerStarsOptions.h"
 #include "Foundation/TextUtil.h"
 
@@ -49,15 +48,6 @@ bool tablePart(const wxString& title, wxString& part)
     return true;
 }
 
-void launchers(Array<wxString>& names, Array<wxString>& paths)
-{
-    const wxString path = PokerStarsOptions::getExecutable();
-    if (Vlx::ApplicationExists(path)) {
-        names.append("PokerStars");
-        paths.append(path);
-    }
-}
-
 } // namespace
 
 PokerStarsInterface::PokerStarsInterface()
@@ -69,7 +59,7 @@ PokerStarsInterface::PokerStarsInterface()
                      .feeder = [] { return new HandHistoryFeederUTF16(false); },
                      .autoImporter = [] { return new PokerStarsAutoImporter; },
                      .autoStart = [] { return PokerStarsOptions::isSavingHands(); },
-                     .launchers = launchers})
+                     .launchers = oneProgram("PokerStars", &PokerStarsOptions::getExecutable, true)})
 {
     std::lock_guard<std::mutex> lock(g_descriptorsLock);
     if (s_descriptors.getSize() == 0) {

@@ -1,6 +1,5 @@
 #include "Sites/WPEX/WPEXInterface.h"
 
-#include "Foundation/Platform.h"
 #include "Foundation/TextUtil.h"
 #include "Import/HandHistoryFeeder.h"
 #include "Sites/SiteText.h"
@@ -14,15 +13,6 @@ namespace {
 const char* const kDecorations[] = {"restricted", "restr", "high-speed", "h-speed", "h-sp",     "no all-in", "fast",
                                     "special",    "deep",  "50bb min",   "5xvpp",   "newvpp",   "50bb"};
 
-void launchers(Array<wxString>& names, Array<wxString>& paths)
-{
-    const wxString program = WPEXOptions::getExecutable();
-    if (!program.empty() && Vlx::ApplicationExists(program)) {
-        names.append("WPEX");
-        paths.append(program);
-    }
-}
-
 } // namespace
 
 WPEXInterface::WPEXInterface()
@@ -32,7 +22,7 @@ WPEXInterface::WPEXInterface()
                      .feeder = [] { return new HandHistoryFeederUTF16(false); },
                      .autoImporter = [] { return new WPEXAutoImporter(); },
                      .autoStart = [] { return WPEXOptions::isSavingHands(); },
-                     .launchers = launchers})
+                     .launchers = oneProgram("WPEX", &WPEXOptions::getExecutable, true)})
 {
 }
 

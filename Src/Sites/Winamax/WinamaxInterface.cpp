@@ -1,6 +1,5 @@
 #include "Sites/Winamax/WinamaxInterface.h"
 
-#include "Foundation/Platform.h"
 #include "Import/HandHistoryFeeder.h"
 #include "Sites/Winamax/WinamaxAutoImporter.h"
 #include "Sites/Winamax/WinamaxHandHistory.h"
@@ -23,15 +22,6 @@ const int arrPrefSeatBySeatCnt[10 * 5] = {
     0, 5, 8, 1, 3, // 10
 };
 
-void launchers(Array<wxString>& names, Array<wxString>& paths)
-{
-    const wxString program = WinamaxOptions::getExecutable();
-    if (!program.empty() && Vlx::ApplicationExists(program)) {
-        names.append("Winamax");
-        paths.append(program);
-    }
-}
-
 } // namespace
 
 WinamaxInterface::WinamaxInterface()
@@ -41,7 +31,7 @@ WinamaxInterface::WinamaxInterface()
                      .feeder = [] { return new HandHistoryFeederUTF8(); },
                      .autoImporter = [] { return new WinamaxAutoImporter(); },
                      .autoStart = [] { return WinamaxOptions::isSavingHands(); },
-                     .launchers = launchers})
+                     .launchers = oneProgram("Winamax", &WinamaxOptions::getExecutable, true)})
 {
 }
 
