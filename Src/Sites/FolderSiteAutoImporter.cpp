@@ -54,9 +54,10 @@ bool FolderSiteAutoImporter::load(wxString& err)
         if (watch == -1) {
             // A folder that does not exist (yet) or cannot be read: the
             // others are still watched.
-            addMessage((m_site.refusedUnprefixed ? wxString() : m_site.statusWord + ": ") + m_site.refusedFolder +
-                           folders.access(i),
-                       status_error);
+            if (!m_site.refusedQuiet)
+                addMessage((m_site.refusedUnprefixed ? wxString() : m_site.statusWord + ": ") + m_site.refusedFolder +
+                               folders.access(i),
+                           status_error);
             if (m_site.refusedInError || m_site.refusedFails)
                 err = m_site.refusedFolder + folders.access(i);
             if (m_site.refusedFails) {
@@ -103,6 +104,8 @@ Array<wxString> FolderSiteAutoImporter::getFileNames(wxString& err)
     if (load(err)) {
         m_firstScan = false;
         files = allFiles();
+    } else if (!m_site.failedCountStops) {
+        return files;
     }
     stop();
     return files;

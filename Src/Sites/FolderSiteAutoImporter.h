@@ -45,6 +45,9 @@ struct FolderSiteImport
     bool refusedInError = false;
     // The refused folder's status message without the statusWord prefix.
     bool refusedUnprefixed = false;
+    // No status message for a refused folder: the load's error text alone
+    // tells of it.
+    bool refusedQuiet = false;
     // A configured folder that does not exist is created before it is
     // watched; a folder that still cannot be watched fails the start.
     bool createMissing = false;
@@ -56,6 +59,9 @@ struct FolderSiteImport
     std::optional<wxString> stopMessage;
     // The start fails when no folder at all could be watched.
     bool failWhenNoneWatched = false;
+    // A count (getFileNames, getFileCount) whose load fails still stops, with
+    // the stop message.
+    bool failedCountStops = true;
     // The folders to watch (the site's settings).
     std::function<Array<wxString>()> folders;
     // File-name masks, matched without regard to case.

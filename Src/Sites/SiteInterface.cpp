@@ -6,6 +6,7 @@
 #include "Import/HandHistoryFeeder.h"
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
+#include "Foundation/Platform.h"
 #include "Sites/GenericInterface.h"
 #include "Foundation/TextUtil.h"
 
@@ -165,7 +166,24 @@ void SiteInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names,
         appendSelectionSite(codes, names, codes2, ids, m_site.selectionCode, m_site.selectionCode2);
 }
 
-void SiteInterface::getDefaultLaunch(Array<wxString>&, Array<wxString>&) {}
+std::function<void(Array<wxString>& names, Array<wxString>& paths)> oneProgram(const wxString& name,
+                                                                              wxString (*program)(), bool installed)
+{
+    return [name, program, installed](Array<wxString>& names, Array<wxString>& paths) {
+        const wxString path = program();
+        if (installed ? Vlx::ApplicationExists(path) : !path.empty()) {
+            names.append(name);
+            paths.append(path);
+        }
+    };
+}
+
+void SiteInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
+{
+    if (m_site.launchers)
+        m_site.launchers(names, paths);
+}
+
 bool SiteInterface::canOpenTable(int) { return m_site.canOpenTable; }
 bool SiteInterface::supportsSelectionOmaha() { return m_site.supportsSelectionOmaha; }
 bool SiteInterface::allowAutoTreatAs(bool tourney) { return m_site.autoTreatAs.value_or(!tourney); }
@@ -210,6 +228,45 @@ int SiteInterface::highestPlayerSeat(HandHistoryDatabase::hand_info const& hand)
     for (int i = 0; i < hand.players.getSize(); ++i)
         highest = std::max(highest, hand.players.access(i).seat);
     return highest;
+}
+
+SiteInterface::WindowSearch SiteInterface::searchWindows(const WindowList& windows, const TitleTest& match,
+                                                         bool stopWhenAmbiguous)
+{
+    WindowSearch found;
+    bool ambiguous = false;
+    for (int i = 0; i < windows.getSize(); ++i) {
+        const TitleMatch kind = match(windows.access(i).name);
+        if (kind == TitleMatch::Exact) {
+            found.exact = i;
+            return found;
+        }
+        if (kind == TitleMatch::None)
+            continue;
+        if (found.loose < 0 && !ambiguous) {
+            found.loose = i;
+        } else {
+            found.loose = -1;
+            ambiguous = true;
+            if (stopWhenAmbiguous)
+                return found;
+        }
+    }
+    return found;
+}
+
+int SiteInterface::beginningThenHolding(const WindowList& windows, const wxString& table, const TitleTest& match,
+                                        bool stopWhenAmbiguous)
+{
+    const WindowSearch begins = searchWindows(
+        windows, [&](const wxString& title) { return title.StartsWith(table) ? match(title) : TitleMatch::None; },
+        stopWhenAmbiguous);
+    if (begins.exact >= 0)
+        return begins.exact;
+    const WindowSearch holds = searchWindows(
+        windows, [&](const wxString& title) { return title.Contains(table) ? match(title) : TitleMatch::None; },
+        stopWhenAmbiguous);
+    return holds.exact >= 0 ? holds.exact : begins.loose >= 0 ? begins.loose : holds.loose;
 }
 
 TableManager::table_detail SiteInterface::tableDetail(const wxString& kind, int width, int height,

@@ -62,7 +62,16 @@ struct SiteDescription
     std::function<AutoImporter*()> autoImporter{};
     // Whether the auto-import should be suggested; unset: never.
     std::function<bool()> autoStart{};
+    // The client programs getDefaultLaunch offers (names and command
+    // lines); unset: none.
+    std::function<void(Array<wxString>& names, Array<wxString>& paths)> launchers{};
 };
+
+// Launchers of one client under its name: the program its setting names,
+// offered when the setting is not empty or, with installed, when it names an
+// installed application.
+std::function<void(Array<wxString>& names, Array<wxString>& paths)> oneProgram(const wxString& name,
+                                                                              wxString (*program)(), bool installed);
 
 class SiteInterface
 {
@@ -134,6 +143,31 @@ public:
     static TableManager::table_detail tableDetail(const wxString& kind, int width, int height,
                                                   const Array<wxPoint>& centerPoints, int playerSeat,
                                                   const wxString& titleBar, const wxString& tableType);
+    // How a window title stands to the table searched for: no window of the
+    // table, a loose candidate, or the table's own window.
+    enum class TitleMatch
+    {
+        None,
+        Loose,
+        Exact
+    };
+    using TitleTest = std::function<TitleMatch(const wxString& title)>;
+    // One pass over the windows: the first exact window, else the one loose
+    // candidate (-1 for either when there is none). Two loose candidates
+    // leave none: neither can be told to be the table's; with
+    // stopWhenAmbiguous the pass ends there, else a later exact window
+    // still wins.
+    struct WindowSearch
+    {
+        int exact = -1;
+        int loose = -1;
+    };
+    static WindowSearch searchWindows(const WindowList& windows, const TitleTest& match, bool stopWhenAmbiguous);
+    // Two passes: titles beginning with the table name, then titles holding
+    // it anywhere. The first pass's exact window wins, then the second's,
+    // then the first pass's loose candidate, then the second's; -1: none.
+    static int beginningThenHolding(const WindowList& windows, const wxString& table, const TitleTest& match,
+                                    bool stopWhenAmbiguous);
     // Appends one site's entry to the four lists of getSelectionSites.
     void appendSelectionSite(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids,
                              int code, int code2);

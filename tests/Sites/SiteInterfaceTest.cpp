@@ -147,6 +147,77 @@ TEST(SiteInterface, ADescribedSiteHasNoneOfWhatItLeavesOut)
     EXPECT_THROW(site.getHandHistoryFeeder(), Exception);
 }
 
+SiteInterface::WindowList windowsTitled(const std::vector<const char*>& titles)
+{
+    SiteInterface::WindowList windows;
+    for (const char* title : titles) {
+        WindowManager::window_detail window;
+        window.name = title;
+        windows.append(window);
+    }
+    return windows;
+}
+
+// One pass: the first exact title wins; a loose candidate only when it is
+// the only one; a second loose one ends the pass or, without stopping,
+// leaves a later exact title to win.
+TEST(SiteInterface, WindowSearchTakesTheExactTitleOrTheOnlyLooseOne)
+{
+    const SiteInterface::TitleTest match = [](const wxString& title) {
+        return title.StartsWith("E")   ? SiteInterface::TitleMatch::Exact
+               : title.StartsWith("L") ? SiteInterface::TitleMatch::Loose
+                                       : SiteInterface::TitleMatch::None;
+    };
+    struct Case
+    {
+        std::vector<const char*> titles;
+        bool stop;
+        int exact, loose;
+    };
+    const Case cases[] = {
+        {{"x", "L1", "E1", "E2"}, true, 2, 1},
+        {{"x", "L1", "x"}, true, -1, 1},
+        {{"L1", "L2", "E1"}, true, -1, -1},
+        {{"L1", "L2", "E1"}, false, 2, -1},
+        {{"L1", "L2", "L3"}, false, -1, -1},
+        {{"x"}, false, -1, -1},
+    };
+    for (const Case& c : cases) {
+        const SiteInterface::WindowSearch found =
+            SiteInterface::searchWindows(windowsTitled(c.titles), match, c.stop);
+        EXPECT_EQ(found.exact, c.exact) << c.titles.front() << " ... stop " << c.stop;
+        EXPECT_EQ(found.loose, c.loose) << c.titles.front() << " ... stop " << c.stop;
+    }
+}
+
+// Two passes, titles beginning with the table name, then titles holding it:
+// either pass's exact title beats any loose one, and the first pass's loose
+// candidate beats the second's.
+TEST(SiteInterface, TableWindowIsSoughtAtTheTitlesStartThenAnywhere)
+{
+    const SiteInterface::TitleTest match = [](const wxString& title) {
+        return title.EndsWith("!") ? SiteInterface::TitleMatch::Exact : SiteInterface::TitleMatch::Loose;
+    };
+    struct Case
+    {
+        std::vector<const char*> titles;
+        bool stop;
+        int chosen;
+    };
+    const Case cases[] = {
+        {{"Elm", "Oak 2", "Big Oak!"}, true, 2},
+        {{"Big Oak", "Oak 2"}, true, 1},
+        {{"Big Oak", "Elm"}, true, 0},
+        {{"Oak 1", "Oak 2", "Big Oak"}, true, -1},
+        {{"Oak 1", "Oak 2", "Oak!"}, true, -1},
+        {{"Oak 1", "Oak 2", "Oak!"}, false, 2},
+        {{"Elm", "Ash"}, false, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SiteInterface::beginningThenHolding(windowsTitled(c.titles), "Oak", match, c.stop), c.chosen)
+            << c.titles.front() << " ... stop " << c.stop;
+}
+
 TEST(SiteInterface, BaseDefaults)
 {
     TestSite site(9900, "DF", "Defaults");

@@ -16,18 +16,13 @@ BarriereInterface::BarriereInterface()
                      .autoTreatAs = false, .parser = [] { return new BarriereHandHistory(); },
                      .feeder = [] { return new HandHistoryFeederUTF8(); },
                      .autoImporter = [] { return new BarriereAutoImporter(); },
-                     .autoStart = [] { return BarriereOptions::handHistoryDirectories().getSize() > 0; }})
+                     .autoStart = [] { return BarriereOptions::handHistoryDirectories().getSize() > 0; },
+                     .launchers =
+                         oneProgram("Barriere Poker", &BarriereOptions::getExecutable, false)})
 {
 }
 
-void BarriereInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
-{
-    const wxString program = BarriereOptions::getExecutable();
-    if (!program.empty()) {
-        names.append("Barriere Poker");
-        paths.append(program);
-    }
-}
+BarriereInterface::~BarriereInterface() {}
 
 int BarriereInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
 {

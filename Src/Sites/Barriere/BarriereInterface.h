@@ -10,11 +10,11 @@ class BarriereInterface : public SiteInterface
 {
 public:
     BarriereInterface();
+    ~BarriereInterface() override;
 
     wxString getSiteLaunchEXEName(wxString) override;
     // The first window whose title holds the table name and " - ".
     void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found) override;
-    void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
 
     // The table size of a hand for the HUD: its limit's size mark when no
     // player sits beyond it, else 9.

@@ -11,13 +11,9 @@ BetfairInterface::BetfairInterface()
                      .parser = [] { return new BetfairHandHistory(); },
                      .feeder = [] { return new BetfairHandHistoryFeederText(); },
                      .autoImporter = [] { return new BetfairAutoImporter(); },
-                     .autoStart = [] { return BetfairOptions::isSavingHands(); }})
+                     .autoStart = [] { return BetfairOptions::isSavingHands(); },
+                     .launchers = &BetfairOptions::getExecutables})
 {
-}
-
-void BetfairInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
-{
-    BetfairOptions::getExecutables(names, paths);
 }
 
 void BetfairInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,

@@ -14,5 +14,4 @@ public:
     // The first window whose title starts with "Betfair Poker - " and the
     // table name without its last word.
     void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& tables) override;
-    void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
 };

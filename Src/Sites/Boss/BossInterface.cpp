@@ -19,7 +19,8 @@ std::atomic<bool> g_tournamentNotice{true};
 
 BossInterface::BossInterface()
     : SiteInterface({.id = 700, .abbr = "BMN", .name = "Boss Media", .displayName = "GTECH G2 (Boss)",
-                     .exportEncoding = 1, .configPanel = "BossConfigPanel", .supportsAutoImport = false,
+                     .exportEncoding = 1, .configPanel = "BossConfigPanel", .topThreePayout = true,
+                     .supportsAutoImport = false,
                      .selectionCode = 4096, .selectionCode2 = 13, .parser = [] { return new BossHandHistory(); },
                      .feeder = [] { return new BossHandHistoryFeeder(); },
                      .autoImporter = [] { return new BossAutoImporter(); },
@@ -85,11 +86,6 @@ void BossInterface::locateTableWindow(HandInfo const& hand, WindowList& windows,
     logMessage("BossInterface",
                wxString::Format("Player Seat: %d  MiniView: %s", detail.m_playerSeat, mini ? "true" : "false"));
     found.append(detail);
-}
-
-double BossInterface::getPayoutSnG(int place, double prizePool)
-{
-    return topThreePayout(place, prizePool);
 }
 
 bool BossInterface::validAllinExp(int, HandHistoryDatabase::hand_info const& hand)

@@ -13,7 +13,6 @@ public:
     // Cash tables only: tournament tables cannot be told apart by their
     // titles, which the user is told once.
     void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found) override;
-    double getPayoutSnG(int place, double prizePool) override;
     bool validAllinExp(int player, HandHistoryDatabase::hand_info const& hand) override;
 
     // For tests: the tournament notice is shown again.

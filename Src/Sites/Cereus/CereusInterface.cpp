@@ -32,6 +32,18 @@ const char* skinName(CereusOptions::e_ttype skin)
     return skin == CereusOptions::UltimateBet ? "UltimateBet" : skin == CereusOptions::Absolute ? "Absolute" : "Unknown";
 }
 
+// One entry per installed client: "UltimateBet", then "Absolute".
+void launchers(Array<wxString>& names, Array<wxString>& paths)
+{
+    for (CereusOptions::e_ttype skin : {CereusOptions::UltimateBet, CereusOptions::Absolute}) {
+        const wxString path = CereusOptions::getExecutable(skin);
+        if (!path.empty() && Vlx::ApplicationExists(path)) {
+            names.append(skinName(skin));
+            paths.append(path);
+        }
+    }
+}
+
 } // namespace
 
 CereusInterface::CereusInterface()
@@ -42,19 +54,9 @@ CereusInterface::CereusInterface()
                      // Text files; the feeder tells UTF-8 from 8-bit text.
                      .feeder = [] { return new HandHistoryFeederUTF8(); },
                      .autoImporter = [] { return new CereusAutoImporter(); },
-                     .autoStart = [] { return CereusOptions::handHistoryDirectories().getSize() > 0; }})
+                     .autoStart = [] { return CereusOptions::handHistoryDirectories().getSize() > 0; },
+                     .launchers = launchers})
 {
-}
-
-void CereusInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
-{
-    for (CereusOptions::e_ttype skin : {CereusOptions::UltimateBet, CereusOptions::Absolute}) {
-        const wxString path = CereusOptions::getExecutable(skin);
-        if (!path.empty() && Vlx::ApplicationExists(path)) {
-            names.append(skinName(skin));
-            paths.append(path);
-        }
-    }
 }
 
 void CereusInterface::adjustExportHandHistory(wxString& text)

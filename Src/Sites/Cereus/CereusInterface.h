@@ -12,8 +12,6 @@ public:
 
     wxString getActiveHero() override { return m_activeHero; }
     void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found) override;
-    // One entry per installed client: "UltimateBet", then "Absolute".
-    void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
     // A stored hand that ends with the next hand's header loses that line.
     void adjustExportHandHistory(wxString& text) override;
 

@@ -9,11 +9,6 @@ namespace {
 
 const wxString kFoldersKey = "HandHistoryDirectory";
 
-EnetNetworkOptions enet()
-{
-    return EnetNetworkOptions("Site.EnetNetwork");
-}
-
 } // namespace
 
 int EnetNetworkOptions::preferredSeat(int seats) const
@@ -58,29 +53,4 @@ wxString EnetOptions::igsoftCenterPoints(int seats)
     default:
         return wxString();
     }
-}
-
-int EnetOptions::preferredSeat(int seats)
-{
-    return enet().preferredSeat(seats);
-}
-
-Array<wxString> EnetOptions::handHistoryDirectories()
-{
-    return enet().handHistoryDirectories();
-}
-
-void EnetOptions::handHistoryDirectories(Array<wxString> folders)
-{
-    enet().handHistoryDirectories(folders);
-}
-
-void EnetOptions::handHistoryDirectoriesReset()
-{
-    enet().handHistoryDirectoriesReset();
-}
-
-Array<wxPoint> EnetOptions::centerPoints(int seats)
-{
-    return enet().centerPoints(seats);
 }

@@ -29,17 +29,30 @@ private:
     wxString m_group;
 };
 
-class EnetOptions
+// One network's options as the site code asks for them, over the settings
+// group Group names.
+template <const char* Group>
+class EnetNetworkSettings
 {
 public:
     // No check for a client installation exists here.
     static bool isInstalled() { return false; }
     static bool isSavingHands() { return isInstalled(); }
-    static int preferredSeat(int seats);
-    static Array<wxString> handHistoryDirectories();
-    static void handHistoryDirectories(Array<wxString> folders);
-    static void handHistoryDirectoriesReset();
-    static Array<wxPoint> centerPoints(int seats);
+    static int preferredSeat(int seats) { return EnetNetworkOptions(Group).preferredSeat(seats); }
+    static Array<wxString> handHistoryDirectories() { return EnetNetworkOptions(Group).handHistoryDirectories(); }
+    static void handHistoryDirectories(Array<wxString> folders)
+    {
+        EnetNetworkOptions(Group).handHistoryDirectories(folders);
+    }
+    static void handHistoryDirectoriesReset() { EnetNetworkOptions(Group).handHistoryDirectoriesReset(); }
+    static Array<wxPoint> centerPoints(int seats) { return EnetNetworkOptions(Group).centerPoints(seats); }
+};
+
+inline constexpr char kEnetNetworkGroup[] = "Site.EnetNetwork";
+
+class EnetOptions : public EnetNetworkSettings<kEnetNetworkGroup>
+{
+public:
     // The built-in centre points of a table size, "" for a size without.
     static wxString igsoftCenterPoints(int seats);
 };

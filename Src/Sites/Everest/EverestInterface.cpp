@@ -7,13 +7,28 @@
 
 #include <wx/filefn.h>
 
+namespace {
+
+void launchers(Array<wxString>& names, Array<wxString>& paths)
+{
+    const wxString executable = EverestOptions::getExecutable();
+    if (executable.empty() || !wxFileExists(executable))
+        return;
+    names.append("Everest Poker");
+    paths.append(executable);
+}
+
+} // namespace
+
 EverestInterface::EverestInterface()
     : SiteInterface({.id = 500, .abbr = "EVP", .name = "Everest", .launchExe = "CStart.exe", .exportEncoding = 1,
-                     .configPanel = "EverestConfigPanel", .supportsAutoImport = false, .autoTreatAs = false,
+                     .configPanel = "EverestConfigPanel", .topThreePayout = true, .supportsAutoImport = false,
+                     .autoTreatAs = false,
                      .parser = [] { return new EverestHandHistory(); },
                      .feeder = [] { return new EverestHandHistoryFeeder(); },
                      .autoImporter = [] { return new EverestAutoImporter(); },
-                     .autoStart = [] { return EverestOptions::handHistoryDirectories().getSize() > 0; }})
+                     .autoStart = [] { return EverestOptions::handHistoryDirectories().getSize() > 0; },
+                     .launchers = launchers})
 {
 }
 
@@ -46,24 +61,10 @@ void EverestInterface::locateTableWindow(HandInfo const& hand, WindowList& windo
     }
 }
 
-double EverestInterface::getPayoutSnG(int place, double prizePool)
-{
-    return topThreePayout(place, prizePool);
-}
-
 void EverestInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2,
                                          Array<int>& ids)
 {
     appendSelectionSite(codes, names, codes2, ids, 0x800, 10);
     appendSelectionSite(codes, names, codes2, ids, 0x400000, 10);
     names.access(names.getSize() - 1) = getSiteName() + ".FR";
-}
-
-void EverestInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
-{
-    const wxString executable = EverestOptions::getExecutable();
-    if (executable.empty() || !wxFileExists(executable))
-        return;
-    names.append("Everest Poker");
-    paths.append(executable);
 }

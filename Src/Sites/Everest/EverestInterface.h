@@ -12,10 +12,8 @@ public:
 
     // The first window titled "Table <name> (" or "Tisch <name> (".
     void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found) override;
-    double getPayoutSnG(int place, double prizePool) override;
     // Two entries: "Everest" and "Everest.FR".
     void getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids) override;
-    void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
 
     // The table size of a hand: its limit's "9 max", "6 max" or "2 max" mark
     // when no player sits beyond it, else 10.

@@ -44,21 +44,15 @@ void EverleafInterface::locateTableWindow(HandInfo const& hand, WindowList& wind
     const wxString search = hand.table_type == "Tournament" ? "Tournament ID: " + hand.tourney_no : hand.table_name;
     if (search.empty())
         return;
-    int chosen = -1, loose = -1;
-    bool ambiguous = false;
-    for (int i = 0; i < windows.getSize() && chosen < 0 && !ambiguous; ++i) {
-        const wxString& title = windows.access(i).name;
-        if (!title.Contains(search) || !title.Contains(" - "))
-            continue;
-        if (sitetext::stripped(sitetext::before(title, " - ")) == search)
-            chosen = i;
-        else if (loose < 0)
-            loose = i;
-        else
-            ambiguous = true;
-    }
-    if (chosen < 0 && !ambiguous)
-        chosen = loose;
+    const WindowSearch found = searchWindows(
+        windows,
+        [&](const wxString& title) {
+            if (!title.Contains(search) || !title.Contains(" - "))
+                return TitleMatch::None;
+            return sitetext::stripped(sitetext::before(title, " - ")) == search ? TitleMatch::Exact : TitleMatch::Loose;
+        },
+        true);
+    const int chosen = found.exact >= 0 ? found.exact : found.loose;
     if (chosen < 0)
         return;
     const WindowManager::window_detail window = windows.access(chosen);

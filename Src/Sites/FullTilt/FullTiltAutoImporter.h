@@ -2,21 +2,10 @@
 // hands every new hand-history file to the import loop as a feeder.
 #pragma once
 
-#include "Import/AutoImporter.h"
+#include "Sites/FolderSiteAutoImporter.h"
 
-class FullTiltAutoImporter : public AutoImporter
+class FullTiltAutoImporter : public FolderSiteAutoImporter
 {
 public:
-    FullTiltAutoImporter() {}
-
-    int getFileCount(wxString& err) override;
-    Array<wxString> getFileNames(wxString& err) override;
-    bool load(wxString& err) override;
-    void stop() override;
-    void getNewFeeders(Array<SmartPointer<HandHistoryFeeder>>& feeders) override;
-    SmartPointer<HandHistory> getHandHistory() override;
-
-private:
-    int m_monitorId = -1;
-    bool m_firstPass = true;
+    FullTiltAutoImporter();
 };

@@ -21,11 +21,13 @@ using namespace FullTiltText;
 FullTiltInterface::FullTiltInterface()
     : SiteInterface({.id = 300, .abbr = "FTP", .name = "Full Tilt", .launchExe = "FullTiltPoker.exe",
                      .exportEncoding = 1, .saveSummaryText = true, .configPanel = "FullTiltConfigPanel",
+                     .topThreePayout = true,
                      .canOpenTable = true, .supportsSelectionOmaha = true,
                      .selectionCode = 8, .selectionCode2 = 4, .parser = [] { return new FullTiltHandHistory(); },
                      .feeder = [] { return new FullTiltHandHistoryFeeder(); },
                      .autoImporter = [] { return new FullTiltAutoImporter; },
-                     .autoStart = [] { return FullTiltOptions::isSavingHands(); }})
+                     .autoStart = [] { return FullTiltOptions::isSavingHands(); },
+                     .launchers = oneProgram("Full Tilt", &FullTiltOptions::getExecutable, false)})
 {
 }
 
@@ -96,18 +98,4 @@ void FullTiltInterface::locateTableWindow(HandInfo const& hand, WindowList& wind
         table.m_playerSeat = size == 6 ? 3 : size == 9 ? 5 : 1;
     table.m_treatAs6 = table.m_treatAs2 = hand.table_type == "Tournament";
     found.append(table);
-}
-
-double FullTiltInterface::getPayoutSnG(int place, double prizePool)
-{
-    return topThreePayout(place, prizePool);
-}
-
-void FullTiltInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
-{
-    wxString program = FullTiltOptions::getExecutable();
-    if (!program.empty()) {
-        names.append("Full Tilt");
-        paths.append(program);
-    }
 }

@@ -11,8 +11,6 @@ public:
     FullTiltInterface();
 
     void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found) override;
-    double getPayoutSnG(int place, double prizePool) override;
-    void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
     bool allowAutoTreatAs(bool tourney) override { return tourney; }
 
 };

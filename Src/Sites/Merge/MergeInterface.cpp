@@ -22,19 +22,7 @@ wxString cleaned(wxString text)
     return text;
 }
 
-} // namespace
-
-MergeInterface::MergeInterface()
-    : SiteInterface({.id = 2100, .abbr = "MRG", .name = "Merge", .displayName = "Merge Network",
-                     .configPanel = "MergeConfigPanel", .topThreePayout = true, .autoTreatAs = true,
-                     .selectionCode = 8192, .selectionCode2 = 14, .parser = [] { return new MergeHandHistory(); },
-                     .feeder = [] { return new MergeHandHistoryFeeder(); },
-                     .autoImporter = [] { return new MergeAutoImporter(); },
-                     .autoStart = [] { return MergeOptions::handHistoryDirectories().getSize() > 0; }})
-{
-}
-
-void MergeInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
+void launchers(Array<wxString>& names, Array<wxString>& paths)
 {
     Array<wxString> folders = MergeOptions::handHistoryDirectories();
     for (int i = 0; i < folders.getSize(); ++i) {
@@ -50,6 +38,19 @@ void MergeInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& p
         program.Replace("/", "\\");
         paths.append(program);
     }
+}
+
+} // namespace
+
+MergeInterface::MergeInterface()
+    : SiteInterface({.id = 2100, .abbr = "MRG", .name = "Merge", .displayName = "Merge Network",
+                     .configPanel = "MergeConfigPanel", .topThreePayout = true, .autoTreatAs = true,
+                     .selectionCode = 8192, .selectionCode2 = 14, .parser = [] { return new MergeHandHistory(); },
+                     .feeder = [] { return new MergeHandHistoryFeeder(); },
+                     .autoImporter = [] { return new MergeAutoImporter(); },
+                     .autoStart = [] { return MergeOptions::handHistoryDirectories().getSize() > 0; },
+                     .launchers = launchers})
+{
 }
 
 void MergeInterface::locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched,

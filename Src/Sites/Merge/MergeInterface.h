@@ -13,7 +13,6 @@ public:
     // The first window whose title begins with the table name or holds
     // "- " and the name (a tournament's number in place of the "-").
     void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& tables) override;
-    void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
 
     // Set once the grid-mode warning was shown in this run.
     static bool sm_warnedGridMode;

@@ -30,13 +30,9 @@ PacificInterface::PacificInterface()
                      // Text files; the feeder tells UTF-8 (the newer clients) from 8-bit text.
                      .feeder = [] { return new HandHistoryFeederUTF8(); },
                      .autoImporter = [] { return new PacificAutoImporter(); },
-                     .autoStart = [] { return PacificOptions::handHistoryDirectories().getSize() > 0; }})
+                     .autoStart = [] { return PacificOptions::handHistoryDirectories().getSize() > 0; },
+                     .launchers = &PacificOptions::getExecutables})
 {
-}
-
-void PacificInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
-{
-    PacificOptions::getExecutables(names, paths);
 }
 
 wxString PacificInterface::configFile()

@@ -11,7 +11,6 @@ public:
     PacificInterface();
 
     void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found) override;
-    void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
 
     // Whether the hand's table seats ten where its limit otherwise seats
     // nine: a "Royal" table, or one listed in 888.cfg with its limit.

@@ -13,7 +13,8 @@ PartyInterface::PartyInterface()
                      .parser = [] { return new PartyHandHistory(); },
                      .feeder = [] { return new PartyHandHistoryFeederText(); },
                      .autoImporter = [] { return new PartyAutoImporter(); },
-                     .autoStart = [] { return PartyOptions::isSavingHands(); }})
+                     .autoStart = [] { return PartyOptions::isSavingHands(); },
+                     .launchers = &PartyOptions::getExecutables})
 {
 }
 
@@ -25,11 +26,6 @@ void PartyInterface::getSelectionSites(Array<int>& codes, Array<wxString>& names
     names.access(names.getSize() - 1) += ".IT";
     appendSelectionSite(codes, names, third, ids, 131072, 1);
     names.access(names.getSize() - 1) += ".FR";
-}
-
-void PartyInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
-{
-    PartyOptions::getExecutables(names, paths);
 }
 
 int PartyInterface::tableSize(HandHistoryDatabase::hand_info const& hand)

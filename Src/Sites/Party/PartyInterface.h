@@ -16,7 +16,6 @@ public:
     // back to the first title holding the name's part from its "(".
     void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& tables) override;
     void getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& third, Array<int>& ids) override;
-    void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
     wxString getExportHandSeparator() override { return "Game #<do not remove this line!> starts.\r\n\r\n"; }
 
     // The table size of a hand for the HUD: 2, 6, 9 or 10.

@@ -4,35 +4,30 @@
 // that the grabber writes.
 #pragma once
 
-#include "Import/AutoImporter.h"
+#include "Sites/FolderSiteAutoImporter.h"
 
 #include <memory>
 
 class Authorize;
+class HandHistoryFeederText;
 class PokerStarsMemoryGrabber;
 
-class PokerStarsAutoImporter : public AutoImporter
+class PokerStarsAutoImporter : public FolderSiteAutoImporter
 {
 public:
     PokerStarsAutoImporter();
     ~PokerStarsAutoImporter() override;
 
-    int getFileCount(wxString& err) override;
-    Array<wxString> getFileNames(wxString& err) override;
+    // The folders' steps, and the memory grabber's start, end and tables.
     bool load(wxString& err) override;
     void stop() override;
     void getNewFeeders(Array<SmartPointer<HandHistoryFeeder>>& feeders) override;
-    SmartPointer<HandHistory> getHandHistory() override;
 
 private:
-    // Every matching file of every watched folder, in folder order.
-    Array<wxString> allFiles();
     // A loaded feeder for the file; null (with the error reported) when it
     // cannot be opened.
     SmartPointer<HandHistoryFeederText> openFeeder(const wxString& file);
 
-    Array<int> m_monitorIds;
-    bool m_firstPass = true;
     std::unique_ptr<PokerStarsMemoryGrabber> m_grabber;
     std::unique_ptr<Authorize> m_authorization;
 };

@@ -7,7 +7,6 @@
 #include "Sites/PokerStars/PokerStarsHandHistory.h"
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
-#include "Foundation/Platform.h"
 #include "Sites/PokerStars/PokerStarsOptions.h"
 #include "Foundation/TextUtil.h"
 
@@ -59,7 +58,8 @@ PokerStarsInterface::PokerStarsInterface()
                      // Byte-order marks inside the text are kept.
                      .feeder = [] { return new HandHistoryFeederUTF16(false); },
                      .autoImporter = [] { return new PokerStarsAutoImporter; },
-                     .autoStart = [] { return PokerStarsOptions::isSavingHands(); }})
+                     .autoStart = [] { return PokerStarsOptions::isSavingHands(); },
+                     .launchers = oneProgram("PokerStars", &PokerStarsOptions::getExecutable, true)})
 {
     std::lock_guard<std::mutex> lock(g_descriptorsLock);
     if (s_descriptors.getSize() == 0) {
@@ -158,13 +158,4 @@ void PokerStarsInterface::getSelectionSites(Array<int>& codes, Array<wxString>& 
     const wxString launch = Options::getString("Seatwise", "Launch.PokerStars", "");
     if (wxFindIgnoreCase(launch, "PokerStarsUpdate.exe") != wxNOT_FOUND)
         Options::setString("Seatwise", "Launch.PokerStars", "");
-}
-
-void PokerStarsInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
-{
-    const wxString path = PokerStarsOptions::getExecutable();
-    if (Vlx::ApplicationExists(path)) {
-        names.append("PokerStars");
-        paths.append(path);
-    }
 }

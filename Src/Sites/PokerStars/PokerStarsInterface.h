@@ -13,7 +13,6 @@ public:
     void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found) override;
     double getPayoutSnG(int place, double prizePool) override;
     void getSelectionSites(Array<int>& codes, Array<wxString>& names, Array<int>& codes2, Array<int>& ids) override;
-    void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
 
     // The seat count of a hand whose table size is unknown, from its limit
     // text.

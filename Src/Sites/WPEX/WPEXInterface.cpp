@@ -1,6 +1,5 @@
 #include "Sites/WPEX/WPEXInterface.h"
 
-#include "Foundation/Platform.h"
 #include "Foundation/TextUtil.h"
 #include "Import/HandHistoryFeeder.h"
 #include "Sites/SiteText.h"
@@ -14,37 +13,6 @@ namespace {
 const char* const kDecorations[] = {"restricted", "restr", "high-speed", "h-speed", "h-sp",     "no all-in", "fast",
                                     "special",    "deep",  "50bb min",   "5xvpp",   "newvpp",   "50bb"};
 
-struct Search
-{
-    int exact = -1;
-    int loose = -1;
-};
-
-template <typename Test>
-Search searchWindows(const Array<WindowManager::window_detail>& windows, const wxString& table, Test considered)
-{
-    Search found;
-    bool ambiguous = false;
-    for (int i = 0; i < windows.getSize(); ++i) {
-        const wxString& title = windows.access(i).name;
-        if (!considered(title) || !title.Contains(" - "))
-            continue;
-        if (WPEXInterface::baseName(title) == table) {
-            found.exact = i;
-            return found;
-        }
-        if (found.loose < 0 && !ambiguous) {
-            found.loose = i;
-        } else {
-            // Two loose candidates: neither can be told to be the table's.
-            found.loose = -1;
-            ambiguous = true;
-            return found;
-        }
-    }
-    return found;
-}
-
 } // namespace
 
 WPEXInterface::WPEXInterface()
@@ -53,17 +21,9 @@ WPEXInterface::WPEXInterface()
                      .parser = [] { return new WPEXHandHistory(); },
                      .feeder = [] { return new HandHistoryFeederUTF16(false); },
                      .autoImporter = [] { return new WPEXAutoImporter(); },
-                     .autoStart = [] { return WPEXOptions::isSavingHands(); }})
+                     .autoStart = [] { return WPEXOptions::isSavingHands(); },
+                     .launchers = oneProgram("WPEX", &WPEXOptions::getExecutable, true)})
 {
-}
-
-void WPEXInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
-{
-    const wxString program = WPEXOptions::getExecutable();
-    if (!program.empty() && Vlx::ApplicationExists(program)) {
-        names.append("WPEX");
-        paths.append(program);
-    }
 }
 
 wxString WPEXInterface::baseName(const wxString& title)
@@ -111,13 +71,16 @@ void WPEXInterface::locateTableWindow(HandInfo const& hand, WindowList& windows,
     if (table.empty())
         return;
     // Titles that begin with the table name first; an exact base name wins
-    // in either pass, a loose candidate only when it is its pass's only one.
-    const Search begins = searchWindows(windows, table, [&](const wxString& t) { return t.StartsWith(table); });
-    int chosen = begins.exact;
-    if (chosen < 0) {
-        const Search holds = searchWindows(windows, table, [&](const wxString& t) { return t.Contains(table); });
-        chosen = holds.exact >= 0 ? holds.exact : begins.loose >= 0 ? begins.loose : holds.loose;
-    }
+    // in either pass, a loose candidate only when it is its pass's only one
+    // (a second loose one ends the pass).
+    const int chosen = beginningThenHolding(
+        windows, table,
+        [&](const wxString& title) {
+            if (!title.Contains(" - "))
+                return TitleMatch::None;
+            return baseName(title) == table ? TitleMatch::Exact : TitleMatch::Loose;
+        },
+        true);
     if (chosen < 0)
         return;
     const WindowManager::window_detail window = windows.access(chosen);

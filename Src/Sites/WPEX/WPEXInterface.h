@@ -14,7 +14,6 @@ public:
     // client's decorations ("(6 max)", "Deep", "High-Speed", ...), is the
     // table name; else the one window that begins with, then holds, it.
     void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& tables) override;
-    void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
 
     // A window title's table name: the title before its first " - ",
     // without the client's decorations.

@@ -1,6 +1,5 @@
 #include "Sites/Winamax/WinamaxInterface.h"
 
-#include "Foundation/Platform.h"
 #include "Import/HandHistoryFeeder.h"
 #include "Sites/Winamax/WinamaxAutoImporter.h"
 #include "Sites/Winamax/WinamaxHandHistory.h"
@@ -23,43 +22,6 @@ const int arrPrefSeatBySeatCnt[10 * 5] = {
     0, 5, 8, 1, 3, // 10
 };
 
-struct Search
-{
-    int exact = -1;
-    int loose = -1;
-    bool ambiguous = false;
-};
-
-// One pass over the windows whose titles pass the test: the window whose
-// key (its title before the first " / ") is the table name, else the one
-// loose candidate.
-template <typename Test>
-Search searchWindows(const Array<WindowManager::window_detail>& windows, const wxString& table, Test passes)
-{
-    Search found;
-    for (int i = 0; i < windows.getSize(); ++i) {
-        const wxString& title = windows.access(i).name;
-        if (!passes(title))
-            continue;
-        const size_t slash = title.find(" / ");
-        if (slash == wxString::npos)
-            continue;
-        wxString key = title.Left(slash);
-        key.Trim(true).Trim(false);
-        if (key == table || key == "Winamax - " + table) {
-            found.exact = i;
-            return found;
-        }
-        if (found.loose < 0 && !found.ambiguous)
-            found.loose = i;
-        else {
-            found.loose = -1;
-            found.ambiguous = true;
-        }
-    }
-    return found;
-}
-
 } // namespace
 
 WinamaxInterface::WinamaxInterface()
@@ -68,17 +30,9 @@ WinamaxInterface::WinamaxInterface()
                      .autoTreatAs = false, .parser = [] { return new WinamaxHandHistory(); },
                      .feeder = [] { return new HandHistoryFeederUTF8(); },
                      .autoImporter = [] { return new WinamaxAutoImporter(); },
-                     .autoStart = [] { return WinamaxOptions::isSavingHands(); }})
+                     .autoStart = [] { return WinamaxOptions::isSavingHands(); },
+                     .launchers = oneProgram("Winamax", &WinamaxOptions::getExecutable, true)})
 {
-}
-
-void WinamaxInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths)
-{
-    const wxString program = WinamaxOptions::getExecutable();
-    if (!program.empty() && Vlx::ApplicationExists(program)) {
-        names.append("Winamax");
-        paths.append(program);
-    }
 }
 
 int WinamaxInterface::tableSize(HandHistoryDatabase::hand_info const& hand)
@@ -108,14 +62,20 @@ void WinamaxInterface::locateTableWindow(HandInfo const& hand, WindowList& windo
     if (table.empty())
         return;
     // Titles beginning with the table name first, then titles holding it
-    // anywhere; an exact key wins in either pass, a loose candidate only
-    // when it is the only one of its pass.
-    const Search prefix = searchWindows(windows, table, [&](const wxString& t) { return t.StartsWith(table); });
-    int chosen = prefix.exact;
-    if (chosen < 0) {
-        const Search anywhere = searchWindows(windows, table, [&](const wxString& t) { return t.Contains(table); });
-        chosen = anywhere.exact >= 0 ? anywhere.exact : prefix.loose >= 0 ? prefix.loose : anywhere.loose;
-    }
+    // anywhere; an exact key (the title before its first " / ") wins in
+    // either pass, a loose candidate only when it is the only one of its
+    // pass.
+    const int chosen = beginningThenHolding(
+        windows, table,
+        [&](const wxString& title) {
+            const size_t slash = title.find(" / ");
+            if (slash == wxString::npos)
+                return TitleMatch::None;
+            wxString key = title.Left(slash);
+            key.Trim(true).Trim(false);
+            return key == table || key == "Winamax - " + table ? TitleMatch::Exact : TitleMatch::Loose;
+        },
+        false);
     if (chosen < 0)
         return;
     const WindowManager::window_detail window = windows.access(chosen);

@@ -13,7 +13,6 @@ public:
     // The window whose title up to its first " / " is the table name (or
     // "Winamax - " and the name); a single loose candidate otherwise.
     void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& tables) override;
-    void getDefaultLaunch(Array<wxString>& names, Array<wxString>& paths) override;
 
     // The table size of a hand for the HUD, from its limit text.
     static int tableSize(HandHistoryDatabase::hand_info const& hand);

@@ -3,20 +3,10 @@
 // built-in centre points it shares.
 #pragma once
 
-#include "Foundation/Array.h"
+#include "Sites/Enet/EnetOptions.h"
 
-#include <wx/gdicmn.h>
-#include <wx/string.h>
+inline constexpr char kYatahayNetworkGroup[] = "Site.YatahayNetwork";
 
-class TruePokerOptions
+class TruePokerOptions : public EnetNetworkSettings<kYatahayNetworkGroup>
 {
-public:
-    // No check for a client installation exists here.
-    static bool isInstalled() { return false; }
-    static bool isSavingHands() { return isInstalled(); }
-    static int preferredSeat(int seats);
-    static Array<wxString> handHistoryDirectories();
-    static void handHistoryDirectories(Array<wxString> folders);
-    static void handHistoryDirectoriesReset();
-    static Array<wxPoint> centerPoints(int seats);
 };

@@ -33,16 +33,34 @@ int centreSeat(int size)
     }
 }
 
+// One entry per configured folder below a client's "History" folder:
+// the client folder's name and its casino.exe.
+void launchers(Array<wxString>& names, Array<wxString>& commands)
+{
+    const Array<wxString> folders = iPokerOptions::handHistoryDirectories();
+    for (int i = 0; i < folders.getSize(); ++i) {
+        const wxString folder = wxReplace(folders.access(i), "\\", "/");
+        const int history = wxFindIgnoreCase(folder, "/History");
+        if (history < 0)
+            continue;
+        const wxString client = folder.Left(history);
+        names.append(client.AfterLast('/'));
+        commands.append(wxReplace(client + "/casino.exe", "/", "\\"));
+    }
+}
+
 } // namespace
 
 iPokerInterface::iPokerInterface()
     : SiteInterface({.id = 400, .abbr = "IPN", .name = "iPoker", .displayName = "iPoker Network", .exportEncoding = 1,
-                     .configPanel = "iPokerConfigPanel", .canOpenTable = true, .supportsAutoImport = false,
+                     .configPanel = "iPokerConfigPanel", .topThreePayout = true, .canOpenTable = true,
+                     .supportsAutoImport = false,
                      .ignoreSeatNumberTreatAs = true, .selectionCode = 256, .selectionCode2 = 9,
                      .parser = [] { return new iPokerHandHistory(); },
                      .feeder = [] { return new iPokerHandHistoryFeeder(); },
                      .autoImporter = [] { return new iPokerAutoImporter(); },
-                     .autoStart = [] { return iPokerOptions::handHistoryDirectories().getSize() > 0; }})
+                     .autoStart = [] { return iPokerOptions::handHistoryDirectories().getSize() > 0; },
+                     .launchers = launchers})
 {
 }
 
@@ -99,24 +117,5 @@ void iPokerInterface::locateTableWindow(HandInfo const& hand, WindowList& window
         matched.append(window);
         found.append(detail);
         return;
-    }
-}
-
-double iPokerInterface::getPayoutSnG(int place, double prizePool)
-{
-    return topThreePayout(place, prizePool);
-}
-
-void iPokerInterface::getDefaultLaunch(Array<wxString>& names, Array<wxString>& commands)
-{
-    const Array<wxString> folders = iPokerOptions::handHistoryDirectories();
-    for (int i = 0; i < folders.getSize(); ++i) {
-        const wxString folder = wxReplace(folders.access(i), "\\", "/");
-        const int history = wxFindIgnoreCase(folder, "/History");
-        if (history < 0)
-            continue;
-        const wxString client = folder.Left(history);
-        names.append(client.AfterLast('/'));
-        commands.append(wxReplace(client + "/casino.exe", "/", "\\"));
     }
 }

@@ -13,10 +13,6 @@ public:
     // The first window whose title holds ": " and the table name (a
     // tournament table: its name before ", ", and the number after it).
     void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found) override;
-    double getPayoutSnG(int place, double prizePool) override;
-    // One entry per configured folder below a client's "History" folder:
-    // the client folder's name and its casino.exe.
-    void getDefaultLaunch(Array<wxString>& names, Array<wxString>& commands) override;
 
     // The table size of a hand: its limit's "N max" mark, else 10 for a
     // ten-player double-up table and 9 otherwise.
