@@ -1,9 +1,8 @@
-# Throwaway services for the tests: a PostgreSQL cluster and an Xvfb display.
+# Throwaway services for the tests: a PostgreSQL cluster and Xvfb displays.
 # Source after common.sh; call vl_testenv_start, and vl_testenv_stop on exit.
 
 VL_TEST_TMP=""
 VL_PG_PID_USER=""
-VL_XVFB_PID=""
 
 # Runs a PostgreSQL server program: as the postgres system user when we are
 # root (the server refuses to run as root), as ourselves otherwise.
@@ -75,27 +74,51 @@ vl_pg_stop() {
   fi
 }
 
-vl_xvfb_start() {
-  command -v Xvfb >/dev/null 2>&1 || vl_die "Xvfb not found: run scripts/bootstrap"
-  local fdfile="$VL_TEST_TMP/display"
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$fdfile" >"$VL_TEST_TMP/xvfb.log" 2>&1 &
-  VL_XVFB_PID=$!
+# Starts Xvfb server number $1 of this run; its display number goes to the
+# file display.$1, its process id to VL_XVFB_PIDS.
+VL_XVFB_PIDS=""
+vl_xvfb_one() {
+  local fdfile="$VL_TEST_TMP/display.$1"
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$fdfile" >"$VL_TEST_TMP/xvfb.$1.log" 2>&1 &
+  local pid=$!
+  VL_XVFB_PIDS="$VL_XVFB_PIDS $pid"
   local i
   for i in $(seq 1 100); do
     [ -s "$fdfile" ] && break
-    kill -0 "$VL_XVFB_PID" 2>/dev/null || vl_die "Xvfb did not start: $(tail -n 3 "$VL_TEST_TMP/xvfb.log")"
+    kill -0 "$pid" 2>/dev/null || vl_die "Xvfb did not start: $(tail -n 3 "$VL_TEST_TMP/xvfb.$1.log")"
     sleep 0.1
   done
   [ -s "$fdfile" ] || vl_die "Xvfb did not report its display"
-  export DISPLAY=":$(tr -d '\n' <"$fdfile")"
+}
+
+# DISPLAY is one display for every test that takes none of its own. The window
+# tests (which read the screen, move the pointer and own the selections) each
+# get a display of a pool to themselves: one display per test job (at least
+# 2), offered to ctest in the resource file VL_RESOURCE_SPEC.
+vl_xvfb_start() {
+  command -v Xvfb >/dev/null 2>&1 || vl_die "Xvfb not found: run scripts/bootstrap"
+  local slots
+  slots="$(vl_cores)"
+  [ "$slots" -ge 2 ] 2>/dev/null || slots=2
+  local i
+  for i in $(seq 0 "$slots"); do vl_xvfb_one "$i"; done
+  export DISPLAY=":$(tr -d '\n' <"$VL_TEST_TMP/display.0")"
+  local ids="" number
+  for i in $(seq 1 "$slots"); do
+    number="$(tr -d '\n' <"$VL_TEST_TMP/display.$i")"
+    ids="$ids${ids:+, }{\"id\": \"d$number\", \"slots\": 1}"
+  done
+  export VL_RESOURCE_SPEC="$VL_TEST_TMP/resources.json"
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"displays": [%s]}]}\n' "$ids" >"$VL_RESOURCE_SPEC"
 }
 
 vl_xvfb_stop() {
-  if [ -n "$VL_XVFB_PID" ]; then
-    kill "$VL_XVFB_PID" 2>/dev/null || true
-    wait "$VL_XVFB_PID" 2>/dev/null || true
-    VL_XVFB_PID=""
-  fi
+  local pid
+  for pid in $VL_XVFB_PIDS; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  VL_XVFB_PIDS=""
 }
 
 vl_testenv_start() {

@@ -1,6 +1,6 @@
 // main() of the window test programs: a wx application on the X display that
-// the test command starts, and a temporary HOME. Listing the tests needs no
-// display.
+// the test command starts (or that ctest gives the test), and a temporary
+// HOME. Listing the tests needs no display.
 #include "CoreServices.h"
 #include "TestSupport.h"
 
@@ -44,6 +44,31 @@ class ResetExiting : public ::testing::EmptyTestEventListener
 {
     void OnTestEnd(const ::testing::TestInfo&) override { ApplicationOptions::isExiting(false); }
 };
+
+// ctest hands each window test a display of the test command's pool of its
+// own (a "displays" resource whose id is "d" and the display number): it
+// becomes DISPLAY for the test and the programs it starts. Without one (a
+// test program run by hand) DISPLAY stays as it is.
+void useAllottedDisplay()
+{
+    const char* count = getenv("CTEST_RESOURCE_GROUP_COUNT");
+    for (int group = 0; count && group < atoi(count); ++group) {
+        const std::string name = "CTEST_RESOURCE_GROUP_" + std::to_string(group);
+        const char* types = getenv(name.c_str());
+        if (!types || std::string(types).find("displays") == std::string::npos)
+            continue;
+        const char* given = getenv((name + "_DISPLAYS").c_str());
+        // "id:d12,slots:1"
+        const std::string value = given ? given : "";
+        const size_t at = value.find("id:d");
+        if (at == std::string::npos)
+            continue;
+        const size_t end = value.find(',', at);
+        const std::string number = value.substr(at + 4, end == std::string::npos ? std::string::npos : end - at - 4);
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        return;
+    }
+}
 }
 
 int vltest::exitRequests()
@@ -67,6 +92,7 @@ int main(int argc, char** argv)
     if (listing)
         return RUN_ALL_TESTS();
 
+    useAllottedDisplay();
     // Wait for the display to take connections (a display that was just
     // started, or a busy one, can refuse the first one).
     const char* display = getenv("DISPLAY");

@@ -241,8 +241,11 @@ TEST_F(ImportServerStop, AutoImportOutlivesTheServerAndTheNextImportFinishesTheJ
     Array<wxString> folders;
     folders.append(wxString::FromUTF8(watched.path()));
     PokerStarsOptions::handHistoryDirectories(folders);
+    // Enough hands that a stop after the first hundred counted can still
+    // find the file being read.
     const std::string file = watched.file("table.txt");
-    vltest::writeFile(file, starsHands(500000, 1500, 1));
+    const int first = 400;
+    vltest::writeFile(file, starsHands(500000, first, 1));
 
     ImportAuto* ia = ImportAuto::inst();
     ia->startImporting();
@@ -256,15 +259,17 @@ TEST_F(ImportServerStop, AutoImportOutlivesTheServerAndTheNextImportFinishesTheJ
         wxMilliSleep(1);
     ASSERT_GE(imported(), 100);
 
-    // The server is away for a few seconds while the file is read on.
+    // The server is away for a while (the importer's connection is gone by
+    // the time it next writes).
     ASSERT_TRUE(testServerControl("stop", "immediate"));
-    wxMilliSleep(3000);
+    wxMilliSleep(1000);
     ASSERT_TRUE(testServerControl("start"));
 
     // Hands the client writes after the outage are stored again.
     const int afterOutage = imported();
     FILE* f = std::fopen(file.c_str(), "ab");
-    std::string more = starsHands(501500, 200, 1);
+    const int later = 200;
+    std::string more = starsHands(500000 + first, later, 1);
     std::fwrite(more.data(), 1, more.size(), f);
     std::fclose(f);
     int last = -1;
@@ -291,6 +296,6 @@ TEST_F(ImportServerStop, AutoImportOutlivesTheServerAndTheNextImportFinishesTheJ
     std::vector<wxString> messages = importAll(-1);
     ASSERT_FALSE(messages.empty());
     EXPECT_TRUE(messages.back().StartsWith("Import complete. ")) << messages.back();
-    EXPECT_EQ(stored(), 1700);
+    EXPECT_EQ(stored(), first + later);
     EXPECT_EQ(storedTwice(), 0);
 }
