@@ -18,13 +18,18 @@ const wxString kAludraTitle = "Aludra III - $0.01/$0.02 USD - No Limit Hold'em";
 struct Latch
 {
     std::atomic<bool> open{false};
+    std::atomic<bool> entered{false};
     std::function<void()> hold()
     {
         return [this] {
+            entered = true;
             while (!open)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
         };
     }
+    // Until the thread is held: a busy machine may take longer than any
+    // fixed pause to reach the next cycle.
+    bool reached() { return vltest::HudPeer::waitFor([this] { return entered.load(); }, 10000); }
 };
 
 TEST_F(DriverTest, HandsGroupIntoTablesByNameOrByWindowId)
@@ -58,7 +63,7 @@ TEST_F(DriverTest, WhileTheThreadHoldsTheQueueKeepsTheNewest30Hands)
 {
     Latch latch;
     driver().injectInCycle(latch.hold());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(latch.reached());
     for (int i = 1; i <= 31; ++i)
         driver().processHand(starsHand("Aludra III", wxString::Format("%d", i)));
     EXPECT_EQ(30, driver().queuedHands());
@@ -74,6 +79,12 @@ TEST_F(DriverTest, ALocatedWindowGetsItsOverlayAndTheTablesHandsReplayed)
     m_desktop->add(4242, kAludraTitle);
     driver().processHand(starsHand("Aludra III", "201"));
     driver().processHand(starsHand("Aludra III", "202"));
+    // Both hands held by the table before the HUD starts: otherwise the
+    // thread may take 201 alone, locate the window and replay it, and send
+    // 202 afterwards as a hand that arrived later.
+    ASSERT_TRUE(until([](Array<TableManager::table_info>& t) {
+        return t.getSize() == 1 && t.access(0).m_hands.getSize() == 2;
+    }));
     driver().start();
     ASSERT_TRUE(until([](Array<TableManager::table_info>& t) {
         return t.getSize() == 1 && t.access(0).m_window.windowId == 4242;
@@ -331,7 +342,7 @@ TEST_F(DriverTest, AFailureInACycleResetsSoftlyAndHoldsHandsUntilEveryTableIsReb
         latch.hold()();
         throw std::runtime_error("injected");
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(latch.reached());
     latch.open = true;
     // The located table is rebuilt; the one without a window still counts
     // and new hands wait in the queue.
@@ -425,7 +436,7 @@ TEST_F(DriverTest, RemoveHandTableEndsWhenTheTableIsGoneOrWithinItsBound)
     ASSERT_TRUE(until([](Array<TableManager::table_info>& t) { return t.getSize() == 1; }));
     Latch latch;
     driver().injectInCycle(latch.hold());
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(latch.reached());
     std::thread clock([&] {
         for (int i = 0; i < 100 && !latch.open; ++i) {
             m_now += 100;
