@@ -113,7 +113,13 @@ void DatabaseVariables::end()
 {
     if (vlArrayDetail::atomicAdd(&m_refCount, -1) != 0)
         return;
-    m_running = false;
+    {
+        // Under the queue lock: the writer resets its wake-up only while it
+        // still sees the object running (see Entry), so this end's wake-up
+        // is never cleared.
+        wxCriticalSectionLocker lock(m_queueLock);
+        m_running = false;
+    }
     if (m_workEvent)
         m_workEvent->SetEvent();
     if (m_threadStarted)
@@ -275,6 +281,10 @@ wxThread::ExitCode DatabaseVariables::Entry()
     for (;;) {
         if (wasEmpty) {
             m_workEvent->WaitForEvent();
+            // The check and the reset under the lock the end takes: an end
+            // between them would be cleared, and the writer would wait
+            // forever for work after it was told to stop.
+            wxCriticalSectionLocker lock(m_queueLock);
             if (m_running)
                 m_workEvent->ResetEvent();
         } else {
