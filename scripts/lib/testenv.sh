@@ -79,7 +79,9 @@ vl_pg_stop() {
 VL_XVFB_PIDS=""
 vl_xvfb_one() {
   local fdfile="$VL_TEST_TMP/display.$1"
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$fdfile" >"$VL_TEST_TMP/xvfb.$1.log" 2>&1 &
+  # -noreset: a display whose last client leaves stays up, instead of
+  # resetting while the next test program connects.
+  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3>"$fdfile" >"$VL_TEST_TMP/xvfb.$1.log" 2>&1 &
   local pid=$!
   VL_XVFB_PIDS="$VL_XVFB_PIDS $pid"
   local i

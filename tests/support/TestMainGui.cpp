@@ -121,9 +121,9 @@ int main(int argc, char** argv)
         // cannot be started twice in one process, so start the process anew.
         const char* tries = getenv("VLTEST_GUI_RETRY");
         int done = tries ? atoi(tries) : 0;
-        if (done < 5) {
+        if (done < 8) {
             setenv("VLTEST_GUI_RETRY", std::to_string(done + 1).c_str(), 1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(200 * (done + 1)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500 * (done + 1)));
             execv("/proc/self/exe", original.data());
         }
         fprintf(stderr, "the window toolkit could not start on display \"%s\"\n", display ? display : "");

@@ -14,6 +14,7 @@
 #include "Foundation/Options.h"
 #include "Foundation/ThreadPool.h"
 #include "Gui/Controls/FlatNotebook.h"
+#include "Gui/Controls/PlayerListCtrl.h"
 #include "Gui/Controls/QueryReportCtrl.h"
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/Shell/ShellServices.h"
@@ -108,6 +109,10 @@ protected:
     // The player's Hold'em sessions listed on the page, all highlighted.
     int highlightSessions(WindowDialogCurrencyPanel* page)
     {
+        // The page's own loads first: the player list, and the sessions of
+        // the player it activates, would otherwise replace the rows below.
+        pumpUntil([&] { return !page->getPlayers()->getList()->isLoading() && !page->getSessions()->isLoading(); },
+                  20000);
         Array<wxString> values;
         values.append(wxString::Format("%d", m_player));
         wxString err;

@@ -18,6 +18,7 @@
 #include "Gui/Shell/ShellServices.h"
 #include "Gui/Tournaments/WindowDialogLimitAdjust.h"
 #include "Gui/Tournaments/WindowDialogLimitAdjustPanel.h"
+#include "Import/DatabaseVariables.h"
 #include "Import/ImportManual.h"
 #include "Tournaments/CurrencyManager.h"
 
@@ -331,6 +332,9 @@ TEST_F(LimitAdjustDialog, ImportRunningIntoTheDatabaseRefusesTheChange)
     ImportManual* im = ImportManual::inst();
     ASSERT_EQ(wxOK, im->startImportingDirectory(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/cash/Stars"),
                                                 true, false));
+    // The refusal holds once the import has taken up the database, which
+    // its thread does after the start returns.
+    ASSERT_TRUE(pumpUntil([&] { return HandHistoryDatabaseImport::DatabaseVariables::hasState(m_name, ""); }, 60000));
     im->pauseImport();
     ASSERT_TRUE(im->isRunning());
     change(holdem);
