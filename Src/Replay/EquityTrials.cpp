@@ -68,11 +68,21 @@ struct Job
         }
     }
 
+    // Runs the next slice not yet claimed; false when none is left.
+    bool claimSlice(HandEvaluatorBitMask& evaluator)
+    {
+        const int slice = nextSlice.fetch_add(1);
+        if (slice >= slices)
+            return false;
+        runSlice(slice, evaluator);
+        return true;
+    }
+
     // Runs slices until none is left to claim.
     void claimSlices(HandEvaluatorBitMask& evaluator)
     {
-        for (int slice = nextSlice.fetch_add(1); slice < slices; slice = nextSlice.fetch_add(1))
-            runSlice(slice, evaluator);
+        while (claimSlice(evaluator)) {
+        }
     }
 
     // The caller's part once nothing is left to claim: every slice still
@@ -108,11 +118,15 @@ public:
     }
 
     // Offers the job to the workers, starting more as it wants them; a
-    // thread that cannot be had leaves the work to those there are.
-    void offer(const std::shared_ptr<Job>& job)
+    // thread that cannot be had leaves the work to those there are. False,
+    // offering nothing, while a worker holds the lock: one the system has
+    // stopped holding it would keep the caller waiting.
+    bool tryOffer(const std::shared_ptr<Job>& job)
     {
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex, std::try_to_lock);
+            if (!lock.owns_lock())
+                return false;
             while (int(m_threads.size()) < job->maxHelpers && !m_noMoreThreads) {
                 try {
                     m_threads.emplace_back([this] { work(); });
@@ -123,14 +137,20 @@ public:
             m_job = job;
             m_generation += 1;
         }
-        m_wake.notify_all();
+        // One worker woken here, each woken one waking the next: a wake can
+        // cost the waker its processor on a busy machine, and the caller
+        // pays for one only.
+        m_wake.notify_one();
+        return true;
     }
 
-    // The job is done: no worker joins it any more.
-    void withdraw(const std::shared_ptr<Job>& job)
+    // The job is done: no worker joins it any more. Left for the next offer
+    // to replace while the lock is held (a worker joining it finds nothing
+    // to claim).
+    void tryWithdraw(const std::shared_ptr<Job>& job)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_job == job)
+        std::unique_lock<std::mutex> lock(m_mutex, std::try_to_lock);
+        if (lock.owns_lock() && m_job == job)
             m_job.reset();
     }
 
@@ -149,8 +169,12 @@ private:
             if (!job)
                 continue;
             lock.unlock();
-            if (job->helpers.fetch_add(1) < job->maxHelpers)
+            const int helper = job->helpers.fetch_add(1);
+            if (helper < job->maxHelpers) {
+                if (helper + 1 < job->maxHelpers && job->nextSlice.load() < job->slices)
+                    m_wake.notify_one();
                 job->claimSlices(evaluator);
+            }
             lock.lock();
         }
     }
@@ -200,11 +224,13 @@ Array<double> equityTrials(const Array<Array<int> >& known, int hidden, const Ar
         job->state[size_t(i)].store(SliceOpen);
     job->results.resize(size_t(job->slices));
     job->maxHelpers = std::max(0, std::min(threads, job->slices) - 1);
-    if (job->maxHelpers > 0)
-        trialWorkers().offer(job);
+    // Until the workers can be told, the caller works alone.
+    bool offered = job->maxHelpers == 0 || trialWorkers().tryOffer(job);
+    while (!offered && job->claimSlice(evaluator))
+        offered = trialWorkers().tryOffer(job);
     job->finish(evaluator);
-    if (job->maxHelpers > 0)
-        trialWorkers().withdraw(job);
+    if (job->maxHelpers > 0 && offered)
+        trialWorkers().tryWithdraw(job);
 
     Array<double> results;
     const size_t count = job->results[0].size();
