@@ -4,13 +4,14 @@
 #include "Foundation/DateUtil.h"
 #include "Foundation/Log.h"
 #include "Foundation/NumberUtil.h"
-#include "HandModel/HandEvaluator.h"
 #include "Hud/TableManager.h"
+#include "Replay/EquityTrials.h"
 #include "Replay/ReplayerHands.h"
 #include "Replay/ReplayerOptions.h"
 
 #include <algorithm>
-#include <system_error>
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -633,68 +634,12 @@ int equityThreads()
     return int(std::min(8u, std::max(1u, cores)));
 }
 
-// The equities of the known hands and the hidden ones over the trials,
-// split into equal parts that as many evaluators (each with its own random
-// source) run at once on their own threads, the calling thread running the
-// first: the shares of all the deals, as one evaluator running them all
-// would give. Empty when the evaluator refuses the cards.
-Array<double> equityTrials(const Array<Array<int> >& known, int hidden, const Array<int>& board, int holes,
-                           bool hiLo, int trials, int parts)
+// A fresh seed for each computation, as the evaluator's own would be.
+uint64_t equitySeed()
 {
-    struct Part
-    {
-        Array<Array<int> > hands;
-        Array<int> board;
-        int trials = 0;
-        Array<double> results;
-    };
-    // Each part owns copies of its cards, made here: no list is shared
-    // between threads.
-    std::vector<Part> work(size_t(std::max(1, parts)));
-    for (size_t p = 0; p < work.size(); ++p) {
-        Part& part = work[p];
-        for (int i = 0; i < known.getSize(); ++i) {
-            Array<int> hand;
-            for (int k = 0; k < known.access(i).getSize(); ++k)
-                hand.append(known.access(i).access(k));
-            part.hands.append(hand);
-        }
-        for (int i = 0; i < board.getSize(); ++i)
-            part.board.append(board.access(i));
-        part.trials = trials / int(work.size()) + (int(p) < trials % int(work.size()) ? 1 : 0);
-    }
-    auto run = [holes, hiLo, hidden](Part& part) {
-        HandEvaluatorBitMask evaluator;
-        if (holes == 2)
-            evaluator.getHoldemEquityValues(part.hands, hidden, part.board, Array<int>(), part.trials, part.results);
-        else
-            evaluator.getOmahaEquityValues(hiLo, part.hands, hidden, part.board, Array<int>(), part.trials,
-                                           part.results);
-    };
-    std::vector<std::thread> threads;
-    for (size_t p = 1; p < work.size(); ++p) {
-        try {
-            threads.emplace_back(run, std::ref(work[p]));
-        } catch (const std::system_error&) {
-            run(work[p]); // no thread to be had: this one runs the part
-        }
-    }
-    run(work[0]);
-    for (std::thread& t : threads)
-        t.join();
-
-    Array<double> results;
-    const int count = work[0].results.getSize();
-    for (const Part& part : work)
-        if (part.results.getSize() != count)
-            return results;
-    for (int i = 0; i < count; ++i) {
-        double sum = 0;
-        for (const Part& part : work)
-            sum += part.results.access(i) * part.trials;
-        results.append(sum / trials);
-    }
-    return results;
+    static std::atomic<uint64_t> computations{0};
+    return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count())
+           ^ (computations.fetch_add(1) * 0x9E3779B97F4A7C15ull);
 }
 
 } // namespace
@@ -761,12 +706,8 @@ void ReplayEngine::calculateEquity()
     if (inputs == m_equityInputs) {
         results = m_equityResults.copy();
     } else {
-        // With hidden hands or no board yet the evaluator samples deals;
-        // with every hand known on a board it goes through the boards left,
-        // which one evaluator does.
-        const bool sampled = hidden > 0 || board.getSize() == 0;
-        results = equityTrials(known, hidden, board, holes, hiLo, holes == 2 ? 50000 : 10000,
-                               sampled ? equityThreads() : 1);
+        results = equityTrials(known, hidden, board, holes, hiLo, holes == 2 ? 50000 : 10000, equityThreads(),
+                               equitySeed());
         m_equityInputs = inputs;
         m_equityResults = results.copy();
     }

@@ -4,7 +4,8 @@
 // each step with its equities, twice: with the options as they come (known
 // cards face down) and with "ShowKnownCards" on, where the equities come
 // from the cards. Prints the figures against their aims: labels under 0.5 s;
-// median step under 5 ms, worst under 30 ms. Then the times of the heaviest
+// median step under 5 ms, worst under 30 ms. Then the slowest step with
+// known cards shown played again by itself, and the times of the heaviest
 // equity computations alone. The settings live in a temporary home folder.
 //
 //   bench_replayer [FIXTURES_DIR]
@@ -141,10 +142,13 @@ int main(int argc, char** argv)
                     heroCards ? " with the hero's cards" : "", labelMs / 1000, (cpuMs() - cpuStart) / 1000);
     }
     ReplayerOptions::showHeroCards(false);
+    // The slowest step with known cards shown: its hand and its place.
+    int slowHand = -1, slowStep = 0;
     for (const bool known : {false, true}) {
         ReplayerOptions::showKnownCards(known);
         std::vector<double> steps;
         int played = 0;
+        double slowest = -1;
         for (int h = 0; h < texts.getSize() && h < int(hands.size()); ++h) {
             engine.m_handIndex = h - 1;
             engine.readNextHand();
@@ -155,6 +159,11 @@ int main(int argc, char** argv)
                 const Clock::time_point t = Clock::now();
                 engine.step();
                 steps.push_back(msSince(t));
+                if (known && steps.back() > slowest) {
+                    slowest = steps.back();
+                    slowHand = h;
+                    slowStep = guard + 1;
+                }
             }
         }
         std::sort(steps.begin(), steps.end());
@@ -164,6 +173,38 @@ int main(int argc, char** argv)
                     played, steps.size());
         std::printf("  step with equities: median %.2f ms (aim under 5 ms), worst %.2f ms (aim under 30 ms)\n",
                     median, worst);
+    }
+
+    // The slowest step played again alone, each time on a fresh engine (which
+    // keeps no equities from before): what that step costs by itself.
+    if (slowHand >= 0) {
+        std::vector<double> times;
+        wxString what;
+        for (int round = 0; round < 20; ++round) {
+            Engine again(texts);
+            again.m_handIndex = slowHand - 1;
+            again.readNextHand();
+            for (int s = 1; s < slowStep; ++s)
+                again.step();
+            int active = 0, shown = 0;
+            for (int i = 0; i < again.m_players.getSize(); ++i) {
+                const ReplayEngine::player_info& p = again.m_players.access(i);
+                active += p.cardArea.x >= 0 ? 1 : 0;
+                shown += p.cardArea.x >= 0 && p.showCards && p.cards.getSize() > 0 ? 1 : 0;
+            }
+            static const char* const stages[] = {"antes", "down cards", "blinds", "before the flop", "flop",
+                                                 "flop", "turn", "turn", "river", "river", "showdown",
+                                                 "winners", "finished"};
+            const int stage = std::min(std::max(again.m_stage, 0), 12);
+            what = wxString::Format("%s, %s, %d players in, %d known before it", again.m_hand.game,
+                                    stages[stage], active, shown);
+            const Clock::time_point t = Clock::now();
+            again.step();
+            times.push_back(msSince(t));
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("  the slowest step (hand %d, step %d: %s) alone: median %.2f ms, worst %.2f ms of 20\n",
+                    slowHand + 1, slowStep, what.utf8_string().c_str(), times[times.size() / 2], times.back());
     }
 
     // The computations that make the worst steps: a known hand against nine
