@@ -83,21 +83,27 @@ struct RankEntry
     uint32_t key;
     uint32_t value;
     uint32_t count;
+    uint32_t hands;   // the sets of cards with these ranks: how often a deal holds it
 };
 
 // Every multiset of five to seven ranks, at most four of each, with its rank
-// key and value; sets[c] gathers the ranks held c times so far.
-void collectRankMultisets(int rank, int left, uint32_t key, uint32_t* sets, std::vector<RankEntry>& out)
+// key, value and number of card sets; sets[c] gathers the ranks held c times
+// so far.
+void collectRankMultisets(int rank, int left, uint32_t key, uint32_t hands, uint32_t* sets,
+                          std::vector<RankEntry>& out)
 {
     if (rank == 13) {
         if (left <= 2)
             out.push_back({key, valueOfRankSets(sets[1] | sets[2] | sets[3] | sets[4], sets[2], sets[3], sets[4]),
-                           uint32_t(7 - left)});
+                           uint32_t(7 - left), hands});
         return;
     }
+    // The ways to pick c of a rank's four suits.
+    static const uint32_t kSuitChoices[5] = {1, 4, 6, 4, 1};
     for (int c = 0; c <= 4 && c <= left; ++c) {
         sets[c] |= 1u << rank;
-        collectRankMultisets(rank + 1, left - c, key + uint32_t(c) * kRankKeys[rank], sets, out);
+        collectRankMultisets(rank + 1, left - c, key + uint32_t(c) * kRankKeys[rank], hands * kSuitChoices[c], sets,
+                             out);
         sets[c] &= ~(1u << rank);
     }
 }
@@ -111,15 +117,19 @@ inline uint64_t freeBitsFrom(const uint64_t* words, uint32_t size, uint32_t from
 }
 
 // A perfect hash of keys without a multiplication. Every key falls in a
-// bucket (bucketOf); each bucket, largest first, gets the first
-// displacement from a place of its own at which every one of its keys lands
-// in a free slot (slotOf(key, displacement)) of its region (regionOf(key):
-// first slot and slot count, a power of two of at least 64). The keys of a
-// bucket must land on distinct slots at any displacement. It is
-// deterministic: the same tables every run. Returns each key's slot.
+// bucket (bucketOf); each bucket, the most used first (the sum of its keys'
+// weights), gets the smallest displacement at which every one of its keys
+// lands in a free slot (slotOf(key, displacement)) of its region
+// (regionOf(key): first slot and slot count, a power of two of at least 64).
+// The slots so fill from the start of a region with hardly a gap, the most
+// used keys close together: a lookup touches fewer cache lines, and the most
+// frequent ones stay in the faster caches. The keys of a bucket must land on
+// distinct slots at any displacement. It is deterministic: the same tables
+// every run. Returns each key's slot.
 template <typename BucketOf, typename SlotOf, typename RegionOf>
-std::vector<uint32_t> placeKeys(const std::vector<uint64_t>& keys, uint32_t buckets, uint32_t slots,
-                                BucketOf bucketOf, SlotOf slotOf, RegionOf regionOf, uint16_t* displacements)
+std::vector<uint32_t> placeKeys(const std::vector<uint64_t>& keys, const std::vector<double>& weights,
+                                uint32_t buckets, uint32_t slots, BucketOf bucketOf, SlotOf slotOf,
+                                RegionOf regionOf, uint16_t* displacements)
 {
     std::vector<uint32_t> start(buckets + 1, 0);
     for (uint64_t key : keys)
@@ -133,10 +143,15 @@ std::vector<uint32_t> placeKeys(const std::vector<uint64_t>& keys, uint32_t buck
         for (uint32_t e = 0; e < keys.size(); ++e)
             members[fill[bucketOf(keys[e])]++] = e;
     }
+    std::vector<double> use(buckets, 0.0);
+    for (uint32_t e = 0; e < keys.size(); ++e)
+        use[bucketOf(keys[e])] += weights[e];
     std::vector<uint32_t> order(buckets);
     for (uint32_t b = 0; b < buckets; ++b)
         order[b] = b;
-    std::stable_sort(order.begin(), order.end(), [&start](uint32_t a, uint32_t b) {
+    std::stable_sort(order.begin(), order.end(), [&start, &use](uint32_t a, uint32_t b) {
+        if (use[a] != use[b])
+            return use[a] > use[b];
         return start[a + 1] - start[a] > start[b + 1] - start[b];
     });
 
@@ -147,7 +162,7 @@ std::vector<uint32_t> placeKeys(const std::vector<uint64_t>& keys, uint32_t buck
     for (uint32_t b : order) {
         const uint32_t first = start[b], last = start[b + 1];
         if (first == last)
-            break;
+            continue;
         // The bucket's slots at displacement 0, within its region.
         const std::pair<uint32_t, uint32_t> region = regionOf(keys[members[first]]);
         const uint32_t base = region.first, size = region.second;
@@ -155,12 +170,9 @@ std::vector<uint32_t> placeKeys(const std::vector<uint64_t>& keys, uint32_t buck
         for (uint32_t m = first; m < last; ++m)
             offsets.push_back(slotOf(keys[members[m]], 0) - base);
         // Sixty-four displacements at a time: a bit survives when every key
-        // of the bucket finds its slot free. Each bucket starts the search
-        // at its own place, so that the free slots stay spread evenly.
+        // of the bucket finds its slot free.
         uint32_t displace = size;
-        const uint32_t begin = ((b * 0x9E3779B1u) >> 8) & (size - 64);
-        for (uint32_t step = 0; step < size && displace == size; step += 64) {
-            const uint32_t from = (begin + step) & (size - 1);
+        for (uint32_t from = 0; from < size && displace == size; from += 64) {
             uint64_t fits = ~uint64_t(0);
             for (uint32_t offset : offsets)
                 fits &= freeBitsFrom(free.data() + base / 64, size, (offset + from) & (size - 1));
@@ -193,10 +205,13 @@ void buildKeyTables()
     std::vector<RankEntry> entries;
     entries.reserve(73775);
     uint32_t sets[5] = {};
-    collectRankMultisets(0, 7, 0, sets, entries);
+    collectRankMultisets(0, 7, 0, 1, sets, entries);
     std::vector<uint64_t> keys(entries.size());
-    for (size_t e = 0; e < entries.size(); ++e)
+    std::vector<double> weights(entries.size());
+    for (size_t e = 0; e < entries.size(); ++e) {
         keys[e] = entries[e].key | uint64_t(entries[e].count) << 48;
+        weights[e] = entries[e].hands;
+    }
 
     // The classes: every value a hand can have, in rising order.
     std::vector<uint32_t> classes;
@@ -222,7 +237,7 @@ void buildKeyTables()
     // Every count in one hash: seven cards in the first region, five and
     // six in the second.
     const std::vector<uint32_t> slots = placeKeys(
-        keys, 1u << kRankKeyBucketBits, kSevenCardSlots + kShortHandSlots,
+        keys, weights, 1u << kRankKeyBucketBits, kSevenCardSlots + kShortHandSlots,
         [](uint64_t key) { return handKeyBucket(key); },
         [](uint64_t key, uint32_t displace) { return handKeyRankSlot(key, displace); },
         [](uint64_t key) {
@@ -243,9 +258,13 @@ void buildKeyTables()
             fiveKeys.push_back(entries[e].key);
             fiveEntries.push_back(uint32_t(e));
         }
+    // The whole table stays in the first-level cache, so its keys are
+    // placed by bucket size alone (the largest first): at three quarters
+    // full, the large buckets placed last would find no room.
+    const std::vector<double> fiveWeights(fiveKeys.size(), 1.0);
     const uint32_t bucketMask = (1u << kFiveCardBucketBits) - 1;
     const std::vector<uint32_t> fiveSlots = placeKeys(
-        fiveKeys, 1u << kFiveCardBucketBits, kFiveCardSlots,
+        fiveKeys, fiveWeights, 1u << kFiveCardBucketBits, kFiveCardSlots,
         [bucketMask](uint64_t key) { return uint32_t(key) & bucketMask; },
         [](uint64_t key, uint32_t displace) {
             return ((uint32_t(key) >> kFiveCardBucketBits) + displace) & (kFiveCardSlots - 1);
@@ -480,6 +499,14 @@ int HandEvaluatorBitMask::randomUpTo(int m)
     if (m_randomSource)
         return m_randomSource(m);
     return xoshiroUpTo(m_rng, m);
+}
+
+unsigned HandEvaluatorBitMask::flushValueOfCards(const int* cards, int count, uint64_t key)
+{
+    uint64_t mask = 0;
+    for (int i = 0; i < count; ++i)
+        mask |= g_cardMasks[cards[i] - 1];
+    return g_flushValues[handKeyFlushLane(mask, handKeyFlushBits(key))];
 }
 
 unsigned HandEvaluatorBitMask::prvGetHandValue(uint64_t mask, int)

@@ -106,12 +106,12 @@ struct HandKey
     uint64_t key = 0;
     uint64_t mask = 0;
 
-    // card: 1..52, not yet in the set.
+    // card: 1..52, not yet in the set. Two tables of eight-byte entries,
+    // so that the card number scales inside each load.
     void add(int card)
     {
-        const CardKeyMask& entry = g_cardKeyMasks[unsigned(card)];
-        key += entry.key;
-        mask |= entry.mask;
+        key += g_cardKeys[card];
+        mask |= g_cardMasks[card - 1];
     }
     HandKey operator+(const HandKey& other) const
     {
@@ -127,6 +127,13 @@ struct HandKey
 inline uint32_t handKeyFlushBits(uint64_t key)
 {
     return uint32_t((key >> 32) + 0x3333) & 0x8888;
+}
+
+// Whether some suit holds five or more cards: the same test on the key in
+// place, an addition and a test where the loop holds both constants.
+inline bool handKeyHasFlush(uint64_t key)
+{
+    return ((key + (uint64_t(0x3333) << 32)) & (uint64_t(0x8888) << 32)) != 0;
 }
 
 // Bucket of a rank key: its low 13 bits, among the buckets of its count.
@@ -188,9 +195,8 @@ inline uint32_t sevenCardSlot(uint64_t key)
 template <bool kSeven, typename Entry>
 inline unsigned handKeyEntry(const HandKey& hand, const Entry* flushEntries, const Entry* rankEntries)
 {
-    const uint32_t flush = handKeyFlushBits(hand.key);
-    if (__builtin_expect(flush != 0, 0))
-        return flushEntries[handKeyFlushLane(hand.mask, flush)];
+    if (__builtin_expect(handKeyHasFlush(hand.key), 0))
+        return flushEntries[handKeyFlushLane(hand.mask, handKeyFlushBits(hand.key))];
     return rankEntries[kSeven ? sevenCardSlot(hand.key) : handKeySlot(hand.key)];
 }
 
@@ -277,13 +283,8 @@ public:
             key += keys[unsigned(cards[4])] + keys[unsigned(cards[5])];
         else
             key += (keys[unsigned(cards[4])] + keys[unsigned(cards[5])]) + keys[unsigned(cards[6])];
-        const uint32_t flush = handKeyFlushBits(key);
-        if (__builtin_expect(flush != 0, 0)) {
-            uint64_t mask = 0;
-            for (int i = 0; i < count; ++i)
-                mask |= g_cardMasks[cards[i] - 1];
-            return g_flushValues[handKeyFlushLane(mask, flush)];
-        }
+        if (__builtin_expect(handKeyHasFlush(key), 0))
+            return flushValueOfCards(cards, count, key);
         return g_rankKeyValues[count == 7 ? sevenCardSlot(key) : handKeySlot(key)];
     }
     void getHoldemEquityValues(const int* const* hands, int handCount, int unknownCount,
@@ -318,6 +319,10 @@ protected:
     unsigned m_lowTable[256];
 
 private:
+    // Value of count cards holding five or more of a suit, whose keys sum to
+    // key. Out of line, so that a caller's loop keeps no card in a register
+    // for it.
+    __attribute__((cold, noinline)) static unsigned flushValueOfCards(const int* cards, int count, uint64_t key);
     // Value of five to seven cards given as a mask.
     static unsigned prvGetHandValue(uint64_t mask, int count);
     int randomUpTo(int m);
