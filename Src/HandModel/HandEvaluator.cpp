@@ -19,7 +19,7 @@ uint16_t g_rankValues[8192];
 uint32_t g_classValues[8192];
 
 uint64_t g_cardKeys[53];
-CardKeyMask g_cardKeyMasks[53];
+uint64_t g_cardNumberMasks[53];
 uint16_t g_rankKeyDisplace[1 << kRankKeyBucketBits];
 uint16_t g_rankKeyClasses[kSevenCardSlots + kShortHandSlots];
 uint32_t g_rankKeyValues[kSevenCardSlots + kShortHandSlots];
@@ -198,7 +198,7 @@ void buildKeyTables()
 {
     for (int k = 0; k < 52; ++k) {
         g_cardKeys[k + 1] = kRankKeys[k % 13] | (uint64_t(1) << (32 + 4 * (k / 13))) | (uint64_t(1) << 48);
-        g_cardKeyMasks[k + 1] = {g_cardKeys[k + 1], uint64_t(1) << (16 * (k / 13) + 3 + (k % 13))};
+        g_cardNumberMasks[k + 1] = uint64_t(1) << (16 * (k / 13) + 3 + (k % 13));
     }
 
     // Rank multisets with their keys as five to seven cards would sum them.
@@ -711,10 +711,16 @@ void HandEvaluatorBitMask::getEquityValues(const int* const* hands, int handCoun
     for (int k = 1; k <= 52; ++k)
         if (!(used & g_cardMasks[k - 1]))
             deck[live++] = k;
-    // The live cards' keys beside them, so that a draw reads its key at once.
+    // The live cards' keys and masks side by side, so that a draw reads both
+    // from one place.
+    struct CardKeyMask
+    {
+        uint64_t key;
+        uint64_t mask;
+    };
     CardKeyMask liveKeys[52];
     for (int i = 0; i < live; ++i)
-        liveKeys[i] = g_cardKeyMasks[deck[i]];
+        liveKeys[i] = {g_cardKeys[deck[i]], g_cardNumberMasks[deck[i]]};
 
     // 2. Players and counters.
     const int players = std::min(handCount + unknownCount, kMaxPlayers);

@@ -79,14 +79,6 @@ const uint32_t kShortHandSlots = 1u << 15;
 const int kFiveCardBucketBits = 12;
 const uint32_t kFiveCardSlots = 1u << 13;
 
-// Each card's key and mask side by side (indexed by card number, 0: no
-// card), so that adding a card to a hand reads one 16-byte entry.
-struct CardKeyMask
-{
-    uint64_t key;
-    uint64_t mask;
-};
-
 // The slots' classes, and the same slots holding values together with the
 // values of the flush rank sets, for callers that want a value: one load
 // fewer than a class and its value. Built by the first HandEvaluatorBitMask;
@@ -98,7 +90,9 @@ extern uint16_t g_fiveCardDisplace[1 << kFiveCardBucketBits];
 extern uint16_t g_fiveCardClasses[kFiveCardSlots];
 extern uint16_t g_flushClasses[8192];    // class of a flush suit's rank set
 extern uint32_t g_flushValues[8192];
-extern CardKeyMask g_cardKeyMasks[53];
+// The single-card masks again, indexed by card number (0: no card), as
+// g_cardKeys is: adding a card reads both with the card number as index.
+extern uint64_t g_cardNumberMasks[53];
 
 // A set of cards as the sum of its card keys and the union of its masks.
 struct HandKey
@@ -106,12 +100,12 @@ struct HandKey
     uint64_t key = 0;
     uint64_t mask = 0;
 
-    // card: 1..52, not yet in the set. Two tables of eight-byte entries,
-    // so that the card number scales inside each load.
+    // card: 1..52, not yet in the set. Two tables of eight-byte entries
+    // indexed by the card number, so that each is one load.
     void add(int card)
     {
         key += g_cardKeys[card];
-        mask |= g_cardMasks[card - 1];
+        mask |= g_cardNumberMasks[card];
     }
     HandKey operator+(const HandKey& other) const
     {
