@@ -116,6 +116,18 @@ struct HandKey
     }
 };
 
+// A partial sum of card keys that the compiler keeps as it stands: left
+// alone, it turns a tree of additions back into one chain.
+inline uint64_t handKeyTreeNode(uint64_t sum)
+{
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_assoc_barrier)
+    return __builtin_assoc_barrier(sum);
+#endif
+#endif
+    return sum;
+}
+
 // Which suit, if any, holds five or more cards of a key: bit 3 of its counter
 // nibble after adding 3 to every counter.
 inline uint32_t handKeyFlushBits(uint64_t key)
@@ -267,16 +279,20 @@ public:
     {
         if (count < 5 || count > 7)
             return 0;
-        // Summed as a tree, so that the additions do not wait on each other.
+        // Summed as a tree, so that the additions do not wait on each other:
+        // the lookups that follow wait on the sum, and a chain of seven
+        // additions made a random-order evaluation a fifth slower.
         const uint64_t* keys = g_cardKeys;
-        uint64_t key = (keys[unsigned(cards[0])] + keys[unsigned(cards[1])])
-                       + (keys[unsigned(cards[2])] + keys[unsigned(cards[3])]);
+        const uint64_t first = handKeyTreeNode(keys[unsigned(cards[0])] + keys[unsigned(cards[1])]);
+        const uint64_t second = handKeyTreeNode(keys[unsigned(cards[2])] + keys[unsigned(cards[3])]);
+        uint64_t key = handKeyTreeNode(first + second);
         if (count == 5)
             key += keys[unsigned(cards[4])];
         else if (count == 6)
-            key += keys[unsigned(cards[4])] + keys[unsigned(cards[5])];
+            key += handKeyTreeNode(keys[unsigned(cards[4])] + keys[unsigned(cards[5])]);
         else
-            key += (keys[unsigned(cards[4])] + keys[unsigned(cards[5])]) + keys[unsigned(cards[6])];
+            key += handKeyTreeNode(handKeyTreeNode(keys[unsigned(cards[4])] + keys[unsigned(cards[5])])
+                                   + keys[unsigned(cards[6])]);
         if (__builtin_expect(handKeyHasFlush(key), 0))
             return flushValueOfCards(cards, count, key);
         return g_rankKeyValues[count == 7 ? sevenCardSlot(key) : handKeySlot(key)];
