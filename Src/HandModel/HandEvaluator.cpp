@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -157,6 +158,9 @@ std::vector<uint32_t> placeKeys(const std::vector<uint64_t>& keys, const std::ve
 
     // One bit per slot, set while the slot is free.
     std::vector<uint64_t> free(slots / 64, ~uint64_t(0));
+    // By region (its first slot): the first word of free that may still
+    // hold a free slot.
+    std::map<uint32_t, uint32_t> firstFreeWord;
     std::vector<uint32_t> offsets;
     std::vector<uint32_t> placed(keys.size());
     for (uint32_t b : order) {
@@ -169,13 +173,26 @@ std::vector<uint32_t> placeKeys(const std::vector<uint64_t>& keys, const std::ve
         offsets.clear();
         for (uint32_t m = first; m < last; ++m)
             offsets.push_back(slotOf(keys[members[m]], 0) - base);
+        // Every slot of the region below its first free one is taken, so no
+        // displacement that puts the bucket's lowest key there can fit: the
+        // search starts past them (a multiple of 64 at or below the first
+        // that may fit) and goes round the region, which finds the same
+        // smallest displacement as a search from 0, only sooner.
+        uint32_t& word = firstFreeWord.emplace(base, base / 64).first->second;
+        const uint32_t endWord = (base + size) / 64;
+        while (word < endWord && free[word] == 0)
+            ++word;
+        const uint32_t firstFree = word < endWord ? word * 64 - base + uint32_t(__builtin_ctzll(free[word])) : size;
+        const uint32_t lowest = *std::min_element(offsets.begin(), offsets.end());
+        const uint32_t begin = firstFree > lowest ? (firstFree - lowest) & ~63u & (size - 1) : 0;
         // Sixty-four displacements at a time: a bit survives when every key
         // of the bucket finds its slot free.
         uint32_t displace = size;
-        for (uint32_t from = 0; from < size && displace == size; from += 64) {
+        for (uint32_t step = 0; step < size && displace == size; step += 64) {
+            const uint32_t from = (begin + step) & (size - 1);
             uint64_t fits = ~uint64_t(0);
-            for (uint32_t offset : offsets)
-                fits &= freeBitsFrom(free.data() + base / 64, size, (offset + from) & (size - 1));
+            for (size_t k = 0; k < offsets.size() && fits; ++k)
+                fits &= freeBitsFrom(free.data() + base / 64, size, (offsets[k] + from) & (size - 1));
             if (fits)
                 displace = from + uint32_t(__builtin_ctzll(fits));
         }
