@@ -65,9 +65,13 @@ extern uint32_t g_classValues[8192];
 // multiplication: the key's low 13 bits pick a bucket among those of its card
 // count (8,192 for seven cards, 8,192 for five and six), whose displacement
 // moves the rest of the key into a slot among those of its card count
-// (65,536 for seven cards, 32,768 for five and six). A seven-card evaluation
-// so reads 16 KB of displacements and 128 KB of classes (or 256 KB of
-// values), which stay in a core's second-level cache beside everything else.
+// (65,536 for seven cards, 32,768 for five and six). The slots are filled
+// from the start of each region, the multisets that most deals hold first:
+// the 49,205 seven-card multisets take the first 50,591 slots, so a
+// seven-card evaluation reads 16 KB of displacements and about 99 KB of
+// classes (or 198 KB of values), and nearly half of all deals find their
+// class in the first 32 KB. Every slot of a region stays readable, so that a
+// key no hand has (a card given twice) still reads inside the tables.
 //
 // Five cards alone (every combination Omaha scores) have a table of their
 // own, small enough for the first-level cache: the key's low 12 bits pick one
