@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -19,7 +20,7 @@ uint16_t g_rankValues[8192];
 uint32_t g_classValues[8192];
 
 uint64_t g_cardKeys[53];
-CardKeyMask g_cardKeyMasks[53];
+uint64_t g_cardNumberMasks[53];
 uint16_t g_rankKeyDisplace[1 << kRankKeyBucketBits];
 uint16_t g_rankKeyClasses[kSevenCardSlots + kShortHandSlots];
 uint32_t g_rankKeyValues[kSevenCardSlots + kShortHandSlots];
@@ -83,21 +84,27 @@ struct RankEntry
     uint32_t key;
     uint32_t value;
     uint32_t count;
+    uint32_t hands;   // the sets of cards with these ranks: how often a deal holds it
 };
 
 // Every multiset of five to seven ranks, at most four of each, with its rank
-// key and value; sets[c] gathers the ranks held c times so far.
-void collectRankMultisets(int rank, int left, uint32_t key, uint32_t* sets, std::vector<RankEntry>& out)
+// key, value and number of card sets; sets[c] gathers the ranks held c times
+// so far.
+void collectRankMultisets(int rank, int left, uint32_t key, uint32_t hands, uint32_t* sets,
+                          std::vector<RankEntry>& out)
 {
     if (rank == 13) {
         if (left <= 2)
             out.push_back({key, valueOfRankSets(sets[1] | sets[2] | sets[3] | sets[4], sets[2], sets[3], sets[4]),
-                           uint32_t(7 - left)});
+                           uint32_t(7 - left), hands});
         return;
     }
+    // The ways to pick c of a rank's four suits.
+    static const uint32_t kSuitChoices[5] = {1, 4, 6, 4, 1};
     for (int c = 0; c <= 4 && c <= left; ++c) {
         sets[c] |= 1u << rank;
-        collectRankMultisets(rank + 1, left - c, key + uint32_t(c) * kRankKeys[rank], sets, out);
+        collectRankMultisets(rank + 1, left - c, key + uint32_t(c) * kRankKeys[rank], hands * kSuitChoices[c], sets,
+                             out);
         sets[c] &= ~(1u << rank);
     }
 }
@@ -111,15 +118,19 @@ inline uint64_t freeBitsFrom(const uint64_t* words, uint32_t size, uint32_t from
 }
 
 // A perfect hash of keys without a multiplication. Every key falls in a
-// bucket (bucketOf); each bucket, largest first, gets the first
-// displacement from a place of its own at which every one of its keys lands
-// in a free slot (slotOf(key, displacement)) of its region (regionOf(key):
-// first slot and slot count, a power of two of at least 64). The keys of a
-// bucket must land on distinct slots at any displacement. It is
-// deterministic: the same tables every run. Returns each key's slot.
+// bucket (bucketOf); each bucket, the most used first (the sum of its keys'
+// weights), gets the smallest displacement at which every one of its keys
+// lands in a free slot (slotOf(key, displacement)) of its region
+// (regionOf(key): first slot and slot count, a power of two of at least 64).
+// The slots so fill from the start of a region with hardly a gap, the most
+// used keys close together: a lookup touches fewer cache lines, and the most
+// frequent ones stay in the faster caches. The keys of a bucket must land on
+// distinct slots at any displacement. It is deterministic: the same tables
+// every run. Returns each key's slot.
 template <typename BucketOf, typename SlotOf, typename RegionOf>
-std::vector<uint32_t> placeKeys(const std::vector<uint64_t>& keys, uint32_t buckets, uint32_t slots,
-                                BucketOf bucketOf, SlotOf slotOf, RegionOf regionOf, uint16_t* displacements)
+std::vector<uint32_t> placeKeys(const std::vector<uint64_t>& keys, const std::vector<double>& weights,
+                                uint32_t buckets, uint32_t slots, BucketOf bucketOf, SlotOf slotOf,
+                                RegionOf regionOf, uint16_t* displacements)
 {
     std::vector<uint32_t> start(buckets + 1, 0);
     for (uint64_t key : keys)
@@ -133,37 +144,55 @@ std::vector<uint32_t> placeKeys(const std::vector<uint64_t>& keys, uint32_t buck
         for (uint32_t e = 0; e < keys.size(); ++e)
             members[fill[bucketOf(keys[e])]++] = e;
     }
+    std::vector<double> use(buckets, 0.0);
+    for (uint32_t e = 0; e < keys.size(); ++e)
+        use[bucketOf(keys[e])] += weights[e];
     std::vector<uint32_t> order(buckets);
     for (uint32_t b = 0; b < buckets; ++b)
         order[b] = b;
-    std::stable_sort(order.begin(), order.end(), [&start](uint32_t a, uint32_t b) {
+    std::stable_sort(order.begin(), order.end(), [&start, &use](uint32_t a, uint32_t b) {
+        if (use[a] != use[b])
+            return use[a] > use[b];
         return start[a + 1] - start[a] > start[b + 1] - start[b];
     });
 
     // One bit per slot, set while the slot is free.
     std::vector<uint64_t> free(slots / 64, ~uint64_t(0));
+    // By region (its first slot): the first word of free that may still
+    // hold a free slot.
+    std::map<uint32_t, uint32_t> firstFreeWord;
     std::vector<uint32_t> offsets;
     std::vector<uint32_t> placed(keys.size());
     for (uint32_t b : order) {
         const uint32_t first = start[b], last = start[b + 1];
         if (first == last)
-            break;
+            continue;
         // The bucket's slots at displacement 0, within its region.
         const std::pair<uint32_t, uint32_t> region = regionOf(keys[members[first]]);
         const uint32_t base = region.first, size = region.second;
         offsets.clear();
         for (uint32_t m = first; m < last; ++m)
             offsets.push_back(slotOf(keys[members[m]], 0) - base);
+        // Every slot of the region below its first free one is taken, so no
+        // displacement that puts the bucket's lowest key there can fit: the
+        // search starts past them (a multiple of 64 at or below the first
+        // that may fit) and goes round the region, which finds the same
+        // smallest displacement as a search from 0, only sooner.
+        uint32_t& word = firstFreeWord.emplace(base, base / 64).first->second;
+        const uint32_t endWord = (base + size) / 64;
+        while (word < endWord && free[word] == 0)
+            ++word;
+        const uint32_t firstFree = word < endWord ? word * 64 - base + uint32_t(__builtin_ctzll(free[word])) : size;
+        const uint32_t lowest = *std::min_element(offsets.begin(), offsets.end());
+        const uint32_t begin = firstFree > lowest ? (firstFree - lowest) & ~63u & (size - 1) : 0;
         // Sixty-four displacements at a time: a bit survives when every key
-        // of the bucket finds its slot free. Each bucket starts the search
-        // at its own place, so that the free slots stay spread evenly.
+        // of the bucket finds its slot free.
         uint32_t displace = size;
-        const uint32_t begin = ((b * 0x9E3779B1u) >> 8) & (size - 64);
         for (uint32_t step = 0; step < size && displace == size; step += 64) {
             const uint32_t from = (begin + step) & (size - 1);
             uint64_t fits = ~uint64_t(0);
-            for (uint32_t offset : offsets)
-                fits &= freeBitsFrom(free.data() + base / 64, size, (offset + from) & (size - 1));
+            for (size_t k = 0; k < offsets.size() && fits; ++k)
+                fits &= freeBitsFrom(free.data() + base / 64, size, (offsets[k] + from) & (size - 1));
             if (fits)
                 displace = from + uint32_t(__builtin_ctzll(fits));
         }
@@ -186,17 +215,20 @@ void buildKeyTables()
 {
     for (int k = 0; k < 52; ++k) {
         g_cardKeys[k + 1] = kRankKeys[k % 13] | (uint64_t(1) << (32 + 4 * (k / 13))) | (uint64_t(1) << 48);
-        g_cardKeyMasks[k + 1] = {g_cardKeys[k + 1], uint64_t(1) << (16 * (k / 13) + 3 + (k % 13))};
+        g_cardNumberMasks[k + 1] = uint64_t(1) << (16 * (k / 13) + 3 + (k % 13));
     }
 
     // Rank multisets with their keys as five to seven cards would sum them.
     std::vector<RankEntry> entries;
     entries.reserve(73775);
     uint32_t sets[5] = {};
-    collectRankMultisets(0, 7, 0, sets, entries);
+    collectRankMultisets(0, 7, 0, 1, sets, entries);
     std::vector<uint64_t> keys(entries.size());
-    for (size_t e = 0; e < entries.size(); ++e)
+    std::vector<double> weights(entries.size());
+    for (size_t e = 0; e < entries.size(); ++e) {
         keys[e] = entries[e].key | uint64_t(entries[e].count) << 48;
+        weights[e] = entries[e].hands;
+    }
 
     // The classes: every value a hand can have, in rising order.
     std::vector<uint32_t> classes;
@@ -222,7 +254,7 @@ void buildKeyTables()
     // Every count in one hash: seven cards in the first region, five and
     // six in the second.
     const std::vector<uint32_t> slots = placeKeys(
-        keys, 1u << kRankKeyBucketBits, kSevenCardSlots + kShortHandSlots,
+        keys, weights, 1u << kRankKeyBucketBits, kSevenCardSlots + kShortHandSlots,
         [](uint64_t key) { return handKeyBucket(key); },
         [](uint64_t key, uint32_t displace) { return handKeyRankSlot(key, displace); },
         [](uint64_t key) {
@@ -243,9 +275,13 @@ void buildKeyTables()
             fiveKeys.push_back(entries[e].key);
             fiveEntries.push_back(uint32_t(e));
         }
+    // The whole table stays in the first-level cache, so its keys are
+    // placed by bucket size alone (the largest first): at three quarters
+    // full, the large buckets placed last would find no room.
+    const std::vector<double> fiveWeights(fiveKeys.size(), 1.0);
     const uint32_t bucketMask = (1u << kFiveCardBucketBits) - 1;
     const std::vector<uint32_t> fiveSlots = placeKeys(
-        fiveKeys, 1u << kFiveCardBucketBits, kFiveCardSlots,
+        fiveKeys, fiveWeights, 1u << kFiveCardBucketBits, kFiveCardSlots,
         [bucketMask](uint64_t key) { return uint32_t(key) & bucketMask; },
         [](uint64_t key, uint32_t displace) {
             return ((uint32_t(key) >> kFiveCardBucketBits) + displace) & (kFiveCardSlots - 1);
@@ -482,6 +518,14 @@ int HandEvaluatorBitMask::randomUpTo(int m)
     return xoshiroUpTo(m_rng, m);
 }
 
+unsigned HandEvaluatorBitMask::flushValueOfCards(const int* cards, int count, uint64_t key)
+{
+    uint64_t mask = 0;
+    for (int i = 0; i < count; ++i)
+        mask |= g_cardMasks[cards[i] - 1];
+    return g_flushValues[handKeyFlushLane(mask, handKeyFlushBits(key))];
+}
+
 unsigned HandEvaluatorBitMask::prvGetHandValue(uint64_t mask, int)
 {
     return handKeyValue(keyOfMask(mask));
@@ -684,10 +728,16 @@ void HandEvaluatorBitMask::getEquityValues(const int* const* hands, int handCoun
     for (int k = 1; k <= 52; ++k)
         if (!(used & g_cardMasks[k - 1]))
             deck[live++] = k;
-    // The live cards' keys beside them, so that a draw reads its key at once.
+    // The live cards' keys and masks side by side, so that a draw reads both
+    // from one place.
+    struct CardKeyMask
+    {
+        uint64_t key;
+        uint64_t mask;
+    };
     CardKeyMask liveKeys[52];
     for (int i = 0; i < live; ++i)
-        liveKeys[i] = g_cardKeyMasks[deck[i]];
+        liveKeys[i] = {g_cardKeys[deck[i]], g_cardNumberMasks[deck[i]]};
 
     // 2. Players and counters.
     const int players = std::min(handCount + unknownCount, kMaxPlayers);

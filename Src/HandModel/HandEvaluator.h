@@ -65,9 +65,13 @@ extern uint32_t g_classValues[8192];
 // multiplication: the key's low 13 bits pick a bucket among those of its card
 // count (8,192 for seven cards, 8,192 for five and six), whose displacement
 // moves the rest of the key into a slot among those of its card count
-// (65,536 for seven cards, 32,768 for five and six). A seven-card evaluation
-// so reads 16 KB of displacements and 128 KB of classes (or 256 KB of
-// values), which stay in a core's second-level cache beside everything else.
+// (65,536 for seven cards, 32,768 for five and six). The slots are filled
+// from the start of each region, the multisets that most deals hold first:
+// the 49,205 seven-card multisets take the first 50,591 slots, so a
+// seven-card evaluation reads 16 KB of displacements and about 99 KB of
+// classes (or 198 KB of values), and nearly half of all deals find their
+// class in the first 32 KB. Every slot of a region stays readable, so that a
+// key no hand has (a card given twice) still reads inside the tables.
 //
 // Five cards alone (every combination Omaha scores) have a table of their
 // own, small enough for the first-level cache: the key's low 12 bits pick one
@@ -78,14 +82,6 @@ const uint32_t kSevenCardSlots = 1u << 16;
 const uint32_t kShortHandSlots = 1u << 15;
 const int kFiveCardBucketBits = 12;
 const uint32_t kFiveCardSlots = 1u << 13;
-
-// Each card's key and mask side by side (indexed by card number, 0: no
-// card), so that adding a card to a hand reads one 16-byte entry.
-struct CardKeyMask
-{
-    uint64_t key;
-    uint64_t mask;
-};
 
 // The slots' classes, and the same slots holding values together with the
 // values of the flush rank sets, for callers that want a value: one load
@@ -98,7 +94,9 @@ extern uint16_t g_fiveCardDisplace[1 << kFiveCardBucketBits];
 extern uint16_t g_fiveCardClasses[kFiveCardSlots];
 extern uint16_t g_flushClasses[8192];    // class of a flush suit's rank set
 extern uint32_t g_flushValues[8192];
-extern CardKeyMask g_cardKeyMasks[53];
+// The single-card masks again, indexed by card number (0: no card), as
+// g_cardKeys is: adding a card reads both with the card number as index.
+extern uint64_t g_cardNumberMasks[53];
 
 // A set of cards as the sum of its card keys and the union of its masks.
 struct HandKey
@@ -106,12 +104,12 @@ struct HandKey
     uint64_t key = 0;
     uint64_t mask = 0;
 
-    // card: 1..52, not yet in the set.
+    // card: 1..52, not yet in the set. Two tables of eight-byte entries
+    // indexed by the card number, so that each is one load.
     void add(int card)
     {
-        const CardKeyMask& entry = g_cardKeyMasks[unsigned(card)];
-        key += entry.key;
-        mask |= entry.mask;
+        key += g_cardKeys[card];
+        mask |= g_cardNumberMasks[card];
     }
     HandKey operator+(const HandKey& other) const
     {
@@ -122,11 +120,30 @@ struct HandKey
     }
 };
 
+// A partial sum of card keys that the compiler keeps as it stands: left
+// alone, it turns a tree of additions back into one chain.
+inline uint64_t handKeyTreeNode(uint64_t sum)
+{
+#if defined(__has_builtin)
+#if __has_builtin(__builtin_assoc_barrier)
+    return __builtin_assoc_barrier(sum);
+#endif
+#endif
+    return sum;
+}
+
 // Which suit, if any, holds five or more cards of a key: bit 3 of its counter
 // nibble after adding 3 to every counter.
 inline uint32_t handKeyFlushBits(uint64_t key)
 {
     return uint32_t((key >> 32) + 0x3333) & 0x8888;
+}
+
+// Whether some suit holds five or more cards: the same test on the key in
+// place, an addition and a test where the loop holds both constants.
+inline bool handKeyHasFlush(uint64_t key)
+{
+    return ((key + (uint64_t(0x3333) << 32)) & (uint64_t(0x8888) << 32)) != 0;
 }
 
 // Bucket of a rank key: its low 13 bits, among the buckets of its count.
@@ -188,9 +205,8 @@ inline uint32_t sevenCardSlot(uint64_t key)
 template <bool kSeven, typename Entry>
 inline unsigned handKeyEntry(const HandKey& hand, const Entry* flushEntries, const Entry* rankEntries)
 {
-    const uint32_t flush = handKeyFlushBits(hand.key);
-    if (__builtin_expect(flush != 0, 0))
-        return flushEntries[handKeyFlushLane(hand.mask, flush)];
+    if (__builtin_expect(handKeyHasFlush(hand.key), 0))
+        return flushEntries[handKeyFlushLane(hand.mask, handKeyFlushBits(hand.key))];
     return rankEntries[kSeven ? sevenCardSlot(hand.key) : handKeySlot(hand.key)];
 }
 
@@ -267,23 +283,22 @@ public:
     {
         if (count < 5 || count > 7)
             return 0;
-        // Summed as a tree, so that the additions do not wait on each other.
+        // Summed as a tree, so that the additions do not wait on each other:
+        // the lookups that follow wait on the sum, and a chain of seven
+        // additions made a random-order evaluation a fifth slower.
         const uint64_t* keys = g_cardKeys;
-        uint64_t key = (keys[unsigned(cards[0])] + keys[unsigned(cards[1])])
-                       + (keys[unsigned(cards[2])] + keys[unsigned(cards[3])]);
+        const uint64_t first = handKeyTreeNode(keys[unsigned(cards[0])] + keys[unsigned(cards[1])]);
+        const uint64_t second = handKeyTreeNode(keys[unsigned(cards[2])] + keys[unsigned(cards[3])]);
+        uint64_t key = handKeyTreeNode(first + second);
         if (count == 5)
             key += keys[unsigned(cards[4])];
         else if (count == 6)
-            key += keys[unsigned(cards[4])] + keys[unsigned(cards[5])];
+            key += handKeyTreeNode(keys[unsigned(cards[4])] + keys[unsigned(cards[5])]);
         else
-            key += (keys[unsigned(cards[4])] + keys[unsigned(cards[5])]) + keys[unsigned(cards[6])];
-        const uint32_t flush = handKeyFlushBits(key);
-        if (__builtin_expect(flush != 0, 0)) {
-            uint64_t mask = 0;
-            for (int i = 0; i < count; ++i)
-                mask |= g_cardMasks[cards[i] - 1];
-            return g_flushValues[handKeyFlushLane(mask, flush)];
-        }
+            key += handKeyTreeNode(handKeyTreeNode(keys[unsigned(cards[4])] + keys[unsigned(cards[5])])
+                                   + keys[unsigned(cards[6])]);
+        if (__builtin_expect(handKeyHasFlush(key), 0))
+            return flushValueOfCards(cards, count, key);
         return g_rankKeyValues[count == 7 ? sevenCardSlot(key) : handKeySlot(key)];
     }
     void getHoldemEquityValues(const int* const* hands, int handCount, int unknownCount,
@@ -318,6 +333,10 @@ protected:
     unsigned m_lowTable[256];
 
 private:
+    // Value of count cards holding five or more of a suit, whose keys sum to
+    // key. Out of line, so that a caller's loop keeps no card in a register
+    // for it.
+    __attribute__((cold, noinline)) static unsigned flushValueOfCards(const int* cards, int count, uint64_t key);
     // Value of five to seven cards given as a mask.
     static unsigned prvGetHandValue(uint64_t mask, int count);
     int randomUpTo(int m);
