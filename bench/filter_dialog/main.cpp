@@ -25,6 +25,7 @@
 #include "Foundation/ThreadPool.h"
 #include "Gui/Controls/QueryReportCtrl.h"
 #include "Gui/Filters/HOWindowDialogFilters.h"
+#include "Gui/Shell/ToolkitSettings.h"
 #include "Gui/Stats/HOWindowStats.h"
 #include "Query/FilterManager.h"
 #include "Sites/SiteRegistration.h"
@@ -161,6 +162,8 @@ int main(int argc, char** argv)
         return 1;
     }
     wxTheApp->SetAppName("Vantrel");
+    // As the program's start-up does.
+    vlApplyToolkitSettings();
     wxImage::AddHandler(new wxPNGHandler);
     Options::Initialize();
     Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
