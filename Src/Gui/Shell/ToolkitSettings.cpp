@@ -6,14 +6,14 @@
 
 void vlApplyToolkitSettings()
 {
-    // The theme fades a control's focus ring and colours in over the frames
-    // after a window takes the focus, and each step of the fade redraws the
-    // whole window: a dialog of a few hundred controls (the filter dialog)
-    // is drawn a second time right after its first paint, about a third of
-    // its opening time. No window of the program animates anything a user
+    // The theme's transitions (the fade of a window's colours and focus ring
+    // when it takes the focus, a check mark drawn in) redraw the windows
+    // over the next frames: the filter dialog's windows were painted twice
+    // on every display (8 paint events instead of 4), the second time right
+    // after the first. No window of the program animates anything a user
     // needs (progress bars move by their own calls, the busy notices are
-    // still text): the toolkit's animations are off, so every window draws
-    // its state at once.
+    // text): the toolkit's animations are off, so a window draws its state
+    // once.
     //
     // The toolkit's headers are not part of the build: its two functions are
     // looked up in the running program.
