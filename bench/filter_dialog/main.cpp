@@ -12,8 +12,9 @@
 //
 // Needs an X display (run it under Xvfb) and a PostgreSQL server reachable
 // through the libpq environment. Aim: each step under 250 ms. Beside each
-// display figure stands the GUI thread's own processor time, which a busy
-// machine stretches less than the wall-clock time.
+// display figure stand the GUI thread's own processor time, which a busy
+// machine stretches less than the wall-clock time, and how many paint events
+// the dialog's windows took (a window drawn twice shows as twice the count).
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
@@ -24,6 +25,7 @@
 #include "Foundation/ThreadPool.h"
 #include "Gui/Controls/QueryReportCtrl.h"
 #include "Gui/Filters/HOWindowDialogFilters.h"
+#include "Gui/Shell/ToolkitSettings.h"
 #include "Gui/Stats/HOWindowStats.h"
 #include "Query/FilterManager.h"
 #include "Sites/SiteRegistration.h"
@@ -31,6 +33,7 @@
 
 #include <wx/app.h>
 #include <wx/checklst.h>
+#include <wx/eventfilter.h>
 #include <wx/combobox.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -43,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -88,13 +92,36 @@ double median(std::vector<double> ms)
     return ms[ms.size() / 2];
 }
 
-void figure(const char* what, std::vector<double> ms, const std::vector<double>& cpu = {})
+// Counts the paint events of the filter dialogs' windows.
+class PaintCounter : public wxEventFilter
+{
+public:
+    PaintCounter() { wxEvtHandler::AddFilter(this); }
+    ~PaintCounter() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_PAINT)
+            if (auto* window = wxDynamicCast(event.GetEventObject(), wxWindow))
+                if (dynamic_cast<HOWindowDialogFilters*>(wxGetTopLevelParent(window)))
+                    ++m_paints;
+        return Event_Skip;
+    }
+    int take() { return std::exchange(m_paints, 0); }
+
+private:
+    int m_paints = 0;
+};
+
+void figure(const char* what, std::vector<double> ms, const std::vector<double>& cpu = {},
+            const std::vector<double>& paints = {})
 {
     std::sort(ms.begin(), ms.end());
     std::printf("%-46s median %7.1f ms   worst %7.1f ms   aim < %.0f ms %s", what, median(ms), ms.back(), kAimMs,
                 ms.back() < kAimMs ? "(met)" : "(missed)");
     if (!cpu.empty())
         std::printf("   cpu median %7.1f ms", median(cpu));
+    if (!paints.empty())
+        std::printf("   paints median %4.0f", median(paints));
     std::printf("\n");
 }
 
@@ -135,6 +162,8 @@ int main(int argc, char** argv)
         return 1;
     }
     wxTheApp->SetAppName("Vantrel");
+    // As the program's start-up does.
+    vlApplyToolkitSettings();
     wxImage::AddHandler(new wxPNGHandler);
     Options::Initialize();
     Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
@@ -185,10 +214,12 @@ int main(int argc, char** argv)
         {"display, Omaha Cash", "Omaha", "Cash", "omaha-cash"},
         {"display, Omaha Tournament", "Omaha", "Tournament", "omaha-tourney"},
     };
+    PaintCounter paints;
     for (const View& view : views) {
-        std::vector<double> times, cpu;
+        std::vector<double> times, cpu, painted;
         for (int r = 0; r < rounds; ++r) {
             Filter filter;
+            paints.take();
             const double cpuStart = threadCpuMs();
             const Clock::time_point start = Clock::now();
             HOWindowDialogFilters* dialog = HOWindowDialogFilters::display(nullptr, filter, view.game, view.kind,
@@ -196,11 +227,12 @@ int main(int argc, char** argv)
             settle();
             times.push_back(msSince(start));
             cpu.push_back(threadCpuMs() - cpuStart);
+            painted.push_back(paints.take());
             if (dialog)
                 dialog->Destroy();
             settle();
         }
-        figure(view.what, times, cpu);
+        figure(view.what, times, cpu, painted);
     }
 
     // The Hold'em cash tab's own dialog: PokerStars, the limit with the most

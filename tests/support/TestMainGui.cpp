@@ -6,6 +6,7 @@
 
 #include "Foundation/Options.h"
 #include "Foundation/ThreadPool.h"
+#include "Gui/Shell/ToolkitSettings.h"
 
 #include <wx/app.h>
 #include <wx/init.h>
@@ -133,6 +134,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "the test application did not initialise\n");
         return 1;
     }
+    // The windows are tested under the toolkit settings the programs make.
+    vlApplyToolkitSettings();
     ::testing::UnitTest::GetInstance()->listeners().Append(new ResetExiting);
     int rc = RUN_ALL_TESTS();
     // As the program does at exit: pool threads a test left waiting for work

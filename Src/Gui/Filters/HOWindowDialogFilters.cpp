@@ -7,6 +7,7 @@
 #include "Foundation/MessageBox.h"
 #include "Gui/Controls/FlatNotebook.h"
 #include "Gui/Filters/ComboChoice.h"
+#include "Gui/Filters/RememberedSize.h"
 #include "Gui/Filters/FilterGroup.h"
 #include "Gui/Shell/Bell.h"
 #include "Gui/Shell/WindowDialogMessage.h"
@@ -45,6 +46,13 @@ wxString titleFor(const wxString& game, const wxString& kind)
 wxString escaped(const wxString& text)
 {
     return WindowDialogMessage::escape(text);
+}
+
+wxButton* button(wxWindow* parent, int id, const wxString& label, long style = 0)
+{
+    return withRememberedSize<wxButton>(wxString::Format("%ld\n", style) + label, [&](const wxSize& size) {
+        return new wxButton(parent, id, label, wxDefaultPosition, size, style);
+    });
 }
 
 } // namespace
@@ -116,8 +124,8 @@ HOWindowDialogFilters::HOWindowDialogFilters(WindowStatsTab* tab, Filter& filter
                                   wxCB_READONLY | wxCB_DROPDOWN);
     m_txtDescription = new wxTextCtrl(boxWindow, wxID_ANY, wxString());
     m_txtDescription->SetToolTip("Description only needed if you want to save this filter");
-    auto* btnSave = new wxButton(boxWindow, ID_FILTER_SAVE, "Sa&ve Filter");
-    auto* btnDelete = new wxButton(boxWindow, ID_FILTER_DELETE, "&Delete Filter");
+    auto* btnSave = button(boxWindow, ID_FILTER_SAVE, "Sa&ve Filter");
+    auto* btnDelete = button(boxWindow, ID_FILTER_DELETE, "&Delete Filter");
     if (!m_viewKey.empty()) {
         Array<wxString> names;
         wxString error;
@@ -175,7 +183,7 @@ HOWindowDialogFilters::HOWindowDialogFilters(WindowStatsTab* tab, Filter& filter
     }
 
     // The list and its buttons.
-    auto* btnAdd = new wxButton(this, ID_ADD_SELECTED, "Add &Selected to Filters");
+    auto* btnAdd = button(this, ID_ADD_SELECTED, "Add &Selected to Filters");
     m_selected = new wxListBox(boxWindow, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr,
                                wxLB_EXTENDED | wxLB_HSCROLL);
     const struct
@@ -186,14 +194,13 @@ HOWindowDialogFilters::HOWindowDialogFilters(WindowStatsTab* tab, Filter& filter
                         {ID_UNGROUP, "&Ungroup"}, {ID_REMOVE, "&Remove"}, {ID_REMOVE_ALL, "Remove All"}};
     wxButton* buttons[6];
     for (int i = 0; i < 6; ++i) {
-        buttons[i] = new wxButton(boxWindow, groupButtons[i].id, groupButtons[i].label, wxDefaultPosition,
-                                  wxDefaultSize, wxBU_EXACTFIT);
+        buttons[i] = button(boxWindow, groupButtons[i].id, groupButtons[i].label, wxBU_EXACTFIT);
         if (groupButtons[i].id != ID_REMOVE_ALL)
             buttons[i]->Disable();
     }
-    auto* btnOkButton = new wxButton(this, ID_OK, "&OK");
-    auto* btnApplyButton = new wxButton(this, ID_APPLY, "A&pply");
-    auto* btnClose = new wxButton(this, wxID_OK, "&Close");
+    auto* btnOkButton = button(this, ID_OK, "&OK");
+    auto* btnApplyButton = button(this, ID_APPLY, "A&pply");
+    auto* btnClose = button(this, wxID_OK, "&Close");
 
     initCustomFilters();
     initValues(*m_filter);

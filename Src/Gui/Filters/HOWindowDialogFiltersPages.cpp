@@ -11,6 +11,7 @@
 #include "Gui/Controls/FlatNotebook.h"
 #include "Gui/Filters/FilterGroup.h"
 #include "Gui/Filters/HoleCardToggleButton.h"
+#include "Gui/Filters/RememberedSize.h"
 #include "Gui/Shell/WindowDialogMessage.h"
 #include "Query/FilterSelection.h"
 
@@ -38,8 +39,13 @@ const wxString g_ch_postype[] = {"Greater Than or Equal To", "Less Than or Equal
 template <size_t N>
 wxComboBox* readOnlyCombo(wxWindow* parent, int id, const wxString (&choices)[N], const wxString& value)
 {
-    return new wxComboBox(parent, id, value, wxDefaultPosition, wxDefaultSize, int(N), choices,
-                          wxCB_READONLY | wxCB_DROPDOWN);
+    wxString key = value;
+    for (const wxString& choice : choices)
+        key << '\n' << choice;
+    return withRememberedSize<wxComboBox>(key, [&](const wxSize& size) {
+        return new wxComboBox(parent, id, value, wxDefaultPosition, size, int(N), choices,
+                              wxCB_READONLY | wxCB_DROPDOWN);
+    });
 }
 
 wxStaticBoxSizer* framedList(wxWindow* parent, const wxString& caption, wxCheckListBox*& list)

@@ -22,6 +22,7 @@
 #include "Gui/DatabaseAdmin/WindowDialogDatabaseUpdate.h"
 #include "Gui/Stats/HOWindowStats.h"
 #include "Gui/Shell/ShellServices.h"
+#include "Gui/Shell/ToolkitSettings.h"
 #include "Gui/Shell/WindowDialogMessage.h"
 #include "Gui/Import/WindowDialogTribecaYear.h"
 #include "Gui/Notes/WindowDialogNotes.h"
@@ -158,6 +159,7 @@ bool App::OnInit()
     vlx::ExceptionHandler::install(productLine);
     if (!wxApp::OnInit())
         return false;
+    vlApplyToolkitSettings();
     srand(static_cast<unsigned>(time(nullptr)));
     wxImage::AddHandler(new wxPNGHandler);
     wxImage::AddHandler(new wxICOHandler);

@@ -1,0 +1,30 @@
+#include "Gui/Shell/ToolkitSettings.h"
+
+#include "Foundation/Log.h"
+
+#include <dlfcn.h>
+
+void vlApplyToolkitSettings()
+{
+    // The theme's transitions (the fade of a window's colours and focus ring
+    // when it takes the focus, a check mark drawn in) redraw the windows
+    // over the next frames: the filter dialog's windows were painted twice
+    // on every display (8 paint events instead of 4), the second time right
+    // after the first. No window of the program animates anything a user
+    // needs (progress bars move by their own calls, the busy notices are
+    // text): the toolkit's animations are off, so a window draws its state
+    // once.
+    //
+    // The toolkit's headers are not part of the build: its two functions are
+    // looked up in the running program.
+    using DefaultSettings = void* (*)();
+    using SetProperties = void (*)(void*, const char*, ...);
+    const auto defaultSettings = reinterpret_cast<DefaultSettings>(dlsym(RTLD_DEFAULT, "gtk_settings_get_default"));
+    const auto setProperties = reinterpret_cast<SetProperties>(dlsym(RTLD_DEFAULT, "g_object_set"));
+    void* settings = defaultSettings ? defaultSettings() : nullptr;
+    if (!settings || !setProperties) {
+        logMessage("Toolkit", "The toolkit's settings are not reachable: its animations stay as they are.");
+        return;
+    }
+    setProperties(settings, "gtk-enable-animations", 0, static_cast<const char*>(nullptr));
+}
