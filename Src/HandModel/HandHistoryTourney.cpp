@@ -158,7 +158,7 @@ void HandHistoryDatabase::onTnySumPlace(wxString name, int place, double winning
         return;
     }
     tourney_place_info entry;
-    entry.name = name;
+    entry.name.swap(name);
     entry.place = place;
     entry.winnings = w;
     entry.place_flag = flag;
