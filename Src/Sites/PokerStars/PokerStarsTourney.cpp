@@ -452,6 +452,7 @@ bool PokerStarsHandHistory::satelliteTicketValue(wxString text, double& buyin, d
 void PokerStarsHandHistory::processBufferedTournamentSummaryPlaces()
 {
     const int count = m_finishes.getSize();
+    onTnySumPlacesComing(count);
     if (count > 0 && m_targetBuyin > 0.001) {
         double pool = m_prizePool;
         if (pool < 0.001)
