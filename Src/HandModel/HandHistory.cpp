@@ -679,6 +679,13 @@ void HandHistory::onTnySumPlace(wxString player, int place, double winnings, boo
     sigTnySumPlace.emit(player, place, winnings, flag);
 }
 
+void HandHistory::onTnySumPlacesComing(int count)
+{
+    if (!live())
+        return;
+    sigTnySumPlacesComing.emit(count);
+}
+
 void HandHistory::onTnySumAddons(wxString player, int count, double amount)
 {
     if (!amountsFit({amount}))

@@ -165,6 +165,8 @@ public:
     void onTnySumTourneyType(int tourneyType, wxString game);
     void onTnySumWhen(wxDateTime start, wxDateTime end);
     void onTnySumPlace(wxString player, int place, double winnings, bool flag);
+    // About this many places follow (a hint for the room they take).
+    void onTnySumPlacesComing(int count);
     void onTnySumAddons(wxString player, int count, double amount);
     void onTnySumRebuys(wxString player, int count, double amount, double chips);
     void onTnySumPlayerCount(int entrants);
@@ -262,6 +264,7 @@ public:
     Signal_2<int, wxString> sigTnySumTourneyType;
     Signal_2<wxDateTime, wxDateTime> sigTnySumWhen;
     Signal_4<wxString, int, double, bool> sigTnySumPlace;
+    Signal_1<int> sigTnySumPlacesComing;
     Signal_3<wxString, int, double> sigTnySumAddons;
     Signal_4<wxString, int, double, double> sigTnySumRebuys;
     Signal_1<int> sigTnySumPlayerCount;

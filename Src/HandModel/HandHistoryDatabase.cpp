@@ -202,6 +202,7 @@ void HandHistoryDatabase::listenTo(HandHistory& parser, bool buildXml)
     s += parser.sigTnySumAddons.connect(this, &HandHistoryDatabase::onTnySumAddons);
     s += parser.sigTnySumRebuys.connect(this, &HandHistoryDatabase::onTnySumRebuys);
     s += parser.sigTnySumPlace.connect(this, &HandHistoryDatabase::onTnySumPlace);
+    s += parser.sigTnySumPlacesComing.connect(this, &HandHistoryDatabase::onTnySumPlacesComing);
     s += parser.sigTnySumPlayerCount.connect(this, &HandHistoryDatabase::onTnySumPlayerCount);
     s += parser.sigTnySumEnd.connect(this, &HandHistoryDatabase::onTnySumEnd);
     s += parser.sigTnyEndAtXPlayers.connect(this, &HandHistoryDatabase::onTnyEndAtXPlayers);

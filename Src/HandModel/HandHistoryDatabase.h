@@ -307,6 +307,7 @@ public:
     void onTnySumRebuys(wxString name, int count, double amount, double chips);
     void onTnySumPlace(wxString name, int place, double winnings, bool flag);
     void onTnySumPlayerCount(int count);
+    void onTnySumPlacesComing(int count);
     void onTnySumEnd();
     void onTnyEndAtXPlayers(int count);
     void onForceRetry();

@@ -158,12 +158,20 @@ void HandHistoryDatabase::onTnySumPlace(wxString name, int place, double winning
         return;
     }
     tourney_place_info entry;
-    entry.name = name;
+    entry.name.swap(name);
     entry.place = place;
     entry.winnings = w;
     entry.place_flag = flag;
     appendPlace(places, entry, m_placeIndexData);
     m_isSummary = true;
+}
+
+// A list still empty is given the room at once: growing it place by place
+// copies every place at each doubling.
+void HandHistoryDatabase::onTnySumPlacesComing(int count)
+{
+    if (m_tourney.places.getSize() == 0 && count > kIndexedPlaces)
+        m_tourney.places = Array<tourney_place_info>(0, count);
 }
 
 void HandHistoryDatabase::onTnySumRebuys(wxString name, int count, double amount, double chips)

@@ -28,6 +28,7 @@
 #include "Database/Connection.h"
 #include "HandModel/HandHistoryDatabase.h"
 #include "Import/HandHistoryDatabaseImport.h"
+#include "Import/PlayerKeySet.h"
 #include "Foundation/VlxEvent.h"
 
 #include <wx/datetime.h>
@@ -104,7 +105,7 @@ public:
         int players = 0;
         bool count_final = false;
         // Search names of the players listed in the tournament's results.
-        std::unordered_set<std::wstring> player_list;
+        PlayerKeySet player_list;
     };
 
     // The object of database, created on first use; one reference more.

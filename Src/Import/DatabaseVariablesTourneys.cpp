@@ -169,7 +169,7 @@ bool DatabaseVariables::addTourneyPlayer(tourney_info& t, const wxString& name)
 // The same with the player's search key (his name in lower case) at hand.
 bool DatabaseVariables::addTourneyPlayerKey(tourney_info& t, const wxString& search)
 {
-    return t.player_list.insert(search.ToStdWstring()).second;
+    return t.player_list.insert(std::wstring_view(search.wc_str(), search.length()));
 }
 
 // Inserts the summary row of a new tournament at once. Its id comes from the

@@ -164,6 +164,38 @@ TEST(HandHistoryTourney, ManyPlacesKeepOnePlacePerName)
     }
 }
 
+TEST(HandHistoryTourney, AHintOfThePlacesComingChangesNoPlace)
+{
+    // The hint may be low, exact or high, or come when places are listed
+    // already; the places are those of the same summary without it.
+    struct Case
+    {
+        int hint;
+        int listedBefore;
+    } const cases[] = {{-1, 0}, {0, 0}, {40, 0}, {600, 0}, {5000, 0}, {600, 50}};
+    for (const Case& c : cases) {
+        ScriptParser parser;
+        HandHistoryDatabase model;
+        model.listenTo(parser, false);
+        parser.onTnySumBegin("9", false, false);
+        parser.onTnySumBuyin(1, 0);
+        for (int i = 1; i <= c.listedBefore; ++i)
+            parser.onTnySumPlace(wxString::Format("Player %d", i), i, 0, false);
+        if (c.hint >= 0)
+            parser.onTnySumPlacesComing(c.hint);
+        for (int i = c.listedBefore + 1; i <= 600; ++i)
+            parser.onTnySumPlace(wxString::Format("Player %d", i), i, i == 1 ? 100 : 0, false);
+        parser.onTnySumPlace("Player 30", 30, 4, false);
+        parser.onTnySumEnd();
+        const summary_info& s = model.accessTourneySummaryInfo();
+        ASSERT_EQ(s.places.getSize(), 600) << c.hint << "/" << c.listedBefore;
+        for (int i = 1; i <= 600; ++i)
+            ASSERT_EQ(s.places.access(i - 1).name, wxString::Format("Player %d", i)) << c.hint << "/" << c.listedBefore;
+        EXPECT_NEAR(placeOf(s, "Player 30")->winnings, 4, 1e-9) << c.hint << "/" << c.listedBefore;
+        EXPECT_EQ(placeOf(s, "Player 600")->place, 600) << c.hint << "/" << c.listedBefore;
+    }
+}
+
 TEST(HandHistoryTourney, SummaryTableTypeFromItsParts)
 {
     ScriptParser parser;

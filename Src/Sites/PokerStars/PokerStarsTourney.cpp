@@ -11,7 +11,9 @@
 #include "Sites/SiteText.h"
 #include "Foundation/TextUtil.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 using pokerstars::after;
 using pokerstars::before;
@@ -296,44 +298,61 @@ void PokerStarsHandHistory::processTnySumPlace(wxString line)
 {
     if (!verifyLine(line, false))
         return;
-    const wxString placeText = wxString(before(line, wxS(":"))).Trim(true).Trim(false);
-    wxString g = line;
-    if (g.EndsWith(wxS(")")))
-        g = g.Left(wxFindReverse(g, wxS("(")));
-    const int l = wxFindReverse(g, wxS("("));
-    const int m = wxFind(g, wxS(": "));
+    // A large tournament lists tens of thousands of places: the line is read
+    // through positions into it, and only the name and the prize are made
+    // texts of their own.
+    using View = std::wstring_view;
+    const View text(line.wc_str(), line.length());
+    View g = text;
+    if (!g.empty() && g.back() == L')') {
+        const size_t open = g.rfind(L'(');
+        if (open != View::npos)
+            g = g.substr(0, open);
+    }
+    const int l = g.rfind(L'(') == View::npos ? -1 : (int)g.rfind(L'(');
+    const int m = g.find(L": ") == View::npos ? -1 : (int)g.find(L": ");
     if (l < 0 || m < 0 || m + 2 >= l - 1)
         return;
-    wxString name = g.Mid(m + 2, l - m - 3);
-    const wxString rest = after(g, name);
-    for (int surplus = countOf(rest, ')') - countOf(rest, '('); surplus > 0; --surplus) {
-        const int open = wxFindReverse(name, wxS("("));
-        if (open < 0)
+    View nameView = g.substr((size_t)m + 2, (size_t)(l - m - 3));
+    // What follows the name's first occurrence; each ")" it has beyond its
+    // "(" closes a "(" inside the name.
+    const View rest = g.substr(g.find(nameView) + nameView.size());
+    const auto count = [](View part, wchar_t c) { return (int)std::count(part.begin(), part.end(), c); };
+    for (int surplus = count(rest, L')') - count(rest, L'('); surplus > 0; --surplus) {
+        const size_t open = nameView.rfind(L'(');
+        if (open == View::npos)
             break;
-        name = name.Left(open);
+        nameView = nameView.substr(0, open);
     }
+    wxString name(nameView.data(), nameView.size());
     name.Trim(true);
 
-    wxString prize;
-    const int lastComma = wxFindReverse(g, wxS(", "));
-    if (lastComma >= 0) {
-        const int open = wxFind(g, wxS(" ("), lastComma + 2);
-        if (open >= 0)
-            prize = g.Mid(lastComma + 2, open - lastComma - 2);
+    View prizeView;
+    const size_t lastComma = g.rfind(L", ");
+    if (lastComma != View::npos) {
+        const size_t open = g.find(L" (", lastComma + 2);
+        if (open != View::npos)
+            prizeView = g.substr(lastComma + 2, open - lastComma - 2);
     }
-    if (prize.empty() && (g.Contains(wxS("$")) || g.Contains(m_euroSign) || g.Contains(m_poundSign))) {
-        const int blank = wxFindReverse(g, wxS(" "));
-        prize = blank < 0 ? g : g.Mid(blank + 1);
-        if (prize.empty())
-            prize = after(g, wxS(", "));
+    const auto contains = [](View where, const wxString& what) {
+        return where.find(View(what.wc_str(), what.length())) != View::npos;
+    };
+    if (prizeView.empty() && (g.find(L'$') != View::npos || contains(g, m_euroSign) || contains(g, m_poundSign))) {
+        const size_t blank = g.rfind(L' ');
+        prizeView = blank == View::npos ? g : g.substr(blank + 1);
+        if (prizeView.empty()) {
+            const size_t comma = g.find(L", ");
+            prizeView = comma == View::npos ? View() : g.substr(comma + 2);
+        }
     }
+    wxString prize(prizeView.data(), prizeView.size());
 
     bool ticket = false;
-    if (line.Contains(wxS("qualified for the target tournament"))) {
+    if (text.find(L"qualified for the target tournament") != View::npos) {
         const double extra = prize.empty() ? 0 : convertCurrencyToDollars(prize);
         prize = wxString::Format("%f", m_targetFee + m_targetBuyin + extra);
         ticket = true;
-    } else if (line.Contains(wxS("Tournament Ticket"))) {
+    } else if (text.find(L"Tournament Ticket") != View::npos) {
         const wxString key = wxGetBetween(line, "Tournament Ticket (", ")");
         prize = PokerStarsOptions::tourneyValue(key);
         if (prize.empty())
@@ -341,12 +360,25 @@ void PokerStarsHandHistory::processTnySumPlace(wxString line)
         ticket = true;
     }
 
-    int place = wxGetAsInt(placeText, 10, 0);
+    // The place: plain digits between blanks are read here, anything else
+    // as a number text.
+    const View placeView = text.substr(0, text.find(L':'));
+    const size_t first = placeView.find_first_not_of(L" \t");
+    const size_t last = placeView.find_last_not_of(L" \t");
+    int place = 0;
+    if (first != View::npos && last - first < 9 &&
+        std::all_of(placeView.begin() + first, placeView.begin() + last + 1,
+                    [](wchar_t c) { return c >= L'0' && c <= L'9'; })) {
+        for (size_t i = first; i <= last; ++i)
+            place = place * 10 + (placeView[i] - L'0');
+    } else {
+        place = wxGetAsInt(wxString(placeView.data(), placeView.size()).Trim(true).Trim(false), 10, 0);
+    }
     double winnings = convertCurrencyToDollars(prize);
-    const int comma = wxFindReverse(line, wxS(","));
-    if (winnings == 0 && comma >= 0 && (int)line.length() - comma - 1 >= 4)
+    const size_t comma = text.rfind(L',');
+    if (winnings == 0 && comma != View::npos && text.size() - comma - 1 >= 4)
         ticket = true;
-    if (line.EndsWith(wxS("still playing"))) {
+    if (text.size() >= 13 && text.substr(text.size() - 13) == L"still playing") {
         place = 0;
         winnings = 0;
     }
@@ -355,7 +387,7 @@ void PokerStarsHandHistory::processTnySumPlace(wxString line)
     if (m_finishes.getSize() == 0 && m_entrants > 0)
         m_finishes = Array<PlayerFinish>(0, m_entrants + 1);
     PlayerFinish finish;
-    finish.name = name;
+    finish.name.swap(name);
     finish.place = place;
     finish.winnings = winnings;
     finish.ticket = ticket;
@@ -420,6 +452,7 @@ bool PokerStarsHandHistory::satelliteTicketValue(wxString text, double& buyin, d
 void PokerStarsHandHistory::processBufferedTournamentSummaryPlaces()
 {
     const int count = m_finishes.getSize();
+    onTnySumPlacesComing(count);
     if (count > 0 && m_targetBuyin > 0.001) {
         double pool = m_prizePool;
         if (pool < 0.001)

@@ -1,0 +1,52 @@
+#include "Import/PlayerKeySet.h"
+
+#include <algorithm>
+#include <functional>
+
+void PlayerKeySet::rebuild(size_t slots)
+{
+    m_slots.assign(slots, -1);
+    const size_t mask = slots - 1;
+    for (size_t i = 0; i < m_keys.size(); ++i) {
+        size_t s = m_keys[i].hash & mask;
+        while (m_slots[s] >= 0)
+            s = (s + 1) & mask;
+        m_slots[s] = (int32_t)i;
+    }
+}
+
+void PlayerKeySet::reserve(size_t keys)
+{
+    if (keys * 2 <= m_slots.size())
+        return;
+    size_t slots = 64;
+    while (slots < keys * 2)
+        slots *= 2;
+    m_keys.reserve(keys);
+    rebuild(slots);
+}
+
+bool PlayerKeySet::insert(std::wstring_view key)
+{
+    if ((m_keys.size() + 1) * 2 > m_slots.size())
+        reserve(std::max<size_t>(m_keys.size() * 2, 32));
+    const size_t hash = std::hash<std::wstring_view>()(key);
+    const size_t mask = m_slots.size() - 1;
+    size_t s = hash & mask;
+    for (; m_slots[s] >= 0; s = (s + 1) & mask) {
+        const Key& k = m_keys[(size_t)m_slots[s]];
+        if (k.hash == hash && keyAt(k) == key)
+            return false;
+    }
+    m_slots[s] = (int32_t)m_keys.size();
+    m_keys.push_back(Key{m_chars.size(), key.size(), hash});
+    m_chars.append(key);
+    return true;
+}
+
+void PlayerKeySet::clear()
+{
+    m_chars.clear();
+    m_keys.clear();
+    m_slots.clear();
+}
