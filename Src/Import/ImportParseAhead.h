@@ -112,7 +112,7 @@ class ImportParseAhead
 public:
     // Files and records the worker may be ahead of the import thread.
     static const int kFilesAhead = 4;
-    static const int kStepsAhead = 256;
+    static const int kStepsAhead = 64;
 
     explicit ImportParseAhead(const Array<wxString>& files);
     // Stops the worker; what it parsed and nobody took is dropped, with
