@@ -8,7 +8,7 @@
 // only the import thread lets happen). One worker parses the files one after
 // another, so the parsers see the files in the same order as a plain run.
 //
-// The worker stays at most a few files and a few hundred records ahead; a
+// The worker stays at most a few files and a few dozen records ahead; a
 // stop is seen within a line.
 #pragma once
 
