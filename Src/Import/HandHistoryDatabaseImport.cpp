@@ -1,4 +1,5 @@
 #include "Import/HandHistoryDatabaseImport.h"
+#include "Import/ImportParseAhead.h"
 
 #include "Database/ConnectionManager.h"
 #include "Database/LookupManager.h"
@@ -460,6 +461,38 @@ int HandHistoryDatabaseImport::process(wxString& err)
     return process(hand, err);
 }
 
+int HandHistoryDatabaseImport::processParsed(ImportParsedHand* parsed, wxString& err)
+{
+    if (!parsed)
+    {
+        if (pollDue())
+            processConnections();
+        return resultNothing;
+    }
+    processConnections();
+    if (parsed->summary)
+    {
+        int code = process(parsed->tourney, parsed->hand, parsed->text, err);
+        if (parsed->hand.hand_no.empty())
+            return code;
+    }
+    // The hand's tournament is the one parsed with it, not the hand
+    // model's.
+    m_parsedTourney = &parsed->tourney;
+    int code;
+    try
+    {
+        code = process(parsed->hand, err);
+    }
+    catch (...)
+    {
+        m_parsedTourney = nullptr;
+        throw;
+    }
+    m_parsedTourney = nullptr;
+    return code;
+}
+
 int HandHistoryDatabaseImport::batchIndex(bool holdem, bool tournament, bool observed)
 {
     return (holdem ? 0 : 4) + (tournament ? 2 : 0) + (observed ? 1 : 0);
@@ -532,7 +565,9 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
     if (tournament)
     {
         HandHistoryDatabase::tourney_summary_info tourneySummary;
-        if (m_source)
+        if (m_parsedTourney)
+            tourneySummary = *m_parsedTourney;
+        else if (m_source)
             m_source->copyTourneySummaryInfo(tourneySummary);
         wxString error;
         if (!vars->processTourney(hand.tourney_no, &tourneyId, hand, error, tourneySummary))

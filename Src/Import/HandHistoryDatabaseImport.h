@@ -122,6 +122,8 @@ public:
                   const wxString& observedDatabase) override;
     bool processBegin(int connections, wxString& err) override;
     int process(wxString& err) override;
+    bool takesParsedHands() const override { return true; }
+    int processParsed(ImportParsedHand* hand, wxString& err) override;
     int process(const HandHistoryDatabase::hand_info& hand, wxString& err);
     // A tournament summary, or the finish lines of a hand.
     int process(const HandHistoryDatabase::tourney_summary_info& summaryInfo, const HandHistoryDatabase::hand_info& hand,
@@ -275,6 +277,8 @@ private:
 
     HandHistory* m_parser = nullptr;
     HandHistoryDatabase* m_source = nullptr;
+    // While a hand parsed elsewhere is written: the tournament parsed with it.
+    const HandHistoryDatabase::tourney_summary_info* m_parsedTourney = nullptr;
     bool m_immediate = false;
     Array<cache_comp_info> m_cacheStates;
     int m_handId = 0;

@@ -9,6 +9,7 @@
 #include "Import/HandHistoryFeeder.h"
 #include "Import/ImportConversion.h"
 #include "Import/ImportOptions.h"
+#include "Import/ImportParseAhead.h"
 #include "Foundation/Log.h"
 #include "Foundation/MessageBox.h"
 #include "Foundation/NumberUtil.h"
@@ -33,6 +34,9 @@
 namespace {
 
 std::atomic<bool> g_failNextThread{false};
+
+// The messages of this thread that are kept instead of queued.
+thread_local std::vector<ImportManual::said>* t_recorded = nullptr;
 
 const int kLockedStartWaitMs = 5000;
 
@@ -353,8 +357,17 @@ double ImportManual::getAverageHandTime()
     return static_cast<double>(getRunTime()) / hands;
 }
 
+void ImportManual::recordMessagesOfThisThread(std::vector<said>* into)
+{
+    t_recorded = into;
+}
+
 void ImportManual::addMessage(wxString text, status_type_e kind)
 {
+    if (t_recorded) {
+        t_recorded->push_back({text, kind});
+        return;
+    }
     {
         wxMutexLocker lock(m_mutex);
         if (!m_importing)
@@ -434,6 +447,9 @@ private:
     // The next step of an e-mail run: false when no message is left.
     bool chooseNextEmailItem();
     void openItem(const wxString& path, bool fromList);
+    // What opening the item found, said and counted; a file that is read
+    // goes to its feeder.
+    void takeOpened(ImportOpenedFile& file, bool fromList);
     // Feeds the item through the parser and the feeder from now on.
     void useFeeder(SmartPointer<HandHistory> parser, SmartPointer<HandHistoryFeeder> feeder);
     // Removes the current section's temporary file.
@@ -443,9 +459,21 @@ private:
     // hand in progress before the writer could take it), and the hands the
     // feeder skipped.
     void takeParserProblems(HandHistoryFeeder& feeder);
+    void reportProblems(const std::vector<ParserProblems::problem>& problems, const std::vector<wxString>& skipped,
+                        const wxString& progress);
+    // The writer's results so far, counted.
+    void takeResults(wxString& err);
+    // A run of files parsed ahead on a worker: the next item, the next
+    // step of the current one. chooseAheadItem is false when no file is
+    // left; either may find nothing parsed yet.
+    bool chooseAheadItem();
+    void stepAhead();
+    // Ends the worker; the files it opened and the import did not finish
+    // stay where they are.
+    void stopAhead();
     // Counts one result of the writer (not 1) for the current item.
     void countResult(int result, const wxString& err);
-    void finishItem();
+    void finishItem(const wxString& fault, const wxString& site);
     // The database went away: the batches committed before are counted and
     // shown with their file, then the run ends with the loss.
     void connectionLost(const wxString& text);
@@ -468,6 +496,20 @@ private:
     bool messageIntact = true;
     // The conversion of a previous-generation database; null in other runs.
     std::unique_ptr<ImportConversion> conversion;
+    // The worker parsing the run's files ahead; null in a plain run.
+    std::unique_ptr<ImportParseAhead> ahead;
+    // The current item's end was taken from the worker: its feeder has
+    // read it whole.
+    bool aheadEnded = false;
+    // What the worker found at the item's end, its bytes read so far, and
+    // whether the worker had nothing for the last step.
+    wxString aheadFault;
+    wxString aheadSite;
+    wxString aheadProgress;
+    int aheadBytes = 0;
+    bool aheadIdle = false;
+    // The quiet mark of the last summary handed to the writer.
+    bool aheadQuiet = false;
 };
 
 ImportManual::ImportManualFeeder::ImportManualFeeder(ImportManual* owner) : wxThread(wxTHREAD_DETACHED), m_manual(owner)
@@ -534,6 +576,22 @@ void ImportManual::ImportManualFeeder::RunState::run()
             wxMutexLocker lock(m.m_mutex);
             m.m_startTime = wxGetTime();
         }
+        // A run of files written by the import's own writer is parsed ahead
+        // on a worker (the archiving of the setup wizard, conversions and
+        // e-mail runs are read here, line by line).
+        if (!conversion && !m.m_bSkipImport && writer->takesParsedHands()) {
+            Array<wxString> files;
+            {
+                wxMutexLocker lock(m.m_mutex);
+                if (m.m_mailBox.isNull())
+                    files = m.m_files;
+            }
+            if (files.getSize() > 0) {
+                ahead.reset(new ImportParseAhead(files));
+                if (!ahead->start())
+                    ahead.reset();
+            }
+        }
         double lastYield = Profiler::time();
         bool paused = false;
         int steps = 0;
@@ -559,7 +617,9 @@ void ImportManual::ImportManualFeeder::RunState::run()
                 ++steps;
                 // While the last batches are waited for, every step sleeps:
                 // a stop is looked for at each.
-                check = steps > 999 || t.m_feeder.isNull() || waitingForFlush;
+                // A step parsed ahead is a hand or more, not a line: a stop
+                // is looked for more often.
+                check = steps > (ahead ? 31 : 999) || t.m_feeder.isNull() || waitingForFlush || aheadIdle;
             }
             if (check) {
                 bool stop;
@@ -569,6 +629,7 @@ void ImportManual::ImportManualFeeder::RunState::run()
                     stop = m.m_stopRequested;
                 }
                 if (stop) {
+                    stopAhead();
                     t.stopProcess(true);
                     break;
                 }
@@ -577,10 +638,12 @@ void ImportManual::ImportManualFeeder::RunState::run()
                     continue;
             }
             if (t.m_feeder.isNull()) {
-                if (!chooseNextItem()) {
+                if (!(ahead ? chooseAheadItem() : chooseNextItem())) {
                     t.stopProcess(false);
                     break;
                 }
+            } else if (ahead) {
+                stepAhead();
             } else {
                 step();
             }
@@ -628,6 +691,7 @@ void ImportManual::ImportManualFeeder::RunState::measureFiles()
 
 void ImportManual::ImportManualFeeder::RunState::end(bool withWriterEnd)
 {
+    stopAhead();
     if (withWriterEnd && !writer.isNull()) {
         wxString err;
         if (!writer->processEnd(err))
@@ -844,71 +908,56 @@ void ImportManual::ImportManualFeeder::RunState::dropEmailFile()
 void ImportManual::ImportManualFeeder::RunState::openItem(const wxString& path, bool fromList)
 {
     itemName = path;
-    std::string head;
-    wxFileOffset size = 0;
-    try {
-        // Only regular files are read, and opening one never waits (a named
-        // pipe would block the run for ever).
-        wxFFile file;
-        wxString reason;
-        bool opened;
-        {
-            wxLogNull quiet;
-            opened = vlxOpenRegularFile(path, file, reason);
-        }
-        if (opened) {
-            size = file.Length();
-            if (size == 0)
-                return; // skipped without a word
-        }
+    ImportOpenedFile file = ImportOpenedFile::open(path);
+    takeOpened(file, fromList);
+}
+
+void ImportManual::ImportManualFeeder::RunState::takeOpened(ImportOpenedFile& file, bool fromList)
+{
+    if (!file.announced && file.kind == ImportOpenedFile::emptyFile)
+        return; // skipped without a word
+    {
         wxMutexLocker lock(m.m_mutex);
-        itemKb = 0;
-        if (fromList)
-            m.addMessage((m.m_bSkipImport ? "Skipping Import file:\t" : "Import file:\t") + path, status_info);
-        if (!opened) {
-            // Missing (a dangling link, a folder removed meanwhile),
-            // unreadable or not a file: that file's error.
-            m.addMessage("Unable to read file: " + path + " (" + reason + ")", status_error);
+        if (file.announced) {
+            itemKb = 0;
+            if (fromList)
+                m.addMessage((m.m_bSkipImport ? "Skipping Import file:\t" : "Import file:\t") + itemName, status_info);
+        }
+        switch (file.kind) {
+        case ImportOpenedFile::unreadable:
+            m.addMessage("Unable to read file: " + itemName +
+                             (file.thrown && file.reason.empty() ? wxString() : " (" + file.reason + ")"),
+                         status_error);
             ++m.m_errors;
             return;
-        }
-        wxString bytes = wxReadFile(file, 1000);
-        for (wxUniChar c : bytes)
-            head += static_cast<char>(c.GetValue() & 0xFF);
-    } catch (const std::exception& e) {
-        wxString text = wxString::FromUTF8(e.what());
-        wxMutexLocker lock(m.m_mutex);
-        m.addMessage("Unable to read file: " + path + (text.empty() ? wxString() : " (" + text + ")"), status_error);
-        ++m.m_errors;
-        return;
-    }
-
-    for (;;) {
-        SmartPointer<HandHistory> parser;
-        ImportSite* site = siteReading(path, head, parser);
-        if (!site)
-            break;
-        SmartPointer<HandHistoryFeeder> feeder = site->getHandHistoryFeeder();
-        if (feeder.isNull()) {
-            logMessage("ImportManual", "Unable to get hand history feeder from " + site->getSiteName());
-            break;
-        }
-        wxString err;
-        if (!feeder->loadFile(path, true, err)) {
-            wxMutexLocker lock(m.m_mutex);
-            m.addMessage("Unable to load file.  Reason: " + err, status_error);
+        case ImportOpenedFile::notLoaded:
+            m.addMessage("Unable to load file.  Reason: " + file.reason, status_error);
             ++m.m_errors;
+            return;
+        case ImportOpenedFile::unrecognized:
+        case ImportOpenedFile::emptyFile:
+            if (fromList) {
+                m.addMessage("Unrecognized file format.", status_warning);
+                ++m.m_notStored;
+                m.m_totalWork -= file.size / 1024;
+            }
+            return;
+        case ImportOpenedFile::ready:
             break;
         }
-        useFeeder(parser, feeder);
+    }
+    if (!ahead) {
+        useFeeder(file.parser, file.feeder);
         return;
     }
-    if (fromList) {
-        wxMutexLocker lock(m.m_mutex);
-        m.addMessage("Unrecognized file format.", status_warning);
-        ++m.m_notStored;
-        m.m_totalWork -= size / 1024;
-    }
+    // The worker reads the file; its feeder is only held here, so that it
+    // goes (and moves its file away) on this thread.
+    t.m_feeder = file.feeder;
+    t.m_parser = SmartPointer<HandHistory>();
+    waitingForFlush = false;
+    textEnded = false;
+    aheadEnded = false;
+    aheadBytes = 0;
 }
 
 ImportSite* ImportManual::siteReading(const wxString& path, const std::string& head, SmartPointer<HandHistory>& parser)
@@ -959,7 +1008,9 @@ void ImportManual::ImportManualFeeder::RunState::useFeeder(SmartPointer<HandHist
 
 void ImportManual::ImportManualFeeder::RunState::countResult(int result, const wxString& err)
 {
-    int kb = t.m_feeder.isNull() ? itemKb : t.m_feeder->bytesRead() / 1024;
+    // A feeder read ahead is the worker's until its end: its place is the
+    // one of the last step taken.
+    int kb = t.m_feeder.isNull() ? itemKb : (ahead ? aheadBytes : t.m_feeder->bytesRead()) / 1024;
     int delta = kb - itemKb;
     itemKb = kb;
     wxMutexLocker lock(m.m_mutex);
@@ -981,7 +1032,7 @@ void ImportManual::ImportManualFeeder::RunState::countResult(int result, const w
         m.m_doneWork += delta;
         break;
     case 5:
-        if (!hand->accessTourneySummaryInfo().begin_flag)
+        if (!(ahead ? aheadQuiet : hand->accessTourneySummaryInfo().begin_flag))
             m.addMessage("\t\t- Tournament summary imported.", status_info);
         break;
     default:
@@ -991,35 +1042,43 @@ void ImportManual::ImportManualFeeder::RunState::countResult(int result, const w
 
 void ImportManual::ImportManualFeeder::RunState::takeParserProblems(HandHistoryFeeder& feeder)
 {
-    bool problem = false;
-    for (const ParserProblems::problem& p : catcher.take()) {
-        problem = true;
+    const std::vector<ParserProblems::problem> problems = catcher.take();
+    // The hand model lets go of the refused hand, unless the line went on
+    // to begin the next one (which is kept).
+    if (!problems.empty() && (m.m_bSkipImport || hand->hasError() || hand->hasWarning()))
+        hand->reset(false, false);
+    // Hands the feeder could not pass on never reached the parser. The hand
+    // in progress is the parser's and stays.
+    const std::vector<wxString> skipped = feeder.takeSkippedHands();
+    if (!problems.empty() || !skipped.empty())
+        reportProblems(problems, skipped, feeder.getInfoProgress());
+}
+
+void ImportManual::ImportManualFeeder::RunState::reportProblems(const std::vector<ParserProblems::problem>& problems,
+                                                                const std::vector<wxString>& skipped,
+                                                                const wxString& progress)
+{
+    for (const ParserProblems::problem& p : problems) {
         wxMutexLocker lock(m.m_mutex);
         if (p.warning) {
-            m.addMessage("\t\tWarning: " + p.text + " " + feeder.getInfoProgress(), status_warning);
+            m.addMessage("\t\tWarning: " + p.text + " " + progress, status_warning);
             // A parser warns of what it leaves out (a cancelled hand, a game
             // that is not stored): that hand or summary is not stored, and
             // counted so.
             ++m.m_notStored;
             ++m.m_fileNotStored;
         } else {
-            m.addMessage("\t\t" + p.text + " " + feeder.getInfoProgress(), status_error);
+            m.addMessage("\t\t" + p.text + " " + progress, status_error);
             ++m.m_errors;
             ++m.m_fileErrors;
         }
     }
-    // The hand model lets go of the refused hand, unless the line went on
-    // to begin the next one (which is kept).
-    if (problem && (m.m_bSkipImport || hand->hasError() || hand->hasWarning()))
-        hand->reset(false, false);
-    // Hands the feeder could not pass on never reached the parser: each is
-    // counted as not stored, with the feeder's reason. The hand in progress
-    // is the parser's and stays.
-    std::vector<wxString> skipped = feeder.takeSkippedHands();
+    // Each hand the feeder skipped is counted as not stored, with the
+    // feeder's reason.
     if (!skipped.empty()) {
         wxMutexLocker lock(m.m_mutex);
         for (const wxString& reason : skipped) {
-            m.addMessage("\t\tHand not stored. Reason: " + reason + " " + feeder.getInfoProgress(), status_warning);
+            m.addMessage("\t\tHand not stored. Reason: " + reason + " " + progress, status_warning);
             ++m.m_notStored;
             ++m.m_fileNotStored;
         }
@@ -1049,7 +1108,7 @@ void ImportManual::ImportManualFeeder::RunState::step()
         if (feeder.isComplete()) {
             waitingForFlush = !writer->isFlushed();
             if (!waitingForFlush)
-                finishItem();
+                finishItem(feeder.getFileError(), t.m_parser->getPokerSite());
             else
                 // The file is read: what is left is the server's work on the
                 // last batches, waited for without spinning on the processor.
@@ -1067,6 +1126,115 @@ void ImportManual::ImportManualFeeder::RunState::step()
         m.addMessage("Unknown Exception. " + feeder.getInfoProgress(), status_error);
         messageIntact = messageIntact && emailFile.empty();
     }
+}
+
+void ImportManual::ImportManualFeeder::RunState::takeResults(wxString& err)
+{
+    for (int taken = 0; taken < 1000; ++taken) {
+        const int result = writer->checkResults(err);
+        if (result == 1)
+            return;
+        countResult(result, err);
+    }
+}
+
+bool ImportManual::ImportManualFeeder::RunState::chooseAheadItem()
+{
+    std::unique_ptr<ImportParsedStep> next = ahead->next(2);
+    aheadIdle = !next;
+    if (!next) {
+        wxString err;
+        writer->processParsed(nullptr, err);
+        takeResults(err);
+        return true;
+    }
+    switch (next->kind) {
+    case ImportParsedStep::allDone:
+        return false;
+    case ImportParsedStep::fatal:
+        throw Exception(next->text);
+    case ImportParsedStep::fileOpened:
+        {
+            wxMutexLocker lock(m.m_mutex);
+            ++m.m_fileCurrent;
+        }
+        itemName = next->path;
+        takeOpened(next->file, true);
+        for (const said& message : next->said)
+            m.addMessage(message.text, message.kind);
+        if (t.m_feeder.isNull())
+            ahead->fileDone();
+        return true;
+    default:
+        return true;
+    }
+}
+
+void ImportManual::ImportManualFeeder::RunState::stepAhead()
+{
+    std::unique_ptr<ImportParsedStep> next;
+    if (!aheadEnded) {
+        next = ahead->next(2);
+        aheadIdle = !next;
+        if (next && next->kind == ImportParsedStep::fatal)
+            throw Exception(next->text);
+    }
+    try {
+        wxString err;
+        if (next && next->kind == ImportParsedStep::fileEnded) {
+            aheadEnded = true;
+            aheadFault = next->text;
+            aheadSite = next->site;
+            aheadBytes = next->bytes;
+            aheadProgress = next->progress;
+        } else if (next && next->kind == ImportParsedStep::line) {
+            aheadBytes = next->bytes;
+            aheadProgress = next->progress;
+            // What the parser said while it read the line comes first.
+            for (const said& message : next->said)
+                m.addMessage(message.text, message.kind);
+            if (!next->problems.empty() || !next->skipped.empty())
+                reportProblems(next->problems, next->skipped, next->progress);
+            if (next->failed)
+                m.addMessage(next->text.empty() ? "Unknown Exception. " + next->progress
+                                                : next->text + " " + next->progress,
+                             status_error);
+            if (next->hand && next->hand->summary)
+                aheadQuiet = next->hand->tourney.begin_flag;
+            writer->processParsed(next->hand.get(), err);
+        } else if (!aheadEnded) {
+            // Nothing parsed yet: the writer looks after its connections.
+            writer->processParsed(nullptr, err);
+        }
+        takeResults(err);
+        if (aheadEnded) {
+            waitingForFlush = !writer->isFlushed();
+            if (!waitingForFlush) {
+                finishItem(aheadFault, aheadSite);
+                ahead->fileDone();
+            } else {
+                wxMilliSleep(1);
+            }
+        }
+    } catch (const ConnectionLostException&) {
+        throw;
+    } catch (const std::exception& e) {
+        wxString text = wxString::FromUTF8(e.what());
+        m.addMessage(text.empty() ? "Unknown Exception. " + aheadProgress : text + " " + aheadProgress, status_error);
+    } catch (...) {
+        m.addMessage("Unknown Exception. " + aheadProgress, status_error);
+    }
+}
+
+void ImportManual::ImportManualFeeder::RunState::stopAhead()
+{
+    if (!ahead)
+        return;
+    ahead->stop();
+    // The current file was not read to its end here: it stays where it is.
+    if (!t.m_feeder.isNull() && !aheadEnded)
+        ImportParseAhead::keepFile(t.m_feeder);
+    ahead.reset();
 }
 
 void ImportManual::ImportManualFeeder::RunState::connectionLost(const wxString& text)
@@ -1116,11 +1284,10 @@ void ImportManual::ImportManualFeeder::RunState::connectionLost(const wxString& 
     end(false);
 }
 
-void ImportManual::ImportManualFeeder::RunState::finishItem()
+void ImportManual::ImportManualFeeder::RunState::finishItem(const wxString& fault, const wxString& site)
 {
     // The file itself failed while it was read (it shrank, a read failed):
     // what was read is counted, and the file has its error.
-    wxString fault = t.m_feeder->getFileError();
     if (!fault.empty()) {
         wxMutexLocker lock(m.m_mutex);
         m.addMessage("\t\tUnable to read file: " + itemName + " (" + fault + ")", status_error);
@@ -1135,7 +1302,7 @@ void ImportManual::ImportManualFeeder::RunState::finishItem()
         for (int i = 0; i < tournies.getSize(); ++i) {
             const ImportWriter::tourney_info& ti = tournies.access(i);
             detect_info info;
-            info.site = t.m_parser->getPokerSite();
+            info.site = site;
             info.siteId = ti.site_id;
             info.tourneyNo = ti.tourney_no;
             info.game = ti.game;

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 class HandHistoryDatabase;
 
@@ -116,6 +117,16 @@ public:
     double getAverageHandTime();
 
     void addMessage(wxString text, status_type_e kind);
+    // While set, the messages said on the calling thread are appended to
+    // into instead of queued (null queues them again): a worker parsing
+    // ahead keeps its parsers' messages for the import thread to say in
+    // their place.
+    struct said
+    {
+        wxString text;
+        status_type_e kind = status_info;
+    };
+    static void recordMessagesOfThisThread(std::vector<said>* into);
     void getNextStatusMessages(Array<wxString>& texts, Array<status_type_e>& kinds);
     static wxString getLogFileName();
 

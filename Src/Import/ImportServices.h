@@ -70,6 +70,9 @@ public:
 // The hand writer as the import uses it (HandHistoryDatabaseImport).
 // Result codes of process and checkResults: 1 nothing, 2 imported, 3 failed,
 // 4 duplicate, 5 tournament summary imported, 6 not to be stored.
+// A finished hand or tournament summary, parsed on another thread.
+struct ImportParsedHand;
+
 class ImportWriter
 {
 public:
@@ -92,6 +95,13 @@ public:
     // Hands whose storing is not known: the connection was lost after their
     // COMMIT was sent and before it was answered.
     virtual int handsInDoubt() { return 0; }
+    // Whether the writer takes hands that were parsed on another thread
+    // (processParsed) instead of reading the hand model it listens to.
+    virtual bool takesParsedHands() const { return false; }
+    // As process(), for a hand parsed elsewhere; null when no hand was
+    // finished since the last call (the writer then only looks after its
+    // connections). The summary's text may be taken.
+    virtual int processParsed(ImportParsedHand*, wxString&) { return 1; }
     // What a run says of such hands (without its "Warning: " lead).
     static wxString inDoubtText(int hands);
 

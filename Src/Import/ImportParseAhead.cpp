@@ -1,0 +1,283 @@
+#include "Import/ImportParseAhead.h"
+
+#include "Foundation/FileUtil.h"
+#include "Foundation/Log.h"
+#include "Foundation/ThreadPool.h"
+#include "Import/ImportManual.h"
+#include "Import/ImportServices.h"
+
+#include <wx/ffile.h>
+#include <wx/log.h>
+
+#include <chrono>
+#include <exception>
+
+namespace {
+
+// A tournament's state with lists of its own: the hand model goes on
+// changing its own.
+HandHistoryDatabase::tourney_summary_info ownedTourney(const HandHistoryDatabase::tourney_summary_info& from)
+{
+    HandHistoryDatabase::tourney_summary_info to = from;
+    Array<HandHistoryDatabase::tourney_place_info> places(0, std::max(from.places.getSize(), 1));
+    for (int i = 0; i < from.places.getSize(); ++i)
+        places.append(from.places.access(i));
+    to.places = places;
+    return to;
+}
+
+// The hand the model just finished, taken as the writer takes it from a
+// model it reads itself: a summary's text, then its record (which gives a
+// summary without a game the hand's game and ends the model's summary).
+std::unique_ptr<ImportParsedHand> parsedHand(HandHistoryDatabase& model)
+{
+    std::unique_ptr<ImportParsedHand> parsed(new ImportParsedHand);
+    parsed->hand = model.accessHandInfo();
+    parsed->hand.threadfix();
+    parsed->summary = model.isTourneySummary();
+    if (parsed->summary) {
+        parsed->text = model.getHistoryText();
+        model.accessTourneySummaryInfo();
+    }
+    // Cash hands never read the tournament's state: not copied for them.
+    if (parsed->summary || parsed->hand.table_type == L"Tournament") {
+        HandHistoryDatabase::tourney_summary_info tourney;
+        model.copyTourneySummaryInfo(tourney);
+        parsed->tourney = ownedTourney(tourney);
+    }
+    return parsed;
+}
+
+} // namespace
+
+ImportOpenedFile ImportOpenedFile::open(const wxString& path)
+{
+    ImportOpenedFile found;
+    std::string head;
+    try {
+        // Only regular files are read, and opening one never waits (a named
+        // pipe would block the run for ever).
+        wxFFile file;
+        wxString reason;
+        bool opened;
+        {
+            wxLogNull quiet;
+            opened = vlxOpenRegularFile(path, file, reason);
+        }
+        if (opened) {
+            found.size = file.Length();
+            if (found.size == 0)
+                return found; // passed over without a word
+        }
+        found.announced = true;
+        if (!opened) {
+            // Missing (a dangling link, a folder removed meanwhile),
+            // unreadable or not a file.
+            found.kind = unreadable;
+            found.reason = reason;
+            return found;
+        }
+        wxString bytes = wxReadFile(file, 1000);
+        for (wxUniChar c : bytes)
+            head += static_cast<char>(c.GetValue() & 0xFF);
+    } catch (const std::exception& e) {
+        found.kind = unreadable;
+        found.thrown = true;
+        found.reason = wxString::FromUTF8(e.what());
+        return found;
+    }
+
+    SmartPointer<HandHistory> parser;
+    ImportSite* site = ImportManual::siteReading(path, head, parser);
+    if (site) {
+        SmartPointer<HandHistoryFeeder> feeder = site->getHandHistoryFeeder();
+        if (feeder.isNull()) {
+            logMessage("ImportManual", "Unable to get hand history feeder from " + site->getSiteName());
+        } else {
+            wxString err;
+            found.feeder = feeder;
+            if (!feeder->loadFile(path, true, err)) {
+                found.kind = notLoaded;
+                found.reason = err;
+                return found;
+            }
+            found.kind = ready;
+            found.parser = parser;
+            return found;
+        }
+    }
+    found.kind = unrecognized;
+    return found;
+}
+
+ImportParseAhead::ImportParseAhead(const Array<wxString>& files) : m_files(files) {}
+
+ImportParseAhead::~ImportParseAhead()
+{
+    stop();
+}
+
+bool ImportParseAhead::start()
+{
+    try {
+        m_thread = std::thread([this] { run(); });
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+void ImportParseAhead::keepFile(const SmartPointer<HandHistoryFeeder>& feeder)
+{
+    if (HandHistoryFeederText* text = dynamic_cast<HandHistoryFeederText*>(feeder.get())) {
+        text->moveProcessed(false);
+        text->removeProcessed(false);
+    }
+}
+
+void ImportParseAhead::stop()
+{
+    m_stop = true;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_room.notify_all();
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+    // The worker has let go of every feeder: the last share of each is here
+    // (or with the import thread), and none of these files was stored whole.
+    std::deque<std::unique_ptr<ImportParsedStep>> dropped;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        dropped.swap(m_steps);
+    }
+    for (const std::unique_ptr<ImportParsedStep>& step : dropped)
+        keepFile(step->file.feeder);
+}
+
+std::unique_ptr<ImportParsedStep> ImportParseAhead::next(int waitMs)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_steps.empty() && waitMs > 0)
+        m_ready.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return !m_steps.empty(); });
+    if (m_steps.empty())
+        return nullptr;
+    std::unique_ptr<ImportParsedStep> step = std::move(m_steps.front());
+    m_steps.pop_front();
+    m_room.notify_all();
+    return step;
+}
+
+void ImportParseAhead::fileDone()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    --m_filesOpen;
+    m_room.notify_all();
+}
+
+bool ImportParseAhead::push(std::unique_ptr<ImportParsedStep> step, bool opensFile)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_room.wait(lock, [&] {
+        return m_stop || (int(m_steps.size()) < kStepsAhead && (!opensFile || m_filesOpen < kFilesAhead));
+    });
+    if (m_stop) {
+        // Nobody takes it: its file stays where it is.
+        keepFile(step->file.feeder);
+        return false;
+    }
+    if (opensFile)
+        ++m_filesOpen;
+    m_steps.push_back(std::move(step));
+    m_ready.notify_all();
+    return true;
+}
+
+void ImportParseAhead::run()
+{
+    wxThreadInitialize("ImportParseAhead");
+    ImportManual::recordMessagesOfThisThread(&m_said);
+    try {
+        for (int i = 0; i < m_files.getSize() && !m_stop; ++i)
+            parseFile(m_files.access(i));
+        std::unique_ptr<ImportParsedStep> done(new ImportParsedStep);
+        done->kind = ImportParsedStep::allDone;
+        push(std::move(done), false);
+    } catch (const std::exception& e) {
+        std::unique_ptr<ImportParsedStep> fatal(new ImportParsedStep);
+        fatal->kind = ImportParsedStep::fatal;
+        fatal->text = wxString::FromUTF8(e.what());
+        push(std::move(fatal), false);
+    } catch (...) {
+        std::unique_ptr<ImportParsedStep> fatal(new ImportParsedStep);
+        fatal->kind = ImportParsedStep::fatal;
+        push(std::move(fatal), false);
+    }
+}
+
+void ImportParseAhead::parseFile(const wxString& path)
+{
+    std::unique_ptr<ImportParsedStep> opened(new ImportParsedStep);
+    opened->kind = ImportParsedStep::fileOpened;
+    opened->path = path;
+    opened->file = ImportOpenedFile::open(path);
+    opened->said.swap(m_said);
+    // The parser stays with the worker; the feeder is shared with the import
+    // thread, which lets go of it last.
+    SmartPointer<HandHistory> parser = opened->file.parser;
+    opened->file.parser = SmartPointer<HandHistory>();
+    SmartPointer<HandHistoryFeeder> feeder;
+    if (opened->file.kind == ImportOpenedFile::ready)
+        feeder = opened->file.feeder;
+    if (!push(std::move(opened), true) || feeder.isNull())
+        return;
+
+    m_catcher.listen(*parser);
+    m_hand.listenTo(*parser, false);
+    bool textEnded = false;
+    while (!m_stop) {
+        std::unique_ptr<ImportParsedStep> step(new ImportParsedStep);
+        try {
+            feeder->process(*parser);
+            // All of the text is read: a hand it left open was cut off.
+            if (!textEnded && feeder->isComplete()) {
+                textEnded = true;
+                parser->onTextEnd();
+            }
+            step->problems = m_catcher.take();
+            // A hand refused on this line is dropped before the writer could
+            // take it, unless the line went on to begin the next one.
+            if (!step->problems.empty() && (m_hand.hasError() || m_hand.hasWarning()))
+                m_hand.reset(false, false);
+            step->skipped = feeder->takeSkippedHands();
+            if (m_hand.isHandComplete())
+                step->hand = parsedHand(m_hand);
+        } catch (const std::exception& e) {
+            step->failed = true;
+            step->text = wxString::FromUTF8(e.what());
+        } catch (...) {
+            step->failed = true;
+        }
+        const bool complete = feeder->isComplete();
+        step->said.swap(m_said);
+        if (step->failed || !step->said.empty() || !step->problems.empty() || !step->skipped.empty() || step->hand) {
+            step->progress = feeder->getInfoProgress();
+            step->bytes = feeder->bytesRead();
+            if (!push(std::move(step), false))
+                return;
+        }
+        if (complete) {
+            std::unique_ptr<ImportParsedStep> ended(new ImportParsedStep);
+            ended->kind = ImportParsedStep::fileEnded;
+            ended->text = feeder->getFileError();
+            ended->site = parser->getPokerSite();
+            ended->progress = feeder->getInfoProgress();
+            ended->bytes = feeder->bytesRead();
+            // Let go before the import thread can: the feeder goes on the
+            // import thread, where its file is moved away.
+            feeder = SmartPointer<HandHistoryFeeder>();
+            push(std::move(ended), false);
+            return;
+        }
+    }
+}

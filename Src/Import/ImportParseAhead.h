@@ -1,0 +1,158 @@
+// Parsing ahead of the manual import: a worker thread opens the run's next
+// files, lets the chosen site's parser read them and records, line by line,
+// what the import thread would have learnt (problems, skipped hands, finished
+// hands and summaries, how far the file was read). The import thread takes
+// the records in file order and does everything else itself: the messages
+// and counts, the ids, sessions and duplicates, the database and every
+// effect on the files (a fed file is moved away when its feeder goes, which
+// only the import thread lets happen). One worker parses the files one after
+// another, so the parsers see the files in the same order as a plain run.
+//
+// The worker stays at most a few files and a few dozen records ahead; a
+// stop is seen within a line.
+#pragma once
+
+#include "Foundation/Array.h"
+#include "HandModel/HandHistory.h"
+#include "HandModel/HandHistoryDatabase.h"
+#include "Import/HandHistoryFeeder.h"
+#include "Import/ImportManual.h"
+#include "Import/ParserProblems.h"
+
+#include <wx/string.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+struct ImportParsedHand
+{
+    HandHistoryDatabase::hand_info hand;
+    // The tournament state the hand model held with the hand (summaries and
+    // tournament hands only).
+    HandHistoryDatabase::tourney_summary_info tourney;
+    bool summary = false;
+    // A summary's text.
+    wxString text;
+};
+
+// What opening a file found, before anything is said of it.
+struct ImportOpenedFile
+{
+    enum kind_e
+    {
+        // Empty: passed over without a word.
+        emptyFile,
+        // Cannot be opened or read (reason).
+        unreadable,
+        // Its site's feeder refused it (reason).
+        notLoaded,
+        // No site reads it (size in bytes).
+        unrecognized,
+        ready,
+    };
+    kind_e kind = emptyFile;
+    // Whether a plain run would have named the file before what follows
+    // (every file that is not empty), and whether unreadable came from a
+    // failure while it was read.
+    bool announced = false;
+    bool thrown = false;
+    wxString reason;
+    long long size = 0;
+    SmartPointer<HandHistory> parser;
+    SmartPointer<HandHistoryFeeder> feeder;
+
+    // Opens path and finds the site that reads it; no message, no count.
+    static ImportOpenedFile open(const wxString& path);
+};
+
+// One record of the worker, in the order the import thread takes them.
+struct ImportParsedStep
+{
+    enum kind_e
+    {
+        // A file was opened (file holds what was found).
+        fileOpened,
+        // A line of the current file had an outcome.
+        line,
+        // The current file was read to its end.
+        fileEnded,
+        // No file is left.
+        allDone,
+        // The worker failed outside any file's lines (text).
+        fatal,
+    };
+    kind_e kind = line;
+
+    wxString path;
+    ImportOpenedFile file;
+
+    // The messages the parser said meanwhile.
+    std::vector<ImportManual::said> said;
+    std::vector<ParserProblems::problem> problems;
+    std::vector<wxString> skipped;
+    std::unique_ptr<ImportParsedHand> hand;
+    bool failed = false;
+    // What the step threw (failed), the file's own error (fileEnded), the
+    // fatal failure's text.
+    wxString text;
+    // The feeder's place in its file ("(Line #n)") and its bytes read.
+    wxString progress;
+    int bytes = 0;
+    // fileEnded: the site of the parser that read the file.
+    wxString site;
+};
+
+class ImportParseAhead
+{
+public:
+    // Files and records the worker may be ahead of the import thread.
+    static const int kFilesAhead = 4;
+    static const int kStepsAhead = 64;
+
+    explicit ImportParseAhead(const Array<wxString>& files);
+    // Stops the worker; what it parsed and nobody took is dropped, with
+    // every feeder told to leave its file where it is.
+    ~ImportParseAhead();
+    ImportParseAhead(const ImportParseAhead&) = delete;
+    ImportParseAhead& operator=(const ImportParseAhead&) = delete;
+
+    bool start();
+    // The next record, waiting at most waitMs for one; null when none came.
+    std::unique_ptr<ImportParsedStep> next(int waitMs);
+    // The import thread is done with a file that was opened (read, stored
+    // and let go, or not read at all): the worker may open one more.
+    void fileDone();
+    // Stops the worker and waits for it; the records not taken are dropped.
+    void stop();
+
+    // A feeder whose file was not stored whole: going away, it leaves the
+    // file where it is.
+    static void keepFile(const SmartPointer<HandHistoryFeeder>& feeder);
+
+private:
+    void run();
+    void parseFile(const wxString& path);
+    // Waits for room; false when told to stop.
+    bool push(std::unique_ptr<ImportParsedStep> step, bool opensFile);
+
+    Array<wxString> m_files;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_room;
+    std::condition_variable m_ready;
+    std::deque<std::unique_ptr<ImportParsedStep>> m_steps;
+    int m_filesOpen = 0;
+    std::atomic<bool> m_stop{false};
+
+    // The worker's own hand model and problem catcher, for the whole run
+    // (the hand model keeps a tournament's state from file to file).
+    HandHistoryDatabase m_hand;
+    ParserProblems m_catcher;
+    // What the worker's parsers said since the last record.
+    std::vector<ImportManual::said> m_said;
+};

@@ -1,0 +1,215 @@
+// The manual import parses the next files on a worker while it stores the
+// ones before: what a file holds is still told, counted, checked for
+// duplicates and moved away in the order of the files, and a stop drops
+// what was parsed ahead without storing or moving any of it.
+#include "FixtureImport.h"
+#include "FixtureHands.h"
+#include "ManualImportRun.h"
+#include "PgSupport.h"
+
+#include "Database/ConnectionManager.h"
+#include "Import/HandHistoryFeeder.h"
+#include "Import/ImportManual.h"
+#include "Import/ImportOptions.h"
+
+#include <wx/filename.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// 69 cash hands of one table.
+const char* const kSource = "/handhistories/cash/Stars/Flop/NLHE-6max-EUR-0.05-0.10-200911.txt";
+const int kHands = 69;
+const char* const kHeader = "PokerStars Game #";
+
+// The text with every hand number led by tag: each copy holds hands of its own.
+std::string renumbered(const std::string& text, const std::string& tag)
+{
+    std::string out;
+    const std::string header = kHeader;
+    size_t from = 0;
+    for (size_t at; (at = text.find(header, from)) != std::string::npos; from = at + header.size()) {
+        out += text.substr(from, at - from) + header + tag;
+    }
+    return out + text.substr(from);
+}
+
+// The text with its second hand cut off after its seats: that hand is
+// refused, the others are stored.
+std::string secondHandCut(const std::string& text)
+{
+    const size_t second = text.find(kHeader, text.find(kHeader) + 1);
+    const size_t third = text.find(kHeader, second + 1);
+    const size_t cards = text.find("*** HOLE CARDS ***", second);
+    return text.substr(0, cards) + "\r\n\r\n" + text.substr(third);
+}
+
+class ParseAhead : public FixtureImport
+{
+protected:
+    void SetUp() override
+    {
+        FixtureImport::SetUp();
+        if (IsSkipped())
+            return;
+        m_source = vltest::readFile(vltest::fixturesDir() + kSource);
+        ASSERT_EQ(vltest::recordLines(m_source, kHeader).size(), size_t(kHands));
+        m_database = dbtest::addDatabase("ParseAhead", m_db.name());
+        ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(m_database, true));
+    }
+    void TearDown() override
+    {
+        FixtureImport::TearDown();
+        g_setupWizardRunning = false;
+    }
+
+    std::string put(const std::string& name, const std::string& text)
+    {
+        const std::string path = m_dir.file(name);
+        vltest::writeFile(path, text);
+        return path;
+    }
+    // Imports the files in their order; the run's messages by file.
+    std::map<std::string, vltest::FileOutcome> import(const std::vector<std::string>& paths,
+                                                      std::vector<wxString>& messages)
+    {
+        Array<wxString> list;
+        for (const std::string& path : paths)
+            list.append(wxString::FromUTF8(path));
+        EXPECT_EQ(ImportManual::inst()->startImportingFiles(list, false), wxOK);
+        EXPECT_TRUE(vltest::waitForManualImport(120000, &messages));
+        return vltest::outcomesByFile(messages);
+    }
+    int storedWithTag(const std::string& tag)
+    {
+        return std::stoi(m_db.scalar("SELECT count(*) FROM holdem_hand_summary WHERE hand_no::text LIKE '" + tag +
+                                     "%'"));
+    }
+
+    vltest::TempDir m_dir;
+    vltest::PgTestDatabase m_db;
+    wxString m_database;
+    std::string m_source;
+};
+
+} // namespace
+
+// A hand in two files, and every hand twice in one file: stored once, and
+// the copy in the later file (or later in the file) is the duplicate.
+TEST_F(ParseAhead, DuplicatesAreCountedInTheFileThatHoldsTheLaterCopy)
+{
+    const std::string first = renumbered(m_source, "11");
+    const std::string second = renumbered(m_source, "12");
+    const std::vector<std::string> files = {put("a.txt", first), put("b.txt", first),
+                                            put("c.txt", second + "\r\n\r\n" + second)};
+    std::vector<wxString> messages;
+    std::map<std::string, vltest::FileOutcome> outcome = import(files, messages);
+
+    const int expected[][2] = {{kHands, 0}, {0, kHands}, {kHands, kHands}};
+    for (size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(outcome[files[i]].hands, expected[i][0]) << files[i];
+        EXPECT_EQ(outcome[files[i]].duplicates, expected[i][1]) << files[i];
+        EXPECT_EQ(outcome[files[i]].errors, 0) << files[i];
+    }
+    EXPECT_EQ(ImportManual::inst()->getDuplicateCount(), 2 * kHands);
+    EXPECT_EQ(storedWithTag("11"), kHands);
+    EXPECT_EQ(storedWithTag("12"), kHands);
+}
+
+// A file's refused hand is told between that file's name and its closing
+// line, and counted with it, although its parsing ran ahead of the files
+// before it being stored.
+TEST_F(ParseAhead, AProblemIsToldWithTheFileThatHoldsIt)
+{
+    const std::vector<std::string> files = {put("a.txt", renumbered(m_source, "13")),
+                                            put("b.txt", secondHandCut(renumbered(m_source, "14"))),
+                                            put("c.txt", renumbered(m_source, "15"))};
+    std::vector<wxString> messages;
+    std::map<std::string, vltest::FileOutcome> outcome = import(files, messages);
+
+    for (const std::string& clean : {files[0], files[2]}) {
+        EXPECT_EQ(outcome[clean].hands, kHands) << clean;
+        EXPECT_TRUE(outcome[clean].problems.empty()) << clean << ": " << outcome[clean].problems.front();
+    }
+    const vltest::FileOutcome& cut = outcome[files[1]];
+    EXPECT_EQ(cut.hands, kHands - 1);
+    EXPECT_EQ(cut.errors + cut.notStored, 1);
+    EXPECT_EQ(cut.problems.size(), size_t(1));
+    EXPECT_EQ(storedWithTag("14"), kHands - 1);
+}
+
+// Stopped while later files were parsed ahead: only the files the import
+// finished are moved away, the others stay where they are, and no hand of
+// a file it never began is stored, then or later.
+TEST_F(ParseAhead, AStopLeavesTheFilesItDidNotFinishInPlace)
+{
+    const std::string done = m_dir.file("done");
+    ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(done)));
+    ImportOptions::moveProcessedFiles(true);
+    ImportOptions::moveProcessedFilesDirectory(wxString::FromUTF8(done));
+    ImportOptions::moveProcessedFilesBySite(false);
+    ImportOptions::moveProcessedFilesByDate(false);
+    // While the setup wizard runs, the files it imports are moved away.
+    g_setupWizardRunning = true;
+
+    std::vector<std::string> files;
+    Array<wxString> list;
+    for (int i = 0; i < 12; ++i) {
+        files.push_back(put("f" + std::to_string(20 + i) + ".txt", renumbered(m_source, std::to_string(20 + i))));
+        // Written long ago: a moved file does not stay behind for its client.
+        wxDateTime old = wxDateTime::Now() - wxTimeSpan::Hours(1);
+        wxFileName(wxString::FromUTF8(files.back())).SetTimes(&old, &old, nullptr);
+        list.append(wxString::FromUTF8(files.back()));
+    }
+    ImportManual* im = ImportManual::inst();
+    ASSERT_EQ(im->startImportingFiles(list, false), wxOK);
+    std::vector<wxString> messages;
+    for (int waited = 0; waited < 60000; waited += 2) {
+        Array<wxString> texts;
+        Array<ImportManual::status_type_e> kinds;
+        im->getNextStatusMessages(texts, kinds);
+        bool complete = false;
+        for (int i = 0; i < texts.getSize(); ++i) {
+            messages.push_back(texts.access(i));
+            complete = complete || texts.access(i).Contains("+ Complete");
+        }
+        if (complete)
+            break;
+        wxMilliSleep(2);
+    }
+    im->stopImport();
+    ASSERT_TRUE(vltest::waitForManualImport(60000, &messages));
+    const int stored = std::stoi(m_db.scalar(vltest::storedHandsQuery()));
+    std::map<std::string, vltest::FileOutcome> outcome = vltest::outcomesByFile(messages);
+
+    int finished = 0;
+    for (int i = 0; i < 12; ++i) {
+        const std::string& path = files[i];
+        const std::string name = path.substr(path.find_last_of('/') + 1);
+        const std::string tag = std::to_string(20 + i);
+        const bool moved = wxFileExists(wxString::FromUTF8(done + "/" + name));
+        const bool inPlace = wxFileExists(wxString::FromUTF8(path));
+        const bool begun = outcome.count(path) > 0;
+        EXPECT_NE(moved, inPlace) << name;
+        if (begun && outcome[path].hands == kHands) {
+            ++finished;
+            EXPECT_TRUE(moved) << name;
+        }
+        // A file goes away only once all of it is stored (a stop while its
+        // last batch is written still stores that batch).
+        if (moved) {
+            EXPECT_EQ(storedWithTag(tag), kHands) << name;
+        }
+        if (!begun) {
+            EXPECT_FALSE(moved) << name;
+            EXPECT_EQ(storedWithTag(tag), 0) << name;
+        }
+    }
+    EXPECT_GE(finished, 1);
+    EXPECT_LT(finished, 12) << "the stop came too late to find anything";
+    wxMilliSleep(300);
+    EXPECT_EQ(std::stoi(m_db.scalar(vltest::storedHandsQuery())), stored);
+}
