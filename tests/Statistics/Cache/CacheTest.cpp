@@ -214,7 +214,11 @@ TEST_F(Cache, TwoUpdatersAtOnceAddEachHandOnce)
     wxString errB;
     std::thread second([&] { okB = stats().cacheUpdate(b, "Holdem", false, true, errB); });
     wxMilliSleep(300);
-    EXPECT_EQ(scalar("SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND NOT granted"), "1");
+    // The server's lock list covers every database: tests beside this one
+    // wait on locks of their own.
+    EXPECT_EQ(scalar("SELECT count(*) FROM pg_locks WHERE locktype='advisory' AND NOT granted AND database = "
+                     "(SELECT oid FROM pg_database WHERE datname = current_database())"),
+              "1");
     a->execute("ROLLBACK;");
     bool okA = stats().cacheUpdate(a, "Holdem", false, true, err);
     second.join();
