@@ -25,6 +25,8 @@ const int kRefillBelow = 1024;
 const int kRenewHandleAfter = 716799;
 const size_t kLastHandBytes = 128;
 std::atomic<int> g_settleMillis{15000};
+// Set by tests before any feeder runs and cleared after.
+std::function<void()> g_lengthTaken;
 
 long long steadyMillis()
 {
@@ -343,6 +345,17 @@ bool HandHistoryFeederText::skipLongLine(HandHistory& parser)
 void HandHistoryFeederText::setSettleForTests(int milliseconds)
 {
     g_settleMillis = milliseconds;
+}
+
+void HandHistoryFeederText::setLengthTakenForTests(std::function<void()> hook)
+{
+    g_lengthTaken = std::move(hook);
+}
+
+void HandHistoryFeederText::lengthTaken()
+{
+    if (g_lengthTaken)
+        g_lengthTaken();
 }
 
 void HandHistoryFeederText::settle()

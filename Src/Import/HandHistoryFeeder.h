@@ -21,6 +21,7 @@
 #include <wx/string.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,10 @@ public:
     // before what it holds counts as finished for now (a last hand without
     // an empty line after it then ends): 15 seconds.
     static void setSettleForTests(int milliseconds);
+    // Tests only: called each time a feeder that reads a file up to a length
+    // it took (iPoker's and Merge's sessions) has taken it, before it reads,
+    // so that a test can append to the file in between. Empty: nothing.
+    static void setLengthTakenForTests(std::function<void()> hook);
 
     void moveProcessed(bool move) { m_moveProcessed = move; }
     void removeProcessed(bool remove) { m_removeProcessed = remove; }
@@ -114,6 +119,8 @@ protected:
     // when it cannot be opened, or when it became shorter than offset (the
     // file error is then set and the handle left at the end).
     bool lengthFrom(long long offset, wxFileOffset& length);
+    // Said by those feeders once they took the length they read up to.
+    static void lengthTaken();
     // Finishing the file: the move to the processed-files folder, with its
     // companion (m_companionFile) when it has one.
     void moveToProcessed();

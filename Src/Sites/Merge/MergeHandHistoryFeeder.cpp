@@ -192,6 +192,7 @@ wxString MergeHandHistoryFeeder::readMore()
             return wxString();
     }
     const wxFileOffset length = fileLength();
+    lengthTaken();
     if (length < m_resumeOffset) {
         // Rewritten shorter than what was taken: its games are new ones.
         logMessage("MergeFeeder", wxString::Format("can't find start of hand ms:%d", -1));
@@ -202,8 +203,11 @@ wxString MergeHandHistoryFeeder::readMore()
     m_file.Seek(m_resumeOffset);
     if (!bytes.empty())
         bytes.resize(m_file.Read(&bytes[0], bytes.size()));
-    // The base asks again only when the file has grown past its position.
-    m_file.SeekEnd();
+    // The base asks again only when the file has grown past its position:
+    // it stays where the read ended, so that what the client appended
+    // meanwhile is read next (at the end of the file, the session's last
+    // game would never come).
+    m_file.Seek(m_resumeOffset + static_cast<wxFileOffset>(bytes.size()));
     return vlxDecodeUTF8Lenient(convertText(bytes, m_fileComplete), false, nullptr);
 }
 

@@ -405,6 +405,7 @@ wxString iPokerHandHistoryFeeder::readMore()
             return wxString();
     }
     const wxFileOffset length = m_file.Length();
+    lengthTaken();
     const auto readAt = [this](wxFileOffset from, wxFileOffset to) {
         std::string bytes(to > from ? static_cast<size_t>(to - from) : 0, '\0');
         m_file.Seek(from);
@@ -447,7 +448,7 @@ wxString iPokerHandHistoryFeeder::readMore()
                                                           taken, summary, kBatchBytes);
             m_gameOffset += taken;
             m_moreGames = m_moreGames || end < length;
-            positionAfterRead();
+            positionAfterRead(end);
             return xmlsite::decoded(summary + converted);
         }
     }
@@ -459,18 +460,21 @@ wxString iPokerHandHistoryFeeder::readMore()
     const size_t got = size > 0 ? m_file.Read(whole.get(), size) : 0;
     m_sessionBytesRead += static_cast<long long>(got);
     const std::string converted = convertText(sv(whole.get(), got), fileTime, m_fileComplete, kBatchBytes);
-    positionAfterRead();
+    positionAfterRead(static_cast<wxFileOffset>(got));
     return xmlsite::decoded(converted);
 }
 
-void iPokerHandHistoryFeeder::positionAfterRead()
+void iPokerHandHistoryFeeder::positionAfterRead(wxFileOffset readEnd)
 {
     // Games left for a later read: the file stays open at the first of them,
     // so that the text feeder asks again once it has fed what it holds.
+    // Otherwise it stays where the read ended, not at the file's end: what
+    // the client appended meanwhile is read next, not taken as read (the
+    // last game of a session would never come).
     if (m_moreGames && m_gamesStart > 0)
         m_file.Seek(static_cast<wxFileOffset>(m_gamesStart + m_gameOffset));
     else
-        m_file.SeekEnd();
+        m_file.Seek(readEnd);
 }
 
 std::string iPokerHandHistoryFeeder::convertText(sv text, const wxDateTime& fileTime, bool finished)

@@ -75,8 +75,9 @@ private:
     // limit); m_moreGames then tells that games are left.
     std::string convertDocument(std::string_view head, std::string_view fresh, const wxDateTime& fileTime,
                                 bool finished, size_t& taken, std::string& summary, size_t batch);
-    // Leaves the file at the first game not yet converted, or at its end.
-    void positionAfterRead();
+    // Leaves the file at the first game not yet converted, or at readEnd,
+    // the end of what was read.
+    void positionAfterRead(wxFileOffset readEnd);
     // Appends the text form of one game (from "<game " to its "</game>").
     void convertGame(std::string_view game, Session& session, const wxDateTime& fileTime, std::string& out);
     std::string tournamentSummary(const Session& session) const;

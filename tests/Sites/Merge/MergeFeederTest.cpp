@@ -2,13 +2,16 @@
 // file that grows game by game and mid-game, and every real Merge file.
 #include "TestSupport.h"
 
+#include "HandModel/HandHistory.h"
 #include "Sites/Merge/MergeHandHistoryFeeder.h"
 
 #include <wx/arrstr.h>
 #include <wx/dir.h>
 
+#include <cstdio>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -378,6 +381,53 @@ TEST(MergeFeeder, AGrowingFileConvertsEachGameOnce)
     EXPECT_EQ(6, countOf(out, "Ren\xC3\xA9: wins $1.00")) << out;
     EXPECT_EQ(static_cast<int64_t>(whole.rfind("</game>") + 7), feeder.resumeOffset());
     EXPECT_EQ(std::string::npos, out.find("Warning")) << out;
+}
+
+TEST(MergeFeeder, AGameAppendedWhileTheFeederReadsComesAtTheNextRead)
+{
+    // The client appends the session's last game between the feeder taking
+    // the file's length and reading up to it: that game is read next time,
+    // not passed over as if read (no later write would bring it).
+    vltest::TempDir dir;
+    const std::string path = dir.file("growing.xml");
+    const std::string players = "0:Ann:$10;1:Bob:$20";
+    const std::string rounds = kBlinds + round("END_OF_GAME", winner("0", "$1"));
+    vltest::writeFile(path, kDescription + game("987-1", players, rounds) + game("987-2", players, rounds));
+
+    class Headers : public HandHistory
+    {
+    public:
+        Headers() : HandHistory("Headers", "Headers", 1) {}
+        void nextLine(wxString line) override
+        {
+            if (line.StartsWith("Merge Game #"))
+                seen.push_back(line.Mid(12).BeforeFirst(' ').utf8_string());
+        }
+        std::vector<std::string> seen;
+    } parser;
+    MergeHandHistoryFeeder feeder;
+    wxString err;
+    bool appended = false;
+    // Cleared however the test ends: the hook points into this test.
+    const struct ClearHook
+    {
+        ~ClearHook() { HandHistoryFeederText::setLengthTakenForTests(nullptr); }
+    } clearHook;
+    HandHistoryFeederText::setLengthTakenForTests([&] {
+        if (appended)
+            return;
+        appended = true;
+        FILE* f = std::fopen(path.c_str(), "ab");
+        ASSERT_NE(f, nullptr);
+        const std::string last = game("987-3", players, rounds);
+        std::fwrite(last.data(), 1, last.size(), f);
+        std::fclose(f);
+    });
+    ASSERT_TRUE(feeder.loadFile(path, false, err));
+    for (int pass = 0; pass < 100000 && feeder.canProcessNow(); ++pass)
+        feeder.process(parser);
+    ASSERT_TRUE(appended);
+    EXPECT_EQ(parser.seen, (std::vector<std::string>{"987-1", "987-2", "987-3"}));
 }
 
 TEST(MergeFeeder, BadInput)

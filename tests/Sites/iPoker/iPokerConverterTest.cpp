@@ -670,6 +670,23 @@ TEST(iPokerConverterFile, ALongSessionIsFedAsOneConversionGivesIt)
     EXPECT_LT(feeder.sessionBytesRead(), 3 * static_cast<long long>(bytes.size()));
 }
 
+namespace {
+
+// Takes the game numbers of the text the feeder hands on.
+class GameHeaders : public HandHistory
+{
+public:
+    GameHeaders() : HandHistory("Headers", "Headers", 1) {}
+    void nextLine(wxString line) override
+    {
+        if (line.StartsWith("GAME #"))
+            seen.push_back(line.Mid(6).BeforeFirst(':').utf8_string());
+    }
+    std::vector<std::string> seen;
+};
+
+} // namespace
+
 TEST(iPokerConverterFile, FollowsAGrowingSessionReadingOnlyWhatIsNew)
 {
     vltest::TempDir dir;
@@ -679,17 +696,7 @@ TEST(iPokerConverterFile, FollowsAGrowingSessionReadingOnlyWhatIsNew)
         bytes += blindsWalk(std::to_string(i));
     vltest::writeFile(path, bytes);
 
-    class Headers : public HandHistory
-    {
-    public:
-        Headers() : HandHistory("Headers", "Headers", 1) {}
-        void nextLine(wxString line) override
-        {
-            if (line.StartsWith("GAME #"))
-                seen.push_back(line.Mid(6).BeforeFirst(':').utf8_string());
-        }
-        std::vector<std::string> seen;
-    } parser;
+    GameHeaders parser;
     iPokerHandHistoryFeeder feeder;
     wxString error;
     ASSERT_TRUE(feeder.loadFile(wxString::FromUTF8(path), false, error));
@@ -726,6 +733,44 @@ TEST(iPokerConverterFile, FollowsAGrowingSessionReadingOnlyWhatIsNew)
     drain();
     ASSERT_EQ(parser.seen.size(), 62u);
     EXPECT_EQ(parser.seen[61], "62");
+}
+
+TEST(iPokerConverterFile, AGameAppendedWhileTheFeederReadsComesAtTheNextRead)
+{
+    // The client appends the session's last game between the feeder taking
+    // the file's length and reading up to it: that game is read next time,
+    // not passed over as if read (no later write would bring it).
+    vltest::TempDir dir;
+    const std::string path = dir.file("session.xml");
+    std::string bytes = cashHead();
+    for (int i = 1; i <= 3; ++i)
+        bytes += blindsWalk(std::to_string(i));
+    vltest::writeFile(path, bytes);
+
+    GameHeaders parser;
+    iPokerHandHistoryFeeder feeder;
+    wxString error;
+    bool appended = false;
+    // Cleared however the test ends: the hook points into this test.
+    const struct ClearHook
+    {
+        ~ClearHook() { HandHistoryFeederText::setLengthTakenForTests(nullptr); }
+    } clearHook;
+    HandHistoryFeederText::setLengthTakenForTests([&] {
+        if (appended)
+            return;
+        appended = true;
+        FILE* f = std::fopen(path.c_str(), "ab");
+        ASSERT_NE(f, nullptr);
+        const std::string last = blindsWalk("4");
+        std::fwrite(last.data(), 1, last.size(), f);
+        std::fclose(f);
+    });
+    ASSERT_TRUE(feeder.loadFile(wxString::FromUTF8(path), false, error));
+    for (int pass = 0; pass < 100000 && feeder.canProcessNow(); ++pass)
+        feeder.process(parser);
+    ASSERT_TRUE(appended);
+    EXPECT_EQ(parser.seen, (std::vector<std::string>{"1", "2", "3", "4"}));
 }
 
 TEST(iPokerConverter, BadInputConvertsWhatItCanAndNothingTwice)
