@@ -20,12 +20,15 @@ TEST(DirectoryMonitor, IdsCountUpAndAreNeverReused)
 {
     vltest::TempDir dir;
     DirectoryMonitor* dm = DirectoryMonitor::inst();
+    // Other tests of the program may have taken ids before.
     int first = dm->monitorDirectory(dir.path(), false);
-    EXPECT_EQ(first, 1);
+    ASSERT_GT(first, 0);
     dm->stopMonitoring(first);
-    EXPECT_EQ(dm->monitorDirectory(dir.path(), false), 2);
+    const int second = dm->monitorDirectory(dir.path(), false);
+    EXPECT_EQ(second, first + 1);
     EXPECT_EQ(dm->monitorDirectory(dir.file("missing"), false), -1);
     EXPECT_TRUE(dm->getNewFiles(first).getSize() == 0) << "a stopped watch reports nothing";
+    dm->stopMonitoring(second);
 }
 
 TEST(DirectoryMonitor, ExistingFilesAreAllFilesButNeverNewFiles)
