@@ -118,10 +118,13 @@ protected:
         m_store = HudServices::playerNotes();
         HudServices::setPlayerNotes(&m_notes);
 
-        // A profile of one group on every seat and one for the user.
+        // A profile of one group on every seat and one for the user, in
+        // place of the one the driver's earlier tests of the program may
+        // have left (its groups would come first).
         LM* model = LayoutManager::inst();
         wxString error;
-        model->addProfile("Cash - Default", error);
+        model->removeProfile("Cash - Default");
+        ASSERT_TRUE(model->addProfile("Cash - Default", error)) << error;
         LM::font_info font;
         for (const auto& g : {std::make_pair("Seats", LM::show_everyone), std::make_pair("Mine", LM::show_hero_only)}) {
             model->addGroup("Cash - Default", g.first, LM::group_normal, "/", 1, g.second, "", "", false, 0, 30);
