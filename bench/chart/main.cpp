@@ -11,6 +11,7 @@
 #include "CoreServices.h"
 #include "Foundation/BulkMemory.h"
 #include "Gui/Controls/GraphCtrl.h"
+#include "Gui/Shell/ToolkitSettings.h"
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -123,6 +124,8 @@ int main(int argc, char** argv)
         std::printf("bench_chart: the window toolkit could not start\n");
         return 1;
     }
+    // As the program's start-up does.
+    vlApplyToolkitSettings();
     wxInitAllImageHandlers();
 
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "bench_chart", wxPoint(0, 0), wxDefaultSize);

@@ -12,6 +12,7 @@
 #include "Foundation/GuiTaskQueue.h"
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/Controls/ReportCtrlWindows.h"
+#include "Gui/Shell/ToolkitSettings.h"
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -141,6 +142,8 @@ int main(int argc, char** argv)
         std::printf("bench_grid: the window toolkit could not start\n");
         return 1;
     }
+    // As the program's start-up does.
+    vlApplyToolkitSettings();
     GuiTaskQueue queue;
     GuiTaskQueue::setMain(&queue);
 

@@ -19,6 +19,7 @@
 #include "Foundation/ThreadPool.h"
 #include "Gui/Controls/QueryReportCtrl.h"
 #include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Shell/ToolkitSettings.h"
 
 #include <wx/app.h>
 #include <wx/ffile.h>
@@ -144,6 +145,8 @@ int main(int argc, char** argv)
         std::printf("bench_report: the window toolkit could not start\n");
         return 1;
     }
+    // As the program's start-up does.
+    vlApplyToolkitSettings();
     wxTheApp->SetAppName("Vantrel");
     wxImage::AddHandler(new wxPNGHandler);
     Options::Initialize();

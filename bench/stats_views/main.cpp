@@ -44,6 +44,7 @@
 #include "Gui/Stats/HOTabGeneral.h"
 #include "Gui/Stats/HOWindowStats.h"
 #include "Gui/Controls/GraphCtrl.h"
+#include "Gui/Shell/ToolkitSettings.h"
 #include "Gui/Stats/QueryGraphCtrlNew.h"
 #include "Gui/Stats/WindowStatsTabGeneric.h"
 #include "Gui/Stats/WindowStatsTabGraphs.h"
@@ -310,6 +311,8 @@ int main(int argc, char** argv)
         std::printf("bench_stats_views: the window toolkit could not start\n");
         return 1;
     }
+    // As the program's start-up does.
+    vlApplyToolkitSettings();
     wxTheApp->SetAppName("Vantrel");
     wxImage::AddHandler(new wxPNGHandler);
     Options::Initialize();
