@@ -4,6 +4,7 @@
 #include "Foundation/TextUtil.h"
 #include "Sites/ManualImport/ManualImportFormats.h"
 #include "Sites/SiteActions.h"
+#include "Sites/SiteCards.h"
 
 namespace {
 
@@ -201,10 +202,7 @@ void CryptologicHandHistory::processPlayers(wxString& line)
 
 Array<wxString> CryptologicHandHistory::extractCards(const wxString& line)
 {
-    const int open = wxFindReverse(line, "[");
-    if (open < 0)
-        return Array<wxString>();
-    return wxTokenize(line.Mid(open + 1).BeforeFirst(']'), " ", false);
+    return lastBracketedCardsAtBlanks(line);
 }
 
 bool CryptologicHandHistory::isActionLine(const wxString& line) const
