@@ -568,8 +568,7 @@ void BossHandHistory::checkNextSection(wxString& line)
     if (openStreet(line, streets))
         return;
     if (vlxStartsWith(line, "*** SUMMARY") || vlxStartsWith(line, "*** SHOW DOWN")) {
-        m_section = Section::Summary;
-        onActionEnd();
+        enterSummary(*this);
     }
 }
 

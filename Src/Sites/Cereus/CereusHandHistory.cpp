@@ -578,8 +578,7 @@ void CereusHandHistory::checkNextSection(wxString& line)
         return;
     if (line.StartsWith("*** SUMMARY") || line.StartsWith("*** SHOW DOWN")) {
         if (m_section != Section::Summary) {
-            m_section = Section::Summary;
-            onActionEnd();
+            enterSummary(*this);
         }
     }
 }

@@ -229,13 +229,13 @@ void CryptologicHandHistory::checkNextSection(wxString& line)
         if (line.StartsWith("----- HOLE "))
             m_section = Section::Preflop;
         else if (!enterStreet(line) && line.StartsWith("----- SUMMARY") && m_section != Section::Summary)
-            startSummary();
+            enterSummary(*this);
     }
     if (m_section == Section::Summary)
         return;
     if (line.Contains(": shows") || line.Contains(": mucks") || line.Contains(" collected ") ||
         line.Contains(" collects ")) {
-        startSummary();
+        enterSummary(*this);
         processSummary(line);
     }
 }

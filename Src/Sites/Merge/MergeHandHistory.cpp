@@ -552,8 +552,7 @@ void MergeHandHistory::checkNextSection(wxString& line)
     if (openStreet(line, streets))
         return;
     if (line.StartsWith("*** SUMMARY") || line.StartsWith("*** SHOW DOWN")) {
-        m_section = Section::Summary;
-        onActionEnd();
+        enterSummary(*this);
     }
 }
 

@@ -568,14 +568,12 @@ void WinamaxHandHistory::checkNextSection(wxString& line)
                 for (int i = 0; i < 10; ++i)
                     if (!m_seatNames.access(i).empty() && m_actedPreflop[i] && m_antePosted[i] < 0.001)
                         onAntePost(m_seatNames.access(i), m_anteSize);
-            m_section = Section::Summary;
-            onActionEnd();
+            enterSummary(*this);
         }
     }
     if (m_section != Section::Summary &&
         (line.Contains(" shows") || line.Contains(" mucks") || line.Contains(" collected "))) {
-        m_section = Section::Summary;
-        onActionEnd();
+        enterSummary(*this);
         processSummary(line);
     }
 }
