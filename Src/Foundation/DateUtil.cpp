@@ -1,4 +1,5 @@
 #include "Foundation/DateUtil.h"
+#include "Foundation/CivilDays.h"
 #include "Foundation/Log.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
@@ -124,8 +125,9 @@ bool numericZoneMinutes(const wxString& zone, int& minutes)
 // fields are read directly and the instant of each local hour is kept per
 // thread, so the zone is consulted once per distinct hour, not per date.
 
-// Days from 1970-01-01 to a civil date (proleptic Gregorian calendar).
-int64_t daysFromCivil(int y, int m, int d)
+} // namespace
+
+int64_t vlxDaysFromCivil(int y, int m, int d)
 {
     y -= m <= 2;
     const int era = (y >= 0 ? y : y - 399) / 400;
@@ -135,13 +137,15 @@ int64_t daysFromCivil(int y, int m, int d)
     return int64_t(era) * 146097 + doe - 719468;
 }
 
-int daysInMonth(int y, int m)
+int vlxDaysInMonth(int y, int m)
 {
     static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0))
         return 29;
     return days[m - 1];
 }
+
+namespace {
 
 struct PlainDate
 {
@@ -183,7 +187,7 @@ bool readPlainDate(const wxString& text, PlainDate& date)
     // The toolkit hands years outside 1970..2037 to a calculation of its own
     // and special-cases the first day of 1970: those go its way.
     return date.year >= 1971 && date.year <= 2037 && date.month >= 1 && date.month <= 12 && date.day >= 1
-           && date.day <= daysInMonth(date.year, date.month) && date.hour <= 23 && date.minute <= 59
+           && date.day <= vlxDaysInMonth(date.year, date.month) && date.hour <= 23 && date.minute <= 59
            && date.second <= 59;
 }
 
@@ -309,7 +313,7 @@ bool parsePlainLocalDate(const wxString& text, wxDateTime& value)
         cache.clear();
         cache.zone = zone;
     }
-    const int64_t key = daysFromCivil(d.year, d.month, d.day) * 24 + d.hour;
+    const int64_t key = vlxDaysFromCivil(d.year, d.month, d.day) * 24 + d.hour;
     const LocalHour* found = cache.find(key);
     if (!found) {
         const LocalHour fresh = localHour(d, key);

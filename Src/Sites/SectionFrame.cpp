@@ -76,6 +76,12 @@ void SectionFrame::refuseHand(HandHistory& parser, const wxString& error)
     m_section = Section::BetweenHands;
 }
 
+void SectionFrame::enterSummary(HandHistory& parser)
+{
+    m_section = Section::Summary;
+    parser.onActionEnd();
+}
+
 void SectionFrame::passOverHand(HandHistory& parser, const wxString& warning)
 {
     parser.onWarning(warning);

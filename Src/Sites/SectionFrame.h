@@ -65,6 +65,8 @@ protected:
     // warning); the next line is read between hands.
     void refuseHand(HandHistory& parser, const wxString& error);
     void passOverHand(HandHistory& parser, const wxString& warning);
+    // The betting is over: the actions end and the summary is read next.
+    void enterSummary(HandHistory& parser);
 
     virtual void processGameInfo(wxString& line) = 0;
     virtual void processTableInfo(wxString&) {}

@@ -2,24 +2,36 @@
 
 #include "Foundation/TextUtil.h"
 
-Array<wxString> lastBracketedCards(const wxString& line)
+namespace {
+
+// The text inside the last "[" of a line and the first "]" after it (to the
+// line end when none follows); false when the line holds no "[".
+bool lastBracketedGroup(const wxString& line, wxString& group)
 {
     const int open = wxFindReverse(line, "[");
     if (open < 0)
-        return Array<wxString>();
-    wxString inside = line.Mid(open + 1);
-    const size_t close = inside.find(']');
-    if (close != wxString::npos)
-        inside = inside.Left(close);
-    return wxTokenize(inside, ", ", false);
+        return false;
+    const int close = wxFind(line, "]", open + 1);
+    group = close < 0 ? line.Mid(open + 1) : line.Mid(open + 1, close - open - 1);
+    return true;
+}
+
+} // namespace
+
+Array<wxString> lastBracketedCards(const wxString& line)
+{
+    wxString group;
+    return lastBracketedGroup(line, group) ? wxTokenize(group, ", ", false) : Array<wxString>();
+}
+
+Array<wxString> lastBracketedCardsAtBlanks(const wxString& line)
+{
+    wxString group;
+    return lastBracketedGroup(line, group) ? wxTokenize(group, " ", false) : Array<wxString>();
 }
 
 Array<wxString> lastBracketedCardsTenAsT(const wxString& line)
 {
-    const int open = wxFindReverse(line, "[");
-    if (open < 0)
-        return Array<wxString>();
-    const int close = wxFind(line, "]", open + 1);
-    const wxString inside = close < 0 ? line.Mid(open + 1) : line.Mid(open + 1, close - open - 1);
-    return wxTokenize(wxReplace(inside, "10", "T"), " ", false);
+    wxString group;
+    return lastBracketedGroup(line, group) ? wxTokenize(wxReplace(group, "10", "T"), " ", false) : Array<wxString>();
 }

@@ -10,6 +10,9 @@
 // the group is not closed; none when the line holds no "[".
 Array<wxString> lastBracketedCards(const wxString& line);
 
+// The same group split at blanks only, written as they stand.
+Array<wxString> lastBracketedCardsAtBlanks(const wxString& line);
+
 // The same group split at blanks only, "10" written "T" ("[10h Js]" gives
 // "Th" and "Js").
 Array<wxString> lastBracketedCardsTenAsT(const wxString& line);

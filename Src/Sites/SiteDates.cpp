@@ -2,28 +2,10 @@
 
 namespace sitedates {
 
-long long daysFromCivil(int year, int month, int day)
-{
-    year -= month <= 2;
-    const long long era = (year >= 0 ? year : year - 399) / 400;
-    const long long yoe = year - era * 400;
-    const long long doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
 int weekday(int year, int month, int day)
 {
     // 1970-01-01 was a Thursday.
     return int((daysFromCivil(year, month, day) % 7 + 11) % 7);
-}
-
-int daysInMonth(int year, int month)
-{
-    static const int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0))
-        return 29;
-    return lengths[month - 1];
 }
 
 int nthSunday(int year, int month, int n)
@@ -52,6 +34,12 @@ SummerDays europeanSummerDays(int year)
 {
     const int endMonth = year >= 1996 ? 10 : 9;
     return {3, nthSunday(year, 3, 0), endMonth, nthSunday(year, endMonth, 0)};
+}
+
+SummerClock summerClock(int year, const SummerDays& days, int hour)
+{
+    return {clockSeconds(year, days.beginMonth, days.beginDay, hour, 0),
+            clockSeconds(year, days.endMonth, days.endDay, hour, 0)};
 }
 
 } // namespace sitedates

@@ -6,16 +6,24 @@
 // computer. Months run from 1 (January) to 12.
 #pragma once
 
+#include "Foundation/CivilDays.h"
+
 namespace sitedates {
 
 // Days from 1970-01-01 to a civil date (proleptic Gregorian calendar);
 // negative before 1970.
-long long daysFromCivil(int year, int month, int day);
+inline long long daysFromCivil(int year, int month, int day)
+{
+    return vlxDaysFromCivil(year, month, day);
+}
 
 // The weekday of a civil date: 0 for Sunday to 6 for Saturday.
 int weekday(int year, int month, int day);
 
-int daysInMonth(int year, int month);
+inline int daysInMonth(int year, int month)
+{
+    return vlxDaysInMonth(year, month);
+}
 
 // The day of the month of the month's n-th Sunday (n >= 1), or of its last
 // Sunday (n = 0).
@@ -43,5 +51,14 @@ SummerDays usSummerDays(int year);
 // The European Union: the last Sunday of March to the last Sunday of October
 // (of September before 1996). The change is at 1:00 universal time.
 SummerDays europeanSummerDays(int year);
+
+// The clock seconds (as clockSeconds counts them) at which a year's summer
+// time began and ended: its first and last day at the hour of the change.
+struct SummerClock
+{
+    long long begin;
+    long long end;
+};
+SummerClock summerClock(int year, const SummerDays& days, int hour);
 
 } // namespace sitedates

@@ -76,4 +76,35 @@ double leadingDecimal(const wxString& text)
     return value;
 }
 
+wxString badHandNumbers(const wxString& handNo, bool tournament, const wxString& tourneyNo)
+{
+    if (!vlxIsBigintDigits(handNo))
+        return "Invalid hand number: " + handNo;
+    if (tournament && !vlxIsBigintDigits(tourneyNo))
+        return "Invalid tournament number: " + tourneyNo;
+    return wxString();
+}
+
+wxString stakesLimit(wxString stakes, bool cash, const wxString& description)
+{
+    wxString bigBlind;
+    if (cash && stakes.Contains("/")) {
+        wxString small = stakes.BeforeFirst('/');
+        bigBlind = stakes.AfterFirst('/');
+        for (const char* mark : {" SP", " PS"}) {
+            if (stakes.Contains(mark)) {
+                small = "SP" + wxReplace(small, mark, "");
+                bigBlind = "SP" + wxReplace(bigBlind, mark, "");
+                stakes = small + "/" + bigBlind;
+                break;
+            }
+        }
+    }
+    const wxString kind = description.Contains("no limit") ? " NL" : description.Contains("pot limit") ? " PL" : "";
+    wxString limit = stakes;
+    if (!kind.empty())
+        limit = cash ? wxReplace(bigBlind, ".00", "") + kind : stakes + kind;
+    return wxReplace(wxReplace(limit, ".00", ""), "$.", "$0.");
+}
+
 } // namespace sitetext

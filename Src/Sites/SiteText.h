@@ -95,4 +95,20 @@ inline double amount(const wxString& text)
     return convertCurrencyToDollars(vlxTrimmed(text));
 }
 
+// ---- Hand numbers --------------------------------------------------------
+
+// What is wrong with a hand's numbers, which are stored as SQL bigints: the
+// hand number, then (for a tournament hand) the tournament number, when it
+// is not such a number ("Invalid hand number: ..."); "" when both are.
+wxString badHandNumbers(const wxString& handNo, bool tournament, const wxString& tourneyNo);
+
+// ---- Limits --------------------------------------------------------------
+
+// The limit of a hand from its stakes and its lower-cased game description:
+// a cash game's "small/big" with a play-chip mark (" SP" or " PS" after the
+// amounts) written "SP" before each amount; a no-limit or pot-limit game
+// (" NL", " PL") named by its big blind when cash, by its stakes otherwise;
+// no ".00", and "$0." for "$.".
+wxString stakesLimit(wxString stakes, bool cash, const wxString& description);
+
 } // namespace sitetext

@@ -64,6 +64,27 @@ TEST(SiteText, PrefixesWithoutCaseSeatsAndMarkers)
     EXPECT_EQ(sitetext::before("ann", " sits"), "");
 }
 
+TEST(SiteText, StakesBecomeTheLimitByGameAndKind)
+{
+    const struct
+    {
+        const char* stakes;
+        bool cash;
+        const char* description;
+        const char* limit;
+    } cases[] = {
+        {"$0.50/$1.00", true, "hold'em no limit", "$1 NL"},
+        {"$.25/$.50", true, "omaha pot limit", "$0.50 PL"},
+        {"$1.00/$2.00", true, "hold'em limit", "$1/$2"},
+        {"5 SP/10 SP", true, "hold'em no limit", "SP10 NL"},
+        {"5 PS/10 PS", true, "hold'em limit", "SP5/SP10"},
+        {"$10.00+$1.00|100/200", false, "hold'em no limit", "$10+$1|100/200 NL"},
+        {"100/200 SP", false, "hold'em limit", "100/200 SP"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sitetext::stakesLimit(c.stakes, c.cash, c.description), c.limit) << c.stakes;
+}
+
 TEST(SiteActions, EachFormReadsOnlyItsOwnWords)
 {
     struct Case
@@ -99,7 +120,8 @@ struct CardsCase
 {
     const char* line;
     const char* anySplit; // lastBracketedCards, the cards joined by "|"
-    const char* blanks;   // lastBracketedCardsTenAsT
+    const char* blanks;   // lastBracketedCardsAtBlanks
+    const char* tens;     // lastBracketedCardsTenAsT
 };
 
 wxString joined(const Array<wxString>& cards)
@@ -112,20 +134,21 @@ wxString joined(const Array<wxString>& cards)
 
 } // namespace
 
-TEST(SiteCards, TheTwoBracketReadersDifferOnlyInTheirSplitAndTheirTens)
+TEST(SiteCards, TheBracketReadersDifferOnlyInTheirSplitAndTheirTens)
 {
     const CardsCase cases[] = {
-        {"Dealt to Bob [7c 5h]", "7c|5h", "7c|5h"},
-        {"Board [2s 3d 4h] then [10h Js]", "10h|Js", "Th|Js"},
-        {"shows [Ah, Kd]", "Ah|Kd", "Ah,|Kd"},
-        {"shows [Ah,Kd] and more", "Ah|Kd", "Ah,Kd"},
-        {"cut off [Qs  9d", "Qs|9d", "Qs|9d"},
-        {"no cards here", "", ""},
-        {"empty []", "", ""},
+        {"Dealt to Bob [7c 5h]", "7c|5h", "7c|5h", "7c|5h"},
+        {"Board [2s 3d 4h] then [10h Js]", "10h|Js", "10h|Js", "Th|Js"},
+        {"shows [Ah, Kd]", "Ah|Kd", "Ah,|Kd", "Ah,|Kd"},
+        {"shows [Ah,Kd] and more", "Ah|Kd", "Ah,Kd", "Ah,Kd"},
+        {"cut off [Qs  9d", "Qs|9d", "Qs|9d", "Qs|9d"},
+        {"no cards here", "", "", ""},
+        {"empty []", "", "", ""},
     };
     for (const CardsCase& c : cases) {
         EXPECT_EQ(joined(lastBracketedCards(c.line)), c.anySplit) << c.line;
-        EXPECT_EQ(joined(lastBracketedCardsTenAsT(c.line)), c.blanks) << c.line;
+        EXPECT_EQ(joined(lastBracketedCardsAtBlanks(c.line)), c.blanks) << c.line;
+        EXPECT_EQ(joined(lastBracketedCardsTenAsT(c.line)), c.tens) << c.line;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/SiteCards.h"
 #include "Sites/SitePosts.h"
 #include "Sites/SiteText.h"
 
@@ -40,14 +41,12 @@ void BarriereHandHistory::reset()
 
 Array<wxString> BarriereHandHistory::extractCards(const wxString& text)
 {
-    const int open = wxFindReverse(text, "[");
-    if (open < 0)
-        return Array<wxString>();
-    const int close = wxFind(text, "]", open + 1);
-    const wxString group = wxReplace(close < 0 ? text.Mid(open + 1) : text.Mid(open + 1, close - open - 1), "10", "T");
-    if (group.Contains("xx"))
-        return Array<wxString>();
-    return wxTokenize(group, " ", false);
+    // Hidden cards ("xx") are no cards.
+    const Array<wxString> cards = lastBracketedCardsTenAsT(text);
+    for (int i = 0; i < cards.getSize(); ++i)
+        if (cards.access(i).Contains("xx"))
+            return Array<wxString>();
+    return cards;
 }
 
 int BarriereHandHistory::rotatedSeat(int seat, int tableSize, int heroSeat, int preferredSeat)
@@ -217,23 +216,7 @@ void BarriereHandHistory::processHeader(const wxString& line)
         return;
     }
 
-    wxString bigBlind;
-    if (cash && limit.Contains("/")) {
-        wxString small = limit.BeforeFirst('/');
-        bigBlind = limit.AfterFirst('/');
-        for (const char* mark : {" SP", " PS"}) {
-            if (limit.Contains(mark)) {
-                small = "SP" + wxReplace(small, mark, "");
-                bigBlind = "SP" + wxReplace(bigBlind, mark, "");
-                limit = small + "/" + bigBlind;
-                break;
-            }
-        }
-    }
-    const wxString kind = description.Contains("no limit") ? " NL" : description.Contains("pot limit") ? " PL" : "";
-    if (!kind.empty())
-        limit = cash ? wxReplace(bigBlind, ".00", "") + kind : limit + kind;
-    limit = wxReplace(wxReplace(limit, ".00", ""), "$.", "$0.");
+    limit = sitetext::stakesLimit(limit, cash, description);
     if (!limit.empty() && limit[0] >= '1' && limit[0] <= '9')
         limit = "P" + limit;
     if (game == "Omaha")
@@ -246,13 +229,9 @@ void BarriereHandHistory::processHeader(const wxString& line)
         refuseHand(*this, "Invalid date specified in hand history");
         return;
     }
-    // The numbers become bigint values in SQL.
-    if (!vlxIsBigintDigits(handNo)) {
-        refuseHand(*this, "Invalid hand number: " + handNo);
-        return;
-    }
-    if (!cash && !vlxIsBigintDigits(tourneyNo)) {
-        refuseHand(*this, "Invalid tournament number: " + tourneyNo);
+    const wxString bad = sitetext::badHandNumbers(handNo, !cash, tourneyNo);
+    if (!bad.empty()) {
+        refuseHand(*this, bad);
         return;
     }
 

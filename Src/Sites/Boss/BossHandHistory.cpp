@@ -3,6 +3,8 @@
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/SiteCards.h"
+#include "Sites/SiteText.h"
 
 #include <cmath>
 #include <vector>
@@ -285,13 +287,9 @@ void BossHandHistory::processGameInfo(wxString& line)
     const long year = wxGetAsInt(vlxBefore(date, "/"), 10, 0);
     if (!tournament && year > 2009 && handNo.length() <= 8 && vlxIsBigintDigits(handNo))
         handNo = wxString::Format("9%014lld", std::stoll(handNo.utf8_string()));
-    // The numbers become bigint values in SQL.
-    if (!vlxIsBigintDigits(handNo)) {
-        fail("Invalid hand number: " + handNo);
-        return;
-    }
-    if (tournament && !vlxIsBigintDigits(tourneyNo)) {
-        fail("Invalid tournament number: " + tourneyNo);
+    const wxString bad = sitetext::badHandNumbers(handNo, tournament, tourneyNo);
+    if (!bad.empty()) {
+        fail(bad);
         return;
     }
 
@@ -450,23 +448,26 @@ void BossHandHistory::adjustStack(const wxString& player, double value)
         }
 }
 
+bool BossHandHistory::heldForSeating(const wxString& player, double value)
+{
+    if (m_section != Section::Players)
+        return false;
+    if (m_pass & 16)
+        adjustStack(player, value);
+    return true;
+}
+
 void BossHandHistory::onAntePostLocal(const wxString& player, double value)
 {
-    if (m_section == Section::Players) {
-        if (m_pass & 16)
-            adjustStack(player, value);
+    if (heldForSeating(player, value))
         return;
-    }
     onAntePost(player, value);
 }
 
 void BossHandHistory::onBlindPostSmallLocal(const wxString& player, double value)
 {
-    if (m_section == Section::Players) {
-        if (m_pass & 16)
-            adjustStack(player, value);
+    if (heldForSeating(player, value))
         return;
-    }
     if (m_smallPosted > 0.001 && !(m_pass & 64)) {
         onBlindPostDead(player, value);
         return;
@@ -478,21 +479,15 @@ void BossHandHistory::onBlindPostSmallLocal(const wxString& player, double value
 
 void BossHandHistory::onBlindPostBigLocal(const wxString& player, double value)
 {
-    if (m_section == Section::Players) {
-        if (m_pass & 16)
-            adjustStack(player, value);
+    if (heldForSeating(player, value))
         return;
-    }
     onBlindPostBig(player, value);
 }
 
 void BossHandHistory::onBlindPostDeadLocal(const wxString& player, double value)
 {
-    if (m_section == Section::Players) {
-        if (m_pass & 16)
-            adjustStack(player, value);
+    if (heldForSeating(player, value))
         return;
-    }
     onBlindPostDead(player, value);
 }
 
@@ -573,8 +568,7 @@ void BossHandHistory::checkNextSection(wxString& line)
     if (openStreet(line, streets))
         return;
     if (vlxStartsWith(line, "*** SUMMARY") || vlxStartsWith(line, "*** SHOW DOWN")) {
-        m_section = Section::Summary;
-        onActionEnd();
+        enterSummary(*this);
     }
 }
 
@@ -624,13 +618,7 @@ bool BossHandHistory::parseAction(const wxString& line, siteactions::parsed_acti
 
 Array<wxString> BossHandHistory::extractCards(const wxString& text)
 {
-    Array<wxString> cards;
-    const int open = wxFindReverse(text, "[");
-    if (open < 0)
-        return cards;
-    const int close = wxFind(text, "]", open);
-    const wxString inside = close < 0 ? text.Mid(open + 1) : text.Mid(open + 1, close - open - 1);
-    return wxTokenize(inside, wxS(" "), false);
+    return lastBracketedCardsAtBlanks(text);
 }
 
 // ---------------------------------------------------------------------------

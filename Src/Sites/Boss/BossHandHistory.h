@@ -58,6 +58,10 @@ private:
     void streetAction(int street, const wxString& line);
     void fail(const wxString& text, bool warning = false);
 
+    // A post read within the players section is not reported; on a retry
+    // with pass flag 16 it is added to the poster's stack. True for such a
+    // post.
+    bool heldForSeating(const wxString& player, double amount);
     void onAntePostLocal(const wxString& player, double amount);
     void onBlindPostSmallLocal(const wxString& player, double amount);
     void onBlindPostBigLocal(const wxString& player, double amount);

@@ -13,15 +13,8 @@ namespace {
 const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
 const wxString kHashRow(96, '#');
 
-bool startsNoCase(const wxString& line, const wxString& prefix)
-{
-    return line.length() >= prefix.length() && vlxLower(line.Left(prefix.length())) == prefix;
-}
-
-bool containsNoCase(const wxString& line, const wxString& text)
-{
-    return wxFindIgnoreCase(line, text) >= 0;
-}
+using sitetext::containsNoCase;
+using sitetext::startsNoCase;
 
 // An amount, its part before a ":" only ("$0.06: ..." as in "Pot($0.06: main)").
 double amountBeforeColon(const wxString& text)
@@ -585,8 +578,7 @@ void CereusHandHistory::checkNextSection(wxString& line)
         return;
     if (line.StartsWith("*** SUMMARY") || line.StartsWith("*** SHOW DOWN")) {
         if (m_section != Section::Summary) {
-            m_section = Section::Summary;
-            onActionEnd();
+            enterSummary(*this);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "Foundation/TextUtil.h"
 #include "Sites/ManualImport/ManualImportFormats.h"
 #include "Sites/SiteActions.h"
+#include "Sites/SiteCards.h"
 
 namespace {
 
@@ -201,10 +202,7 @@ void CryptologicHandHistory::processPlayers(wxString& line)
 
 Array<wxString> CryptologicHandHistory::extractCards(const wxString& line)
 {
-    const int open = wxFindReverse(line, "[");
-    if (open < 0)
-        return Array<wxString>();
-    return wxTokenize(line.Mid(open + 1).BeforeFirst(']'), " ", false);
+    return lastBracketedCardsAtBlanks(line);
 }
 
 bool CryptologicHandHistory::isActionLine(const wxString& line) const
@@ -231,13 +229,13 @@ void CryptologicHandHistory::checkNextSection(wxString& line)
         if (line.StartsWith("----- HOLE "))
             m_section = Section::Preflop;
         else if (!enterStreet(line) && line.StartsWith("----- SUMMARY") && m_section != Section::Summary)
-            startSummary();
+            enterSummary(*this);
     }
     if (m_section == Section::Summary)
         return;
     if (line.Contains(": shows") || line.Contains(": mucks") || line.Contains(" collected ") ||
         line.Contains(" collects ")) {
-        startSummary();
+        enterSummary(*this);
         processSummary(line);
     }
 }

@@ -316,8 +316,7 @@ void EnetHandHistory::checkNextSection(wxString& line)
         m_section = Section::River;
         processStreet(m_section, line);
     } else if (line.StartsWith("*** SUMMARY ***")) {
-        m_section = Section::Summary;
-        onActionEnd();
+        enterSummary(*this);
     }
 }
 

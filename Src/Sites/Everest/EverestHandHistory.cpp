@@ -168,25 +168,7 @@ void EverestHandHistory::processGameInfo(const wxString& line)
         return;
     }
 
-    wxString bigBlind;
-    if (!tournament && stakes.Contains("/")) {
-        wxString small = stakes.BeforeFirst('/');
-        bigBlind = stakes.AfterFirst('/');
-        for (const char* mark : {" SP", " PS"}) {
-            if (stakes.Contains(mark)) {
-                small = "SP" + wxReplace(small, mark, "");
-                bigBlind = "SP" + wxReplace(bigBlind, mark, "");
-                stakes = small + "/" + bigBlind;
-                break;
-            }
-        }
-    }
-
-    const wxString kind = game.Contains("no limit") ? " NL" : game.Contains("pot limit") ? " PL" : "";
-    wxString limit = stakes;
-    if (!kind.empty())
-        limit = tournament ? stakes + kind : wxReplace(bigBlind, ".00", "") + kind;
-    limit = wxReplace(wxReplace(limit, ".00", ""), "$.", "$0.");
+    wxString limit = sitetext::stakesLimit(stakes, !tournament, game);
     if (gameName == "Omaha")
         limit += line.Contains(" Omaha - ") ? " Hi" : " Hi/Lo";
     if (tournament) {
@@ -205,13 +187,9 @@ void EverestHandHistory::processGameInfo(const wxString& line)
         fail("Invalid date specified in hand history");
         return;
     }
-    // The numbers become bigint values in SQL.
-    if (!vlxIsBigintDigits(handNo)) {
-        fail("Invalid hand number: " + handNo);
-        return;
-    }
-    if (tournament && !vlxIsBigintDigits(m_tourneyNo)) {
-        fail("Invalid tournament number: " + m_tourneyNo);
+    const wxString bad = sitetext::badHandNumbers(handNo, tournament, m_tourneyNo);
+    if (!bad.empty()) {
+        fail(bad);
         return;
     }
 

@@ -124,8 +124,7 @@ void EverleafHandHistory::nextLine(wxString line)
     }
     if (m_section >= Section::Preflop && m_section <= Section::River &&
         (line.Contains(" does not show") || line.Contains(" shows ") || line.Contains(" wins "))) {
-        m_section = Section::Summary;
-        onActionEnd();
+        enterSummary(*this);
     }
     if (m_section == Section::Summary) {
         // The client sometimes writes the next hand's heading at the end of
@@ -498,8 +497,7 @@ void EverleafHandHistory::checkNextSection(wxString& line)
     if (openStreet(line, streets))
         return;
     if (m_section != Section::Summary && line.Contains(" does not show ")) {
-        m_section = Section::Summary;
-        onActionEnd();
+        enterSummary(*this);
     }
 }
 

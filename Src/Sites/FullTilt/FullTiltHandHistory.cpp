@@ -8,6 +8,7 @@
 #include "Foundation/NumberUtil.h"
 #include "Sites/FullTilt/FullTiltOptions.h"
 #include "Sites/SiteDates.h"
+#include "Sites/SiteText.h"
 #include "Foundation/TextUtil.h"
 
 #include <wx/thread.h>
@@ -24,6 +25,13 @@ using namespace FullTiltText;
 
 wxCriticalSection g_rushLock;
 
+// The clock seconds of a time's universal-time fields to the whole hour.
+long long wallHour(const wxDateTime& time)
+{
+    const wxDateTime::Tm t = time.GetTm(wxDateTime::UTC);
+    return sitedates::clockSeconds(t.year, t.mon + 1, t.mday, t.hour, 0);
+}
+
 // Whether a standard wall-clock time of a US zone lies in its daylight-saving
 // period (from 2 am of its first day to 2 am of its last day).
 bool usSummerTime(const wxDateTime& wall)
@@ -31,11 +39,9 @@ bool usSummerTime(const wxDateTime& wall)
     int year = wall.GetYear(wxDateTime::UTC);
     if (year < 1987)
         return false;
-    const sitedates::SummerDays summer = sitedates::usSummerDays(year);
-    int month = int(wall.GetMonth(wxDateTime::UTC)) + 1;
-    long now = (month * 100L + wall.GetDay(wxDateTime::UTC)) * 100 + wall.GetHour(wxDateTime::UTC);
-    return now >= (summer.beginMonth * 100L + summer.beginDay) * 100 + 2 &&
-           now < (summer.endMonth * 100L + summer.endDay) * 100 + 2;
+    const sitedates::SummerClock summer = sitedates::summerClock(year, sitedates::usSummerDays(year), 2);
+    const long long now = wallHour(wall);
+    return now >= summer.begin && now < summer.end;
 }
 
 // Whether a UTC time lies in the European summer time (from 1 am UTC of the
@@ -45,11 +51,9 @@ bool europeanSummerTime(const wxDateTime& utc)
     int year = utc.GetYear(wxDateTime::UTC);
     if (year < 1996)
         return false;
-    const sitedates::SummerDays summer = sitedates::europeanSummerDays(year);
-    int month = int(utc.GetMonth(wxDateTime::UTC)) + 1;
-    long now = (month * 100L + utc.GetDay(wxDateTime::UTC)) * 100 + utc.GetHour(wxDateTime::UTC);
-    return now >= (summer.beginMonth * 100L + summer.beginDay) * 100 + 1 &&
-           now < (summer.endMonth * 100L + summer.endDay) * 100 + 1;
+    const sitedates::SummerClock summer = sitedates::summerClock(year, sitedates::europeanSummerDays(year), 1);
+    const long long now = wallHour(utc);
+    return now >= summer.begin && now < summer.end;
 }
 
 } // namespace
@@ -478,11 +482,7 @@ bool FullTiltHandHistory::checkNumbers(const wxString& handNo, const wxString& t
 {
     // The numbers become bigint values in SQL: anything else is this
     // hand's error, told in the parser's words.
-    wxString bad;
-    if (!vlxIsBigintDigits(handNo))
-        bad = "Invalid hand number: " + handNo;
-    else if (tournament && !vlxIsBigintDigits(tourneyNo))
-        bad = "Invalid tournament number: " + tourneyNo;
+    const wxString bad = sitetext::badHandNumbers(handNo, tournament, tourneyNo);
     if (bad.empty())
         return true;
     onError(bad);

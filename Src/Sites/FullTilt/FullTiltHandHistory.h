@@ -56,6 +56,10 @@ public:
     // Flop (1), turn (2) or river (3): the board line and the actions.
     void processBoardStreet(wxString& line, int street);
     void processSummary(wxString& line);
+    // A line of a betting round past its own opening lines: a section
+    // header moves on, an action is reported on the street (0 pre-flop to
+    // 3 river). False for a line that is neither.
+    bool bettingLine(wxString& line, int street);
     void checkNextSection(wxString& line);
     bool parseAction(wxString text, wxString& player, HandHistory::e_action& action, double& amount, bool& allIn);
     bool verifyLine(wxString& line);

@@ -349,16 +349,7 @@ void FullTiltHandHistory::processPreflop(wxString& line)
         onDownCards(player, extractCards(line));
         return;
     }
-    if (line.StartsWith("*** ")) {
-        checkNextSection(line);
-        return;
-    }
-    wxString player;
-    HandHistory::e_action action;
-    double amount;
-    bool allIn;
-    if (parseAction(line, player, action, amount, allIn))
-        onPreflopAction(player, action, amount, allIn, -1);
+    bettingLine(line, 0);
 }
 
 void FullTiltHandHistory::processFlop(wxString& line)
@@ -406,24 +397,24 @@ void FullTiltHandHistory::processBoardStreet(wxString& line, int street)
         onBoardCards(street, cards);
         return;
     }
+    if (!bettingLine(line, street) && street == 3 && line.Contains("wins the"))
+        checkNextSection(line);
+}
+
+bool FullTiltHandHistory::bettingLine(wxString& line, int street)
+{
     if (line.StartsWith("*** ")) {
         checkNextSection(line);
-        return;
+        return true;
     }
     wxString player;
     HandHistory::e_action action;
     double amount;
     bool allIn;
-    if (parseAction(line, player, action, amount, allIn)) {
-        if (street == 1)
-            onFlopAction(player, action, amount, allIn, -1);
-        else if (street == 2)
-            onTurnAction(player, action, amount, allIn, -1);
-        else
-            onRiverAction(player, action, amount, allIn, -1);
-    } else if (street == 3 && line.Contains("wins the")) {
-        checkNextSection(line);
-    }
+    if (!parseAction(line, player, action, amount, allIn))
+        return false;
+    onStreetAction(street, player, action, amount, allIn, -1);
+    return true;
 }
 
 void FullTiltHandHistory::checkNextSection(wxString& line)

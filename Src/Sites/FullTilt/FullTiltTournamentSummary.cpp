@@ -62,22 +62,15 @@ bool FullTiltHandHistory::processTnySumInfo(wxString& line)
         return false;
     }
 
-    if (line.StartsWith("Full Tilt Poker Tournament #")) {
-        const wxString number = wxGetBetween(line, "#", ", ");
-        if (!vlxIsBigintDigits(number)) {
-            onError("Invalid tournament number: " + number);
-            m_state = 1;
-            return false;
-        }
-        onTnySumBegin(number, false, false);
-        m_state = 9;
-        m_numberedLayout = true;
+    const bool numbered = line.StartsWith("Full Tilt Poker Tournament #");
+    wxString number;
+    if (numbered) {
+        number = wxGetBetween(line, "#", ", ");
     } else {
         m_summaryTitle = line;
         m_numberedLayout = false;
         // The number is the first parenthesised part that is a number.
         wxString work = line;
-        wxString number;
         for (int i = 0; i < 10; ++i) {
             wxString part = wxGetBetween(work, "(", ")");
             if (part.empty())
@@ -96,14 +89,15 @@ bool FullTiltHandHistory::processTnySumInfo(wxString& line)
             wxString match = wxGetBetween(line, "Match ", " ");
             number += match.empty() ? wxString("0") : match;
         }
-        if (!vlxIsBigintDigits(number)) {
-            onError("Invalid tournament number: " + number);
-            m_state = 1;
-            return false;
-        }
-        onTnySumBegin(number, false, false);
-        m_state = 9;
     }
+    if (!vlxIsBigintDigits(number)) {
+        onError("Invalid tournament number: " + number);
+        m_state = 1;
+        return false;
+    }
+    onTnySumBegin(number, false, false);
+    m_state = 9;
+    m_numberedLayout = numbered;
 
     wxString type;
     if (line.Contains(" No Limit"))

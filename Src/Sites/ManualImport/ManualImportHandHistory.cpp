@@ -170,9 +170,3 @@ bool ManualImportHandHistory::enterStreet(wxString& line)
     return false;
 }
 
-void ManualImportHandHistory::startSummary()
-{
-    m_section = Section::Summary;
-    onActionEnd();
-}
-

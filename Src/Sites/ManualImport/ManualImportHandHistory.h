@@ -80,8 +80,6 @@ protected:
     // A flop, turn or river line: that street begins with its board. False
     // for another line.
     bool enterStreet(wxString& line);
-    // The actions are over: the summary follows.
-    void startSummary();
     // The line without its closing " and is all-in", which sets allIn.
     static wxString cutAllIn(const wxString& line, bool* allIn = nullptr);
 

@@ -8,6 +8,7 @@
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
 #include "Sites/SiteActions.h"
+#include "Sites/SiteCards.h"
 
 #include <wx/filename.h>
 #include <wx/textfile.h>
@@ -147,19 +148,10 @@ void MergeHandHistory::fixupHandNo(wxString& handNo)
 
 Array<wxString> MergeHandHistory::extractCards(const wxString& line)
 {
-    Array<wxString> cards;
-    const int open = wxFindReverse(line, "[");
-    if (open < 0)
-        return cards;
-    const size_t close = line.find(']', open);
-    wxString group = close == wxString::npos ? line.Mid(open + 1) : line.Mid(open + 1, close - open - 1);
-    group.Replace("10", "T");
-    Array<wxString> pieces = wxTokenize(group, " ", false);
-    for (int i = 0; i < pieces.getSize(); ++i) {
-        if (pieces.access(i).length() != 2)
+    const Array<wxString> cards = lastBracketedCardsTenAsT(line);
+    for (int i = 0; i < cards.getSize(); ++i)
+        if (cards.access(i).length() != 2)
             return Array<wxString>();
-        cards.append(pieces.access(i));
-    }
     return cards;
 }
 
@@ -560,8 +552,7 @@ void MergeHandHistory::checkNextSection(wxString& line)
     if (openStreet(line, streets))
         return;
     if (line.StartsWith("*** SUMMARY") || line.StartsWith("*** SHOW DOWN")) {
-        m_section = Section::Summary;
-        onActionEnd();
+        enterSummary(*this);
     }
 }
 

@@ -212,12 +212,12 @@ void OldAPHandHistory::checkNextSection(wxString& line)
     if (line.StartsWith("*** ")) {
         if (!enterStreet(line) && m_section != Section::Summary &&
             (line.StartsWith("*** RESULT") || line.StartsWith("*** SHOW DOWN")))
-            startSummary();
+            enterSummary(*this);
     }
     if (m_section == Section::BetweenHands || m_section == Section::Summary)
         return;
     if (line.Contains(": shows") || line.Contains(": mucks") || line.Contains(" collected ")) {
-        startSummary();
+        enterSummary(*this);
         processSummary(line);
     }
 }

@@ -460,14 +460,12 @@ bool OldUBHandHistory::checkNextSection(const wxString& line)
     }
     if (!matched && m_section != Section::Summary && m_section != Section::BetweenHands &&
         (line.Contains("Summary:") || line.Contains("Showdown:"))) {
-        m_section = Section::Summary;
-        onActionEnd();
+        enterSummary(*this);
         matched = true;
     }
     if (m_section != Section::Summary && m_section != Section::BetweenHands &&
         (line.Contains(" wins ") || line.Contains(": mucks") || line.Contains(" collected "))) {
-        m_section = Section::Summary;
-        onActionEnd();
+        enterSummary(*this);
         wxString text = line;
         processSummary(text);
         matched = true;

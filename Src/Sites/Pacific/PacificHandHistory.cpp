@@ -639,8 +639,7 @@ void PacificHandHistory::checkNextSection(wxString& line)
         m_section = Section::River;
         processStreet(Section::River, line);
     } else if (m_section != Section::Summary && containsNoCase(line, "** Summary")) {
-        m_section = Section::Summary;
-        onActionEnd();
+        enterSummary(*this);
     }
 }
 

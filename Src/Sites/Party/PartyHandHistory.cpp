@@ -120,10 +120,8 @@ void PartyHandHistory::adjustForDST(wxDateTime& time, const wxString& zone)
     gmtime_r(&wall, &clock);
     const int year = clock.tm_year + 1900;
     // The United States rules of the hand's year, boundaries at 02:00.
-    const sitedates::SummerDays summer = sitedates::usSummerDays(year);
-    const time_t start = time_t(sitedates::clockSeconds(year, summer.beginMonth, summer.beginDay, 2, 0));
-    const time_t end = time_t(sitedates::clockSeconds(year, summer.endMonth, summer.endDay, 2, 0));
-    if (wall > start && wall < end)
+    const sitedates::SummerClock summer = sitedates::summerClock(year, sitedates::usSummerDays(year), 2);
+    if (wall > time_t(summer.begin) && wall < time_t(summer.end))
         time -= wxTimeSpan::Hours(1);
 }
 
@@ -195,13 +193,13 @@ void PartyHandHistory::dispatch(wxString& line)
         processPreflop(line);
         break;
     case Section::Flop:
-        processFlop(line);
+        processBoardStreet(line, Section::Flop);
         break;
     case Section::Turn:
-        processTurn(line);
+        processBoardStreet(line, Section::Turn);
         break;
     case Section::River:
-        processRiver(line);
+        processBoardStreet(line, Section::River);
         break;
     case Section::Summary:
         processSummary(line);
@@ -414,13 +412,13 @@ void PartyHandHistory::checkNextSection(wxString& line)
             m_section = Section::Preflop;
         } else if (vlxStartsWith(line, "** Dealing Flop")) {
             m_section = Section::Flop;
-            processFlop(line);
+            processBoardStreet(line, Section::Flop);
         } else if (vlxStartsWith(line, "** Dealing Turn")) {
             m_section = Section::Turn;
-            processTurn(line);
+            processBoardStreet(line, Section::Turn);
         } else if (vlxStartsWith(line, "** Dealing River")) {
             m_section = Section::River;
-            processRiver(line);
+            processBoardStreet(line, Section::River);
         } else if (m_section != Section::Summary && vlxStartsWith(line, "** Summary")) {
             m_section = Section::Summary;
             onActionEnd();
@@ -1491,67 +1489,29 @@ void PartyHandHistory::dealtTo(const wxString& line)
     }
 }
 
-void PartyHandHistory::processFlop(wxString& line)
+void PartyHandHistory::processBoardStreet(wxString& line, Section street)
 {
+    static const char* const markers[] = {"** Dealing Flop", "** Dealing Turn", "** Dealing River"};
+    static const char* const names[] = {"flop", "turn", "river"};
+    const int n = static_cast<int>(street) - static_cast<int>(Section::Preflop);
     if (!verifyLine(line))
         return;
-    if (vlxStartsWith(line, "** Dealing Flop")) {
+    if (vlxStartsWith(line, markers[n - 1])) {
         const Array<wxString> cards = extractCards(line);
-        if (cards.getSize() != 3) {
-            fail("Invalid flop line encountered: " + line);
+        if (cards.getSize() != (n == 1 ? 3 : 1)) {
+            fail(wxString::Format("Invalid %s line encountered: ", names[n - 1]) + line);
             return;
         }
-        onFlop(cards.access(0), cards.access(1), cards.access(2));
+        onBoardCards(n, cards);
         m_streetBets = 0;
         return;
     }
-    if (vlxStartsWith(line, "** ")) {
+    // The bracket form's river gives even its "** " lines to the action reader.
+    if ((street != Section::River || m_gameTableForm) && vlxStartsWith(line, "** ")) {
         checkNextSection(line);
         return;
     }
-    streetAction(line, Section::Flop);
-}
-
-void PartyHandHistory::processTurn(wxString& line)
-{
-    if (!verifyLine(line))
-        return;
-    if (vlxStartsWith(line, "** Dealing Turn")) {
-        const Array<wxString> cards = extractCards(line);
-        if (cards.getSize() != 1) {
-            fail("Invalid turn line encountered: " + line);
-            return;
-        }
-        onTurn(cards.access(0));
-        m_streetBets = 0;
-        return;
-    }
-    if (vlxStartsWith(line, "** ")) {
-        checkNextSection(line);
-        return;
-    }
-    streetAction(line, Section::Turn);
-}
-
-void PartyHandHistory::processRiver(wxString& line)
-{
-    if (!verifyLine(line))
-        return;
-    if (vlxStartsWith(line, "** Dealing River")) {
-        const Array<wxString> cards = extractCards(line);
-        if (cards.getSize() != 1) {
-            fail("Invalid river line encountered: " + line);
-            return;
-        }
-        onRiver(cards.access(0));
-        m_streetBets = 0;
-        return;
-    }
-    if (m_gameTableForm && vlxStartsWith(line, "** ")) {
-        checkNextSection(line);
-        return;
-    }
-    streetAction(line, Section::River);
+    streetAction(line, street);
 }
 
 // ---------------------------------------------------------------------------

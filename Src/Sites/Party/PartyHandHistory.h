@@ -155,9 +155,8 @@ protected:
     const wxString& startsWithPlayer(const wxString& line) const;
     bool playerValid(const wxString& name, bool asError);
     virtual void processPreflop(wxString& line);
-    void processFlop(wxString& line);
-    void processTurn(wxString& line);
-    void processRiver(wxString& line);
+    // The flop, turn or river: its board line, then its actions.
+    void processBoardStreet(wxString& line, Section street);
     void streetAction(wxString& line, Section street);
     int seatOf(const wxString& name) const;
     // An amount text in dollars: fixMoney, then convertCurrencyToDollars.

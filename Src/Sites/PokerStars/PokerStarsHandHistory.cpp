@@ -23,10 +23,7 @@ namespace {
 
 const wxString kUnexpectedEnd = "Encountered unexpected end of hand history.";
 
-wxString stripped(wxString text)
-{
-    return text.Trim(true).Trim(false);
-}
+using sitetext::stripped;
 
 // A hand separator of the archive layout: "*** # 12 ***" (any number of
 // stars on either side).
@@ -290,22 +287,18 @@ bool PokerStarsHandHistory::inSummerTime(const wxString& zone, const wxDateTime&
     for (const UsZone& z : usZones) {
         if (!vlxEquals(zone, z.name))
             continue;
-        const sitedates::SummerDays summer = sitedates::usSummerDays(year);
         // 2:00 standard time to 2:00 summer time, local clock.
-        const long long begin =
-            sitedates::clockSeconds(year, summer.beginMonth, summer.beginDay, 2, 0) - z.standardMinutes * 60LL;
-        const long long end =
-            sitedates::clockSeconds(year, summer.endMonth, summer.endDay, 2, 0) - (z.standardMinutes + 60) * 60LL;
+        const sitedates::SummerClock summer = sitedates::summerClock(year, sitedates::usSummerDays(year), 2);
+        const long long begin = summer.begin - z.standardMinutes * 60LL;
+        const long long end = summer.end - (z.standardMinutes + 60) * 60LL;
         return begin < summerInstant && summerInstant < end;
     }
     for (const char* name : europeanZones) {
         if (!vlxEquals(zone, name))
             continue;
         // 1:00 universal time.
-        const sitedates::SummerDays summer = sitedates::europeanSummerDays(year);
-        const long long begin = sitedates::clockSeconds(year, summer.beginMonth, summer.beginDay, 1, 0);
-        const long long end = sitedates::clockSeconds(year, summer.endMonth, summer.endDay, 1, 0);
-        return begin <= summerInstant && summerInstant < end;
+        const sitedates::SummerClock summer = sitedates::summerClock(year, sitedates::europeanSummerDays(year), 1);
+        return summer.begin <= summerInstant && summerInstant < summer.end;
     }
     return false;
 }
@@ -484,12 +477,8 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
     // The numbers become bigint values in SQL: anything else is this hand's
     // error, told in the parser's words. A date the reader cannot take whole
     // would be stored as some other day.
-    wxString bad;
-    if (!vlxIsBigintDigits(handNo))
-        bad = "Invalid hand number: " + handNo;
-    else if (tourney && !vlxIsBigintDigits(tourneyNo))
-        bad = "Invalid tournament number: " + tourneyNo;
-    else if (!vlxDateReadsWhole(wxReplace(date, L"-", L"")))
+    wxString bad = sitetext::badHandNumbers(handNo, tourney, tourneyNo);
+    if (bad.empty() && !vlxDateReadsWhole(wxReplace(date, L"-", L"")))
         bad = "Invalid date: " + stripped(date);
     if (!bad.empty()) {
         onError(bad);

@@ -436,14 +436,12 @@ void WPEXHandHistory::checkNextSection(wxString& line)
         else if (line.StartsWith("** Dealing River"))
             m_section = Section::River;
         else if (line.StartsWith("** Evaluate **")) {
-            m_section = Section::Summary;
-            onActionEnd();
+            enterSummary(*this);
         }
     }
     if (m_section != Section::Summary &&
         (line.Contains(": shows") || line.Contains(" collected ") || line.StartsWith("Main pot"))) {
-        m_section = Section::Summary;
-        onActionEnd();
+        enterSummary(*this);
         processSummary(line);
     }
 }

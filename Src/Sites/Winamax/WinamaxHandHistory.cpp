@@ -7,6 +7,7 @@
 #include "Import/ImportAuto.h"
 #include "Import/ImportManual.h"
 #include "Sites/SiteActions.h"
+#include "Sites/SiteCards.h"
 #include "Sites/SiteDates.h"
 #include "Sites/SiteText.h"
 #include "Sites/Winamax/WinamaxOptions.h"
@@ -89,10 +90,8 @@ void WinamaxHandHistory::adjustForDST(wxDateTime& when, const wxString& dateText
     const wxDateTime::Tm t = when.GetTm(wxDateTime::Local);
     const int year = t.year;
     const long long clock = sitedates::clockSeconds(year, t.mon + 1, t.mday, t.hour, t.min, t.sec);
-    const sitedates::SummerDays summer = sitedates::usSummerDays(year);
-    const long long start = sitedates::clockSeconds(year, summer.beginMonth, summer.beginDay, 2, 0);
-    const long long end = sitedates::clockSeconds(year, summer.endMonth, summer.endDay, 2, 0);
-    if (clock > start && clock < end)
+    const sitedates::SummerClock summer = sitedates::summerClock(year, sitedates::usSummerDays(year), 2);
+    if (clock > summer.begin && clock < summer.end)
         when -= wxTimeSpan::Hours(1);
 }
 
@@ -117,16 +116,7 @@ bool WinamaxHandHistory::getGameType(wxString text, wxString& suffix)
 
 Array<wxString> WinamaxHandHistory::extractCards(const wxString& line)
 {
-    Array<wxString> cards;
-    const int open = wxFindReverse(line, "[");
-    if (open < 0)
-        return cards;
-    const wxString inside = vlxBefore(line.Mid(open + 1), "]");
-    Array<wxString> pieces = wxTokenize(inside, " ", false);
-    for (int i = 0; i < pieces.getSize(); ++i)
-        if (!pieces.access(i).empty())
-            cards.append(pieces.access(i));
-    return cards;
+    return lastBracketedCardsAtBlanks(line);
 }
 
 // ---------------------------------------------------------------------------
@@ -578,14 +568,12 @@ void WinamaxHandHistory::checkNextSection(wxString& line)
                 for (int i = 0; i < 10; ++i)
                     if (!m_seatNames.access(i).empty() && m_actedPreflop[i] && m_antePosted[i] < 0.001)
                         onAntePost(m_seatNames.access(i), m_anteSize);
-            m_section = Section::Summary;
-            onActionEnd();
+            enterSummary(*this);
         }
     }
     if (m_section != Section::Summary &&
         (line.Contains(" shows") || line.Contains(" mucks") || line.Contains(" collected "))) {
-        m_section = Section::Summary;
-        onActionEnd();
+        enterSummary(*this);
         processSummary(line);
     }
 }

@@ -335,8 +335,7 @@ void TruePokerHandHistory::checkNextSection(wxString& line)
         return;
     }
     if (line.Contains(" wins ") || line.Contains(" shows ") || line.Contains(" mucks ")) {
-        m_section = Section::Summary;
-        onActionEnd();
+        enterSummary(*this);
         processSummary(line);
     }
 }

@@ -225,9 +225,9 @@ void iPokerHandHistory::processGameInfo(wxString& line)
         formatAsUnsignedIntString(handNo);
         line = wxString::Format("Game #%s:", handNo) + vlxAfter(line, ":");
     }
-    // The numbers become bigint values in SQL.
-    if (!vlxIsBigintDigits(handNo)) {
-        onError("Invalid hand number: " + handNo);
+    const wxString bad = sitetext::badHandNumbers(handNo, false, wxString());
+    if (!bad.empty()) {
+        onError(bad);
         return;
     }
 
