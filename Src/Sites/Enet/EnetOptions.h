@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Foundation/Array.h"
+#include "Sites/SiteOptions.h"
 
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -15,7 +16,7 @@
 class EnetNetworkOptions
 {
 public:
-    explicit EnetNetworkOptions(const wxString& group) : m_group(group) {}
+    explicit EnetNetworkOptions(const wxString& group) : m_site(group) {}
 
     int preferredSeat(int seats) const;
     Array<wxString> handHistoryDirectories() const;
@@ -26,7 +27,7 @@ public:
     Array<wxPoint> centerPoints(int seats) const;
 
 private:
-    wxString m_group;
+    SiteOptionsGroup m_site;
 };
 
 // One network's options as the site code asks for them, over the settings
