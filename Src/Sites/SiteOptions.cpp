@@ -8,6 +8,11 @@
 
 wxString builtInSeatPoints(int seats, std::initializer_list<SeatPointsOfSize> sizes, const char* otherSizes)
 {
+    return builtInSeatPoints(seats, std::span<const SeatPointsOfSize>(sizes.begin(), sizes.size()), otherSizes);
+}
+
+wxString builtInSeatPoints(int seats, std::span<const SeatPointsOfSize> sizes, const char* otherSizes)
+{
     for (const SeatPointsOfSize& size : sizes)
         if (size.seats == seats)
             return size.points;

@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include <initializer_list>
+#include <span>
 
 // The seat that a client's own "SeatPref" option prefers for a table size,
 // 1-based, 0 for none: the option holds one number per size of 2, 6, 8, 9
@@ -24,6 +25,7 @@ struct SeatPointsOfSize
 };
 
 // The built-in points listed for the size, else otherSizes.
+wxString builtInSeatPoints(int seats, std::span<const SeatPointsOfSize> sizes, const char* otherSizes = "");
 wxString builtInSeatPoints(int seats, std::initializer_list<SeatPointsOfSize> sizes, const char* otherSizes = "");
 
 class SiteOptionsGroup
@@ -71,4 +73,40 @@ public:
 
 private:
     wxString m_group;
+};
+
+// The common settings forms as static members of a site's options class,
+// which derives from them with itself as Site and names its settings group
+// as Site::kGroup. A site whose form of a setting differs declares its own
+// member of that name (with a using-declaration for the others it keeps).
+
+// The folder list "HandHistoryDirectories".
+template <class Site>
+class SiteFolderList
+{
+public:
+    static Array<wxString> handHistoryDirectories() { return SiteOptionsGroup(Site::kGroup).folders(); }
+    static void handHistoryDirectories(Array<wxString> folders) { SiteOptionsGroup(Site::kGroup).storeFolders(folders); }
+    static void handHistoryDirectoriesReset() { SiteOptionsGroup(Site::kGroup).resetFolders(); }
+};
+
+// The preferred seat per table size, "Preferred.<size>", 0 for none.
+template <class Site>
+class SiteSeatChoice
+{
+public:
+    static int preferredSeat(int seats) { return SiteOptionsGroup(Site::kGroup).preferredSeat(seats); }
+    static void preferredSeat(int seats, int seat) { SiteOptionsGroup(Site::kGroup).preferredSeat(seats, seat); }
+};
+
+// The seat centre points per table size, "CenterPoints.<size>", over the
+// built-in lists Site::kBuiltInPoints (SiteOptionsGroup::centerPoints).
+template <class Site>
+class SiteSeatPoints
+{
+public:
+    static Array<wxPoint> centerPoints(int seats)
+    {
+        return SiteOptionsGroup(Site::kGroup).centerPoints(seats, builtInSeatPoints(seats, Site::kBuiltInPoints));
+    }
 };

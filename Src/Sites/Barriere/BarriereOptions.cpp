@@ -4,14 +4,13 @@
 #include "Foundation/Platform.h"
 #include "Foundation/TextUtil.h"
 #include "Sites/Barriere/BarriereHandHistory.h"
-#include "Sites/SiteOptions.h"
 
 #include <wx/ffile.h>
 #include <wx/filename.h>
 
 namespace {
 
-const SiteOptionsGroup kSite("Site.Barriere");
+const SiteOptionsGroup kSite(BarriereOptions::kGroup);
 // The client's option files are a few kilobytes; anything far larger is not one.
 const wxFileOffset kLargestOptionFile = 1024 * 1024;
 
@@ -111,16 +110,6 @@ Array<wxString> BarriereOptions::handHistoryDirectories()
     return kSite.folders();
 }
 
-void BarriereOptions::handHistoryDirectories(Array<wxString> folders)
-{
-    kSite.storeFolders(folders);
-}
-
-void BarriereOptions::handHistoryDirectoriesReset()
-{
-    kSite.resetFolders();
-}
-
 bool BarriereOptions::isSavingHands()
 {
     const Array<wxString> files = optionFiles();
@@ -138,14 +127,3 @@ wxString BarriereOptions::getExecutable()
     return wxFileName::DirExists(program) ? program : wxString();
 }
 
-Array<wxPoint> BarriereOptions::centerPoints(int tableSize)
-{
-    return kSite.centerPoints(
-        tableSize, builtInSeatPoints(tableSize, {
-                       {2, "725,250|70,250"},
-                       {6, "708,170|704,365|524,465|284,465|102,365|94,170"},
-                       {8, "602,120|732,240|695,380|496,466|314,466|113,380|70,240|210,120"},
-                       {9, "575,124|714,204|709,342|598,442|404,466|203,442|89,342|89,204|224,124"},
-                       {10, "426,106|517,144|540,235|505,325|369,357|234,357|98,325|62,235|76,144|185,106"},
-                   }));
-}

@@ -6,11 +6,7 @@
 // "x,y" points joined by "|", in a 1000 x 720 table) per table size.
 #pragma once
 
-#include "Foundation/Array.h"
 #include "Sites/SiteOptions.h"
-
-#include <wx/gdicmn.h>
-#include <wx/string.h>
 
 // The operations of both networks' options over their settings group.
 class EnetNetworkOptions

@@ -3,15 +3,12 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
-#include "Sites/SiteOptions.h"
 
 #include <wx/thread.h>
 
 #include <map>
 
 namespace {
-
-const SiteOptionsGroup kSite("Site.Everest");
 
 struct TourneyFacts
 {
@@ -44,31 +41,6 @@ wxString tableKey(const wxString& tableName)
 }
 
 } // namespace
-
-Array<wxString> EverestOptions::handHistoryDirectories()
-{
-    return kSite.folders();
-}
-
-void EverestOptions::handHistoryDirectories(Array<wxString> folders)
-{
-    kSite.storeFolders(folders);
-}
-
-void EverestOptions::handHistoryDirectoriesReset()
-{
-    kSite.resetFolders();
-}
-
-Array<wxPoint> EverestOptions::centerPoints(int tableSize)
-{
-    return kSite.centerPoints(
-        tableSize, builtInSeatPoints(tableSize, {
-                       {10, "399,399|183,411|49,277|49,129|250,43|399,36|549,43|749,129|740,277|613,411"},
-                       {6, "400,396|178,409|246,39|401,36|550,39|611,409"},
-                       {2, "399,399|399,36"},
-                   }));
-}
 
 wxString EverestOptions::tableDataFile()
 {

@@ -2,11 +2,10 @@
 
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
-#include "Sites/SiteOptions.h"
 
 namespace {
 
-const SiteOptionsGroup kSite("Site.MicroGaming");
+const SiteOptionsGroup kSite(MicroGamingOptions::kGroup);
 
 const char* const kSkins[] = {"180poker",         "24Poker",    "32RedPoker",      "5050poker",         "Apostouganhou",
                               "AspinallsPoker",   "BalkanBet",  "Betway",          "CaptainCooksPoker", "CarlosPoker",
@@ -67,15 +66,3 @@ void MicroGamingOptions::preferredSeat(int seats, int seat)
     Options::setInteger(kSite.group(), wxString::Format("Preferred.%d", seats), seat);
 }
 
-Array<wxPoint> MicroGamingOptions::centerPoints(int seats)
-{
-    return kSite.centerPoints(
-        seats, builtInSeatPoints(seats, {
-                   {2, "400,454|400,19"},
-                   {5, "562,21|733,371|400,454|66,371|236,21"},
-                   {6, "712,92|733,371|400,454|66,371|85,93|400,19"},
-                   {8, "559,21|714,92|734,373|398,455|69,372|85,95|237,21|400,21"},
-                   {9, "568,100|721,171|740,350|568,433|405,432|244,433|74,350|92,173|247,101"},
-                   {10, "561,21|713,93|733,370|562,454|400,454|238,454|68,370|84,93|236,19|400,19"},
-               }));
-}

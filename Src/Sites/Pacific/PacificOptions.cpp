@@ -1,37 +1,11 @@
 #include "Sites/Pacific/PacificOptions.h"
 
-#include "Sites/SiteOptions.h"
 
 namespace {
 
-const SiteOptionsGroup kSite("Site.Pacific");
+const SiteOptionsGroup kSite(PacificOptions::kGroup);
 
 } // namespace
-
-Array<wxString> PacificOptions::handHistoryDirectories()
-{
-    return kSite.folders();
-}
-
-void PacificOptions::handHistoryDirectories(Array<wxString> folders)
-{
-    kSite.storeFolders(folders);
-}
-
-void PacificOptions::handHistoryDirectoriesReset()
-{
-    kSite.resetFolders();
-}
-
-int PacificOptions::preferredSeat(int size)
-{
-    return kSite.preferredSeat(size);
-}
-
-void PacificOptions::preferredSeat(int size, int seat)
-{
-    kSite.preferredSeat(size, seat);
-}
 
 Array<wxPoint> PacificOptions::centerPoints(int size, bool)
 {

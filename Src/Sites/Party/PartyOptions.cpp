@@ -2,14 +2,13 @@
 
 #include "Foundation/Platform.h"
 #include "Foundation/TextUtil.h"
-#include "Sites/SiteOptions.h"
 #include "Sites/SitePoints.h"
 
 #include <wx/filename.h>
 
 namespace {
 
-const SiteOptionsGroup kSite("Site.Party");
+const SiteOptionsGroup kSite(PartyOptions::kGroup);
 
 // The two client skins, in the order every loop takes them.
 const struct
@@ -45,29 +44,9 @@ Array<wxString> PartyOptions::handHistoryDirectories()
     return found;
 }
 
-void PartyOptions::handHistoryDirectories(Array<wxString> folders)
-{
-    kSite.storeFolders(folders);
-}
-
-void PartyOptions::handHistoryDirectoriesReset()
-{
-    kSite.resetFolders();
-}
-
 bool PartyOptions::isSavingHands()
 {
     return handHistoryDirectories().getSize() > 0;
-}
-
-int PartyOptions::preferredSeat(int size)
-{
-    return kSite.preferredSeat(size);
-}
-
-void PartyOptions::preferredSeat(int size, int seat)
-{
-    kSite.preferredSeat(size, seat);
 }
 
 void PartyOptions::getExecutables(Array<wxString>& names, Array<wxString>& paths)

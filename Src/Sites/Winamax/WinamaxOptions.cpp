@@ -4,13 +4,12 @@
 #include "Foundation/Options.h"
 #include "Foundation/Platform.h"
 #include "Foundation/TextUtil.h"
-#include "Sites/SiteOptions.h"
 
 #include <wx/filename.h>
 
 namespace {
 
-const SiteOptionsGroup kSite("Site.Winamax");
+const SiteOptionsGroup kSite(WinamaxOptions::kGroup);
 
 wxString clientProgram()
 {
@@ -71,15 +70,3 @@ void WinamaxOptions::setPreferredSeat(int side)
     Options::setString(kSite.group(), "Preferred", wxString::Format("%d", side));
 }
 
-Array<wxPoint> WinamaxOptions::centerPoints(int seats)
-{
-    return kSite.centerPoints(
-        seats, builtInSeatPoints(seats, {
-                   {2, "370,476|370,85"},
-                   {3, "366,475|110,155|627,154"},
-                   {5, "370,473|83,360|204,93|538,93|657,360"},
-                   {6, "122,144|366,94|609,144|608,376|366,426|122,376"},
-                   {9, "362,472|176,450|60,317|100,144|266,74|453,74|620,144|660,317|544,450"},
-                   {10, "370,470|205,466|80,357|80,190|205,84|370,74|535,84|657,190|657,357|535,468"},
-               }));
-}

@@ -4,24 +4,13 @@
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
 #include "Sites/SiteInterface.h"
-#include "Sites/SiteOptions.h"
 #include "Sites/SitePoints.h"
 
 namespace {
 
-const SiteOptionsGroup kSite("Site.iPoker");
+const SiteOptionsGroup kSite(iPokerOptions::kGroup);
 
 } // namespace
-
-Array<wxString> iPokerOptions::handHistoryDirectories()
-{
-    return kSite.folders();
-}
-
-void iPokerOptions::handHistoryDirectories(Array<wxString> folders)
-{
-    kSite.storeFolders(folders);
-}
 
 bool iPokerOptions::autoCenterEnabled()
 {
