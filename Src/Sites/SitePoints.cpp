@@ -8,10 +8,14 @@
 
 Array<wxPoint> seatPointsFromText(const wxString& text)
 {
-    const Array<wxString> entries = wxTokenize(text, "|", false);
+    return seatPointsOfEntries(wxTokenize(text, "|", false), true);
+}
+
+Array<wxPoint> seatPointsOfEntries(const Array<wxString>& entries, bool emptyCoordinatesCount)
+{
     Array<wxPoint> points;
     for (int i = 0; i < entries.getSize(); ++i) {
-        const Array<wxString> xy = wxTokenize(entries.access(i), ",", true);
+        const Array<wxString> xy = wxTokenize(entries.access(i), ",", emptyCoordinatesCount);
         wxPoint point(0, 0);
         if (xy.getSize() == 2)
             point = wxPoint(wxGetAsInt(xy.access(0), 10, 0), wxGetAsInt(xy.access(1), 10, 0));

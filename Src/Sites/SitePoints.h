@@ -9,6 +9,10 @@
 // The points of a list; an entry that is not two numbers joined by ","
 // gives (0, 0).
 Array<wxPoint> seatPointsFromText(const wxString& text);
+// The points of entries already split at "|": each entry's "x,y" read as
+// seatPointsFromText does, except that without emptyCoordinatesCount an
+// empty piece between commas is passed over ("1,,2" reads as (1, 2)).
+Array<wxPoint> seatPointsOfEntries(const Array<wxString>& entries, bool emptyCoordinatesCount);
 // A stored list holding one entry per seat of the size, else the built-in
 // list; a stored list of another length is used only when there is no
 // built-in list.

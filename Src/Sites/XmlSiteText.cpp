@@ -85,6 +85,11 @@ wxString decoded(sv bytes)
 
 bool isXmlInput(const wxString& fileName, std::initializer_list<sv> marks, std::string& head)
 {
+    return isXmlInput(fileName, std::vector<sv>(marks), head);
+}
+
+bool isXmlInput(const wxString& fileName, const std::vector<sv>& marks, std::string& head)
+{
     head.clear();
     wxFFile file;
     wxString reason;

@@ -47,6 +47,7 @@ wxString decoded(std::string_view bytes);
 // Whether a file is read as XML: its name ends with ".xml" (in any case) or
 // its first 500 bytes hold one of the marks. head receives those bytes.
 bool isXmlInput(const wxString& fileName, std::initializer_list<std::string_view> marks, std::string& head);
+bool isXmlInput(const wxString& fileName, const std::vector<std::string_view>& marks, std::string& head);
 
 // The folder list stored under "HandHistoryDirectories" (or another key) of
 // a settings group: each folder followed by ";", "-" (or "-;") for a list

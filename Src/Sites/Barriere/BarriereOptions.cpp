@@ -1,39 +1,18 @@
 #include "Sites/Barriere/BarriereOptions.h"
 
 #include "Foundation/FileUtil.h"
-#include "Foundation/Options.h"
 #include "Foundation/Platform.h"
 #include "Foundation/TextUtil.h"
 #include "Sites/Barriere/BarriereHandHistory.h"
-#include "Sites/SitePoints.h"
-#include "Sites/XmlSiteText.h"
 
 #include <wx/ffile.h>
 #include <wx/filename.h>
 
 namespace {
 
-const wxString kGroup = "Site.Barriere";
+const SiteOptionsGroup kSite(BarriereOptions::kGroup);
 // The client's option files are a few kilobytes; anything far larger is not one.
 const wxFileOffset kLargestOptionFile = 1024 * 1024;
-
-wxString builtInPoints(int tableSize)
-{
-    switch (tableSize) {
-    case 2:
-        return "725,250|70,250";
-    case 6:
-        return "708,170|704,365|524,465|284,465|102,365|94,170";
-    case 8:
-        return "602,120|732,240|695,380|496,466|314,466|113,380|70,240|210,120";
-    case 9:
-        return "575,124|714,204|709,342|598,442|404,466|203,442|89,342|89,204|224,124";
-    case 10:
-        return "426,106|517,144|540,235|505,325|369,357|234,357|98,325|62,235|76,144|185,106";
-    default:
-        return wxString();
-    }
-}
 
 // The text after a key up to the next terminating character; false when
 // either is missing.
@@ -126,19 +105,9 @@ bool BarriereOptions::isInstalled()
 
 Array<wxString> BarriereOptions::handHistoryDirectories()
 {
-    if (Options::getString(kGroup, "HandHistoryDirectories", "").empty())
+    if (!kSite.hasFolders())
         return detectHandHistoryDirectories();
-    return xmlsite::storedFolders(kGroup);
-}
-
-void BarriereOptions::handHistoryDirectories(Array<wxString> folders)
-{
-    xmlsite::storeFolders(kGroup, folders);
-}
-
-void BarriereOptions::handHistoryDirectoriesReset()
-{
-    Options::setString(kGroup, "HandHistoryDirectories", "");
+    return kSite.folders();
 }
 
 bool BarriereOptions::isSavingHands()
@@ -158,8 +127,3 @@ wxString BarriereOptions::getExecutable()
     return wxFileName::DirExists(program) ? program : wxString();
 }
 
-Array<wxPoint> BarriereOptions::centerPoints(int tableSize)
-{
-    const wxString stored = Options::getString(kGroup, wxString::Format("CenterPoints.%d", tableSize), "");
-    return seatPointsStoredOrBuiltIn(stored, builtInPoints(tableSize), tableSize);
-}

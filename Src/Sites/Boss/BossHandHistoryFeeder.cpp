@@ -3,7 +3,6 @@
 #include "Foundation/FileUtil.h"
 #include "Foundation/Log.h"
 #include "Sites/XmlSiteText.h"
-#include "Tournaments/CurrencyManager.h"
 
 #include <wx/log.h>
 
@@ -113,39 +112,25 @@ int indexOf(const std::vector<Name>& names, const Name& name)
     return -1;
 }
 
-std::string utf8(const wxString& text)
-{
-    return text.utf8_string();
-}
-
 } // namespace
 
+// A session file under another name: its first bytes tell. Some are saved
+// without the XML declaration and begin with the first hand.
 BossHandHistoryFeeder::BossHandHistoryFeeder()
+    : XmlSiteFeeder({"<?xml", kHandStart}), m_euroSymbol(euroSign()), m_poundSymbol(poundSign())
 {
-    const CurrencyManager& currencies = CurrencyManager::m_inst;
-    m_euroSymbol = currencies.m_euroSymbol.empty() ? "\xE2\x82\xAC" : utf8(currencies.m_euroSymbol);
-    m_poundSymbol = currencies.m_poundSymbol.empty() ? "\xC2\xA3" : utf8(currencies.m_poundSymbol);
 }
 
 BossHandHistoryFeeder::~BossHandHistoryFeeder() {}
 
-bool BossHandHistoryFeeder::loadFile(wxString fileName, bool complete, wxString& error)
+void BossHandHistoryFeeder::restart(const std::string&)
 {
-    // A session file under another name: its first bytes tell. Some are
-    // saved without the XML declaration and begin with the first hand.
-    std::string head;
-    m_inputMode = xmlsite::isXmlInput(fileName, {"<?xml", kHandStart}, head) ? INPUT_XML : INPUT_TEXT;
     m_consumed = 0;
     m_sessionBytesRead = 0;
-    return HandHistoryFeederText::loadFile(fileName, complete, error);
 }
 
-wxString BossHandHistoryFeeder::readMore()
+wxString BossHandHistoryFeeder::readXml()
 {
-    if (m_inputMode != INPUT_XML)
-        return HandHistoryFeederUTF8::readMore();
-
-    wxLogNull quiet;
     wxFileOffset length = 0;
     if (!lengthFrom(m_consumed, length))
         return wxString();

@@ -12,12 +12,12 @@
 #pragma once
 
 #include "Foundation/Array.h"
-#include "Import/HandHistoryFeeder.h"
+#include "Sites/XmlSiteFeeder.h"
 
 #include <string>
 #include <string_view>
 
-class BossHandHistoryFeeder : public HandHistoryFeederUTF8
+class BossHandHistoryFeeder : public XmlSiteFeeder
 {
 public:
     enum
@@ -29,17 +29,12 @@ public:
     BossHandHistoryFeeder();
     ~BossHandHistoryFeeder() override;
 
-    bool loadFile(wxString fileName, bool complete, wxString& error) override;
-    // XML: the text form of every complete hand of the file not yet taken
-    // up, each ended by an empty line; text: the next decoded chunk.
-    wxString readMore() override;
-
     // The seat of the first name equal to name, or -1.
     int seatFromPlayerArr(const wxString& name, const Array<wxString>& names, const Array<int>& seats) const;
     // The name of the first seat equal to seat, or "".
     wxString playerFromSeatArr(int seat, const Array<wxString>& names, const Array<int>& seats) const;
 
-    int inputMode() const { return m_inputMode; }
+    int inputMode() const { return readsXml() ? INPUT_XML : INPUT_TEXT; }
     // Bytes read from the session file so far (XML mode).
     long long sessionBytesRead() const { return m_sessionBytesRead; }
 
@@ -50,7 +45,11 @@ public:
     bool convertHand(std::string_view hand, std::string& out, std::string* why = nullptr) const;
 
 private:
-    int m_inputMode = INPUT_TEXT;
+    void restart(const std::string& head) override;
+    // The text form of every complete hand of the file not yet taken up,
+    // each ended by an empty line.
+    wxString readXml() override;
+
     // Byte offset in the file up to which the text is taken up: just after
     // the last "</HISTORY>" converted (or passed over).
     long long m_consumed = 0;

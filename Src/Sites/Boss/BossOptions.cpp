@@ -2,19 +2,16 @@
 
 #include "Foundation/FileUtil.h"
 #include "Foundation/Log.h"
-#include "Foundation/NumberUtil.h"
-#include "Foundation/Options.h"
 #include "Foundation/Platform.h"
 #include "Foundation/TextUtil.h"
-#include "Sites/SitePoints.h"
-#include "Sites/XmlSiteText.h"
+#include "Sites/SiteOptions.h"
 
 #include <wx/filefn.h>
 #include <wx/tokenzr.h>
 
 namespace {
 
-const wxString kGroup = "Site.Boss";
+const SiteOptionsGroup kSite("Site.Boss");
 const wxString kSource = "BossOptions";
 
 // Seat centre points of the client's tables, by size: the normal view
@@ -61,8 +58,7 @@ wxString BossOptions::bossFolder()
 
 Array<wxString> BossOptions::handHistoryDirectories(bool autoDetect)
 {
-    const wxString stored = Options::getString(kGroup, "HandHistoryDirectories", "");
-    if (stored.empty() || autoDetect) {
+    if (!kSite.hasFolders() || autoDetect) {
         const wxString folder = bossFolder();
         logMessage(kSource, "Searching: " + folder);
         if (wxDirExists(folder)) {
@@ -74,31 +70,28 @@ Array<wxString> BossOptions::handHistoryDirectories(bool autoDetect)
             return found;
         }
     }
-    return xmlsite::storedFolders(kGroup);
+    return kSite.folders();
 }
 
 void BossOptions::handHistoryDirectories(Array<wxString> folders)
 {
-    xmlsite::storeFolders(kGroup, folders);
+    kSite.storeFolders(folders);
 }
 
 Array<wxPoint> BossOptions::centerPoints(int size, bool miniView)
 {
     const char* builtIn = builtInPoints(size, miniView);
-    return seatPointsStoredOrBuiltIn(Options::getString(kGroup, wxString::Format("CenterPoints.%d", size), ""),
-                                     builtIn ? wxString(builtIn) : wxString(), size);
+    return kSite.centerPoints(size, builtIn ? wxString(builtIn) : wxString());
 }
 
 int BossOptions::preferredSeat(int size)
 {
-    const wxString value = Options::getString(kGroup, wxString::Format("Preferred.%d", size), "");
-    return value.empty() ? 0 : wxGetAsInt(value, 10, 0);
+    return kSite.preferredSeat(size);
 }
 
 void BossOptions::preferredSeat(int size, int seat)
 {
-    Options::setString(kGroup, wxString::Format("Preferred.%d", size),
-                       seat == 0 ? wxString() : wxString::Format("%d", seat));
+    kSite.preferredSeat(size, seat);
 }
 
 bool BossOptions::miniViewEnabled(wxString const& skin)

@@ -1,17 +1,15 @@
 #include "Sites/Cereus/CereusOptions.h"
 
 #include "Foundation/Log.h"
-#include "Foundation/NumberUtil.h"
-#include "Foundation/Options.h"
 #include "Foundation/Platform.h"
 #include "Sites/SitePoints.h"
-#include "Sites/XmlSiteText.h"
+#include "Sites/SiteOptions.h"
 
 #include <wx/filefn.h>
 
 namespace {
 
-const wxString kGroup = "Site.Cereus";
+const SiteOptionsGroup kSite("Site.Cereus");
 // The clients' folders below the preferences folder, in detection order.
 const char* const gSites[] = {"UBCom", "AbsolutePoker", "UltimateBet"};
 
@@ -31,60 +29,54 @@ Array<wxString> CereusOptions::detectedDirectories()
 Array<wxString> CereusOptions::handHistoryDirectories()
 {
     // Nothing stored: the clients' own folders that exist.
-    if (Options::getString(kGroup, "HandHistoryDirectories", "").empty())
+    if (!kSite.hasFolders())
         return detectedDirectories();
-    return xmlsite::storedFolders(kGroup);
+    return kSite.folders();
 }
 
 void CereusOptions::handHistoryDirectories(Array<wxString> folders)
 {
-    xmlsite::storeFolders(kGroup, folders);
+    kSite.storeFolders(folders);
 }
 
 void CereusOptions::handHistoryDirectoriesReset()
 {
-    Options::setString(kGroup, "HandHistoryDirectories", "");
+    kSite.resetFolders();
 }
 
 int CereusOptions::preferredSeat(e_ttype skin, int size)
 {
-    return wxGetAsInt(Options::getString(kGroup, wxString::Format("Preferred.%d.%d", int(skin), size), ""), 10, 0);
+    return kSite.preferredSeat(wxString::Format("%d.%d", int(skin), size));
 }
 
 void CereusOptions::preferredSeat(e_ttype skin, int size, int seat)
 {
-    Options::setString(kGroup, wxString::Format("Preferred.%d.%d", int(skin), size),
-                       seat == 0 ? wxString() : wxString::Format("%d", seat));
+    kSite.preferredSeat(wxString::Format("%d.%d", int(skin), size), seat);
 }
 
 Array<wxPoint> CereusOptions::centerPoints(int size, e_ttype skin, int view)
 {
     logMessage("CereusOptions", wxString::Format("CenterPoints: %d, %d, %d", size, int(skin), view));
-    const wxString stored =
-        Options::getString(kGroup, wxString::Format("CenterPoints.%d.%d.%d", int(skin), view, size), "");
+    const wxString stored = kSite.storedPoints(wxString::Format("%d.%d.%d", int(skin), view, size));
     wxString builtIn;
-    if (view == 1 || view == 2) {
-        if (size == 6)
-            builtIn = "397,94|706,172|706,388|397,451|89,388|89,173";
-        else if (size == 9)
-            builtIn = "516,94|707,158|737,327|599,442|396,451|201,442|63,327|91,158|285,94";
-        else if (size == 2)
-            builtIn = "397,94|387,451";
-    } else if (skin == UltimateBet) {
-        if (size == 6)
-            builtIn = "724,113|732,301|398,415|57,313|55,109|398,57";
-        else if (size == 9)
-            builtIn = "565,75|721,112|732,301|596,352|397,412|187,351|57,310|55,108|219,76";
-        else if (size == 2)
-            builtIn = "398,415|398,57";
-    } else {
-        if (size == 6)
-            builtIn = "584,74|734,335|558,437|261,437|51,301|260,74";
-        else if (size == 9)
-            builtIn = "584,74|734,147|734,335|611,437|376,437|202,437|49,301|61,147|260,74";
-        else if (size == 2)
-            builtIn = "397,93|397,451";
-    }
+    if (view == 1 || view == 2)
+        builtIn = builtInSeatPoints(size, {
+                                              {6, "397,94|706,172|706,388|397,451|89,388|89,173"},
+                                              {9, "516,94|707,158|737,327|599,442|396,451|201,442|63,327|91,158|285,94"},
+                                              {2, "397,94|387,451"},
+                                          });
+    else if (skin == UltimateBet)
+        builtIn = builtInSeatPoints(size, {
+                                              {6, "724,113|732,301|398,415|57,313|55,109|398,57"},
+                                              {9, "565,75|721,112|732,301|596,352|397,412|187,351|57,310|55,108|219,76"},
+                                              {2, "398,415|398,57"},
+                                          });
+    else
+        builtIn = builtInSeatPoints(size, {
+                                              {6, "584,74|734,335|558,437|261,437|51,301|260,74"},
+                                              {9, "584,74|734,147|734,335|611,437|376,437|202,437|49,301|61,147|260,74"},
+                                              {2, "397,93|397,451"},
+                                          });
     return seatPointsStoredOrBuiltIn(stored, builtIn, size);
 }
 

@@ -6,16 +6,13 @@
 // "x,y" points joined by "|", in a 1000 x 720 table) per table size.
 #pragma once
 
-#include "Foundation/Array.h"
-
-#include <wx/gdicmn.h>
-#include <wx/string.h>
+#include "Sites/SiteOptions.h"
 
 // The operations of both networks' options over their settings group.
 class EnetNetworkOptions
 {
 public:
-    explicit EnetNetworkOptions(const wxString& group) : m_group(group) {}
+    explicit EnetNetworkOptions(const wxString& group) : m_site(group) {}
 
     int preferredSeat(int seats) const;
     Array<wxString> handHistoryDirectories() const;
@@ -26,7 +23,7 @@ public:
     Array<wxPoint> centerPoints(int seats) const;
 
 private:
-    wxString m_group;
+    SiteOptionsGroup m_site;
 };
 
 // One network's options as the site code asks for them, over the settings

@@ -3,19 +3,19 @@
 // centre points.
 #pragma once
 
-#include "Foundation/Array.h"
+#include "Sites/SiteOptions.h"
 
-#include <wx/gdicmn.h>
-#include <wx/string.h>
-
-class EntractionOptions
+class EntractionOptions : public SiteFolderList<EntractionOptions>,
+                          public SiteSeatChoice<EntractionOptions>,
+                          public SiteSeatPoints<EntractionOptions>
 {
 public:
-    static Array<wxString> handHistoryDirectories();
-    static void handHistoryDirectories(Array<wxString> folders);
-
-    static int preferredSeat(int size);
-    static void preferredSeat(int size, int seat);
-
-    static Array<wxPoint> centerPoints(int size);
+    static constexpr char kGroup[] = "Site.Entraction";
+    static constexpr SeatPointsOfSize kBuiltInPoints[] = {
+        {2, "747,299|41,102"},
+        {6, "551,22|747,299|485,383|212,383|41,102|251,22"},
+        {8, "551,22|749,102|747,299|485,383|212,383|40,299|41,102|251,22"},
+        {9, "551,22|749,102|747,299|623,383|485,383|212,383|40,299|41,102|251,22"},
+        {10, "551,22|749,102|747,299|623,383|485,383|350,383|212,383|40,299|41,102|251,22"},
+    };
 };

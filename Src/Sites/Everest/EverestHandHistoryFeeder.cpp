@@ -167,23 +167,16 @@ struct HandState
 
 } // namespace
 
-EverestHandHistoryFeeder::EverestHandHistoryFeeder() {}
+EverestHandHistoryFeeder::EverestHandHistoryFeeder() : XmlSiteFeeder({"<SESSION"}) {}
 
-bool EverestHandHistoryFeeder::loadFile(wxString fileName, bool complete, wxString& error)
+void EverestHandHistoryFeeder::restart(const std::string&)
 {
-    std::string head;
-    m_textMode = xmlsite::isXmlInput(fileName, {"<SESSION"}, head) ? 0 : 1;
     m_consumed = 0;
     m_sessionBytesRead = 0;
-    return HandHistoryFeederText::loadFile(fileName, complete, error);
 }
 
-wxString EverestHandHistoryFeeder::readMore()
+wxString EverestHandHistoryFeeder::readXml()
 {
-    if (m_textMode != 0)
-        return HandHistoryFeederUTF8::readMore();
-
-    wxLogNull quiet;
     wxFileOffset length = 0;
     if (!lengthFrom(m_consumed, length))
         return wxString();

@@ -11,24 +11,19 @@
 // the UTF-8 feeder's lenient decoder (invalid bytes as Windows-1252).
 #pragma once
 
-#include "Import/HandHistoryFeeder.h"
+#include "Sites/XmlSiteFeeder.h"
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-class EverestHandHistoryFeeder : public HandHistoryFeederUTF8
+class EverestHandHistoryFeeder : public XmlSiteFeeder
 {
 public:
     EverestHandHistoryFeeder();
 
-    bool loadFile(wxString fileName, bool complete, wxString& error) override;
-    // XML: the text of every hand (and result line) completed since the
-    // previous call, each hand ended by an empty line; text: the next chunk.
-    wxString readMore() override;
-
     // 1 for a text hand history, 0 for an XML session.
-    int textMode() const { return m_textMode; }
+    int textMode() const { return readsXml() ? 0 : 1; }
     // Bytes read from the session file so far (XML mode).
     long long sessionBytesRead() const { return m_sessionBytesRead; }
 
@@ -59,6 +54,10 @@ public:
     bool tourney() const { return m_tourney; }
 
 private:
+    void restart(const std::string& head) override;
+    // The text of every hand (and result line) completed since the previous
+    // call, each hand ended by an empty line.
+    wxString readXml() override;
     void readSession(std::string_view head);
     // The result lines of the PLACE and PRIZE elements of a gap after a hand.
     // Returns the bytes of the gap taken up: up to its last complete result.
@@ -67,7 +66,6 @@ private:
     std::string money(long long hundredths) const;
     void drop(std::string_view handNo, std::string_view reason);
 
-    int m_textMode = 1;
     std::string m_tableName;
     std::string m_game;
     std::string m_limit;

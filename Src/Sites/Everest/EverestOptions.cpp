@@ -3,16 +3,12 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
-#include "Sites/SitePoints.h"
-#include "Sites/XmlSiteText.h"
 
 #include <wx/thread.h>
 
 #include <map>
 
 namespace {
-
-const wxString kGroup = "Site.Everest";
 
 struct TourneyFacts
 {
@@ -44,42 +40,7 @@ wxString tableKey(const wxString& tableName)
     return dash < 0 ? tableName : tableName.Left(dash);
 }
 
-wxString builtInPoints(int tableSize)
-{
-    switch (tableSize) {
-    case 10:
-        return "399,399|183,411|49,277|49,129|250,43|399,36|549,43|749,129|740,277|613,411";
-    case 6:
-        return "400,396|178,409|246,39|401,36|550,39|611,409";
-    case 2:
-        return "399,399|399,36";
-    default:
-        return wxString();
-    }
-}
-
 } // namespace
-
-Array<wxString> EverestOptions::handHistoryDirectories()
-{
-    return xmlsite::storedFolders(kGroup);
-}
-
-void EverestOptions::handHistoryDirectories(Array<wxString> folders)
-{
-    xmlsite::storeFolders(kGroup, folders);
-}
-
-void EverestOptions::handHistoryDirectoriesReset()
-{
-    Options::setString(kGroup, "HandHistoryDirectories", "");
-}
-
-Array<wxPoint> EverestOptions::centerPoints(int tableSize)
-{
-    return seatPointsStoredOrBuiltIn(Options::getString(kGroup, wxString::Format("CenterPoints.%d", tableSize), ""),
-                                     builtInPoints(tableSize), tableSize);
-}
 
 wxString EverestOptions::tableDataFile()
 {

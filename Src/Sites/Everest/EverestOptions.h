@@ -6,28 +6,22 @@
 // Every operation is static.
 #pragma once
 
-#include "Foundation/Array.h"
+#include "Sites/SiteOptions.h"
 
-#include <wx/gdicmn.h>
-#include <wx/string.h>
-
-class EverestOptions
+class EverestOptions : public SiteFolderList<EverestOptions>, public SiteSeatPoints<EverestOptions>
 {
 public:
+    static constexpr char kGroup[] = "Site.Everest";
+    // The HUD's seat centres of an 800 x 600 table, used unless the stored
+    // list has one point per seat.
+    static constexpr SeatPointsOfSize kBuiltInPoints[] = {
+        {10, "399,399|183,411|49,277|49,129|250,43|399,36|549,43|749,129|740,277|613,411"},
+        {6, "400,396|178,409|246,39|401,36|550,39|611,409"},
+        {2, "399,399|399,36"},
+    };
+
     // The Everest client to start: none is known on this system.
     static wxString getExecutable() { return wxString(); }
-
-    // The stored folders; "-" (or "-;") is a list saved empty.
-    static Array<wxString> handHistoryDirectories();
-    // Stores the folders, each followed by ";"; an empty list as "-".
-    static void handHistoryDirectories(Array<wxString> folders);
-    // Clears the stored folder list to "".
-    static void handHistoryDirectoriesReset();
-
-    // The HUD's seat centres of an 800 x 600 table of a size: the stored
-    // "CenterPoints.<size>" list when it has one point per seat, else the
-    // built-in list of sizes 10, 6 and 2; a malformed point reads (0, 0).
-    static Array<wxPoint> centerPoints(int tableSize);
 
     // The seats of a short-handed table (the name before its first "-"),
     // 0 when the table data file does not list it.

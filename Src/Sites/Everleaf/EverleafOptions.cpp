@@ -4,8 +4,8 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/SiteOptions.h"
 #include "Sites/SitePoints.h"
-#include "Sites/XmlSiteText.h"
 
 #include <wx/ffile.h>
 #include <wx/filefn.h>
@@ -15,31 +15,13 @@
 
 namespace {
 
-const wxString kGroup = "Site.Everleaf";
+const SiteOptionsGroup kSite("Site.Everleaf");
 
 // The lists of Everleaf.cfg, replaced whole under the lock and read through
 // copies, so import threads never see a half-written list.
 std::mutex g_skinLock;
 Array<wxString> g_skinList;
 Array<wxString> g_headings;
-
-wxString builtInPoints(int seats)
-{
-    switch (seats) {
-    case 2:
-        return "690,408|95,408";
-    case 4:
-        return "700,140|693,408|100,408|90,140";
-    case 6:
-        return "528,130|730,272|490,444|306,444|62,272|270,129";
-    case 8:
-        return "528,130|708,130|690,410|490,445|305,435|98,410|87,140|270,130";
-    case 10:
-        return "526,130|707,142|730,270|690,410|490,435|305,445|98,410|60,270|90,138|270,130";
-    default:
-        return wxString();
-    }
-}
 
 // The data file in the configuration folder, copied from the shipped data
 // when it is not there yet.
@@ -69,7 +51,7 @@ std::vector<wxString> copyOf(const Array<wxString>& list)
 
 int EverleafOptions::preferredSeat(int seats)
 {
-    const wxString stored = Options::getString(kGroup, wxString::Format("Preferred.%d", seats), "");
+    const wxString stored = Options::getString(kSite.group(), wxString::Format("Preferred.%d", seats), "");
     if (stored.empty())
         return preferredSeatSystem(seats);
     return wxGetAsInt(stored, 10, 0);
@@ -78,25 +60,33 @@ int EverleafOptions::preferredSeat(int seats)
 void EverleafOptions::preferredSeat(int seats, int seat)
 {
     const wxString key = wxString::Format("Preferred.%d", seats);
-    Options::setString(kGroup, key, seat == preferredSeatSystem(seats) ? wxString() : wxString::Format("%d", seat));
+    Options::setString(kSite.group(), key,
+                       seat == preferredSeatSystem(seats) ? wxString() : wxString::Format("%d", seat));
 }
 
 Array<wxPoint> EverleafOptions::centerPoints(int seats, wxString theme)
 {
-    const wxString stored = Options::getString(kGroup, wxString::Format("CenterPoints.%s.%d", theme, seats), "");
-    return seatPointsStoredOrBuiltIn(stored, builtInPoints(seats), seats);
+    const wxString builtIn = builtInSeatPoints(
+        seats, {
+                   {2, "690,408|95,408"},
+                   {4, "700,140|693,408|100,408|90,140"},
+                   {6, "528,130|730,272|490,444|306,444|62,272|270,129"},
+                   {8, "528,130|708,130|690,410|490,445|305,435|98,410|87,140|270,130"},
+                   {10, "526,130|707,142|730,270|690,410|490,435|305,445|98,410|60,270|90,138|270,130"},
+               });
+    return seatPointsStoredOrBuiltIn(kSite.storedPoints(wxString::Format("%s.%d", theme, seats)), builtIn, seats);
 }
 
 Array<wxString> EverleafOptions::handHistoryDirectories()
 {
-    if (Options::getString(kGroup, "HandHistoryDirectories", "").empty())
+    if (!kSite.hasFolders())
         return detectHandHistoryDirectories();
-    return xmlsite::storedFolders(kGroup);
+    return kSite.folders();
 }
 
 void EverleafOptions::handHistoryDirectories(Array<wxString> folders)
 {
-    xmlsite::storeFolders(kGroup, folders);
+    kSite.storeFolders(folders);
 }
 
 Array<wxString> EverleafOptions::detectHandHistoryDirectories()

@@ -5,6 +5,7 @@
 #include "Foundation/Platform.h"
 #include "Foundation/TextUtil.h"
 #include "Foundation/Xml.h"
+#include "Sites/SiteOptions.h"
 
 #include <wx/ffile.h>
 #include <wx/filefn.h>
@@ -119,17 +120,12 @@ wxString FullTiltOptions::getExecutable()
 
 wxString FullTiltOptions::handHistoryDirectory()
 {
-    wxString folder = Options::getString(kGroup, "HandHistoryDirectory", wxEmptyString);
-    if (folder.empty())
-        return prvHandHistoryDirectory();
-    if (folder == "-" || folder == "-;")
-        return wxString();
-    return folder;
+    return SiteOptionsGroup(kGroup).oneFolder(&prvHandHistoryDirectory);
 }
 
 void FullTiltOptions::handHistoryDirectory(wxString folder)
 {
-    Options::setString(kGroup, "HandHistoryDirectory", folder.empty() ? wxString("-") : folder);
+    SiteOptionsGroup(kGroup).storeOneFolder(folder);
 }
 
 bool FullTiltOptions::isSavingHands()

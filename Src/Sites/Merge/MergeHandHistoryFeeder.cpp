@@ -163,34 +163,24 @@ struct MergeHandHistoryFeeder::Call
 
 // A file of games that gave nothing at all (its games unreadable, bytes
 // damaged inside their XML) is the file's error.
-MergeHandHistoryFeeder::MergeHandHistoryFeeder()
+MergeHandHistoryFeeder::MergeHandHistoryFeeder() : XmlSiteFeeder({"<?xml", "<game id="})
 {
     nothingReadIsAnError();
 }
 
 MergeHandHistoryFeeder::~MergeHandHistoryFeeder() {}
 
-bool MergeHandHistoryFeeder::loadFile(wxString fileName, bool complete, wxString& err)
+void MergeHandHistoryFeeder::restart(const std::string&)
 {
     m_resumeOffset = 0;
     m_newFormat = false;
     m_description.clear();
-    std::string head;
-    m_fileType = xmlsite::isXmlInput(fileName, {"<?xml", "<game id="}, head) ? FILE_XML : FILE_TEXT;
-    return HandHistoryFeederText::loadFile(fileName, complete, err);
 }
 
-wxString MergeHandHistoryFeeder::readMore()
+wxString MergeHandHistoryFeeder::readXml()
 {
-    if (m_fileType != FILE_XML)
-        return HandHistoryFeederUTF8::readMore();
-
-    wxLogNull quiet;
-    if (!m_file.IsOpened()) {
-        wxString reason;
-        if (m_fileName.empty() || !vlxOpenRegularFile(m_fileName, m_file, reason))
-            return wxString();
-    }
+    if (!sessionFileOpen())
+        return wxString();
     const wxFileOffset length = fileLength();
     lengthTaken();
     if (length < m_resumeOffset) {

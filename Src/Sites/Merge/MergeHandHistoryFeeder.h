@@ -12,13 +12,13 @@
 // once (UTF-8, bytes that are not UTF-8 as Windows-1252).
 #pragma once
 
-#include "Import/HandHistoryFeeder.h"
+#include "Sites/XmlSiteFeeder.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-class MergeHandHistoryFeeder : public HandHistoryFeederUTF8
+class MergeHandHistoryFeeder : public XmlSiteFeeder
 {
 public:
     enum
@@ -30,14 +30,9 @@ public:
     MergeHandHistoryFeeder();
     ~MergeHandHistoryFeeder() override;
 
-    // Classifies the file (".xml", or "<?xml" / "<game id=" in its first 500
-    // bytes), then loads it as the base does.
-    bool loadFile(wxString fileName, bool complete, wxString& err) override;
-    // XML: the text form of the complete games not converted yet; text: the
-    // next decoded chunk.
-    wxString readMore() override;
-
-    int fileType() const { return m_fileType; }
+    // A file is XML by its name (".xml") or by "<?xml" or "<game id=" in
+    // its first 500 bytes.
+    int fileType() const { return readsXml() ? FILE_XML : FILE_TEXT; }
     int64_t resumeOffset() const { return m_resumeOffset; }
 
     // The text form (UTF-8 bytes) of the game-file bytes that follow the
@@ -60,11 +55,13 @@ private:
         Written
     };
 
+    void restart(const std::string& head) override;
+    // The text form of the complete games not converted yet.
+    wxString readXml() override;
     void convertGame(std::string_view game, std::string_view rest, Call& call, std::string& out);
     // Appends the seats, posts, streets and summary of a game to text.
     Outcome writeBody(std::string game, const std::string& handNumber, std::string& text);
 
-    int m_fileType = FILE_TEXT;
     std::string m_names[10];
     std::string m_balances[10];
     int64_t m_resumeOffset = 0;

@@ -1,14 +1,11 @@
 #include "Sites/MicroGaming/MicroGamingOptions.h"
 
-#include "Foundation/NumberUtil.h"
 #include "Foundation/Options.h"
 #include "Foundation/TextUtil.h"
-#include "Sites/SitePoints.h"
-#include "Sites/XmlSiteText.h"
 
 namespace {
 
-const wxString kGroup = "Site.MicroGaming";
+const SiteOptionsGroup kSite(MicroGamingOptions::kGroup);
 
 const char* const kSkins[] = {"180poker",         "24Poker",    "32RedPoker",      "5050poker",         "Apostouganhou",
                               "AspinallsPoker",   "BalkanBet",  "Betway",          "CaptainCooksPoker", "CarlosPoker",
@@ -22,12 +19,12 @@ const char* const kSkins[] = {"180poker",         "24Poker",    "32RedPoker",   
 
 Array<wxString> MicroGamingOptions::handHistoryDatabases()
 {
-    return xmlsite::storedFolders(kGroup, "HandHistoryDatabases");
+    return kSite.folders("HandHistoryDatabases");
 }
 
 void MicroGamingOptions::handHistoryDatabases(Array<wxString> paths)
 {
-    xmlsite::storeFolders(kGroup, paths, "HandHistoryDatabases");
+    kSite.storeFolders(paths, "HandHistoryDatabases");
 }
 
 bool MicroGamingOptions::backupDatFile(const wxString& path)
@@ -51,49 +48,21 @@ bool MicroGamingOptions::isClientDatabase(const wxString& path)
 
 bool MicroGamingOptions::clearDatabaseEndAutoImport()
 {
-    return Options::getBoolean(kGroup, "ClearDatabaseEndAutoImport", false);
+    return kSite.flag("ClearDatabaseEndAutoImport", false);
 }
 
 void MicroGamingOptions::clearDatabaseEndAutoImport(bool clear)
 {
-    Options::setBoolean(kGroup, "ClearDatabaseEndAutoImport", clear);
+    kSite.setFlag("ClearDatabaseEndAutoImport", clear);
 }
 
 int MicroGamingOptions::preferredSeat(int seats)
 {
-    return wxGetAsInt(Options::getString(kGroup, wxString::Format("Preferred.%d", seats), ""), 10, 0);
+    return kSite.preferredSeat(seats);
 }
 
 void MicroGamingOptions::preferredSeat(int seats, int seat)
 {
-    Options::setInteger(kGroup, wxString::Format("Preferred.%d", seats), seat);
+    Options::setInteger(kSite.group(), wxString::Format("Preferred.%d", seats), seat);
 }
 
-Array<wxPoint> MicroGamingOptions::centerPoints(int seats)
-{
-    wxString builtIn;
-    switch (seats) {
-    case 2:
-        builtIn = "400,454|400,19";
-        break;
-    case 5:
-        builtIn = "562,21|733,371|400,454|66,371|236,21";
-        break;
-    case 6:
-        builtIn = "712,92|733,371|400,454|66,371|85,93|400,19";
-        break;
-    case 8:
-        builtIn = "559,21|714,92|734,373|398,455|69,372|85,95|237,21|400,21";
-        break;
-    case 9:
-        builtIn = "568,100|721,171|740,350|568,433|405,432|244,433|74,350|92,173|247,101";
-        break;
-    case 10:
-        builtIn = "561,21|713,93|733,370|562,454|400,454|238,454|68,370|84,93|236,19|400,19";
-        break;
-    default:
-        break;
-    }
-    const wxString stored = Options::getString(kGroup, wxString::Format("CenterPoints.%d", seats), "");
-    return seatPointsStoredOrBuiltIn(stored, builtIn, seats);
-}

@@ -2,24 +2,22 @@
 
 #include "Foundation/FileUtil.h"
 #include "Foundation/Log.h"
-#include "Foundation/NumberUtil.h"
-#include "Foundation/Options.h"
 #include "Foundation/Platform.h"
 #include "Sites/SitePoints.h"
-#include "Sites/XmlSiteText.h"
+#include "Sites/SiteOptions.h"
 
 #include <wx/filefn.h>
 
 namespace {
 
-const wxString kGroup = "Site.OnGame";
+const SiteOptionsGroup kSite("Site.OnGame");
 
 } // namespace
 
 Array<wxString> OnGameOptions::handHistoryDirectories(bool detect)
 {
-    if (!detect && !Options::getString(kGroup, "HandHistoryDirectories", "").empty())
-        return xmlsite::storedFolders(kGroup);
+    if (!detect && kSite.hasFolders())
+        return kSite.folders();
 
     Array<wxString> found;
     const wxString home = ClientPaths::home();
@@ -38,28 +36,27 @@ Array<wxString> OnGameOptions::handHistoryDirectories(bool detect)
 
 void OnGameOptions::handHistoryDirectories(Array<wxString> folders)
 {
-    xmlsite::storeFolders(kGroup, folders);
+    kSite.storeFolders(folders);
 }
 
 bool OnGameOptions::alwaysOnTop()
 {
-    return Options::getBoolean(kGroup, "AlwaysOnTop", false);
+    return kSite.flag("AlwaysOnTop", false);
 }
 
 void OnGameOptions::alwaysOnTop(bool onTop)
 {
-    Options::setBoolean(kGroup, "AlwaysOnTop", onTop);
+    kSite.setFlag("AlwaysOnTop", onTop);
 }
 
 int OnGameOptions::preferredSeat(int seats)
 {
-    return wxGetAsInt(Options::getString(kGroup, wxString::Format("Preferred.%d", seats), ""), 10, 0);
+    return kSite.preferredSeat(seats);
 }
 
 void OnGameOptions::preferredSeat(int seats, int seat)
 {
-    Options::setString(kGroup, wxString::Format("Preferred.%d", seats),
-                       seat == 0 ? wxString() : wxString::Format("%d", seat));
+    kSite.preferredSeat(seats, seat);
 }
 
 Array<wxPoint> OnGameOptions::centerPoints(int seats, bool mini)
@@ -68,8 +65,7 @@ Array<wxPoint> OnGameOptions::centerPoints(int seats, bool mini)
     const wxString builtIn =
         mini ? "47,53|147,42|251,40|350,39|451,48|450,244|353,257|249,257|150,258|47,245"
              : "46,72|226,17|369,16|547,18|721,54|724,397|552,429|400,428|226,431|51,397";
-    const wxString stored =
-        Options::getString(kGroup, wxString::Format("CenterPoints.%d%s", seats, mini ? ".Mini" : ""), "");
+    const wxString stored = kSite.storedPoints(wxString::Format("%d%s", seats, mini ? ".Mini" : ""));
     const Array<wxPoint> points = seatPointsFromText(stored);
     if (!stored.empty() && points.getSize() == seats)
         return points;

@@ -3,20 +3,12 @@
 // follow the client's fixed seat positions.
 #pragma once
 
-#include "Foundation/Array.h"
+#include "Sites/SiteOptions.h"
 
-#include <wx/gdicmn.h>
-#include <wx/string.h>
-
-class PacificOptions
+class PacificOptions : public SiteFolderList<PacificOptions>, public SiteSeatChoice<PacificOptions>
 {
 public:
-    static Array<wxString> handHistoryDirectories();
-    static void handHistoryDirectories(Array<wxString> folders);
-    static void handHistoryDirectoriesReset();
-
-    static int preferredSeat(int size);
-    static void preferredSeat(int size, int seat);
+    static constexpr char kGroup[] = "Site.Pacific";
 
     // A stored list that does not fit the client's seat positions is
     // logged, cleared and replaced by the built-in one.

@@ -1,16 +1,14 @@
 #include "Sites/Party/PartyOptions.h"
 
-#include "Foundation/NumberUtil.h"
-#include "Foundation/Options.h"
 #include "Foundation/Platform.h"
 #include "Foundation/TextUtil.h"
-#include "Sites/XmlSiteText.h"
+#include "Sites/SitePoints.h"
 
 #include <wx/filename.h>
 
 namespace {
 
-const wxString kGroup = "Site.Party";
+const SiteOptionsGroup kSite(PartyOptions::kGroup);
 
 // The two client skins, in the order every loop takes them.
 const struct
@@ -25,28 +23,12 @@ bool isFolder(const wxString& path)
     return wxFileName::DirExists(path);
 }
 
-wxString builtInPoints(int size)
-{
-    switch (size) {
-    case 2:
-        return "644,343|149,343";
-    case 6:
-        return "506,76|725,220|480,372|310,372|66,220|284,74";
-    case 9:
-        return "510,74|644,107|726,220|605,352|395,375|187,353|65,198|150,105|283,74";
-    case 10:
-        return "506,76|645,107|725,220|644,343|480,372|310,372|149,343|66,220|148,105|284,74";
-    default:
-        return wxString();
-    }
-}
-
 } // namespace
 
 Array<wxString> PartyOptions::handHistoryDirectories()
 {
-    if (!Options::getString(kGroup, "HandHistoryDirectories", "").empty())
-        return xmlsite::storedFolders(kGroup);
+    if (kSite.hasFolders())
+        return kSite.folders();
     // Nothing stored: the clients' own folders, found anew on every read.
     Array<wxString> found;
     for (const auto& skin : kSkins) {
@@ -62,31 +44,9 @@ Array<wxString> PartyOptions::handHistoryDirectories()
     return found;
 }
 
-void PartyOptions::handHistoryDirectories(Array<wxString> folders)
-{
-    xmlsite::storeFolders(kGroup, folders);
-}
-
-void PartyOptions::handHistoryDirectoriesReset()
-{
-    Options::setString(kGroup, "HandHistoryDirectories", "");
-}
-
 bool PartyOptions::isSavingHands()
 {
     return handHistoryDirectories().getSize() > 0;
-}
-
-int PartyOptions::preferredSeat(int size)
-{
-    const wxString value = Options::getString(kGroup, wxString::Format("Preferred.%d", size), "");
-    return value.empty() ? 0 : wxGetAsInt(value, 10, 0);
-}
-
-void PartyOptions::preferredSeat(int size, int seat)
-{
-    Options::setString(kGroup, wxString::Format("Preferred.%d", size),
-                       seat == 0 ? wxString() : wxString::Format("%d", seat));
 }
 
 void PartyOptions::getExecutables(Array<wxString>& names, Array<wxString>& paths)
@@ -102,22 +62,21 @@ void PartyOptions::getExecutables(Array<wxString>& names, Array<wxString>& paths
 
 Array<wxPoint> PartyOptions::centerPoints(int size)
 {
-    wxString value = Options::getString(kGroup, wxString::Format("CenterPoints.%d", size), "");
+    wxString value = kSite.storedPoints(size);
     if (value.empty() || wxTokenize(value, "|", true).getSize() != size) {
-        const wxString builtIn = builtInPoints(size);
+        const wxString builtIn = builtInSeatPoints(
+            size, {
+                      {2, "644,343|149,343"},
+                      {6, "506,76|725,220|480,372|310,372|66,220|284,74"},
+                      {9, "510,74|644,107|726,220|605,352|395,375|187,353|65,198|150,105|283,74"},
+                      {10, "506,76|645,107|725,220|644,343|480,372|310,372|149,343|66,220|148,105|284,74"},
+                  });
         if (!builtIn.empty())
             value = builtIn;
     }
-    Array<wxPoint> points;
-    const Array<wxString> pieces = wxTokenize(value, "|", true);
-    for (int i = 0; i < pieces.getSize(); ++i) {
-        const Array<wxString> xy = wxTokenize(pieces.access(i), ",", false);
-        wxPoint point(0, 0);
-        if (xy.getSize() == 2)
-            point = wxPoint(wxGetAsInt(xy.access(0), 10, 0), wxGetAsInt(xy.access(1), 10, 0));
-        points.append(point);
-    }
-    return points;
+    // Every entry counts here, an empty one included, and an empty
+    // coordinate is passed over.
+    return seatPointsOfEntries(wxTokenize(value, "|", true), false);
 }
 
 bool PartyOptions::isInstalled()

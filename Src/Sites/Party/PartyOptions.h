@@ -4,24 +4,18 @@
 // finds the clients' default history folders and installed programs.
 #pragma once
 
-#include "Foundation/Array.h"
+#include "Sites/SiteOptions.h"
 
-#include <wx/gdicmn.h>
-#include <wx/string.h>
-
-class PartyOptions
+class PartyOptions : public SiteFolderList<PartyOptions>, public SiteSeatChoice<PartyOptions>
 {
 public:
-    // The stored folders, or the detected defaults while none are stored.
-    static Array<wxString> handHistoryDirectories();
-    static void handHistoryDirectories(Array<wxString> folders);
-    // Forgets the stored list: the next read detects the defaults again.
-    static void handHistoryDirectoriesReset();
-    static bool isSavingHands();
+    static constexpr char kGroup[] = "Site.Party";
 
-    // 0 when no seat is preferred.
-    static int preferredSeat(int size);
-    static void preferredSeat(int size, int seat);
+    // The stored folders, or the detected defaults while none are stored.
+    // Reset forgets the stored list: the next read detects the defaults again.
+    using SiteFolderList<PartyOptions>::handHistoryDirectories;
+    static Array<wxString> handHistoryDirectories();
+    static bool isSavingHands();
 
     // The installed clients' display names and program bundles.
     static void getExecutables(Array<wxString>& names, Array<wxString>& paths);

@@ -6,6 +6,8 @@
 #include "Foundation/Options.h"
 #include "Foundation/Platform.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/SiteOptions.h"
+#include "Sites/SitePoints.h"
 #include "Sites/TourneyValues.h"
 
 #include <wx/filefn.h>
@@ -149,33 +151,17 @@ Array<wxString> PokerStarsOptions::handHistoryDirectories()
 
 void PokerStarsOptions::handHistoryDirectories(Array<wxString> folders)
 {
-    wxString value;
-    for (int i = 0; i < folders.getSize(); ++i)
-        value += folders.access(i) + ";";
-    Options::setString(s_group, "HandHistoryDirectory", value.empty() ? wxString("-") : value);
+    SiteOptionsGroup(s_group).storeFolders(folders, "HandHistoryDirectory");
 }
 
 void PokerStarsOptions::handHistoryDirectoriesReset()
 {
-    Options::setString(s_group, "HandHistoryDirectory", "");
+    SiteOptionsGroup(s_group).resetFolders("HandHistoryDirectory");
 }
 
 int PokerStarsOptions::preferredSeatSystem(int seats)
 {
-    int position = -1;
-    switch (seats) {
-        case 2: position = 0; break;
-        case 6: position = 1; break;
-        case 8: position = 2; break;
-        case 9: position = 3; break;
-        case 10: position = 4; break;
-        default: return 0;
-    }
-    const Array<wxString> numbers = wxTokenize(clientOption("Options", "SeatPref", ""), " ", false);
-    if (position >= numbers.getSize())
-        return 0;
-    const int value = wxGetAsInt(numbers.access(position), 10, 0);
-    return value >= -1 ? value + 1 : 0;
+    return seatFromClientSeatPref(clientOption("Options", "SeatPref", ""), seats);
 }
 
 int PokerStarsOptions::preferredSeat(int seats)
@@ -216,15 +202,7 @@ Array<wxPoint> PokerStarsOptions::centerPoints(int seats, wxString theme)
                 pieces = wxTokenize(table[i], "|", false);
         }
     }
-    Array<wxPoint> points;
-    for (int i = 0; i < pieces.getSize(); ++i) {
-        const Array<wxString> xy = wxTokenize(pieces.access(i), ",", true);
-        if (xy.getSize() == 2)
-            points.append(wxPoint(wxGetAsInt(xy.access(0), 10, 0), wxGetAsInt(xy.access(1), 10, 0)));
-        else
-            points.append(wxPoint(0, 0));
-    }
-    return points;
+    return seatPointsOfEntries(pieces, true);
 }
 
 bool PokerStarsOptions::memoryGrabber()

@@ -7,6 +7,7 @@
 #include "Foundation/Platform.h"
 #include "Foundation/TextUtil.h"
 #include "Import/HandHistoryFeeder.h"
+#include "Sites/SiteOptions.h"
 #include "Sites/SitePoints.h"
 #include "Sites/TourneyValues.h"
 
@@ -16,21 +17,7 @@
 
 namespace {
 
-const wxString kGroup = "Site.WPEX";
-
-wxString builtInPoints(int seats)
-{
-    switch (seats) {
-    case 10:
-        return "515,25|694,66|735,265|660,396|480,424|310,424|130,396|55,265|108,66|274,25";
-    case 6:
-        return "560,30|742,274|483,425|310,425|58,274|240,30";
-    case 2:
-        return "735,265|50,265";
-    default:
-        return wxString();
-    }
-}
+const SiteOptionsGroup kSite("Site.WPEX");
 
 // A client text file as text: a byte-order mark decides UTF-16 or UTF-8;
 // without one UTF-8 when the bytes are UTF-8, else Windows-1252.
@@ -80,17 +67,12 @@ wxString WPEXOptions::handHistoryDirectory()
 {
     static std::once_flag logged;
     std::call_once(logged, [] { logMessage("WPEXOptions", "Found INI File: " + prvGetIniFile()); });
-    const wxString stored = Options::getString(kGroup, "HandHistoryDirectory", "");
-    if (stored.empty())
-        return prvHandHistoryDirectory();
-    if (stored == "-" || stored == "-;")
-        return wxString();
-    return stored;
+    return kSite.oneFolder(&prvHandHistoryDirectory);
 }
 
 void WPEXOptions::handHistoryDirectory(wxString folder)
 {
-    Options::setString(kGroup, "HandHistoryDirectory", folder.empty() ? wxString("-") : folder);
+    kSite.storeOneFolder(folder);
 }
 
 bool WPEXOptions::isSavingHands()
@@ -132,25 +114,12 @@ wxString WPEXOptions::prvGetOption(const wxString& section, const wxString& key,
 
 int WPEXOptions::preferredSeatSystem(int seats)
 {
-    const Array<wxString> pieces = wxTokenize(prvGetOption("Options", "SeatPref", "", prvGetIniFile()), " ", false);
-    int index;
-    switch (seats) {
-    case 2: index = 0; break;
-    case 6: index = 1; break;
-    case 8: index = 2; break;
-    case 9: index = 3; break;
-    case 10: index = 4; break;
-    default: return 0;
-    }
-    if (index >= pieces.getSize())
-        return 0;
-    const int value = wxGetAsInt(pieces.access(index), 10, 0);
-    return value >= -1 ? value + 1 : 0;
+    return seatFromClientSeatPref(prvGetOption("Options", "SeatPref", "", prvGetIniFile()), seats);
 }
 
 int WPEXOptions::preferredSeat(int seats)
 {
-    const wxString stored = Options::getString(kGroup, wxString::Format("Preferred.%d", seats), "");
+    const wxString stored = Options::getString(kSite.group(), wxString::Format("Preferred.%d", seats), "");
     if (!stored.empty())
         return wxGetAsInt(stored, 10, 0);
     return preferredSeatSystem(seats);
@@ -158,8 +127,13 @@ int WPEXOptions::preferredSeat(int seats)
 
 Array<wxPoint> WPEXOptions::centerPoints(int seats, wxString theme)
 {
-    const wxString stored = Options::getString(kGroup, wxString::Format("CenterPoints.%s.%d", theme, seats), "");
-    return seatPointsStoredOrBuiltIn(stored, builtInPoints(seats), seats);
+    const wxString builtIn = builtInSeatPoints(
+        seats, {
+                   {10, "515,25|694,66|735,265|660,396|480,424|310,424|130,396|55,265|108,66|274,25"},
+                   {6, "560,30|742,274|483,425|310,425|58,274|240,30"},
+                   {2, "735,265|50,265"},
+               });
+    return seatPointsStoredOrBuiltIn(kSite.storedPoints(wxString::Format("%s.%d", theme, seats)), builtIn, seats);
 }
 
 wxString WPEXOptions::currentTheme()

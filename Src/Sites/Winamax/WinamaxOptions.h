@@ -5,14 +5,21 @@
 // installed client.
 #pragma once
 
-#include "Foundation/Array.h"
+#include "Sites/SiteOptions.h"
 
-#include <wx/gdicmn.h>
-#include <wx/string.h>
-
-class WinamaxOptions
+class WinamaxOptions : public SiteSeatPoints<WinamaxOptions>
 {
 public:
+    static constexpr char kGroup[] = "Site.Winamax";
+    static constexpr SeatPointsOfSize kBuiltInPoints[] = {
+        {2, "370,476|370,85"},
+        {3, "366,475|110,155|627,154"},
+        {5, "370,473|83,360|204,93|538,93|657,360"},
+        {6, "122,144|366,94|609,144|608,376|366,426|122,376"},
+        {9, "362,472|176,450|60,317|100,144|266,74|453,74|620,144|660,317|544,450"},
+        {10, "370,470|205,466|80,357|80,190|205,84|370,74|535,84|657,190|657,357|535,468"},
+    };
+
     static bool isInstalled();
     // The client always saves its hands: the same test as isInstalled.
     static bool isSavingHands();
@@ -33,6 +40,4 @@ public:
     // 0 Any, 1 Top, 2 Right, 3 Bottom, 4 Left.
     static int getPreferredSeat();
     static void setPreferredSeat(int side);
-
-    static Array<wxPoint> centerPoints(int seats);
 };

@@ -369,41 +369,25 @@ struct iPokerHandHistoryFeeder::Session
 };
 
 iPokerHandHistoryFeeder::iPokerHandHistoryFeeder()
+    : XmlSiteFeeder({"<?xml", "<session", "<ipoints>", "<ipoints />", "<mode>real</mode>"}),
+      m_euroSymbol(euroSign()), m_poundSymbol(poundSign())
 {
-    const CurrencyManager& currencies = CurrencyManager::m_inst;
-    m_euroSymbol = currencies.m_euroSymbol.empty() ? "\xE2\x82\xAC" : utf8(currencies.m_euroSymbol);
-    m_poundSymbol = currencies.m_poundSymbol.empty() ? "\xC2\xA3" : utf8(currencies.m_poundSymbol);
 }
 
 iPokerHandHistoryFeeder::~iPokerHandHistoryFeeder() {}
 
-bool iPokerHandHistoryFeeder::loadFile(wxString fileName, bool complete, wxString& error)
+void iPokerHandHistoryFeeder::restart(const std::string& head)
 {
-    // Some session files are saved under other names, or without the XML
-    // declaration: their first bytes tell.
-    std::string head;
-    m_inputMode = xmlsite::isXmlInput(fileName, {"<?xml", "<session", "<ipoints>", "<ipoints />", "<mode>real</mode>"},
-                                      head)
-                      ? INPUT_XML
-                      : INPUT_TEXT;
     m_realMoney = head.find(">fun</") == std::string::npos;
     m_gameOffset = 0;
     m_gamesStart = 0;
     m_sessionBytesRead = 0;
-    return HandHistoryFeederText::loadFile(fileName, complete, error);
 }
 
-wxString iPokerHandHistoryFeeder::readMore()
+wxString iPokerHandHistoryFeeder::readXml()
 {
-    if (m_inputMode != INPUT_XML)
-        return HandHistoryFeederUTF8::readMore();
-
-    wxLogNull quiet;
-    if (!m_file.IsOpened()) {
-        wxString reason;
-        if (m_fileName.empty() || !vlxOpenRegularFile(m_fileName, m_file, reason))
-            return wxString();
-    }
+    if (!sessionFileOpen())
+        return wxString();
     const wxFileOffset length = m_file.Length();
     lengthTaken();
     const auto readAt = [this](wxFileOffset from, wxFileOffset to) {

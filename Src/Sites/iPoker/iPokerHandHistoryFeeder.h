@@ -14,7 +14,7 @@
 // gives the same sign).
 #pragma once
 
-#include "Import/HandHistoryFeeder.h"
+#include "Sites/XmlSiteFeeder.h"
 
 #include <wx/datetime.h>
 
@@ -31,7 +31,7 @@ wxString prvFixDate(const wxString& date);
 // a "," or "." is the decimal mark only when one or two digits follow it.
 double prvConvertCurrencyToDollars(const wxString& amount);
 
-class iPokerHandHistoryFeeder : public HandHistoryFeederUTF8
+class iPokerHandHistoryFeeder : public XmlSiteFeeder
 {
 public:
     enum
@@ -43,12 +43,7 @@ public:
     iPokerHandHistoryFeeder();
     ~iPokerHandHistoryFeeder() override;
 
-    bool loadFile(wxString fileName, bool complete, wxString& error) override;
-    // XML: the text form of the games not yet taken, after the tournament
-    // summary of a tournament session; text: the next decoded chunk.
-    wxString readMore() override;
-
-    int inputMode() const { return m_inputMode; }
+    int inputMode() const { return readsXml() ? INPUT_XML : INPUT_TEXT; }
     bool realMoney() const { return m_realMoney; }
     // As loadFile decides it from the file's first bytes (for a text
     // converted without a file).
@@ -66,6 +61,12 @@ public:
 
 private:
     struct Session;
+    // Some session files are saved under other names, or without the XML
+    // declaration: their first bytes tell, and whether they are for money.
+    void restart(const std::string& head) override;
+    // The text form of the games not yet taken, after the tournament
+    // summary of a tournament session.
+    wxString readXml() override;
     // convertText converting, in a one-document cash session, games only
     // until batch bytes of text are made (0: all of them).
     std::string convertText(std::string_view text, const wxDateTime& fileTime, bool finished, size_t batch);
@@ -83,7 +84,6 @@ private:
     std::string tournamentSummary(const Session& session) const;
     std::string money(double value, const Session& session) const;
 
-    int m_inputMode = INPUT_TEXT;
     // Bytes of the document's games part (from its first "<game ") taken by
     // earlier reads: up to just after the last complete "</game>".
     size_t m_gameOffset = 0;

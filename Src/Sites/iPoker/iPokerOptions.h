@@ -4,18 +4,12 @@
 // Every operation is static and reads or writes the settings store afresh.
 #pragma once
 
-#include "Foundation/Array.h"
+#include "Sites/SiteOptions.h"
 
-#include <wx/gdicmn.h>
-#include <wx/string.h>
-
-class iPokerOptions
+class iPokerOptions : public SiteFolderList<iPokerOptions>
 {
 public:
-    // The stored folders; "-" (or "-;") is a list saved empty.
-    static Array<wxString> handHistoryDirectories();
-    // Stores the folders, each followed by ";"; an empty list as "-".
-    static void handHistoryDirectories(Array<wxString> folders);
+    static constexpr char kGroup[] = "Site.iPoker";
 
     // Off when "AutoCenter" is absent or empty.
     static bool autoCenterEnabled();
