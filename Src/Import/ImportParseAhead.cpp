@@ -28,16 +28,20 @@ HandHistoryDatabase::tourney_summary_info ownedTourney(const HandHistoryDatabase
 
 // The hand the model just finished, taken as the writer takes it from a
 // model it reads itself: a summary's text, then its record (which gives a
-// summary without a game the hand's game and ends the model's summary).
+// summary without a game the hand's game and ends the model's summary). A
+// hand's players move out of the model; a summary leaves the model as it is,
+// since a hand it came with goes on in the model.
 std::unique_ptr<ImportParsedHand> parsedHand(HandHistoryDatabase& model)
 {
     std::unique_ptr<ImportParsedHand> parsed(new ImportParsedHand);
-    parsed->hand = model.accessHandInfo();
-    parsed->hand.threadfix();
     parsed->summary = model.isTourneySummary();
     if (parsed->summary) {
+        parsed->hand = model.accessHandInfo();
+        parsed->hand.threadfix();
         parsed->text = model.getHistoryText();
         model.accessTourneySummaryInfo();
+    } else {
+        model.takeHandInfo(parsed->hand);
     }
     // Cash hands never read the tournament's state: not copied for them.
     if (parsed->summary || parsed->hand.table_type == L"Tournament") {
