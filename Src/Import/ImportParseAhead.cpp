@@ -172,6 +172,12 @@ std::unique_ptr<ImportParsedStep> ImportParseAhead::next(int waitMs)
     return step;
 }
 
+void ImportParseAhead::giveBack(std::unique_ptr<ImportParsedStep> step)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_spent.push_back(std::move(step));
+}
+
 void ImportParseAhead::fileDone()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -185,6 +191,9 @@ bool ImportParseAhead::push(std::unique_ptr<ImportParsedStep> step, bool opensFi
     m_room.wait(lock, [&] {
         return m_stop || (int(m_steps.size()) < kStepsAhead && (!opensFile || m_filesOpen < kFilesAhead));
     });
+    // The records given back meanwhile, freed below once the lock is let go
+    // (the two lists trade places, so neither grows again).
+    m_freeing.swap(m_spent);
     if (m_stop) {
         // Nobody takes it: its file stays where it is.
         keepFile(step->file.feeder);
@@ -194,6 +203,8 @@ bool ImportParseAhead::push(std::unique_ptr<ImportParsedStep> step, bool opensFi
         ++m_filesOpen;
     m_steps.push_back(std::move(step));
     m_ready.notify_all();
+    lock.unlock();
+    m_freeing.clear();
     return true;
 }
 
@@ -239,8 +250,12 @@ void ImportParseAhead::parseFile(const wxString& path)
     m_catcher.listen(*parser);
     m_hand.listenTo(*parser, false);
     bool textEnded = false;
+    // A line's record, made anew only once one was sent: most lines have no
+    // outcome and leave it as it was.
+    std::unique_ptr<ImportParsedStep> step;
     while (!m_stop) {
-        std::unique_ptr<ImportParsedStep> step(new ImportParsedStep);
+        if (!step)
+            step.reset(new ImportParsedStep);
         try {
             feeder->process(*parser);
             // All of the text is read: a hand it left open was cut off.
