@@ -129,6 +129,20 @@ void raisedPot(Table& t, int flags = 0)
     t.parser.onActionBegin(flags);
 }
 
+// After a raise called by the big blind (pot 13): he checks the flop, folds
+// to the raiser's bet of 8, which comes back, and the raiser takes the pot.
+void flopBetTakesThePot(Table& t)
+{
+    t.board(1);
+    t.flop("Bb", H::check);
+    t.flop("Btn", H::bet, 8);
+    t.flop("Bb", H::fold);
+    t.parser.onUncalledBet("Btn", 8, false);
+    t.parser.onActionEnd();
+    t.parser.onWinner("Btn", 13, false);
+    t.parser.onHandEnd(13, 0, false);
+}
+
 } // namespace
 
 TEST(HandHistoryDatabase, RaiseAndCallPreflop)
@@ -158,14 +172,7 @@ TEST(HandHistoryDatabase, RaiseAndCallPreflop)
     EXPECT_TRUE(t.player("Sb").blind_defense_opp);
     EXPECT_TRUE(t.player("Sb").blind_folded_to_steal);
 
-    t.board(1);
-    t.flop("Bb", H::check);
-    t.flop("Btn", H::bet, 8);
-    t.flop("Bb", H::fold);
-    t.parser.onUncalledBet("Btn", 8, false);
-    t.parser.onActionEnd();
-    t.parser.onWinner("Btn", 13, false);
-    t.parser.onHandEnd(13, 0, false);
+    flopBetTakesThePot(t);
 
     ASSERT_TRUE(t.model.isHandComplete()) << t.model.getError();
     EXPECT_FALSE(t.model.isHandComplete());
@@ -1352,14 +1359,7 @@ void playHand(Table& t, int which)
         t.pre("Btn", H::raise, 6);
         t.pre("Sb", H::fold);
         t.pre("Bb", H::call, 4);
-        t.board(1);
-        t.flop("Bb", H::check);
-        t.flop("Btn", H::bet, 8);
-        t.flop("Bb", H::fold);
-        t.parser.onUncalledBet("Btn", 8, false);
-        t.parser.onActionEnd();
-        t.parser.onWinner("Btn", 13, false);
-        t.parser.onHandEnd(13, 0, false);
+        flopBetTakesThePot(t);
         return;
     }
     t.pre("Idle", H::fold);
