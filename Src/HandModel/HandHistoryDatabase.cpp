@@ -150,6 +150,24 @@ void HandHistoryDatabase::copyHandInfo(const hand_info& from, hand_info& to)
     to.threadfixTexts();
 }
 
+void HandHistoryDatabase::takeHandInfo(hand_info& to)
+{
+    hand_info taken;
+    taken.players = m_hand.players;
+    taken.sitting_out = m_hand.sitting_out;
+    m_hand.players.refDec();
+    m_hand.sitting_out.refDec();
+    taken.raw_text.swap(m_hand.raw_text);
+    to = m_hand;
+    to.players = taken.players;
+    to.sitting_out = taken.sitting_out;
+    to.raw_text.swap(taken.raw_text);
+#if !wxUSE_STL_BASED_WXSTRING
+    // Texts shared on copy: the copies get characters of their own.
+    to.threadfix();
+#endif
+}
+
 // ---------------------------------------------------------------------------
 // Connecting, resetting, state
 // ---------------------------------------------------------------------------

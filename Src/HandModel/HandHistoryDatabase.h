@@ -241,6 +241,11 @@ public:
     const hand_info& accessHandInfo() const { return m_hand; }
     static void copyHandInfo(const hand_info& from, hand_info& to);
     void copyHandInfo(hand_info& to) const { copyHandInfo(m_hand, to); }
+    // The finished hand for another thread, without copying what is large:
+    // its player lists and raw text move into to, leaving the model without
+    // players as a reset would (its next hand begins clean, and nothing the
+    // model keeps shares storage with to); the other texts are copied.
+    void takeHandInfo(hand_info& to);
     bool hasError() const { return !m_error.empty(); }
     const wxString& getError() const { return m_error; }
     bool hasWarning() const { return !m_warning.empty(); }

@@ -1224,6 +1224,8 @@ void ImportManual::ImportManualFeeder::RunState::stepAhead()
     } catch (...) {
         m.addMessage("Unknown Exception. " + aheadProgress, status_error);
     }
+    if (next && next->kind == ImportParsedStep::line)
+        ahead->giveBack(std::move(next));
 }
 
 void ImportManual::ImportManualFeeder::RunState::stopAhead()

@@ -28,16 +28,20 @@ HandHistoryDatabase::tourney_summary_info ownedTourney(const HandHistoryDatabase
 
 // The hand the model just finished, taken as the writer takes it from a
 // model it reads itself: a summary's text, then its record (which gives a
-// summary without a game the hand's game and ends the model's summary).
+// summary without a game the hand's game and ends the model's summary). A
+// hand's players move out of the model; a summary leaves the model as it is,
+// since a hand it came with goes on in the model.
 std::unique_ptr<ImportParsedHand> parsedHand(HandHistoryDatabase& model)
 {
     std::unique_ptr<ImportParsedHand> parsed(new ImportParsedHand);
-    parsed->hand = model.accessHandInfo();
-    parsed->hand.threadfix();
     parsed->summary = model.isTourneySummary();
     if (parsed->summary) {
+        parsed->hand = model.accessHandInfo();
+        parsed->hand.threadfix();
         parsed->text = model.getHistoryText();
         model.accessTourneySummaryInfo();
+    } else {
+        model.takeHandInfo(parsed->hand);
     }
     // Cash hands never read the tournament's state: not copied for them.
     if (parsed->summary || parsed->hand.table_type == L"Tournament") {
@@ -168,6 +172,12 @@ std::unique_ptr<ImportParsedStep> ImportParseAhead::next(int waitMs)
     return step;
 }
 
+void ImportParseAhead::giveBack(std::unique_ptr<ImportParsedStep> step)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_spent.push_back(std::move(step));
+}
+
 void ImportParseAhead::fileDone()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -181,6 +191,9 @@ bool ImportParseAhead::push(std::unique_ptr<ImportParsedStep> step, bool opensFi
     m_room.wait(lock, [&] {
         return m_stop || (int(m_steps.size()) < kStepsAhead && (!opensFile || m_filesOpen < kFilesAhead));
     });
+    // The records given back meanwhile, freed below once the lock is let go
+    // (the two lists trade places, so neither grows again).
+    m_freeing.swap(m_spent);
     if (m_stop) {
         // Nobody takes it: its file stays where it is.
         keepFile(step->file.feeder);
@@ -190,6 +203,8 @@ bool ImportParseAhead::push(std::unique_ptr<ImportParsedStep> step, bool opensFi
         ++m_filesOpen;
     m_steps.push_back(std::move(step));
     m_ready.notify_all();
+    lock.unlock();
+    m_freeing.clear();
     return true;
 }
 
@@ -235,8 +250,12 @@ void ImportParseAhead::parseFile(const wxString& path)
     m_catcher.listen(*parser);
     m_hand.listenTo(*parser, false);
     bool textEnded = false;
+    // A line's record, made anew only once one was sent: most lines have no
+    // outcome and leave it as it was.
+    std::unique_ptr<ImportParsedStep> step;
     while (!m_stop) {
-        std::unique_ptr<ImportParsedStep> step(new ImportParsedStep);
+        if (!step)
+            step.reset(new ImportParsedStep);
         try {
             feeder->process(*parser);
             // All of the text is read: a hand it left open was cut off.

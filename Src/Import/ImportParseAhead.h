@@ -9,7 +9,9 @@
 // another, so the parsers see the files in the same order as a plain run.
 //
 // The worker stays at most a few files and a few dozen records ahead; a
-// stop is seen within a line.
+// stop is seen within a line. The records of lines come back to the worker
+// once taken, and it frees them: a hand's many small blocks go back to the
+// allocator on the thread that made them.
 #pragma once
 
 #include "Foundation/Array.h"
@@ -129,6 +131,9 @@ public:
     void fileDone();
     // Stops the worker and waits for it; the records not taken are dropped.
     void stop();
+    // The import thread is done with a line's record: the worker frees it,
+    // with its hand, at its next record (or the run's end does).
+    void giveBack(std::unique_ptr<ImportParsedStep> step);
 
     // A feeder whose file was not stored whole: going away, it leaves the
     // file where it is.
@@ -146,6 +151,10 @@ private:
     std::condition_variable m_room;
     std::condition_variable m_ready;
     std::deque<std::unique_ptr<ImportParsedStep>> m_steps;
+    // Records given back, freed by the worker at its next push; the
+    // worker's own list of those it frees.
+    std::vector<std::unique_ptr<ImportParsedStep>> m_spent;
+    std::vector<std::unique_ptr<ImportParsedStep>> m_freeing;
     int m_filesOpen = 0;
     std::atomic<bool> m_stop{false};
 

@@ -129,6 +129,20 @@ void raisedPot(Table& t, int flags = 0)
     t.parser.onActionBegin(flags);
 }
 
+// After a raise called by the big blind (pot 13): he checks the flop, folds
+// to the raiser's bet of 8, which comes back, and the raiser takes the pot.
+void flopBetTakesThePot(Table& t)
+{
+    t.board(1);
+    t.flop("Bb", H::check);
+    t.flop("Btn", H::bet, 8);
+    t.flop("Bb", H::fold);
+    t.parser.onUncalledBet("Btn", 8, false);
+    t.parser.onActionEnd();
+    t.parser.onWinner("Btn", 13, false);
+    t.parser.onHandEnd(13, 0, false);
+}
+
 } // namespace
 
 TEST(HandHistoryDatabase, RaiseAndCallPreflop)
@@ -158,14 +172,7 @@ TEST(HandHistoryDatabase, RaiseAndCallPreflop)
     EXPECT_TRUE(t.player("Sb").blind_defense_opp);
     EXPECT_TRUE(t.player("Sb").blind_folded_to_steal);
 
-    t.board(1);
-    t.flop("Bb", H::check);
-    t.flop("Btn", H::bet, 8);
-    t.flop("Bb", H::fold);
-    t.parser.onUncalledBet("Btn", 8, false);
-    t.parser.onActionEnd();
-    t.parser.onWinner("Btn", 13, false);
-    t.parser.onHandEnd(13, 0, false);
+    flopBetTakesThePot(t);
 
     ASSERT_TRUE(t.model.isHandComplete()) << t.model.getError();
     EXPECT_FALSE(t.model.isHandComplete());
@@ -1297,4 +1304,108 @@ TEST(HandHistoryDatabase, HandEndEdgeCases)
         EXPECT_EQ(t.model.isHandComplete(), *c.error == 0);
         c.check(t);
     }
+}
+
+namespace {
+
+// The parts of a hand that the hand writer reads, as one text.
+std::string describe(const hand_info& h)
+{
+    std::string out = (h.hand_no + " " + h.game + " " + h.table_type + " " + h.table_name + " " + h.limit + " " +
+                       h.date.FormatISOCombined() + " " + h.raw_text)
+                          .utf8_string();
+    out += " site " + std::to_string(h.site_id) + " pot " + std::to_string(h.pot) + " button " +
+           std::to_string(h.button_seat);
+    const Array<player_info>* lists[] = {&h.players, &h.sitting_out};
+    for (const Array<player_info>* list : lists)
+    {
+        out += " |";
+        for (int i = 0; i < list->getSize(); ++i)
+        {
+            const player_info& p = list->access(i);
+            out += " " + p.name.utf8_string() + "@" + std::to_string(p.seat) + " " + std::to_string(p.chips) + " " +
+                   std::to_string(p.won) + " " + std::to_string(p.committed) + " pos " + std::to_string(p.position);
+            const Array<round_info>* rounds[] = {&p.preflop_rounds, &p.flop_rounds, &p.turn_rounds, &p.river_rounds};
+            for (const Array<round_info>* street : rounds)
+            {
+                out += " [";
+                for (int r = 0; r < street->getSize(); ++r)
+                    out += std::to_string(street->access(r).action) + ":" + std::to_string(street->access(r).added) +
+                           ":" + std::to_string(street->access(r).raised_to) + " ";
+                out += "]";
+            }
+        }
+    }
+    return out;
+}
+
+// Two hands in a row with the same players; the sitter of the first sits in
+// the second. The second differs in every figure.
+void playHand(Table& t, int which)
+{
+    const bool first = which == 1;
+    t.begin(first ? "1001" : "1002");
+    t.parser.onLine(first ? "first hand" : "second hand");
+    t.seat(1, "Btn", first ? 100 : 120);
+    t.seat(2, "Sb", first ? 100 : 80);
+    t.seat(3, "Bb", first ? 100 : 98);
+    t.seat(4, "Idle", 50);
+    t.parser.onSeatButton(first ? 1 : 2);
+    t.parser.onBlindPostSmall(first ? "Sb" : "Bb", 1);
+    t.parser.onBlindPostBig(first ? "Bb" : "Btn", 2);
+    t.parser.onActionBegin(0);
+    if (first)
+    {
+        t.pre("Btn", H::raise, 6);
+        t.pre("Sb", H::fold);
+        t.pre("Bb", H::call, 4);
+        flopBetTakesThePot(t);
+        return;
+    }
+    t.pre("Idle", H::fold);
+    t.pre("Sb", H::raise, 7);
+    t.pre("Bb", H::call, 6);
+    t.pre("Btn", H::call, 5);
+    t.board(3);
+    t.flop("Bb", H::check);
+    t.flop("Btn", H::check);
+    t.flop("Sb", H::check);
+    t.turn("Bb", H::bet, 10);
+    t.turn("Btn", H::fold);
+    t.turn("Sb", H::call, 10);
+    t.river("Bb", H::check);
+    t.river("Sb", H::check);
+    t.show("Bb", "As", "Ad");
+    t.show("Sb", "Ks", "Kd");
+    t.parser.onActionEnd();
+    t.parser.onWinner("Bb", 41, false);
+    t.parser.onHandEnd(41, 0, false);
+}
+
+} // namespace
+
+TEST(HandHistoryDatabase, TakenHandOwnsItsPlayersAndTheNextHandStartsClean)
+{
+    Table t;
+    playHand(t, 1);
+    ASSERT_TRUE(t.model.isHandComplete()) << t.model.getError();
+    hand_info copied = t.hand();
+    copied.threadfix();
+    const std::string expected = describe(copied);
+    ASSERT_EQ(t.hand().sitting_out.getSize(), 1);
+
+    hand_info taken;
+    t.model.takeHandInfo(taken);
+    EXPECT_EQ(describe(taken), expected);
+
+    // The model reads the next hand as a fresh model does, and the hand
+    // taken out is not touched by it.
+    playHand(t, 2);
+    ASSERT_TRUE(t.model.isHandComplete()) << t.model.getError();
+    Table fresh;
+    playHand(fresh, 2);
+    ASSERT_TRUE(fresh.model.isHandComplete()) << fresh.model.getError();
+    EXPECT_EQ(describe(t.hand()), describe(fresh.hand()));
+    EXPECT_EQ(describe(taken), expected);
+    EXPECT_NE(describe(taken), describe(t.hand()));
 }
