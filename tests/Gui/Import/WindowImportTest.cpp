@@ -171,8 +171,10 @@ protected:
 
 TEST_F(ManualStandIns, PauseResumeStopAndTheCloseQuestion)
 {
+    // Long enough to be still running at the stop on a busy machine: the
+    // import reads about 200,000 of these hands a second.
     std::string big;
-    for (int i = 0; i < 200000; ++i)
+    for (int i = 0; i < 2000000; ++i)
         big += "HAND " + std::to_string(i + 1) + " T\n\n";
     vltest::writeFile(dir.file("big.txt"), big);
     int bells = 0;
@@ -322,8 +324,10 @@ TEST_F(ManualStandIns, ConversionRunsOnTheManualPage)
     EXPECT_TRUE(tab->getNotebook()->GetPage(0)->IsEnabled());
 
     // A start the controller refuses is shown and leaves the page idle.
+    // Long enough to be still running at the stop on a busy machine: the
+    // import reads about 200,000 of these hands a second.
     std::string big;
-    for (int i = 0; i < 200000; ++i)
+    for (int i = 0; i < 2000000; ++i)
         big += "HAND " + std::to_string(i + 1) + " T\n\n";
     vltest::writeFile(dir.file("big.txt"), big);
     chooser.answer({wxString::FromUTF8(dir.file("big.txt"))});
