@@ -56,10 +56,17 @@ size_t findAscii(const wxString& text, const char* literal, size_t n, size_t fro
         return from;
     const wxStringCharType* data = text.wx_str();
     const wxStringCharType first = static_cast<wxStringCharType>(literal[0]);
+    // The candidates are found with the C library's search for one wide
+    // character, far quicker over a whole hand text than a loop of ours.
     const size_t last = length - n;
-    for (size_t i = from; i <= last; ++i)
-        if (data[i] == first && sameAt(data + i + 1, literal + 1, n - 1))
+    for (size_t i = from; i <= last; ++i) {
+        const wxStringCharType* at = std::char_traits<wxStringCharType>::find(data + i, last - i + 1, first);
+        if (!at)
+            break;
+        i = size_t(at - data);
+        if (sameAt(at + 1, literal + 1, n - 1))
             return i;
+    }
     return wxString::npos;
 }
 
