@@ -238,7 +238,7 @@ public:
     void listenTo(HandHistory& parser, bool buildXml);
     // Whether a completed hand's players' hands are valued (made hand, rank,
     // winning hand); on by default. A reader that wants only the hand's
-    // number and seats (the replayer's chooser) turns it off.
+    // number and the hero's cards (the replayer's chooser) turns it off.
     void analyseAtHandEnd(bool analyse) { m_analyse = analyse; }
     void reset(bool, bool keepSummary);
     bool isHandComplete();
