@@ -5,7 +5,9 @@
 #include <wx/tokenzr.h>
 
 #include <climits>
+#include <clocale>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 const wxString vlxEmptyString;
@@ -54,10 +56,17 @@ size_t findAscii(const wxString& text, const char* literal, size_t n, size_t fro
         return from;
     const wxStringCharType* data = text.wx_str();
     const wxStringCharType first = static_cast<wxStringCharType>(literal[0]);
+    // The candidates are found with the C library's search for one wide
+    // character, far quicker over a whole hand text than a loop of ours.
     const size_t last = length - n;
-    for (size_t i = from; i <= last; ++i)
-        if (data[i] == first && sameAt(data + i + 1, literal + 1, n - 1))
+    for (size_t i = from; i <= last; ++i) {
+        const wxStringCharType* at = std::char_traits<wxStringCharType>::find(data + i, last - i + 1, first);
+        if (!at)
+            break;
+        i = size_t(at - data);
+        if (sameAt(at + 1, literal + 1, n - 1))
             return i;
+    }
     return wxString::npos;
 }
 
@@ -131,12 +140,74 @@ bool vlxEquals(const wxString& text, const char* literal)
     return n == text.length() && sameAt(text.wx_str(), literal, n);
 }
 
+namespace {
+
+// The lowering the case-free search uses, per thread: what wxTolower gives
+// for the characters below 128 under the C library's current locale, made
+// again only when the locale changes (filling it took longer than many
+// searches), and the last long text searched with its lowered copy. The site
+// readers search the same hand text for a few dozen headers in a row (each
+// site asked in turn), and a search of the lowered copy runs at the speed of
+// wxFind.
+struct CaseFreeSearch
+{
+    bool made = false;
+    std::string locale;
+    wxStringCharType ascii[128];
+    std::wstring text, lowered;
+
+    // Texts shorter than this are searched in place: lines, names.
+    static const size_t kShortest = 512;
+    // Nor is a copy kept of a text longer than this (whole files).
+    static const size_t kLongest = 1 << 18;
+
+    wxStringCharType lower(wxStringCharType c) const
+    {
+        return (unsigned long)c < 128 ? ascii[c] : (wxStringCharType)wxTolower(c);
+    }
+
+    static CaseFreeSearch& current()
+    {
+        thread_local CaseFreeSearch search;
+        const char* now = std::setlocale(LC_CTYPE, nullptr);
+        const char* name = now ? now : "";
+        if (!search.made || search.locale != name) {
+            for (int c = 0; c < 128; ++c)
+                search.ascii[c] = (wxStringCharType)wxTolower((wxStringCharType)c);
+            search.locale = name;
+            search.made = true;
+            search.text.clear();
+            search.lowered.clear();
+        }
+        return search;
+    }
+
+    // The lowered copy of a text of kShortest to kLongest characters; null
+    // for another length.
+    const std::wstring* loweredCopy(const wxString& of)
+    {
+        const size_t n = of.length();
+        if (n < kShortest || n > kLongest)
+            return nullptr;
+        const wxStringCharType* t = of.wx_str();
+        if (text.size() != n || text.compare(0, n, t, n) != 0) {
+            text.assign(t, n);
+            lowered.resize(n);
+            for (size_t i = 0; i < n; ++i)
+                lowered[i] = lower(t[i]);
+        }
+        return &lowered;
+    }
+};
+
+static_assert(sizeof(wxStringCharType) == sizeof(wchar_t), "wxString holds wchar_t");
+
+} // namespace
+
 int wxFindIgnoreCase(const wxString& text, const wxString& pattern, int start)
 {
     // The same as wxFind on both texts lowered (wxString::Lower lowers each
-    // character with wxTolower), without making the lowered copies: the site
-    // readers ask this of whole hand texts many times. Characters below 128
-    // are lowered through a table made for the call.
+    // character with wxTolower).
     if (start < 0)
         start = 0;
     const size_t n = text.length(), m = pattern.length();
@@ -146,22 +217,28 @@ int wxFindIgnoreCase(const wxString& text, const wxString& pattern, int start)
         return start;
     if (m > n - (size_t)start)
         return -1;
-    wxStringCharType ascii[128];
-    for (int c = 0; c < 128; ++c)
-        ascii[c] = (wxStringCharType)wxTolower((wxStringCharType)c);
-    auto lower = [&ascii](wxStringCharType c) {
-        return (unsigned long)c < 128 ? ascii[c] : (wxStringCharType)wxTolower(c);
-    };
-    std::vector<wxStringCharType> wanted(m);
+    CaseFreeSearch& search = CaseFreeSearch::current();
+    // The patterns are short literals: lowered on the stack up to 64.
+    wxStringCharType small[64];
+    std::vector<wxStringCharType> large;
+    wxStringCharType* wanted = small;
+    if (m > 64) {
+        large.resize(m);
+        wanted = large.data();
+    }
     const wxStringCharType* p = pattern.wx_str();
     for (size_t k = 0; k < m; ++k)
-        wanted[k] = lower(p[k]);
+        wanted[k] = search.lower(p[k]);
+    if (const std::wstring* lowered = search.loweredCopy(text)) {
+        const size_t at = lowered->find(wanted, (size_t)start, m);
+        return at == std::wstring::npos ? -1 : (int)at;
+    }
     const wxStringCharType* t = text.wx_str();
     for (size_t i = (size_t)start; i + m <= n; ++i) {
-        if (lower(t[i]) != wanted[0])
+        if (search.lower(t[i]) != wanted[0])
             continue;
         size_t k = 1;
-        while (k < m && lower(t[i + k]) == wanted[k])
+        while (k < m && search.lower(t[i + k]) == wanted[k])
             ++k;
         if (k == m)
             return (int)i;

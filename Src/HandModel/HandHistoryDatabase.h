@@ -236,6 +236,10 @@ public:
     HandHistoryDatabase& operator=(const HandHistoryDatabase&) = delete;
 
     void listenTo(HandHistory& parser, bool buildXml);
+    // Whether a completed hand's players' hands are valued (made hand, rank,
+    // winning hand); on by default. A reader that wants only the hand's
+    // number and the hero's cards (the replayer's chooser) turns it off.
+    void analyseAtHandEnd(bool analyse) { m_analyse = analyse; }
     void reset(bool, bool keepSummary);
     bool isHandComplete();
     const hand_info& accessHandInfo() const { return m_hand; }
@@ -416,6 +420,7 @@ private:
     HandHistory* m_history = nullptr;
     bool m_trackRebuys = false;
     bool m_buildXml = false;
+    bool m_analyse = true;
     wxString m_xml;
     wxString m_retryText;
     // The street of the action being processed (0 preflop to 3 river).

@@ -84,7 +84,8 @@ void HandHistoryDatabase::handEndRun(double pot, double rake, bool potFlag)
     if (!checkPot(pot, rake, potFlag, mismatch))
         return;
 
-    analyseHands();
+    if (m_analyse)
+        analyseHands();
     m_hand.raw_text = m_raw.substr(0, m_rawLength);
 
     // Seated players who took no part leave the hand; a button on such a

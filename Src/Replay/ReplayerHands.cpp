@@ -56,8 +56,9 @@ const HandHistoryDatabase::player_info* heroOf(const HandHistoryDatabase::hand_i
 // Reads the text with a fresh parser of the site into a hand model, until
 // the hand is complete, the text is used up or settled (asked after every
 // line, given the model, the watch and how much of the text was read) is
-// true; then hands the model to take. False when the parser failed on the
-// text.
+// true; then hands the model to take. With a settled test the model only
+// gathers (a label needs no player's hand valued). False when the parser
+// failed on the text.
 bool readWith(SiteInterface* site, const wxString& text, bool buildXml,
               const std::function<bool(const HandHistoryDatabase&, const DealWatch&, size_t)>& settled,
               const std::function<void(const HandHistoryDatabase&)>& take)
@@ -72,6 +73,7 @@ bool readWith(SiteInterface* site, const wxString& text, bool buildXml,
         HandHistoryFeederMemory feeder;
         HandHistoryDatabase model;
         model.listenTo(*parser, buildXml);
+        model.analyseAtHandEnd(!settled);
         const DealWatch watch(*parser);
         wxString error;
         if (feeder.loadFile(text + "\n\n", true, error)) {

@@ -26,11 +26,15 @@ TEST(TextUtil, FindForwardAndReverse)
     EXPECT_EQ(wxFindReverseIgnoreCase("aBCabc", "Bc", 4), 1);
 }
 
-// The search ignoring case compares in place; it must find what the search
-// of both texts lowered finds, at every start, also beyond ASCII.
+// The search ignoring case must find what the search of both texts lowered
+// finds, at every start, also beyond ASCII: short texts searched in place,
+// and long ones (a hand text) through the lowered copy it keeps of the last
+// one, which must not answer for another text of the same length nor
+// outlive a change of locale.
 TEST(TextUtil, IgnoreCaseSearchAgreesWithTheSearchOfLoweredTexts)
 {
-    struct Case { const wchar_t* text; const wchar_t* pattern; };
+    struct Case { wxString text; const wchar_t* pattern; };
+    const wxString filler(L'x', 600);
     const Case cases[] = {
         {L"PokerStars Hand #123: Hold'em No Limit", L"pokerstars hand #"},
         {L"xxABcab", L"abC"},
@@ -40,13 +44,25 @@ TEST(TextUtil, IgnoreCaseSearchAgreesWithTheSearchOfLoweredTexts)
         {L"Caf\u00c9 CAF\u00e9 caf\u00c9", L"caf\u00e9"},
         {L"\u03a3\u03b9\u03c3 \u03c3\u0399\u03a3", L"\u03c3\u03b9"},
         {L"", L"x"},
+        {filler + L"Caf\u00c9 PokerStars HAND #1", L"caf\u00e9 pokerstars hand #"},
+        {filler + L"Caf\u00c9 PokerStars GAME #1", L"pokerstars hand #"},
+        {filler + L"Caf\u00c9 PokerStars HAND #1", L"pokerstars hand #"},
+        {L"XX" + filler, L"xXx"},
     };
+    const std::string saved = setlocale(LC_ALL, nullptr);
+    // Each text under the "C" locale, again under another and back: the
+    // next text is searched first under the locale the last one ended with.
     for (const Case& c : cases) {
-        const wxString text(c.text), pattern(c.pattern);
-        for (int start = -1; start <= (int)text.length() + 1; ++start)
-            EXPECT_EQ(wxFindIgnoreCase(text, pattern, start), wxFind(text.Lower(), pattern.Lower(), start))
-                << text << " / " << pattern << " from " << start;
+        for (const char* locale : {"C", "C.UTF-8", "C"}) {
+            if (!setlocale(LC_ALL, locale))
+                continue;
+            const wxString pattern(c.pattern);
+            for (int start = -1; start <= (int)c.text.length() + 1; ++start)
+                EXPECT_EQ(wxFindIgnoreCase(c.text, pattern, start), wxFind(c.text.Lower(), pattern.Lower(), start))
+                    << locale << ": " << c.text.Right(30) << " / " << pattern << " from " << start;
+        }
     }
+    setlocale(LC_ALL, saved.c_str());
 }
 
 // The literal forms compare ASCII in place; they must give what the same

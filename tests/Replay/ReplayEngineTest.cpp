@@ -378,10 +378,23 @@ TEST_F(ReplayEngineTest, EveryFixtureHandEndsWithTheExpectedStacks)
     EXPECT_EQ(refused, knownRefused);
 }
 
+// The texts a replayer is given from a fixture file: its first hands as the
+// database would hold them, the same hands cut off half-way, and the whole
+// file.
+std::vector<wxString> givenTexts(const vltest::FixtureSite& site, const std::string& path)
+{
+    std::vector<wxString> cases = storedTexts(site, path, 12);
+    for (size_t i = 0, n = cases.size(); i < n; ++i) {
+        const wxArrayString lines = wxSplit(cases[i], '\n', 0);
+        cases.push_back(wxJoin(wxArrayString(lines.begin(), lines.begin() + lines.size() / 2), '\n', 0));
+    }
+    cases.push_back(fixtureText(path.substr(path.find("/handhistories/") + 15)));
+    return cases;
+}
+
 // The chooser's labels are read from the start of each text; they are those
-// of the whole hand parsed: for every site's fixture hands as stored, the
-// same hands cut off half-way, and whole fixture files, with and without
-// the hero's cards.
+// of the whole hand parsed, for every fixture file's given texts, with and
+// without the hero's cards.
 TEST_F(ReplayEngineTest, LabelsAreThoseOfTheWholeHand)
 {
     ReplayerHands::SiteReaders sites;
@@ -389,12 +402,7 @@ TEST_F(ReplayEngineTest, LabelsAreThoseOfTheWholeHand)
     for (const vltest::FixtureSite& site : vltest::fixtureSites()) {
         for (const std::string& path : vltest::siteFolderFiles(site)) {
             const std::string relative = path.substr(path.find("/handhistories/") + 15);
-            std::vector<wxString> cases = storedTexts(site, path, 12);
-            for (size_t i = 0, n = cases.size(); i < n; ++i) {
-                const wxArrayString lines = wxSplit(cases[i], '\n', 0);
-                cases.push_back(wxJoin(wxArrayString(lines.begin(), lines.begin() + lines.size() / 2), '\n', 0));
-            }
-            cases.push_back(fixtureText(relative));
+            const std::vector<wxString> cases = givenTexts(site, path);
             for (size_t i = 0; i < cases.size(); ++i) {
                 HandHistoryDatabase::hand_info hand;
                 int siteId = 0;
@@ -411,6 +419,63 @@ TEST_F(ReplayEngineTest, LabelsAreThoseOfTheWholeHand)
     }
     EXPECT_GE(compared, 4000);
     EXPECT_GE(withHero, 1200);
+}
+
+// Every site that reads each given text of the fixtures, in registration
+// order: the first is the text's site. TextSites.txt holds, for each fixture
+// file, one entry per text ("-" for none, ids joined by "+", "x*N" for N
+// texts alike in a row), taken from the site readers before their
+// recognition was made quicker; quicker recognition must leave every answer
+// as it was.
+TEST_F(ReplayEngineTest, EveryFixtureTextIsReadByTheSameSites)
+{
+    std::map<std::string, std::string> expected;
+    {
+        std::istringstream lines(vltest::readFile(vltest::dataDir() + "/../tests/Replay/TextSites.txt"));
+        std::string line;
+        while (std::getline(lines, line)) {
+            const size_t tab = line.find('\t');
+            if (tab != std::string::npos)
+                expected[line.substr(0, tab)] = line.substr(tab + 1);
+        }
+    }
+    ASSERT_FALSE(expected.empty()) << "TextSites.txt is missing";
+    SiteInterfaceManager* registered = SiteInterfaceManager::inst();
+    ReplayerHands::SiteReaders sites;
+    size_t files = 0;
+    for (const vltest::FixtureSite& site : vltest::fixtureSites()) {
+        for (const std::string& path : vltest::siteFolderFiles(site)) {
+            const std::string relative = path.substr(path.find("/handhistories/") + 15);
+            std::vector<std::string> entries;
+            for (const wxString& text : givenTexts(site, path)) {
+                std::string readers;
+                for (int i = 0; i < registered->getInterfaceCount(false); ++i) {
+                    SiteInterface* reader = registered->getInterface(i);
+                    if (!sites.reads(reader, text))
+                        continue;
+                    if (readers.empty()) {
+                        EXPECT_EQ(sites.siteOf(text), reader) << relative;
+                    }
+                    readers += (readers.empty() ? "" : "+") + std::to_string(reader->getSiteID());
+                }
+                if (readers.empty()) {
+                    EXPECT_EQ(sites.siteOf(text), nullptr) << relative;
+                }
+                entries.push_back(readers.empty() ? "-" : readers);
+            }
+            std::string line;
+            for (size_t i = 0; i < entries.size();) {
+                size_t same = 1;
+                while (i + same < entries.size() && entries[i + same] == entries[i])
+                    ++same;
+                line += (line.empty() ? "" : " ") + entries[i] + (same > 1 ? "*" + std::to_string(same) : "");
+                i += same;
+            }
+            EXPECT_EQ(line, expected[relative]) << relative << "\t" << line;
+            ++files;
+        }
+    }
+    EXPECT_EQ(files, expected.size()) << "a fixture file is missing";
 }
 
 TEST_F(ReplayEngineTest, StreetJumpsEqualSteppingThere)

@@ -95,6 +95,13 @@ wxString PacificHandHistory::filename()
 
 bool PacificHandHistory::supportsHistory(wxString fileName, wxString headText, bool& flag)
 {
+    // Every header below begins "***** " (no letters, the same in any case):
+    // a text without it is none of them, and the skins are not read from
+    // the settings for it.
+    if (!headText.Contains("***** ")) {
+        flag = false;
+        return false;
+    }
     const Array<wxString> known = skins();
     for (int i = 0; i < known.getSize(); ++i)
         if (containsNoCase(headText, "***** " + known.access(i) + " Hand History for Game")) {
