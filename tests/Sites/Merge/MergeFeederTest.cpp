@@ -2,13 +2,14 @@
 // file that grows game by game and mid-game, and every real Merge file.
 #include "TestSupport.h"
 
+#include "AppendWhenLengthTaken.h"
+
 #include "HandModel/HandHistory.h"
 #include "Sites/Merge/MergeHandHistoryFeeder.h"
 
 #include <wx/arrstr.h>
 #include <wx/dir.h>
 
-#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
@@ -407,26 +408,11 @@ TEST(MergeFeeder, AGameAppendedWhileTheFeederReadsComesAtTheNextRead)
     } parser;
     MergeHandHistoryFeeder feeder;
     wxString err;
-    bool appended = false;
-    // Cleared however the test ends: the hook points into this test.
-    const struct ClearHook
-    {
-        ~ClearHook() { HandHistoryFeederText::setLengthTakenForTests(nullptr); }
-    } clearHook;
-    HandHistoryFeederText::setLengthTakenForTests([&] {
-        if (appended)
-            return;
-        appended = true;
-        FILE* f = std::fopen(path.c_str(), "ab");
-        ASSERT_NE(f, nullptr);
-        const std::string last = game("987-3", players, rounds);
-        std::fwrite(last.data(), 1, last.size(), f);
-        std::fclose(f);
-    });
+    const vltest::AppendWhenLengthTaken lastGame(path, game("987-3", players, rounds));
     ASSERT_TRUE(feeder.loadFile(path, false, err));
     for (int pass = 0; pass < 100000 && feeder.canProcessNow(); ++pass)
         feeder.process(parser);
-    ASSERT_TRUE(appended);
+    ASSERT_TRUE(lastGame.appended());
     EXPECT_EQ(parser.seen, (std::vector<std::string>{"987-1", "987-2", "987-3"}));
 }
 

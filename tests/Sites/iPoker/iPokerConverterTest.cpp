@@ -3,6 +3,8 @@
 // session file followed while the client writes it.
 #include "TestSupport.h"
 
+#include "AppendWhenLengthTaken.h"
+
 #include "Sites/iPoker/iPokerHandHistoryFeeder.h"
 
 #include "HandModel/HandHistory.h"
@@ -750,26 +752,11 @@ TEST(iPokerConverterFile, AGameAppendedWhileTheFeederReadsComesAtTheNextRead)
     GameHeaders parser;
     iPokerHandHistoryFeeder feeder;
     wxString error;
-    bool appended = false;
-    // Cleared however the test ends: the hook points into this test.
-    const struct ClearHook
-    {
-        ~ClearHook() { HandHistoryFeederText::setLengthTakenForTests(nullptr); }
-    } clearHook;
-    HandHistoryFeederText::setLengthTakenForTests([&] {
-        if (appended)
-            return;
-        appended = true;
-        FILE* f = std::fopen(path.c_str(), "ab");
-        ASSERT_NE(f, nullptr);
-        const std::string last = blindsWalk("4");
-        std::fwrite(last.data(), 1, last.size(), f);
-        std::fclose(f);
-    });
+    const vltest::AppendWhenLengthTaken lastGame(path, blindsWalk("4"));
     ASSERT_TRUE(feeder.loadFile(wxString::FromUTF8(path), false, error));
     for (int pass = 0; pass < 100000 && feeder.canProcessNow(); ++pass)
         feeder.process(parser);
-    ASSERT_TRUE(appended);
+    ASSERT_TRUE(lastGame.appended());
     EXPECT_EQ(parser.seen, (std::vector<std::string>{"1", "2", "3", "4"}));
 }
 
