@@ -21,18 +21,22 @@ protected:
         LookupManager* lm = LookupManager::inst();
         lm->resetLimits();
         lm->resetBlinds();
+        // The program's earlier tests may have loaded the lookups of a
+        // database: its hands go, and the site takes an id no site has.
+        lm->resetHands();
         lm->setLimit(7, "$1/$2 NL (6 max)", "USD", 1, 2, false, 1);
         lm->setLimit(8, "$2/$4 PL", "EUR", 2, 4, false, 1);
         lm->setOmahaLimit(7, "$5/$10 PL (9 max)", "GBP", 5, 10, false, 1, false);
         lm->setBlind(3, "10/20 NL", 10, 20, false, 1);
         lm->setOmahaBlind(3, "50/100 PL", 50, 100, false, 1, false);
-        lm->addSite(100, "PS", "PokerStars", "Poker Stars");
+        lm->addSite(990, "PS", "PokerStars", "Poker Stars");
         lm->addHand(3, "One Pair", "Aces");
     }
     void TearDown() override
     {
         LookupManager::inst()->resetLimits();
         LookupManager::inst()->resetBlinds();
+        LookupManager::inst()->resetHands();
     }
 
     QE_Token call(Query* query, const wxString& expression)
@@ -84,9 +88,9 @@ TEST_F(LookupFunctions, ResultsAndKindsOfEachLookup)
         {2, "lookup_from_id(7, 'limitsort')", "979.000000", N},     // 1000 - 20 (PL) - 1 (9 max)
         {1, "lookup_from_id(8, 'limitbb')", "4.000000", N},
         {1, "lookup_from_id(8, 'limitdesc')", "$2/$4 PL", S},
-        {1, "lookup_from_id(100, 'sitename')", "PokerStars", S},
-        {1, "lookup_from_id(100, 'sitedisplayname')", "Poker Stars", S},
-        {1, "lookup_from_id(100, 'siteabbr')", "PS", S},
+        {1, "lookup_from_id(990, 'sitename')", "PokerStars", S},
+        {1, "lookup_from_id(990, 'sitedisplayname')", "Poker Stars", S},
+        {1, "lookup_from_id(990, 'siteabbr')", "PS", S},
         {1, "lookup_from_id(1, 'cardpair')", "AA", S},
         {1, "lookup_from_id(9, 'card_rank')", "10", I},
         {1, "lookup_from_id(13, 'card_rank')", "14", I},
