@@ -463,6 +463,10 @@ private:
                         const wxString& progress);
     // The writer's results so far, counted.
     void takeResults(wxString& err);
+    // On a stop: the batches the writer still holds are stored all the same
+    // (its end sends them); they are waited for and counted before the
+    // run's closing line, so that every hand stored is in its counts.
+    void settleWriter();
     // A run of files parsed ahead on a worker: the next item, the next
     // step of the current one. chooseAheadItem is false when no file is
     // left; either may find nothing parsed yet.
@@ -630,6 +634,7 @@ void ImportManual::ImportManualFeeder::RunState::run()
                 }
                 if (stop) {
                     stopAhead();
+                    settleWriter();
                     t.stopProcess(true);
                     break;
                 }
@@ -1135,6 +1140,20 @@ void ImportManual::ImportManualFeeder::RunState::takeResults(wxString& err)
         if (result == 1)
             return;
         countResult(result, err);
+    }
+}
+
+void ImportManual::ImportManualFeeder::RunState::settleWriter()
+{
+    if (writer.isNull())
+        return;
+    wxString err;
+    for (;;) {
+        const bool flushed = writer->isFlushed();
+        takeResults(err);
+        if (flushed)
+            return;
+        wxMilliSleep(1);
     }
 }
 

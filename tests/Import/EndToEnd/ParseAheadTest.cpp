@@ -8,12 +8,14 @@
 #include "PgSupport.h"
 
 #include "Database/ConnectionManager.h"
+#include "Foundation/NumberUtil.h"
 #include "Import/HandHistoryFeeder.h"
 #include "Import/ImportManual.h"
 #include "Import/ImportOptions.h"
 
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -184,6 +186,12 @@ TEST_F(ParseAhead, AStopLeavesTheFilesItDidNotFinishInPlace)
     ASSERT_TRUE(vltest::waitForManualImport(60000, &messages));
     const int stored = std::stoi(m_db.scalar(vltest::storedHandsQuery()));
     std::map<std::string, vltest::FileOutcome> outcome = vltest::outcomesByFile(messages);
+    // What the stop still stored is counted too, in the run's total and in
+    // its last message.
+    EXPECT_EQ(im->getCurrentHands(), stored);
+    const wxString total = "Import interrupted. " + vlxCountText(stored, "hand", "hands");
+    EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const wxString& m) { return m.StartsWith(total); }))
+        << total;
 
     int finished = 0;
     for (int i = 0; i < 12; ++i) {
