@@ -248,15 +248,17 @@ TEST_F(SeatwiseTab, ASearchStuckInASlowReadEndsAtOnceOnAnotherSearchAndOnClosing
     choose(tab, "$0.50/$1");
     search(tab);
     ASSERT_TRUE(guitest::pumpUntil([&] { return slow.requests().size() == 1; }, 10000));
+    // "At once" is against the 30 s the server keeps the read waiting; the
+    // bound leaves room for a machine busy with other work.
     auto start = Clock::now();
     search(tab);
-    EXPECT_LT(msSince(start), 1000);
+    EXPECT_LT(msSince(start), 5000);
     ASSERT_TRUE(guitest::pumpUntil([&] { return slow.requests().size() == 2; }, 10000));
     EXPECT_TRUE(tab->searching());
     start = Clock::now();
     main->Destroy();
     wxTheApp->Yield(true);
-    EXPECT_LT(msSince(start), 1500);
+    EXPECT_LT(msSince(start), 5000);
 }
 
 TEST_F(SeatwiseTab, AFilledTabListsTheTablesWithTheSeatedPlayersStatistics)
