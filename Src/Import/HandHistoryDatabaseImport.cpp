@@ -159,6 +159,12 @@ void appendWithSession(std::string& out, const std::string& row, int session)
     out.append(row, at + 3, std::string::npos);
 }
 
+// A hand's key in the summary table's unique index: "site:number".
+wxString handKey(const HandHistoryDatabaseImport::copy_info& info)
+{
+    return wxString::Format("%d:", info.hand.site_id) + info.hand.hand_no;
+}
+
 void renumber(HandHistoryDatabaseImport::copy_info& info, int id)
 {
     info.id_hand = id;
@@ -803,17 +809,32 @@ void HandHistoryDatabaseImport::copyInfo(dbconn& slot, DatabaseVariables* vars, 
         return;
 
     // A hand that comes twice in one batch is a duplicate of its first copy.
-    {
-        std::set<wxString> seen;
-        for (int i = 0; i < count; ++i) {
-            copy_info& info = batch[i];
-            if (info.skip)
-                continue;
-            wxString key = wxString::Format("%d:", info.hand.site_id) + info.hand.hand_no;
-            if (!seen.insert(key).second)
-                dropHand(vars, info, true, wxString());
-        }
+    std::set<wxString> seen;
+    for (int i = 0; i < count; ++i) {
+        copy_info& info = batch[i];
+        if (info.skip)
+            continue;
+        if (!seen.insert(handKey(info)).second)
+            dropHand(vars, info, true, wxString());
     }
+    // A hand that a batch still in flight on another slot holds too waits
+    // for that batch's end: its copy then meets the stored one, so the later
+    // copy is always the duplicate (two batches racing on the unique index
+    // could store either).
+    bool shared = false;
+    for (const dbconn& other : m_slots) {
+        if (&other == &slot || !other.busy)
+            continue;
+        for (const copy_info& info : other.batch)
+            if (!info.skip && seen.count(handKey(info))) {
+                shared = true;
+                break;
+            }
+        if (shared)
+            break;
+    }
+    if (shared)
+        findEmptyConnection(true);
 
     // The batch goes to the slot (by swap when it is whole), reported when
     // its sender has ended it.
@@ -1095,7 +1116,7 @@ void HandHistoryDatabaseImport::processConnection(dbconn& slot)
         for (copy_info& info : slot.batch) {
             if (info.skip)
                 continue;
-            auto found = stored.find(wxString::Format("%d:", info.hand.site_id) + info.hand.hand_no);
+            auto found = stored.find(handKey(info));
             if (found == stored.end())
                 continue;
             dropHand(vars, info, true, wxString());

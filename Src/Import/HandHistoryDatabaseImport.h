@@ -4,7 +4,9 @@
 // (HandImportRows.h) and sent with COPY, one batch of hands per table family
 // and database, in one transaction per batch on the writer's own pooled
 // connections. Each connection has a sender thread that runs a batch's
-// COPYs and COMMIT while the caller goes on parsing the next batch; the
+// COPYs and COMMIT while the caller goes on parsing the next batch (with two
+// connections, two batches are written at once; a batch sharing a hand with
+// one in flight waits for it, so duplicates come out as in order); the
 // batch is reported (imported, duplicate or failed, hand by hand, through
 // checkResults) once its COMMIT has ended, so the counts follow what the
 // database stored. Everything but the sending (ids, sessions, duplicates,
@@ -220,8 +222,8 @@ private:
     {
         // Small enough that only a little of a file's writing is left when
         // its last hand is parsed (a file is complete when its hands are
-        // committed); two batches are held at most (one being filled, one
-        // being sent), so memory stays flat.
+        // committed); one batch per slot is held at most besides the one
+        // being filled, so memory stays flat.
         batchSize = 100,
         batchCount = 8,
         pollInterval = 16,

@@ -571,7 +571,10 @@ void ImportManual::ImportManualFeeder::RunState::run()
         writer = ImportWriter::create(false);
         writer->listenTo(nullptr, nullptr, database, database);
         wxString err;
-        if (!writer->processBegin(1, err)) {
+        // Two connections: two batches are written at once, so that the
+        // server's work on one overlaps its work on the next instead of
+        // waiting for the import thread between them.
+        if (!writer->processBegin(2, err)) {
             m.addMessage("Unable to begin import process. Reason: " + err, status_error);
             end(false);
             return;

@@ -10,8 +10,12 @@
 #include "HandWriterSupport.h"
 #include "Import/ImportOptions.h"
 
+#include <libpq-fe.h>
+
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace writertest;
@@ -33,15 +37,19 @@ protected:
     // Imports the hands in one run; the result codes that checkResults gave,
     // counted by code. Every hand is taken for sending (process gives 2),
     // or, with processCodes, the codes process gave are counted there.
+    // The writer uses connections COPY connections; into database (this
+    // test's own unless named).
     std::map<int, int> import(const std::vector<HandSpec>& hands, bool immediate,
-                              std::vector<std::string>* errors = nullptr, std::map<int, int>* processCodes = nullptr)
+                              std::vector<std::string>* errors = nullptr, std::map<int, int>* processCodes = nullptr,
+                              int connections = 1, const wxString& database = wxString())
     {
         std::map<int, int> codes;
         HandHistoryDatabaseImport writer(immediate);
         HandMaker maker;
-        writer.listenTo(&maker.model, &maker.parser, m_name, m_name);
+        const wxString name = database.empty() ? m_name : database;
+        writer.listenTo(&maker.model, &maker.parser, name, name);
         wxString err;
-        EXPECT_TRUE(writer.processBegin(1, err)) << err;
+        EXPECT_TRUE(writer.processBegin(connections, err)) << err;
         auto collect = [&]() {
             for (;;)
             {
@@ -355,6 +363,105 @@ TEST_F(HandWriter, HandThatCannotBePlacedIsAnErrorAndNothingIsWritten)
         EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary"), "0") << c.what;
         EXPECT_EQ(scalar("SELECT count(*) FROM holdem_table_session_summary"), "0") << c.what;
     }
+}
+
+// Two batches in flight on two connections store what one connection
+// stores, row for row: the same ids, sessions and duplicates, also where a
+// batch repeats hands of the batch just sent, or of one stored earlier.
+TEST_F(HandWriter, TwoConnectionsStoreWhatOneStores)
+{
+    std::vector<HandSpec> hands;
+    const char* buttons[] = {"Btn", "Btn Two", "Btn Three"};
+    auto add = [&](int from, int to) {
+        for (int n = from; n <= to; ++n) {
+            HandSpec hand = spec(std::to_string(70000 + n));
+            hand.button = buttons[n % 3];
+            if (n % 4 == 0)
+                hand.bbCards = "Qs Qc";
+            hands.push_back(hand);
+        }
+    };
+    // Batches of 100: the second repeats the first; the fifth and sixth hold
+    // new hands, repeats of the third and hands twice over.
+    add(1, 100);
+    add(1, 100);
+    add(101, 300);
+    add(401, 430);
+    add(201, 260);
+    add(431, 440);
+    add(431, 440);
+    add(441, 520);
+    const std::map<int, int> expected = {{2, 420}, {4, 170}};
+
+    vltest::PgTestDatabase second;
+    const wxString secondName = dbtest::addDatabase(wxString::Format("Writer%d", ++s_serial), second.name());
+    EXPECT_EQ(import(hands, false, nullptr, nullptr, 1), expected);
+    EXPECT_EQ(import(hands, false, nullptr, nullptr, 2, secondName), expected);
+    // Every hand once more: all duplicates, on two connections.
+    EXPECT_EQ(import(hands, false, nullptr, nullptr, 2, secondName), (std::map<int, int>{{4, 590}}));
+
+    const char* const tables[] = {
+        "SELECT string_agg(concat_ws(' ', id_hand, hand_no, id_winner), ',' ORDER BY id_hand) FROM holdem_hand_summary",
+        "SELECT string_agg(concat_ws(' ', id_hand, id_player, id_session, id_holecard, amt_won), ',' ORDER BY id_hand, "
+        "id_player) FROM holdem_hand_player_statistics",
+        "SELECT count(*) || ' ' || count(DISTINCT id_hand) FROM holdem_hand_player_detail",
+        "SELECT string_agg(concat_ws(' ', id_hand, id_player), ',' ORDER BY id_hand, id_player) FROM "
+        "holdem_hand_player_combinations",
+        "SELECT string_agg(concat_ws(' ', id_session, id_player, cnt_hands, amt_won, amt_pot), ',' ORDER BY "
+        "id_session) FROM holdem_table_session_summary",
+    };
+    for (const char* sql : tables) {
+        const std::string one = scalar(sql);
+        EXPECT_FALSE(one.empty()) << sql;
+        EXPECT_EQ(second.scalar(sql), one) << sql;
+    }
+    EXPECT_EQ(second.scalar("SELECT count(*) FROM holdem_hand_summary"), "420");
+    EXPECT_EQ(second.scalar("SELECT sum(cnt_hands) FROM holdem_table_session_summary"), "1260");
+}
+
+// A hand that a batch still being written holds is a duplicate in the later
+// batch, even when the later batch could be written first: here another
+// session holds the first batch's first hand number uncommitted, so that
+// batch waits on it while the second connection is free.
+TEST_F(HandWriter, ALaterCopyOfAHandInFlightIsTheDuplicate)
+{
+    HandMaker maker;
+    HandHistoryDatabaseImport writer(false);
+    writer.listenTo(&maker.model, &maker.parser, m_name, m_name);
+    wxString err;
+    ASSERT_TRUE(writer.processBegin(2, err)) << err;
+    PGconn* holder = PQconnectdb(vltest::pgConninfo(m_db->name()).c_str());
+    ASSERT_EQ(PQstatus(holder), CONNECTION_OK) << PQerrorMessage(holder);
+    PGresult* held = PQexec(holder, "BEGIN; INSERT INTO holdem_hand_summary (id_hand, id_site, id_limit, id_table, "
+                                    "hand_no, date_played) VALUES (1000000, 100, 1, 1, 81001, now())");
+    EXPECT_EQ(PQresultStatus(held), PGRES_COMMAND_OK) << PQerrorMessage(holder);
+    PQclear(held);
+    std::thread release([holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        PQclear(PQexec(holder, "ROLLBACK"));
+        PQfinish(holder);
+    });
+    std::map<int, int> codes;
+    wxString text;
+    auto collect = [&]() {
+        for (int code; (code = writer.checkResults(text)) != 1;)
+            ++codes[code];
+    };
+    // A full batch (81001..81100), then 81002 again: the first is sent as
+    // the second begins, the second when the writer is flushed.
+    for (int n = 1; n <= 100; ++n)
+        EXPECT_EQ(writer.process(maker.hand(spec(std::to_string(81000 + n))), text), 2) << text;
+    EXPECT_EQ(writer.process(maker.hand(spec("81002")), text), 2) << text;
+    for (int guard = 0; guard < 100000 && !writer.isFlushed(); ++guard)
+        collect();
+    collect();
+    release.join();
+    EXPECT_TRUE(writer.processEnd(err)) << err;
+    EXPECT_EQ(codes, (std::map<int, int>{{2, 100}, {4, 1}}));
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary"), "100");
+    // The first copy is the one stored: the second hand of the first batch.
+    EXPECT_EQ(scalar("SELECT id_hand FROM holdem_hand_summary WHERE hand_no = 81002"), "2");
+    EXPECT_EQ(scalar("SELECT sum(cnt_hands) FROM holdem_table_session_summary"), "300");
 }
 
 // The largest hand number a bigint holds is stored, and comes back as a
