@@ -18,3 +18,12 @@ vl_as_root() {
 
 # VL_JOBS caps the parallel compiles and tests (several builds sharing a machine).
 vl_cores() { if [ -n "${VL_JOBS:-}" ]; then echo "$VL_JOBS"; else nproc 2>/dev/null || echo 2; fi; }
+# Test jobs: on a machine of few cores the tests spend much of their time
+# waiting for the server, the displays and the programs they start, so four
+# run at once there; VL_JOBS caps them as it caps the compiles.
+vl_test_jobs() {
+  if [ -n "${VL_JOBS:-}" ]; then echo "$VL_JOBS"; return; fi
+  local cores
+  cores="$(vl_cores)"
+  if [ "$cores" -lt 4 ] 2>/dev/null; then echo 4; else echo "$cores"; fi
+}

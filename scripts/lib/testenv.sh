@@ -100,7 +100,7 @@ vl_xvfb_one() {
 vl_xvfb_start() {
   command -v Xvfb >/dev/null 2>&1 || vl_die "Xvfb not found: run scripts/bootstrap"
   local slots
-  slots="$(vl_cores)"
+  slots="$(vl_test_jobs)"
   [ "$slots" -ge 2 ] 2>/dev/null || slots=2
   local i
   for i in $(seq 0 "$slots"); do vl_xvfb_one "$i"; done
