@@ -214,7 +214,8 @@ std::vector<uint32_t> placeKeys(const std::vector<uint64_t>& keys, const std::ve
 void buildKeyTables()
 {
     for (int k = 0; k < 52; ++k) {
-        g_cardKeys[k + 1] = kRankKeys[k % 13] | (uint64_t(1) << (32 + 4 * (k / 13))) | (uint64_t(1) << 48);
+        g_cardKeys[k + 1] = kRankKeys[k % 13] | kSuitCardWeight << (kSuitFieldShift + kSuitFieldBits * (k / 13))
+                            | uint64_t(1) << kCardCountShift;
         g_cardNumberMasks[k + 1] = uint64_t(1) << (16 * (k / 13) + 3 + (k % 13));
     }
 
@@ -226,7 +227,7 @@ void buildKeyTables()
     std::vector<uint64_t> keys(entries.size());
     std::vector<double> weights(entries.size());
     for (size_t e = 0; e < entries.size(); ++e) {
-        keys[e] = entries[e].key | uint64_t(entries[e].count) << 48;
+        keys[e] = entries[e].key | uint64_t(entries[e].count) << kCardCountShift;
         weights[e] = entries[e].hands;
     }
 
@@ -258,7 +259,7 @@ void buildKeyTables()
         [](uint64_t key) { return handKeyBucket(key); },
         [](uint64_t key, uint32_t displace) { return handKeyRankSlot(key, displace); },
         [](uint64_t key) {
-            return (key >> 48) == 7 ? std::make_pair(0u, kSevenCardSlots)
+            return handKeyCardCount(key) == 7 ? std::make_pair(0u, kSevenCardSlots)
                                     : std::make_pair(kSevenCardSlots, kShortHandSlots);
         },
         g_rankKeyDisplace);
@@ -518,12 +519,12 @@ int HandEvaluatorBitMask::randomUpTo(int m)
     return xoshiroUpTo(m_rng, m);
 }
 
-unsigned HandEvaluatorBitMask::flushValueOfCards(const int* cards, int count, uint64_t key)
+unsigned flushEntryOfCards(const int* cards, int count, uint64_t key, const uint32_t* values)
 {
     uint64_t mask = 0;
     for (int i = 0; i < count; ++i)
         mask |= g_cardMasks[cards[i] - 1];
-    return g_flushValues[handKeyFlushLane(mask, handKeyFlushBits(key))];
+    return values[handKeyFlushLane(mask, handKeyFlushBits(key))];
 }
 
 unsigned HandEvaluatorBitMask::prvGetHandValue(uint64_t mask, int)
