@@ -165,6 +165,17 @@ inline uint64_t handKeyFlushBits(uint64_t key)
     return key & kHandKeyFlushBits;
 }
 
+// The flush bits again where a flush was found: the compiler otherwise keeps
+// the bits of the test for the flush branch, and a test that keeps its result
+// is a copy and an and where a plain test is one instruction.
+inline uint64_t handKeyFlushBitsAfterTest(uint64_t key)
+{
+#if defined(__GNUC__)
+    __asm__("" : "+r"(key));
+#endif
+    return key & kHandKeyFlushBits;
+}
+
 // Whether some suit holds five or more cards: one test of the key.
 inline bool handKeyHasFlush(uint64_t key)
 {
@@ -245,7 +256,7 @@ template <bool kSeven, typename Entry>
 inline unsigned handKeyEntry(const HandKey& hand, const Entry* flushEntries, const Entry* rankEntries)
 {
     if (__builtin_expect(handKeyHasFlush(hand.key), 0))
-        return flushEntries[handKeyFlushLane(hand.mask, handKeyFlushBits(hand.key))];
+        return flushEntries[handKeyFlushLane(hand.mask, handKeyFlushBitsAfterTest(hand.key))];
     return rankEntries[kSeven ? sevenCardSlot(hand.key) : handKeySlot(hand.key)];
 }
 
@@ -311,7 +322,7 @@ inline unsigned sevenCardClassOfCards(const int* cards)
         uint64_t mask = 0;
         for (int i = 0; i < 7; ++i)
             mask |= g_cardNumberMasks[unsigned(cards[i])];
-        return g_flushClasses[handKeyFlushLane(mask, handKeyFlushBits(key))];
+        return g_flushClasses[handKeyFlushLane(mask, handKeyFlushBitsAfterTest(key))];
     }
     return g_rankKeyClasses[sevenCardSlot(key)];
 }

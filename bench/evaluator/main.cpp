@@ -150,10 +150,12 @@ __attribute__((noinline)) Showdown exhaustive(const int* a, const int* b)
 // The same boards with both seven-card hands built from scratch for each.
 __attribute__((noinline)) Showdown exhaustiveFromScratch(const int* a, const int* b)
 {
-    int live[48], n = 0;
+    // The four hole cards differ, so 48 cards are left.
+    const int n = 48;
+    int live[n], left = 0;
     for (int k = 1; k <= 52; ++k)
-        if (k != a[0] && k != a[1] && k != b[0] && k != b[1])
-            live[n++] = k;
+        if (k != a[0] && k != a[1] && k != b[0] && k != b[1] && left < n)
+            live[left++] = k;
     long boards = 0, winsA = 0, winsB = 0;
     for (int i = 0; i < n; ++i)
         for (int j = i + 1; j < n; ++j)
