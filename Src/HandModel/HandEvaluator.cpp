@@ -41,6 +41,7 @@ std::once_flag g_tablesOnce;
 // that keeps the sums of every multiset of up to seven ranks (at most four of
 // each) distinct. The largest sum is 18,393,157, so a rank key fits 32 bits.
 const uint32_t kRankKeys[13] = {1, 5, 24, 112, 521, 2247, 9244, 30823, 103066, 250154, 667453, 1526359, 3453520};
+static_assert(9 * 3453520 < (1u << kRankKeySumBits), "nine of the highest rank key must sum below 2^25");
 
 inline uint32_t highestRank(uint32_t set)
 {
@@ -263,6 +264,13 @@ void buildKeyTables()
                                     : std::make_pair(kSevenCardSlots, kShortHandSlots);
         },
         g_rankKeyDisplace);
+    // The seven-card lookup leaves out the wrapping: it must not be needed.
+    for (uint32_t b = 0; b < (1u << (kRankKeyBucketBits - 1)); ++b)
+        if (g_rankKeyDisplace[b] > kSevenCardDisplaceLimit)
+            std::abort();   // cannot happen: the region fills from its start
+    for (size_t e = 0; e < entries.size(); ++e)
+        if (entries[e].count == 7 && slots[e] != sevenCardSlot(keys[e]))
+            std::abort();   // nor can a slot past the region's end
     for (size_t e = 0; e < entries.size(); ++e) {
         g_rankKeyValues[slots[e]] = entries[e].value;
         g_rankKeyClasses[slots[e]] = classOf(entries[e].value);

@@ -240,13 +240,21 @@ inline unsigned fiveCardRankClass(uint32_t rank)
     return g_fiveCardClasses[fiveCardSlot(rank)];
 }
 
+// The rank part of any sum of up to nine card keys lies below 2^25, so what
+// is left of it past a bucket's bits is below 4,096.
+const int kRankKeySumBits = 25;
+const uint32_t kSevenCardDisplaceLimit = kSevenCardSlots - (1u << (kRankKeySumBits - (kRankKeyBucketBits - 1)));
+
 // A set of seven cards, as every Hold'em showdown holds: the card count is
-// not looked at.
+// not looked at. No seven-card multiset's slot goes round the end of the
+// region, and no displacement is above kSevenCardDisplaceLimit (both checked
+// when the tables are built), so the slot needs no wrapping: one step fewer
+// between the two loads, and a key no hand has still reads inside the region.
 inline uint32_t sevenCardSlot(uint64_t key)
 {
     const uint32_t rank = uint32_t(key);
     const uint32_t displace = g_rankKeyDisplace[rank & ((1u << (kRankKeyBucketBits - 1)) - 1)];
-    return ((rank >> (kRankKeyBucketBits - 1)) + displace) & (kSevenCardSlots - 1);
+    return (rank >> (kRankKeyBucketBits - 1)) + displace;
 }
 
 // The entry of a set in the flush table of its flush suit, or else in the
