@@ -294,29 +294,50 @@ inline unsigned sevenCardValue(const HandKey& hand)
     return handKeyEntry<true>(hand, g_flushValues, g_rankKeyValues);
 }
 
-// The flush value of count cards holding five or more of a
-// suit, whose keys sum to key. Out of line, so that a caller's loop keeps no
-// card in a register for it.
+// The flush value of count cards holding five or more of a suit, whose keys
+// sum to key. Out of line, so that a caller's loop keeps no card in a
+// register for it.
 __attribute__((cold, noinline)) unsigned flushEntryOfCards(const int* cards, int count, uint64_t key,
                                                           const uint32_t* values);
 
-// The sum of the keys of five to seven cards given by card number. Summed as
-// a tree, so that the additions do not wait on each other: the lookups that
+// The sum of the keys of seven cards given by card number. Summed as a
+// tree, so that the additions do not wait on each other: the lookups that
 // follow wait on the sum, and a chain of seven additions made a random-order
 // evaluation a fifth slower.
-inline uint64_t cardKeySum(const int* cards, int count)
+inline uint64_t sevenCardKeySum(const int* cards)
 {
     const uint64_t* keys = g_cardKeys;
     const uint64_t first = handKeyTreeNode(keys[unsigned(cards[0])] + keys[unsigned(cards[1])]);
     const uint64_t second = handKeyTreeNode(keys[unsigned(cards[2])] + keys[unsigned(cards[3])]);
+    const uint64_t third = handKeyTreeNode(handKeyTreeNode(keys[unsigned(cards[4])] + keys[unsigned(cards[5])])
+                                           + keys[unsigned(cards[6])]);
+    return handKeyTreeNode(first + second) + third;
+}
+
+// The key of two card numbers stored side by side, read with one load.
+inline uint64_t storedCardPairKey(const int* pair)
+{
+    uint64_t both;
+    __builtin_memcpy(&both, pair, sizeof both);
+    return g_cardKeys[uint32_t(both)] + g_cardKeys[uint32_t(both >> 32)];
+}
+
+// The sum of the keys of five to seven cards read from memory, as a tree as
+// above, with two card numbers a load: seven cards take four loads of card
+// numbers in place of seven (an evaluation is bound by its loads more than by
+// its arithmetic; a random-order evaluation gains about 5%). Not for cards a
+// caller holds in registers: it would make them go through memory.
+inline uint64_t storedCardKeySum(const int* cards, int count)
+{
+    const uint64_t first = handKeyTreeNode(storedCardPairKey(cards));
+    const uint64_t second = handKeyTreeNode(storedCardPairKey(cards + 2));
     uint64_t key = handKeyTreeNode(first + second);
     if (count == 5)
-        key += keys[unsigned(cards[4])];
+        key += g_cardKeys[unsigned(cards[4])];
     else if (count == 6)
-        key += handKeyTreeNode(keys[unsigned(cards[4])] + keys[unsigned(cards[5])]);
+        key += handKeyTreeNode(storedCardPairKey(cards + 4));
     else
-        key += handKeyTreeNode(handKeyTreeNode(keys[unsigned(cards[4])] + keys[unsigned(cards[5])])
-                               + keys[unsigned(cards[6])]);
+        key += handKeyTreeNode(handKeyTreeNode(storedCardPairKey(cards + 4)) + g_cardKeys[unsigned(cards[6])]);
     return key;
 }
 
@@ -325,7 +346,7 @@ inline uint64_t cardKeySum(const int* cards, int count)
 // cards need not be stored for a call.
 inline unsigned sevenCardClassOfCards(const int* cards)
 {
-    const uint64_t key = cardKeySum(cards, 7);
+    const uint64_t key = sevenCardKeySum(cards);
     if (__builtin_expect(handKeyHasFlush(key), 0)) {
         uint64_t mask = 0;
         for (int i = 0; i < 7; ++i)
@@ -389,7 +410,7 @@ public:
     {
         if (count < 5 || count > 7)
             return 0;
-        const uint64_t key = cardKeySum(cards, count);
+        const uint64_t key = storedCardKeySum(cards, count);
         if (__builtin_expect(handKeyHasFlush(key), 0))
             return flushEntryOfCards(cards, count, key, g_flushValues);
         return g_rankKeyValues[count == 7 ? sevenCardSlot(key) : handKeySlot(key)];
