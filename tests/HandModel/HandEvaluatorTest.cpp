@@ -28,6 +28,17 @@ std::vector<int> cards(const std::string& list)
     return result;
 }
 
+// Deals count random cards to the front of deck, from the whole deck or
+// from clubs and spades alone (where flushes are common).
+void dealRandomly(bool twoSuits, int count, std::mt19937& rng, int* deck)
+{
+    const int deckSize = twoSuits ? 26 : 52;
+    for (int k = 0; k < deckSize; ++k)
+        deck[k] = twoSuits ? (k < 13 ? k + 1 : k + 27) : k + 1;
+    for (int i = 0; i < count; ++i)
+        std::swap(deck[i], deck[std::uniform_int_distribution<int>(i, deckSize - 1)(rng)]);
+}
+
 Array<int> cardArray(const std::string& list)
 {
     Array<int> result;
@@ -413,12 +424,8 @@ TEST(HandEvaluator, SevenCardClassOfCardsMatchesTheReference)
     int flushes = 0;
     std::string difference;
     for (int n = 0; n < 400000 && difference.empty(); ++n) {
-        const int deckSize = n % 2 ? 26 : 52;
         int deck[52];
-        for (int k = 0; k < deckSize; ++k)
-            deck[k] = n % 2 ? (k < 13 ? k + 1 : k + 27) : k + 1;   // two suits: clubs and spades
-        for (int i = 0; i < 7; ++i)
-            std::swap(deck[i], deck[std::uniform_int_distribution<int>(i, deckSize - 1)(rng)]);
+        dealRandomly(n % 2 != 0, 7, rng, deck);
         uint64_t mask = 0;
         HandKey hand;
         for (int i = 0; i < 7; ++i) {
@@ -486,12 +493,8 @@ TEST(HandEvaluator, OmahaMatchesEveryTwoPlusThreeCombination)
     int flushes = 0, lows = 0;
     std::string difference;
     for (int n = 0; n < deals && difference.empty(); ++n) {
-        const int deckSize = n % 2 ? 26 : 52;
         int deck[52];
-        for (int k = 0; k < deckSize; ++k)
-            deck[k] = n % 2 ? (k < 13 ? k + 1 : k + 27) : k + 1;   // two suits: clubs and spades
-        for (int i = 0; i < 9; ++i)
-            std::swap(deck[i], deck[std::uniform_int_distribution<int>(i, deckSize - 1)(rng)]);
+        dealRandomly(n % 2 != 0, 9, rng, deck);
         const int* hole = deck;
         const int* board = deck + 4;
         uint64_t boardMask = 0;
