@@ -41,6 +41,7 @@ std::once_flag g_tablesOnce;
 // that keeps the sums of every multiset of up to seven ranks (at most four of
 // each) distinct. The largest sum is 18,393,157, so a rank key fits 32 bits.
 const uint32_t kRankKeys[13] = {1, 5, 24, 112, 521, 2247, 9244, 30823, 103066, 250154, 667453, 1526359, 3453520};
+static_assert(9 * 3453520 < (1u << kRankKeySumBits), "nine of the highest rank key must sum below 2^25");
 
 inline uint32_t highestRank(uint32_t set)
 {
@@ -214,7 +215,8 @@ std::vector<uint32_t> placeKeys(const std::vector<uint64_t>& keys, const std::ve
 void buildKeyTables()
 {
     for (int k = 0; k < 52; ++k) {
-        g_cardKeys[k + 1] = kRankKeys[k % 13] | (uint64_t(1) << (32 + 4 * (k / 13))) | (uint64_t(1) << 48);
+        g_cardKeys[k + 1] = kRankKeys[k % 13] | kSuitCardWeight << (kSuitFieldShift + kSuitFieldBits * (k / 13))
+                            | uint64_t(1) << kCardCountShift;
         g_cardNumberMasks[k + 1] = uint64_t(1) << (16 * (k / 13) + 3 + (k % 13));
     }
 
@@ -226,7 +228,7 @@ void buildKeyTables()
     std::vector<uint64_t> keys(entries.size());
     std::vector<double> weights(entries.size());
     for (size_t e = 0; e < entries.size(); ++e) {
-        keys[e] = entries[e].key | uint64_t(entries[e].count) << 48;
+        keys[e] = entries[e].key | uint64_t(entries[e].count) << kCardCountShift;
         weights[e] = entries[e].hands;
     }
 
@@ -258,10 +260,17 @@ void buildKeyTables()
         [](uint64_t key) { return handKeyBucket(key); },
         [](uint64_t key, uint32_t displace) { return handKeyRankSlot(key, displace); },
         [](uint64_t key) {
-            return (key >> 48) == 7 ? std::make_pair(0u, kSevenCardSlots)
+            return handKeyCardCount(key) == 7 ? std::make_pair(0u, kSevenCardSlots)
                                     : std::make_pair(kSevenCardSlots, kShortHandSlots);
         },
         g_rankKeyDisplace);
+    // The seven-card lookup leaves out the wrapping: it must not be needed.
+    for (uint32_t b = 0; b < (1u << (kRankKeyBucketBits - 1)); ++b)
+        if (g_rankKeyDisplace[b] > kSevenCardDisplaceLimit)
+            std::abort();   // cannot happen: the region fills from its start
+    for (size_t e = 0; e < entries.size(); ++e)
+        if (entries[e].count == 7 && slots[e] != sevenCardSlot(keys[e]))
+            std::abort();   // nor can a slot past the region's end
     for (size_t e = 0; e < entries.size(); ++e) {
         g_rankKeyValues[slots[e]] = entries[e].value;
         g_rankKeyClasses[slots[e]] = classOf(entries[e].value);
@@ -518,12 +527,12 @@ int HandEvaluatorBitMask::randomUpTo(int m)
     return xoshiroUpTo(m_rng, m);
 }
 
-unsigned HandEvaluatorBitMask::flushValueOfCards(const int* cards, int count, uint64_t key)
+unsigned flushEntryOfCards(const int* cards, int count, uint64_t key, const uint32_t* values)
 {
     uint64_t mask = 0;
     for (int i = 0; i < count; ++i)
         mask |= g_cardMasks[cards[i] - 1];
-    return g_flushValues[handKeyFlushLane(mask, handKeyFlushBits(key))];
+    return values[handKeyFlushLane(mask, handKeyFlushBits(key))];
 }
 
 unsigned HandEvaluatorBitMask::prvGetHandValue(uint64_t mask, int)

@@ -48,10 +48,14 @@ extern uint16_t g_rankValues[8192];
 
 // Evaluation by keys. Every card has a 64-bit key: in the low 32 bits a rank
 // key chosen so that the sums over any five to seven cards (at most four of a
-// rank) differ whenever the multisets of ranks differ, in bits 32-47 one
-// 4-bit suit counter per suit and in bits 48-51 a card counter. Adding keys
-// adds hands, so a hand is built one card at a time and a shared part (a
-// board) is added once for every player.
+// rank) differ whenever the multisets of ranks differ, in bits 32-59 one
+// 7-bit suit field per suit to which each card of the suit adds 13, and in
+// bits 60-63 a card counter. Adding keys adds hands, so a hand is built one
+// card at a time and a shared part (a board) is added once for every player.
+//
+// Thirteen a card puts five to nine cards of a suit (65..117) exactly where
+// bit 6 of the field is set and four or fewer (at most 52) below it, so a
+// flush is one test of the key against a constant.
 // Built by the first HandEvaluatorBitMask; read-only afterwards.
 extern uint64_t g_cardKeys[53];          // indexed by card number (0: no card)
 
@@ -132,25 +136,69 @@ inline uint64_t handKeyTreeNode(uint64_t sum)
     return sum;
 }
 
-// Which suit, if any, holds five or more cards of a key: bit 3 of its counter
-// nibble after adding 3 to every counter.
-inline uint32_t handKeyFlushBits(uint64_t key)
+const int kSuitFieldShift = 32;
+const int kSuitFieldBits = 7;
+const uint64_t kSuitCardWeight = 13;
+const int kCardCountShift = 60;
+
+// A value in every suit field of a key.
+constexpr uint64_t handKeyEverySuit(uint64_t fieldValue)
 {
-    return uint32_t((key >> 32) + 0x3333) & 0x8888;
+    return fieldValue << kSuitFieldShift | fieldValue << (kSuitFieldShift + kSuitFieldBits)
+           | fieldValue << (kSuitFieldShift + 2 * kSuitFieldBits) | fieldValue << (kSuitFieldShift + 3 * kSuitFieldBits);
 }
 
-// Whether some suit holds five or more cards: the same test on the key in
-// place, an addition and a test where the loop holds both constants.
+// Bit 6 of every suit field: set in a field exactly when its suit holds five
+// cards or more.
+const uint64_t kHandKeyFlushBits = handKeyEverySuit(64);
+
+// The cards a key holds.
+inline unsigned handKeyCardCount(uint64_t key)
+{
+    return unsigned(key >> kCardCountShift);
+}
+
+// The flush bit of the suit, if any, that holds five or more cards of a key;
+// 0 for none.
+inline uint64_t handKeyFlushBits(uint64_t key)
+{
+    return key & kHandKeyFlushBits;
+}
+
+// The flush bits again where a flush was found: the compiler otherwise keeps
+// the bits of the test for the flush branch, and a test that keeps its result
+// is a copy and an and where a plain test is one instruction.
+inline uint64_t handKeyFlushBitsAfterTest(uint64_t key)
+{
+#if defined(__GNUC__)
+    __asm__("" : "+r"(key));
+#endif
+    return key & kHandKeyFlushBits;
+}
+
+// Whether some suit holds five or more cards: one test of the key.
 inline bool handKeyHasFlush(uint64_t key)
 {
-    return ((key + (uint64_t(0x3333) << 32)) & (uint64_t(0x8888) << 32)) != 0;
+    return (key & kHandKeyFlushBits) != 0;
+}
+
+// Whether some suit could hold five cards once cardsToCome more are added
+// (the cards of a key and those to come at most nine): a field of at least
+// 13 * (5 - cardsToCome) passes bit 6 once 13 * cardsToCome - 1 is added
+// (with none to come, a flush already there is bit 6 itself). A loop over
+// the last cards of hands whose other cards leave no suit that close can
+// read the rank slots alone.
+inline bool handKeyMayFlush(uint64_t key, unsigned cardsToCome)
+{
+    const uint64_t toFive = cardsToCome ? kSuitCardWeight * cardsToCome - 1 : 0;
+    return ((key + handKeyEverySuit(toFive)) & kHandKeyFlushBits) != 0;
 }
 
 // Bucket of a rank key: its low 13 bits, among the buckets of its count.
 inline uint32_t handKeyBucket(uint64_t key)
 {
     const uint32_t low = uint32_t(key) & ((1u << (kRankKeyBucketBits - 1)) - 1);
-    return (key >> 48) == 7 ? low : low | 1u << (kRankKeyBucketBits - 1);
+    return handKeyCardCount(key) == 7 ? low : low | 1u << (kRankKeyBucketBits - 1);
 }
 
 // Slot of a rank key given its bucket's displacement: the rest of the key
@@ -161,7 +209,8 @@ inline uint32_t handKeyBucket(uint64_t key)
 inline uint32_t handKeyRankSlot(uint64_t key, uint32_t displace)
 {
     const uint32_t moved = (uint32_t(key) >> (kRankKeyBucketBits - 1)) + displace;
-    return (key >> 48) == 7 ? moved & (kSevenCardSlots - 1) : kSevenCardSlots | (moved & (kShortHandSlots - 1));
+    return handKeyCardCount(key) == 7 ? moved & (kSevenCardSlots - 1)
+                                      : kSevenCardSlots | (moved & (kShortHandSlots - 1));
 }
 
 // Slot of a set without five cards of a suit.
@@ -170,10 +219,11 @@ inline uint32_t handKeySlot(uint64_t key)
     return handKeyRankSlot(key, g_rankKeyDisplace[handKeyBucket(key)]);
 }
 
-// The rank set of the flush suit.
-inline uint32_t handKeyFlushLane(uint64_t mask, uint32_t flushBits)
+// The rank set of the flush suit, given its flush bit: the bits 38, 45, 52
+// and 59 of the four suits are 4, 5, 6 and 7 in eighths.
+inline uint32_t handKeyFlushLane(uint64_t mask, uint64_t flushBits)
 {
-    const int lane = __builtin_ctz(flushBits) >> 2;
+    const int lane = (__builtin_ctzll(flushBits) >> 3) - 4;
     return uint32_t(mask >> (16 * lane + 3)) & 0x1FFF;
 }
 
@@ -190,13 +240,21 @@ inline unsigned fiveCardRankClass(uint32_t rank)
     return g_fiveCardClasses[fiveCardSlot(rank)];
 }
 
+// The rank part of any sum of up to nine card keys lies below 2^25, so what
+// is left of it past a bucket's bits is below 4,096.
+const int kRankKeySumBits = 25;
+const uint32_t kSevenCardDisplaceLimit = kSevenCardSlots - (1u << (kRankKeySumBits - (kRankKeyBucketBits - 1)));
+
 // A set of seven cards, as every Hold'em showdown holds: the card count is
-// not looked at.
+// not looked at. No seven-card multiset's slot goes round the end of the
+// region, and no displacement is above kSevenCardDisplaceLimit (both checked
+// when the tables are built), so the slot needs no wrapping: one step fewer
+// between the two loads, and a key no hand has still reads inside the region.
 inline uint32_t sevenCardSlot(uint64_t key)
 {
     const uint32_t rank = uint32_t(key);
     const uint32_t displace = g_rankKeyDisplace[rank & ((1u << (kRankKeyBucketBits - 1)) - 1)];
-    return ((rank >> (kRankKeyBucketBits - 1)) + displace) & (kSevenCardSlots - 1);
+    return (rank >> (kRankKeyBucketBits - 1)) + displace;
 }
 
 // The entry of a set in the flush table of its flush suit, or else in the
@@ -206,8 +264,15 @@ template <bool kSeven, typename Entry>
 inline unsigned handKeyEntry(const HandKey& hand, const Entry* flushEntries, const Entry* rankEntries)
 {
     if (__builtin_expect(handKeyHasFlush(hand.key), 0))
-        return flushEntries[handKeyFlushLane(hand.mask, handKeyFlushBits(hand.key))];
+        return flushEntries[handKeyFlushLane(hand.mask, handKeyFlushBitsAfterTest(hand.key))];
     return rankEntries[kSeven ? sevenCardSlot(hand.key) : handKeySlot(hand.key)];
+}
+
+// Class of seven cards without five of a suit (handKeyHasFlush false), from
+// their rank slot alone.
+inline unsigned sevenCardRankClass(uint64_t key)
+{
+    return g_rankKeyClasses[sevenCardSlot(key)];
 }
 
 // Class and value of the best five of a set of five to seven cards, and the
@@ -227,6 +292,68 @@ inline unsigned sevenCardClass(const HandKey& hand)
 inline unsigned sevenCardValue(const HandKey& hand)
 {
     return handKeyEntry<true>(hand, g_flushValues, g_rankKeyValues);
+}
+
+// The flush value of count cards holding five or more of a suit, whose keys
+// sum to key. Out of line, so that a caller's loop keeps no card in a
+// register for it.
+__attribute__((cold, noinline)) unsigned flushEntryOfCards(const int* cards, int count, uint64_t key,
+                                                          const uint32_t* values);
+
+// The sum of the keys of seven cards given by card number. Summed as a
+// tree, so that the additions do not wait on each other: the lookups that
+// follow wait on the sum, and a chain of seven additions made a random-order
+// evaluation a fifth slower.
+inline uint64_t sevenCardKeySum(const int* cards)
+{
+    const uint64_t* keys = g_cardKeys;
+    const uint64_t first = handKeyTreeNode(keys[unsigned(cards[0])] + keys[unsigned(cards[1])]);
+    const uint64_t second = handKeyTreeNode(keys[unsigned(cards[2])] + keys[unsigned(cards[3])]);
+    const uint64_t third = handKeyTreeNode(handKeyTreeNode(keys[unsigned(cards[4])] + keys[unsigned(cards[5])])
+                                           + keys[unsigned(cards[6])]);
+    return handKeyTreeNode(first + second) + third;
+}
+
+// The key of two card numbers stored side by side, read with one load.
+inline uint64_t storedCardPairKey(const int* pair)
+{
+    uint64_t both;
+    __builtin_memcpy(&both, pair, sizeof both);
+    return g_cardKeys[uint32_t(both)] + g_cardKeys[uint32_t(both >> 32)];
+}
+
+// The sum of the keys of five to seven cards read from memory, as a tree as
+// above, with two card numbers a load: seven cards take four loads of card
+// numbers in place of seven (an evaluation is bound by its loads more than by
+// its arithmetic; a random-order evaluation gains about 5%). Not for cards a
+// caller holds in registers: it would make them go through memory.
+inline uint64_t storedCardKeySum(const int* cards, int count)
+{
+    const uint64_t first = handKeyTreeNode(storedCardPairKey(cards));
+    const uint64_t second = handKeyTreeNode(storedCardPairKey(cards + 2));
+    uint64_t key = handKeyTreeNode(first + second);
+    if (count == 5)
+        key += g_cardKeys[unsigned(cards[4])];
+    else if (count == 6)
+        key += handKeyTreeNode(storedCardPairKey(cards + 4));
+    else
+        key += handKeyTreeNode(handKeyTreeNode(storedCardPairKey(cards + 4)) + g_cardKeys[unsigned(cards[6])]);
+    return key;
+}
+
+// Class of seven cards given by card number: the keys alone are summed, the
+// masks only for a flush. The flush is read in line, so that a caller's
+// cards need not be stored for a call.
+inline unsigned sevenCardClassOfCards(const int* cards)
+{
+    const uint64_t key = sevenCardKeySum(cards);
+    if (__builtin_expect(handKeyHasFlush(key), 0)) {
+        uint64_t mask = 0;
+        for (int i = 0; i < 7; ++i)
+            mask |= g_cardNumberMasks[unsigned(cards[i])];
+        return g_flushClasses[handKeyFlushLane(mask, handKeyFlushBitsAfterTest(key))];
+    }
+    return g_rankKeyClasses[sevenCardSlot(key)];
 }
 
 class HandEvaluator
@@ -283,22 +410,9 @@ public:
     {
         if (count < 5 || count > 7)
             return 0;
-        // Summed as a tree, so that the additions do not wait on each other:
-        // the lookups that follow wait on the sum, and a chain of seven
-        // additions made a random-order evaluation a fifth slower.
-        const uint64_t* keys = g_cardKeys;
-        const uint64_t first = handKeyTreeNode(keys[unsigned(cards[0])] + keys[unsigned(cards[1])]);
-        const uint64_t second = handKeyTreeNode(keys[unsigned(cards[2])] + keys[unsigned(cards[3])]);
-        uint64_t key = handKeyTreeNode(first + second);
-        if (count == 5)
-            key += keys[unsigned(cards[4])];
-        else if (count == 6)
-            key += handKeyTreeNode(keys[unsigned(cards[4])] + keys[unsigned(cards[5])]);
-        else
-            key += handKeyTreeNode(handKeyTreeNode(keys[unsigned(cards[4])] + keys[unsigned(cards[5])])
-                                   + keys[unsigned(cards[6])]);
+        const uint64_t key = storedCardKeySum(cards, count);
         if (__builtin_expect(handKeyHasFlush(key), 0))
-            return flushValueOfCards(cards, count, key);
+            return flushEntryOfCards(cards, count, key, g_flushValues);
         return g_rankKeyValues[count == 7 ? sevenCardSlot(key) : handKeySlot(key)];
     }
     void getHoldemEquityValues(const int* const* hands, int handCount, int unknownCount,
@@ -333,10 +447,6 @@ protected:
     unsigned m_lowTable[256];
 
 private:
-    // Value of count cards holding five or more of a suit, whose keys sum to
-    // key. Out of line, so that a caller's loop keeps no card in a register
-    // for it.
-    __attribute__((cold, noinline)) static unsigned flushValueOfCards(const int* cards, int count, uint64_t key);
     // Value of five to seven cards given as a mask.
     static unsigned prvGetHandValue(uint64_t mask, int count);
     int randomUpTo(int m);

@@ -94,12 +94,18 @@ struct Showdown
 };
 
 // Every board for two known hands: each board card is added once for both.
+// Where the six cards before the last leave no suit with four cards for
+// either hand, no last card can make a flush, and the last cards are read
+// from their rank slots alone.
 __attribute__((noinline)) Showdown exhaustive(const int* a, const int* b)
 {
     int live[48], n = 0;
     for (int k = 1; k <= 52; ++k)
         if (k != a[0] && k != a[1] && k != b[0] && k != b[1])
             live[n++] = k;
+    HandKey cards[48];
+    for (int i = 0; i < n; ++i)
+        cards[i].add(live[i]);
     HandKey holeA, holeB;
     holeA.add(a[0]);
     holeA.add(a[1]);
@@ -107,28 +113,33 @@ __attribute__((noinline)) Showdown exhaustive(const int* a, const int* b)
     holeB.add(b[1]);
     Showdown result;
     for (int i = 0; i < n; ++i) {
-        HandKey b1;
-        b1.add(live[i]);
+        const HandKey b1 = cards[i];
         for (int j = i + 1; j < n; ++j) {
-            HandKey b2 = b1;
-            b2.add(live[j]);
+            const HandKey b2 = b1 + cards[j];
             for (int k = j + 1; k < n; ++k) {
-                HandKey b3 = b2;
-                b3.add(live[k]);
+                const HandKey b3 = b2 + cards[k];
                 for (int l = k + 1; l < n; ++l) {
-                    HandKey b4 = b3;
-                    b4.add(live[l]);
+                    const HandKey b4 = b3 + cards[l];
                     const HandKey withA = b4 + holeA, withB = b4 + holeB;
-                    for (int m = l + 1; m < n; ++m) {
-                        HandKey handA = withA, handB = withB;
-                        handA.add(live[m]);
-                        handB.add(live[m]);
-                        const unsigned va = sevenCardClass(handA);
-                        const unsigned vb = sevenCardClass(handB);
-                        result.winsA += va > vb;
-                        result.winsB += vb > va;
-                        ++result.boards;
+                    long winsA = 0, winsB = 0;
+                    if (!handKeyMayFlush(withA.key, 1) && !handKeyMayFlush(withB.key, 1)) {
+                        for (int m = l + 1; m < n; ++m) {
+                            const unsigned va = sevenCardRankClass(withA.key + cards[m].key);
+                            const unsigned vb = sevenCardRankClass(withB.key + cards[m].key);
+                            winsA += va > vb;
+                            winsB += vb > va;
+                        }
+                    } else {
+                        for (int m = l + 1; m < n; ++m) {
+                            const unsigned va = sevenCardClass(withA + cards[m]);
+                            const unsigned vb = sevenCardClass(withB + cards[m]);
+                            winsA += va > vb;
+                            winsB += vb > va;
+                        }
                     }
+                    result.winsA += winsA;
+                    result.winsB += winsB;
+                    result.boards += n - 1 - l;
                 }
             }
         }
@@ -139,26 +150,29 @@ __attribute__((noinline)) Showdown exhaustive(const int* a, const int* b)
 // The same boards with both seven-card hands built from scratch for each.
 __attribute__((noinline)) Showdown exhaustiveFromScratch(const int* a, const int* b)
 {
-    int live[48], n = 0;
+    // The four hole cards differ, so 48 cards are left.
+    const int n = 48;
+    int live[n], left = 0;
     for (int k = 1; k <= 52; ++k)
-        if (k != a[0] && k != a[1] && k != b[0] && k != b[1])
-            live[n++] = k;
-    Showdown result;
+        if (k != a[0] && k != a[1] && k != b[0] && k != b[1] && left < n)
+            live[left++] = k;
+    long boards = 0, winsA = 0, winsB = 0;
     for (int i = 0; i < n; ++i)
         for (int j = i + 1; j < n; ++j)
             for (int k = j + 1; k < n; ++k)
                 for (int l = k + 1; l < n; ++l)
                     for (int m = l + 1; m < n; ++m) {
-                        HandKey handA, handB;
-                        for (int card : {a[0], a[1], live[i], live[j], live[k], live[l], live[m]})
-                            handA.add(card);
-                        for (int card : {b[0], b[1], live[i], live[j], live[k], live[l], live[m]})
-                            handB.add(card);
-                        const unsigned va = sevenCardClass(handA), vb = sevenCardClass(handB);
-                        result.winsA += va > vb;
-                        result.winsB += vb > va;
-                        ++result.boards;
+                        const int handA[7] = {a[0], a[1], live[i], live[j], live[k], live[l], live[m]};
+                        const int handB[7] = {b[0], b[1], live[i], live[j], live[k], live[l], live[m]};
+                        const unsigned va = sevenCardClassOfCards(handA), vb = sevenCardClassOfCards(handB);
+                        winsA += va > vb;
+                        winsB += vb > va;
+                        ++boards;
                     }
+    Showdown result;
+    result.boards = boards;
+    result.winsA = winsA;
+    result.winsB = winsB;
     return result;
 }
 

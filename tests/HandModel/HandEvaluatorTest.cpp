@@ -28,6 +28,17 @@ std::vector<int> cards(const std::string& list)
     return result;
 }
 
+// Deals count random cards to the front of deck, from the whole deck or
+// from clubs and spades alone (where flushes are common).
+void dealRandomly(bool twoSuits, int count, std::mt19937& rng, int* deck)
+{
+    const int deckSize = twoSuits ? 26 : 52;
+    for (int k = 0; k < deckSize; ++k)
+        deck[k] = twoSuits ? (k < 13 ? k + 1 : k + 27) : k + 1;
+    for (int i = 0; i < count; ++i)
+        std::swap(deck[i], deck[std::uniform_int_distribution<int>(i, deckSize - 1)(rng)]);
+}
+
 Array<int> cardArray(const std::string& list)
 {
     Array<int> result;
@@ -370,6 +381,74 @@ TEST(HandEvaluator, OmahaUsesExactlyTwoHoleAndThreeBoardCards)
     }
 }
 
+// Whether a suit can still reach five: for every spread of up to seven
+// cards over the suits and every number of cards still to come (nine at
+// most in all), the key's test agrees with counting, and a key holds a
+// flush exactly when a suit holds five.
+TEST(HandEvaluator, FlushTestsAgreeWithTheSuitCounts)
+{
+    HandEvaluatorBitMask e;
+    std::string difference;
+    int counts[4];
+    for (counts[0] = 0; counts[0] <= 7; ++counts[0])
+        for (counts[1] = 0; counts[0] + counts[1] <= 7; ++counts[1])
+            for (counts[2] = 0; counts[0] + counts[1] + counts[2] <= 7; ++counts[2])
+                for (counts[3] = 0; counts[0] + counts[1] + counts[2] + counts[3] <= 7; ++counts[3]) {
+                    // Distinct ranks within a suit, a different first rank per suit.
+                    HandKey hand;
+                    int total = 0, most = 0;
+                    for (int suit = 0; suit < 4; ++suit) {
+                        for (int i = 0; i < counts[suit]; ++i)
+                            hand.add(suit * 13 + (suit * 3 + i) % 13 + 1);
+                        total += counts[suit];
+                        most = std::max(most, counts[suit]);
+                    }
+                    std::ostringstream text;
+                    text << counts[0] << counts[1] << counts[2] << counts[3];
+                    if (handKeyHasFlush(hand.key) != (most >= 5) || (handKeyFlushBits(hand.key) != 0) != (most >= 5))
+                        difference += " flush " + text.str();
+                    for (int toCome = 0; total + toCome <= 9; ++toCome)
+                        if (handKeyMayFlush(hand.key, unsigned(toCome)) != (most + toCome >= 5))
+                            difference += " " + text.str() + "+" + std::to_string(toCome);
+                }
+    EXPECT_EQ(difference, "");
+}
+
+// Seven cards ranked from their card numbers alone, and from their rank
+// slot where no suit holds five, have the reference evaluator's value:
+// random deals, half of them from two suits so that flushes are common.
+TEST(HandEvaluator, SevenCardClassOfCardsMatchesTheReference)
+{
+    HandEvaluatorBitMask e;
+    std::mt19937 rng(80);
+    int flushes = 0;
+    std::string difference;
+    for (int n = 0; n < 400000 && difference.empty(); ++n) {
+        int deck[52];
+        dealRandomly(n % 2 != 0, 7, rng, deck);
+        uint64_t mask = 0;
+        HandKey hand;
+        for (int i = 0; i < 7; ++i) {
+            mask |= g_cardMasks[deck[i] - 1];
+            hand.add(deck[i]);
+        }
+        const unsigned expected = referenceHandValue(mask, 7);
+        const bool flush = handKeyHasFlush(hand.key);
+        flushes += flush;
+        const unsigned byCards = g_classValues[sevenCardClassOfCards(deck)];
+        const unsigned byRanks = flush ? expected : g_classValues[sevenCardRankClass(hand.key)];
+        if (byCards != expected || byRanks != expected) {
+            std::ostringstream text;
+            for (int i = 0; i < 7; ++i)
+                text << deck[i] << ' ';
+            text << std::hex << "cards " << byCards << ", ranks " << byRanks << ", reference " << expected;
+            difference = text.str();
+        }
+    }
+    EXPECT_EQ(difference, "");
+    EXPECT_GT(flushes, 40000);
+}
+
 // The five-card table Omaha scoring reads gives every five-card hand
 // without five of a suit the reference evaluator's value.
 TEST(HandEvaluator, FiveCardRankTableMatchesTheReference)
@@ -414,12 +493,8 @@ TEST(HandEvaluator, OmahaMatchesEveryTwoPlusThreeCombination)
     int flushes = 0, lows = 0;
     std::string difference;
     for (int n = 0; n < deals && difference.empty(); ++n) {
-        const int deckSize = n % 2 ? 26 : 52;
         int deck[52];
-        for (int k = 0; k < deckSize; ++k)
-            deck[k] = n % 2 ? (k < 13 ? k + 1 : k + 27) : k + 1;   // two suits: clubs and spades
-        for (int i = 0; i < 9; ++i)
-            std::swap(deck[i], deck[std::uniform_int_distribution<int>(i, deckSize - 1)(rng)]);
+        dealRandomly(n % 2 != 0, 9, rng, deck);
         const int* hole = deck;
         const int* board = deck + 4;
         uint64_t boardMask = 0;
