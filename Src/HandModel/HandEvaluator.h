@@ -182,18 +182,6 @@ inline bool handKeyHasFlush(uint64_t key)
     return (key & kHandKeyFlushBits) != 0;
 }
 
-// Whether some suit could hold five cards once cardsToCome more are added
-// (the cards of a key and those to come at most nine): a field of at least
-// 13 * (5 - cardsToCome) passes bit 6 once 13 * cardsToCome - 1 is added
-// (with none to come, a flush already there is bit 6 itself). A loop over
-// the last cards of hands whose other cards leave no suit that close can
-// read the rank slots alone.
-inline bool handKeyMayFlush(uint64_t key, unsigned cardsToCome)
-{
-    const uint64_t toFive = cardsToCome ? kSuitCardWeight * cardsToCome - 1 : 0;
-    return ((key + handKeyEverySuit(toFive)) & kHandKeyFlushBits) != 0;
-}
-
 // Bucket of a rank key: its low 13 bits, among the buckets of its count.
 inline uint32_t handKeyBucket(uint64_t key)
 {

@@ -93,10 +93,8 @@ struct Showdown
     long boards = 0, winsA = 0, winsB = 0;
 };
 
-// Every board for two known hands: each board card is added once for both.
-// Where the six cards before the last leave no suit with four cards for
-// either hand, no last card can make a flush, and the last cards are read
-// from their rank slots alone.
+// Every board for two known hands: each board card is added once for both,
+// and every hand is ranked in full, as the anchor's incremental loop does.
 __attribute__((noinline)) Showdown exhaustive(const int* a, const int* b)
 {
     int live[48], n = 0;
@@ -122,20 +120,11 @@ __attribute__((noinline)) Showdown exhaustive(const int* a, const int* b)
                     const HandKey b4 = b3 + cards[l];
                     const HandKey withA = b4 + holeA, withB = b4 + holeB;
                     long winsA = 0, winsB = 0;
-                    if (!handKeyMayFlush(withA.key, 1) && !handKeyMayFlush(withB.key, 1)) {
-                        for (int m = l + 1; m < n; ++m) {
-                            const unsigned va = sevenCardRankClass(withA.key + cards[m].key);
-                            const unsigned vb = sevenCardRankClass(withB.key + cards[m].key);
-                            winsA += va > vb;
-                            winsB += vb > va;
-                        }
-                    } else {
-                        for (int m = l + 1; m < n; ++m) {
-                            const unsigned va = sevenCardClass(withA + cards[m]);
-                            const unsigned vb = sevenCardClass(withB + cards[m]);
-                            winsA += va > vb;
-                            winsB += vb > va;
-                        }
+                    for (int m = l + 1; m < n; ++m) {
+                        const unsigned va = sevenCardClass(withA + cards[m]);
+                        const unsigned vb = sevenCardClass(withB + cards[m]);
+                        winsA += va > vb;
+                        winsB += vb > va;
                     }
                     result.winsA += winsA;
                     result.winsB += winsB;

@@ -381,10 +381,9 @@ TEST(HandEvaluator, OmahaUsesExactlyTwoHoleAndThreeBoardCards)
     }
 }
 
-// Whether a suit can still reach five: for every spread of up to seven
-// cards over the suits and every number of cards still to come (nine at
-// most in all), the key's test agrees with counting, and a key holds a
-// flush exactly when a suit holds five.
+// For every spread of up to seven cards over the suits, a key holds a
+// flush (by its one-test check and by its flush bits) exactly when a suit
+// holds five.
 TEST(HandEvaluator, FlushTestsAgreeWithTheSuitCounts)
 {
     HandEvaluatorBitMask e;
@@ -396,20 +395,16 @@ TEST(HandEvaluator, FlushTestsAgreeWithTheSuitCounts)
                 for (counts[3] = 0; counts[0] + counts[1] + counts[2] + counts[3] <= 7; ++counts[3]) {
                     // Distinct ranks within a suit, a different first rank per suit.
                     HandKey hand;
-                    int total = 0, most = 0;
+                    int most = 0;
                     for (int suit = 0; suit < 4; ++suit) {
                         for (int i = 0; i < counts[suit]; ++i)
                             hand.add(suit * 13 + (suit * 3 + i) % 13 + 1);
-                        total += counts[suit];
                         most = std::max(most, counts[suit]);
                     }
                     std::ostringstream text;
                     text << counts[0] << counts[1] << counts[2] << counts[3];
                     if (handKeyHasFlush(hand.key) != (most >= 5) || (handKeyFlushBits(hand.key) != 0) != (most >= 5))
                         difference += " flush " + text.str();
-                    for (int toCome = 0; total + toCome <= 9; ++toCome)
-                        if (handKeyMayFlush(hand.key, unsigned(toCome)) != (most + toCome >= 5))
-                            difference += " " + text.str() + "+" + std::to_string(toCome);
                 }
     EXPECT_EQ(difference, "");
 }
