@@ -18,6 +18,8 @@
 
 namespace tracktest {
 
+class TestDisplay;
+
 // Windows held in memory, changed by the test.
 class FakeDesktop : public WindowManager::Desktop
 {
@@ -192,11 +194,25 @@ protected:
         return read<int>([](Array<TableManager::table_info>& t) { return t.getSize(); });
     }
 
+    // A private X server for the test. It outlives the driver and the
+    // desktop that reads it (both go in TearDown): a driver still talking to
+    // a server that has gone would end the test process.
+    // (TestDisplay.h brings in Xlib's macros, so only the tests that call
+    // this include it.)
+    template <typename Display = TestDisplay>
+    Display& privateDisplay()
+    {
+        if (!m_display)
+            m_display = std::make_shared<Display>();
+        return *m_display;
+    }
+
     std::shared_ptr<FakeDesktop> m_desktop;
     std::atomic<int64_t> m_now{1000000};
     std::atomic<int> m_connects{0};
     std::atomic<bool> m_refuseConnections{false};
     std::unique_ptr<TableManager> m_driver;
+    std::shared_ptr<TestDisplay> m_display;
 };
 
 } // namespace tracktest

@@ -274,7 +274,7 @@ protected:
 
 TEST_F(HudEndToEnd, EverySeatShowsWhatAReportOnTheSameDatabaseShows)
 {
-    TestDisplay display;
+    TestDisplay& display = privateDisplay();
     if (!display.ok())
         GTEST_SKIP() << "No private X server: " << display.why();
     const Window window = openTableWindow(display);
@@ -371,7 +371,7 @@ TEST_F(HudEndToEnd, EverySeatShowsWhatAReportOnTheSameDatabaseShows)
 
 TEST_F(HudEndToEnd, ANoteStoredForASeatedPlayerReachesTheHud)
 {
-    TestDisplay display;
+    TestDisplay& display = privateDisplay();
     if (!display.ok())
         GTEST_SKIP() << "No private X server: " << display.why();
     ASSERT_NE(nullptr, m_store);
@@ -434,7 +434,7 @@ public:
 
 TEST_F(HudEndToEnd, AHudReadingADatabaseWithoutThePlayersWarnsOnce)
 {
-    TestDisplay display;
+    TestDisplay& display = privateDisplay();
     if (!display.ok())
         GTEST_SKIP() << "No private X server: " << display.why();
     openTableWindow(display);

@@ -87,7 +87,7 @@ class FixtureTables : public DriverTest
 TEST_F(FixtureTables, ImportedHandsBecomeTablesThatFindTheirClientWindows)
 {
     VLTEST_REQUIRE_FIXTURES();
-    TestDisplay display;
+    TestDisplay& display = privateDisplay();
     if (!display.ok())
         GTEST_SKIP() << "No private X server: " << display.why();
     WindowManager::inst()->setDesktop(makeX11Desktop(display.name().c_str()));
