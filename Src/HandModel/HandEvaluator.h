@@ -341,7 +341,7 @@ inline unsigned sevenCardClassOfCards(const int* cards)
             mask |= g_cardNumberMasks[unsigned(cards[i])];
         return g_flushClasses[handKeyFlushLane(mask, handKeyFlushBitsAfterTest(key))];
     }
-    return g_rankKeyClasses[sevenCardSlot(key)];
+    return sevenCardRankClass(key);
 }
 
 class HandEvaluator

@@ -199,11 +199,11 @@ protected:
     // a server that has gone would end the test process.
     // (TestDisplay.h brings in Xlib's macros, so only the tests that call
     // this include it.)
-    template <typename Display = TestDisplay>
-    Display& privateDisplay()
+    template <typename PrivateDisplay = TestDisplay>
+    PrivateDisplay& privateDisplay()
     {
         if (!m_display)
-            m_display = std::make_shared<Display>();
+            m_display = std::make_shared<PrivateDisplay>();
         return *m_display;
     }
 
