@@ -17,17 +17,8 @@ uint16_t g_ranksTop3[8192];
 uint16_t g_ranksTop5[8192];
 uint16_t g_straights[8192];
 uint16_t g_rankValues[8192];
-uint32_t g_classValues[8192];
 
-uint64_t g_cardKeys[53];
-uint64_t g_cardNumberMasks[53];
-uint16_t g_rankKeyDisplace[1 << kRankKeyBucketBits];
-uint16_t g_rankKeyClasses[kSevenCardSlots + kShortHandSlots];
-uint32_t g_rankKeyValues[kSevenCardSlots + kShortHandSlots];
-uint16_t g_fiveCardDisplace[1 << kFiveCardBucketBits];
-uint16_t g_fiveCardClasses[kFiveCardSlots];
-uint16_t g_flushClasses[8192];
-uint32_t g_flushValues[8192];
+HandKeyTables g_handKeyTables;
 
 namespace {
 

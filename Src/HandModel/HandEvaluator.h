@@ -56,15 +56,12 @@ extern uint16_t g_rankValues[8192];
 // Thirteen a card puts five to nine cards of a suit (65..117) exactly where
 // bit 6 of the field is set and four or fewer (at most 52) below it, so a
 // flush is one test of the key against a constant.
-// Built by the first HandEvaluatorBitMask; read-only afterwards.
-extern uint64_t g_cardKeys[53];          // indexed by card number (0: no card)
-
+//
 // A hand class is the place of a hand value among all hand values, 0 the
 // weakest: classes order and tie exactly as values do, and they fit 13 bits,
 // so that the tables below hold two bytes an entry. Comparing hands needs
 // only the class; g_classValues gives its value.
-extern uint32_t g_classValues[8192];
-
+//
 // A rank multiset is found by a perfect hash of its rank key, without a
 // multiplication: the key's low 13 bits pick a bucket among those of its card
 // count (8,192 for seven cards, 8,192 for five and six), whose displacement
@@ -87,20 +84,43 @@ const uint32_t kShortHandSlots = 1u << 15;
 const int kFiveCardBucketBits = 12;
 const uint32_t kFiveCardSlots = 1u << 13;
 
-// The slots' classes, and the same slots holding values together with the
-// values of the flush rank sets, for callers that want a value: one load
-// fewer than a class and its value. Built by the first HandEvaluatorBitMask;
-// read-only afterwards.
-extern uint16_t g_rankKeyDisplace[1 << kRankKeyBucketBits];
-extern uint16_t g_rankKeyClasses[kSevenCardSlots + kShortHandSlots];
-extern uint32_t g_rankKeyValues[kSevenCardSlots + kShortHandSlots];
-extern uint16_t g_fiveCardDisplace[1 << kFiveCardBucketBits];
-extern uint16_t g_fiveCardClasses[kFiveCardSlots];
-extern uint16_t g_flushClasses[8192];    // class of a flush suit's rank set
-extern uint32_t g_flushValues[8192];
-// The single-card masks again, indexed by card number (0: no card), as
-// g_cardKeys is: adding a card reads both with the card number as index.
-extern uint64_t g_cardNumberMasks[53];
+// The tables of evaluation by keys, in one object. Built by the first
+// HandEvaluatorBitMask; read-only afterwards. An evaluation reads three or
+// four of them, and in a position-independent program each separate array
+// would hold a register of the caller's loop for its address; members of one
+// object are all reached from one, which leaves a loop over boards the
+// registers for its partial sums.
+struct HandKeyTables
+{
+    uint64_t cardKeys[53];          // indexed by card number (0: no card)
+    // The single-card masks again, indexed by card number (0: no card), as
+    // cardKeys is: adding a card reads both with the card number as index.
+    uint64_t cardNumberMasks[53];
+    uint16_t rankKeyDisplace[1 << kRankKeyBucketBits];
+    // The slots' classes, and the same slots holding values together with
+    // the values of the flush rank sets, for callers that want a value: one
+    // load fewer than a class and its value.
+    uint16_t rankKeyClasses[kSevenCardSlots + kShortHandSlots];
+    uint16_t flushClasses[8192];    // class of a flush suit's rank set
+    uint16_t fiveCardDisplace[1 << kFiveCardBucketBits];
+    uint16_t fiveCardClasses[kFiveCardSlots];
+    uint32_t rankKeyValues[kSevenCardSlots + kShortHandSlots];
+    uint32_t flushValues[8192];
+    uint32_t classValues[8192];     // the value of each class
+};
+extern HandKeyTables g_handKeyTables;
+
+// The tables by their own names.
+inline constexpr auto& g_cardKeys = g_handKeyTables.cardKeys;
+inline constexpr auto& g_cardNumberMasks = g_handKeyTables.cardNumberMasks;
+inline constexpr auto& g_rankKeyDisplace = g_handKeyTables.rankKeyDisplace;
+inline constexpr auto& g_rankKeyClasses = g_handKeyTables.rankKeyClasses;
+inline constexpr auto& g_flushClasses = g_handKeyTables.flushClasses;
+inline constexpr auto& g_fiveCardDisplace = g_handKeyTables.fiveCardDisplace;
+inline constexpr auto& g_fiveCardClasses = g_handKeyTables.fiveCardClasses;
+inline constexpr auto& g_rankKeyValues = g_handKeyTables.rankKeyValues;
+inline constexpr auto& g_flushValues = g_handKeyTables.flushValues;
+inline constexpr auto& g_classValues = g_handKeyTables.classValues;
 
 // A set of cards as the sum of its card keys and the union of its masks.
 struct HandKey
