@@ -570,22 +570,19 @@ void ImportManual::ImportManualFeeder::RunState::run()
         hand = new HandHistoryDatabase;
         writer = ImportWriter::create(false);
         writer->listenTo(nullptr, nullptr, database, database);
-        wxString err;
-        // Two connections: two batches are written at once, so that the
-        // server's work on one overlaps its work on the next instead of
-        // waiting for the import thread between them.
-        if (!writer->processBegin(2, err)) {
-            m.addMessage("Unable to begin import process. Reason: " + err, status_error);
-            end(false);
-            return;
-        }
+        // A run of files written by the import's own writer is parsed ahead
+        // on a worker (the archiving of the setup wizard, conversions and
+        // e-mail runs are read here, line by line). The worker starts before
+        // the writer begins, so that the first file is parsed while the
+        // writer loads the database's lookups and opens its connections; a
+        // writer that cannot begin ends the run, which stops the worker and
+        // leaves every file where it is. The run's start time is taken
+        // first: parsers read it as they open a file (Tribeca asks for its
+        // year once per start).
         {
             wxMutexLocker lock(m.m_mutex);
             m.m_startTime = wxGetTime();
         }
-        // A run of files written by the import's own writer is parsed ahead
-        // on a worker (the archiving of the setup wizard, conversions and
-        // e-mail runs are read here, line by line).
         if (!conversion && !m.m_bSkipImport && writer->takesParsedHands()) {
             Array<wxString> files;
             {
@@ -598,6 +595,29 @@ void ImportManual::ImportManualFeeder::RunState::run()
                 if (!ahead->start())
                     ahead.reset();
             }
+        }
+        wxString err;
+        // Two connections: two batches are written at once, so that the
+        // server's work on one overlaps its work on the next instead of
+        // waiting for the import thread between them.
+        // A writer that does not begin leaves the run without a start time,
+        // as before any writing.
+        const auto noStart = [this] {
+            wxMutexLocker lock(m.m_mutex);
+            m.m_startTime = 0;
+        };
+        bool begun = false;
+        try {
+            begun = writer->processBegin(2, err);
+        } catch (...) {
+            noStart();
+            throw;
+        }
+        if (!begun) {
+            noStart();
+            m.addMessage("Unable to begin import process. Reason: " + err, status_error);
+            end(false);
+            return;
         }
         double lastYield = Profiler::time();
         bool paused = false;

@@ -14,6 +14,7 @@
 #include "Sites/GenericInterface.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
 
+#include <wx/dir.h>
 #include <wx/utils.h>
 
 namespace {
@@ -83,6 +84,54 @@ TEST_F(StarsIntoDatabase, HandsAreStoredOnceAndComeBackAsDuplicates)
     EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 0);
     EXPECT_EQ(ImportManual::inst()->getDuplicateCount(), hands);
     EXPECT_EQ(m_db->scalar("SELECT count(*) FROM holdem_hand_summary"), std::to_string(hands));
+}
+
+// The files are parsed ahead while the writer begins; a writer that cannot
+// begin (its database takes no connections) ends the run with nothing stored,
+// every file left where it was though processed files are moved, and no start
+// time for the run.
+TEST_F(StarsIntoDatabase, AWriterThatCannotBeginLeavesEveryFileWhereItWas)
+{
+    const std::string bytes =
+        vltest::readFile(vltest::fixturesDir() + "/handhistories/cash/Stars/Flop/NLHE-6max-EUR-0.05-0.10-200911.txt");
+    ASSERT_FALSE(bytes.empty());
+    vltest::TempDir dir, archive;
+    vltest::writeFile(dir.file("a.txt"), bytes);
+    vltest::writeFile(dir.file("b.txt"), bytes);
+    ImportOptions::moveProcessedFiles(true);
+    ImportOptions::moveProcessedFilesDirectory(wxString::FromUTF8(archive.path()));
+    // Changed from another database: a session cannot shut its own out.
+    vltest::PgTestDatabase other(false);
+    m_db->closeSession();
+    other.exec("ALTER DATABASE \"" + m_db->name() + "\" WITH ALLOW_CONNECTIONS false");
+    other.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + m_db->name() + "'");
+
+    ImportManual* im = ImportManual::inst();
+    Array<wxString> files;
+    files.append(wxString::FromUTF8(dir.file("a.txt")));
+    files.append(wxString::FromUTF8(dir.file("b.txt")));
+    im->startImportingFiles(files, false);
+    bool ended = false;
+    for (int waited = 0; waited < 60000 && (im->isImporting() || im->isRunning() || waited == 0); waited += 20) {
+        Array<wxString> texts;
+        Array<ImportManual::status_type_e> kinds;
+        im->getNextStatusMessages(texts, kinds);
+        for (int i = 0; i < texts.getSize(); ++i)
+            ended = ended || texts.access(i).StartsWith("Fatal Exception: Connection Lost to Database");
+        wxMilliSleep(20);
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(im->getCurrentHands(), 0);
+    EXPECT_EQ(im->getStartTime(), 0);
+    EXPECT_EQ(vltest::readFile(dir.file("a.txt")), bytes);
+    EXPECT_EQ(vltest::readFile(dir.file("b.txt")), bytes);
+    EXPECT_TRUE(wxDir(wxString::FromUTF8(archive.path())).IsOpened());
+    EXPECT_FALSE(wxDir(wxString::FromUTF8(archive.path())).HasFiles());
+    EXPECT_FALSE(wxDir(wxString::FromUTF8(archive.path())).HasSubDirs());
+
+    // The database takes connections again for the fixture's end.
+    other.exec("ALTER DATABASE \"" + m_db->name() + "\" WITH ALLOW_CONNECTIONS true");
+    EXPECT_EQ(m_db->scalar("SELECT count(*) FROM holdem_hand_summary"), "0");
 }
 
 TEST_F(StarsIntoDatabase, AutoImportStoresAFileAsTheClientWritesIt)
