@@ -596,18 +596,20 @@ void ImportManual::ImportManualFeeder::RunState::run()
                     ahead.reset();
             }
         }
-        wxString err;
-        // Two connections: two batches are written at once, so that the
-        // server's work on one overlaps its work on the next instead of
-        // waiting for the import thread between them.
         // A writer that does not begin leaves the run without a start time,
-        // as before any writing.
+        // as before any writing. The worker stops first: a parser opening a
+        // file meanwhile would take the cleared time for another start.
         const auto noStart = [this] {
+            stopAhead();
             wxMutexLocker lock(m.m_mutex);
             m.m_startTime = 0;
         };
+        wxString err;
         bool begun = false;
         try {
+            // Two connections: two batches are written at once, so that the
+            // server's work on one overlaps its work on the next instead of
+            // waiting for the import thread between them.
             begun = writer->processBegin(2, err);
         } catch (...) {
             noStart();
