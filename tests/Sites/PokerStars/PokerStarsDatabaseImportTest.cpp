@@ -14,6 +14,9 @@
 #include "Sites/GenericInterface.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <wx/dir.h>
 #include <wx/utils.h>
 
@@ -40,25 +43,32 @@ protected:
         PokerStarsClientSettings::TearDown();
     }
 
-    // Runs a manual import of the file and returns its last message.
-    wxString importFile(const std::string& path)
+    // Runs a manual import of the files and returns its messages.
+    std::vector<wxString> importFiles(const std::vector<std::string>& paths)
     {
         ImportManual* im = ImportManual::inst();
         Array<wxString> files;
-        files.append(wxString::FromUTF8(path));
+        for (const std::string& path : paths)
+            files.append(wxString::FromUTF8(path));
         im->startImportingFiles(files, false);
-        wxString last;
+        std::vector<wxString> said;
         for (int waited = 0; waited < 60000; waited += 20) {
             Array<wxString> texts;
             Array<ImportManual::status_type_e> kinds;
             im->getNextStatusMessages(texts, kinds);
-            if (texts.getSize() > 0)
-                last = texts.access(texts.getSize() - 1);
+            for (int i = 0; i < texts.getSize(); ++i)
+                said.push_back(texts.access(i));
             if (!im->isImporting() && !im->isRunning())
                 break;
             wxMilliSleep(20);
         }
-        return last;
+        return said;
+    }
+    // Runs a manual import of the file and returns its last message.
+    wxString importFile(const std::string& path)
+    {
+        const std::vector<wxString> said = importFiles({path});
+        return said.empty() ? wxString() : said.back();
     }
 
     std::unique_ptr<vltest::PgTestDatabase> m_db;
@@ -106,21 +116,11 @@ TEST_F(StarsIntoDatabase, AWriterThatCannotBeginLeavesEveryFileWhereItWas)
     other.exec("ALTER DATABASE \"" + m_db->name() + "\" WITH ALLOW_CONNECTIONS false");
     other.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + m_db->name() + "'");
 
+    const std::vector<wxString> said = importFiles({dir.file("a.txt"), dir.file("b.txt")});
+    EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const wxString& text) {
+        return text.StartsWith("Fatal Exception: Connection Lost to Database");
+    }));
     ImportManual* im = ImportManual::inst();
-    Array<wxString> files;
-    files.append(wxString::FromUTF8(dir.file("a.txt")));
-    files.append(wxString::FromUTF8(dir.file("b.txt")));
-    im->startImportingFiles(files, false);
-    bool ended = false;
-    for (int waited = 0; waited < 60000 && (im->isImporting() || im->isRunning() || waited == 0); waited += 20) {
-        Array<wxString> texts;
-        Array<ImportManual::status_type_e> kinds;
-        im->getNextStatusMessages(texts, kinds);
-        for (int i = 0; i < texts.getSize(); ++i)
-            ended = ended || texts.access(i).StartsWith("Fatal Exception: Connection Lost to Database");
-        wxMilliSleep(20);
-    }
-    EXPECT_TRUE(ended);
     EXPECT_EQ(im->getCurrentHands(), 0);
     EXPECT_EQ(im->getStartTime(), 0);
     EXPECT_EQ(vltest::readFile(dir.file("a.txt")), bytes);
