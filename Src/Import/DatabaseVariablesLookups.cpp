@@ -492,12 +492,11 @@ void DatabaseVariables::getPlayerIDs(const std::vector<const wxString*>& names, 
     Array<player_info> merged(known + added);
     int k = 0, f = 0;
     for (int out = 0; out < merged.getSize(); ++out) {
-        if (f >= added || (k < known && !before(created.access(f), m_playersNew.access(k)))) {
-            merged.access(out) = m_playersNew.access(k++);
-            continue;
-        }
-        // The new entry's texts are swapped in (a text moved is copied).
-        player_info& from = created.access(f++);
+        // Each entry's texts are swapped in (a text moved is copied): the
+        // cache's entries as well, for a summary's players come in slices
+        // and each slice merges again.
+        const bool cached = f >= added || (k < known && !before(created.access(f), m_playersNew.access(k)));
+        player_info& from = cached ? m_playersNew.access(k++) : created.access(f++);
         player_info& to = merged.access(out);
         to.id_player = from.id_player;
         to.id_player_alias = from.id_player_alias;
