@@ -11,10 +11,14 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -120,6 +124,203 @@ T storedNumber(PGresult* result, int row, int column)
     std::from_chars(text, text + std::strlen(text), value);
     return value;
 }
+
+// The places of a large summary whose new results go to the server in one
+// slice: the server's work on a slice (most of it index upkeep) overlaps the
+// building of the next and its work on the others.
+const int kResultSlicePlaces = 5000;
+std::atomic<int> g_resultSlicePlaces{kResultSlicePlaces};
+// Slices at most: each opens a connection of its own while it is written.
+const int kMaxResultSlices = 6;
+
+// A large summary's new players and result rows, sent in slices, each in a
+// transaction of its own on a connection of its own, on a thread of its own
+// (the server stores one slice while the next is built, and several at once);
+// every transaction stays open until the caller ends them all, so that they
+// commit only once every slice was taken. The connections open and begin
+// while the first slice is built. A slice that found no connection comes
+// back to the caller, who sends its rows on the writer's way.
+class ResultSlices
+{
+public:
+    // A slice's rows: its new players (their ids first to last) and results.
+    struct Rows
+    {
+        std::string players, results;
+        int first = 0, last = 0;
+    };
+
+    ResultSlices(const wxString& database, const wxString& sql, int count) : m_sql(sql)
+    {
+        m_given.resize((size_t)count);
+        for (std::promise<Rows>& given : m_given)
+            m_pending.push_back(std::async(std::launch::async,
+                                           [database, sql = m_sql, rows = given.get_future()]() mutable {
+                                               return sendSlice(database, sql, rows);
+                                           }));
+    }
+    ResultSlices(const ResultSlices&) = delete;
+    ResultSlices& operator=(const ResultSlices&) = delete;
+    // What was not ended is rolled back: no connection goes back to the pool
+    // in a transaction.
+    ~ResultSlices()
+    {
+        Rows left;
+        wxString sql, error;
+        wait(left, sql, error);
+        std::vector<std::pair<int, int>> lost;
+        end(false, error, lost);
+    }
+
+    // The next slice's rows (one call per slice planned).
+    void send(Rows rows)
+    {
+        if (m_sent < m_given.size())
+            m_given[m_sent++].set_value(std::move(rows));
+    }
+
+    // Waits for every slice: the rows of slices no connection took are
+    // appended to left; false with the first refused statement and its
+    // reason when the server refused a slice.
+    bool wait(Rows& left, wxString& sql, wxString& error)
+    {
+        while (m_sent < m_given.size())
+            m_given[m_sent++].set_value(Rows());
+        bool taken = true;
+        for (auto& pending : m_pending) {
+            Slice slice = pending.get();
+            m_bySlice.push_back(slice.connection);
+            if (slice.connection.isNull()) {
+                left.players += slice.rows.players;
+                left.results += slice.rows.results;
+                if (slice.rows.first != 0) {
+                    if (left.first == 0)
+                        left.first = slice.rows.first;
+                    left.last = slice.rows.last;
+                }
+                continue;
+            }
+            if (!slice.sent && taken) {
+                taken = false;
+                sql = slice.failed;
+                error = slice.error;
+            }
+            m_open.push_back({slice.connection, slice.rows.first, slice.rows.last});
+        }
+        m_pending.clear();
+        return taken;
+    }
+
+    // Commits (or rolls back) every slice's transaction; false with the first
+    // error when one did not commit, the ids of whose new players go in lost.
+    bool end(bool commit, wxString& error, std::vector<std::pair<int, int>>& lost)
+    {
+        bool ended = true;
+        for (Open& open : m_open) {
+            wxString failed;
+            bool done = false;
+            try {
+                done = !open.connection->execute(commit ? "COMMIT;" : "ROLLBACK;", failed).isNull();
+            } catch (const std::exception& e) {
+                failed = wxString::FromUTF8(e.what());
+            }
+            if (!done && commit) {
+                if (ended)
+                    error = failed;
+                ended = false;
+                if (open.first != 0)
+                    lost.push_back({open.first, open.last});
+            }
+        }
+        m_open.clear();
+        m_bySlice.clear();
+        return ended;
+    }
+
+    // After wait: the connection in whose transaction a slice's rows are,
+    // null for a slice that came back (its rows are the caller's).
+    PostgresConnection* connectionOf(int slice) const
+    {
+        return slice >= 0 && slice < (int)m_bySlice.size() ? dynamic_cast<PostgresConnection*>(m_bySlice[slice].get())
+                                                           : nullptr;
+    }
+
+private:
+    struct Slice
+    {
+        // Null when no connection took the rows, which stay here.
+        SmartPointer<Connection> connection;
+        Rows rows;
+        bool sent = false;
+        wxString failed, error;
+    };
+    struct Open
+    {
+        SmartPointer<Connection> connection;
+        int first, last;
+    };
+
+    static Slice sendSlice(const wxString& database, const wxString& sql, std::future<Rows>& given)
+    {
+        Slice slice;
+        SmartPointer<Connection> connection;
+        PostgresConnection* results = nullptr;
+        try {
+            // A connection of the slice's own, outside the pool: the slices
+            // take none that the program's windows may be waiting for.
+            wxString error;
+            PostgresConnection* own = new PostgresConnection();
+            connection = SmartPointer<Connection>(own);
+            if (own->connect(database, error) && !own->execute("BEGIN;", error).isNull())
+                results = own;
+        } catch (const std::exception&) {
+            results = nullptr;
+        }
+        slice.rows = given.get();
+        if (!results || (slice.rows.players.empty() && slice.rows.results.empty())) {
+            if (results)
+                rollBack(*results);
+            return slice;
+        }
+        slice.connection = connection;
+        // The players first: the results name them.
+        slice.sent = true;
+        const wxString players = "COPY player FROM STDIN;";
+        for (const auto& [statement, rows] : {std::pair(&players, &slice.rows.players), {&sql, &slice.rows.results}}) {
+            if (rows->empty())
+                continue;
+            try {
+                slice.sent = !results->executeCopyUtf8(*statement, *rows, slice.error).isNull();
+            } catch (const std::exception& e) {
+                slice.sent = false;
+                slice.error = wxString::FromUTF8(e.what());
+            }
+            if (!slice.sent) {
+                slice.failed = *statement;
+                break;
+            }
+        }
+        std::string().swap(slice.rows.players);
+        std::string().swap(slice.rows.results);
+        return slice;
+    }
+
+    static void rollBack(PostgresConnection& connection)
+    {
+        wxString ignored;
+        try {
+            connection.execute("ROLLBACK;", ignored);
+        } catch (const std::exception&) {
+        }
+    }
+
+    wxString m_sql;
+    std::vector<std::promise<Rows>> m_given;
+    size_t m_sent = 0;
+    std::vector<std::future<Slice>> m_pending;
+    std::vector<Open> m_open;
+    std::vector<SmartPointer<Connection>> m_bySlice;
+};
 
 // Hand numbers compare as numbers ("999" before "1000"); text that is not a
 // number compares as text.
@@ -445,6 +646,11 @@ bool DatabaseVariables::sendResults(PostgresConnection& connection, const wxStri
     return sent;
 }
 
+void DatabaseVariables::setSummarySlicePlaces(int places)
+{
+    g_resultSlicePlaces = places > 0 ? places : kResultSlicePlaces;
+}
+
 // Progress of large summaries, shown by the manual import.
 void DatabaseVariables::reportProgress(const wxString& text)
 {
@@ -589,28 +795,44 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
         queueTaking(sql);
     }
 
-    // Places: the players' ids in one pass (new players with one COPY), the
-    // stored results of the tournament with one read, and every result
-    // written in one transaction: the new rows with one COPY, the changed
-    // ones with one UPDATE from a COPY into a temporary table.
-    std::vector<const wxString*> names(places);
-    for (int i = 0; i < places; ++i)
-        names[i] = &summaryInfo.places.access(i).name;
-    Array<int> aliases, owns;
-    std::vector<wxString> searches;
-    new_players fresh;
-    getPlayerIDs(names, summaryInfo.site_id, aliases, owns, searches, fresh);
-    // The new players go to the server at once, on the writer's connection,
-    // in a transaction left open until the results are written: the server
-    // stores the players while the results are built and sent on a second
-    // connection, and each transaction commits only when both succeeded.
-    const bool playersNew = !fresh.rows.empty();
+    // Places: the players' ids (new players with one COPY), the stored
+    // results of the tournament with one read, and every result written in
+    // one transaction: the new rows with one COPY, the changed ones with one
+    // UPDATE from a COPY into a temporary table. A large summary's places go
+    // in slices: the ids of a slice's players are found and its new rows sent
+    // on a connection of their own while the next slice is built; the new
+    // rows' transactions then commit together with the others.
+    const wxString table = "tourney_" + prefix + "_results";
+    // The new rows name their columns: the bounty and the conversion rate
+    // take their defaults (0), which the server fills in without reading a
+    // number for each row.
+    const wxString copyNew = "COPY " + table +
+                             " (id_tourney, id_site, id_player, id_player_real, date_start, date_end, val_finish, "
+                             "amt_won, amt_rebuy, amt_addon, cnt_rebuy, cnt_addon, flg_sat_seat) FROM STDIN;";
+    // Slices pay for new rows: a summary imported again, whose players the
+    // tournament already lists, goes as one.
+    const int sliceAtLeast = g_resultSlicePlaces;
+    const bool sliced = places - (int)t.player_list.size() > sliceAtLeast;
+    const int slicePlaces = sliced ? std::max(sliceAtLeast, (places + kMaxResultSlices - 1) / kMaxResultSlices) : places;
+    std::unique_ptr<ResultSlices> slices;
+    if (sliced)
+        slices.reset(new ResultSlices(m_database, copyNew, (places + slicePlaces - 1) / slicePlaces));
+    // Unsliced, the new players go to the server at once, on the writer's
+    // connection, in a transaction left open until the results are written:
+    // the server stores the players while the results are built and sent on
+    // a second connection, and each transaction commits only when both
+    // succeeded.
+    bool playersNew = false, writerPlayers = false;
+    int firstNew = 0, lastNew = 0;
     const auto writerFailed = std::make_shared<bool>(false);
-    if (playersNew) {
-        wxString none;
-        queueWatched("BEGIN;", none, writerFailed);
-        queueWatched("COPY player FROM STDIN;", fresh.rows, writerFailed, kindPlayers, fresh.first, fresh.last);
-    }
+    auto queuePlayers = [&](wxString& rows, int first, int last) {
+        if (!writerPlayers) {
+            wxString none;
+            queueWatched("BEGIN;", none, writerFailed);
+        }
+        writerPlayers = true;
+        queueWatched("COPY player FROM STDIN;", rows, writerFailed, kindPlayers, first, last);
+    };
 
     std::unordered_map<int, ResultValues> stored;
     bool storedRead = false;
@@ -662,7 +884,6 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     };
     const std::string dates = copyTime(t.start) + '\t' + copyTime(t.end) + '\t';
     std::string newRows;
-    newRows.reserve((size_t)places * (dates.size() + 64));
     t.player_list.reserve(t.player_list.size() + (size_t)places);
     auto column = [&newRows](int value) {
         char digits[16];
@@ -679,78 +900,173 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     // Changed stored rows by player: a player listed twice is written once,
     // with the values of his last place.
     std::map<int, wxString> updates;
-    for (int i = 0; i < places; ++i) {
-        if (i > 999 && i % 1000 == 0)
-            reportProgress(wxString::Format("\t\t\t%d players processed", i));
-        const HandHistoryDatabase::tourney_place_info& place = summaryInfo.places.access(i);
-        const int alias = aliases.access(i);
-        if (addTourneyPlayerKey(t, searches[i])) {
-            column(t.id);
-            column(t.site);
-            column(alias);
-            column(owns.access(i));
-            newRows += dates;
-            column(place.place);
-            amount(place.winnings);
-            amount(isSummary ? place.rebuy_amount : 0.0);
-            amount(isSummary ? place.addon_amount : 0.0);
-            column(isSummary ? place.rebuy_count : 0);
-            column(isSummary ? place.addon_count : 0);
-            newRows += "0.0\t";
-            newRows += place.place_flag ? 't' : 'f';
-            newRows += "\t0\n";
-            continue;
+    // The slice of each player's new row: a later place of his (a re-entry)
+    // changes the row in that slice's transaction, the only one that sees it.
+    std::unordered_map<int, int> newIn;
+    bool newWritten = false;
+    for (int from = 0; from < places; from += slicePlaces) {
+        const int to = std::min(places, from + slicePlaces);
+        std::vector<const wxString*> names(to - from);
+        for (int i = from; i < to; ++i)
+            names[i - from] = &summaryInfo.places.access(i).name;
+        Array<int> aliases, owns;
+        std::vector<wxString> searches;
+        new_players fresh;
+        getPlayerIDs(names, summaryInfo.site_id, aliases, owns, searches, fresh);
+        ResultSlices::Rows slice;
+        if (!fresh.rows.empty()) {
+            if (!playersNew)
+                firstNew = fresh.first;
+            playersNew = true;
+            lastNew = fresh.last;
+            if (slices) {
+                slice.players = fresh.rows.utf8_string();
+                slice.first = fresh.first;
+                slice.last = fresh.last;
+            } else {
+                queuePlayers(fresh.rows, fresh.first, fresh.last);
+            }
         }
-        if (!storedRead)
-            readStored();
-        // A player without a stored row counts as one with every value 0.
-        const auto found = stored.find(alias);
-        const ResultValues s = found == stored.end() ? ResultValues() : found->second;
-        ResultValues v;
-        if (!m_overwriteSummary || !isSummary) {
-            v.finish = s.finish >= 1 ? s.finish : place.place;
-            v.won = s.won > 0.001 ? s.won : place.winnings;
-            v.rebuy = (s.rebuy <= 0.001 && isSummary) ? place.rebuy_amount : s.rebuy;
-            v.addon = (s.addon <= 0.001 && isSummary) ? place.addon_amount : s.addon;
-            v.rebuys = (s.rebuys < 1 && isSummary) ? place.rebuy_count : s.rebuys;
-            v.addons = (s.addons < 1 && isSummary) ? place.addon_count : s.addons;
-            v.seat = s.seat || place.place_flag;
-        } else {
-            v.finish = place.place >= 1 ? place.place : s.finish;
-            v.won = place.winnings;
-            v.rebuy = place.rebuy_count > 0 ? place.rebuy_amount : s.rebuy;
-            v.addon = place.addon_count > 0 ? place.addon_amount : s.addon;
-            v.rebuys = place.rebuy_count >= 1 ? place.rebuy_count : s.rebuys;
-            v.addons = place.addon_count >= 1 ? place.addon_count : s.addons;
-            v.seat = place.place_flag;
+        newRows.reserve((size_t)(to - from) * (dates.size() + 64));
+        for (int i = from; i < to; ++i) {
+            if (i > 999 && i % 1000 == 0)
+                reportProgress(wxString::Format("\t\t\t%d players processed", i));
+            const HandHistoryDatabase::tourney_place_info& place = summaryInfo.places.access(i);
+            const int alias = aliases.access(i - from);
+            if (addTourneyPlayerKey(t, searches[i - from])) {
+                if (slices)
+                    newIn.emplace(alias, from / slicePlaces);
+                column(t.id);
+                column(t.site);
+                column(alias);
+                column(owns.access(i - from));
+                newRows += dates;
+                column(place.place);
+                amount(place.winnings);
+                amount(isSummary ? place.rebuy_amount : 0.0);
+                amount(isSummary ? place.addon_amount : 0.0);
+                column(isSummary ? place.rebuy_count : 0);
+                column(isSummary ? place.addon_count : 0);
+                newRows += place.place_flag ? 't' : 'f';
+                newRows += '\n';
+                continue;
+            }
+            if (!storedRead)
+                readStored();
+            // A player without a stored row counts as one with every value 0.
+            const auto found = stored.find(alias);
+            const ResultValues s = found == stored.end() ? ResultValues() : found->second;
+            ResultValues v;
+            if (!m_overwriteSummary || !isSummary) {
+                v.finish = s.finish >= 1 ? s.finish : place.place;
+                v.won = s.won > 0.001 ? s.won : place.winnings;
+                v.rebuy = (s.rebuy <= 0.001 && isSummary) ? place.rebuy_amount : s.rebuy;
+                v.addon = (s.addon <= 0.001 && isSummary) ? place.addon_amount : s.addon;
+                v.rebuys = (s.rebuys < 1 && isSummary) ? place.rebuy_count : s.rebuys;
+                v.addons = (s.addons < 1 && isSummary) ? place.addon_count : s.addons;
+                v.seat = s.seat || place.place_flag;
+            } else {
+                v.finish = place.place >= 1 ? place.place : s.finish;
+                v.won = place.winnings;
+                v.rebuy = place.rebuy_count > 0 ? place.rebuy_amount : s.rebuy;
+                v.addon = place.addon_count > 0 ? place.addon_amount : s.addon;
+                v.rebuys = place.rebuy_count >= 1 ? place.rebuy_count : s.rebuys;
+                v.addons = place.addon_count >= 1 ? place.addon_count : s.addons;
+                v.seat = place.place_flag;
+            }
+            // A stored row the summary leaves as it is needs no statement.
+            if (found != stored.end() && sameResult(v, s)) {
+                updates.erase(alias);
+                continue;
+            }
+            updates[alias] = wxString::Format("%d\t%d\t%.2f\t%.2f\t%.2f\t%d\t%d\t%s\n", alias, v.finish, v.won,
+                                              v.rebuy, v.addon, v.rebuys, v.addons, v.seat ? "t" : "f");
         }
-        // A stored row the summary leaves as it is needs no statement.
-        if (found != stored.end() && sameResult(v, s)) {
-            updates.erase(alias);
-            continue;
+        if (slices) {
+            newWritten = newWritten || !newRows.empty();
+            slice.results.swap(newRows);
+            slices->send(std::move(slice));
         }
-        updates[alias] = wxString::Format("%d\t%d\t%.2f\t%.2f\t%.2f\t%d\t%d\t%s\n", alias, v.finish, v.won, v.rebuy,
-                                          v.addon, v.rebuys, v.addons, v.seat ? "t" : "f");
     }
-    const bool written = !newRows.empty() || !updates.empty();
-    // The results' transaction: on a second connection when one is at hand,
-    // else on the writer's, after the players.
+    // Every slice is taken (or refused) before the rest is sent: the rows of
+    // a slice no connection took join the writer's and the second
+    // connection's.
+    bool resultsFailed = false;
+    if (slices) {
+        ResultSlices::Rows left;
+        wxString sql, error;
+        if (!slices->wait(left, sql, error)) {
+            resultsFailed = true;
+            reportFailed(sql, summaryInfo.tourney_no, error);
+        }
+        if (!left.players.empty()) {
+            wxString players = wxString::FromUTF8(left.players);
+            queuePlayers(players, left.first, left.last);
+        }
+        newRows.swap(left.results);
+    }
+    // The changes of rows that a summary's later places make: on the
+    // connection that holds the row, one statement set per connection.
+    const auto changeRows = [&](const std::map<int, wxString>& changed,
+                                const std::function<bool(const wxString&, std::string*)>& run) {
+        std::string rows;
+        for (const auto& row : changed)
+            rows += row.second.utf8_string();
+        if (!run("CREATE TEMPORARY TABLE vl_summary_results (id_player integer, val_finish integer, amt_won "
+                 "numeric(11,2), amt_rebuy numeric(11,2), amt_addon numeric(11,2), cnt_rebuy integer, cnt_addon "
+                 "integer, flg_sat_seat boolean) ON COMMIT DROP;",
+                 nullptr))
+            return;
+        if (!run("COPY vl_summary_results FROM STDIN;", &rows))
+            return;
+        run("UPDATE " + table +
+                " AS r SET val_finish = v.val_finish, amt_won = v.amt_won, amt_rebuy = v.amt_rebuy, amt_addon = "
+                "v.amt_addon, cnt_rebuy = v.cnt_rebuy, cnt_addon = v.cnt_addon, flg_sat_seat = v.flg_sat_seat FROM "
+                "vl_summary_results AS v WHERE r.id_tourney = " +
+                wxString::Format("%d", t.id) + " AND r.id_player = v.id_player;",
+            nullptr);
+    };
+    bool sliceChanged = false;
+    if (slices && !updates.empty()) {
+        std::map<int, std::map<int, wxString>> bySlice;
+        for (auto it = updates.begin(); it != updates.end();) {
+            const auto in = newIn.find(it->first);
+            if (in != newIn.end() && slices->connectionOf(in->second)) {
+                bySlice[in->second].insert(*it);
+                it = updates.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (const auto& [slice, changed] : bySlice) {
+            sliceChanged = true;
+            PostgresConnection* holder = slices->connectionOf(slice);
+            changeRows(changed, [&](const wxString& sql, std::string* rows) {
+                if (!resultsFailed && !sendResults(*holder, sql, rows, summaryInfo.tourney_no, true))
+                    resultsFailed = true;
+                return !resultsFailed;
+            });
+        }
+    }
+    const bool written = newWritten || sliceChanged || !newRows.empty() || !updates.empty();
+    // The other results' transaction: on a second connection when one is at
+    // hand, else on the writer's, after the players.
+    const bool onSecond = !newRows.empty() || !updates.empty();
     SmartPointer<Connection> second;
     PostgresConnection* results = nullptr;
-    bool resultsFailed = false;
-    if (written) {
-        if (!t.count_final)
-            t.players = (int)t.player_list.size();
+    if (onSecond) {
         wxString noConnection;
         second = ConnectionManager::inst()->getConnection(m_database, noConnection, false);
         results = dynamic_cast<PostgresConnection*>(second.get());
         if (results && !sendResults(*results, "BEGIN;", nullptr, summaryInfo.tourney_no, false))
             results = nullptr;
-        if (!results && !playersNew) {
+        if (!results && !writerPlayers) {
             wxString none;
             queueWatched("BEGIN;", none, writerFailed);
         }
     }
+    if (written && !t.count_final)
+        t.players = (int)t.player_list.size();
     // A statement of the results, on their connection; on the writer's, it
     // joins the players' transaction.
     auto send = [&](const wxString& sql, std::string* rows) {
@@ -762,44 +1078,46 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
         wxString data = rows ? wxString::FromUTF8(rows->data(), rows->size()) : wxString();
         queueWatched(sql, data, writerFailed);
     };
-    const wxString table = "tourney_" + prefix + "_results";
     if (!newRows.empty())
-        send("COPY " + table + " FROM STDIN;", &newRows);
+        send(copyNew, &newRows);
     std::string().swap(newRows);
-    if (!updates.empty()) {
-        std::string rows;
-        for (const auto& row : updates)
-            rows += row.second.utf8_string();
-        send("CREATE TEMPORARY TABLE vl_summary_results (id_player integer, val_finish integer, amt_won "
-             "numeric(11,2), amt_rebuy numeric(11,2), amt_addon numeric(11,2), cnt_rebuy integer, cnt_addon "
-             "integer, flg_sat_seat boolean) ON COMMIT DROP;",
-             nullptr);
-        send("COPY vl_summary_results FROM STDIN;", &rows);
-        send("UPDATE " + table +
-                 " AS r SET val_finish = v.val_finish, amt_won = v.amt_won, amt_rebuy = v.amt_rebuy, amt_addon = "
-                 "v.amt_addon, cnt_rebuy = v.cnt_rebuy, cnt_addon = v.cnt_addon, flg_sat_seat = v.flg_sat_seat FROM "
-                 "vl_summary_results AS v WHERE r.id_tourney = " +
-                 wxString::Format("%d", t.id) + " AND r.id_player = v.id_player;",
-             nullptr);
-    }
+    if (!updates.empty())
+        changeRows(updates, [&](const wxString& sql, std::string* rows) {
+            send(sql, rows);
+            return true;
+        });
     // The writer's transaction ends first (a reader sees the players before
     // their results, as when each statement was its own transaction); it
     // commits only when the results' statements all succeeded, and the
     // results commit only when it did. Players rolled back leave the cache.
     bool writerDone = true;
-    if (playersNew || (written && !results)) {
+    if (writerPlayers || (onSecond && !results)) {
         waitForEmpty();
         const bool commit = !watchedFailed(writerFailed) && !resultsFailed;
         wxString none;
         queueWatched(commit ? "COMMIT;" : "ROLLBACK;", none, writerFailed);
         waitForEmpty();
         writerDone = commit && !watchedFailed(writerFailed);
-        if (!writerDone && playersNew)
-            forgetLookup(kindPlayers, fresh.first, fresh.last);
+    }
+    const bool commitResults = writerDone && !resultsFailed;
+    if (!commitResults && playersNew)
+        forgetLookup(kindPlayers, firstNew, lastNew);
+    if (slices) {
+        // The tournament's row, which the writer sends, is there before its
+        // results are seen. A slice that did not commit takes its new
+        // players out of the cache; the others' are stored.
+        if (commitResults)
+            waitForEmpty();
+        std::vector<std::pair<int, int>> lost;
+        wxString error;
+        if (!slices->end(commitResults, error, lost)) {
+            reportFailed("COMMIT;", summaryInfo.tourney_no, error);
+            for (const auto& [first, last] : lost)
+                forgetLookup(kindPlayers, first, last);
+        }
     }
     if (results)
-        sendResults(*results, writerDone && !resultsFailed ? "COMMIT;" : "ROLLBACK;", nullptr, summaryInfo.tourney_no,
-                    true);
+        sendResults(*results, commitResults ? "COMMIT;" : "ROLLBACK;", nullptr, summaryInfo.tourney_no, true);
     second = SmartPointer<Connection>();
     waitForEmpty();
     if (unchanged)

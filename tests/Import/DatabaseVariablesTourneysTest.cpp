@@ -326,13 +326,18 @@ TEST_F(Tourneys, ASummarysNewPlayersAndResultsAreStoredTogetherOrNotAtAll)
     {
         const char* table;
         const char* check;
+        int slice; // places a slice; 0: the summary is written at once
     } cases[] = {
-        {"player", "player_name NOT LIKE 'Cid%'"},
-        {"tourney_holdem_results", "val_finish <> 3"},
+        {"player", "player_name NOT LIKE 'Cid%'", 0},
+        {"tourney_holdem_results", "val_finish <> 3", 0},
+        // Each place a slice of its own: the refused slice is the last.
+        {"player", "player_name NOT LIKE 'Cid%'", 1},
+        {"tourney_holdem_results", "val_finish <> 3", 1},
     };
     int k = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.table);
+        SCOPED_TRACE(std::string(c.table) + (c.slice ? " in slices" : ""));
+        DatabaseVariables::setSummarySlicePlaces(c.slice);
         const std::string number = std::to_string(70 + k), known = "Known" + std::to_string(k),
                           ann = "Ann" + std::to_string(k), cid = "Cid" + std::to_string(k);
         ++k;
@@ -367,6 +372,92 @@ TEST_F(Tourneys, ASummarysNewPlayersAndResultsAreStoredTogetherOrNotAtAll)
         EXPECT_EQ(scalar(results), "3");
         releaseAll();
     }
+    DatabaseVariables::setSummarySlicePlaces(0);
+}
+
+// A large summary's places go to the server in slices, each in a transaction
+// of its own: the rows they leave are those the summary written at once
+// leaves, whatever slice a player's places fall in (a re-entry in another
+// slice and in other letter case, a stored player, an alias). The bounty and
+// the conversion rate take their defaults.
+TEST_F(Tourneys, ASummaryWrittenInSlicesLeavesTheRowsOfOneWrittenAtOnce)
+{
+    std::string players[2], results[2];
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "at once" : "in slices");
+        releaseAll();
+        m_db->exec("TRUNCATE player, tourney_holdem_summary, tourney_holdem_results;");
+        DatabaseVariables::setSummarySlicePlaces(pass == 0 ? 0 : 7);
+        DatabaseVariables* vars = get();
+        const int known = vars->getPlayerID("Known", 100, true, true);
+        const int aliased = vars->getPlayerID("Aliased", 100, true, true);
+        vars->waitForEmpty();
+        m_db->exec("UPDATE player SET id_player_alias = " + std::to_string(known) + " WHERE id_player = " +
+                   std::to_string(aliased) + ";");
+        releaseAll();
+        vars = get();
+
+        Summary big = summary("90", {});
+        for (int i = 1; i <= 40; ++i)
+            big.places.append(place(wxString::Format("P%02d", i).utf8_str(), i, i <= 4 ? 50 - i : 0));
+        big.places.access(2).name = "Known";
+        big.places.access(29).name = "aliased";
+        big.places.access(24).name = "p05"; // P05's second entry, six slices on
+        big.places.access(35).name = "O'Brien\\tab\there";
+        wxString text = "Tournament #90", error;
+        ASSERT_TRUE(vars->processTourneySummary(big, true, text, error)) << error;
+        players[pass] = scalar("SELECT string_agg(id_player || ':' || player_name || ':' || coalesce(id_player_alias, "
+                               "0), ',' ORDER BY id_player) FROM player");
+        results[pass] = scalar(
+            "SELECT string_agg(p.player_name || ':' || r.id_player || ':' || r.id_player_real || ':' || r.val_finish "
+            "|| ':' || r.amt_won || ':' || r.date_start || ':' || r.date_end || ':' || r.amt_bounty || ':' || "
+            "r.val_curr_conv || ':' || r.flg_sat_seat, ',' ORDER BY r.id_player_real) FROM tourney_holdem_results r "
+            "JOIN player p ON p.id_player = r.id_player_real");
+        // Rows written by one transaction share its id; six slices, six.
+        EXPECT_EQ(scalar("SELECT count(DISTINCT xmin::text) FROM tourney_holdem_results"), pass == 0 ? "1" : "6");
+        EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_results"), "39");
+    }
+    DatabaseVariables::setSummarySlicePlaces(0);
+    EXPECT_EQ(players[0], players[1]);
+    EXPECT_EQ(results[0], results[1]);
+    // P05's row holds his last place; the defaults are stored.
+    EXPECT_NE(results[1].find(",P05:6:6:25:0.00:2012-03-04 09:00:00:2012-03-04 12:00:00:0.00:0.00000000:false,"),
+              std::string::npos)
+        << results[1];
+}
+
+// A slice whose transaction does not commit (refused by a check the server
+// makes at commit) leaves no rows; its new players leave the cache, so that
+// the next hand with one of them stores the player. The other slices'
+// players and results are stored, and the refusal is said once.
+TEST_F(Tourneys, ASliceThatDoesNotCommitTakesItsNewPlayersOutOfTheCache)
+{
+    m_db->exec("CREATE FUNCTION refuse_third() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN IF NEW.val_finish = 3 "
+               "THEN RAISE EXCEPTION 'third place refused'; END IF; RETURN NULL; END$$;"
+               "CREATE CONSTRAINT TRIGGER refused AFTER INSERT ON tourney_holdem_results DEFERRABLE INITIALLY "
+               "DEFERRED FOR EACH ROW EXECUTE FUNCTION refuse_third();");
+    DatabaseVariables::setSummarySlicePlaces(1);
+    DatabaseVariables* vars = get();
+    const Summary s = summary("95", {place("Ann", 1, 50), place("Bob", 2, 20), place("Cid", 3, 0)});
+    {
+        dbtest::LogCapture log;
+        wxString text = "Tournament #95", error;
+        ASSERT_TRUE(vars->processTourneySummary(s, true, text, error)) << error;
+        const std::string written = log.text(), told = "Unable to update tournament #95. Reason: ";
+        const size_t at = written.find(told);
+        EXPECT_NE(at, std::string::npos) << written;
+        EXPECT_EQ(written.find(told, at + 1), std::string::npos) << written;
+    }
+    DatabaseVariables::setSummarySlicePlaces(0);
+    EXPECT_EQ(scalar("SELECT string_agg(p.player_name, ',' ORDER BY r.val_finish) FROM tourney_holdem_results r "
+                     "JOIN player p ON p.id_player = r.id_player"),
+              "Ann,Bob");
+    EXPECT_EQ(scalar("SELECT count(*) FROM player WHERE player_name = 'Cid'"), "0");
+    const int ann = vars->getPlayerID("Ann", 100, true, true);
+    const int cid = vars->getPlayerID("Cid", 100, true, true);
+    vars->waitForEmpty();
+    EXPECT_EQ(scalar("SELECT id_player FROM player WHERE player_name = 'Ann'"), std::to_string(ann));
+    EXPECT_EQ(scalar("SELECT id_player FROM player WHERE player_name = 'Cid'"), std::to_string(cid));
 }
 
 TEST_F(Tourneys, OverwriteModeTakesTheSummarysValues)
