@@ -42,3 +42,14 @@ double copyAnchor(const ServerParams& server, const std::string& source, const s
 // Compares what source holds with what the corpus wrote; prints each figure
 // and returns false on a difference.
 bool checkSyntheticTotals(const ServerParams& server, const std::string& source, const SyntheticTotals& totals);
+
+// Runs one statement on database; false after printing why it failed.
+bool runStatement(const ServerParams& server, const std::string& database, const std::string& sql);
+
+// The summary anchor: the player rows and the result rows that database
+// holds, written with COPY into empty copies of their tables (with their
+// indexes), in slices of consecutive players on as many connections at
+// once, each slice a transaction, all committed at the end. Returns the
+// seconds from the first COPY to the last COMMIT, or a negative number after
+// printing why it failed.
+double summaryCopyAnchor(const ServerParams& server, const std::string& database, int connections);

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -213,4 +215,88 @@ bool checkSyntheticTotals(const ServerParams& server, const std::string& source,
         same = same && stored[i] == expected[i];
     }
     return same;
+}
+
+bool runStatement(const ServerParams& server, const std::string& database, const std::string& sql)
+{
+    Link link(server, database);
+    return link.ok() && link.run(sql);
+}
+
+double summaryCopyAnchor(const ServerParams& server, const std::string& database, int connections)
+{
+    const char* const columns = "id_tourney, id_site, id_player, id_player_real, date_start, date_end, val_finish, "
+                                "amt_won, amt_rebuy, amt_addon, cnt_rebuy, cnt_addon, flg_sat_seat";
+    Link setup(server, database);
+    if (!setup.ok() ||
+        !setup.run("DROP TABLE IF EXISTS vl_anchor_player, vl_anchor_results; CREATE TABLE vl_anchor_player (LIKE "
+                   "player INCLUDING ALL); CREATE TABLE vl_anchor_results (LIKE tourney_holdem_results INCLUDING "
+                   "ALL);"))
+        return -1;
+    const auto counted = setup.rows("SELECT (SELECT count(*) FROM player), (SELECT count(*) FROM "
+                                    "tourney_holdem_results)");
+    if (counted.empty())
+        return -1;
+    const long long players = atoll(counted[0][0].c_str()), results = atoll(counted[0][1].c_str());
+    // Each slice's rows spooled to a file of its own.
+    struct Slice
+    {
+        FILE* players = nullptr;
+        FILE* results = nullptr;
+    };
+    std::vector<Slice> slices((size_t)connections);
+    bool spooled = true;
+    for (int k = 0; k < connections && spooled; ++k)
+    {
+        const auto range = [&](long long count) {
+            const long long size = (count + connections - 1) / connections;
+            return " OFFSET " + std::to_string(size * k) + " LIMIT " + std::to_string(size);
+        };
+        slices[k].players = tmpfile();
+        slices[k].results = tmpfile();
+        spooled = slices[k].players && slices[k].results &&
+                  setup.copyOut("(SELECT * FROM player ORDER BY id_player" + range(players) + ")", slices[k].players) >=
+                      0 &&
+                  setup.copyOut("(SELECT " + std::string(columns) + " FROM tourney_holdem_results ORDER BY "
+                                "id_player_real" + range(results) + ")",
+                                slices[k].results) >= 0;
+    }
+    double seconds = -1;
+    if (spooled)
+    {
+        std::vector<std::unique_ptr<Link>> links;
+        bool begun = true;
+        for (int k = 0; k < connections && begun; ++k)
+        {
+            links.push_back(std::make_unique<Link>(server, database));
+            begun = links.back()->ok() && links.back()->run("BEGIN");
+        }
+        if (begun)
+        {
+            std::vector<char> sent((size_t)connections, 0);
+            const auto start = std::chrono::steady_clock::now();
+            std::vector<std::thread> writers;
+            for (int k = 0; k < connections; ++k)
+                writers.emplace_back([&, k] {
+                    sent[k] = links[k]->copyIn("vl_anchor_player", slices[k].players) &&
+                              links[k]->copyIn("vl_anchor_results (" + std::string(columns) + ")", slices[k].results);
+                });
+            for (std::thread& writer : writers)
+                writer.join();
+            bool committed = true;
+            for (int k = 0; k < connections; ++k)
+                committed = links[k]->run(sent[k] ? "COMMIT" : "ROLLBACK") && sent[k] && committed;
+            if (committed)
+                seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+    }
+    for (Slice& slice : slices)
+    {
+        if (slice.players)
+            fclose(slice.players);
+        if (slice.results)
+            fclose(slice.results);
+    }
+    setup.run("DROP TABLE IF EXISTS vl_anchor_player, vl_anchor_results;");
+    return seconds;
 }

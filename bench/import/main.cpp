@@ -4,11 +4,12 @@
 // same folder again, where every hand is a duplicate. Every site the program
 // reads is registered, as the program registers them. Then a PokerStars
 // tournament summary of many places, imported twice (the second time it is a
-// duplicate): the aim is a 30,000-place summary in under half a second.
+// duplicate), after a small summary that is the run's first import: the aim
+// is a 30,000-place summary in under half a second.
 //
 //   bench_import FOLDER [--keep NAME] [--repeat N] [--places N]
 //   bench_import --synthetic N [--seed S] [--copy-anchor] [--keep NAME] [--places N]
-//   bench_import --places N [--keep NAME]
+//   bench_import --places N [--rounds N] [--keep NAME]
 //
 // --keep keeps the database under that name (it is dropped otherwise);
 // --repeat builds a larger input in a temporary folder: every file's hands N
@@ -17,7 +18,9 @@
 // pots and rake are then compared with what the database stored;
 // --copy-anchor copies every table of the first import into a fresh database
 // with COPY and prints both rates and their ratio; --places sets the
-// summary's places (30,000; 0 leaves the summary out). Each import prints the
+// summary's places (30,000; 0 leaves the summary out) and --rounds how many
+// summaries of new tournaments are imported, twice each (5; the medians are
+// the figures). Each import prints the
 // client's CPU time per hand (every thread of this process), its memory (the
 // pass's own peak, sampled), and every error, warning and hand not stored
 // with its reason.
@@ -34,6 +37,8 @@
 #include "BenchImport.h"
 
 #include <wx/dir.h>
+#include <algorithm>
+#include <vector>
 #include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/utils.h>
@@ -103,10 +108,12 @@ int buildInput(const wxString& folder, const wxString& target, int count)
 
 // A PokerStars summary of a tournament of places entrants; a tenth of them
 // paid.
-void writeSummary(const std::string& path, int places)
+void writeSummary(const std::string& path, int places, long long number, int round = 0)
 {
+    // Names of a round of their own: each round's entrants are new players.
+    const std::string prefix = round > 0 ? "Bench Player " + std::to_string(round) + "-" : "Bench Player ";
     std::ofstream out(path, std::ios::binary);
-    out << "PokerStars Tournament #987654321, No Limit Hold'em\n"
+    out << "PokerStars Tournament #" << number << ", No Limit Hold'em\n"
            "Buy-In: $10.00/$1.00 USD\n"
         << places << " players\n"
         << "Total Prize Pool: $" << places * 10 << ".00 USD\n"
@@ -115,12 +122,15 @@ void writeSummary(const std::string& path, int places)
     const int paid = places / 10;
     for (int place = 1; place <= places; ++place)
     {
+        // Names in no order, as a tournament's are (each place its own
+        // name: 7919 is prime to 1,000,003).
+        const long long tag = place * 7919LL % 1000003;
         char line[128];
         if (place <= paid)
-            snprintf(line, sizeof line, "  %d: Bench Player %06d (Canada), $%d.%02d\n", place, place,
+            snprintf(line, sizeof line, "  %d: %s%07lld (Canada), $%d.%02d\n", place, prefix.c_str(), tag,
                      (paid - place + 1) * 20 / paid + 10, place % 100);
         else
-            snprintf(line, sizeof line, "  %d: Bench Player %06d (Germany),\n", place, place);
+            snprintf(line, sizeof line, "  %d: %s%07lld (Germany),\n", place, prefix.c_str(), tag);
         out << line;
     }
     out << "\n";
@@ -236,7 +246,9 @@ RunFigures runImport(const wxString& folder)
         }
         if (!ImportManual::inst()->isImporting() && !ImportManual::inst()->isRunning() && texts.getSize() == 0)
             break;
-        wxMilliSleep(20);
+        // Looked at every millisecond: the end of a short import is timed
+        // to within one.
+        wxMilliSleep(1);
     }
     figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     figures.cpuSeconds = processCpuSeconds() - cpuStart;
@@ -285,7 +297,7 @@ void printSummary(const char* title, const RunFigures& f, int places)
     printf("  summaries stored:   %d\n", f.summaries);
     printf("  duplicates:         %d\n", f.duplicates);
     printReasons(f);
-    printf("  seconds:            %.3f (aim for 30,000 places: under 0.5)\n", f.seconds);
+    printf("  seconds:            %.3f%s\n", f.seconds, places >= 30000 ? " (aim for 30,000 places: under 0.5)" : "");
     printf("  client CPU:         %.3f s in all threads\n", f.cpuSeconds);
 }
 
@@ -295,11 +307,12 @@ int main(int argc, char** argv)
 {
     registerCoreServices();
     const char* usage = "usage: bench_import [FOLDER|--synthetic N [--seed S] [--copy-anchor]] [--keep NAME] [--repeat N] "
-                        "[--places N]\n";
+                        "[--places N] [--rounds N]\n";
     wxString folder;
     wxString keep;
     int repeat = 1;
     int places = 30000;
+    int rounds = 5;
     int synthetic = 0;
     unsigned seed = 1;
     bool anchor = false;
@@ -318,6 +331,8 @@ int main(int argc, char** argv)
             repeat = atoi(argv[++i]);
         else if (arg == "--places" && i + 1 < argc)
             places = atoi(argv[++i]);
+        else if (arg == "--rounds" && i + 1 < argc)
+            rounds = atoi(argv[++i]);
         else if (folder.empty())
             folder = wxString::FromUTF8(argv[i]);
         else
@@ -326,7 +341,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    if ((!folder.empty() && synthetic > 0) || (!folder.empty() && !wxDirExists(folder)) || repeat < 1 || places < 0 ||
+    if ((!folder.empty() && synthetic > 0) || (!folder.empty() && !wxDirExists(folder)) || repeat < 1 || places < 0 || rounds < 1 ||
         (folder.empty() && synthetic <= 0 && places == 0))
     {
         fprintf(stderr, "%s", usage);
@@ -424,9 +439,63 @@ int main(int argc, char** argv)
     {
         wxString summaries = wxString::FromUTF8(home) + "/summary";
         wxMkdir(summaries);
-        writeSummary((summaries + "/TS20160501 T987654321 No Limit Hold'em $10 + $1.txt").utf8_string(), places);
-        printSummary("tournament summary", runImport(summaries), places);
-        printSummary("the same summary again (a duplicate)", runImport(summaries), places);
+        // A small summary of another tournament first: the program's first
+        // import writes the sites' settings files and opens its connections,
+        // once per installation or session, not once per summary.
+        wxString warmUp = wxString::FromUTF8(home) + "/warm-up";
+        wxMkdir(warmUp);
+        writeSummary((warmUp + "/TS20160430 T987654320 No Limit Hold'em $10 + $1.txt").utf8_string(), 10, 987654320);
+        printSummary("warm-up: a 10-place summary of another tournament (the run's first import)", runImport(warmUp),
+                     10);
+        // Each round a summary of another tournament, every entrant new to
+        // the database, which each round finds with no tournament and no
+        // player; the machine's noise shows in the spread, the median is
+        // the figure.
+        std::vector<double> firsts, seconds;
+        for (int round = 1; round <= rounds; ++round)
+        {
+            const wxString folder = summaries + wxString::Format("/%d", round);
+            wxMkdir(folder);
+            writeSummary((folder + "/TS20160501 T987654321 No Limit Hold'em $10 + $1.txt").utf8_string(), places,
+                         987654320 + round, round);
+            char title[96];
+            snprintf(title, sizeof title, "tournament summary, round %d of %d", round, rounds);
+            const RunFigures first = runImport(folder);
+            printSummary(title, first, places);
+            snprintf(title, sizeof title, "the same summary again (a duplicate), round %d of %d", round, rounds);
+            const RunFigures again = runImport(folder);
+            printSummary(title, again, places);
+            firsts.push_back(first.seconds);
+            seconds.push_back(again.seconds);
+            // The next round finds the database as this one did (the last
+            // round's rows stay for --keep).
+            const ServerParams params{server.utf8_string(), port, user.utf8_string(), password.utf8_string()};
+            if (round < rounds && !runStatement(params, database.utf8_string(),
+                              "TRUNCATE tourney_holdem_results, tourney_holdem_summary, player;"))
+                break;
+        }
+        auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+        };
+        printf("summary of %d places, %d rounds\n", places, rounds);
+        printf("  first import:       median %.3f s, %.3f to %.3f%s\n", median(firsts),
+               *std::min_element(firsts.begin(), firsts.end()), *std::max_element(firsts.begin(), firsts.end()),
+               places >= 30000 ? " (aim for 30,000 places: under 0.5)" : "");
+        printf("  duplicate:          median %.3f s, %.3f to %.3f\n", median(seconds),
+               *std::min_element(seconds.begin(), seconds.end()), *std::max_element(seconds.begin(), seconds.end()));
+        // The server's share: the last round's players and results written
+        // by plain COPY, as the import writes them (six slices) and at once.
+        const ServerParams params{server.utf8_string(), port, user.utf8_string(), password.utf8_string()};
+        const double six = summaryCopyAnchor(params, database.utf8_string(), 6);
+        const double one = summaryCopyAnchor(params, database.utf8_string(), 1);
+        if (six > 0 && one > 0)
+        {
+            printf("the summary's rows by plain COPY (its players and results, into empty copies of their tables)\n");
+            printf("  on one connection:  %.3f s\n", one);
+            printf("  on six at once:     %.3f s (%.0f%% of the first import's median)\n", six,
+                   100 * six / median(firsts));
+        }
     }
 
     ConnectionManager::shutdown();
