@@ -43,6 +43,20 @@ protected:
         return h;
     }
 
+    // A state object that finds two stored players: "Known" and "Aliased",
+    // an alias of Known.
+    DatabaseVariables* getWithAlias(int& known, int& aliased)
+    {
+        DatabaseVariables* vars = get();
+        known = vars->getPlayerID("Known", 100, true, true);
+        aliased = vars->getPlayerID("Aliased", 100, true, true);
+        vars->waitForEmpty();
+        m_db->exec("UPDATE player SET id_player_alias = " + std::to_string(known) + " WHERE id_player = " +
+                   std::to_string(aliased) + ";");
+        releaseAll();
+        return get();
+    }
+
     int process(DatabaseVariables* vars, const Hand& h, Summary summary = Summary())
     {
         int id = 0;
@@ -280,14 +294,8 @@ TEST_F(Tourneys, LargeSummaryIsWrittenOnceAndIsADuplicateWhenImportedAgain)
 // other letter case is the same player.
 TEST_F(Tourneys, ASummarysNewPlayersGetIdsInTheOrderOfTheirFirstPlace)
 {
-    DatabaseVariables* vars = get();
-    const int known = vars->getPlayerID("Known", 100, true, true);
-    const int aliased = vars->getPlayerID("Aliased", 100, true, true);
-    vars->waitForEmpty();
-    m_db->exec("UPDATE player SET id_player_alias = " + std::to_string(known) + " WHERE id_player = " +
-               std::to_string(aliased) + ";");
-    releaseAll();
-    vars = get();
+    int known = 0, aliased = 0;
+    DatabaseVariables* vars = getWithAlias(known, aliased);
 
     Summary s = summary("61", {place("Zed", 1, 50), place("Known", 2, 20), place("amy", 3, 10), place("Aliased", 4, 0),
                                place("ZED", 5, 0), place("Bob", 6, 0)});
@@ -388,14 +396,8 @@ TEST_F(Tourneys, ASummaryWrittenInSlicesLeavesTheRowsOfOneWrittenAtOnce)
         releaseAll();
         m_db->exec("TRUNCATE player, tourney_holdem_summary, tourney_holdem_results;");
         DatabaseVariables::setSummarySlicePlaces(pass == 0 ? 0 : 7);
-        DatabaseVariables* vars = get();
-        const int known = vars->getPlayerID("Known", 100, true, true);
-        const int aliased = vars->getPlayerID("Aliased", 100, true, true);
-        vars->waitForEmpty();
-        m_db->exec("UPDATE player SET id_player_alias = " + std::to_string(known) + " WHERE id_player = " +
-                   std::to_string(aliased) + ";");
-        releaseAll();
-        vars = get();
+        int known = 0, aliased = 0;
+        DatabaseVariables* vars = getWithAlias(known, aliased);
 
         Summary big = summary("90", {});
         for (int i = 1; i <= 40; ++i)
