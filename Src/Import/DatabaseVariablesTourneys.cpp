@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -153,11 +154,16 @@ public:
     ResultSlices(const wxString& database, const wxString& sql, int count) : m_sql(sql)
     {
         m_given.resize((size_t)count);
-        for (std::promise<Rows>& given : m_given)
-            m_pending.push_back(std::async(std::launch::async,
-                                           [database, sql = m_sql, rows = given.get_future()]() mutable {
-                                               return sendSlice(database, sql, rows);
-                                           }));
+        try {
+            for (std::promise<Rows>& given : m_given)
+                m_pending.push_back(std::async(std::launch::async,
+                                               [database, sql = m_sql, rows = given.get_future()]() mutable {
+                                                   return sendSlice(database, sql, rows);
+                                               }));
+        } catch (const std::system_error&) {
+            // No thread for the rest: their rows come back to the caller.
+        }
+        m_given.resize(m_pending.size());
     }
     ResultSlices(const ResultSlices&) = delete;
     ResultSlices& operator=(const ResultSlices&) = delete;
@@ -172,11 +178,14 @@ public:
         end(false, error, lost);
     }
 
-    // The next slice's rows (one call per slice planned).
+    // The next slice's rows (one call per slice planned); those of a slice
+    // without a thread are kept for the caller.
     void send(Rows rows)
     {
         if (m_sent < m_given.size())
             m_given[m_sent++].set_value(std::move(rows));
+        else
+            join(m_left, rows);
     }
 
     // Waits for every slice: the rows of slices no connection took are
@@ -191,13 +200,7 @@ public:
             Slice slice = pending.get();
             m_bySlice.push_back(slice.connection);
             if (slice.connection.isNull()) {
-                left.players += slice.rows.players;
-                left.results += slice.rows.results;
-                if (slice.rows.first != 0) {
-                    if (left.first == 0)
-                        left.first = slice.rows.first;
-                    left.last = slice.rows.last;
-                }
+                join(left, slice.rows);
                 continue;
             }
             if (!slice.sent && taken) {
@@ -208,6 +211,8 @@ public:
             m_open.push_back({slice.connection, slice.rows.first, slice.rows.last});
         }
         m_pending.clear();
+        join(left, m_left);
+        m_left = Rows();
         return taken;
     }
 
@@ -305,6 +310,18 @@ private:
         return slice;
     }
 
+    // Rows of consecutive slices as one: the players' ids run on.
+    static void join(Rows& into, const Rows& rows)
+    {
+        into.players += rows.players;
+        into.results += rows.results;
+        if (rows.first != 0) {
+            if (into.first == 0)
+                into.first = rows.first;
+            into.last = rows.last;
+        }
+    }
+
     static void rollBack(PostgresConnection& connection)
     {
         wxString ignored;
@@ -317,6 +334,7 @@ private:
     wxString m_sql;
     std::vector<std::promise<Rows>> m_given;
     size_t m_sent = 0;
+    Rows m_left;
     std::vector<std::future<Slice>> m_pending;
     std::vector<Open> m_open;
     std::vector<SmartPointer<Connection>> m_bySlice;
