@@ -188,6 +188,7 @@ public:
                                     wxString& error, HandHistoryDatabase::tourney_summary_info& summaryInfo,
                                     wxString& batch, int index);
     bool tourneyRetrieve(wxString tourneyNo, int site, tourney_info& info, wxString& error);
+    void readTourneyPlayers(tourney_info& info);
     // unchanged (when given) is set when the summary changed nothing stored:
     // the same summary imported again.
     bool processTourneySummary(HandHistoryDatabase::tourney_summary_info const& summaryInfo, bool isSummary,

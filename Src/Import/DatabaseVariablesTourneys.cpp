@@ -391,6 +391,22 @@ bool DatabaseVariables::addTourneyPlayerKey(tourney_info& t, const wxString& sea
     return t.player_list.insert(std::wstring_view(search.wc_str(), search.length()));
 }
 
+// The tournament's listed players as the database stores them: the players
+// of its result rows. A list that cannot be read stays as it was.
+void DatabaseVariables::readTourneyPlayers(tourney_info& info)
+{
+    waitForEmpty();
+    SmartPointer<ResultSet> players = m_connection->execute(wxString::Format(
+        "SELECT DISTINCT p.player_name_search FROM player p, tourney_%s_results thr WHERE thr.id_tourney = %d AND "
+        "p.id_player = thr.id_player_real;",
+        info.game, info.id));
+    if (!players.isNull()) {
+        info.player_list.clear();
+        while (players->next())
+            info.player_list.insert(listKey(players->getString(0)));
+    }
+}
+
 // Inserts the summary row of a new tournament at once. Its id comes from the
 // counter; when another program has taken that id meanwhile, the counter is
 // moved past the stored maximum and the insert tried once more.
@@ -448,16 +464,7 @@ bool DatabaseVariables::tourneyRetrieve(wxString tourneyNo, int site, tourney_in
             info.first_hand = "0";
         if (info.last_hand.empty())
             info.last_hand = "0";
-        waitForEmpty();
-        SmartPointer<ResultSet> players = m_connection->execute(wxString::Format(
-            "SELECT DISTINCT p.player_name_search FROM player p, tourney_%s_results thr WHERE thr.id_tourney = %d AND "
-            "p.id_player = thr.id_player_real;",
-            info.game, info.id));
-        if (!players.isNull()) {
-            info.player_list.clear();
-            while (players->next())
-                info.player_list.insert(listKey(players->getString(0)));
-        }
+        readTourneyPlayers(info);
         return true;
     }
     info.site = site;
@@ -1120,6 +1127,7 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     const bool commitResults = writerDone && !resultsFailed;
     if (!commitResults && playersNew)
         forgetLookup(kindPlayers, firstNew, lastNew);
+    bool resultsStored = commitResults;
     if (slices) {
         // The tournament's row, which the writer sends, is there before its
         // results are seen. A slice that did not commit takes its new
@@ -1132,10 +1140,22 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
             reportFailed("COMMIT;", summaryInfo.tourney_no, error);
             for (const auto& [first, last] : lost)
                 forgetLookup(kindPlayers, first, last);
+            resultsStored = false;
         }
     }
-    if (results)
-        sendResults(*results, commitResults ? "COMMIT;" : "ROLLBACK;", nullptr, summaryInfo.tourney_no, true);
+    if (results && !sendResults(*results, commitResults ? "COMMIT;" : "ROLLBACK;", nullptr, summaryInfo.tourney_no,
+                                true))
+        resultsStored = false;
+    // Rows not stored are not the tournament's: the list is read again, so
+    // that the summary imported again writes them.
+    if (written && !resultsStored) {
+        try {
+            readTourneyPlayers(t);
+        } catch (const std::exception& e) {
+            logMessage(kErrorSource, "Tourney " + summaryInfo.tourney_no +
+                                         " players not read again: " + wxString::FromUTF8(e.what()));
+        }
+    }
     second = SmartPointer<Connection>();
     waitForEmpty();
     if (unchanged)

@@ -371,9 +371,9 @@ TEST_F(Tourneys, ASummarysNewPlayersAndResultsAreStoredTogetherOrNotAtAll)
             EXPECT_NE(at, std::string::npos) << written;
             EXPECT_EQ(written.find(told, at + 1), std::string::npos) << written;
         }
+        // Again in the same session: the refused rows are not taken for
+        // stored ones.
         scalar(std::string("ALTER TABLE ") + c.table + " DROP CONSTRAINT refused");
-        releaseAll();
-        vars = get();
         wxString text = wxString::FromUTF8("Tournament #" + number), error;
         ASSERT_TRUE(vars->processTourneySummary(s, true, text, error)) << error;
         EXPECT_EQ(scalar(newPlayers), "2");
