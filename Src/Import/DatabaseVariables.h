@@ -205,9 +205,9 @@ public:
     bool getOverwriteSummary() const { return m_overwriteSummary; }
     // Number of live objects in the registry.
     static int registeredCount();
-    // The places of a slice of a large summary's results, each written on a
-    // connection of its own (5,000; tests slice small summaries); 0 restores
-    // the default.
+    // The fewest places of a slice of a large summary, each slice written on
+    // a connection of its own (5,000; tests slice small summaries); 0
+    // restores the default.
     static void setSummarySlicePlaces(int places);
     // True while an import state exists for the database, named as the pool
     // knows it or (serverDatabase) as the server knows it.

@@ -126,9 +126,9 @@ T storedNumber(PGresult* result, int row, int column)
     return value;
 }
 
-// The places of a large summary whose new results go to the server in one
-// slice: the server's work on a slice (most of it index upkeep) overlaps the
-// building of the next and its work on the others.
+// A summary of more new places than this goes to the server in slices of
+// at least this many: the server's work on a slice (most of it index
+// upkeep) overlaps the building of the next and its work on the others.
 const int kResultSlicePlaces = 5000;
 std::atomic<int> g_resultSlicePlaces{kResultSlicePlaces};
 // Slices at most: each opens a connection of its own while it is written.
@@ -167,8 +167,7 @@ public:
     }
     ResultSlices(const ResultSlices&) = delete;
     ResultSlices& operator=(const ResultSlices&) = delete;
-    // What was not ended is rolled back: no connection goes back to the pool
-    // in a transaction.
+    // What was not ended is rolled back before the connections close.
     ~ResultSlices()
     {
         Rows left;
