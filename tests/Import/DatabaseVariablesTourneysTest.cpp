@@ -23,6 +23,13 @@ protected:
         ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(m_name, false));
         LookupManager::inst()->checkLoad();
     }
+    // A test that sliced small summaries leaves the default to the next,
+    // whether or not it got to its end.
+    void TearDown() override
+    {
+        DatabaseVariables::setSummarySlicePlaces(0);
+        ImportState::TearDown();
+    }
 
     static Hand tourneyHand(const char* number, const char* handNo, int minutes, std::initializer_list<const char*> names,
                             const char* limit = "10/20 NL", const char* buyin = "$10+$1", int site = 100)
@@ -380,7 +387,6 @@ TEST_F(Tourneys, ASummarysNewPlayersAndResultsAreStoredTogetherOrNotAtAll)
         EXPECT_EQ(scalar(results), "3");
         releaseAll();
     }
-    DatabaseVariables::setSummarySlicePlaces(0);
 }
 
 // A large summary's places go to the server in slices, each in a transaction
@@ -419,7 +425,6 @@ TEST_F(Tourneys, ASummaryWrittenInSlicesLeavesTheRowsOfOneWrittenAtOnce)
         EXPECT_EQ(scalar("SELECT count(DISTINCT xmin::text) FROM tourney_holdem_results"), pass == 0 ? "1" : "6");
         EXPECT_EQ(scalar("SELECT count(*) FROM tourney_holdem_results"), "39");
     }
-    DatabaseVariables::setSummarySlicePlaces(0);
     EXPECT_EQ(players[0], players[1]);
     EXPECT_EQ(results[0], results[1]);
     // P05's row holds his last place; the defaults are stored.
