@@ -403,12 +403,13 @@ int main(int argc, char** argv)
         fprintf(stderr, "cannot open database %s\n", (const char*)database.utf8_str());
         return 1;
     }
+    // The benchmark's own statements go on plain libpq connections.
+    const ServerParams params{server.utf8_string(), port, user.utf8_string(), password.utf8_string()};
 
     if (!input.empty())
     {
         RunFigures first = runImport(input);
         print("first import", first);
-        ServerParams params{server.utf8_string(), port, user.utf8_string(), password.utf8_string()};
         if (synthetic > 0 && !checkSyntheticTotals(params, database.utf8_string(), totals))
             printf("  the stored results differ from the corpus\n");
         if (anchor)
@@ -469,7 +470,6 @@ int main(int argc, char** argv)
             seconds.push_back(again.seconds);
             // The next round finds the database as this one did (the last
             // round's rows stay for --keep).
-            const ServerParams params{server.utf8_string(), port, user.utf8_string(), password.utf8_string()};
             if (round < rounds && !runStatement(params, database.utf8_string(),
                               "TRUNCATE tourney_holdem_results, tourney_holdem_summary, player;"))
                 break;
@@ -486,7 +486,6 @@ int main(int argc, char** argv)
                *std::min_element(seconds.begin(), seconds.end()), *std::max_element(seconds.begin(), seconds.end()));
         // The server's share: the last round's players and results written
         // by plain COPY, as the import writes them (six slices) and at once.
-        const ServerParams params{server.utf8_string(), port, user.utf8_string(), password.utf8_string()};
         const double six = summaryCopyAnchor(params, database.utf8_string(), 6);
         const double one = summaryCopyAnchor(params, database.utf8_string(), 1);
         if (six > 0 && one > 0)
