@@ -14,6 +14,7 @@
 
 #include <wx/utils.h>
 
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -171,6 +172,8 @@ wxString PostgresConnection::err(const char* text)
     return vlpg::flatten(text);
 }
 
+// Exact because every session runs with standard_conforming_strings on (see
+// connect): a backslash inside the quotes is an ordinary character.
 wxString PostgresConnection::quoteLiteral(const wxString& text)
 {
     wxString out = text;
@@ -251,6 +254,25 @@ bool PostgresConnection::connect(const wxString& databaseArg, const wxString& se
             wxCriticalSectionLocker locker(g_globalCS);
             g_unresponsiveServers.append(key);
         }
+        return false;
+    }
+
+    // Every literal the program writes doubles its apostrophes and nothing
+    // else, which is exact only while the server takes backslashes in quoted
+    // text as plain characters. A server (or a database or role setting) that
+    // reads them as escapes would let a name ending in a backslash break the
+    // statement, or a crafted one run its own SQL: the session turns the
+    // setting on, and a server that keeps it off is not worked with.
+    PGresult* conforming = PQexec(conn, "SET standard_conforming_strings = on;");
+    const bool conformingSet = PQresultStatus(conforming) == PGRES_COMMAND_OK;
+    PQclear(conforming);
+    const char* conformingNow = PQparameterStatus(conn, "standard_conforming_strings");
+    if (!conformingSet || !conformingNow || strcmp(conformingNow, "on") != 0) {
+        error = "Unable to login to database (" + database +
+                "). Reason: the server cannot take backslashes in quoted text as ordinary characters "
+                "(its setting standard_conforming_strings cannot be turned on); Vantrel needs a server that can.";
+        PQfinish(conn);
+        logMessage(kErrorSource, error);
         return false;
     }
 

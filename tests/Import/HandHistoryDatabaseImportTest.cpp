@@ -129,6 +129,25 @@ TEST_F(HandWriter, BatchOfHandsFillsEveryTable)
               "0");
 }
 
+// A database whose own setting reads backslashes in quoted text as escapes:
+// the writer's sessions turn it on, so names ending in a backslash or made
+// to close their literal early are stored as they are.
+TEST_F(HandWriter, PlayerNamesWithBackslashesOnADatabaseThatEscapesThem)
+{
+    m_db->exec("ALTER DATABASE \"" + m_db->name() + "\" SET standard_conforming_strings = off;");
+    m_db->closeSession();
+    ASSERT_EQ(scalar("SHOW standard_conforming_strings"), "off");
+    HandSpec endsInBackslash = spec("1101");
+    endsInBackslash.button = "Btn\\";
+    HandSpec closesEarly = spec("1102");
+    closesEarly.button = "x\\'); DELETE FROM player; --";
+    std::map<int, int> codes = import({endsInBackslash, closesEarly}, false);
+    EXPECT_EQ(codes, (std::map<int, int>{{2, 2}}));
+    EXPECT_EQ(scalar("SELECT string_agg(player_name, '|' ORDER BY player_name) FROM player WHERE id_player > 0"),
+              "Bb|Btn\\|Sb|x\\'); DELETE FROM player; --");
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary"), "2");
+}
+
 TEST_F(HandWriter, DuplicatesAreReportedAndStoredOnce)
 {
     EXPECT_EQ(import({spec("2002")}, false), (std::map<int, int>{{2, 1}}));
