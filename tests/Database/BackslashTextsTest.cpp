@@ -5,6 +5,7 @@
 // stored and found as they are, and a crafted text never runs as SQL.
 #include "FreshSettings.h"
 #include "PgSupport.h"
+#include "StoredRowsCheck.h"
 
 #include "Database/ConnectionManager.h"
 #include "Database/LookupManager.h"
@@ -135,4 +136,5 @@ TEST_F(BackslashTexts, SettingsNotesFiltersAndPlayerNamesKeepTheirText)
     EXPECT_EQ(scalar("SELECT player_name FROM player WHERE id_player = 1"), "keep");
     EXPECT_EQ(scalar("SELECT count(*) FROM settings WHERE setting_name = 'dbversion'"), "1");
     FilterManager::inst()->remFilter(kSection, "Limit");
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }

@@ -4,6 +4,7 @@
 #include "PgSupport.h"
 #include "FreshSettings.h"
 #include "StderrCapture.h"
+#include "StoredRowsCheck.h"
 
 #include "Import/DatabaseVariables.h"
 #include "Import/HandHistoryDatabaseImport.h"
@@ -146,6 +147,7 @@ TEST_F(HandWriter, PlayerNamesWithBackslashesOnADatabaseThatEscapesThem)
     EXPECT_EQ(scalar("SELECT string_agg(player_name, '|' ORDER BY player_name) FROM player WHERE id_player > 0"),
               "Bb|Btn\\|Sb|x\\'); DELETE FROM player; --");
     EXPECT_EQ(scalar("SELECT count(*) FROM holdem_hand_summary"), "2");
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
 TEST_F(HandWriter, DuplicatesAreReportedAndStoredOnce)
