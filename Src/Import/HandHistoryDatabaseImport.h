@@ -75,6 +75,9 @@ public:
         bool duplicate = false;
         wxString error;
         bool resent = false;
+        // The writer's lost statements when the hand began: a loss after it
+        // may have left out rows the hand points at.
+        int writerLosses = 0;
     };
 
     // Runs a batch's statements on a connection on a thread of its own.
