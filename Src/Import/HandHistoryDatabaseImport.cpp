@@ -49,6 +49,34 @@ bool isIdConflict(Connection* connection)
     return pg && pg->lastSqlState() == "23505" && !pg->lastConstraintName().Contains("-unique_");
 }
 
+} // namespace
+
+wxString HandHistoryDatabaseImport::refusalText(Connection* connection, const wxString& error)
+{
+    const wxString reason = lastingRefusal(connection);
+    if (reason.empty())
+        return wxString();
+    return "Database " + connection->getDatabaseName() + " refuses writes (" + reason + "): " + error;
+}
+
+wxString HandHistoryDatabaseImport::lastingRefusal(Connection* connection)
+{
+    PostgresConnection* pg = dynamic_cast<PostgresConnection*>(connection);
+    if (!pg)
+        return wxString();
+    const wxString& state = pg->lastSqlState();
+    if (state == "25006")
+        return "it is read-only";
+    if (state == "42501")
+        return "permission denied";
+    if (state == "53100")
+        return "the disk is full";
+    return wxString();
+}
+
+namespace
+{
+
 // Ends the connection's transaction. A connection lost meanwhile has ended
 // it already.
 void rollbackQuietly(Connection* connection)
@@ -294,6 +322,8 @@ private:
                 for (size_t i = 0; i < statements.size(); ++i) {
                     error.clear();
                     if (copyUtf8(connection, statements[i].statement, statements[i].data, error).isNull()) {
+                        if (refused(connection, error, outcome))
+                            return outcome;
                         outcome.step = int(i);
                         outcome.duplicate = isDuplicateError(connection);
                         outcome.idConflict = isIdConflict(connection);
@@ -305,6 +335,8 @@ private:
                 outcome.atCommit = true;
                 error.clear();
                 if (connection->execute(connection->commit(), error).isNull()) {
+                    if (refused(connection, error, outcome))
+                        return outcome;
                     outcome.step = int(statements.size());
                     outcome.error = error.empty() ? wxString("The COMMIT failed.") : error;
                     rollbackQuietly(connection);
@@ -321,6 +353,21 @@ private:
                 }
             }
         }
+    }
+
+    // A database that refuses every write ends the run as a lost
+    // connection does, once, with the database and the reason: nothing of
+    // the batch is stored, and the hands are left for the next import.
+    static bool refused(Connection* connection, const wxString& error, Outcome& outcome)
+    {
+        const wxString text = refusalText(connection, error);
+        if (text.empty())
+            return false;
+        rollbackQuietly(connection);
+        outcome = Outcome();
+        outcome.error = text;
+        outcome.lost = std::make_exception_ptr(ConnectionLostException(outcome.error));
+        return true;
     }
 
     std::mutex m_mutex;

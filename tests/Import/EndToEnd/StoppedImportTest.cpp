@@ -147,3 +147,40 @@ TEST_F(StoppedImport, ARunStoppedAtAnyWriteIsMadeWholeByTheNextImport)
         EXPECT_STORED_ROWS_CONSISTENT(db->conninfo());
     }
 }
+
+TEST_F(StoppedImport, ADatabaseThatRefusesWritesStopsTheRunOnceWithItsNameAndWhy)
+{
+    auto db = freshDatabase("StopReadOnly");
+    db->exec("ALTER DATABASE \"" + db->name() + "\" SET default_transaction_read_only = on;");
+    ConnectionManager::inst()->clearConnections(true);
+    for (const bool tourneyFirst : {false, true}) {
+        SCOPED_TRACE(tourneyFirst ? "tournament hands first" : "cash hands first");
+        Array<wxString> files;
+        files.append(wxString::FromUTF8(m_files[tourneyFirst ? 1 : 0]));
+        files.append(wxString::FromUTF8(m_files[tourneyFirst ? 0 : 1]));
+        ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
+        std::vector<wxString> messages;
+        ASSERT_TRUE(vltest::waitForManualImport(120000, &messages));
+        int refusals = 0;
+        std::string all;
+        for (const wxString& m : messages) {
+            all += m.utf8_string() + "\n";
+            if (m.Contains("refuses writes"))
+                ++refusals;
+        }
+        EXPECT_EQ(refusals, 1) << all;
+        EXPECT_NE(all.find("Database " + db->name() + " refuses writes (it is read-only): "), std::string::npos)
+            << all;
+        ASSERT_FALSE(messages.empty());
+        EXPECT_TRUE(messages.back().StartsWith("Import interrupted. ")) << all;
+        EXPECT_EQ(ImportManual::inst()->getErrorCount(), 0) << all;
+    }
+
+    // Writable again: the next import stores every hand.
+    db->exec("SET default_transaction_read_only = off; ALTER DATABASE \"" + db->name() +
+             "\" SET default_transaction_read_only = off;");
+    ConnectionManager::inst()->clearConnections(true);
+    importAll();
+    EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 168);
+    EXPECT_STORED_ROWS_CONSISTENT(db->conninfo());
+}
