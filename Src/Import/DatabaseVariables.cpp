@@ -21,6 +21,26 @@ const char* const kSource = "HandHistoryDatabaseImport::DatabaseVariables";
 
 // The tournament whose statements the thread queues now (null for none).
 thread_local const wxString* t_tourney = nullptr;
+
+std::mutex g_hookLock;
+DatabaseVariables::WriteHook g_writeHook;
+}
+
+void DatabaseVariables::setWriteHookForTests(WriteHook hook)
+{
+    std::lock_guard<std::mutex> lock(g_hookLock);
+    g_writeHook = std::move(hook);
+}
+
+void DatabaseVariables::runWriteHook(const wxString& sql)
+{
+    WriteHook hook;
+    {
+        std::lock_guard<std::mutex> lock(g_hookLock);
+        hook = g_writeHook;
+    }
+    if (hook)
+        hook(sql);
 }
 
 DatabaseVariables* DatabaseVariables::get(wxString database, HandHistoryDatabaseImport* importer, bool immediate)
@@ -163,6 +183,7 @@ DatabaseVariables::DatabaseVariables(wxString database, HandHistoryDatabaseImpor
     loadSuits();
     loadHandRanks();
 
+    beginRun();
     m_nextHoldemSessionId = readMax("SELECT max(id_session) FROM holdem_table_session_summary;");
     m_nextOmahaSessionId = readMax("SELECT max(id_session) FROM omaha_table_session_summary;");
     if (m_sessions.getSize() == 0) {
@@ -193,11 +214,15 @@ DatabaseVariables::~DatabaseVariables()
     // The last sessions are written if the server still answers; a
     // destructor never throws, whatever happened to the connection.
     try {
+        bool flushed = true;
         if (!m_connection.isNull() && m_sessions.getSize() > 0) {
             wxString error;
-            if (!flushSessions(error))
+            flushed = flushSessions(error);
+            if (!flushed)
                 logMessage(kSource, "Sessions not written at the end: " + error);
         }
+        if (flushed)
+            endRun();
     } catch (const std::exception& e) {
         logMessage(kSource, "Sessions not written at the end: " + wxString::FromUTF8(e.what()));
     } catch (...) {
@@ -307,17 +332,23 @@ wxThread::ExitCode DatabaseVariables::Entry()
             wasEmpty = queuedCount() == 0;
             m_executing = true;
         }
+        bool lost = false;
         if (!item.sql.empty()) {
             // The thread outlives a failing statement or a lost connection:
             // the statement is reported and dropped, the queue goes on.
             try {
+                runWriteHook(item.sql);
                 runStatement(item);
+            } catch (const ConnectionLostException& e) {
+                lost = true;
+                writerFailed(item, wxString::FromUTF8(e.what()), true);
             } catch (const std::exception& e) {
                 writerFailed(item, wxString::FromUTF8(e.what()), true);
             } catch (...) {
                 writerFailed(item, "Unknown", false);
             }
         }
+        countWritten(lost);
         {
             wxCriticalSectionLocker lock(m_queueLock);
             m_executing = false;
@@ -420,6 +451,10 @@ void DatabaseVariables::queueItem(wxString& sql, wxString& copyData, int kind, i
     bool direct = false;
     {
         wxCriticalSectionLocker lock(m_queueLock);
+        {
+            std::lock_guard<std::mutex> counted(m_writtenLock);
+            ++m_queuedTotal;
+        }
         // Without a writer (it could not start, or it has stopped because the
         // application is exiting) the caller sends the statement itself.
         direct = !m_threadStarted || !IsAlive();
@@ -436,11 +471,16 @@ void DatabaseVariables::queueItem(wxString& sql, wxString& copyData, int kind, i
         }
     }
     if (direct) {
+        bool lost = false;
         try {
             runStatement(item);
+        } catch (const ConnectionLostException& e) {
+            lost = true;
+            writerFailed(item, wxString::FromUTF8(e.what()), true);
         } catch (const std::exception& e) {
             writerFailed(item, wxString::FromUTF8(e.what()), true);
         }
+        countWritten(lost);
         return;
     }
     m_workEvent->SetEvent();
@@ -466,6 +506,48 @@ void DatabaseVariables::waitForEmpty()
         // queue; the bound only guards against a writer that died meanwhile.
         m_idleEvent->WaitForEvent(1000);
     }
+}
+
+void DatabaseVariables::countWritten(bool lost)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_writtenLock);
+        ++m_writtenTotal;
+        if (lost)
+            ++m_writerLosses;
+    }
+    m_writtenChanged.notify_all();
+}
+
+long long DatabaseVariables::writerMark()
+{
+    std::lock_guard<std::mutex> lock(m_writtenLock);
+    return m_queuedTotal;
+}
+
+int DatabaseVariables::writerLosses()
+{
+    std::lock_guard<std::mutex> lock(m_writtenLock);
+    return m_writerLosses;
+}
+
+bool DatabaseVariables::waitForWriter(long long mark, int losses)
+{
+    std::unique_lock<std::mutex> lock(m_writtenLock);
+    while (m_writtenTotal < mark) {
+        // A writer that has stopped sends nothing more: what it left is
+        // not written, as if lost.
+        if (!m_threadStarted || !IsAlive())
+            return m_writtenTotal >= mark && m_writerLosses == losses;
+        m_writtenChanged.wait_for(lock, std::chrono::milliseconds(100));
+    }
+    return m_writerLosses == losses;
+}
+
+void DatabaseVariables::noteUnfinished()
+{
+    wxMutexLocker lock(m_lock);
+    m_unfinished = true;
 }
 
 bool DatabaseVariables::isFlushed()

@@ -35,8 +35,10 @@
 #include <wx/string.h>
 #include <wx/thread.h>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -120,6 +122,22 @@ public:
     void execute(wxString sql);
     void waitForEmpty();
     bool isFlushed();
+    // How many statements were queued so far, and how many of them the
+    // writer lost with its connection so far.
+    long long writerMark();
+    int writerLosses();
+    // Waits until the writer has sent the first mark statements. False when
+    // it lost a statement after losses were counted: rows queued then may
+    // be missing, so the hands that point at them must not be stored.
+    bool waitForWriter(long long mark, int losses);
+    // A run that lost hands or rows on their way: the database is left
+    // marked, so that the next run rebuilds its sessions.
+    void noteUnfinished();
+    // Tests: called with each statement before the writer sends it, and
+    // with the sessions' text before a flush writes it; a stop is injected
+    // by throwing ConnectionLostException. Empty removes the hook.
+    using WriteHook = std::function<void(const wxString& sql)>;
+    static void setWriteHookForTests(WriteHook hook);
 
     // After a batch, with automatic rating on: the players met since the
     // last rating (new ones, and known ones not kept unmarked) are rated,
@@ -299,6 +317,15 @@ private:
     void loadHandRanks();
 
     bool flushSessionsOnce(wxString& error);
+    // Run on a new object: when the last run into the database did not end
+    // cleanly (and no other run is going on), the sessions are rebuilt from
+    // the player rows of the hands; then the database is marked as written
+    // to until this object ends cleanly.
+    void beginRun();
+    void endRun();
+    void rebuildSessions(const wxString& game);
+    void countWritten(bool lost);
+    static void runWriteHook(const wxString& sql);
     session_info* sessionEntry(int player, const wxString& name, bool& flushFailed, wxString& error);
     bool sessionMatches(const session_info_sub& session, int limit, int table, const wxString& prefix,
                         const HandHistoryDatabase::hand_info& hand, int seat);
@@ -403,4 +430,13 @@ private:
     Array<queue_item> m_failed;
     VlxEvent* m_idleEvent = nullptr;
     VlxEvent* m_workEvent = nullptr;
+    // Statements queued and statements the writer is done with (sent,
+    // refused or lost), and the lost ones, under m_writtenLock.
+    std::mutex m_writtenLock;
+    std::condition_variable m_writtenChanged;
+    long long m_queuedTotal = 0;
+    long long m_writtenTotal = 0;
+    int m_writerLosses = 0;
+    bool m_unfinished = false;
+    bool m_runMarked = false;
 };

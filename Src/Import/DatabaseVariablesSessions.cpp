@@ -2,6 +2,7 @@
 // one table and seat, hands no more than 30 minutes apart.
 #include "Import/DatabaseVariables.h"
 
+#include "Database/ConnectionManager.h"
 #include "Database/LookupManager.h"
 #include "Foundation/Log.h"
 
@@ -75,6 +76,11 @@ session_info_sub newSession(const HandHistoryDatabase::hand_info& hand, int limi
     s.game = prefix;
     return s;
 }
+
+// The setting that marks a database some run is writing into, and the
+// advisory lock every such run holds shared while it lives.
+const char* const kRunSetting = "import_unfinished";
+const char* const kRunLock = "1448365105";
 
 bool withinWindow(const wxDateTime& start, const wxDateTime& end, const wxDateTime& time)
 {
@@ -471,6 +477,7 @@ bool DatabaseVariables::flushSessionsOnce(wxString& error)
         return true;
     SmartPointer<ResultSet> rs;
     try {
+        runWriteHook(text);
         rs = m_connection->execute(text, error);
     } catch (const std::exception& e) {
         error = wxString::FromUTF8(e.what());
@@ -495,4 +502,86 @@ bool DatabaseVariables::flushSessionsOnce(wxString& error)
     m_holdemRepoints = Array<session_delete_info>();
     m_omahaRepoints = Array<session_delete_info>();
     return true;
+}
+
+// A run keeps its sessions in memory and writes them apart from their hands,
+// so a run that ends before its last flush (the server went away, the
+// program was killed) leaves player rows whose session is missing or counts
+// too few hands, and a session whose hands were all merged away. The next
+// run that finds the mark and is alone in the database rebuilds those
+// sessions from the rows of their hands.
+void DatabaseVariables::beginRun()
+{
+    wxString error;
+    SmartPointer<ResultSet> rs = m_connection->execute(wxString("SELECT pg_try_advisory_lock(") + kRunLock + ");", error);
+    const bool alone = !rs.isNull() && rs->next() && rs->getBool(0);
+    if (alone) {
+        if (ConnectionManager::inst()->getSetting(m_connection, kRunSetting, "0") == "1") {
+            logMessage("SESSIONS", "The last import into " + m_database + " did not end cleanly: its sessions are rebuilt.");
+            rebuildSessions("holdem");
+            rebuildSessions("omaha");
+        }
+        m_connection->execute(wxString("SELECT pg_advisory_unlock(") + kRunLock + ");", error);
+    }
+    m_connection->execute(wxString("SELECT pg_advisory_lock_shared(") + kRunLock + ");", error);
+    ConnectionManager::inst()->setSetting(m_connection, kRunSetting, "1");
+    m_runMarked = true;
+}
+
+// The clean end of a run: every session written. The mark goes when no
+// other run holds the database.
+void DatabaseVariables::endRun()
+{
+    if (!m_runMarked || m_unfinished || writerLosses() > 0)
+        return;
+    m_runMarked = false;
+    wxString error;
+    m_connection->execute(wxString("SELECT pg_advisory_unlock_shared(") + kRunLock + ");", error);
+    SmartPointer<ResultSet> rs = m_connection->execute(wxString("SELECT pg_try_advisory_lock(") + kRunLock + ");", error);
+    if (rs.isNull() || !rs->next() || !rs->getBool(0))
+        return;
+    ConnectionManager::inst()->setSetting(m_connection, kRunSetting, "0");
+    m_connection->execute(wxString("SELECT pg_advisory_unlock(") + kRunLock + ");", error);
+}
+
+// The sessions of one game rebuilt from their player rows, as the import
+// sums them: the sessions without hands go, and every session whose row is
+// missing or counts other hands than point at it is written anew.
+void DatabaseVariables::rebuildSessions(const wxString& game)
+{
+    const wxString sessions = game + "_table_session_summary";
+    const wxString players = game + "_hand_player_statistics";
+    wxString sql;
+    sql += "DELETE FROM " + sessions + " s WHERE NOT EXISTS (SELECT 1 FROM " + players +
+           " p WHERE p.id_session = s.id_session);";
+    sql += "CREATE TEMP TABLE vl_rebuilt_sessions ON COMMIT DROP AS SELECT c.id_session FROM (SELECT id_session, "
+           "count(*) AS hands FROM " + players + " GROUP BY id_session) c LEFT JOIN (SELECT id_session, "
+           "sum(cnt_hands) AS hands, count(*) AS copies FROM " + sessions +
+           " GROUP BY id_session) s ON s.id_session = c.id_session WHERE s.id_session IS NULL OR s.hands <> c.hands "
+           "OR s.copies <> 1;";
+    sql += "DELETE FROM " + sessions + " WHERE id_session IN (SELECT id_session FROM vl_rebuilt_sessions);";
+    // The player's share of the rake: what he collected over the raked pot;
+    // the session's limit is that of its last hand; players seated apart
+    // within it mean a site whose sessions ignore the seat.
+    sql += "INSERT INTO " + sessions +
+           " (id_session, id_site, id_player, id_player_real, id_limit, id_table, date_start, date_end, cnt_minutes, "
+           "seat, amt_pot, amt_won, amt_rake, amt_mgr, cnt_hands, cnt_hands_won, cnt_ttl_players, "
+           "cnt_ttl_players_flop, flg_note, val_curr_conv) SELECT p.id_session, min(h.id_site), min(p.id_player), "
+           "min(p.id_player_real), (array_agg(p.id_limit ORDER BY h.date_played DESC, h.id_hand DESC))[1], "
+           "min(h.id_table), min(h.date_played), max(h.date_played), floor(extract(epoch FROM max(h.date_played) - "
+           "min(h.date_played)) / 60)::int + 1, CASE WHEN min(d.seat) = max(d.seat) THEN min(d.seat) ELSE 0 END, "
+           "sum(h.amt_pot), sum(p.amt_won), round(sum(CASE WHEN p.amt_won + d.amt_bet_ttl > 0.001 AND h.amt_rake > "
+           "0.001 AND h.amt_pot - h.amt_rake > 0.001 THEN (p.amt_won + d.amt_bet_ttl) / (h.amt_pot - h.amt_rake) * "
+           "h.amt_rake ELSE 0 END), 2), round(sum(CASE WHEN h.cnt_players > 0 THEN h.amt_rake / h.cnt_players ELSE 0 "
+           "END), 2), count(*), count(*) FILTER (WHERE p.amt_won + d.amt_bet_ttl > 0.001), sum(h.cnt_players), "
+           "sum(h.cnt_players_f), FALSE, 0 FROM " + players + " p JOIN " + game +
+           "_hand_summary h ON h.id_hand = p.id_hand JOIN " + game +
+           "_hand_player_detail d ON d.id_hand = p.id_hand AND d.id_player = p.id_player WHERE p.id_session IN "
+           "(SELECT id_session FROM vl_rebuilt_sessions) GROUP BY p.id_session;";
+    // One text: the server runs it as one transaction, stored whole or not.
+    wxString error;
+    if (m_connection->execute("BEGIN;" + sql + "COMMIT;", error).isNull()) {
+        logMessage("SESSIONS", "The " + game + " sessions could not be rebuilt: " + error);
+        m_connection->execute("ROLLBACK;", error);
+    }
 }

@@ -424,6 +424,10 @@ bool DatabaseVariables::insertTourneyRow(tourney_info& t, wxString& error)
         }
         if (!m_connection->execute(sql, error).isNull())
             return true;
+        // A database that refuses every write ends the run at once.
+        const wxString refused = HandHistoryDatabaseImport::refusalText(m_connection.get(), error);
+        if (!refused.empty())
+            throw ConnectionLostException(refused);
         int next = readMax("SELECT max(id_tourney) FROM tourney_" + t.game + "_summary;");
         if (next > counter)
             counter = next;

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -47,6 +48,34 @@ bool isIdConflict(Connection* connection)
     PostgresConnection* pg = dynamic_cast<PostgresConnection*>(connection);
     return pg && pg->lastSqlState() == "23505" && !pg->lastConstraintName().Contains("-unique_");
 }
+
+} // namespace
+
+wxString HandHistoryDatabaseImport::refusalText(Connection* connection, const wxString& error)
+{
+    const wxString reason = lastingRefusal(connection);
+    if (reason.empty())
+        return wxString();
+    return "Database " + connection->getDatabaseName() + " refuses writes (" + reason + "): " + error;
+}
+
+wxString HandHistoryDatabaseImport::lastingRefusal(Connection* connection)
+{
+    PostgresConnection* pg = dynamic_cast<PostgresConnection*>(connection);
+    if (!pg)
+        return wxString();
+    const wxString& state = pg->lastSqlState();
+    if (state == "25006")
+        return "it is read-only";
+    if (state == "42501")
+        return "permission denied";
+    if (state == "53100")
+        return "the disk is full";
+    return wxString();
+}
+
+namespace
+{
 
 // Ends the connection's transaction. A connection lost meanwhile has ended
 // it already.
@@ -214,12 +243,15 @@ public:
     Sender(const Sender&) = delete;
     Sender& operator=(const Sender&) = delete;
 
-    void submit(Connection* connection, std::vector<dbconn::copy_stmts> statements)
+    // before runs on the sender's thread ahead of the transaction; when it
+    // answers false the batch is not sent and ends as lost.
+    void submit(Connection* connection, std::vector<dbconn::copy_stmts> statements, std::function<bool()> before)
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_connection = connection;
             m_statements = std::move(statements);
+            m_before = std::move(before);
             m_outcome = Outcome();
             m_pending = true;
             m_done = false;
@@ -249,6 +281,7 @@ private:
         for (;;) {
             Connection* connection = nullptr;
             std::vector<dbconn::copy_stmts> statements;
+            std::function<bool()> before;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 m_wake.wait(lock, [this] { return m_stop || m_pending; });
@@ -257,8 +290,16 @@ private:
                 m_pending = false;
                 connection = m_connection;
                 statements.swap(m_statements);
+                before.swap(m_before);
             }
-            Outcome outcome = send(connection, statements);
+            Outcome outcome;
+            if (before && !before()) {
+                // Rows the hands point at were lost on their way: the
+                // hands are not stored, and the loss ends the run.
+                outcome.error = "Connection Lost to Database: " + connection->getDatabaseName();
+                outcome.lost = std::make_exception_ptr(ConnectionLostException(outcome.error));
+            } else
+                outcome = send(connection, statements);
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_outcome = std::move(outcome);
@@ -281,6 +322,8 @@ private:
                 for (size_t i = 0; i < statements.size(); ++i) {
                     error.clear();
                     if (copyUtf8(connection, statements[i].statement, statements[i].data, error).isNull()) {
+                        if (refused(connection, error, outcome))
+                            return outcome;
                         outcome.step = int(i);
                         outcome.duplicate = isDuplicateError(connection);
                         outcome.idConflict = isIdConflict(connection);
@@ -292,6 +335,8 @@ private:
                 outcome.atCommit = true;
                 error.clear();
                 if (connection->execute(connection->commit(), error).isNull()) {
+                    if (refused(connection, error, outcome))
+                        return outcome;
                     outcome.step = int(statements.size());
                     outcome.error = error.empty() ? wxString("The COMMIT failed.") : error;
                     rollbackQuietly(connection);
@@ -310,11 +355,27 @@ private:
         }
     }
 
+    // A database that refuses every write ends the run as a lost
+    // connection does, once, with the database and the reason: nothing of
+    // the batch is stored, and the hands are left for the next import.
+    static bool refused(Connection* connection, const wxString& error, Outcome& outcome)
+    {
+        const wxString text = refusalText(connection, error);
+        if (text.empty())
+            return false;
+        rollbackQuietly(connection);
+        outcome = Outcome();
+        outcome.error = text;
+        outcome.lost = std::make_exception_ptr(ConnectionLostException(outcome.error));
+        return true;
+    }
+
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_finished;
     Connection* m_connection = nullptr;
     std::vector<dbconn::copy_stmts> m_statements;
+    std::function<bool()> m_before;
     Outcome m_outcome;
     bool m_pending = false;
     bool m_done = false;
@@ -535,6 +596,7 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
         return resultError;
     }
 
+    const int writerLosses = vars->writerLosses();
     int limitId = vars->getLimitID(hand.limit, tournament, hand);
     if (limitId < 0)
     {
@@ -601,6 +663,7 @@ int HandHistoryDatabaseImport::process(const HandHistoryDatabase::hand_info& han
     batch.hands.emplace_back();
     copy_info& info = batch.hands.back();
     info.id_hand = m_handId;
+    info.writerLosses = writerLosses;
     info.hand = keptOfHand(hand);
     info.hand.hand_no = storedHandNo(hand.hand_no);
     info.tournament = tournament;
@@ -922,8 +985,22 @@ void HandHistoryDatabaseImport::sendSlot(dbconn& slot)
     add("_hand_player_detail", details);
     add("_hand_player_combinations", combinations);
     add("_hand_histories", histories);
+    // The rows the hands point at (players, tables, limits and blind levels,
+    // their tournaments) go through the writer's queue: the batch commits
+    // only after the writer has sent every statement queued before it.
+    int losses = 0;
+    bool first = true;
+    for (const copy_info& info : batch)
+        if (!info.skip && (first || info.writerLosses < losses)) {
+            losses = info.writerLosses;
+            first = false;
+        }
+    const long long mark = vars ? vars->writerMark() : 0;
+    std::function<bool()> before;
+    if (vars)
+        before = [vars, mark, losses] { return vars->waitForWriter(mark, losses); };
     slot.busy = true;
-    slot.sender->submit(slot.active.get(), std::move(statements));
+    slot.sender->submit(slot.active.get(), std::move(statements), std::move(before));
 }
 
 void HandHistoryDatabaseImport::reportDropped(const std::vector<copy_info>& batch, int count)
@@ -1094,6 +1171,8 @@ void HandHistoryDatabaseImport::processConnection(dbconn& slot)
         // doubt. A batch lost before its COMMIT (twice) stored nothing; its
         // hands are left for the next import. Either way the loss goes on
         // to the caller.
+        if (vars)
+            vars->noteUnfinished();
         for (copy_info& info : slot.batch)
             if (!info.skip) {
                 if (outcome.atCommit)

@@ -75,6 +75,9 @@ public:
         bool duplicate = false;
         wxString error;
         bool resent = false;
+        // The writer's lost statements when the hand began: a loss after it
+        // may have left out rows the hand points at.
+        int writerLosses = 0;
     };
 
     // Runs a batch's statements on a connection on a thread of its own.
@@ -149,6 +152,13 @@ public:
     // so that a stored hand is found by the number its file gives (Winamax
     // and Merge numbers may begin with a zero).
     static wxString storedHandNo(const wxString& handNo);
+    // A refusal of the connection's last statement that every later write
+    // would meet as well (read-only, permission denied, disk full), told by
+    // its SQLSTATE: what it means, or empty for another failure.
+    static wxString lastingRefusal(Connection* connection);
+    // The message that ends a run on such a refusal, naming the database
+    // and the reason (error is the server's text); empty for another one.
+    static wxString refusalText(Connection* connection, const wxString& error);
 
     // Tests: how long findEmptyConnection waits for a busy slot (ms).
     static void setWaitBoundForTests(int milliseconds);

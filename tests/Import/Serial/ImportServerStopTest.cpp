@@ -14,6 +14,8 @@
 #include "Sites/PokerStars/PokerStarsInterface.h"
 #include "Sites/PokerStars/PokerStarsOptions.h"
 #include "Sites/SiteInterface.h"
+#include "StarsHandText.h"
+#include "StoredRowsCheck.h"
 #include "TestServer.h"
 
 #include <wx/utils.h>
@@ -22,37 +24,6 @@
 #include <cstdio>
 
 namespace {
-
-// A PokerStars cash hand of three players at table t; the hands of a table
-// follow each other every 30 seconds, so that they make sessions.
-std::string starsHand(long number, int table, int index)
-{
-    const int seconds = index * 30;
-    char header[200];
-    std::snprintf(header, sizeof header,
-                  "PokerStars Hand #%ld:  Hold'em No Limit ($0.05/$0.10 USD) - 2012/07/%02d %02d:%02d:%02d ET\n",
-                  number, 1 + seconds / 86400, seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
-    const std::string t = std::to_string(table);
-    const std::string ann = "Ann" + t, bob = "Bob" + t, cid = "Cid" + t;
-    return header + ("Table 'Stop " + t + "' 6-max Seat #1 is the button\n") +
-           "Seat 1: " + ann + " ($10 in chips)\nSeat 2: " + bob + " ($10 in chips)\nSeat 3: " + cid +
-           " ($10 in chips)\n" + bob + ": posts small blind $0.05\n" + cid + ": posts big blind $0.10\n" +
-           "*** HOLE CARDS ***\nDealt to " + ann + " [Ah Kd]\n" + ann + ": raises $0.20 to $0.30\n" + bob +
-           ": folds\n" + cid + ": calls $0.20\n*** FLOP *** [2c 7d Jh]\n" + cid + ": checks\n" + ann +
-           ": bets $0.40\n" + cid + ": folds\nUncalled bet ($0.40) returned to " + ann + "\n" + ann +
-           " collected $0.62 from pot\n*** SUMMARY ***\nTotal pot $0.65 | Rake $0.03\nBoard [2c 7d Jh]\n" +
-           "Seat 1: " + ann + " (button) collected ($0.62)\nSeat 2: " + bob + " (small blind) folded before Flop\n" +
-           "Seat 3: " + cid + " (big blind) folded on the Flop\n\n\n";
-}
-
-// Hands first .. first + count - 1 of one table.
-std::string starsHands(long first, int count, int table)
-{
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += starsHand(first + i, table, static_cast<int>(first % 100000) + i);
-    return text;
-}
 
 class ImportServerStop : public FreshSettings
 {
@@ -191,7 +162,7 @@ TEST_F(ImportServerStop, ManualImportEndsWithTheLossAndCountsWhatWasCommitted)
     const int fileCount = 5;
     for (int f = 0; f < fileCount; ++f) {
         m_files.push_back(m_input.file("table" + std::to_string(f) + ".txt"));
-        vltest::writeFile(m_files.back(), starsHands(100000L * (f + 1), perFile, f));
+        vltest::writeFile(m_files.back(), vltest::starsCashHands(100000L * (f + 1), perFile, f));
     }
     const int total = perFile * fileCount;
 
@@ -233,6 +204,7 @@ TEST_F(ImportServerStop, ManualImportEndsWithTheLossAndCountsWhatWasCommitted)
     EXPECT_EQ(ImportManual::inst()->getErrorCount(), 0);
     EXPECT_EQ(stored(), total);
     EXPECT_EQ(storedTwice(), 0);
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
 TEST_F(ImportServerStop, AutoImportOutlivesTheServerAndTheNextImportFinishesTheJob)
@@ -245,7 +217,7 @@ TEST_F(ImportServerStop, AutoImportOutlivesTheServerAndTheNextImportFinishesTheJ
     // find the file being read.
     const std::string file = watched.file("table.txt");
     const int first = 400;
-    vltest::writeFile(file, starsHands(500000, first, 1));
+    vltest::writeFile(file, vltest::starsCashHands(500000, first, 1));
 
     ImportAuto* ia = ImportAuto::inst();
     ia->startImporting();
@@ -269,7 +241,7 @@ TEST_F(ImportServerStop, AutoImportOutlivesTheServerAndTheNextImportFinishesTheJ
     const int afterOutage = imported();
     FILE* f = std::fopen(file.c_str(), "ab");
     const int later = 200;
-    std::string more = starsHands(500000 + first, later, 1);
+    std::string more = vltest::starsCashHands(500000 + first, later, 1);
     std::fwrite(more.data(), 1, more.size(), f);
     std::fclose(f);
     int last = -1;
@@ -298,4 +270,5 @@ TEST_F(ImportServerStop, AutoImportOutlivesTheServerAndTheNextImportFinishesTheJ
     EXPECT_TRUE(messages.back().StartsWith("Import complete. ")) << messages.back();
     EXPECT_EQ(stored(), first + later);
     EXPECT_EQ(storedTwice(), 0);
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }

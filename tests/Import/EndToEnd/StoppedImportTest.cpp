@@ -1,0 +1,186 @@
+// An import stopped at a chosen write (the writer's connection gone from
+// that statement on, as when the server stops) and then run again over the
+// same files leaves the database a clean import leaves: every session,
+// blind level and tournament built from the hands right, no row pointing at
+// a missing one.
+#include "PgSupport.h"
+#include "FreshSettings.h"
+#include "ManualImportRun.h"
+#include "StarsHandText.h"
+#include "StoredRowsCheck.h"
+
+#include "Database/ConnectionManager.h"
+#include "Import/DatabaseVariables.h"
+#include "Import/ImportManual.h"
+#include "Import/ImportOptions.h"
+#include "Sites/PokerStars/PokerStarsInterface.h"
+#include "Sites/PokerStars/PokerStarsOptions.h"
+#include "Sites/SiteInterface.h"
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+using DatabaseVariables = HandHistoryDatabaseImport::DatabaseVariables;
+
+// What the import stored, by what the ids stand for: each session with its
+// player, limit, table and sums; each tournament hand with its level and
+// tournament; each tournament with its players and bounds.
+const char* const kStoredValues =
+    "SELECT 'session ' || string_agg(x, E'\\nsession ' ORDER BY x) FROM (SELECT concat_ws('|', p.player_name, "
+    "l.limit_name, t.table_name, s.seat, s.date_start, s.date_end, s.cnt_minutes, s.amt_pot, s.amt_won, s.amt_rake, "
+    "s.amt_mgr, s.cnt_hands, s.cnt_hands_won, s.cnt_ttl_players, s.cnt_ttl_players_flop) x FROM "
+    "holdem_table_session_summary s LEFT JOIN player p ON p.id_player = s.id_player LEFT JOIN holdem_limit l ON "
+    "l.id_limit = s.id_limit LEFT JOIN holdem_table t ON t.id_table = s.id_table) sessions "
+    "UNION ALL SELECT 'hand ' || string_agg(x, E'\\nhand ' ORDER BY x) FROM (SELECT concat_ws('|', h.hand_no, "
+    "b.blinds_name, b.amt_sb, b.amt_bb, s.tourney_no, (SELECT string_agg(b2.blinds_name, ',') FROM "
+    "tourney_holdem_hand_player_statistics p JOIN tourney_holdem_blinds b2 ON b2.id_blinds = p.id_blinds WHERE "
+    "p.id_hand = h.id_hand)) x FROM tourney_holdem_hand_summary h LEFT JOIN tourney_holdem_blinds b ON b.id_blinds = "
+    "h.id_blinds LEFT JOIN tourney_holdem_summary s ON s.id_tourney = h.id_tourney) hands "
+    "UNION ALL SELECT 'tournament ' || string_agg(x, E'\\ntournament ' ORDER BY x) FROM (SELECT concat_ws('|', "
+    "s.tourney_no, s.cnt_players, s.date_start, s.date_end, s.hand_no_start, s.hand_no_end, (SELECT count(*) FROM "
+    "tourney_holdem_results r WHERE r.id_tourney = s.id_tourney)) x FROM tourney_holdem_summary s) tournaments "
+    "UNION ALL SELECT 'cash hands ' || count(*) FROM holdem_hand_summary";
+
+class StoppedImport : public FreshSettings
+{
+protected:
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        VLTEST_REQUIRE_PG();
+        Options::setString("Directories", "ClientPreferences", wxString::FromUTF8(m_prefs.path()));
+        PokerStarsOptions::resetForTests();
+        static bool registered = false;
+        if (!registered) {
+            SiteInterfaceManager::inst()->addInterface(new PokerStarsInterface());
+            registered = true;
+        }
+        ImportOptions::moveProcessedFiles(false);
+        // Two cash tables, and one tournament over two tables whose level
+        // rises every eight hands.
+        m_files.push_back(m_input.file("cash.txt"));
+        vltest::writeFile(m_files.back(), vltest::starsCashHands(100000, 60, 1) + vltest::starsCashHands(200000, 60, 2));
+        std::string tourney;
+        for (int i = 0; i < 48; ++i)
+            tourney += vltest::starsTourneyHand(300000 + i, 1 + i % 2, i, 8);
+        m_files.push_back(m_input.file("tourney.txt"));
+        vltest::writeFile(m_files.back(), tourney);
+    }
+    void TearDown() override
+    {
+        DatabaseVariables::setWriteHookForTests(nullptr);
+        ImportManual::inst()->stopImport();
+        vltest::waitForManualImport(60000);
+        ConnectionManager::inst()->clearConnections(true);
+        PokerStarsOptions::resetForTests();
+    }
+
+    void importAll()
+    {
+        Array<wxString> files;
+        for (const std::string& f : m_files)
+            files.append(wxString::FromUTF8(f));
+        ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
+        ASSERT_TRUE(vltest::waitForManualImport(120000));
+    }
+
+    // A fresh database made active.
+    std::unique_ptr<vltest::PgTestDatabase> freshDatabase(const char* name)
+    {
+        auto db = std::make_unique<vltest::PgTestDatabase>();
+        EXPECT_TRUE(ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase(name, db->name()), true));
+        return db;
+    }
+
+    vltest::TempDir m_prefs;
+    vltest::TempDir m_input;
+    std::vector<std::string> m_files;
+};
+
+} // namespace
+
+TEST_F(StoppedImport, ARunStoppedAtAnyWriteIsMadeWholeByTheNextImport)
+{
+    std::string clean;
+    {
+        auto db = freshDatabase("StopClean");
+        importAll();
+        EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 168);
+        clean = db->scalar(kStoredValues);
+        EXPECT_STORED_ROWS_CONSISTENT(db->conninfo());
+    }
+
+    // The stop comes at the count-th write of its kind; from there on
+    // every write of the writer and every sessions' flush is lost.
+    const struct {
+        const char* where;
+        const char* start;
+        int count;
+    } stops[] = {
+        {"the sessions' flush after the hands' commit", "INSERT INTO holdem_table_session_summary", 1},
+        {"the third blind level", "INSERT INTO tourney_holdem_blinds", 3},
+        {"the tournament's second table", "INSERT INTO tourney_holdem_results", 2},
+        {"a player", "INSERT INTO player", 5},
+    };
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.where);
+        auto db = freshDatabase("StopAt");
+        auto seen = std::make_shared<std::atomic<int>>(0);
+        auto stopped = std::make_shared<std::atomic<bool>>(false);
+        const wxString start = stop.start;
+        const int count = stop.count;
+        DatabaseVariables::setWriteHookForTests([=](const wxString& sql) {
+            if (!*stopped && sql.Contains(start) && ++*seen == count)
+                *stopped = true;
+            if (*stopped)
+                throw ConnectionLostException("Connection Lost to Database: stopped by the test");
+        });
+        importAll();
+        EXPECT_TRUE(*stopped) << "the stop was never reached";
+        DatabaseVariables::setWriteHookForTests(nullptr);
+
+        importAll();
+        EXPECT_EQ(ImportManual::inst()->getErrorCount(), 0);
+        EXPECT_EQ(db->scalar(kStoredValues), clean);
+        EXPECT_STORED_ROWS_CONSISTENT(db->conninfo());
+    }
+}
+
+TEST_F(StoppedImport, ADatabaseThatRefusesWritesStopsTheRunOnceWithItsNameAndWhy)
+{
+    auto db = freshDatabase("StopReadOnly");
+    db->exec("ALTER DATABASE \"" + db->name() + "\" SET default_transaction_read_only = on;");
+    ConnectionManager::inst()->clearConnections(true);
+    for (const bool tourneyFirst : {false, true}) {
+        SCOPED_TRACE(tourneyFirst ? "tournament hands first" : "cash hands first");
+        Array<wxString> files;
+        files.append(wxString::FromUTF8(m_files[tourneyFirst ? 1 : 0]));
+        files.append(wxString::FromUTF8(m_files[tourneyFirst ? 0 : 1]));
+        ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
+        std::vector<wxString> messages;
+        ASSERT_TRUE(vltest::waitForManualImport(120000, &messages));
+        int refusals = 0;
+        std::string all;
+        for (const wxString& m : messages) {
+            all += m.utf8_string() + "\n";
+            if (m.Contains("refuses writes"))
+                ++refusals;
+        }
+        EXPECT_EQ(refusals, 1) << all;
+        EXPECT_NE(all.find("Database " + db->name() + " refuses writes (it is read-only): "), std::string::npos)
+            << all;
+        ASSERT_FALSE(messages.empty());
+        EXPECT_TRUE(messages.back().StartsWith("Import interrupted. ")) << all;
+        EXPECT_EQ(ImportManual::inst()->getErrorCount(), 0) << all;
+    }
+
+    // Writable again: the next import stores every hand.
+    db->exec("SET default_transaction_read_only = off; ALTER DATABASE \"" + db->name() +
+             "\" SET default_transaction_read_only = off;");
+    ConnectionManager::inst()->clearConnections(true);
+    importAll();
+    EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 168);
+    EXPECT_STORED_ROWS_CONSISTENT(db->conninfo());
+}
