@@ -154,6 +154,28 @@ TEST_F(ExportFiles, BytesOfAFile)
     EXPECT_EQ("generic.txt|marked.txt|stars.txt", listing(m_folder)) << "no temporary file left";
 }
 
+// A file of the name that was there before, and one written before in the
+// same run, keep their bytes: the new file is numbered.
+TEST_F(ExportFiles, NoFileIsReplaced)
+{
+    vltest::writeFile((m_folder + "/T#1 - $1+$0.10.txt").utf8_string(), "there before");
+    wxString error;
+    std::vector<wxString> paths;
+    for (const char* hand : {"first", "second"}) {
+        ExportFile file;
+        ASSERT_TRUE(file.open(m_folder, "T#1 - $1+$0.10.txt", error)) << error;
+        ASSERT_TRUE(file.writeHand(SiteExportSettings(), hand, error)) << error;
+        ASSERT_TRUE(file.finish(error)) << error;
+        paths.push_back(file.path());
+    }
+    EXPECT_EQ("there before", bytesOf(m_folder + "/T#1 - $1+$0.10.txt"));
+    EXPECT_EQ(m_folder + "/T#1 - $1+$0.10 (2).txt", paths[0]);
+    EXPECT_EQ(m_folder + "/T#1 - $1+$0.10 (3).txt", paths[1]);
+    EXPECT_EQ("first\r\n\r\n", bytesOf(paths[0]));
+    EXPECT_EQ("second\r\n\r\n", bytesOf(paths[1]));
+    EXPECT_EQ("T#1 - $1+$0.10 (2).txt|T#1 - $1+$0.10 (3).txt|T#1 - $1+$0.10.txt", listing(m_folder));
+}
+
 // A file in the way of the site folder, a name the file system refuses, a
 // file given up: the reason, and nothing left behind.
 TEST_F(ExportFiles, FailuresLeaveNoFile)
