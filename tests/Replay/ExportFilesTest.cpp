@@ -300,3 +300,51 @@ TEST_F(ExportFiles, SummaryReadBackByTheGenericSite)
                                                "addons PlayerC 1 10.00"};
     EXPECT_EQ(expected, events);
 }
+
+// Every name comes back whole, those that hold the fields' ", ", quotes or
+// the fields' labels among them; the lines of older files, whose names were
+// never quoted, still read.
+TEST(TournamentSummaryNames, ReadBackWhole)
+{
+    const char* const names[] = {"abiens, abi!", "a king, an ace [2]", "\"quoted\"", "say \"hi\", then go",
+                                 "Won: $9.00, Satellite: true", " blank", "\"", "comma,", "plain"};
+    Array<TournamentSummaryRow> rows;
+    for (const char* name : names)
+        rows.append(place(name, rows.getSize() + 1, 1.5, 1, 2, 0, 0, false));
+    wxString text = tournamentSummaryText(rows, "PokerStars", "Holdem");
+    // Written by an older version.
+    text += "Place: 20, Player: older, Won: $3.00,  Rebuys: 1, Rebuys Amt: $4.00,\r\n";
+
+    GenericHandHistory parser;
+    std::vector<std::string> events;
+    SlotContainer slots;
+    struct Listener
+    {
+        std::vector<std::string>* events;
+        void place(wxString p, int n, double won, bool sat)
+        {
+            events->push_back(wxString::Format("place [%s] %d %.2f %d", p, n, won, sat).utf8_string());
+        }
+        void rebuys(wxString p, int n, double amount, double)
+        {
+            events->push_back(wxString::Format("rebuys [%s] %d %.2f", p, n, amount).utf8_string());
+        }
+    } listener{&events};
+    slots += parser.sigTnySumPlace.connect(&listener, &Listener::place);
+    slots += parser.sigTnySumRebuys.connect(&listener, &Listener::rebuys);
+    HandHistoryFeederMemory feeder;
+    wxString error;
+    ASSERT_TRUE(feeder.loadFile(text + "\r\n\r\n", true, error));
+    for (int guard = 0; guard < 1000 && !feeder.isComplete(); ++guard)
+        feeder.process(parser);
+    std::vector<std::string> expected;
+    int n = 0;
+    for (const char* name : names) {
+        ++n;
+        expected.push_back(std::string("place [") + name + "] " + std::to_string(n) + " 1.50 0");
+        expected.push_back(std::string("rebuys [") + name + "] 1 2.00");
+    }
+    expected.push_back("place [older] 20 3.00 0");
+    expected.push_back("rebuys [older] 1 4.00");
+    EXPECT_EQ(expected, events) << text;
+}
