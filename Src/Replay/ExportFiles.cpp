@@ -1,5 +1,6 @@
 #include "Replay/ExportFiles.h"
 
+#include "Foundation/FileUtil.h"
 #include "Foundation/TextUtil.h"
 #include "Sites/SiteInterface.h"
 
@@ -140,7 +141,8 @@ bool ExportFile::writeHand(const SiteExportSettings& settings, wxString text, wx
 {
     if (settings.site)
         settings.site->adjustExportHandHistory(text);
-    if (!write(text.utf8_string(), error) || !write(settings.separator.utf8_string(), error))
+    if (!write(settings.encoding == 2 ? vlxToWindows1252(text) : text.utf8_string(), error) ||
+        !write(settings.separator.utf8_string(), error))
         return false;
     ++m_hands;
     return true;

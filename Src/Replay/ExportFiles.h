@@ -21,7 +21,8 @@ struct SiteExportSettings
     SiteInterface* site = nullptr; // none: the generic settings below
     wxString folderName = "Generic";
     wxString separator = "\r\n\r\n";
-    // 0: UTF-8 as stored; 1: UTF-8 after a byte-order mark.
+    // 0: UTF-8 as stored; 1: UTF-8 after a byte-order mark; 2: Windows-1252
+    // (for a site whose reader takes nothing else).
     int encoding = 0;
 
     // The registered site of the id (or of its family, the hundred below).

@@ -122,7 +122,8 @@ TEST(ExportNames, PartsBuyinsAndDates)
 }
 
 // Encoding 1: the mark, then UTF-8; encoding 0 and the generic site: UTF-8
-// as is. Separators follow every hand, an empty text included.
+// as is; encoding 2: Windows-1252. Separators follow every hand, an empty
+// text included.
 TEST_F(ExportFiles, BytesOfAFile)
 {
     struct Case
@@ -151,7 +152,17 @@ TEST_F(ExportFiles, BytesOfAFile)
         EXPECT_EQ(static_cast<int>(c.hands.size()), file.hands());
         EXPECT_EQ(c.bytes, bytesOf(m_folder + "/" + c.name));
     }
-    EXPECT_EQ("generic.txt|marked.txt|stars.txt", listing(m_folder)) << "no temporary file left";
+    // Encoding 2: Windows-1252, no mark.
+    SiteExportSettings latin;
+    latin.encoding = 2;
+    ExportFile file;
+    wxString error;
+    ASSERT_TRUE(file.open(m_folder, "latin.txt", error)) << error;
+    ASSERT_TRUE(file.writeHeader(latin, error)) << error;
+    ASSERT_TRUE(file.writeHand(latin, wxString::FromUTF8("Pot \xE2\x82\xAC" "1 caf\xC3\xA9"), error)) << error;
+    ASSERT_TRUE(file.finish(error)) << error;
+    EXPECT_EQ("Pot \x80" "1 caf\xE9\r\n\r\n", bytesOf(m_folder + "/latin.txt"));
+    EXPECT_EQ("generic.txt|latin.txt|marked.txt|stars.txt", listing(m_folder)) << "no temporary file left";
 }
 
 // A file of the name that was there before, and one written before in the
