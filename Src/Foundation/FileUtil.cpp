@@ -189,6 +189,27 @@ wxString vlxFromWindows1252(const void* bytes, size_t length)
     return fromWindows1252(static_cast<const unsigned char*>(bytes), length);
 }
 
+std::string vlxToWindows1252(const wxString& text)
+{
+    std::string bytes;
+    bytes.reserve(text.length());
+    for (wxUniChar c : text) {
+        const wxUint32 code = c.GetValue();
+        char byte = '?';
+        if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
+            byte = static_cast<char>(code);
+        } else {
+            for (int i = 0; i < 32; ++i)
+                if (static_cast<wxUint32>(s_cp1252High[i]) == code) {
+                    byte = static_cast<char>(0x80 + i);
+                    break;
+                }
+        }
+        bytes += byte;
+    }
+    return bytes;
+}
+
 wxString wxReadFile(wxFile& file, int size)
 {
     const std::string bytes = readBytes(file, size);

@@ -21,6 +21,9 @@ wxString vlxDecodeText(const void* bytes, size_t length);
 // Windows-1252 bytes as text (the five bytes the code page leaves undefined
 // keep their own value).
 wxString vlxFromWindows1252(const void* bytes, size_t length);
+// The text as Windows-1252 bytes, the inverse of vlxFromWindows1252; a
+// character the code page has no byte for is written "?".
+std::string vlxToWindows1252(const wxString& text);
 
 // Up to size bytes (0 = the rest) from the open file's current position, one
 // character per byte (U+0000-U+00FF, no decoding), so that callers count and

@@ -1,5 +1,6 @@
 #include "Replay/ExportFiles.h"
 
+#include "Foundation/FileUtil.h"
 #include "Foundation/TextUtil.h"
 #include "Sites/SiteInterface.h"
 
@@ -8,6 +9,7 @@
 #include <wx/filename.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +20,32 @@ namespace {
 wxString reason()
 {
     return wxString::FromUTF8(std::strerror(errno));
+}
+
+// The numbers tried for a file name that is taken ("name (2).txt", ...).
+const int kMaxNumber = 10000;
+
+// Gives the finished file `from` the name `to` unless a file of that name
+// is there (taken). A hard link claims the name without replacing one;
+// where no link can be made (a file system without them) the name is looked
+// at before the rename.
+bool placeAs(const wxString& from, const wxString& to, bool& taken)
+{
+    taken = false;
+    if (link(from.fn_str(), to.fn_str()) == 0) {
+        unlink(from.fn_str());
+        return true;
+    }
+    if (errno == EEXIST) {
+        taken = true;
+        return false;
+    }
+    struct stat there;
+    if (lstat(to.fn_str(), &there) == 0) {
+        taken = true;
+        return false;
+    }
+    return std::rename(from.fn_str(), to.fn_str()) == 0;
 }
 
 } // namespace
@@ -113,7 +141,8 @@ bool ExportFile::writeHand(const SiteExportSettings& settings, wxString text, wx
 {
     if (settings.site)
         settings.site->adjustExportHandHistory(text);
-    if (!write(text.utf8_string(), error) || !write(settings.separator.utf8_string(), error))
+    if (!write(settings.encoding == 2 ? vlxToWindows1252(text) : text.utf8_string(), error) ||
+        !write(settings.separator.utf8_string(), error))
         return false;
     ++m_hands;
     return true;
@@ -142,13 +171,28 @@ bool ExportFile::finish(wxString& error)
     const mode_t mask = umask(0);
     umask(mask);
     chmod(m_temporary.fn_str(), 0666 & ~mask);
-    if (std::rename(m_temporary.fn_str(), m_path.fn_str()) != 0) {
-        error = "Cannot write the file \"" + m_path + "\": " + reason();
-        discard();
-        return false;
+    // No file is replaced: one of the same name, written earlier in the run
+    // or there before, keeps its name and this one gets a number.
+    const wxFileName wanted(m_path);
+    const wxString stem = wanted.GetPathWithSep() + wanted.GetName();
+    const wxString extension = wanted.HasExt() ? "." + wanted.GetExt() : wxString();
+    for (int number = 1; number <= kMaxNumber; ++number) {
+        const wxString candidate = number == 1 ? m_path : wxString::Format("%s (%d)%s", stem, number, extension);
+        bool taken = false;
+        if (!placeAs(m_temporary, candidate, taken)) {
+            if (taken)
+                continue;
+            error = "Cannot write the file \"" + candidate + "\": " + reason();
+            discard();
+            return false;
+        }
+        m_path = candidate;
+        m_temporary.clear();
+        return true;
     }
-    m_temporary.clear();
-    return true;
+    error = "Cannot write the file \"" + m_path + "\": too many files of that name.";
+    discard();
+    return false;
 }
 
 void ExportFile::discard()

@@ -5,7 +5,8 @@
 //
 // A file is written under a temporary name beside its final one and renamed
 // into place when it is complete, so that a failed export leaves no partial
-// file; every failure (folder, open, write, rename) comes back as a text.
+// file, and never over another file; every failure (folder, open, write,
+// rename) comes back as a text.
 #pragma once
 
 #include <wx/datetime.h>
@@ -20,7 +21,8 @@ struct SiteExportSettings
     SiteInterface* site = nullptr; // none: the generic settings below
     wxString folderName = "Generic";
     wxString separator = "\r\n\r\n";
-    // 0: UTF-8 as stored; 1: UTF-8 after a byte-order mark.
+    // 0: UTF-8 as stored; 1: UTF-8 after a byte-order mark; 2: Windows-1252
+    // (for a site whose reader takes nothing else).
     int encoding = 0;
 
     // The registered site of the id (or of its family, the hundred below).
@@ -57,8 +59,10 @@ public:
     bool writeHand(const SiteExportSettings& settings, wxString text, wxString& error);
     // A text as UTF-8, no mark.
     bool writeText(const wxString& text, wxString& error);
-    // Closes the file and renames it into place (replacing a file of the
-    // same name).
+    // Closes the file and puts it in place under its name; when a file of
+    // that name is there (written before in the same run, or there before
+    // the export), under the name with " (2)", " (3)", ... before its
+    // extension: no file is replaced. path() then names the file written.
     bool finish(wxString& error);
     // Closes and removes the unfinished file.
     void discard();

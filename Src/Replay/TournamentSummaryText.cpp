@@ -4,6 +4,7 @@
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
+#include "Sites/GenericInterface.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ wxString tournamentSummaryText(const Array<TournamentSummaryRow>& rows, const wx
     for (int i = 0; i < rows.getSize(); ++i) {
         const TournamentSummaryRow& row = rows.access(i);
         wxString line = wxString::Format("Place: %d, Player: %s, Won: %s, ", row.place < 0 ? 0 : row.place,
-                                         row.player, money(row.won));
+                                         GenericHandHistory::placeName(row.player), money(row.won));
         if (row.rebuys > 0)
             line += wxString::Format(" Rebuys: %d, Rebuys Amt: %s, ", row.rebuys, money(row.rebuyAmount));
         if (row.addons > 0)

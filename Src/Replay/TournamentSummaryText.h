@@ -1,7 +1,8 @@
 // A stored tournament's summary as the text file the tournament export
 // writes beside its hands, headed "Vantrel 3 Tournament Summary": the
-// tournament's lines, an empty line, one line per finishing place. The
-// generic site reads it back when the file is imported.
+// tournament's lines, an empty line, one line per finishing place (a name
+// that the fields' ", " would cut is written quoted). The generic site reads
+// it back when the file is imported.
 #pragma once
 
 #include "Foundation/Array.h"

@@ -106,6 +106,15 @@ void GenericHandHistory::infoLine(const wxString& line)
     }
 }
 
+wxString GenericHandHistory::placeName(const wxString& name)
+{
+    if (!name.Contains(", ") && !name.StartsWith("\"") && wxString(name).Strip(wxString::both) == name)
+        return name;
+    wxString quoted = name;
+    quoted.Replace("\"", "\"\"");
+    return "\"" + quoted + "\"";
+}
+
 namespace {
 
 // The text between the first occurrence of label and the next ", " after it,
@@ -122,6 +131,39 @@ wxString placeField(const wxString& line, const wxString& label)
     return rest.Left(end).Strip(wxString::both);
 }
 
+// The player's name of a place line whose "Player: " ends at `at`, and in
+// `next` where the fields after it begin (npos when the name has no end).
+// A quoted name runs to the quote that a ", " follows (a doubled quote is
+// one of the name's); any other name, as older files write every name, to
+// the next ", ".
+wxString placePlayer(const wxString& line, size_t at, size_t& next)
+{
+    if (at < line.length() && line[at] == '"') {
+        wxString name;
+        for (size_t i = at + 1; i < line.length(); ++i) {
+            if (line[i] != '"') {
+                name += line[i];
+            } else if (i + 1 < line.length() && line[i + 1] == '"') {
+                name += '"';
+                ++i;
+            } else {
+                if (line.compare(i + 1, 2, ", ") == 0) {
+                    next = i + 3;
+                    return name;
+                }
+                break;
+            }
+        }
+    }
+    const size_t end = line.find(", ", at);
+    if (end == wxString::npos) {
+        next = wxString::npos;
+        return wxString();
+    }
+    next = end + 2;
+    return line.substr(at, end - at).Strip(wxString::both);
+}
+
 } // namespace
 
 void GenericHandHistory::placeLine(const wxString& text)
@@ -129,16 +171,22 @@ void GenericHandHistory::placeLine(const wxString& text)
     if (!text.StartsWith("Place: "))
         return;
     const wxString line = text + " ";
-    const wxString player = placeField(line, "Player: ");
+    const size_t label = line.find("Player: ");
+    if (label == wxString::npos)
+        return;
+    size_t next = wxString::npos;
+    const wxString player = placePlayer(line, label + 8, next);
     if (player.empty())
         return;
+    // The fields after the name: a name may hold their labels.
+    const wxString rest = line.Mid(next);
     onTnySumPlace(player, wxGetAsInt(placeField(line, "Place: "), 10, 0),
-                  convertCurrencyToDollars(placeField(line, "Won: ")), placeField(line, "Satellite: ") == "true");
-    const wxString rebuys = placeField(line, "Rebuys: ");
+                  convertCurrencyToDollars(placeField(rest, "Won: ")), placeField(rest, "Satellite: ") == "true");
+    const wxString rebuys = placeField(rest, "Rebuys: ");
     if (!rebuys.empty())
-        onTnySumRebuys(player, wxGetAsInt(rebuys, 10, 0), convertCurrencyToDollars(placeField(line, "Rebuys Amt: ")),
+        onTnySumRebuys(player, wxGetAsInt(rebuys, 10, 0), convertCurrencyToDollars(placeField(rest, "Rebuys Amt: ")),
                        0.0);
-    const wxString addons = placeField(line, "Addons: ");
+    const wxString addons = placeField(rest, "Addons: ");
     if (!addons.empty())
-        onTnySumAddons(player, wxGetAsInt(addons, 10, 0), convertCurrencyToDollars(placeField(line, "Addons Amt: ")));
+        onTnySumAddons(player, wxGetAsInt(addons, 10, 0), convertCurrencyToDollars(placeField(rest, "Addons Amt: ")));
 }

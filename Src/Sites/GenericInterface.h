@@ -37,6 +37,12 @@ public:
     bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
     void reset() override;
 
+    // A player's name as a place line writes it: as it is, or in double
+    // quotes (a quote in it doubled) when it would not be read back whole
+    // otherwise: it holds ", " (which ends a field), begins with a quote, or
+    // begins or ends with white space. The reader takes both forms.
+    static wxString placeName(const wxString& name);
+
 private:
     enum
     {

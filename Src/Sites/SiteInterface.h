@@ -91,7 +91,8 @@ public:
     virtual wxString getSiteDisplayName();  // the name by default
     virtual wxString getSiteLaunchEXEName(wxString name);
     // 0: exported text is written unchanged; 1: the export starts with the
-    // UTF-8 byte-order mark and the text is written as UTF-8.
+    // UTF-8 byte-order mark and the text is written as UTF-8; 2: the text is
+    // written in Windows-1252, the only encoding the site's reader takes.
     virtual int getSiteExportEncoding();
     virtual wxString getSiteSetupInstructions(wxString name);
     virtual bool saveSummaryText();

@@ -73,6 +73,17 @@ TEST(FileUtil, ReadByPathDecodesText)
     EXPECT_EQ(wxReadFile(dir.path(), 0), "");
 }
 
+// Every byte comes back from its text (the undefined five too); a character
+// the code page lacks is "?".
+TEST(FileUtil, Windows1252BothWays)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    EXPECT_EQ(all, vlxToWindows1252(vlxFromWindows1252(all.data(), all.size())));
+    EXPECT_EQ("\x80 caf\xE9 ? ?", vlxToWindows1252(wxString::FromUTF8("\xE2\x82\xAC caf\xC3\xA9 \xE4\xB8\xAD \xC2\x85")));
+}
+
 TEST(FileUtil, ScrambledTwins)
 {
     vltest::TempDir dir;

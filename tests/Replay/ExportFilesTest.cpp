@@ -122,7 +122,8 @@ TEST(ExportNames, PartsBuyinsAndDates)
 }
 
 // Encoding 1: the mark, then UTF-8; encoding 0 and the generic site: UTF-8
-// as is. Separators follow every hand, an empty text included.
+// as is; encoding 2: Windows-1252. Separators follow every hand, an empty
+// text included.
 TEST_F(ExportFiles, BytesOfAFile)
 {
     struct Case
@@ -151,7 +152,39 @@ TEST_F(ExportFiles, BytesOfAFile)
         EXPECT_EQ(static_cast<int>(c.hands.size()), file.hands());
         EXPECT_EQ(c.bytes, bytesOf(m_folder + "/" + c.name));
     }
-    EXPECT_EQ("generic.txt|marked.txt|stars.txt", listing(m_folder)) << "no temporary file left";
+    // Encoding 2: Windows-1252, no mark.
+    SiteExportSettings latin;
+    latin.encoding = 2;
+    ExportFile file;
+    wxString error;
+    ASSERT_TRUE(file.open(m_folder, "latin.txt", error)) << error;
+    ASSERT_TRUE(file.writeHeader(latin, error)) << error;
+    ASSERT_TRUE(file.writeHand(latin, wxString::FromUTF8("Pot \xE2\x82\xAC" "1 caf\xC3\xA9"), error)) << error;
+    ASSERT_TRUE(file.finish(error)) << error;
+    EXPECT_EQ("Pot \x80" "1 caf\xE9\r\n\r\n", bytesOf(m_folder + "/latin.txt"));
+    EXPECT_EQ("generic.txt|latin.txt|marked.txt|stars.txt", listing(m_folder)) << "no temporary file left";
+}
+
+// A file of the name that was there before, and one written before in the
+// same run, keep their bytes: the new file is numbered.
+TEST_F(ExportFiles, NoFileIsReplaced)
+{
+    vltest::writeFile((m_folder + "/T#1 - $1+$0.10.txt").utf8_string(), "there before");
+    wxString error;
+    std::vector<wxString> paths;
+    for (const char* hand : {"first", "second"}) {
+        ExportFile file;
+        ASSERT_TRUE(file.open(m_folder, "T#1 - $1+$0.10.txt", error)) << error;
+        ASSERT_TRUE(file.writeHand(SiteExportSettings(), hand, error)) << error;
+        ASSERT_TRUE(file.finish(error)) << error;
+        paths.push_back(file.path());
+    }
+    EXPECT_EQ("there before", bytesOf(m_folder + "/T#1 - $1+$0.10.txt"));
+    EXPECT_EQ(m_folder + "/T#1 - $1+$0.10 (2).txt", paths[0]);
+    EXPECT_EQ(m_folder + "/T#1 - $1+$0.10 (3).txt", paths[1]);
+    EXPECT_EQ("first\r\n\r\n", bytesOf(paths[0]));
+    EXPECT_EQ("second\r\n\r\n", bytesOf(paths[1]));
+    EXPECT_EQ("T#1 - $1+$0.10 (2).txt|T#1 - $1+$0.10 (3).txt|T#1 - $1+$0.10.txt", listing(m_folder));
 }
 
 // A file in the way of the site folder, a name the file system refuses, a
@@ -277,4 +310,52 @@ TEST_F(ExportFiles, SummaryReadBackByTheGenericSite)
                                                "rebuys PlayerA 2 20.00", "place PlayerC 2 12.50 1",
                                                "addons PlayerC 1 10.00"};
     EXPECT_EQ(expected, events);
+}
+
+// Every name comes back whole, those that hold the fields' ", ", quotes or
+// the fields' labels among them; the lines of older files, whose names were
+// never quoted, still read.
+TEST(TournamentSummaryNames, ReadBackWhole)
+{
+    const char* const names[] = {"abiens, abi!", "a king, an ace [2]", "\"quoted\"", "say \"hi\", then go",
+                                 "Won: $9.00, Satellite: true", " blank", "\"", "comma,", "plain"};
+    Array<TournamentSummaryRow> rows;
+    for (const char* name : names)
+        rows.append(place(name, rows.getSize() + 1, 1.5, 1, 2, 0, 0, false));
+    wxString text = tournamentSummaryText(rows, "PokerStars", "Holdem");
+    // Written by an older version.
+    text += "Place: 20, Player: older, Won: $3.00,  Rebuys: 1, Rebuys Amt: $4.00,\r\n";
+
+    GenericHandHistory parser;
+    std::vector<std::string> events;
+    SlotContainer slots;
+    struct Listener
+    {
+        std::vector<std::string>* events;
+        void place(wxString p, int n, double won, bool sat)
+        {
+            events->push_back(wxString::Format("place [%s] %d %.2f %d", p, n, won, sat).utf8_string());
+        }
+        void rebuys(wxString p, int n, double amount, double)
+        {
+            events->push_back(wxString::Format("rebuys [%s] %d %.2f", p, n, amount).utf8_string());
+        }
+    } listener{&events};
+    slots += parser.sigTnySumPlace.connect(&listener, &Listener::place);
+    slots += parser.sigTnySumRebuys.connect(&listener, &Listener::rebuys);
+    HandHistoryFeederMemory feeder;
+    wxString error;
+    ASSERT_TRUE(feeder.loadFile(text + "\r\n\r\n", true, error));
+    for (int guard = 0; guard < 1000 && !feeder.isComplete(); ++guard)
+        feeder.process(parser);
+    std::vector<std::string> expected;
+    int n = 0;
+    for (const char* name : names) {
+        ++n;
+        expected.push_back(std::string("place [") + name + "] " + std::to_string(n) + " 1.50 0");
+        expected.push_back(std::string("rebuys [") + name + "] 1 2.00");
+    }
+    expected.push_back("place [older] 20 3.00 0");
+    expected.push_back("rebuys [older] 1 4.00");
+    EXPECT_EQ(expected, events) << text;
 }

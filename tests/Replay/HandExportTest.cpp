@@ -107,6 +107,49 @@ TEST_F(HandExportDb, SessionWithItsJoinedSessions)
                                                                 ".txt"));
 }
 
+// Two sessions whose earliest hands share table, limit and day get one
+// name: each keeps its own file, and so does the file of that name that
+// was there before.
+TEST_F(HandExportDb, TwoSessionsOfOneNameKeepTheirFiles)
+{
+    const std::string sessionOf = "SELECT min(p.id_session) FROM holdem_hand_player_statistics p JOIN "
+                                  "holdem_hand_summary h ON h.id_hand = p.id_hand WHERE h.id_site = ";
+    const int first = number(sessionOf + "100");
+    const int second = number(sessionOf + "300");
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    // The Full Tilt hands (the second session's) at the first session's
+    // site, table, limit and time: the two sessions share no hand and get
+    // one name.
+    exec("UPDATE holdem_hand_summary h SET id_site = 100, id_table = f.id_table, id_limit = f.id_limit, "
+         "date_played = f.date_played FROM (SELECT h2.id_table, h2.id_limit, h2.date_played FROM "
+         "holdem_hand_summary h2 JOIN holdem_hand_player_statistics p ON p.id_hand = h2.id_hand WHERE p.id_session = " +
+         std::to_string(first) + " ORDER BY h2.date_played, h2.id_hand LIMIT 1) f WHERE h.id_site = 300");
+
+    wxString error;
+    ASSERT_TRUE(HandExport::exportSession(m_folder, "Holdem", m_name, first, error)) << error;
+    const wxString name = listing();
+    ASSERT_TRUE(name.StartsWith("PokerStars/") && name.EndsWith(".txt") && !name.Contains("|")) << name;
+    const wxString stem = name.BeforeLast('.');
+    const std::string firstBytes = bytesOf(m_folder + "/" + name);
+    ASSERT_TRUE(HandExport::exportSession(m_folder, "Holdem", m_name, second, error)) << error;
+    EXPECT_EQ(stem + " (2).txt|" + name, listing());
+    const std::string secondBytes = bytesOf(m_folder + "/" + stem + " (2).txt");
+    EXPECT_EQ(firstBytes, bytesOf(m_folder + "/" + name)) << "the first session's file stays";
+    EXPECT_NE(firstBytes, secondBytes);
+    EXPECT_GT(secondBytes.size(), 3u);
+
+    // Again into the same folder: the files there stay, the new ones are
+    // numbered.
+    for (int session : {first, second})
+        ASSERT_TRUE(HandExport::exportSession(m_folder, "Holdem", m_name, session, error)) << error;
+    EXPECT_EQ(stem + " (2).txt|" + stem + " (3).txt|" + stem + " (4).txt|" + name, listing());
+    EXPECT_EQ(firstBytes, bytesOf(m_folder + "/" + name));
+    EXPECT_EQ(secondBytes, bytesOf(m_folder + "/" + stem + " (2).txt"));
+    EXPECT_EQ(firstBytes, bytesOf(m_folder + "/" + stem + " (3).txt"));
+    EXPECT_EQ(secondBytes, bytesOf(m_folder + "/" + stem + " (4).txt"));
+}
+
 // A file where the site folder should be, a session without hands, a gone
 // tournament: the reason, nothing counted, no file.
 TEST_F(HandExportDb, FailuresSayWhy)

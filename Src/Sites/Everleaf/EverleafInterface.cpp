@@ -7,7 +7,7 @@
 #include "Sites/SiteText.h"
 
 EverleafInterface::EverleafInterface()
-    : SiteInterface({.id = 2300, .abbr = "EL", .name = "Everleaf", .launchExe = "Everleaf", .exportEncoding = 1,
+    : SiteInterface({.id = 2300, .abbr = "EL", .name = "Everleaf", .launchExe = "Everleaf", .exportEncoding = 2,
                      .configPanel = "EverleafConfigPanel", .topThreePayout = true, .supportsAutoImport = false,
                      .autoTreatAs = true, .parser = [] { return new EverleafHandHistory(); },
                      .feeder = [] { return new EverleafHandHistoryFeeder(false); },

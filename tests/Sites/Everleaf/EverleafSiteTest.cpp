@@ -151,7 +151,7 @@ TEST_F(EverleafSettings, SkinDataSeatsCentrePointsAndFolders)
     EXPECT_FALSE(site.supportsAutoImport());
     EXPECT_FALSE(site.autoStartSuggestion());
     EXPECT_TRUE(site.allowAutoTreatAs(false));
-    EXPECT_EQ(site.getSiteExportEncoding(), 1);
+    EXPECT_EQ(site.getSiteExportEncoding(), 2) << "its reader takes Windows-1252 only";
     EXPECT_DOUBLE_EQ(site.getPayoutSnG(2, 10), 3);
 }
 
