@@ -29,6 +29,7 @@
 #include <wx/image.h>
 #include <wx/listbase.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
@@ -406,6 +407,53 @@ TEST_F(TourneyResults, HandKeyOpensTheHandWindow)
     for (wxWindow* w : wxTopLevelWindows)
         frames += dynamic_cast<HOWindowFrameHandHistory*>(w) != nullptr;
     EXPECT_EQ(1, frames);
+}
+
+// The editor runs modally; a hand window it opens still answers real input:
+// a click on its Close button (through the X server, as a user's) closes it
+// while the editor is open.
+TEST_F(TourneyResults, AHandWindowOpenedFromTheModalEditorTakesInput)
+{
+    bool opened = false, closed = false;
+    OnModal<HOWindowDialogTourneyResults> inspect([&](HOWindowDialogTourneyResults* editor) {
+        pumpUntil([&] { return loaded(editor->getHands()) && grid(editor->getHands())->getRowCount() > 0; }, 30000);
+        wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, HOWindowDialogTourneyResults::ID_HANDS);
+        event.SetIndex(0);
+        editor->GetEventHandler()->ProcessEvent(event);
+        HOWindowFrameHandHistory* hand = nullptr;
+        pumpUntil([&] {
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* frame = dynamic_cast<HOWindowFrameHandHistory*>(w))
+                    hand = frame;
+            return hand && hand->IsShownOnScreen();
+        });
+        opened = hand != nullptr;
+        if (hand) {
+            // Away from the editor, so that the click can reach no other window.
+            hand->SetPosition(wxPoint(900, 20));
+            pumpUntil([] { return false; }, 300);
+            wxWindow* close = hand->FindWindow(HOWindowFrameHandHistory::ID_CLOSE);
+            const wxRect box = close->GetScreenRect();
+            wxUIActionSimulator mouse;
+            mouse.MouseMove(box.GetLeft() + box.GetWidth() / 2, box.GetTop() + box.GetHeight() / 2);
+            pumpUntil([] { return false; }, 100);
+            mouse.MouseClick();
+            closed = pumpUntil([] {
+                for (wxWindow* w : wxTopLevelWindows)
+                    if (dynamic_cast<HOWindowFrameHandHistory*>(w) && !w->IsBeingDeleted())
+                        return false;
+                return true;
+            }, 3000);
+            if (!closed)
+                hand->Destroy();
+        }
+        editor->EndModal(wxID_CANCEL);
+    });
+    HOWindowDialogTourneyResults::display("Holdem");
+    ASSERT_TRUE(inspect.seen());
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(closed) << "the hand window's Close button did not answer";
+    pumpUntil([] { return false; }, 100);
 }
 
 TEST_F(TourneyResults, RefusedWhileAnImportRuns)
