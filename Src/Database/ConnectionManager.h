@@ -28,6 +28,8 @@
 #include <wx/string.h>
 #include <wx/thread.h>
 
+#include <functional>
+
 class ConnectionManager
 {
 public:
@@ -114,6 +116,22 @@ public:
     // nothing half-done. Operations that remove or move rows an import holds
     // ids of refuse while an import state exists for the database.
     bool purgeSession(SmartPointer<Connection> connection, const wxString& game, int session, wxString& error);
+    // What a purge or a limit change of the chosen sessions takes: every
+    // session that holds one of their hands, repeated until no session is
+    // added, and all the hands of those sessions. The counts, for the user to
+    // see before the change.
+    struct SessionUnitSize
+    {
+        int chosen = 0; // the chosen sessions, each once
+        int sessions = 0;
+        int hands = 0;
+        bool beyondChosen() const { return sessions > chosen; }
+    };
+    bool sessionUnit(SmartPointer<Connection> connection, const wxString& game, const Array<int>& chosen,
+                     SessionUnitSize& size, wxString& error);
+    // The SELECT of that unit's session ids, grown from the session ids the
+    // seed statement selects; family is "holdem" or "omaha".
+    static wxString sessionUnitQuery(const wxString& family, const wxString& seed);
     bool purgeTournament(SmartPointer<Connection> connection, const wxString& game, int tourney, wxString& error);
     bool purgeEmptyPlayers(wxString database, wxString& error);
     bool setAlias(wxString database, int aliasPlayer, int mainPlayer, wxString& error);
@@ -169,14 +187,20 @@ private:
     // The game's table family, a connection, and no import running.
     bool checkConnectionOperation(SmartPointer<Connection> connection, const wxString& game, wxString& family,
                                   wxString& error);
-    // The session's list of sessions (its hands' other sessions), then their
-    // hands; sessionsRead, when given, gets the time between the two.
+    // The session's unit (sessionUnit): the session first, the others by
+    // id, then their hands; sessionsRead, when given, gets the time between
+    // the two.
     bool collectSession(SmartPointer<Connection> connection, const wxString& family, int session,
                         Array<int>& sessions, Array<int>& hands, wxString& error, double* sessionsRead = nullptr);
+    bool collectUnit(SmartPointer<Connection> connection, const wxString& family, const Array<int>& chosen,
+                     Array<int>& sessions, Array<int>& hands, wxString& error, double* sessionsRead = nullptr);
     // The statements in one transaction; times, when given, gets the time
-    // once the transaction is open and after each statement.
+    // once the transaction is open and after each statement. beforeCommit,
+    // when given, runs last inside the transaction (the statistics cache's
+    // step); its failure rolls everything back.
     static bool runBatch(SmartPointer<Connection> connection, const Array<wxString>& statements, wxString& error,
-                         Array<double>* times = nullptr);
+                         Array<double>* times = nullptr,
+                         const std::function<bool(wxString&)>& beforeCommit = nullptr);
     static bool commitOrRollback(SmartPointer<Connection> connection, wxString& error);
     StatCacheMaintenance* cacheMaintenance();
 

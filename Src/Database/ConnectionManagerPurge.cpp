@@ -2,9 +2,12 @@
 // another limit and storing currency rates on them.
 //
 // A cash session shares its hands with the sessions of the other players at
-// the table; those sessions and all their hands are changed together, so that
-// hands and sessions stay in agreement. A hand is the same hand when its site
-// and hand number match: two sites may use the same hand numbers.
+// the table, and those share theirs with further sessions. A change takes the
+// closed unit: every session holding a hand of the unit, repeated until none
+// is added, with all their hands; so every session left keeps exactly the
+// hands its summary row counts. A hand is the same hand when its site and
+// hand number match: two sites may use the same hand numbers. Each change
+// empties the game's statistics cache in its own transaction.
 #include "Database/ConnectionManager.h"
 #include "Database/ConnectionManagerMaintenance.h"
 
@@ -15,6 +18,7 @@
 #include "Foundation/TextUtil.h"
 
 #include <cmath>
+#include <functional>
 #include <unordered_set>
 
 namespace {
@@ -142,50 +146,97 @@ bool ConnectionManager::commitOrRollback(SmartPointer<Connection> connection, wx
 }
 
 bool ConnectionManager::runBatch(SmartPointer<Connection> connection, const Array<wxString>& statements,
-                                 wxString& error, Array<double>* times)
+                                 wxString& error, Array<double>* times,
+                                 const std::function<bool(wxString&)>& beforeCommit)
 {
     if (connection->execute(connection->begin(), error).isNull())
         return false;
     if (times)
         times->append(Profiler::time());
-    for (int i = 0; i < statements.getSize(); ++i) {
-        if (connection->execute(statements.access(i), error).isNull()) {
-            wxString ignored;
-            connection->execute(connection->rollback(), ignored);
-            return false;
-        }
-        if (times)
+    bool ok = true;
+    for (int i = 0; ok && i < statements.getSize(); ++i) {
+        ok = !connection->execute(statements.access(i), error).isNull();
+        if (ok && times)
             times->append(Profiler::time());
+    }
+    ok = ok && (!beforeCommit || beforeCommit(error));
+    if (!ok) {
+        wxString ignored;
+        connection->execute(connection->rollback(), ignored);
+        return false;
     }
     return commitOrRollback(connection, error);
 }
 
-bool ConnectionManager::collectSession(SmartPointer<Connection> connection, const wxString& family, int session,
-                                       Array<int>& sessions, Array<int>& hands, wxString& error, double* sessionsRead)
+wxString ConnectionManager::sessionUnitQuery(const wxString& family, const wxString& seed)
+{
+    // A session joins the unit when one of its player rows is in a hand of a
+    // session of the unit. Hands are the same hand when their site and hand
+    // number match: two sites may use the same numbers. UNION keeps each
+    // session once, so the recursion ends when a round adds none.
+    return wxString::Format("WITH RECURSIVE unit(id_session) AS (%s UNION SELECT b.id_session FROM unit u "
+                            "JOIN %s_hand_player_statistics a ON a.id_session = u.id_session "
+                            "JOIN %s_hand_summary ha ON ha.id_hand = a.id_hand "
+                            "JOIN %s_hand_summary hb ON hb.id_site = ha.id_site AND hb.hand_no = ha.hand_no "
+                            "JOIN %s_hand_player_statistics b ON b.id_hand = hb.id_hand) "
+                            "SELECT id_session FROM unit",
+                            seed, family, family, family, family);
+}
+
+bool ConnectionManager::collectUnit(SmartPointer<Connection> connection, const wxString& family,
+                                    const Array<int>& chosen, Array<int>& sessions, Array<int>& hands,
+                                    wxString& error, double* sessionsRead)
 {
     std::unordered_set<int> seenSessions;
-    appendUnique(sessions, seenSessions, session);
-    wxString sql = wxString::Format(
-        "SELECT DISTINCT hps.id_session FROM holdem_hand_summary hs, holdem_hand_player_statistics hps "
-        "WHERE hs.id_hand = hps.id_hand AND (hs.id_site, hs.hand_no) IN (SELECT hs2.id_site, hs2.hand_no "
-        "FROM holdem_hand_summary hs2, holdem_hand_player_statistics hps2 "
-        "WHERE hs2.id_hand = hps2.id_hand AND hps2.id_session=%d) ORDER BY 1",
-        session);
-    if (family == "omaha")
-        sql = wxReplace(sql, "holdem_", "omaha_");
-    if (!readIds(connection, sql, sessions, seenSessions, error))
+    for (int i = 0; i < chosen.getSize(); ++i)
+        appendUnique(sessions, seenSessions, chosen.access(i));
+    if (chosen.getSize() == 0)
+        return true;
+    const wxString seed = "SELECT unnest('{" + idList(chosen) + "}'::integer[])";
+    if (!readIds(connection, sessionUnitQuery(family, seed) + " ORDER BY 1", sessions, seenSessions, error))
         return false;
     if (sessionsRead)
         *sessionsRead = Profiler::time();
 
     std::unordered_set<int> seenHands;
-    for (int i = 0; i < sessions.getSize(); ++i) {
-        const wxString handSql = wxString::Format("SELECT id_hand FROM %s_hand_player_statistics WHERE id_session=%d;",
-                                                  family, sessions.access(i));
-        if (!readIds(connection, handSql, hands, seenHands, error))
-            return false;
+    return readIds(connection,
+                   wxString::Format("SELECT DISTINCT id_hand FROM %s_hand_player_statistics WHERE id_session IN (%s) "
+                                    "ORDER BY 1;",
+                                    family, idList(sessions)),
+                   hands, seenHands, error);
+}
+
+bool ConnectionManager::collectSession(SmartPointer<Connection> connection, const wxString& family, int session,
+                                       Array<int>& sessions, Array<int>& hands, wxString& error, double* sessionsRead)
+{
+    Array<int> chosen;
+    chosen.append(session);
+    return collectUnit(connection, family, chosen, sessions, hands, error, sessionsRead);
+}
+
+bool ConnectionManager::sessionUnit(SmartPointer<Connection> connection, const wxString& game,
+                                    const Array<int>& chosen, SessionUnitSize& size, wxString& error)
+{
+    size = SessionUnitSize();
+    std::unordered_set<int> distinct;
+    for (int i = 0; i < chosen.getSize(); ++i)
+        distinct.insert(chosen.access(i));
+    size.chosen = int(distinct.size());
+    wxString family;
+    if (!gameFamily(game, family, error))
+        return false;
+    if (connection.isNull()) {
+        error = "No connection to the database.";
+        return false;
     }
-    return true;
+    return lostAsFailure(error, [&]() -> bool {
+        Array<int> unitSessions, unitHands;
+        if (!collectUnit(connection, family, chosen, unitSessions, unitHands, error))
+            return false;
+        size.sessions = unitSessions.getSize();
+        size.hands = unitHands.getSize();
+        return true;
+    });
 }
 
 namespace {
@@ -210,6 +261,16 @@ bool sessionExists(SmartPointer<Connection> connection, const wxString& family, 
 void appendFilled(Array<wxString>& statements, const wxString& templ, const wxString& value)
 {
     statements.append(wxArg(templ, value));
+}
+
+// The last step of a change of stored hands, inside its transaction: the
+// game's cash or tournament statistics cache is emptied and marked for a
+// rebuild, so that no statistic counts a hand that is gone or was moved,
+// whatever ends a run of such changes.
+std::function<bool(wxString&)> clearCache(StatCacheMaintenance* cache, SmartPointer<Connection> connection,
+                                          const wxString& family, bool cash, bool tournament)
+{
+    return [=](wxString& error) { return cache->cacheClear(connection, family, error, cash, tournament); };
 }
 
 } // namespace
@@ -258,7 +319,8 @@ bool ConnectionManager::purgeSession(SmartPointer<Connection> connection, const 
             appendFilled(statements, "DELETE FROM notes WHERE id_x IN ({1}) AND enum_type='" + initial + "S';", id);
         }
         const double t2 = Profiler::time();
-        if (!runBatch(connection, statements, error))
+        if (!runBatch(connection, statements, error, nullptr,
+                      clearCache(cacheMaintenance(), connection, family, true, false)))
             return false;
         const double t3 = Profiler::time();
         logMessage(kSource, wxString::Format("purgeSession: Total: %.4f ms, GS: %.4f ms, GH: %.4f ms, PG: %.4f ms",
@@ -310,7 +372,8 @@ bool ConnectionManager::purgeTournament(SmartPointer<Connection> connection, con
         appendFilled(statements, prefix + "_summary WHERE id_tourney IN ({1});", id);
         appendFilled(statements, prefix + "_results WHERE id_tourney IN ({1});", id);
         appendFilled(statements, "DELETE FROM notes WHERE id_x IN ({1}) AND enum_type='T" + initial + "S';", id);
-        return runBatch(connection, statements, error);
+        return runBatch(connection, statements, error, nullptr,
+                        clearCache(cacheMaintenance(), connection, family, false, true));
     });
 }
 
@@ -416,7 +479,8 @@ bool ConnectionManager::changeLimit(SmartPointer<Connection> connection, const w
         for (int i = 0; i < hands.getSize(); ++i)
             statements.append(wxString::Format("UPDATE %s_hand_summary SET id_limit = %d WHERE id_hand = %d", family,
                                                limit, hands.access(i)));
-        return runBatch(connection, statements, error);
+        return runBatch(connection, statements, error, nullptr,
+                        clearCache(cacheMaintenance(), connection, family, true, false));
     });
 }
 
@@ -475,6 +539,8 @@ bool ConnectionManager::setSessionRate(const wxString& database, const wxString&
         }
         SmartPointer<Connection> connection = getConnection(database, error, true);
         if (connection.isNull())
+            return false;
+        if (importRunning(database, connection, error))
             return false;
         const double t1 = Profiler::time();
         if (!sessionExists(connection, family, session, error))

@@ -15,6 +15,7 @@ using DatabaseVariables = HandHistoryDatabaseImport::DatabaseVariables;
 
 wxMutex DatabaseVariables::m_stMutex(wxMUTEX_RECURSIVE);
 Array<DatabaseVariables*> DatabaseVariables::m_stVars;
+Array<wxString> DatabaseVariables::m_stClaims;
 
 namespace {
 const char* const kSource = "HandHistoryDatabaseImport::DatabaseVariables";
@@ -115,9 +116,28 @@ int DatabaseVariables::registeredCount()
     return m_stVars.getSize();
 }
 
+void DatabaseVariables::claim(const wxString& database)
+{
+    wxMutexLocker lock(m_stMutex);
+    m_stClaims.append(database);
+}
+
+void DatabaseVariables::endClaim(const wxString& database)
+{
+    wxMutexLocker lock(m_stMutex);
+    for (int i = 0; i < m_stClaims.getSize(); ++i)
+        if (m_stClaims.access(i) == database) {
+            m_stClaims.remove(i);
+            return;
+        }
+}
+
 bool DatabaseVariables::hasState(const wxString& database, const wxString& serverDatabase)
 {
     wxMutexLocker lock(m_stMutex);
+    for (int i = 0; i < m_stClaims.getSize() && !database.empty(); ++i)
+        if (m_stClaims.access(i) == database)
+            return true;
     for (int i = 0; i < m_stVars.getSize(); ++i) {
         DatabaseVariables* vars = m_stVars.access(i);
         if (!database.empty() && vars->m_database == database)

@@ -228,8 +228,26 @@ public:
     // restores the default.
     static void setSummarySlicePlaces(int places);
     // True while an import state exists for the database, named as the pool
-    // knows it or (serverDatabase) as the server knows it.
+    // knows it or (serverDatabase) as the server knows it, or while an import
+    // of it has begun and its state is still to come (a claim).
     static bool hasState(const wxString& database, const wxString& serverDatabase);
+    // An import of the database has begun: from the start of a run or of a
+    // writer's opening of its connections, before its state exists. Each
+    // claim counts once until its end.
+    static void claim(const wxString& database);
+    static void endClaim(const wxString& database);
+    // A claim for the length of a scope.
+    class ClaimScope
+    {
+    public:
+        explicit ClaimScope(const wxString& database) : m_database(database) { claim(database); }
+        ~ClaimScope() { endClaim(m_database); }
+        ClaimScope(const ClaimScope&) = delete;
+        ClaimScope& operator=(const ClaimScope&) = delete;
+
+    private:
+        wxString m_database;
+    };
 
 protected:
     ExitCode Entry() override;
@@ -343,6 +361,7 @@ private:
 
     static wxMutex m_stMutex;
     static Array<DatabaseVariables*> m_stVars;
+    static Array<wxString> m_stClaims;
 
     bool m_lastHandExists = false;
     wxString m_lastHandNo;

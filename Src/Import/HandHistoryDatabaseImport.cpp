@@ -458,6 +458,9 @@ bool HandHistoryDatabaseImport::processBegin(int connections, wxString& err)
 {
     if (m_mainVars && !processEnd(err))
         return false;
+    // The import has begun for the maintenance operations, which refuse from
+    // now on, not only once the connections below are had.
+    DatabaseVariables::ClaimScope mainClaim(m_mainDatabase), observedClaim(m_observedDatabase);
     m_slots.clear();
     m_slots.resize(connections > 0 ? connections : 1);
     ConnectionManager* pool = ConnectionManager::inst();

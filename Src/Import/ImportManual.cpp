@@ -19,6 +19,7 @@
 #include "Foundation/TextUtil.h"
 #include "Foundation/ThreadPool.h"
 #include "Database/ConnectionManager.h"
+#include "Import/DatabaseVariables.h"
 
 #include <wx/defs.h>
 #include <wx/ffile.h>
@@ -186,6 +187,10 @@ void ImportManual::beginRun()
         wxMilliSleep(1);
 
     ImportManualFeeder* thread = new ImportManualFeeder(this);
+    // A purge or limit change of the database is refused from here on, not
+    // only once the run's writer holds its connections.
+    thread->m_database = ConnectionManager::inst()->getActiveDatabase();
+    HandHistoryDatabaseImport::DatabaseVariables::claim(thread->m_database);
     m_thread = thread;
     bool started = !g_failNextThread.exchange(false) && thread->Create() == wxTHREAD_NO_ERROR &&
                    thread->Run() == wxTHREAD_NO_ERROR;
@@ -522,6 +527,8 @@ ImportManual::ImportManualFeeder::ImportManualFeeder(ImportManual* owner) : wxTh
 
 ImportManual::ImportManualFeeder::~ImportManualFeeder()
 {
+    if (!m_database.empty())
+        HandHistoryDatabaseImport::DatabaseVariables::endClaim(m_database);
     ImportManualFeeder* self = this;
     m_manual->m_thread.compare_exchange_strong(self, nullptr);
     m_feeder = SmartPointer<HandHistoryFeeder>();
@@ -543,7 +550,7 @@ void ImportManual::ImportManualFeeder::RunState::run()
     try {
         m.addMessage("Import beginning", status_info);
         detect = ImportOptions::detectOnCompletion();
-        database = ConnectionManager::inst()->getActiveDatabase();
+        database = t.m_database;
         wxString source, sourceType;
         {
             wxMutexLocker lock(m.m_mutex);

@@ -58,6 +58,10 @@ public:
         void drainDetectQueue();
         void processDetect(const detect_info& info);
 
+        // The database the run imports into, claimed from the run's start
+        // to the end of this thread (DatabaseVariables::claim).
+        wxString m_database;
+
     protected:
         ExitCode Entry() override;
 

@@ -6,7 +6,6 @@
 #include "Foundation/MessageBox.h"
 #include "Foundation/NumberUtil.h"
 #include "Query/FilterSelection.h"
-#include "Statistics/StatManager.h"
 
 #include <set>
 
@@ -82,15 +81,14 @@ wxString PurgeSelection::cashStatement(const wxString& game, const Cash& cash)
     wxString sql = selectionStart("id_session", g + "_table_session_summary", cash.dates, cash.sites);
     if (cash.limits.getSize() > 0)
         sql += " AND (id_limit IN (" + idList(cash.limits) + "))";
-    // Every session that shares a hand with a session holding one of the
-    // player's hands stays: purging a session takes the sessions that share
-    // its hands, so none of the player's sessions may be among the matches.
+    // Every session of the unit of the player's sessions stays: purging a
+    // session takes its whole unit, so no match may belong to that unit.
     if (cash.observedOnly && cash.observedPlayer != -1)
-        sql += wxString::Format(" AND (id_session NOT IN (SELECT DISTINCT id_session FROM %s_hand_player_statistics "
-                                "WHERE id_hand in (SELECT DISTINCT id_hand FROM %s_hand_player_statistics where "
-                                "id_session in (SELECT DISTINCT id_session FROM %s_hand_player_statistics WHERE "
-                                "id_hand IN (SELECT id_hand FROM %s_hand_player_statistics WHERE id_player=%d)))))",
-                                g, g, g, g, cash.observedPlayer);
+        sql += " AND (id_session NOT IN (" +
+               ConnectionManager::sessionUnitQuery(
+                   g, wxString::Format("SELECT id_session FROM %s_hand_player_statistics WHERE id_player=%d", g,
+                                       cash.observedPlayer)) +
+               "))";
     return sql;
 }
 
@@ -275,15 +273,28 @@ PurgeSelection::Outcome PurgeSelection::run(SmartPointer<Connection> connection,
         if (progress && !progress(outcome.done))
             break;
     }
-    if (outcome.purged) {
-        wxString error;
-        if (!lostAsFailure(error, [&] {
-                return StatManager::inst()->cacheClear(connection, game, error, kind == Kind::Sessions,
-                                                       kind == Kind::Tournaments);
-            }))
-            outcome.errors.append(error);
-    }
     return outcome;
+}
+
+bool PurgeSelection::unitNotice(SmartPointer<Connection> connection, const wxString& game, const Array<int>& chosen,
+                                Change change, wxString& notice, wxString& error)
+{
+    notice.clear();
+    ConnectionManager::SessionUnitSize size;
+    if (!ConnectionManager::inst()->sessionUnit(connection, game, chosen, size, error))
+        return false;
+    if (!size.beyondChosen())
+        return true;
+    const bool one = size.chosen == 1;
+    notice = one ? wxString("The chosen session shares")
+                 : wxString::Format("The %d chosen sessions share", size.chosen);
+    notice += wxString::Format(" hands with other sessions, which %s with %s: ", change == Change::Purge ? "go" : "move",
+                               one ? "it" : "them");
+    notice += change == Change::Purge
+                  ? wxString::Format("the purge removes %d sessions with %d hands in all.", size.sessions, size.hands)
+                  : wxString::Format("the change moves %d sessions with %d hands in all to the new limit.",
+                                     size.sessions, size.hands);
+    return true;
 }
 
 wxString PurgeSelection::errorText(const Array<wxString>& errors)

@@ -1,8 +1,8 @@
 // What the purge panels remove: the statements that select the cash
 // sessions or tournaments matching the Advanced page's conditions, the lists
 // of choices those conditions are made of (read from the database being
-// purged, whose limit and table-type ids are its own), and the run that
-// purges the chosen ids one by one and clears the game's statistics cache.
+// purged, whose limit and table-type ids are its own), what the user is told
+// a session purge takes, and the run that purges the chosen ids one by one.
 //
 // The ids, amounts and dates in a statement are written by the program; the
 // tournament filter's condition comes from filter definitions, so every
@@ -106,10 +106,21 @@ public:
     };
     // Purges the ids in turn (cash sessions or tournaments of the game); a
     // failing id adds its error and the run goes on. After each id, progress
-    // gets the count done and returns false to stop there. When anything was
-    // purged, the game's cash or tournament cache is cleared.
+    // gets the count done and returns false to stop there. Each purge empties
+    // the game's cash or tournament cache in its own transaction.
     static Outcome run(SmartPointer<Connection> connection, const wxString& game, Kind kind, const Array<int>& ids,
                        const std::function<bool(int done)>& progress);
+    // What the user is told before sessions are purged or moved to another
+    // limit: "" when the change takes the chosen sessions only; otherwise how
+    // many sessions and hands it takes, since every session sharing a hand
+    // with them goes (or moves) too (ConnectionManager::sessionUnit).
+    enum class Change
+    {
+        Purge,
+        Limit
+    };
+    static bool unitNotice(SmartPointer<Connection> connection, const wxString& game, const Array<int>& chosen,
+                           Change change, wxString& notice, wxString& error);
     // The "Errors During Purge" text of the errors, escaped for the box.
     static wxString errorText(const Array<wxString>& errors);
 };

@@ -6,7 +6,6 @@
 #include "Database/PostgresConnection.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
-#include "Statistics/StatManager.h"
 #include "Tournaments/CurrencyManager.h"
 
 namespace {
@@ -237,11 +236,6 @@ LimitAdjust::Outcome LimitAdjust::changeSessions(SmartPointer<Connection> connec
             outcome.errors.append(error);
         if (progress && !progress(i + 1))
             break;
-    }
-    if (outcome.changed > 0) {
-        wxString error;
-        if (!StatManager::inst()->cacheClear(connection, game, error, true, false))
-            outcome.errors.append(error);
     }
     return outcome;
 }

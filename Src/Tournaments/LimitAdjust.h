@@ -1,6 +1,6 @@
 // Moving stored cash sessions to another limit: the limit names the limit
 // adjust page composes, the limit row a new name makes, and the change of
-// the chosen sessions with the emptying of the game's cash cache.
+// the chosen sessions.
 //
 // The page's database need not be the active one. Limit ids mean different
 // limits in different databases, so for any other database the name is
@@ -73,10 +73,10 @@ public:
         int changed = 0;
         Array<wxString> errors;
     };
-    // Moves each session to the limit; a failing session adds its error and
-    // the others go on. After each session progress gets the count done and
-    // returns false to stop. When any moved, the game's cash statistics cache
-    // is emptied (a failure there is one more error).
+    // Moves each session, with every session sharing its hands, to the limit;
+    // a failing session adds its error and the others go on. After each
+    // session progress gets the count done and returns false to stop. Each
+    // move empties the game's cash statistics cache in its own transaction.
     static Outcome changeSessions(SmartPointer<Connection> connection, const wxString& game,
                                   const Array<int>& sessions, int limitId,
                                   const std::function<bool(int done)>& progress);

@@ -1,13 +1,19 @@
 // The purge's selection statements, its lists of choices and its run, on
 // copies of a database holding real PokerStars and Full Tilt hands.
 #include "PurgeDatabase.h"
+#include "StoredRowsCheck.h"
 
 #include "Import/DatabaseVariables.h"
+#include "Import/ImportManual.h"
+#include "ManualImportRun.h"
 #include "Replay/PurgeSelection.h"
+#include "Tournaments/LimitAdjust.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -68,12 +74,15 @@ TEST(PurgeStatements, CashStatementsByCondition)
          "SELECT id_session FROM holdem_table_session_summary WHERE 1=1"},
         {"a player but observed only unticked", notTicked, "Holdem",
          "SELECT id_session FROM holdem_table_session_summary WHERE 1=1"},
+        // The player's sessions and every session that shares a hand with
+        // one of those, again and again: a purge takes that whole unit.
         {"observed only", observed, "Omaha",
-         "SELECT id_session FROM omaha_table_session_summary WHERE 1=1 AND (id_session NOT IN (SELECT DISTINCT "
-         "id_session FROM omaha_hand_player_statistics WHERE id_hand in (SELECT DISTINCT id_hand FROM "
-         "omaha_hand_player_statistics where id_session in (SELECT DISTINCT id_session FROM "
-         "omaha_hand_player_statistics WHERE id_hand IN (SELECT id_hand FROM omaha_hand_player_statistics WHERE "
-         "id_player=42)))))"},
+         "SELECT id_session FROM omaha_table_session_summary WHERE 1=1 AND (id_session NOT IN (WITH RECURSIVE "
+         "unit(id_session) AS (SELECT id_session FROM omaha_hand_player_statistics WHERE id_player=42 UNION SELECT "
+         "b.id_session FROM unit u JOIN omaha_hand_player_statistics a ON a.id_session = u.id_session JOIN "
+         "omaha_hand_summary ha ON ha.id_hand = a.id_hand JOIN omaha_hand_summary hb ON hb.id_site = ha.id_site AND "
+         "hb.hand_no = ha.hand_no JOIN omaha_hand_player_statistics b ON b.id_hand = hb.id_hand) SELECT id_session "
+         "FROM unit))"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(wxString(c.expected), PurgeSelection::cashStatement(c.game, c.cash)) << c.name;
@@ -380,6 +389,272 @@ TEST_F(PurgeRun, RefusedWhileAnImportHoldsTheDatabase)
               PurgeSelection::errorText(outcome.errors));
     EXPECT_EQ(before, rowsOf("holdem", false));
     EXPECT_EQ("777", progress("holdem"));
+}
+
+// An import takes up its database from its start: while its writer still
+// waits for a connection (the pool's are all held here), a purge is refused,
+// and once the run has ended it goes ahead.
+TEST_F(PurgeRun, RefusedFromTheStartOfAnImport)
+{
+    const Array<int> matches = select(PurgeSelection::cashStatement("Holdem", PurgeSelection::Cash()));
+    ASSERT_GT(matches.getSize(), 0);
+    Array<int> first;
+    first.append(matches.access(0));
+    const std::string before = rowsOf("holdem", false);
+    ConnectionManager::setWaitTimings(10, 1500);
+    std::vector<SmartPointer<Connection>> held;
+    for (wxString error; held.size() < 10;) {
+        SmartPointer<Connection> c = ConnectionManager::inst()->getConnection(m_name, error, false);
+        if (c.isNull())
+            break;
+        held.push_back(c);
+    }
+    ASSERT_FALSE(held.empty());
+    Array<wxString> files;
+    files.append(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/cash/Stars/Flop/"
+                                                           "NLHE-6max-EUR-0.05-0.10-200911.txt"));
+    ImportManual::inst()->startImportingFiles(files, false);
+    const PurgeSelection::Outcome refused =
+        PurgeSelection::run(held.front(), "Holdem", PurgeSelection::Kind::Sessions, first, {});
+    EXPECT_TRUE(vltest::waitForManualImport(60000));
+    ConnectionManager::setWaitTimings(50, 20000);
+    EXPECT_FALSE(refused.purged);
+    EXPECT_EQ("There were errors during the purge:\n\nHands are being imported into database &quot;" + m_name +
+                  "&quot;: wait until the import has ended, then try again.\n",
+              PurgeSelection::errorText(refused.errors));
+    EXPECT_EQ(before, rowsOf("holdem", false));
+
+    const PurgeSelection::Outcome after =
+        PurgeSelection::run(held.front(), "Holdem", PurgeSelection::Kind::Sessions, first, {});
+    EXPECT_TRUE(after.purged) << PurgeSelection::errorText(after.errors);
+}
+
+// A small database of its own: PokerStars heads-up tables written here, in
+// which the sessions share hands in known ways, beside real Full Tilt
+// hold'em and PokerStars Omaha hands.
+//   Pair:  Hero and Bob play three hands: two sessions sharing all of them.
+//   Chain: Alice and Carol play three hands, then Dave takes Alice's seat for
+//          three more: Alice's session shares hands with Carol's only, and
+//          Carol's with Dave's.
+//   Twin:  Erin and Frank play three hands numbered as three of the Full Tilt
+//          hands.
+class PurgeUnits : public PurgeRun
+{
+protected:
+    std::vector<std::string> sourceFiles() const override
+    {
+        const std::string dir = vltest::fixturesDir() + "/handhistories/";
+        const std::string ftp = dir + "cash/FTP/Flop/NLHE-6max-USD-0.01-0.02-201305.new.gameline.format.txt";
+        return {tables(ftp), ftp, dir + "cash/Stars/Flop/PLO-6max-USD-2.00-4.00-201403.2.partial.txt"};
+    }
+
+    // The ids of the game's sessions at the table, as an SQL selection.
+    static std::string sessionsAt(const std::string& game, const std::string& table)
+    {
+        return "SELECT s.id_session FROM " + game + "_table_session_summary s JOIN " + game +
+               "_table t USING (id_table) WHERE t.table_name = '" + table + "'";
+    }
+    static std::string sessionOf(const std::string& player, const std::string& table)
+    {
+        return sessionsAt("holdem", table) + " AND s.id_player IN (SELECT id_player FROM player WHERE player_name = '" +
+               player + "')";
+    }
+
+    // Every row of the game's sessions and player hands outside the ids.
+    std::string rowsOutside(const std::string& game, const std::string& ids)
+    {
+        return scalar("SELECT md5(coalesce(string_agg(x, '|' ORDER BY x), '')) FROM (SELECT s::text AS x FROM " + game +
+                      "_table_session_summary s WHERE id_session NOT IN (" + ids + ") UNION ALL SELECT p::text FROM " +
+                      game + "_hand_player_statistics p WHERE id_session NOT IN (" + ids + ")) rows");
+    }
+
+private:
+    static std::string starsHand(long long number, const std::string& table, int minute, const std::string& button,
+                                 const std::string& big)
+    {
+        const std::string when = "2010/01/05 " + std::to_string(10 + minute / 60) + ":" +
+                                 (minute % 60 < 10 ? "0" : "") + std::to_string(minute % 60) + ":00";
+        std::string text = "PokerStars Game #" + std::to_string(number) + ":  Hold'em No Limit ($0.05/$0.10 USD) - " +
+                           when + " ET\nTable '" + table + "' 6-max Seat #1 is the button\nSeat 1: " + button +
+                           " ($10 in chips)\nSeat 2: " + big + " ($10 in chips)\n" + button +
+                           ": posts small blind $0.05\n" + big + ": posts big blind $0.10\n*** HOLE CARDS ***\n";
+        if (button == "Hero" || big == "Hero")
+            text += "Dealt to Hero [Ah Kd]\n";
+        return text + button + ": folds\nUncalled bet ($0.05) returned to " + big + "\n" + big +
+               " collected $0.10 from pot\n*** SUMMARY ***\nTotal pot $0.10 | Rake $0\nSeat 1: " + button +
+               " (button) (small blind) folded before Flop\nSeat 2: " + big + " (big blind) collected ($0.10)\n\n\n\n";
+    }
+
+    // The tables' file, written once per program.
+    static std::string tables(const std::string& ftp)
+    {
+        static vltest::TempDir* dir = new vltest::TempDir(); // kept for the whole run
+        const std::string path = dir->file("units.txt");
+        if (!vltest::readFile(path).empty())
+            return path;
+        std::vector<long long> ftpNumbers;
+        const std::string ftpText = vltest::readFile(ftp);
+        const std::regex number("Full Tilt Poker Game #([0-9]+)");
+        for (auto it = std::sregex_iterator(ftpText.begin(), ftpText.end(), number);
+             it != std::sregex_iterator() && ftpNumbers.size() < 3; ++it)
+            ftpNumbers.push_back(std::stoll((*it)[1]));
+        std::string text;
+        for (int i = 0; i < 3; ++i)
+            text += starsHand(9100000001LL + i, "Pair", i, "Hero", "Bob");
+        for (int i = 0; i < 6; ++i)
+            text += starsHand(9100000101LL + i, "Chain", 60 + i, i < 3 ? "Alice" : "Dave", "Carol");
+        for (size_t i = 0; i < ftpNumbers.size(); ++i)
+            text += starsHand(ftpNumbers[i], "Twin", 120 + int(i), "Erin", "Frank");
+        vltest::writeFile(path, text);
+        return path;
+    }
+};
+
+// A purge and a limit change take the closed unit of the chosen sessions:
+// every session holding one of their hands, again and again, with all its
+// hands; every other row stays. A run that ends after its first session (the
+// program stopped) leaves the statistics cache without the changed hands.
+TEST_F(PurgeUnits, PurgeAndLimitChangeTakeTheWholeUnitAndLeaveEveryRowConsistent)
+{
+    struct Case
+    {
+        const char* name;
+        const char* game;
+        std::string chosen; // the chosen session ids, in order
+        std::string unit;   // the sessions that go or move
+        bool stopped;       // the run ends after its first session
+    };
+    const std::vector<Case> cases = {
+        {"a session sharing its hands with one other", "holdem", sessionOf("Hero", "Pair"),
+         sessionsAt("holdem", "Pair"), false},
+        {"a chain of three", "holdem", sessionOf("Alice", "Chain"), sessionsAt("holdem", "Chain"), false},
+        {"two sites with the same hand numbers", "holdem", sessionOf("Erin", "Twin"), sessionsAt("holdem", "Twin"),
+         false},
+        {"an Omaha session", "omaha", "SELECT min(id_session) FROM omaha_table_session_summary", "SELECT id_session FROM omaha_table_session_summary", false},
+        {"a stopped run", "holdem",
+         "SELECT id_session FROM (" + sessionsAt("holdem", "Pair") + " UNION ALL " + sessionsAt("holdem", "Chain") +
+             ") c ORDER BY 1",
+         sessionsAt("holdem", "Pair"), true},
+    };
+    bool fresh = true;
+    for (const bool purge : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(purge ? "purge: " : "limit change: ") + c.name);
+            if (!fresh) {
+                TearDown();
+                SetUp();
+            }
+            fresh = false;
+            const wxString game = c.game == std::string("omaha") ? "Omaha" : "Holdem";
+            const std::string g = c.game;
+            std::vector<int> chosen;
+            {
+                Array<int> ids = select(wxString::FromUTF8(c.chosen));
+                for (int i = 0; i < ids.getSize(); ++i)
+                    chosen.push_back(ids.access(i));
+            }
+            ASSERT_FALSE(chosen.empty());
+            const std::string unit = PurgeSelection::idList(select(wxString::FromUTF8(c.unit))).utf8_string();
+            ASSERT_FALSE(unit.empty());
+            const int unitSessions = number("SELECT count(*) FROM " + g + "_table_session_summary WHERE id_session IN (" +
+                                            unit + ")");
+            ASSERT_GT(unitSessions, 1) << "a unit of sessions that share hands";
+            const std::string outside = rowsOutside(g, unit);
+            const std::string otherGame = rowsOf(g == "omaha" ? "holdem" : "omaha", false);
+            Array<int> ids;
+            for (int id : chosen)
+                ids.append(id);
+            const auto stopAfterFirst = [&c](int) -> bool {
+                if (c.stopped)
+                    throw std::runtime_error("stopped");
+                return true;
+            };
+            int limit = -1;
+            if (purge) {
+                try {
+                    const PurgeSelection::Outcome outcome =
+                        PurgeSelection::run(connection(), game, PurgeSelection::Kind::Sessions, ids, stopAfterFirst);
+                    EXPECT_EQ(0, outcome.errors.getSize()) << PurgeSelection::errorText(outcome.errors);
+                } catch (const std::runtime_error&) {
+                    EXPECT_TRUE(c.stopped);
+                }
+                EXPECT_EQ(0, number("SELECT count(*) FROM " + g + "_table_session_summary WHERE id_session IN (" +
+                                    unit + ")"));
+                EXPECT_EQ(0, number("SELECT count(*) FROM " + g + "_hand_player_statistics WHERE id_session IN (" +
+                                    unit + ")"));
+            } else {
+                bool created = false;
+                wxString error;
+                ASSERT_TRUE(LimitAdjust::findOrCreate(connection(), game, "$7/$14", false, limit, created, error))
+                    << error;
+                try {
+                    const LimitAdjust::Outcome outcome =
+                        LimitAdjust::changeSessions(connection(), game, ids, limit, stopAfterFirst);
+                    EXPECT_EQ(0, outcome.errors.getSize());
+                } catch (const std::runtime_error&) {
+                    EXPECT_TRUE(c.stopped);
+                }
+                const std::string l = std::to_string(limit);
+                EXPECT_EQ(unitSessions, number("SELECT count(*) FROM " + g + "_table_session_summary WHERE id_limit = " +
+                                               l));
+                EXPECT_EQ(0, number("SELECT count(*) FROM " + g + "_hand_player_statistics WHERE id_session IN (" +
+                                    unit + ") AND id_limit <> " + l));
+            }
+            EXPECT_EQ(outside, rowsOutside(g, unit));
+            EXPECT_EQ(otherGame, rowsOf(g == "omaha" ? "holdem" : "omaha", false));
+            EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(m_copy));
+        }
+    }
+}
+
+// On the fixtures' database, a purge and a limit change of each session in
+// turn, Hero's and every other player's (each taking its unit), leave every
+// row consistent.
+TEST_F(PurgeRun, EverySessionPurgedOrMovedInTurnLeavesEveryRowConsistent)
+{
+    ASSERT_GT(number("SELECT count(*) FROM holdem_table_session_summary s JOIN player p ON p.id_player = s.id_player "
+                     "WHERE p.player_name = 'Hero'"),
+              1);
+    for (const bool purge : {true, false}) {
+        SCOPED_TRACE(purge ? "purge" : "limit change");
+        if (!purge) {
+            TearDown();
+            SetUp();
+        }
+        for (const wxString game : {"Holdem", "Omaha"}) {
+            const std::string g = game.Lower().utf8_string();
+            const Array<int> sessions =
+                select("SELECT id_session FROM " + game.Lower() + "_table_session_summary ORDER BY 1");
+            ASSERT_GT(sessions.getSize(), 1) << g;
+            // Two new limits taken in turn, so that each change moves its unit.
+            int limits[2] = {-1, -1};
+            for (int k = 0; purge == false && k < 2; ++k) {
+                bool created = false;
+                wxString error;
+                ASSERT_TRUE(LimitAdjust::findOrCreate(connection(), game, k ? "$7/$14" : "$9/$18", false, limits[k],
+                                                      created, error))
+                    << error;
+            }
+            for (int i = 0; i < sessions.getSize(); ++i) {
+                const std::string s = std::to_string(sessions.access(i));
+                SCOPED_TRACE(g + " session " + s);
+                Array<int> one;
+                one.append(sessions.access(i));
+                if (purge) {
+                    if (number("SELECT count(*) FROM " + g + "_table_session_summary WHERE id_session = " + s) == 0)
+                        continue; // gone with the unit of an earlier one
+                    const PurgeSelection::Outcome outcome =
+                        PurgeSelection::run(connection(), game, PurgeSelection::Kind::Sessions, one, {});
+                    EXPECT_EQ(0, outcome.errors.getSize()) << PurgeSelection::errorText(outcome.errors);
+                } else {
+                    const LimitAdjust::Outcome outcome =
+                        LimitAdjust::changeSessions(connection(), game, one, limits[i % 2], {});
+                    EXPECT_EQ(1, outcome.changed);
+                }
+                EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(m_copy));
+            }
+        }
+    }
 }
 
 } // namespace

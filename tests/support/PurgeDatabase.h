@@ -1,7 +1,9 @@
 // A database with PokerStars and Full Tilt hold'em cash and tournament
 // hands and PokerStars Omaha cash hands, imported once per test program
 // into a source database; each test works on its own copy of it (CREATE
-// DATABASE ... TEMPLATE), configured and made the active database.
+// DATABASE ... TEMPLATE), configured and made the active database. A
+// fixture class may name other files (sourceFiles); each list is imported
+// once, with its statistics caches filled.
 #pragma once
 
 #include "FixtureHandXml.h"
@@ -10,16 +12,22 @@
 #include "PgSupport.h"
 
 #include "Database/ConnectionManager.h"
+#include "Foundation/BuildPaths.h"
+#include "Foundation/Options.h"
 #include "Import/ImportManual.h"
 #include "Sites/FullTilt/FullTiltInterface.h"
 #include "Sites/FullTilt/FullTiltOptions.h"
 #include "Sites/PokerStars/PokerStarsInterface.h"
 #include "Sites/PokerStars/PokerStarsOptions.h"
 #include "Sites/SiteInterface.h"
+#include "Statistics/StatManager.h"
 
 #include <libpq-fe.h>
+#include <wx/filename.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace vltest {
 
@@ -48,6 +56,11 @@ protected:
         FreshSettings::SetUp();
         VLTEST_REQUIRE_PG();
         VLTEST_REQUIRE_FIXTURES();
+        // The shipped statistics and queries, which the statistics caches
+        // and their check are built from.
+        m_previousDirectory = Options::getDirectory();
+        Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
+        StatManager::inst()->loadStats();
         useStarsAndFullTilt();
         Options::setString("Directories", "ClientPreferences", wxString::FromUTF8(m_prefs.path()));
         PokerStarsOptions::resetForTests();
@@ -55,6 +68,7 @@ protected:
         if (source().empty())
             importSource();
         ASSERT_FALSE(source().empty()) << "the fixture import failed";
+        m_source = source();
         m_copy = makeCopy();
         ASSERT_FALSE(m_copy.empty());
         m_name = dbtest::addDatabase(wxString::Format("Purge%d", serial()), m_copy);
@@ -68,13 +82,29 @@ protected:
             purgeAdminExec("postgres", "DROP DATABASE IF EXISTS " + copy + " WITH (FORCE)");
         PokerStarsOptions::resetForTests();
         FullTiltOptions::resetForTests();
+        if (!m_previousDirectory.empty())
+            Options::setDirectory(m_previousDirectory);
+    }
+
+    // The hand history files of the source database, in import order.
+    virtual std::vector<std::string> sourceFiles() const
+    {
+        const std::string dir = fixturesDir() + "/handhistories/";
+        std::vector<std::string> files;
+        for (const char* f : {"cash/Stars/Flop/NLHE-6max-EUR-0.05-0.10-200911.txt",
+                              "cash/Stars/Flop/PLO-6max-USD-2.00-4.00-201403.2.partial.txt",
+                              "tour/Stars/Flop/NLHE-2max-USD-STT-20-201209.txt",
+                              "cash/FTP/Flop/NLHE-6max-USD-0.01-0.02-201305.new.gameline.format.txt",
+                              "tour/FTP/Flop/NLHE-6max-SnG-USD-5-201305.txt"})
+            files.push_back(dir + f);
+        return files;
     }
 
     // A further copy of the source database, dropped with the test.
     std::string makeCopy()
     {
-        const std::string copy = source() + "_c" + std::to_string(++serial());
-        const std::string error = purgeAdminExec("postgres", "CREATE DATABASE " + copy + " TEMPLATE " + source());
+        const std::string copy = m_source + "_c" + std::to_string(++serial());
+        const std::string error = purgeAdminExec("postgres", "CREATE DATABASE " + copy + " TEMPLATE " + m_source);
         EXPECT_EQ("", error);
         if (!error.empty())
             return std::string();
@@ -159,10 +189,11 @@ protected:
     wxString m_name;
 
 private:
-    static std::string& source()
+    // The source database of this fixture's files.
+    std::string& source()
     {
-        static std::string s;
-        return s;
+        static std::map<std::vector<std::string>, std::string> sources;
+        return sources[sourceFiles()];
     }
     static int& serial()
     {
@@ -172,29 +203,33 @@ private:
 
     void importSource()
     {
-        static PgTestDatabase* db = new PgTestDatabase(); // kept for the whole run
-        const wxString name = dbtest::addDatabase("PurgeSource", db->name());
+        PgTestDatabase* db = new PgTestDatabase(); // kept for the whole run
+        const wxString name = dbtest::addDatabase(wxString::Format("PurgeSource%d", ++serial()), db->name());
         ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(name, true));
         Array<wxString> files;
-        const std::string dir = fixturesDir() + "/handhistories/";
-        for (const char* f : {"cash/Stars/Flop/NLHE-6max-EUR-0.05-0.10-200911.txt",
-                              "cash/Stars/Flop/PLO-6max-USD-2.00-4.00-201403.2.partial.txt",
-                              "tour/Stars/Flop/NLHE-2max-USD-STT-20-201209.txt",
-                              "cash/FTP/Flop/NLHE-6max-USD-0.01-0.02-201305.new.gameline.format.txt",
-                              "tour/FTP/Flop/NLHE-6max-SnG-USD-5-201305.txt"})
-            files.append(wxString::FromUTF8(dir + f));
+        for (const std::string& f : sourceFiles())
+            files.append(wxString::FromUTF8(f));
         ImportManual::inst()->startImportingFiles(files, false);
         ASSERT_TRUE(waitForManualImport(240000));
+        ASSERT_NE("0", db->scalar("SELECT count(*) FROM holdem_hand_summary"));
+        // The statistics caches hold every hand, as after the user's cache
+        // update, with the shipped statistics' columns: a change that leaves
+        // them counting a purged or moved hand shows.
+        {
+            wxString error;
+            SmartPointer<Connection> connection = ConnectionManager::inst()->getConnection(name, error, true);
+            ASSERT_FALSE(connection.isNull()) << error;
+            ASSERT_TRUE(StatManager::inst()->cacheUpdate(connection, error, true, true)) << error;
+        }
         ConnectionManager::inst()->clearConnections(true);
-        ASSERT_NE("0", db->scalar("SELECT count(DISTINCT id_site) FROM holdem_table_session_summary"));
-        ASSERT_NE("0", db->scalar("SELECT count(*) FROM tourney_holdem_summary"));
-        ASSERT_NE("0", db->scalar("SELECT count(*) FROM omaha_table_session_summary"));
         db->closeSession();
         source() = db->name();
     }
 
     TempDir m_prefs;
     std::vector<std::string> m_copies;
+    std::string m_source;
+    wxString m_previousDirectory;
 };
 
 } // namespace vltest

@@ -216,13 +216,28 @@ void WindowDialogPurgePanel::plyChangeSess(PlayerListCtrl*)
         logMessage(kSource, err);
 }
 
-bool WindowDialogPurgePanel::confirm(bool sessions)
+bool WindowDialogPurgePanel::confirm(bool sessions, const wxString& notice)
 {
     const wxString what = sessions ? "sessions" : "tournaments";
-    return box("Once purged, the " + what +
+    return box((notice.empty() ? wxString() : vlxMessageEscape(notice) + "\n\n") + "Once purged, the " + what +
                    " cannot be restored without re-importing the original hand histories.\n\nAre you sure you want "
                    "to do this?",
                "Confirm Purge", wxYES_NO | wxICON_EXCLAMATION, this) == wxYES;
+}
+
+bool WindowDialogPurgePanel::confirmSessions(SmartPointer<Connection> connection, const Array<int>& ids)
+{
+    wxString notice, error;
+    bool counted;
+    {
+        wxBusyCursor busy;
+        counted = PurgeSelection::unitNotice(connection, m_game, ids, PurgeSelection::Change::Purge, notice, error);
+    }
+    if (!counted) {
+        showError(vlxMessageEscape(error), "Unable to Purge", this);
+        return false;
+    }
+    return confirm(true, notice);
 }
 
 void WindowDialogPurgePanel::showComplete()
@@ -257,11 +272,14 @@ bool WindowDialogPurgePanel::runPurge(SmartPointer<Connection> connection, bool 
 
 bool WindowDialogPurgePanel::purgeHighlighted(bool sessions, QueryReportCtrl* grid, const wxString& title)
 {
-    if (!confirm(sessions))
+    // A session purge is confirmed once its extent is known.
+    if (!sessions && !confirm(false))
         return false;
     const Array<int> ids = highlightedIds(grid);
     SmartPointer<Connection> connection = purgeConnection(true);
-    return !connection.isNull() && runPurge(connection, sessions, ids, title);
+    if (connection.isNull() || (sessions && !confirmSessions(connection, ids)))
+        return false;
+    return runPurge(connection, sessions, ids, title);
 }
 
 void WindowDialogPurgePanel::btnPurge(wxCommandEvent&)
@@ -539,6 +557,8 @@ bool WindowDialogPurgePanel::purgeMatches(bool sessions, const wxString& sql, bo
         showError(vlxMessageEscape(error), "Unable to Purge", this);
         return false;
     }
+    if (sessions && !confirmSessions(connection, ids))
+        return false;
     // Errors are shown first; the completion message follows in every case.
     runPurge(connection, sessions, ids, title);
     return true;
@@ -546,8 +566,6 @@ bool WindowDialogPurgePanel::purgeMatches(bool sessions, const wxString& sql, bo
 
 void WindowDialogPurgePanel::btnAdvPurge(wxCommandEvent&)
 {
-    if (!confirm(true))
-        return;
     PurgeSelection::Cash cash;
     cash.dates = datesOf(m_advDate);
     cash.sites = tickedIds(m_advSites);

@@ -104,13 +104,19 @@ private:
     // Purges the ids with the progress window; the outcome's errors are shown
     // as "Errors During Purge" here. True when no error occurred.
     bool runPurge(SmartPointer<Connection> connection, bool sessions, const Array<int>& ids, const wxString& title);
-    // The Advanced page's purge of the statement's matches; false when the
-    // connection or the statement failed (and it was said).
+    // The Advanced page's purge of the statement's matches (cash sessions
+    // after confirmSessions); false when the connection or the statement
+    // failed (and it was said) or the user said No.
     bool purgeMatches(bool sessions, const wxString& sql, bool observedOnly, int observed, const wxString& title);
     // The Sessions and Tournaments pages' purge of the grid's highlighted
     // rows, after the confirmation; true when it ended without an error.
     bool purgeHighlighted(bool sessions, QueryReportCtrl* grid, const wxString& title);
-    bool confirm(bool sessions);
+    // "Confirm Purge", led by notice when it is not empty; true for Yes.
+    bool confirm(bool sessions, const wxString& notice = wxString());
+    // The confirmation of a purge of the sessions, which first says how many
+    // sessions and hands go when that is more than the chosen ones; a failing
+    // count is shown as "Unable to Purge" and answers No.
+    bool confirmSessions(SmartPointer<Connection> connection, const Array<int>& ids);
     void showComplete();
     void showObserved(int playerId, wxStaticBitmap* icon, wxStaticText* name);
     wxSizer* observedRow(wxWindow* page, int linkId, int buttonId, const wxString& button, wxCheckBox*& check,

@@ -275,6 +275,21 @@ void WindowDialogLimitAdjustPanel::btnChange(wxCommandEvent&)
         box(vlxMessageEscape(error), "Database Error", wxOK | wxICON_ERROR);
         return;
     }
+    // Every session sharing a hand with a chosen one moves too: the user
+    // sees how many before anything (a new limit row included) is written.
+    wxString notice;
+    bool counted;
+    {
+        wxBusyCursor busy;
+        counted = PurgeSelection::unitNotice(connection, m_game, sessions, PurgeSelection::Change::Limit, notice, error);
+    }
+    if (!counted) {
+        box(vlxMessageEscape(error), "Database Error", wxOK | wxICON_ERROR);
+        return;
+    }
+    if (!notice.empty() && box(vlxMessageEscape(notice) + "\n\nDo you want to go on?", "Confirm Limit Change",
+                               wxYES_NO | wxICON_EXCLAMATION) != wxYES)
+        return;
     int limitId = -1;
     bool created = false;
     {

@@ -555,6 +555,7 @@ TEST_F(Maintenance, RefusedWhileAnImportStateExists)
         {"purgeTournament", [&](wxString& e) { return cm->purgeTournament(connection(), "Holdem", tourney, e); }},
         {"purgeEmptyPlayers", [&](wxString& e) { return cm->purgeEmptyPlayers(m_name, e); }},
         {"changeLimit", [&](wxString& e) { return cm->changeLimit(connection(), "Holdem", session, limit, e); }},
+        {"setSessionRate", [&](wxString& e) { return cm->setSessionRate(m_name, "Holdem", session, 1.25, e); }},
         {"purgeHand", [&](wxString& e) { return cm->purgeHand("Holdem", m_name, hand, false, e); }},
     };
     for (const auto& c : cases) {
@@ -569,6 +570,45 @@ TEST_F(Maintenance, RefusedWhileAnImportStateExists)
     EXPECT_EQ(before, snapshot());
     wxString error;
     EXPECT_TRUE(cm->purgeSession(connection(), "Holdem", session, error)) << error;
+}
+
+// A purge or limit change empties its game's cache inside its own
+// transaction: the cache's step is part of the change, and when it fails
+// nothing of the change is stored.
+TEST_F(Maintenance, PurgeAndLimitChangeEmptyTheCacheInTheirTransaction)
+{
+    const int session = busySession();
+    const int tourney = number("SELECT min(id_tourney) FROM tourney_holdem_summary");
+    const int limit = number("SELECT max(id_limit) FROM holdem_limit");
+    ConnectionManager* cm = ConnectionManager::inst();
+    const struct
+    {
+        const char* name;
+        std::function<bool(wxString&)> run;
+        const char* trace;
+    } cases[] = {
+        {"changeLimit", [&](wxString& e) { return cm->changeLimit(connection(), "Holdem", session, limit, e); },
+         "clear holdem 1 0|"},
+        {"purgeTournament", [&](wxString& e) { return cm->purgeTournament(connection(), "Holdem", tourney, e); },
+         "clear holdem 0 1|"},
+        {"purgeSession", [&](wxString& e) { return cm->purgeSession(connection(), "Holdem", session, e); },
+         "clear holdem 1 0|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = snapshot();
+        g_cache = FakeCache();
+        g_cache.fail = true;
+        wxString error;
+        EXPECT_FALSE(c.run(error));
+        EXPECT_EQ("cache failed", error);
+        EXPECT_EQ(before, snapshot());
+        g_cache = FakeCache();
+        ASSERT_TRUE(c.run(error)) << error;
+        EXPECT_EQ(c.trace, g_cache.trace);
+        EXPECT_EQ("touched", scalar("SELECT setting_value FROM settings WHERE setting_name = 'cache_probe'"));
+        exec("UPDATE settings SET setting_value = 'untouched' WHERE setting_name = 'cache_probe'");
+    }
 }
 
 // A COMMIT that the server refuses (a deferred constraint trigger) is a

@@ -3,6 +3,7 @@
 #include "GuiFakes.h"
 #include "GuiTestUtil.h"
 #include "ReplayWindowDatabase.h"
+#include "StoredRowsCheck.h"
 
 #include "Database/ConnectionManager.h"
 #include "Foundation/BuildPaths.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 #include <string>
 
 namespace {
@@ -161,6 +163,44 @@ TEST_F(PurgeDialog, PurgeHighlightedSessions)
         << grid->getRowCount();
 }
 
+// A session whose hands are shared: the confirmation first says how many
+// sessions and hands the purge removes; No removes nothing, Yes removes
+// exactly that many.
+TEST_F(PurgeDialog, SharedHandsAreCountedBeforeThePurgeAndNoKeepsEverything)
+{
+    WindowDialogPurge* dialog = openDialog();
+    WindowDialogPurgePanel* holdem = dialog->getHoldem();
+    listedSessions(holdem);
+    ASSERT_EQ(1, holdem->getSessions()->getReport()->getActiveRows().getSize());
+    const std::string all = rowsOf("holdem", false);
+    const int sessions = number("SELECT count(*) FROM holdem_table_session_summary");
+    const int hands = number("SELECT count(*) FROM holdem_hand_summary");
+
+    m_boxes.answerNext(wxNO);
+    click(holdem, WindowDialogPurgePanel::ID_PURGE);
+    ASSERT_EQ(1u, m_boxes.boxes.size());
+    EXPECT_EQ("Confirm Purge", m_boxes.boxes[0].caption);
+    EXPECT_EQ(wxYES_NO | wxICON_EXCLAMATION, m_boxes.boxes[0].style);
+    const wxString asked = m_boxes.boxes[0].message;
+    std::smatch counts;
+    const std::string text = asked.utf8_string();
+    ASSERT_TRUE(std::regex_search(text, counts,
+                                  std::regex("^The chosen session shares hands with other sessions, which go with it: "
+                                             "the purge removes ([0-9]+) sessions with ([0-9]+) hands in all\\.\n\n"
+                                             "Once purged, the sessions cannot be restored")))
+        << text;
+    EXPECT_EQ(all, rowsOf("holdem", false));
+
+    m_boxes.reset();
+    click(holdem, WindowDialogPurgePanel::ID_PURGE);
+    ASSERT_EQ(2u, m_boxes.boxes.size());
+    EXPECT_EQ(asked, m_boxes.boxes[0].message);
+    EXPECT_EQ("Purge Complete", m_boxes.boxes[1].caption) << m_boxes.boxes[1].message;
+    EXPECT_EQ(std::stoi(counts[1]), sessions - number("SELECT count(*) FROM holdem_table_session_summary"));
+    EXPECT_EQ(std::stoi(counts[2]), hands - number("SELECT count(*) FROM holdem_hand_summary"));
+    EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(m_copy));
+}
+
 TEST_F(PurgeDialog, PurgeHighlightedTournamentsAndToggleTheInformation)
 {
     WindowDialogPurge* dialog = openDialog();
@@ -277,14 +317,18 @@ TEST_F(PurgeDialog, UnreachableDatabaseSaysWhy)
     EXPECT_EQ("Error Retrieving Buy-Ins", m_boxes.boxes[0].caption);
     EXPECT_TRUE(m_boxes.boxes[0].message.StartsWith("Unable to retrieve tournament buy-ins.\nReason: "));
     EXPECT_NE(wxString::npos, m_boxes.boxes[0].message.find("PurgeGone")) << m_boxes.boxes[0].message;
+    // A session purge is confirmed once its extent is known: its failure
+    // comes first.
     for (int id : {WindowDialogPurgePanel::ID_PURGE, WindowDialogPurgePanel::ID_PURGE_TNY,
                    WindowDialogPurgePanel::ID_ADV_PURGE, WindowDialogPurgePanel::ID_ADV_TNY_PURGE}) {
         m_boxes.reset();
         click(dialog->getHoldem(), id);
-        ASSERT_EQ(2u, m_boxes.boxes.size()) << id;
-        EXPECT_EQ("Unable to Purge", m_boxes.boxes[1].caption) << id;
-        EXPECT_EQ(wxOK | wxICON_ERROR, m_boxes.boxes[1].style);
-        EXPECT_NE(wxString::npos, m_boxes.boxes[1].message.find("PurgeGone")) << m_boxes.boxes[1].message;
+        const bool sessions = id == WindowDialogPurgePanel::ID_PURGE || id == WindowDialogPurgePanel::ID_ADV_PURGE;
+        ASSERT_EQ(sessions ? 1u : 2u, m_boxes.boxes.size()) << id;
+        const vltest::RecordingBoxes::Box& shown = m_boxes.boxes.back();
+        EXPECT_EQ("Unable to Purge", shown.caption) << id;
+        EXPECT_EQ(wxOK | wxICON_ERROR, shown.style);
+        EXPECT_NE(wxString::npos, shown.message.find("PurgeGone")) << shown.message;
     }
     m_boxes.reset();
     click(dialog->getHoldem(), WindowDialogPurgePanel::ID_PURGE_PLAYERS);

@@ -5,6 +5,7 @@
 #include "GuiFakes.h"
 #include "GuiTestUtil.h"
 #include "ManualImportRun.h"
+#include "StoredRowsCheck.h"
 #include "TournamentWindows.h"
 
 #include "Database/ConnectionManager.h"
@@ -103,7 +104,8 @@ protected:
                       database);
     }
 
-    vltest::RecordingBoxes m_boxes{wxOK};
+    // Yes to the question before sessions sharing hands move.
+    vltest::RecordingBoxes m_boxes{wxYES};
     int m_me = -1;
 };
 
@@ -206,9 +208,13 @@ TEST_F(LimitAdjustDialog, SessionsMoveToANewLimit)
 
     holdem->getPreview()->ChangeValue("$0.50 NL");
     change(holdem);
-    ASSERT_EQ(1u, m_boxes.boxes.size()) << m_boxes.boxes[0].message;
-    EXPECT_EQ("Limit Adjust Complete", m_boxes.boxes[0].caption);
-    EXPECT_EQ("Change complete. You will now need to update the cache.", m_boxes.boxes[0].message);
+    ASSERT_EQ(2u, m_boxes.boxes.size()) << m_boxes.boxes[0].message;
+    EXPECT_EQ("Confirm Limit Change", m_boxes.boxes[0].caption);
+    EXPECT_TRUE(m_boxes.boxes[0].message.StartsWith("The 2 chosen sessions share hands with other sessions, which move "
+                                                    "with them: the change moves "))
+        << m_boxes.boxes[0].message;
+    EXPECT_EQ("Limit Adjust Complete", m_boxes.boxes[1].caption);
+    EXPECT_EQ("Change complete. You will now need to update the cache.", m_boxes.boxes[1].message);
     EXPECT_EQ(limits + 1, number("SELECT count(*) FROM holdem_limit"));
     EXPECT_EQ("$0.50 NL|0.00|0.50|true|2|USD",
               scalar("SELECT limit_name || '|' || amt_sb || '|' || amt_bb || '|' || flg_nlpl || '|' || val_nlpl_mult || "
@@ -222,8 +228,35 @@ TEST_F(LimitAdjustDialog, SessionsMoveToANewLimit)
     ASSERT_TRUE(pumpUntil([&] { return loaded(holdem->getSessions()); }, 30000));
     grid->setActiveRow(0, false, false, true);
     change(holdem);
-    EXPECT_EQ("Limit Adjust Complete", m_boxes.boxes.at(0).caption);
+    EXPECT_EQ("Limit Adjust Complete", m_boxes.boxes.back().caption);
     EXPECT_EQ(limits + 1, number("SELECT count(*) FROM holdem_limit"));
+    EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(m_copy));
+}
+
+// Sessions sharing hands: the count comes first, and No moves nothing and
+// writes no limit row.
+TEST_F(LimitAdjustDialog, SharedHandsAreCountedFirstAndNoChangesNothing)
+{
+    WindowDialogLimitAdjust* dialog = openDialog(m_name);
+    WindowDialogLimitAdjustPanel* holdem = dialog->getHoldem();
+    ReportCtrl* grid = sessionsOf(holdem);
+    grid->setActiveRow(0, false, false, true);
+    const std::string all = rowsOf("holdem", false);
+    const std::string limitRows = scalar("SELECT string_agg(id_limit || limit_name, ',' ORDER BY id_limit) FROM "
+                                         "holdem_limit");
+    holdem->getPreview()->ChangeValue("$0.50 NL");
+    m_boxes.answerNext(wxNO);
+    change(holdem);
+    ASSERT_EQ(1u, m_boxes.boxes.size());
+    EXPECT_EQ("Confirm Limit Change", m_boxes.boxes[0].caption);
+    EXPECT_EQ(wxYES_NO | wxICON_EXCLAMATION, m_boxes.boxes[0].style);
+    EXPECT_TRUE(m_boxes.boxes[0].message.StartsWith("The chosen session shares hands with other sessions, which move "
+                                                    "with it: the change moves "))
+        << m_boxes.boxes[0].message;
+    EXPECT_TRUE(m_boxes.boxes[0].message.EndsWith(" hands in all to the new limit.\n\nDo you want to go on?"))
+        << m_boxes.boxes[0].message;
+    EXPECT_EQ(all, rowsOf("holdem", false));
+    EXPECT_EQ(limitRows, scalar("SELECT string_agg(id_limit || limit_name, ',' ORDER BY id_limit) FROM holdem_limit"));
 }
 
 TEST_F(LimitAdjustDialog, OmahaHiLoAndTheRefusals)
@@ -247,9 +280,10 @@ TEST_F(LimitAdjustDialog, OmahaHiLoAndTheRefusals)
     const int limits = number("SELECT count(*) FROM holdem_limit");
     holdem->getPreview()->ChangeValue("NL");
     change(holdem);
-    ASSERT_EQ(1u, m_boxes.boxes.size());
-    EXPECT_EQ("Error", m_boxes.boxes[0].caption);
-    EXPECT_TRUE(m_boxes.boxes[0].message.StartsWith("Error adding new limit to database.")) << m_boxes.boxes[0].message;
+    ASSERT_EQ(2u, m_boxes.boxes.size());
+    EXPECT_EQ("Confirm Limit Change", m_boxes.boxes[0].caption);
+    EXPECT_EQ("Error", m_boxes.boxes[1].caption);
+    EXPECT_TRUE(m_boxes.boxes[1].message.StartsWith("Error adding new limit to database.")) << m_boxes.boxes[1].message;
     EXPECT_EQ(limits, number("SELECT count(*) FROM holdem_limit"));
     EXPECT_EQ(before, limitOfSessions(session));
 
@@ -269,7 +303,7 @@ TEST_F(LimitAdjustDialog, OmahaHiLoAndTheRefusals)
     toggle(omaha, omaha->getHiLo());
     EXPECT_EQ("$1/$2 Hi/Lo", omaha->getPreview()->GetValue());
     change(omaha);
-    EXPECT_EQ("Limit Adjust Complete", m_boxes.boxes.at(0).caption) << m_boxes.boxes[0].message;
+    EXPECT_EQ("Limit Adjust Complete", m_boxes.boxes.back().caption) << m_boxes.boxes.back().message;
     EXPECT_EQ("1.00|2.00|false|true", scalar("SELECT amt_sb || '|' || amt_bb || '|' || flg_nlpl || '|' || flg_lo FROM "
                                              "omaha_limit l JOIN omaha_table_session_summary s USING (id_limit) WHERE "
                                              "s.id_session = " + omahaSession));
@@ -295,8 +329,8 @@ TEST_F(LimitAdjustDialog, AnotherDatabaseLeavesTheActiveOneAlone)
     const std::string next = scalar("SELECT max(id_limit) + 1 FROM holdem_limit", other);
     holdem->getPreview()->ChangeValue("$3/$6 Joe's");
     change(holdem);
-    ASSERT_EQ(1u, m_boxes.boxes.size());
-    EXPECT_EQ("Limit Adjust Complete", m_boxes.boxes[0].caption) << m_boxes.boxes[0].message;
+    ASSERT_EQ(2u, m_boxes.boxes.size());
+    EXPECT_EQ("Limit Adjust Complete", m_boxes.boxes[1].caption) << m_boxes.boxes[1].message;
     EXPECT_EQ("$3/$6 Joe's", scalar("SELECT limit_name FROM holdem_limit WHERE id_limit = " + next, other));
     EXPECT_EQ(next, limitOfSessions(session, other));
     EXPECT_EQ(next, limitOfHands(session, other));
@@ -341,11 +375,12 @@ TEST_F(LimitAdjustDialog, ImportRunningIntoTheDatabaseRefusesTheChange)
     im->resumeImport();
     im->stopImport();
     EXPECT_TRUE(vltest::waitForManualImport(120000));
-    ASSERT_EQ(1u, m_boxes.boxes.size());
-    EXPECT_EQ("Errors During Update", m_boxes.boxes[0].caption);
-    EXPECT_TRUE(m_boxes.boxes[0].message.StartsWith("There were errors during the update:\n\n"))
-        << m_boxes.boxes[0].message;
-    EXPECT_GT(m_boxes.boxes[0].message.length(), wxString("There were errors during the update:\n\n").length());
+    ASSERT_EQ(2u, m_boxes.boxes.size());
+    EXPECT_EQ("Confirm Limit Change", m_boxes.boxes[0].caption);
+    EXPECT_EQ("Errors During Update", m_boxes.boxes[1].caption);
+    EXPECT_TRUE(m_boxes.boxes[1].message.StartsWith("There were errors during the update:\n\n"))
+        << m_boxes.boxes[1].message;
+    EXPECT_GT(m_boxes.boxes[1].message.length(), wxString("There were errors during the update:\n\n").length());
     EXPECT_EQ(before, limitOfSessions(session));
 }
 

@@ -1,6 +1,8 @@
 // A purge run whose server stops after the first purged session: the
-// failures are listed, and every session is gone whole or untouched.
+// failures are listed, every session is gone whole or untouched, and the
+// statistics cache counts no purged hand.
 #include "PurgeDatabase.h"
+#include "StoredRowsCheck.h"
 #include "TestServer.h"
 
 #include "Replay/PurgeSelection.h"
@@ -60,6 +62,9 @@ TEST_F(PurgeServerStop, FailuresListedAndEverySessionWholeOrUntouched)
     EXPECT_EQ(0, number("SELECT count(*) FROM holdem_table_session_summary WHERE id_session=" +
                         std::to_string(ids.access(0))));
     EXPECT_GT(number("SELECT count(*) FROM holdem_table_session_summary"), 0);
+    // Every session left agrees with its hands, and the cache counts no
+    // purged hand although the run could not finish.
+    EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(m_copy));
 }
 
 } // namespace
