@@ -9,6 +9,7 @@
 #include "TablesText.h"
 
 #include "FreshSettings.h"
+#include "StoredRowsCheck.h"
 #include "ImportedStarsHands.h"
 #include "ManualImportRun.h"
 
@@ -377,6 +378,7 @@ TEST_F(RestoreRunTest, ARestoredDatabaseEqualsItsSourceTableByTableAndMergesAddN
                   "' -c \"DELETE FROM settings WHERE setting_name LIKE 'filters-%'\"");
     EXPECT_TRUE(Aggregation::mergeFilters("Restored", wxString::FromUTF8(filtersFile), quiet));
     EXPECT_EQ(filtersOf(source->name()), filtersOf(target));
+    EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(target));
     unsetenv("TZ");
     tzset();
     ConnectionManager::inst()->clearConnections(true);
