@@ -177,33 +177,11 @@ private:
                     m_text += static_cast<char>(next);
                 return;
             }
-            if (c == '\'') {
-                if (peek() == '\'') {
-                    get();
-                    m_text += '\'';
-                    return;
-                }
-                m_quote = 0;
-                push(Kind::String, m_text);
-                m_text.clear();
-                return;
-            }
-            m_text += static_cast<char>(c);
+            quoted(c, '\'', Kind::String);
             return;
         }
         if (m_quote == '"') {
-            if (c == '"') {
-                if (peek() == '"') {
-                    get();
-                    m_text += '"';
-                    return;
-                }
-                m_quote = 0;
-                push(Kind::Ident, m_text);
-                m_text.clear();
-                return;
-            }
-            m_text += static_cast<char>(c);
+            quoted(c, '"', Kind::Ident);
             return;
         }
         if (m_afterUnrestrict && c != ' ' && c != '\t' && c != '\r' && !(c == '-' && peek() == '-'))
@@ -287,6 +265,24 @@ private:
             break;
         }
         push(Kind::Punct, std::string(1, static_cast<char>(c)));
+    }
+
+    // A character inside a string or a quoted name: the closing quote, a
+    // doubled one standing for itself, or text.
+    void quoted(int c, char quote, Kind kind)
+    {
+        if (c != quote) {
+            m_text += static_cast<char>(c);
+            return;
+        }
+        if (peek() == quote) {
+            get();
+            m_text += quote;
+            return;
+        }
+        m_quote = 0;
+        push(kind, m_text);
+        m_text.clear();
     }
 
     // A line of a COPY's rows; "\." alone on its line ends them.
