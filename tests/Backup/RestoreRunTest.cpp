@@ -17,6 +17,7 @@
 #include "Backup/BackupArchive.h"
 #include "Backup/BackupRun.h"
 #include "Backup/BackupToc.h"
+#include "Backup/DumpScan.h"
 #include "Backup/RestoreRun.h"
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
@@ -400,6 +401,20 @@ TEST_F(RestoreRunTest, AnOverwriteReplacesTheDatabaseOnlyWhenTheWholeLoadSucceed
                         "ALTER TABLE ONLY public.no_such_table ADD CONSTRAINT k PRIMARY KEY (a);\n");
     const long long segment = 4096;
     ASSERT_GT(dump.size(), 3 * segment);
+    // As an older pg_dump wrote it: without \restrict, which the restore
+    // then gives psql itself.
+    std::string older;
+    for (size_t at = 0; at < dump.size();) {
+        const size_t end = dump.find('\n', at);
+        const std::string line = dump.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+        if (line.rfind("\\restrict ", 0) != 0 && line.rfind("\\unrestrict ", 0) != 0)
+            older += line;
+        at = end == std::string::npos ? dump.size() : end + 1;
+    }
+    ASSERT_NE(std::string::npos, dump.find("\n\\restrict "));
+    ASSERT_EQ(std::string::npos, older.find("restrict "));
+    const bool restrictKnown =
+        Backup::psqlHasRestrict(PostgresConnection::getBinPath(SmartPointer<Connection>(), "psql"));
 
     struct Case
     {
@@ -422,6 +437,7 @@ TEST_F(RestoreRunTest, AnOverwriteReplacesTheDatabaseOnlyWhenTheWholeLoadSucceed
         {"psql missing", {{entry, dump}}, {{"psql", "/nonexistent/psql"}}, "", "Unable to execute"},
         {"a wrong login", {{entry, dump}}, {}, "no_such_role_here", "no_such_role_here"},
         {"the whole dump", {{entry, dump}}, {}, "", nullptr},
+        {"a dump of an older pg_dump", {{entry, older}}, {}, "", nullptr},
     };
     for (const Case& c : cases) {
         std::unique_ptr<vltest::PgTestDatabase> made = existingDatabase();
@@ -445,6 +461,12 @@ TEST_F(RestoreRunTest, AnOverwriteReplacesTheDatabaseOnlyWhenTheWholeLoadSucceed
         run.segmentBytes = segment;
         const bool restored = run.restore();
         ConnectionManager::inst()->clearConnections(true);
+        bool restrictGiven = false;
+        for (const auto& command : host.commands)
+            for (const wxString& arg : command)
+                restrictGiven = restrictGiven || arg.StartsWith("\\restrict vl");
+        // (Only a psql that knows \restrict is given it.)
+        EXPECT_EQ(c.entries.size() == 1 && c.entries[0].second == older && restrictKnown, restrictGiven) << c.what;
         if (!c.reason) {
             EXPECT_TRUE(restored) << c.what << host.log;
             EXPECT_TRUE(tablesText(source.name()) == tablesText(existing.name())) << c.what;
