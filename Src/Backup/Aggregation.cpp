@@ -10,6 +10,7 @@
 #include "Foundation/Xml.h"
 #include "Notes/Notes.h"
 
+#include <wx/arrstr.h>
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -24,6 +25,44 @@ namespace {
 const char* const kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
 const char* const kProgramVersion = "3, 15, 0, 0";
 const char* const kSections[] = {"holdem-cash", "holdem-tourney", "omaha-cash", "omaha-tourney"};
+// Files of this version hold every name and text as XML entities (control
+// characters as numeric ones), so that each character comes back as it was;
+// files of version 1.0 held them as they were and are read as before.
+const char* const kEncodedVersion = "1.1";
+
+wxString encoded(const wxString& text, bool attribute)
+{
+    wxString out = attribute ? Xml::encodeAttribute(text) : Xml::encodeText(text);
+    wxString safe;
+    safe.reserve(out.length());
+    for (wxUniChar c : out)
+        if (c < 32)
+            safe += wxString::Format("&#%u;", static_cast<unsigned>(c.GetValue()));
+        else
+            safe += c;
+    return safe;
+}
+
+// Whether the file's root element is of the encoded version.
+bool encodedFile(const wxString& text, const char* root)
+{
+    return text.Left(200).Find(wxString("<") + root + " Version=\"" + kEncodedVersion + "\"") != wxNOT_FOUND;
+}
+
+// The file's text, or false (reported) when it is larger than a merge reads.
+bool readMergeFile(const wxString& file, const Progress& progress, const char* what, wxString& text)
+{
+    const wxULongLong size = wxFileName::GetSize(file);
+    if (size == wxInvalidSize || size.GetValue() > static_cast<wxULongLong_t>(kMaxFileBytes)) {
+        if (progress.report)
+            progress.report(wxString::Format("Error: the %s file %s is larger than the %lld MB a merge reads; it was "
+                                             "not merged.\n",
+                                             what, wxFileName(file).GetFullName(), kMaxFileBytes >> 20));
+        return false;
+    }
+    text = wxReadFile(file, 0);
+    return true;
+}
 
 wxString literal(const wxString& text)
 {
@@ -93,13 +132,13 @@ SmartPointer<ResultSet> query(SmartPointer<Connection>& connection, const wxStri
 // The walk over the chosen databases shared by both exports: the frame, a
 // pooled connection per database and its "<DB>" element around body.
 bool exportFile(const std::vector<Backup::DatabaseChoice>& databases, const wxString& file, const Progress& progress,
-                const char* root, bool escapeNames,
-                const std::function<bool(SmartPointer<Connection>&, Output&)>& body)
+                const char* root, const std::function<bool(SmartPointer<Connection>&, Output&)>& body)
 {
     Output out;
     if (!out.open(file))
         return false;
-    if (!out.write(wxString(kDeclaration) + "<" + root + " Version=\"1.0\" VL3Version=\"" + kProgramVersion + "\">\n"))
+    if (!out.write(wxString(kDeclaration) + "<" + root + " Version=\"" + kEncodedVersion + "\" VL3Version=\"" +
+                   kProgramVersion + "\">\n"))
         return false;
     for (const Backup::DatabaseChoice& db : databases) {
         if (progress.stopRequested && progress.stopRequested())
@@ -111,7 +150,7 @@ bool exportFile(const std::vector<Backup::DatabaseChoice>& databases, const wxSt
                 progress.box("DB not found:" + db.database, "DB Error");
             return false;
         }
-        if (!out.write("<DB>" + (escapeNames ? Xml::encodeText(db.database) : db.database) + "\n") || !body(connection, out) ||
+        if (!out.write("<DB>" + encoded(db.database, false) + "\n") || !body(connection, out) ||
             !out.write("</DB>\n"))
             return false;
     }
@@ -150,15 +189,6 @@ void report(const Progress& progress, const wxString& text)
 wxString field(const wxString& element, const wxString& start, const wxString& end)
 {
     return wxGetBetween(element, start, end);
-}
-
-wxString filterText(wxString text)
-{
-    text.Replace("\t", "[TAB]");
-    text.Replace("<", "[LESSTHAN]");
-    text.Replace(">", "[GREATERTHAN]");
-    text.Replace("&", "&amp;");
-    return text;
 }
 
 wxString unmarked(wxString text)
@@ -209,7 +239,7 @@ bool noteExists(const wxString& note, const wxDateTime& date, const Array<wxStri
 
 bool exportNotes(const std::vector<Backup::DatabaseChoice>& databases, const wxString& file, const Progress& progress)
 {
-    return exportFile(databases, file, progress, "VL_PLAYER_NOTES", false, [](SmartPointer<Connection>& c, Output& out) {
+    return exportFile(databases, file, progress, "VL_PLAYER_NOTES", [](SmartPointer<Connection>& c, Output& out) {
         SmartPointer<ResultSet> notes = query(c, "SELECT id_x, enum_type, date_note, notes FROM notes");
         if (notes.isNull())
             return false;
@@ -224,7 +254,7 @@ bool exportNotes(const std::vector<Backup::DatabaseChoice>& databases, const wxS
                 while (padded.length() < 3)
                     padded += " ";
                 return out.write(wxString::Format("<NOTE type=\"%s\" id=\"%s\" site_id=\"%d\" date_note=\"%s\">%s</NOTE>",
-                                                  padded, ref, site, date, text));
+                                                  padded, encoded(ref, true), site, date, encoded(text, false)));
             };
             const Notes::type_info* info = Notes::getTypeInfo(code);
             if (!info)
@@ -289,7 +319,10 @@ bool mergeNotes(const wxString& configuredName, const wxString& file, const Prog
     SmartPointer<Connection> c = mergeConnection(configuredName, progress, "note", "Restore Notes");
     if (c.isNull())
         return false;
-    const wxString text = wxReadFile(file, 0);
+    wxString text;
+    if (!readMergeFile(file, progress, "notes", text))
+        return false;
+    const bool decode = encodedFile(text, "VL_PLAYER_NOTES");
     report(progress, "Merging Notes..");
     int merged = 0, total = 0;
     Notes* store = Notes::inst();
@@ -306,11 +339,15 @@ bool mergeNotes(const wxString& configuredName, const wxString& file, const Prog
         position = close + 7;
         const wxString element = "<NOTE " + text.substr(open + 6, end - open - 6) + "</NOTE>";
         const wxString type = field(element, "NOTE type=\"", "\"");
-        const wxString id = field(element, " id=\"", "\"");
+        wxString id = field(element, " id=\"", "\"");
         long site = 0;
         field(element, " site_id=\"", "\"").ToLong(&site);
         const wxString dateValue = field(element, " date_note=\"", "\"");
-        const wxString note = field(element, "\">", "</NOTE>");
+        wxString note = field(element, "\">", "</NOTE>");
+        if (decode) {
+            id = Xml::decodeEntities(id);
+            note = Xml::decodeEntities(note);
+        }
         wxDateTime date = wxParseDate(dateValue, false);
         if (!date.IsValid())
             logMessage("ExportNotes (Error)", "Invalid Date");
@@ -441,14 +478,38 @@ bool buildFilterList(wxString& list, const wxString& sectionColon, const wxStrin
 bool exportFilters(const std::vector<Backup::DatabaseChoice>& databases, const wxString& file,
                    const Progress& progress)
 {
-    return exportFile(databases, file, progress, "VL_FILTERS", true, [](SmartPointer<Connection>& c, Output& out) {
+    return exportFile(databases, file, progress, "VL_FILTERS", [](SmartPointer<Connection>& c, Output& out) {
         SmartPointer<ResultSet> rs = query(c, "SELECT setting_name, setting_value FROM settings WHERE setting_name "
-                                              "LIKE 'filters-%' AND setting_name NOT LIKE 'filters-list:%'");
+                                              "LIKE 'filters-%' AND setting_name NOT LIKE 'filters-list:%' ORDER BY "
+                                              "setting_name");
         if (rs.isNull())
             return false;
+        std::vector<std::pair<wxString, wxString>> rows;
         while (rs->next())
-            if (!out.write("<FILTER setting_name=\"" + Xml::encodeAttribute(rs->getString(0)) + "\">\"" +
-                           filterText(rs->getString(1)) + "\"</FILTER>\n"))
+            rows.emplace_back(rs->getString(0), rs->getString(1));
+        // The filters of each section's list first, in the list's order, so
+        // that a merge into a database without them lists them so too.
+        std::vector<std::pair<wxString, wxString>> ordered;
+        std::vector<bool> taken(rows.size(), false);
+        for (const char* section : kSections) {
+            SmartPointer<ResultSet> list = query(c, "SELECT setting_value FROM settings WHERE setting_name=" +
+                                                        literal(wxString("filters-list:") + section));
+            if (list.isNull())
+                return false;
+            while (list->next())
+                for (const wxString& name : wxSplit(list->getString(0), '\t', 0))
+                    for (size_t i = 0; i < rows.size(); ++i)
+                        if (!taken[i] && !name.empty() && rows[i].first == "filters-" + wxString(section) + ":" + name) {
+                            taken[i] = true;
+                            ordered.push_back(rows[i]);
+                        }
+        }
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (!taken[i])
+                ordered.push_back(rows[i]);
+        for (const auto& [name, value] : ordered)
+            if (!out.write("<FILTER setting_name=\"" + encoded(name, true) + "\">\"" + encoded(value, false) +
+                           "\"</FILTER>\n"))
                 return false;
         return true;
     });
@@ -479,17 +540,41 @@ bool mergeFilters(const wxString& configuredName, const wxString& file, const Pr
     SmartPointer<Connection> c = mergeConnection(configuredName, progress, "filter", "Restore Filters");
     if (c.isNull())
         return false;
-    wxString text = wxReadFile(file, 0);
-    text.Replace(" >", " [GREATERTHAN]");
-    text.Replace(" <", " [LESSTHAN]");
+    wxString text;
+    if (!readMergeFile(file, progress, "filters", text))
+        return false;
+    const bool decoded = encodedFile(text, "VL_FILTERS");
+    if (!decoded) {
+        text.Replace(" >", " [GREATERTHAN]");
+        text.Replace(" <", " [LESSTHAN]");
+        text = escapeBareAmpersands(text);
+    }
     XPathExpression xml;
     wxString error;
-    if (!xml.load(escapeBareAmpersands(text), error)) {
+    if (!xml.load(text, error)) {
         logMessage("ThreadBackupRestore::mergeFilters-xml load error:", error);
         return false;
     }
-    const Array<wxString> names = xml.findValues("//VL_FILTERS/DB/FILTER/@setting_name");
-    const Array<wxString> texts = xml.findValues("//VL_FILTERS/DB/FILTER/text()");
+    Array<wxString> names, texts;
+    if (decoded) {
+        // Taken by their markers, which an encoded name or text cannot hold,
+        // and decoded: the XML reader would fold their white space.
+        const wxString start = "<FILTER setting_name=\"", middle = "\">", end = "</FILTER>";
+        size_t position = 0;
+        for (;;) {
+            const size_t open = text.find(start, position);
+            const size_t name = open == wxString::npos ? open : text.find(middle, open + start.length());
+            const size_t close = name == wxString::npos ? name : text.find(end, name + middle.length());
+            if (close == wxString::npos)
+                break;
+            names.append(Xml::decodeEntities(text.substr(open + start.length(), name - open - start.length())));
+            texts.append(Xml::decodeEntities(text.substr(name + middle.length(), close - name - middle.length())));
+            position = close + end.length();
+        }
+    } else {
+        names = xml.findValues("//VL_FILTERS/DB/FILTER/@setting_name");
+        texts = xml.findValues("//VL_FILTERS/DB/FILTER/text()");
+    }
     report(progress, "Merging Filters..");
     int added = 0, updated = 0;
     if (names.getSize() > 0) {
@@ -513,8 +598,9 @@ bool mergeFilters(const wxString& configuredName, const wxString& file, const Pr
                 value = value.Mid(1, value.length() - 2);
             else
                 value.clear();
-            value = unmarked(value);
-            const wxString name = unmarked(names.access(i));
+            if (!decoded)
+                value = unmarked(value);
+            const wxString name = decoded ? names.access(i) : unmarked(names.access(i));
             int stored = storeSetting(c, name, value, error);
             if (stored == 0) {
                 logMessage("mergeFilter (error)", error);

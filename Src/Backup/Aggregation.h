@@ -19,6 +19,9 @@
 
 namespace Aggregation {
 
+// The largest notes or filters file a merge reads.
+constexpr long long kMaxFileBytes = 64LL << 20;
+
 struct Progress
 {
     // A status text (the dialog's queue and the log).

@@ -5,6 +5,7 @@
 #include "Foundation/FileUtil.h"
 
 #include <wx/ffile.h>
+#include <wx/utils.h>
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -422,8 +423,16 @@ long long entrySize(const wxString& archive, const wxString& entryName)
     return total;
 }
 
+unsigned long long freeBytesIn(const wxString& folder)
+{
+    wxLongLong total, free;
+    if (!wxGetDiskSpace(folder, &total, &free))
+        return 0;
+    return static_cast<unsigned long long>(free.GetValue());
+}
+
 bool extractEntry(const wxString& archive, const wxString& entryName, const wxString& target, wxString& error,
-                  long long segmentBytes)
+                  long long segmentBytes, const std::function<unsigned long long(const wxString&)>& freeBytes)
 {
     wxLogNull quiet;
     std::unique_ptr<OpenArchive> open;
@@ -434,6 +443,23 @@ bool extractEntry(const wxString& archive, const wxString& entryName, const wxSt
     if (segmentBytes > 0 &&
         !partsAreWhole(found, entryName, segmentBytes, [](const wxZipEntry& e) { return e.GetSize(); }, error))
         return false;
+    // The sizes the archive declares, against the room where they go; the
+    // copy stops at them whatever the data holds.
+    long long declared = 0;
+    for (const wxZipEntry* part : found) {
+        if (part->GetSize() < 0) {
+            error = part->GetName(wxPATH_UNIX) + " declares no size";
+            return false;
+        }
+        declared += static_cast<long long>(part->GetSize());
+    }
+    const wxString folder = wxFileName(target).GetPath();
+    const unsigned long long room = freeBytes ? freeBytes(folder) : freeBytesIn(folder);
+    if (static_cast<unsigned long long>(declared) > room) {
+        error = wxString::Format("%s needs %lld bytes, more than the %llu bytes free in %s", entryName, declared, room,
+                                 folder);
+        return false;
+    }
     if (wxFileName::Exists(target) && !wxRemoveFile(target)) {
         error = "Can't open:" + target;
         return false;
@@ -444,7 +470,13 @@ bool extractEntry(const wxString& archive, const wxString& entryName, const wxSt
         error = "Can't open:" + target + systemReason(errno);
         return false;
     }
+    long long written = 0;
     auto sink = [&](const char* data, size_t size) {
+        written += static_cast<long long>(size);
+        if (written > declared) {
+            error = entryName + " holds more than its declared size";
+            return false;
+        }
         errno = 0;
         if (out.Write(data, size) != size) {
             error = "Write error in " + target + systemReason(errno);
@@ -452,8 +484,11 @@ bool extractEntry(const wxString& archive, const wxString& entryName, const wxSt
         }
         return true;
     };
-    if (!readParts(open->zip, found, sink, error))
+    if (!readParts(open->zip, found, sink, error)) {
+        out.Close();
+        wxRemoveFile(target);
         return false;
+    }
     errno = 0;
     if (!out.Flush() || !out.Close()) {
         error = "Write error in " + target + systemReason(errno);

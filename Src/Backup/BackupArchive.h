@@ -75,9 +75,16 @@ long long entrySize(const wxString& archive, const wxString& entryName);
 // fails or stops short of the entry's size, a checksum does not match.
 // With segmentBytes above 0 the parts must also be whole by the segment
 // rule (two or more segments, all but the last of that size) before
-// anything is written.
+// anything is written. Nothing is written either when the sizes the
+// archive declares exceed the free bytes of the target's folder (freeBytes,
+// when given, tells them; tests), and the copy stops, the target removed,
+// at data beyond them.
 bool extractEntry(const wxString& archive, const wxString& entryName, const wxString& target, wxString& error,
-                  long long segmentBytes = 0);
+                  long long segmentBytes = 0,
+                  const std::function<unsigned long long(const wxString&)>& freeBytes = {});
+
+// The free bytes of the volume holding the folder; 0 when unknown.
+unsigned long long freeBytesIn(const wxString& folder);
 
 // Reads a small entry (up to limit bytes) into memory; false with the
 // reason as extractEntry.

@@ -170,12 +170,7 @@ wxString cantFindText(const wxString& path)
 // The run
 
 Run::Run(Host& host, Choices choices)
-    : freeBytes([](const wxString& path) -> unsigned long long {
-          wxLongLong total, free;
-          if (!wxGetDiskSpace(path, &total, &free))
-              return 0;
-          return static_cast<unsigned long long>(free.GetValue());
-      }),
+    : freeBytes(BackupArchive::freeBytesIn),
       segmentBytes(BackupArchive::kSegmentBytes), m_host(host), m_choices(std::move(choices))
 {
 }
@@ -356,7 +351,6 @@ bool Run::backup()
         for (const wxString& name : BackupTables::splitNames(rows[row].files)) {
             m_host.report("File:" + name + "\n");
             const wxString fileName = wxFileName(name).GetFullName();
-            toc += utf8(BackupToc::fileElement("Optional/" + fileName));
             const wxString source = m_choices.configFolder + "/" + name;
             std::string bytes;
             if (!wxFileName::FileExists(source) || !vlxReadFileBytes(source, bytes)) {
@@ -365,29 +359,21 @@ bool Run::backup()
             }
             if (!archiveOk)
                 continue;
+            bool added = false;
             if (fileName == "Vantrel.cfg") {
                 wxString error;
-                if (!archive.addBytes(withoutPasswords(bytes), "Optional/" + fileName, error)) {
+                added = archive.addBytes(withoutPasswords(bytes), "Optional/" + fileName, error);
+                if (!added) {
                     m_host.report("Error: " + error + "\n");
                     archiveOk = false;
                     failed = true;
                 }
             } else {
-                add(source, "Optional/" + fileName);
+                added = add(source, "Optional/" + fileName);
             }
-        }
-    }
-    if (notes)
-        toc += utf8(BackupToc::fileElement("Aggregated/vlnotes.xml"));
-    if (filters)
-        toc += utf8(BackupToc::fileElement("Aggregated/vlfilters.xml"));
-    toc += utf8(BackupToc::closingTag());
-    if (archiveOk) {
-        wxString error;
-        if (!archive.addBytes(toc, "TOC.xml", error)) {
-            m_host.report("Error: " + error + "\n");
-            archiveOk = false;
-            failed = true;
+            // The table of contents lists what the archive holds.
+            if (added)
+                toc += utf8(BackupToc::fileElement("Optional/" + fileName));
         }
     }
 
@@ -404,12 +390,31 @@ bool Run::backup()
             continue;
         m_host.report(e.start);
         const wxString file = m_temp + "/Aggregated/" + e.entry;
-        if (!(m_host.*e.run)(m_choices.databases, file)) {
+        bool exported = false;
+        try {
+            exported = (m_host.*e.run)(m_choices.databases, file);
+        } catch (const std::exception& lost) {
+            m_host.report(wxString("Error: ") + wxString::FromUTF8(lost.what()) + "\n");
+        }
+        if (!exported) {
+            // A backup without what was chosen does not replace the
+            // earlier archive.
             m_host.report("Error\n");
+            failed = true;
         } else if (add(file, wxString("Aggregated/") + e.entry)) {
+            toc += utf8(BackupToc::fileElement(wxString("Aggregated/") + e.entry));
             m_host.report("OK\n");
         }
         m_host.report(kRule);
+    }
+    toc += utf8(BackupToc::closingTag());
+    if (archiveOk) {
+        wxString error;
+        if (!archive.addBytes(toc, "TOC.xml", error)) {
+            m_host.report("Error: " + error + "\n");
+            archiveOk = false;
+            failed = true;
+        }
     }
 
     bool kept = false;

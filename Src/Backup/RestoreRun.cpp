@@ -2,6 +2,7 @@
 
 #include "Backup/BackupArchive.h"
 #include "Backup/BackupTables.h"
+#include "Backup/DumpScan.h"
 #include "Database/ConnectionManager.h"
 #include "Database/ConnectionValue.h"
 #include "Database/DatabaseOptions.h"
@@ -20,6 +21,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -221,20 +224,28 @@ ToolRun createdbRun(const wxString& createdb, const RestoreTarget& target, const
                      target, "postgres");
 }
 
-ToolRun psqlRun(const wxString& psql, const RestoreTarget& target, const wxString& database, const wxString& dump)
+ToolRun psqlRun(const wxString& psql, const RestoreTarget& target, const wxString& database, const wxString& dump,
+                const wxString& restrictKey)
 {
-    return targetRun({psql, "-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", "dbname=" + vlpgConnectionValue(database),
-                      "-h", target.server, "-p", wxString::Format("%d", target.port), "-U", target.user, "-w", "-f",
-                      dump},
-                     target, database);
+    std::vector<wxString> argv = {psql, "-X", "-q", "-v", "ON_ERROR_STOP=1", "-d",
+                                  "dbname=" + vlpgConnectionValue(database), "-h", target.server, "-p",
+                                  wxString::Format("%d", target.port), "-U", target.user, "-w"};
+    // Restricted mode before the first line of the file: psql then refuses
+    // every command of its own.
+    if (!restrictKey.empty()) {
+        argv.push_back("-c");
+        argv.push_back("\\restrict " + restrictKey);
+    }
+    argv.push_back("-f");
+    argv.push_back(dump);
+    return targetRun(std::move(argv), target, database);
 }
 
-ToolRun pgRestoreRun(const wxString& pgRestore, const RestoreTarget& target, const wxString& database,
-                     const wxString& dump)
+ToolRun pgRestoreScriptRun(const wxString& pgRestore, const wxString& dump, const wxString& script)
 {
-    return targetRun({pgRestore, "-d", "dbname=" + vlpgConnectionValue(database), "-h", target.server, "-p",
-                      wxString::Format("%d", target.port), "-U", target.user, "-w", "--exit-on-error", dump},
-                     target, database);
+    ToolRun run;
+    run.argv = {pgRestore, "-f", script, dump};
+    return run;
 }
 
 ToolRun pgRestoreListRun(const wxString& pgRestore, const wxString& dump)
@@ -246,47 +257,52 @@ ToolRun pgRestoreListRun(const wxString& pgRestore, const wxString& dump)
 
 bool keepMachineSettings(const wxString& restoredFile, const wxString& currentFile, wxString& error)
 {
-    const wxString group = "Database";
+    const wxString database = "Database";
     const bool current = !currentFile.empty() && wxFileName::FileExists(currentFile);
-    std::vector<std::pair<wxString, wxString>> values;
+    // group -> the values this machine keeps
+    std::map<wxString, std::vector<std::pair<wxString, wxString>>> kept;
     for (const char* key : {"Default.Postgres.Server", "Default.Postgres.Port", "Default.Postgres.User",
                             "Default.Postgres.Password", "Embedded.Folder"})
-        values.emplace_back(key, current ? Options::getString(group, key, wxString(), currentFile) : wxString());
-    // Every password the archive left empty keeps this machine's value.
+        kept[database].emplace_back(key,
+                                    current ? Options::getString(database, key, wxString(), currentFile) : wxString());
     std::string bytes;
     if (!vlxReadFileBytes(restoredFile, bytes)) {
         error = "Can't read " + restoredFile;
         return false;
     }
-    bool inGroup = false;
-    for (const wxString& raw : wxSplit(wxString::FromUTF8(bytes), '\n', 0)) {
-        wxString line = raw;
-        line.Trim(false).Trim(true);
-        if (line.StartsWith("[")) {
-            inGroup = line == "[" + group + "]";
-            continue;
+    // Every password of this machine, in any group, that the archive holds
+    // empty (an archive never holds one) or not at all.
+    std::string currentBytes;
+    if (current && vlxReadFileBytes(currentFile, currentBytes)) {
+        wxString group;
+        for (const wxString& raw : wxSplit(wxString::FromUTF8(currentBytes), '\n', 0)) {
+            wxString line = raw;
+            line.Trim(false).Trim(true);
+            if (line.StartsWith("[") && line.EndsWith("]")) {
+                group = line.Mid(1, line.length() - 2);
+                continue;
+            }
+            wxString key = line.BeforeFirst('=');
+            key.Trim(true);
+            if (line.Find('=') == wxNOT_FOUND || !key.Lower().EndsWith("password") ||
+                (group == database && key == "Default.Postgres.Password"))
+                continue;
+            const wxString value = Options::getString(group, key, wxString(), currentFile);
+            if (!value.empty() && Options::getString(group, key, wxString(), restoredFile).empty())
+                kept[group].emplace_back(key, value);
         }
-        wxString key = line.BeforeFirst('=');
-        key.Trim(true);
-        if (!inGroup || line.Find('=') == wxNOT_FOUND || !key.Lower().EndsWith("password") ||
-            !Options::getString(group, key, wxString(), restoredFile).empty())
-            continue;
-        if (current)
-            values.emplace_back(key, Options::getString(group, key, wxString(), currentFile));
     }
-    return Options::setStrings(group, values, restoredFile, &error);
+    for (const auto& [group, values] : kept)
+        if (!Options::setStrings(group, values, restoredFile, &error))
+            return false;
+    return true;
 }
 
 // ---------------------------------------------------------------------------
 // The run
 
 Restore::Restore(RestoreHost& host, RestoreChoices choices)
-    : freeBytes([](const wxString& path) -> unsigned long long {
-          wxLongLong total, free;
-          if (!wxGetDiskSpace(path, &total, &free))
-              return 0;
-          return static_cast<unsigned long long>(free.GetValue());
-      }),
+    : freeBytes(BackupArchive::freeBytesIn),
       dataPath([] { return PostgresConnection::getDataPath(); }), segmentBytes(BackupArchive::kSegmentBytes),
       m_host(host), m_choices(std::move(choices))
 {
@@ -368,10 +384,17 @@ bool Restore::restore()
         return false;
     }
 
-    std::vector<std::pair<wxString, wxString>> undo;
+    std::vector<PendingFile> pending;
     wxString notesFile, filtersFile;
-    restoreFiles(undo, notesFile, filtersFile);
-    restoreDatabases(notesFile, filtersFile);
+    try {
+        restoreFiles(pending, notesFile, filtersFile);
+        restoreDatabases(notesFile, filtersFile);
+    } catch (const std::exception& lost) {
+        // A server that went away mid-run: what was left where is reported
+        // by the step that left it.
+        m_host.report(wxString("\nError: ") + wxString::FromUTF8(lost.what()) + "\n");
+        m_failed = true;
+    }
 
     // Merges into the active database when no database row is checked.
     int checkedDatabases = 0;
@@ -388,23 +411,29 @@ bool Restore::restore()
                                  &RestoreHost::mergeFilters}}) {
         if (m.file.empty())
             continue;
-        if (checkedDatabases == 0 &&
-            (!m_choices.alwaysPrompt || m_host.ask(m.question, "Confirmation", wxYES_NO) == wxYES))
-            (m_host.*m.merge)(m_choices.activeDatabase, m.file);
+        if (checkedDatabases == 0 && !m_failed &&
+            (!m_choices.alwaysPrompt || m_host.ask(m.question, "Confirmation", wxYES_NO) == wxYES)) {
+            try {
+                (m_host.*m.merge)(m_choices.activeDatabase, m.file);
+            } catch (const std::exception& lost) {
+                m_host.report(wxString("Error: ") + wxString::FromUTF8(lost.what()) + "\n");
+                m_failed = true;
+            }
+        }
         wxRemoveFile(m.file);
     }
 
-    // Undo: after a stop the replaced settings files may be put back.
+    // The settings files only once everything chosen was restored: after a
+    // stop or a failure they stay as they were.
     const bool stopped = m_host.stopRequested();
-    bool putBack = stopped && !undo.empty() && m_host.ask("Undo restored files?", "Restore", wxYES_NO) == wxYES;
-    for (const auto& [target, copy] : undo) {
-        if (putBack) {
-            std::string bytes;
-            wxString error;
-            if (!vlxReadFileBytes(copy, bytes) || !vlxReplaceFile(target, bytes, error))
-                m_host.report("Error: " + target + " could not be put back: " + error + "\n");
-        }
-        wxRemoveFile(copy);
+    if (!pending.empty()) {
+        if (stopped)
+            m_host.report("The settings files were not put in place: the restore was stopped.\n");
+        else if (m_failed)
+            m_host.report("Error: the settings files were not put in place, as not everything chosen was "
+                          "restored; they are as they were.\n");
+        else
+            putFilesInPlace(pending);
     }
 
     m_host.report("Remove Temp TOC File...");
@@ -424,7 +453,10 @@ bool Restore::restore()
         m_host.report("Restore Canceled.\n");
         return false;
     }
-    m_host.report("Restore Complete. Vantrel must to be restarted for all changes to take effect.\n");
+    if (m_failed)
+        m_host.report("Restore Failed: not everything chosen was restored (the errors are above).\n");
+    else
+        m_host.report("Restore Complete. Vantrel must be restarted for all changes to take effect.\n");
     m_host.setFinished();
     return !m_failed;
 }
@@ -432,8 +464,7 @@ bool Restore::restore()
 // ---------------------------------------------------------------------------
 // Settings files
 
-void Restore::restoreFiles(std::vector<std::pair<wxString, wxString>>& undo, wxString& notesFile,
-                           wxString& filtersFile)
+void Restore::restoreFiles(std::vector<PendingFile>& pending, wxString& notesFile, wxString& filtersFile)
 {
     m_host.report(kRule);
     m_host.report("Optional Files\n");
@@ -481,7 +512,7 @@ void Restore::restoreFiles(std::vector<std::pair<wxString, wxString>>& undo, wxS
         if (info.generated) {
             const wxString file = m_temp + "/Aggregated/" + shortName;
             wxString error;
-            if (!BackupArchive::extractEntry(m_choices.archivePath, entry, file, error)) {
+            if (!BackupArchive::extractEntry(m_choices.archivePath, entry, file, error, 0, freeBytes)) {
                 m_host.report("...Error: " + error + "\n");
                 m_failed = true;
                 continue;
@@ -490,54 +521,93 @@ void Restore::restoreFiles(std::vector<std::pair<wxString, wxString>>& undo, wxS
             m_host.report("...Restored\n");
             continue;
         }
-        if (restoreFile(row, entry, shortName, undo))
-            m_host.report("...Restored\n");
+        if (stageFile(row, entry, shortName, pending))
+            m_host.report("...Read\n");
     }
 }
 
-bool Restore::restoreFile(int row, const wxString& entry, const wxString& shortName,
-                          std::vector<std::pair<wxString, wxString>>& undo)
+bool Restore::stageFile(int row, const wxString& entry, const wxString& shortName, std::vector<PendingFile>& pending)
 {
-    const wxString target =
+    PendingFile file;
+    file.entry = entry;
+    file.shortName = shortName;
+    file.target =
         BackupArchive::fileFromTokenGroup(BackupTables::files()[row].files, shortName, m_choices.configFolder);
-    if (target.empty()) {
+    if (file.target.empty()) {
         m_host.report("\nError: Optional File:" + shortName + " not supported.\n");
         m_failed = true;
         return false;
     }
-    std::string bytes;
     wxString error;
-    if (!BackupArchive::readEntry(m_choices.archivePath, entry, bytes, error)) {
+    if (!BackupArchive::readEntry(m_choices.archivePath, entry, file.bytes, error)) {
         m_host.report("...Error: " + error + "\n");
         m_failed = true;
         return false;
     }
-    if (shortName == "Vantrel.cfg") {
-        // The archived file in a private copy, given this machine's own
-        // connection values before it replaces the settings file.
-        const wxString copy = m_temp + "/Optional/Vantrel.cfg";
-        if (!vlxReplaceFile(copy, bytes, error) || !keepMachineSettings(copy, target, error) ||
-            !vlxReadFileBytes(copy, bytes)) {
-            m_host.report("...Error: " + error + "\n");
-            m_failed = true;
-            return false;
-        }
-    }
-    if (wxFileName::FileExists(target)) {
-        const wxString copy = m_temp + "/UNDO/Optional/" + shortName;
-        if (wxCopyFile(target, copy, true)) {
-            undo.emplace_back(target, copy);
-        } else {
-            m_host.report("\nUNDO copy failure");
-            logMessage("Restore", "UNDO copy failure: " + target + " " + copy);
-        }
-    }
-    if (!vlxReplaceFile(target, bytes, error)) {
-        m_host.report("...Error: " + error + "\n");
-        m_failed = true;
-        return false;
-    }
+    pending.push_back(std::move(file));
     return true;
+}
+
+void Restore::putFilesInPlace(const std::vector<PendingFile>& pending)
+{
+    m_host.report(kRule);
+    m_host.report("Settings Files\n");
+    m_host.report(kRule);
+    // target, undo copy ("" when there was no file)
+    std::vector<std::pair<wxString, wxString>> written;
+    bool ok = true;
+    for (const PendingFile& file : pending) {
+        m_host.report(shown(file.entry));
+        std::string bytes = file.bytes;
+        wxString error;
+        if (file.shortName == "Vantrel.cfg") {
+            // The archived file in a private copy, given this machine's own
+            // values before it replaces the settings file.
+            const wxString copy = m_temp + "/Optional/Vantrel.cfg";
+            if (!vlxReplaceFile(copy, bytes, error) || !keepMachineSettings(copy, file.target, error) ||
+                !vlxReadFileBytes(copy, bytes)) {
+                m_host.report("...Error: " + error + "\n");
+                ok = false;
+                break;
+            }
+        }
+        wxString undo;
+        if (wxFileName::FileExists(file.target)) {
+            undo = m_temp + "/UNDO/Optional/" + file.shortName;
+            if (!wxCopyFile(file.target, undo, true)) {
+                m_host.report("...Error: no copy of " + file.target + " could be kept to undo with.\n");
+                logMessage("Restore", "UNDO copy failure: " + file.target + " " + undo);
+                ok = false;
+                break;
+            }
+        }
+        written.emplace_back(file.target, undo);
+        if (!vlxReplaceFile(file.target, bytes, error)) {
+            m_host.report("...Error: " + error + "\n");
+            ok = false;
+            break;
+        }
+        if (file.shortName == "Vantrel.cfg")
+            for (const RestoreTarget& entry : m_configured) {
+                int at = DatabaseOptions::indexFromName(entry.configuredName);
+                if (at < 0)
+                    at = DatabaseOptions::indexMax();
+                DatabaseOptions::postgresEntry(at, entry.configuredName, entry.database, entry.server, entry.port,
+                                               entry.user, entry.password);
+            }
+        m_host.report("...Restored\n");
+    }
+    if (ok)
+        return;
+    m_failed = true;
+    // One file failed: the ones written before it are put back.
+    for (const auto& [target, undo] : written) {
+        std::string bytes;
+        wxString error;
+        if (undo.empty() ? !wxRemoveFile(target) : !vlxReadFileBytes(undo, bytes) || !vlxReplaceFile(target, bytes, error))
+            m_host.report("Error: " + target + " could not be put back: " + error + "\n");
+    }
+    m_host.report("The settings files are as they were before the restore.\n");
 }
 
 // ---------------------------------------------------------------------------
@@ -593,6 +663,9 @@ bool Restore::restoreDatabase(size_t index, const BackupToc::Database& element, 
     wxString unsafe = unsafeDatabaseReason(target.database);
     if (!unsafe.empty())
         return refused(unsafe);
+    const wxString unsafeEntry = unsafeNameReason(element.fileName);
+    if (!unsafeEntry.empty())
+        return refused("the dump " + shown(element.fileName) + " was refused (" + unsafeEntry + ").");
     if (hasControl(target.configuredName) || target.configuredName.empty())
         return refused("the configured name " + shown(target.configuredName) + " holds a control character or is "
                        "empty.");
@@ -653,7 +726,7 @@ bool Restore::restoreDatabase(size_t index, const BackupToc::Database& element, 
     // The dump, whole, in this run's own file.
     const wxString dump = m_temp + wxString::Format("/Databases/DB%d.dump", static_cast<int>(index));
     m_host.report(" Decompressing...");
-    if (!BackupArchive::extractEntry(m_choices.archivePath, element.fileName, dump, error, segmentBytes)) {
+    if (!BackupArchive::extractEntry(m_choices.archivePath, element.fileName, dump, error, segmentBytes, freeBytes)) {
         m_host.report("Error\n" + error + "\n");
         wxRemoveFile(dump);
         return false;
@@ -684,6 +757,7 @@ bool Restore::restoreDatabase(size_t index, const BackupToc::Database& element, 
         DatabaseOptions::postgresEntry(at, target.configuredName, target.database, target.server, target.port,
                                        target.user, target.password);
         configured = target.configuredName;
+        m_configured.push_back(target);
     }
     {
         PostgresConnection connection;
@@ -703,12 +777,71 @@ bool Restore::restoreDatabase(size_t index, const BackupToc::Database& element, 
     return true;
 }
 
+namespace {
+
+// A private file of the temporary folder, removed with this object.
+struct ScratchFile
+{
+    ScratchFile()
+    {
+        std::string pattern = utf8(wxFileName::GetTempDir()) + "/_VL3_RESTORE_SCRIPT-XXXXXX";
+        const int fd = mkstemp(pattern.data());
+        if (fd >= 0) {
+            close(fd);
+            path = wxString::FromUTF8(pattern);
+        }
+    }
+    ~ScratchFile()
+    {
+        if (!path.empty())
+            wxRemoveFile(path);
+    }
+    wxString path;
+};
+
+// The loaded temporary database takes the target's name (the existing one
+// kept aside until then); a failing step calls abandon.
+bool putInPlace(RestoreHost& host, const RestoreTarget& target, const wxString& temporary, bool exists,
+                const std::function<bool(const wxString&)>& abandon);
+
+} // namespace
+
 bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxString& dump, bool exists, bool plain)
 {
     const DatabaseChoice lookup = choiceOf(target);
-    const bool modern = plain;
     const wxString createdb = host.toolPath("createdb", lookup);
-    const wxString loader = host.toolPath(modern ? "psql" : "pg_restore", lookup);
+    const wxString psql = host.toolPath("psql", lookup);
+
+    // An archive of pg_restore is read as the SQL it stands for, so that
+    // one check and one loader serve both kinds of dump.
+    ScratchFile script;
+    wxString sql = dump;
+    if (!plain) {
+        if (script.path.empty()) {
+            host.report("Error: the temporary script file could not be created: " +
+                        wxString::FromUTF8(strerror(errno)) + "\n");
+            return false;
+        }
+        host.report(" Reading...");
+        if (!reportedRun(host, pgRestoreScriptRun(host.toolPath("pg_restore", lookup), dump, script.path)))
+            return false;
+        sql = script.path;
+    }
+    // Nothing runs unless the dump holds only one database's own tables.
+    const DumpCheck check = checkPlainDumpFile(sql);
+    if (!check.accepted) {
+        const wxString why = "the dump was refused: it holds " + check.reason +
+                             ". A restore loads only the tables of one database as this program's backup dumps "
+                             "them; nothing of it was run.";
+        host.report("Error: " + why + "\n");
+        logMessage("Restore", "Error: " + why);
+        return false;
+    }
+    wxString restrictKey;
+    if (check.restrictKey.empty() && psqlHasRestrict(psql)) {
+        std::random_device random;
+        restrictKey = wxString::Format("vl%08x%08x%08x", random(), random(), random());
+    }
 
     // A new database under a name of this run's own; the existing one is
     // not touched until the new one is known good.
@@ -716,19 +849,23 @@ bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxStrin
                                                 static_cast<long long>(time(nullptr)) * 1000 + rand() % 1000);
     RestoreTarget loading = target;
     loading.database = temporary;
-    wxString error;
     host.report(" Create...");
     bool ok = reportedRun(host, createdbRun(createdb, target, temporary));
     if (ok) {
         host.setSizeRecord(&loading);
         host.report(" Extracting...");
-        ok = reportedRun(host, modern ? psqlRun(loader, target, temporary, dump) : pgRestoreRun(loader, target, temporary, dump));
+        ok = reportedRun(host, psqlRun(psql, target, temporary, sql, restrictKey));
         host.setSizeRecord(nullptr);
     }
     auto abandon = [&](const wxString& why) {
         wxString dropError;
-        if (!dropDatabase(target, temporary, dropError))
-            logMessage("Restore", "The temporary database " + temporary + " could not be dropped: " + dropError);
+        if (!dropDatabase(target, temporary, dropError)) {
+            const wxString left = "Error: the half-loaded database " + temporary + " is left on the server " +
+                                  target.server + ":" + wxString::Format("%d", target.port) +
+                                  " and can be dropped: " + dropError;
+            host.report(left + "\n");
+            logMessage("Restore", left);
+        }
         host.report("Error: " + why + "\n");
         logMessage("Restore", "Error: " + why);
         return false;
@@ -737,7 +874,22 @@ bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxStrin
         return abandon("the load failed; " + (exists ? "the existing database " + target.database +
                                                            " was not changed."
                                                      : target.database + " was not created."));
+    try {
+        return putInPlace(host, target, temporary, exists, abandon);
+    } catch (const std::exception& lost) {
+        return abandon(wxString::FromUTF8(lost.what()) + "; " +
+                       (exists ? "the existing database " + target.database + " may be kept as " + temporary +
+                                     "_old if it is not there"
+                               : target.database + " was not created."));
+    }
+}
 
+namespace {
+
+bool putInPlace(RestoreHost& host, const RestoreTarget& target, const wxString& temporary, bool exists,
+                const std::function<bool(const wxString&)>& abandon)
+{
+    wxString error;
     PostgresConnection connection;
     if (!maintenance(connection, target, error))
         return abandon("Connect Error " + error);
@@ -765,5 +917,7 @@ bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxStrin
         host.report("Error: the replaced database was kept as " + aside + ": " + error + "\n");
     return true;
 }
+
+} // namespace
 
 } // namespace Backup

@@ -22,6 +22,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace Backup {
@@ -94,15 +95,18 @@ wxString unsafeNameReason(const wxString& name);
 // The tool commands of one database load (the database is the temporary
 // one; the dump a file this run made).
 ToolRun createdbRun(const wxString& createdb, const RestoreTarget& target, const wxString& database);
-ToolRun psqlRun(const wxString& psql, const RestoreTarget& target, const wxString& database, const wxString& dump);
-ToolRun pgRestoreRun(const wxString& pgRestore, const RestoreTarget& target, const wxString& database,
-                     const wxString& dump);
+// restrictKey: psql is put in restricted mode with this key before it
+// reads the dump ("" for a dump that does so itself).
+ToolRun psqlRun(const wxString& psql, const RestoreTarget& target, const wxString& database, const wxString& dump,
+                const wxString& restrictKey = wxString());
+// An archive of pg_restore written out as the SQL script it stands for.
+ToolRun pgRestoreScriptRun(const wxString& pgRestore, const wxString& dump, const wxString& script);
 ToolRun pgRestoreListRun(const wxString& pgRestore, const wxString& dump);
 
 // Makes a restored Vantrel.cfg (restoredFile, a private copy) keep this
 // machine's own values from currentFile: the four default connection
-// settings, the private cluster folder and every "...Password" of the
-// [Database] group the archive left empty. False with the reason.
+// settings, the private cluster folder and every "...Password" of any group
+// that the archive left empty or does not hold. False with the reason.
 bool keepMachineSettings(const wxString& restoredFile, const wxString& currentFile, wxString& error);
 
 // Whether the target's database exists on its server: 1 yes, 0 no, -1
@@ -113,8 +117,10 @@ int databaseExists(const RestoreTarget& target, wxString& error);
 // and an empty line (also logged).
 bool reportedRun(RestoreHost& host, const ToolRun& run);
 
-// Loads a dump (plain SQL through psql, else an archive through
-// pg_restore) into a new database under a name of its own, and only when
+// Loads a dump (plain SQL, else an archive that pg_restore first writes out
+// as SQL) through psql into a new database under a name of its own, once the
+// SQL was found to hold only what a dump of one database holds (DumpScan.h;
+// otherwise nothing runs), and only when
 // every tool run succeeded puts it in the place of the target's database
 // (exists: there is one to replace, which is kept aside until the new one
 // carries its name, then dropped). Otherwise the new database is dropped and
@@ -150,9 +156,15 @@ public:
 private:
     bool makeTempFolder();
     void removeTempFolder();
-    void restoreFiles(std::vector<std::pair<wxString, wxString>>& undo, wxString& notesFile, wxString& filtersFile);
-    bool restoreFile(int row, const wxString& entry, const wxString& shortName,
-                     std::vector<std::pair<wxString, wxString>>& undo);
+    // A settings file read from the archive, put in place at the end.
+    struct PendingFile
+    {
+        wxString entry, shortName, target;
+        std::string bytes;
+    };
+    void restoreFiles(std::vector<PendingFile>& pending, wxString& notesFile, wxString& filtersFile);
+    bool stageFile(int row, const wxString& entry, const wxString& shortName, std::vector<PendingFile>& pending);
+    void putFilesInPlace(const std::vector<PendingFile>& pending);
     void restoreDatabases(const wxString& notesFile, const wxString& filtersFile);
     // One database; true when it was restored.
     bool restoreDatabase(size_t index, const BackupToc::Database& element, const wxString& notesFile,
@@ -165,6 +177,9 @@ private:
     wxString m_defaultServer, m_defaultUser, m_defaultPassword;
     int m_defaultPort = 0;
     bool m_failed = false;
+    // The configured entries the run wrote (written again over a restored
+    // Vantrel.cfg).
+    std::vector<RestoreTarget> m_configured;
 };
 
 } // namespace Backup

@@ -8,7 +8,9 @@
 #include "Backup/Aggregation.h"
 #include "Database/ConnectionManager.h"
 
+#include <cstdio>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -105,4 +107,60 @@ TEST_F(AggregationTest, NotesAreFoundByNameSkippedWhenBrokenAndNeverAddedTwice)
                                                                        "date_note || '|' || notes FROM notes"));
     m_log.clear();
     EXPECT_FALSE(Aggregation::mergeNotes("Not Configured", wxString::FromUTF8(file), m_progress));
+}
+
+// Names and texts holding what the files' own markup is made of come back
+// character for character, and each section's filters keep their order.
+TEST_F(AggregationTest, EveryCharacterOfNotesAndFiltersSurvivesTheExportAndTheMerge)
+{
+    vltest::PgTestDatabase source;
+    dbtest::addDatabase("Source", source.name());
+    const std::string players = "INSERT INTO player (id_player, id_site, player_name, player_name_search) VALUES "
+                                "(1, 100, 'Chris\"otR\"', 'x'), (2, 100, 'a</NOTE>b', 'x'), (3, 100, E'x&y<z>\\t!', 'x'),"
+                                "(4, 100, 'smile \U0001F600', 'x')";
+    source.exec(players + "; UPDATE player SET player_name_search = lower(player_name)");
+    m_db->exec(players + "; UPDATE player SET player_name_search = lower(player_name)");
+    const std::string longText(20000, 'n');
+    source.exec("INSERT INTO notes (id_note, id_x, enum_type, date_note, notes) VALUES "
+                "(1, 1, 'P', '2013-05-04 21:07:33', 'says \"hi\" & <leaves> </NOTE> <NOTE type=\"P\">'),"
+                "(2, 2, 'P', '2013-05-04 21:07:33', E'[TAB] and\\ta tab\\r\\nand \U0001F600 &amp; &#9;'),"
+                "(3, 3, 'P', '2013-05-04 21:07:33', '" + longText + "'),"
+                "(4, 4, 'P', '2013-05-04 22:07:33', 'x'),"
+                "(5, 1, 'P', '2013-05-04 23:07:33', '\">\"')");
+    source.exec("INSERT INTO settings VALUES ('filters-holdem-cash:Zed', E'[TAB]\\t[LESSTHAN]<&amp;'),"
+                "('filters-holdem-cash:A \"q\" <b> & c', 'x'), ('filters-holdem-cash:lit [TAB] name', ''),"
+                "('filters-omaha-tourney:\U0001F600', '\"'),"
+                "('filters-list:holdem-cash', E'Zed\\tA \"q\" <b> & c\\tlit [TAB] name\\t'),"
+                "('filters-list:omaha-tourney', E'\U0001F600\\t')");
+
+    Backup::DatabaseChoice chosen;
+    chosen.name = "Source";
+    chosen.database = wxString::FromUTF8(source.name());
+    const std::string notes = m_dir.file("vlnotes.xml"), filters = m_dir.file("vlfilters.xml");
+    ASSERT_TRUE(Aggregation::exportNotes({chosen}, wxString::FromUTF8(notes), m_progress));
+    ASSERT_TRUE(Aggregation::exportFilters({chosen}, wxString::FromUTF8(filters), m_progress));
+    ASSERT_TRUE(Aggregation::mergeNotes("Target", wxString::FromUTF8(notes), m_progress));
+    ASSERT_TRUE(Aggregation::mergeFilters("Target", wxString::FromUTF8(filters), m_progress));
+    EXPECT_NE(wxNOT_FOUND, m_log.Find("(5 notes merged of 5)")) << m_log;
+
+    const std::string notesQuery = "SELECT string_agg(p.player_name || '|' || n.date_note || '|' || n.notes, '#' "
+                                   "ORDER BY p.player_name, n.date_note) FROM notes n JOIN player p ON "
+                                   "p.id_player = n.id_x";
+    EXPECT_EQ(source.scalar(notesQuery), m_db->scalar(notesQuery));
+    const std::string filtersQuery = "SELECT string_agg(setting_name || '=' || setting_value, '#' ORDER BY "
+                                     "setting_name) FROM settings WHERE setting_name LIKE 'filters-%'";
+    EXPECT_EQ(source.scalar(filtersQuery), m_db->scalar(filtersQuery));
+    EXPECT_EQ("Zed\tA \"q\" <b> & c\tlit [TAB] name\t", setting("filters-list:holdem-cash"));
+
+    // A file beyond what a merge reads is refused, not read.
+    {
+        std::FILE* big = std::fopen(notes.c_str(), "ab");
+        ASSERT_TRUE(big);
+        ASSERT_EQ(0, ftruncate(fileno(big), Aggregation::kMaxFileBytes + 1));
+        std::fclose(big);
+    }
+    m_log.clear();
+    EXPECT_FALSE(Aggregation::mergeNotes("Target", wxString::FromUTF8(notes), m_progress));
+    EXPECT_NE(wxNOT_FOUND, m_log.Find("is larger than the 64 MB a merge reads")) << m_log;
+    ConnectionManager::inst()->clearConnections(true);
 }

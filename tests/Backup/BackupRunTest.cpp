@@ -13,7 +13,9 @@
 
 #include "Backup/BackupArchive.h"
 #include "Backup/BackupRun.h"
+#include "Backup/BackupTables.h"
 #include "Backup/BackupToc.h"
+#include "Database/Connection.h"
 #include "Database/PostgresConnection.h"
 #include "Foundation/FileUtil.h"
 #include "Import/ImportManual.h"
@@ -64,6 +66,8 @@ public:
     }
     bool exportFilters(const std::vector<Backup::DatabaseChoice>&, const wxString& file) override
     {
+        if (serverLost)
+            throw ConnectionLostException("Connection Lost to Database: vlt_gone");
         if (exportOk)
             vltest::writeFile(file.utf8_string(), "<filters/>");
         return exportOk;
@@ -77,6 +81,7 @@ public:
     bool answer = true;
     bool cancelEnabled = false;
     bool exportOk = true;
+    bool serverLost = false;
     int stopAfterReports = -1;
     int reports = 0;
 };
@@ -251,6 +256,18 @@ TEST_F(BackupRunTest, EachFaultIsReportedAndLeavesTheEarlierArchiveAndNoTemporar
         {"wrong port", earlier, [&](Backup::Choices& c, RecordingHost&) { c.databases[0].port += 1; },
          "pg_dump"},
         {"unwritable target", m_out.file("plainfile") + "/inside.zip", {}, "Error: Can't create a file in"},
+        {"the notes export fails", earlier,
+         [&](Backup::Choices& c, RecordingHost& h) {
+             c.optionalRows.push_back(BackupTables::kNotesRow);
+             h.exportOk = false;
+         },
+         "Notes Aggregation Started...Error\n"},
+        {"the server is lost in the filters export", earlier,
+         [&](Backup::Choices& c, RecordingHost& h) {
+             c.optionalRows.push_back(BackupTables::kFiltersRow);
+             h.serverLost = true;
+         },
+         "Filter Aggregation Started...Error: Connection Lost to Database: vlt_gone\n"},
     };
     for (const Case& c : cases) {
         vltest::writeFile(earlier, "an earlier archive");
@@ -268,6 +285,33 @@ TEST_F(BackupRunTest, EachFaultIsReportedAndLeavesTheEarlierArchiveAndNoTemporar
         EXPECT_EQ((std::set<std::string>{"earlier.zip", "plainfile"}), entriesOf(m_out.path())) << c.what;
         EXPECT_EQ(std::set<std::string>{}, entriesOf(m_tmp.path(), "_VL3")) << c.what;
     }
+}
+
+// Every optional row chosen while only one of their files exists: the table
+// of contents names exactly the entries the archive holds.
+TEST_F(BackupRunTest, TheTableOfContentsListsExactlyWhatTheArchiveHolds)
+{
+    vltest::PgTestDatabase db;
+    const std::string archive = m_out.file("listed.zip");
+    Backup::Choices ch = choices(archive, {choice(0, "Main", db.name())});
+    for (int row = 0; row < static_cast<int>(BackupTables::files().size()); ++row)
+        ch.optionalRows.push_back(row);
+    vltest::writeFile(m_cfg.file("Buddies.cfg"), "buddies");
+    RecordingHost host;
+    Backup::Run run(host, ch);
+    EXPECT_TRUE(run.backup()) << host.log;
+    std::string bytes;
+    wxString error;
+    ASSERT_TRUE(BackupArchive::readEntry(wxString::FromUTF8(archive), "TOC.xml", bytes, error)) << error;
+    BackupToc::Toc toc;
+    ASSERT_TRUE(toc.load(bytes, error)) << error;
+    std::set<std::string> listed;
+    for (const wxString& file : toc.files()) {
+        listed.insert(file.utf8_string());
+        EXPECT_TRUE(BackupArchive::readEntry(wxString::FromUTF8(archive), file, bytes, error)) << file << error;
+    }
+    EXPECT_EQ((std::set<std::string>{"Optional/Buddies.cfg", "Aggregated/vlnotes.xml", "Aggregated/vlfilters.xml"}),
+              listed);
 }
 
 TEST_F(BackupRunTest, TheFreeSpaceCheckAsksForEachShortVolume)

@@ -9,6 +9,7 @@
 #include "TablesText.h"
 
 #include "FreshSettings.h"
+#include "StoredRowsCheck.h"
 #include "ImportedStarsHands.h"
 #include "ManualImportRun.h"
 
@@ -16,6 +17,7 @@
 #include "Backup/BackupArchive.h"
 #include "Backup/BackupRun.h"
 #include "Backup/BackupToc.h"
+#include "Backup/DumpScan.h"
 #include "Backup/RestoreRun.h"
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
@@ -297,10 +299,19 @@ TEST_F(RestoreRunTest, ARestoredDatabaseEqualsItsSourceTableByTableAndMergesAddN
     ASSERT_TRUE(source) << why;
     vltest::ImportedStarsHands::clearNotes();
     addEveryNote(*source);
+    // Notes and filters holding what the aggregated files' markup is made of.
+    const std::string player = source->scalar("SELECT min(id_player) FROM player WHERE id_player > 0 AND "
+                                              "player_name <> ''");
+    const std::string longText(20000, 'w');
+    source->exec("INSERT INTO notes (id_note, id_x, enum_type, date_note, notes) VALUES "
+                 "(9001, " + player + ", 'P', '2013-05-05 10:00:00', 'ends </NOTE> \"quoted\" & <b> \U0001F600'),"
+                 "(9002, " + player + ", 'P', '2013-05-05 11:00:00', E'[TAB] and\\ta tab'),"
+                 "(9003, " + player + ", 'P', '2013-05-05 12:00:00', '" + longText + "')");
     source->exec("DELETE FROM settings WHERE setting_name LIKE 'filters-%';"
-                 "INSERT INTO settings VALUES ('filters-holdem-cash:A&B', E'x\\ty <3> [z]'),"
+                 "INSERT INTO settings VALUES ('filters-holdem-cash:A&B', E'x\\ty <3> [z] [TAB]'),"
+                 "('filters-holdem-cash:Zed \U0001F600', '" + longText + "'),"
                  "('filters-holdem-tourney:VPIP > 30', 'vpip'), ('filters-omaha-cash:\"q\"', ''),"
-                 "('filters-omaha-tourney:O''Br', 'o'), ('filters-list:holdem-cash', E'A&B\\t'),"
+                 "('filters-omaha-tourney:O''Br', 'o'), ('filters-list:holdem-cash', E'Zed \U0001F600\\tA&B\\t'),"
                  "('filters-list:holdem-tourney', E'VPIP > 30\\t'), ('filters-list:omaha-cash', E'\"q\"\\t'),"
                  "('filters-list:omaha-tourney', E'O''Br\\t');");
 
@@ -330,8 +341,8 @@ TEST_F(RestoreRunTest, ARestoredDatabaseEqualsItsSourceTableByTableAndMergesAddN
     EXPECT_TRUE(host.finished);
     EXPECT_EQ(wxNOT_FOUND, host.log.Lower().Find("error")) << host.log;
     // A second merge adds nothing: the notes and filters are there already.
-    EXPECT_NE(wxNOT_FOUND, host.log.Find(".done. (0 notes merged of 9)")) << host.log;
-    EXPECT_NE(wxNOT_FOUND, host.log.Find(".done. (0 filters added, 4 filters updated)")) << host.log;
+    EXPECT_NE(wxNOT_FOUND, host.log.Find(".done. (0 notes merged of 12)")) << host.log;
+    EXPECT_NE(wxNOT_FOUND, host.log.Find(".done. (0 filters added, 5 filters updated)")) << host.log;
     EXPECT_EQ("Restore Confirm: Restore will overwrite files without prompts.\n\nAre you sure you want to continue?|",
               host.questions);
 
@@ -354,9 +365,21 @@ TEST_F(RestoreRunTest, ARestoredDatabaseEqualsItsSourceTableByTableAndMergesAddN
         Aggregation::Progress p;
         p.report = [&](const wxString& text) { log += text; };
         EXPECT_TRUE(Aggregation::mergeNotes("Restored", wxString::FromUTF8(notesFile), p));
-        EXPECT_NE(wxNOT_FOUND, log.Find(".done. (9 notes merged of 9)")) << zone << log;
+        EXPECT_NE(wxNOT_FOUND, log.Find(".done. (12 notes merged of 12)")) << zone << log;
         EXPECT_EQ(expected, notesText(target)) << zone;
     }
+    // The filters merged into a database without them: the same rows, each
+    // section's list in its order.
+    const std::string filters = "SELECT string_agg(setting_name || '=' || setting_value, '|' ORDER BY setting_name) "
+                                "FROM settings WHERE setting_name LIKE 'filters-%'";
+    auto filtersOf = [&](const std::string& database) {
+        return commandOutput("psql -X -q -A -t -d '" + vltest::pgConninfo(database) + "' -c \"" + filters + "\"");
+    };
+    commandOutput("psql -X -q -d '" + vltest::pgConninfo(target) +
+                  "' -c \"DELETE FROM settings WHERE setting_name LIKE 'filters-%'\"");
+    EXPECT_TRUE(Aggregation::mergeFilters("Restored", wxString::FromUTF8(filtersFile), quiet));
+    EXPECT_EQ(filtersOf(source->name()), filtersOf(target));
+    EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(target));
     unsetenv("TZ");
     tzset();
     ConnectionManager::inst()->clearConnections(true);
@@ -375,9 +398,23 @@ TEST_F(RestoreRunTest, AnOverwriteReplacesTheDatabaseOnlyWhenTheWholeLoadSucceed
 
     std::string badStatement = dump;
     badStatement.insert(badStatement.rfind("--\n-- PostgreSQL database dump complete"),
-                        "INSERT INTO no_such_table VALUES (1);\n");
+                        "ALTER TABLE ONLY public.no_such_table ADD CONSTRAINT k PRIMARY KEY (a);\n");
     const long long segment = 4096;
     ASSERT_GT(dump.size(), 3 * segment);
+    // As an older pg_dump wrote it: without \restrict, which the restore
+    // then gives psql itself.
+    std::string older;
+    for (size_t at = 0; at < dump.size();) {
+        const size_t end = dump.find('\n', at);
+        const std::string line = dump.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+        if (line.rfind("\\restrict ", 0) != 0 && line.rfind("\\unrestrict ", 0) != 0)
+            older += line;
+        at = end == std::string::npos ? dump.size() : end + 1;
+    }
+    ASSERT_NE(std::string::npos, dump.find("\n\\restrict "));
+    ASSERT_EQ(std::string::npos, older.find("restrict "));
+    const bool restrictKnown =
+        Backup::psqlHasRestrict(PostgresConnection::getBinPath(SmartPointer<Connection>(), "psql"));
 
     struct Case
     {
@@ -400,6 +437,7 @@ TEST_F(RestoreRunTest, AnOverwriteReplacesTheDatabaseOnlyWhenTheWholeLoadSucceed
         {"psql missing", {{entry, dump}}, {{"psql", "/nonexistent/psql"}}, "", "Unable to execute"},
         {"a wrong login", {{entry, dump}}, {}, "no_such_role_here", "no_such_role_here"},
         {"the whole dump", {{entry, dump}}, {}, "", nullptr},
+        {"a dump of an older pg_dump", {{entry, older}}, {}, "", nullptr},
     };
     for (const Case& c : cases) {
         std::unique_ptr<vltest::PgTestDatabase> made = existingDatabase();
@@ -423,6 +461,12 @@ TEST_F(RestoreRunTest, AnOverwriteReplacesTheDatabaseOnlyWhenTheWholeLoadSucceed
         run.segmentBytes = segment;
         const bool restored = run.restore();
         ConnectionManager::inst()->clearConnections(true);
+        bool restrictGiven = false;
+        for (const auto& command : host.commands)
+            for (const wxString& arg : command)
+                restrictGiven = restrictGiven || arg.StartsWith("\\restrict vl");
+        // (Only a psql that knows \restrict is given it.)
+        EXPECT_EQ(c.entries.size() == 1 && c.entries[0].second == older && restrictKnown, restrictGiven) << c.what;
         if (!c.reason) {
             EXPECT_TRUE(restored) << c.what << host.log;
             EXPECT_TRUE(tablesText(source.name()) == tablesText(existing.name())) << c.what;
@@ -465,9 +509,9 @@ TEST_F(RestoreRunTest, NamesFromAHostileArchiveAreRefusedAndNothingIsWrittenOuts
                                 "Optional/..\\x was refused", "postgres is never restored into",
                                 "Line?Feed holds a control character"})
         EXPECT_NE(wxNOT_FOUND, host.log.Find(refused)) << refused << "\n" << host.log;
-    // The one sound file was restored; the third database loads from its
-    // dump entry only by that entry's name, never by a path.
-    EXPECT_EQ("buddies from the archive", vltest::readFile(m_cfg.file("Buddies.cfg")));
+    // Not even the one sound file was put in place: the restore failed.
+    EXPECT_FALSE(wxFileName::FileExists(wxString::FromUTF8(m_cfg.file("Buddies.cfg"))));
+    EXPECT_NE(wxNOT_FOUND, host.log.Find("the settings files were not put in place")) << host.log;
     EXPECT_FALSE(wxFileName::FileExists(wxString::FromUTF8(outside)));
     EXPECT_FALSE(wxFileName::FileExists("/tmp/x-vltest-hostile"));
     for (const auto& command : host.commands)
@@ -483,10 +527,11 @@ TEST_F(RestoreRunTest, SettingsFilesFollowTheirRowsKeepThisMachinesValuesAndCome
 {
     const std::string current = "[Database]\nDefault.Postgres.Server=/this/machine\nDefault.Postgres.Port=6000\n"
                                 "Default.Postgres.User=me\nDefault.Postgres.Password=mine\nEmbedded.Folder=/private\n"
-                                "DB1.Name=Kept\nDB1.Postgres.Password=db-secret\n";
+                                "DB1.Name=Kept\nDB1.Postgres.Password=db-secret\n[Import]\nEmail:Pop:Password=pop-secret\n";
     const std::string archived = "[Database]\nDefault.Postgres.Server=elsewhere\nDefault.Postgres.Port=5432\n"
                                  "Default.Postgres.User=them\nDefault.Postgres.Password=\nEmbedded.Folder=/theirs\n"
-                                 "DB1.Name=FromArchive\nDB1.Postgres.Password=\n[General]\nTheme=dark\n";
+                                 "DB1.Name=FromArchive\nDB1.Postgres.Password=\n[General]\nTheme=dark\n"
+                                 "[Import]\nEmail:Pop:Server=pop.example\nEmail:Pop:Password=\n";
     struct Case
     {
         const char* what;
@@ -501,7 +546,8 @@ TEST_F(RestoreRunTest, SettingsFilesFollowTheirRowsKeepThisMachinesValuesAndCome
     };
     const std::string merged = "[Database]\nDefault.Postgres.Server=/this/machine\nDefault.Postgres.Port=6000\n"
                                "Default.Postgres.User=me\nDefault.Postgres.Password=mine\nEmbedded.Folder=/private\n"
-                               "DB1.Name=FromArchive\nDB1.Postgres.Password=db-secret\n[General]\nTheme=dark\n";
+                               "DB1.Name=FromArchive\nDB1.Postgres.Password=db-secret\n[General]\nTheme=dark\n"
+                               "[Import]\nEmail:Pop:Server=pop.example\nEmail\\:Pop\\:Password=pop-secret\n";
     const std::vector<Case> cases = {
         {"rows by name, this machine's values kept", "LINUX",
          {"Optional/Vantrel.cfg", "Optional/Everest.cfg", "Optional/Other.cfg", "Optional/Missing.vl3"}, {}, false,
@@ -514,8 +560,9 @@ TEST_F(RestoreRunTest, SettingsFilesFollowTheirRowsKeepThisMachinesValuesAndCome
          {"Optional/Vantrel.cfg...Skipped\n"}, "Restore Confirm|Restore Optional File Warning|"},
         {"an entry missing from the archive", "LINUX", {"Optional/Layouts.vl3"}, {}, false, current, "old everest",
          {"Optional/Layouts.vl3...Error: "}, "Restore Confirm|"},
-        {"undo after a stop", "LINUX", {"Optional/Vantrel.cfg", "Optional/Everest.cfg"}, {}, true, current,
-         "old everest", {"Restore Canceled.\n"}, "Restore Confirm|Restore|"},
+        {"a stop leaves every file as it was", "LINUX", {"Optional/Vantrel.cfg", "Optional/Everest.cfg"}, {}, true,
+         current, "old everest", {"were not put in place: the restore was stopped", "Restore Canceled.\n"},
+         "Restore Confirm|"},
     };
     for (const Case& c : cases) {
         vltest::writeFile(m_cfg.file("Vantrel.cfg"), current);
@@ -529,7 +576,7 @@ TEST_F(RestoreRunTest, SettingsFilesFollowTheirRowsKeepThisMachinesValuesAndCome
         writeArchive(archive, spec);
         RecordingHost host;
         host.answers = c.answers;
-        host.stopAfter = c.stop ? "Optional/Everest.cfg...Restored\n" : "";
+        host.stopAfter = c.stop ? "Optional/Everest.cfg...Read\n" : "";
         Backup::RestoreChoices choice = choices(archive);
         if (c.platform != "LINUX") {
             // The table of contents as another system's backup writes it.
@@ -634,5 +681,143 @@ TEST_F(RestoreRunTest, TheSpaceCheckAsksOnlyWhenTheEstimateExceedsTheDataVolume)
         EXPECT_EQ(c.goOn, run.checkDiskSpace()) << c.estimate;
         EXPECT_EQ("Checking disk space needed for restore..." + std::string(c.log), host.log.utf8_string());
         EXPECT_EQ(c.estimate > 1000 ? "File Size Warning|" : "", host.titles);
+    }
+}
+
+namespace {
+
+// The bytes of a zip file with 64 bytes flipped in the middle of the named
+// entry's compressed data.
+std::string flippedInside(std::string zip, const std::string& entry)
+{
+    size_t at = zip.find(std::string("PK\x03\x04", 4));
+    while (at != std::string::npos) {
+        const size_t nameLength = static_cast<unsigned char>(zip[at + 26]) | static_cast<unsigned char>(zip[at + 27]) << 8;
+        const size_t extraLength = static_cast<unsigned char>(zip[at + 28]) | static_cast<unsigned char>(zip[at + 29]) << 8;
+        const size_t data = at + 30 + nameLength + extraLength;
+        const size_t next = zip.find("PK", data + 1);
+        if (zip.compare(at + 30, nameLength, entry) == 0 && next != std::string::npos) {
+            const size_t middle = data + (next - data) / 2;
+            for (size_t i = middle; i < middle + 64 && i < zip.size(); ++i)
+                zip[i] = static_cast<char>(zip[i] ^ 0x5A);
+            return zip;
+        }
+        at = zip.find(std::string("PK\x03\x04", 4), at + 4);
+    }
+    ADD_FAILURE() << entry << " not found in the archive";
+    return zip;
+}
+
+bool roleExists(const std::string& name)
+{
+    vltest::PgTestDatabase probe(false);
+    return probe.scalar("SELECT count(*) FROM pg_roles WHERE rolname='" + name + "'") == "1";
+}
+
+} // namespace
+
+// Damaged and hostile archives, as a forum or a mail may bring them: each is
+// refused with its reason, the database there and the settings files stay as
+// they were, nothing is written outside the restore's own folders and nothing
+// is left on the server.
+TEST_F(RestoreRunTest, DamagedAndHostileArchivesAreRefusedAndChangeNothing)
+{
+    std::unique_ptr<vltest::PgTestDatabase> made = existingDatabase();
+    vltest::PgTestDatabase& victim = *made;
+    vltest::PgTestDatabase source;
+    source.exec("INSERT INTO settings VALUES ('from-the-archive', 'yes')");
+    vltest::TempDir dumps, slip;
+    const std::string dump = dumpOf(source.name(), dumps);
+    const std::string before = tablesText(victim.name());
+    const std::string marker = uniqueName("vl_by_archive");
+
+    const std::string entry = "Databases/DB0.backup", buddies = "Optional/Buddies.cfg";
+    auto spec = [&](const std::string& fileName, const std::string& name, const std::string& bytes) {
+        ArchiveSpec s;
+        s.databases = {element(fileName, "Existing", name)};
+        s.files = {buddies};
+        s.entries = {{fileName, bytes}, {buddies, "buddies from the archive"}};
+        return s;
+    };
+    const std::string good = m_out.file("good.zip");
+    writeArchive(good, spec(entry, victim.name(), dump));
+    const std::string goodBytes = vltest::readFile(good);
+
+    // The half of the dump up to the end of a table's rows, then a failing
+    // statement and the closing line.
+    std::string half = dump.substr(0, dump.size() / 2);
+    half = half.substr(0, half.rfind("\n\\.\n") + 4);
+    const std::string complete = "\n--\n-- PostgreSQL database dump complete\n--\n\n";
+    const std::string s = slip.path();
+    const std::string hostile = "\\! touch " + s + "/pwned-by-psql-shell\nCOPY (SELECT 1) TO PROGRAM 'touch " + s +
+                                "/pwned-by-copy-program';\n\\connect postgres\nCREATE DATABASE " + marker +
+                                ";\nCREATE ROLE " + marker + " SUPERUSER LOGIN;\n" + complete;
+    const std::string climb = "../../../../../../" + s.substr(1);
+
+    struct Case
+    {
+        const char* what;
+        // The archive's bytes, or the spec it is written from.
+        std::string bytes;
+        ArchiveSpec spec;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {"cut in half", goodBytes.substr(0, goodBytes.size() / 2), {}, "Can't open archive"},
+        {"cut at the tail", goodBytes.substr(0, goodBytes.size() - 100), {}, "Can't open archive"},
+        {"bytes flipped in the dump", flippedInside(goodBytes, entry), {}, "damaged"},
+        {"a dump the table of contents names is missing", "", spec(entry, victim.name(), dump),
+         "Databases/DB7.backup not found"},
+        {"the server's own database", "", spec(entry, "postgres", dump), "is never restored into"},
+        {"a dump cut in half", "", spec(entry, victim.name(), dump.substr(0, dump.size() / 2)),
+         "is not a complete dump"},
+        {"a dump that fails half way", "",
+         spec(entry, victim.name(), half + "\nSELECT no_such_function_at_all();\n" + complete),
+         "no_such_function_at_all"},
+        {"names that climb out of the folder", "", spec(climb + "/evil-dbfile.backup", "vlslipdb", dump),
+         "a \"..\" part in the name"},
+        {"psql commands and SQL outside the database", "", spec(entry, victim.name(), hostile),
+         "the dump was refused: it holds the psql command \\!"},
+        {"a dump larger than the room for it", "", spec(entry, victim.name(), std::string(3 << 20, '\0') + complete),
+         "more than the 2097152 bytes free"},
+    };
+    cases[3].spec.databases[0].fileName = "Databases/DB7.backup";
+    cases.back().spec.files.push_back("Aggregated/vlnotes.xml");
+    cases.back().spec.entries.push_back({"Aggregated/vlnotes.xml", std::string(3 << 20, ' ')});
+    // The zip-slip archive also lists settings files under climbing names.
+    Case& climbing = cases[7];
+    climbing.spec.files = {"Optional/" + climb + "/evil-opt", s + "/evil-abs", climb + "/Vantrel.cfg",
+                           "Optional/..\\..\\evil-backslash.cfg", buddies,
+                           "Aggregated/" + climb + "/vlnotes.xml"};
+    climbing.spec.entries.push_back({"Optional/" + climb + "/evil-opt", "evil"});
+    climbing.spec.entries.push_back({s + "/evil-abs", "evil"});
+    climbing.spec.entries.push_back({climb + "/Vantrel.cfg", "evil"});
+
+    for (const Case& c : cases) {
+        vltest::writeFile(m_cfg.file("Buddies.cfg"), "buddies of this machine");
+        const std::string archive = m_out.file("damaged.zip");
+        if (!c.bytes.empty())
+            vltest::writeFile(archive, c.bytes);
+        else
+            writeArchive(archive, c.spec);
+        RecordingHost host;
+        // The table of contents as the dialog read it from the good archive
+        // when the archive itself is damaged.
+        Backup::RestoreChoices choice = choices(c.bytes.empty() ? archive : good);
+        choice.archivePath = wxString::FromUTF8(archive);
+        Backup::Restore run(host, choice);
+        run.freeBytes = [](const wxString&) { return 2ULL << 20; };
+        EXPECT_FALSE(run.restore()) << c.what;
+        ConnectionManager::inst()->clearConnections(true);
+        EXPECT_NE(wxNOT_FOUND, host.log.Find(wxString::FromUTF8(c.reason))) << c.what << "\n" << host.log;
+        EXPECT_NE(wxNOT_FOUND, host.log.Find("Restore Failed")) << c.what;
+        EXPECT_TRUE(before == tablesText(victim.name())) << c.what;
+        EXPECT_EQ("buddies of this machine", vltest::readFile(m_cfg.file("Buddies.cfg"))) << c.what;
+        EXPECT_EQ(std::set<std::string>{}, entriesOf(s, "")) << c.what;
+        EXPECT_FALSE(databaseExists(marker)) << c.what;
+        EXPECT_FALSE(databaseExists("vlslipdb")) << c.what;
+        EXPECT_FALSE(roleExists(marker)) << c.what;
+        EXPECT_EQ("", leftoverDatabases()) << c.what << host.log;
+        EXPECT_EQ(std::set<std::string>{}, entriesOf(m_tmp.path(), "_VL3")) << c.what;
     }
 }

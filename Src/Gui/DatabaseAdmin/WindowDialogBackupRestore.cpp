@@ -213,6 +213,15 @@ bool WindowDialogBackupRestore::restoreSingleDB(wxWindow* parent, const wxString
     target.port = DatabaseOptions::defaultPostgresPort();
     target.user = DatabaseOptions::defaultPostgresUser();
     target.password = DatabaseOptions::defaultPostgresPassword();
+    // Asked for as the full restore asks, when none is stored and the
+    // server wants one.
+    if (target.password.empty() && Backup::needsPassword(target.server, target.port, target.user, "postgres")) {
+        wxPasswordEntryDialog prompt(parent, "Please Enter the Database Password.", "Enter Password", wxString(),
+                                     wxOK | wxCANCEL | wxCENTRE);
+        if (prompt.ShowModal() != wxID_OK)
+            return false;
+        target.password = prompt.GetValue();
+    }
 
     const wxString message =
         wxString::Format("Ready to restore %s to database %s.<br><br>%s will halt until this is completed and will "
@@ -697,16 +706,20 @@ bool WindowDialogBackupRestore::getTargetFile()
                                                         wildcard, path);
     if (!chosen)
         return false;
-    m_archivePath = path;
-    if (m_action == ACTION_BACKUP && !wxFileName(path).HasExt())
-        m_archivePath += ".zip";
     ApplicationOptions::directory("BackupDirectory", wxFileName(path).GetPath());
+    if (m_action == ACTION_BACKUP) {
+        m_archivePath = path;
+        if (!wxFileName(path).HasExt())
+            m_archivePath += ".zip";
+    }
     if (m_action == ACTION_RESTORE) {
         wxString why;
-        if (!restoreTOC(m_archivePath, why)) {
+        // A bad file leaves the archive and the lists as they were.
+        if (!restoreTOC(path, why)) {
             box("Error: Invalid Archive", "Restore", wxOK | wxICON_ERROR, this);
             return false;
         }
+        m_archivePath = path;
         restoreFillDBCLBoxFromXML();
         restoreFillOPTBoxFromXML();
         m_boxDatabases->SetLabel(getDBCBareaLabel(countDBChecks()));

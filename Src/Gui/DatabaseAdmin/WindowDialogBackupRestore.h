@@ -108,6 +108,8 @@ public:
 
     eBkpAction mode() const { return m_action; }
     int status() const { return m_status; }
+    // The archive the dialog reads or writes.
+    const wxString& archivePath() const { return m_archivePath; }
     bool running();
     wxString statusText() const;
     // Moves the queued texts into the status log.

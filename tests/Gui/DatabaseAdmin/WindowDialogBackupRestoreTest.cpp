@@ -246,6 +246,24 @@ TEST_F(BackupDialog, AnArchiveThatCannotBeReadShowsNoDialog)
     }
 }
 
+TEST_F(BackupDialog, ABadArchiveChosenLaterKeepsTheArchiveAndTheListsShown)
+{
+    const std::string archive = m_out.file("good.zip"), bad = m_out.file("bad.zip");
+    makeArchive(archive, tocOf("1.04"), {{"Databases/DB0.backup", "x"}, {"Databases/DB2.backup", "yy"}});
+    vltest::writeFile(bad, "this is no zip");
+    WindowDialogBackupRestore d(m_main, WindowDialogBackupRestore::ACTION_RESTORE, wxString::FromUTF8(archive));
+    ASSERT_EQ(WindowDialogBackupRestore::STATUS_OK, d.status());
+    const std::vector<std::string> rows = listRows(d.databaseList());
+    vltest::ScriptedChooser chooser;
+    chooser.answer({wxString::FromUTF8(bad)});
+    boxes.boxes.clear();
+    admintest::click(&d, WindowDialogBackupRestore::ID_TARGET);
+    ASSERT_EQ(1u, boxes.boxes.size());
+    EXPECT_EQ("Error: Invalid Archive", boxes.boxes[0].message);
+    EXPECT_EQ(wxString::FromUTF8(archive), d.archivePath());
+    EXPECT_EQ(rows, listRows(d.databaseList()));
+}
+
 TEST_F(BackupDialog, ARunThroughTheDialogEndsWithAVerifiedArchiveAndACloseButton)
 {
     m_db->exec("CREATE TABLE kept (a text); INSERT INTO kept VALUES ('row one');");
@@ -391,7 +409,7 @@ TEST_F(BackupDialog, ARestoreThroughTheDialogLoadsTheDatabaseAndTheFileAndSaysSo
     EXPECT_NE(std::string::npos, log.find("Optional/Buddies.cfg...Restored\n")) << log;
     EXPECT_NE(std::string::npos, log.find(target + " Decompressing... Create......Success.\n Extracting......Success.\n"))
         << log;
-    EXPECT_NE(std::string::npos, log.find("Restore Complete. Vantrel must to be restarted")) << log;
+    EXPECT_NE(std::string::npos, log.find("Restore Complete. Vantrel must be restarted")) << log;
     EXPECT_EQ("[Buddies]\n", vltest::readFile((Options::getConfigDirectory() + "/Buddies.cfg").utf8_string()));
     const int entry = DatabaseOptions::indexFromName("Restored Here");
     ASSERT_GE(entry, 0);

@@ -1,0 +1,568 @@
+#include "Backup/DumpScan.h"
+
+#include "Foundation/ProcessRun.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <set>
+#include <vector>
+
+namespace Backup {
+
+namespace {
+
+// A statement longer than this is no table definition of a dump.
+constexpr size_t kMaxStatement = 1 << 20;
+
+enum class Kind { Word, Ident, String, Number, Punct };
+
+struct Token
+{
+    Kind kind;
+    // Words in lower case; identifiers and strings as written, unquoted.
+    std::string text;
+};
+
+bool wordStart(int c)
+{
+    return std::isalpha(c) || c == '_' || c >= 0x80;
+}
+
+bool wordPart(int c)
+{
+    return wordStart(c) || std::isdigit(c) || c == '$';
+}
+
+// Text of a statement's beginning, for the refusal message.
+std::string shownStatement(const std::vector<Token>& tokens)
+{
+    std::string out;
+    bool glue = true;
+    for (const Token& t : tokens) {
+        if (out.size() > 60) {
+            out += " ...";
+            break;
+        }
+        const bool punct = t.kind == Kind::Punct;
+        if (!glue && !(punct && (t.text == "." || t.text == "," || t.text == ")" || t.text == "(" || t.text == "::")))
+            out += ' ';
+        glue = punct && (t.text == "." || t.text == "(" || t.text == "::");
+        if (t.kind == Kind::String)
+            out += "'" + t.text + "'";
+        else if (t.kind == Kind::Ident)
+            out += "\"" + t.text + "\"";
+        else
+            out += t.text;
+    }
+    std::string clean;
+    for (char c : out)
+        clean += static_cast<unsigned char>(c) < 32 ? '?' : c;
+    return clean;
+}
+
+class Scanner
+{
+public:
+    explicit Scanner(std::istream& in) : m_in(in) {}
+
+    DumpCheck run()
+    {
+        DumpCheck check;
+        while (m_reason.empty()) {
+            int c = get();
+            if (c == EOF)
+                break;
+            step(c);
+        }
+        if (m_reason.empty()) {
+            if (m_inCopy)
+                m_reason = "a table's rows that never end";
+            else if ((m_quote != 0 && m_quote != '-') || m_commentDepth > 0 || !m_tokens.empty() || !m_word.empty())
+                m_reason = "a statement that never ends";
+        }
+        check.accepted = m_reason.empty();
+        check.reason = wxString::FromUTF8(m_reason + (m_reason.empty() ? "" : " (line " + std::to_string(m_line) + ")"));
+        if (check.accepted)
+            check.restrictKey = m_restrictKey;
+        return check;
+    }
+
+private:
+    int get()
+    {
+        int c = m_in.get();
+        return c == std::char_traits<char>::eof() ? EOF : c;
+    }
+    int peek()
+    {
+        int c = m_in.peek();
+        return c == std::char_traits<char>::eof() ? EOF : c;
+    }
+
+    void refuse(const std::string& why)
+    {
+        if (m_reason.empty())
+            m_reason = why;
+    }
+
+    void push(Kind kind, std::string text)
+    {
+        m_size += text.size() + 1;
+        if (m_size > kMaxStatement)
+            refuse("a statement longer than " + std::to_string(kMaxStatement) + " bytes");
+        m_tokens.push_back({kind, std::move(text)});
+    }
+
+    void endWord()
+    {
+        if (m_word.empty())
+            return;
+        std::string w = m_word;
+        m_word.clear();
+        if (std::isdigit(static_cast<unsigned char>(w[0])))
+            push(Kind::Number, w);
+        else {
+            std::transform(w.begin(), w.end(), w.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+            push(Kind::Word, w);
+        }
+    }
+
+    void newline()
+    {
+        ++m_line;
+        m_lineStart = true;
+    }
+
+    void step(int c)
+    {
+        const bool atLineStart = m_lineStart;
+        if (c == '\n') {
+            endWord();
+            newline();
+            if (m_quote == '-')
+                m_quote = 0;
+            if (m_copyPending) {
+                m_copyPending = false;
+                m_inCopy = true;
+            }
+            return;
+        }
+        m_lineStart = false;
+        if (m_inCopy) {
+            copyData(c, atLineStart);
+            return;
+        }
+        if (m_copyPending && c != ' ' && c != '\t' && c != '\r')
+            return refuse("text after a COPY on its line");
+        if (m_quote == '-')
+            return;
+        if (m_commentDepth > 0) {
+            if (c == '*' && peek() == '/') {
+                get();
+                --m_commentDepth;
+            } else if (c == '/' && peek() == '*') {
+                get();
+                ++m_commentDepth;
+            }
+            return;
+        }
+        if (m_quote == '\'' || m_quote == 'E') {
+            if (m_quote == 'E' && c == '\\') {
+                int next = get();
+                if (next == '\n')
+                    newline();
+                m_text += static_cast<char>(c);
+                if (next != EOF)
+                    m_text += static_cast<char>(next);
+                return;
+            }
+            quoted(c, '\'', Kind::String);
+            return;
+        }
+        if (m_quote == '"') {
+            quoted(c, '"', Kind::Ident);
+            return;
+        }
+        if (m_afterUnrestrict && c != ' ' && c != '\t' && c != '\r' && !(c == '-' && peek() == '-'))
+            return refuse("text after the closing \\unrestrict");
+        if (c == '\\') {
+            if (atLineStart && m_tokens.empty() && m_word.empty())
+                return metaCommand();
+            return refuse("a psql command inside a statement");
+        }
+        if (wordPart(c) && !m_word.empty()) {
+            m_word += static_cast<char>(c);
+            return;
+        }
+        if (c == '\'') {
+            // An escape string: E'...' written as one word "e" before the quote.
+            const bool escape = m_word == "E" || m_word == "e";
+            if (escape)
+                m_word.clear();
+            else
+                endWord();
+            m_quote = escape ? 'E' : '\'';
+            return;
+        }
+        endWord();
+        if (wordStart(c) || std::isdigit(c)) {
+            m_word += static_cast<char>(c);
+            return;
+        }
+        switch (c) {
+        case ' ':
+        case '\t':
+        case '\r':
+        case '\f':
+            return;
+        case '"':
+            m_quote = '"';
+            return;
+        case '-':
+            if (peek() == '-') {
+                get();
+                m_quote = '-';
+                return;
+            }
+            break;
+        case '/':
+            if (peek() == '*') {
+                get();
+                m_commentDepth = 1;
+                return;
+            }
+            break;
+        case '$':
+            return refuse("dollar-quoted text or a parameter");
+        case ':': {
+            int next = peek();
+            if (next == ':') {
+                get();
+                push(Kind::Punct, "::");
+                return;
+            }
+            if (wordStart(next) || next == '\'' || next == '"' || next == '{')
+                return refuse("a psql variable");
+            break;
+        }
+        case '(':
+            ++m_depth;
+            break;
+        case ')':
+            if (m_depth > 0)
+                --m_depth;
+            break;
+        case ';':
+            // psql ends a statement only outside parentheses.
+            if (m_depth > 0)
+                return refuse("a semicolon inside parentheses");
+            statement();
+            m_tokens.clear();
+            m_size = 0;
+            return;
+        default:
+            break;
+        }
+        push(Kind::Punct, std::string(1, static_cast<char>(c)));
+    }
+
+    // A character inside a string or a quoted name: the closing quote, a
+    // doubled one standing for itself, or text.
+    void quoted(int c, char quote, Kind kind)
+    {
+        if (c != quote) {
+            m_text += static_cast<char>(c);
+            return;
+        }
+        if (peek() == quote) {
+            get();
+            m_text += quote;
+            return;
+        }
+        m_quote = 0;
+        push(kind, m_text);
+        m_text.clear();
+    }
+
+    // A line of a COPY's rows; "\." alone on its line ends them.
+    void copyData(int c, bool atLineStart)
+    {
+        if (!atLineStart || c != '\\' || peek() != '.')
+            return skipLine();
+        get();
+        int next = peek();
+        if (next == '\r') {
+            get();
+            next = peek();
+        }
+        if (next == '\n' || next == EOF)
+            m_inCopy = false;
+        skipLine();
+    }
+
+    void skipLine()
+    {
+        for (int c = peek(); c != EOF && c != '\n'; c = peek())
+            get();
+    }
+
+    // A psql command line: only pg_dump's \restrict before every statement
+    // and the matching \unrestrict after them.
+    void metaCommand()
+    {
+        std::string line;
+        for (int c = peek(); c != EOF && c != '\n' && line.size() < 256; c = peek())
+            line += static_cast<char>(get());
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.pop_back();
+        const size_t space = line.find(' ');
+        const std::string command = line.substr(0, space);
+        const std::string key = space == std::string::npos ? std::string() : line.substr(space + 1);
+        const bool keyOk = !key.empty() && key.size() < 128 &&
+                           std::all_of(key.begin(), key.end(), [](unsigned char ch) { return std::isalnum(ch); });
+        if (command == "restrict" && keyOk && m_restrictKey.empty() && !m_anyStatement) {
+            m_restrictKey = key;
+            return;
+        }
+        if (command == "unrestrict" && keyOk && key == m_restrictKey) {
+            m_afterUnrestrict = true;
+            return;
+        }
+        std::string shown;
+        for (char ch : command.substr(0, 20))
+            shown += std::isprint(static_cast<unsigned char>(ch)) ? ch : '?';
+        refuse("the psql command \\" + shown);
+    }
+
+    bool word(size_t i, const char* text) const
+    {
+        return i < m_tokens.size() && m_tokens[i].kind == Kind::Word && m_tokens[i].text == text;
+    }
+    bool punct(size_t i, const char* text) const
+    {
+        return i < m_tokens.size() && m_tokens[i].kind == Kind::Punct && m_tokens[i].text == text;
+    }
+    bool name(size_t i) const
+    {
+        return i < m_tokens.size() && (m_tokens[i].kind == Kind::Word || m_tokens[i].kind == Kind::Ident);
+    }
+    // A possibly qualified name at i; the index after it (i when none).
+    size_t qualifiedName(size_t i) const
+    {
+        if (!name(i))
+            return i;
+        ++i;
+        while (punct(i, ".") && name(i + 1))
+            i += 2;
+        return i;
+    }
+
+    void statement()
+    {
+        if (m_tokens.empty())
+            return;
+        m_anyStatement = true;
+        const std::string shown = shownStatement(m_tokens);
+        if (word(0, "set"))
+            return setting(shown);
+        if (word(0, "select"))
+            return select(shown);
+        if (word(0, "copy"))
+            return copy(shown);
+        const bool create = word(0, "create");
+        const bool alter = word(0, "alter");
+        bool known = (create && (word(1, "table") || word(1, "index") || word(1, "sequence") ||
+                                 (word(1, "unique") && word(2, "index")))) ||
+                     (alter && (word(1, "table") || word(1, "sequence") || word(1, "index"))) ||
+                     (word(0, "comment") && word(1, "on") &&
+                      (word(2, "table") || word(2, "column") || word(2, "index") || word(2, "sequence") ||
+                       word(2, "constraint")));
+        // What older pg_dump versions write about the public schema and
+        // the built-in procedural language.
+        const bool publicSchema = (word(2, "schema") && word(3, "public")) || (word(1, "schema") && word(2, "public"));
+        if (!known && word(0, "comment") && word(1, "on") && publicSchema && word(4, "is") && m_tokens.size() == 6)
+            return;
+        if (!known && alter && word(1, "schema") && word(2, "public") && word(3, "owner") && word(4, "to") &&
+            name(5) && m_tokens.size() == 6)
+            return;
+        if (!known && create && word(1, "extension") && word(2, "if") && word(3, "not") && word(4, "exists") &&
+            word(5, "plpgsql") && m_tokens.size() <= 9)
+            return;
+        if (!known && word(0, "comment") && word(1, "on") && word(2, "extension") && word(3, "plpgsql") &&
+            word(4, "is") && m_tokens.size() == 6)
+            return;
+        if (!known && (word(0, "grant") || word(0, "revoke")) && grantOnPublicSchema())
+            return;
+        if (!known)
+            return refuse("the statement \"" + shown + "\"");
+        body(shown);
+    }
+
+    bool grantOnPublicSchema() const
+    {
+        for (size_t i = 1; i + 2 < m_tokens.size(); ++i)
+            if (word(i, "on"))
+                return word(i + 1, "schema") && word(i + 2, "public") &&
+                       (word(i + 3, "to") || word(i + 3, "from")) && name(i + 4) && m_tokens.size() == i + 5;
+        return false;
+    }
+
+    // The inside of a definition: no word that reaches outside the
+    // database or runs code, and no function call but nextval.
+    void body(const std::string& shown)
+    {
+        static const std::set<std::string> banned = {
+            "select", "execute", "function", "procedure", "trigger", "rule", "language", "extension", "server",
+            "role", "user", "database", "system", "program", "authorization", "tablespace", "do", "copy",
+            "from", "to", "policy", "wrapper", "publication", "subscription", "operator", "cast", "event",
+            "view", "aggregate", "mapping", "import", "handler", "call", "grant", "revoke", "owner", "values"};
+        static const std::set<std::string> beforeParen = {
+            "numeric", "decimal", "character", "char", "varchar", "varying", "bit", "varbit", "timestamp", "time",
+            "interval", "float", "key", "unique", "include", "btree", "hash", "gist", "gin", "brin", "spgist",
+            "with", "check", "in", "and", "or", "not", "nextval", "identity", "default", "as", "null", "is"};
+        static const std::set<std::string> beforeTable = {"table", "references", "only", "exists", "on"};
+        for (size_t i = 0; i < m_tokens.size(); ++i) {
+            const Token& t = m_tokens[i];
+            // CREATE TABLE ... AS TABLE another one.
+            if (i > 2 && t.kind == Kind::Word && t.text == "table")
+                return refuse("the word table in the statement \"" + shown + "\"");
+            if (t.kind == Kind::Word && banned.count(t.text)) {
+                // "OWNER TO" a role is how pg_dump gives each table its owner.
+                const bool owner = t.text == "owner" && word(i + 1, "to") && name(i + 2) && i + 3 == m_tokens.size();
+                const bool ownerTo = t.text == "to" && i > 0 && word(i - 1, "owner");
+                if (!owner && !ownerTo)
+                    return refuse("the word " + t.text + " in the statement \"" + shown + "\"");
+            }
+            if (!punct(i, "(") || i == 0)
+                continue;
+            const Token& before = m_tokens[i - 1];
+            if (before.kind == Kind::Word && beforeParen.count(before.text))
+                continue;
+            if (before.kind != Kind::Word && before.kind != Kind::Ident)
+                continue;
+            // The name of a table being defined or referred to.
+            size_t start = i - 1;
+            while (start >= 2 && punct(start - 1, ".") && name(start - 2))
+                start -= 2;
+            if (start > 0 && m_tokens[start - 1].kind == Kind::Word && beforeTable.count(m_tokens[start - 1].text))
+                continue;
+            return refuse("a call of " + before.text + " in the statement \"" + shown + "\"");
+        }
+    }
+
+    void setting(const std::string& shown)
+    {
+        static const std::set<std::string> standard = {
+            "statement_timeout", "lock_timeout", "idle_in_transaction_session_timeout", "transaction_timeout",
+            "client_encoding", "standard_conforming_strings", "check_function_bodies", "xmloption",
+            "client_min_messages", "row_security", "default_tablespace", "default_table_access_method",
+            "default_with_oids", "search_path", "escape_string_warning"};
+        if (!name(1) || !standard.count(m_tokens[1].text) || !(punct(2, "=") || word(2, "to")) || m_tokens.size() < 4)
+            return refuse("the setting \"" + shown + "\"");
+        const std::string& setting = m_tokens[1].text;
+        for (size_t i = 3; i < m_tokens.size(); ++i) {
+            const Token& t = m_tokens[i];
+            const bool separator = (i - 3) % 2 == 1;
+            if (separator ? !(setting == "search_path" && punct(i, ","))
+                          : !(t.kind == Kind::Word || t.kind == Kind::String || t.kind == Kind::Number ||
+                              t.kind == Kind::Ident))
+                return refuse("the setting \"" + shown + "\"");
+        }
+        if (setting == "standard_conforming_strings" && !(m_tokens.size() == 4 && m_tokens[3].text == "on"))
+            return refuse("the setting \"" + shown + "\"");
+        if (setting == "default_tablespace" && !(m_tokens.size() == 4 && m_tokens[3].text.empty()))
+            return refuse("the setting \"" + shown + "\"");
+    }
+
+    void select(const std::string& shown)
+    {
+        // SELECT pg_catalog.set_config('search_path', '', false)
+        if (word(1, "pg_catalog") && punct(2, ".") && word(3, "set_config") && punct(4, "(") && m_tokens.size() == 11 &&
+            m_tokens[5].kind == Kind::String && m_tokens[5].text == "search_path" && punct(6, ",") &&
+            m_tokens[7].kind == Kind::String && m_tokens[7].text.empty() && punct(8, ",") && word(9, "false") &&
+            punct(10, ")"))
+            return;
+        // SELECT pg_catalog.setval('name', value, true)
+        if (word(1, "pg_catalog") && punct(2, ".") && word(3, "setval") && punct(4, "(") && m_tokens.size() >= 9 &&
+            m_tokens[5].kind == Kind::String && punct(6, ",")) {
+            size_t i = 7;
+            if (punct(i, "-"))
+                ++i;
+            if (i < m_tokens.size() && m_tokens[i].kind == Kind::Number) {
+                ++i;
+                if (punct(i, ",") && (word(i + 1, "true") || word(i + 1, "false")))
+                    i += 2;
+                if (punct(i, ")") && i + 1 == m_tokens.size())
+                    return;
+            }
+        }
+        refuse("the statement \"" + shown + "\"");
+    }
+
+    // COPY name (columns) FROM stdin; its rows follow on the next lines.
+    void copy(const std::string& shown)
+    {
+        size_t i = qualifiedName(1);
+        bool ok = i > 1;
+        if (ok && punct(i, "(")) {
+            ++i;
+            while (name(i) && punct(i + 1, ","))
+                i += 2;
+            ok = name(i) && punct(i + 1, ")");
+            i += 2;
+        }
+        ok = ok && word(i, "from") && word(i + 1, "stdin") && i + 2 == m_tokens.size();
+        if (!ok)
+            return refuse("the statement \"" + shown + "\"");
+        m_copyPending = true;
+    }
+
+    std::istream& m_in;
+    std::string m_reason;
+    std::vector<Token> m_tokens;
+    size_t m_size = 0;
+    std::string m_word, m_text;
+    // 0, '\'' (string), 'E' (escape string), '"' (identifier), '-' (comment).
+    char m_quote = 0;
+    int m_commentDepth = 0;
+    int m_depth = 0;
+    long long m_line = 1;
+    bool m_lineStart = true;
+    bool m_inCopy = false;
+    bool m_copyPending = false;
+    bool m_anyStatement = false;
+    bool m_afterUnrestrict = false;
+    std::string m_restrictKey;
+};
+
+} // namespace
+
+DumpCheck checkPlainDump(std::istream& in)
+{
+    return Scanner(in).run();
+}
+
+DumpCheck checkPlainDumpFile(const wxString& path)
+{
+    std::vector<char> buffer(1 << 20);
+    std::ifstream in;
+    in.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    in.open(path.fn_str(), std::ios::binary);
+    if (!in) {
+        DumpCheck check;
+        check.reason = "the dump could not be read";
+        return check;
+    }
+    return checkPlainDump(in);
+}
+
+bool psqlHasRestrict(const wxString& psql)
+{
+    ProcessRun::Spec spec;
+    spec.argv = {std::string(psql.utf8_str()), "--help=commands"};
+    ProcessRun::Result result = ProcessRun::run(spec);
+    return result.started && result.exitCode == 0 && result.output.find("\\restrict ") != std::string::npos;
+}
+
+} // namespace Backup

@@ -1,0 +1,42 @@
+// The check a plain SQL dump passes before a restore loads it with psql.
+//
+// An archive may come from anywhere, and psql runs what a file holds: its
+// own commands (a shell command, a connection to another database), and
+// SQL acting outside the database being loaded (roles, other databases,
+// server settings, files and programs of the server). A dump is loaded only
+// when it holds nothing but what the backup's own pg_dump of one database
+// writes: comments, the standard session settings, tables, sequences,
+// indexes and constraints with their comments and owners, sequence values,
+// and COPY ... FROM stdin with its rows. Expressions call no function but
+// nextval; the only psql commands are pg_dump's \restrict at the start and
+// the matching \unrestrict at the end.
+//
+// The file is read as a stream: its size does not matter, and the rows of
+// a COPY are passed over without being kept.
+#pragma once
+
+#include <wx/string.h>
+
+#include <istream>
+#include <string>
+
+namespace Backup {
+
+struct DumpCheck
+{
+    // Nothing but a dump's own statements.
+    bool accepted = false;
+    // Why it was refused: what it holds, where.
+    wxString reason;
+    // The key of the dump's own \restrict line ("" when it has none).
+    std::string restrictKey;
+};
+
+DumpCheck checkPlainDump(std::istream& in);
+DumpCheck checkPlainDumpFile(const wxString& path);
+
+// Whether the psql at this path knows \restrict (the mode that refuses every
+// later psql command).
+bool psqlHasRestrict(const wxString& psql);
+
+} // namespace Backup
