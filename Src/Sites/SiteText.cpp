@@ -34,14 +34,40 @@ int seatNumber(const wxString& line, const wxString& separator)
     return 0;
 }
 
+namespace {
+
+template <typename NameOf>
+int longestSeatStarting(int count, NameOf nameOf, const wxString& text, const wxString& separator)
+{
+    // The longest name wins: "Player10 calls" begins with "Player1" too, and
+    // "Bob Smith: folds" with "Bob" followed by a space.
+    int found = -1;
+    size_t longest = 0;
+    for (int i = 0; i < count; ++i) {
+        const wxString& name = nameOf(i);
+        const size_t length = name.length();
+        if (length == 0 || length <= longest || text.length() < length + separator.length())
+            continue;
+        if (text.compare(0, length, name) == 0 && text.compare(length, separator.length(), separator) == 0) {
+            found = i;
+            longest = length;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
 int seatStarting(const Array<wxString>& names, const wxString& text, const wxString& separator)
 {
-    for (int i = 0; i < names.getSize(); ++i) {
-        const wxString& name = names.access(i);
-        if (!name.empty() && text.StartsWith(name + separator))
-            return i;
-    }
-    return -1;
+    return longestSeatStarting(
+        names.getSize(), [&names](int i) -> const wxString& { return names.access(i); }, text, separator);
+}
+
+int seatStarting(const std::vector<wxString>& names, const wxString& text, const wxString& separator)
+{
+    return longestSeatStarting(
+        (int)names.size(), [&names](int i) -> const wxString& { return names[i]; }, text, separator);
 }
 
 double leadingNumber(const wxString& text)

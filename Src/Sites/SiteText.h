@@ -12,6 +12,8 @@
 
 #include <wx/string.h>
 
+#include <vector>
+
 namespace sitetext {
 
 // ---- Markers -------------------------------------------------------------
@@ -63,9 +65,12 @@ inline bool containsNoCase(const wxString& text, const wxString& part)
 // (": ", " :", " (" ...); 0 when it starts no such way.
 int seatNumber(const wxString& line, const wxString& separator);
 
-// The index of the first seated name that the text starts with, followed by
-// the separator; -1 when there is none.
+// The index of the longest seated name that the text starts with, followed
+// by the separator (empty for none); -1 when there is none. Every reader
+// that finds a line's player by the start of the line asks this, so that a
+// name that begins with another seated name is never taken for it.
 int seatStarting(const Array<wxString>& names, const wxString& text, const wxString& separator);
+int seatStarting(const std::vector<wxString>& names, const wxString& text, const wxString& separator);
 
 // ---- Numbers and amounts -------------------------------------------------
 

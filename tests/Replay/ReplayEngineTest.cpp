@@ -371,7 +371,6 @@ TEST_F(ReplayEngineTest, EveryFixtureHandEndsWithTheExpectedStacks)
     const std::vector<std::string> knownRefused = {
         "cash/Microgaming/Flop/NLHE-0.10-0.20-201111.Walk.in.second.bb.txt (no hand read)",
         "cash/PacificPoker/Flop/888-FLH-PM-0.50-1.00-HeroLoses18.txt (no hand read)",
-        "tour/Winamax/Flop/NLHE-Free-MTT-201206-Ticket.only.sample.txt (no hand read)",
     };
     std::sort(differing.begin(), differing.end());
     EXPECT_EQ(differing, knownDiffering);

@@ -57,6 +57,23 @@ TEST(SiteText, PrefixesWithoutCaseSeatsAndMarkers)
     for (const auto& s : seats)
         EXPECT_EQ(sitetext::seatNumber(s.line, s.separator), s.seat) << s.line;
 
+    // The longest seated name followed by the separator, wherever it sits.
+    Array<wxString> names;
+    for (const char* name : {"Player1", "PLAYER", "Bob", "Player10", "PLAYER2", "Bob Smith"})
+        names.append(name);
+    const struct
+    {
+        const char* line;
+        const char* separator;
+        int seat;
+    } starts[] = {
+        {"Player10 calls 2", " ", 3}, {"Player1 calls 2", " ", 0},   {"PLAYER2 - Folds", " - ", 4},
+        {"PLAYER - Folds", " - ", 1}, {"PLAYER2collected", "", 4},   {"Bob Smith: folds", ": ", 5},
+        {"Bob Smith: folds", " ", 2}, {"Player100 calls", " ", -1}, {"Player1", " ", -1},
+    };
+    for (const auto& s : starts)
+        EXPECT_EQ(sitetext::seatStarting(names, s.line, s.separator), s.seat) << s.line;
+
     EXPECT_EQ(sitetext::afterUpTo("Table 'Alpha 3' 6-max", "'", "' "), "Alpha 3");
     EXPECT_EQ(sitetext::afterUpTo("Table 'Alpha 3", "'", "' "), "Alpha 3");
     EXPECT_EQ(sitetext::afterUpTo("Table Alpha", "'", "' "), "");

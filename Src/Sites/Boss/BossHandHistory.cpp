@@ -326,12 +326,7 @@ void BossHandHistory::processGameInfo(wxString& line)
 int BossHandHistory::seatStarting(const wxString& text) const
 {
     // The name must be followed by a blank: "Bob" does not begin "Bobby folds".
-    for (int i = 0; i < 10; ++i) {
-        const wxString& name = m_seatNames.access(i);
-        if (!name.empty() && text.length() > name.length() && text.StartsWith(name) && text[name.length()] == ' ')
-            return i;
-    }
-    return -1;
+    return sitetext::seatStarting(m_seatNames, text, " ");
 }
 
 void BossHandHistory::processPlayers(wxString& line)

@@ -1,4 +1,5 @@
 #include "Sites/Cake/CakeHandHistory.h"
+#include "Sites/SiteText.h"
 
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
@@ -925,12 +926,11 @@ void CakeHandHistory::parseAction(wxString line, siteactions::parsed_action& act
     wxString name = colon == wxString::npos ? line : line.Left(colon);
     if (name.EndsWith(" chats"))
         return;
-    if (m_nameWithColon)
-        for (const wxString& seat : m_seatNames)
-            if (!seat.empty() && line.StartsWith(seat + ": ")) {
-                name = seat;
-                break;
-            }
+    if (m_nameWithColon) {
+        const int seat = sitetext::seatStarting(m_seatNames, line, ": ");
+        if (seat >= 0)
+            name = m_seatNames[seat];
+    }
     const wxString verb = firstWord(line.Mid(std::min(line.length(), name.length() + 2)));
 
     if (verb == "is")

@@ -1,4 +1,5 @@
 #include "Sites/Cryptologic/CryptologicHandHistory.h"
+#include "Sites/SiteText.h"
 
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
@@ -245,13 +246,11 @@ void CryptologicHandHistory::parseAction(wxString line, siteactions::parsed_acti
     wxString rest;
     bool found = false;
     if (m_colonNames) {
-        for (int i = 0; i < 10 && !found; ++i) {
-            const wxString& name = m_seatNames.access(i);
-            if (!name.empty() && line.StartsWith(name + ": ")) {
-                act.player = name;
-                rest = line.Mid(name.length() + 2);
-                found = true;
-            }
+        const int seat = sitetext::seatStarting(m_seatNames, line, ": ");
+        if (seat >= 0) {
+            act.player = m_seatNames.access(seat);
+            rest = line.Mid(act.player.length() + 2);
+            found = true;
         }
     }
     if (!found) {

@@ -460,13 +460,9 @@ void EntractionHandHistory::processPlayers(wxString& line)
 bool EntractionHandHistory::parseAction(const wxString& line, siteactions::parsed_action& act)
 {
     act.player.clear();
-    for (int i = 0; i < m_seatNames.getSize(); ++i) {
-        const wxString& name = m_seatNames.access(i);
-        if (!name.empty() && line.StartsWith(name + "    ")) {
-            act.player = name;
-            break;
-        }
-    }
+    const int seat = sitetext::seatStarting(m_seatNames, line, "    ");
+    if (seat >= 0)
+        act.player = m_seatNames.access(seat);
     if (act.player.empty())
         return false;
     const wxString rest = vlxTrimmed(line.Mid(act.player.length() + 1));

@@ -503,12 +503,8 @@ void EverleafHandHistory::checkNextSection(wxString& line)
 
 wxString EverleafHandHistory::startsWithPlayer(const wxString& line) const
 {
-    for (int i = 0; i < 10; ++i) {
-        const wxString& name = m_seatNames.access(i);
-        if (!name.empty() && line.StartsWith(name + " "))
-            return name;
-    }
-    return wxString();
+    const int seat = sitetext::seatStarting(m_seatNames, line, " ");
+    return seat >= 0 ? m_seatNames.access(seat) : wxString();
 }
 
 void EverleafHandHistory::processSummary(wxString& line)

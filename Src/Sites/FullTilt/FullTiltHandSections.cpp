@@ -2,6 +2,7 @@
 // rounds, the summary, the action phrases and the repair of hands whose seat
 // section is missing.
 #include "Sites/FullTilt/FullTiltHandHistory.h"
+#include "Sites/SiteText.h"
 #include "Sites/FullTilt/FullTiltText.h"
 
 #include "Foundation/NumberUtil.h"
@@ -40,12 +41,8 @@ const wxString kCapped = ", and is capped";
 
 wxString FullTiltHandHistory::playerPrefix(const wxString& text) const
 {
-    for (int i = 0; i < m_seatNames.getSize(); ++i) {
-        const wxString& name = m_seatNames.access(i);
-        if (!name.empty() && text.StartsWith(name + " "))
-            return name;
-    }
-    return wxString();
+    const int seat = sitetext::seatStarting(m_seatNames, text, " ");
+    return seat >= 0 ? m_seatNames.access(seat) : wxString();
 }
 
 Array<wxString> FullTiltHandHistory::extractCards(wxString text)

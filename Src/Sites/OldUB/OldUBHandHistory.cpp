@@ -1,4 +1,5 @@
 #include "Sites/OldUB/OldUBHandHistory.h"
+#include "Sites/SiteText.h"
 
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
@@ -487,11 +488,9 @@ bool OldUBHandHistory::parseAction(wxString sentence, siteactions::parsed_action
     if (sentence.Contains("(disconnected)"))
         return false;
     act.player.clear();
-    for (int i = 0; i < 10 && act.player.empty(); ++i) {
-        const wxString& name = m_seatNames.access(i);
-        if (!name.empty() && sentence.StartsWith(name + " "))
-            act.player = name;
-    }
+    const int seat = sitetext::seatStarting(m_seatNames, sentence, " ");
+    if (seat >= 0)
+        act.player = m_seatNames.access(seat);
     if (act.player.empty()) {
         refuse("Player not found:" + sentence);
         return false;

@@ -1,4 +1,5 @@
 #include "Sites/Party/PartyHandHistory.h"
+#include "Sites/SiteText.h"
 
 #include "Foundation/DateUtil.h"
 #include "Foundation/NumberUtil.h"
@@ -319,10 +320,9 @@ void PartyHandHistory::blindWait(const wxString& line)
 void PartyHandHistory::placing(const wxString& line)
 {
     m_heldText += line + "\n";
-    for (int i = 0; i < 10; ++i) {
-        const wxString& name = m_seatNames.access(i);
-        if (name.empty() || !line.StartsWith(name + " "))
-            continue;
+    const int actor = sitetext::seatStarting(m_seatNames, line, " ");
+    if (actor >= 0) {
+        const wxString& name = m_seatNames.access(actor);
         m_lastActor = name;
         if (name != m_unseatedPlayer && m_unseatedPlayer.Contains(name)) {
             onError(wxString::Format("Player Declaration Error - %s declared player: %s Line:%s", m_unseatedPlayer,
@@ -1082,12 +1082,8 @@ Array<wxString> PartyHandHistory::extractCards(const wxString& text)
 
 const wxString& PartyHandHistory::startsWithPlayer(const wxString& line) const
 {
-    for (int i = 0; i < 10; ++i) {
-        const wxString& name = m_seatNames.access(i);
-        if (!name.empty() && line.StartsWith(name))
-            return name;
-    }
-    return vlxEmptyString;
+    const int seat = sitetext::seatStarting(m_seatNames, line, " ");
+    return seat >= 0 ? m_seatNames.access(seat) : vlxEmptyString;
 }
 
 int PartyHandHistory::seatOf(const wxString& name) const

@@ -797,12 +797,11 @@ void PokerStarsHandHistory::parseAction(wxString line, wxString& player, HandHis
         capped = true;
     }
     if (m_nameHasColon) {
-        for (int i = 0; i < m_seatNames.getSize(); ++i) {
-            const wxString& seated = m_seatNames.access(i);
-            if (!seated.empty() && line.StartsWith(seated + ": ")) {
-                name = seated;
-                p = (int)seated.length();
-                break;
+        {
+            const int seat = sitetext::seatStarting(m_seatNames, line, ": ");
+            if (seat >= 0) {
+                name = m_seatNames.access(seat);
+                p = (int)name.length();
             }
         }
     }
@@ -841,13 +840,9 @@ void PokerStarsHandHistory::parseAction(wxString line, wxString& player, HandHis
 Array<wxString> PokerStarsHandHistory::extractCards(wxString text)
 {
     if (m_nameHasBracket) {
-        for (int i = 0; i < m_seatNames.getSize(); ++i) {
-            const wxString& seated = m_seatNames.access(i);
-            if (!seated.empty() && text.StartsWith(seated)) {
-                text = text.Mid(seated.length() + 1);
-                break;
-            }
-        }
+        const int seat = sitetext::seatStarting(m_seatNames, text, "");
+        if (seat >= 0)
+            text = text.Mid(m_seatNames.access(seat).length() + 1);
     }
     const int s = wxFindReverse(text, "[");
     if (s < 0)

@@ -482,13 +482,9 @@ void WinamaxHandHistory::processPlayers(wxString& text)
             onBlindPostSmall(player, amount);
         else
             onBlindPostBig(player, amount);
-        for (int i = 0; i < 10; ++i) {
-            const wxString& name = m_seatNames.access(i);
-            if (!name.empty() && line.StartsWith(name)) {
-                m_blindPosted[i] = amount;
-                break;
-            }
-        }
+        const int posted = sitetext::seatStarting(m_seatNames, line, " ");
+        if (posted >= 0 && posted < 10)
+            m_blindPosted[posted] = amount;
         return;
     }
     const int seat = sitetext::seatNumber(line, ": ");
@@ -595,15 +591,9 @@ void WinamaxHandHistory::parseAction(wxString line, siteactions::parsed_action& 
     act.amount = 0;
     act.allIn = false;
     wxString name;
-    int idx = -1;
-    for (int i = 0; i < 10; ++i) {
-        const wxString& seatName = m_seatNames.access(i);
-        if (!seatName.empty() && line.StartsWith(seatName)) {
-            name = seatName;
-            idx = i;
-            break;
-        }
-    }
+    const int idx = sitetext::seatStarting(m_seatNames, line, " ");
+    if (idx >= 0)
+        name = m_seatNames.access(idx);
     const wxString rest = line.Mid(name.length() + 1);
     wxString verb = vlxBefore(rest, " ");
     if (!rest.Contains(" "))

@@ -480,11 +480,9 @@ void iPokerHandHistory::checkNextSection(wxString& line)
 bool iPokerHandHistory::parseAction(const wxString& line, siteactions::parsed_action& act)
 {
     act.player.clear();
-    for (int i = 0; i < 10 && act.player.empty(); ++i) {
-        const wxString& seat = m_seatNames.access(i);
-        if (!seat.empty() && line.length() > seat.length() && line.StartsWith(seat) && line[seat.length()] == ':')
-            act.player = seat;
-    }
+    const int seat = sitetext::seatStarting(m_seatNames, line, ":");
+    if (seat >= 0)
+        act.player = m_seatNames.access(seat);
     if (act.player.empty())
         return false;
     const wxString rest = line.Mid(act.player.length() + 2);

@@ -151,8 +151,8 @@ TEST_F(BarriereParsing, ActionLines)
         {"Alice shows [xx xx]", ""},
         {"Alice sits out", ""},
         {"Uncalled bet of $0.25 returned to Bob", "Uncalled(Bob|0.25)"},
-        // "Bob " begins "Bob Jr ...": the lower seat's Bob takes the line.
-        {"Bob Jr folds", ""},
+        // "Bob " begins "Bob Jr ...": the longest seated name takes the line.
+        {"Bob Jr folds", "Preflop(Bob Jr|1|0|0)"},
         {"Bob folds", "Preflop(Bob|1|0|0)"},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 // The Cereus parser: its line rules as tables, whole hands as event
 // sequences, tournament summaries, the tab-separated export and bad input.
+#include "RenamedPlayers.h"
 #include "TestSupport.h"
 
 #include "../FullTilt/ParserEvents.h"
@@ -440,4 +441,14 @@ TEST(CereusRecognition, HeadersOfHandsAndSummaries)
         EXPECT_EQ(flag, c.accepted) << c.head;
         EXPECT_EQ(parser.getSourceName(), "IHH1 T.txt");
     }
+}
+
+TEST_F(CereusParsing, ANameThatBeginsWithAnotherSeatedNameKeepsItsLines)
+{
+    // PLAYER1 sits in seat 1, PLAYER7 (who wins the pot) in seat 7.
+    const std::string text = kCashHand;
+    const std::vector<std::string> original = parse(wxString::FromUTF8(text));
+    for (const vltest::Renames& names : vltest::prefixNamePairs("PLAYER1", "PLAYER7"))
+        EXPECT_EQ(parse(wxString::FromUTF8(vltest::renamed(text, names))), vltest::renamed(original, names))
+            << names[0].second << " and " << names[1].second;
 }

@@ -238,14 +238,14 @@ TEST_F(EverestParser, BrokenHandsAreRefusedAndTheNextOneIsRead)
               (std::vector<std::string>{"HandEnd(0|0)", "HandEnd(0|0)"}));
 }
 
-TEST_F(EverestParser, ALineBelongsToTheFirstSeatWhoseNameBeginsIt)
+TEST_F(EverestParser, ALineBelongsToTheLongestSeatedNameThatBeginsIt)
 {
-    // "Bob Smith raises" is Bob's line, and "Smith" is no verb.
+    // "Bob Smith raises" is Bob Smith's line, though it begins with "Bob ".
     EXPECT_EQ(parse(header("Table Lyon", "$0.10/$0.25", "No Limit Hold'em") +
                         "Seat 2: Bob ($10.00)\nSeat 5: Bob Smith ($20.00)\n*** HOLE CARDS ***\n"
                         "Bob Smith raises to $1\nBob checks\n",
                     {"Preflop("}),
-              std::vector<std::string>{"Preflop(Bob|2|0|0)"});
+              (std::vector<std::string>{"Preflop(Bob Smith|5|1|0)", "Preflop(Bob|2|0|0)"}));
 }
 
 TEST_F(EverestParser, RecognisesTextAndSessions)

@@ -88,7 +88,7 @@ TEST(FullTiltStreets, ActionPhrases)
         {"Bob checks", true, "Bob", HandHistory::check, 0, false},
         {"Bob bets $1,250", true, "Bob", HandHistory::bet, 1250, false},
         {"Bob folds", true, "Bob", HandHistory::fold, 0, false},
-        {"Bob Jr folds", false, "", HandHistory::unknown, 0, false}, // the lower seat's name wins: "Jr" is no verb
+        {"Bob Jr folds", true, "Bob Jr", HandHistory::fold, 0, false}, // the longest seated name wins
         {"Bob mucks", false, "", HandHistory::unknown, 0, false},
         {"Bob has 15 seconds left to act", false, "", HandHistory::unknown, 0, false},
         {"Zed raises to $5", false, "", HandHistory::unknown, 0, false},

@@ -286,8 +286,8 @@ TEST_F(OnGameParsing, ActionLinesAndCards)
         {"Bob bets 2K", "Preflop(Bob|4|2000|0)"},
         {"Bob checks", "Preflop(Bob|2|0|0)"},
         {"Bobby folds", "Preflop(Bobby|1|0|0)"},
-        // The name met first in seat order wins: "Bob" is seated before "Bob 2".
-        {"Bob 2 folds", "Error(Unknown Preflop Action Bob 2 folds (Hand #512))"},
+        // The longest seated name wins: "Bob 2" though "Bob" sits before it.
+        {"Bob 2 folds", "Preflop(Bob 2|1|0|0)"},
         {"Bob shows", "Error(Unknown Preflop Action Bob shows (Hand #512))"},
         {"Nobody folds", "Error(Unknown Preflop Action Nobody folds (Hand #512))"},
     };

@@ -2,12 +2,14 @@
 // game, limit, currency and date; the hold modes replaying their lines in
 // order; both summary forms; transcripts; and bad input, after which the
 // next hand still parses.
+#include "RenamedPlayers.h"
 #include "TestSupport.h"
 
 #include "../FullTilt/ParserEvents.h"
 #include "Foundation/DateUtil.h"
 #include "Sites/Party/PartyHandHistory.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -326,7 +328,8 @@ TEST(PartyHandHistory, SeatsPostsAndActions)
                   "Preflop(Bob|5|0.04|0)",
                   "Preflop(Bob|5|0.06|0)",
                   "Preflop(Cy|6|0|1)",
-                  // "Bobby folds" begins with the lower seat's "Bob": no action.
+                  // "Bobby folds" begins with "Bob" too: the longest name wins.
+                  "Preflop(Bobby|1|0|0)",
                   "Preflop(Cy|3|0.05|0)",
                   "Error(Invalid flop line encountered: ** Dealing Flop ** [ 2c, 3d ] (Hand #5))",
               }));
@@ -671,4 +674,38 @@ TEST(PartyHandHistory, DoubleOrNothingBustQueuesEveryPlaceUnderWholeNames)
               (std::vector<std::string>{"Winner(Cid|2020)", "TnyPlace(Ann Lee|6|0|0)", "TnyPlace(Bob|1|0|0)",
                                         "TnyPlace(Cid|1|0|0)", "TnyPlace(Dan|1|0|0)", "TnyPlace(Eve|1|0|0)",
                                         "TnyPlace(Fay|1|0|0)", "HandEnd(0|0)"}));
+}
+
+TEST(PartyHandHistory, ANameThatBeginsWithAnotherSeatedNameKeepsItsLines)
+{
+    // Al (seat 1) raises and wins; Cy (seat 5) posts, calls, checks and
+    // folds.
+    const std::string text = "***** Hand History for Game 77 *****\n"
+                             "$0.01/$0.02 USD Texas Hold'em - Monday, August 30, 16:08:09 EDT 2010\n"
+                             "Table Bolt (Real Money)\n"
+                             "Seat 3 is the button\n"
+                             "Total number of players : 3/6\n"
+                             "Seat 1: Al ( $2 USD )\n"
+                             "Seat 3: Bo ( $2 USD )\n"
+                             "Seat 5: Cy ( $2 USD )\n"
+                             "Cy posts small blind [$0.01 USD].\n"
+                             "Al posts big blind [$0.02 USD].\n"
+                             "** Dealing down cards **\n"
+                             "Bo folds\n"
+                             "Cy calls [$0.01 USD]\n"
+                             "Al checks\n"
+                             "** Dealing Flop ** [ 2c, 3d, 9h ]\n"
+                             "Cy checks\n"
+                             "Al bets [$0.04 USD]\n"
+                             "Cy folds\n"
+                             "Al does not show cards.\n"
+                             "Al wins $0.08 USD\n\n";
+    const std::initializer_list<const char*> kinds = {"Player", "Small", "Big", "Preflop", "Flop", "Winner",
+                                                      "Error", "Warning", "HandEnd"};
+    const std::vector<std::string> original = eventsOf(wxString::FromUTF8(text), kinds);
+    ASSERT_TRUE(std::find(original.begin(), original.end(), "Winner(Al|0.08)") != original.end())
+        << testing::PrintToString(original);
+    for (const vltest::Renames& names : vltest::prefixNamePairs("Al", "Cy"))
+        EXPECT_EQ(eventsOf(wxString::FromUTF8(vltest::renamed(text, names)), kinds), vltest::renamed(original, names))
+            << names[0].second << " and " << names[1].second;
 }

@@ -1,6 +1,7 @@
 // The Winamax parser: header rules as a table, hand times, whole hands as
 // event sequences, the betting and summary rules, tournament summaries in
 // both layouts, rebuy lines and bad input.
+#include "RenamedPlayers.h"
 #include "TestSupport.h"
 
 #include "../FullTilt/ParserEvents.h"
@@ -545,4 +546,15 @@ TEST(WinamaxLineRules, Recognition)
     EXPECT_TRUE(flag);
     EXPECT_FALSE(parser.supportsHistory("a.txt", "PokerStars Hand #1: Hold'em", flag));
     EXPECT_FALSE(flag);
+}
+
+TEST_F(WinamaxParsing, ANameThatBeginsWithAnotherSeatedNameKeepsItsBlindsAndActions)
+{
+    // Alice (seat 1) posts the big blind and bets it, Carol (seat 4) posts
+    // the small blind and folds.
+    const std::string text = kCashHand;
+    const std::vector<std::string> original = parse(wxString::FromUTF8(text));
+    for (const vltest::Renames& names : vltest::prefixNamePairs("Alice", "Carol"))
+        EXPECT_EQ(parse(wxString::FromUTF8(vltest::renamed(text, names))), vltest::renamed(original, names))
+            << names[0].second << " and " << names[1].second;
 }

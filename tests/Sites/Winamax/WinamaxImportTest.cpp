@@ -32,8 +32,8 @@ protected:
 TEST_F(WinamaxIntoDatabase, ManualImportOfTheFixtureFoldersStoresEveryHandOnce)
 {
     const std::vector<FolderCounts> folders = {
-        {"cash/Winamax", 66, 1, 4},
-        {"tour/Winamax", 52, 0, 3},
+        {"cash/Winamax", 67, 1, 3},
+        {"tour/Winamax", 53, 0, 2},
     };
     const int total = importFolders(folders);
     EXPECT_EQ(storedHands(), total);
@@ -95,8 +95,7 @@ TEST_F(WinamaxIntoDatabase, AutoImportStoresEveryHandOfAFileWrittenInPieces)
          at = bytes.find("Winamax Poker - ", at + 1))
         ++headers;
     ASSERT_GT(headers, 20);
-    // Hand 270777-202 is refused (see WinamaxRealFiles).
-    const int hands = headers - 1;
+    const int hands = headers;
     vltest::TempDir dir;
     WinamaxOptions::handHistoryDirectory(wxString::FromUTF8(dir.path()));
     const std::string session = dir.file("20100919_Petit-Bourg_real_omaha_pot-limit.txt");
@@ -110,7 +109,7 @@ TEST_F(WinamaxIntoDatabase, AutoImportStoresEveryHandOfAFileWrittenInPieces)
         vltest::followSessionInPieces("Winamax", session, bytes, cuts, hands, [this] { return storedHands(); });
     EXPECT_EQ(storedHands(), hands);
     EXPECT_EQ(counts.imported, hands);
-    EXPECT_EQ(counts.errors, 1);
+    EXPECT_EQ(counts.errors, 0);
     EXPECT_EQ(counts.duplicates, 0);
 }
 

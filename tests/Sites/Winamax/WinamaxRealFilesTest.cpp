@@ -109,14 +109,9 @@ TEST(WinamaxRealFiles, EveryHandParsesOrIsRefusedWithAReason)
         {"cash/Winamax",
          {17,
           77,
-          67,
+          68,
           0,
-          {// The old form writes no uncalled-bet line, and the sample's
-           // out-of-position blind makes the pot short.
-           {"Error(Invalid pot size/winnings for hand #270777000202 (calculated pot: $0.20; reported winnings: "
-            "$0.24))",
-            1},
-           // The client wrote a raise among the blinds ("ante.raise").
+          {// The client wrote a raise among the blinds ("ante.raise").
            {"Error(Invalid pot size/winnings for hand #6417287001303 (calculated pot: $7.00; reported winnings: "
             "$9.35))",
             1},
@@ -139,7 +134,7 @@ TEST(WinamaxRealFiles, EveryHandParsesOrIsRefusedWithAReason)
         {"tour/Winamax",
          {9,
           55,
-          52,
+          53,
           0,
           {// Half chips ("292.50") the hand model does not add up.
            {"Error(Invalid pot size/winnings for hand #14686661180064 (calculated pot: $2,570.00; reported winnings: "
@@ -147,9 +142,6 @@ TEST(WinamaxRealFiles, EveryHandParsesOrIsRefusedWithAReason)
             1},
            {"Error(Invalid pot size/winnings for hand #14686661180071 (calculated pot: $15,151.00; reported "
             "winnings: $15,151.50))",
-            1},
-           {"Error(Invalid pot size/winnings for hand #2622021300001 (calculated pot: $90.00; reported winnings: "
-            "$165.00))",
             1}}}},
         // Eight summaries and a saved web page. A summary without a "Mode"
         // line takes its game from the client's file name, which these
