@@ -273,6 +273,10 @@ void HandHistoryDatabase::reset(bool, bool keepSummary)
     m_cashedOut = false;
     m_aggressor = m_preflopRaiser = -1;
     m_calls = m_callsSinceRaise = m_boardStreet = m_actionsOnStreet = m_voluntaryOnStreet = m_inHand = 0;
+    // The betting counters of the hand before, which a hand that never
+    // begins its actions (a walk) would otherwise keep.
+    m_streetActions = m_raises = m_aggressorPosition = m_actionStreet = 0;
+    m_lastActor = m_shortCaller = -1;
     m_blindAggressor = m_cbetFlop = m_cbetTurn = m_cbetRiver = m_squeezed = m_allinOnStreet = m_bbAllin = false;
 
     if (!m_trackRebuys)

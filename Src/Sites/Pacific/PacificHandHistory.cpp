@@ -627,15 +627,7 @@ void PacificHandHistory::readPlayerLine(const wxString& line)
 void PacificHandHistory::checkNextSection(wxString& line)
 {
     if (containsNoCase(line, "** Dealing down ")) {
-        if (!m_largestAnte.empty() && m_limitText.Contains(" ")) {
-            wxString limit = m_limitText.BeforeFirst(' ') + " Ante " + m_largestAnte + " " + m_limitText.AfterFirst(' ');
-            while (limit.Replace("  ", " "))
-                ;
-            m_limitText = limit;
-            onHandLimit(m_limitText);
-        }
-        m_section = Section::Preflop;
-        onActionBegin(m_handNumber != m_previousHandNumber ? 514 : 2);
+        beginActions();
     } else if (containsNoCase(line, "** Dealing Flop")) {
         m_section = Section::Flop;
         processStreet(Section::Flop, line);
@@ -646,8 +638,26 @@ void PacificHandHistory::checkNextSection(wxString& line)
         m_section = Section::River;
         processStreet(Section::River, line);
     } else if (m_section != Section::Summary && containsNoCase(line, "** Summary")) {
+        // A hand that ends before the cards are dealt (the big blind folds
+        // to the small blind's post) begins its actions here as any other
+        // does, so that the post comes back to its player uncalled.
+        if (m_section == Section::Players)
+            beginActions();
         enterSummary(*this);
     }
+}
+
+void PacificHandHistory::beginActions()
+{
+    if (!m_largestAnte.empty() && m_limitText.Contains(" ")) {
+        wxString limit = m_limitText.BeforeFirst(' ') + " Ante " + m_largestAnte + " " + m_limitText.AfterFirst(' ');
+        while (limit.Replace("  ", " "))
+            ;
+        m_limitText = limit;
+        onHandLimit(m_limitText);
+    }
+    m_section = Section::Preflop;
+    onActionBegin(m_handNumber != m_previousHandNumber ? 514 : 2);
 }
 
 bool PacificHandHistory::verifyLine(wxString& line)

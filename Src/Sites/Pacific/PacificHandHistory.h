@@ -54,6 +54,9 @@ private:
     void processTnySumInfo(wxString& line) override;
     void processTnySumPlace(wxString& line) override;
     void checkNextSection(wxString& line);
+    // The seats and posts are read: the limit takes the largest ante and
+    // the actions begin.
+    void beginActions();
     bool verifyLine(wxString& line);
     bool parseAction(const wxString& line, siteactions::parsed_action& act);
 

@@ -78,6 +78,24 @@ TEST_F(PacificIntoDatabase, ManualImportOfTheFixtureFolders)
     EXPECT_EQ(storedHands(), total);
 }
 
+// A walk (the big blind folds to the small blind's post, which comes back
+// uncalled: the pot is empty) is stored from its own text alone, whatever
+// hand the reader read before it.
+TEST_F(PacificIntoDatabase, AWalkAfterAnotherHand)
+{
+    const std::string hands = vltest::fixturesDir() + "/handhistories/cash/PacificPoker/Flop/";
+    const std::string walk = vltest::readFile(hands + "888-LHE-HU-USD-10-20-201202.cancelled.hand.txt");
+    const std::string other = vltest::readFile(hands + "888-FHE-USD-5-10-201203.all.in.blind.txt");
+    ASSERT_NE(std::string::npos, walk.find("Game 414375633"));
+    ASSERT_FALSE(other.empty());
+    vltest::TempDir dir;
+    vltest::writeFile(dir.file("two.txt"), other + "\r\n\r\n" + walk);
+    importFolder(wxString::FromUTF8(dir.path()));
+    EXPECT_EQ(scalar("SELECT amt_pot || ' ' || amt_rake FROM holdem_hand_summary WHERE hand_no = 414375633"),
+              "0.00 0.00");
+    EXPECT_EQ(net("holdem", "414375633"), "Player0=0.00");
+}
+
 TEST_F(PacificIntoDatabase, TournamentSummaries)
 {
     importFolder("summaries/PacificPoker");
