@@ -1024,7 +1024,7 @@ TEST_F(ReportBuilder, AdvancedDialogChecksTheRowColourAndKeepsOtherOverrides)
         {"", "", ""},
         {"if(cnt_hands>=0,rgb(225,255,255), rgb(255,225,225))", "", "if(cnt_hands>=0,rgb(225,255,255), rgb(255,225,225))"},
         {"cnt_hands + 1", "Color Condition expression must evaluate to a string!", nullptr},
-        {"rgb(1,2", "Row Color expression is NOT valid!", nullptr},
+        {"rgb(1,2", "Row Color expression is NOT valid!\nMismatched parenthesis in expression", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expression);
