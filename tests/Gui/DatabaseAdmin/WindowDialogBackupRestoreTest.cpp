@@ -9,6 +9,7 @@
 #include "Backup/BackupRun.h"
 #include "Backup/BackupTables.h"
 #include "Backup/BackupToc.h"
+#include "Foundation/Platform.h"
 #include "Gui/DatabaseAdmin/WindowDialogBackupRestore.h"
 #include "Gui/DatabaseAdmin/WindowDialogDatabaseBackupRestore.h"
 #include "Gui/Shell/WindowMain.h"
@@ -140,6 +141,7 @@ TEST_F(BackupDialog, TheFileMenuOpensTheDialogInBothModes)
     EXPECT_EQ((std::vector<std::string>{"System Backup:0", "System Restore:1"}), seen);
     ASSERT_EQ(1u, chooser.calls.size());
     EXPECT_EQ("Choose Backup File to Restore", chooser.calls[0].title.utf8_string());
+    EXPECT_EQ(vlxDocumentsDir(), chooser.calls[0].folder) << "no archive was chosen before";
     EXPECT_EQ(std::string::npos, log.text().find("not available")) << log.text();
     // The test server is far newer than 8.3, whatever its distributor adds
     // to its version text.
