@@ -38,6 +38,10 @@ const std::vector<FileEntry>& files()
          "Combined filters from all databases. If no databases are selected upon restore, these filters will merge "
          "into the active database.",
          true, false},
+        {"Custom Filters", "FilterDefinitionsCustomized.vl3",
+         "FilterDefinitionsCustomized.vl3 - User-defined filters and filter display groups as defined from the menu "
+         "item \"Configure\\Configure Filters\"",
+         false, false},
     };
     return table;
 }

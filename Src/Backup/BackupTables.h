@@ -31,7 +31,8 @@ struct OptionEntry
     bool defaultValue = true;
 };
 
-// The eight optional files, in their order.
+// The nine optional files, in their order (the generated rows keep their
+// places: rows added later go after them).
 const std::vector<FileEntry>& files();
 // "Backup Databases".
 const OptionEntry& backupOption();

@@ -247,7 +247,13 @@ void FilterManager::loadFilters()
             serializeDisplays(ar, displays);
     });
     Array<st_filter> user;
-    FileRead userRead = readCatalogue(userPath(), [&](wxSerialize& ar) { serializeFilters(ar, user, true); });
+    Array<st_filter_disp> userDisplays;
+    FileRead userRead = readCatalogue(userPath(), [&](wxSerialize& ar) {
+        serializeFilters(ar, user, true);
+        // A file written before the user could keep display trees ends here.
+        if (ar.IsOk() && ar.bytesLeft() > 0)
+            serializeDisplays(ar, userDisplays);
+    });
     {
         wxMutexLocker lock(m_lock);
         if (shippedRead != FileRead::Missing) {
@@ -256,8 +262,10 @@ void FilterManager::loadFilters()
             m_shippedChanged = false;
         }
         m_shippedAtRisk = shippedRead == FileRead::Failed;
-        if (userRead != FileRead::Missing)
+        if (userRead != FileRead::Missing) {
             m_userFilters = user;
+            m_userDisplays = userDisplays;
+        }
         m_userAtRisk = userRead == FileRead::Failed;
     }
     logMessage(kLog, "Filters loaded.");
@@ -277,6 +285,9 @@ bool FilterManager::saveFilters(wxString& error)
                 m_displays.remove(i);
                 m_shippedChanged = true;
             }
+        for (int i = m_userDisplays.getSize() - 1; i >= 0; --i)
+            if (m_userDisplays.access(i).section.empty())
+                m_userDisplays.remove(i);
         writeShipped = m_shippedChanged;
         if (writeShipped) {
             wxSerialize ar(fileVersion);
@@ -286,6 +297,8 @@ bool FilterManager::saveFilters(wxString& error)
         }
         wxSerialize ar(fileVersion);
         serializeFilters(ar, m_userFilters, true);
+        if (m_userDisplays.getSize() > 0)
+            serializeDisplays(ar, m_userDisplays);
         userBytes = ar.getBytes();
         shippedAtRisk = m_shippedAtRisk;
         userAtRisk = m_userAtRisk;
@@ -442,6 +455,11 @@ void FilterManager::remFilter(const wxString& section, const wxString& name)
 void FilterManager::getFilterDisplay(const wxString& section, st_filter_display& out)
 {
     wxMutexLocker lock(m_lock);
+    for (int i = 0; i < m_userDisplays.getSize(); ++i)
+        if (m_userDisplays.access(i).section == section) {
+            out = m_userDisplays.access(i).display;
+            return;
+        }
     for (int i = 0; i < m_displays.getSize(); ++i)
         if (m_displays.access(i).section == section) {
             out = m_displays.access(i).display;
@@ -451,17 +469,24 @@ void FilterManager::getFilterDisplay(const wxString& section, st_filter_display&
 
 void FilterManager::setFilterDisplay(const wxString& section, const st_filter_display& display)
 {
+    const bool shippedOpen = shippedWritable();
     wxMutexLocker lock(m_lock);
-    m_shippedChanged = true;
-    for (int i = 0; i < m_displays.getSize(); ++i)
-        if (m_displays.access(i).section == section) {
-            m_displays.access(i).display = display;
+    bool userHasIt = false;
+    for (int i = 0; i < m_userDisplays.getSize(); ++i)
+        userHasIt = userHasIt || m_userDisplays.access(i).section == section;
+    const bool toUser = userHasIt || !shippedOpen;
+    Array<st_filter_disp>& store = toUser ? m_userDisplays : m_displays;
+    if (!toUser)
+        m_shippedChanged = true;
+    for (int i = 0; i < store.getSize(); ++i)
+        if (store.access(i).section == section) {
+            store.access(i).display = display;
             return;
         }
     st_filter_disp entry;
     entry.section = section;
     entry.display = display;
-    m_displays.append(entry);
+    store.append(entry);
 }
 
 // ---------------------------------------------------------------------------

@@ -97,7 +97,11 @@ public:
 
     // out becomes a copy of the section's display tree (unchanged when the
     // section has none).
+    // The user's own tree of the section when there is one, else the
+    // shipped one.
     void getFilterDisplay(const wxString& section, st_filter_display& out);
+    // Kept in the user's catalogue when the section has a tree there or the
+    // shipped catalogue cannot be written; in the shipped one otherwise.
     void setFilterDisplay(const wxString& section, const st_filter_display& display);
 
     // Whether the expression (every alternative of it) is a boolean
@@ -140,6 +144,10 @@ private:
     Array<st_filter> m_filters;
     Array<st_filter> m_userFilters;
     Array<st_filter_disp> m_displays;
+    // The display trees the user saved where the shipped file could not
+    // keep them: in the user's file after its filters. A section's tree
+    // here stands in for the shipped one, and later saves of it stay here.
+    Array<st_filter_disp> m_userDisplays;
     // The shipped store or the display trees changed since they were read
     // or written.
     bool m_shippedChanged = false;

@@ -395,24 +395,29 @@ void Query::finishDisplayColumn(display_info& column)
         column.summaryFormatTokens = parseExpression(column.summaryFormat);
 
     // A percentage "( numerator / denominator ) * 100": the two parts
-    // show the counts behind the percentage in the tooltip.
+    // show the counts behind the percentage in the tooltip. Only a value
+    // that is one parenthesised fraction times 100 is split: the opening
+    // parenthesis must close just before " * 100", so a difference of two
+    // percentages such as "( a / b ) * 100 - ( c / b ) * 100" stays whole.
     wxString value = column.value;
     value.Trim(true).Trim(false);
     const wxString tail = ") * 100";
     if (value.length() > tail.length() && value.StartsWith("(") && value.EndsWith(tail)) {
         const wxString inner = value.Mid(1, value.length() - 1 - tail.length());
         int depth = 0;
-        for (size_t i = 0; i < inner.length(); ++i) {
+        size_t slash = wxString::npos;
+        for (size_t i = 0; i < inner.length() && depth >= 0; ++i) {
             const wxUniChar c = inner[i];
             if (c == '(')
                 ++depth;
             else if (c == ')')
                 --depth;
-            else if (c == '/' && depth == 0) {
-                column.percentNumTokens = parseExpression(inner.Left(i));
-                column.percentDenTokens = parseExpression(inner.Mid(i + 1));
-                break;
-            }
+            else if (c == '/' && depth == 0 && slash == wxString::npos)
+                slash = i;
+        }
+        if (depth == 0 && slash != wxString::npos) {
+            column.percentNumTokens = parseExpression(inner.Left(slash));
+            column.percentDenTokens = parseExpression(inner.Mid(slash + 1));
         }
     }
 }

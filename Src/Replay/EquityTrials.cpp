@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -17,6 +18,12 @@ namespace {
 // that the threads finish close together and a slice run twice costs
 // little, large enough that a slice's set-up is nothing beside its deals.
 const int kSlices = 64;
+// With cards of the known hands not known each slice deals them once, so
+// more slices: the spread over those cards' deals is sampled finely enough.
+const int kSlicesDealingUnknownCards = 512;
+
+// The card a known hand holds where it is not known (a card shown as "XX").
+const int kUnknownCard = 0;
 
 // The random stream of a slice: the seed mixed with the slice's place.
 uint64_t sliceSeed(uint64_t seed, int slice)
@@ -34,6 +41,7 @@ struct Job
 {
     Array<Array<int> > known;
     Array<int> board;
+    bool hasUnknownCards = false;
     int hidden = 0;
     int holes = 2;
     bool hiLo = false;
@@ -50,14 +58,56 @@ struct Job
 
     int sliceTrials(int slice) const { return trials / slices + (slice < trials % slices ? 1 : 0); }
 
+    // The known hands with their unknown cards dealt from the cards that no
+    // hand and no board card holds; the hands as they are when every card
+    // is known, or when a card is out of the deck (the evaluator refuses).
+    Array<Array<int> > dealtHands(uint64_t seed) const
+    {
+        if (!hasUnknownCards)
+            return known;
+        uint64_t held = 0;
+        auto hold = [&held](int card) {
+            if (card >= 1 && card <= 52)
+                held |= uint64_t(1) << (card - 1);
+        };
+        for (int i = 0; i < known.getSize(); ++i)
+            for (int k = 0; k < known.access(i).getSize(); ++k)
+                hold(known.access(i).access(k));
+        for (int i = 0; i < board.getSize(); ++i)
+            hold(board.access(i));
+        std::mt19937_64 stream(seed);
+        std::vector<int> deck;
+        for (int card = 1; card <= 52; ++card)
+            if (!(held & (uint64_t(1) << (card - 1))))
+                deck.push_back(card);
+        Array<Array<int> > hands;
+        for (int i = 0; i < known.getSize(); ++i) {
+            Array<int> hand;
+            for (int k = 0; k < known.access(i).getSize(); ++k) {
+                int card = known.access(i).access(k);
+                if (card == kUnknownCard && !deck.empty()) {
+                    const size_t pick = size_t(stream() % deck.size());
+                    card = deck[pick];
+                    deck[pick] = deck.back();
+                    deck.pop_back();
+                }
+                hand.append(card);
+            }
+            hands.append(hand);
+        }
+        return hands;
+    }
+
     void runSlice(int slice, HandEvaluatorBitMask& evaluator)
     {
-        evaluator.seedRandom(sliceSeed(seed, slice));
+        const uint64_t stream = sliceSeed(seed, slice);
+        evaluator.seedRandom(stream);
+        const Array<Array<int> > hands = dealtHands(stream ^ 0xA0761D6478BD642Full);
         Array<double> out;
         if (holes == 2)
-            evaluator.getHoldemEquityValues(known, hidden, board, Array<int>(), sliceTrials(slice), out);
+            evaluator.getHoldemEquityValues(hands, hidden, board, Array<int>(), sliceTrials(slice), out);
         else
-            evaluator.getOmahaEquityValues(hiLo, known, hidden, board, Array<int>(), sliceTrials(slice), out);
+            evaluator.getOmahaEquityValues(hiLo, hands, hidden, board, Array<int>(), sliceTrials(slice), out);
         std::vector<double> shares;
         for (int i = 0; i < out.getSize(); ++i)
             shares.push_back(out.access(i));
@@ -202,8 +252,10 @@ Array<double> equityTrials(const Array<Array<int> >& known, int hidden, const Ar
     const std::shared_ptr<Job> job = std::make_shared<Job>();
     for (int i = 0; i < known.getSize(); ++i) {
         Array<int> hand;
-        for (int k = 0; k < known.access(i).getSize(); ++k)
+        for (int k = 0; k < known.access(i).getSize(); ++k) {
             hand.append(known.access(i).access(k));
+            job->hasUnknownCards = job->hasUnknownCards || known.access(i).access(k) == kUnknownCard;
+        }
         job->known.append(hand);
     }
     for (int i = 0; i < board.getSize(); ++i)
@@ -217,8 +269,9 @@ Array<double> equityTrials(const Array<Array<int> >& known, int hidden, const Ar
     HandEvaluatorBitMask evaluator;
     // With every hand known on a board the evaluator goes through the boards
     // left, whatever the trials: one run, here.
-    const bool sampled = hidden > 0 || board.getSize() == 0;
-    job->slices = sampled ? std::max(1, std::min(trials, kSlices)) : 1;
+    const bool sampled = hidden > 0 || board.getSize() == 0 || job->hasUnknownCards;
+    const int slices = job->hasUnknownCards ? kSlicesDealingUnknownCards : kSlices;
+    job->slices = sampled ? std::max(1, std::min(trials, slices)) : 1;
     job->state.reset(new std::atomic<int>[size_t(job->slices)]);
     for (int i = 0; i < job->slices; ++i)
         job->state[size_t(i)].store(SliceOpen);

@@ -18,7 +18,9 @@
 // Pot shares of the known hands, then of the hidden ones, over the trials
 // (one per player, as the evaluator gives them); with no board yet or with
 // hidden hands the deals are sampled, otherwise the boards left are gone
-// through on the calling thread. At most threads threads share the work, the
-// caller among them. Empty when the evaluator refuses the cards.
+// through on the calling thread. A card 0 in a known hand is one not known
+// (shown as "XX"): the trials deal it from the cards nobody holds, so the
+// hand's share is sampled over it. At most threads threads share the work,
+// the caller among them. Empty when the evaluator refuses the cards.
 Array<double> equityTrials(const Array<Array<int> >& known, int hidden, const Array<int>& board, int holes,
                            bool hiLo, int trials, int threads, uint64_t seed);

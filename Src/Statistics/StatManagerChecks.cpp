@@ -313,6 +313,11 @@ bool StatManager::validVariableExpr(const wxString& section, const wxString& exp
     return false;
 }
 
+wxString StatManager::withReason(const wxString& refusal, const wxString& reason)
+{
+    return reason.empty() ? refusal : refusal + "\n" + reason;
+}
+
 bool StatManager::variableExprReturns(const wxString& section, const wxString& expression, QE_Token::type_e kind)
 {
     try {

@@ -118,7 +118,7 @@ bool StatManager::convert(const wxString& source, const wxString& destination, c
         }
         if (checkError.empty() || checkError == previous) {
             conversionRollback(destination);
-            error = "Value expression is NOT valid!";
+            error = withReason("Value expression is NOT valid!", checkError);
             return false;
         }
         previous = checkError;
@@ -129,7 +129,7 @@ bool StatManager::convert(const wxString& source, const wxString& destination, c
             previous.clear();
     }
     conversionRollback(destination);
-    error = "Too many corrections - Value expression is NOT valid!";
+    error = withReason("Too many corrections - Value expression is NOT valid!", previous);
     return false;
 }
 

@@ -289,6 +289,56 @@ TEST_F(Catalogue, ShippedCatalogueInAReadOnlyProgramFolderIsNotChanged)
     Options::setDirectory(wxString::FromUTF8(m_program.path()));
 }
 
+// Installed, the shipped catalogue is read-only: a display tree the user
+// saves (with the user's own filter in it) is kept in the user's file, is
+// read back from it in place of the shipped tree, and stays there.
+TEST_F(Catalogue, DisplayTreesSavedBesideAReadOnlyShippedCatalogueAreTheUsers)
+{
+    Array<FilterManager::st_filter_disp> displays;
+    FilterManager::st_filter_disp entry;
+    entry.section = kHC;
+    entry.display = displayTree();
+    displays.append(entry);
+    reload(FilterManager::fileVersion, {}, displays, records(record(kHC, "Mine", "x.mine", 0, "")));
+    const std::string before = vltest::readFile(shippedPath());
+    auto readOnly = [&](bool on) {
+        if (geteuid() == 0) {
+            // Permissions do not bind the superuser: a program folder where
+            // nothing can be created stands in for the read-only one.
+            Options::setDirectory(on ? wxString("/proc") : wxString::FromUTF8(m_program.path()));
+        } else {
+            chmod((m_program.path() + "/Data").c_str(), on ? 0555 : 0755);
+            chmod(shippedPath().c_str(), on ? 0444 : 0644);
+        }
+    };
+    FilterManager::st_filter_display mine;
+    mine.name = "Root";
+    mine.filters.append("Mine");
+    readOnly(true);
+    fm->setFilterDisplay(kHC, mine);
+    wxString error;
+    EXPECT_TRUE(fm->saveFilters(error)) << error;
+    readOnly(false);
+    EXPECT_EQ(vltest::readFile(shippedPath()), before);
+
+    fm->loadFilters();
+    FilterManager::st_filter_display read;
+    fm->getFilterDisplay(kHC, read);
+    EXPECT_EQ(describe(read), describe(mine));
+    EXPECT_EQ(fm->getFilterExpr(kHC, "Mine"), "x.mine");
+
+    // The shipped catalogue writable again: the section's tree is the
+    // user's, and a later save of it stays in the user's file.
+    mine.filters.append("Won");
+    fm->setFilterDisplay(kHC, mine);
+    ASSERT_TRUE(fm->saveFilters(error)) << error;
+    EXPECT_EQ(vltest::readFile(shippedPath()), before);
+    fm->loadFilters();
+    FilterManager::st_filter_display again;
+    fm->getFilterDisplay(kHC, again);
+    EXPECT_EQ(describe(again), describe(mine));
+}
+
 TEST_F(Catalogue, ReadsDuringEditsOnAnotherThreadSeeWholeValues)
 {
     std::atomic<bool> stop{false};

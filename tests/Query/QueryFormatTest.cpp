@@ -73,7 +73,9 @@ TEST_F(QueryCellTest, SlashFormatsAndPercentageColumns)
                 "<column title='pct' value=' ( won / hands ) * 100 ' format='/%6.2f' detail='Won share'/>"
                 "<column title='pct0' value='(won / f) * 100' format='format_number(won, 0, false, false)'/>"
                 "<column title='nested' value='((won / 2) / hands) * 100'/>"
-                "<column title='plain' value='(won / hands)*100' detail='Plain'/></display></query>");
+                "<column title='plain' value='(won / hands)*100' detail='Plain'/>"
+                "<column title='difference' value='( won / hands ) * 100 - ( 0 / hands ) * 100' format='/%.2f'/>"
+                "</display></query>");
     feed(query, {{"abc", "1234", "5678", "0"}, {"7.25", "3", "0", "0"}});
 
     ASSERT_TRUE(query.next());
@@ -85,6 +87,10 @@ TEST_F(QueryCellTest, SlashFormatsAndPercentageColumns)
     EXPECT_EQ("617/5,678", str(query.getPercentDetails(3)));
     EXPECT_EQ("", str(query.getPercentDetails(4)));
     EXPECT_EQ("Plain\nValue: 21.733000", str(query.getToolTip(4)));
+    // A difference of two percentages: the first parenthesis closes before
+    // the end, so the value is evaluated whole and has no counts.
+    EXPECT_EQ("", str(query.getPercentDetails(5)));
+    EXPECT_EQ("21.73", str(query.getFormatted(5)));
 
     // A denominator of integer 0 shows the invalid-value cell.
     ASSERT_TRUE(query.next());

@@ -125,10 +125,46 @@ TEST(EquityTrials, CardsTheEvaluatorRefusesGiveNoFigures)
 {
     const Deal refused[] = {
         {"a card twice", 2, false, {{"Ah", "Ad"}, {"Ah", "Kc"}}, 3, {}, 50000},
-        {"a card none of the 52", 4, false, {{"Ah", "Ad", "Kh", "Xx"}}, 3, {}, 10000},
+        {"a card on the board and in a hand", 2, false, {{"Ah", "Kd"}}, 1, {"Ah", "2c", "3c"}, 10000},
         {"an Omaha hand of two cards", 4, false, {{"Ah", "Ad"}}, 3, {"2c", "3c", "4c"}, 10000},
     };
     for (const Deal& d : refused)
         for (int threads : {1, 8})
             EXPECT_EQ(run(d, threads, 1).getSize(), 0) << d.name << " on " << threads << " threads";
+}
+
+// A card not shown ("XX") is dealt from the cards nobody holds: the hand's
+// share is the mean of its shares over every card it can be, within what
+// sampling allows, the same whatever the number of threads.
+TEST(EquityTrials, AHandWithACardNotShownIsSampledOverThatCard)
+{
+    const Deal d{"XX Qs v 1 hidden on the river", 2, false, {{"XX", "Qs"}}, 1, {"6d", "9c", "Jd", "5s", "6c"}, 50000};
+    const std::vector<double> got = values(run(d, 8, 5));
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_NEAR(got[0] + got[1], 1, 1e-9);
+    EXPECT_EQ(values(run(d, 1, 5)), got);
+
+    const Array<int> board = boardOf(d.board);
+    const int queen = LookupManager::getCardIndex("Qs");
+    HandEvaluatorBitMask evaluator;
+    double sum = 0;
+    int cards = 0;
+    for (int card = 1; card <= 52; ++card) {
+        bool used = card == queen;
+        for (int i = 0; i < board.getSize(); ++i)
+            used = used || board.access(i) == card;
+        if (used)
+            continue;
+        Array<Array<int> > hand;
+        Array<int> holes;
+        holes.append(card);
+        holes.append(queen);
+        hand.append(holes);
+        Array<double> out;
+        evaluator.getHoldemEquityValues(hand, 1, board, Array<int>(), 20000, out);
+        ASSERT_EQ(out.getSize(), 2);
+        sum += out.access(0);
+        cards += 1;
+    }
+    EXPECT_NEAR(got[0], sum / cards, 0.015);
 }

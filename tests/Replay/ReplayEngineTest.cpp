@@ -744,8 +744,8 @@ TEST_F(ReplayEngineTest, EquitiesFollowTheCardsFaceUp)
         r.step();
     EXPECT_EQ(r.m_players.access(playerNamed(r, "Player1")).equity, 0);
 
-    // A card none of the 52: the evaluator refuses, every equity stays 0.
-    r.m_players.access(hero).cards.access(0) = "Xx";
+    // The same card twice: the evaluator refuses, every equity stays 0.
+    r.m_players.access(hero).cards.access(0) = r.m_players.access(hero).cards.access(1);
     r.calculateEquity();
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(r.m_players.access(i).equity, 0) << i;
@@ -755,6 +755,29 @@ TEST_F(ReplayEngineTest, EquitiesFollowTheCardsFaceUp)
         r.m_players.access(i).cardArea.x = i == hero ? 0 : -1;
     r.calculateEquity();
     EXPECT_EQ(r.m_players.access(hero).equity, 1);
+}
+
+// A hand shown with one card ("[XX Qs]"): its share is sampled over the card
+// not shown, and the other player still in holds the rest.
+TEST_F(ReplayEngineTest, AHandShownWithOneCardIsSampledOverTheOther)
+{
+    Replay r(texts({fixtureText("cash/Stars/Flop/NLHE-10max-USD-1.00-2.00-200910.HM1.shows.one.txt")}));
+    r.readNextHand();
+    while (r.m_stage < ReplayEngine::StageRiver)
+        r.step();
+    const int shower = playerNamed(r, "Player1"), caller = playerNamed(r, "Player3");
+    ASSERT_GE(shower, 0);
+    ASSERT_GE(caller, 0);
+    ASSERT_EQ(r.m_players.access(shower).cards.getSize(), 2);
+    ASSERT_EQ(r.m_players.access(shower).cards.access(1), "Qs");
+    // His cards face up, as a click on them turns them.
+    if (!r.m_players.access(shower).showCards)
+        r.toggleCards(shower);
+    ASSERT_TRUE(r.m_players.access(shower).showCards);
+    const double shown = r.m_players.access(shower).equity, other = r.m_players.access(caller).equity;
+    EXPECT_GT(shown, 0.05);
+    EXPECT_GT(other, 0.05);
+    EXPECT_NEAR(shown + other, 1, 1e-9);
 }
 
 // The equities of a table set up by hand: the active players' shares sum to

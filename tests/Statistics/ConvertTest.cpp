@@ -107,7 +107,7 @@ TEST_F(Convert, AFailedConversionLeavesTheUserFileAndReloads)
 
     wxString error;
     EXPECT_FALSE(m_store->convert(kHoldemCash, kOmahaCash, "Mine", error, true));
-    EXPECT_EQ(error, "Value expression is NOT valid!");
+    EXPECT_EQ(error, "Value expression is NOT valid!\nUnknown token encountered: ghost");
     EXPECT_EQ(vltest::readFile(userFile("StatDefinitionsCustomized.vl3")), before);
     EXPECT_TRUE(m_store->getColumnExpr(kOmahaCash, "cnt_hands").empty());
     EXPECT_TRUE(m_store->getStatValue(kOmahaCash, "Mine").empty());
@@ -130,7 +130,7 @@ TEST_F(Convert, TheTwentySecondReferenceConversionFails)
     wxString error;
     EXPECT_FALSE(m_store->convert(kHoldemCash, kOmahaCash, "Many", error, true));
     EXPECT_NE(log.text().find("Recursion Error"), std::string::npos);
-    EXPECT_EQ(error, "Value expression is NOT valid!");
+    EXPECT_EQ(error.utf8_string(), "Value expression is NOT valid!\nUnknown token encountered: c22");
 }
 
 TEST_F(Convert, ABackupThatCannotBeMadeChangesNothing)

@@ -21,6 +21,7 @@ public:
         wxString title;
         wxString start; // the folder dialog's start, or the file dialog's default file
         wxString wildcard;
+        wxString folder; // the folder the dialog opens in
     };
 
     ScriptedChooser() { FileChooser::setForTests(this); }
@@ -32,17 +33,17 @@ public:
 
     bool chooseFolder(wxWindow*, const wxString& title, const wxString& start, wxString& folder) override
     {
-        calls.push_back({title, start, wxString()});
+        calls.push_back({title, start, wxString(), start});
         std::vector<wxString> next = take();
         if (next.empty())
             return false;
         folder = next.front();
         return true;
     }
-    bool chooseFiles(wxWindow*, const wxString& title, const wxString&, const wxString& defaultFile,
+    bool chooseFiles(wxWindow*, const wxString& title, const wxString& folder, const wxString& defaultFile,
                      const wxString& wildcard, Array<wxString>& paths) override
     {
-        calls.push_back({title, defaultFile, wildcard});
+        calls.push_back({title, defaultFile, wildcard, folder});
         std::vector<wxString> next = take();
         if (next.empty())
             return false;
@@ -50,10 +51,10 @@ public:
             paths.append(p);
         return true;
     }
-    bool chooseSaveFile(wxWindow*, const wxString& title, const wxString&, const wxString& defaultFile,
+    bool chooseSaveFile(wxWindow*, const wxString& title, const wxString& folder, const wxString& defaultFile,
                         const wxString& wildcard, wxString& path) override
     {
-        calls.push_back({title, defaultFile, wildcard});
+        calls.push_back({title, defaultFile, wildcard, folder});
         std::vector<wxString> next = take();
         if (next.empty())
             return false;

@@ -9,6 +9,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/MessageBox.h"
 #include "Foundation/Options.h"
+#include "Foundation/Platform.h"
 #include "Gui/DatabaseAdmin/LogoBanner.h"
 #include "Gui/DatabaseAdmin/ThreadBackupRestore.h"
 #include "Gui/DatabaseAdmin/WindowDialogDatabaseBackupRestore.h"
@@ -51,10 +52,12 @@ int box(const wxString& message, const wxString& caption, int style, wxWindow* p
     return wxMessageBoxVL3(message, caption, style, parent, false, wxOK, 0, ok, cancel, "&Yes", "&No");
 }
 
+// The folder the last archive was chosen in; before any, the user's
+// documents folder (the program's own folder is read-only once installed).
 wxString startFolder()
 {
     wxString folder = ApplicationOptions::directory("BackupDirectory");
-    return folder.empty() ? Options::getDirectory() : folder;
+    return folder.empty() ? vlxDocumentsDir() : folder;
 }
 
 } // namespace

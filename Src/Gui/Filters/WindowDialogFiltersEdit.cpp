@@ -102,8 +102,8 @@ bool WindowDialogFiltersEdit::shippedChangeAllowed(const wxString& caption)
 {
     if (m_shippedWritable)
         return true;
-    box("The shipped filter catalogue cannot be changed: its file is read-only.\nProtected filters and display "
-        "groups are kept only there.",
+    box("The shipped filter catalogue cannot be changed: its file is read-only.\nProtected filters are kept only "
+        "there.",
         caption, wxOK | wxICON_ERROR);
     return false;
 }

@@ -110,8 +110,8 @@ void WindowDialogFiltersEdit::initDisplay(wxPanel* page)
     groups->Add(m_treGroups, 1, wxEXPAND | wxALL, 3);
     groups->Add(treeButtons, 0, wxEXPAND | wxALL, 3);
     m_lblReadOnly = new wxStaticText(groupsBox, wxID_ANY,
-                                     "The shipped filter catalogue is read-only: display groups\n"
-                                     "can be arranged here but not saved.");
+                                     "The shipped filter catalogue is read-only: the display groups\n"
+                                     "you save are kept in your own filter catalogue.");
     m_lblReadOnly->SetForegroundColour(wxColour(153, 0, 0));
     groups->Add(m_lblReadOnly, 0, wxALL, 3);
     m_lblReadOnly->Show(!m_shippedWritable);
@@ -324,8 +324,8 @@ bool WindowDialogFiltersEdit::saveDisplay(wxString&)
         return false;
     if (!m_displayChanged)
         return true;
-    if (!shippedChangeAllowed("Unable to Save"))
-        return false;
+    // A read-only shipped catalogue: the catalogue keeps the tree in the
+    // user's file.
     Display record;
     prvProcessFilterSave(m_treGroups, topGroup(), record);
     FilterManager::inst()->setFilterDisplay(m_shownSection, record);

@@ -303,8 +303,10 @@ bool StatItemPage::validate(bool showSuccess)
         wxString error;
         if (!StatManager::inst()->validColumnExpr(m_dialog->activeSection(), expression, error))
             problem = error.empty() ? wxString("The statement is not valid SQL") : error;
-    } else if (!StatManager::inst()->validVariableExpr(m_dialog->activeSection(), expression, nullptr, true)) {
-        problem = "Expression is NOT valid!";
+    } else {
+        wxString reason;
+        if (!StatManager::inst()->validVariableExpr(m_dialog->activeSection(), expression, &reason, true))
+            problem = StatManager::withReason("Expression is NOT valid!", reason);
     }
     if (!problem.empty()) {
         errorBox(m_dialog, "Invalid Expression", problem);

@@ -195,8 +195,9 @@ bool StatisticsPage::validateExpression(WDSHelperExpr* panel, bool required, con
         errorBox(m_dialog, "Invalid Expression", "You must enter a value expression");
         return false;
     }
-    if (!StatManager::inst()->validVariableExpr(m_dialog->activeSection(), text, nullptr, true)) {
-        errorBox(m_dialog, "Invalid Expression", what + " expression is NOT valid!");
+    wxString reason;
+    if (!StatManager::inst()->validVariableExpr(m_dialog->activeSection(), text, &reason, true)) {
+        errorBox(m_dialog, "Invalid Expression", StatManager::withReason(what + " expression is NOT valid!", reason));
         return false;
     }
     if (report)

@@ -82,8 +82,10 @@ bool StatisticsPage::statValidateColorCond(bool report)
         return true;
     StatManager* store = StatManager::inst();
     const wxString& section = m_dialog->activeSection();
-    if (!store->validVariableExpr(section, text, nullptr, true)) {
-        errorBox(m_dialog, "Invalid Expression", "Color condition expression is NOT valid!");
+    wxString reason;
+    if (!store->validVariableExpr(section, text, &reason, true)) {
+        errorBox(m_dialog, "Invalid Expression",
+                 StatManager::withReason("Color condition expression is NOT valid!", reason));
         return false;
     }
     if (!store->variableExprReturns(section, text, QE_Token::type_bool)) {

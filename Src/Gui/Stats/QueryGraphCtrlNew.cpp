@@ -103,6 +103,8 @@ void QueryGraphCtrlNew::resetControl(bool keepSetup)
     wxCriticalSectionLocker lock(m_lock);
     m_graph->clear();
     if (!keepSetup) {
+        // The title names the player shown: a cleared graph names nobody.
+        m_graph->setTitle(wxEmptyString);
         m_yaxes = Array<yaxis>();
         m_infoStats = Array<wxString>();
     }

@@ -232,6 +232,16 @@ void WindowStatsTabReports::load(Array<wxString> players, Filter& filter)
     load();
 }
 
+// The player list reloads (a refresh, another filter, another active
+// database): the rows on show may be those of a player the list no longer
+// holds, so they go, and the next player's load runs the report again.
+void WindowStatsTabReports::reset()
+{
+    m_rerun = m_rerun || (m_lstReport->isLoaded() && m_lstReport->getReport()->getRowCount() > 0);
+    m_players = Array<wxString>();
+    m_lstReport->clear();
+}
+
 void WindowStatsTabReports::playerInfo(int, wxString, wxString)
 {
     m_filters = Array<wxString>();
@@ -239,7 +249,8 @@ void WindowStatsTabReports::playerInfo(int, wxString, wxString)
 
 void WindowStatsTabReports::load()
 {
-    const bool hadRows = m_lstReport->isLoaded() && m_lstReport->getReport()->getRowCount() > 0;
+    const bool hadRows = m_rerun || (m_lstReport->isLoaded() && m_lstReport->getReport()->getRowCount() > 0);
+    m_rerun = false;
 
     const wxString prefix = (m_game + " " + m_type).Lower();
     const Array<wxString> sections = StatManager::inst()->getSections();

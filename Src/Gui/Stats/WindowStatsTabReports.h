@@ -54,7 +54,7 @@ public:
 
     void init() override {}
     void load(Array<wxString> players, Filter& filter) override;
-    void reset() override {}
+    void reset() override;
     void playerInfo(int playerId, wxString name, wxString site) override;
 
     void load();
@@ -128,6 +128,9 @@ private:
     wxTextCtrl* m_txtName = nullptr;
     QueryReportCtrl* m_lstReport = nullptr;
     bool m_changed = false;
+    // Rows were on show when the tab was reset: the next load runs the
+    // report again.
+    bool m_rerun = false;
     wxString m_section;
     wxString m_report;
     wxString m_game;

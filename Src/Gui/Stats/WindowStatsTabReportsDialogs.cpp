@@ -569,10 +569,10 @@ bool EditAdvanced::validateRowColorExpr(bool confirm)
 {
     const wxString expression = m_expr->getExpression();
     if (!expression.empty()) {
-        wxString failure;
+        wxString failure, reason;
         StatManager* stats = StatManager::inst();
-        if (!stats->validVariableExpr(m_section, expression, nullptr, true))
-            failure = "Row Color expression is NOT valid!";
+        if (!stats->validVariableExpr(m_section, expression, &reason, true))
+            failure = StatManager::withReason("Row Color expression is NOT valid!", reason);
         else if (!stats->variableExprReturns(m_section, expression, QE_Token::type_string))
             failure = "Color Condition expression must evaluate to a string!";
         if (!failure.empty()) {

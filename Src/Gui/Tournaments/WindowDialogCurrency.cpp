@@ -1,5 +1,7 @@
 #include "Gui/Tournaments/WindowDialogCurrency.h"
 
+#include "Foundation/MessageBox.h"
+#include "Foundation/Options.h"
 #include "Gui/Controls/FlatNotebook.h"
 #include "Gui/Tournaments/WindowDialogCurrencyPanel.h"
 #include "Tournaments/CurrencyManager.h"
@@ -132,6 +134,15 @@ void WindowDialogCurrency::changeCurrency(wxCommandEvent&)
 
 void WindowDialogCurrency::refreshRates(wxCommandEvent&)
 {
+    // Without a rate service the refresh could fetch nothing: say so, rather
+    // than a click that seems to do nothing.
+    if (GeneralOptions::updateServiceAddress().empty()) {
+        wxMessageBoxVL3("No currency rate service is configured, so the rates cannot be refreshed.\n\nThe stored "
+                        "rates are kept.",
+                        "No Rate Service", wxOK | wxICON_INFORMATION, this, false, wxOK, 0, "&OK", "&Cancel", "&Yes",
+                        "&No");
+        return;
+    }
     wxBusyCursor busy;
     m_btnRefresh->Enable(false);
     WindowDialogCurrencyPanel::runWhileRepainting([]() { CurrencyManager::m_inst.reload(); }, nullptr);

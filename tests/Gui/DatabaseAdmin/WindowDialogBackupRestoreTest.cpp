@@ -9,6 +9,7 @@
 #include "Backup/BackupRun.h"
 #include "Backup/BackupTables.h"
 #include "Backup/BackupToc.h"
+#include "Foundation/Platform.h"
 #include "Gui/DatabaseAdmin/WindowDialogBackupRestore.h"
 #include "Gui/DatabaseAdmin/WindowDialogDatabaseBackupRestore.h"
 #include "Gui/Shell/WindowMain.h"
@@ -140,6 +141,7 @@ TEST_F(BackupDialog, TheFileMenuOpensTheDialogInBothModes)
     EXPECT_EQ((std::vector<std::string>{"System Backup:0", "System Restore:1"}), seen);
     ASSERT_EQ(1u, chooser.calls.size());
     EXPECT_EQ("Choose Backup File to Restore", chooser.calls[0].title.utf8_string());
+    EXPECT_EQ(vlxDocumentsDir(), chooser.calls[0].folder) << "no archive was chosen before";
     EXPECT_EQ(std::string::npos, log.text().find("not available")) << log.text();
     // The test server is far newer than 8.3, whatever its distributor adds
     // to its version text.
@@ -150,15 +152,17 @@ TEST_F(BackupDialog, TheFileMenuOpensTheDialogInBothModes)
 TEST_F(BackupDialog, BackupRowsFollowTheFilesPresentAndOkNeedsOneChoice)
 {
     vltest::writeFile((Options::getConfigDirectory() + "/PokerStars.cfg").utf8_string(), "x");
+    vltest::writeFile((Options::getConfigDirectory() + "/FilterDefinitionsCustomized.vl3").utf8_string(), "x");
     WindowDialogBackupRestore d(m_main, WindowDialogBackupRestore::ACTION_BACKUP, "");
     ASSERT_EQ(1u, d.databaseList()->GetCount());
     EXPECT_TRUE(d.databaseList()->IsChecked(0));
     EXPECT_EQ(0u, d.databaseList()->GetString(0).utf8_string().find("Main (")) << d.databaseList()->GetString(0);
-    // Vantrel.cfg and Buddies.cfg exist in every fresh settings folder.
-    EXPECT_EQ("Ex|- |- |- |Ex|Ex|E |E |", fileRows(d));
+    // Vantrel.cfg and Buddies.cfg exist in every fresh settings folder; the
+    // user's filter catalogue is the last row.
+    EXPECT_EQ("Ex|- |- |- |Ex|Ex|E |E |Ex|", fileRows(d));
     wxButton* ok = static_cast<wxButton*>(d.FindWindow(WindowDialogBackupRestore::ID_OK));
     EXPECT_TRUE(ok->IsEnabled());
-    for (int row : {0, 4, 5})
+    for (int row : {0, 4, 5, 8})
         admintest::check(d.fileBox(row), false);
     EXPECT_TRUE(ok->IsEnabled());
     admintest::click(&d, WindowDialogBackupRestore::ID_UNCHECK_ALL);
@@ -185,15 +189,15 @@ TEST_F(BackupDialog, RestoreModeListsTheArchiveByItsVersionsRules)
     // row names.
     const Case cases[] = {
         {"1.00", {"[x] Databases/DB0", "[x] Databases/DB2"}, "Estimated Space Required: 4 MB*",
-         "- |- |- |- |- |- |- |- |", "- |- |- |- |- |- |- |- |"},
-        {"1.01", {"[x] DB0", "[x] DB2"}, "Estimated Space Required: 4 MB*", "- |Ex|- |- |- |Ex|- |- |",
-         "- |Ex|- |- |- |- |- |- |"},
-        {"1.02", {"[x] Cash & Co", "[x] Tourneys"}, "Estimated Space Required: 4 MB*", "- |Ex|- |- |- |Ex|- |- |",
-         "- |Ex|- |- |- |- |- |- |"},
-        {"1.03", {"[x] Cash & Co", "[x] Tourneys"}, "Estimated Space Required: 6 MB*", "- |Ex|- |- |- |Ex|- |- |",
-         "- |Ex|- |- |- |- |- |- |"},
-        {"1.04", {"[x] Cash & Co", "[x] Tourneys"}, "Estimated Space Required: 6 MB*", "- |Ex|- |- |- |Ex|- |- |",
-         "- |Ex|- |- |- |- |- |- |"},
+         "- |- |- |- |- |- |- |- |- |", "- |- |- |- |- |- |- |- |- |"},
+        {"1.01", {"[x] DB0", "[x] DB2"}, "Estimated Space Required: 4 MB*", "- |Ex|- |- |- |Ex|- |- |- |",
+         "- |Ex|- |- |- |- |- |- |- |"},
+        {"1.02", {"[x] Cash & Co", "[x] Tourneys"}, "Estimated Space Required: 4 MB*", "- |Ex|- |- |- |Ex|- |- |- |",
+         "- |Ex|- |- |- |- |- |- |- |"},
+        {"1.03", {"[x] Cash & Co", "[x] Tourneys"}, "Estimated Space Required: 6 MB*", "- |Ex|- |- |- |Ex|- |- |- |",
+         "- |Ex|- |- |- |- |- |- |- |"},
+        {"1.04", {"[x] Cash & Co", "[x] Tourneys"}, "Estimated Space Required: 6 MB*", "- |Ex|- |- |- |Ex|- |- |- |",
+         "- |Ex|- |- |- |- |- |- |- |"},
     };
     for (const Case& c : cases) {
         const std::string archive = m_out.file(std::string("v") + c.version + ".zip");

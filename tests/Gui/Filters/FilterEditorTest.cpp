@@ -289,26 +289,33 @@ TEST_F(FilterEditor, AReadOnlyShippedCatalogueRefusesWhatOnlyItKeeps)
     EXPECT_EQ(captions(), (std::vector<wxString>{"Save Changes?", "Unable to Remove"}));
     EXPECT_NE(fm->getFilterExpr("Holdem Cash", "Sites"), "");
 
+    // The display tree the user saves goes to the user's catalogue.
     boxes.reset();
+    if (geteuid() == 0)
+        Options::setDirectory("/proc");
     click(e, Edit::ID_NEW_GROUP);
     click(e, Edit::ID_SAVE_TREE);
-    EXPECT_EQ(captions(), std::vector<wxString>{"Unable to Save"});
+    Options::setDirectory(wxString::FromUTF8(m_program.path()));
+    EXPECT_EQ(captions(), std::vector<wxString>{});
 
-    // The user's own filters are saved and Apply succeeds once the tree's
-    // question is answered No (the close asks it again).
+    // The user's own filters are saved and Apply succeeds.
     boxes.reset();
     click(e, Edit::ID_NEW);
     fill(e, "Holdem Cash", "T Mine", kSql);
     click(e, Edit::ID_SAVE);
-    boxes.answerNext(wxNO);
-    boxes.answerNext(wxNO);
     click(e, Edit::ID_APPLY);
     pumpUntil([] { return false; }, 100);
-    EXPECT_EQ(captions(), (std::vector<wxString>{"Save Changes?", "Save Changes?"}));
+    EXPECT_EQ(captions(), std::vector<wxString>{});
     EXPECT_EQ(vltest::readFile(m_shipped), before);
     fm->remFilter("Holdem Cash", "T Mine");
     fm->loadFilters();
     EXPECT_EQ(fm->getFilterExpr("Holdem Cash", "T Mine"), kSql);
+    FilterManager::st_filter_display tree;
+    fm->getFilterDisplay("Holdem Cash", tree);
+    bool found = false;
+    for (int i = 0; i < tree.groups.getSize(); ++i)
+        found = found || tree.groups.access(i).name == "New Group";
+    EXPECT_TRUE(found) << "the saved tree is read back from the user's catalogue";
 }
 
 TEST_F(FilterEditor, ApplyShowsAFailureToWriteAndStaysOpen)

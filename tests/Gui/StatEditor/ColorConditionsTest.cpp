@@ -56,7 +56,10 @@ TEST_F(ColorConditions, AConditionMustBeAValidBooleanAndAnEmptyOneStoresNothing)
         bool stored;
     } cases[] = {
         {"", "", false},
-        {"cnt_hands >", "Invalid Expression: Color condition expression is NOT valid!|", false},
+        {"cnt_hands >",
+         "Invalid Expression: Color condition expression is NOT valid!\nExpression: Invalid operation specified in "
+         "expression|",
+         false},
         {"cnt_hands + 1", "Invalid Expression: Color condition expression must evaluate to a boolean!|", false},
         {"cnt_hands > 10", "", true},
     };

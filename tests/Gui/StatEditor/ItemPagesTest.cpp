@@ -86,7 +86,7 @@ TEST_F(ItemPages, RefusedInputShowsItsBoxAndStoresNothing)
         {false, "zz a#b", "1 + 2", "Invalid Expression: You must enter a valid name.  Names cannot contain spaces."},
         {false, "zz#a", "1 + 2", "Invalid Expression: You must enter a valid name.  The chosen name contains invalid characters."},
         {false, "zz_new", "", "Invalid Expression: You must enter an expression"},
-        {false, "zz_new", "1 +* (", "Invalid Expression: Expression is NOT valid!"},
+        {false, "zz_new", "1 +* (", "Invalid Expression: Expression is NOT valid!\nMismatched parenthesis in expression"},
     };
     open(kCash);
     for (const Case& c : cases) {

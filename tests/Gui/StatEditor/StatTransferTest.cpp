@@ -270,7 +270,8 @@ TEST_F(StatTransfer, AFailedOrRefusedConversionLosesNoDefinition)
         {"zz bad", wxNO, "Stat Exists: This stat already exists under Section:" "Holdem Tournament Player Statistics"
                          ". Would you like to overwrite this stat?|"},
         {"zz bad", wxYES, "Stat Exists: This stat already exists under Section:" "Holdem Tournament Player Statistics"
-                          ". Would you like to overwrite this stat?|Stat Conversion Error: Value expression is NOT valid!|"},
+                          ". Would you like to overwrite this stat?|Stat Conversion Error: Value expression is NOT valid!\n"
+                          "Unknown token encountered: zz_cur|"},
         {"VP$IP", wxYES, "Stat Exists: This stat already exists under Section:" "Holdem Tournament Player Statistics"
                          ". Would you like to overwrite this stat?|Stat Conversion Error: You cannot overwrite a "
                          "protected statistic!|"},

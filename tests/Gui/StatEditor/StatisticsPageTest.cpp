@@ -109,6 +109,17 @@ TEST_F(StatisticsPageTest, TheFormStoresWidthAlignmentAndHidesHelpers)
     EXPECT_EQ(stats().descriptionBox()->GetValue(), "edited");
 }
 
+// A refused expression says why under the refusal, as the log does.
+TEST_F(StatisticsPageTest, ARefusedExpressionShowsTheReason)
+{
+    open(kCash);
+    newForm();
+    fill("zz typo", "cnt_handz");
+    EXPECT_FALSE(WindowDialogStats::statValidateValue(static_cast<void*>(m_dialog.get())));
+    EXPECT_EQ(joined(shown()),
+              "Invalid Expression: Value expression is NOT valid!\nUnknown token encountered: cnt_handz|");
+}
+
 TEST_F(StatisticsPageTest, EverySaveOfANewFormAsksBeforeReplacingAndRefusesProtected)
 {
     const char* const overwrite =

@@ -326,6 +326,10 @@ TEST_F(GraphsTab, TitleShowsThePlayerWithTheSiteIconOrName)
         EXPECT_EQ(info.find("Player|") == 0, c.showName) << info;
         EXPECT_EQ(joined(tab->getInfoStats()).find("Player|"), 0u) << "the tab keeps its own list";
         EXPECT_EQ(WindowStatsTabGraphs::stripMarkup(tab->getGraph()->m_graph->getTitle()).Find("<*"), wxNOT_FOUND);
+        // Reset, as the player list reloads after a change of the active
+        // database: the empty graph names nobody.
+        tab->reset();
+        EXPECT_EQ(tab->getGraph()->m_graph->getTitle(), "") << c.site;
         m_frame->Destroy();
         m_frame = nullptr;
     }

@@ -562,6 +562,17 @@ TEST_F(ReportBuilder, ReportsRunForAllPlayersOrTheSelectedOneAsTheDatabaseSays)
     ASSERT_EQ(grid->getRowCount(), 1) << grid->getEmptyText();
     EXPECT_EQ(grid->getDataIndex(0, column(grid, "Player")), "Oswood");
 
+    // The tab's reset (its player list reloading, as after a change of the
+    // active database): the rows of the player before go, and the next
+    // player's load runs the report again.
+    builder->reset();
+    EXPECT_EQ(grid->getRowCount(), 0);
+    builder->playerInfo(std::stoi(hero), "Hero", "PokerStars");
+    builder->load(players, none);
+    ASSERT_TRUE(waitGrid(builder->getResults()));
+    ASSERT_EQ(grid->getRowCount(), 1) << grid->getEmptyText();
+    EXPECT_EQ(grid->getDataIndex(0, column(grid, "Player")), "Hero");
+
     boxes.reset();
     builder->load(Array<wxString>(), none);
     click(&WindowStatsTabReports::btnRunReport, builder);
@@ -1024,7 +1035,7 @@ TEST_F(ReportBuilder, AdvancedDialogChecksTheRowColourAndKeepsOtherOverrides)
         {"", "", ""},
         {"if(cnt_hands>=0,rgb(225,255,255), rgb(255,225,225))", "", "if(cnt_hands>=0,rgb(225,255,255), rgb(255,225,225))"},
         {"cnt_hands + 1", "Color Condition expression must evaluate to a string!", nullptr},
-        {"rgb(1,2", "Row Color expression is NOT valid!", nullptr},
+        {"rgb(1,2", "Row Color expression is NOT valid!\nMismatched parenthesis in expression", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expression);

@@ -267,6 +267,22 @@ TEST_F(CurrencyDialog, RatesAreFetchedForANewCurrencyAndOnRefreshOnly)
     EXPECT_TRUE(d.FindWindow(WindowDialogCurrency::ID_REFRESH)->IsEnabled());
 }
 
+TEST_F(CurrencyDialog, RefreshWithoutARateServiceSaysNoneIsConfigured)
+{
+    Options::setString("General", "UpdateServiceAddress", "");
+    WindowDialogCurrency d(nullptr, "Stars");
+    d.Show();
+    const std::string before = rates();
+    m_boxes.boxes.clear();
+    click(&d, WindowDialogCurrency::ID_REFRESH);
+    ASSERT_EQ("No Rate Service|", m_boxes.captions());
+    EXPECT_EQ("No currency rate service is configured, so the rates cannot be refreshed.\n\nThe stored rates are "
+              "kept.",
+              m_boxes.boxes.back().message);
+    EXPECT_EQ(before, rates());
+    EXPECT_TRUE(d.FindWindow(WindowDialogCurrency::ID_REFRESH)->IsEnabled());
+}
+
 TEST_F(CurrencyDialog, AnInvalidSpotDateShowsEmpty)
 {
     EXPECT_EQ("", WindowDialogCurrency::spotDateText(wxDateTime()).utf8_string());
