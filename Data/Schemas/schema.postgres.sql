@@ -1093,6 +1093,7 @@ CREATE TABLE holdem_hand_player_combinations(
 ALTER TABLE public.holdem_hand_player_combinations OWNER TO "{postgresuser}";
 ALTER TABLE ONLY holdem_hand_player_combinations ADD CONSTRAINT holdem_hand_player_combinations_primary_key PRIMARY KEY (id_player, id_hand);
 CREATE INDEX "hhpc:idx2-id_player" ON holdem_hand_player_combinations USING btree (id_player);
+CREATE INDEX "hhpc:idx1-id_hand" ON holdem_hand_player_combinations USING btree (id_hand);
 ALTER TABLE holdem_hand_player_combinations CLUSTER ON "holdem_hand_player_combinations_primary_key";
 
 CREATE TABLE holdem_hand_histories(
@@ -1474,6 +1475,7 @@ CREATE TABLE tourney_holdem_hand_player_combinations(
 ALTER TABLE public.tourney_holdem_hand_player_combinations OWNER TO "{postgresuser}";
 ALTER TABLE ONLY tourney_holdem_hand_player_combinations ADD CONSTRAINT tourney_holdem_hand_player_combinations_primary_key PRIMARY KEY (id_player, id_hand);
 CREATE INDEX "thhpc:idx1-id_player" ON tourney_holdem_hand_player_combinations USING btree (id_player);
+CREATE INDEX "thhpc:idx2-id_hand" ON tourney_holdem_hand_player_combinations USING btree (id_hand);
 ALTER TABLE tourney_holdem_hand_player_combinations CLUSTER ON "tourney_holdem_hand_player_combinations_primary_key";
 
 CREATE TABLE tourney_holdem_hand_histories(
@@ -3733,6 +3735,7 @@ CREATE TABLE omaha_hand_player_combinations(
 ALTER TABLE public.omaha_hand_player_combinations OWNER TO "{postgresuser}";
 ALTER TABLE ONLY omaha_hand_player_combinations ADD CONSTRAINT omaha_hand_player_combinations_primary_key PRIMARY KEY (id_player, id_hand);
 CREATE INDEX "ohpc:idx1-id_player" ON omaha_hand_player_combinations USING btree (id_player);
+CREATE INDEX "ohpc:idx2-id_hand" ON omaha_hand_player_combinations USING btree (id_hand);
 ALTER TABLE omaha_hand_player_combinations CLUSTER ON "omaha_hand_player_combinations_primary_key";
 
 CREATE TABLE omaha_hand_histories(
@@ -4120,6 +4123,7 @@ CREATE TABLE tourney_omaha_hand_player_combinations(
 ALTER TABLE public.tourney_omaha_hand_player_combinations OWNER TO "{postgresuser}";
 ALTER TABLE ONLY tourney_omaha_hand_player_combinations ADD CONSTRAINT tourney_omaha_hand_player_combinations_primary_key PRIMARY KEY (id_player, id_hand);
 CREATE INDEX "tohpc:idx1-id_player" ON tourney_omaha_hand_player_combinations USING btree (id_player);
+CREATE INDEX "tohpc:idx2-id_hand" ON tourney_omaha_hand_player_combinations USING btree (id_hand);
 ALTER TABLE tourney_omaha_hand_player_combinations CLUSTER ON "tourney_omaha_hand_player_combinations_primary_key";
 
 CREATE TABLE tourney_omaha_hand_histories(

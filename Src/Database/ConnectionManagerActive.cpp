@@ -36,15 +36,15 @@ private:
     DatabaseWindowService* m_windows;
 };
 
-// Brings the player indexes of a database to the current form on a
+// Brings the indexes of a database to the current schema on a
 // connection of its own, off the activating thread: on a large database the
 // build takes minutes, and neither the reports nor the import wait for it.
 // Stopping the job (the program's exit) cancels the statement; the next
 // activation starts again where it stopped.
-class PlayerIndexUpdate : public ThreadInterface
+class SchemaIndexUpdate : public ThreadInterface
 {
 public:
-    explicit PlayerIndexUpdate(const wxString& name) : m_name(name) {}
+    explicit SchemaIndexUpdate(const wxString& name) : m_name(name) {}
 
     // Starts the job unless one runs for that database.
     static void start(const wxString& name)
@@ -54,7 +54,7 @@ public:
             if (!running().insert(name.utf8_string()).second)
                 return;
         }
-        if (!ThreadPool::inst()->thread(SmartPointer<ThreadInterface>(new PlayerIndexUpdate(name)))) {
+        if (!ThreadPool::inst()->thread(SmartPointer<ThreadInterface>(new SchemaIndexUpdate(name)))) {
             std::lock_guard<std::mutex> lock(runningMutex());
             running().erase(name.utf8_string());
         }
@@ -62,7 +62,7 @@ public:
 
     void entry() override
     {
-        wxThreadInitialize("PlayerIndexUpdate");
+        wxThreadInitialize("SchemaIndexUpdate");
         PostgresConnection connection;
         wxString error;
         int rebuilt = 0;
@@ -72,9 +72,9 @@ public:
                 m_connection = &connection;
             }
             if (!testDelete() &&
-                !connection.updatePlayerIndexes(rebuilt, error, [this] { return testDelete(); }))
+                !connection.updateSchemaIndexes(rebuilt, error, [this] { return testDelete(); }))
                 logMessage("ConnectionManager (Error)",
-                           "Unable to bring the player indexes of " + m_name + " up to date: " + error);
+                           "Unable to bring the indexes of " + m_name + " up to date: " + error);
             std::lock_guard<std::mutex> lock(m_connectionMutex);
             m_connection = nullptr;
         }
@@ -167,8 +167,8 @@ bool ConnectionManager::setActiveDatabase(const wxString& name, bool force)
 
     syncSites(connection, lookups);
     PostgresConnection* postgres = dynamic_cast<PostgresConnection*>(connection.get());
-    if (postgres && !postgres->playerIndexesCurrent())
-        PlayerIndexUpdate::start(name);
+    if (postgres && !postgres->schemaIndexesCurrent())
+        SchemaIndexUpdate::start(name);
     // While activating, not at the first report build (on the GUI thread).
     for (int i = 0; i < listeners.getSize(); ++i)
         listeners.access(i)->activeDatabaseReady(connection);

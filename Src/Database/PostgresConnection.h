@@ -150,16 +150,17 @@ public:
     // The schema version this program writes.
     static const int currentSchemaVersion = 300049;
 
-    // Gives the player index of the four hand statistics tables the form of
-    // the current schema (its key with the columns of one player's reports
-    // included): databases that reached this schema version before the
-    // index carried them keep the plain one. Each outdated index is built
-    // anew beside the old one without blocking the writers, then takes its
-    // place; rebuilt counts them. stopped, when given, is asked between the
-    // tables. Runs outside a transaction. False with the server's text.
-    bool updatePlayerIndexes(int& rebuilt, wxString& error, const std::function<bool()>& stopped = {});
-    // False when updatePlayerIndexes has something to do (one query).
-    bool playerIndexesCurrent();
+    // Gives a database made at this schema version before some of the
+    // current schema's indexes the indexes of a new one: the player index of
+    // the four hand statistics tables in its current form (its key with the
+    // columns of one player's reports included) and the hand index of the
+    // four combinations tables. Each outdated or missing index is built anew
+    // beside the old one without blocking the writers, then takes its place;
+    // rebuilt counts them. stopped, when given, is asked between the
+    // indexes. Runs outside a transaction. False with the server's text.
+    bool updateSchemaIndexes(int& rebuilt, wxString& error, const std::function<bool()>& stopped = {});
+    // False when updateSchemaIndexes has something to do (one query).
+    bool schemaIndexesCurrent();
 
     // Migration steps, one schema version each.
     bool updateFrom300029(wxString& error);
@@ -223,9 +224,9 @@ private:
     bool migrationStrict(const Array<wxString>& list, wxString& error, bool logging);
     bool migrationGuarded(const wxString& sql, wxString& statementError, wxString& sqlState);
     bool migrationTolerant(const wxString& sql);
-    // Per hand statistics table: whether its player index has the current
-    // form, and whether an unfinished build of it is left over.
-    bool playerIndexState(std::vector<bool>& current, std::vector<bool>& leftover, wxString& error);
+    // Per index of updateSchemaIndexes: whether it has the current form, and
+    // whether an unfinished build of it is left over.
+    bool schemaIndexState(std::vector<bool>& current, std::vector<bool>& leftover, wxString& error);
     bool migrationExistingTolerant(const wxString& sql, wxString& error);
     bool migrationClose(int version, wxString& error);
 

@@ -105,6 +105,15 @@ const char* playerIndexIncludes(bool tourney)
                    : "id_limit, id_hand, id_session, date_played, amt_won, flg_vpip";
 }
 
+// The hand index of each combinations table (name, table): a purge deletes
+// the rows of its hands by id_hand.
+const std::pair<const char*, const char*> kHandIndexOfCombinations[] = {
+    {"hhpc:idx1-id_hand", "holdem_hand_player_combinations"},
+    {"thhpc:idx2-id_hand", "tourney_holdem_hand_player_combinations"},
+    {"ohpc:idx2-id_hand", "omaha_hand_player_combinations"},
+    {"tohpc:idx2-id_hand", "tourney_omaha_hand_player_combinations"},
+};
+
 // The statements that rebuild a hand statistics table with the column
 // cnt_players taken from the hand summary.
 Array<wxString> statisticsRebuild(bool tourney, const wxString& user)
@@ -352,6 +361,9 @@ bool PostgresConnection::updateFrom300031(wxString& error)
     for (const auto& [table, constraint] : drops)
         migrationTolerant(wxString("ALTER TABLE ") + table + " DROP CONSTRAINT " + constraint + ";");
     migrationTolerant("DROP INDEX \"hhpc:idx2-id_player\";");
+    for (const auto& [index, table] : kHandIndexOfCombinations)
+        if (wxString(table).Contains("holdem"))
+            migrationTolerant("DROP INDEX " + quoteIdentifier(index) + ";");
 
     Array<wxString> list;
     list.append("BEGIN;");
@@ -377,6 +389,9 @@ bool PostgresConnection::updateFrom300031(wxString& error)
     list.append("CREATE INDEX \"thhpc:idx1-id_player\" ON tourney_holdem_hand_player_combinations USING btree "
                 "(id_player);");
     clusterOn("tourney_holdem_hand_player_combinations", "tourney_holdem_hand_player_combinations_primary_key");
+    for (const auto& [index, table] : kHandIndexOfCombinations)
+        if (wxString(table).Contains("holdem"))
+            list.append("CREATE INDEX " + quoteIdentifier(index) + " ON " + table + " USING btree (id_hand);");
     clusterOn("tourney_holdem_hand_player_detail", "tourney_holdem_hand_player_detail_primary_key");
     clusterOn("tourney_holdem_hand_player_statistics", "tourney_holdem_hand_player_statistics_primary_key");
     clusterOn("tourney_holdem_blinds", "tourney_holdem_blinds_id_blinds_primary_key");
@@ -740,61 +755,72 @@ bool PostgresConnection::updateFrom300048(wxString& error)
 }
 
 // ---------------------------------------------------------------------------
-// The player index of the hand statistics tables
+// Indexes of the current schema that databases made at this schema version
+// before them lack: the covering player index of the hand statistics tables
+// and the hand index of the combinations tables (without it, deleting a
+// hand's rows reads the whole table).
 
 namespace {
 
-struct PlayerIndexTable
+struct SchemaIndex
 {
-    const char* prefix;
     const char* name;
-    bool tourney;
+    const char* table;
+    // Columns and options after "USING btree ".
+    wxString definition;
+    // Text of pg_indexes.indexdef that the current form carries.
+    const char* mark;
 };
 
-const PlayerIndexTable kPlayerIndexTables[] = {
-    {"hhps", "holdem_hand_player_statistics", false},
-    {"thhps", "tourney_holdem_hand_player_statistics", true},
-    {"ohps", "omaha_hand_player_statistics", false},
-    {"tohps", "tourney_omaha_hand_player_statistics", true},
-};
-
-wxString playerIndexName(const PlayerIndexTable& table)
+std::vector<SchemaIndex> schemaIndexes()
 {
-    return wxString(table.prefix) + ":idx2-id_player";
+    std::vector<SchemaIndex> list = {
+        {"hhps:idx2-id_player", "holdem_hand_player_statistics", "", " INCLUDE ("},
+        {"thhps:idx2-id_player", "tourney_holdem_hand_player_statistics", "", " INCLUDE ("},
+        {"ohps:idx2-id_player", "omaha_hand_player_statistics", "", " INCLUDE ("},
+        {"tohps:idx2-id_player", "tourney_omaha_hand_player_statistics", "", " INCLUDE ("},
+    };
+    for (SchemaIndex& index : list)
+        index.definition = wxString("(id_player, \"position\") INCLUDE (") +
+                           playerIndexIncludes(wxString(index.table).StartsWith("tourney_")) + ")";
+    for (const auto& [name, table] : kHandIndexOfCombinations)
+        list.push_back({name, table, "(id_hand)", "(id_hand)"});
+    return list;
 }
 
 } // namespace
 
-bool PostgresConnection::playerIndexState(std::vector<bool>& current, std::vector<bool>& leftover, wxString& error)
+bool PostgresConnection::schemaIndexState(std::vector<bool>& current, std::vector<bool>& leftover, wxString& error)
 {
+    const std::vector<SchemaIndex> indexes = schemaIndexes();
     wxString names;
-    for (const PlayerIndexTable& table : kPlayerIndexTables)
-        names += (names.empty() ? "" : ", ") + quoteLiteral(playerIndexName(table)) + ", " +
-                 quoteLiteral(playerIndexName(table) + "-new");
+    for (const SchemaIndex& index : indexes)
+        names += (names.empty() ? "" : ", ") + quoteLiteral(index.name) + ", " +
+                 quoteLiteral(wxString(index.name) + "-new");
     SmartPointer<ResultSet> found = execute(
         "SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = 'public' AND indexname IN (" + names + ");",
         error);
     if (found.isNull())
         return false;
-    current.assign(std::size(kPlayerIndexTables), false);
-    leftover.assign(std::size(kPlayerIndexTables), false);
+    current.assign(indexes.size(), false);
+    leftover.assign(indexes.size(), false);
     while (found->next()) {
         const wxString name = found->getString(0);
-        for (size_t i = 0; i < std::size(kPlayerIndexTables); ++i) {
-            if (name == playerIndexName(kPlayerIndexTables[i]))
-                current[i] = found->getString(1).Contains(" INCLUDE (");
-            else if (name == playerIndexName(kPlayerIndexTables[i]) + "-new")
+        for (size_t i = 0; i < indexes.size(); ++i) {
+            if (name == indexes[i].name)
+                current[i] = found->getString(1).Contains(indexes[i].mark);
+            else if (name == wxString(indexes[i].name) + "-new")
                 leftover[i] = true;
         }
     }
     return true;
 }
 
-bool PostgresConnection::playerIndexesCurrent()
+bool PostgresConnection::schemaIndexesCurrent()
 {
     std::vector<bool> current, leftover;
     wxString error;
-    if (!playerIndexState(current, leftover, error))
+    if (!schemaIndexState(current, leftover, error))
         return true; // nothing that could be done about it here
     for (size_t i = 0; i < current.size(); ++i)
         if (!current[i] || leftover[i])
@@ -802,29 +828,30 @@ bool PostgresConnection::playerIndexesCurrent()
     return true;
 }
 
-bool PostgresConnection::updatePlayerIndexes(int& rebuilt, wxString& error, const std::function<bool()>& stopped)
+bool PostgresConnection::updateSchemaIndexes(int& rebuilt, wxString& error, const std::function<bool()>& stopped)
 {
     rebuilt = 0;
     std::vector<bool> current, leftover;
-    if (!playerIndexState(current, leftover, error))
+    if (!schemaIndexState(current, leftover, error))
         return false;
-    for (size_t i = 0; i < std::size(kPlayerIndexTables); ++i) {
+    const std::vector<SchemaIndex> indexes = schemaIndexes();
+    for (size_t i = 0; i < indexes.size(); ++i) {
         if (stopped && stopped())
             return true;
-        const PlayerIndexTable& table = kPlayerIndexTables[i];
-        const wxString index = playerIndexName(table);
+        const SchemaIndex& table = indexes[i];
+        const wxString index = table.name;
         const wxString fresh = index + "-new";
         // A build that an earlier run left unfinished is dropped first.
         if (leftover[i] && execute("DROP INDEX IF EXISTS " + quoteIdentifier(fresh) + ";", error).isNull())
             return false;
         if (current[i])
             continue;
-        logMessage(kSource, wxString("Bringing the player index of ") + table.name + " up to date");
+        logMessage(kSource, "Bringing the index " + index + " of " + table.table + " up to date");
         const wxLongLong started = wxGetUTCTimeMillis();
-        // Built beside the old index without holding the writers back; the
-        // old one then gives way to it in one short transaction.
-        if (execute("CREATE INDEX CONCURRENTLY " + quoteIdentifier(fresh) + " ON " + table.name +
-                        " USING btree (id_player, \"position\") INCLUDE (" + playerIndexIncludes(table.tourney) + ");",
+        // Built beside the old index (if any) without holding the writers
+        // back; the old one then gives way to it in one short transaction.
+        if (execute("CREATE INDEX CONCURRENTLY " + quoteIdentifier(fresh) + " ON " + table.table + " USING btree " +
+                        table.definition + ";",
                     error)
                 .isNull())
             return false;
@@ -836,7 +863,7 @@ bool PostgresConnection::updatePlayerIndexes(int& rebuilt, wxString& error, cons
             return false;
         }
         ++rebuilt;
-        logMessage(kSource, wxString::Format("Player index of %s up to date (%.1f s)", table.name,
+        logMessage(kSource, wxString::Format("Index %s of %s up to date (%.1f s)", index, table.table,
                                              (wxGetUTCTimeMillis() - started).ToDouble() / 1000.0));
     }
     return true;

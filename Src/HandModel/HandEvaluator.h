@@ -349,19 +349,32 @@ inline uint64_t storedCardKeySum(const int* cards, int count)
     return key;
 }
 
-// Class of seven cards given by card number: the keys alone are summed, the
-// masks only for a flush. The flush is read in line, so that a caller's
-// cards need not be stored for a call.
-inline unsigned sevenCardClassOfCards(const int* cards)
+// The entry (class or value) of seven cards given by card number: the keys
+// alone are summed, the masks only for a flush. The flush is read in line,
+// so that a caller's cards need not be stored for a call: cards a caller has
+// just written into an array are read back one by one, each load taking its
+// value from the store before it.
+template <typename Entry>
+inline unsigned sevenCardEntryOfCards(const int* cards, const Entry* flushEntries, const Entry* rankEntries)
 {
     const uint64_t key = sevenCardKeySum(cards);
     if (__builtin_expect(handKeyHasFlush(key), 0)) {
         uint64_t mask = 0;
         for (int i = 0; i < 7; ++i)
             mask |= g_cardNumberMasks[unsigned(cards[i])];
-        return g_flushClasses[handKeyFlushLane(mask, handKeyFlushBitsAfterTest(key))];
+        return flushEntries[handKeyFlushLane(mask, handKeyFlushBitsAfterTest(key))];
     }
-    return sevenCardRankClass(key);
+    return rankEntries[sevenCardSlot(key)];
+}
+
+inline unsigned sevenCardClassOfCards(const int* cards)
+{
+    return sevenCardEntryOfCards(cards, g_flushClasses, g_rankKeyClasses);
+}
+
+inline unsigned sevenCardValueOfCards(const int* cards)
+{
+    return sevenCardEntryOfCards(cards, g_flushValues, g_rankKeyValues);
 }
 
 class HandEvaluator
@@ -412,10 +425,16 @@ public:
     using HandEvaluator::getHoldemEquityValues;
     using HandEvaluator::getOmahaEquityValues;
 
-    // Inline, so that callers holding the concrete class evaluate without a
-    // call; the mask is only gathered for a flush.
-    unsigned getHoldemHandValue(const int* cards, int count) override
+    // Inline and final, so that callers holding the concrete class (or a
+    // reference to it) evaluate without a call; the mask is only gathered
+    // for a flush. Seven cards, the common case, are read one by one: a
+    // caller that has just built the array (as hand analysis does) would
+    // otherwise have two stores read back by one wider load, which waits
+    // until both have reached the cache.
+    unsigned getHoldemHandValue(const int* cards, int count) final
     {
+        if (count == 7)
+            return sevenCardValueOfCards(cards);
         if (count < 5 || count > 7)
             return 0;
         const uint64_t key = storedCardKeySum(cards, count);

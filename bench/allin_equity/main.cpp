@@ -12,6 +12,7 @@
 // left (the fixture hands repeated to a few thousand all-in hands).
 // --rounds runs the whole list that many times (1 unless given).
 
+#include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
@@ -115,6 +116,9 @@ void measure(const char* name, QE_Function& function, const std::vector<Row>& ro
 int main(int argc, char** argv)
 {
     registerCoreServices();
+    BenchServer benchServer;
+    if (!benchServer.start())
+        return 1;
     const char* usage = "usage: bench_allin_equity DATABASE [--game holdem|omaha] [--rounds N]\n";
     wxString database;
     wxString game = "holdem";

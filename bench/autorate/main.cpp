@@ -10,6 +10,7 @@
 // players (2,000 unless told) are rated. Aims: all in one call under 2 s;
 // under 50 ms per player beyond the pause.
 
+#include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
@@ -47,6 +48,9 @@ double since(Clock::time_point start)
 int main(int argc, char** argv)
 {
     registerCoreServices();
+    BenchServer benchServer;
+    if (!benchServer.start())
+        return 1;
     const char* usage = "usage: bench_autorate DATABASE [--players N]\n";
     wxString database;
     int limit = 2000;

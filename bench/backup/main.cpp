@@ -11,6 +11,7 @@
 //
 //   bench_backup DATABASE
 
+#include "../BenchServer.h"
 #include "Backup/BackupArchive.h"
 #include "Backup/BackupRun.h"
 #include "Backup/BackupToc.h"
@@ -112,6 +113,9 @@ void dropDatabase(const Backup::RestoreTarget& target, const wxString& name)
 
 int main(int argc, char** argv)
 {
+    BenchServer benchServer;
+    if (!benchServer.start())
+        return 1;
     if (argc < 2) {
         fprintf(stderr, "usage: bench_backup DATABASE\n");
         return 2;

@@ -8,6 +8,7 @@
 // With a database (reached through PGHOST, PGPORT and PGUSER) it also fills a
 // QueryGraphCtrl from a query of that many rows (default 1000000) x 3 series.
 
+#include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Foundation/BulkMemory.h"
 #include "Gui/Controls/GraphCtrl.h"
@@ -110,7 +111,10 @@ int main(int argc, char** argv)
     const int seriesCount = 3;
     // The query graph part writes settings and a log: into a folder of its own.
     char home[] = "/tmp/bench_chart.XXXXXX";
+    BenchServer benchServer;
     if (argc > 2) {
+        if (!benchServer.start())
+            return 1;
         if (!mkdtemp(home)) {
             std::printf("bench_chart: no temporary folder\n");
             return 1;

@@ -1,6 +1,8 @@
 // Hand evaluator figures: 7-card evaluations per second in random order, an
-// exhaustive heads-up preflop all-in and the sampled equities that hand
-// import computes for every all-in showdown. (The tests check every five-,
+// exhaustive heads-up preflop all-in (by the inner loops' hand keys, from
+// scratch, and from scratch through getHoldemHandValue, the entry point hand
+// analysis calls, matched with the anchor's from-scratch loop) and the
+// sampled equities that hand import computes for every all-in showdown. (The tests check every five-,
 // six- and seven-card hand against the reference evaluator.)
 //
 // Rates are given per second of this thread's processor time (the cost on
@@ -165,6 +167,36 @@ __attribute__((noinline)) Showdown exhaustiveFromScratch(const int* a, const int
     return result;
 }
 
+// The same boards, each seven-card hand handed to the evaluator's public
+// entry point, the one hand analysis calls, as an array of card numbers.
+__attribute__((noinline)) Showdown exhaustiveByValue(HandEvaluatorBitMask& evaluator, const int* a, const int* b)
+{
+    const int n = 48;
+    int live[n], left = 0;
+    for (int k = 1; k <= 52; ++k)
+        if (k != a[0] && k != a[1] && k != b[0] && k != b[1] && left < n)
+            live[left++] = k;
+    long boards = 0, winsA = 0, winsB = 0;
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            for (int k = j + 1; k < n; ++k)
+                for (int l = k + 1; l < n; ++l)
+                    for (int m = l + 1; m < n; ++m) {
+                        const int handA[7] = {a[0], a[1], live[i], live[j], live[k], live[l], live[m]};
+                        const int handB[7] = {b[0], b[1], live[i], live[j], live[k], live[l], live[m]};
+                        const unsigned va = evaluator.getHoldemHandValue(handA, 7);
+                        const unsigned vb = evaluator.getHoldemHandValue(handB, 7);
+                        winsA += va > vb;
+                        winsB += vb > va;
+                        ++boards;
+                    }
+    Showdown result;
+    result.boards = boards;
+    result.winsA = winsA;
+    result.winsB = winsB;
+    return result;
+}
+
 // The anchor's figures by their line's label ("rand7 from card indexes",
 // "AAvsKK loop, from scratch", ...): the number after the colon, one per
 // round.
@@ -278,7 +310,7 @@ std::string ratioText(const AnchorFigures& anchor, const char* label, double pro
 struct Round
 {
     double random = 0, keyed = 0;        // million evaluations per second of thread time
-    double exhaustive = 0, scratch = 0;  // ms
+    double exhaustive = 0, scratch = 0, byValue = 0;  // ms
     double holdem = 0, omahaHigh = 0, omahaHiLo = 0;   // ms per call
 };
 
@@ -382,6 +414,14 @@ int main(int argc, char** argv)
             sameShowdowns = sameShowdowns && f.winsA == s.winsA && f.winsB == s.winsB;
         }
 
+        exhaustiveByValue(evaluator, a, b);
+        {
+            Timer timer;
+            const Showdown f = exhaustiveByValue(evaluator, a, b);
+            round.byValue = timer.cpuSeconds() * 1e3;
+            sameShowdowns = sameShowdowns && f.winsA == s.winsA && f.winsB == s.winsB;
+        }
+
         // 3. The sampled equities of a completed hand.
         {
             Timer timer;
@@ -435,6 +475,10 @@ int main(int argc, char** argv)
         std::printf("  each hand from scratch:      %.2f ms on one core (%s; rounds %s%s)\n", scratchMs.first,
                     sameShowdowns ? "same results" : "DIFFERENT RESULTS", scratchMs.second.c_str(),
                     ratioText(anchorFigures, "AAvsKK loop, from scratch", scratchMs.first, false).c_str());
+        const auto byValueMs = figure(&Round::byValue, false);
+        std::printf("  by getHoldemHandValue:       %.2f ms on one core (aim: at least 1.0 of OMPEval; rounds %s%s)\n",
+                    byValueMs.first, byValueMs.second.c_str(),
+                    ratioText(anchorFigures, "AAvsKK loop, from scratch", byValueMs.first, false).c_str());
     }
     {
         const auto holdemMs = figure(&Round::holdem, false);

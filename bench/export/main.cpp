@@ -7,12 +7,17 @@
 // export takes does not grow with the number of hands (the hand ids are
 // held, the texts read in batches and written as they come).
 //
-//   bench_export FOLDER [--hands N] [--keep NAME]
+// Each export is followed by psql's \copy of the same texts into one file,
+// in --rounds N rounds (3 unless given): the figure is the export's speed
+// over psql's (aim at least 0.5).
+//
+//   bench_export FOLDER [--hands N] [--rounds N] [--keep NAME]
 //
 // FOLDER holds hand histories with Hold'em cash hands (for instance the
 // PokerStars cash fixtures); N is 20,000 unless given; --keep keeps the
 // database under that name (it is dropped otherwise).
 
+#include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/Connection.h"
 #include "Database/ConnectionManager.h"
@@ -35,6 +40,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
+#include <algorithm>
 #include <thread>
 #include <unistd.h>
 
@@ -149,7 +156,29 @@ bool grow(Connection& connection, int hands)
     }
 }
 
-bool exportOnce(const wxString& home, int hands)
+// The anchor: psql's \copy of the same texts (the history of every hand
+// the export writes) into one file; its seconds, or a negative number.
+double psqlCopy(const wxString& home, const wxString& database)
+{
+    const wxString file = home + "/anchor.txt";
+    const std::string command = "psql -X -q -v ON_ERROR_STOP=1 -d '" + database.utf8_string() +
+                                "' -c \"\\copy (SELECT history FROM holdem_hand_histories UNION ALL SELECT history "
+                                "FROM omaha_hand_histories) TO '" +
+                                file.utf8_string() + "'\"";
+    const auto start = Clock::now();
+    const int status = std::system(command.c_str());
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    wxRemoveFile(file);
+    if (status != 0) {
+        fprintf(stderr, "the anchor failed: %s\n", command.c_str());
+        return -1;
+    }
+    return seconds;
+}
+
+// Seconds of one export of every cash hand into a fresh folder, its figures
+// printed; a negative number when it failed.
+double exportOnce(const wxString& home, int hands)
 {
     const wxString folder = home + wxString::Format("/out%d", hands);
     wxMkdir(folder);
@@ -164,7 +193,7 @@ bool exportOnce(const wxString& home, int hands)
     if (outcome.end != AdvancedExport::End::Complete || outcome.errors.getSize() > 0) {
         fprintf(stderr, "the export failed: %s%s\n", (const char*)outcome.reason.utf8_str(),
                 outcome.errors.getSize() > 0 ? (const char*)outcome.errors.access(0).utf8_str() : "");
-        return false;
+        return -1;
     }
     wxArrayString files;
     wxDir::GetAllFiles(folder, &files);
@@ -176,7 +205,7 @@ bool exportOnce(const wxString& home, int hands)
     printf("  memory: %.1f MB before, %.1f MB at most during the export (+%.1f MB)\n", before / 1024.0,
            highest / 1024.0, (highest - before) / 1024.0);
     wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
-    return true;
+    return seconds;
 }
 
 } // namespace
@@ -184,13 +213,18 @@ bool exportOnce(const wxString& home, int hands)
 int main(int argc, char** argv)
 {
     registerCoreServices();
+    BenchServer benchServer;
+    if (!benchServer.start())
+        return 1;
     wxString folder;
     wxString keep;
-    int hands = 20000;
+    int hands = 20000, rounds = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--hands" && i + 1 < argc)
             hands = atoi(argv[++i]);
+        else if (arg == "--rounds" && i + 1 < argc)
+            rounds = atoi(argv[++i]);
         else if (arg == "--keep" && i + 1 < argc)
             keep = wxString::FromUTF8(argv[++i]);
         else if (folder.empty())
@@ -198,8 +232,8 @@ int main(int argc, char** argv)
         else
             folder.clear(), hands = 0;
     }
-    if (folder.empty() || !wxDirExists(folder) || hands < 1) {
-        fprintf(stderr, "usage: bench_export FOLDER [--hands N] [--keep NAME]\n");
+    if (folder.empty() || !wxDirExists(folder) || hands < 1 || rounds < 1) {
+        fprintf(stderr, "usage: bench_export FOLDER [--hands N] [--rounds N] [--keep NAME]\n");
         return 2;
     }
 
@@ -239,11 +273,31 @@ int main(int argc, char** argv)
                connection.isNull() ? -1 : count(*connection, "SELECT count(*) FROM holdem_hand_summary"),
                (const char*)folder.utf8_str());
         status = 0;
-        for (int n : {hands, 2 * hands})
-            if (connection.isNull() || !grow(*connection, n) || !exportOnce(wxString::FromUTF8(home), n)) {
+        for (int n : {hands, 2 * hands}) {
+            if (connection.isNull() || !grow(*connection, n)) {
                 status = 1;
                 break;
             }
+            // Rounds of the export and of psql's \copy of the same texts,
+            // in turn; the figure is the export's speed over psql's.
+            std::vector<double> ratios;
+            for (int round = 0; round < rounds && status == 0; ++round) {
+                const double exported = exportOnce(wxString::FromUTF8(home), n);
+                const double anchor = psqlCopy(wxString::FromUTF8(home), database);
+                if (exported <= 0 || anchor <= 0)
+                    status = 1;
+                else {
+                    ratios.push_back(anchor / exported);
+                    printf("  psql \\copy of the same texts: %.2f s; export / psql: %.2f\n", anchor,
+                           anchor / exported);
+                }
+            }
+            if (status != 0)
+                break;
+            std::sort(ratios.begin(), ratios.end());
+            printf("export of %d hands / psql \\copy: min %.2f, median %.2f, max %.2f (aim at least 0.5)\n", n,
+                   ratios.front(), ratios[ratios.size() / 2], ratios.back());
+        }
     }
     ConnectionManager::shutdown();
     if (keep.empty() && !PostgresConnection::destroyDatabase(database, server, port, user, password, error))

@@ -10,13 +10,13 @@
 // second sets every column from its text, so that each use reads the text
 // into a number (the figure printed before reports set numbers).
 //
-// Where a PostgreSQL server is reachable through the libpq environment
-// (PGHOST, PGPORT, PGUSER; database PGDATABASE or "postgres"), expressions
-// with a plain-SQL twin are also run by the server over the same rows in a
-// temporary table with the columns' database types (counts integer, amounts
-// numeric(9,2)), on one core (no parallel workers), and the first figure is
-// printed as a ratio to it.
+// Expressions with a plain-SQL twin are also run by the benchmarks' server
+// (BenchServer.h) over the same rows in a temporary table, on one core (no
+// parallel workers): with the columns' database types (counts integer,
+// amounts numeric(9,2)) where the twin computes the same there, and with the
+// amounts as float8; the first figure is printed as a ratio to each.
 
+#include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Query/QueryExpression.h"
 
@@ -190,19 +190,29 @@ public:
             PQclear(more);
         if (!copyOk)
             return false;
+        // The same rows with the amounts as float8.
+        std::string floats;
+        for (const Column& column : columns)
+        {
+            const std::string name = column.variable->getName().utf8_string();
+            floats += ", " + name + (column.kind == Column::kind_decimal ? "::float8 AS " + name : std::string());
+        }
         return run("CREATE TEMPORARY TABLE bench_rows AS SELECT " + names.substr(2) +
                        " FROM generate_series(0, " + std::to_string(rows - 1) +
                        ") g JOIN bench_distinct d ON d.i = g % " + std::to_string(distinct) + " ORDER BY g",
                    error) &&
-               run("ANALYZE bench_rows", error);
+               run("ANALYZE bench_rows", error) &&
+               run("CREATE TEMPORARY TABLE bench_rows_float8 AS SELECT " + floats.substr(2) + " FROM bench_rows",
+                   error) &&
+               run("ANALYZE bench_rows_float8", error);
     }
 
     // Seconds of the server for sum(expression) over the rows (after one run
     // that reads the table into the buffers), and the sum; negative on an
     // error.
-    double seconds(const std::string& expression, std::string& sum, std::string& error)
+    double seconds(const std::string& expression, const char* table, std::string& sum, std::string& error)
     {
-        const std::string sql = "SELECT sum(" + expression + ") FROM bench_rows";
+        const std::string sql = "SELECT sum(" + expression + ") FROM " + table;
         if (!run(sql, error, PGRES_TUPLES_OK))
             return -1;
         const auto start = std::chrono::steady_clock::now();
@@ -236,6 +246,9 @@ private:
 int main(int argc, char** argv)
 {
     registerCoreServices();
+    BenchServer benchServer;
+    if (!benchServer.start())
+        return 1;
     wxInitializer initializer(argc, argv);
     const int rows = 1000000;
     // Rows cycle through this many distinct values per column (building a
@@ -289,22 +302,27 @@ int main(int argc, char** argv)
                                 (i + 7) % 60);
     });
 
+    // The anchors: the plain-SQL twin over the columns' database types
+    // (amounts numeric(9,2)), where it computes the same, and over the
+    // amounts as float8 (aim: at least 1.0 of it).
     struct Case
     {
         const char* expression;
-        double aim;      // evaluations per second, 0: none set
-        const char* sql; // the same in plain SQL for the anchor, or null
-        double ratioAim; // evaluations per second over the anchor's, 0: none set
+        double aim;             // evaluations per second, 0: none set
+        const char* sql;        // the same in plain SQL, or null
+        bool overNumeric;       // the twin also runs over numeric amounts
+        double ratioAim;        // evaluations per second over the numeric anchor's, 0: none set
     };
     const Case cases[] = {
-        {"cnt_vpip", 0, nullptr, 0},
-        {"(cnt_vpip / cnt_hands) * 100", 15e6, nullptr, 0},
-        {"if(cnt_hands = 0, 0, (cnt_vpip / cnt_hands) * 100)", 0, nullptr, 0},
-        {"format_number(if(cnt_hands = 0, 0, (cnt_vpip / cnt_hands) * 100), 2, false, false)", 0, nullptr, 0},
+        {"cnt_vpip", 0, "cnt_vpip", false, 0},
+        {"(cnt_vpip / cnt_hands) * 100", 15e6, "(cnt_vpip::float8 / NULLIF(cnt_hands, 0)) * 100", false, 0},
+        {"if(cnt_hands = 0, 0, (cnt_vpip / cnt_hands) * 100)", 0,
+         "CASE WHEN cnt_hands = 0 THEN 0 ELSE (cnt_vpip::float8 / cnt_hands) * 100 END", false, 0},
+        {"format_number(if(cnt_hands = 0, 0, (cnt_vpip / cnt_hands) * 100), 2, false, false)", 0, nullptr, false, 0},
         {"if(cnt_hands > 0, (amt_won - amt_bet) * 100 / (cnt_hands + 1), 0) + cnt_vpip mod 7 * 2 - 1", 0,
          "CASE WHEN cnt_hands > 0 THEN (amt_won - amt_bet) * 100 / (cnt_hands + 1) ELSE 0 END + cnt_vpip % 7 * 2 - 1",
-         1.5},
-        {"date_diff(date_end, date_start, 'minutes')", 500e3, nullptr, 0},
+         true, 1.5},
+        {"date_diff(date_end, date_start, 'minutes')", 500e3, nullptr, false, 0},
     };
     const int only = argc > 1 ? std::atoi(argv[1]) : -1;
     const int rowCount = argc > 2 ? std::max(1, std::atoi(argv[2])) : 0;
@@ -347,18 +365,29 @@ int main(int argc, char** argv)
                 continue;
             }
         }
-        std::string sum;
-        const double seconds = anchor.seconds(c.sql, sum, error);
-        if (seconds <= 0)
+        for (const char* table : {"bench_rows", "bench_rows_float8"})
         {
-            std::printf("             anchor: %s\n", error.substr(0, error.find('\n')).c_str());
-            continue;
+            const bool numeric = std::string(table) == "bench_rows";
+            if (numeric && !c.overNumeric)
+                continue;
+            std::string sum;
+            const double seconds = anchor.seconds(c.sql, table, sum, error);
+            if (seconds <= 0)
+            {
+                std::printf("             anchor: %s\n", error.substr(0, error.find('\n')).c_str());
+                continue;
+            }
+            const double anchorRate = count / seconds;
+            char aimText[32] = "";
+            if (numeric && c.ratioAim > 0)
+                std::snprintf(aimText, sizeof aimText, " (aim %.1f)", c.ratioAim);
+            else if (!numeric)
+                std::snprintf(aimText, sizeof aimText, " (aim 1.0)");
+            std::printf("%12.0f   anchor, PostgreSQL evaluating it per row on one core, amounts %s (%.3f s, sum %s); "
+                        "ratio %.2f%s, set from text %.2f\n",
+                        anchorRate, numeric ? "numeric(9,2)" : "float8", seconds, sum.c_str(),
+                        count / report.cpu / anchorRate, aimText, count / text.cpu / anchorRate);
         }
-        const double anchorRate = count / seconds;
-        std::printf("%12.0f   anchor, PostgreSQL evaluating it per row on one core (%.3f s, sum %s); "
-                    "ratio %.2f (aim %.1f), set from text %.2f\n",
-                    anchorRate, seconds, sum.c_str(), count / report.cpu / anchorRate, c.ratioAim,
-                    count / text.cpu / anchorRate);
     }
     return 0;
 }

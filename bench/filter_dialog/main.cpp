@@ -15,6 +15,7 @@
 // display figure stand the GUI thread's own processor time, which a busy
 // machine stretches less than the wall-clock time, and how many paint events
 // the dialog's windows took (a window drawn twice shows as twice the count).
+#include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
@@ -140,6 +141,9 @@ wxString scalar(const wxString& sql)
 int main(int argc, char** argv)
 {
     registerCoreServices();
+    BenchServer benchServer;
+    if (!benchServer.start())
+        return 1;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const char* display = getenv("DISPLAY");
     if (!display || !*display) {

@@ -26,6 +26,7 @@
 // Every player is queried at every hand (no refresh-rate thinning), so each
 // hand brings new values for all its players.
 
+#include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Query/FilterManager.h"
 #include "Foundation/BuildPaths.h"
@@ -377,6 +378,9 @@ struct StandInHud
 int main(int argc, char** argv)
 {
     registerCoreServices();
+    BenchServer benchServer;
+    if (!benchServer.start())
+        return 1;
     int hands = 20000, measured = 50;
     unsigned seed = 1;
     wxString keep;

@@ -15,6 +15,7 @@
 // holds hands, used as it is. VL_BENCH_SQL=1 prints the end of each pass's
 // statement (as rewritten) once, to see whether it reads the cache.
 
+#include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
 #include "Query/FilterManager.h"
@@ -70,6 +71,9 @@ struct Recorder : Query::SqlEdit
 int main(int argc, char** argv)
 {
     registerCoreServices();
+    BenchServer benchServer;
+    if (!benchServer.start())
+        return 1;
     int hands = 1000000, refreshes = 50;
     unsigned seed = 1;
     wxString keep;

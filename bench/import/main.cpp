@@ -25,6 +25,7 @@
 // pass's own peak, sampled), and every error, warning and hand not stored
 // with its reason.
 
+#include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
 #include "Database/PostgresConnection.h"
@@ -306,6 +307,9 @@ void printSummary(const char* title, const RunFigures& f, int places)
 int main(int argc, char** argv)
 {
     registerCoreServices();
+    BenchServer benchServer;
+    if (!benchServer.start())
+        return 1;
     const char* usage = "usage: bench_import [FOLDER|--synthetic N [--seed S] [--copy-anchor]] [--keep NAME] [--repeat N] "
                         "[--places N] [--rounds N]\n";
     wxString folder;

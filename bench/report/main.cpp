@@ -11,6 +11,7 @@
 // noqueue leaves the GUI queue unturned during the load, which shows how much
 // of the stall is the grid's relayout waiting for the filling thread.
 
+#include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/DatabaseOptions.h"
 #include "Foundation/GuiTaskQueue.h"
@@ -114,6 +115,9 @@ public:
 int main(int argc, char** argv)
 {
     registerCoreServices();
+    BenchServer benchServer;
+    if (!benchServer.start())
+        return 1;
     const char* display = getenv("DISPLAY");
     if (!display || !*display) {
         std::printf("bench_report: no X display (DISPLAY is not set); run it under Xvfb, e.g.\n"

@@ -4,12 +4,15 @@
 // NAME`), read, and every table's statistics step run against that
 // database, as the tab's search worker runs them (without the grid writes).
 //
-//   bench_seatwise DATABASE [--tables N]
+//   bench_seatwise DATABASE [--tables N] [--no-cache-update]
 //
-// The server is the one the PG* environment variables name; 500 tables
-// unless told. Aim: 500 tables from the request to "Search complete." in
-// under 10 s.
+// The server is the benchmarks' own (BenchServer.h); 500 tables unless
+// told. The database's statistics cache is brought up to date first, as the
+// program's cache update leaves it after an import (not timed), unless
+// --no-cache-update. Aim: 500 tables from the request to "Search complete."
+// in under 2 s.
 
+#include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
@@ -69,13 +72,19 @@ std::string homeDir()
 int main(int argc, char** argv)
 {
     registerCoreServices();
-    const char* usage = "usage: bench_seatwise DATABASE [--tables N]\n";
+    BenchServer benchServer;
+    if (!benchServer.start())
+        return 1;
+    const char* usage = "usage: bench_seatwise DATABASE [--tables N] [--no-cache-update]\n";
     wxString database;
     int tables = 500;
+    bool cacheUpdate = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--tables" && i + 1 < argc)
             tables = atoi(argv[++i]);
+        else if (arg == "--no-cache-update")
+            cacheUpdate = false;
         else if (database.empty())
             database = wxString::FromUTF8(argv[i]);
         else {
@@ -118,6 +127,27 @@ int main(int argc, char** argv)
     if (connection.isNull()) {
         fprintf(stderr, "no connection: %s\n", (const char*)error.utf8_str());
         return 1;
+    }
+    // The statistics statements read the cache for the hands it holds and
+    // the hand tables for the rest: the cache is brought up to date first,
+    // as the program's cache update after an import leaves it (not timed;
+    // --no-cache-update leaves it as the database has it).
+    if (cacheUpdate) {
+        const auto updating = Clock::now();
+        if (!StatManager::inst()->cacheUpdate(connection, error, true, false)) {
+            fprintf(stderr, "the cache update failed: %s\n", (const char*)error.utf8_str());
+            return 1;
+        }
+        printf("statistics cache brought up to date: %.1f s (not counted)\n", since(updating));
+    }
+    {
+        SmartPointer<ResultSet> state = connection->execute(
+            "SELECT (SELECT count(*) FROM holdem_hand_player_statistics WHERE id_hand > COALESCE(CAST((SELECT "
+            "setting_value FROM settings WHERE setting_name='cache_update:holdem') AS integer), 0)), (SELECT "
+            "count(*) FROM holdem_hand_player_statistics)",
+            error);
+        if (!state.isNull() && state->next())
+            printf("player hands newer than the cache: %d of %d\n", state->getInt(0), state->getInt(1));
     }
     Array<wxString> names;
     SmartPointer<ResultSet> rows = connection->execute(
@@ -188,7 +218,7 @@ int main(int argc, char** argv)
     printf("tables: %d of 9 players (%d players with statistics), database %s\n", found.getSize(), withStats,
            (const char*)database.utf8_str());
     printf("  service read:       %.3f s\n", asked);
-    printf("  seconds to \"Search complete.\": %.3f (aim: %d tables under 10)\n", total, tables);
+    printf("  seconds to \"Search complete.\": %.3f (aim: 500 tables under 2)\n", total);
     printf("  tables scored per second: %.0f\n", total > 0 ? found.getSize() / total : 0.0);
     fflush(stdout);
     run.connection = SmartPointer<Connection>();

@@ -20,6 +20,7 @@
 // (written with seed S, which gives hand numbers of their own: take a seed
 // not used on that database before) folded in one by one, then the reports.
 
+#include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
@@ -292,6 +293,9 @@ double percentile(std::vector<double> values, double p)
 int main(int argc, char** argv)
 {
     registerCoreServices();
+    BenchServer benchServer;
+    if (!benchServer.start())
+        return 1;
     int hands = 1000000, live = 200;
     unsigned seed = 1;
     wxString keep, reuse;

@@ -28,6 +28,7 @@
 // VL_GAP_STACKS=<ms> prints, after each figure, the GUI thread's stacks
 // while a timer tick was more than <ms> late (see GapStacks.h).
 
+#include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/Connection.h"
 #include "Database/ConnectionManager.h"
@@ -288,6 +289,9 @@ const char* kSummaryXml =
 int main(int argc, char** argv)
 {
     registerCoreServices();
+    BenchServer benchServer;
+    if (!benchServer.start())
+        return 1;
     bulk::keepFreedMemory();
     // Lines reach a log file as they are printed.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);

@@ -10,6 +10,7 @@
 //
 //   bench_tourney_detect [hands] [detections]   (default 1000 hands, 10 detections)
 
+#include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
 #include "Database/DatabaseOptions.h"
@@ -79,6 +80,9 @@ wxString buildTournament(const wxString& fixture, int hands)
 
 int main(int argc, char** argv)
 {
+    BenchServer benchServer;
+    if (!benchServer.start())
+        return 1;
     const int hands = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
     const int detections = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
 

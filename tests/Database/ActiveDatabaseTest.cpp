@@ -268,10 +268,10 @@ TEST_F(ActiveDatabase, ActivationBringsPlainPlayerIndexesUpToDateInTheBackground
               "CREATE INDEX \"thhps:idx2-id_player\" ON public.tourney_holdem_hand_player_statistics USING btree "
               "(id_player, \"position\") INCLUDE (id_blinds, id_hand, id_tourney, date_played, amt_won, flg_vpip)");
     // Done once: the job has ended with its log line.
-    while (log.text().find("Player index of tourney_holdem_hand_player_statistics up to date") == std::string::npos &&
+    while (log.text().find("Index thhps:idx2-id_player of tourney_holdem_hand_player_statistics up to date") == std::string::npos &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_NE(log.text().find("Player index of tourney_holdem_hand_player_statistics up to date"), std::string::npos);
+    EXPECT_NE(log.text().find("Index thhps:idx2-id_player of tourney_holdem_hand_player_statistics up to date"), std::string::npos);
 }
 
 TEST_F(ActiveDatabase, ActivationOfADatabaseThatCannotBeOpenedFails)

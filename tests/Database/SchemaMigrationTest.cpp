@@ -252,23 +252,35 @@ DROP INDEX "tohps:idx2-id_player";
 CREATE INDEX "tohps:idx2-id_player" ON tourney_omaha_hand_player_statistics USING btree (id_player);
 )SQL";
 
+// The combinations tables of such a database, without their hand index.
+const char kCombinationsWithoutHandIndex[] = R"SQL(
+DROP INDEX "hhpc:idx1-id_hand";
+DROP INDEX "thhpc:idx2-id_hand";
+DROP INDEX "ohpc:idx2-id_hand";
+DROP INDEX "tohpc:idx2-id_hand";
+)SQL";
+
+// The indexes of the hand player tables.
 std::string playerIndexes(vltest::PgTestDatabase& db)
 {
     return db.scalar("SELECT string_agg(indexdef, E'\\n' ORDER BY indexname) FROM pg_indexes WHERE schemaname = "
-                     "'public' AND indexname LIKE '%:idx2-id_player%' AND tablename LIKE '%hand_player_statistics';");
+                     "'public' AND (tablename LIKE '%hand_player_statistics' OR tablename LIKE "
+                     "'%hand_player_combinations');");
 }
 
 } // namespace
 
 // A database at the current version whose player indexes are the plain
-// ones (and one of whose builds was left unfinished) ends with the indexes
-// of a new database; a second run has nothing to do.
-TEST_F(SchemaMigration, PlainPlayerIndexesAreBroughtToTheCurrentForm)
+// ones, whose combinations tables have no hand index (and one of whose
+// builds was left unfinished) ends with the indexes of a new database; a
+// second run has nothing to do.
+TEST_F(SchemaMigration, OlderIndexesAreBroughtToTheCurrentForm)
 {
     VLTEST_REQUIRE_PG();
     vltest::PgTestDatabase fresh;
     vltest::PgTestDatabase old;
     old.exec(kPlainPlayerIndexes);
+    old.exec(kCombinationsWithoutHandIndex);
     old.exec("CREATE INDEX \"ohps:idx2-id_player-new\" ON omaha_hand_player_statistics USING btree (id_hand);");
     old.exec("INSERT INTO holdem_hand_player_statistics (id_hand, id_player, id_player_real, id_holecard, id_limit, "
              "id_session, date_played, id_final_hand, flg_vpip, amt_won) VALUES (1, 5, 5, 2, 1, 1, '2009-01-01 "
@@ -278,19 +290,19 @@ TEST_F(SchemaMigration, PlainPlayerIndexesAreBroughtToTheCurrentForm)
     wxString error;
     PostgresConnection c;
     ASSERT_TRUE(dbtest::connect(c, old.name(), error)) << error;
-    EXPECT_FALSE(c.playerIndexesCurrent());
+    EXPECT_FALSE(c.schemaIndexesCurrent());
     int rebuilt = -1;
-    ASSERT_TRUE(c.updatePlayerIndexes(rebuilt, error)) << error;
-    EXPECT_EQ(rebuilt, 4);
+    ASSERT_TRUE(c.updateSchemaIndexes(rebuilt, error)) << error;
+    EXPECT_EQ(rebuilt, 8);
     EXPECT_EQ(playerIndexes(old), playerIndexes(fresh));
-    EXPECT_TRUE(c.playerIndexesCurrent());
+    EXPECT_TRUE(c.schemaIndexesCurrent());
     EXPECT_EQ(old.scalar("SELECT count(*) FROM pg_index WHERE NOT indisvalid"), "0");
     EXPECT_EQ(old.scalar("SELECT amt_won FROM holdem_hand_player_statistics WHERE id_player = 5"), "1.25");
-    ASSERT_TRUE(c.updatePlayerIndexes(rebuilt, error)) << error;
+    ASSERT_TRUE(c.updateSchemaIndexes(rebuilt, error)) << error;
     EXPECT_EQ(rebuilt, 0);
 
     // A new database has nothing to do.
     PostgresConnection d;
     ASSERT_TRUE(dbtest::connect(d, fresh.name(), error)) << error;
-    EXPECT_TRUE(d.playerIndexesCurrent());
+    EXPECT_TRUE(d.schemaIndexesCurrent());
 }

@@ -44,6 +44,8 @@ DELETE FROM player WHERE id_player = -1;
 DROP INDEX "thr:idx2-id_player";
 DROP INDEX "htss:idx3-date_start";
 DROP INDEX "thhpc:idx1-id_player";
+DROP INDEX "hhpc:idx1-id_hand";
+DROP INDEX "thhpc:idx2-id_hand";
 ALTER TABLE holdem_hand_player_detail RENAME CONSTRAINT holdem_hand_player_detail_primary_key
     TO holdem_hand_player_primary_key;
 DELETE FROM lookup_actions WHERE id_action = 0;

@@ -1,0 +1,264 @@
+// Purge figures: cash sessions purged as the purge window purges them (one
+// session after another, each with the sessions that share its hands, then
+// the statistics cache cleared), against plain DELETEs of the same rows in
+// one transaction. A seeded corpus of six-handed cash hands (one table of up
+// to 1,000 hands per file) is imported into a fresh database first. Each
+// round purges the longest session of other tables twice over, once by the
+// program and once by the plain statements (which goes first alternates), so
+// that both work on tables of about the same size; the figure is the plain
+// statements' time over the program's (aim at least 0.9).
+//
+//   bench_purge [--hands N] [--sessions N] [--rounds N]
+//
+// 200,000 hands, 8 sessions a side and 3 rounds unless told.
+
+#include "../BenchServer.h"
+#include "../import/BenchImport.h"
+
+#include "CoreServices.h"
+#include "Database/ConnectionManager.h"
+#include "Database/DatabaseOptions.h"
+#include "Database/PostgresConnection.h"
+#include "Foundation/BuildPaths.h"
+#include "Foundation/Options.h"
+#include "Import/ImportManual.h"
+#include "Replay/PurgeSelection.h"
+#include "Sites/SiteRegistration.h"
+
+#include <libpq-fe.h>
+#include <wx/filename.h>
+#include <wx/init.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+typedef std::chrono::steady_clock Clock;
+
+double since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+bool importFolder(const wxString& folder)
+{
+    if (ImportManual::inst()->startImportingDirectory(folder, true, false) != wxOK)
+        return false;
+    for (;;) {
+        Array<wxString> texts;
+        Array<ImportManual::status_type_e> kinds;
+        ImportManual::inst()->getNextStatusMessages(texts, kinds);
+        if (!ImportManual::inst()->isImporting() && !ImportManual::inst()->isRunning() && texts.getSize() == 0)
+            return true;
+        wxMilliSleep(5);
+    }
+}
+
+// The ids of a query's first column.
+std::vector<int> readIds(PGconn* c, const std::string& sql)
+{
+    std::vector<int> ids;
+    PGresult* r = PQexec(c, sql.c_str());
+    if (PQresultStatus(r) == PGRES_TUPLES_OK)
+        for (int i = 0; i < PQntuples(r); ++i)
+            ids.push_back(atoi(PQgetvalue(r, i, 0)));
+    else
+        fprintf(stderr, "%s: %s", sql.c_str(), PQerrorMessage(c));
+    PQclear(r);
+    return ids;
+}
+
+std::string joined(const std::vector<int>& ids)
+{
+    std::string text;
+    for (int id : ids)
+        text += (text.empty() ? "" : ",") + std::to_string(id);
+    return text;
+}
+
+bool run(PGconn* c, const std::string& sql)
+{
+    PGresult* r = PQexec(c, sql.c_str());
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (!ok)
+        fprintf(stderr, "%.80s: %s", sql.c_str(), PQerrorMessage(c));
+    PQclear(r);
+    return ok;
+}
+
+// The plain statements: the rows the purge takes (the sessions' hands and
+// every session that shares one of them, with all of its hands; read
+// beforehand, outside the time), deleted in one transaction.
+double plainDeletes(PGconn* c, const std::vector<int>& sessions)
+{
+    const std::string all = joined(readIds(
+        c, "SELECT DISTINCT id_session FROM holdem_hand_player_statistics WHERE id_hand IN (SELECT id_hand FROM "
+           "holdem_hand_player_statistics WHERE id_session IN (" +
+               joined(sessions) + "))"));
+    const std::string hands = joined(
+        readIds(c, "SELECT DISTINCT id_hand FROM holdem_hand_player_statistics WHERE id_session IN (" + all + ")"));
+    const auto start = Clock::now();
+    bool ok = run(c, "BEGIN");
+    for (const char* table : {"holdem_hand_summary", "holdem_hand_player_statistics", "holdem_hand_player_detail",
+                              "holdem_hand_player_combinations", "holdem_hand_histories"})
+        ok = ok && run(c, std::string("DELETE FROM ") + table + " WHERE id_hand IN (" + hands + ")");
+    ok = ok && run(c, "DELETE FROM notes WHERE id_x IN (" + hands + ") AND enum_type='HH'");
+    ok = ok && run(c, "DELETE FROM holdem_table_session_summary WHERE id_session IN (" + all + ")");
+    ok = ok && run(c, "DELETE FROM notes WHERE id_x IN (" + all + ") AND enum_type='HS'");
+    ok = ok && run(c, "COMMIT");
+    return ok ? since(start) : -1;
+}
+
+double programPurge(const std::vector<int>& sessions)
+{
+    wxString error;
+    SmartPointer<Connection> connection = PurgeSelection::connect("Bench", true, error);
+    if (connection.isNull()) {
+        fprintf(stderr, "no connection: %s\n", (const char*)error.utf8_str());
+        return -1;
+    }
+    Array<int> ids;
+    for (int id : sessions)
+        ids.append(id);
+    const auto start = Clock::now();
+    const PurgeSelection::Outcome outcome =
+        PurgeSelection::run(connection, "Holdem", PurgeSelection::Kind::Sessions, ids, {});
+    const double seconds = since(start);
+    for (int i = 0; i < outcome.errors.getSize(); ++i)
+        fprintf(stderr, "purge: %s\n", (const char*)outcome.errors.access(i).utf8_str());
+    return outcome.errors.getSize() == 0 ? seconds : -1;
+}
+
+int count(PGconn* c, const char* table)
+{
+    const std::vector<int> n = readIds(c, std::string("SELECT count(*) FROM ") + table);
+    return n.empty() ? -1 : n[0];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int hands = 200000, perSide = 8, rounds = 3;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--hands" && i + 1 < argc)
+            hands = atoi(argv[++i]);
+        else if (a == "--sessions" && i + 1 < argc)
+            perSide = atoi(argv[++i]);
+        else if (a == "--rounds" && i + 1 < argc)
+            rounds = atoi(argv[++i]);
+        else {
+            fprintf(stderr, "usage: bench_purge [--hands N] [--sessions N] [--rounds N]\n");
+            return 2;
+        }
+    }
+    if (hands < 1000 || perSide < 1 || rounds < 1) {
+        fprintf(stderr, "usage: bench_purge [--hands N] [--sessions N] [--rounds N]\n");
+        return 2;
+    }
+    char home[] = "/tmp/vl_bench_purgeXXXXXX";
+    if (!mkdtemp(home))
+        return 1;
+    setenv("HOME", home, 1);
+    wxInitializer init;
+    registerCoreServices();
+    BenchServer benchServer;
+    if (!benchServer.start())
+        return 1;
+    Options::setDirectory(wxFileName(wxString::FromUTF8(vlBuildTreeDataDir())).GetPath());
+    Options::Initialize();
+
+    const wxString corpus = wxString::FromUTF8(home) + "/corpus";
+    wxMkdir(corpus);
+    const SyntheticTotals totals = writeSyntheticCorpus(corpus.utf8_string(), hands, 1);
+
+    const wxString database = wxString::Format("vl_bench_purge_%d", (int)getpid());
+    const wxString host = wxString::FromUTF8(getenv("PGHOST") ? getenv("PGHOST") : "localhost");
+    const int port = atoi(getenv("PGPORT") ? getenv("PGPORT") : "5432");
+    const wxString user = wxString::FromUTF8(getenv("PGUSER") ? getenv("PGUSER") : "postgres");
+    const wxString password = wxString::FromUTF8(getenv("PGPASSWORD") ? getenv("PGPASSWORD") : "");
+    wxString error;
+    if (!PostgresConnection::createDatabase(database, host, port, user, password, error)) {
+        fprintf(stderr, "cannot create database: %s\n", (const char*)error.utf8_str());
+        return 1;
+    }
+    const int index = DatabaseOptions::indexMax();
+    DatabaseOptions::name(index, "Bench");
+    DatabaseOptions::type(index, "postgres");
+    DatabaseOptions::postgresDatabase(index, database);
+    DatabaseOptions::postgresServer(index, host);
+    DatabaseOptions::postgresPort(index, port);
+    DatabaseOptions::postgresUser(index, user);
+    registerSiteInterfaces();
+    if (!ConnectionManager::inst()->setActiveDatabase("Bench", true)) {
+        fprintf(stderr, "cannot open the database\n");
+        return 1;
+    }
+    auto start = Clock::now();
+    if (!importFolder(corpus)) {
+        fprintf(stderr, "the import did not start\n");
+        return 1;
+    }
+    printf("corpus: %d hands in %d files imported in %.1f s\n", totals.hands, totals.files, since(start));
+
+    PGconn* c = PQconnectdb(("dbname=" + database.utf8_string()).c_str());
+    if (PQstatus(c) != CONNECTION_OK) {
+        fprintf(stderr, "%s", PQerrorMessage(c));
+        return 1;
+    }
+    run(c, "ANALYZE");
+    printf("rows: %d hands, %d player statistics, %d combinations\n", count(c, "holdem_hand_summary"),
+           count(c, "holdem_hand_player_statistics"), count(c, "holdem_hand_player_combinations"));
+    // The longest session of each table, the tables in a fixed order: the
+    // sessions of a round share no hand.
+    const std::vector<int> sessions = readIds(
+        c, "SELECT DISTINCT ON (id_table) id_session FROM (SELECT hs.id_table, hps.id_session, count(*) AS n FROM "
+           "holdem_hand_player_statistics hps JOIN holdem_hand_summary hs ON hs.id_hand = hps.id_hand GROUP BY "
+           "hs.id_table, hps.id_session) t ORDER BY id_table, n DESC, id_session");
+    if ((int)sessions.size() < 2 * perSide * rounds) {
+        fprintf(stderr, "%zu tables: too few for %d rounds of %d sessions a side\n", sessions.size(), rounds,
+                perSide);
+        return 1;
+    }
+
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+        const auto at = sessions.begin() + 2 * perSide * round;
+        const std::vector<int> first(at, at + perSide), second(at + perSide, at + 2 * perSide);
+        const int before = count(c, "holdem_hand_summary");
+        double program, plain;
+        if (round % 2 == 0) {
+            program = programPurge(first);
+            plain = plainDeletes(c, second);
+        } else {
+            plain = plainDeletes(c, first);
+            program = programPurge(second);
+        }
+        const int gone = before - count(c, "holdem_hand_summary");
+        if (program <= 0 || plain <= 0)
+            return 1;
+        ratios.push_back(plain / program);
+        printf("round %d: %d hands gone; program %.3f s, plain DELETEs %.3f s, ratio %.2f\n", round + 1, gone,
+               program, plain, plain / program);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    printf("purge of %d cash sessions at %d hands, plain DELETEs / program: min %.2f, median %.2f, max %.2f "
+           "(aim at least 0.9)\n",
+           perSide, hands, ratios.front(), ratios[ratios.size() / 2], ratios.back());
+
+    PQfinish(c);
+    ConnectionManager::shutdown();
+    if (!PostgresConnection::destroyDatabase(database, host, port, user, password, error))
+        fprintf(stderr, "cannot drop the database: %s\n", (const char*)error.utf8_str());
+    wxFileName::Rmdir(wxString::FromUTF8(home), wxPATH_RMDIR_RECURSIVE);
+    return 0;
+}
