@@ -422,6 +422,7 @@ bool DatabaseVariables::flushSessionsOnce(wxString& error)
     waitForImporter();
     wxMutexLocker lock(m_lock);
     Array<session_info_sub*> written;
+    Array<session_info_sub*> emptied;
     // All statements go in one text: the server runs such a text as one
     // implicit transaction, so it is stored whole or not at all, and a
     // failure leaves no open transaction in which the writer thread's next
@@ -434,6 +435,19 @@ bool DatabaseVariables::flushSessionsOnce(wxString& error)
             session_info_sub& s = entry.sessions.access(i);
             if (s.id == -1 || (s.stored && !s.dirty))
                 continue;
+            // A session row exists only with its hands: one whose hands were
+            // all taken back out (duplicates found at their commit) is not
+            // written, and its stored row goes.
+            if (s.hands <= 0) {
+                if (s.stored) {
+                    text += wxString::Format("DELETE FROM %s_table_session_summary WHERE id_session = %d AND "
+                                             "id_player = %d;",
+                                             s.game, s.id, entry.player);
+                    emptied.append(&s);
+                    any = true;
+                }
+                continue;
+            }
             int minutes = minutesBetween(s.end, s.start) + 1;
             if (!s.stored) {
                 int own = getPlayerID(entry.name, s.site, false, true);
@@ -496,6 +510,10 @@ bool DatabaseVariables::flushSessionsOnce(wxString& error)
     for (int i = 0; i < written.getSize(); ++i) {
         written.access(i)->stored = true;
         written.access(i)->dirty = false;
+    }
+    for (int i = 0; i < emptied.getSize(); ++i) {
+        emptied.access(i)->stored = false;
+        emptied.access(i)->dirty = false;
     }
     m_removedHoldemSessions = Array<int>();
     m_removedOmahaSessions = Array<int>();

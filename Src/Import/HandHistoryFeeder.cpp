@@ -48,6 +48,21 @@ size_t lineEnd(const wxString& text, size_t position)
     return wxString::npos;
 }
 
+// The position of the last character of the line end found at end: a CR LF
+// pair is one line end, and so is CR CR LF (a text whose LF line ends were
+// turned into CR LF twice).
+size_t lastOfLineEnd(const wxString& text, size_t end)
+{
+    if (text[end] != '\r')
+        return end;
+    const size_t length = text.length();
+    if (end + 1 < length && text[end + 1] == '\n')
+        return end + 1;
+    if (end + 2 < length && text[end + 1] == '\r' && text[end + 2] == '\n')
+        return end + 2;
+    return end;
+}
+
 // The line from position to its line end (or the end); position moves past
 // the line end, a CR LF pair counted as one.
 wxString takeLine(const wxString& text, unsigned int& position)
@@ -59,9 +74,7 @@ wxString takeLine(const wxString& text, unsigned int& position)
         position = static_cast<unsigned int>(text.length()) + 1;
     } else {
         line = text.Mid(position, end - position);
-        if (text[end] == '\r' && end + 1 < text.length() && text[end + 1] == '\n')
-            ++end;
-        position = static_cast<unsigned int>(end) + 1;
+        position = static_cast<unsigned int>(lastOfLineEnd(text, end)) + 1;
     }
     return line;
 }
@@ -335,9 +348,7 @@ bool HandHistoryFeederText::skipLongLine(HandHistory& parser)
         m_skippingLine = true;
         return true;
     }
-    if (m_buffer[end] == '\r' && end + 1 < m_buffer.length() && m_buffer[end + 1] == '\n')
-        ++end;
-    m_position = static_cast<unsigned int>(end) + 1;
+    m_position = static_cast<unsigned int>(lastOfLineEnd(m_buffer, end)) + 1;
     m_skippingLine = false;
     return true;
 }
@@ -392,9 +403,14 @@ bool HandHistoryFeederText::waitingForLineEnd()
 
 bool HandHistoryFeederText::wholeLineAhead() const
 {
-    // A CR that the buffer ends with may be the first half of a CR LF.
+    // A CR (or CR CR) that the buffer ends with may be the start of a CR LF
+    // (or CR CR LF).
     const size_t end = lineEnd(m_buffer, m_position);
-    return end != wxString::npos && !(m_buffer[end] == '\r' && end + 1 == m_buffer.length());
+    if (end == wxString::npos)
+        return false;
+    const size_t length = m_buffer.length();
+    return !(m_buffer[end] == '\r' &&
+             (end + 1 == length || (end + 2 == length && m_buffer[end + 1] == '\r')));
 }
 
 bool HandHistoryFeederText::canProcessNow()

@@ -231,11 +231,13 @@ void ImportAuto::getNextStatusMessages(Array<wxString>& texts, Array<status_type
         texts = m_messages;
         m_messages = Array<wxString>();
     }
-    types = Array<status_type_e>(texts.getSize());
-    types.resize(texts.getSize());
+    // Each kind is appended as it is read: a sized array would hold
+    // enumerators that were never set until the loop came to them, and a
+    // resize copies them.
+    types = Array<status_type_e>();
     for (int i = 0; i < texts.getSize(); ++i) {
         wxString& text = texts.access(i);
-        types.access(i) = text.StartsWith("E:") ? status_error : status_info;
+        types.append(text.StartsWith("E:") ? status_error : status_info);
         text = text.Mid(2);
     }
 }

@@ -152,6 +152,8 @@ struct RunFigures
     // Errors, warnings and hands not stored, each by its reason (whole).
     std::map<std::string, int> reasons;
     std::map<std::string, int> warnings;
+    // The import refused to start (its reason is said on stderr).
+    bool refused = false;
 };
 
 double processCpuSeconds()
@@ -226,9 +228,20 @@ RunFigures runImport(const wxString& folder)
     PeakSampler peak;
     auto start = Clock::now();
     const double cpuStart = processCpuSeconds();
-    if (ImportManual::inst()->startImportingDirectory(folder, true, false) != wxOK)
+    // A run refused at its start (an empty folder: "There are no files to
+    // import.") is said, not left to end the program.
+    try
     {
-        fprintf(stderr, "the import did not start\n");
+        if (ImportManual::inst()->startImportingDirectory(folder, true, false) != wxOK)
+        {
+            fprintf(stderr, "the import did not start\n");
+            return figures;
+        }
+    }
+    catch (const std::exception& e)
+    {
+        fprintf(stderr, "the import did not start: %s\n", e.what());
+        figures.refused = true;
         return figures;
     }
     for (;;)
@@ -413,6 +426,8 @@ int main(int argc, char** argv)
     if (!input.empty())
     {
         RunFigures first = runImport(input);
+        if (first.refused)
+            return 1;
         print("first import", first);
         if (synthetic > 0 && !checkSyntheticTotals(params, database.utf8_string(), totals))
             printf("  the stored results differ from the corpus\n");

@@ -204,12 +204,32 @@ TEST_F(Sessions, UndoTakesTheHandBackOut)
     ASSERT_TRUE(vars->flushSessions(error)) << error;
     EXPECT_EQ(row(id, "cnt_hands || '|' || amt_won || '|' || amt_pot || '|' || cnt_hands_won"), "1|5.00|10.00|1");
 
-    // A session no longer in memory is read back from its row.
+    // A session no longer in memory is read back from its row; without a
+    // hand left it has no row.
     releaseAll();
     DatabaseVariables* again = get();
     again->processSessionUndo(id, one, one.players.access(0));
     ASSERT_TRUE(again->flushSessions(error)) << error;
-    EXPECT_EQ(row(id, "cnt_hands || '|' || amt_won"), "0|0.00");
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_table_session_summary;"), "0");
+}
+
+TEST_F(Sessions, ASessionWhoseHandsWereAllTakenBackIsNeverWritten)
+{
+    // As for a hand found a duplicate at its commit: its players' new
+    // sessions lose their only hand before the flush.
+    DatabaseVariables* vars = get();
+    Hand hand = cashHand(0, 0, {{"Ann", 1, 10, 5, true}, {"Bob", 2, 0, 5, true}});
+    const std::vector<int> ids = play(vars, hand);
+    for (int i = 0; i < hand.players.getSize(); ++i)
+        vars->processSessionUndo(ids[i], hand, hand.players.access(i));
+    wxString error;
+    ASSERT_TRUE(vars->flushSessions(error)) << error;
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_table_session_summary;"), "0");
+    // A later hand that joins the session writes it with that hand alone.
+    const int id = play(vars, cashHand(5, 0, {{"Ann", 1, 7, 2, true}}, 7, 0))[0];
+    ASSERT_TRUE(vars->flushSessions(error)) << error;
+    EXPECT_EQ(row(id, "cnt_hands || '|' || amt_won"), "1|5.00");
+    EXPECT_EQ(scalar("SELECT count(*) FROM holdem_table_session_summary;"), "1");
 }
 
 TEST_F(Sessions, AFailedFlushKeepsItsSessionsForTheNextOne)

@@ -191,19 +191,20 @@ TEST(HandHistoryFeederText, AHandWrittenInPiecesWaitsForItsEnd)
 }
 
 // Lines may end in CR, LF or CR LF, mixed in one file (a file re-saved in
-// pieces by different programs).
+// pieces by different programs); CR CR LF (LF turned into CR LF twice) is
+// one line end too, and two CRs alone are two.
 TEST(HandHistoryFeederText, LinesEndInCrLfOrBoth)
 {
     vltest::TempDir dir;
-    vltest::writeFile(dir.file("mixed.txt"), "one\rtwo\r\nthree\nfour\r\r\nfive");
+    vltest::writeFile(dir.file("mixed.txt"), "one\rtwo\r\nthree\nfour\r\r\nfive\r\rsix");
     HandHistoryFeederText feeder;
     wxString err;
     ASSERT_TRUE(feeder.loadFile(dir.file("mixed.txt"), true, err));
     RecordingParser parser;
     feedAll(feeder, parser);
-    ASSERT_GE(parser.lines.size(), 6u);
-    EXPECT_EQ(std::vector<wxString>(parser.lines.begin(), parser.lines.begin() + 6),
-              (std::vector<wxString>{"one", "two", "three", "four", "", "five"}));
+    ASSERT_GE(parser.lines.size(), 7u);
+    EXPECT_EQ(std::vector<wxString>(parser.lines.begin(), parser.lines.begin() + 7),
+              (std::vector<wxString>{"one", "two", "three", "four", "five", "", "six"}));
 }
 
 TEST(HandHistoryFeederText, PutBackLineComesFirstAndAlone)

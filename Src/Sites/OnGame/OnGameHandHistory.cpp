@@ -48,6 +48,13 @@ bool OnGameHandHistory::supportsHistory(wxString fileName, wxString headText, bo
     return OnGameHandHistoryP5::supportsHistory(fileName, headText, flag);
 }
 
+void OnGameHandHistory::onTextEnd()
+{
+    if (m_choice == 2)
+        OnGameHandHistoryP5::endCutHead();
+    HandHistory::onTextEnd();
+}
+
 void OnGameHandHistory::reset()
 {
     m_choice = 0;

@@ -15,6 +15,7 @@ public:
     void nextLine(wxString line) override;
     bool supportsHistory(wxString fileName, wxString headText, bool& flag) override;
     void reset() override;
+    void onTextEnd() override;
 
 private:
     // 0 none chosen; 1 the converted-text reader; 2 the P5 reader.

@@ -205,14 +205,31 @@ void OnGameHandHistoryP5::readHeader(const wxString& line)
     headerSeen = true;
 }
 
+void OnGameHandHistoryP5::endCutHead()
+{
+    if (!headerSeen || m_section != Section::BetweenHands)
+        return;
+    headerSeen = false;
+    onHandBegin(handNumber, wxDateTime(time_t(0)), 16);
+    giveUp(kUnexpectedEnd);
+}
+
 void OnGameHandHistoryP5::processGameInfo(wxString& line)
 {
     if (line.StartsWith(kHeader)) {
         readHeader(line);
         return;
     }
-    if (!line.StartsWith("Start hand: "))
+    if (!line.StartsWith("Start hand: ")) {
+        // The start line follows the header: anything else there (a damaged
+        // "Start hand:") leaves the hand without a date, refused with it.
+        if (headerSeen) {
+            headerSeen = false;
+            onHandBegin(handNumber, wxDateTime(time_t(0)), 16);
+            giveUp("Invalid start line encountered: " + line);
+        }
         return;
+    }
     headerSeen = false;
     const Array<wxString> words = wxTokenize(line.Mid(12), " ", false);
     wxDateTime when;

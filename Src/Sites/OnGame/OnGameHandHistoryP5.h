@@ -32,6 +32,9 @@ public:
 
     // Set when the line just handled ended the hand or gave it up.
     bool p5HandFinished() const { return handFinished; }
+    // At the end of the text: a hand header without its hand is refused as
+    // cut short.
+    void endCutHead();
 
 protected:
     bool parseAction(const wxString& line, siteactions::parsed_action& act);

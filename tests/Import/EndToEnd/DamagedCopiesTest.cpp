@@ -129,6 +129,12 @@ TEST_F(DamagedCopies, EachHandIsStoredRightOrRefusedWithItsReason)
         {"raise_pct_overflow/stars_raise_3m_into_0.15.txt", 0, 1, 0, "Amount beyond what the database holds"},
         {"utf16_other_sites/cake_as_utf16le.txt", 1, 0, 0, ""},
         {"utf16_other_sites/ongame_as_utf16le.txt", 1, 0, 0, ""},
+        // The next set, beside this one.
+        {"../import-3/winamax_crcrlf/two_hands_crcrlf.txt", 2, 0, 0, ""},
+        {"../import-3/winamax_lf_control/two_hands_lf.txt", 2, 0, 0, ""},
+        {"../import-3/ongame_start_line/start_line_damaged.txt", 0, 1, 0, "Invalid start line encountered"},
+        {"../import-3/ongame_head_only/head_only.txt", 0, 1, 0, "unexpected end of hand history"},
+        {"../import-3/ongame_clean/one_hand.txt", 1, 0, 0, ""},
     };
     int n = 0;
     for (const auto& c : cases) {
