@@ -10,6 +10,7 @@
 #include "../Sites/Bodog/BodogSamples.h"
 #include "../Sites/Enet/EnetSamples.h"
 #include "../Sites/ManualImport/CryptologicSamples.h"
+#include "../Sites/ManualImport/OldAPSamples.h"
 #include "../Sites/ManualImport/OldUBSamples.h"
 #include "../Sites/Tribeca/TribecaSamples.h"
 #include "../Sites/WPEX/WPEXSamples.h"
@@ -401,8 +402,8 @@ TEST_F(FixtureRoundTrip, EverySiteComesBackTheSame)
 }
 
 // The sites whose readers the fixtures do not reach, with the samples their
-// own tests write (Bodog, Barriere, Tribeca, Cryptologic, old Ultimate Bet,
-// Enet): their exports read again as they were.
+// own tests write (Bodog, Barriere, Tribeca, Cryptologic, old Absolute
+// Poker, old Ultimate Bet, Enet): their exports read again as they were.
 TEST_F(FixtureRoundTrip, SitesWithoutFixturesComeBackTheSame)
 {
     setenv("TZ", "UTC", 1);
@@ -422,6 +423,8 @@ TEST_F(FixtureRoundTrip, SitesWithoutFixturesComeBackTheSame)
                            cryptosamples::kFixedLimit + cryptosamples::kTournament + cryptosamples::kDeadPost},
         {"oldub.txt", std::string(oldubsamples::kCashNoLimit) + oldubsamples::kOmahaHiLo +
                           oldubsamples::kFixedLimit + oldubsamples::kSitAndGo + oldubsamples::kDeadPost},
+        {"oldap.txt", std::string(oldapsamples::kCashNoLimit) + oldapsamples::kOmahaHiLo +
+                          oldapsamples::kFixedLimit + oldapsamples::kTournament + oldapsamples::kDeadPost},
         {"Alpha.phh", enetsamples::utf16(enetsamples::cashHand("1001", "ABC-", "DEF-", "GHI-") + "\r\n" +
                                          enetsamples::cashHand("1002", "ABC-", "DEF-", "GHI-") + "\r\n")},
         {"Alpha.dhh", enetsamples::header("Alpha No Limit", true)},
@@ -434,6 +437,6 @@ TEST_F(FixtureRoundTrip, SitesWithoutFixturesComeBackTheSame)
     }
     import(m_name, {}, files);
     const std::map<std::string, std::vector<std::string>> before = bySite(m_source->name());
-    ASSERT_EQ(6u, before.size()) << messages();
+    ASSERT_EQ(7u, before.size()) << messages();
     roundTrip(before);
 }

@@ -20,6 +20,7 @@ void ManualImportHandHistory::reset()
 {
     m_targetBuyin = m_targetFee = 0;
     m_section = Section::BetweenHands;
+    m_again = false;
 }
 
 bool ManualImportHandHistory::knownGame(const wxString& lower, wxString& suffix)
@@ -56,12 +57,23 @@ bool ManualImportHandHistory::satelliteTicketValue(wxString text, double& buyIn,
 
 void ManualImportHandHistory::dispatchLine(const wxString& line)
 {
+    const bool again = m_again && line == m_againLine;
+    if (again)
+        m_again = false;
     if (!processRebuys(line)) {
         // The header reader cuts its copy; the hand's text keeps the line.
         wxString text = line;
         readSection(text);
     }
-    onLine(line);
+    if (!again)
+        onLine(line);
+}
+
+void ManualImportHandHistory::readAgain(const wxString& line)
+{
+    m_againLine = line;
+    m_again = true;
+    pushLine(line, false);
 }
 
 void ManualImportHandHistory::readTournamentHeader(const wxString& line, wxString& tourneyNo, wxString& description)

@@ -39,8 +39,11 @@ protected:
                             bool wholeBoard, CardReader cards);
 
     // Hands the line to the section being read (after the rebuy check), then
-    // to the hand's text.
+    // to the hand's text (unless it is a line read again).
     void dispatchLine(const wxString& line);
+    // The line goes back to be read once more, by the section that follows:
+    // the hand's text holds it already.
+    void readAgain(const wxString& line);
 
     virtual bool processRebuys(const wxString& line) = 0;
     virtual void parseAction(wxString line, siteactions::parsed_action& act) = 0;
@@ -100,6 +103,9 @@ protected:
     wxString m_fileName;
 
 private:
+    // The line given back by readAgain, until it is read.
+    wxString m_againLine;
+    bool m_again = false;
     wxString m_holdemKeyword;
     wxString m_streetMarks[3];
     bool m_wholeBoard;

@@ -110,7 +110,7 @@ void OldAPHandHistory::processTableInfo(wxString& line)
     onHandInfo(m_game, m_gameKind, m_limit + " Table", m_limit, m_tourneyNo, 0);
     if (!m_import)
         shouldImport(false);
-    pushLine(line, false);
+    readAgain(line);
     m_section = Section::Players;
 }
 
@@ -164,7 +164,7 @@ void OldAPHandHistory::processPlayers(wxString& line)
     if (line.Contains(" Pocket ")) {
         m_section = Section::Preflop;
         onActionBegin(0);
-        pushLine(line, false);
+        readAgain(line);
     }
 }
 
@@ -254,6 +254,9 @@ void OldAPHandHistory::processSummary(wxString& line)
     } else if (line.Contains(" Total ")) {
         onWinner(vlxBefore(line, " - "), convertCurrencyToDollars(wxGetBetween(line, " Total (", ")")), false);
     } else if (line == kRule) {
+        // The rule that ends the hand is the hand's: a file of its text
+        // reads again whole.
+        onLine(line);
         onHandEnd(m_pot, m_rake, false);
         m_section = Section::BetweenHands;
     } else if (line.StartsWith("Stage #")) {
