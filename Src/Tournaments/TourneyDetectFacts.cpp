@@ -13,6 +13,7 @@
 #include "Sites/SiteInterface.h"
 #include "Tournaments/CurrencyManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -206,6 +207,9 @@ wxString TourneyDetect::loadVariablesFromHHs()
     int placeCounter = 1;
 
     HandHistoryDatabase::hand_info previous;
+    // The table size a hand's text names ("9-max"): it holds over the most
+    // players seen at one table, who may be fewer.
+    int namedSeats = 0, mostSeen = 0;
     const int newest = ids.getSize() - 1;
     for (int i = newest; i >= 0; --i) {
         const wxString& idText = ids.access(i);
@@ -236,8 +240,10 @@ wxString TourneyDetect::loadVariablesFromHHs()
                 ++named;
             chipsInPlay += hand.players.access(s).chips;
         }
-        if (named > m_nSeats)
-            m_nSeats = named;
+        mostSeen = std::max(mostSeen, named);
+        if (hand.max_seats >= 2 && hand.max_seats <= 10)
+            namedSeats = std::max(namedSeats, hand.max_seats);
+        m_nSeats = namedSeats > 0 ? namedSeats : mostSeen;
         const bool zeroStacks = chipsInPlay <= 0.001;
         if (zeroStacks)
             logMessage(kSource, "Hand #" + hand.hand_no + " zero stacks error");
