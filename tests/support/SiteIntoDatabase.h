@@ -7,6 +7,7 @@
 #include "ImportFakes.h"
 #include "ManualImportRun.h"
 #include "PgSupport.h"
+#include "StoredRowsCheck.h"
 #include "Database/ConnectionManager.h"
 #include "Import/ImportAuto.h"
 #include "Import/ImportManual.h"
@@ -71,6 +72,7 @@ protected:
             EXPECT_EQ(im->getErrorCount(), f.errors) << f.folder;
             total += f.stored;
         }
+        EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
         return total;
     }
 
