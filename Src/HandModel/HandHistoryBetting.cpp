@@ -322,8 +322,12 @@ void HandHistoryDatabase::streetAction(int s, const wxString& name, int kind, do
 
     if (s == 0)
     {
-        if (m_voluntaryOnStreet == 0 && (p.position < 2 || p.blind_type == 1))
-            p.steal_opp = true;
+        if (m_voluntaryOnStreet == 0)
+        {
+            p.unopened_preflop = true;
+            if (p.position < 2 || p.blind_type == 1)
+                p.steal_opp = true;
+        }
         const bool noDecision = p.preflop_rounds.getSize() == 0 ||
                                 (p.preflop_rounds.getSize() == 1 && p.preflop_rounds.access(0).action == 0);
         if (noDecision && m_calls == 0 && m_prevBet == 0)
@@ -338,12 +342,22 @@ void HandHistoryDatabase::streetAction(int s, const wxString& name, int kind, do
     if (s == 0)
     {
         if ((p.blind_type == 1 || p.blind_type == 2) && m_bet > m_hand.big_blind && m_aggressor >= 0 &&
-            m_aggressor < m_hand.players.getSize() && m_hand.players.access(m_aggressor).steal_attempt &&
-            m_calls == 0)
+            m_aggressor < m_hand.players.getSize() && m_calls == 0)
         {
-            p.blind_defense_opp = true;
-            if (kind == HandHistory::fold)
-                p.blind_folded_to_steal = true;
+            const player_info& raiser = m_hand.players.access(m_aggressor);
+            if (raiser.steal_attempt)
+            {
+                p.blind_defense_opp = true;
+                if (kind == HandHistory::fold)
+                    p.blind_folded_to_steal = true;
+            }
+            else if (raiser.raised_unopened && p.faced_raiser_seat == 0)
+            {
+                // Decided at hand end, once the seats that took no part are
+                // out of the positions.
+                p.faced_raiser_seat = raiser.seat;
+                p.folded_to_raiser = kind == HandHistory::fold;
+            }
         }
     }
     else if (kind == HandHistory::bet && index == m_preflopRaiser)
@@ -384,6 +398,8 @@ void HandHistoryDatabase::streetAction(int s, const wxString& name, int kind, do
             p.preflop_bet = amount;
             if (p.steal_opp)
                 p.steal_attempt = true;
+            if (p.unopened_preflop)
+                p.raised_unopened = true;
         }
         else if (kind == HandHistory::call)
         {

@@ -677,12 +677,7 @@ void HandHistoryDatabase::onActionBegin(int flags)
     }
     if (button >= 0)
     {
-        int k = 0;
-        players.access(button).position = k++;
-        for (int i = button - 1; i >= 0; --i)
-            players.access(i).position = k++;
-        for (int i = n - 1; i > button; --i)
-            players.access(i).position = k++;
+        numberFromButton(players, button);
         const int target = n > 2 ? n - 2 : 1;
         for (int i = 0; i < n; ++i)
         {

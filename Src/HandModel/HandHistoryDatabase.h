@@ -94,6 +94,14 @@ public:
         bool blind_folded_to_steal = false;
         bool steal_opp = false;
         bool steal_attempt = false;
+        // The steal marks as seen before the positions are final: an action
+        // with nothing voluntary in before it, a raise after such an action,
+        // and, for a blind, the seat of an open-raiser he faced with no
+        // caller in (0: none) and whether he folded to him.
+        bool unopened_preflop = false;
+        bool raised_unopened = false;
+        int faced_raiser_seat = 0;
+        bool folded_to_raiser = false;
         double preflop_bet = 0;
         double preflop_total = 0;
         double flop_bet = 0;
@@ -333,6 +341,7 @@ private:
     bool refuse(const wxString& text);
     int findPlayer(const wxString& name) const;
     int findSeat(int seat) const;
+    void markStealsOverPlayersDealtIn(int button);
     player_info& playerAt(int index) { return m_hand.players.access(index); }
     double blindCap(const player_info& p, double amount) const;
     void appendPostRound(player_info& p, bool onlyWhenNone, bool allin);

@@ -102,6 +102,20 @@ inline Array<round_info> copyRounds(const Array<round_info>& from)
     return to;
 }
 
+// Numbers the players from the button backwards round the table: the button
+// 0, the player before him 1 and so on (players are in seat order, so with n
+// players the one after the button gets n-1).
+inline void numberFromButton(Array<player_info>& players, int button)
+{
+    const int n = players.getSize();
+    int k = 0;
+    players.access(button).position = k++;
+    for (int i = button - 1; i >= 0; --i)
+        players.access(i).position = k++;
+    for (int i = n - 1; i > button; --i)
+        players.access(i).position = k++;
+}
+
 // Escapes a value for an XML attribute written between double quotes.
 wxString xmlAttr(const wxString& value);
 } // namespace handmodel

@@ -65,6 +65,37 @@ Array<wxString> holeOf(const player_info& p, bool holdem)
 }
 } // namespace
 
+// The steal marks were decided on positions that still counted the seats
+// that took no part; a raiser on the button or in the cut-off of the players
+// dealt in is a stealer all the same, and a blind who faced him with no
+// caller in faced a steal.
+void HandHistoryDatabase::markStealsOverPlayersDealtIn(int button)
+{
+    Array<player_info>& players = m_hand.players;
+    numberFromButton(players, button);
+    for (int i = 0; i < players.getSize(); ++i)
+    {
+        player_info& p = players.access(i);
+        if (p.unopened_preflop && (p.position < 2 || p.blind_type == 1))
+        {
+            p.steal_opp = true;
+            if (p.raised_unopened)
+                p.steal_attempt = true;
+        }
+    }
+    for (int i = 0; i < players.getSize(); ++i)
+    {
+        player_info& p = players.access(i);
+        const int raiser = p.faced_raiser_seat == 0 ? -1 : findSeat(p.faced_raiser_seat);
+        if (raiser >= 0 && players.access(raiser).steal_attempt)
+        {
+            p.blind_defense_opp = true;
+            if (p.folded_to_raiser)
+                p.blind_folded_to_steal = true;
+        }
+    }
+}
+
 void HandHistoryDatabase::onHandEnd(double pot, double rake, bool potFlag)
 {
     m_handEndDepth = 0;
@@ -91,11 +122,13 @@ void HandHistoryDatabase::handEndRun(double pot, double rake, bool potFlag)
     // Seated players who took no part leave the hand; a button on such a
     // seat moves to the next occupied seat below it.
     Array<player_info>& players = m_hand.players;
+    bool sitterLeft = false;
     for (int i = players.getSize() - 1; i >= 0; --i)
     {
         const player_info p = players.access(i);
         if (!tookNoPart(p))
             continue;
+        sitterLeft = true;
         if (p.seat == m_hand.button_seat)
         {
             int seat = m_hand.button_seat;
@@ -165,6 +198,8 @@ void HandHistoryDatabase::handEndRun(double pot, double rake, bool potFlag)
         }
         else
         {
+            if (sitterLeft)
+                markStealsOverPlayersDealtIn(button);
             const int n = players.getSize();
             int k = 0;
             players.access(button).position = k++;

@@ -100,6 +100,9 @@ public:
         wxDateTime end;
         double buyin = 0;
         double fee = 0;
+        // The currency of the buy-in (a code such as "USD"), empty while
+        // no hand has shown it.
+        wxString currency;
         wxString first_hand;
         wxString last_hand;
         wxString summary;

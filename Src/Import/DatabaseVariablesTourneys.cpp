@@ -3,6 +3,7 @@
 #include "Import/DatabaseVariables.h"
 
 #include "Database/ConnectionManager.h"
+#include "Database/DatabaseServices.h"
 #include "Database/LookupManager.h"
 #include "Foundation/DateUtil.h"
 #include "Import/ImportManual.h"
@@ -442,7 +443,7 @@ bool DatabaseVariables::tourneyRetrieve(wxString tourneyNo, int site, tourney_in
     waitForEmpty();
     SmartPointer<ResultSet> rs = m_connection->execute(
         "SELECT id_tourney, id_site, id_table_type, id_tourney_type, tourney_no, date_start, date_end, amt_buyin, "
-        "amt_rake, hand_no_start, hand_no_end, summary, tourney_no_target, cnt_players FROM tourney_" +
+        "amt_rake, hand_no_start, hand_no_end, summary, tourney_no_target, cnt_players, tourney_currency FROM tourney_" +
         info.game + "_summary WHERE tourney_no = " + literal(tourneyNo) + wxString::Format(" AND id_site = %d;", site));
     if (!rs.isNull() && rs->getRowCount() > 0) {
         if (!rs->next()) {
@@ -463,6 +464,8 @@ bool DatabaseVariables::tourneyRetrieve(wxString tourneyNo, int site, tourney_in
         info.summary = rs->getString(11);
         info.target = rs->getInt(12);
         info.players = rs->getInt(13);
+        info.currency = rs->getString(14);
+        info.currency.Trim(true).Trim(false);
         if (info.first_hand.empty())
             info.first_hand = "0";
         if (info.last_hand.empty())
@@ -479,6 +482,7 @@ bool DatabaseVariables::tourneyRetrieve(wxString tourneyNo, int site, tourney_in
     info.first_hand = "0";
     info.last_hand = "0";
     info.summary.clear();
+    info.currency.clear();
     info.target = 0;
     info.players = 0;
     return insertTourneyRow(info, error);
@@ -548,6 +552,16 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
         t.fee = convertCurrencyToDollars(hand.buyin_text.AfterFirst('+'));
         changed = true;
     }
+    // The tournament's amounts are in the currency its buy-in is written in
+    // (read as a limit's currency is, from the sign before the amount); a
+    // buy-in without a known sign leaves it unknown.
+    if (t.currency.empty() && !hand.buyin_text.empty()) {
+        const wxString code = DatabaseServices::currencyOfLimit(hand.buyin_text);
+        if (!code.empty()) {
+            t.currency = code;
+            changed = true;
+        }
+    }
 
     wxString inserts;
     wxString ids;
@@ -589,8 +603,9 @@ bool DatabaseVariables::processTourney(wxString tourneyNo, int* tourneyId, HandH
     sql += wxString::Format("id_tourney_type = %d, date_start = %s, date_end = %s, hand_no_start = ", t.type,
                             timeValue(t.start), timeValue(t.end)) +
            literal(t.first_hand) + ", hand_no_end = " + literal(t.last_hand) +
-           wxString::Format(", cnt_players = %d, amt_buyin = %.2f, amt_rake = %.2f WHERE id_tourney = %d;", t.players,
-                            t.buyin, t.fee, t.id);
+           wxString::Format(", cnt_players = %d, amt_buyin = %.2f, amt_rake = %.2f", t.players, t.buyin, t.fee) +
+           (t.currency.empty() ? wxString() : ", tourney_currency = " + literal(t.currency)) +
+           wxString::Format(" WHERE id_tourney = %d;", t.id);
     if (badTime(sql)) {
         logMessage(kErrorSource, "Invalid Update SQL Encountered: " + sql);
         error = "Invalid Update SQL Encountered: " + sql;

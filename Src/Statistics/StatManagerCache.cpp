@@ -67,11 +67,28 @@ wxString sqlType(int type)
     case 2: return "text";
     case 3: return "integer";
     case 4: return "bigint";
-    case 5: return "numeric(11,2)";
+    // Amounts keep every decimal their sums have: a quotient such as a
+    // result in big blinds, rounded to cents in the cache, would differ from
+    // the same figure read from the hand tables.
+    case 5: return "numeric";
     case 6: return "boolean";
     case 7: return "timestamp";
     default: return wxString();
     }
+}
+
+// The condition on pg_attribute of an amount column stored with a fixed
+// precision (the cache's amounts once had two decimals).
+const char kRoundedAmount[] = "atttypid = 'numeric'::regtype AND atttypmod <> -1 AND attnum > 0 AND NOT attisdropped";
+
+bool hasRoundedAmounts(SmartPointer<Connection> conn, const wxString& table)
+{
+    wxString err;
+    SmartPointer<ResultSet> rows = conn->execute(
+        "SELECT count(*) FROM pg_catalog.pg_attribute WHERE attrelid = to_regclass('" + table + "') AND " +
+            kRoundedAmount + ";",
+        err);
+    return !rows.isNull() && rows->next() && rows->getInt(0) > 0;
 }
 
 bool additive(int type)
@@ -443,6 +460,10 @@ bool StatManager::cacheNeedsUpdate(SmartPointer<Connection> conn, const wxString
                                               "' is not present in the " + k.prefix + "_cache.");
                 return true;
             }
+        }
+        if (!conn.isNull() && hasRoundedAmounts(conn, k.prefix + "_cache")) {
+            logMessage("StatManager", "The " + k.prefix + "_cache stores amounts rounded to a fixed precision.");
+            return true;
         }
     }
     return false;

@@ -40,6 +40,9 @@ Kind kind(const wxString& game, bool tournament);
 // The table column type of a value type (Query::valtype_e 2..7), "" for
 // types the cache does not hold.
 wxString sqlType(int type);
+extern const char kRoundedAmount[];
+// Whether the cache table has an amount column of a fixed precision.
+bool hasRoundedAmounts(SmartPointer<Connection> conn, const wxString& table);
 // Whether cached values of the type are added up (integer, bigint, numeric).
 bool additive(int type);
 

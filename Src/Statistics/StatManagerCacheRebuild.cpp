@@ -158,13 +158,18 @@ void StatManager::cacheVerify(SmartPointer<Connection> conn)
     if (conn.isNull())
         return;
     // Asked of the catalogue, so that a database without cache tables gives
-    // no failed statement (and no error in the log) on every connection.
+    // no failed statement (and no error in the log) on every connection. A
+    // table whose amounts are rounded is made again, empty with progress 0,
+    // and refilled by the next update.
     wxString err;
-    SmartPointer<ResultSet> rows =
-        conn->execute("SELECT count(*) FROM pg_catalog.pg_attribute WHERE attname = 'position_type' AND NOT "
-                      "attisdropped AND attrelid IN (to_regclass('holdem_cache'), to_regclass('omaha_cache'));",
-                      err);
-    if (!rows.isNull() && rows->next() && rows->getInt(0) == 2)
+    SmartPointer<ResultSet> rows = conn->execute(
+        "SELECT (SELECT count(*) FROM pg_catalog.pg_attribute WHERE attname = 'position_type' AND NOT "
+        "attisdropped AND attrelid IN (to_regclass('holdem_cache'), to_regclass('omaha_cache'))), "
+        "(SELECT count(*) FROM pg_catalog.pg_attribute WHERE " + wxString(kRoundedAmount) + " AND attrelid IN "
+        "(to_regclass('holdem_cache'), to_regclass('omaha_cache'), to_regclass('tourney_holdem_cache'), "
+        "to_regclass('tourney_omaha_cache')));",
+        err);
+    if (!rows.isNull() && rows->next() && rows->getInt(0) == 2 && rows->getInt(1) == 0)
         return;
     if (!cacheUpdate(conn, err, false, false))
         logMessage("StatManager (Error)", "Unable to verify the statistics cache.  Reason: " + err);

@@ -4,6 +4,8 @@
 #include "Foundation/NumberUtil.h"
 #include "Tournaments/CurrencyManager.h"
 
+#include <cmath>
+
 namespace SessionRates
 {
 
@@ -43,13 +45,21 @@ Array<wxString> limitCurrencies(const wxString& game)
     return currencies;
 }
 
-double parseFixedRate(const wxString& text)
+bool parseFixedRate(const wxString& text, double& rate)
 {
     wxString kept;
-    for (wxUniChar c : text)
+    bool digit = false;
+    for (wxUniChar c : text) {
+        if (c >= '0' && c <= '9')
+            digit = true;
         if (c == '.' || (c >= '0' && c <= '9'))
             kept += c;
-    return wxGetAsDouble(kept, 0.0);
+    }
+    double value = 0;
+    if (!digit || !kept.ToCDouble(&value) || !std::isfinite(value))
+        return false;
+    rate = value;
+    return true;
 }
 
 namespace
@@ -104,11 +114,19 @@ Array<wxString> apply(const Request& request, const Array<int>& sessions, Progre
                 rate = currencies.getRate(info.date_start, code, request.global);
             }
         } else {
-            for (int j = 0; j < request.currencies.getSize(); ++j)
+            // A rate of 0 stands for "no rate of the session's own": a
+            // currency without a rate keeps the session's rate.
+            bool given = false;
+            for (int j = 0; j < request.currencies.getSize() && !given; ++j)
                 if (request.currencies.access(j) == code && j < request.rates.getSize()) {
                     rate = request.rates.access(j);
-                    break;
+                    given = std::isfinite(rate) && rate >= 0;
                 }
+            if (!given) {
+                errors.append(wxString::Format("Session %d (%s): no fixed rate is given for %s; its rate is kept.",
+                                               info.id_session, dayText(info.date_start), code));
+                write = false;
+            }
         }
         if (write) {
             error.clear();

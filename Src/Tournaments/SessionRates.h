@@ -24,8 +24,9 @@ namespace SessionRates
 Array<wxString> limitCurrencies(const wxString& game);
 
 // A typed rate: every character other than "." and the digits dropped, the
-// rest read as a decimal number (0 when nothing is left).
-double parseFixedRate(const wxString& text);
+// rest read as a decimal number. False, with rate untouched, when what is
+// left is no number (no digit, or several points).
+bool parseFixedRate(const wxString& text, double& rate);
 
 // The code of a session's currency: the stored code, or for a blank one the
 // currency taken from the limit's name; empty when neither names one.
@@ -37,7 +38,8 @@ struct Request
     wxString game;
     wxString global;
     bool automatic = true;
-    // Fixed mode: the rate of each currency, in the same order.
+    // Fixed mode: the rate of each currency, in the same order. A session
+    // whose currency has no rate here keeps its rate and is listed.
     Array<wxString> currencies;
     Array<double> rates;
     // The keeper of the rates (the process-wide one unless a test gives
@@ -57,8 +59,9 @@ struct Progress
 
 // Reads the sessions, fetches their day rates in automatic mode and writes
 // each session's rate. Returns the error texts: a failed read, a session
-// without a known currency, a session whose day rate could not be had (it is
-// not written), a failed write. The sessions reached before an error stay
+// without a known currency, a session whose day rate could not be had or
+// whose currency has no usable fixed rate (neither is written), a failed
+// write. The sessions reached before an error stay
 // written.
 Array<wxString> apply(const Request& request, const Array<int>& sessions, Progress& progress);
 

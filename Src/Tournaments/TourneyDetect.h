@@ -114,6 +114,8 @@ public:
 
     // The phases of a detection, in the order execute runs them.
     wxString loadVariablesFromHHs();
+    // Stores the currency the hands show for a tournament stored without one.
+    wxString storeHandCurrency();
     void calcMinsPerRound();
     wxString xmlTest(unsigned int mask);
     wxString testRule(const wxString& part, Array<bool>& results, const TestStruct& var, int mask);
@@ -144,6 +146,10 @@ public:
     bool m_bStoredWinnings = false;
     bool m_bStoredFinishes = false;
     int m_nTableTypeId = 0;
+    // The stored currency of the tournament, and the one its hands' buy-in
+    // shows (empty when none does).
+    wxString m_strStoredCurrency;
+    wxString m_strHandCurrency;
     Array<int> m_arrLevelHands;
     Array<wxDateTime> m_arrLevelTimes;
     Array<PlayerPlace> m_arrPlaces;

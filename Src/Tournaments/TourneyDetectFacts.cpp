@@ -7,10 +7,13 @@
 #include "Foundation/NumberUtil.h"
 #include "Foundation/Options.h"
 #include "Foundation/Profiler.h"
+#include "Database/PostgresConnection.h"
 #include "Database/vlSQL.h"
 #include "Import/HandHistoryFeeder.h"
 #include "Sites/SiteInterface.h"
+#include "Tournaments/CurrencyManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -133,8 +136,9 @@ wxString TourneyDetect::loadVariablesFromHHs()
     }
 
     rows = m_conn->execute(wxString::Format(
-        "SELECT cnt_players, amt_buyin, amt_rake, id_table_type FROM tourney_%s_summary WHERE id_tourney=%d", game,
-        m_nTourneyId));
+        "SELECT cnt_players, amt_buyin, amt_rake, id_table_type, tourney_currency FROM tourney_%s_summary WHERE "
+        "id_tourney=%d",
+        game, m_nTourneyId));
     if (rows.isNull()) {
         logMessage(kSource, "Unable to get tournament summary information");
         return "Unable to get tournament summary information";
@@ -144,6 +148,8 @@ wxString TourneyDetect::loadVariablesFromHHs()
         m_dBuyin = rows->getDouble(1);
         m_dFee = rows->getDouble(2);
         m_nTableTypeId = rows->getInt(3);
+        m_strStoredCurrency = rows->getString(4);
+        m_strStoredCurrency.Trim(true).Trim(false);
     }
     if (largestFinish > m_nEntrants)
         m_nEntrants = largestFinish;
@@ -201,6 +207,9 @@ wxString TourneyDetect::loadVariablesFromHHs()
     int placeCounter = 1;
 
     HandHistoryDatabase::hand_info previous;
+    // The table size a hand's text names ("9-max"): it holds over the most
+    // players seen at one table, who may be fewer.
+    int namedSeats = 0, mostSeen = 0;
     const int newest = ids.getSize() - 1;
     for (int i = newest; i >= 0; --i) {
         const wxString& idText = ids.access(i);
@@ -217,6 +226,8 @@ wxString TourneyDetect::loadVariablesFromHHs()
 
         m_arrHandTimes.append(hand.date);
         m_strHHText = hand.raw_text.Left(300);
+        if (m_strHandCurrency.empty() && !hand.buyin_text.empty())
+            m_strHandCurrency = CurrencyManager::m_inst.getCurrencyFromLimit(hand.buyin_text);
         if (i != newest && (hand.limit != previous.limit || i == 0)) {
             m_arrLevelTimes.append(previous.date);
             m_arrLevelHands.append(i);
@@ -229,8 +240,10 @@ wxString TourneyDetect::loadVariablesFromHHs()
                 ++named;
             chipsInPlay += hand.players.access(s).chips;
         }
-        if (named > m_nSeats)
-            m_nSeats = named;
+        mostSeen = std::max(mostSeen, named);
+        if (hand.max_seats >= 2 && hand.max_seats <= 10)
+            namedSeats = std::max(namedSeats, hand.max_seats);
+        m_nSeats = namedSeats > 0 ? namedSeats : mostSeen;
         const bool zeroStacks = chipsInPlay <= 0.001;
         if (zeroStacks)
             logMessage(kSource, "Hand #" + hand.hand_no + " zero stacks error");
@@ -296,6 +309,22 @@ wxString TourneyDetect::loadVariablesFromHHs()
         previous = hand;
     }
     m_dTimeHands = (Profiler::time() - loopStart) * 1000;
+    return wxString();
+}
+
+wxString TourneyDetect::storeHandCurrency()
+{
+    if (!m_strStoredCurrency.empty() || m_strHandCurrency.empty())
+        return wxString();
+    wxString err;
+    const wxString sql = wxString::Format("UPDATE tourney_%s_summary SET tourney_currency=", m_strGame.Lower()) +
+                         PostgresConnection::quoteLiteral(m_strHandCurrency) +
+                         wxString::Format(" WHERE id_tourney=%d AND tourney_currency IS NULL;", m_nTourneyId);
+    if (m_conn->execute(sql, err).isNull()) {
+        logMessage(kSource, err);
+        return err;
+    }
+    m_strStoredCurrency = m_strHandCurrency;
     return wxString();
 }
 

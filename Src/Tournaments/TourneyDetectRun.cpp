@@ -194,6 +194,8 @@ void TourneyDetect::init(int tourneyId, int siteId, wxString game, bool confirm,
     m_dFinalTableChips = 0;
     m_nSeats = 0;
     m_strHHText.clear();
+    m_strStoredCurrency.clear();
+    m_strHandCurrency.clear();
     m_nLastHandPlayers = 0;
     m_nStartingChips = 0;
     m_nLastHandBusted = 0;
@@ -228,6 +230,8 @@ wxString TourneyDetect::execute(int tourneyId, int siteId, const wxString& game,
 
     int best = -1;
     wxString err = loadVariablesFromHHs();
+    if (err.empty())
+        err = storeHandCurrency();
     if (err.empty()) {
         err = xmlTest(MASK_ALL);
         best = findBestResult();

@@ -694,6 +694,64 @@ TEST(HandHistoryDatabase, PositionsAtHandEndTakeTheBlindsOut)
     EXPECT_EQ(t.hand().players.getSize(), 6);
 }
 
+TEST(HandHistoryDatabase, StealsAreCountedOverThePlayersDealtIn)
+{
+    // Six players dealt in and one seated player who takes no part, in each
+    // seat of seven in turn. An unopened raise from the cut-off of the
+    // players dealt in is a steal whichever seat sits out; one from the
+    // seat before it never is.
+    const char* roles[] = {"Utg", "Hj", "Co", "Btn", "Sb", "Bb"};
+    for (const char* raiser : {"Co", "Hj"})
+    {
+        const bool steal = std::string(raiser) == "Co";
+        for (int sitterSeat = 1; sitterSeat <= 7; ++sitterSeat)
+        {
+            SCOPED_TRACE(std::string(raiser) + " raises, seat " + std::to_string(sitterSeat) + " sits out");
+            Table t;
+            t.begin();
+            int seat = 1;
+            int buttonSeat = 0;
+            for (const char* role : roles)
+            {
+                if (seat == sitterSeat)
+                    t.seat(seat++, "Sitter", 100);
+                if (std::string(role) == "Btn")
+                    buttonSeat = seat;
+                t.seat(seat++, role, 100);
+            }
+            if (seat == sitterSeat)
+                t.seat(seat, "Sitter", 100);
+            t.parser.onSeatButton(buttonSeat);
+            t.parser.onBlindPostSmall("Sb", 1);
+            t.parser.onBlindPostBig("Bb", 2);
+            t.parser.onActionBegin(0);
+            for (const char* role : {"Utg", "Hj", "Co", "Btn", "Sb", "Bb"})
+            {
+                if (std::string(role) == raiser)
+                    t.pre(role, H::raise, 6);
+                else
+                    t.pre(role, H::fold);
+            }
+            t.parser.onUncalledBet(raiser, 4, false);
+            t.parser.onActionEnd();
+            t.parser.onWinner(raiser, 5, false);
+            t.parser.onHandEnd(5, 0, false);
+            ASSERT_TRUE(t.model.isHandComplete()) << t.model.getError();
+            ASSERT_EQ(t.hand().sitting_out.getSize(), 1);
+
+            EXPECT_EQ(t.player(raiser).steal_opp, steal);
+            EXPECT_EQ(t.player(raiser).steal_attempt, steal);
+            for (const char* blind : {"Sb", "Bb"})
+            {
+                EXPECT_EQ(t.player(blind).blind_defense_opp, steal) << blind;
+                EXPECT_EQ(t.player(blind).blind_folded_to_steal, steal) << blind;
+            }
+            EXPECT_EQ(t.player("Co").position, 1);
+            EXPECT_EQ(t.player("Btn").position, 0);
+        }
+    }
+}
+
 TEST(HandHistoryDatabase, ButtonOfASitterMovesDownAndABadButtonIsReported)
 {
     Table t;

@@ -167,12 +167,13 @@ protected:
     }
 
     // The icon the built-in rules give (stored value: icon number - 1), by
-    // priority; 0 when none matches. Players without calls are left out by
-    // the callers (their aggression factor has no number).
+    // priority; 0 when none matches. Bets and raises without a call are an
+    // infinite aggression factor, which the rules compare as 100; without
+    // either it is 0.
     static int expectedIcon(const Counts& c)
     {
         const double vpip = 100.0 * c.vpip / c.hands, pfr = 100.0 * c.pfr / c.hands;
-        const double af = double(c.aggressive) / c.calls;
+        const double af = c.calls > 0 ? double(c.aggressive) / c.calls : c.aggressive > 0 ? 100.0 : 0.0;
         auto between = [](double v, double lo, double hi) { return lo <= v && v <= hi; };
         struct Rule
         {
@@ -477,14 +478,14 @@ TEST_F(AutoRateTest, DefaultRulesGiveTheIconsTheCountsCallFor)
     ASSERT_GT(players.size(), 3u);
     wxString error;
     ASSERT_TRUE(rateAll(players, error)) << error.utf8_string();
-    int compared = 0;
+    int withCalls = 0, aggressiveWithoutCalls = 0;
     for (const Counts& c : players) {
-        if (c.calls == 0)
-            continue;
-        ++compared;
-        EXPECT_EQ(std::to_string(expectedIcon(c)), iconOf(c.id)) << c.name << " hands " << c.hands;
+        (c.calls > 0 ? withCalls : aggressiveWithoutCalls) += c.calls > 0 || c.aggressive > 0;
+        EXPECT_EQ(std::to_string(expectedIcon(c)), iconOf(c.id))
+            << c.name << " hands " << c.hands << ", bets and raises " << c.aggressive << ", calls " << c.calls;
     }
-    EXPECT_GT(compared, 0);
+    EXPECT_GT(withCalls, 0);
+    EXPECT_GT(aggressiveWithoutCalls, 0);
     EXPECT_EQ("0", scalar("SELECT count(*) FROM player WHERE val_icon_omaha <> 0"));
 }
 

@@ -210,6 +210,65 @@ TEST_F(ShippedOnDatabase, HudLimitFilterTakesLimitTextsWithApostrophes)
     }
 }
 
+// The preflop lines of one player, one hand each, and what the statistics
+// that describe a line count of them: a limp is no call of a raise, an open
+// limp raised later is no raise first in, and a limp behind callers counts
+// only in the pots its denominator takes (those not raised afterwards).
+TEST_F(ShippedOnDatabase, PreflopLineStatisticsCountTheirOwnLinesOnly)
+{
+    m_db->exec("INSERT INTO holdem_limit VALUES (1, 'NL $1/$2', 1, 2, true, 1, 'USD')");
+    m_db->exec("INSERT INTO player VALUES (1, 100, 'Ann', 'ann', 1, 0, 0, false)");
+    struct Line
+    {
+        const char* what;
+        const char* flags;  // the row's preflop columns
+    };
+    const Line lines[] = {
+        {"open limp, folds to a raise", "true, true, 0, false, 1, true, true, false, true"},
+        {"open limp, calls a raise", "true, true, 0, false, 2, true, false, false, true"},
+        {"cold call of a raise", "false, false, 0, false, 1, false, false, true, true"},
+        {"open raise", "true, true, 1, true, 0, false, false, false, false"},
+        {"open limp, re-raises a raise", "true, true, 1, false, 1, true, false, false, true"},
+        {"limp behind callers", "false, false, 0, false, 1, true, false, false, false"},
+        {"limp behind callers, folds to a raise", "false, false, 0, false, 1, true, true, false, true"},
+        {"fold behind callers", "false, false, 0, false, 0, false, true, false, false"},
+    };
+    int hand = 0;
+    for (const Line& l : lines) {
+        ++hand;
+        // flg_p_open, flg_p_open_opp, cnt_p_raise, flg_p_first_raise, cnt_p_call, flg_p_limp, flg_p_fold,
+        // flg_p_ccall, flg_p_face_raise
+        const std::string id = std::to_string(hand);
+        m_db->exec("INSERT INTO holdem_hand_summary (id_hand, id_site, id_limit, id_table, hand_no, date_played) "
+                   "VALUES (" + id + ", 100, 1, 1, " + id + ", '2024-01-01')");
+        m_db->exec("INSERT INTO holdem_hand_player_statistics (id_hand, id_player, id_player_real, id_holecard, "
+                   "id_limit, id_session, date_played, id_final_hand, amt_won, flg_p_open, flg_p_open_opp, "
+                   "cnt_p_raise, flg_p_first_raise, cnt_p_call, flg_p_limp, flg_p_fold, flg_p_ccall, "
+                   "flg_p_face_raise) VALUES (" + id + ", 1, 1, 1, 1, 1, '2024-01-01', 0, 0, " + l.flags + ")");
+    }
+
+    StatManager stats;
+    stats.loadStats();
+    const wxString section = "Holdem Cash Player Statistics";
+    const char* names[] = {"Call PFR", "RFI", "LWPC"};
+    Array<wxString> columns;
+    columns.append("Player");
+    for (const char* name : names)
+        columns.append(name);
+    stats.addReport(section, "_check-preflop-lines", "", columns, Array<wxString>(), false,
+                    Array<StatManager::st_orderby>(), Array<StatManager::st_override>(), true, "", false);
+    const auto rows = run(stats, section, "_check-preflop-lines");
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows[0].size(), 4u);
+    EXPECT_EQ(rows[0][0], "Ann");
+    // Called a raise in 2 of the 5 hands that faced one (the cold call and
+    // the limp that called); raised first in 1 of the 4 unopened pots; limped
+    // behind in 1 of the 2 limped pots that stayed unraised.
+    const double expected[] = {40, 25, 50};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(std::stod(rows[0][size_t(i) + 1]), expected[i], 1e-9) << names[i];
+}
+
 // Every column is a valid column expression whose declared value type is
 // the one the database gives; every statistic value (and every format that
 // is an expression) and every variable is a valid expression, every number

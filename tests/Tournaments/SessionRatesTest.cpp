@@ -129,18 +129,32 @@ TEST_F(SessionRatesTest, FixedRatesAreReadFromTheTypedTextAndStored)
     struct Case
     {
         const char* typed;
-        const char* stored;
+        bool readable;
+        const char* stored;  // the euro session's rate after the run
     };
-    for (const Case& c : {Case{"$1.0500", "1.05000000"}, Case{"1,234.5", "1234.50000000"},
-                          Case{"no digit", "0.00000000"}, Case{"\xe2\x82\xac 0.8", "0.80000000"}}) {
+    // Run in order: a rate that cannot be read leaves the one before it.
+    for (const Case& c : {Case{"$1.0500", true, "1.05000000"}, Case{"no digit", false, "1.05000000"},
+                          Case{"1.2.3", false, "1.05000000"}, Case{"1,234.5", true, "1234.50000000"},
+                          Case{"\xe2\x82\xac 0.8", true, "0.80000000"}}) {
         SCOPED_TRACE(c.typed);
+        double rate = -1;
+        EXPECT_EQ(c.readable, SessionRates::parseFixedRate(wxString::FromUTF8(c.typed), rate));
         SessionRates::Request r = request(false);
-        // The dollar limit is not among the page's currencies: it gets 0.
-        r.currencies.append("EUR");
-        r.rates.append(SessionRates::parseFixedRate(wxString::FromUTF8(c.typed)));
-        EXPECT_EQ("", joined(run(r)));
+        if (c.readable) {
+            r.currencies.append("EUR");
+            r.rates.append(rate);
+        } else {
+            EXPECT_EQ(-1, rate);
+        }
+        // The dollar session's currency has no rate on the page (nor, for an
+        // unreadable rate, the euro session's): it keeps its rate and is
+        // listed.
+        const std::string errors = joined(run(r));
+        EXPECT_NE(std::string::npos, errors.find("Session " + std::to_string(m_dollar) + " (")) << errors;
+        EXPECT_NE(std::string::npos, errors.find("no fixed rate is given for USD; its rate is kept.")) << errors;
+        EXPECT_EQ(!c.readable, errors.find("no fixed rate is given for EUR") != std::string::npos) << errors;
         EXPECT_EQ(c.stored, rateOf(m_euro));
-        EXPECT_EQ("0.00000000", rateOf(m_dollar));
+        EXPECT_EQ("1.25000000", rateOf(m_dollar));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "Import/ImportOptions.h"
 #include "Sites/PokerStars/PokerStarsOptions.h"
 #include "Sites/SiteRegistration.h"
+#include "Tournaments/CurrencyManager.h"
 #include "Tournaments/TourneyDetect.h"
 
 #include <wx/filename.h>
@@ -19,6 +20,7 @@
 
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -121,6 +123,38 @@ TEST_F(DetectAfterImport, RealFilesGetTheKindTheirNamesState)
     // The shipped rules leave no tournament of these files without a type.
     for (const auto& [number, description] : types)
         EXPECT_NE(description, "N/A") << "tournament #" << number;
+}
+
+// A tournament's amounts are in the currency of its buy-in: the import
+// stores it from the hands (play chips for a play-money one), and detection
+// fills it in for a tournament stored without one.
+TEST_F(DetectAfterImport, TournamentsKeepTheCurrencyTheirHandsShow)
+{
+    Options::setString("General", "UpdateServiceAddress", "");
+    CurrencyManager::m_inst.load();
+    ImportOptions::detectOnCompletion(false);
+    importFiles({"Stars/Flop/NLHE-GBP-MTT-201107-\xc2\xa3" "5 + \xc2\xa3" "0.50.txt",
+                 "Stars/Flop/NLHE-USD-STT-20-201006.DONturbo.txt", "Stars/Flop/NLHE-Play-STT-20110405.txt"});
+    const std::string currencies = "SELECT string_agg(tourney_no || '=' || coalesce(tourney_currency, ''), ',' "
+                                   "ORDER BY tourney_no) FROM tourney_holdem_summary";
+    const std::string expected = "382394766=PLY,411616316=GBP,999999999=USD";
+    EXPECT_EQ(m_db->scalar(currencies), expected);
+
+    m_db->exec("UPDATE tourney_holdem_summary SET tourney_currency = NULL");
+    wxString error;
+    SmartPointer<Connection> conn =
+        ConnectionManager::inst()->getConnection(ConnectionManager::inst()->getActiveDatabase(), error, true);
+    ASSERT_FALSE(conn.isNull()) << error;
+    const std::string ids = m_db->scalar("SELECT string_agg(id_tourney || ':' || id_site, ',') FROM tourney_holdem_summary");
+    std::stringstream list(ids);
+    for (std::string item; std::getline(list, item, ',');) {
+        TourneyDetect detector;
+        detector.setConn(conn);
+        wxString desc;
+        detector.execute(std::stoi(item.substr(0, item.find(':'))), std::stoi(item.substr(item.find(':') + 1)),
+                         "Holdem", false, desc, false, false, false);
+    }
+    EXPECT_EQ(m_db->scalar(currencies), expected);
 }
 
 TEST_F(DetectAfterImport, WhatCannotBeDetectedIsListedWithItsReason)

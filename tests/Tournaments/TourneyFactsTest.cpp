@@ -7,6 +7,7 @@
 #include "ManualImportRun.h"
 #include "PgSupport.h"
 #include "Database/ConnectionManager.h"
+#include "Foundation/TextUtil.h"
 #include "Import/ImportManual.h"
 #include "Import/ImportOptions.h"
 #include "Import/ImportServices.h"
@@ -161,6 +162,32 @@ TEST_F(DetectStoredHands, ThreeHandedSitAndGo)
     EXPECT_EQ(before, "Hero:0:0.00 Villain1:0:0.00 Villain2:0:0.00");
     EXPECT_EQ(results(), "Hero:1:21.00 Villain2:2:9.00 Villain1:3:0.00");
     EXPECT_EQ(summary(), "3 10.00 1.00 STT (3 max) SNG");
+}
+
+// The table size the hands name holds over the most players seen at the
+// table (three here); without a named size the players seen decide.
+TEST_F(DetectStoredHands, TheTableSizeNamedInTheHandsHolds)
+{
+    struct Case
+    {
+        const char* size;  // as the table line names it
+        int seats;
+    };
+    int serial = 0;
+    for (const Case& c : {Case{"9-max ", 9}, Case{"10-max ", 10}, Case{"3-max ", 3}, Case{"", 3}}) {
+        SCOPED_TRACE(c.size);
+        // A tournament and hands of their own numbers for each case.
+        const wxString tourney = wxString::Format("40000010%d", ++serial);
+        wxString text = wxReplace(wxString::FromUTF8(threeHanded()), "3-max ", c.size);
+        text = wxReplace(wxReplace(text, "400000001", tourney), "Game #5000000000", wxString::Format("Game #500000010%d", serial));
+        importText(text.utf8_string());
+        TourneyDetect::setRulesForTests(wxString("<version number=\"1\"/>") + kThreeHandedRules);
+        TourneyDetect detect;
+        ASSERT_TRUE(detect.setConn(connection()));
+        wxString desc;
+        detect.execute(100, tourney, "Holdem", false, desc, false, false, false);
+        EXPECT_EQ(detect.m_nSeats, c.seats);
+    }
 }
 
 TEST_F(DetectStoredHands, WhatTheImportStoredStays)

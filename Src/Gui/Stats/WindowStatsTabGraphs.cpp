@@ -463,9 +463,6 @@ void WindowStatsTabGraphs::load(Array<wxString> players, Filter& filter)
     auto column = [&](const wxString& name, const wxString& expression) {
         stats->addColumn(section, name, open + wxArg(expression, prefix) + close, false, "count", "", false, true);
     };
-    auto variable = [&](const wxString& name, const wxString& expression) {
-        stats->addVariable(section, name, expression, "sum", "", true, true);
-    };
     auto stat = [&](const wxString& name, const wxString& title, const wxString& value) {
         stats->addStat(section, name, "", title, value, "", "", 0, 0, false, true);
     };
@@ -477,19 +474,15 @@ void WindowStatsTabGraphs::load(Array<wxString> players, Filter& filter)
         stat("__gph__wsd", "Money Won $ With Showdown", "__gph__amt_won_wsd");
         stat("__gph__wosd", "Money Won $ Without Showdown", "__gph__amt_won_wosd");
     };
+    // Cash amounts are converted as the statistics convert "Amount Won": at
+    // the stored spot rate of the limit's currency. The two lines then split
+    // the money line exactly, each hand counted once.
     auto cashShowdown = [&] {
-        const wxString conv = "{1}hand_player_statistics.val_curr_conv";
-        const wxString converted = "if[ " + conv + " != 0, " + conv + "*" + won + ", 0 ]";
-        column("__gph__amt_won_wsd_cnv", "if[" + sd + ", " + converted + ", 0]");
-        column("__gph__amt_won_wsd_raw", "if[" + sd + ", " + won + ", 0]");
-        column("__gph__amt_won_wosd_cnv", "if[" + sd + ", 0, " + converted + " ]");
-        column("__gph__amt_won_wosd_raw", "if[" + sd + ", 0, " + won + "]");
-        variable("__gph__amt_won_wsd_currency",
-                 "__gph__amt_won_wsd_cnv + currency( __gph__amt_won_wsd_raw, limit_currency, global_currency )");
-        variable("__gph__amt_won_wosd_currency",
-                 "__gph__amt_won_wosd_cnv + currency( __gph__amt_won_wosd_raw, limit_currency, global_currency )");
-        stat("__gph__wsd", "Money Won $ With Showdown", "__gph__amt_won_wsd_currency");
-        stat("__gph__wosd", "Money Won $ Without Showdown", "__gph__amt_won_wosd_currency");
+        const wxString converted = won + " * spot_rate[{1}limit.limit_currency]";
+        column("__gph__amt_won_wsd", "if[" + sd + ", " + converted + ", 0]");
+        column("__gph__amt_won_wosd", "if[" + sd + ", 0, " + converted + "]");
+        stat("__gph__wsd", "Money Won $ With Showdown", "__gph__amt_won_wsd");
+        stat("__gph__wosd", "Money Won $ Without Showdown", "__gph__amt_won_wosd");
     };
     auto bbShowdown = [&] {
         column("__gph__amt_won_wsd_bb", "if[" + sd + ", " + won + " / amt_bb, 0]");

@@ -153,9 +153,23 @@ void WindowDialogCurrencyPanel::btnChange(wxCommandEvent&)
     request.game = m_game;
     request.global = CurrencyManager::m_inst.getGlobalCurrency();
     request.automatic = m_radAuto->GetValue();
-    if (!request.automatic)
-        for (int i = 0; i < m_rateBoxes.getSize(); ++i)
-            m_rates.access(i) = SessionRates::parseFixedRate(m_rateBoxes.access(i)->GetValue());
+    if (!request.automatic) {
+        // Every box is read before any is taken: a rate that is no number
+        // is refused and the rates stay as they were.
+        Array<double> typed;
+        for (int i = 0; i < m_rateBoxes.getSize() && i < m_rates.getSize(); ++i) {
+            double rate = m_rates.access(i);
+            typed.append(rate);
+            if (!SessionRates::parseFixedRate(m_rateBoxes.access(i)->GetValue(), typed.access(i))) {
+                wxMessageBoxVL3("The rate given for " + m_currencies.access(i) + " (\"" +
+                                    m_rateBoxes.access(i)->GetValue() + "\") is not a number.",
+                                "Invalid Rate", wxOK | wxICON_ERROR, this, false, wxOK, 0, "&OK", "&Cancel", "&Yes",
+                                "&No");
+                return;
+            }
+        }
+        m_rates = typed;
+    }
     request.currencies = m_currencies;
     request.rates = m_rates;
 

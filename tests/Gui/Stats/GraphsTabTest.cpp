@@ -564,6 +564,10 @@ TEST_F(GraphsOnHands, CashPerHandAndTournamentPrizeGraphs)
     VLTEST_REQUIRE_FIXTURES();
     importStars();
     const wxString cashPlayer = topPlayer("holdem_hand_player_statistics");
+    // His sessions carry a rate of their own (the currency dialog's): the
+    // money lines convert as the statistics do, every hand once.
+    m_db->exec("UPDATE holdem_hand_player_statistics SET val_curr_conv = 2 WHERE id_player = " +
+               cashPlayer.utf8_string());
     WindowStatsTabGraphs* tab = makeTab(false, wxSize(1100, 650));
     tab->getAllInEV()->SetValue(true);
     tab->getShowdown()->SetValue(true);

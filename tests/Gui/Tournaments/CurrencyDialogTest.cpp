@@ -191,7 +191,9 @@ TEST_F(CurrencyDialog, FixedRatesAreWrittenFromTheBoxText)
                                            std::to_string(m_player));
     choose(page->getFixedButton());
     EXPECT_TRUE(page->getRateBoxes().access(0)->IsEnabled());
-    for (const Case& c : {Case{"$1.0500", "1.05000000"}, Case{"1,234.5", "1234.50000000"}, Case{"none", "0.00000000"}}) {
+    // A rate that is no number is refused with a message: the stored rates
+    // stay those of the run before.
+    for (const Case& c : {Case{"$1.0500", "1.05000000"}, Case{"1,234.5", "1234.50000000"}, Case{"none", "1234.50000000"}}) {
         SCOPED_TRACE(c.typed);
         m_boxes.boxes.clear();
         // The grid is loaded again after each run: highlight anew.
@@ -199,7 +201,11 @@ TEST_F(CurrencyDialog, FixedRatesAreWrittenFromTheBoxText)
         ASSERT_EQ(rows, highlightSessions(page));
         page->getRateBoxes().access(0)->SetValue(c.typed);
         click(page, WindowDialogCurrencyPanel::ID_SET_RATE);
-        EXPECT_EQ("Rate Update Complete|", m_boxes.captions());
+        const bool refused = std::string(c.typed) == "none";
+        EXPECT_EQ(refused ? "Invalid Rate|" : "Rate Update Complete|", m_boxes.captions());
+        if (refused) {
+            EXPECT_EQ("The rate given for EUR (\"none\") is not a number.", m_boxes.boxes.back().message);
+        }
         EXPECT_EQ(std::string(c.stored) + ":" + hands, rates());
         EXPECT_EQ(c.typed, page->getRateBoxes().access(0)->GetValue().utf8_string());
     }

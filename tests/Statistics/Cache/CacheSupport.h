@@ -98,10 +98,10 @@ inline std::vector<std::string> rowsOf(SmartPointer<Connection> conn, const wxSt
 // The report of the columns per player, read from the hand tables
 // (useCache false) or through the cache; activePlayer fills in the player.
 inline wxString reportSql(StatManager& stats, SmartPointer<Connection> conn, const wxString& section, bool useCache,
-                          int player = -1)
+                          int player = -1, const Array<wxString>& columns = reportColumns())
 {
     wxString err;
-    const wxString full = stats.buildQuerySQL(section, reportColumns(), Array<wxString>(), Array<wxString>(),
+    const wxString full = stats.buildQuerySQL(section, columns, Array<wxString>(), Array<wxString>(),
                                               wxString(), player >= 0, true, false, err);
     const int split = full.Find("|CACHE BEGIN|");
     if (!full.StartsWith("CACHE|") || split < 0) {

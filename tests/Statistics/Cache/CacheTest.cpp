@@ -87,7 +87,7 @@ TEST_F(Cache, FirstConnectionMakesFourEmptyTablesWithProgressZero)
                   table + "_primary_key");
         EXPECT_EQ(scalar("SELECT format_type(atttypid, atttypmod) FROM pg_attribute WHERE attrelid = '" + table +
                          "'::regclass AND attname = 'amt_won'"),
-                  "numeric(11,2)");
+                  "numeric");
         EXPECT_EQ(progress(k), "0");
         EXPECT_TRUE(stats().cacheComplete(m_conn, k.game, k.tournament)) << k.section;
         EXPECT_FALSE(stats().cacheNeedsUpdate(m_conn, k.game, k.tournament)) << k.section;
@@ -260,15 +260,21 @@ TEST_F(Cache, RebuildWhileHandsArriveCountsEachHandOnce)
 
 TEST_F(Cache, FailedRebuildLeavesTheCacheItReplaces)
 {
+    // A whole-number column of amounts: its cache cell is an integer.
+    Sections s;
+    cacheSet(s);
+    s.column(holdemTourney.section, "amt_whole", "sum(tourney_holdem_hand_player_statistics.amt_won)", 3);
+    writeShipped(s);
+    stats().loadStats();
     addPlayers(9);
     addHands(holdemTourney, 1, 20, 9);
     wxString err;
     ASSERT_TRUE(stats().cacheUpdate(m_conn, err, true, true)) << err;
     const std::string rows = scalar("SELECT count(*) || ' ' || sum(cnt_hands) FROM tourney_holdem_cache");
 
-    // Two hands whose sum no cache cell can hold: the player's INSERT fails.
-    addHand(holdemTourney, 21, {1, 2, 3}, "900000000.00");
-    addHand(holdemTourney, 22, {1, 2, 3}, "900000000.00");
+    // Three hands whose sum no integer cell can hold: the INSERT fails.
+    for (int hand = 21; hand <= 23; ++hand)
+        addHand(holdemTourney, hand, {1, 2, 3}, "900000000.00");
     EXPECT_FALSE(stats().cacheUpdate(m_conn, err, true, true));
     EXPECT_FALSE(err.empty());
     EXPECT_EQ(scalar("SELECT count(*) || ' ' || sum(cnt_hands) FROM tourney_holdem_cache"), rows);
@@ -412,6 +418,56 @@ TEST_F(Cache, ColumnWhoseCacheNameRepeatsAnotherIsLeftOut)
     EXPECT_NE(log.text().find("Column 'cnt_hands' is left out of the holdem_cache"), std::string::npos);
     EXPECT_NE(log.text().find("Column 'ID Player' is left out of the holdem_cache"), std::string::npos);
     EXPECT_FALSE(stats().cacheNeedsUpdate(m_conn, "Holdem", false));
+}
+
+// Results in big blinds of a tournament whose big blind is 30 chips: a chip
+// is a thirtieth of a big blind, so the cache must keep every decimal of the
+// sums for a report through it to equal the report from the hand tables. A
+// cache table left with rounded amounts is made again by the next
+// connection and refilled by the next update.
+TEST_F(Cache, BigBlindsWonThroughTheCacheEqualTheHandTables)
+{
+    Sections s;
+    cacheSet(s);
+    s.column(holdemTourney.section, "amt_bb_won",
+             "sum(if[tourney_holdem_blinds.amt_bb > 0, tourney_holdem_hand_player_statistics.amt_won / "
+             "tourney_holdem_blinds.amt_bb, 0])",
+             5);
+    writeShipped(s);
+    stats().loadStats();
+    exec("INSERT INTO tourney_holdem_blinds (id_blinds, blinds_name, amt_sb, amt_bb) VALUES (1, '15/30', 15, 30)");
+    addPlayers(9);
+    addHands(holdemTourney, 1, 30, 9);
+    const Array<wxString> columns = stattest::names({"str_player_name", "cnt_hands", "amt_bb_won"});
+    auto expectEqual = [&](const std::string& when) {
+        const std::vector<std::string> plain =
+            rowsOf(m_conn, reportSql(stats(), m_conn, holdemTourney.section, false, -1, columns));
+        ASSERT_FALSE(plain.empty()) << when;
+        EXPECT_EQ(rowsOf(m_conn, reportSql(stats(), m_conn, holdemTourney.section, true, -1, columns)), plain)
+            << when;
+    };
+
+    wxString err;
+    ASSERT_TRUE(stats().cacheUpdate(m_conn, err, true, true)) << err;
+    expectEqual("after the rebuild");
+    addHands(holdemTourney, 31, 45, 9);
+    ASSERT_TRUE(stats().cacheUpdate(m_conn, "Holdem", true, false, err)) << err;
+    EXPECT_EQ(progress(holdemTourney), "45");
+    expectEqual("after an update");
+
+    exec("ALTER TABLE tourney_holdem_cache ALTER COLUMN amt_bb_won TYPE numeric(11,2)");
+    EXPECT_TRUE(stats().cacheNeedsUpdate(m_conn, "Holdem", true));
+    EXPECT_FALSE(stats().cacheNeedsUpdate(m_conn, "Holdem", false));
+    ConnectionManager::inst()->clearConnections(true);
+    ASSERT_FALSE(ConnectionManager::inst()->getConnection(m_name, err, false).isNull()) << err;
+    EXPECT_EQ(scalar("SELECT format_type(atttypid, atttypmod) FROM pg_attribute WHERE attrelid = "
+                     "'tourney_holdem_cache'::regclass AND attname = 'amt_bb_won'"),
+              "numeric");
+    EXPECT_EQ(progress(holdemTourney), "0");
+    EXPECT_FALSE(stats().cacheNeedsUpdate(m_conn, "Holdem", true));
+    ASSERT_TRUE(stats().cacheUpdate(m_conn, "Holdem", true, false, err)) << err;
+    EXPECT_EQ(progress(holdemTourney), "45");
+    expectEqual("after the rounded table was made again");
 }
 
 } // namespace

@@ -306,10 +306,10 @@ TEST_F(ConvertedTotals, TournamentResultsInSeveralCurrenciesAreAddedAtTheStoredR
             "tour/Stars/Flop/NLHE-USD-STT-20-201006.DONturbo.txt"});
     if (HasFatalFailure())
         return;
-    // The hand histories name the currency, but the import leaves the
-    // tournament's currency to its summary: set as a summary would.
-    scalar("UPDATE tourney_holdem_summary SET tourney_currency = CASE tourney_no WHEN 411616316 THEN 'GBP' WHEN "
-           "999999999 THEN 'USD' END RETURNING id_tourney");
+    // Each tournament's currency is the one its buy-in is written in.
+    EXPECT_EQ(scalar("SELECT string_agg(tourney_no || '=' || coalesce(tourney_currency, ''), ',' ORDER BY "
+                     "tourney_no) FROM tourney_holdem_summary"),
+              "411616316=GBP,999999999=USD");
     auto net = [this](const char* currency) {
         return std::stod(scalar(
             "SELECT COALESCE(sum(COALESCE(r.amt_won, 0) - COALESCE(t.amt_buyin, 0) - COALESCE(t.amt_rake, 0) - "
