@@ -14,6 +14,7 @@
 #include "Gui/DatabaseAdmin/ThreadBackupRestore.h"
 #include "Gui/DatabaseAdmin/WindowDialogDatabaseBackupRestore.h"
 #include "Gui/DatabaseAdmin/WindowDialogDatabaseEdit.h"
+#include "Gui/Shell/App.h"
 #include "Gui/Shell/FileChooser.h"
 #include "Gui/Shell/WindowDialogDatabasePostgresSetup.h"
 #include "Gui/Shell/WindowMain.h"
@@ -264,9 +265,17 @@ bool WindowDialogBackupRestore::restoreSingleDB(wxWindow* parent, const wxString
         "Restore Complete", wxOK, parent);
     if (parent && parent != WindowMain::get())
         wxQueueEvent(parent->GetEventHandler(), new wxCommandEvent(wxEVT_BUTTON, 5101));
-    if (WindowMain* main = WindowMain::get())
-        wxQueueEvent(main->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, 5006));
+    restartProgram();
     return true;
+}
+
+// The windows hold connections to the databases the restore replaced: the
+// program ends and starts again, as the restore's first question said.
+void WindowDialogBackupRestore::restartProgram()
+{
+    App::requestRestart();
+    if (WindowMain* main = WindowMain::get())
+        wxQueueEvent(main->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, wxID_EXIT));
 }
 
 void WindowDialogBackupRestore::backup(wxWindow* parent)
@@ -295,6 +304,8 @@ bool WindowDialogBackupRestore::restore(wxWindow* parent)
             return false;
         dialog.ShowModal();
         finished = dialog.m_finished;
+        if (finished)
+            restartProgram();
     }
     if (WindowMain* main = WindowMain::get())
         main->initMenuDBase();
@@ -971,13 +982,13 @@ bool WindowDialogBackupRestore::completeRestore()
 {
     const wxString log = m_txtStatus->GetValue().Lower();
     if (log.Find("error") != wxNOT_FOUND || log.Find("fatal") != wxNOT_FOUND) {
-        if (box("Restore Complete but errors were detected.\n\nCancel to review errors. Please select OK and then "
-                "manually restart Vantrel to complete restore.",
+        if (box("Restore Complete but errors were detected.\n\nCancel to review errors. Vantrel will restart to "
+                "complete the restore when you select OK or close this window.",
                 "Restore Complete", wxOK | wxCANCEL, this) != wxOK)
             return false;
     } else {
-        box("Restore Complete. Please manually restart for restore changes to take effect.", "Restore Complete", wxOK,
-            this);
+        box("Restore Complete. Vantrel will now restart for the restore's changes to take effect.", "Restore Complete",
+            wxOK, this);
     }
     wxCommandEvent cancel(wxEVT_BUTTON, ID_CANCEL);
     btnCancel(cancel);
