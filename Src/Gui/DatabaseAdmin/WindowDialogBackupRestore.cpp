@@ -39,6 +39,7 @@
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -428,7 +429,9 @@ void WindowDialogBackupRestore::build()
         if (m_action == ACTION_RESTORE)
             inner->Add(new wxStaticText(panel, wxID_ANY, "*less if DBs will be overwritten."), 0, wxALL, 2);
         panel->SetSizer(inner);
-        panel->SetMinSize(wxSize(-1, minHeight));
+        // Tall enough for its lines: the panel scrolls only when the
+        // estimate's texts grow longer than they start.
+        panel->SetMinSize(wxSize(-1, std::max(minHeight, inner->CalcMin().y)));
         space->Add(panel, 1, wxEXPAND);
         return space;
     };

@@ -220,6 +220,10 @@ TEST_F(BackupDialog, RestoreModeListsTheArchiveByItsVersionsRules)
         EXPECT_EQ(c.notOverwriting, fileRows(d)) << c.version;
         admintest::check(d.restoreOptionBox(1), true);
         EXPECT_EQ(c.files, fileRows(d)) << c.version;
+        // At its own size every label shows whole (the disk space lines).
+        d.Show();
+        guitest::pumpUntil([] { return false; }, 100);
+        EXPECT_EQ(std::vector<wxString>{}, guitest::cutLabels(&d)) << c.version;
     }
 }
 
