@@ -7,6 +7,7 @@
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
+#include <wx/stattext.h>
 #include <wx/dialog.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -19,6 +20,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vltest {
 // How many times the program asked to end (wxExit). The window test
@@ -56,6 +58,29 @@ inline bool screenshot(wxWindow* window, const wxString& name)
     // Saved through a bitmap: the toolkit writes PNG without wx's image handlers.
     return vltest::grabScreen(window->GetScreenRect(), shot) &&
            wxBitmap(shot).SaveFile("screenshots/" + name + ".png", wxBITMAP_TYPE_PNG);
+}
+
+// The texts of the shown labels under window that do not fit: narrower or
+// lower than their text needs, or reaching past the visible area of the
+// window they sit in. Empty when every label shows whole.
+inline std::vector<wxString> cutLabels(wxWindow* window)
+{
+    std::vector<wxString> cut;
+    for (wxWindow* child : window->GetChildren()) {
+        if (!child->IsShown())
+            continue;
+        if (auto* label = dynamic_cast<wxStaticText*>(child)) {
+            const wxSize best = label->GetBestSize(), size = label->GetSize();
+            const wxRect shown(wxPoint(0, 0), window->GetClientSize());
+            const wxRect rect = label->GetRect();
+            if (!label->GetLabel().empty() &&
+                (size.x < best.x || size.y < best.y || !shown.Contains(rect.GetBottomRight())))
+                cut.push_back(label->GetLabel());
+        }
+        for (const wxString& text : cutLabels(child))
+            cut.push_back(text);
+    }
+    return cut;
 }
 
 // The same from the window's own drawable, so that other top-level windows

@@ -14,6 +14,7 @@
 #include "Gui/DatabaseAdmin/ThreadBackupRestore.h"
 #include "Gui/DatabaseAdmin/WindowDialogDatabaseBackupRestore.h"
 #include "Gui/DatabaseAdmin/WindowDialogDatabaseEdit.h"
+#include "Gui/Shell/App.h"
 #include "Gui/Shell/FileChooser.h"
 #include "Gui/Shell/WindowDialogDatabasePostgresSetup.h"
 #include "Gui/Shell/WindowMain.h"
@@ -38,6 +39,7 @@
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -273,9 +275,17 @@ bool WindowDialogBackupRestore::restoreSingleDB(wxWindow* parent, const wxString
         "Restore Complete", wxOK, parent);
     if (parent && parent != WindowMain::get())
         wxQueueEvent(parent->GetEventHandler(), new wxCommandEvent(wxEVT_BUTTON, 5101));
-    if (WindowMain* main = WindowMain::get())
-        wxQueueEvent(main->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, 5006));
+    restartProgram();
     return true;
+}
+
+// The windows hold connections to the databases the restore replaced: the
+// program ends and starts again, as the restore's first question said.
+void WindowDialogBackupRestore::restartProgram()
+{
+    App::requestRestart();
+    if (WindowMain* main = WindowMain::get())
+        wxQueueEvent(main->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, wxID_EXIT));
 }
 
 void WindowDialogBackupRestore::backup(wxWindow* parent)
@@ -304,6 +314,8 @@ bool WindowDialogBackupRestore::restore(wxWindow* parent)
             return false;
         dialog.ShowModal();
         finished = dialog.m_finished;
+        if (finished)
+            restartProgram();
     }
     if (WindowMain* main = WindowMain::get())
         main->initMenuDBase();
@@ -426,7 +438,9 @@ void WindowDialogBackupRestore::build()
         if (m_action == ACTION_RESTORE)
             inner->Add(new wxStaticText(panel, wxID_ANY, "*less if DBs will be overwritten."), 0, wxALL, 2);
         panel->SetSizer(inner);
-        panel->SetMinSize(wxSize(-1, minHeight));
+        // Tall enough for its lines: the panel scrolls only when the
+        // estimate's texts grow longer than they start.
+        panel->SetMinSize(wxSize(-1, std::max(minHeight, inner->CalcMin().y)));
         space->Add(panel, 1, wxEXPAND);
         return space;
     };
@@ -984,13 +998,13 @@ bool WindowDialogBackupRestore::completeRestore()
 {
     const wxString log = m_txtStatus->GetValue().Lower();
     if (log.Find("error") != wxNOT_FOUND || log.Find("fatal") != wxNOT_FOUND) {
-        if (box("Restore Complete but errors were detected.\n\nCancel to review errors. Please select OK and then "
-                "manually restart Vantrel to complete restore.",
+        if (box("Restore Complete but errors were detected.\n\nCancel to review errors. Vantrel will restart to "
+                "complete the restore when you select OK or close this window.",
                 "Restore Complete", wxOK | wxCANCEL, this) != wxOK)
             return false;
     } else {
-        box("Restore Complete. Please manually restart for restore changes to take effect.", "Restore Complete", wxOK,
-            this);
+        box("Restore Complete. Vantrel will now restart for the restore's changes to take effect.", "Restore Complete",
+            wxOK, this);
     }
     wxCommandEvent cancel(wxEVT_BUTTON, ID_CANCEL);
     btnCancel(cancel);

@@ -72,6 +72,8 @@ public:
     // The single-dump restore of a ".backup" file (a tar-format dump); true
     // when the database was restored (the program then closes to restart).
     static bool restoreSingleDB(wxWindow* parent, const wxString& path);
+    // After a restore: the program ends and starts again.
+    static void restartProgram();
 
     bool canClose(wxString& message, wxString& caption) override;
     void btnCancel(wxCommandEvent& event) override;

@@ -41,6 +41,8 @@
 #include <wx/utils.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -333,6 +335,37 @@ void App::stopServices()
     PostgresCluster::stopStarted();
 }
 
+namespace {
+
+bool g_restartRequested = false;
+
+} // namespace
+
+void App::requestRestart(bool wanted)
+{
+    g_restartRequested = wanted;
+}
+
+bool App::restartRequested()
+{
+    return g_restartRequested;
+}
+
+void App::relaunch()
+{
+    const wxString program = wxStandardPaths::Get().GetExecutablePath();
+    std::vector<std::string> words{program.utf8_string()};
+    for (int i = 1; i < argc; ++i)
+        words.push_back(wxString(argv[i]).utf8_string());
+    std::vector<const char*> vector;
+    for (const std::string& word : words)
+        vector.push_back(word.c_str());
+    vector.push_back(nullptr);
+    logMessage("App", "Restarting: " + program);
+    if (wxExecute(vector.data(), wxEXEC_ASYNC) <= 0)
+        logMessage("App", "(Error) The program could not be started again: " + program);
+}
+
 int App::OnExit()
 {
     logMessage("App", "Shutting down subsystems...");
@@ -353,6 +386,8 @@ int App::OnExit()
     m_log = nullptr;
     vlx::ExceptionHandler::remove();
     logMessage("System", "Application exiting");
+    if (g_restartRequested)
+        relaunch();
     wxApp::OnExit();
     return 0;
 }

@@ -34,10 +34,18 @@ public:
     static wxString welcomeText();
     // The folder that holds Data: the installed one, else the source tree's.
     static wxString resourcesDirectory();
+    // Asks that the program start again once this run has ended (after a
+    // restore, so that every window reads the restored databases afresh):
+    // the exit that follows starts the same program with the same
+    // arguments, after the services of this run have stopped.
+    static void requestRestart(bool wanted = true);
+    static bool restartRequested();
 
 private:
     // What a start that failed after the server was started must still do.
     static void stopServices();
+    // Starts this program again with this run's arguments.
+    void relaunch();
 
     wxLogVL3* m_log = nullptr;
     bool m_noInstanceCheck = false;

@@ -12,6 +12,8 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+
 namespace {
 WindowDialogAbout* g_inst = nullptr;
 
@@ -64,7 +66,14 @@ WindowDialogAbout::WindowDialogAbout()
 
     m_html = new wxHtmlWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO, "htmlWindow");
     m_html->SetPage(m_page);
-    const wxSize size(logoWidth + 40, 400);
+    // As tall as the page laid out at the width it shows in (400 at least),
+    // so that its last line shows without scrolling.
+    int height = 400;
+    if (wxHtmlContainerCell* cell = m_html->GetInternalRepresentation()) {
+        cell->Layout(logoWidth + 40);
+        height = std::max(height, cell->GetHeight() + 4);
+    }
+    const wxSize size(logoWidth + 40, height);
     m_html->SetMinSize(size);
     m_html->SetSizeHints(size, size);
     Bind(wxEVT_HTML_LINK_CLICKED, &WindowDialogAbout::winLink, this);

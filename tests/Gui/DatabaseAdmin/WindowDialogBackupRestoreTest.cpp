@@ -12,6 +12,7 @@
 #include "Foundation/Platform.h"
 #include "Gui/DatabaseAdmin/WindowDialogBackupRestore.h"
 #include "Gui/DatabaseAdmin/WindowDialogDatabaseBackupRestore.h"
+#include "Gui/Shell/App.h"
 #include "Gui/Shell/WindowMain.h"
 
 #include <wx/checklst.h>
@@ -219,6 +220,10 @@ TEST_F(BackupDialog, RestoreModeListsTheArchiveByItsVersionsRules)
         EXPECT_EQ(c.notOverwriting, fileRows(d)) << c.version;
         admintest::check(d.restoreOptionBox(1), true);
         EXPECT_EQ(c.files, fileRows(d)) << c.version;
+        // At its own size every label shows whole (the disk space lines).
+        d.Show();
+        guitest::pumpUntil([] { return false; }, 100);
+        EXPECT_EQ(std::vector<wxString>{}, guitest::cutLabels(&d)) << c.version;
     }
 }
 
@@ -402,8 +407,11 @@ TEST_F(BackupDialog, ARestoreThroughTheDialogLoadsTheDatabaseAndTheFileAndSaysSo
     ASSERT_EQ(1, script.done);
     EXPECT_EQ("Restore|Restore Optional File|Restore Complete|", answered.captions) << log;
     const shelltest::RecordingBoxes::Box complete = answered.last;
-    EXPECT_EQ("Restore Complete. Please manually restart for restore changes to take effect.",
+    EXPECT_EQ("Restore Complete. Vantrel will now restart for the restore's changes to take effect.",
               complete.message.utf8_string());
+    // As the first question said: the program ends and starts again.
+    EXPECT_TRUE(App::restartRequested());
+    App::requestRestart(false);
     // The completion box as the program shows it.
     auto* shown = new WindowDialogMessage(m_main, complete.message, complete.caption, complete.style, false, wxOK, 0,
                                           "&OK", "&Cancel", "&Yes", "&No");

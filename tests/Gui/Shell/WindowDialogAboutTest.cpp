@@ -64,7 +64,8 @@ TEST_F(AboutTest, PageNamesTheProgramAndWebLinksGoToTheBrowser)
               wxNOT_FOUND);
     wxImage logo(wxString(VL_DATA_DIR) + "/Images/vllogo-splash.png");
     ASSERT_TRUE(logo.IsOk());
-    EXPECT_EQ(about->getHtml()->GetMinSize(), wxSize(logo.GetWidth() + 40, 400));
+    EXPECT_EQ(about->getHtml()->GetMinSize().x, logo.GetWidth() + 40);
+    EXPECT_GE(about->getHtml()->GetMinSize().y, 400);
 
     const wxString before = about->getHtml()->GetOpenedPage();
     link(about, "http://icons.test/silk/");
@@ -81,7 +82,8 @@ TEST_F(AboutTest, AMissingLogoStillOpensAndAScreenshotIsSaved)
     Options::setDirectory(empty.path());
     WindowDialogAbout* bare = WindowDialogAbout::display();
     ASSERT_NE(bare, nullptr);
-    EXPECT_EQ(bare->getHtml()->GetMinSize(), wxSize(40, 400));
+    EXPECT_EQ(bare->getHtml()->GetMinSize().x, 40);
+    EXPECT_GE(bare->getHtml()->GetMinSize().y, 400);
     bare->Destroy();
     wxTheApp->Yield(true);
 
@@ -91,4 +93,8 @@ TEST_F(AboutTest, AMissingLogoStillOpensAndAScreenshotIsSaved)
     about->Update();
     guitest::pumpUntil([] { return false; }, 300);
     EXPECT_TRUE(guitest::screenshot(about, "about-dialog"));
+    // The whole page shows: its last line is not cut off below the view.
+    wxHtmlWindow* html = about->getHtml();
+    ASSERT_NE(html->GetInternalRepresentation(), nullptr);
+    EXPECT_LE(html->GetInternalRepresentation()->GetHeight(), html->GetClientSize().y);
 }
