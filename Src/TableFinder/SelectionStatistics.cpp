@@ -111,6 +111,7 @@ void beginStatsRun(stats_run& run, int game)
     }
     run.tablesDone = 0;
     run.plans.clear();
+    run.scores.clear();
 }
 
 wxString playerScore(const stats_run& run, const SelectionTableInfo& table)
@@ -132,6 +133,21 @@ wxString playerScore(const stats_run& run, const SelectionTableInfo& table)
     const wxString expression = rulesExpression(rules, scores, expand);
     return scoreExpression(run.scoring, scoreWeight(table.seats), expression, expand("BB/100"));
 }
+
+namespace {
+
+// The table's player-score expression, built once per run for each kind of
+// table: building it expands every rule's statistics.
+const wxString& runScore(stats_run& run, const SelectionTableInfo& table)
+{
+    const wxString key = scoreCategory(table.seats, table.structure) + "\n" + scoreWeight(table.seats);
+    auto found = run.scores.find(key);
+    if (found == run.scores.end())
+        found = run.scores.emplace(key, playerScore(run, table)).first;
+    return found->second;
+}
+
+} // namespace
 
 Filter::group playerRestriction(const stats_run& run, const SelectionTableInfo& table)
 {
@@ -169,7 +185,7 @@ table_stats tableStatistics(stats_run& run, SelectionTableInfo& table, bool runQ
         if (run.lock)
             guard = std::unique_lock<std::recursive_mutex>(*run.lock);
         if (table.query.isNull()) {
-            const wxString score = playerScore(run, table);
+            const wxString score = runScore(run, table);
             wxString error;
             if (!stats->containsReport(run.section, run.report)) {
                 table.query = QueryManager::inst()->getQuery(tableDetailReport(run.game), error, false);

@@ -59,6 +59,9 @@ struct stats_run
         std::shared_ptr<const Query::parsed_plan> parsed;
     };
     std::map<wxString, planned> plans;
+    // The player-score expressions built in this run, by the score category
+    // and the weight of the tables they serve (the rules are the run's).
+    std::map<wxString, wxString> scores;
 };
 
 // Reads the settings, the report's overrides and the filters once per run.
