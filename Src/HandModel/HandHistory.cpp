@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <cmath>
 
 HandHistory::HandHistory(wxString parserName, wxString siteName, int siteID)
@@ -373,7 +374,7 @@ void HandHistory::onSeatButton(int seat)
 
 void HandHistory::onPlayerInfo(int seat, wxString player, double chips, double chipsAfter)
 {
-    if (!amountsFit({chips, chipsAfter}))
+    if (!amountsFit({chips, chipsAfter}) || !nameFits(player))
         return;
     m_players += 1;
     m_maxSeat = std::max(m_maxSeat, seat);
@@ -543,6 +544,43 @@ void HandHistory::onCashOut(wxString player, double amount, double fee)
     sigCashOut.emit(player, amount, fee);
 }
 
+// The largest hand or tournament number the database holds (bigint).
+const char* const HandHistory::kLargestNumber = "9223372036854775807";
+
+bool HandHistory::numberFits(const wxString& number)
+{
+    size_t zeros = 0;
+    while (zeros < number.length() && number[zeros] == '0')
+        ++zeros;
+    const size_t digits = number.length() - zeros;
+    for (size_t i = zeros; i < number.length(); ++i)
+        if (number[i] < '0' || number[i] > '9')
+            return true; // not a plain number: not this check's to judge
+    const size_t most = strlen(kLargestNumber);
+    return digits < most || (digits == most && number.Mid(zeros).compare(kLargestNumber) <= 0);
+}
+
+bool HandHistory::nameFits(const wxString& player)
+{
+    if (!live())
+        return false;
+    if (player.find(wxUniChar(0)) == wxString::npos)
+        return true;
+    // The database cannot hold a zero character in a text; the name is
+    // shown with it written as \0.
+    wxString shown;
+    for (wxUniChar c : player)
+        shown += c == 0 ? wxString("\\0") : wxString(c);
+    onError("Invalid player name: " + shown + " holds a zero character" + summaryNamed());
+    return false;
+}
+
+wxString HandHistory::shownDate(const wxDateTime& date)
+{
+    const wxDateTime::Tm tm = date.GetTm();
+    return wxString::Format("%04d/%02d/%02d %02d:%02d:%02d", tm.year, tm.mon + 1, tm.mday, tm.hour, tm.min, tm.sec);
+}
+
 bool HandHistory::dateFits()
 {
     if (!live())
@@ -550,11 +588,7 @@ bool HandHistory::dateFits()
     // Nothing was played before 1990, and a hand of tomorrow (the date is
     // kept as the UTC clock) is one the date was read wrong from.
     static const wxDateTime kFirstDay(1, wxDateTime::Jan, 1990);
-    auto shown = [this] {
-        const wxDateTime::Tm tm = m_date.GetTm();
-        return wxString::Format("%04d/%02d/%02d %02d:%02d:%02d", tm.year, tm.mon + 1, tm.mday, tm.hour, tm.min,
-                                tm.sec);
-    };
+    auto shown = [this] { return shownDate(m_date); };
     if (!m_date.IsValid())
         onError("Invalid date");
     else if (m_date < kFirstDay)
@@ -590,6 +624,12 @@ void HandHistory::onHandEnd(double pot, double rake, bool potFlag)
     if (m_handNo.empty())
     {
         onError("Invalid hand number: the hand has none");
+        return;
+    }
+    if (!numberFits(m_handNo))
+    {
+        onError("Invalid hand number: " + m_handNo + " is beyond what the database holds (at most " +
+                kLargestNumber + ")");
         return;
     }
     m_lastHandNo = m_handNo;
@@ -641,6 +681,7 @@ void HandHistory::onTnySumBegin(wxString tourneyNo, bool fromHand, bool flag)
     } else if (!live())
         return;
     tourneyNoSanity(tourneyNo);
+    m_summaryNo = tourneyNo;
     sigTnySumBegin.emit(tourneyNo, fromHand, flag);
 }
 
@@ -665,16 +706,40 @@ void HandHistory::onTnySumTourneyType(int tourneyType, wxString game)
     sigTnySumTourneyType.emit(tourneyType, game);
 }
 
-void HandHistory::onTnySumWhen(wxDateTime start, wxDateTime end)
+void HandHistory::onTnySumWhen(wxDateTime start, wxDateTime end, const wxString& startText, const wxString& endText)
 {
-    if (!live())
+    if (!live() || !summaryDateFits(start, startText) || !summaryDateFits(end, endText))
         return;
     sigTnySumWhen.emit(start, end);
 }
 
+wxString HandHistory::summaryNamed() const
+{
+    return m_summaryOpen && !m_summaryNo.empty() ? " (tournament summary #" + m_summaryNo + ")" : wxString();
+}
+
+bool HandHistory::summaryDateFits(const wxDateTime& date, const wxString& text)
+{
+    static const wxDateTime kFirstDay(1, wxDateTime::Jan, 1990);
+    wxString problem;
+    if (!date.IsValid()) {
+        if (wxString(text).Trim(true).Trim(false).empty())
+            return true; // the summary names no date
+        problem = "Invalid date: " + text;
+    } else if (date < kFirstDay) {
+        problem = "Invalid date: " + shownDate(date) + " lies before 1990";
+    } else if (date > latestDate(date)) {
+        problem = "Invalid date: " + shownDate(date) + " lies more than a day ahead";
+    } else {
+        return true;
+    }
+    onError(problem + summaryNamed());
+    return false;
+}
+
 void HandHistory::onTnySumPlace(wxString player, int place, double winnings, bool flag)
 {
-    if (!amountsFit({winnings}))
+    if (!amountsFit({winnings}) || !nameFits(player))
         return;
     sigTnySumPlace.emit(player, place, winnings, flag);
 }

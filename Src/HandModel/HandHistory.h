@@ -163,7 +163,11 @@ public:
     void onTnySumBuyin(double buyin, double fee);
     void onTnySumTableType(const wxString& tableType);
     void onTnySumTourneyType(int tourneyType, wxString game);
-    void onTnySumWhen(wxDateTime start, wxDateTime end);
+    // The texts, when given, are what the summary wrote: a date the reader
+    // could not make out of a text that is there is the summary's error, as
+    // is a date before 1990 or more than a day ahead.
+    void onTnySumWhen(wxDateTime start, wxDateTime end, const wxString& startText = wxString(),
+                      const wxString& endText = wxString());
     void onTnySumPlace(wxString player, int place, double winnings, bool flag);
     // About this many places follow (a hint for the room they take).
     void onTnySumPlacesComing(int count);
@@ -193,6 +197,8 @@ protected:
     int m_players;
     int m_maxSeat;
     wxString m_handNo;
+    // The tournament number of the summary being read.
+    wxString m_summaryNo;
     wxString m_game;
     wxString m_tableType;
     wxString m_limit;
@@ -216,9 +222,22 @@ private:
     // Whether the hand's date is one a hand can have; one it cannot have is
     // the hand's error.
     bool dateFits();
+    // Whether a player's name is one the database can hold (no zero
+    // character); one it cannot is the hand's or summary's error.
+    bool nameFits(const wxString& player);
+    // Whether a summary's date (read from text) is one a tournament can have.
+    bool summaryDateFits(const wxDateTime& date, const wxString& text);
+    // " (tournament summary #n)" while a summary of its own is read.
+    wxString summaryNamed() const;
+    // Whether a hand number fits the database's bigint column; a number with
+    // other characters than digits is not judged here.
+    static bool numberFits(const wxString& number);
+    static const char* const kLargestNumber;
     // The latest date a hand can have, a day past the UTC clock; read afresh
     // when date lies past it.
     static wxDateTime latestDate(const wxDateTime& date);
+    // A date as the refusals write it, "yyyy/mm/dd hh:mm:ss".
+    static wxString shownDate(const wxDateTime& date);
 
     bool m_failed = false;
     bool m_handOpen = false;

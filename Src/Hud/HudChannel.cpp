@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <random>
 
 #include <unistd.h>
 
@@ -34,6 +35,20 @@ void setSuffix(const wxString& text)
     g_suffix = text;
     g_set = true;
     setenv(suffixVariable, text.utf8_str(), 1);
+}
+
+void useSuffix(const wxString& text)
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    g_suffix = text;
+    g_set = true;
+}
+
+wxString randomPart()
+{
+    std::random_device device;
+    std::uniform_int_distribution<unsigned long long> pick;
+    return wxString::Format("%016llx", pick(device));
 }
 
 wxString pipeName(const wxString& base)

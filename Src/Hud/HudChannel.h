@@ -25,5 +25,11 @@ wxString suffix();
 // Sets the suffix of this process and exports it, so a HUD program started
 // afterwards opens the same pipes. Call it before other threads run.
 void setSuffix(const wxString& suffix);
+// Sets the suffix of this process only (no environment change, so it is
+// safe while other threads run): the HUD launcher hands it to the HUD
+// program it starts.
+void useSuffix(const wxString& suffix);
+// A fresh random part for a channel name: 16 hex digits.
+wxString randomPart();
 
 } // namespace HudChannel

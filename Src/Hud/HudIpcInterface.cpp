@@ -57,18 +57,52 @@ HudIpcServer::~HudIpcServer()
 
 bool HudIpcServer::create()
 {
-    if (!m_send.create(HudChannel::clientPipeName())) {
-        logMessage("HudIpcServer", "(Error): unable to create send buffer");
-        return false;
+    // Another local user may hold objects of the channel's names (made first,
+    // by mistake or to keep this user's HUD from starting): they cannot be
+    // removed, so the channel takes names with a random part of this run's
+    // own, which the HUD program gets from the launcher.
+    const int attempts = 4;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        int code = 0;
+        const wxString sendName = HudChannel::clientPipeName();
+        if (m_send.create(sendName, &code)) {
+            const wxString receiveName = HudChannel::serverPipeName();
+            if (m_receive.create(receiveName, &code)) {
+                m_created = true;
+                return true;
+            }
+            m_send.remove();
+            m_send.close();
+            if (code != Vlx::SharedMemory::foreignName) {
+                logMessage("HudIpcServer", "(Error): unable to create receive buffer");
+                return false;
+            }
+            foreignName(receiveName);
+        } else if (code != Vlx::SharedMemory::foreignName) {
+            logMessage("HudIpcServer", "(Error): unable to create send buffer");
+            return false;
+        } else {
+            foreignName(sendName);
+        }
+        HudChannel::useSuffix(HudChannel::suffix().BeforeFirst('~') + "~" + HudChannel::randomPart());
     }
-    if (!m_receive.create(HudChannel::serverPipeName())) {
-        logMessage("HudIpcServer", "(Error): unable to create receive buffer");
-        m_send.remove();
-        m_send.close();
-        return false;
-    }
-    m_created = true;
-    return true;
+    logMessage("HudIpcServer", "(Error): unable to create the channel under any name");
+    return false;
+}
+
+void HudIpcServer::foreignName(const wxString& name)
+{
+    logMessage("HudIpcServer", "(Error): the channel name " + name +
+                                   " belongs to another user of this computer; trying a name of this run's own");
+    // Once per run: the user learns that someone else holds the name.
+    static std::atomic<bool> told{false};
+    if (told.exchange(true))
+        return;
+    wxMessageBoxVL3Async("Another user of this computer has made objects named " + vlxMessageEscape(name) +
+                             ", the name the Hud's channel uses.  Vantrel started the Hud under another name for "
+                             "this run.\n\nIf this comes up again, ask the computer's administrator to find out "
+                             "who made them (ipcs -m and /dev/shm list them).",
+                         "Hud Channel Name In Use", wxOK | wxICON_WARNING, nullptr, false);
 }
 
 HudIpcServer::result_e HudIpcServer::execute(const wxString& key, const wxString& value)

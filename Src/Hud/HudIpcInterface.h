@@ -72,6 +72,9 @@ public:
 private:
     HudIpcServer(const HudIpcServer&) = delete;
     HudIpcServer& operator=(const HudIpcServer&) = delete;
+    // Logs, and tells the user once per run, that another user holds
+    // objects of the channel's name.
+    static void foreignName(const wxString& name);
 
     HudLinkSettings m_settings;
     HudIpcPipe m_send;

@@ -17,12 +17,15 @@ void HudIpcPipe::setLockTimeout(int ms)
         m_memory->setLockTimeout(ms);
 }
 
-bool HudIpcPipe::create(const wxString& name)
+bool HudIpcPipe::create(const wxString& name, int* createResult)
 {
     close();
     m_memory.reset(new Vlx::SharedMemory);
     m_memory->setLockTimeout(m_lockTimeoutMs);
-    if (m_memory->create(name, segmentSize) < 0) {
+    const int result = m_memory->create(name, segmentSize);
+    if (createResult)
+        *createResult = result;
+    if (result < 0) {
         m_memory.reset();
         return false;
     }

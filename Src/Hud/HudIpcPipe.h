@@ -35,7 +35,8 @@ public:
     ~HudIpcPipe() { close(); }
 
     // Creator: makes the segment and semaphore and zeroes the whole segment.
-    bool create(const wxString& name);
+    // The result code of Vlx::SharedMemory::create is in createResult.
+    bool create(const wxString& name, int* createResult = nullptr);
     // Opener: true when the creator's segment was found and attached; the
     // code of Vlx::SharedMemory::open is in openResult.
     bool open(const wxString& name, int* openResult = nullptr);

@@ -65,13 +65,16 @@ int SharedMemory::create(const wxString& name, int size)
     sem_unlink(semName.c_str());
     m_semaphore = sem_open(semName.c_str(), O_CREAT | O_EXCL, 0600, 0);
     if (m_semaphore == SEM_FAILED)
-        return semaphoreFailed;
+        // Still there after the unlink: another user's, which this one
+        // cannot remove.
+        return errno == EEXIST ? foreignName : semaphoreFailed;
 
     key_t k = key(name);
     int stale = k == IPC_PRIVATE ? -1 : shmget(k, 0, 0);
     if (stale >= 0)
         shmctl(stale, IPC_RMID, nullptr);
     m_segment = k == IPC_PRIVATE ? -1 : shmget(k, static_cast<size_t>(size), IPC_CREAT | IPC_EXCL | 0600);
+    const bool foreign = m_segment < 0 && errno == EEXIST;
     if (m_segment >= 0) {
         void* address = shmat(m_segment, nullptr, 0);
         if (address != reinterpret_cast<void*>(-1))
@@ -85,7 +88,7 @@ int SharedMemory::create(const wxString& name, int size)
         sem_close(m_semaphore);
         m_semaphore = SEM_FAILED;
         sem_unlink(semName.c_str());
-        return segmentFailed;
+        return foreign ? foreignName : segmentFailed;
     }
     sem_post(m_semaphore);
     return success;

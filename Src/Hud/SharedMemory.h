@@ -31,6 +31,7 @@ public:
         segmentFailed = -2,   // not made or attached; open: no segment of that key
         creatorGone = -3,     // open: the segment exists but nobody is attached
         segmentRefused = -4,  // open: not the user's own, open to others, or of another size
+        foreignName = -5,     // create: a segment or semaphore of the name is another user's
     };
 
     SharedMemory();

@@ -97,10 +97,13 @@ SmartPointer<WindowUpdaterServer> HudCommands::windowUpdater(int id) const
     return m_windowUpdaters.access(id);
 }
 
-template <class T> bool HudCommands::grow(Array<SmartPointer<T>>& registry, int id)
+template <class T> bool HudCommands::grow(Array<SmartPointer<T>>& registry, int id, int limit, const char* kind)
 {
-    if (id < 0 || id > maxObjectId)
+    if (id < 0 || id > limit) {
+        logMessage(wxString(s_source) + " (Error)",
+                   wxString::Format("Refusing %s id %d: a HUD holds ids from 0 to %d", kind, id, limit));
         return false;
+    }
     int slots = registry.getSize();
     if (id < slots)
         return true;
@@ -269,7 +272,7 @@ bool HudCommands::executeWindowUpdater(const wxString& value)
         wxRect windowRect, clientRect;
         if (!prv_parseRect(args.access(4), windowRect) || !prv_parseRect(args.access(5), clientRect))
             return false;
-        if (!grow(m_windowUpdaters, id))
+        if (!grow(m_windowUpdaters, id, maxOverlayId, "overlay"))
             return false;
         SmartPointer<WindowUpdaterServer> overlay(new WindowUpdaterServer(
             id, intValue(args.access(0)), args.access(1), args.access(2), wxTokenize(args.access(3), "|", false),
@@ -385,7 +388,7 @@ bool HudCommands::itemCall(TableItemServer& item, const wxString& function, cons
 bool HudCommands::newTableItem(int id, const Array<wxString>& args)
 {
     // The registry grows before the class is looked at.
-    if (!grow(m_tableItems, id))
+    if (!grow(m_tableItems, id, maxObjectId, "item"))
         return false;
     const wxString& type = args.access(0);
     const int n = args.getSize();

@@ -24,8 +24,12 @@ class HudCommands
 {
 public:
     // The largest object id a "new" accepts: the main program counts ids of
-    // each type from 0, and a registry slot is kept for every id below.
+    // each type from 0, and a registry slot is kept for every id below. An
+    // overlay stands for one table window, so its ids stay far lower than
+    // those of the items drawn on it; a line with an id above is refused and
+    // logged.
     static const int maxObjectId = 1000000;
+    static const int maxOverlayId = 65535;
     static const int initialItemSlots = 5000;
     static const int initialOverlaySlots = 50;
 
@@ -72,7 +76,7 @@ private:
     // The item of a single id argument ("as is", no base); false when the id
     // is no integer or lies outside the registry.
     bool itemArgument(const wxString& text, SmartPointer<TableItemServer>& item) const;
-    template <class T> static bool grow(Array<SmartPointer<T>>& registry, int id);
+    template <class T> static bool grow(Array<SmartPointer<T>>& registry, int id, int limit, const char* kind);
 
     std::function<void()> m_onClose;
     long long m_executed = 0;

@@ -65,7 +65,7 @@ wxString vlReadXML(const wxString& path)
         const int end = wxFind(text, ";", at + 2);
         const wxString code = end < 0 ? wxString() : text.Mid(at + 2, end - at - 2);
         if (code.empty() || !vlxIsSignedDigits(code)) {
-            wxMessageBoxVL3(wxString::Format("Encoded char error: %s in %s", code, path), "XML Error",
+            wxMessageBoxVL3(wxString::Format("Encoded char error: %s in %s", vlxMessageEscape(code), vlxMessageEscape(path)), "XML Error",
                             wxOK | wxICON_ERROR, nullptr, false, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
             return wxString();
         }

@@ -413,3 +413,109 @@ TEST(HandHistory, HandDatesOutsideWhatAHandCanHaveAreItsError)
         }
     }
 }
+
+// Values the database cannot hold are the hand's error, named with the
+// hand and the value: a hand number beyond bigint, a zero character in a
+// player's name (in a hand's seats and in a summary's places).
+TEST(HandHistory, NumbersAndNamesTheDatabaseCannotHoldAreTheHandsError)
+{
+    const wxString zero = wxString("Bo") + wxUniChar(0) + "b";
+    const struct
+    {
+        const char* handNo;
+        wxString player;
+        const char* error; // the end of the error text, "" for none
+    } cases[] = {
+        {"9223372036854775807", "Bob", ""},
+        {"0009223372036854775807", "Bob", ""},
+        {"9223372036854775808",
+         "Bob", "Invalid hand number: 9223372036854775808 is beyond what the database holds (at most "
+                "9223372036854775807)"},
+        {"18446744073709551616000", "Bob", "beyond what the database holds (at most 9223372036854775807)"},
+        {"90002", zero, "Invalid player name: Bo\\0b holds a zero character (Hand #90002)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.handNo);
+        ScriptParser parser;
+        Recorder rec;
+        rec.slots += parser.sigError.connect(&rec, &Recorder::onError);
+        int ends = 0;
+        struct End
+        {
+            int* n;
+            void end(double, double, bool) { ++*n; }
+        } counter{&ends};
+        SlotContainer slots;
+        slots += parser.sigHandEnd.connect(&counter, &End::end);
+        parser.onHandBegin(c.handNo, at(12, 0, 0), 0);
+        parser.onPlayerInfo(1, c.player, 10, 0);
+        parser.onHandEnd(1, 0, false);
+        if (*c.error == 0) {
+            EXPECT_TRUE(rec.errors.empty()) << rec.errors.front();
+            EXPECT_EQ(ends, 1);
+        } else {
+            ASSERT_EQ(rec.errors.size(), 1u) << c.error;
+            EXPECT_TRUE(rec.errors[0].EndsWith(c.error)) << rec.errors[0];
+            EXPECT_EQ(ends, 0) << "a refused hand has not ended";
+        }
+    }
+
+    // A summary's place.
+    ScriptParser parser;
+    Recorder rec;
+    rec.slots += parser.sigError.connect(&rec, &Recorder::onError);
+    parser.onTnySumBegin("4711", false, true);
+    parser.onTnySumPlace(zero, 1, 5, false);
+    ASSERT_EQ(rec.errors.size(), 1u);
+    EXPECT_EQ(rec.errors[0], "Invalid player name: Bo\\0b holds a zero character (tournament summary #4711)");
+}
+
+// A summary is stored only with dates a tournament can have: a date text the
+// reader could not read, or a date before 1990 or more than a day ahead, is
+// the summary's error, named with the summary; no date at all is no error.
+TEST(HandHistory, SummaryDatesOutsideWhatATournamentCanHaveAreItsError)
+{
+    const struct
+    {
+        wxDateTime when;
+        const char* text;
+        const char* error; // "" for none
+    } cases[] = {
+        {at(12, 0, 0), "2026/03/01 12:00:00", ""},
+        {wxDateTime(), "", ""},
+        {wxDateTime(), "2009/13/45 10:31:00 ET", "Invalid date: 2009/13/45 10:31:00 ET (tournament summary #4711)"},
+        {wxDateTime(1, wxDateTime::Jan, 1970, 10, 31, 0), "1970/01/01 10:31:00",
+         "Invalid date: 1970/01/01 10:31:00 lies before 1990 (tournament summary #4711)"},
+        {wxDateTime(31, wxDateTime::Dec, 2999, 10, 31, 0), "2999/12/31 10:31:00",
+         "Invalid date: 2999/12/31 10:31:00 lies more than a day ahead (tournament summary #4711)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ScriptParser parser;
+        Recorder rec;
+        rec.slots += parser.sigError.connect(&rec, &Recorder::onError);
+        int dates = 0, ends = 0;
+        struct Seen
+        {
+            int* dates;
+            int* ends;
+            void when(wxDateTime, wxDateTime) { ++*dates; }
+            void end() { ++*ends; }
+        } seen{&dates, &ends};
+        SlotContainer slots;
+        slots += parser.sigTnySumWhen.connect(&seen, &Seen::when);
+        slots += parser.sigTnySumEnd.connect(&seen, &Seen::end);
+        parser.onTnySumBegin("4711", false, true);
+        parser.onTnySumWhen(c.when, c.when, c.text, c.text);
+        parser.onTnySumEnd();
+        if (*c.error == 0) {
+            EXPECT_TRUE(rec.errors.empty()) << rec.errors.front();
+            EXPECT_EQ(ends, 1);
+        } else {
+            ASSERT_EQ(rec.errors.size(), 1u) << c.error;
+            EXPECT_EQ(rec.errors[0], c.error);
+            EXPECT_EQ(dates, 0);
+            EXPECT_EQ(ends, 0) << "a refused summary has not ended";
+        }
+    }
+}

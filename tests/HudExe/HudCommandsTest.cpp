@@ -149,6 +149,16 @@ TEST(HudCommands, ExecutesTheLinesOfAChunk)
          },
          {"NOT executed: VL3H:TableItem\t1000001\tnew", "NOT executed: VL3H:TableItem\t-1\tnew",
           "NOT executed: VL3H:TableItem\t99999999999\tnew", "NOT executed: VL3H:TableItem\t1e3\tnew"}},
+        {"overlay ids stay within what a HUD holds: one above is refused with a log entry",
+         {overlay(65535, "new\t1\tT\tP\t\t0,0,9,9\t0,0,0,0\t0\t0"),
+          overlay(999999, "new\t1\tT\tP\t\t0,0,9,9\t0,0,0,0\t0\t0"),
+          overlay(65536, "new\t1\tT\tP\t\t0,0,9,9\t0,0,0,0\t0\t0")},
+         [](Interpreter& in) {
+             EXPECT_EQ(102400, in.commands.windowUpdaterSlots());
+             EXPECT_FALSE(in.commands.windowUpdater(65535).isNull());
+         },
+         {"Refusing overlay id 999999: a HUD holds ids from 0 to 65535", "NOT executed: VL3H:WindowUpdater\t999999\tnew",
+          "Refusing overlay id 65536: a HUD holds ids from 0 to 65535"}},
         {"the largest id grows the registry to hold it",
          {item(1000000, "new\tTableItemGroupNL")},
          [](Interpreter& in) {

@@ -12,6 +12,7 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
+#include <wx/html/htmlwin.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
@@ -121,6 +122,18 @@ private:
     std::function<void(Dialog*)> m_action;
     bool m_seen = false;
 };
+
+// The text a user reads in the program's message dialog for a message: the
+// dialog is made as the program shows it and its page read back as text.
+inline wxString shownText(const wxString& message, int style = wxOK)
+{
+    auto* dialog = new WindowDialogMessage(nullptr, message, "Shown", style, false, wxOK, 0, "&OK", "&Cancel", "&Yes",
+                                           "&No");
+    auto* page = dynamic_cast<wxHtmlWindow*>(dialog->FindWindow("htmlWindow"));
+    const wxString text = page ? page->ToText() : wxString("<no page>");
+    dialog->Destroy();
+    return text;
+}
 
 inline WindowDialogMessage* openMessageDialog()
 {

@@ -580,7 +580,7 @@ void QueryReportCtrl::Populate::entry()
         logMessage(kLogError, "Exception caught: " + text);
         // Shown later by the GUI thread: that thread may be waiting for this
         // job's done flag right now.
-        wxMessageBoxVL3Async(prefix + text, "Fatal Error", wxOK | wxICON_ERROR, nullptr, false);
+        wxMessageBoxVL3Async(prefix + vlxMessageEscape(text), "Fatal Error", wxOK | wxICON_ERROR, nullptr, false);
     } catch (...) {
         logMessage(kLogError, "Unknown exception caught.");
         wxMessageBoxVL3Async(prefix + "Unknown", "Fatal Error", wxOK | wxICON_ERROR, nullptr, false);

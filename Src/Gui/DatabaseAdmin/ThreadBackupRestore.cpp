@@ -178,7 +178,9 @@ Aggregation::Progress ThreadBackupRestore::progress()
     p.stopRequested = [this] { return testDelete(); };
     p.box = [this](const wxString& message, const wxString& caption) {
         m_dialog->callOnGui([&] {
-            wxMessageBoxVL3(message, caption, wxOK, m_dialog, false, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
+            // Plain text naming databases of the archive: shown as written.
+            wxMessageBoxVL3(vlxMessageEscape(message), caption, wxOK, m_dialog, false, wxOK, 0, "&OK", "&Cancel",
+                            "&Yes", "&No");
         });
     };
     return p;

@@ -46,7 +46,7 @@ public:
 
 void fatalBox(const wxString& what)
 {
-    box(nullptr, "An error occurred during the Hud process.\n\nException: " + what + "\n\nPlease restart Vantrel.",
+    box(nullptr, "An error occurred during the Hud process.\n\nException: " + vlxMessageEscape(what) + "\n\nPlease restart Vantrel.",
         "Fatal Hud Error", wxOK | wxICON_ERROR);
 }
 
@@ -279,7 +279,7 @@ bool WindowFrameHudStatsConfig::applySteps()
     // unseen.
     const bool saved = LayoutManager::inst()->save(error);
     if (!saved)
-        errorBox(this, error, "Unable to Save Layouts");
+        errorBox(this, vlxMessageEscape(error), "Unable to Save Layouts");
     if (g_refreshAllForTests)
         g_refreshAllForTests();
     else

@@ -63,7 +63,7 @@ public:
             return;
         }
         if (m_used(m_name)) {
-            errorBox(this, "The profile already has a group named '" + m_name + "'.  Please choose another name.",
+            errorBox(this, "The profile already has a group named '" + vlxMessageEscape(m_name) + "'.  Please choose another name.",
                      "Invalid Name");
             return;
         }
@@ -298,8 +298,8 @@ void WindowFrameHudStatsConfig::saveGroup()
         // back; an empty name names nothing. Both keep the old name.
         if (name.empty() || groupNameUsed(name, m_currentGroup)) {
             errorBox(this,
-                     name.empty() ? "A group must have a name.  The name '" + g.m_name + "' is kept."
-                                  : "The profile already has a group named '" + name + "'.  The name '" + g.m_name +
+                     name.empty() ? "A group must have a name.  The name '" + vlxMessageEscape(g.m_name) + "' is kept."
+                                  : "The profile already has a group named '" + vlxMessageEscape(name) + "'.  The name '" + vlxMessageEscape(g.m_name) +
                                         "' is kept.",
                      "Invalid Name");
             m_txtGroupName->ChangeValue(g.m_name);
@@ -399,7 +399,7 @@ void WindowFrameHudStatsConfig::btnGroupImp(wxCommandEvent&)
     LM::group_info record;
     wxString error;
     if (!LayoutManager::inst()->importGroup(path, m_profile, record, error)) {
-        errorBox(this, "Unable to import group.\n\nReason: " + error, "Unable to Import Group");
+        errorBox(this, "Unable to import group.\n\nReason: " + vlxMessageEscape(error), "Unable to Import Group");
         return;
     }
     record.m_name = dialog.m_name;
@@ -423,7 +423,7 @@ void WindowFrameHudStatsConfig::btnGroupExp(wxCommandEvent&)
     save();
     wxString error;
     if (!LayoutManager::inst()->exportGroup(m_profile, m_txtGroupName->GetValue(), path, error))
-        errorBox(this, error, "Unable to Export Group");
+        errorBox(this, vlxMessageEscape(error), "Unable to Export Group");
 }
 
 void WindowFrameHudStatsConfig::cliEditPopups(CtrlListItems* list, int, Array<wxString>& values, bool& accepted)

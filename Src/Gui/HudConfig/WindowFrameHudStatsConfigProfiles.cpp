@@ -94,7 +94,7 @@ wxString WindowFrameHudStatsConfig::exportPath(wxString chosen, const wxString& 
     chosen += extension;
     // The save dialog asked about the name as typed, not about this one.
     if (wxFileName::FileExists(chosen) &&
-        box(this, "The file '" + chosen + "' already exists.\n\nDo you want to replace it?", "Replace File?",
+        box(this, "The file '" + vlxMessageEscape(chosen) + "' already exists.\n\nDo you want to replace it?", "Replace File?",
             wxYES_NO | wxICON_EXCLAMATION) != wxYES)
         return wxString();
     return chosen;
@@ -134,7 +134,7 @@ void WindowFrameHudStatsConfig::btnProfNew(wxCommandEvent&)
     const wxString name = fullProfileName(dialog.m_name, dialog.m_kind);
     wxString error;
     if (!LayoutManager::inst()->addProfile(name, error)) {
-        errorBox(this, "Unable to add profile.\n\nReason: " + error, "Unable to Add Profile");
+        errorBox(this, "Unable to add profile.\n\nReason: " + vlxMessageEscape(error), "Unable to Add Profile");
         return;
     }
     showNewProfile(name);
@@ -152,12 +152,12 @@ void WindowFrameHudStatsConfig::btnProfDup(wxCommandEvent&)
     // The copy is the model's: the working copy's edits reach the source
     // only in the profile change below.
     if (!LayoutManager::inst()->duplicateProfile(m_profile, name, error)) {
-        errorBox(this, "Unable to duplicate profile.\n\nReason: " + error, "Unable to Add Profile");
+        errorBox(this, "Unable to duplicate profile.\n\nReason: " + vlxMessageEscape(error), "Unable to Add Profile");
         return;
     }
     const wxString source = m_profile;
     showNewProfile(name);
-    box(this, "A new profile has been created for you using the '" + source + "' profile.", "New Profile Created",
+    box(this, "A new profile has been created for you using the '" + vlxMessageEscape(source) + "' profile.", "New Profile Created",
         wxOK | wxICON_INFORMATION);
 }
 
@@ -168,7 +168,7 @@ void WindowFrameHudStatsConfig::btnProfDel(wxCommandEvent&)
         return;
     }
     if (box(this,
-            "Are you sure you want to delete the profile '" + m_profile +
+            "Are you sure you want to delete the profile '" + vlxMessageEscape(m_profile) +
                 "'?\n\nThis action is permanent and cannot be undone.",
             "Confirm Deletion", wxYES_NO | wxICON_EXCLAMATION) != wxYES)
         return;
@@ -206,7 +206,7 @@ void WindowFrameHudStatsConfig::btnProfImp(wxCommandEvent&)
     else if (error.empty())
         error = "Unknown exception occurred.";
     if (!error.empty()) {
-        errorBox(this, "Unable to import profile.\n\nReason: " + error, "Unable to Import Profile");
+        errorBox(this, "Unable to import profile.\n\nReason: " + vlxMessageEscape(error), "Unable to Import Profile");
         return;
     }
     showNewProfile(name);
@@ -227,7 +227,7 @@ void WindowFrameHudStatsConfig::btnProfExp(wxCommandEvent&)
     save();
     wxString error;
     if (!LayoutManager::inst()->exportProfile(m_profile, path, error))
-        errorBox(this, error, "Unable to Export Profile");
+        errorBox(this, vlxMessageEscape(error), "Unable to Export Profile");
 }
 
 void WindowFrameHudStatsConfig::btnProfRep(wxCommandEvent&)

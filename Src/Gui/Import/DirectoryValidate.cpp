@@ -165,7 +165,7 @@ bool DirectoryValidate::HandHistory(wxString& folder, Array<wxString> clientFold
         wxString listed;
         bool same = false;
         for (int i = 0; i < clients.getSize() && !same; ++i) {
-            listed += "\n\t" + clients.access(i);
+            listed += "\n\t" + vlxMessageEscape(clients.access(i));
             same = clients.access(i) == folder;
         }
         if (!same) {

@@ -157,7 +157,7 @@ void WindowDialogImportEmailSettings::btnTest(wxCommandEvent&)
     if (ok)
         showBox("Successfully connected to POP3 email server!", "Connection Successful!", wxICON_INFORMATION);
     else
-        showBox(error, "Unable to Connect", wxICON_ERROR);
+        showBox(vlxMessageEscape(error), "Unable to Connect", wxICON_ERROR);
 }
 
 // ---------------------------------------------------------------------------
@@ -231,7 +231,7 @@ void WindowDialogImportEmail::refresh()
     m_downloaded = 0;
     wxString error;
     if (!m_mailBox || !m_mailBox->refresh(error)) {
-        showBox(error, "Unable to Refresh", wxICON_ERROR);
+        showBox(vlxMessageEscape(error), "Unable to Refresh", wxICON_ERROR);
         return;
     }
     enableButtons(false);

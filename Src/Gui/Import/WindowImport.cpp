@@ -365,11 +365,11 @@ void WindowImport::reportStartError(const char* source)
     try {
         throw;
     } catch (const Exception& e) {
-        wxMessageBoxVL3(wxString::FromUTF8(e.what()), "Unable to Import", wxOK | wxICON_ERROR, this, false, wxOK, 0, "&OK", "&Cancel",
+        wxMessageBoxVL3(vlxMessageEscape(wxString::FromUTF8(e.what())), "Unable to Import", wxOK | wxICON_ERROR, this, false, wxOK, 0, "&OK", "&Cancel",
                         "&Yes", "&No");
     } catch (const std::exception& e) {
         logMessage(source, wxString::FromUTF8(e.what()));
-        wxMessageBoxVL3(wxString::FromUTF8(e.what()), "Unable to Import", wxOK | wxICON_ERROR, this, false, wxOK, 0, "&OK", "&Cancel",
+        wxMessageBoxVL3(vlxMessageEscape(wxString::FromUTF8(e.what())), "Unable to Import", wxOK | wxICON_ERROR, this, false, wxOK, 0, "&OK", "&Cancel",
                         "&Yes", "&No");
     } catch (...) {
         logMessage(source, "Unknown exception occurred.");
@@ -430,7 +430,7 @@ void WindowImport::btnFileImpEmail(wxCommandEvent&)
                                      ImportOptions::emailPopUseSSL(), error);
     }
     if (!connected) {
-        wxMessageBoxVL3(error, "Unable to Connect", wxOK | wxICON_ERROR, nullptr, false, 0, 0, "&OK", "&Cancel", "&Yes",
+        wxMessageBoxVL3(vlxMessageEscape(error), "Unable to Connect", wxOK | wxICON_ERROR, nullptr, false, 0, 0, "&OK", "&Cancel", "&Yes",
                         "&No");
         return;
     }
@@ -451,7 +451,7 @@ void WindowImport::btnFileImpEmail(wxCommandEvent&)
         else
             addMessage(MSG_INFORMATION, "Import Email: Cancelled");
     } catch (const std::exception& e) {
-        wxMessageBoxVL3(wxString::FromUTF8(e.what()), "Unable to Import", wxOK | wxICON_ERROR, nullptr, false, 0, 0,
+        wxMessageBoxVL3(vlxMessageEscape(wxString::FromUTF8(e.what())), "Unable to Import", wxOK | wxICON_ERROR, nullptr, false, 0, 0,
                         "&OK", "&Cancel", "&Yes", "&No");
     }
 }
@@ -547,7 +547,7 @@ void WindowImport::tmrImportManual(wxTimerEvent&)
         }
     } catch (const std::exception& e) {
         logMessage("System (Error)", "Exception caught during manual import: " + wxString::FromUTF8(e.what()));
-        wxMessageBoxVL3("An error occurred in the manual import thread.\n\nException: " + wxString::FromUTF8(e.what()),
+        wxMessageBoxVL3("An error occurred in the manual import thread.\n\nException: " + vlxMessageEscape(wxString::FromUTF8(e.what())),
                         "Fatal Error", wxOK | wxICON_ERROR, nullptr, false, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
     } catch (...) {
         logMessage("System (Error)", "Unknown exception caught during manual import");

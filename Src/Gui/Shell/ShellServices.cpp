@@ -194,7 +194,7 @@ void ShellServices::launchBrowser(const wxString& url)
     if (openInBrowser(url))
         return;
     logMessage("ShellServices", "No web browser could be started for " + url);
-    wxMessageBoxVL3("Vantrel could not start a web browser to show this page:\n\n" + url +
+    wxMessageBoxVL3("Vantrel could not start a web browser to show this page:\n\n" + vlxMessageEscape(url) +
                         "\n\nOpen the address in a web browser of your choice.",
                     "No Web Browser", wxOK | wxICON_EXCLAMATION, nullptr, false, wxOK, 0, "&OK", "&Cancel", "&Yes",
                     "&No");

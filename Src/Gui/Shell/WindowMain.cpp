@@ -462,14 +462,14 @@ void WindowMain::firstVisible()
     } catch (const std::exception& e) {
         if (IsFrozen())
             Thaw();
-        messageBox(wxString::FromUTF8(e.what()), "Vantrel Error", wxOK | wxICON_ERROR);
+        messageBox(vlxMessageEscape(wxString::FromUTF8(e.what())), "Vantrel Error", wxOK | wxICON_ERROR);
     }
 }
 
 void WindowMain::timerGuiExecuters()
 {
     m_executors.runTick(
-        [this](const wxString& message) { messageBox(message, "GUI Executers Error", wxOK | wxICON_ERROR); });
+        [this](const wxString& message) { messageBox(vlxMessageEscape(message), "GUI Executers Error", wxOK | wxICON_ERROR); });
 }
 
 // ---------------------------------------------------------------------------
@@ -637,7 +637,7 @@ void WindowMain::timerKeyAccel()
         if (inMessage)
             return;
         inMessage = true;
-        messageBox(wxString::FromUTF8(e.what()), "Keyboard Accel Error", wxOK | wxICON_ERROR);
+        messageBox(vlxMessageEscape(wxString::FromUTF8(e.what())), "Keyboard Accel Error", wxOK | wxICON_ERROR);
         inMessage = false;
     }
 }

@@ -84,7 +84,7 @@ void MicroGamingConfigPanel::btnClear(wxCommandEvent&)
     }
     wxString question = "Please confirm that you want to clear the following database files:\n\n";
     for (int i = 0; i < files.getSize(); ++i)
-        question += files.access(i) + "\n";
+        question += vlxMessageEscape(files.access(i)) + "\n";
     question += "\nAll hand information will be permanently deleted.";
     if (wxMessageBoxVL3(question, "Confirm Clear", wxYES_NO | wxICON_QUESTION, this, false, wxNO, 0, "&OK", "&Cancel",
                         "&Yes", "&No") != wxYES)
@@ -98,7 +98,7 @@ void MicroGamingConfigPanel::btnClear(wxCommandEvent&)
             errors += "Unable to clear file: " + files.access(i) + "\nReason: " + reason + "\n\n";
     }
     if (!errors.empty())
-        wxMessageBoxVL3("There were errors during the clearing process.\n\n" + vlxTrimmed(errors),
+        wxMessageBoxVL3("There were errors during the clearing process.\n\n" + vlxMessageEscape(vlxTrimmed(errors)),
                         "Errors During Clear", wxOK | wxICON_ERROR, this, false, wxOK, 0, "&OK", "&Cancel", "&Yes",
                         "&No");
 }

@@ -255,7 +255,7 @@ bool StatItemPage::store(const wxString& name, const Item& item)
     wxString reason;
     if (store->validColumnExpr(section, item.expression, reason) || reason.empty())
         reason = "The active database did not answer the column's test query.";
-    errorBox(m_dialog, "Unable to Save", "The column was not saved: " + reason);
+    errorBox(m_dialog, "Unable to Save", "The column was not saved: " + vlxMessageEscape(reason));
     return false;
 }
 
@@ -501,7 +501,7 @@ void StatItemPage::btnSave()
 {
     wxString error;
     if (!saved(error) && !error.empty())
-        errorBox(m_dialog, "Unable to Save", error);
+        errorBox(m_dialog, "Unable to Save", vlxMessageEscape(error));
 }
 
 void StatItemPage::btnRemove()
@@ -513,7 +513,7 @@ void StatItemPage::btnRemove()
     if (m_kind.columns)
         frozen.Lock(m_dialog);
     wxString showNext = name;
-    const bool yes = box(m_dialog, wxString("Are you sure you want to remove the ") + m_kind.word + " '" + name + "'?",
+    const bool yes = box(m_dialog, wxString("Are you sure you want to remove the ") + m_kind.word + " '" + vlxMessageEscape(name) + "'?",
                          wxString("Remove ") + m_kind.Word + "?", wxYES_NO) == wxYES;
     if (yes) {
         refresh(wxEmptyString);

@@ -416,7 +416,7 @@ bool StatisticsPage::askToSave(bool clearOnNo)
 {
     if (!statChanged())
         return true;
-    const int answer = stateditor::askToSave(m_dialog, "Save changes to this statistic, " + m_name->GetValue() + "?",
+    const int answer = stateditor::askToSave(m_dialog, "Save changes to this statistic, " + vlxMessageEscape(m_name->GetValue()) + "?",
                                              [this](wxString& error) { return statSaved(error); });
     if (answer == wxNO && clearOnNo)
         resetStat(true);
@@ -489,7 +489,7 @@ void StatisticsPage::btnStatSav()
 {
     wxString error;
     if (!statSaved(error) && !error.empty())
-        errorBox(m_dialog, "Unable to Save", error);
+        errorBox(m_dialog, "Unable to Save", vlxMessageEscape(error));
 }
 
 void StatisticsPage::btnStatRem()
@@ -497,7 +497,7 @@ void StatisticsPage::btnStatRem()
     const wxString name = m_name->GetValue();
     wxWindowUpdateLocker frozen(m_dialog);
     wxString showNext = name;
-    if (box(m_dialog, "Are you sure you want to remove the statistic '" + name + "'?", "Remove Statistic?",
+    if (box(m_dialog, "Are you sure you want to remove the statistic '" + vlxMessageEscape(name) + "'?", "Remove Statistic?",
             wxYES_NO) == wxYES) {
         const wxString& section = m_dialog->activeSection();
         if (StatManager::inst()->getStatProtected(section, name)) {

@@ -47,13 +47,13 @@ void StatisticsPage::btnStatExp()
 {
     const wxString name = m_name->GetValue();
     if (statChanged()) {
-        if (box(m_dialog, "Save changes to this statistic, " + name + "? Unsaved statistics cannot be exported.",
+        if (box(m_dialog, "Save changes to this statistic, " + vlxMessageEscape(name) + "? Unsaved statistics cannot be exported.",
                 "Save Changes?", wxYES_NO | wxICON_QUESTION) != wxYES)
             return;
         wxString error;
         if (!statSaved(error)) {
             if (!error.empty())
-                errorBox(m_dialog, "Unable to Save", error);
+                errorBox(m_dialog, "Unable to Save", vlxMessageEscape(error));
             return;
         }
     }
@@ -65,13 +65,13 @@ void StatisticsPage::btnStatExp()
         path += wxString(".") + kExtension;
         // The chooser asked about the name it saw, without the extension.
         if (wxFileName::FileExists(path) &&
-            box(m_dialog, "The file '" + path + "' already exists.  Do you want to replace it?", "Replace File?",
+            box(m_dialog, "The file '" + vlxMessageEscape(path) + "' already exists.  Do you want to replace it?", "Replace File?",
                 wxYES_NO | wxICON_QUESTION) != wxYES)
             return;
     }
     wxString error;
     if (!StatManager::inst()->exportStat(m_dialog->activeSection(), name, path, error))
-        errorBox(m_dialog, "Unable to export statistic", error);
+        errorBox(m_dialog, "Unable to export statistic", vlxMessageEscape(error));
 }
 
 void StatisticsPage::btnStatImp()
@@ -85,10 +85,10 @@ void StatisticsPage::btnStatImp()
         wxString error, section, name;
         if (!StatManager::inst()->importStat(paths.access(i), error, section, name, 0)) {
             // Files before this one stay imported.
-            errorBox(m_dialog, "Unable to import statistic", error);
+            errorBox(m_dialog, "Unable to import statistic", vlxMessageEscape(error));
             return;
         }
-        box(m_dialog, "Statistic imported: [" + section + "] " + name, "Statistic Imported",
+        box(m_dialog, "Statistic imported: [" + vlxMessageEscape(section) + "] " + vlxMessageEscape(name), "Statistic Imported",
             wxOK | wxICON_INFORMATION);
     }
     // An import also brings the columns and variables the statistic uses.
@@ -148,7 +148,7 @@ void StatisticsPage::btnStatConv()
     if (exists) {
         if (box(m_dialog,
                 wxString::Format("This stat already exists under Section:%s. Would you like to overwrite this stat?",
-                                 target),
+                                 vlxMessageEscape(target)),
                 "Stat Exists", wxYES_NO) != wxYES)
             return;
         if (store->getStatProtected(target, name)) {
@@ -160,7 +160,7 @@ void StatisticsPage::btnStatConv()
     // now, they hold what this dialog saved, the target's statistic included.
     wxString reason;
     if (!m_dialog->writeDefinitions(reason)) {
-        errorBox(m_dialog, "Unable to Save", reason);
+        errorBox(m_dialog, "Unable to Save", vlxMessageEscape(reason));
         return;
     }
     if (exists)
@@ -177,15 +177,15 @@ void StatisticsPage::btnStatConv()
     // Either way the store may have been read again: the pages show it.
     refreshAfterTransfer();
     if (!converted) {
-        errorBox(m_dialog, "Stat Conversion Error", error);
+        errorBox(m_dialog, "Stat Conversion Error", vlxMessageEscape(error));
         return;
     }
     if (!saved)
-        errorBox(m_dialog, "Unable to Save", reason);
+        errorBox(m_dialog, "Unable to Save", vlxMessageEscape(reason));
     if (box(m_dialog,
             wxString::Format("Successfully converted and saved under Section:%s. Would you like to select this new "
                              "stat?",
-                             target),
+                             vlxMessageEscape(target)),
             "Stat Converted", wxYES_NO) == wxYES) {
         if (m_dialog->selectSection(target)) {
             setActiveSectionStats(target);

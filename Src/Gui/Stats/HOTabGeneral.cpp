@@ -243,7 +243,7 @@ void HOTabGeneral::playerInfo(int playerId, wxString name, wxString site)
         }
     }
     if (!err.empty())
-        showBox(err, "Error Loading Icon", wxOK, this, false);
+        showBox(vlxMessageEscape(err), "Error Loading Icon", wxOK, this, false);
 }
 
 void HOTabGeneral::load(Array<wxString> players, Filter& filter)
@@ -307,7 +307,7 @@ void HOTabGeneral::cmbIcon(wxCommandEvent&)
         }
     }
     if (!err.empty()) {
-        showBox(err, "Error Saving Icon", wxOK, this, false);
+        showBox(vlxMessageEscape(err), "Error Saving Icon", wxOK, this, false);
         return;
     }
     if (WindowStatsTab* tab = getParent())

@@ -42,7 +42,7 @@ wxString gameWord(const wxString& queryName, bool handWindow)
 
 void showHistoryError(wxWindow* parent, const wxString& error)
 {
-    wxMessageBoxVL3(error, "Unable to Load Histories", wxOK | wxICON_ERROR, parent, false, wxOK, 0, "&OK",
+    wxMessageBoxVL3(vlxMessageEscape(error), "Unable to Load Histories", wxOK | wxICON_ERROR, parent, false, wxOK, 0, "&OK",
                     "&Cancel", "&Yes", "&No");
 }
 

@@ -443,7 +443,7 @@ void WindowStatsTabReports::save()
 
 void WindowStatsTabReports::btnRemove(wxCommandEvent& event)
 {
-    if (box(this, "Are you sure you want to remove the report '" + m_report + "'?", "Confirm Remove",
+    if (box(this, "Are you sure you want to remove the report '" + vlxMessageEscape(m_report) + "'?", "Confirm Remove",
             wxYES_NO | wxICON_QUESTION) == wxNO)
         return;
     StatManager::inst()->remReport(m_section, m_report);
@@ -696,11 +696,11 @@ void WindowStatsTabReports::btnImp(wxCommandEvent&)
     wxString error, section, report;
     StatManager* manager = StatManager::inst();
     if (!manager->importReport(paths.access(0), error, section, report)) {
-        box(this, error, "Unable to Import Report", wxOK | wxICON_ERROR);
+        box(this, vlxMessageEscape(error), "Unable to Import Report", wxOK | wxICON_ERROR);
         return;
     }
     manager->saveStats();
-    box(this, "Report Imported: [" + section + "] " + report, "Report Imported", wxOK | wxICON_INFORMATION);
+    box(this, "Report Imported: [" + vlxMessageEscape(section) + "] " + vlxMessageEscape(report), "Report Imported", wxOK | wxICON_INFORMATION);
     setChooserText(m_cmbSection, section);
     wxCommandEvent chosen(wxEVT_COMBOBOX, ID_SECTION);
     cmbSection(chosen);
@@ -729,5 +729,5 @@ void WindowStatsTabReports::btnExp(wxCommandEvent&)
         return;
     wxString error;
     if (!StatManager::inst()->exportReport(m_section, m_report, path, error))
-        box(this, error, "Unable to Export Report", wxOK | wxICON_ERROR);
+        box(this, vlxMessageEscape(error), "Unable to Export Report", wxOK | wxICON_ERROR);
 }

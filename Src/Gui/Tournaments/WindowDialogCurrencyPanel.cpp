@@ -213,7 +213,7 @@ void WindowDialogCurrencyPanel::btnChange(wxCommandEvent&)
     }
     wxString text = "There were errors during the update:\n\n";
     for (int i = 0; i < errors.getSize(); ++i)
-        text += errors.access(i) + "\n";
+        text += vlxMessageEscape(errors.access(i)) + "\n";
     wxMessageBoxVL3(text, "Errors During Update", wxOK | wxICON_ERROR, this, false, wxOK, 0, "&OK", "&Cancel",
                     "&Yes", "&No");
 }

@@ -307,7 +307,7 @@ void WindowDialogSetupWizP3::tmrImport(wxTimerEvent&)
     } catch (const std::exception& e) {
         const wxString text = wxString::FromUTF8(e.what());
         logMessage("System (Error)", "Exception caught during manual import: " + text);
-        box("An error occurred in the manual import thread.\n\nException: " + text, "Fatal Error",
+        box("An error occurred in the manual import thread.\n\nException: " + vlxMessageEscape(text), "Fatal Error",
             wxOK | wxICON_ERROR, nullptr);
     } catch (...) {
         logMessage("System (Error)", "Unknown exception caught during manual import");

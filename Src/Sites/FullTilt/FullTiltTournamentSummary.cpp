@@ -127,8 +127,9 @@ bool FullTiltHandHistory::processTnySumBuyin(wxString& line)
             return processTnySumPlace(line);
         }
         if (line.StartsWith("Tournament started - ")) {
-            wxDateTime when = getDate(wxReplace(line.Mid(21), " -", ""));
-            onTnySumWhen(when, when);
+            const wxString text = wxReplace(line.Mid(21), " -", "");
+            wxDateTime when = getDate(text);
+            onTnySumWhen(when, when, text, text);
         } else if (line.StartsWith("Total Prize Pool: ")) {
             m_prizePool = convertCurrencyToDollars(after(line, ": "));
         } else if (line.EndsWith(" players")) {
@@ -196,7 +197,7 @@ bool FullTiltHandHistory::processTnySumBuyin(wxString& line)
     if (line.StartsWith("Tournament started: ")) {
         wxString text = line.EndsWith("]") ? wxGetBetween(line, "[", "]") : stripped(line.Mid(20));
         wxDateTime when = getDate(text);
-        onTnySumWhen(when, when);
+        onTnySumWhen(when, when, text, text);
     }
     if (line.StartsWith("Total Prize Pool: "))
         m_prizePool = convertCurrencyToDollars(after(line, ": "));

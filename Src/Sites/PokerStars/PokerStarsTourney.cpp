@@ -93,7 +93,7 @@ void PokerStarsHandHistory::processTnySumBuyin(wxString line)
     if (vlxStartsWith(line, " ") || vlxStartsWith(line, "1:")) {
         if (!m_summaryStart.empty()) {
             wxDateTime start = readDate(m_summaryStart);
-            onTnySumWhen(start, start);
+            onTnySumWhen(start, start, m_summaryStart, m_summaryStart);
             m_summaryStart = "";
         }
         m_state = 11;
@@ -134,7 +134,7 @@ void PokerStarsHandHistory::processTnySumBuyin(wxString line)
         }
         if (!m_summaryStart.empty()) {
             const wxDateTime start = readDate(m_summaryStart);
-            onTnySumWhen(start, finished ? readDate(end) : start);
+            onTnySumWhen(start, finished ? readDate(end) : start, m_summaryStart, finished ? end : m_summaryStart);
             m_summaryStart = "";
             if (m_entrants == 0) {
                 // Ended before its entrants and places: not stored.

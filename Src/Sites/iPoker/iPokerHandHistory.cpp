@@ -591,7 +591,7 @@ void iPokerHandHistory::processTnySumInfo(wxString& line)
     } else if (vlxEquals(key, "Started")) {
         m_sumStarted = value;
     } else if (vlxEquals(key, "Finished")) {
-        onTnySumWhen(wxParseDate(m_sumStarted, false), wxParseDate(value, false));
+        onTnySumWhen(wxParseDate(m_sumStarted, false), wxParseDate(value, false), m_sumStarted, value);
     } else if (vlxEquals(key, "Buyin")) {
         m_sumBuyin = value;
     } else if (vlxEquals(key, "Fee")) {

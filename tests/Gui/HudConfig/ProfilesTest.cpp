@@ -107,6 +107,24 @@ TEST_F(HudConfigTest, DuplicateCopiesTheModelsProfileAndTheSourceKeepsTheEdits)
     EXPECT_EQ(str(boxes.boxes[0].message), "A new profile has been created for you using the 'Cash - Test' profile.");
 }
 
+// A profile's name is text: the question that names it shows it as typed.
+TEST_F(HudConfigTest, TheDeleteQuestionShowsTheProfilesNameAsWritten)
+{
+    const wxString name = "Cash - <b>x</b> & <y";
+    wxString error;
+    ASSERT_TRUE(LayoutManager::inst()->addProfile(name, error)) << error;
+    Frame* frame = openFrame(name);
+    ASSERT_NE(frame, nullptr);
+    boxes.reset();
+    boxes.answerNext(wxNO);
+    menu(frame, Frame::ID_PROFILE_DELETE);
+    ASSERT_EQ(captions(boxes), "Confirm Deletion|");
+    EXPECT_TRUE(guitest::shownText(boxes.boxes[0].message, boxes.boxes[0].style)
+                    .Contains("Are you sure you want to delete the profile 'Cash - <b>x</b> & <y'?"))
+        << boxes.boxes[0].message;
+    EXPECT_TRUE(LayoutManager::inst()->hasProfile(name));
+}
+
 TEST_F(HudConfigTest, DeleteRefusesTheDefaultsAndAsksFirst)
 {
     Frame* frame = openFrame("Cash - Default");

@@ -337,3 +337,31 @@ TEST_F(StatisticsPageTest, TabScreenshots)
         EXPECT_TRUE(guitest::windowShot(m_dialog, names[tab]));
     }
 }
+
+// A statistic's name is text: the questions that name it show it as typed,
+// never as markup of the message page.
+TEST_F(StatisticsPageTest, QuestionsShowTheStatisticsNameAsWritten)
+{
+    const wxString name = "zz <b>x</b> & <y";
+    StatManager::inst()->addStat(kCash, name, "", "", "cnt_hands", "", "", 50, 32, false, false);
+    open(kCash);
+    ReportCtrl* list = stats().list();
+    ASSERT_TRUE(selectRow(list, name));
+
+    // Leaving a changed form asks to save it.
+    stats().descriptionBox()->ChangeValue("changed");
+    boxes.answerNext(wxNO);
+    ASSERT_TRUE(selectRow(list, "zz user"));
+    // Removing asks first.
+    ASSERT_TRUE(selectRow(list, name));
+    boxes.answerNext(wxNO);
+    click(m_dialog, WindowDialogStats::ID_STAT_REMOVE);
+
+    ASSERT_EQ(boxes.boxes.size(), 2u) << joined(shown());
+    EXPECT_TRUE(guitest::shownText(boxes.boxes[0].message, boxes.boxes[0].style)
+                    .Contains("Save changes to this statistic, zz <b>x</b> & <y?"))
+        << boxes.boxes[0].message;
+    EXPECT_TRUE(guitest::shownText(boxes.boxes[1].message, boxes.boxes[1].style)
+                    .Contains("Are you sure you want to remove the statistic 'zz <b>x</b> & <y'?"))
+        << boxes.boxes[1].message;
+}

@@ -230,6 +230,23 @@ TEST_F(CurrencyDialog, WithoutTheRateServiceTheSessionsAreListedAndKeepTheirRate
     EXPECT_EQ(before, rates());
 }
 
+// The errors name the sessions' currency as the database holds it: the box
+// shows it as written, never as markup.
+TEST_F(CurrencyDialog, ErrorsShowTheCurrencyAsWritten)
+{
+    m_db->exec("UPDATE holdem_limit SET limit_currency = '<&>' WHERE limit_currency = 'EUR';");
+    WindowDialogCurrency d(nullptr, "Stars");
+    d.Show();
+    WindowDialogCurrencyPanel* page = d.getHoldemPanel();
+    const int highlighted = highlightSessions(page);
+    click(page, WindowDialogCurrencyPanel::ID_SET_RATE);
+    m_db->exec("UPDATE holdem_limit SET limit_currency = 'EUR' WHERE limit_currency = '<&>';");
+    ASSERT_GT(highlighted, 0);
+    ASSERT_EQ("Errors During Update|", m_boxes.captions());
+    const shelltest::RecordingBoxes::Box box = m_boxes.boxes.back();
+    EXPECT_TRUE(guitest::shownText(box.message, box.style).Contains("no <&> to USD rate for 11/")) << box.message;
+}
+
 TEST_F(CurrencyDialog, SetRateWithNoSessionHighlightedChangesNothing)
 {
     WindowDialogCurrency d(nullptr, "Stars");

@@ -6,6 +6,7 @@
 #include "FreshSettings.h"
 #include "ManualImportRun.h"
 #include "PgSupport.h"
+#include "StoredRowsCheck.h"
 
 #include "Database/ConnectionManager.h"
 #include "Foundation/Options.h"
@@ -165,6 +166,49 @@ TEST_F(DamagedCopies, EachHandIsStoredRightOrRefusedWithItsReason)
             EXPECT_EQ(again.hands, 0) << describe(again);
             EXPECT_EQ(again.errors, c.refused) << describe(again);
         }
+        ConnectionManager::inst()->clearConnections(true);
+    }
+}
+
+// Tournament summaries dated where no tournament can be (1970, 2999) or on
+// a day that does not exist are refused with the summary's number and the
+// date, and nothing of them is stored.
+TEST_F(DamagedCopies, SummariesWithDatesNoTournamentCanHaveAreRefused)
+{
+    VLTEST_REQUIRE_PG();
+    const std::string dir = vltest::fixturesDir() + "/../repro/import-3";
+    if (!wxDirExists(wxString::FromUTF8(dir))) {
+        if (vltest::runningInCi())
+            FAIL() << "damaged copies missing: " << dir;
+        GTEST_SKIP() << "damaged copies absent (" << dir << "): skipping";
+    }
+    const struct
+    {
+        const char* file;
+        const char* message;
+    } cases[] = {
+        {"ftp_summary_date_1970/summary.txt", "lies before 1990 (tournament summary #247042894)"},
+        {"ftp_summary_date_2999/summary.txt", "2999/12/31 15:31:00 lies more than a day ahead (tournament summary #247042894)"},
+        {"ftp_summary_date_bad/summary.txt", "Invalid date: 2009/13/45 10:31:00 ET (tournament summary #247042894)"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        vltest::PgTestDatabase db;
+        const wxString database = dbtest::addDatabase(wxString::Format("Summary%d", ++n), db.name());
+        ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(database, true));
+        vltest::FileOutcome o;
+        ASSERT_TRUE(importFile(dir + "/" + c.file, o)) << "the import did not end";
+        const std::string told = describe(o);
+        bool said = false;
+        for (const std::string& problem : o.problems)
+            said = said || problem.find(c.message) != std::string::npos;
+        EXPECT_TRUE(said) << "no message with \"" << c.message << "\": " << told;
+        EXPECT_EQ(db.scalar("SELECT (SELECT count(*) FROM tourney_holdem_summary) + (SELECT count(*) FROM "
+                            "tourney_holdem_results)"),
+                  "0")
+            << told;
+        EXPECT_STORED_ROWS_CONSISTENT(db.conninfo());
         ConnectionManager::inst()->clearConnections(true);
     }
 }
