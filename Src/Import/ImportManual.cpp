@@ -981,6 +981,11 @@ void ImportManual::ImportManualFeeder::RunState::takeOpened(ImportOpenedFile& fi
             }
             return;
         case ImportOpenedFile::ready:
+            if (file.skipped > 0)
+                m.addMessage(wxString::Format("\t\tWarning: the first %lld bytes hold no hand a site reads; they "
+                                              "were skipped.",
+                                              file.skipped),
+                             status_warning);
             break;
         }
     }

@@ -54,6 +54,52 @@ std::unique_ptr<ImportParsedHand> parsedHand(HandHistoryDatabase& model)
 
 } // namespace
 
+namespace {
+
+// How far a file whose head no site reads is looked through, and for how
+// many line starts at most.
+const size_t kLookOnBytes = 256 * 1024;
+const int kLookOnLines = 4000;
+
+} // namespace
+
+// A file whose first line was cut off or damaged (the head of its first hand
+// lost) still holds whole hands after it: the first line from which a site
+// reads the next thousand bytes chooses the site, and the bytes before it
+// are said as skipped.
+ImportSite* ImportOpenedFile::siteFurtherOn(const wxString& path, SmartPointer<HandHistory>& parser,
+                                            long long& skipped)
+{
+    std::string bytes;
+    {
+        wxFFile file;
+        wxString reason;
+        wxLogNull quiet;
+        if (!vlxOpenRegularFile(path, file, reason))
+            return nullptr;
+        bytes.resize(kLookOnBytes);
+        bytes.resize(file.Read(&bytes[0], bytes.size()));
+    }
+    // UTF-16 text is chosen by its decoded head only.
+    if (HandHistoryFeederUTF16::isUTF16le(bytes) || HandHistoryFeederUTF16::isUTF16be(bytes))
+        return nullptr;
+    int lines = 0;
+    for (size_t at = bytes.find('\n'); at != std::string::npos && at + 1 < bytes.size() && lines < kLookOnLines;
+         at = bytes.find('\n', at + 1)) {
+        const size_t start = at + 1;
+        if (bytes[start] == '\n' || bytes[start] == '\r')
+            continue;
+        ++lines;
+        ImportSite* site = ImportManual::siteReading(path, bytes.substr(start, 1000), parser);
+        if (site) {
+            skipped = static_cast<long long>(start);
+            return site;
+        }
+    }
+    parser = SmartPointer<HandHistory>();
+    return nullptr;
+}
+
 ImportOpenedFile ImportOpenedFile::open(const wxString& path)
 {
     ImportOpenedFile found;
@@ -93,6 +139,8 @@ ImportOpenedFile ImportOpenedFile::open(const wxString& path)
 
     SmartPointer<HandHistory> parser;
     ImportSite* site = ImportManual::siteReading(path, head, parser);
+    if (!site && head.size() >= 1000)
+        site = siteFurtherOn(path, parser, found.skipped);
     if (site) {
         SmartPointer<HandHistoryFeeder> feeder = site->getHandHistoryFeeder();
         if (feeder.isNull()) {

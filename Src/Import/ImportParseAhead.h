@@ -65,11 +65,18 @@ struct ImportOpenedFile
     bool thrown = false;
     wxString reason;
     long long size = 0;
+    // A file whose first bytes no site reads is looked through for the first
+    // line that begins a text a site reads: the bytes before it (0 when the
+    // head was read at once).
+    long long skipped = 0;
     SmartPointer<HandHistory> parser;
     SmartPointer<HandHistoryFeeder> feeder;
 
     // Opens path and finds the site that reads it; no message, no count.
     static ImportOpenedFile open(const wxString& path);
+
+private:
+    static ImportSite* siteFurtherOn(const wxString& path, SmartPointer<HandHistory>& parser, long long& skipped);
 };
 
 // One record of the worker, in the order the import thread takes them.

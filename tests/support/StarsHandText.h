@@ -3,10 +3,28 @@
 // hands whose blind level rises as the tournament goes on.
 #pragma once
 
+#include "Foundation/Options.h"
+#include "Sites/PokerStars/PokerStarsInterface.h"
+#include "Sites/PokerStars/PokerStarsOptions.h"
+#include "Sites/SiteInterface.h"
+
 #include <cstdio>
 #include <string>
 
 namespace vltest {
+
+// The PokerStars site registered (once per program) for the imports of such
+// texts, its options fresh, the client's preferences in prefsFolder.
+inline void useStarsSite(const std::string& prefsFolder)
+{
+    Options::setString("Directories", "ClientPreferences", wxString::FromUTF8(prefsFolder));
+    PokerStarsOptions::resetForTests();
+    static bool registered = false;
+    if (!registered) {
+        SiteInterfaceManager::inst()->addInterface(new PokerStarsInterface());
+        registered = true;
+    }
+}
 
 // The "Hold'em No Limit ... - 2012/07/dd hh:mm:ss ET" date of the index-th
 // hand, 30 seconds after the one before.

@@ -136,6 +136,8 @@ TEST_F(DamagedCopies, EachHandIsStoredRightOrRefusedWithItsReason)
         {"../import-3/ongame_start_line/start_line_damaged.txt", 0, 1, 0, "Invalid start line encountered"},
         {"../import-3/ongame_head_only/head_only.txt", 0, 1, 0, "unexpected end of hand history"},
         {"../import-3/ongame_clean/one_hand.txt", 1, 0, 0, ""},
+        // The first hand, its header line gone, is skipped with a warning.
+        {"../import-3/stars_first_line_gone/first_line_gone.txt", 72, 0, 0, "hold no hand a site reads"},
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -50,13 +50,7 @@ protected:
     {
         FreshSettings::SetUp();
         VLTEST_REQUIRE_PG();
-        Options::setString("Directories", "ClientPreferences", wxString::FromUTF8(m_prefs.path()));
-        PokerStarsOptions::resetForTests();
-        static bool registered = false;
-        if (!registered) {
-            SiteInterfaceManager::inst()->addInterface(new PokerStarsInterface());
-            registered = true;
-        }
+        vltest::useStarsSite(m_prefs.path());
         ImportOptions::moveProcessedFiles(false);
         // Two cash tables, and one tournament over two tables whose level
         // rises every eight hands.

@@ -34,13 +34,7 @@ protected:
         VLTEST_REQUIRE_PG();
         if (!getenv("VL_PG_CTL"))
             GTEST_SKIP() << "no pg_ctl for the test server (run scripts/test)";
-        Options::setString("Directories", "ClientPreferences", wxString::FromUTF8(m_prefs.path()));
-        PokerStarsOptions::resetForTests();
-        static bool registered = false;
-        if (!registered) {
-            SiteInterfaceManager::inst()->addInterface(new PokerStarsInterface());
-            registered = true;
-        }
+        vltest::useStarsSite(m_prefs.path());
         m_db = std::make_unique<vltest::PgTestDatabase>();
         // The test cluster answers a COMMIT before its record is written,
         // which an immediate stop may then lose; here a committed batch
