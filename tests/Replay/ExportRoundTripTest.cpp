@@ -16,6 +16,7 @@
 #include "../Sites/WPEX/WPEXSamples.h"
 #include "FixtureHands.h"
 #include "PurgeDatabase.h"
+#include "StoredRowsCheck.h"
 
 #include "Database/ConnectionManager.h"
 #include "Replay/AdvancedExport.h"
@@ -374,6 +375,7 @@ protected:
             import(name, {}, files);
             expectFilesReadWithoutErrors(name);
             expectSameBySite(before, fresh, name);
+            EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(fresh));
         }
     }
 
