@@ -245,6 +245,42 @@ TournamentSummaryRow place(const char* player, int finish, double won, int rebuy
     return row;
 }
 
+// What the generic site reads from a summary text, in order: the buy-in,
+// and each place, rebuys and add-ons with the player's name in brackets.
+std::vector<std::string> readBack(const wxString& text)
+{
+    GenericHandHistory parser;
+    std::vector<std::string> events;
+    SlotContainer slots;
+    struct Listener
+    {
+        std::vector<std::string>* events;
+        void place(wxString p, int n, double won, bool sat)
+        {
+            events->push_back(wxString::Format("place [%s] %d %.2f %d", p, n, won, sat).utf8_string());
+        }
+        void rebuys(wxString p, int n, double amount, double)
+        {
+            events->push_back(wxString::Format("rebuys [%s] %d %.2f", p, n, amount).utf8_string());
+        }
+        void addons(wxString p, int n, double amount)
+        {
+            events->push_back(wxString::Format("addons [%s] %d %.2f", p, n, amount).utf8_string());
+        }
+        void buyin(double b, double f) { events->push_back(wxString::Format("buyin %.2f %.2f", b, f).utf8_string()); }
+    } listener{&events};
+    slots += parser.sigTnySumPlace.connect(&listener, &Listener::place);
+    slots += parser.sigTnySumRebuys.connect(&listener, &Listener::rebuys);
+    slots += parser.sigTnySumAddons.connect(&listener, &Listener::addons);
+    slots += parser.sigTnySumBuyin.connect(&listener, &Listener::buyin);
+    HandHistoryFeederMemory feeder;
+    wxString error;
+    EXPECT_TRUE(feeder.loadFile(text + "\r\n\r\n", true, error)) << error;
+    for (int guard = 0; guard < 1000 && !feeder.isComplete(); ++guard)
+        feeder.process(parser);
+    return events;
+}
+
 } // namespace
 
 TEST(TournamentSummaryText, LinesAndPlaces)
@@ -277,39 +313,10 @@ TEST_F(ExportFiles, SummaryReadBackByTheGenericSite)
     Array<TournamentSummaryRow> rows;
     rows.append(place("PlayerA", 1, 1250, 2, 20));
     rows.append(place("PlayerC", 2, 12.5, 0, 0, 1, 10, true));
-    GenericHandHistory parser;
-    std::vector<std::string> events;
-    SlotContainer slots;
-    struct Listener
-    {
-        std::vector<std::string>* events;
-        void place(wxString p, int n, double won, bool sat)
-        {
-            events->push_back(wxString::Format("place %s %d %.2f %d", p, n, won, sat).utf8_string());
-        }
-        void rebuys(wxString p, int n, double amount, double)
-        {
-            events->push_back(wxString::Format("rebuys %s %d %.2f", p, n, amount).utf8_string());
-        }
-        void addons(wxString p, int n, double amount)
-        {
-            events->push_back(wxString::Format("addons %s %d %.2f", p, n, amount).utf8_string());
-        }
-        void buyin(double b, double f) { events->push_back(wxString::Format("buyin %.2f %.2f", b, f).utf8_string()); }
-    } listener{&events};
-    slots += parser.sigTnySumPlace.connect(&listener, &Listener::place);
-    slots += parser.sigTnySumRebuys.connect(&listener, &Listener::rebuys);
-    slots += parser.sigTnySumAddons.connect(&listener, &Listener::addons);
-    slots += parser.sigTnySumBuyin.connect(&listener, &Listener::buyin);
-    HandHistoryFeederMemory feeder;
-    wxString error;
-    ASSERT_TRUE(feeder.loadFile(tournamentSummaryText(rows, "PokerStars", "Holdem") + "\r\n\r\n", true, error));
-    for (int guard = 0; guard < 1000 && !feeder.isComplete(); ++guard)
-        feeder.process(parser);
-    const std::vector<std::string> expected = {"buyin 1000.00 50.00", "place PlayerA 1 1250.00 0",
-                                               "rebuys PlayerA 2 20.00", "place PlayerC 2 12.50 1",
-                                               "addons PlayerC 1 10.00"};
-    EXPECT_EQ(expected, events);
+    const std::vector<std::string> expected = {"buyin 1000.00 50.00", "place [PlayerA] 1 1250.00 0",
+                                               "rebuys [PlayerA] 2 20.00", "place [PlayerC] 2 12.50 1",
+                                               "addons [PlayerC] 1 10.00"};
+    EXPECT_EQ(expected, readBack(tournamentSummaryText(rows, "PokerStars", "Holdem")));
 }
 
 // Every name comes back whole, those that hold the fields' ", ", quotes or
@@ -326,29 +333,7 @@ TEST(TournamentSummaryNames, ReadBackWhole)
     // Written by an older version.
     text += "Place: 20, Player: older, Won: $3.00,  Rebuys: 1, Rebuys Amt: $4.00,\r\n";
 
-    GenericHandHistory parser;
-    std::vector<std::string> events;
-    SlotContainer slots;
-    struct Listener
-    {
-        std::vector<std::string>* events;
-        void place(wxString p, int n, double won, bool sat)
-        {
-            events->push_back(wxString::Format("place [%s] %d %.2f %d", p, n, won, sat).utf8_string());
-        }
-        void rebuys(wxString p, int n, double amount, double)
-        {
-            events->push_back(wxString::Format("rebuys [%s] %d %.2f", p, n, amount).utf8_string());
-        }
-    } listener{&events};
-    slots += parser.sigTnySumPlace.connect(&listener, &Listener::place);
-    slots += parser.sigTnySumRebuys.connect(&listener, &Listener::rebuys);
-    HandHistoryFeederMemory feeder;
-    wxString error;
-    ASSERT_TRUE(feeder.loadFile(text + "\r\n\r\n", true, error));
-    for (int guard = 0; guard < 1000 && !feeder.isComplete(); ++guard)
-        feeder.process(parser);
-    std::vector<std::string> expected;
+    std::vector<std::string> expected = {"buyin 1000.00 50.00"};
     int n = 0;
     for (const char* name : names) {
         ++n;
@@ -357,5 +342,5 @@ TEST(TournamentSummaryNames, ReadBackWhole)
     }
     expected.push_back("place [older] 20 3.00 0");
     expected.push_back("rebuys [older] 1 4.00");
-    EXPECT_EQ(expected, events) << text;
+    EXPECT_EQ(expected, readBack(text)) << text;
 }

@@ -16,6 +16,7 @@
 #include "../Sites/WPEX/WPEXSamples.h"
 #include "FixtureHands.h"
 #include "PurgeDatabase.h"
+#include "StoredRowsCheck.h"
 
 #include "Database/ConnectionManager.h"
 #include "Replay/AdvancedExport.h"
@@ -29,7 +30,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <iterator>
 #include <libpq-fe.h>
 #include <map>
@@ -144,11 +144,16 @@ protected:
     // The Advanced export of every cash and tournament hand (the summaries
     // of the tournaments with them) into one folder, and every session and
     // tournament of both games through the export panel's operations into
-    // another. `ids` lists a statement's first column in the exported
-    // database.
-    void exportEverything(const wxString& name, const wxString& advanced, const wxString& panel,
-                          const std::function<std::vector<int>(const std::string&)>& ids)
+    // another; `database` is the server's name of the configured `name`.
+    void exportEverything(const wxString& name, const std::string& database, const wxString& advanced,
+                          const wxString& panel)
     {
+        const auto ids = [&](const std::string& sql) {
+            std::vector<int> out;
+            for (const std::string& v : statementRows(database, sql))
+                out.push_back(std::stoi(v));
+            return out;
+        };
         NoProgress progress;
         AdvancedExport::Selection cash;
         AdvancedExport::Selection tournaments;
@@ -221,12 +226,7 @@ TEST_F(ExportRoundTrip, ImportedAgainTheSameHandsTextsAndResults)
 
     const wxString advanced = newFolder();
     const wxString panel = newFolder();
-    exportEverything(m_name, advanced, panel, [&](const std::string& sql) {
-        std::vector<int> out;
-        for (const std::string& v : statementRows(m_copy, sql))
-            out.push_back(std::stoi(v));
-        return out;
-    });
+    exportEverything(m_name, m_copy, advanced, panel);
     if (HasFatalFailure())
         return;
 
@@ -350,12 +350,7 @@ protected:
     {
         const wxString advanced = newFolder();
         const wxString panel = newFolder();
-        exportEverything(m_name, advanced, panel, [&](const std::string& sql) {
-            std::vector<int> out;
-            for (const std::string& v : statementRows(m_source->name(), sql))
-                out.push_back(std::stoi(v));
-            return out;
-        });
+        exportEverything(m_name, m_source->name(), advanced, panel);
         if (HasFatalFailure())
             return;
         for (const wxString& folder : {advanced, panel}) {
@@ -374,6 +369,7 @@ protected:
             import(name, {}, files);
             expectFilesReadWithoutErrors(name);
             expectSameBySite(before, fresh, name);
+            EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(fresh));
         }
     }
 
