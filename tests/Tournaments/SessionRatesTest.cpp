@@ -6,6 +6,7 @@
 #include "ManualImportRun.h"
 #include "NetTestServer.h"
 #include "PgSupport.h"
+#include "StoredRowsCheck.h"
 
 #include "Database/ConnectionManager.h"
 #include "Foundation/Options.h"
@@ -156,6 +157,7 @@ TEST_F(SessionRatesTest, FixedRatesAreReadFromTheTypedTextAndStored)
         EXPECT_EQ(c.stored, rateOf(m_euro));
         EXPECT_EQ("1.25000000", rateOf(m_dollar));
     }
+    EXPECT_STORED_ROWS_CONSISTENT(g_db->conninfo());
 }
 
 TEST_F(SessionRatesTest, AutomaticRatesAreTheDayRatesOfTheService)

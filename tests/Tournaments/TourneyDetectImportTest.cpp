@@ -5,6 +5,7 @@
 #include "FreshSettings.h"
 #include "ManualImportRun.h"
 #include "PgSupport.h"
+#include "StoredRowsCheck.h"
 #include "Database/ConnectionManager.h"
 #include "Import/AutoImporter.h"
 #include "Import/ImportAuto.h"
@@ -155,6 +156,7 @@ TEST_F(DetectAfterImport, TournamentsKeepTheCurrencyTheirHandsShow)
                          "Holdem", false, desc, false, false, false);
     }
     EXPECT_EQ(m_db->scalar(currencies), expected);
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
 TEST_F(DetectAfterImport, WhatCannotBeDetectedIsListedWithItsReason)

@@ -6,6 +6,7 @@
 #include "FreshSettings.h"
 #include "ManualImportRun.h"
 #include "PgSupport.h"
+#include "StoredRowsCheck.h"
 #include "Database/ConnectionManager.h"
 #include "Foundation/TextUtil.h"
 #include "Import/ImportManual.h"
@@ -188,6 +189,7 @@ TEST_F(DetectStoredHands, TheTableSizeNamedInTheHandsHolds)
         detect.execute(100, tourney, "Holdem", false, desc, false, false, false);
         EXPECT_EQ(detect.m_nSeats, c.seats);
     }
+    EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
 }
 
 TEST_F(DetectStoredHands, WhatTheImportStoredStays)
