@@ -10,11 +10,13 @@
 #include "Gui/Controls/FlatNotebook.h"
 #include "Gui/Notes/WindowDialogAutoRate.h"
 #include "Gui/Shell/ShellServices.h"
+#include "Gui/Shell/WindowBase.h"
 #include "Gui/Shell/WindowMain.h"
 #include "Foundation/NumberUtil.h"
 #include "Notes/AutoRate.h"
 
 #include <wx/button.h>
+#include <wx/frame.h>
 #include <wx/checkbox.h>
 #include <wx/checklst.h>
 #include <wx/choice.h>
@@ -27,6 +29,15 @@ namespace {
 using notestest::OnModal;
 using notestest::pressEscape;
 using guitest::pumpUntil;
+
+// A view of the main window that counts the reloads it is told of.
+class ReloadCounter : public WindowBase
+{
+public:
+    explicit ReloadCounter(wxWindow* parent) : WindowBase(parent, wxID_ANY, 0) {}
+    void databaseChange() override { ++reloads; }
+    int reloads = 0;
+};
 
 class AutoRateDialog : public notestest::NotesWindows
 {
@@ -406,6 +417,14 @@ TEST_F(AutoRateDialog, RatingListsEveryPlayerWithOldAndNewIconsAndStoresThem)
 {
     storeDefaults();
     m_db->exec("UPDATE player SET val_icon=4");
+    // A view of the main window, told to load again when the dialog goes
+    // (the players' icons changed).
+    shelltest::RecordingServices services;
+    WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
+    main->m_activeDatabaseValid = true;
+    main->init();
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Views");
+    ReloadCounter* view = new ReloadCounter(frame);
     WindowDialogAutoRate* d = make();
     d->getNotebook()->SetSelection(2);
     const int bells = m_bells;
@@ -445,7 +464,12 @@ TEST_F(AutoRateDialog, RatingListsEveryPlayerWithOldAndNewIconsAndStoresThem)
     }
     EXPECT_EQ(holdemPlayers(), holdem) << "every rated Hold'em player has a row";
     EXPECT_GT(omaha, 0);
+    EXPECT_EQ(0, view->reloads);
     d->Destroy();
+    pumpUntil([] { return false; }, 100);
+    EXPECT_EQ(1, view->reloads) << "the views load the new icons";
+    frame->Destroy();
+    main->Destroy();
 }
 
 TEST_F(AutoRateDialog, StopEndsTheRunAfterThePlayerBeingRated)
