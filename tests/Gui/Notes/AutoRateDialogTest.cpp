@@ -30,15 +30,6 @@ using notestest::OnModal;
 using notestest::pressEscape;
 using guitest::pumpUntil;
 
-// A view of the main window that counts the reloads it is told of.
-class ReloadCounter : public WindowBase
-{
-public:
-    explicit ReloadCounter(wxWindow* parent) : WindowBase(parent, wxID_ANY, 0) {}
-    void databaseChange() override { ++reloads; }
-    int reloads = 0;
-};
-
 class AutoRateDialog : public notestest::NotesWindows
 {
 protected:
@@ -419,12 +410,8 @@ TEST_F(AutoRateDialog, RatingListsEveryPlayerWithOldAndNewIconsAndStoresThem)
     m_db->exec("UPDATE player SET val_icon=4");
     // A view of the main window, told to load again when the dialog goes
     // (the players' icons changed).
-    shelltest::RecordingServices services;
-    WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
-    main->m_activeDatabaseValid = true;
-    main->init();
-    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Views");
-    ReloadCounter* view = new ReloadCounter(frame);
+    notestest::MainWithView views;
+    notestest::CountingView* view = views.view;
     WindowDialogAutoRate* d = make();
     d->getNotebook()->SetSelection(2);
     const int bells = m_bells;
@@ -468,8 +455,6 @@ TEST_F(AutoRateDialog, RatingListsEveryPlayerWithOldAndNewIconsAndStoresThem)
     d->Destroy();
     pumpUntil([] { return false; }, 100);
     EXPECT_EQ(1, view->reloads) << "the views load the new icons";
-    frame->Destroy();
-    main->Destroy();
 }
 
 TEST_F(AutoRateDialog, StopEndsTheRunAfterThePlayerBeingRated)
