@@ -11,6 +11,7 @@
 #include "Gui/Shell/Bell.h"
 #include "Gui/Shell/BitmapManager.h"
 #include "Gui/Shell/FileChooser.h"
+#include "Gui/Shell/WindowMain.h"
 #include "Statistics/StatManager.h"
 
 #include <wx/bmpbuttn.h>
@@ -267,6 +268,10 @@ WindowDialogAutoRate::~WindowDialogAutoRate()
         m_thread->requestStop();
         stopRating(false);
     }
+    // The views show the players' icons: they load them again.
+    if (m_rated)
+        if (WindowMain* main = WindowMain::get())
+            main->databaseChange();
 }
 
 void WindowDialogAutoRate::initCriteria(wxPanel* page)
@@ -1039,6 +1044,7 @@ void WindowDialogAutoRate::tmrRating(wxTimerEvent&)
             wxString name, statistics;
             while (m_thread->getLastPlayerInfo(site, name, oldIcon, newIcon, statistics)) {
                 const int id = m_lstRated->getRowCount();
+                m_rated = true;
                 m_lstRated->addRow(id);
                 m_lstRated->setData(id, 0, wxString::Format("{IMG:Icons/site_%d.png:55}", site),
                                     wxString::Format("%d", site));

@@ -188,6 +188,8 @@ private:
     int m_ruleIndex = -1;
     bool m_descLock = false;
     bool m_stopping = false;
+    // A run rated players: their icons changed in the database.
+    bool m_rated = false;
     SlotContainer m_slots;
     Array<AutoRateEditing::limit_item> m_limitItems;
 

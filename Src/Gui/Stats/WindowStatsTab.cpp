@@ -204,6 +204,7 @@ void WindowStatsTab::addTab(WindowStatsSubTab* tab, wxString name, bool select, 
 
 void WindowStatsTab::initPlayers()
 {
+    m_listDatabase = ConnectionManager::inst()->getActiveDatabase();
     m_reloadActive = m_reloadActive && !m_curPlayer.empty();
     logMessage(kLog, wxString("Refreshing active player: ") + (m_reloadActive ? "true" : "false"));
     forgetDeferredLoads();
@@ -546,6 +547,15 @@ void WindowStatsTab::onButtonRefresh(wxCommandEvent&)
 
 void WindowStatsTab::databaseChange()
 {
+    // The database the list shows, told of again (its players' aliases
+    // changed, it was updated): the list reloads and keeps its player, as a
+    // refresh does. Another database starts with no player.
+    if (!m_curPlayer.empty() && !m_listDatabase.empty() &&
+        m_listDatabase == ConnectionManager::inst()->getActiveDatabase()) {
+        m_reloadActive = true;
+        initPlayers();
+        return;
+    }
     m_lastPlayer.clear();
     m_curPlayer.clear();
     m_curPlayerId = -1;

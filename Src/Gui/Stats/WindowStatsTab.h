@@ -128,6 +128,8 @@ protected:
     int m_curPlayerId = -1;
     int m_curSiteId = -1;
     wxString m_lastPlayer;
+    // The active database when the player list was last loaded.
+    wxString m_listDatabase;
     bool m_reloadActive = false;
     std::vector<player_search> m_search;
     wxString m_lastSearch;

@@ -17,14 +17,6 @@ namespace {
 
 using namespace notestest;
 
-// A view of the main window that counts the reloads it is told of.
-class CountingView : public WindowBase
-{
-public:
-    explicit CountingView(wxWindow* parent) : WindowBase(parent, wxID_ANY, 0) {}
-    void databaseChange() override { ++reloads; }
-    int reloads = 0;
-};
 
 class AliasesDialog : public NotesWindows
 {
@@ -136,12 +128,8 @@ TEST_F(AliasesDialog, TheRefusalsOfTheDatabaseAreShownAsTheyCome)
 
 TEST_F(AliasesDialog, TheViewsReloadOnceAfterChangesAndNotAfterCancelledOnes)
 {
-    shelltest::RecordingServices services;
-    WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
-    main->m_activeDatabaseValid = true;
-    main->init();
-    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Views");
-    CountingView* view = new CountingView(frame);
+    MainWithView views;
+    CountingView* view = views.view;
 
     {
         // The search cancelled, then the question answered No.
@@ -168,8 +156,6 @@ TEST_F(AliasesDialog, TheViewsReloadOnceAfterChangesAndNotAfterCancelledOnes)
         EXPECT_EQ(0, view->reloads);
     }
     EXPECT_EQ(1, view->reloads);
-    frame->Destroy();
-    main->Destroy();
 }
 
 TEST_F(AliasesDialog, RefusedWhileAManualImportRuns)

@@ -10,11 +10,13 @@
 #include "Gui/Controls/FlatNotebook.h"
 #include "Gui/Notes/WindowDialogAutoRate.h"
 #include "Gui/Shell/ShellServices.h"
+#include "Gui/Shell/WindowBase.h"
 #include "Gui/Shell/WindowMain.h"
 #include "Foundation/NumberUtil.h"
 #include "Notes/AutoRate.h"
 
 #include <wx/button.h>
+#include <wx/frame.h>
 #include <wx/checkbox.h>
 #include <wx/checklst.h>
 #include <wx/choice.h>
@@ -406,6 +408,10 @@ TEST_F(AutoRateDialog, RatingListsEveryPlayerWithOldAndNewIconsAndStoresThem)
 {
     storeDefaults();
     m_db->exec("UPDATE player SET val_icon=4");
+    // A view of the main window, told to load again when the dialog goes
+    // (the players' icons changed).
+    notestest::MainWithView views;
+    notestest::CountingView* view = views.view;
     WindowDialogAutoRate* d = make();
     d->getNotebook()->SetSelection(2);
     const int bells = m_bells;
@@ -445,7 +451,10 @@ TEST_F(AutoRateDialog, RatingListsEveryPlayerWithOldAndNewIconsAndStoresThem)
     }
     EXPECT_EQ(holdemPlayers(), holdem) << "every rated Hold'em player has a row";
     EXPECT_GT(omaha, 0);
+    EXPECT_EQ(0, view->reloads);
     d->Destroy();
+    pumpUntil([] { return false; }, 100);
+    EXPECT_EQ(1, view->reloads) << "the views load the new icons";
 }
 
 TEST_F(AutoRateDialog, StopEndsTheRunAfterThePlayerBeingRated)

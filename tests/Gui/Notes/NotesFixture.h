@@ -15,8 +15,11 @@
 #include "Gui/Controls/QueryReportCtrl.h"
 #include "Gui/Controls/ReportCtrl.h"
 #include "Gui/Shell/Bell.h"
+#include "Gui/Shell/WindowBase.h"
+#include "Gui/Shell/WindowMain.h"
 
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -104,6 +107,39 @@ protected:
     wxString m_previous;
     int m_bells = 0;
     shelltest::RecordingBoxes m_boxes;
+};
+
+// A view of the main window that counts the reloads it is told of.
+class CountingView : public WindowBase
+{
+public:
+    explicit CountingView(wxWindow* parent) : WindowBase(parent, wxID_ANY, 0) {}
+    void databaseChange() override { ++reloads; }
+    int reloads = 0;
+};
+
+// A main window and one counting view of it, for the dialogs that tell the
+// views to load again when they go.
+struct MainWithView
+{
+    // The view comes after the main window's start, which tells every view
+    // once.
+    MainWithView()
+    {
+        main->m_activeDatabaseValid = true;
+        main->init();
+        frame = new wxFrame(nullptr, wxID_ANY, "Views");
+        view = new CountingView(frame);
+    }
+    ~MainWithView()
+    {
+        frame->Destroy();
+        main->Destroy();
+    }
+    shelltest::RecordingServices services;
+    WindowMain* main = new WindowMain(nullptr, "Vantrel  v3.15");
+    wxFrame* frame = nullptr;
+    CountingView* view = nullptr;
 };
 
 } // namespace notestest

@@ -624,6 +624,30 @@ TEST_F(PlayerSearch, OwnPlayerChoosesTheRowAfterALoad)
     }
 }
 
+// The same active database told of again (as after an alias is added):
+// the list reloads and keeps the player chosen, not the first row.
+TEST_F(PlayerSearch, TheSameDatabaseToldAgainKeepsThePlayer)
+{
+    makeTab();
+    load(0);
+    ASSERT_TRUE(waitList(m_tab));
+    ReportCtrl* grid = m_tab->getPlayerList()->getReport();
+    int row = -1;
+    for (int i = 0; i < grid->getRowCount(); ++i)
+        if (grid->getDataIndex(i, 0) == "14")
+            row = i;
+    ASSERT_GT(row, 0);
+    grid->setActiveRow(row, true, false, false);
+    pumpUntil([] { return false; }, 50);
+    ASSERT_EQ(m_tab->getCurrentPlayer(), wxString::FromUTF8("Zoë"));
+    m_tab->databaseChange();
+    ASSERT_TRUE(waitList(m_tab));
+    pumpUntil([] { return false; }, 50);
+    EXPECT_EQ(m_tab->getCurrentPlayer(), wxString::FromUTF8("Zoë"));
+    const int active = grid->getActiveRow();
+    EXPECT_EQ(active >= 0 ? grid->getDataIndex(active, 0) : wxString("none"), "14");
+}
+
 TEST_F(PlayerSearch, RefreshTwiceInASecondReloadsOnce)
 {
     makeTab();
