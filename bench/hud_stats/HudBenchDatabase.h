@@ -46,20 +46,6 @@ inline std::string scalar(SmartPointer<Connection> conn, const wxString& sql)
     return !rows.isNull() && rows->next() ? rows->getString(0).utf8_string() : std::string();
 }
 
-inline bool importFolder(const wxString& folder)
-{
-    if (ImportManual::inst()->startImportingDirectory(folder, true, false) != wxOK)
-        return false;
-    for (;;) {
-        Array<wxString> texts;
-        Array<ImportManual::status_type_e> kinds;
-        ImportManual::inst()->getNextStatusMessages(texts, kinds);
-        if (!ImportManual::inst()->isImporting() && !ImportManual::inst()->isRunning() && texts.getSize() == 0)
-            return true;
-        wxMilliSleep(20);
-    }
-}
-
 // Where the benchmark's database lives and how to reach it.
 struct Server
 {

@@ -176,21 +176,6 @@ double timeReport(SmartPointer<Connection> conn, const wxString& sql, int& rows,
     return best;
 }
 
-// The manual import of a folder, to its end.
-bool importFolder(const wxString& folder)
-{
-    if (ImportManual::inst()->startImportingDirectory(folder, true, false) != wxOK)
-        return false;
-    for (;;) {
-        Array<wxString> texts;
-        Array<ImportManual::status_type_e> kinds;
-        ImportManual::inst()->getNextStatusMessages(texts, kinds);
-        if (!ImportManual::inst()->isImporting() && !ImportManual::inst()->isRunning() && texts.getSize() == 0)
-            return true;
-        wxMilliSleep(20);
-    }
-}
-
 SmartPointer<ImportWriter> immediateWriter(bool)
 {
     return SmartPointer<ImportWriter>(new HandHistoryDatabaseImport(true));
