@@ -31,6 +31,23 @@ bool connectMaintenance(PostgresConnection& connection, const wxString& server, 
     return connection.connect("template1", server, port, user, password, error);
 }
 
+// The server refused a parameter of the statement; for CREATE DATABASE ...
+// ENCODING 'SQL_ASCII' that is the encoding against the server's locale.
+const char* const kInvalidParameterState = "22023";
+
+wxString encodingRefusedText(const wxString& database, const wxString& user, const wxString& serverText)
+{
+    return "The PostgreSQL server did not let the role \"" + user + "\" create the database \"" + database +
+           "\".\n\nVantrel keeps its databases in the SQL_ASCII encoding. This server's default language "
+           "setting (locale) is not C, and with it only a superuser may create such a database.\n\nAsk the "
+           "server's administrator to create the database for you with this statement, then add it here as an "
+           "existing database:\n\nCREATE DATABASE " +
+           PostgresConnection::quoteIdentifier(database) + " WITH TEMPLATE template0 ENCODING 'SQL_ASCII' "
+           "LC_COLLATE 'C' LC_CTYPE 'C' OWNER " + PostgresConnection::quoteIdentifier(user) +
+           ";\n\nOr enter a role that is a superuser of this server (such as \"postgres\").\n\nThe server said: " +
+           serverText;
+}
+
 // The first column of the first row as text; "" without a row.
 wxString firstValue(SmartPointer<ResultSet> rs)
 {
@@ -116,8 +133,15 @@ bool PostgresConnection::createDatabase(const wxString& database, const wxString
             return false;
         wxString quoted = quoteIdentifier(database);
         if (admin.execute("CREATE DATABASE " + quoted + " WITH TEMPLATE template0 ENCODING 'SQL_ASCII';", error)
-                .isNull())
+                .isNull()) {
+            // A server whose default locale is not C (an ordinary UTF-8
+            // installation) lets only a superuser create a database in the
+            // SQL_ASCII encoding the program's databases keep: said so in
+            // words that tell the user what to ask for.
+            if (admin.lastSqlState() == kInvalidParameterState)
+                error = encodingRefusedText(database, user, error);
             return false;
+        }
         if (admin.execute("ALTER DATABASE " + quoted + " OWNER TO " + quoteIdentifier(user) + ";", error).isNull()) {
             admin.execute("DROP DATABASE " + quoted + ";");
             return false;

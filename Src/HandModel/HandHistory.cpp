@@ -374,7 +374,7 @@ void HandHistory::onSeatButton(int seat)
 
 void HandHistory::onPlayerInfo(int seat, wxString player, double chips, double chipsAfter)
 {
-    if (!amountsFit({chips, chipsAfter}) || !nameFits(player))
+    if (!amountsFit({chips, chipsAfter}) || !nameFits(player, false))
         return;
     m_players += 1;
     m_maxSeat = std::max(m_maxSeat, seat);
@@ -560,7 +560,7 @@ bool HandHistory::numberFits(const wxString& number)
     return digits < most || (digits == most && number.Mid(zeros).compare(kLargestNumber) <= 0);
 }
 
-bool HandHistory::nameFits(const wxString& player)
+bool HandHistory::nameFits(const wxString& player, bool summary)
 {
     if (!live())
         return false;
@@ -571,7 +571,7 @@ bool HandHistory::nameFits(const wxString& player)
     wxString shown;
     for (wxUniChar c : player)
         shown += c == 0 ? wxString("\\0") : wxString(c);
-    onError("Invalid player name: " + shown + " holds a zero character" + summaryNamed());
+    onError("Invalid player name: " + shown + " holds a zero character" + (summary ? summaryNamed() : wxString()));
     return false;
 }
 
@@ -715,7 +715,7 @@ void HandHistory::onTnySumWhen(wxDateTime start, wxDateTime end, const wxString&
 
 wxString HandHistory::summaryNamed() const
 {
-    return m_summaryOpen && !m_summaryNo.empty() ? " (tournament summary #" + m_summaryNo + ")" : wxString();
+    return m_summaryNo.empty() ? wxString() : " (tournament summary #" + m_summaryNo + ")";
 }
 
 bool HandHistory::summaryDateFits(const wxDateTime& date, const wxString& text)
@@ -739,7 +739,7 @@ bool HandHistory::summaryDateFits(const wxDateTime& date, const wxString& text)
 
 void HandHistory::onTnySumPlace(wxString player, int place, double winnings, bool flag)
 {
-    if (!amountsFit({winnings}) || !nameFits(player))
+    if (!amountsFit({winnings}) || !nameFits(player, true))
         return;
     sigTnySumPlace.emit(player, place, winnings, flag);
 }

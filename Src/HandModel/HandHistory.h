@@ -223,11 +223,12 @@ private:
     // the hand's error.
     bool dateFits();
     // Whether a player's name is one the database can hold (no zero
-    // character); one it cannot is the hand's or summary's error.
-    bool nameFits(const wxString& player);
+    // character); one it cannot is the hand's or (summary) the summary's
+    // error.
+    bool nameFits(const wxString& player, bool summary);
     // Whether a summary's date (read from text) is one a tournament can have.
     bool summaryDateFits(const wxDateTime& date, const wxString& text);
-    // " (tournament summary #n)" while a summary of its own is read.
+    // " (tournament summary #n)" for the summary being read.
     wxString summaryNamed() const;
     // Whether a hand number fits the database's bigint column; a number with
     // other characters than digits is not judged here.

@@ -312,8 +312,8 @@ void DatabaseVariables::writerFailed(const queue_item& item, const wxString& mes
 {
     logMessage("DatabaseVariables::Entry (Error)", known ? "Exception caught: " + message : "Unknown exception caught.");
     logMessage(kSource, "Query(Error): " + item.sql);
-    wxMessageBoxVL3Async("An error occurred in the internal import thread.\n\nException: " + vlxMessageEscape(message), "Fatal Error",
-                         wxOK | wxICON_ERROR, nullptr, false);
+    wxMessageBoxVL3Async("An error occurred in the internal import thread.\n\nException: " + vlxMessageEscape(message),
+                         "Fatal Error", wxOK | wxICON_ERROR, nullptr, false);
     noteFailure(item);
 }
 

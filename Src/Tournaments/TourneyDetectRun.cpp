@@ -65,8 +65,9 @@ wxString vlReadXML(const wxString& path)
         const int end = wxFind(text, ";", at + 2);
         const wxString code = end < 0 ? wxString() : text.Mid(at + 2, end - at - 2);
         if (code.empty() || !vlxIsSignedDigits(code)) {
-            wxMessageBoxVL3(wxString::Format("Encoded char error: %s in %s", vlxMessageEscape(code), vlxMessageEscape(path)), "XML Error",
-                            wxOK | wxICON_ERROR, nullptr, false, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
+            wxMessageBoxVL3(
+                wxString::Format("Encoded char error: %s in %s", vlxMessageEscape(code), vlxMessageEscape(path)),
+                "XML Error", wxOK | wxICON_ERROR, nullptr, false, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
             return wxString();
         }
         text.Replace("&#" + code + ";", referencedChar(code));

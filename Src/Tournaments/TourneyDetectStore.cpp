@@ -160,10 +160,10 @@ bool TourneyDetect::touchupResult(int candidate)
     }
 
     if (m_bConfirm) {
-        const int answer = wxMessageBoxVL3("This tournament has been detected as: " + vlxMessageEscape(m_strTableTypeDesc) +
-                                               "\nWould you like to proceed?",
-                                           "Tournament Detected", wxYES_NO | wxICON_QUESTION, nullptr, true, wxOK, 0,
-                                           "&OK", "&Cancel", "&Yes", "&No");
+        const int answer = wxMessageBoxVL3(
+            "This tournament has been detected as: " + vlxMessageEscape(m_strTableTypeDesc) +
+                "\nWould you like to proceed?",
+            "Tournament Detected", wxYES_NO | wxICON_QUESTION, nullptr, true, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
         return answer == wxYES;
     }
     return true;

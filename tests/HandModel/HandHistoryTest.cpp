@@ -4,6 +4,7 @@
 #include "HandModel/HandHistory.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,45 @@ Array<wxString> cardList(std::initializer_list<const char*> cards)
     for (const char* card : cards)
         list.append(card);
     return list;
+}
+
+// One hand through a parser: the errors it gave and how many times it ended.
+struct HandRun
+{
+    std::vector<wxString> errors;
+    int ends = 0;
+};
+
+HandRun runHand(const std::function<void(ScriptParser&)>& feed)
+{
+    ScriptParser parser;
+    Recorder rec;
+    rec.slots += parser.sigError.connect(&rec, &Recorder::onError);
+    HandRun run;
+    struct End
+    {
+        int* n;
+        void end(double, double, bool) { ++*n; }
+    } counter{&run.ends};
+    SlotContainer slots;
+    slots += parser.sigHandEnd.connect(&counter, &End::end);
+    feed(parser);
+    run.errors = rec.errors;
+    return run;
+}
+
+// A hand that ends without an error (error ""), or is refused with one
+// error ending in error and never ends.
+void expectOutcome(const HandRun& run, const char* error)
+{
+    if (*error == 0) {
+        EXPECT_TRUE(run.errors.empty()) << run.errors.front();
+        EXPECT_EQ(run.ends, 1);
+    } else {
+        ASSERT_EQ(run.errors.size(), 1u) << error;
+        EXPECT_TRUE(run.errors[0].EndsWith(error)) << run.errors[0];
+        EXPECT_EQ(run.ends, 0) << "a refused hand has not ended";
+    }
 }
 
 } // namespace
@@ -390,27 +430,11 @@ TEST(HandHistory, HandDatesOutsideWhatAHandCanHaveAreItsError)
         {tomorrow, "lies more than a day ahead (Hand #90001)"},
     };
     for (const auto& c : cases) {
-        ScriptParser parser;
-        Recorder rec;
-        rec.slots += parser.sigError.connect(&rec, &Recorder::onError);
-        int ends = 0;
-        struct End
-        {
-            int* n;
-            void end(double, double, bool) { ++*n; }
-        } counter{&ends};
-        SlotContainer slots;
-        slots += parser.sigHandEnd.connect(&counter, &End::end);
-        parser.onHandBegin("90001", c.when, 0);
-        parser.onHandEnd(1, 0, false);
-        if (*c.error == 0) {
-            EXPECT_TRUE(rec.errors.empty()) << rec.errors.front();
-            EXPECT_EQ(ends, 1);
-        } else {
-            ASSERT_EQ(rec.errors.size(), 1u) << c.error;
-            EXPECT_TRUE(rec.errors[0].EndsWith(c.error)) << rec.errors[0];
-            EXPECT_EQ(ends, 0) << "a refused hand has not ended";
-        }
+        const HandRun run = runHand([&](ScriptParser& parser) {
+            parser.onHandBegin("90001", c.when, 0);
+            parser.onHandEnd(1, 0, false);
+        });
+        expectOutcome(run, c.error);
     }
 }
 
@@ -436,28 +460,12 @@ TEST(HandHistory, NumbersAndNamesTheDatabaseCannotHoldAreTheHandsError)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.handNo);
-        ScriptParser parser;
-        Recorder rec;
-        rec.slots += parser.sigError.connect(&rec, &Recorder::onError);
-        int ends = 0;
-        struct End
-        {
-            int* n;
-            void end(double, double, bool) { ++*n; }
-        } counter{&ends};
-        SlotContainer slots;
-        slots += parser.sigHandEnd.connect(&counter, &End::end);
-        parser.onHandBegin(c.handNo, at(12, 0, 0), 0);
-        parser.onPlayerInfo(1, c.player, 10, 0);
-        parser.onHandEnd(1, 0, false);
-        if (*c.error == 0) {
-            EXPECT_TRUE(rec.errors.empty()) << rec.errors.front();
-            EXPECT_EQ(ends, 1);
-        } else {
-            ASSERT_EQ(rec.errors.size(), 1u) << c.error;
-            EXPECT_TRUE(rec.errors[0].EndsWith(c.error)) << rec.errors[0];
-            EXPECT_EQ(ends, 0) << "a refused hand has not ended";
-        }
+        const HandRun run = runHand([&](ScriptParser& parser) {
+            parser.onHandBegin(c.handNo, at(12, 0, 0), 0);
+            parser.onPlayerInfo(1, c.player, 10, 0);
+            parser.onHandEnd(1, 0, false);
+        });
+        expectOutcome(run, c.error);
     }
 
     // A summary's place.

@@ -58,7 +58,8 @@ TEST(HudChannelName, ObjectsOfTheNameThatAnotherUserMadeDoNotKeepTheChannelFromS
     const char* inherited = getenv("VLTEST_FOREIGN_CHANNEL");
     const wxString suffix = inherited ? wxString(inherited) : wxString::Format("_fu%d", static_cast<int>(getpid()));
     setenv("VLTEST_FOREIGN_CHANNEL", suffix.utf8_str(), 1);
-    const wxString sendName = nameFor("vl3_hud_client_ipc", suffix), receiveName = nameFor("vl3_hud_server_ipc", suffix);
+    const wxString sendName = nameFor("vl3_hud_client_ipc", suffix);
+    const wxString receiveName = nameFor("vl3_hud_server_ipc", suffix);
     Vlx::SharedMemory heldSend, heldReceive;
     ASSERT_EQ(Vlx::SharedMemory::success, heldSend.create(sendName, 64));
     ASSERT_EQ(Vlx::SharedMemory::success, heldReceive.create(receiveName, 64));

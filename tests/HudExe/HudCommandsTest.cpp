@@ -157,7 +157,8 @@ TEST(HudCommands, ExecutesTheLinesOfAChunk)
              EXPECT_EQ(102400, in.commands.windowUpdaterSlots());
              EXPECT_FALSE(in.commands.windowUpdater(65535).isNull());
          },
-         {"Refusing overlay id 999999: a HUD holds ids from 0 to 65535", "NOT executed: VL3H:WindowUpdater\t999999\tnew",
+         {"Refusing overlay id 999999: a HUD holds ids from 0 to 65535",
+          "NOT executed: VL3H:WindowUpdater\t999999\tnew",
           "Refusing overlay id 65536: a HUD holds ids from 0 to 65535"}},
         {"the largest id grows the registry to hold it",
          {item(1000000, "new\tTableItemGroupNL")},

@@ -120,8 +120,8 @@ void CtrlExpandWindow::btnExport(wxCommandEvent&)
     if (m_grid) {
         ok = m_grid->exportReport(path, &error);
         if (!ok)
-            wxMessageBoxVL3(vlxMessageEscape(error), "Unable to Export Report", wxOK | wxICON_ERROR, this, false, 0, 0, wxString(),
-                            wxString(), wxString(), wxString());
+            wxMessageBoxVL3(vlxMessageEscape(error), "Unable to Export Report", wxOK | wxICON_ERROR, this, false, 0, 0,
+                            wxString(), wxString(), wxString(), wxString());
         return;
     }
     if (wxFileName(path).GetExt().empty()) {
@@ -134,6 +134,6 @@ void CtrlExpandWindow::btnExport(wxCommandEvent&)
     else if (m_display)
         ok = m_display->exportDisplay(path, error);
     if (!ok)
-        wxMessageBoxVL3(vlxMessageEscape(error), "Unable to Export Graph", wxOK | wxICON_ERROR, this, false, 0, 0, wxString(), wxString(),
-                        wxString(), wxString());
+        wxMessageBoxVL3(vlxMessageEscape(error), "Unable to Export Graph", wxOK | wxICON_ERROR, this, false, 0, 0,
+                        wxString(), wxString(), wxString(), wxString());
 }

@@ -85,7 +85,8 @@ inline bool checkNumber(wxWindow* parent, wxTextCtrl* field, const wxString& lab
     const bool ok = integer ? HudConfigModel::readsAsInteger(text) : HudConfigModel::readsAsReal(text);
     if (ok)
         return true;
-    errorBox(parent, "The value of " + vlxMessageEscape(label) + " is not a number: '" + vlxMessageEscape(text) + "'.", "Invalid Number");
+    errorBox(parent, "The value of " + vlxMessageEscape(label) + " is not a number: '" + vlxMessageEscape(text) + "'.",
+             "Invalid Number");
     field->SetFocus();
     return false;
 }

@@ -46,7 +46,9 @@ public:
 
 void fatalBox(const wxString& what)
 {
-    box(nullptr, "An error occurred during the Hud process.\n\nException: " + vlxMessageEscape(what) + "\n\nPlease restart Vantrel.",
+    box(nullptr,
+        "An error occurred during the Hud process.\n\nException: " + vlxMessageEscape(what) +
+            "\n\nPlease restart Vantrel.",
         "Fatal Hud Error", wxOK | wxICON_ERROR);
 }
 

@@ -63,7 +63,9 @@ public:
             return;
         }
         if (m_used(m_name)) {
-            errorBox(this, "The profile already has a group named '" + vlxMessageEscape(m_name) + "'.  Please choose another name.",
+            errorBox(this,
+                     "The profile already has a group named '" + vlxMessageEscape(m_name) +
+                         "'.  Please choose another name.",
                      "Invalid Name");
             return;
         }
@@ -299,8 +301,8 @@ void WindowFrameHudStatsConfig::saveGroup()
         if (name.empty() || groupNameUsed(name, m_currentGroup)) {
             errorBox(this,
                      name.empty() ? "A group must have a name.  The name '" + vlxMessageEscape(g.m_name) + "' is kept."
-                                  : "The profile already has a group named '" + vlxMessageEscape(name) + "'.  The name '" + vlxMessageEscape(g.m_name) +
-                                        "' is kept.",
+                                  : "The profile already has a group named '" + vlxMessageEscape(name) +
+                                        "'.  The name '" + vlxMessageEscape(g.m_name) + "' is kept.",
                      "Invalid Name");
             m_txtGroupName->ChangeValue(g.m_name);
         } else {

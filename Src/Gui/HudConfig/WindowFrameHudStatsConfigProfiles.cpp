@@ -94,8 +94,8 @@ wxString WindowFrameHudStatsConfig::exportPath(wxString chosen, const wxString& 
     chosen += extension;
     // The save dialog asked about the name as typed, not about this one.
     if (wxFileName::FileExists(chosen) &&
-        box(this, "The file '" + vlxMessageEscape(chosen) + "' already exists.\n\nDo you want to replace it?", "Replace File?",
-            wxYES_NO | wxICON_EXCLAMATION) != wxYES)
+        box(this, "The file '" + vlxMessageEscape(chosen) + "' already exists.\n\nDo you want to replace it?",
+            "Replace File?", wxYES_NO | wxICON_EXCLAMATION) != wxYES)
         return wxString();
     return chosen;
 }
@@ -157,8 +157,8 @@ void WindowFrameHudStatsConfig::btnProfDup(wxCommandEvent&)
     }
     const wxString source = m_profile;
     showNewProfile(name);
-    box(this, "A new profile has been created for you using the '" + vlxMessageEscape(source) + "' profile.", "New Profile Created",
-        wxOK | wxICON_INFORMATION);
+    box(this, "A new profile has been created for you using the '" + vlxMessageEscape(source) + "' profile.",
+        "New Profile Created", wxOK | wxICON_INFORMATION);
 }
 
 void WindowFrameHudStatsConfig::btnProfDel(wxCommandEvent&)

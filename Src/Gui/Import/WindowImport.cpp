@@ -365,12 +365,12 @@ void WindowImport::reportStartError(const char* source)
     try {
         throw;
     } catch (const Exception& e) {
-        wxMessageBoxVL3(vlxMessageEscape(wxString::FromUTF8(e.what())), "Unable to Import", wxOK | wxICON_ERROR, this, false, wxOK, 0, "&OK", "&Cancel",
-                        "&Yes", "&No");
+        wxMessageBoxVL3(vlxMessageEscape(wxString::FromUTF8(e.what())), "Unable to Import", wxOK | wxICON_ERROR, this,
+                        false, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
     } catch (const std::exception& e) {
         logMessage(source, wxString::FromUTF8(e.what()));
-        wxMessageBoxVL3(vlxMessageEscape(wxString::FromUTF8(e.what())), "Unable to Import", wxOK | wxICON_ERROR, this, false, wxOK, 0, "&OK", "&Cancel",
-                        "&Yes", "&No");
+        wxMessageBoxVL3(vlxMessageEscape(wxString::FromUTF8(e.what())), "Unable to Import", wxOK | wxICON_ERROR, this,
+                        false, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
     } catch (...) {
         logMessage(source, "Unknown exception occurred.");
         wxMessageBoxVL3("An unknown exception occurred.", "Unable to Import", wxOK | wxICON_ERROR, this, false, wxOK,
@@ -430,8 +430,8 @@ void WindowImport::btnFileImpEmail(wxCommandEvent&)
                                      ImportOptions::emailPopUseSSL(), error);
     }
     if (!connected) {
-        wxMessageBoxVL3(vlxMessageEscape(error), "Unable to Connect", wxOK | wxICON_ERROR, nullptr, false, 0, 0, "&OK", "&Cancel", "&Yes",
-                        "&No");
+        wxMessageBoxVL3(vlxMessageEscape(error), "Unable to Connect", wxOK | wxICON_ERROR, nullptr, false, 0, 0, "&OK",
+                        "&Cancel", "&Yes", "&No");
         return;
     }
     Array<int> messages;
@@ -451,8 +451,8 @@ void WindowImport::btnFileImpEmail(wxCommandEvent&)
         else
             addMessage(MSG_INFORMATION, "Import Email: Cancelled");
     } catch (const std::exception& e) {
-        wxMessageBoxVL3(vlxMessageEscape(wxString::FromUTF8(e.what())), "Unable to Import", wxOK | wxICON_ERROR, nullptr, false, 0, 0,
-                        "&OK", "&Cancel", "&Yes", "&No");
+        wxMessageBoxVL3(vlxMessageEscape(wxString::FromUTF8(e.what())), "Unable to Import", wxOK | wxICON_ERROR,
+                        nullptr, false, 0, 0, "&OK", "&Cancel", "&Yes", "&No");
     }
 }
 
@@ -547,7 +547,8 @@ void WindowImport::tmrImportManual(wxTimerEvent&)
         }
     } catch (const std::exception& e) {
         logMessage("System (Error)", "Exception caught during manual import: " + wxString::FromUTF8(e.what()));
-        wxMessageBoxVL3("An error occurred in the manual import thread.\n\nException: " + vlxMessageEscape(wxString::FromUTF8(e.what())),
+        wxMessageBoxVL3("An error occurred in the manual import thread.\n\nException: " +
+                            vlxMessageEscape(wxString::FromUTF8(e.what())),
                         "Fatal Error", wxOK | wxICON_ERROR, nullptr, false, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
     } catch (...) {
         logMessage("System (Error)", "Unknown exception caught during manual import");

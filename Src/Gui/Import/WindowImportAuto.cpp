@@ -808,7 +808,8 @@ void WindowImport::tmrImportAuto(wxTimerEvent&)
         }
     } catch (const std::exception& e) {
         logMessage("WindowImport::tmrImportAuto (Error)", wxString::FromUTF8(e.what()));
-        wxMessageBoxVL3("An error occurred in the auto import thread.\n\nException: " + vlxMessageEscape(wxString::FromUTF8(e.what())),
+        wxMessageBoxVL3("An error occurred in the auto import thread.\n\nException: " +
+                            vlxMessageEscape(wxString::FromUTF8(e.what())),
                         "Fatal Error", wxOK | wxICON_ERROR, nullptr, false, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
     } catch (...) {
         logMessage("WindowImport::tmrImportAuto (Error)", "Unknown exception occurred.");

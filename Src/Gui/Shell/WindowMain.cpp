@@ -317,7 +317,8 @@ void WindowMain::winClose(wxCloseEvent& event)
                 }
         }
         if (refused) {
-            messageBox(message, caption, wxOK | wxICON_EXCLAMATION);
+            // Plain text (the same text goes to the toolkit's own box elsewhere).
+            messageBox(vlxMessageEscape(message), caption, wxOK | wxICON_EXCLAMATION);
             event.Veto();
             return;
         }
@@ -468,8 +469,9 @@ void WindowMain::firstVisible()
 
 void WindowMain::timerGuiExecuters()
 {
-    m_executors.runTick(
-        [this](const wxString& message) { messageBox(vlxMessageEscape(message), "GUI Executers Error", wxOK | wxICON_ERROR); });
+    m_executors.runTick([this](const wxString& message) {
+        messageBox(vlxMessageEscape(message), "GUI Executers Error", wxOK | wxICON_ERROR);
+    });
 }
 
 // ---------------------------------------------------------------------------

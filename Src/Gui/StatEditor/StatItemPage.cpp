@@ -513,8 +513,10 @@ void StatItemPage::btnRemove()
     if (m_kind.columns)
         frozen.Lock(m_dialog);
     wxString showNext = name;
-    const bool yes = box(m_dialog, wxString("Are you sure you want to remove the ") + m_kind.word + " '" + vlxMessageEscape(name) + "'?",
-                         wxString("Remove ") + m_kind.Word + "?", wxYES_NO) == wxYES;
+    const bool yes =
+        box(m_dialog,
+            wxString("Are you sure you want to remove the ") + m_kind.word + " '" + vlxMessageEscape(name) + "'?",
+            wxString("Remove ") + m_kind.Word + "?", wxYES_NO) == wxYES;
     if (yes) {
         refresh(wxEmptyString);
         if (isProtected(name)) {

@@ -416,8 +416,9 @@ bool StatisticsPage::askToSave(bool clearOnNo)
 {
     if (!statChanged())
         return true;
-    const int answer = stateditor::askToSave(m_dialog, "Save changes to this statistic, " + vlxMessageEscape(m_name->GetValue()) + "?",
-                                             [this](wxString& error) { return statSaved(error); });
+    const int answer =
+        stateditor::askToSave(m_dialog, "Save changes to this statistic, " + vlxMessageEscape(m_name->GetValue()) + "?",
+                              [this](wxString& error) { return statSaved(error); });
     if (answer == wxNO && clearOnNo)
         resetStat(true);
     return answer != wxCANCEL;
@@ -497,8 +498,8 @@ void StatisticsPage::btnStatRem()
     const wxString name = m_name->GetValue();
     wxWindowUpdateLocker frozen(m_dialog);
     wxString showNext = name;
-    if (box(m_dialog, "Are you sure you want to remove the statistic '" + vlxMessageEscape(name) + "'?", "Remove Statistic?",
-            wxYES_NO) == wxYES) {
+    if (box(m_dialog, "Are you sure you want to remove the statistic '" + vlxMessageEscape(name) + "'?",
+            "Remove Statistic?", wxYES_NO) == wxYES) {
         const wxString& section = m_dialog->activeSection();
         if (StatManager::inst()->getStatProtected(section, name)) {
             errorBox(m_dialog, "Unable to Delete", "You cannot delete a protected statistic");

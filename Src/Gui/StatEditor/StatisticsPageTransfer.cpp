@@ -47,7 +47,9 @@ void StatisticsPage::btnStatExp()
 {
     const wxString name = m_name->GetValue();
     if (statChanged()) {
-        if (box(m_dialog, "Save changes to this statistic, " + vlxMessageEscape(name) + "? Unsaved statistics cannot be exported.",
+        if (box(m_dialog,
+                "Save changes to this statistic, " + vlxMessageEscape(name) +
+                    "? Unsaved statistics cannot be exported.",
                 "Save Changes?", wxYES_NO | wxICON_QUESTION) != wxYES)
             return;
         wxString error;
@@ -65,8 +67,8 @@ void StatisticsPage::btnStatExp()
         path += wxString(".") + kExtension;
         // The chooser asked about the name it saw, without the extension.
         if (wxFileName::FileExists(path) &&
-            box(m_dialog, "The file '" + vlxMessageEscape(path) + "' already exists.  Do you want to replace it?", "Replace File?",
-                wxYES_NO | wxICON_QUESTION) != wxYES)
+            box(m_dialog, "The file '" + vlxMessageEscape(path) + "' already exists.  Do you want to replace it?",
+                "Replace File?", wxYES_NO | wxICON_QUESTION) != wxYES)
             return;
     }
     wxString error;
@@ -88,8 +90,8 @@ void StatisticsPage::btnStatImp()
             errorBox(m_dialog, "Unable to import statistic", vlxMessageEscape(error));
             return;
         }
-        box(m_dialog, "Statistic imported: [" + vlxMessageEscape(section) + "] " + vlxMessageEscape(name), "Statistic Imported",
-            wxOK | wxICON_INFORMATION);
+        box(m_dialog, "Statistic imported: [" + vlxMessageEscape(section) + "] " + vlxMessageEscape(name),
+            "Statistic Imported", wxOK | wxICON_INFORMATION);
     }
     // An import also brings the columns and variables the statistic uses.
     refreshStat(wxEmptyString);

@@ -143,7 +143,7 @@ void WindowDialogStats::lstSecChange(wxListEvent&)
     if (!allowed) {
         // Only a failed write of the files has something left to say.
         if (!message.empty())
-            errorBox(this, caption, message);
+            errorBox(this, caption, vlxMessageEscape(message));
         for (int i = 0; i < m_lstSec->getRowCount(); ++i)
             if (m_lstSec->getDataIndex(i, 0) == m_section)
                 m_lstSec->setActiveRow(i, true, false, false);
@@ -350,10 +350,11 @@ bool WindowDialogStats::canClose(wxString& message, wxString& caption)
         return false;
     if (statChanged())
         m_stats.tabs()->SetSelection(StatisticsPage::TAB_DEFINITION);
-    if (!closeCheckPage(PAGE_STATISTICS, statChanged(),
-                        "Save changes to this statistic, " + m_stats.nameBox()->GetValue() + "?",
-                        "Unable to Save Statistic", [this](wxString& error) { return statSaved(error); }, message,
-                        caption, saved, "Save Changes?"))
+    if (!closeCheckPage(
+            PAGE_STATISTICS, statChanged(),
+            "Save changes to this statistic, " + vlxMessageEscape(m_stats.nameBox()->GetValue()) + "?",
+            "Unable to Save Statistic", [this](wxString& error) { return statSaved(error); }, message, caption, saved,
+            "Save Changes?"))
         return false;
     if (saved && !writeDefinitions(message)) {
         caption = "Unable to Save";

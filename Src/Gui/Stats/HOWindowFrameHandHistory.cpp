@@ -265,7 +265,8 @@ void HOWindowFrameHandHistory::btnPurge(wxCommandEvent&)
         wxMessageBoxVL3("Purged. Please refresh stats and rebuild cache.", "Purge", wxOK, this, false, wxOK, 0,
                         "&OK", "&Cancel", "&Yes", "&No");
     else
-        wxMessageBoxVL3(vlxMessageEscape(error), "Purge Error", wxOK, this, false, wxOK, 0, "&OK", "&Cancel", "&Yes", "&No");
+        wxMessageBoxVL3(vlxMessageEscape(error), "Purge Error", wxOK, this, false, wxOK, 0, "&OK", "&Cancel", "&Yes",
+                        "&No");
 }
 
 void HOWindowFrameHandHistory::btnClose(wxCommandEvent&)

@@ -76,8 +76,8 @@ void HOWindowStatsTab::init()
     wxString err;
     Array<WindowStatsTabGeneric::tab_info> tabs = WindowStatsTabGeneric::getTabs(tabFile(m_game, m_tournament), err);
     if (!err.empty()) {
-        wxMessageBoxVL3(vlxMessageEscape(err), "Unable to Initialize Tabs", wxOK | wxICON_ERROR, this, false, wxOK, 0, "&OK",
-                        "&Cancel", "&Yes", "&No");
+        wxMessageBoxVL3(vlxMessageEscape(err), "Unable to Initialize Tabs", wxOK | wxICON_ERROR, this, false, wxOK, 0,
+                        "&OK", "&Cancel", "&Yes", "&No");
         return;
     }
     for (int i = 0; i < tabs.getSize(); ++i) {

@@ -64,7 +64,8 @@ void QueryCtrlBase::Populate::entry()
     markFinished();
     m_waker->wake();
     if (!failure.empty())
-        wxMessageBoxVL3Async("An error occurred in the internal report populating thread.\n\nException: " + vlxMessageEscape(failure),
+        wxMessageBoxVL3Async("An error occurred in the internal report populating thread.\n\nException: " +
+                                 vlxMessageEscape(failure),
                              "Fatal Error", wxOK | wxICON_ERROR, nullptr, false);
 }
 

@@ -42,8 +42,8 @@ wxString gameWord(const wxString& queryName, bool handWindow)
 
 void showHistoryError(wxWindow* parent, const wxString& error)
 {
-    wxMessageBoxVL3(vlxMessageEscape(error), "Unable to Load Histories", wxOK | wxICON_ERROR, parent, false, wxOK, 0, "&OK",
-                    "&Cancel", "&Yes", "&No");
+    wxMessageBoxVL3(vlxMessageEscape(error), "Unable to Load Histories", wxOK | wxICON_ERROR, parent, false, wxOK, 0,
+                    "&OK", "&Cancel", "&Yes", "&No");
 }
 
 // The first item of that name, searched depth first, takes the one value.

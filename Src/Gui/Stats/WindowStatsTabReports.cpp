@@ -700,7 +700,8 @@ void WindowStatsTabReports::btnImp(wxCommandEvent&)
         return;
     }
     manager->saveStats();
-    box(this, "Report Imported: [" + vlxMessageEscape(section) + "] " + vlxMessageEscape(report), "Report Imported", wxOK | wxICON_INFORMATION);
+    box(this, "Report Imported: [" + vlxMessageEscape(section) + "] " + vlxMessageEscape(report), "Report Imported",
+        wxOK | wxICON_INFORMATION);
     setChooserText(m_cmbSection, section);
     wxCommandEvent chosen(wxEVT_COMBOBOX, ID_SECTION);
     cmbSection(chosen);

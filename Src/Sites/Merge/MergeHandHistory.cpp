@@ -80,8 +80,8 @@ void loadConfig()
         // Shown without waiting: the first parser may be made on a worker
         // thread while the window thread waits for it.
         if (!g_changes[i].IsValid())
-            wxMessageBoxVL3Async("Invalid Date: " + vlxMessageEscape(wxString(keys[i]) + "=" + text), "Merge.cfg err", 516, nullptr,
-                                 false);
+            wxMessageBoxVL3Async("Invalid Date: " + vlxMessageEscape(wxString(keys[i]) + "=" + text), "Merge.cfg err",
+                                 516, nullptr, false);
     }
     // The store writes blanks of group names and keys escaped ("\\ ").
     Array<wxString> entries = Options::getKeys("(2 max) Table Names", g_cfgFile);

@@ -86,6 +86,15 @@ std::string describe(const vltest::FileOutcome& o)
     return text.str();
 }
 
+// Whether one of the file's messages holds the text.
+bool says(const vltest::FileOutcome& o, const char* text)
+{
+    for (const std::string& problem : o.problems)
+        if (problem.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
 } // namespace
 
 TEST_F(DamagedCopies, EachHandIsStoredRightOrRefusedWithItsReason)
@@ -154,10 +163,7 @@ TEST_F(DamagedCopies, EachHandIsStoredRightOrRefusedWithItsReason)
         EXPECT_EQ(o.notStored, c.leftOut) << told;
         EXPECT_EQ(db.scalar(kStored), std::to_string(c.stored)) << told;
         if (*c.message) {
-            bool said = false;
-            for (const std::string& problem : o.problems)
-                said = said || problem.find(c.message) != std::string::npos;
-            EXPECT_TRUE(said) << "no message with \"" << c.message << "\": " << told;
+            EXPECT_TRUE(says(o, c.message)) << "no message with \"" << c.message << "\": " << told;
         }
         EXPECT_EQ(db.scalar(vltest::unbalancedHandsQuery()), "") << "stored hands that do not balance";
         // A second import finds what the first one stored.
@@ -190,7 +196,8 @@ TEST_F(DamagedCopies, SummariesWithDatesNoTournamentCanHaveAreRefused)
         const char* message;
     } cases[] = {
         {"ftp_summary_date_1970/summary.txt", "lies before 1990 (tournament summary #247042894)"},
-        {"ftp_summary_date_2999/summary.txt", "2999/12/31 15:31:00 lies more than a day ahead (tournament summary #247042894)"},
+        {"ftp_summary_date_2999/summary.txt",
+         "2999/12/31 15:31:00 lies more than a day ahead (tournament summary #247042894)"},
         {"ftp_summary_date_bad/summary.txt", "Invalid date: 2009/13/45 10:31:00 ET (tournament summary #247042894)"},
     };
     int n = 0;
@@ -202,10 +209,7 @@ TEST_F(DamagedCopies, SummariesWithDatesNoTournamentCanHaveAreRefused)
         vltest::FileOutcome o;
         ASSERT_TRUE(importFile(dir + "/" + c.file, o)) << "the import did not end";
         const std::string told = describe(o);
-        bool said = false;
-        for (const std::string& problem : o.problems)
-            said = said || problem.find(c.message) != std::string::npos;
-        EXPECT_TRUE(said) << "no message with \"" << c.message << "\": " << told;
+        EXPECT_TRUE(says(o, c.message)) << "no message with \"" << c.message << "\": " << told;
         EXPECT_EQ(db.scalar("SELECT (SELECT count(*) FROM tourney_holdem_summary) + (SELECT count(*) FROM "
                             "tourney_holdem_results)"),
                   "0")
