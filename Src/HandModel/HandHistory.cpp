@@ -310,6 +310,7 @@ void HandHistory::onHandHeader(const wxString& handNo)
     m_failed = false;
     m_handOpen = true;
     m_handNo = handNo;
+    m_summaryNo.clear();
 }
 
 void HandHistory::onTextEnd()
@@ -322,6 +323,7 @@ void HandHistory::onTextEnd()
     if (m_summaryOpen && live())
         onTnySumEnd();
     m_summaryOpen = false;
+    m_summaryNo.clear();
 }
 
 void HandHistory::onHandBegin(wxString handNo, wxDateTime when, int handFlags)
@@ -331,6 +333,7 @@ void HandHistory::onHandBegin(wxString handNo, wxDateTime when, int handFlags)
     m_failed = false;
     m_handOpen = true;
     m_summaryOpen = false;
+    m_summaryNo.clear();
     m_handNo = handNo;
     if (handNo != m_lastHandNo)
         m_retries = 0;
@@ -648,6 +651,7 @@ void HandHistory::onError(wxString text)
     m_failed = true;
     m_handOpen = false;
     m_summaryOpen = false;
+    m_summaryNo.clear();
     if (!m_handNo.empty() && wxFind(text, m_handNo, 0) < 0)
         text += " (Hand #" + m_handNo + ")";
     sigError.emit(text);
@@ -659,6 +663,7 @@ void HandHistory::onWarning(wxString text)
     ++m_records;
     m_handOpen = false;
     m_summaryOpen = false;
+    m_summaryNo.clear();
     sigWarning.emit(text);
 }
 
@@ -777,6 +782,7 @@ void HandHistory::onTnySumEnd()
     if (!live())
         return;
     m_summaryOpen = false;
+    m_summaryNo.clear();
     sigTnySumEnd.emit();
 }
 

@@ -197,7 +197,9 @@ protected:
     int m_players;
     int m_maxSeat;
     wxString m_handNo;
-    // The tournament number of the summary being read.
+    // The tournament number of the summary being read, a summary of its own
+    // or one a reader makes from a hand file; empty once it ends or a hand
+    // begins.
     wxString m_summaryNo;
     wxString m_game;
     wxString m_tableType;
@@ -228,7 +230,8 @@ private:
     bool nameFits(const wxString& player, bool summary);
     // Whether a summary's date (read from text) is one a tournament can have.
     bool summaryDateFits(const wxDateTime& date, const wxString& text);
-    // " (tournament summary #n)" for the summary being read.
+    // " (tournament summary #n)" while a summary is read, its own or one made
+    // from a hand file.
     wxString summaryNamed() const;
     // Whether a hand number fits the database's bigint column; a number with
     // other characters than digits is not judged here.

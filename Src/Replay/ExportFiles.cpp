@@ -1,5 +1,6 @@
 #include "Replay/ExportFiles.h"
 
+#include "Database/DatabaseServices.h"
 #include "Foundation/FileUtil.h"
 #include "Foundation/TextUtil.h"
 #include "Sites/SiteInterface.h"
@@ -71,9 +72,13 @@ wxString exportNamePart(const wxString& text)
     return out;
 }
 
-wxString exportBuyinText(double buyin, double fee)
+wxString exportBuyinText(double buyin, double fee, const wxString& currency)
 {
-    return wxReplace(wxString::Format("$%.2f+$%.2f", buyin, fee), ".00", "");
+    wxString sign;
+    CurrencyService* currencies = DatabaseServices::currencies().get();
+    if (currencies && !currency.empty() && currency != "PLY")
+        sign = currencies->getSymbol(currency);
+    return wxReplace(wxString::Format("%s%.2f+%s%.2f", sign, buyin, sign, fee), ".00", "");
 }
 
 wxString exportDateText(const wxDateTime& date)

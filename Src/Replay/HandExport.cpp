@@ -118,7 +118,7 @@ bool HandExport::exportTournament(SmartPointer<Connection> connection, const wxS
     }
 
     SmartPointer<ResultSet> tourney = connection->execute(
-        forGame(wxString::Format("SELECT id_site, tourney_no, amt_buyin, amt_rake, date_start FROM "
+        forGame(wxString::Format("SELECT id_site, tourney_no, amt_buyin, amt_rake, date_start, tourney_currency FROM "
                                  "tourney_holdem_summary WHERE tourney_holdem_summary.id_tourney=%d;",
                                  tourneyId),
                 game),
@@ -132,7 +132,8 @@ bool HandExport::exportTournament(SmartPointer<Connection> connection, const wxS
     }
     const SiteExportSettings settings = SiteExportSettings::forSite(tourney->getInt(0));
     const wxString name = "T#" + exportNamePart(tourney->getString(1)) + " - " +
-                          exportBuyinText(tourney->getDouble(2), tourney->getDouble(3)) + " - " +
+                          exportBuyinText(tourney->getDouble(2), tourney->getDouble(3),
+                                          vlxTrimmed(tourney->getString(5))) + " - " +
                           exportDateText(tourney->getDateTime(4));
     wxString siteFolder;
     if (!makeSiteFolder(folder, settings, siteFolder, error))

@@ -476,11 +476,25 @@ TEST(HandHistory, NumbersAndNamesTheDatabaseCannotHoldAreTheHandsError)
     parser.onTnySumPlace(zero, 1, 5, false);
     ASSERT_EQ(rec.errors.size(), 1u);
     EXPECT_EQ(rec.errors[0], "Invalid player name: Bo\\0b holds a zero character (tournament summary #4711)");
+
+    // A summary a reader makes from a hand file is named the same; the hand
+    // after it is named by its own number only.
+    ScriptParser inFile;
+    Recorder told;
+    told.slots += inFile.sigError.connect(&told, &Recorder::onError);
+    inFile.onTnySumBegin("4711", true, true);
+    inFile.onTnySumPlace(zero, 1, 5, false);
+    inFile.onHandBegin("42", at(12, 0, 0), 0);
+    inFile.onPlayerInfo(1, zero, 10, 0);
+    ASSERT_EQ(told.errors.size(), 2u);
+    EXPECT_EQ(told.errors[0], "Invalid player name: Bo\\0b holds a zero character (tournament summary #4711)");
+    EXPECT_EQ(told.errors[1], "Invalid player name: Bo\\0b holds a zero character (Hand #42)");
 }
 
 // A summary is stored only with dates a tournament can have: a date text the
 // reader could not read, or a date before 1990 or more than a day ahead, is
-// the summary's error, named with the summary; no date at all is no error.
+// the summary's error, named with the summary, also one a reader makes from a
+// hand file (told apart from the hands' refusals); no date at all is no error.
 TEST(HandHistory, SummaryDatesOutsideWhatATournamentCanHaveAreItsError)
 {
     const struct
@@ -497,8 +511,9 @@ TEST(HandHistory, SummaryDatesOutsideWhatATournamentCanHaveAreItsError)
         {wxDateTime(31, wxDateTime::Dec, 2999, 10, 31, 0), "2999/12/31 10:31:00",
          "Invalid date: 2999/12/31 10:31:00 lies more than a day ahead (tournament summary #4711)"},
     };
+    for (const bool fromHand : {false, true})
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(std::string(c.text) + (fromHand ? " (from a hand file)" : ""));
         ScriptParser parser;
         Recorder rec;
         rec.slots += parser.sigError.connect(&rec, &Recorder::onError);
@@ -513,7 +528,7 @@ TEST(HandHistory, SummaryDatesOutsideWhatATournamentCanHaveAreItsError)
         SlotContainer slots;
         slots += parser.sigTnySumWhen.connect(&seen, &Seen::when);
         slots += parser.sigTnySumEnd.connect(&seen, &Seen::end);
-        parser.onTnySumBegin("4711", false, true);
+        parser.onTnySumBegin("4711", fromHand, true);
         parser.onTnySumWhen(c.when, c.when, c.text, c.text);
         parser.onTnySumEnd();
         if (*c.error == 0) {

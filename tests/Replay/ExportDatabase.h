@@ -5,6 +5,8 @@
 
 #include "PurgeDatabase.h"
 
+#include "Tournaments/CurrencyManager.h"
+
 #include <wx/dir.h>
 #include <wx/filename.h>
 
@@ -20,6 +22,10 @@ protected:
         PurgeDatabase::SetUp();
         if (HasFatalFailure() || IsSkipped())
             return;
+        // The currency list, as the program loads it at start: exported
+        // names write the stored currency's sign.
+        if (CurrencyManager::m_inst.getSymbol("USD").empty())
+            CurrencyManager::m_inst.loadCurrencies();
         m_folder = wxFileName::CreateTempFileName("vl-export");
         wxRemoveFile(m_folder);
         ASSERT_TRUE(wxMkdir(m_folder));

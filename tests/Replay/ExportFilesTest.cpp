@@ -10,6 +10,7 @@
 #include "Replay/TournamentSummaryText.h"
 #include "Sites/GenericInterface.h"
 #include "Sites/SiteInterface.h"
+#include "Tournaments/CurrencyManager.h"
 
 #include <gtest/gtest.h>
 
@@ -105,18 +106,40 @@ TEST_F(ExportFiles, SiteSettingsOfAStoredId)
     }
 }
 
-TEST(ExportNames, PartsBuyinsAndDates)
+// The shipped currencies, whose signs the buy-ins in names are written in.
+class ExportNames : public FreshSettings
+{
+protected:
+    void SetUp() override
+    {
+        FreshSettings::SetUp();
+        Options::setDirectory(vltest::dataDir() + "/..");
+        CurrencyManager::m_inst.loadCurrencies();
+    }
+};
+
+TEST_F(ExportNames, PartsBuyinsAndDates)
 {
     EXPECT_EQ("a_b_c_d", exportNamePart("a*b?c/d"));
     EXPECT_EQ("..", exportNamePart(".."));
+    // The stored currency's sign; none for play money or a currency that is
+    // unknown, so the name adds no currency to the tournament.
     struct Buyin
     {
         double buyin, fee;
+        const char* currency;
         const char* text;
-    } buyins[] = {{10, 1, "$10+$1"}, {0.5, 0.05, "$0.50+$0.05"}, {5, 0.5, "$5+$0.50"}, {0, 0, "$0+$0"},
-                  {1000, 100, "$1000+$100"}};
+    } buyins[] = {{10, 1, "USD", "$10+$1"},
+                  {0.5, 0.05, "USD", "$0.50+$0.05"},
+                  {5, 0.5, "USD", "$5+$0.50"},
+                  {0, 0, "USD", "$0+$0"},
+                  {1000, 100, "USD", "$1000+$100"},
+                  {5, 0.5, "EUR", "\xE2\x82\xAC" "5+\xE2\x82\xAC" "0.50"},
+                  {300, 20, "PLY", "300+20"},
+                  {300, 20, "", "300+20"},
+                  {0.5, 0.05, "XYZ", "0.50+0.05"}};
     for (const Buyin& b : buyins)
-        EXPECT_EQ(b.text, exportBuyinText(b.buyin, b.fee)) << b.text;
+        EXPECT_EQ(b.text, exportBuyinText(b.buyin, b.fee, b.currency).utf8_string()) << b.text;
     EXPECT_EQ("20143007", exportDateText(wxDateTime(30, wxDateTime::Jul, 2014, 12)));
     EXPECT_EQ("20140503", exportDateText(wxDateTime(5, wxDateTime::Mar, 2014, 12)));
 }

@@ -28,7 +28,10 @@ TEST_F(HandExportDb, TournamentHandsAndSummary)
 {
     const int id = number("SELECT min(id_tourney) FROM tourney_holdem_summary WHERE id_site = 100");
     ASSERT_GT(id, 0);
-    const std::string name = scalar("SELECT 'T#' || tourney_no || ' - ' || replace(format('$%s+$%s', "
+    // The buy-in is named in the stored currency's sign, without one when
+    // the tournament has no currency stored.
+    const std::string name = scalar("SELECT 'T#' || tourney_no || ' - ' || replace(format('%1$s%2$s+%1$s%3$s', "
+                                    "CASE WHEN tourney_currency = 'USD' THEN '$' ELSE '' END, "
                                     "to_char(amt_buyin, 'FM999990.00'), to_char(amt_rake, 'FM999990.00')), '.00', '') "
                                     "|| ' - ' || to_char(date_start, 'YYYYDDMM') FROM tourney_holdem_summary WHERE "
                                     "id_tourney = " + std::to_string(id));

@@ -74,7 +74,7 @@ TEST_F(DamagedFixtures, EveryHandFailingInItsHeaderHasItsOwnMessage)
         std::vector<std::string> files;   // below the folder
         const char* date;                 // the date as the hand's first lines write it
         const char* bad;                  // what it is made
-        int summaries = 0;                // tournament summaries of the file, refused for their date too
+        int summaries = 0;                // tournament summaries refused for their dates
     } cases[] = {
         {"cash/Absolute", {"Flop/PLO8-2max-USD-30-60-200912.txt", "Flop/LHE-USD-25-50-200708.post.dead.txt",
                            "Flop/NLHE-USD-0.50-1.00-200912.postboth.txt"}, kYearFirst, kYearFirstBad},
@@ -129,7 +129,11 @@ TEST_F(DamagedFixtures, EveryHandFailingInItsHeaderHasItsOwnMessage)
         vltest::writeFile(path, bytes);
         const vltest::FileOutcome o = importAlone(path, n);
         EXPECT_EQ(o.hands, 0) << hands << " hands: " << describe(o);
-        EXPECT_EQ(o.errors + o.notStored, hands + c.summaries) << hands << " hands: " << describe(o);
+        // A summary the reader makes from the file's own session lines has
+        // a date of its own there, damaged too: it is refused by its number,
+        // apart from the hands.
+        EXPECT_EQ(o.summaryRefusals, c.summaries) << describe(o);
+        EXPECT_EQ(o.errors + o.notStored - o.summaryRefusals, hands) << hands << " hands: " << describe(o);
     }
 }
 
