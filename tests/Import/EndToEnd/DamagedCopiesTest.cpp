@@ -137,6 +137,10 @@ TEST_F(DamagedCopies, EachHandIsStoredRightOrRefusedWithItsReason)
         {"../import-3/ongame_clean/one_hand.txt", 1, 0, 0, ""},
         // The first hand, its header line gone, is skipped with a warning.
         {"../import-3/stars_first_line_gone/first_line_gone.txt", 72, 0, 0, "hold no hand a site reads"},
+        // A zero byte inside the all-caps PokerStars header: no site's hand
+        // begins the file, which is said as not read ("Unrecognized file
+        // format."); iPoker took it and read nothing.
+        {"../import-3/stars_upper_nul/upper_nul.txt", 0, 0, 1, ""},
     };
     int n = 0;
     for (const auto& c : cases) {
