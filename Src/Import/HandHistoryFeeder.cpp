@@ -711,6 +711,17 @@ wxString HandHistoryFeederUTF16::fromUTF16(const std::string& bytes, bool little
     return wxString(out);
 }
 
+wxString HandHistoryFeederUTF16::headText(const std::string& head)
+{
+    if (isUTF16le(head))
+        return fromUTF16(head.substr(2), true, true);
+    if (isUTF16be(head))
+        return fromUTF16(head.substr(2), false, true);
+    const size_t skip = head.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    size_t used = 0;
+    return vlxDecodeUTF8Lenient(head.substr(skip), true, &used);
+}
+
 wxString HandHistoryFeederUTF8::readMore()
 {
     std::string chunk = readChunk();

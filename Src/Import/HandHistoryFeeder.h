@@ -222,6 +222,10 @@ public:
     // UTF-16 bytes as text; with stripMarks every byte-order mark is dropped.
     // An odd final byte is ignored.
     static wxString fromUTF16(const std::string& bytes, bool littleEndian, bool stripMarks);
+    // A file's first bytes as the text feeders read them: UTF-16 by its
+    // byte-order mark, else UTF-8 without its mark (leniently, a character
+    // cut by the end left out).
+    static wxString headText(const std::string& head);
 };
 
 class HandHistoryFeederMemory : public HandHistoryFeeder

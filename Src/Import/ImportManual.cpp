@@ -1005,16 +1005,7 @@ void ImportManual::ImportManualFeeder::RunState::takeOpened(ImportOpenedFile& fi
 
 ImportSite* ImportManual::siteReading(const wxString& path, const std::string& head, SmartPointer<HandHistory>& parser)
 {
-    wxString headText;
-    if (HandHistoryFeederUTF16::isUTF16le(head))
-        headText = HandHistoryFeederUTF16::fromUTF16(head.substr(2), true, true);
-    else if (HandHistoryFeederUTF16::isUTF16be(head))
-        headText = HandHistoryFeederUTF16::fromUTF16(head.substr(2), false, true);
-    else {
-        size_t skip = head.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-        size_t used = 0;
-        headText = vlxDecodeUTF8Lenient(head.substr(skip), true, &used);
-    }
+    const wxString headText = HandHistoryFeederUTF16::headText(head);
 
     ImportSites* sites = ImportSites::inst();
     int count = sites->getInterfaceCount(true);

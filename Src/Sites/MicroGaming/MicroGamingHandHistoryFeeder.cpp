@@ -155,12 +155,16 @@ bool MicroGamingHandHistoryFeeder::loadFile(wxString path, bool completeAtEnd, w
         m_seenHands.clear();
         m_dbModified = vlxModifiedNanos(path);
     } else {
-        char head[32] = {0};
+        // The head decoded as the text feeder decodes the file (a game file
+        // saved as UTF-16 is still one).
+        char head[64] = {0};
         size_t got = 0;
         wxFFile probe;
         if (probe.Open(path, wxS("rb")))
             got = probe.Read(head, sizeof(head));
-        m_mode = std::string(head, got).rfind("----PRIMA.DAT----", 0) == 0 ? ModeGameXml : ModeText;
+        m_mode = HandHistoryFeederUTF16::headText(std::string(head, got)).StartsWith(wxS("----PRIMA.DAT----"))
+            ? ModeGameXml
+            : ModeText;
         m_pendingXml.clear();
     }
     if (auto* site = dynamic_cast<MicroGamingInterface*>(SiteInterfaceManager::inst()->getInterfaceFromID(1100)))

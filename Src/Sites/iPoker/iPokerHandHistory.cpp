@@ -23,9 +23,20 @@ iPokerHandHistory::iPokerHandHistory() : HandHistory("iPokerHandHistory", "iPoke
         m_seatStacks.access(i) = 0;
 }
 
+// Whether a line of the text begins with "GAME #", as every hand the reader
+// takes does (another site's header holding "GAME #" further on, such as an
+// all-caps export with a damaged byte before it, is no iPoker hand).
+static bool lineStartsWithGame(const wxString& text)
+{
+    for (int at = wxFind(text, "GAME #"); at >= 0; at = wxFind(text, "GAME #", at + 1))
+        if (at == 0 || text[at - 1] == '\n' || text[at - 1] == '\r')
+            return true;
+    return false;
+}
+
 bool iPokerHandHistory::supportsHistory(wxString, wxString headText, bool& flag)
 {
-    if (vlxContains(headText, "GAME #") && vlxContains(headText, "*** HOLE ") && !vlxContains(headText, " GAME #") &&
+    if (lineStartsWithGame(headText) && vlxContains(headText, "*** HOLE ") && !vlxContains(headText, " GAME #") &&
         !vlxContains(headText, "MERGE_GAME #") && !vlxContains(headText, "Merge Game #"))
         return true;
     if (vlxContains(headText, "<ipoints>") || vlxContains(headText, "iPoker Tournament Summary") ||

@@ -9,6 +9,7 @@
 #include "StoredRowsCheck.h"
 
 #include "Database/ConnectionManager.h"
+#include "Foundation/FileUtil.h"
 #include "Foundation/Options.h"
 #include "Import/HandHistoryFeeder.h"
 #include "Import/ImportManual.h"
@@ -147,6 +148,10 @@ TEST_F(DamagedCopies, EachHandIsStoredRightOrRefusedWithItsReason)
         {"../import-3/ongame_clean/one_hand.txt", 1, 0, 0, ""},
         // The first hand, its header line gone, is skipped with a warning.
         {"../import-3/stars_first_line_gone/first_line_gone.txt", 72, 0, 0, "hold no hand a site reads"},
+        // A zero byte inside the all-caps PokerStars header: no site's hand
+        // begins the file, which is said as not read ("Unrecognized file
+        // format."); iPoker took it and read nothing.
+        {"../import-3/stars_upper_nul/upper_nul.txt", 0, 0, 1, ""},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -216,6 +221,62 @@ TEST_F(DamagedCopies, SummariesWithDatesNoTournamentCanHaveAreRefused)
             << told;
         EXPECT_STORED_ROWS_CONSISTENT(db.conninfo());
         ConnectionManager::inst()->clearConnections(true);
+    }
+}
+
+// The fixture's text saved as UTF-16LE with its byte-order mark, as an
+// editor re-saves it.
+std::string asUtf16le(const std::string& path)
+{
+    const std::string bytes = vltest::readFile(path);
+    const wxString text = vlxDecodeText(bytes.data(), bytes.size());
+    std::string out("\xFF\xFE");
+    const auto unit = [&out](unsigned u) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    };
+    for (wxUniChar c : text) {
+        const unsigned cp = c.GetValue();
+        if (cp >= 0x10000) {
+            unit(0xD800 + ((cp - 0x10000) >> 10));
+            unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            unit(cp);
+        }
+    }
+    return out;
+}
+
+// A game file saved as UTF-16 imports the hands of the file as written.
+TEST_F(DamagedCopies, AGameFileSavedAsUtf16StoresTheHandsOfTheOriginal)
+{
+    VLTEST_REQUIRE_PG();
+    const char* const files[] = {
+        "handhistories/cash/Microgaming/Flop/NLHE-EUR-1.00-2.00-200911.2allins.txt",
+    };
+    const char* const handsQuery = "SELECT string_agg(hand_no::text, ',' ORDER BY hand_no) FROM "
+                                   "(SELECT hand_no FROM holdem_hand_summary UNION ALL "
+                                   "SELECT hand_no FROM omaha_hand_summary) h";
+    vltest::TempDir dir;
+    int n = 0;
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        const std::string original = vltest::fixturesDir() + "/" + file;
+        const std::string copy = dir.file(wxString::Format("copy%d.txt", ++n).ToStdString());
+        vltest::writeFile(copy, asUtf16le(original));
+        std::string stored[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            vltest::PgTestDatabase db;
+            const wxString database = dbtest::addDatabase(wxString::Format("Utf16_%d_%d", n, pass), db.name());
+            ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(database, true));
+            vltest::FileOutcome o;
+            ASSERT_TRUE(importFile(pass == 0 ? original : copy, o));
+            EXPECT_GT(o.hands, 0) << describe(o);
+            EXPECT_EQ(o.errors, 0) << describe(o);
+            stored[pass] = db.scalar(handsQuery);
+            ConnectionManager::inst()->clearConnections(true);
+        }
+        EXPECT_EQ(stored[1], stored[0]);
     }
 }
 
