@@ -8,10 +8,12 @@
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/dialog.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
@@ -60,9 +62,24 @@ inline bool screenshot(wxWindow* window, const wxString& name)
            wxBitmap(shot).SaveFile("screenshots/" + name + ".png", wxBITMAP_TYPE_PNG);
 }
 
+// The width a single-line field of the style and font needs to show the
+// text whole. Measured on a new field that has not been shown: once shown,
+// the toolkit counts a centred text's offset as margin.
+inline int fieldWidthFor(wxTextCtrl* field, const wxString& text)
+{
+    auto* holder = new wxFrame(nullptr, wxID_ANY, wxString());
+    auto* probe = new wxTextCtrl(holder, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                 field->GetWindowStyleFlag());
+    probe->SetFont(field->GetFont());
+    const int width = probe->GetSizeFromTextSize(probe->GetTextExtent(text).x).x;
+    holder->Destroy();
+    return width;
+}
+
 // The texts of the shown labels under window that do not fit: narrower or
 // lower than their text needs, or reaching past the visible area of the
-// window they sit in. Empty when every label shows whole.
+// window they sit in; and the values of read-only fields narrower than their
+// value. Empty when every label shows whole.
 inline std::vector<wxString> cutLabels(wxWindow* window)
 {
     std::vector<wxString> cut;
@@ -77,6 +94,11 @@ inline std::vector<wxString> cutLabels(wxWindow* window)
                 (size.x < best.x || size.y < best.y || !shown.Contains(rect.GetBottomRight())))
                 cut.push_back(label->GetLabel());
         }
+        // A read-only field shows one value that should show whole.
+        if (auto* field = dynamic_cast<wxTextCtrl*>(child))
+            if (!field->IsEditable() && !field->IsMultiLine() && !field->GetValue().empty() &&
+                field->GetSize().x < fieldWidthFor(field, field->GetValue()))
+                cut.push_back(field->GetValue());
         for (const wxString& text : cutLabels(child))
             cut.push_back(text);
     }
