@@ -2,6 +2,7 @@
 // message dialog the way a user would.
 #pragma once
 
+#include "Gui/Controls/ReportCtrl.h"
 #include "Gui/Shell/WindowDialogMessage.h"
 #include "ScreenGrab.h"
 
@@ -101,6 +102,29 @@ inline std::vector<wxString> cutLabels(wxWindow* window)
                 cut.push_back(field->GetValue());
         for (const wxString& text : cutLabels(child))
             cut.push_back(text);
+    }
+    return cut;
+}
+
+// The cell texts of a grid that are wider than their column (with the two
+// pixels of margin each side of a cell), one per column: the first found.
+inline std::vector<wxString> cutCells(ReportCtrl* report)
+{
+    std::vector<wxString> cut;
+    for (int col = 0; col < report->getColumnCount(); ++col) {
+        const int width = report->getColumnWidth(col);
+        if (width <= 0)
+            continue;
+        for (int row = 0; row < report->getRowCount(); ++row) {
+            const wxString text = report->getDataIndex(row, col);
+            int w = 0, h = 0;
+            if (!text.Contains("{IMG:"))
+                report->getTextExtent(text, w, h);
+            if (w + 4 > width) {
+                cut.push_back(text);
+                break;
+            }
+        }
     }
     return cut;
 }
