@@ -2,16 +2,19 @@
 // message dialog the way a user would.
 #pragma once
 
+#include "Gui/Controls/ReportCtrl.h"
 #include "Gui/Shell/WindowDialogMessage.h"
 #include "ScreenGrab.h"
 
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/dialog.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/html/htmlwin.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -61,9 +64,24 @@ inline bool screenshot(wxWindow* window, const wxString& name)
            wxBitmap(shot).SaveFile("screenshots/" + name + ".png", wxBITMAP_TYPE_PNG);
 }
 
+// The width a single-line field of the style and font needs to show the
+// text whole. Measured on a new field that has not been shown: once shown,
+// the toolkit counts a centred text's offset as margin.
+inline int fieldWidthFor(wxTextCtrl* field, const wxString& text)
+{
+    auto* holder = new wxFrame(nullptr, wxID_ANY, wxString());
+    auto* probe = new wxTextCtrl(holder, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                 field->GetWindowStyleFlag());
+    probe->SetFont(field->GetFont());
+    const int width = probe->GetSizeFromTextSize(probe->GetTextExtent(text).x).x;
+    holder->Destroy();
+    return width;
+}
+
 // The texts of the shown labels under window that do not fit: narrower or
 // lower than their text needs, or reaching past the visible area of the
-// window they sit in. Empty when every label shows whole.
+// window they sit in; and the values of read-only fields narrower than their
+// value. Empty when every label shows whole.
 inline std::vector<wxString> cutLabels(wxWindow* window)
 {
     std::vector<wxString> cut;
@@ -78,8 +96,36 @@ inline std::vector<wxString> cutLabels(wxWindow* window)
                 (size.x < best.x || size.y < best.y || !shown.Contains(rect.GetBottomRight())))
                 cut.push_back(label->GetLabel());
         }
+        // A read-only field shows one value that should show whole.
+        if (auto* field = dynamic_cast<wxTextCtrl*>(child))
+            if (!field->IsEditable() && !field->IsMultiLine() && !field->GetValue().empty() &&
+                field->GetSize().x < fieldWidthFor(field, field->GetValue()))
+                cut.push_back(field->GetValue());
         for (const wxString& text : cutLabels(child))
             cut.push_back(text);
+    }
+    return cut;
+}
+
+// The cell texts of a grid that are wider than their column (with the two
+// pixels of margin each side of a cell), one per column: the first found.
+inline std::vector<wxString> cutCells(ReportCtrl* report)
+{
+    std::vector<wxString> cut;
+    for (int col = 0; col < report->getColumnCount(); ++col) {
+        const int width = report->getColumnWidth(col);
+        if (width <= 0)
+            continue;
+        for (int row = 0; row < report->getRowCount(); ++row) {
+            const wxString text = report->getDataIndex(row, col);
+            int w = 0, h = 0;
+            if (!text.Contains("{IMG:"))
+                report->getTextExtent(text, w, h);
+            if (w + 4 > width) {
+                cut.push_back(text);
+                break;
+            }
+        }
     }
     return cut;
 }

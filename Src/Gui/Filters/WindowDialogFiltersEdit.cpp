@@ -126,6 +126,8 @@ void WindowDialogFiltersEdit::initFilters(wxPanel* page)
     m_lstFilters->addColumn(wxString(), wxString(), 0, SORT_TYPE_TEXT, ALIGN_LEFT, ALIGN_LEFT);
     m_lstFilters->addColumn("Section", wxString(), 100, SORT_TYPE_TEXT, ALIGN_LEFT, ALIGN_LEFT);
     m_lstFilters->addColumn("Filter", wxString(), 375, SORT_TYPE_TEXT, ALIGN_LEFT, ALIGN_LEFT);
+    // The section names are longer than the column's first width.
+    m_lstFilters->setColumnFits(ColShownSection, true);
     m_lstFilters->sort(ColSection, true, false);
     m_lstFilters->sort(ColName, true, true);
     existing->Add(m_lstFilters, 1, wxEXPAND | wxALL, 3);
@@ -222,6 +224,7 @@ void WindowDialogFiltersEdit::refreshFilters()
         }
     }
     m_lstFilters->Thaw();
+    m_lstFilters->fitColumns();
     m_lstFilters->sort(ColShownSection, true, false);
     m_lstFilters->sort(ColShownName, true, true);
     m_refreshing = false;

@@ -379,6 +379,8 @@ void WindowDialogAutoRate::initRules(wxPanel* page)
     m_lstIcons->addColumn("Description", "Icon Description", 120, SORT_TYPE_TEXT, ALIGN_LEFT, ALIGN_CENTER);
     m_lstIcons->addColumn("Priority", "Determines order of rules application", 50, SORT_TYPE_NUMBER, ALIGN_LEFT,
                           ALIGN_CENTER);
+    // The descriptions are longer than the first width.
+    m_lstIcons->setColumnFits(1, true);
     m_lstIcons->SetMinSize(wxSize(230, 300));
     iconsBox->Add(m_lstIcons, 1, wxEXPAND | wxALL, 5);
 
@@ -486,6 +488,9 @@ void WindowDialogAutoRate::initRules(wxPanel* page)
         m_lstIcons->setData(n, 2, wxString::Format("%d", AutoRateOptions::iconPriority(m_database, n)));
         m_cmbPriority->Append(wxString::Format("%d", n - 1));
     }
+    // Measured once the dialog is up: the grid does not measure its texts
+    // before it is shown.
+    CallAfter([this] { m_lstIcons->fitColumns(); });
     m_lstIcons->sort(2, true, false);
 
     m_slots += m_lstIcons->sigRowChanged.connect(this, &WindowDialogAutoRate::lstIconChange);
@@ -827,8 +832,10 @@ void WindowDialogAutoRate::changeDesc(int icon, wxString text)
 {
     AutoRateOptions::iconDescription(m_database, icon, text);
     const int row = rowOfIcon(icon);
-    if (row >= 0)
+    if (row >= 0) {
         m_lstIcons->setDataIndex(row, 1, text);
+        m_lstIcons->fitColumns();
+    }
     Array<AutoRate::icon_info>& icons = currentIcons();
     for (int i = 0; i < icons.getSize(); ++i)
         if (icons.access(i).icon == icon) {

@@ -102,6 +102,8 @@ void WindowDialogStats::initSections(wxPanel* page)
     m_lstSec = newList(page, "Sections", ID_SECTIONS);
     addTextColumn(m_lstSec, "Section Name", 250);
     addTextColumn(m_lstSec, "Section Description", 250);
+    // The descriptions are longer than the first width.
+    m_lstSec->setColumnFits(1, true);
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(introBox, 0, wxEXPAND | wxALL, 5);
     sizer->Add(boxAround(page, "Existing Sections", m_lstSec), 1, wxEXPAND | wxALL, 5);
@@ -123,6 +125,7 @@ void WindowDialogStats::refreshSec()
         m_lstSec->setData(j, 0, sections.access(j), wxEmptyString, wxEmptyString);
         m_lstSec->setData(j, 1, store->getSectionDesc(sections.access(j)), wxEmptyString, wxEmptyString);
     }
+    m_lstSec->fitColumns();
     m_lstSec->sort();
     m_lstSec->Refresh();
     // The selection activates the section.

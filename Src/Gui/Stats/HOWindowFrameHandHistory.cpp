@@ -13,6 +13,8 @@
 #include "HandModel/HandHistoryDatabase.h"
 #include "Replay/ReplayerHands.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/hyperlink.h>
 #include <wx/panel.h>
@@ -30,6 +32,9 @@ wxTextCtrl* readOnlyField(wxWindow* parent, const wxString& value)
     wxTextCtrl* field = new wxTextCtrl(parent, -1, value, wxDefaultPosition, wxDefaultSize,
                                        wxTE_READONLY | wxTE_CENTRE);
     field->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    // As wide as its value (a long hand number does not fit the default width).
+    const wxSize fits = field->GetSizeFromTextSize(field->GetTextExtent(value).x);
+    field->SetMinSize(wxSize(std::max(fits.x, field->GetBestSize().x), -1));
     return field;
 }
 

@@ -638,6 +638,8 @@ TEST_F(FilterEditor, TheConfigureMenusServiceOpensTheEditorAndItsPagesShow)
     e->getFilterList()->setActiveRow(row(e, "Holdem Cash", "Players - At Table"), false, false, false);
     e->Raise();
     pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(std::vector<wxString>{}, guitest::cutCells(e->getFilterList()));
+    EXPECT_EQ(std::vector<wxString>{}, guitest::cutLabels(e));
     EXPECT_TRUE(guitest::screenshot(e, "filters-editor-filters"));
     e->getNotebook()->SetSelection(1);
     e->choose(e->getDisplaySection(), "Holdem Cash");

@@ -537,7 +537,13 @@ TEST_F(AutoRateDialog, ScreenshotsOfThePages)
     d->getNotebook()->SetSelection(1);
     showIcon(d, 4);
     pumpUntil([] { return false; }, 200);
+    // The icons' descriptions show whole, the shipped ones and a longer one
+    // typed in.
+    EXPECT_EQ(std::vector<wxString>{}, guitest::cutCells(d->getIconList()));
     EXPECT_TRUE(guitest::screenshot(d, "autorate-rules"));
+    static_cast<wxTextCtrl*>(d->FindWindow(WindowDialogAutoRate::ID_DESC))
+        ->SetValue("Semi-Loose-Aggressive/Aggressive, calls three-bets light");
+    EXPECT_EQ(std::vector<wxString>{}, guitest::cutCells(d->getIconList()));
     d->getNotebook()->SetSelection(2);
     click(d, WindowDialogAutoRate::ID_RATE);
     ASSERT_TRUE(pumpUntil([&] { return !d->isRating(); }, 120000));

@@ -185,7 +185,8 @@ TEST_F(SettingsTest, ScreenshotOfTheGeneralPage)
     dialog->Update();
     guitest::pumpUntil([] { return false; }, 300);
     EXPECT_EQ(dialog->GetScreenRect().GetSize(), wxSize(600, 400));
-    EXPECT_TRUE(guitest::screenshot(dialog, "settings-dialog"));
+    EXPECT_EQ(std::vector<wxString>{}, guitest::cutLabels(dialog));
+    EXPECT_TRUE(guitest::windowShot(dialog, "settings-dialog"));
 }
 
 // The rating icons' descriptions are cached for icondesc: a text changed

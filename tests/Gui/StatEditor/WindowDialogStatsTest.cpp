@@ -323,6 +323,8 @@ TEST_F(StatEditor, PageScreenshots)
     m_dialog->Raise();
     ASSERT_TRUE(selectRow(m_dialog->columnsPage().list(), "amt_won"));
     ASSERT_TRUE(selectRow(m_dialog->getSectionList(), kCash));
+    // Each section's name and description show whole.
+    EXPECT_EQ(std::vector<wxString>{}, guitest::cutCells(m_dialog->getSectionList()));
     const char* const names[] = {"StatEditorSections", "StatEditorColumns", "StatEditorVariables"};
     StatManager::inst()->addVariable(kCash, "flg_big_pot", "amt_won > 100", "Copy", "Pots over 100", false, false);
     m_dialog->variablesPage().refresh("flg_big_pot");

@@ -231,6 +231,8 @@ TEST_F(HandWindow, CashAndTournamentHandsShowTheirStoredTextParsedHandAndGrids)
 
         window->Raise();
         pumpUntil([] { return false; }, 300);
+        // The hand number and every other label show whole.
+        EXPECT_EQ(std::vector<wxString>{}, guitest::cutLabels(window));
         for (int page = 0; page < 3; ++page) {
             window->getNotebook()->SetSelection(page);
             window->Refresh();
