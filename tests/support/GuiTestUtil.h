@@ -2,7 +2,6 @@
 // message dialog the way a user would.
 #pragma once
 
-#include "Gui/Controls/ReportCtrl.h"
 #include "Gui/Shell/WindowDialogMessage.h"
 #include "ScreenGrab.h"
 
@@ -109,7 +108,10 @@ inline std::vector<wxString> cutLabels(wxWindow* window)
 
 // The cell texts of a grid that are wider than their column (with the two
 // pixels of margin each side of a cell), one per column: the first found.
-inline std::vector<wxString> cutCells(ReportCtrl* report)
+// (A template over the grid, so that this header includes no grid header:
+// the HUD tests include X11, whose macros clash with the grid's names.)
+template <class Grid>
+std::vector<wxString> cutCells(Grid* report)
 {
     std::vector<wxString> cut;
     for (int col = 0; col < report->getColumnCount(); ++col) {
