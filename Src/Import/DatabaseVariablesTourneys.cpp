@@ -752,7 +752,9 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
         // A summary's buy-in and fee hold over those read from the hands,
         // which may count a bounty as fee: the stored figures are then the
         // same whichever file came first.
-        const bool summaryAmounts = isSummary && (summaryInfo.buyin > 0.001 || summaryInfo.fee > 0.001);
+        const bool summaryAmounts = isSummary && (summaryInfo.buyin > 0.001 || summaryInfo.fee > 0.001) &&
+                                    (std::abs(t.buyin - summaryInfo.buyin) > 0.001 ||
+                                     std::abs(t.fee - summaryInfo.fee) > 0.001);
         if (summaryAmounts || (t.buyin <= 0.001 && summaryInfo.buyin > 0.001) ||
             (t.fee <= 0.001 && summaryInfo.fee > 0.001)) {
             t.buyin = summaryInfo.buyin;
