@@ -464,6 +464,9 @@ bool DatabaseVariables::tourneyRetrieve(wxString tourneyNo, int site, tourney_in
         info.summary = rs->getString(11);
         info.target = rs->getInt(12);
         info.players = rs->getInt(13);
+        // A stored summary's count of entrants is final: the players of
+        // hands imported after it are among them already.
+        info.count_final = !info.summary.empty() && info.players > 0;
         info.currency = rs->getString(14);
         info.currency.Trim(true).Trim(false);
         if (info.first_hand.empty())
@@ -746,7 +749,14 @@ bool DatabaseVariables::processTourneySummaryPass(HandHistoryDatabase::tourney_s
     } const before = {t.buyin, t.fee, t.players, t.table_type, t.type, t.start, t.end};
     bool changed = false;
     if (!m_overwriteSummary) {
-        if ((t.buyin <= 0.001 && summaryInfo.buyin > 0.001) || (t.fee <= 0.001 && summaryInfo.fee > 0.001)) {
+        // A summary's buy-in and fee hold over those read from the hands,
+        // which may count a bounty as fee: the stored figures are then the
+        // same whichever file came first.
+        const bool summaryAmounts = isSummary && (summaryInfo.buyin > 0.001 || summaryInfo.fee > 0.001) &&
+                                    (std::abs(t.buyin - summaryInfo.buyin) > 0.001 ||
+                                     std::abs(t.fee - summaryInfo.fee) > 0.001);
+        if (summaryAmounts || (t.buyin <= 0.001 && summaryInfo.buyin > 0.001) ||
+            (t.fee <= 0.001 && summaryInfo.fee > 0.001)) {
             t.buyin = summaryInfo.buyin;
             t.fee = summaryInfo.fee;
             changed = true;

@@ -220,4 +220,39 @@ TEST_F(DetectAfterImport, TheAutoImportDetectsAnEndedTournamentWhenAsked)
     PokerStarsOptions::resetForTests();
 }
 
+// One tournament's hand file and summary give the same stored rows whichever
+// is imported first: the summary's buy-in, fee and entrants hold, and
+// detection reads only what is stored.
+TEST_F(DetectAfterImport, TheOrderOfAHandFileAndItsSummaryChangesNothing)
+{
+    ImportOptions::detectOnCompletion(true);
+    const std::string hands = vltest::fixturesDir() + "/handhistories/tour/Stars/Flop/NLHE-9max-MTT-USD-2.50-201305.KO.txt";
+    const std::string summary =
+        vltest::fixturesDir() + "/handhistories/summaries/Stars/NLHE-9max-MTT-USD-2.50-201305.KO.v2.txt";
+    const std::string rows =
+        "SELECT s.tourney_no || ' ' || s.amt_buyin || ' ' || s.amt_rake || ' ' || s.cnt_players || ' ' || "
+        "coalesce(t.description, '') || ' ' || coalesce(s.tourney_currency, '') FROM tourney_holdem_summary s "
+        "LEFT JOIN tourney_table_type t USING (id_table_type) WHERE s.tourney_no = 734695129";
+    const std::string results =
+        "SELECT count(*) || ' ' || coalesce(sum(amt_won), 0) || ' ' || coalesce(sum(val_finish), 0) FROM "
+        "tourney_holdem_results";
+    std::vector<std::string> stored;
+    for (bool handsFirst : {true, false}) {
+        SCOPED_TRACE(handsFirst ? "hand file first" : "summary first");
+        m_db = std::make_unique<vltest::PgTestDatabase>();
+        ASSERT_TRUE(
+            ConnectionManager::inst()->setActiveDatabase(dbtest::addDatabase("TourneyDetect", m_db->name()), true));
+        for (const std::string& file : handsFirst ? std::vector{hands, summary} : std::vector{summary, hands}) {
+            Array<wxString> files;
+            files.append(wxString::FromUTF8(file));
+            ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
+            ASSERT_TRUE(vltest::waitForManualImport(120000));
+        }
+        stored.push_back(m_db->scalar(rows) + " / " + m_db->scalar(results));
+        EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+    }
+    EXPECT_EQ(stored[0], stored[1]);
+    EXPECT_EQ(stored[1].substr(0, stored[1].find(" MTT")), "734695129 2.00 0.20 6643");
+}
+
 } // namespace

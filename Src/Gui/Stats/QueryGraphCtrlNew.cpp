@@ -4,6 +4,7 @@
 #include "Foundation/Log.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
+#include "Gui/Controls/Chart.h"
 #include "Gui/Controls/GraphCtrl.h"
 #include "Statistics/StatManager.h"
 
@@ -26,7 +27,15 @@ const wxString kMonthYearFormat =
     "format('{1}\n{2}', lookup_from_id(__gph__date_played_month, 'month'), "
     "format_number(__gph__date_played_year, 0, false, false) )";
 
+// The rows' currency columns, as the reports' "mixed" rule reads them.
+const char* const kCurrencyStats[QueryGraphCtrlNew::kCurrencyColumns][2] = {
+    {"__gph__currency_lo", "limit_currency_lo"},
+    {"__gph__currency_hi", "limit_currency_hi"},
+    {"__gph__rate_missing", "flg_rate_missing"}};
+
 } // namespace
+
+const char* const QueryGraphCtrlNew::kMixed = "mixed";
 
 QueryGraphCtrlNew::QueryGraphCtrlNew(wxWindow* parent, int id, wxString name, wxString game, wxString kind)
     : QueryCtrlBase(parent, id, name), m_game(game), m_kind(kind)
@@ -187,6 +196,16 @@ void QueryGraphCtrlNew::cq_prepXAxis(const wxString& prefix, wxString& xTitle, w
     }
 }
 
+bool QueryGraphCtrlNew::guardsCurrencies() const
+{
+    if (m_kind != "Cash")
+        return false;
+    for (int a = 0; a < m_yaxes.getSize(); ++a)
+        if (m_yaxes.access(a).fmt == yaxis_fmt_money && m_yaxes.access(a).stats.getSize() > 0)
+            return true;
+    return false;
+}
+
 void QueryGraphCtrlNew::createQuery()
 {
     wxCriticalSectionLocker lock(m_lock);
@@ -203,10 +222,18 @@ void QueryGraphCtrlNew::createQuery()
     for (int a = 0; a < m_yaxes.getSize(); ++a)
         for (int k = 0; k < m_yaxes.access(a).stats.getSize(); ++k)
             reportStats.append(m_yaxes.access(a).stats.access(k));
+    StatManager* stats = StatManager::inst();
+    m_currencyColumns = 0;
+    if (guardsCurrencies()) {
+        for (const auto& currency : kCurrencyStats) {
+            stats->addStat(section, currency[0], "", currency[0], currency[1], "", "", 0, 0, false, true);
+            reportStats.append(currency[0]);
+        }
+        m_currencyColumns = kCurrencyColumns;
+    }
     for (int i = 0; i < xStats.getSize(); ++i)
         reportStats.append(xStats.access(i));
 
-    StatManager* stats = StatManager::inst();
     Array<StatManager::st_override> overrides;
     if (!orderStats.empty()) {
         wxString order;
@@ -253,7 +280,9 @@ void QueryGraphCtrlNew::populate(Array<SmartPointer<Query>> queries)
     Query* q = queries.access(0).get();
     const int rows = q->getResultSet()->getRowCount();
     const int columns = q->getDisplayColCount();
-    const int series = columns - m_grouped - (m_hasXLabel ? 1 : 0);
+    // The rows' currency columns follow the series.
+    const int series = std::max(columns - m_grouped - (m_hasXLabel ? 1 : 0) - m_currencyColumns, 0);
+    const bool guarded = m_currencyColumns > 0 && columns >= series + m_currencyColumns;
     m_graph->setDataPoints(series, rows);
     std::vector<double> totals(columns > 0 ? columns : 0, 0.0);
 
@@ -271,14 +300,33 @@ void QueryGraphCtrlNew::populate(Array<SmartPointer<Query>> queries)
             statOf.push_back(k);
         }
     const int described = std::min<int>(series, int(axisOf.size()));
-    for (int s = 0; s < described; ++s) {
+    // A series' legend: its title, then its axis'.
+    auto describe = [&](int s, const wxString& title) {
         const yaxis& y = m_yaxes.access(axisOf[s]);
         wxString suffix = "\n(" + y.title + ")";
         if (suffix.length() < 5)
             suffix = " (" + y.title + ")";
-        m_graph->setDataPointColor(s, y.colours.access(statOf[s]));
-        m_graph->setDataPointDesc(s, q->getDisplayColTitle(s) + suffix);
+        m_graph->setDataPointDesc(s, title + suffix);
+    };
+    for (int s = 0; s < described; ++s) {
+        m_graph->setDataPointColor(s, m_yaxes.access(axisOf[s]).colours.access(statOf[s]));
+        describe(s, q->getDisplayColTitle(s));
     }
+
+    // The money series are held back until every row is read: only then is
+    // it known whether the rows mix a currency without a rate with another.
+    std::vector<bool> held(size_t(described), false);
+    for (int s = 0; s < described; ++s)
+        held[size_t(s)] = guarded && m_yaxes.access(axisOf[s]).fmt == yaxis_fmt_money;
+    struct Held
+    {
+        int series;
+        wxString label;
+        double value;
+    };
+    std::vector<Held> heldPoints;
+    wxString currencyLo, currencyHi;
+    bool rateMissing = false;
 
     // The moving averages' histories, one per averaged series.
     std::vector<std::vector<double>> history(kMaxAveraged);
@@ -294,6 +342,17 @@ void QueryGraphCtrlNew::populate(Array<SmartPointer<Query>> queries)
             label = wxFormatNumber(r + 1, 0, true);
         else
             label = q->getFormatted(columns - 1 - m_grouped);
+        if (guarded) {
+            const wxString lo = q->getString(series), hi = q->getString(series + 1);
+            if (!lo.empty() && (currencyLo.empty() || lo < currencyLo))
+                currencyLo = lo;
+            if (!hi.empty() && (currencyHi.empty() || hi > currencyHi))
+                currencyHi = hi;
+            // The flag as its text: the value of a column without a format
+            // is not read as a number.
+            double missing = 0;
+            rateMissing = rateMissing || (q->getString(series + 2).ToCDouble(&missing) && missing != 0);
+        }
         for (int s = 0; s < described; ++s) {
             const yaxis& y = m_yaxes.access(axisOf[s]);
             const int k = statOf[s];
@@ -318,9 +377,24 @@ void QueryGraphCtrlNew::populate(Array<SmartPointer<Query>> queries)
                 if (h.size() > size_t(ma) * 4)
                     h.erase(h.begin(), h.end() - ma);
             }
-            m_graph->setDataPoint(s, r, label, v, axisOf[s]);
+            if (held[size_t(s)])
+                heldPoints.push_back(Held{s, label, v});
+            else
+                m_graph->setDataPoint(s, r, label, v, axisOf[s]);
         }
     }
+
+    // Several currencies, one without a rate: such a sum has no meaning, so
+    // the money series stay empty and say why.
+    const bool mixed = rateMissing && currencyLo != currencyHi;
+    if (mixed)
+        for (int s = 0; s < described; ++s)
+            if (held[size_t(s)])
+                describe(s, q->getDisplayColTitle(s) + ": " + kMixed);
+    std::vector<int> row(size_t(described), 0);
+    for (const Held& p : heldPoints)
+        m_graph->setDataPoint(p.series, row[size_t(p.series)]++, p.label, mixed ? chart::NoValue : p.value,
+                              axisOf[p.series]);
 
     if (queries.getSize() > 1 && !cancelled && !shouldCancelPopulate()) {
         for (int i = 1; i < queries.getSize(); ++i) {

@@ -46,6 +46,12 @@ public:
 
     // Only the first this many series can be drawn as moving averages.
     static constexpr int kMaxAveraged = 6;
+    // A cash graph's money lines are never one sum of several currencies:
+    // when its rows hold more than one currency and one of them has no
+    // stored rate (play money never has one), those lines are not drawn and
+    // their legend says so with this word, as the reports show such a total.
+    static constexpr int kCurrencyColumns = 3;
+    static const char* const kMixed;
 
     QueryGraphCtrlNew(wxWindow* parent, int id, wxString name, wxString game, wxString kind);
     ~QueryGraphCtrlNew() override;
@@ -81,6 +87,11 @@ private:
     void cq_prepXAxis(const wxString& prefix, wxString& xTitle, wxString& section, wxString& orderStats,
                       wxString& grouping, Array<wxString>& xStats);
 
+    // True when the series of a money axis are guarded by the currencies of
+    // the rows (cash graphs): createQuery then adds the currency columns
+    // after the y statistics.
+    bool guardsCurrencies() const;
+
     wxString m_game;
     wxString m_kind;
     xaxis_e m_xaxis = xaxis_hands;
@@ -88,6 +99,8 @@ private:
     Array<yaxis> m_yaxes;
     Array<wxString> m_infoStats;
     int m_grouped = 0;
+    // The currency columns of the last createQuery (0 or kCurrencyColumns).
+    int m_currencyColumns = 0;
     wxString m_reportName;
     wxString m_reportSection;
     Array<wxString> m_reportStats;

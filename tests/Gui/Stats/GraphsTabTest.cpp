@@ -9,8 +9,10 @@
 
 #include "Database/ConnectionManager.h"
 #include "Foundation/BuildPaths.h"
+#include "Foundation/FileUtil.h"
 #include "Foundation/ThreadPool.h"
 #include "Gui/Shell/Bell.h"
+#include "Gui/Controls/Chart.h"
 #include "Gui/Controls/CtrlExpandWindow.h"
 #include "Gui/Controls/GraphCtrl.h"
 #include "Gui/Controls/ReportCtrl.h"
@@ -563,7 +565,12 @@ TEST_F(GraphsOnHands, CashPerHandAndTournamentPrizeGraphs)
 {
     VLTEST_REQUIRE_FIXTURES();
     importStars();
-    const wxString cashPlayer = topPlayer("holdem_hand_player_statistics");
+    // The player with the most hands at tables of one currency (a money line
+    // over several currencies without rates is not drawn).
+    const wxString cashPlayer = wxString::FromUTF8(
+        m_db->scalar("SELECT s.id_player FROM holdem_hand_player_statistics s JOIN holdem_limit l USING (id_limit) "
+                     "GROUP BY s.id_player HAVING min(l.limit_currency) = max(l.limit_currency) "
+                     "ORDER BY count(*) DESC, s.id_player LIMIT 1"));
     // His sessions carry a rate of their own (the currency dialog's): the
     // money lines convert as the statistics do, every hand once.
     m_db->exec("UPDATE holdem_hand_player_statistics SET val_curr_conv = 2 WHERE id_player = " +
@@ -628,6 +635,109 @@ TEST_F(GraphsOnHands, CashPerHandAndTournamentPrizeGraphs)
     m_frame->Raise();
     pumpUntil([] { return false; }, 500);
     EXPECT_TRUE(guitest::screenshot(m_frame, "graphs-tournament-prizes"));
+}
+
+// A player's money line over hands in dollars, euros and play chips: at the
+// stored rates it is one line in dollars; where a currency without a rate
+// (play money never has one) meets another it is not drawn and its legend
+// says "mixed"; play chips alone keep their own amount.
+TEST_F(GraphsOnHands, TheMoneyLineNeverAddsCurrenciesWithoutARate)
+{
+    VLTEST_REQUIRE_FIXTURES();
+    static bool loaded = false;
+    if (!loaded)
+        CurrencyManager::m_inst.load();
+    loaded = true;
+    CurrencyManager::m_inst.setGlobalCurrency("USD");
+    // Stores a rate answer with the given "<Results>" elements and reads it,
+    // as the start-up refresh does.
+    auto storeRates = [](const std::string& results) {
+        const std::string answer =
+            "<?xml version=\"1.0\"?><ConversionRates><Date date=\"2026-12-19\"/>" + results + "</ConversionRates>";
+        vltest::writeFile(CurrencyManager::ratesFile().utf8_string(),
+                          wxEncrypt(wxString::FromUTF8(answer)).utf8_string());
+        CurrencyManager::m_inst.loadRates();
+    };
+    const std::string euroRate = "<Results><Symbol from=\"EUR\" to=\"USD\" rate=\"1.5\"/></Results>";
+    storeRates("");
+    Array<wxString> files;
+    for (const char* name : {"NLHE-6max-EUR-0.05-0.10-200911.txt", "NLHE-6max-USD-0.05-0.10-200911.txt",
+                             "NLHE-play-100-200-201201.ev.rounding.txt"})
+        files.append(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/cash/Stars/Flop/" + name));
+    ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
+    ASSERT_TRUE(vltest::waitForManualImport(240000));
+
+    const std::string hero = m_db->scalar("SELECT id_player FROM player WHERE player_name = 'Hero'");
+    const std::string playOnly =
+        m_db->scalar("SELECT s.id_player FROM holdem_hand_player_statistics s JOIN holdem_limit l USING (id_limit) "
+                     "GROUP BY s.id_player HAVING min(l.limit_currency) = 'PLY' AND max(l.limit_currency) = 'PLY' "
+                     "ORDER BY s.id_player LIMIT 1");
+    ASSERT_FALSE(playOnly.empty());
+    // The player's amount won at the limits of one currency.
+    auto won = [&](const std::string& player, const std::string& currency) {
+        return std::stod(m_db->scalar(
+            "SELECT COALESCE(sum(s.amt_won), 0) FROM holdem_hand_player_statistics s JOIN holdem_limit l USING "
+            "(id_limit) WHERE s.id_player = " + player + " AND l.limit_currency = '" + currency + "'"));
+    };
+    const double usd = won(hero, "USD"), eur = won(hero, "EUR"), ply = won(hero, "PLY");
+    ASSERT_NE(usd, 0);
+    ASSERT_NE(eur, 0);
+    ASSERT_NE(ply, 0) << "Hero plays a play-money hand";
+    const double playAlone = won(playOnly, "PLY");
+
+    struct Case
+    {
+        const char* name;
+        bool euroRate;
+        // The play-money limit stored as a dollar one.
+        bool playAsDollars;
+        bool heroPlays;
+        bool drawn;
+        double end;
+    } const cases[] = {
+        {"no rates", false, false, true, false, 0},
+        {"a euro rate, play chips without one", true, false, true, false, 0},
+        {"play chips alone", false, false, false, true, playAlone},
+        {"dollars and euros at the rate", true, true, true, true, usd + 1.5 * eur + ply},
+        {"dollars and euros without a rate", false, true, true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeRates(c.euroRate ? euroRate : "");
+        if (c.playAsDollars)
+            m_db->exec("UPDATE holdem_limit SET limit_currency = 'USD' WHERE limit_currency = 'PLY'");
+        WindowStatsTabGraphs* tab = makeTab(false);
+        tab->getShowdown()->SetValue(true);
+        const std::string player = c.heroPlays ? hero : playOnly;
+        loadPlayer(wxString::FromUTF8(player), c.heroPlays ? "Hero" : "player", "PokerStars");
+        ASSERT_TRUE(waitGraph());
+        GraphCtrl* g = tab->getGraph()->m_graph;
+        ASSERT_EQ(g->getSeriesCount(), 3) << g->getEmptyText();
+        const int hands = std::stoi(m_db->scalar(
+            "SELECT count(*) FROM holdem_hand_player_statistics WHERE id_player = " + player));
+        for (int s = 0; s < 3; ++s) {
+            const GraphCtrl::datapoint line = g->getSeries(s);
+            ASSERT_EQ(line.points.getSize(), hands);
+            EXPECT_EQ(line.desc.Contains(": mixed"), !c.drawn) << line.desc;
+            int drawnPoints = 0;
+            for (int i = 0; i < hands; ++i)
+                drawnPoints += chart::isNoValue(line.points.access(i).value) ? 0 : 1;
+            EXPECT_EQ(drawnPoints, c.drawn ? hands : 0) << line.desc;
+        }
+        if (c.drawn) {
+            const double end = g->getSeries(0).points.access(hands - 1).value;
+            EXPECT_NEAR(end, c.end, 0.005);
+            EXPECT_NEAR(end,
+                        g->getSeries(1).points.access(hands - 1).value +
+                            g->getSeries(2).points.access(hands - 1).value,
+                        0.005);
+        }
+        m_frame->Hide();
+        m_frame->Destroy();
+        m_frame = nullptr;
+    }
+    storeRates("");
+    wxRemoveFile(CurrencyManager::ratesFile());
 }
 
 } // namespace

@@ -136,6 +136,9 @@ TEST_F(QueryGraphNew, EachXAxisKindMakesItsReportSectionOrderAndHiddenDefinition
         for (int i = 0; i < graph->getReportStats().getSize(); ++i)
             listed += graph->getReportStats().access(i).utf8_string() + "|";
         std::string expected = std::string(won) + "|";
+        // A cash money axis reads the rows' currencies after its statistics.
+        if (std::string(c.kind) == "Cash")
+            expected += "__gph__currency_lo|__gph__currency_hi|__gph__rate_missing|";
         for (const std::string& x : c.xStats)
             expected += x + "|";
         EXPECT_EQ(listed, expected) << what;
@@ -293,10 +296,12 @@ TEST_F(QueryGraphNew, RunningWinningsPerHandAndPerSessionEqualSumsFromTheHandTab
         files.append(f);
     ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
     ASSERT_TRUE(vltest::waitForManualImport(600000));
-    // The player with the most hands.
+    // The player with the most hands at tables of one currency (a money line
+    // over several currencies without rates is not drawn).
     const std::string player =
-        m_db->scalar("SELECT id_player FROM holdem_hand_player_statistics GROUP BY id_player "
-                     "ORDER BY count(*) DESC, id_player LIMIT 1");
+        m_db->scalar("SELECT s.id_player FROM holdem_hand_player_statistics s JOIN holdem_limit l USING (id_limit) "
+                     "GROUP BY s.id_player HAVING min(l.limit_currency) = max(l.limit_currency) "
+                     "ORDER BY count(*) DESC, s.id_player LIMIT 1");
     ASSERT_FALSE(player.empty());
 
     QueryGraphCtrlNew* graph = makeGraph("Cash");
