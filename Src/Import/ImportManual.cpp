@@ -190,7 +190,8 @@ void ImportManual::beginRun()
     // A purge or limit change of the database is refused from here on, not
     // only once the run's writer holds its connections.
     thread->m_database = ConnectionManager::inst()->getActiveDatabase();
-    HandHistoryDatabaseImport::DatabaseVariables::claim(thread->m_database);
+    if (!thread->m_database.empty())
+        HandHistoryDatabaseImport::DatabaseVariables::claim(thread->m_database);
     m_thread = thread;
     bool started = !g_failNextThread.exchange(false) && thread->Create() == wxTHREAD_NO_ERROR &&
                    thread->Run() == wxTHREAD_NO_ERROR;

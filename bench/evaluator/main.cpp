@@ -138,8 +138,10 @@ __attribute__((noinline)) Showdown exhaustive(const int* a, const int* b)
     return result;
 }
 
-// The same boards with both seven-card hands built from scratch for each.
-__attribute__((noinline)) Showdown exhaustiveFromScratch(const int* a, const int* b)
+// The same boards with both seven-card hands built from scratch for each, as
+// arrays of card numbers, each ranked by rank(hand).
+template <typename Rank>
+__attribute__((always_inline)) inline Showdown fromScratchBy(const int* a, const int* b, Rank rank)
 {
     // The four hole cards differ, so 48 cards are left.
     const int n = 48;
@@ -155,7 +157,7 @@ __attribute__((noinline)) Showdown exhaustiveFromScratch(const int* a, const int
                     for (int m = l + 1; m < n; ++m) {
                         const int handA[7] = {a[0], a[1], live[i], live[j], live[k], live[l], live[m]};
                         const int handB[7] = {b[0], b[1], live[i], live[j], live[k], live[l], live[m]};
-                        const unsigned va = sevenCardClassOfCards(handA), vb = sevenCardClassOfCards(handB);
+                        const unsigned va = rank(handA), vb = rank(handB);
                         winsA += va > vb;
                         winsB += vb > va;
                         ++boards;
@@ -167,34 +169,16 @@ __attribute__((noinline)) Showdown exhaustiveFromScratch(const int* a, const int
     return result;
 }
 
-// The same boards, each seven-card hand handed to the evaluator's public
-// entry point, the one hand analysis calls, as an array of card numbers.
+// By the evaluator's class of card numbers.
+__attribute__((noinline)) Showdown exhaustiveFromScratch(const int* a, const int* b)
+{
+    return fromScratchBy(a, b, [](const int* hand) { return sevenCardClassOfCards(hand); });
+}
+
+// By the evaluator's public entry point, the one hand analysis calls.
 __attribute__((noinline)) Showdown exhaustiveByValue(HandEvaluatorBitMask& evaluator, const int* a, const int* b)
 {
-    const int n = 48;
-    int live[n], left = 0;
-    for (int k = 1; k <= 52; ++k)
-        if (k != a[0] && k != a[1] && k != b[0] && k != b[1] && left < n)
-            live[left++] = k;
-    long boards = 0, winsA = 0, winsB = 0;
-    for (int i = 0; i < n; ++i)
-        for (int j = i + 1; j < n; ++j)
-            for (int k = j + 1; k < n; ++k)
-                for (int l = k + 1; l < n; ++l)
-                    for (int m = l + 1; m < n; ++m) {
-                        const int handA[7] = {a[0], a[1], live[i], live[j], live[k], live[l], live[m]};
-                        const int handB[7] = {b[0], b[1], live[i], live[j], live[k], live[l], live[m]};
-                        const unsigned va = evaluator.getHoldemHandValue(handA, 7);
-                        const unsigned vb = evaluator.getHoldemHandValue(handB, 7);
-                        winsA += va > vb;
-                        winsB += vb > va;
-                        ++boards;
-                    }
-    Showdown result;
-    result.boards = boards;
-    result.winsA = winsA;
-    result.winsB = winsB;
-    return result;
+    return fromScratchBy(a, b, [&evaluator](const int* hand) { return evaluator.getHoldemHandValue(hand, 7); });
 }
 
 // The anchor's figures by their line's label ("rand7 from card indexes",

@@ -18,6 +18,7 @@
 // database under that name (it is dropped otherwise).
 
 #include "../BenchServer.h"
+#include "../import/BenchImport.h"
 #include "CoreServices.h"
 #include "Database/Connection.h"
 #include "Database/ConnectionManager.h"
@@ -25,7 +26,6 @@
 #include "Database/PostgresConnection.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/Options.h"
-#include "Import/ImportManual.h"
 #include "Replay/AdvancedExport.h"
 #include "Sites/SiteRegistration.h"
 
@@ -100,20 +100,6 @@ public:
     bool step(int) override { return true; }
     void end() override {}
 };
-
-bool import(const wxString& folder)
-{
-    if (ImportManual::inst()->startImportingDirectory(folder, true, false) != wxOK)
-        return false;
-    for (;;) {
-        Array<wxString> texts;
-        Array<ImportManual::status_type_e> kinds;
-        ImportManual::inst()->getNextStatusMessages(texts, kinds);
-        if (!ImportManual::inst()->isImporting() && !ImportManual::inst()->isRunning() && texts.getSize() == 0)
-            return true;
-        wxMilliSleep(20);
-    }
-}
 
 int count(Connection& connection, const wxString& sql)
 {
@@ -265,7 +251,7 @@ int main(int argc, char** argv)
     DatabaseOptions::postgresUser(index, user);
     registerSiteInterfaces();
     int status = 1;
-    if (!ConnectionManager::inst()->setActiveDatabase("Bench", true) || !import(folder))
+    if (!ConnectionManager::inst()->setActiveDatabase("Bench", true) || !importFolder(folder))
         fprintf(stderr, "cannot open database %s or import the folder\n", (const char*)database.utf8_str());
     else {
         SmartPointer<Connection> connection = ConnectionManager::inst()->getConnection("Bench", error, false);

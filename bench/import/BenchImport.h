@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include <wx/string.h>
+
 // What a synthetic corpus holds, known from its writing.
 struct SyntheticTotals
 {
@@ -53,3 +55,7 @@ bool runStatement(const ServerParams& server, const std::string& database, const
 // seconds from the first COPY to the last COMMIT, or a negative number after
 // printing why it failed.
 double summaryCopyAnchor(const ServerParams& server, const std::string& database, int connections);
+
+// Imports every file of the folder with the manual import and waits until it
+// has ended (its messages read and dropped); false when it did not start.
+bool importFolder(const wxString& folder);

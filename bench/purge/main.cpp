@@ -21,7 +21,6 @@
 #include "Database/PostgresConnection.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/Options.h"
-#include "Import/ImportManual.h"
 #include "Replay/PurgeSelection.h"
 #include "Sites/SiteRegistration.h"
 
@@ -46,20 +45,6 @@ typedef std::chrono::steady_clock Clock;
 double since(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-bool importFolder(const wxString& folder)
-{
-    if (ImportManual::inst()->startImportingDirectory(folder, true, false) != wxOK)
-        return false;
-    for (;;) {
-        Array<wxString> texts;
-        Array<ImportManual::status_type_e> kinds;
-        ImportManual::inst()->getNextStatusMessages(texts, kinds);
-        if (!ImportManual::inst()->isImporting() && !ImportManual::inst()->isRunning() && texts.getSize() == 0)
-            return true;
-        wxMilliSleep(5);
-    }
 }
 
 // The ids of a query's first column.
