@@ -133,7 +133,7 @@ inline bool fill(SmartPointer<Connection> conn, StatManager& stats, const wxStri
     printf("input: %d synthetic hands (seed %u) in %d files, %.1f s to write\n", totals.hands, seed, totals.files,
            since(start) / 1000);
     start = Clock::now();
-    importFolder(work);
+    hudbench::importFolder(work);
     stored = atoi(scalar(conn, "SELECT count(*) FROM holdem_hand_summary").c_str());
     printf("import: %d hands stored in %.1f s\n", stored, since(start) / 1000);
     start = Clock::now();

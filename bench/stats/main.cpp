@@ -177,7 +177,7 @@ double timeReport(SmartPointer<Connection> conn, const wxString& sql, int& rows,
 }
 
 // The manual import of a folder, to its end.
-bool importFolder(const wxString& folder)
+bool importFolderToEnd(const wxString& folder)
 {
     if (ImportManual::inst()->startImportingDirectory(folder, true, false) != wxOK)
         return false;
@@ -385,7 +385,7 @@ int main(int argc, char** argv)
 
     if (reuse.empty()) {
         start = Clock::now();
-        importFolder(input);
+        importFolderToEnd(input);
         SmartPointer<ResultSet> count = conn->execute("SELECT count(*) FROM holdem_hand_summary;");
         const int stored = !count.isNull() && count->next() ? count->getInt(0) : 0;
         printf("import: %d hands stored in %.1f s\n", stored, since(start));
@@ -419,7 +419,7 @@ int main(int argc, char** argv)
     vlxLog::restart();
     ImportWriter::setFactoryForTests(&immediateWriter);
     start = Clock::now();
-    importFolder(later);
+    importFolderToEnd(later);
     const double liveSeconds = since(start);
     ImportWriter::setFactoryForTests(nullptr);
     std::vector<double> updates;
