@@ -46,20 +46,6 @@ inline std::string scalar(SmartPointer<Connection> conn, const wxString& sql)
     return !rows.isNull() && rows->next() ? rows->getString(0).utf8_string() : std::string();
 }
 
-inline bool importFolder(const wxString& folder)
-{
-    if (ImportManual::inst()->startImportingDirectory(folder, true, false) != wxOK)
-        return false;
-    for (;;) {
-        Array<wxString> texts;
-        Array<ImportManual::status_type_e> kinds;
-        ImportManual::inst()->getNextStatusMessages(texts, kinds);
-        if (!ImportManual::inst()->isImporting() && !ImportManual::inst()->isRunning() && texts.getSize() == 0)
-            return true;
-        wxMilliSleep(20);
-    }
-}
-
 // Where the benchmark's database lives and how to reach it.
 struct Server
 {
@@ -133,7 +119,7 @@ inline bool fill(SmartPointer<Connection> conn, StatManager& stats, const wxStri
     printf("input: %d synthetic hands (seed %u) in %d files, %.1f s to write\n", totals.hands, seed, totals.files,
            since(start) / 1000);
     start = Clock::now();
-    hudbench::importFolder(work);
+    importFolder(work);
     stored = atoi(scalar(conn, "SELECT count(*) FROM holdem_hand_summary").c_str());
     printf("import: %d hands stored in %.1f s\n", stored, since(start) / 1000);
     start = Clock::now();

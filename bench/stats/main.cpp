@@ -176,21 +176,6 @@ double timeReport(SmartPointer<Connection> conn, const wxString& sql, int& rows,
     return best;
 }
 
-// The manual import of a folder, to its end.
-bool importFolderToEnd(const wxString& folder)
-{
-    if (ImportManual::inst()->startImportingDirectory(folder, true, false) != wxOK)
-        return false;
-    for (;;) {
-        Array<wxString> texts;
-        Array<ImportManual::status_type_e> kinds;
-        ImportManual::inst()->getNextStatusMessages(texts, kinds);
-        if (!ImportManual::inst()->isImporting() && !ImportManual::inst()->isRunning() && texts.getSize() == 0)
-            return true;
-        wxMilliSleep(20);
-    }
-}
-
 SmartPointer<ImportWriter> immediateWriter(bool)
 {
     return SmartPointer<ImportWriter>(new HandHistoryDatabaseImport(true));
@@ -385,7 +370,7 @@ int main(int argc, char** argv)
 
     if (reuse.empty()) {
         start = Clock::now();
-        importFolderToEnd(input);
+        importFolder(input);
         SmartPointer<ResultSet> count = conn->execute("SELECT count(*) FROM holdem_hand_summary;");
         const int stored = !count.isNull() && count->next() ? count->getInt(0) : 0;
         printf("import: %d hands stored in %.1f s\n", stored, since(start));
@@ -419,7 +404,7 @@ int main(int argc, char** argv)
     vlxLog::restart();
     ImportWriter::setFactoryForTests(&immediateWriter);
     start = Clock::now();
-    importFolderToEnd(later);
+    importFolder(later);
     const double liveSeconds = since(start);
     ImportWriter::setFactoryForTests(nullptr);
     std::vector<double> updates;
