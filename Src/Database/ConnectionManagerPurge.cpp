@@ -168,19 +168,33 @@ bool ConnectionManager::runBatch(SmartPointer<Connection> connection, const Arra
     return commitOrRollback(connection, error);
 }
 
+namespace {
+
+// The closed unit grown from the session ids the seed selects, as rows
+// (hand, id): a session (hand false) brings in every hand it has a player
+// row in, a hand (hand true) every session with a player row in a hand of
+// the same site and hand number: two sites may use the same numbers. The
+// steps alternate so that each hand is looked at once, however many of its
+// players' sessions reach it; UNION keeps each row once, so the recursion
+// ends when a round adds none.
+wxString unitRows(const wxString& family, const wxString& seed)
+{
+    return wxString::Format("WITH RECURSIVE unit(hand, id) AS (SELECT false, s.id FROM (%s) s(id) UNION "
+                            "SELECT x.hand, x.id FROM unit u CROSS JOIN LATERAL ("
+                            "SELECT true, a.id_hand FROM %s_hand_player_statistics a "
+                            "WHERE NOT u.hand AND a.id_session = u.id UNION ALL "
+                            "SELECT false, b.id_session FROM %s_hand_summary ha "
+                            "JOIN %s_hand_summary hb ON hb.id_site = ha.id_site AND hb.hand_no = ha.hand_no "
+                            "JOIN %s_hand_player_statistics b ON b.id_hand = hb.id_hand "
+                            "WHERE u.hand AND ha.id_hand = u.id) x(hand, id)) ",
+                            seed, family, family, family, family);
+}
+
+} // namespace
+
 wxString ConnectionManager::sessionUnitQuery(const wxString& family, const wxString& seed)
 {
-    // A session joins the unit when one of its player rows is in a hand of a
-    // session of the unit. Hands are the same hand when their site and hand
-    // number match: two sites may use the same numbers. UNION keeps each
-    // session once, so the recursion ends when a round adds none.
-    return wxString::Format("WITH RECURSIVE unit(id_session) AS (%s UNION SELECT b.id_session FROM unit u "
-                            "JOIN %s_hand_player_statistics a ON a.id_session = u.id_session "
-                            "JOIN %s_hand_summary ha ON ha.id_hand = a.id_hand "
-                            "JOIN %s_hand_summary hb ON hb.id_site = ha.id_site AND hb.hand_no = ha.hand_no "
-                            "JOIN %s_hand_player_statistics b ON b.id_hand = hb.id_hand) "
-                            "SELECT id_session FROM unit",
-                            seed, family, family, family, family);
+    return unitRows(family, seed) + "SELECT id FROM unit WHERE NOT hand";
 }
 
 bool ConnectionManager::collectUnit(SmartPointer<Connection> connection, const wxString& family,
@@ -192,18 +206,23 @@ bool ConnectionManager::collectUnit(SmartPointer<Connection> connection, const w
         appendUnique(sessions, seenSessions, chosen.access(i));
     if (chosen.getSize() == 0)
         return true;
+    // One statement reads the unit's sessions (the chosen first, then the
+    // others by id) and all their hands (by id).
     const wxString seed = "SELECT unnest('{" + idList(chosen) + "}'::integer[])";
-    if (!readIds(connection, sessionUnitQuery(family, seed) + " ORDER BY 1", sessions, seenSessions, error))
+    SmartPointer<ResultSet> rs =
+        connection->execute(unitRows(family, seed) + "SELECT hand, id FROM unit ORDER BY 1, 2", error);
+    if (rs.isNull())
         return false;
+    std::unordered_set<int> seenHands;
+    while (rs->next()) {
+        if (rs->getBool(0))
+            appendUnique(hands, seenHands, rs->getInt(1));
+        else
+            appendUnique(sessions, seenSessions, rs->getInt(1));
+    }
     if (sessionsRead)
         *sessionsRead = Profiler::time();
-
-    std::unordered_set<int> seenHands;
-    return readIds(connection,
-                   wxString::Format("SELECT DISTINCT id_hand FROM %s_hand_player_statistics WHERE id_session IN (%s) "
-                                    "ORDER BY 1;",
-                                    family, idList(sessions)),
-                   hands, seenHands, error);
+    return true;
 }
 
 bool ConnectionManager::collectSession(SmartPointer<Connection> connection, const wxString& family, int session,
@@ -296,11 +315,11 @@ bool ConnectionManager::purgeSession(SmartPointer<Connection> connection, const 
         wxString family;
         if (!checkConnectionOperation(connection, game, family, error))
             return false;
-        if (!sessionExists(connection, family, session, error))
-            return false;
-
+        // A session with hands exists; only one without needs the count.
         Array<int> sessions, hands;
         if (!collectSession(connection, family, session, sessions, hands, error))
+            return false;
+        if (hands.getSize() == 0 && !sessionExists(connection, family, session, error))
             return false;
         const double t1 = Profiler::time();
         const wxString handIds = idList(hands);
@@ -313,11 +332,10 @@ bool ConnectionManager::purgeSession(SmartPointer<Connection> connection, const 
                 appendFilled(statements, "DELETE FROM " + family + table + " WHERE id_hand IN ({1});", handIds);
             appendFilled(statements, "DELETE FROM notes WHERE id_x IN ({1}) AND enum_type='" + initial + "H';", handIds);
         }
-        for (int i = 0; i < sessions.getSize(); ++i) {
-            const wxString id = wxString::Format("%d", sessions.access(i));
-            appendFilled(statements, "DELETE FROM " + family + "_table_session_summary WHERE id_session IN ({1});", id);
-            appendFilled(statements, "DELETE FROM notes WHERE id_x IN ({1}) AND enum_type='" + initial + "S';", id);
-        }
+        const wxString sessionIds = idList(sessions);
+        appendFilled(statements, "DELETE FROM " + family + "_table_session_summary WHERE id_session IN ({1});",
+                     sessionIds);
+        appendFilled(statements, "DELETE FROM notes WHERE id_x IN ({1}) AND enum_type='" + initial + "S';", sessionIds);
         const double t2 = Profiler::time();
         if (!runBatch(connection, statements, error, nullptr,
                       clearCache(cacheMaintenance(), connection, family, true, false)))

@@ -78,11 +78,12 @@ TEST(PurgeStatements, CashStatementsByCondition)
         // one of those, again and again: a purge takes that whole unit.
         {"observed only", observed, "Omaha",
          "SELECT id_session FROM omaha_table_session_summary WHERE 1=1 AND (id_session NOT IN (WITH RECURSIVE "
-         "unit(id_session) AS (SELECT id_session FROM omaha_hand_player_statistics WHERE id_player=42 UNION SELECT "
-         "b.id_session FROM unit u JOIN omaha_hand_player_statistics a ON a.id_session = u.id_session JOIN "
-         "omaha_hand_summary ha ON ha.id_hand = a.id_hand JOIN omaha_hand_summary hb ON hb.id_site = ha.id_site AND "
-         "hb.hand_no = ha.hand_no JOIN omaha_hand_player_statistics b ON b.id_hand = hb.id_hand) SELECT id_session "
-         "FROM unit))"},
+         "unit(hand, id) AS (SELECT false, s.id FROM (SELECT id_session FROM omaha_hand_player_statistics WHERE "
+         "id_player=42) s(id) UNION SELECT x.hand, x.id FROM unit u CROSS JOIN LATERAL (SELECT true, a.id_hand FROM "
+         "omaha_hand_player_statistics a WHERE NOT u.hand AND a.id_session = u.id UNION ALL SELECT false, "
+         "b.id_session FROM omaha_hand_summary ha JOIN omaha_hand_summary hb ON hb.id_site = ha.id_site AND "
+         "hb.hand_no = ha.hand_no JOIN omaha_hand_player_statistics b ON b.id_hand = hb.id_hand WHERE u.hand AND "
+         "ha.id_hand = u.id) x(hand, id)) SELECT id FROM unit WHERE NOT hand))"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(wxString(c.expected), PurgeSelection::cashStatement(c.game, c.cash)) << c.name;
