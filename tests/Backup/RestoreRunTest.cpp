@@ -103,7 +103,7 @@ std::string uniqueName(const char* stem)
 
 // An archive made of the entries given (name, bytes) and a table of
 // contents listing the databases and files.
-struct ArchiveSpec
+struct ArchiveLayout
 {
     double version = 1.04;
     std::vector<BackupToc::Database> databases;
@@ -111,25 +111,25 @@ struct ArchiveSpec
     std::vector<std::pair<std::string, std::string>> entries;
 };
 
-void writeArchive(const std::string& path, const ArchiveSpec& spec)
+void writeArchive(const std::string& path, const ArchiveLayout& layout)
 {
     std::string toc = BackupToc::openingLine("15.0").utf8_string();
-    if (spec.version != 1.04) {
+    if (layout.version != 1.04) {
         const size_t at = toc.find("1.04");
         char text[16];
-        snprintf(text, sizeof text, "%.2f", spec.version);
+        snprintf(text, sizeof text, "%.2f", layout.version);
         toc.replace(at, 4, text);
     }
-    for (const BackupToc::Database& db : spec.databases)
+    for (const BackupToc::Database& db : layout.databases)
         toc += BackupToc::databaseElement(db).utf8_string();
-    for (const std::string& file : spec.files)
+    for (const std::string& file : layout.files)
         toc += BackupToc::fileElement(wxString::FromUTF8(file)).utf8_string();
     toc += BackupToc::closingTag().utf8_string();
     BackupArchive::Writer writer;
     wxString error;
     ASSERT_TRUE(writer.open(wxString::FromUTF8(path), error)) << error;
     ASSERT_TRUE(writer.addBytes(toc, "TOC.xml", error)) << error;
-    for (const auto& [name, bytes] : spec.entries)
+    for (const auto& [name, bytes] : layout.entries)
         ASSERT_TRUE(writer.addBytes(bytes, wxString::FromUTF8(name), error)) << error;
     ASSERT_TRUE(writer.close(error)) << error;
 }
@@ -325,14 +325,14 @@ TEST_F(RestoreRunTest, ARestoredDatabaseEqualsItsSourceTableByTableAndMergesAddN
     ASSERT_TRUE(Aggregation::exportFilters({chosen}, wxString::FromUTF8(filtersFile), quiet));
 
     const std::string target = uniqueName("vltest_restored");
-    ArchiveSpec spec;
-    spec.databases = {element("Databases/DB0.backup", "Restored", target)};
-    spec.files = {"Aggregated/vlnotes.xml", "Aggregated/vlfilters.xml"};
-    spec.entries = {{"Databases/DB0.backup", dumpOf(source->name(), m_out)},
+    ArchiveLayout layout;
+    layout.databases = {element("Databases/DB0.backup", "Restored", target)};
+    layout.files = {"Aggregated/vlnotes.xml", "Aggregated/vlfilters.xml"};
+    layout.entries = {{"Databases/DB0.backup", dumpOf(source->name(), m_out)},
                     {"Aggregated/vlnotes.xml", vltest::readFile(notesFile)},
                     {"Aggregated/vlfilters.xml", vltest::readFile(filtersFile)}};
     const std::string archive = m_out.file("round trip.zip");
-    writeArchive(archive, spec);
+    writeArchive(archive, layout);
 
     RecordingHost host;
     Backup::Restore run(host, choices(archive));
@@ -444,14 +444,14 @@ TEST_F(RestoreRunTest, AnOverwriteReplacesTheDatabaseOnlyWhenTheWholeLoadSucceed
         vltest::PgTestDatabase& existing = *made;
         const std::string before = tablesText(existing.name());
 
-        ArchiveSpec spec;
+        ArchiveLayout layout;
         BackupToc::Database db = element(entry, "Existing", existing.name());
         if (!c.user.empty())
             db.user = wxString::FromUTF8(c.user);
-        spec.databases = {db};
-        spec.entries = c.entries;
+        layout.databases = {db};
+        layout.entries = c.entries;
         const std::string archive = m_out.file("overwrite.zip");
-        writeArchive(archive, spec);
+        writeArchive(archive, layout);
 
         RecordingHost host;
         host.tools = c.tools;
@@ -489,18 +489,18 @@ TEST_F(RestoreRunTest, NamesFromAHostileArchiveAreRefusedAndNothingIsWrittenOuts
     ::unlink(outside.c_str());
     ::unlink("/tmp/x-vltest-hostile");
 
-    ArchiveSpec spec;
+    ArchiveLayout layout;
     const std::string lineFeed = uniqueName("vltest_linefeed"), pathName = uniqueName("vltest_path");
-    spec.databases = {element("Databases/DB0.backup", "Maintenance", "postgres"),
+    layout.databases = {element("Databases/DB0.backup", "Maintenance", "postgres"),
                       element("Databases/DB0.backup", "Line\nFeed", lineFeed), element("../../x", "Path", pathName)};
-    spec.files = {"../x", "/tmp/x-vltest-hostile", "Optional/../../x", "Optional/..\\x", "Optional/Buddies.cfg"};
-    spec.entries = {{"Databases/DB0.backup", dump},
+    layout.files = {"../x", "/tmp/x-vltest-hostile", "Optional/../../x", "Optional/..\\x", "Optional/Buddies.cfg"};
+    layout.entries = {{"Databases/DB0.backup", dump},
                     {"../x", "outside"},
                     {"/tmp/x-vltest-hostile", "outside"},
                     {"Optional/../../x", "outside"},
                     {"Optional/Buddies.cfg", "buddies from the archive"}};
     const std::string archive = m_out.file("hostile.zip");
-    writeArchive(archive, spec);
+    writeArchive(archive, layout);
 
     RecordingHost host;
     Backup::Restore run(host, choices(archive));
@@ -568,12 +568,12 @@ TEST_F(RestoreRunTest, SettingsFilesFollowTheirRowsKeepThisMachinesValuesAndCome
         vltest::writeFile(m_cfg.file("Vantrel.cfg"), current);
         vltest::writeFile(m_cfg.file("Everest.cfg"), "old everest");
         vltest::writeFile(m_cfg.file("Layouts.vl3"), "old layouts");
-        ArchiveSpec spec;
-        spec.files = c.files;
-        spec.entries = {{"Optional/Vantrel.cfg", archived}, {"Optional/Everest.cfg", "archived everest"},
+        ArchiveLayout layout;
+        layout.files = c.files;
+        layout.entries = {{"Optional/Vantrel.cfg", archived}, {"Optional/Everest.cfg", "archived everest"},
                         {"Optional/Other.cfg", "other"}};
         const std::string archive = m_out.file("files.zip");
-        writeArchive(archive, spec);
+        writeArchive(archive, layout);
         RecordingHost host;
         host.answers = c.answers;
         host.stopAfter = c.stop ? "Optional/Everest.cfg...Read\n" : "";
@@ -631,12 +631,12 @@ TEST_F(RestoreRunTest, TheQuestionsAboutAnExistingDatabaseAndTheOlderArchiveForm
         std::unique_ptr<vltest::PgTestDatabase> made = existingDatabase();
         vltest::PgTestDatabase& existing = *made;
         const std::string before = tablesText(existing.name());
-        ArchiveSpec spec;
-        spec.version = c.version;
-        spec.databases = {element("Databases/DB0.backup", "Existing", existing.name())};
-        spec.entries = {{"Databases/DB0.backup", c.version < 1.03 ? vltest::readFile(custom) : plain}};
+        ArchiveLayout layout;
+        layout.version = c.version;
+        layout.databases = {element("Databases/DB0.backup", "Existing", existing.name())};
+        layout.entries = {{"Databases/DB0.backup", c.version < 1.03 ? vltest::readFile(custom) : plain}};
         const std::string archive = m_out.file("questions.zip");
-        writeArchive(archive, spec);
+        writeArchive(archive, layout);
         RecordingHost host;
         host.answers = c.answers;
         Backup::RestoreChoices choice = choices(archive);
@@ -732,15 +732,15 @@ TEST_F(RestoreRunTest, DamagedAndHostileArchivesAreRefusedAndChangeNothing)
     const std::string marker = uniqueName("vl_by_archive");
 
     const std::string entry = "Databases/DB0.backup", buddies = "Optional/Buddies.cfg";
-    auto spec = [&](const std::string& fileName, const std::string& name, const std::string& bytes) {
-        ArchiveSpec s;
+    auto layout = [&](const std::string& fileName, const std::string& name, const std::string& bytes) {
+        ArchiveLayout s;
         s.databases = {element(fileName, "Existing", name)};
         s.files = {buddies};
         s.entries = {{fileName, bytes}, {buddies, "buddies from the archive"}};
         return s;
     };
     const std::string good = m_out.file("good.zip");
-    writeArchive(good, spec(entry, victim.name(), dump));
+    writeArchive(good, layout(entry, victim.name(), dump));
     const std::string goodBytes = vltest::readFile(good);
 
     // The half of the dump up to the end of a table's rows, then a failing
@@ -757,41 +757,41 @@ TEST_F(RestoreRunTest, DamagedAndHostileArchivesAreRefusedAndChangeNothing)
     struct Case
     {
         const char* what;
-        // The archive's bytes, or the spec it is written from.
+        // The archive's bytes, or the layout it is written from.
         std::string bytes;
-        ArchiveSpec spec;
+        ArchiveLayout layout;
         const char* reason;
     };
     std::vector<Case> cases = {
         {"cut in half", goodBytes.substr(0, goodBytes.size() / 2), {}, "Can't open archive"},
         {"cut at the tail", goodBytes.substr(0, goodBytes.size() - 100), {}, "Can't open archive"},
         {"bytes flipped in the dump", flippedInside(goodBytes, entry), {}, "damaged"},
-        {"a dump the table of contents names is missing", "", spec(entry, victim.name(), dump),
+        {"a dump the table of contents names is missing", "", layout(entry, victim.name(), dump),
          "Databases/DB7.backup not found"},
-        {"the server's own database", "", spec(entry, "postgres", dump), "is never restored into"},
-        {"a dump cut in half", "", spec(entry, victim.name(), dump.substr(0, dump.size() / 2)),
+        {"the server's own database", "", layout(entry, "postgres", dump), "is never restored into"},
+        {"a dump cut in half", "", layout(entry, victim.name(), dump.substr(0, dump.size() / 2)),
          "is not a complete dump"},
         {"a dump that fails half way", "",
-         spec(entry, victim.name(), half + "\nSELECT no_such_function_at_all();\n" + complete),
+         layout(entry, victim.name(), half + "\nSELECT no_such_function_at_all();\n" + complete),
          "no_such_function_at_all"},
-        {"names that climb out of the folder", "", spec(climb + "/evil-dbfile.backup", "vlslipdb", dump),
+        {"names that climb out of the folder", "", layout(climb + "/evil-dbfile.backup", "vlslipdb", dump),
          "a \"..\" part in the name"},
-        {"psql commands and SQL outside the database", "", spec(entry, victim.name(), hostile),
+        {"psql commands and SQL outside the database", "", layout(entry, victim.name(), hostile),
          "the dump was refused: it holds the psql command \\!"},
-        {"a dump larger than the room for it", "", spec(entry, victim.name(), std::string(3 << 20, '\0') + complete),
+        {"a dump larger than the room for it", "", layout(entry, victim.name(), std::string(3 << 20, '\0') + complete),
          "more than the 2097152 bytes free"},
     };
-    cases[3].spec.databases[0].fileName = "Databases/DB7.backup";
-    cases.back().spec.files.push_back("Aggregated/vlnotes.xml");
-    cases.back().spec.entries.push_back({"Aggregated/vlnotes.xml", std::string(3 << 20, ' ')});
+    cases[3].layout.databases[0].fileName = "Databases/DB7.backup";
+    cases.back().layout.files.push_back("Aggregated/vlnotes.xml");
+    cases.back().layout.entries.push_back({"Aggregated/vlnotes.xml", std::string(3 << 20, ' ')});
     // The zip-slip archive also lists settings files under climbing names.
     Case& climbing = cases[7];
-    climbing.spec.files = {"Optional/" + climb + "/evil-opt", s + "/evil-abs", climb + "/Vantrel.cfg",
+    climbing.layout.files = {"Optional/" + climb + "/evil-opt", s + "/evil-abs", climb + "/Vantrel.cfg",
                            "Optional/..\\..\\evil-backslash.cfg", buddies,
                            "Aggregated/" + climb + "/vlnotes.xml"};
-    climbing.spec.entries.push_back({"Optional/" + climb + "/evil-opt", "evil"});
-    climbing.spec.entries.push_back({s + "/evil-abs", "evil"});
-    climbing.spec.entries.push_back({climb + "/Vantrel.cfg", "evil"});
+    climbing.layout.entries.push_back({"Optional/" + climb + "/evil-opt", "evil"});
+    climbing.layout.entries.push_back({s + "/evil-abs", "evil"});
+    climbing.layout.entries.push_back({climb + "/Vantrel.cfg", "evil"});
 
     for (const Case& c : cases) {
         vltest::writeFile(m_cfg.file("Buddies.cfg"), "buddies of this machine");
@@ -799,7 +799,7 @@ TEST_F(RestoreRunTest, DamagedAndHostileArchivesAreRefusedAndChangeNothing)
         if (!c.bytes.empty())
             vltest::writeFile(archive, c.bytes);
         else
-            writeArchive(archive, c.spec);
+            writeArchive(archive, c.layout);
         RecordingHost host;
         // The table of contents as the dialog read it from the good archive
         // when the archive itself is damaged.
