@@ -399,7 +399,8 @@ TEST_F(FixtureRoundTrip, EverySiteComesBackTheSame)
 
 // The sites whose readers the fixtures do not reach, with the samples their
 // own tests write (Bodog, Barriere, Tribeca, Cryptologic, old Absolute
-// Poker, old Ultimate Bet, Enet): their exports read again as they were.
+// Poker, old Ultimate Bet, Enet, WPEX with a tournament summary): their
+// exports read again as they were, each by its own site.
 TEST_F(FixtureRoundTrip, SitesWithoutFixturesComeBackTheSame)
 {
     setenv("TZ", "UTC", 1);
@@ -424,7 +425,12 @@ TEST_F(FixtureRoundTrip, SitesWithoutFixturesComeBackTheSame)
         {"Alpha.phh", enetsamples::utf16(enetsamples::cashHand("1001", "ABC-", "DEF-", "GHI-") + "\r\n" +
                                          enetsamples::cashHand("1002", "ABC-", "DEF-", "GHI-") + "\r\n")},
         {"Alpha.dhh", enetsamples::header("Alpha No Limit", true)},
+        {"wpex-cash.txt", wpexsamples::utf16((std::string(wpexsamples::kCash) + wpexsamples::kOmahaHiLo).c_str())},
+        {"Tournament_77/wpex.txt", wpexsamples::utf16(wpexsamples::kTournament)},
+        {"wpex-named.txt", wpexsamples::utf16(wpexsamples::kNamedTournament)},
+        {"wpex-summary.txt", wpexsamples::utf16(wpexsamples::kNamedSummary)},
     };
+    ASSERT_TRUE(wxMkdir(wxString::FromUTF8(dir.file("Tournament_77"))));
     Array<wxString> files;
     for (const auto& sample : samples) {
         vltest::writeFile(dir.file(sample.first), sample.second);
@@ -433,6 +439,6 @@ TEST_F(FixtureRoundTrip, SitesWithoutFixturesComeBackTheSame)
     }
     import(m_name, {}, files);
     const std::map<std::string, std::vector<std::string>> before = bySite(m_source->name());
-    ASSERT_EQ(7u, before.size()) << messages();
+    ASSERT_EQ(8u, before.size()) << messages();
     roundTrip(before);
 }

@@ -4,6 +4,7 @@
 // every Everleaf hand).
 #include "FixtureHands.h"
 #include "FreshSettings.h"
+#include "WPEX/WPEXSamples.h"
 
 #include "Foundation/Options.h"
 #include "Import/ImportManual.h"
@@ -79,5 +80,46 @@ TEST_F(SiteClaims, EveryFixtureFolderIsReadByItsOwnSite)
         EXPECT_EQ(none, folder.unread) << folder.folder << ": no site reads "
                                        << (unread.empty() ? std::string() : unread.front());
         EXPECT_EQ(own + none, static_cast<int>(files.size())) << folder.folder;
+    }
+}
+
+// Sites whose hands begin with the same words: each takes the files its own
+// client writes and the files the export writes for it (the stored text in
+// UTF-8), whatever the order in which the sites are asked.
+TEST_F(SiteClaims, SitesSharingAHeadingTakeTheirOwnFiles)
+{
+    const std::string wpexSummary = "***** Tournament summary for tournament #4567 - Texas Hold'em (No Limit) *****\n"
+                                    "Buy-In $10 + $1\n";
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        const char* site;
+    } cases[] = {
+        {"Everleaf file",
+         "Everleaf Gaming Game #500\n***** Hand history for game #500 *****\n"
+         "Blinds $0.05/$0.10 NL Hold'em - 2010/01/05 - 10:00:00\nTable Tokyo\nSeat 1 is the button\n",
+         "Everleaf"},
+        {"Everleaf skin file",
+         "- - Grand Poker - Game #15649156\n***** Hand history for game #15649156 *****\n"
+         "Tournament #2768325 - Level 2\nBlinds 15/30 NL Hold'em - 9 Max - 2019/01/21 - 13:05:02\n",
+         "Everleaf"},
+        {"WPEX file", wpexsamples::utf16(wpexsamples::kCash), "WPEX"},
+        {"WPEX tournament file", wpexsamples::utf16(wpexsamples::kNamedTournament), "WPEX"},
+        {"WPEX summary file", wpexsamples::utf16(wpexSummary.c_str()), "WPEX"},
+        {"WPEX export", wpexsamples::kCash, "WPEX"},
+        {"partypoker file",
+         "***** Hand History for Game 6123456789 *****\n$0.25/$0.50 NL Texas Hold'em - Monday, March 17, "
+         "21:43:12 EDT 2008\nTable Oakland (Real Money)\n",
+         "PartyGaming"},
+    };
+    vltest::TempDir dir;
+    for (const auto& c : cases) {
+        const std::string path = dir.file("hands.txt");
+        vltest::writeFile(path, c.bytes);
+        SmartPointer<HandHistory> parser;
+        ImportSite* site = ImportManual::siteReading(wxString::FromUTF8(path), headOf(path), parser);
+        ASSERT_NE(site, nullptr) << c.what;
+        EXPECT_EQ(site->getSiteName().utf8_string(), c.site) << c.what;
     }
 }

@@ -66,6 +66,20 @@ bool standardZoneMinutes(const wxString& zone, int& minutes)
     return false;
 }
 
+// Whether the text holds, in any case, a header "***** Hand History for Game"
+// of this site's: the hand number follows it. Everleaf and WPEX begin their
+// hands "***** Hand history for game #<number>", which this reader never
+// begins a hand on; their files are left to their own sites.
+bool holdsHandHeader(const wxString& headText)
+{
+    static const wxString marker = wxString("***** Hand History for Game").Lower();
+    const wxString text = headText.Lower();
+    for (size_t at = text.find(marker); at != wxString::npos; at = text.find(marker, at + 1))
+        if (text.compare(at + marker.length(), 2, " #") != 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 PartyHandHistory::PartyHandHistory() : PartyHandHistory("PartyHandHistory", "PartyGaming", 200, Dialect()) {}
@@ -85,7 +99,7 @@ PartyHandHistory::PartyHandHistory(const wxString& className, const wxString& si
 bool PartyHandHistory::supportsHistory(wxString, wxString headText, bool& out)
 {
     m_emailedHistory = wxFindIgnoreCase(headText, kSupportAddress) >= 0;
-    if (wxFindIgnoreCase(headText, "***** Hand History for Game") >= 0 ||
+    if (holdsHandHeader(headText) ||
         wxFindIgnoreCase(headText, "Hand histories are only displayed for hands that you were dealt cards") >= 0 ||
         wxFindIgnoreCase(headText, "The hand history for this hand number is not available here.") >= 0)
         return true;

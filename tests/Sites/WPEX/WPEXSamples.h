@@ -145,6 +145,18 @@ inline const char* const kRefused = "***** Hand history for game #1005 *****\n"
                                     "Seat 1 (in): Alice, amount $50.00, playing\n"
                                     "WPEX Game #1008\n";
 
+// The summary of the tournament of kNamedTournament: its two players, the
+// winner with the prize.
+inline const char* const kNamedSummary = "***** Tournament summary for tournament #555 - Texas Hold'em (Pot Limit) "
+                                         "*****\n"
+                                         "Buy-In $5 + $0.50\n"
+                                         "Tournament started 09:30:00 01/12/2008 EST\n"
+                                         "Tournament finished 10:20:00 01/12/2008 EST\n"
+                                         "2 players\n"
+                                         "1: Alice (Leeds), $10.00\n"
+                                         "2: Bob (York), $0\n"
+                                         "\n";
+
 // The bytes the client writes for a text: UTF-16LE with its mark.
 inline std::string utf16(const char* text)
 {
