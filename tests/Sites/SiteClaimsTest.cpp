@@ -83,9 +83,9 @@ TEST_F(SiteClaims, EveryFixtureFolderIsReadByItsOwnSite)
     }
 }
 
-// Sites whose hands begin with the same words: each takes the files its own
-// client writes and the files the export writes for it (the stored text in
-// UTF-8), whatever the order in which the sites are asked.
+// Sites whose hands begin with the same words ("***** Hand history for
+// game"), asked in their start-up order: each takes the files its own client
+// writes and those the export writes for it (the stored text in UTF-8).
 TEST_F(SiteClaims, SitesSharingAHeadingTakeTheirOwnFiles)
 {
     const std::string wpexSummary = "***** Tournament summary for tournament #4567 - Texas Hold'em (No Limit) *****\n"
