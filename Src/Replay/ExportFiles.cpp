@@ -72,12 +72,17 @@ wxString exportNamePart(const wxString& text)
     return out;
 }
 
+wxString exportCurrencySign(const wxString& currency)
+{
+    CurrencyService* currencies = DatabaseServices::currencies().get();
+    if (!currencies || currency.empty() || currency == "PLY")
+        return wxString();
+    return currencies->getSymbol(currency);
+}
+
 wxString exportBuyinText(double buyin, double fee, const wxString& currency)
 {
-    wxString sign;
-    CurrencyService* currencies = DatabaseServices::currencies().get();
-    if (currencies && !currency.empty() && currency != "PLY")
-        sign = currencies->getSymbol(currency);
+    const wxString sign = exportCurrencySign(currency);
     return wxReplace(wxString::Format("%s%.2f+%s%.2f", sign, buyin, sign, fee), ".00", "");
 }
 

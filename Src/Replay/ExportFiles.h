@@ -32,11 +32,14 @@ struct SiteExportSettings
 // A part of a file name that comes from stored data, with "*", "?" and "/"
 // as "_" so that the name stays in its folder.
 wxString exportNamePart(const wxString& text);
+// The sign a tournament's amounts are written with in the exported files:
+// that of its stored currency (its code), none when the currency is unknown
+// or play money, so that no file names a currency the tournament did not
+// have.
+wxString exportCurrencySign(const wxString& currency);
 // Buy-in and fee as "$10+$1", "$0.50+$0.05", "$5+$0.50", in the sign of the
-// tournament's stored currency (its code); without a sign ("300+20") when
-// the currency is unknown or play money, so that the name, which a reader
-// may take the buy-in's currency from, names no currency the tournament did
-// not have.
+// tournament's stored currency (exportCurrencySign; "300+20" without one):
+// a reader may take the buy-in's currency from the name.
 wxString exportBuyinText(double buyin, double fee, const wxString& currency);
 // The local date as year, day and month ("%Y%d%m").
 wxString exportDateText(const wxDateTime& date);

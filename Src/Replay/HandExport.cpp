@@ -131,9 +131,9 @@ bool HandExport::exportTournament(SmartPointer<Connection> connection, const wxS
         return false;
     }
     const SiteExportSettings settings = SiteExportSettings::forSite(tourney->getInt(0));
+    const wxString currency = vlxTrimmed(tourney->getString(5));
     const wxString name = "T#" + exportNamePart(tourney->getString(1)) + " - " +
-                          exportBuyinText(tourney->getDouble(2), tourney->getDouble(3),
-                                          vlxTrimmed(tourney->getString(5))) + " - " +
+                          exportBuyinText(tourney->getDouble(2), tourney->getDouble(3), currency) + " - " +
                           exportDateText(tourney->getDateTime(4));
     wxString siteFolder;
     if (!makeSiteFolder(folder, settings, siteFolder, error))
@@ -161,7 +161,8 @@ bool HandExport::exportTournament(SmartPointer<Connection> connection, const wxS
         ExportFile file;
         if (!makeSiteFolder(folder, SiteExportSettings::forSite(siteId), summaryFolder, error) ||
             !file.open(summaryFolder, name + " - Summary.txt", error) ||
-            !file.writeText(tournamentSummaryText(summary, LookupManager::inst()->getSiteName(siteId), game),
+            !file.writeText(tournamentSummaryText(summary, LookupManager::inst()->getSiteName(siteId), game,
+                                                  exportCurrencySign(currency)),
                             error) ||
             !file.finish(error))
             return false;

@@ -6,15 +6,6 @@
 #include "Foundation/TextUtil.h"
 #include "Sites/GenericInterface.h"
 
-namespace {
-
-wxString money(double amount)
-{
-    return wxFormatMoney(amount, 2, true, "$");
-}
-
-} // namespace
-
 TournamentSummaryRow TournamentSummaryRow::read(ResultSet& rows)
 {
     TournamentSummaryRow row;
@@ -59,10 +50,11 @@ wxString tournamentSummaryQuery(const wxString& game, int tourneyId)
 }
 
 wxString tournamentSummaryText(const Array<TournamentSummaryRow>& rows, const wxString& siteName,
-                               const wxString& game)
+                               const wxString& game, const wxString& sign)
 {
     if (rows.getSize() == 0)
         return wxString();
+    const auto money = [&](double amount) { return wxFormatMoney(amount, 2, true, sign); };
     const TournamentSummaryRow& first = rows.access(0);
     wxString text = wxString::Format("Vantrel 3 Tournament Summary\r\nSite: %s\r\nGame: %s\r\nTournament #: %s\r\n"
                                      "Started: %s\r\nFinished: %s\r\nBuyin: %s\r\nFee: %s\r\nTable Type: %s\r\n"

@@ -43,6 +43,8 @@ struct TournamentSummaryRow
 wxString tournamentSummaryQuery(const wxString& game, int tourneyId);
 
 // The whole text, every line ending with CR LF; empty without rows.
-// siteName is the name the site was registered under.
+// siteName is the name the site was registered under; the amounts are
+// written after `sign`, the tournament's currency sign (exportCurrencySign),
+// as the sites' own summaries write theirs.
 wxString tournamentSummaryText(const Array<TournamentSummaryRow>& rows, const wxString& siteName,
-                               const wxString& game);
+                               const wxString& game, const wxString& sign);

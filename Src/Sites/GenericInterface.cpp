@@ -21,6 +21,28 @@ SmartPointer<AutoImporter> GenericInterface::getAutoImporter()
     return SmartPointer<AutoImporter>();
 }
 
+namespace {
+
+// An amount as the export writes it: the tournament's currency sign, or
+// none, before the digits ("$1,250.00", "kr1,250.00", "1,250.00", "$.50"),
+// "-" before the sign when it is negative. Any sign reads, that of a
+// currency the user added to the list included.
+double summaryAmount(const wxString& text)
+{
+    wxString amount = wxString(text).Strip(wxString::both);
+    const bool negative = amount.StartsWith("-");
+    size_t digits = negative ? 1 : 0;
+    const auto digitAt = [&](size_t i) { return i < amount.length() && amount[i] >= '0' && amount[i] <= '9'; };
+    while (digits < amount.length() && !digitAt(digits) && !(amount[digits] == '.' && digitAt(digits + 1)))
+        ++digits;
+    if (digits == amount.length())
+        return 0;
+    const double value = convertCurrencyToDollars(amount.Mid(digits));
+    return negative ? -value : value;
+}
+
+} // namespace
+
 GenericHandHistory::GenericHandHistory()
     : HandHistory("GenericHandHistory", "Generic", 0)
 {
@@ -96,7 +118,7 @@ void GenericHandHistory::infoLine(const wxString& line)
     } else if (key == "Buyin") {
         m_buyinText = value;
     } else if (key == "Fee") {
-        onTnySumBuyin(convertCurrencyToDollars(m_buyinText), convertCurrencyToDollars(value));
+        onTnySumBuyin(summaryAmount(m_buyinText), summaryAmount(value));
     } else if (key == "Table Type") {
         onTnySumTableType(value);
     } else if (key == "Tourney Type") {
@@ -181,12 +203,12 @@ void GenericHandHistory::placeLine(const wxString& text)
     // The fields after the name: a name may hold their labels.
     const wxString rest = line.Mid(next);
     onTnySumPlace(player, wxGetAsInt(placeField(line, "Place: "), 10, 0),
-                  convertCurrencyToDollars(placeField(rest, "Won: ")), placeField(rest, "Satellite: ") == "true");
+                  summaryAmount(placeField(rest, "Won: ")), placeField(rest, "Satellite: ") == "true");
     const wxString rebuys = placeField(rest, "Rebuys: ");
     if (!rebuys.empty())
-        onTnySumRebuys(player, wxGetAsInt(rebuys, 10, 0), convertCurrencyToDollars(placeField(rest, "Rebuys Amt: ")),
+        onTnySumRebuys(player, wxGetAsInt(rebuys, 10, 0), summaryAmount(placeField(rest, "Rebuys Amt: ")),
                        0.0);
     const wxString addons = placeField(rest, "Addons: ");
     if (!addons.empty())
-        onTnySumAddons(player, wxGetAsInt(addons, 10, 0), convertCurrencyToDollars(placeField(rest, "Addons Amt: ")));
+        onTnySumAddons(player, wxGetAsInt(addons, 10, 0), summaryAmount(placeField(rest, "Addons Amt: ")));
 }

@@ -318,8 +318,8 @@ TEST(TournamentSummaryText, LinesAndPlaces)
               "Place: 1, Player: PlayerA, Won: $1,250.00,  Rebuys: 2, Rebuys Amt: $20.00,\r\n"
               "Place: 3, Player: PlayerB, Won: $0.00,\r\n"
               "Place: 0, Player: PlayerC, Won: $12.50,  Addons: 1, Addons Amt: $10.00,  Satellite: true,\r\n",
-              tournamentSummaryText(rows, "PokerStars", "Holdem").utf8_string());
-    EXPECT_EQ("", tournamentSummaryText(Array<TournamentSummaryRow>(), "PokerStars", "Holdem"));
+              tournamentSummaryText(rows, "PokerStars", "Holdem", "$").utf8_string());
+    EXPECT_EQ("", tournamentSummaryText(Array<TournamentSummaryRow>(), "PokerStars", "Holdem", "$"));
     const wxString omaha = tournamentSummaryQuery("Omaha", 42);
     EXPECT_EQ(wxNOT_FOUND, omaha.Find("holdem"));
     EXPECT_NE(wxNOT_FOUND, omaha.Find("FROM tourney_omaha_summary, tourney_omaha_results, tourney_table_type, "
@@ -330,16 +330,23 @@ TEST(TournamentSummaryText, LinesAndPlaces)
 }
 
 // The generic site reads the text back: places, amounts, rebuys, add-ons,
-// the satellite seat and the buy-in.
+// the satellite seat and the buy-in, whatever sign the amounts carry (that
+// of the tournament's currency, none when it is unknown, one the foundation
+// does not know).
 TEST_F(ExportFiles, SummaryReadBackByTheGenericSite)
 {
     Array<TournamentSummaryRow> rows;
     rows.append(place("PlayerA", 1, 1250, 2, 20));
     rows.append(place("PlayerC", 2, 12.5, 0, 0, 1, 10, true));
-    const std::vector<std::string> expected = {"buyin 1000.00 50.00", "place [PlayerA] 1 1250.00 0",
-                                               "rebuys [PlayerA] 2 20.00", "place [PlayerC] 2 12.50 1",
-                                               "addons [PlayerC] 1 10.00"};
-    EXPECT_EQ(expected, readBack(tournamentSummaryText(rows, "PokerStars", "Holdem")));
+    rows.append(place("PlayerD", 3, -0.5));
+    const std::vector<std::string> expected = {"buyin 1000.00 50.00",        "place [PlayerA] 1 1250.00 0",
+                                               "rebuys [PlayerA] 2 20.00",   "place [PlayerC] 2 12.50 1",
+                                               "addons [PlayerC] 1 10.00",   "place [PlayerD] 3 -0.50 0"};
+    for (const char* sign : {"$", "\xE2\x82\xAC", "\xC2\xA3", "kr", "C$", "", "z\xC5\x82"}) {
+        const wxString text = tournamentSummaryText(rows, "PokerStars", "Holdem", wxString::FromUTF8(sign));
+        EXPECT_NE(wxNOT_FOUND, text.Find("Buyin: " + wxString::FromUTF8(sign) + "1,000.00\r\n")) << text;
+        EXPECT_EQ(expected, readBack(text)) << sign;
+    }
 }
 
 // Every name comes back whole, those that hold the fields' ", ", quotes or
@@ -352,7 +359,7 @@ TEST(TournamentSummaryNames, ReadBackWhole)
     Array<TournamentSummaryRow> rows;
     for (const char* name : names)
         rows.append(place(name, rows.getSize() + 1, 1.5, 1, 2, 0, 0, false));
-    wxString text = tournamentSummaryText(rows, "PokerStars", "Holdem");
+    wxString text = tournamentSummaryText(rows, "PokerStars", "Holdem", "$");
     // Written by an older version.
     text += "Place: 20, Player: older, Won: $3.00,  Rebuys: 1, Rebuys Amt: $4.00,\r\n";
 

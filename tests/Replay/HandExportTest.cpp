@@ -11,6 +11,8 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include <cctype>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -67,6 +69,41 @@ TEST_F(HandExportDb, TournamentHandsAndSummary)
         ++lines;
     EXPECT_EQ(number("SELECT count(*) FROM tourney_holdem_results WHERE id_tourney = " + std::to_string(id)), lines);
     EXPECT_TRUE(summary.size() > 2 && summary.compare(summary.size() - 3, 3, ",\r\n") == 0) << summary;
+}
+
+// The summary's amounts are written in the stored currency's sign, as the
+// file's name is; without one for play money or an unknown currency.
+TEST_F(HandExportDb, SummaryAmountsInTheStoredCurrency)
+{
+    const std::string id =
+        std::to_string(number("SELECT min(id_tourney) FROM tourney_holdem_summary WHERE id_site = 100"));
+    const std::string buyin =
+        scalar("SELECT to_char(amt_buyin, 'FM999,999,990.00') FROM tourney_holdem_summary WHERE id_tourney = " + id);
+    wxString error;
+    SmartPointer<Connection> connection =
+        ConnectionManager::inst()->getConnectionWait(m_name, error, "HandExportTest", false);
+    ASSERT_FALSE(connection.isNull()) << error;
+    const struct
+    {
+        const char* currency;
+        const char* sign;
+    } cases[] = {{"'EUR'", "\xE2\x82\xAC"}, {"'GBP'", "\xC2\xA3"}, {"'USD'", "$"}, {"'PLY'", ""}, {"NULL", ""}};
+    for (const auto& c : cases) {
+        exec(std::string("UPDATE tourney_holdem_summary SET tourney_currency = ") + c.currency +
+             " WHERE id_tourney = " + id);
+        wxFileName::Rmdir(m_folder, wxPATH_RMDIR_RECURSIVE);
+        ASSERT_TRUE(wxMkdir(m_folder));
+        ASSERT_TRUE(HandExport::exportTournament(connection, m_folder, "Holdem", std::stoi(id), false, error))
+            << error;
+        const std::string summary = bytesOf(m_folder + "/" + listing());
+        EXPECT_NE(std::string::npos, summary.find("\r\nBuyin: " + std::string(c.sign) + buyin + "\r\n"))
+            << c.currency << "\n" << summary;
+        const size_t won = summary.find("Won: ");
+        ASSERT_NE(std::string::npos, won) << summary;
+        EXPECT_EQ(0, summary.compare(won + 5, std::strlen(c.sign), c.sign)) << c.currency << "\n" << summary;
+        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(summary[won + 5 + std::strlen(c.sign)])))
+            << c.currency << "\n" << summary;
+    }
 }
 
 // The session's file holds every hand of the sessions that share its hands
