@@ -114,6 +114,17 @@ protected:
         ASSERT_TRUE(vltest::waitForManualImport(240000));
     }
 
+    // Imports the first file, builds the cache from its hands, then imports
+    // the second, whose hands are live above the cache.
+    void importAboveTheCache(const char* cached, const char* live)
+    {
+        import({cached});
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(cacheUpdate(true));
+        import({live});
+    }
+
     // The player's hands and amount won at the limits of one currency,
     // straight from the hand rows.
     struct Part
@@ -200,12 +211,8 @@ double number(const wxString& text)
 
 TEST_F(ConvertedTotals, EuroAndDollarAmountsAreAddedAtTheStoredRate)
 {
-    import({kEuroFile});
-    if (HasFatalFailure())
-        return;
     // The cache holds the euro hands; the dollar hands are live above it.
-    ASSERT_TRUE(cacheUpdate(true));
-    import({kDollarFile});
+    importAboveTheCache(kEuroFile, kDollarFile);
     if (HasFatalFailure())
         return;
     const Part euro = part("Hero", "EUR"), dollar = part("Hero", "USD");
@@ -343,11 +350,8 @@ TEST_F(ConvertedTotals, TournamentResultsInSeveralCurrenciesAreAddedAtTheStoredR
 // update folded them in.
 TEST_F(ConvertedTotals, BigBlindsPer100HandsAreOneValueThroughTheCacheAndTheHandTables)
 {
-    import({"tour/Stars/Flop/NLHE-USD-STT-20-201006.DONturbo.txt"});
-    if (HasFatalFailure())
-        return;
-    ASSERT_TRUE(cacheUpdate(true));
-    import({"tour/Stars/Flop/NLHE-USD-MTT-5r-200710.txt"});
+    importAboveTheCache("tour/Stars/Flop/NLHE-USD-STT-20-201006.DONturbo.txt",
+                        "tour/Stars/Flop/NLHE-USD-MTT-5r-200710.txt");
     if (HasFatalFailure())
         return;
     const std::string from = " FROM tourney_holdem_hand_player_statistics s JOIN tourney_holdem_blinds b USING "
