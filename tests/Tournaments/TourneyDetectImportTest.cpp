@@ -255,4 +255,41 @@ TEST_F(DetectAfterImport, TheOrderOfAHandFileAndItsSummaryChangesNothing)
     EXPECT_EQ(stored[1].substr(0, stored[1].find(" MTT")), "734695129 2.00 0.20 6643");
 }
 
+// A knockout tournament's hands write its buy-in as buy-in+bounty+fee;
+// imported without its summary, it stores the buy-in and fee its summary
+// gives (the bounty is neither).
+TEST_F(DetectAfterImport, AKnockoutsHandsStoreTheBuyInAndFeeOfItsSummary)
+{
+    struct Case
+    {
+        const char* hands;
+        const char* summary;
+        const char* number;
+    } const cases[] = {
+        {"tour/Stars/Flop/NLHE-9max-MTT-USD-2.50-201305.KO.txt", "summaries/Stars/NLHE-9max-MTT-USD-2.50-201305.KO.v2.txt",
+         "734695129"},
+        {"tour/Stars/Flop/NLO8-USD-STT-201109.Knockout.sample.txt",
+         "summaries/Stars/NLO8-USD-STT-201109.Knockout.sample.txt", "447493868"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hands);
+        std::vector<std::string> stored;
+        for (const char* file : {c.hands, c.summary}) {
+            m_db = std::make_unique<vltest::PgTestDatabase>();
+            ASSERT_TRUE(ConnectionManager::inst()->setActiveDatabase(
+                dbtest::addDatabase("TourneyDetect", m_db->name()), true));
+            Array<wxString> files;
+            files.append(wxString::FromUTF8(vltest::fixturesDir() + "/handhistories/" + file));
+            ASSERT_EQ(ImportManual::inst()->startImportingFiles(files, false), wxOK);
+            ASSERT_TRUE(vltest::waitForManualImport(120000));
+            const std::string game = std::string(c.hands).find("NLO8") != std::string::npos ? "omaha" : "holdem";
+            stored.push_back(m_db->scalar("SELECT amt_buyin || ' ' || amt_rake FROM tourney_" + game +
+                                          "_summary WHERE tourney_no = " + c.number));
+            EXPECT_STORED_ROWS_CONSISTENT(m_db->conninfo());
+        }
+        EXPECT_FALSE(stored[1].empty()) << "the summary is stored";
+        EXPECT_EQ(stored[0], stored[1]) << "hands alone against the summary alone";
+    }
+}
+
 } // namespace

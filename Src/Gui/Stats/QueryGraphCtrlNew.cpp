@@ -7,7 +7,9 @@
 #include "Gui/Controls/Chart.h"
 #include "Gui/Controls/GraphCtrl.h"
 #include "Statistics/StatManager.h"
+#include "Tournaments/CurrencyManager.h"
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -230,6 +232,7 @@ void QueryGraphCtrlNew::createQuery()
             reportStats.append(currency[0]);
         }
         m_currencyColumns = kCurrencyColumns;
+        m_displayCurrency = CurrencyManager::m_inst.getGlobalCurrency();
     }
     for (int i = 0; i < xStats.getSize(); ++i)
         reportStats.append(xStats.access(i));
@@ -283,8 +286,6 @@ void QueryGraphCtrlNew::populate(Array<SmartPointer<Query>> queries)
     // The rows' currency columns follow the series.
     const int series = std::max(columns - m_grouped - (m_hasXLabel ? 1 : 0) - m_currencyColumns, 0);
     const bool guarded = m_currencyColumns > 0 && columns >= series + m_currencyColumns;
-    m_graph->setDataPoints(series, rows);
-    std::vector<double> totals(columns > 0 ? columns : 0, 0.0);
 
     for (int i = 0; i < m_yaxes.getSize(); ++i) {
         const yaxis& y = m_yaxes.access(i);
@@ -300,36 +301,20 @@ void QueryGraphCtrlNew::populate(Array<SmartPointer<Query>> queries)
             statOf.push_back(k);
         }
     const int described = std::min<int>(series, int(axisOf.size()));
-    // A series' legend: its title, then its axis'.
-    auto describe = [&](int s, const wxString& title) {
-        const yaxis& y = m_yaxes.access(axisOf[s]);
-        wxString suffix = "\n(" + y.title + ")";
-        if (suffix.length() < 5)
-            suffix = " (" + y.title + ")";
-        m_graph->setDataPointDesc(s, title + suffix);
-    };
-    for (int s = 0; s < described; ++s) {
-        m_graph->setDataPointColor(s, m_yaxes.access(axisOf[s]).colours.access(statOf[s]));
-        describe(s, q->getDisplayColTitle(s));
-    }
 
-    // The money series are held back until every row is read: only then is
-    // it known whether the rows mix a currency without a rate with another.
-    std::vector<bool> held(size_t(described), false);
-    for (int s = 0; s < described; ++s)
-        held[size_t(s)] = guarded && m_yaxes.access(axisOf[s]).fmt == yaxis_fmt_money;
-    struct Held
-    {
-        int series;
-        wxString label;
-        double value;
-    };
-    std::vector<Held> heldPoints;
+    // Every row is read before a point is drawn: only then is it known
+    // whether the money series hold a currency without a rate together
+    // with another, and so must be drawn one line per currency.
+    std::vector<wxString> labels;
+    std::vector<std::vector<double>> values(static_cast<size_t>(described));
+    // The currency of each row, as its money line's name: the display
+    // currency for a row whose amounts all convert at the stored rates.
+    std::vector<wxString> rowCurrency;
     wxString currencyLo, currencyHi;
     bool rateMissing = false;
-
-    // The moving averages' histories, one per averaged series.
-    std::vector<std::vector<double>> history(kMaxAveraged);
+    // A row that itself adds a currency without a rate to another (a day
+    // of dollar and play-money hands) cannot be split.
+    bool rowsMix = false;
     bool cancelled = false;
     for (int r = 0; q->next(); ++r) {
         if (shouldCancelPopulate()) {
@@ -337,11 +322,10 @@ void QueryGraphCtrlNew::populate(Array<SmartPointer<Query>> queries)
             cancelled = true;
             break;
         }
-        wxString label;
         if (!m_hasXLabel || m_xaxis == xaxis_sessions)
-            label = wxFormatNumber(r + 1, 0, true);
+            labels.push_back(wxFormatNumber(r + 1, 0, true));
         else
-            label = q->getFormatted(columns - 1 - m_grouped);
+            labels.push_back(q->getFormatted(columns - 1 - m_grouped));
         if (guarded) {
             const wxString lo = q->getString(series), hi = q->getString(series + 1);
             if (!lo.empty() && (currencyLo.empty() || lo < currencyLo))
@@ -350,51 +334,115 @@ void QueryGraphCtrlNew::populate(Array<SmartPointer<Query>> queries)
                 currencyHi = hi;
             // The flag as its text: the value of a column without a format
             // is not read as a number.
-            double missing = 0;
-            rateMissing = rateMissing || (q->getString(series + 2).ToCDouble(&missing) && missing != 0);
+            double flag = 0;
+            const bool missing = q->getString(series + 2).ToCDouble(&flag) && flag != 0;
+            rateMissing = rateMissing || missing;
+            rowsMix = rowsMix || (missing && lo != hi);
+            rowCurrency.push_back(missing ? lo : m_displayCurrency);
         }
-        for (int s = 0; s < described; ++s) {
-            const yaxis& y = m_yaxes.access(axisOf[s]);
-            const int k = statOf[s];
-            double v = q->getDouble(s);
-            if (y.sum.access(k)) {
-                totals[s] += v;
-                v = totals[s];
-            }
-            const int ma = y.ma.access(k);
-            if (ma > 0 && s < kMaxAveraged) {
-                std::vector<double>& h = history[s];
-                h.push_back(v);
-                if (r < ma - 1) {
-                    v = 1.7e308;
-                } else {
-                    double total = 0;
-                    for (size_t i = h.size() - ma; i < h.size(); ++i)
-                        total += h[i];
-                    v = total / ma;
-                }
-                // Only the last window is ever read again.
-                if (h.size() > size_t(ma) * 4)
-                    h.erase(h.begin(), h.end() - ma);
-            }
-            if (held[size_t(s)])
-                heldPoints.push_back(Held{s, label, v});
-            else
-                m_graph->setDataPoint(s, r, label, v, axisOf[s]);
-        }
+        for (int s = 0; s < described; ++s)
+            values[size_t(s)].push_back(q->getDouble(s));
     }
+    const int read = int(labels.size());
 
-    // Several currencies, one without a rate: such a sum has no meaning, so
+    // Several currencies, one without a rate: such a sum has no meaning.
+    // Each currency gets a line of its own (the ones with a stored rate
+    // together, converted), unless a row already holds such a sum: then
     // the money series stay empty and say why.
     const bool mixed = rateMissing && currencyLo != currencyHi;
-    if (mixed)
-        for (int s = 0; s < described; ++s)
-            if (held[size_t(s)])
-                describe(s, q->getDisplayColTitle(s) + ": " + kMixed);
-    std::vector<int> row(size_t(described), 0);
-    for (const Held& p : heldPoints)
-        m_graph->setDataPoint(p.series, row[size_t(p.series)]++, p.label, mixed ? chart::NoValue : p.value,
-                              axisOf[p.series]);
+    const bool split = mixed && !rowsMix;
+    std::vector<wxString> currencies;
+    if (split) {
+        for (const wxString& c : rowCurrency)
+            if (std::find(currencies.begin(), currencies.end(), c) == currencies.end())
+                currencies.push_back(c);
+        std::sort(currencies.begin(), currencies.end(), [&](const wxString& a, const wxString& b) {
+            if ((a == m_displayCurrency) != (b == m_displayCurrency))
+                return a == m_displayCurrency;
+            return a < b;
+        });
+    }
+
+    // The lines drawn: a series, or a series over the rows of one currency.
+    struct Drawn
+    {
+        int series;
+        int currency; // -1: every row
+    };
+    std::vector<Drawn> drawn;
+    for (int s = 0; s < described; ++s) {
+        const bool money = guarded && m_yaxes.access(axisOf[s]).fmt == yaxis_fmt_money;
+        if (money && split)
+            for (int c = 0; c < int(currencies.size()); ++c)
+                drawn.push_back(Drawn{s, c});
+        else
+            drawn.push_back(Drawn{s, -1});
+    }
+    // Columns beyond the axes' statistics stay empty series, as before.
+    m_graph->setDataPoints(int(drawn.size()) + series - described, rows);
+
+    for (int d = 0; d < int(drawn.size()); ++d) {
+        const int s = drawn[size_t(d)].series, c = drawn[size_t(d)].currency;
+        const yaxis& y = m_yaxes.access(axisOf[size_t(s)]);
+        const int k = statOf[size_t(s)];
+        const bool money = guarded && y.fmt == yaxis_fmt_money;
+        const bool blank = money && mixed && !split;
+        // A series' legend: its title, then its axis'.
+        wxString title = q->getDisplayColTitle(s);
+        if (c >= 0)
+            title += " " + currencies[size_t(c)];
+        else if (blank)
+            title += ": " + wxString(kMixed);
+        wxString suffix = "\n(" + y.title + ")";
+        if (suffix.length() < 5)
+            suffix = " (" + y.title + ")";
+        m_graph->setDataPointDesc(d, title + suffix);
+        // A currency's line keeps the series' hue, darker or lighter.
+        wxColour colour = y.colours.access(k);
+        if (c > 0)
+            colour = colour.ChangeLightness(c % 2 == 1 ? 100 - 30 * ((c + 1) / 2) : 100 + 30 * (c / 2));
+        m_graph->setDataPointColor(d, colour);
+
+        // The running sum and the moving average over the line's own rows;
+        // a sum stays level over the rows of other currencies.
+        const bool sum = y.sum.access(k);
+        const int ma = s < kMaxAveraged ? y.ma.access(k) : 0;
+        double total = 0;
+        int own = 0;
+        double last = sum && ma <= 0 ? 0.0 : chart::NoValue;
+        std::vector<double> history;
+        for (int r = 0; r < read; ++r) {
+            double v = chart::NoValue;
+            if (blank) {
+                v = chart::NoValue;
+            } else if (c >= 0 && rowCurrency[size_t(r)] != currencies[size_t(c)]) {
+                v = sum ? last : chart::NoValue;
+            } else {
+                v = values[size_t(s)][size_t(r)];
+                if (sum) {
+                    total += v;
+                    v = total;
+                }
+                if (ma > 0) {
+                    history.push_back(v);
+                    if (own < ma - 1) {
+                        v = chart::NoValue;
+                    } else {
+                        double window = 0;
+                        for (size_t i = history.size() - size_t(ma); i < history.size(); ++i)
+                            window += history[i];
+                        v = window / ma;
+                    }
+                    // Only the last window is ever read again.
+                    if (history.size() > size_t(ma) * 4)
+                        history.erase(history.begin(), history.end() - ma);
+                }
+                ++own;
+                last = v;
+            }
+            m_graph->setDataPoint(d, r, labels[size_t(r)], v, axisOf[size_t(s)]);
+        }
+    }
 
     if (queries.getSize() > 1 && !cancelled && !shouldCancelPopulate()) {
         for (int i = 1; i < queries.getSize(); ++i) {

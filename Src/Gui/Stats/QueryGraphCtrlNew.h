@@ -48,8 +48,11 @@ public:
     static constexpr int kMaxAveraged = 6;
     // A cash graph's money lines are never one sum of several currencies:
     // when its rows hold more than one currency and one of them has no
-    // stored rate (play money never has one), those lines are not drawn and
-    // their legend says so with this word, as the reports show such a total.
+    // stored rate (play money never has one), each such line is drawn once
+    // per currency, named after it (the currencies with a stored rate
+    // together, converted to the display currency). Where a row itself
+    // holds such a sum, the lines are not drawn and their legend says so
+    // with this word, as the reports show such a total.
     static constexpr int kCurrencyColumns = 3;
     static const char* const kMixed;
 
@@ -101,6 +104,9 @@ private:
     int m_grouped = 0;
     // The currency columns of the last createQuery (0 or kCurrencyColumns).
     int m_currencyColumns = 0;
+    // The display currency at the last createQuery: the name of the line
+    // of the rows whose amounts convert at the stored rates.
+    wxString m_displayCurrency;
     wxString m_reportName;
     wxString m_reportSection;
     Array<wxString> m_reportStats;

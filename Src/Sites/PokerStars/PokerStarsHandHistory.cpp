@@ -413,6 +413,12 @@ void PokerStarsHandHistory::processGameInfo(wxString line)
                 game = wxReplace(game, name, wxString(" ") + name);
         }
         limit = before(game, " ");
+        // A knockout's buy-in is written buy-in+bounty+fee: the tournament
+        // keeps the buy-in and the fee, as the site's summary gives them
+        // (the bounty is neither).
+        const wxArrayString parts = wxSplit(limit, '+', '\0');
+        if (parts.size() == 3)
+            limit = parts[0] + "+" + parts[2];
         if (vlxContains(line, "Freeroll") || vlxContains(line, "FPP"))
             limit = "";
         limit = limit + "|" + wxGetBetween(game, "(", ")");

@@ -38,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -639,8 +640,11 @@ TEST_F(GraphsOnHands, CashPerHandAndTournamentPrizeGraphs)
 
 // A player's money line over hands in dollars, euros and play chips: at the
 // stored rates it is one line in dollars; where a currency without a rate
-// (play money never has one) meets another it is not drawn and its legend
-// says "mixed"; play chips alone keep their own amount.
+// (play money never has one) meets another, each currency has a line of its
+// own (those with a rate together, in dollars) that ends at its own sum; a
+// point that itself holds both (a month of dollars and euros without a
+// rate) cannot be split, so the line is not drawn and its legend says
+// "mixed"; play chips alone keep their own amount.
 TEST_F(GraphsOnHands, TheMoneyLineNeverAddsCurrenciesWithoutARate)
 {
     VLTEST_REQUIRE_FIXTURES();
@@ -685,6 +689,13 @@ TEST_F(GraphsOnHands, TheMoneyLineNeverAddsCurrenciesWithoutARate)
     ASSERT_NE(ply, 0) << "Hero plays a play-money hand";
     const double playAlone = won(playOnly, "PLY");
 
+    // A line of the money series: the currency its legend names ("" for
+    // one line over every hand) and where it ends.
+    struct Line
+    {
+        const char* currency;
+        double end;
+    };
     struct Case
     {
         const char* name;
@@ -692,14 +703,17 @@ TEST_F(GraphsOnHands, TheMoneyLineNeverAddsCurrenciesWithoutARate)
         // The play-money limit stored as a dollar one.
         bool playAsDollars;
         bool heroPlays;
-        bool drawn;
-        double end;
+        // Months on the x axis, else hands.
+        bool months;
+        // No line: empty when the money series are not drawn.
+        std::vector<Line> lines;
     } const cases[] = {
-        {"no rates", false, false, true, false, 0},
-        {"a euro rate, play chips without one", true, false, true, false, 0},
-        {"play chips alone", false, false, false, true, playAlone},
-        {"dollars and euros at the rate", true, true, true, true, usd + 1.5 * eur + ply},
-        {"dollars and euros without a rate", false, true, true, false, 0},
+        {"no rates", false, false, true, false, {{"USD", usd}, {"EUR", eur}, {"PLY", ply}}},
+        {"a euro rate, play chips without one", true, false, true, false, {{"USD", usd + 1.5 * eur}, {"PLY", ply}}},
+        {"play chips alone", false, false, false, false, {{"", playAlone}}},
+        {"dollars and euros at the rate", true, true, true, false, {{"", usd + 1.5 * eur + ply}}},
+        {"dollars and euros without a rate", false, true, true, false, {{"USD", usd + ply}, {"EUR", eur}}},
+        {"a month of dollars and euros without a rate", false, true, true, true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -708,29 +722,47 @@ TEST_F(GraphsOnHands, TheMoneyLineNeverAddsCurrenciesWithoutARate)
             m_db->exec("UPDATE holdem_limit SET limit_currency = 'USD' WHERE limit_currency = 'PLY'");
         WindowStatsTabGraphs* tab = makeTab(false);
         tab->getShowdown()->SetValue(true);
+        if (c.months)
+            tab->getXAxis()->SetSelection(2);
         const std::string player = c.heroPlays ? hero : playOnly;
         loadPlayer(wxString::FromUTF8(player), c.heroPlays ? "Hero" : "player", "PokerStars");
         ASSERT_TRUE(waitGraph());
         GraphCtrl* g = tab->getGraph()->m_graph;
-        ASSERT_EQ(g->getSeriesCount(), 3) << g->getEmptyText();
-        const int hands = std::stoi(m_db->scalar(
-            "SELECT count(*) FROM holdem_hand_player_statistics WHERE id_player = " + player));
-        for (int s = 0; s < 3; ++s) {
-            const GraphCtrl::datapoint line = g->getSeries(s);
-            ASSERT_EQ(line.points.getSize(), hands);
-            EXPECT_EQ(line.desc.Contains(": mixed"), !c.drawn) << line.desc;
-            int drawnPoints = 0;
-            for (int i = 0; i < hands; ++i)
-                drawnPoints += chart::isNoValue(line.points.access(i).value) ? 0 : 1;
-            EXPECT_EQ(drawnPoints, c.drawn ? hands : 0) << line.desc;
+        ASSERT_GT(g->getSeriesCount(), 0) << g->getEmptyText();
+        // A point per hand, or per month (two months here).
+        const int points = c.months ? 2
+                                    : std::stoi(m_db->scalar(
+                                          "SELECT count(*) FROM holdem_hand_player_statistics WHERE id_player = " +
+                                          player));
+        // Amount won, with showdown, without: each once per currency.
+        const int perSeries = c.lines.empty() ? 1 : int(c.lines.size());
+        ASSERT_EQ(g->getSeriesCount(), 3 * perSeries) << g->getEmptyText();
+        for (int s = 0; s < 3; ++s)
+            for (int l = 0; l < perSeries; ++l) {
+                const GraphCtrl::datapoint line = g->getSeries(s * perSeries + l);
+                ASSERT_EQ(line.points.getSize(), points);
+                int drawnPoints = 0;
+                for (int i = 0; i < points; ++i)
+                    drawnPoints += chart::isNoValue(line.points.access(i).value) ? 0 : 1;
+                if (c.lines.empty()) {
+                    EXPECT_TRUE(line.desc.Contains(": mixed")) << line.desc;
+                    EXPECT_EQ(drawnPoints, 0) << line.desc;
+                    continue;
+                }
+                const wxString title = line.desc.BeforeFirst('\n').BeforeLast('(').Strip(wxString::both);
+                const wxString currency = wxString::FromUTF8(c.lines[size_t(l)].currency);
+                EXPECT_FALSE(line.desc.Contains(": mixed")) << line.desc;
+                EXPECT_EQ(title.AfterLast(' ') == currency || currency.empty(), true) << line.desc;
+                EXPECT_EQ(drawnPoints, points) << line.desc;
+            }
+        for (int l = 0; l < int(c.lines.size()); ++l) {
+            SCOPED_TRACE(c.lines[size_t(l)].currency);
+            auto end = [&](int s) { return g->getSeries(s * perSeries + l).points.access(points - 1).value; };
+            EXPECT_NEAR(end(0), c.lines[size_t(l)].end, 0.005);
+            EXPECT_NEAR(end(0), end(1) + end(2), 0.005);
         }
-        if (c.drawn) {
-            const double end = g->getSeries(0).points.access(hands - 1).value;
-            EXPECT_NEAR(end, c.end, 0.005);
-            EXPECT_NEAR(end,
-                        g->getSeries(1).points.access(hands - 1).value +
-                            g->getSeries(2).points.access(hands - 1).value,
-                        0.005);
+        if (std::string(c.name) == "no rates") {
+            EXPECT_TRUE(guitest::screenshot(m_frame, "graphs-cash-per-currency"));
         }
         m_frame->Hide();
         m_frame->Destroy();

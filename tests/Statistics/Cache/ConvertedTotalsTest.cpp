@@ -114,6 +114,17 @@ protected:
         ASSERT_TRUE(vltest::waitForManualImport(240000));
     }
 
+    // Imports the first file, builds the cache from its hands, then imports
+    // the second, whose hands are live above the cache.
+    void importAboveTheCache(const char* cached, const char* live)
+    {
+        import({cached});
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(cacheUpdate(true));
+        import({live});
+    }
+
     // The player's hands and amount won at the limits of one currency,
     // straight from the hand rows.
     struct Part
@@ -200,12 +211,8 @@ double number(const wxString& text)
 
 TEST_F(ConvertedTotals, EuroAndDollarAmountsAreAddedAtTheStoredRate)
 {
-    import({kEuroFile});
-    if (HasFatalFailure())
-        return;
     // The cache holds the euro hands; the dollar hands are live above it.
-    ASSERT_TRUE(cacheUpdate(true));
-    import({kDollarFile});
+    importAboveTheCache(kEuroFile, kDollarFile);
     if (HasFatalFailure())
         return;
     const Part euro = part("Hero", "EUR"), dollar = part("Hero", "USD");
@@ -333,6 +340,52 @@ TEST_F(ConvertedTotals, TournamentResultsInSeveralCurrenciesAreAddedAtTheStoredR
     const Shown unrated = run("Holdem Tournament Tournaments", "Totals", "Hero", false);
     EXPECT_EQ(unrated.text.at("Net Won"), "mixed");
     EXPECT_EQ(unrated.text.at("$/Tournament"), "mixed");
+}
+
+// Big blinds won per 100 hands of tournament hands, whose big blinds are 30
+// chips and more (a chip is less than a hundredth of a big blind): the
+// player statistics grid reads them through the cache, a grid of the same
+// section under a filter or with a column the cache lacks from the hand
+// tables. Both show one value, with hands above the cache and after an
+// update folded them in.
+TEST_F(ConvertedTotals, BigBlindsPer100HandsAreOneValueThroughTheCacheAndTheHandTables)
+{
+    importAboveTheCache("tour/Stars/Flop/NLHE-USD-STT-20-201006.DONturbo.txt",
+                        "tour/Stars/Flop/NLHE-USD-MTT-5r-200710.txt");
+    if (HasFatalFailure())
+        return;
+    const std::string from = " FROM tourney_holdem_hand_player_statistics s JOIN tourney_holdem_blinds b USING "
+                             "(id_blinds) WHERE s.id_player = ";
+    const std::string id = scalar("SELECT id_player FROM tourney_holdem_hand_player_statistics GROUP BY id_player "
+                                  "ORDER BY count(*) DESC, id_player LIMIT 1");
+    const std::string exact =
+        scalar("SELECT to_char(sum(s.amt_won / b.amt_bb) * 100 / count(*), 'FM99990.00')" + from + id);
+    const double value = std::stod(scalar("SELECT sum(s.amt_won / b.amt_bb) * 100 / count(*)" + from + id));
+    // The hands tell the exact sum from one of results rounded to a
+    // hundredth of a big blind hand by hand.
+    ASSERT_NE(scalar("SELECT to_char(sum(round(s.amt_won / b.amt_bb, 2)) * 100 / count(*), 'FM99990.00')" + from +
+                     id),
+              exact);
+    ASSERT_GT(std::stoi(scalar("SELECT count(*)" + from + id)), 200);
+
+    Array<wxString> params;
+    params.append(wxString::FromUTF8(id));
+    for (const char* stage : {"with hands above the cache", "after the cache update"}) {
+        if (std::string(stage) == "after the cache update") {
+            wxString error;
+            SmartPointer<Connection> conn = ConnectionManager::inst()->getConnection(kDatabase, error, false);
+            ASSERT_FALSE(conn.isNull()) << error;
+            ASSERT_TRUE(stats().cacheUpdate(conn, "Holdem", true, true, error)) << error;
+        }
+        for (bool cache : {false, true}) {
+            SCOPED_TRACE(std::string(stage) + (cache ? ", through the cache" : ", from the hand tables"));
+            const Shown s =
+                run("Holdem Tournament Player Statistics", "Player-Statistics-Main", "", cache, params);
+            EXPECT_EQ(s.text.at("BB/100"), exact);
+            // The engine keeps a value to four decimal places.
+            EXPECT_NEAR(s.value.at("BB/100"), value, 1e-4);
+        }
+    }
 }
 
 } // namespace
