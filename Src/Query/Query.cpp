@@ -27,10 +27,11 @@ Field fieldOf(const Array<Record>& list, int index, Field Record::*field, Field 
 // Records
 // ---------------------------------------------------------------------------
 
-void Query::resultset_info::setSummary(const wxString& kind)
+void Query::resultset_info::setSummary(const wxString& kind, bool given)
 {
     summary = kind.Lower();
     summaryKind = Query::summaryKind(summary);
+    noTotal = summaryKind == summary_copy || (!given && summaryKind == summary_count);
 }
 
 Query::SqlEdit::~SqlEdit() {}

@@ -113,12 +113,17 @@ public:
         std::unordered_set<wxString> distinct;
         // The summary-weight column: its values add to the weight sum.
         bool weight = false;
+        // The column has no total: its summary is "copy" (the last row's
+        // value, which is how a row's key such as a player or a limit is
+        // kept) or the "count" a column takes when no summary is given.
+        bool noTotal = false;
         // Carries the value into expressions.
         SmartPointer<QE_FunctionVariable> variable;
         // Variables only: the parsed expression.
         Array<QE_Token> tokens;
 
-        void setSummary(const wxString& kind);
+        // given: the kind was written for the column, not defaulted.
+        void setSummary(const wxString& kind, bool given = true);
     };
 
     // One display column.
@@ -133,6 +138,12 @@ public:
         // "/" followed by a printf number format, or an expression.
         wxString format;
         wxString summaryFormat;
+        // The summary format was written for the column, not taken from its
+        // format.
+        bool summaryFormatGiven = false;
+        // The summary cell is blank: the column has no summary format of its
+        // own and its value names a column without a total.
+        bool summaryBlank = false;
         wxString lastFormatted;
         int labelX = 0, labelY = 0, valueX = 0, valueY = 0;
         Array<QE_Token> valueTokens;
@@ -437,6 +448,7 @@ private:
     void createPredicates(bool grouping);
     void setGrouping(const wxString& grouping);
     void finishDisplayColumn(display_info& column);
+    bool namesColumnWithoutTotal(const Array<QE_Token>& tokens);
     // Parses an expression of the query's definition with the query's
     // predicate, logging a failure (taken from or added to the parsed plan
     // when the query is being built with one).
@@ -447,6 +459,7 @@ private:
     void readValue(int column, valtype_e type, QE_Token& value);
     void finishSummaries();
     void summarise(Array<resultset_info>& columns);
+    static void wholeTotal(QE_Token& total);
     void evaluateVariables(Array<resultset_info>& variables, QE_Predicate& predicate);
     void setRowCount(int count);
     bool nextGrouped();

@@ -242,6 +242,8 @@ wxString Query::getFormattedSummary(int col)
     if (col < 0 || col >= m_displays.getSize() || !m_hasSummary)
         return wxString();
     display_info& column = m_displays.access(col);
+    if (column.summaryBlank)
+        return wxString();
     try {
         const QE_Token::type_e kind = column.current.getType();
         if (m_summaryAverage && !column.average.getValue().empty() && column.average.getValue() != kIgnore &&

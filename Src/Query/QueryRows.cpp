@@ -7,6 +7,8 @@
 #include "Foundation/Exception.h"
 
 #include <climits>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -182,9 +184,26 @@ void Query::finishSummaries()
             resultset_info& column = list->access(i);
             if (column.summaryKind == summary_average)
                 column.accumulator.setDouble(column.accumulator.getValueNumberDouble() / divisor);
+            else if (column.summaryKind == summary_sum &&
+                     (column.type == valtype_int || column.type == valtype_bigint))
+                wholeTotal(column.accumulator);
             column.variable->setValue(column.accumulator);
         }
     }
+}
+
+// A sum of whole-number columns is a whole number, shown as the rows show
+// theirs ("17", not "17.000000"); one beyond the integer range stays a number,
+// and no rows leave it empty.
+void Query::wholeTotal(QE_Token& total)
+{
+    if (total.getValue().empty())
+        return;
+    // A number read back from a token may lie a hair off the whole number.
+    const double read = total.getValueNumberDouble();
+    const double sum = std::round(read);
+    if (std::fabs(read - sum) < 1e-6 && std::fabs(sum) <= double(std::numeric_limits<int>::max()))
+        total.setInteger(int(sum));
 }
 
 void Query::summarise(Array<resultset_info>& columns)

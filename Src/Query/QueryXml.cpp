@@ -170,7 +170,7 @@ void Query::parseSelect(XPathExpression& xml, int n, const wxString& type, const
     column.variable = new QE_FunctionVariable(name);
     m_predicate->addFunction(column.variable);
     const wxString summary = xml.findValue(numbered("/query/sql/select[%d]/@summary", n));
-    column.setSummary(summary.empty() ? defaultSummary(column.type) : summary);
+    column.setSummary(summary.empty() ? defaultSummary(column.type) : summary, !summary.empty());
     m_selects.append(column);
 
     if (grouping) {
@@ -204,7 +204,7 @@ void Query::parseVariables(XPathExpression& xml, bool grouping)
         variable.variable = new QE_FunctionVariable(variable.name);
         m_predicate->addFunction(variable.variable);
         const wxString summary = xml.findValue(numbered("/query/sql/variable[%d]/@summary", i + 1));
-        variable.setSummary(summary.empty() ? defaultSummary(variable.type) : summary);
+        variable.setSummary(summary.empty() ? defaultSummary(variable.type) : summary, !summary.empty());
         variable.tokens = m_predicate->parsePredicate(variable.expression, false);
         m_variables.append(variable);
 
@@ -322,6 +322,7 @@ void Query::parseDisplay(XPathExpression& xml)
         column.value = xml.findValue(prefix + "/@value");
         column.format = xml.findValue(prefix + "/@format");
         column.summaryFormat = xml.findValue(prefix + "/@summaryformat");
+        column.summaryFormatGiven = !column.summaryFormat.empty();
         const Array<wxString> labelPos = wxTokenize(xml.findValue(prefix + "/@labelpos"), kSeparators, false);
         const Array<wxString> valuePos = wxTokenize(xml.findValue(prefix + "/@valuepos"), kSeparators, false);
 
@@ -382,9 +383,30 @@ Array<QE_Token> Query::parseExpression(const wxString& text)
     return entry.tokens;
 }
 
+// Whether the expression reads a select column or variable without a total.
+bool Query::namesColumnWithoutTotal(const Array<QE_Token>& tokens)
+{
+    for (int i = 0; i < tokens.getSize(); ++i) {
+        const QE_Token& token = tokens.access(i);
+        if (token.getType() != QE_Token::type_function)
+            continue;
+        // The function the name stands for: the first holder of the name.
+        const QE_Function* function = m_predicate->getFunction(token.getValue());
+        for (const Array<resultset_info>* list : {&m_selects, &m_variables})
+            for (int k = 0; k < list->getSize(); ++k)
+                if (list->access(k).noTotal && list->access(k).variable.get() == function)
+                    return true;
+    }
+    return false;
+}
+
 void Query::finishDisplayColumn(display_info& column)
 {
     column.valueTokens = parseExpression(column.value);
+    // A total row has nothing to show for a key of the rows (a player, a
+    // site, a date) or for a text column's row count: its cell is blank
+    // unless the column says what its summary shows.
+    column.summaryBlank = !column.summaryFormatGiven && namesColumnWithoutTotal(column.valueTokens);
     if (column.format.StartsWith("/"))
         column.numberFormat = QueryNumberFormat(column.format.Mid(1));
     else
@@ -544,7 +566,7 @@ void Query::loadFromPlan(const StatManager::query_info& plan)
         column.type = static_cast<valtype_e>(entry.type);
         column.variable = new QE_FunctionVariable(entry.name);
         m_predicate->addFunction(column.variable);
-        column.setSummary(entry.summary.empty() ? defaultSummary(column.type) : entry.summary);
+        column.setSummary(entry.summary.empty() ? defaultSummary(column.type) : entry.summary, !entry.summary.empty());
         m_selects.append(column);
         if (grouping) {
             resultset_info twin = column;
@@ -567,7 +589,7 @@ void Query::loadFromPlan(const StatManager::query_info& plan)
         variable.expression = entry.value;
         variable.variable = new QE_FunctionVariable(entry.name);
         m_predicate->addFunction(variable.variable);
-        variable.setSummary(entry.summary.empty() ? wxString("count") : entry.summary);
+        variable.setSummary(entry.summary.empty() ? wxString("count") : entry.summary, !entry.summary.empty());
         variable.tokens = parseExpression(variable.expression);
         m_variables.append(variable);
     }
@@ -585,6 +607,7 @@ void Query::loadFromPlan(const StatManager::query_info& plan)
         column.value = stat.value;
         column.format = stat.format.empty() ? stat.value : stat.format;
         column.summaryFormat = stat.summaryFormat.empty() ? column.format : stat.summaryFormat;
+        column.summaryFormatGiven = !stat.summaryFormat.empty();
         column.title = stat.title;
         column.detail = stat.detail;
         column.width = stat.width;

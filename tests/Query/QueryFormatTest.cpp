@@ -149,8 +149,9 @@ TEST_F(QueryCellTest, AverageSummaries)
     ASSERT_EQ(3u, rows.size());
     // int: 7 / 2 rows; num: -4 / 2 in place of "amount"; money: "amount * 1" replaced by
     // the quoted negative average; kept: the plain sum; too few commas or an
-    // empty argument: nothing; text: the plain summary.
-    EXPECT_EQ("=3.50|-2.0|-$2.00|7|||2", rows[2]);
+    // empty argument: nothing; text: its count, which the total row leaves
+    // blank.
+    EXPECT_EQ("=3.50|-2.0|-$2.00|7|||", rows[2]);
 
     // Averages off: the plain summaries.
     Query plain("<query><sql><raw>x</raw><select type='int' name='n'/></sql>"

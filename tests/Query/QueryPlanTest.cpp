@@ -65,6 +65,8 @@ TEST(QueryPlan, ColumnsWithoutASummarySumNumbersAndCountTheRest)
     p.variables.append(twice);
     for (const char* name : {"i", "b", "f", "s", "d", "m", "twice"})
         p.stats.append(stat(name, name, 60, 0, "/%.1f"));
+    // A summary format of its own shows what the total row leaves blank.
+    p.stats.append(stat("count", "s", 60, 0, "/%.1f", "/%.1f"));
 
     Query query(p);
     EXPECT_EQ(str(query.getName()), "Holdem Cash Player Statistics/Test");
@@ -73,8 +75,9 @@ TEST(QueryPlan, ColumnsWithoutASummarySumNumbersAndCountTheRest)
     feed(query, {{"1", "10", "0.5", "x", "2024-01-01 00:00:00", "7"}, {"2", "20", "1.5", "y", "2024-01-02 00:00:00", "3"}});
     std::vector<std::string> rows = readAll(query);
     ASSERT_EQ(rows.size(), 3u);
-    // Variables without a summary count.
-    EXPECT_EQ(rows[2], "=3.0|30.0|2.0|2.0|2.0|7.0|2.0");
+    // Texts, dates and variables without a summary count; the total row
+    // leaves such a count blank unless the column has a summary format.
+    EXPECT_EQ(rows[2], "=3.0|30.0|2.0|||7.0||2.0");
 }
 
 TEST(QueryPlan, DisplayColumnsFollowTheStatistics)

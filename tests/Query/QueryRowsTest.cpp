@@ -136,7 +136,8 @@ TEST(QueryRowsTest, DateRangeGroupsJoinRowsWithinHalfAnHour)
     EXPECT_EQ((std::vector<std::string>{
                   "2024/03/01 10:00:00|2024/03/01 11:10:00|3.000000|2|ann, bob|1",
                   "2024/03/01 11:00:00|2024/03/01 12:40:00|12.000000|1|ann, ann|2",
-                  "=2024/03/01 11:00:00|2024/03/01 12:40:00|7.500000|2|ann, bob, ann, ann|2",
+                  // The ranges are the rows' keys: the total row has none.
+                  "=||7.500000|2|ann, bob, ann, ann|2",
               }),
               readAll(query));
     // Reading past the end again leaves the summaries as they are.
@@ -205,7 +206,7 @@ TEST(QueryRowsTest, CellsAreFormattedWhileAnotherThreadReadsRows)
             // Before the first row the values are empty; after the last one
             // the columns stand for their summaries.
             const wxString number = cell.BeforeFirst('-');
-            if (cell != number + "-s" + number && cell != "-" && cell != "199990000.000000-20000")
+            if (cell != number + "-s" + number && cell != "-" && cell != "199990000-20000")
                 ++bad;
             if (!tip.empty() && !tip.StartsWith("twice\nValue: "))
                 ++bad;

@@ -210,8 +210,9 @@ TEST(QueryXmlTest, DefaultSort)
 
 TEST(QueryXmlTest, TypeWordsAndSummaryDefaults)
 {
-    // Unknown type words read as text and count; type words are read without
-    // regard to case, and so are summary kinds.
+    // Unknown type words read as text and count (a count the total row
+    // leaves blank); type words are read without regard to case, and so are
+    // summary kinds.
     Query query("<query><sql><raw>x</raw>"
                 "<select type='FLOAT' name='f'/><select type='number' name='n'/>"
                 "<select type='Int' name='i' summary='MAX'/><select type='bigint' name='b'/>"
@@ -220,7 +221,7 @@ TEST(QueryXmlTest, TypeWordsAndSummaryDefaults)
                 "<column title='n' value='n'/><column title='i' value='i'/>"
                 "<column title='b' value='b'/><column title='s' value='s'/></display></query>");
     feed(query, {{"1.5", "7", "4", "10", "x"}, {"2.5", "8", "9", "20", "y"}});
-    EXPECT_EQ((std::vector<std::string>{"1.500000|7|4|10|x", "2.500000|8|9|20|y", "=4.000000|2|9|30.000000|2"}),
+    EXPECT_EQ((std::vector<std::string>{"1.500000|7|4|10|x", "2.500000|8|9|20|y", "=4.000000||9|30|"}),
               readAll(query));
 }
 

@@ -333,3 +333,51 @@ TEST_F(ShippedReportsOnHands, AmountsOverSeveralCurrenciesAreMarkedMixed)
                " RETURNING id_limit");
     }
 }
+
+// The total row of a report over several players totals the counts, works
+// the percentages out over the totals, shows numbers in their column's
+// format, and leaves the rows' keys (player, site, limit, table) blank.
+TEST_F(ShippedReportsOnHands, TheTotalRowTotalsAndLeavesTheRowsKeysBlank)
+{
+    Query report("Holdem Cash Player Statistics", "Summary-Players", false, &m_stats);
+    report.setAllowCache(false);
+    Filter filter("Holdem Cash");
+    wxString error;
+    ASSERT_TRUE(report.execute(wxString(kDatabase), Array<wxString>(), filter, error)) << error;
+    int rows = 0;
+    while (report.next())
+        ++rows;
+    ASSERT_GT(rows, 2) << "the fixtures hold several players";
+    std::map<wxString, std::string> total;
+    for (int c = 0; c < report.getDisplayColCount(); ++c)
+        total[report.getDisplayColTitle(c)] = report.getFormattedSummary(c).utf8_string();
+    EXPECT_EQ(total["Player"], "");
+    EXPECT_EQ(total["Site"], "");
+    EXPECT_EQ(total["Hands"], scalar("SELECT count(*) FROM holdem_hand_player_statistics"));
+    EXPECT_EQ(total["VP$IP"], scalar("SELECT to_char(100.0 * sum(CASE WHEN flg_vpip THEN 1 ELSE 0 END) / count(*), "
+                                     "'FM990.0') FROM holdem_hand_player_statistics"));
+    EXPECT_EQ(total["Amount Won"],
+              scalar("SELECT to_char(sum(amt_won), 'FM999990.00') FROM holdem_hand_player_statistics"));
+
+    // A player's sessions (the query file of the session lists): the first
+    // start, the last end, the minutes and hands as whole numbers, and no
+    // stake or table.
+    const std::string player = scalar("SELECT id_player FROM holdem_table_session_summary GROUP BY id_player "
+                                      "ORDER BY count(*) DESC, id_player LIMIT 1");
+    ASSERT_NE(scalar("SELECT count(*) FROM holdem_table_session_summary WHERE id_player = " + player), "1");
+    Query sessions("Holdem Cash Session/Sessions");
+    Array<wxString> params;
+    params.append(wxString::FromUTF8(player));
+    Filter none;
+    ASSERT_TRUE(sessions.execute(wxString(kDatabase), params, none, error)) << error;
+    while (sessions.next())
+        ;
+    std::string shown;
+    for (int c = 1; c < sessions.getDisplayColCount(); ++c)
+        shown += sessions.getFormattedSummary(c).utf8_string() + "|";
+    EXPECT_EQ(shown, scalar("SELECT to_char(min(date_start), 'YYYY/MM/DD HH24:MI:SS') || '|' || "
+                            "to_char(max(date_end), 'YYYY/MM/DD HH24:MI:SS') || '|' || sum(cnt_minutes) || '|||' || "
+                            "sum(cnt_hands) || '|' || to_char(sum(amt_won), 'FM999990.00') || '|' "
+                            "FROM holdem_table_session_summary WHERE id_player = " +
+                            player));
+}

@@ -132,6 +132,26 @@ std::vector<wxString> cutCells(Grid* report)
     return cut;
 }
 
+// The titles of a grid's shown columns whose right edge lies past the grid
+// body's visible width: columns a user can only reach by scrolling. (The
+// caller includes the grid's window header, for its body window.)
+template <class Grid>
+std::vector<wxString> columnsPastView(Grid* report)
+{
+    std::vector<wxString> past;
+    const int visible = static_cast<wxWindow*>(report->getBodyWindow())->GetClientSize().x;
+    int right = 0;
+    for (int col = 0; col < report->getColumnCount(); ++col) {
+        const int width = report->getColumnWidth(col);
+        if (width <= 0)
+            continue;
+        right += width;
+        if (right > visible)
+            past.push_back(report->getColumnName(col));
+    }
+    return past;
+}
+
 // The same from the window's own drawable, so that other top-level windows
 // stacked above it (or a screen grab that lags behind) do not show.
 inline bool windowShot(wxWindow* window, const wxString& name)

@@ -18,6 +18,7 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -151,6 +152,12 @@ void QueryReportCtrl::stopPoll()
     m_timerRefresh.Stop();
     cancelAndWait();
     m_grid->setEmptyText("");
+}
+
+void QueryReportCtrl::widenToColumns()
+{
+    const wxSize least = GetMinSize();
+    SetMinSize(wxSize(std::max(least.x, m_grid->columnsWidth() + m_buttons->CalcMin().x), least.y));
 }
 
 bool QueryReportCtrl::setQuery(wxString queryName, wxString& err)

@@ -108,6 +108,9 @@ public:
     void allowAutoReload(bool allow);
     void allowReportConfig(bool show);
     void allowReportExpand(bool show);
+    // Makes the control at least as wide as its grid's columns side by side
+    // (with its buttons), so that a pane holding it shows every column.
+    void widenToColumns();
     void allowReportNotes(bool show);
     void allowExtra1(bool show, const wxBitmap& bitmap, wxString toolTip);
     // The grid's empty text in red.

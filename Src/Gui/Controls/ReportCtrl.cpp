@@ -10,6 +10,7 @@
 #include <wx/arrstr.h>
 #include <wx/dcclient.h>
 #include <wx/listctrl.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include <algorithm>
@@ -287,6 +288,19 @@ int ReportCtrl::getColumnWidth(int col)
 {
     Lock lock(m_lock);
     return m_model.getColumnWidth(col);
+}
+
+int ReportCtrl::columnsWidth()
+{
+    int width = 0;
+    {
+        Lock lock(m_lock);
+        for (int col = 0; col < m_model.getColumnCount(); ++col)
+            width += std::max(0, m_model.getColumnWidth(col));
+    }
+    const int bar = std::max(0, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this));
+    const int border = std::max(0, GetSize().x - GetClientSize().x);
+    return width + bar + border;
 }
 
 void ReportCtrl::setColumnWidth(int col, int width)

@@ -134,6 +134,9 @@ public:
     void setColumnFits(int col, bool fits);
     void fitColumns();
     static constexpr int maxFitWidth = 400;
+    // The width that shows every column side by side: the columns, the body's
+    // vertical scroll bar and the grid's border.
+    int columnsWidth();
     void setSortType(int col, sort_type_e sortType);
 
     // ---- Rows -----------------------------------------------------------------

@@ -131,8 +131,11 @@ WindowDialogExport::WindowDialogExport(wxWindow* parent, const wxString& databas
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(close, 0, wxALL, 3);
     sizer->Add(row, 0, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, 7);
+    // At least 900 x 600, and never smaller than what the pages need.
     SetSizerAndFit(sizer);
-    SetSize(900, 600);
+    wxSize size = GetSize();
+    size.IncTo(wxSize(900, 600));
+    SetSize(size);
     Centre(wxBOTH);
 }
 

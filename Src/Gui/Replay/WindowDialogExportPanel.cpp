@@ -91,6 +91,8 @@ void WindowDialogExportPanel::initSessions(wxPanel* page)
     auto* sessions = new wxStaticBoxSizer(wxVERTICAL, page, "Sessions");
     m_sessions = grid(sessions->GetStaticBox(), "WindowDialogPurgePanel::Sessions", m_game + " Cash Session/Sessions",
                       true);
+    m_sessions->widenToColumns();
+    m_players->getList()->widenToColumns();
     sessions->Add(m_sessions, 1, wxEXPAND | wxALL, 3);
     sessions->Add(new wxButton(sessions->GetStaticBox(), ID_EXPORT_SESSION, "Export &Sessions"), 0,
                   wxALIGN_RIGHT | wxALL, 3);

@@ -85,8 +85,11 @@ WindowDialogCurrency::WindowDialogCurrency(wxWindow* parent, const wxString& dat
     Bind(wxEVT_COMBOBOX, &WindowDialogCurrency::changeCurrency, this, ID_CURRENCY);
     Bind(wxEVT_BUTTON, &WindowDialogCurrency::refreshRates, this, ID_REFRESH);
 
+    // At least 800 x 500, and never smaller than what the pages need.
     SetSizerAndFit(sizer);
-    SetSize(800, 500);
+    wxSize size = GetSize();
+    size.IncTo(wxSize(800, 500));
+    SetSize(size);
     Centre(wxBOTH);
     SetEscapeId(wxID_CANCEL);
 }

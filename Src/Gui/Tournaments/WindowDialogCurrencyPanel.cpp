@@ -63,6 +63,8 @@ wxPanel* WindowDialogCurrencyPanel::initSessions()
     m_sessions->getReport()->allowMultiHighlight(true);
     m_sessions->allowReportConfig(false);
     m_sessions->allowReportExpand(false);
+    m_sessions->widenToColumns();
+    m_players->getList()->widenToColumns();
     sessionsBox->Add(m_sessions, 1, wxEXPAND);
 
     auto* rateBox = new wxStaticBoxSizer(wxVERTICAL, inner, "Rate");
@@ -87,9 +89,11 @@ wxPanel* WindowDialogCurrencyPanel::initSessions()
     rateBox->AddStretchSpacer(1);
     rateBox->Add(new wxButton(rateParent, ID_SET_RATE, "Set Rate"), 0, wxALIGN_RIGHT | wxALL, 3);
 
-    row->Add(playersBox, 27, wxEXPAND | wxALL, 3);
-    row->Add(sessionsBox, 46, wxEXPAND | wxALL, 3);
-    row->Add(rateBox, 27, wxEXPAND | wxALL, 3);
+    // The players and the rates keep the width they need; the sessions,
+    // which need the most, take what the dialog has beyond that.
+    row->Add(playersBox, 0, wxEXPAND | wxALL, 3);
+    row->Add(sessionsBox, 1, wxEXPAND | wxALL, 3);
+    row->Add(rateBox, 0, wxEXPAND | wxALL, 3);
     inner->SetSizer(row);
 
     m_players->retrieve(m_database, true);

@@ -286,9 +286,12 @@ void WindowDialogSetupWizP3::btnNextImport(wxCommandEvent&)
             m_taken.append(file);
             files.append(file);
         }
+        // An entry whose files were all taken by an earlier entry, or whose
+        // files the site does not read, starts no run of its own.
+        m_runStarted = false;
         if (files.getSize() > 0) {
             try {
-                manual->startImportingFiles(files, false);
+                m_runStarted = manual->startImportingFiles(files, false) == wxOK;
             } catch (const std::exception& e) {
                 addMessage(WindowImport::MSG_ERROR, "Unable to Import: " + wxString::FromUTF8(e.what()));
                 ++m_errorCount;
@@ -337,8 +340,13 @@ void WindowDialogSetupWizP3::tick()
     } else if (manual->isRunning()) {
         m_gauge->Pulse();
     } else {
-        m_filesDone += manual->getFileCount();
-        m_handsDone += manual->getCurrentHands();
+        // The import keeps the figures of its last run: they count once, for
+        // the entry that started it.
+        if (m_runStarted) {
+            m_filesDone += manual->getFileCount();
+            m_handsDone += manual->getCurrentHands();
+            m_runStarted = false;
+        }
         if (m_folderIndex + 1 < m_folders.getSize()) {
             ++m_folderIndex;
             wxCommandEvent next(wxEVT_BUTTON, ID_NEXT_FOLDER);

@@ -264,6 +264,9 @@ public:
     int m_warningCount = 0;
     int64_t m_startTime = 0;
     int64_t m_shownEnd = -1;
+    // The current entry started an import run (its figures are still to be
+    // added to the files and hands done).
+    bool m_runStarted = false;
 
 private:
     void tick();

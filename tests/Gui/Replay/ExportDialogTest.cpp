@@ -8,6 +8,10 @@
 
 #include "Database/ConnectionManager.h"
 #include "Gui/Controls/FlatNotebook.h"
+#include "Gui/Controls/PlayerListCtrl.h"
+#include "Gui/Controls/QueryReportCtrl.h"
+#include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 #include "Gui/Replay/WindowDialogExport.h"
 #include "Gui/Replay/WindowDialogExportPanel.h"
 #include "Gui/Shell/ShellServices.h"
@@ -160,11 +164,18 @@ TEST_F(ExportDialog, OpenedModallyAndClosedWith16)
     EXPECT_EQ(WindowDialogExport::ID_CLOSE, result);
 }
 
-// Pictures of the pages for a person to look at.
+// Pictures of the pages for a person to look at. At its first size the
+// Sessions page shows every column of its lists.
 TEST_F(ExportDialog, Screenshots)
 {
     WindowDialogExport* dialog = openDialog(m_name);
     guitest::pumpUntil([] { return false; }, 1500);
+    WindowDialogExportPanel* holdem = dialog->getHoldem();
+    guitest::pumpUntil([&] { return holdem->getSessions()->getReport()->getRowCount() > 0; }, 10000);
+    EXPECT_GT(holdem->getSessions()->getReport()->getRowCount(), 0);
+    EXPECT_EQ(guitest::columnsPastView(holdem->getSessions()->getReport()), std::vector<wxString>{});
+    EXPECT_EQ(guitest::columnsPastView(holdem->getPlayers()->getList()->getReport()), std::vector<wxString>{});
+    EXPECT_EQ(guitest::cutLabels(dialog), std::vector<wxString>{});
     EXPECT_TRUE(guitest::screenshot(dialog, "export-dialog-holdem"));
     dialog->getNotebook()->SetSelection(2);
     guitest::pumpUntil([] { return false; }, 300);

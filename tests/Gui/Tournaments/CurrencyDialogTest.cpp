@@ -17,6 +17,7 @@
 #include "Gui/Controls/PlayerListCtrl.h"
 #include "Gui/Controls/QueryReportCtrl.h"
 #include "Gui/Controls/ReportCtrl.h"
+#include "Gui/Controls/ReportCtrlWindows.h"
 #include "Gui/Shell/ShellServices.h"
 #include "Gui/Tournaments/WindowDialogCurrency.h"
 #include "Gui/Tournaments/WindowDialogCurrencyPanel.h"
@@ -172,6 +173,24 @@ TEST_F(CurrencyDialog, ANewDisplayCurrencyRebuildsBothPages)
     EXPECT_EQ("EUR=\xe2\x82\xac" "1.0000|", labels(d.getHoldemPanel()));
     EXPECT_EQ("USD=\xe2\x82\xac" "1.0000|", labels(d.getOmahaPanel()));
     EXPECT_TRUE(guitest::screenshot(&d, "currency-dialog"));
+}
+
+// At its first size the dialog shows every column of its lists, with a
+// player's sessions listed, and every label whole.
+TEST_F(CurrencyDialog, EveryColumnOfTheListsShowsAtTheFirstSize)
+{
+    WindowDialogCurrency d(nullptr, "Stars");
+    d.Show();
+    WindowDialogCurrencyPanel* page = d.getHoldemPanel();
+    ASSERT_GT(highlightSessions(page), 0);
+    pumpUntil([] { return false; }, 300);
+    EXPECT_GE(d.GetSize().x, 800);
+    EXPECT_GE(d.GetSize().y, 500);
+    EXPECT_EQ(guitest::columnsPastView(page->getSessions()->getReport()), std::vector<wxString>{});
+    EXPECT_EQ(guitest::columnsPastView(page->getPlayers()->getList()->getReport()), std::vector<wxString>{});
+    EXPECT_EQ(guitest::cutCells(page->getSessions()->getReport()), std::vector<wxString>{});
+    EXPECT_EQ(guitest::cutLabels(&d), std::vector<wxString>{});
+    EXPECT_TRUE(guitest::windowShot(&d, "currency-dialog-sessions"));
 }
 
 TEST_F(CurrencyDialog, FixedRatesAreWrittenFromTheBoxText)

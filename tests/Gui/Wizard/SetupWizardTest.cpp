@@ -497,6 +497,35 @@ TEST_F(SetupWizard, SkipModeStoresNothingAndArchivesTheFiles)
     EXPECT_FALSE(ImportManual::inst()->m_bSkipImport);
 }
 
+// A folder whose files the site does not read starts no run; the files and
+// hands done, from which the remaining time is estimated, count each run
+// once (counted again, the files done passed the files to import and the
+// estimate stayed "Calculating..." for the rest of the run).
+TEST_F(SetupWizard, AFolderThatStartsNoRunAddsNothingToTheFiguresDone)
+{
+    VLTEST_REQUIRE_PG();
+    VLTEST_REQUIRE_FIXTURES();
+    withDatabase();
+    const wxString a = folder("stars/a"), b = folder("stars/b"), c = folder("stars/c");
+    copy(a + "/HH20091101 A.txt");
+    vltest::writeFile((b + "/notes.ini").utf8_string(), "not listed by the site\n");
+    copy(c + "/HH20091101 C.txt", "cash/Stars/Flop/NLHE-10max-USD-1.00-2.00-200910.HM1.shows.one.txt");
+    PokerStarsOptions::handHistoryDirectories(list({a, b, c}));
+    open();
+    next();
+    next();
+    ASSERT_EQ(step(), 2);
+    WindowDialogSetupWizP3* p3 = m_wizard->m_pageImport;
+    ASSERT_EQ(p3->m_totalFiles, 2);
+    next();
+    ASSERT_TRUE(runDone());
+    wxTheApp->Yield(true);
+    EXPECT_EQ(p3->m_errorCount, 0) << p3->m_txtStatus->GetValue();
+    EXPECT_EQ(p3->m_filesDone, 2);
+    EXPECT_EQ(p3->m_handsDone, stored());
+    EXPECT_EQ(step(), 3);
+}
+
 TEST_F(SetupWizard, WarningsAnsweredNoRedoTheDetectionAndKeepWhatWasNotImported)
 {
     VLTEST_REQUIRE_PG();
