@@ -85,8 +85,11 @@ void ThreadBackupRestore::entry()
                 run.backup();
         } else {
             Backup::Restore run(*this, m_restore);
-            if (run.checkDiskSpace())
-                run.restore();
+            if (run.checkDiskSpace() && !run.restore()) {
+                // Read by the dialog's completion box once this worker ended.
+                wxCriticalSectionLocker lock(m_dialog->m_lock);
+                m_dialog->m_restoreFailed = true;
+            }
         }
     } catch (const std::exception& e) {
         wxString text = wxString::FromUTF8(e.what());

@@ -846,6 +846,7 @@ void WindowDialogBackupRestore::btnOK(wxCommandEvent&)
     m_sizeAt = -1;
     m_timer.Start(100);
     m_finished = false;
+    m_restoreFailed = false;
     const bool started = m_action == ACTION_RESTORE ? ThreadBackupRestore::start(this, takeRestoreChoices())
                                                     : ThreadBackupRestore::start(this, takeChoices());
     if (!started)
@@ -997,7 +998,17 @@ void WindowDialogBackupRestore::showDatabaseSize()
 bool WindowDialogBackupRestore::completeRestore()
 {
     const wxString log = m_txtStatus->GetValue().Lower();
-    if (log.Find("error") != wxNOT_FOUND || log.Find("fatal") != wxNOT_FOUND) {
+    bool failed = false;
+    {
+        wxCriticalSectionLocker lock(m_lock);
+        failed = m_restoreFailed;
+    }
+    if (failed) {
+        if (box("Restore Failed: not everything chosen was restored. What was not restored is as it was before.\n\n"
+                "Cancel to review errors. Vantrel will restart when you select OK or close this window.",
+                "Restore Failed", wxOK | wxCANCEL | wxICON_ERROR, this) != wxOK)
+            return false;
+    } else if (log.Find("error") != wxNOT_FOUND || log.Find("fatal") != wxNOT_FOUND) {
         if (box("Restore Complete but errors were detected.\n\nCancel to review errors. Vantrel will restart to "
                 "complete the restore when you select OK or close this window.",
                 "Restore Complete", wxOK | wxCANCEL, this) != wxOK)

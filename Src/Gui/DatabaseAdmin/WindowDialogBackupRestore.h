@@ -132,6 +132,8 @@ public:
     wxString m_toolPassword;
     bool m_pause = false;
     bool m_finished = false;
+    // The finished restore did not restore everything chosen.
+    bool m_restoreFailed = false;
 
 private:
     void btnOK(wxCommandEvent& event);

@@ -432,6 +432,48 @@ TEST_F(BackupDialog, ARestoreThroughTheDialogLoadsTheDatabaseAndTheFileAndSaysSo
     admin.exec("DROP DATABASE IF EXISTS \"" + target + "\"");
 }
 
+TEST_F(BackupDialog, AFailedRestoreEndsWithABoxThatSaysItFailed)
+{
+    // The archive's dump stops before pg_dump's closing line: nothing of it
+    // is loaded, and the run fails.
+    const std::string target = "vltest_dialog_failed_" + std::to_string(getpid());
+    std::string toc = std::string(BackupToc::openingLine("15.0").utf8_str());
+    BackupToc::Database element;
+    element.fileName = "Databases/DB0.backup";
+    element.localName = "Never Restored";
+    element.name = wxString::FromUTF8(target);
+    toc += BackupToc::databaseElement(element).utf8_string() + BackupToc::closingTag().utf8_string();
+    const std::string archive = m_out.file("cut.zip");
+    makeArchive(archive, toc, {{"Databases/DB0.backup", "--\n-- PostgreSQL database dump\n--\n\nCREATE TABLE t (a text);\n"}});
+
+    ShellServices::setForTests(nullptr);
+    vltest::ScriptedChooser chooser;
+    chooser.answer({wxString::FromUTF8(archive)});
+    CaptionBoxes answered(boxes);
+    answered.answers = {{"Restore", {wxYES}}};
+    std::string log;
+    guitest::ModalScript script({
+        {[](wxDialog* d) { return dynamic_cast<WindowDialogBackupRestore*>(d) != nullptr; },
+         [&](wxDialog* d) {
+             auto* dialog = static_cast<WindowDialogBackupRestore*>(d);
+             admintest::click(d, WindowDialogBackupRestore::ID_OK);
+             EXPECT_TRUE(guitest::pumpUntil([&] { return !d->IsModal(); }, 120000));
+             log = dialog->statusText().utf8_string();
+         }},
+    });
+    command(m_main, WindowMain::ID_FILE_RESTORE);
+    ASSERT_EQ(1, script.done);
+    EXPECT_NE(std::string::npos, log.find("is not a complete dump")) << log;
+    EXPECT_NE(std::string::npos, log.find("Restore Failed: ")) << log;
+    EXPECT_EQ("Restore|Restore Failed|", answered.captions) << log;
+    const wxString said = answered.last.message;
+    EXPECT_TRUE(said.StartsWith("Restore Failed: not everything chosen was restored.")) << said;
+    EXPECT_EQ(wxNOT_FOUND, said.Find("Complete")) << said;
+    EXPECT_LT(DatabaseOptions::indexFromName("Never Restored"), 0);
+    EXPECT_EQ("0", firstValue("postgres", "SELECT count(*) FROM pg_database WHERE datname = '" + target + "'"));
+    App::requestRestart(false);
+}
+
 TEST_F(BackupDialog, ASingleDumpReplacesItsDatabaseOnlyWhenConfirmedAndWhole)
 {
     vltest::PgTestDatabase source;
