@@ -1,7 +1,7 @@
 // The restore run against the test cluster with its real createdb, psql and
 // pg_dump: a database of imported fixture hands with notes of every type
-// and named filters of every section restored into a new database and over
-// an existing one, the loads that fail while the existing database must stay
+// and named filters of every section restored onto a fresh cluster, a
+// database restored over an existing one, the loads that fail while the existing database must stay
 // as it was, and archives whose names try to reach outside the folders the
 // restore may write.
 #include "PgSupport.h"
@@ -12,6 +12,7 @@
 #include "StoredRowsCheck.h"
 #include "ImportedStarsHands.h"
 #include "ManualImportRun.h"
+#include "PrivateCluster.h"
 
 #include "Backup/Aggregation.h"
 #include "Backup/BackupArchive.h"
@@ -31,6 +32,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -174,12 +176,6 @@ std::string leftoverDatabases()
                         std::to_string(getpid()) + "\\_%'");
 }
 
-void dropDatabase(const std::string& name)
-{
-    vltest::PgTestDatabase admin(false);
-    admin.exec("DROP DATABASE IF EXISTS \"" + name + "\"");
-}
-
 // A configured database "Existing" with a row of its own.
 std::unique_ptr<vltest::PgTestDatabase> existingDatabase()
 {
@@ -260,10 +256,10 @@ void addEveryNote(vltest::PgTestDatabase& db)
     }
 }
 
-std::string notesText(const std::string& database)
+// The notes of a database, given by its libpq connection string.
+std::string notesText(const std::string& conninfo)
 {
-    vltest::PgTestDatabase probe(false);
-    return commandOutput("psql -X -q -A -t -d '" + vltest::pgConninfo(database) +
+    return commandOutput("psql -X -q -A -t -d '" + conninfo +
                          "' -c \"SELECT id_x, enum_type, date_note, notes FROM notes ORDER BY 1, 2, 3, 4\"");
 }
 
@@ -324,13 +320,41 @@ TEST_F(RestoreRunTest, ARestoredDatabaseEqualsItsSourceTableByTableAndMergesAddN
     ASSERT_TRUE(Aggregation::exportNotes({chosen}, wxString::FromUTF8(notesFile), quiet));
     ASSERT_TRUE(Aggregation::exportFilters({chosen}, wxString::FromUTF8(filtersFile), quiet));
 
+    // This machine's settings, with secrets the archive does not carry (the
+    // backup writes its copy without passwords).
+    const std::string machineCfg = "[Database]\nDefault.Postgres.Password=\nDB1.Name=Kept\n"
+                                   "DB1.Postgres.Password=db-secret\n[Import]\nEmail:Pop:Server=pop.here\n"
+                                   "Email:Pop:Password=pop-secret\n";
+    vltest::writeFile(m_cfg.file("Vantrel.cfg"), machineCfg);
+
+    // Restored on a fresh cluster: the machine's default server is that one.
+    // (Made outside this test's temporary folder, which the server's own
+    // user cannot enter.)
+    unsetenv("TMPDIR");
+    auto made = std::make_unique<vltest::PrivateCluster>();
+    setenv("TMPDIR", m_tmp.path().c_str(), 1);
+    const vltest::PrivateCluster& cluster = *made;
+    ASSERT_TRUE(cluster.ready()) << cluster.why();
+    // The dump gives its tables to the source's owner (pg_dump's OWNER TO):
+    // that role must exist on the new server.
+    const std::string owner = dbtest::user().utf8_string();
+    if (owner != "postgres") {
+        EXPECT_EQ("", commandOutput("psql -X -q -d '" + cluster.conninfo("postgres") + "' -c 'CREATE ROLE \"" + owner +
+                                    "\"' 2>&1"));
+    }
+    DatabaseOptions::defaultPostgresServer(cluster.socket());
+    DatabaseOptions::defaultPostgresPort(cluster.port());
+    DatabaseOptions::defaultPostgresUser(cluster.user());
+
     const std::string target = uniqueName("vltest_restored");
+    const std::string restored = cluster.conninfo(target);
     ArchiveLayout layout;
     layout.databases = {element("Databases/DB0.backup", "Restored", target)};
-    layout.files = {"Aggregated/vlnotes.xml", "Aggregated/vlfilters.xml"};
+    layout.files = {"Optional/Vantrel.cfg", "Aggregated/vlnotes.xml", "Aggregated/vlfilters.xml"};
     layout.entries = {{"Databases/DB0.backup", dumpOf(source->name(), m_out)},
-                    {"Aggregated/vlnotes.xml", vltest::readFile(notesFile)},
-                    {"Aggregated/vlfilters.xml", vltest::readFile(filtersFile)}};
+                      {"Optional/Vantrel.cfg", Backup::withoutPasswords(machineCfg)},
+                      {"Aggregated/vlnotes.xml", vltest::readFile(notesFile)},
+                      {"Aggregated/vlfilters.xml", vltest::readFile(filtersFile)}};
     const std::string archive = m_out.file("round trip.zip");
     writeArchive(archive, layout);
 
@@ -348,42 +372,47 @@ TEST_F(RestoreRunTest, ARestoredDatabaseEqualsItsSourceTableByTableAndMergesAddN
 
     const std::string before = tablesText(source->name());
     EXPECT_GT(before.size(), 10000u);
-    EXPECT_TRUE(before == tablesText(target));
+    EXPECT_TRUE(before == tablesTextAt(restored));
     const int entry = DatabaseOptions::indexFromName("Restored");
     ASSERT_GE(entry, 0);
     EXPECT_EQ(wxString::FromUTF8(target), DatabaseOptions::postgresDatabase(entry));
-    EXPECT_EQ("", leftoverDatabases());
+    EXPECT_EQ(cluster.socket(), DatabaseOptions::postgresServer(entry));
+    EXPECT_EQ("0\n", commandOutput("psql -X -q -A -t -d '" + cluster.conninfo("postgres") +
+                                "' -c \"SELECT count(*) FROM pg_database WHERE datname LIKE "
+                                "'vl\\_restore\\_%'\""));
+    // The restored settings file kept the secrets of this machine.
+    const std::string cfg = vltest::readFile(m_cfg.file("Vantrel.cfg"));
+    EXPECT_NE(std::string::npos, cfg.find("DB1.Postgres.Password=db-secret\n")) << cfg;
+    EXPECT_NE(std::string::npos, cfg.find("Pop\\:Password=pop-secret\n")) << cfg;
 
     // Merged into a database without notes, the dates are the stored ones
     // whatever the local zone.
-    const std::string expected = notesText(source->name());
+    const std::string expected = notesText(vltest::pgConninfo(source->name()));
     for (const char* zone : {"UTC", "Europe/Berlin"}) {
         setenv("TZ", zone, 1);
         tzset();
-        commandOutput("psql -X -q -d '" + vltest::pgConninfo(target) + "' -c 'DELETE FROM notes'");
+        commandOutput("psql -X -q -d '" + restored + "' -c 'DELETE FROM notes'");
         wxString log;
         Aggregation::Progress p;
         p.report = [&](const wxString& text) { log += text; };
         EXPECT_TRUE(Aggregation::mergeNotes("Restored", wxString::FromUTF8(notesFile), p));
         EXPECT_NE(wxNOT_FOUND, log.Find(".done. (12 notes merged of 12)")) << zone << log;
-        EXPECT_EQ(expected, notesText(target)) << zone;
+        EXPECT_EQ(expected, notesText(restored)) << zone;
     }
     // The filters merged into a database without them: the same rows, each
     // section's list in its order.
     const std::string filters = "SELECT string_agg(setting_name || '=' || setting_value, '|' ORDER BY setting_name) "
                                 "FROM settings WHERE setting_name LIKE 'filters-%'";
-    auto filtersOf = [&](const std::string& database) {
-        return commandOutput("psql -X -q -A -t -d '" + vltest::pgConninfo(database) + "' -c \"" + filters + "\"");
+    auto filtersOf = [&](const std::string& conninfo) {
+        return commandOutput("psql -X -q -A -t -d '" + conninfo + "' -c \"" + filters + "\"");
     };
-    commandOutput("psql -X -q -d '" + vltest::pgConninfo(target) +
-                  "' -c \"DELETE FROM settings WHERE setting_name LIKE 'filters-%'\"");
+    commandOutput("psql -X -q -d '" + restored + "' -c \"DELETE FROM settings WHERE setting_name LIKE 'filters-%'\"");
     EXPECT_TRUE(Aggregation::mergeFilters("Restored", wxString::FromUTF8(filtersFile), quiet));
-    EXPECT_EQ(filtersOf(source->name()), filtersOf(target));
-    EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(target));
+    EXPECT_EQ(filtersOf(vltest::pgConninfo(source->name())), filtersOf(restored));
+    EXPECT_STORED_ROWS_CONSISTENT(restored);
     unsetenv("TZ");
     tzset();
     ConnectionManager::inst()->clearConnections(true);
-    dropDatabase(target);
 }
 
 TEST_F(RestoreRunTest, AnOverwriteReplacesTheDatabaseOnlyWhenTheWholeLoadSucceeded)
