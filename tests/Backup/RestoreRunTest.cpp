@@ -77,6 +77,12 @@ public:
         return Aggregation::mergeFilters(name, file, progress());
     }
     void setFinished() override { finished = true; }
+    bool askPassword(const Backup::RestoreTarget&, wxString& given) override
+    {
+        ++passwordAsks;
+        given = password;
+        return givesPassword;
+    }
 
     Aggregation::Progress progress()
     {
@@ -95,6 +101,10 @@ public:
     std::vector<std::vector<wxString>> commands;
     bool stopNow = false;
     bool finished = false;
+    // The answer to a password prompt.
+    bool givesPassword = false;
+    wxString password;
+    int passwordAsks = 0;
 };
 
 std::string uniqueName(const char* stem)
@@ -412,6 +422,88 @@ TEST_F(RestoreRunTest, ARestoredDatabaseEqualsItsSourceTableByTableAndMergesAddN
     EXPECT_STORED_ROWS_CONSISTENT(restored);
     unsetenv("TZ");
     tzset();
+    ConnectionManager::inst()->clearConnections(true);
+}
+
+TEST_F(RestoreRunTest, AServerThatWantsAPasswordIsAskedForItAndNothingIsRestoredWithoutIt)
+{
+    unsetenv("TMPDIR");
+    vltest::PrivateCluster::Options withPassword;
+    withPassword.password = "pw-of-the-server";
+    auto made = std::make_unique<vltest::PrivateCluster>(withPassword);
+    setenv("TMPDIR", m_tmp.path().c_str(), 1);
+    const vltest::PrivateCluster& cluster = *made;
+    ASSERT_TRUE(cluster.ready()) << cluster.why();
+    const std::string owner = dbtest::user().utf8_string();
+    if (owner != "postgres") {
+        EXPECT_EQ("", commandOutput("psql -X -q -d '" + cluster.conninfo("postgres") + "' -c 'CREATE ROLE \"" + owner +
+                                    "\"' 2>&1"));
+    }
+
+    // The decision: no password stored and the server wants one.
+    const struct
+    {
+        const char* what;
+        wxString server;
+        int port;
+        wxString user, password;
+        bool wanted;
+    } decisions[] = {
+        {"none stored, the server wants one", cluster.socket(), cluster.port(), cluster.user(), "", true},
+        {"one stored", cluster.socket(), cluster.port(), cluster.user(), cluster.password(), false},
+        {"a server that trusts", dbtest::server(), dbtest::port(), dbtest::user(), "", false},
+    };
+    for (const auto& d : decisions) {
+        Backup::RestoreTarget t;
+        t.server = d.server;
+        t.port = d.port;
+        t.user = d.user;
+        t.password = d.password;
+        EXPECT_EQ(d.wanted, Backup::passwordWanted(t)) << d.what;
+    }
+
+    // An archive naming that server and user, without a password.
+    vltest::PgTestDatabase source;
+    source.exec("INSERT INTO settings VALUES ('from-the-archive', 'yes')");
+    const std::string target = uniqueName("vltest_asked");
+    BackupToc::Database db = element("Databases/DB0.backup", "Asked", target);
+    db.server = cluster.socket();
+    db.port = cluster.port();
+    db.user = cluster.user();
+    ArchiveLayout layout;
+    layout.databases = {db};
+    layout.entries = {{"Databases/DB0.backup", dumpOf(source.name(), m_out)}};
+    const std::string archive = m_out.file("asked.zip");
+    writeArchive(archive, layout);
+    const std::string exists = "SELECT count(*) FROM pg_database WHERE datname = '" + target + "'";
+    const struct
+    {
+        const char* what;
+        bool gives;
+        bool restored;
+        const char* said;
+    } cases[] = {
+        {"none given", false, false, "asks for the password of postgres, and none was given."},
+        {"the password given", true, true, "Success."},
+    };
+    for (const auto& c : cases) {
+        RecordingHost host;
+        host.givesPassword = c.gives;
+        host.password = cluster.password();
+        Backup::RestoreChoices chosen = choices(archive);
+        chosen.defaultUser = false;
+        chosen.defaultServer = false;
+        Backup::Restore run(host, chosen);
+        EXPECT_EQ(c.restored, run.restore()) << c.what << host.log;
+        EXPECT_EQ(1, host.passwordAsks) << c.what;
+        EXPECT_NE(wxNOT_FOUND, host.log.Find(c.said)) << c.what << host.log;
+        EXPECT_EQ(c.restored ? "1\n" : "0\n",
+                  commandOutput("psql -X -q -A -t -d '" + cluster.conninfo("postgres") + "' -c \"" + exists + "\""))
+            << c.what;
+        EXPECT_EQ(c.restored, DatabaseOptions::indexFromName("Asked") >= 0) << c.what;
+    }
+    EXPECT_EQ("yes\n", commandOutput("psql -X -q -A -t -d '" + cluster.conninfo(target) +
+                                     "' -c \"SELECT setting_value FROM settings WHERE setting_name = 'from-the-archive'\""));
     ConnectionManager::inst()->clearConnections(true);
 }
 

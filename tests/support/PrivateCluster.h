@@ -28,7 +28,8 @@ public:
         std::string locale = "C";
         // Empty: every local connection is trusted. Otherwise the superuser
         // "postgres" has this password and every connection must give it
-        // (scram-sha-256).
+        // (scram-sha-256). Letters, digits and dashes only: it goes into
+        // connection strings as it is.
         std::string password;
     };
 

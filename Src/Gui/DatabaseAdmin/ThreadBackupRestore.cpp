@@ -239,6 +239,13 @@ bool ThreadBackupRestore::mergeFilters(const wxString& configuredName, const wxS
     return Aggregation::mergeFilters(configuredName, file, progress());
 }
 
+bool ThreadBackupRestore::askPassword(const Backup::RestoreTarget&, wxString& password)
+{
+    bool given = false;
+    m_dialog->callOnGui([&] { given = m_dialog->toolPassword(password); });
+    return given;
+}
+
 void ThreadBackupRestore::setFinished()
 {
     wxCriticalSectionLocker lock(m_dialog->m_lock);

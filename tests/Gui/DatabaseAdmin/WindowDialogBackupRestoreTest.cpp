@@ -4,6 +4,7 @@
 // through the dialog with its worker and GUI-thread tool runs.
 #include "AdminFixture.h"
 #include "GuiFakes.h"
+#include "PrivateCluster.h"
 
 #include "Backup/BackupArchive.h"
 #include "Backup/BackupRun.h"
@@ -17,6 +18,7 @@
 
 #include <wx/checklst.h>
 #include <wx/statbox.h>
+#include <wx/textdlg.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -543,4 +545,94 @@ TEST_F(BackupDialog, ASingleDumpReplacesItsDatabaseOnlyWhenConfirmedAndWhole)
             << c.what;
     }
     EXPECT_TRUE(shot);
+}
+
+TEST_F(BackupDialog, ARestoreAsksForThePasswordTheArchivedUserLacksAndLoadsWithIt)
+{
+    // A fresh server that asks every connection for its password. The
+    // machine's default connection has its password; the archive names the
+    // same user without one (a backup never writes passwords), and the
+    // restore is told to use the archive's user.
+    unsetenv("TMPDIR");
+    vltest::PrivateCluster::Options withPassword;
+    withPassword.password = "pw-of-the-server";
+    auto made = std::make_unique<vltest::PrivateCluster>(withPassword);
+    setenv("TMPDIR", m_tmp.path().c_str(), 1);
+    const vltest::PrivateCluster& cluster = *made;
+    ASSERT_TRUE(cluster.ready()) << cluster.why();
+    PostgresConnection admin;
+    wxString error;
+    ASSERT_TRUE(admin.connect("postgres", cluster.socket(), cluster.port(), cluster.user(), cluster.password(), error))
+        << error;
+    // The dump gives its tables to the source's owner.
+    if (dbtest::user() != "postgres") {
+        EXPECT_FALSE(admin.execute("CREATE ROLE " + PostgresConnection::quoteIdentifier(dbtest::user()), error).isNull())
+            << error;
+    }
+    DatabaseOptions::defaultPostgresServer(cluster.socket());
+    DatabaseOptions::defaultPostgresPort(cluster.port());
+    DatabaseOptions::defaultPostgresUser(cluster.user());
+    DatabaseOptions::defaultPostgresPassword(cluster.password());
+
+    vltest::PgTestDatabase source;
+    source.exec("CREATE TABLE kept (a text); INSERT INTO kept VALUES ('loaded with the password');");
+    source.closeSession();
+    const std::string plain = m_out.file("plain.sql");
+    dumpInto(source.name(), plain, false);
+    const std::string target = "vltest_asked_" + std::to_string(getpid());
+    std::string toc = std::string(BackupToc::openingLine("15.0").utf8_str());
+    BackupToc::Database element;
+    element.fileName = "Databases/DB0.backup";
+    element.localName = "Asked";
+    element.name = wxString::FromUTF8(target);
+    element.server = cluster.socket();
+    element.port = cluster.port();
+    element.user = cluster.user();
+    toc += BackupToc::databaseElement(element).utf8_string() + BackupToc::closingTag().utf8_string();
+    const std::string archive = m_out.file("asked.zip");
+    makeArchive(archive, toc, {{"Databases/DB0.backup", vltest::readFile(plain)}});
+
+    ShellServices::setForTests(nullptr);
+    m_main->Bind(wxEVT_MENU, [](wxCommandEvent&) {}, wxID_EXIT);
+    vltest::ScriptedChooser chooser;
+    chooser.answer({wxString::FromUTF8(archive)});
+    CaptionBoxes answered(boxes);
+    answered.answers = {{"Restore", {wxYES}}};
+    int prompts = 0;
+    std::string log;
+    guitest::ModalScript script({
+        {guitest::isA<WindowDialogBackupRestore>,
+         [&](wxDialog* d) {
+             auto* dialog = static_cast<WindowDialogBackupRestore*>(d);
+             const auto& options = BackupTables::restoreOptions();
+             for (size_t r = 0; r < options.size(); ++r)
+                 if (options[r].label == wxString("Use Default User/Pword for DBs"))
+                     admintest::check(dialog->restoreOptionBox(static_cast<int>(r)), false);
+             admintest::click(d, WindowDialogBackupRestore::ID_OK);
+             EXPECT_TRUE(guitest::pumpUntil([&] { return !d->IsModal(); }, 120000));
+             log = dialog->statusText().utf8_string();
+         }},
+        {guitest::isA<wxPasswordEntryDialog>,
+         [&](wxDialog* d) {
+             ++prompts;
+             static_cast<wxPasswordEntryDialog*>(d)->SetValue(cluster.password());
+             d->EndModal(wxID_OK);
+         }},
+    });
+    command(m_main, WindowMain::ID_FILE_RESTORE);
+    EXPECT_EQ(2, script.done);
+    EXPECT_EQ(1, prompts) << log;
+    EXPECT_EQ("Restore|Restore Complete|", answered.captions) << log;
+    {
+        PostgresConnection restored;
+        ASSERT_TRUE(restored.connect(wxString::FromUTF8(target), cluster.socket(), cluster.port(), cluster.user(),
+                                     cluster.password(), error))
+            << error << log;
+        SmartPointer<ResultSet> rs = restored.execute("SELECT a FROM kept", error);
+        ASSERT_FALSE(rs.isNull()) << error;
+        ASSERT_TRUE(rs->next());
+        EXPECT_EQ("loaded with the password", rs->getString(0));
+    }
+    App::requestRestart(false);
+    ConnectionManager::inst()->clearConnections(true);
 }
