@@ -13,6 +13,7 @@
 #include "ImportedStarsHands.h"
 #include "ManualImportRun.h"
 #include "PrivateCluster.h"
+#include "RecordingRestoreHost.h"
 
 #include "Backup/Aggregation.h"
 #include "Backup/BackupArchive.h"
@@ -40,72 +41,7 @@ using namespace backuptest;
 
 namespace {
 
-// The dialog's side, without windows: what is reported is the status log,
-// every question is answered from a table (Yes when not listed).
-class RecordingHost : public Backup::RestoreHost
-{
-public:
-    void report(const wxString& text) override { log += text; }
-    bool stopRequested() override { return stopNow || (!stopAfter.empty() && log.Find(stopAfter) != wxNOT_FOUND); }
-    Backup::ToolOutcome runTool(const Backup::ToolRun& run) override
-    {
-        commands.push_back(run.argv);
-        return Backup::runTool(run);
-    }
-    wxString toolPath(const wxString& tool, const Backup::DatabaseChoice&) override
-    {
-        auto it = tools.find(tool.utf8_string());
-        return it != tools.end() ? wxString::FromUTF8(it->second)
-                                 : PostgresConnection::getBinPath(SmartPointer<Connection>(), tool);
-    }
-    int ask(const wxString& message, const wxString& title, int, const wxString&, const wxString&,
-            const wxString&) override
-    {
-        questions += title.utf8_string() + ": " + message.utf8_string() + "|";
-        titles += title.utf8_string() + "|";
-        auto it = answers.find(title.utf8_string());
-        return it != answers.end() ? it->second : wxYES;
-    }
-    bool editDatabase(Backup::RestoreTarget&) override { return false; }
-    void setSizeRecord(const Backup::RestoreTarget*) override {}
-    bool mergeNotes(const wxString& name, const wxString& file) override
-    {
-        return Aggregation::mergeNotes(name, file, progress());
-    }
-    bool mergeFilters(const wxString& name, const wxString& file) override
-    {
-        return Aggregation::mergeFilters(name, file, progress());
-    }
-    void setFinished() override { finished = true; }
-    bool askPassword(const Backup::RestoreTarget&, wxString& given) override
-    {
-        ++passwordAsks;
-        given = password;
-        return givesPassword;
-    }
-
-    Aggregation::Progress progress()
-    {
-        Aggregation::Progress p;
-        p.report = [this](const wxString& text) { log += text; };
-        p.box = [this](const wxString& message, const wxString&) { boxes += message.utf8_string() + "|"; };
-        return p;
-    }
-
-    wxString log;
-    std::string questions, titles, boxes;
-    // A stop is requested once the log holds this text.
-    wxString stopAfter;
-    std::map<std::string, int> answers;
-    std::map<std::string, std::string> tools;
-    std::vector<std::vector<wxString>> commands;
-    bool stopNow = false;
-    bool finished = false;
-    // The answer to a password prompt.
-    bool givesPassword = false;
-    wxString password;
-    int passwordAsks = 0;
-};
+using RecordingHost = vltest::RecordingRestoreHost;
 
 std::string uniqueName(const char* stem)
 {
