@@ -33,7 +33,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -274,20 +273,12 @@ TEST_F(RestoreRunTest, ARestoredDatabaseEqualsItsSourceTableByTableAndMergesAddN
     vltest::writeFile(m_cfg.file("Vantrel.cfg"), machineCfg);
 
     // Restored on a fresh cluster: the machine's default server is that one.
-    // (Made outside this test's temporary folder, which the server's own
-    // user cannot enter.)
-    unsetenv("TMPDIR");
-    auto made = std::make_unique<vltest::PrivateCluster>();
-    setenv("TMPDIR", m_tmp.path().c_str(), 1);
-    const vltest::PrivateCluster& cluster = *made;
-    ASSERT_TRUE(cluster.ready()) << cluster.why();
     // The dump gives its tables to the source's owner (pg_dump's OWNER TO):
     // that role must exist on the new server.
-    const std::string owner = dbtest::user().utf8_string();
-    if (owner != "postgres") {
-        EXPECT_EQ("", commandOutput("psql -X -q -d '" + cluster.conninfo("postgres") + "' -c 'CREATE ROLE \"" + owner +
-                                    "\"' 2>&1"));
-    }
+    vltest::PrivateCluster::Options fresh;
+    fresh.roles = {dbtest::user().utf8_string()};
+    vltest::PrivateCluster cluster(fresh);
+    ASSERT_TRUE(cluster.ready()) << cluster.why();
     DatabaseOptions::defaultPostgresServer(cluster.socket());
     DatabaseOptions::defaultPostgresPort(cluster.port());
     DatabaseOptions::defaultPostgresUser(cluster.user());
@@ -363,18 +354,11 @@ TEST_F(RestoreRunTest, ARestoredDatabaseEqualsItsSourceTableByTableAndMergesAddN
 
 TEST_F(RestoreRunTest, AServerThatWantsAPasswordIsAskedForItAndNothingIsRestoredWithoutIt)
 {
-    unsetenv("TMPDIR");
     vltest::PrivateCluster::Options withPassword;
     withPassword.password = "pw-of-the-server";
-    auto made = std::make_unique<vltest::PrivateCluster>(withPassword);
-    setenv("TMPDIR", m_tmp.path().c_str(), 1);
-    const vltest::PrivateCluster& cluster = *made;
+    withPassword.roles = {dbtest::user().utf8_string()};
+    vltest::PrivateCluster cluster(withPassword);
     ASSERT_TRUE(cluster.ready()) << cluster.why();
-    const std::string owner = dbtest::user().utf8_string();
-    if (owner != "postgres") {
-        EXPECT_EQ("", commandOutput("psql -X -q -d '" + cluster.conninfo("postgres") + "' -c 'CREATE ROLE \"" + owner +
-                                    "\"' 2>&1"));
-    }
 
     // The decision: no password stored and the server wants one.
     const struct

@@ -31,6 +31,9 @@ public:
         // (scram-sha-256). Letters, digits and dashes only: it goes into
         // connection strings as it is.
         std::string password;
+        // Roles made once the server runs (the test cluster's user, who
+        // owns what that cluster's dumps create); "postgres" is there already.
+        std::vector<std::string> roles;
     };
 
     PrivateCluster() : PrivateCluster(Options()) {}
@@ -42,13 +45,21 @@ public:
             return;
         }
         m_bin = bin;
-        m_data = m_dir.file("data");
-        m_socket = m_dir.file("sock");
+        // Under /tmp whatever TMPDIR says: a test's own temporary folder is
+        // closed to the server's user.
+        char root[] = "/tmp/vltest-cluster-XXXXXX";
+        if (!mkdtemp(root) || chmod(root, 0711) != 0) {
+            m_why = "cannot make a folder for the cluster";
+            return;
+        }
+        m_root = root;
+        m_data = m_root + "/data";
+        m_socket = m_root + "/sock";
         mkdir(m_data.c_str(), 0700);
         mkdir(m_socket.c_str(), 0755);
         std::string auth = "-A trust";
         if (!m_password.empty()) {
-            const std::string pwfile = m_dir.file("pw");
+            const std::string pwfile = m_root + "/pw";
             writeFile(pwfile, m_password + "\n");
             auth = "-A scram-sha-256 --pwfile=" + pwfile;
             m_owned.push_back(pwfile);
@@ -84,11 +95,25 @@ public:
             return;
         }
         m_started = true;
+        for (const std::string& role : options.roles) {
+            if (role == "postgres")
+                continue;
+            const std::string psql = m_bin + "/psql -X -q -d '" + conninfo("postgres") + "' -c 'CREATE ROLE \"" + role +
+                                     "\"' >/dev/null 2>&1";
+            if (std::system(psql.c_str()) != 0) {
+                m_why = "the role " + role + " could not be made";
+                m_started = false;
+                run(m_bin + "/pg_ctl -D " + m_data + " -m immediate -w -t 30 stop");
+                return;
+            }
+        }
     }
     ~PrivateCluster()
     {
         if (m_started)
             run(m_bin + "/pg_ctl -D " + m_data + " -m immediate -w -t 30 stop");
+        if (!m_root.empty())
+            removeTree(m_root);
     }
     PrivateCluster(const PrivateCluster&) = delete;
     PrivateCluster& operator=(const PrivateCluster&) = delete;
@@ -112,8 +137,7 @@ public:
 private:
     int run(const std::string& command) const { return std::system((m_asServer + command + " >/dev/null 2>&1").c_str()); }
 
-    ServerReachableDir m_dir;
-    std::string m_bin, m_data, m_socket, m_asServer, m_why, m_password;
+    std::string m_root, m_bin, m_data, m_socket, m_asServer, m_why, m_password;
     std::vector<std::string> m_owned;
     int m_port = 0;
     bool m_started = false;

@@ -365,6 +365,37 @@ void dumpInto(const std::string& database, const std::string& file, bool tar)
     ASSERT_EQ(Backup::kToolSuccess, outcome.result) << outcome.errorText;
 }
 
+// An archive of one database, its dump in Databases/DB0.backup restored as
+// the database name under the configured name localName on the server of the
+// element given (empty: the table of contents names none), and the
+// settings files (name, bytes) listed after it.
+void makeDatabaseArchive(const std::string& path, const std::string& localName, const std::string& name,
+                         const std::string& dump, const BackupToc::Database& server = BackupToc::Database(),
+                         const std::vector<std::pair<std::string, std::string>>& files = {})
+{
+    BackupToc::Database element = server;
+    element.fileName = "Databases/DB0.backup";
+    element.localName = wxString::FromUTF8(localName);
+    element.name = wxString::FromUTF8(name);
+    std::string toc = BackupToc::openingLine("15.0").utf8_string() + BackupToc::databaseElement(element).utf8_string();
+    std::vector<std::pair<std::string, std::string>> entries = {{"Databases/DB0.backup", dump}};
+    for (const auto& file : files) {
+        toc += BackupToc::fileElement(wxString::FromUTF8(file.first)).utf8_string();
+        entries.push_back(file);
+    }
+    makeArchive(path, toc + BackupToc::closingTag().utf8_string(), entries);
+}
+
+// The connection part of a table of contents' database element.
+BackupToc::Database serverOf(const wxString& server, int port, const wxString& user)
+{
+    BackupToc::Database element;
+    element.server = server;
+    element.port = port;
+    element.user = user;
+    return element;
+}
+
 } // namespace
 
 TEST_F(BackupDialog, ARestoreThroughTheDialogLoadsTheDatabaseAndTheFileAndSaysSo)
@@ -374,18 +405,10 @@ TEST_F(BackupDialog, ARestoreThroughTheDialogLoadsTheDatabaseAndTheFileAndSaysSo
     const std::string dump = m_out.file("dump.sql");
     dumpInto(source.name(), dump, false);
     const std::string target = "vltest_dialog_restore_" + std::to_string(getpid());
-    std::string toc = std::string(BackupToc::openingLine("15.0").utf8_str());
-    BackupToc::Database element;
-    element.fileName = "Databases/DB0.backup";
-    element.localName = "Restored Here";
-    element.name = wxString::FromUTF8(target);
-    element.server = dbtest::server();
-    element.port = dbtest::port();
-    element.user = dbtest::user();
-    toc += BackupToc::databaseElement(element).utf8_string();
-    toc += BackupToc::fileElement("Optional/Buddies.cfg").utf8_string() + BackupToc::closingTag().utf8_string();
     const std::string archive = m_out.file("to restore.zip");
-    makeArchive(archive, toc, {{"Databases/DB0.backup", vltest::readFile(dump)}, {"Optional/Buddies.cfg", "[Buddies]\n"}});
+    makeDatabaseArchive(archive, "Restored Here", target, vltest::readFile(dump),
+                        serverOf(dbtest::server(), dbtest::port(), dbtest::user()),
+                        {{"Optional/Buddies.cfg", "[Buddies]\n"}});
 
     ShellServices::setForTests(nullptr);
     vltest::ScriptedChooser chooser;
@@ -439,14 +462,9 @@ TEST_F(BackupDialog, AFailedRestoreEndsWithABoxThatSaysItFailed)
     // The archive's dump stops before pg_dump's closing line: nothing of it
     // is loaded, and the run fails.
     const std::string target = "vltest_dialog_failed_" + std::to_string(getpid());
-    std::string toc = std::string(BackupToc::openingLine("15.0").utf8_str());
-    BackupToc::Database element;
-    element.fileName = "Databases/DB0.backup";
-    element.localName = "Never Restored";
-    element.name = wxString::FromUTF8(target);
-    toc += BackupToc::databaseElement(element).utf8_string() + BackupToc::closingTag().utf8_string();
     const std::string archive = m_out.file("cut.zip");
-    makeArchive(archive, toc, {{"Databases/DB0.backup", "--\n-- PostgreSQL database dump\n--\n\nCREATE TABLE t (a text);\n"}});
+    makeDatabaseArchive(archive, "Never Restored", target,
+                        "--\n-- PostgreSQL database dump\n--\n\nCREATE TABLE t (a text);\n");
 
     ShellServices::setForTests(nullptr);
     vltest::ScriptedChooser chooser;
@@ -553,22 +571,13 @@ TEST_F(BackupDialog, ARestoreAsksForThePasswordTheArchivedUserLacksAndLoadsWithI
     // machine's default connection has its password; the archive names the
     // same user without one (a backup never writes passwords), and the
     // restore is told to use the archive's user.
-    unsetenv("TMPDIR");
+    // The dump gives its tables to the source's owner: that role is made.
     vltest::PrivateCluster::Options withPassword;
     withPassword.password = "pw-of-the-server";
-    auto made = std::make_unique<vltest::PrivateCluster>(withPassword);
-    setenv("TMPDIR", m_tmp.path().c_str(), 1);
-    const vltest::PrivateCluster& cluster = *made;
+    withPassword.roles = {dbtest::user().utf8_string()};
+    vltest::PrivateCluster cluster(withPassword);
     ASSERT_TRUE(cluster.ready()) << cluster.why();
-    PostgresConnection admin;
     wxString error;
-    ASSERT_TRUE(admin.connect("postgres", cluster.socket(), cluster.port(), cluster.user(), cluster.password(), error))
-        << error;
-    // The dump gives its tables to the source's owner.
-    if (dbtest::user() != "postgres") {
-        EXPECT_FALSE(admin.execute("CREATE ROLE " + PostgresConnection::quoteIdentifier(dbtest::user()), error).isNull())
-            << error;
-    }
     DatabaseOptions::defaultPostgresServer(cluster.socket());
     DatabaseOptions::defaultPostgresPort(cluster.port());
     DatabaseOptions::defaultPostgresUser(cluster.user());
@@ -580,17 +589,9 @@ TEST_F(BackupDialog, ARestoreAsksForThePasswordTheArchivedUserLacksAndLoadsWithI
     const std::string plain = m_out.file("plain.sql");
     dumpInto(source.name(), plain, false);
     const std::string target = "vltest_asked_" + std::to_string(getpid());
-    std::string toc = std::string(BackupToc::openingLine("15.0").utf8_str());
-    BackupToc::Database element;
-    element.fileName = "Databases/DB0.backup";
-    element.localName = "Asked";
-    element.name = wxString::FromUTF8(target);
-    element.server = cluster.socket();
-    element.port = cluster.port();
-    element.user = cluster.user();
-    toc += BackupToc::databaseElement(element).utf8_string() + BackupToc::closingTag().utf8_string();
     const std::string archive = m_out.file("asked.zip");
-    makeArchive(archive, toc, {{"Databases/DB0.backup", vltest::readFile(plain)}});
+    makeDatabaseArchive(archive, "Asked", target, vltest::readFile(plain),
+                        serverOf(cluster.socket(), cluster.port(), cluster.user()));
 
     ShellServices::setForTests(nullptr);
     m_main->Bind(wxEVT_MENU, [](wxCommandEvent&) {}, wxID_EXIT);
