@@ -116,6 +116,11 @@ DatabaseChoice choiceOf(const RestoreTarget& target)
 
 } // namespace
 
+bool passwordWanted(const RestoreTarget& target)
+{
+    return target.password.empty() && needsPassword(target.server, target.port, target.user, "postgres");
+}
+
 int databaseExists(const RestoreTarget& target, wxString& error)
 {
     PostgresConnection connection;
@@ -681,6 +686,15 @@ bool Restore::restoreDatabase(size_t index, const BackupToc::Database& element, 
     if (m_choices.defaultServer) {
         target.server = m_defaultServer;
         target.port = m_defaultPort;
+    }
+
+    // Every connection and tool run of this database needs the password.
+    if (passwordWanted(target)) {
+        wxString given;
+        if (!m_host.askPassword(target, given))
+            return refused(wxString::Format("the server %s:%d asks for the password of %s, and none was given.",
+                                            shown(target.server), target.port, shown(target.user)));
+        target.password = given;
     }
 
     // Whether the database exists, and the questions about it.

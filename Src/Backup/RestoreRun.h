@@ -83,7 +83,14 @@ public:
     virtual bool mergeFilters(const wxString& configuredName, const wxString& file) = 0;
     // The run ended without a stop: the dialog shows its completion box.
     virtual void setFinished() = 0;
+    // The password of the target's server, asked for when none is stored
+    // and the server wants one (passwordWanted); false when none was given.
+    // Without anyone to ask there is none.
+    virtual bool askPassword(const RestoreTarget&, wxString&) { return false; }
 };
+
+// True when the target holds no password and its server asks for one.
+bool passwordWanted(const RestoreTarget& target);
 
 // The parts of a version text ("15.9 (Debian)" gives 15 and 9).
 void versionNumbers(const wxString& version, int& major, int& minor);

@@ -18,6 +18,7 @@
 #include "Backup/RestoreRun.h"
 #include "Database/PostgresConnection.h"
 #include "Foundation/Options.h"
+#include "RecordingRestoreHost.h"
 
 #include <wx/filename.h>
 #include <wx/init.h>
@@ -76,28 +77,6 @@ public:
     void enableCancel() override {}
     bool exportNotes(const std::vector<Backup::DatabaseChoice>&, const wxString&) override { return false; }
     bool exportFilters(const std::vector<Backup::DatabaseChoice>&, const wxString&) override { return false; }
-    wxString log;
-};
-
-class QuietRestoreHost : public Backup::RestoreHost
-{
-public:
-    void report(const wxString& text) override { log += text; }
-    bool stopRequested() override { return false; }
-    Backup::ToolOutcome runTool(const Backup::ToolRun& run) override { return Backup::runTool(run); }
-    wxString toolPath(const wxString& tool, const Backup::DatabaseChoice&) override
-    {
-        return PostgresConnection::getBinPath(SmartPointer<Connection>(), tool);
-    }
-    int ask(const wxString&, const wxString&, int, const wxString&, const wxString&, const wxString&) override
-    {
-        return wxYES;
-    }
-    bool editDatabase(Backup::RestoreTarget&) override { return false; }
-    void setSizeRecord(const Backup::RestoreTarget*) override {}
-    bool mergeNotes(const wxString&, const wxString&) override { return true; }
-    bool mergeFilters(const wxString&, const wxString&) override { return true; }
-    void setFinished() override {}
     wxString log;
 };
 
@@ -314,7 +293,9 @@ int main(int argc, char** argv)
         restore.defaultUser = false;
         restore.includeInConfiguration = false;
         restore.configFolder = folder;
-        QuietRestoreHost restoreHost;
+        // Every question answered Yes, the tools run as they are.
+        vltest::RecordingRestoreHost restoreHost;
+        restoreHost.merges = false;
         start = Clock::now();
         Backup::Restore run(restoreHost, restore);
         const bool restored = run.restore();

@@ -1,7 +1,7 @@
 // The restore run against the test cluster with its real createdb, psql and
 // pg_dump: a database of imported fixture hands with notes of every type
-// and named filters of every section restored into a new database and over
-// an existing one, the loads that fail while the existing database must stay
+// and named filters of every section restored onto a fresh cluster, a
+// database restored over an existing one, the loads that fail while the existing database must stay
 // as it was, and archives whose names try to reach outside the folders the
 // restore may write.
 #include "PgSupport.h"
@@ -12,6 +12,8 @@
 #include "StoredRowsCheck.h"
 #include "ImportedStarsHands.h"
 #include "ManualImportRun.h"
+#include "PrivateCluster.h"
+#include "RecordingRestoreHost.h"
 
 #include "Backup/Aggregation.h"
 #include "Backup/BackupArchive.h"
@@ -38,62 +40,7 @@ using namespace backuptest;
 
 namespace {
 
-// The dialog's side, without windows: what is reported is the status log,
-// every question is answered from a table (Yes when not listed).
-class RecordingHost : public Backup::RestoreHost
-{
-public:
-    void report(const wxString& text) override { log += text; }
-    bool stopRequested() override { return stopNow || (!stopAfter.empty() && log.Find(stopAfter) != wxNOT_FOUND); }
-    Backup::ToolOutcome runTool(const Backup::ToolRun& run) override
-    {
-        commands.push_back(run.argv);
-        return Backup::runTool(run);
-    }
-    wxString toolPath(const wxString& tool, const Backup::DatabaseChoice&) override
-    {
-        auto it = tools.find(tool.utf8_string());
-        return it != tools.end() ? wxString::FromUTF8(it->second)
-                                 : PostgresConnection::getBinPath(SmartPointer<Connection>(), tool);
-    }
-    int ask(const wxString& message, const wxString& title, int, const wxString&, const wxString&,
-            const wxString&) override
-    {
-        questions += title.utf8_string() + ": " + message.utf8_string() + "|";
-        titles += title.utf8_string() + "|";
-        auto it = answers.find(title.utf8_string());
-        return it != answers.end() ? it->second : wxYES;
-    }
-    bool editDatabase(Backup::RestoreTarget&) override { return false; }
-    void setSizeRecord(const Backup::RestoreTarget*) override {}
-    bool mergeNotes(const wxString& name, const wxString& file) override
-    {
-        return Aggregation::mergeNotes(name, file, progress());
-    }
-    bool mergeFilters(const wxString& name, const wxString& file) override
-    {
-        return Aggregation::mergeFilters(name, file, progress());
-    }
-    void setFinished() override { finished = true; }
-
-    Aggregation::Progress progress()
-    {
-        Aggregation::Progress p;
-        p.report = [this](const wxString& text) { log += text; };
-        p.box = [this](const wxString& message, const wxString&) { boxes += message.utf8_string() + "|"; };
-        return p;
-    }
-
-    wxString log;
-    std::string questions, titles, boxes;
-    // A stop is requested once the log holds this text.
-    wxString stopAfter;
-    std::map<std::string, int> answers;
-    std::map<std::string, std::string> tools;
-    std::vector<std::vector<wxString>> commands;
-    bool stopNow = false;
-    bool finished = false;
-};
+using RecordingHost = vltest::RecordingRestoreHost;
 
 std::string uniqueName(const char* stem)
 {
@@ -172,12 +119,6 @@ std::string leftoverDatabases()
     return probe.scalar("SELECT coalesce(string_agg(datname, ','), '') FROM pg_database WHERE datname LIKE "
                         "'vl\\_restore\\_" +
                         std::to_string(getpid()) + "\\_%'");
-}
-
-void dropDatabase(const std::string& name)
-{
-    vltest::PgTestDatabase admin(false);
-    admin.exec("DROP DATABASE IF EXISTS \"" + name + "\"");
 }
 
 // A configured database "Existing" with a row of its own.
@@ -260,10 +201,10 @@ void addEveryNote(vltest::PgTestDatabase& db)
     }
 }
 
-std::string notesText(const std::string& database)
+// The notes of a database, given by its libpq connection string.
+std::string notesText(const std::string& conninfo)
 {
-    vltest::PgTestDatabase probe(false);
-    return commandOutput("psql -X -q -A -t -d '" + vltest::pgConninfo(database) +
+    return commandOutput("psql -X -q -A -t -d '" + conninfo +
                          "' -c \"SELECT id_x, enum_type, date_note, notes FROM notes ORDER BY 1, 2, 3, 4\"");
 }
 
@@ -324,13 +265,33 @@ TEST_F(RestoreRunTest, ARestoredDatabaseEqualsItsSourceTableByTableAndMergesAddN
     ASSERT_TRUE(Aggregation::exportNotes({chosen}, wxString::FromUTF8(notesFile), quiet));
     ASSERT_TRUE(Aggregation::exportFilters({chosen}, wxString::FromUTF8(filtersFile), quiet));
 
+    // This machine's settings, with secrets the archive does not carry (the
+    // backup writes its copy without passwords).
+    const std::string machineCfg = "[Database]\nDefault.Postgres.Password=\nDB1.Name=Kept\n"
+                                   "DB1.Postgres.Password=db-secret\n[Import]\nEmail:Pop:Server=pop.here\n"
+                                   "Email:Pop:Password=pop-secret\n";
+    vltest::writeFile(m_cfg.file("Vantrel.cfg"), machineCfg);
+
+    // Restored on a fresh cluster: the machine's default server is that one.
+    // The dump gives its tables to the source's owner (pg_dump's OWNER TO):
+    // that role must exist on the new server.
+    vltest::PrivateCluster::Options fresh;
+    fresh.roles = {dbtest::user().utf8_string()};
+    vltest::PrivateCluster cluster(fresh);
+    ASSERT_TRUE(cluster.ready()) << cluster.why();
+    DatabaseOptions::defaultPostgresServer(cluster.socket());
+    DatabaseOptions::defaultPostgresPort(cluster.port());
+    DatabaseOptions::defaultPostgresUser(cluster.user());
+
     const std::string target = uniqueName("vltest_restored");
+    const std::string restored = cluster.conninfo(target);
     ArchiveLayout layout;
     layout.databases = {element("Databases/DB0.backup", "Restored", target)};
-    layout.files = {"Aggregated/vlnotes.xml", "Aggregated/vlfilters.xml"};
+    layout.files = {"Optional/Vantrel.cfg", "Aggregated/vlnotes.xml", "Aggregated/vlfilters.xml"};
     layout.entries = {{"Databases/DB0.backup", dumpOf(source->name(), m_out)},
-                    {"Aggregated/vlnotes.xml", vltest::readFile(notesFile)},
-                    {"Aggregated/vlfilters.xml", vltest::readFile(filtersFile)}};
+                      {"Optional/Vantrel.cfg", Backup::withoutPasswords(machineCfg)},
+                      {"Aggregated/vlnotes.xml", vltest::readFile(notesFile)},
+                      {"Aggregated/vlfilters.xml", vltest::readFile(filtersFile)}};
     const std::string archive = m_out.file("round trip.zip");
     writeArchive(archive, layout);
 
@@ -348,42 +309,122 @@ TEST_F(RestoreRunTest, ARestoredDatabaseEqualsItsSourceTableByTableAndMergesAddN
 
     const std::string before = tablesText(source->name());
     EXPECT_GT(before.size(), 10000u);
-    EXPECT_TRUE(before == tablesText(target));
+    EXPECT_TRUE(before == tablesTextAt(restored));
     const int entry = DatabaseOptions::indexFromName("Restored");
     ASSERT_GE(entry, 0);
     EXPECT_EQ(wxString::FromUTF8(target), DatabaseOptions::postgresDatabase(entry));
-    EXPECT_EQ("", leftoverDatabases());
+    EXPECT_EQ(cluster.socket(), DatabaseOptions::postgresServer(entry));
+    EXPECT_EQ("0\n", commandOutput("psql -X -q -A -t -d '" + cluster.conninfo("postgres") +
+                                "' -c \"SELECT count(*) FROM pg_database WHERE datname LIKE "
+                                "'vl\\_restore\\_%'\""));
+    // The restored settings file kept the secrets of this machine.
+    const std::string cfg = vltest::readFile(m_cfg.file("Vantrel.cfg"));
+    EXPECT_NE(std::string::npos, cfg.find("DB1.Postgres.Password=db-secret\n")) << cfg;
+    EXPECT_NE(std::string::npos, cfg.find("Pop\\:Password=pop-secret\n")) << cfg;
 
     // Merged into a database without notes, the dates are the stored ones
     // whatever the local zone.
-    const std::string expected = notesText(source->name());
+    const std::string expected = notesText(vltest::pgConninfo(source->name()));
     for (const char* zone : {"UTC", "Europe/Berlin"}) {
         setenv("TZ", zone, 1);
         tzset();
-        commandOutput("psql -X -q -d '" + vltest::pgConninfo(target) + "' -c 'DELETE FROM notes'");
+        commandOutput("psql -X -q -d '" + restored + "' -c 'DELETE FROM notes'");
         wxString log;
         Aggregation::Progress p;
         p.report = [&](const wxString& text) { log += text; };
         EXPECT_TRUE(Aggregation::mergeNotes("Restored", wxString::FromUTF8(notesFile), p));
         EXPECT_NE(wxNOT_FOUND, log.Find(".done. (12 notes merged of 12)")) << zone << log;
-        EXPECT_EQ(expected, notesText(target)) << zone;
+        EXPECT_EQ(expected, notesText(restored)) << zone;
     }
     // The filters merged into a database without them: the same rows, each
     // section's list in its order.
     const std::string filters = "SELECT string_agg(setting_name || '=' || setting_value, '|' ORDER BY setting_name) "
                                 "FROM settings WHERE setting_name LIKE 'filters-%'";
-    auto filtersOf = [&](const std::string& database) {
-        return commandOutput("psql -X -q -A -t -d '" + vltest::pgConninfo(database) + "' -c \"" + filters + "\"");
+    auto filtersOf = [&](const std::string& conninfo) {
+        return commandOutput("psql -X -q -A -t -d '" + conninfo + "' -c \"" + filters + "\"");
     };
-    commandOutput("psql -X -q -d '" + vltest::pgConninfo(target) +
-                  "' -c \"DELETE FROM settings WHERE setting_name LIKE 'filters-%'\"");
+    commandOutput("psql -X -q -d '" + restored + "' -c \"DELETE FROM settings WHERE setting_name LIKE 'filters-%'\"");
     EXPECT_TRUE(Aggregation::mergeFilters("Restored", wxString::FromUTF8(filtersFile), quiet));
-    EXPECT_EQ(filtersOf(source->name()), filtersOf(target));
-    EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(target));
+    EXPECT_EQ(filtersOf(vltest::pgConninfo(source->name())), filtersOf(restored));
+    EXPECT_STORED_ROWS_CONSISTENT(restored);
     unsetenv("TZ");
     tzset();
     ConnectionManager::inst()->clearConnections(true);
-    dropDatabase(target);
+}
+
+TEST_F(RestoreRunTest, AServerThatWantsAPasswordIsAskedForItAndNothingIsRestoredWithoutIt)
+{
+    vltest::PrivateCluster::Options withPassword;
+    withPassword.password = "pw-of-the-server";
+    withPassword.roles = {dbtest::user().utf8_string()};
+    vltest::PrivateCluster cluster(withPassword);
+    ASSERT_TRUE(cluster.ready()) << cluster.why();
+
+    // The decision: no password stored and the server wants one.
+    const struct
+    {
+        const char* what;
+        wxString server;
+        int port;
+        wxString user, password;
+        bool wanted;
+    } decisions[] = {
+        {"none stored, the server wants one", cluster.socket(), cluster.port(), cluster.user(), "", true},
+        {"one stored", cluster.socket(), cluster.port(), cluster.user(), cluster.password(), false},
+        {"a server that trusts", dbtest::server(), dbtest::port(), dbtest::user(), "", false},
+    };
+    for (const auto& d : decisions) {
+        Backup::RestoreTarget t;
+        t.server = d.server;
+        t.port = d.port;
+        t.user = d.user;
+        t.password = d.password;
+        EXPECT_EQ(d.wanted, Backup::passwordWanted(t)) << d.what;
+    }
+
+    // An archive naming that server and user, without a password.
+    vltest::PgTestDatabase source;
+    source.exec("INSERT INTO settings VALUES ('from-the-archive', 'yes')");
+    const std::string target = uniqueName("vltest_asked");
+    BackupToc::Database db = element("Databases/DB0.backup", "Asked", target);
+    db.server = cluster.socket();
+    db.port = cluster.port();
+    db.user = cluster.user();
+    ArchiveLayout layout;
+    layout.databases = {db};
+    layout.entries = {{"Databases/DB0.backup", dumpOf(source.name(), m_out)}};
+    const std::string archive = m_out.file("asked.zip");
+    writeArchive(archive, layout);
+    const std::string exists = "SELECT count(*) FROM pg_database WHERE datname = '" + target + "'";
+    const struct
+    {
+        const char* what;
+        bool gives;
+        bool restored;
+        const char* said;
+    } cases[] = {
+        {"none given", false, false, "asks for the password of postgres, and none was given."},
+        {"the password given", true, true, "Success."},
+    };
+    for (const auto& c : cases) {
+        RecordingHost host;
+        host.givesPassword = c.gives;
+        host.password = cluster.password();
+        Backup::RestoreChoices chosen = choices(archive);
+        chosen.defaultUser = false;
+        chosen.defaultServer = false;
+        Backup::Restore run(host, chosen);
+        EXPECT_EQ(c.restored, run.restore()) << c.what << host.log;
+        EXPECT_EQ(1, host.passwordAsks) << c.what;
+        EXPECT_NE(wxNOT_FOUND, host.log.Find(c.said)) << c.what << host.log;
+        EXPECT_EQ(c.restored ? "1\n" : "0\n",
+                  commandOutput("psql -X -q -A -t -d '" + cluster.conninfo("postgres") + "' -c \"" + exists + "\""))
+            << c.what;
+        EXPECT_EQ(c.restored, DatabaseOptions::indexFromName("Asked") >= 0) << c.what;
+    }
+    EXPECT_EQ("yes\n", commandOutput("psql -X -q -A -t -d '" + cluster.conninfo(target) +
+                                     "' -c \"SELECT setting_value FROM settings WHERE setting_name = 'from-the-archive'\""));
+    ConnectionManager::inst()->clearConnections(true);
 }
 
 TEST_F(RestoreRunTest, AnOverwriteReplacesTheDatabaseOnlyWhenTheWholeLoadSucceeded)

@@ -26,10 +26,10 @@ inline std::string commandOutput(const std::string& command)
     return out;
 }
 
-// Every table of a database, each ordered by all its columns, as one text.
-inline std::string tablesText(const std::string& database)
+// Every table of a database (given by its libpq connection string), each
+// ordered by all its columns, as one text.
+inline std::string tablesTextAt(const std::string& conn)
 {
-    const std::string conn = vltest::pgConninfo(database);
     std::string cmd = "psql -X -q -A -t -d '" + conn + "' -c \"SELECT string_agg(format('SELECT %L AS t, x::text AS x FROM "
                       "%I.%I x', table_name, table_schema, table_name), ' UNION ALL ') FROM "
                       "information_schema.tables WHERE table_schema='public' AND table_type='BASE TABLE'\"";
@@ -39,6 +39,12 @@ inline std::string tablesText(const std::string& database)
     vltest::TempDir dir;
     vltest::writeFile(dir.file("q.sql"), "SELECT t, x FROM (" + query + ") all_rows ORDER BY t, x;");
     return commandOutput("psql -X -q -A -t -d '" + conn + "' -f '" + dir.file("q.sql") + "'");
+}
+
+// The same for a database of the test cluster.
+inline std::string tablesText(const std::string& database)
+{
+    return tablesTextAt(vltest::pgConninfo(database));
 }
 
 // Names of the entries of a folder (hidden ones too); with prefix, only

@@ -85,8 +85,11 @@ void ThreadBackupRestore::entry()
                 run.backup();
         } else {
             Backup::Restore run(*this, m_restore);
-            if (run.checkDiskSpace())
-                run.restore();
+            if (run.checkDiskSpace() && !run.restore()) {
+                // Read by the dialog's completion box once this worker ended.
+                wxCriticalSectionLocker lock(m_dialog->m_lock);
+                m_dialog->m_restoreFailed = true;
+            }
         }
     } catch (const std::exception& e) {
         wxString text = wxString::FromUTF8(e.what());
@@ -234,6 +237,13 @@ bool ThreadBackupRestore::mergeNotes(const wxString& configuredName, const wxStr
 bool ThreadBackupRestore::mergeFilters(const wxString& configuredName, const wxString& file)
 {
     return Aggregation::mergeFilters(configuredName, file, progress());
+}
+
+bool ThreadBackupRestore::askPassword(const Backup::RestoreTarget&, wxString& password)
+{
+    bool given = false;
+    m_dialog->callOnGui([&] { given = m_dialog->toolPassword(password); });
+    return given;
 }
 
 void ThreadBackupRestore::setFinished()

@@ -44,6 +44,7 @@ public:
     bool mergeNotes(const wxString& configuredName, const wxString& file) override;
     bool mergeFilters(const wxString& configuredName, const wxString& file) override;
     void setFinished() override;
+    bool askPassword(const Backup::RestoreTarget& target, wxString& password) override;
 
 private:
     ThreadBackupRestore(WindowDialogBackupRestore* dialog, const Backup::Choices& choices);

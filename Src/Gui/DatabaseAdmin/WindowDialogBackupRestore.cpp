@@ -54,6 +54,18 @@ int box(const wxString& message, const wxString& caption, int style, wxWindow* p
     return wxMessageBoxVL3(message, caption, style, parent, false, wxOK, 0, ok, cancel, "&Yes", "&No");
 }
 
+// The password prompt of the restores and of the tool runs; false when it
+// was cancelled.
+bool promptPassword(wxWindow* parent, wxString& password)
+{
+    wxPasswordEntryDialog prompt(parent, "Please Enter the Database Password.", "Enter Password", wxString(),
+                                 wxOK | wxCANCEL | wxCENTRE);
+    if (prompt.ShowModal() != wxID_OK)
+        return false;
+    password = prompt.GetValue();
+    return true;
+}
+
 // The folder the last archive was chosen in; before any, the user's
 // documents folder (the program's own folder is read-only once installed).
 wxString startFolder()
@@ -220,13 +232,8 @@ bool WindowDialogBackupRestore::restoreSingleDB(wxWindow* parent, const wxString
     target.password = DatabaseOptions::defaultPostgresPassword();
     // Asked for as the full restore asks, when none is stored and the
     // server wants one.
-    if (target.password.empty() && Backup::needsPassword(target.server, target.port, target.user, "postgres")) {
-        wxPasswordEntryDialog prompt(parent, "Please Enter the Database Password.", "Enter Password", wxString(),
-                                     wxOK | wxCANCEL | wxCENTRE);
-        if (prompt.ShowModal() != wxID_OK)
-            return false;
-        target.password = prompt.GetValue();
-    }
+    if (Backup::passwordWanted(target) && !promptPassword(parent, target.password))
+        return false;
 
     const wxString message =
         wxString::Format("Ready to restore %s to database %s.<br><br>%s will halt until this is completed and will "
@@ -846,6 +853,7 @@ void WindowDialogBackupRestore::btnOK(wxCommandEvent&)
     m_sizeAt = -1;
     m_timer.Start(100);
     m_finished = false;
+    m_restoreFailed = false;
     const bool started = m_action == ACTION_RESTORE ? ThreadBackupRestore::start(this, takeRestoreChoices())
                                                     : ThreadBackupRestore::start(this, takeChoices());
     if (!started)
@@ -997,7 +1005,17 @@ void WindowDialogBackupRestore::showDatabaseSize()
 bool WindowDialogBackupRestore::completeRestore()
 {
     const wxString log = m_txtStatus->GetValue().Lower();
-    if (log.Find("error") != wxNOT_FOUND || log.Find("fatal") != wxNOT_FOUND) {
+    bool failed = false;
+    {
+        wxCriticalSectionLocker lock(m_lock);
+        failed = m_restoreFailed;
+    }
+    if (failed) {
+        if (box("Restore Failed: not everything chosen was restored. What was not restored is as it was before.\n\n"
+                "Cancel to review errors. Vantrel will restart when you select OK or close this window.",
+                "Restore Failed", wxOK | wxCANCEL | wxICON_ERROR, this) != wxOK)
+            return false;
+    } else if (log.Find("error") != wxNOT_FOUND || log.Find("fatal") != wxNOT_FOUND) {
         if (box("Restore Complete but errors were detected.\n\nCancel to review errors. Vantrel will restart to "
                 "complete the restore when you select OK or close this window.",
                 "Restore Complete", wxOK | wxCANCEL, this) != wxOK)
@@ -1056,19 +1074,10 @@ void WindowDialogBackupRestore::btnCMD_EXE(wxCommandEvent& event)
     if (!request || !running())
         return;
     Backup::ToolRun run = request->run;
-    if (run.password.empty() && request->prompt) {
-        if (m_toolPassword.empty()) {
-            wxPasswordEntryDialog prompt(this, "Please Enter the Database Password.", "Enter Password", wxString(),
-                                         wxOK | wxCANCEL | wxCENTRE);
-            if (prompt.ShowModal() != wxID_OK) {
-                m_toolPassword.clear();
-                request->outcome = Backup::ToolOutcome();
-                request->result = Backup::kToolFailure;
-                return;
-            }
-            m_toolPassword = prompt.GetValue();
-        }
-        run.password = m_toolPassword;
+    if (run.password.empty() && request->prompt && !toolPassword(run.password)) {
+        request->outcome = Backup::ToolOutcome();
+        request->result = Backup::kToolFailure;
+        return;
     }
     Backup::ToolOutcome outcome;
     {
@@ -1081,6 +1090,16 @@ void WindowDialogBackupRestore::btnCMD_EXE(wxCommandEvent& event)
     request->outcome = outcome;
     // Last: this releases the waiting worker.
     request->result = outcome.result;
+}
+
+bool WindowDialogBackupRestore::toolPassword(wxString& password)
+{
+    if (m_toolPassword.empty() && !promptPassword(this, m_toolPassword)) {
+        m_toolPassword.clear();
+        return false;
+    }
+    password = m_toolPassword;
+    return true;
 }
 
 bool WindowDialogBackupRestore::canClose(wxString&, wxString&)

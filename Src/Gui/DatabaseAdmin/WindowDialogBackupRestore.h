@@ -107,6 +107,9 @@ public:
         std::atomic<int> result{-1};
     };
     void postToolRun(ToolRequest* request);
+    // The password of the last prompt, or (with none yet) the one the user
+    // enters now; false when the prompt was cancelled.
+    bool toolPassword(wxString& password);
 
     eBkpAction mode() const { return m_action; }
     int status() const { return m_status; }
@@ -132,6 +135,8 @@ public:
     wxString m_toolPassword;
     bool m_pause = false;
     bool m_finished = false;
+    // The finished restore did not restore everything chosen.
+    bool m_restoreFailed = false;
 
 private:
     void btnOK(wxCommandEvent& event);

@@ -7,6 +7,7 @@
 #include "../TablesText.h"
 
 #include "FreshSettings.h"
+#include "RecordingRestoreHost.h"
 
 #include "Backup/BackupArchive.h"
 #include "Backup/BackupRun.h"
@@ -24,36 +25,6 @@
 #include <string>
 
 namespace {
-
-// Every question answered Yes; the server stops just before psql runs.
-class StoppingHost : public Backup::RestoreHost
-{
-public:
-    void report(const wxString& text) override { log += text; }
-    bool stopRequested() override { return false; }
-    Backup::ToolOutcome runTool(const Backup::ToolRun& run) override
-    {
-        if (!run.argv.empty() && run.argv[0].EndsWith("/psql"))
-            stopped = testServerControl("stop", "fast");
-        return Backup::runTool(run);
-    }
-    wxString toolPath(const wxString& tool, const Backup::DatabaseChoice&) override
-    {
-        return PostgresConnection::getBinPath(SmartPointer<Connection>(), tool);
-    }
-    int ask(const wxString&, const wxString&, int, const wxString&, const wxString&, const wxString&) override
-    {
-        return wxYES;
-    }
-    bool editDatabase(Backup::RestoreTarget&) override { return false; }
-    void setSizeRecord(const Backup::RestoreTarget*) override {}
-    bool mergeNotes(const wxString&, const wxString&) override { return true; }
-    bool mergeFilters(const wxString&, const wxString&) override { return true; }
-    void setFinished() override {}
-
-    wxString log;
-    bool stopped = false;
-};
 
 class RestoreServerStop : public FreshSettings
 {
@@ -121,13 +92,20 @@ TEST_F(RestoreServerStop, TheFailureIsReportedAndTheHalfLoadedDatabaseNamed)
     choices.alwaysPrompt = false;
     choices.installedVersion = "15.9";
     choices.configFolder = wxString::FromUTF8(m_cfg.path());
-    StoppingHost host;
+    // Every question answered Yes; the server stops just before psql runs.
+    vltest::RecordingRestoreHost host;
+    host.merges = false;
+    bool stopped = false;
+    host.beforeTool = [&](const Backup::ToolRun& run) {
+        if (!run.argv.empty() && run.argv[0].EndsWith("/psql"))
+            stopped = testServerControl("stop", "fast");
+    };
     bool restored = true;
     {
         Backup::Restore run(host, choices);
         EXPECT_NO_THROW(restored = run.restore());
     }
-    ASSERT_TRUE(host.stopped);
+    ASSERT_TRUE(stopped);
     ASSERT_TRUE(testServerControl("start"));
 
     EXPECT_FALSE(restored);

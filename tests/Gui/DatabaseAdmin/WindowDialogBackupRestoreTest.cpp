@@ -4,6 +4,7 @@
 // through the dialog with its worker and GUI-thread tool runs.
 #include "AdminFixture.h"
 #include "GuiFakes.h"
+#include "PrivateCluster.h"
 
 #include "Backup/BackupArchive.h"
 #include "Backup/BackupRun.h"
@@ -17,6 +18,7 @@
 
 #include <wx/checklst.h>
 #include <wx/statbox.h>
+#include <wx/textdlg.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -363,6 +365,37 @@ void dumpInto(const std::string& database, const std::string& file, bool tar)
     ASSERT_EQ(Backup::kToolSuccess, outcome.result) << outcome.errorText;
 }
 
+// An archive of one database, its dump in Databases/DB0.backup restored as
+// the database name under the configured name localName on the server of the
+// element given (empty: the table of contents names none), and the
+// settings files (name, bytes) listed after it.
+void makeDatabaseArchive(const std::string& path, const std::string& localName, const std::string& name,
+                         const std::string& dump, const BackupToc::Database& server = BackupToc::Database(),
+                         const std::vector<std::pair<std::string, std::string>>& files = {})
+{
+    BackupToc::Database element = server;
+    element.fileName = "Databases/DB0.backup";
+    element.localName = wxString::FromUTF8(localName);
+    element.name = wxString::FromUTF8(name);
+    std::string toc = BackupToc::openingLine("15.0").utf8_string() + BackupToc::databaseElement(element).utf8_string();
+    std::vector<std::pair<std::string, std::string>> entries = {{"Databases/DB0.backup", dump}};
+    for (const auto& file : files) {
+        toc += BackupToc::fileElement(wxString::FromUTF8(file.first)).utf8_string();
+        entries.push_back(file);
+    }
+    makeArchive(path, toc + BackupToc::closingTag().utf8_string(), entries);
+}
+
+// The connection part of a table of contents' database element.
+BackupToc::Database serverOf(const wxString& server, int port, const wxString& user)
+{
+    BackupToc::Database element;
+    element.server = server;
+    element.port = port;
+    element.user = user;
+    return element;
+}
+
 } // namespace
 
 TEST_F(BackupDialog, ARestoreThroughTheDialogLoadsTheDatabaseAndTheFileAndSaysSo)
@@ -372,18 +405,10 @@ TEST_F(BackupDialog, ARestoreThroughTheDialogLoadsTheDatabaseAndTheFileAndSaysSo
     const std::string dump = m_out.file("dump.sql");
     dumpInto(source.name(), dump, false);
     const std::string target = "vltest_dialog_restore_" + std::to_string(getpid());
-    std::string toc = std::string(BackupToc::openingLine("15.0").utf8_str());
-    BackupToc::Database element;
-    element.fileName = "Databases/DB0.backup";
-    element.localName = "Restored Here";
-    element.name = wxString::FromUTF8(target);
-    element.server = dbtest::server();
-    element.port = dbtest::port();
-    element.user = dbtest::user();
-    toc += BackupToc::databaseElement(element).utf8_string();
-    toc += BackupToc::fileElement("Optional/Buddies.cfg").utf8_string() + BackupToc::closingTag().utf8_string();
     const std::string archive = m_out.file("to restore.zip");
-    makeArchive(archive, toc, {{"Databases/DB0.backup", vltest::readFile(dump)}, {"Optional/Buddies.cfg", "[Buddies]\n"}});
+    makeDatabaseArchive(archive, "Restored Here", target, vltest::readFile(dump),
+                        serverOf(dbtest::server(), dbtest::port(), dbtest::user()),
+                        {{"Optional/Buddies.cfg", "[Buddies]\n"}});
 
     ShellServices::setForTests(nullptr);
     vltest::ScriptedChooser chooser;
@@ -430,6 +455,43 @@ TEST_F(BackupDialog, ARestoreThroughTheDialogLoadsTheDatabaseAndTheFileAndSaysSo
     EXPECT_EQ("from the archive", firstValue(target, "SELECT a FROM kept"));
     ConnectionManager::inst()->clearConnections(true);
     admin.exec("DROP DATABASE IF EXISTS \"" + target + "\"");
+}
+
+TEST_F(BackupDialog, AFailedRestoreEndsWithABoxThatSaysItFailed)
+{
+    // The archive's dump stops before pg_dump's closing line: nothing of it
+    // is loaded, and the run fails.
+    const std::string target = "vltest_dialog_failed_" + std::to_string(getpid());
+    const std::string archive = m_out.file("cut.zip");
+    makeDatabaseArchive(archive, "Never Restored", target,
+                        "--\n-- PostgreSQL database dump\n--\n\nCREATE TABLE t (a text);\n");
+
+    ShellServices::setForTests(nullptr);
+    vltest::ScriptedChooser chooser;
+    chooser.answer({wxString::FromUTF8(archive)});
+    CaptionBoxes answered(boxes);
+    answered.answers = {{"Restore", {wxYES}}};
+    std::string log;
+    guitest::ModalScript script({
+        {[](wxDialog* d) { return dynamic_cast<WindowDialogBackupRestore*>(d) != nullptr; },
+         [&](wxDialog* d) {
+             auto* dialog = static_cast<WindowDialogBackupRestore*>(d);
+             admintest::click(d, WindowDialogBackupRestore::ID_OK);
+             EXPECT_TRUE(guitest::pumpUntil([&] { return !d->IsModal(); }, 120000));
+             log = dialog->statusText().utf8_string();
+         }},
+    });
+    command(m_main, WindowMain::ID_FILE_RESTORE);
+    ASSERT_EQ(1, script.done);
+    EXPECT_NE(std::string::npos, log.find("is not a complete dump")) << log;
+    EXPECT_NE(std::string::npos, log.find("Restore Failed: ")) << log;
+    EXPECT_EQ("Restore|Restore Failed|", answered.captions) << log;
+    const wxString said = answered.last.message;
+    EXPECT_TRUE(said.StartsWith("Restore Failed: not everything chosen was restored.")) << said;
+    EXPECT_EQ(wxNOT_FOUND, said.Find("Complete")) << said;
+    EXPECT_LT(DatabaseOptions::indexFromName("Never Restored"), 0);
+    EXPECT_EQ("0", firstValue("postgres", "SELECT count(*) FROM pg_database WHERE datname = '" + target + "'"));
+    App::requestRestart(false);
 }
 
 TEST_F(BackupDialog, ASingleDumpReplacesItsDatabaseOnlyWhenConfirmedAndWhole)
@@ -501,4 +563,77 @@ TEST_F(BackupDialog, ASingleDumpReplacesItsDatabaseOnlyWhenConfirmedAndWhole)
             << c.what;
     }
     EXPECT_TRUE(shot);
+}
+
+TEST_F(BackupDialog, ARestoreAsksForThePasswordTheArchivedUserLacksAndLoadsWithIt)
+{
+    // A fresh server that asks every connection for its password. The
+    // machine's default connection has its password; the archive names the
+    // same user without one (a backup never writes passwords), and the
+    // restore is told to use the archive's user.
+    // The dump gives its tables to the source's owner: that role is made.
+    vltest::PrivateCluster::Options withPassword;
+    withPassword.password = "pw-of-the-server";
+    withPassword.roles = {dbtest::user().utf8_string()};
+    vltest::PrivateCluster cluster(withPassword);
+    ASSERT_TRUE(cluster.ready()) << cluster.why();
+    wxString error;
+    DatabaseOptions::defaultPostgresServer(cluster.socket());
+    DatabaseOptions::defaultPostgresPort(cluster.port());
+    DatabaseOptions::defaultPostgresUser(cluster.user());
+    DatabaseOptions::defaultPostgresPassword(cluster.password());
+
+    vltest::PgTestDatabase source;
+    source.exec("CREATE TABLE kept (a text); INSERT INTO kept VALUES ('loaded with the password');");
+    source.closeSession();
+    const std::string plain = m_out.file("plain.sql");
+    dumpInto(source.name(), plain, false);
+    const std::string target = "vltest_asked_" + std::to_string(getpid());
+    const std::string archive = m_out.file("asked.zip");
+    makeDatabaseArchive(archive, "Asked", target, vltest::readFile(plain),
+                        serverOf(cluster.socket(), cluster.port(), cluster.user()));
+
+    ShellServices::setForTests(nullptr);
+    m_main->Bind(wxEVT_MENU, [](wxCommandEvent&) {}, wxID_EXIT);
+    vltest::ScriptedChooser chooser;
+    chooser.answer({wxString::FromUTF8(archive)});
+    CaptionBoxes answered(boxes);
+    answered.answers = {{"Restore", {wxYES}}};
+    int prompts = 0;
+    std::string log;
+    guitest::ModalScript script({
+        {guitest::isA<WindowDialogBackupRestore>,
+         [&](wxDialog* d) {
+             auto* dialog = static_cast<WindowDialogBackupRestore*>(d);
+             const auto& options = BackupTables::restoreOptions();
+             for (size_t r = 0; r < options.size(); ++r)
+                 if (options[r].label == wxString("Use Default User/Pword for DBs"))
+                     admintest::check(dialog->restoreOptionBox(static_cast<int>(r)), false);
+             admintest::click(d, WindowDialogBackupRestore::ID_OK);
+             EXPECT_TRUE(guitest::pumpUntil([&] { return !d->IsModal(); }, 120000));
+             log = dialog->statusText().utf8_string();
+         }},
+        {guitest::isA<wxPasswordEntryDialog>,
+         [&](wxDialog* d) {
+             ++prompts;
+             static_cast<wxPasswordEntryDialog*>(d)->SetValue(cluster.password());
+             d->EndModal(wxID_OK);
+         }},
+    });
+    command(m_main, WindowMain::ID_FILE_RESTORE);
+    EXPECT_EQ(2, script.done);
+    EXPECT_EQ(1, prompts) << log;
+    EXPECT_EQ("Restore|Restore Complete|", answered.captions) << log;
+    {
+        PostgresConnection restored;
+        ASSERT_TRUE(restored.connect(wxString::FromUTF8(target), cluster.socket(), cluster.port(), cluster.user(),
+                                     cluster.password(), error))
+            << error << log;
+        SmartPointer<ResultSet> rs = restored.execute("SELECT a FROM kept", error);
+        ASSERT_FALSE(rs.isNull()) << error;
+        ASSERT_TRUE(rs->next());
+        EXPECT_EQ("loaded with the password", rs->getString(0));
+    }
+    App::requestRestart(false);
+    ConnectionManager::inst()->clearConnections(true);
 }

@@ -1,0 +1,93 @@
+// The restore dialog's side without windows, for the restore tests and the
+// backup benchmark: what the run reports is the status log, its tools run for
+// real (with a hook before each), every question is answered from a table
+// (Yes when not listed), and a password prompt gets the answer set here.
+#pragma once
+
+#include "Backup/Aggregation.h"
+#include "Backup/BackupRun.h"
+#include "Backup/RestoreRun.h"
+#include "Database/PostgresConnection.h"
+
+#include <wx/string.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vltest {
+
+class RecordingRestoreHost : public Backup::RestoreHost
+{
+public:
+    void report(const wxString& text) override { log += text; }
+    bool stopRequested() override { return !stopAfter.empty() && log.Find(stopAfter) != wxNOT_FOUND; }
+    Backup::ToolOutcome runTool(const Backup::ToolRun& run) override
+    {
+        commands.push_back(run.argv);
+        if (beforeTool)
+            beforeTool(run);
+        return Backup::runTool(run);
+    }
+    wxString toolPath(const wxString& tool, const Backup::DatabaseChoice&) override
+    {
+        auto it = tools.find(tool.utf8_string());
+        return it != tools.end() ? wxString::FromUTF8(it->second)
+                                 : PostgresConnection::getBinPath(SmartPointer<Connection>(), tool);
+    }
+    int ask(const wxString& message, const wxString& title, int, const wxString&, const wxString&,
+            const wxString&) override
+    {
+        questions += title.utf8_string() + ": " + message.utf8_string() + "|";
+        titles += title.utf8_string() + "|";
+        auto it = answers.find(title.utf8_string());
+        return it != answers.end() ? it->second : wxYES;
+    }
+    bool editDatabase(Backup::RestoreTarget&) override { return false; }
+    void setSizeRecord(const Backup::RestoreTarget*) override {}
+    bool mergeNotes(const wxString& name, const wxString& file) override
+    {
+        return !merges || Aggregation::mergeNotes(name, file, progress());
+    }
+    bool mergeFilters(const wxString& name, const wxString& file) override
+    {
+        return !merges || Aggregation::mergeFilters(name, file, progress());
+    }
+    void setFinished() override { finished = true; }
+    bool askPassword(const Backup::RestoreTarget&, wxString& given) override
+    {
+        ++passwordAsks;
+        given = password;
+        return givesPassword;
+    }
+
+    Aggregation::Progress progress()
+    {
+        Aggregation::Progress p;
+        p.report = [this](const wxString& text) { log += text; };
+        p.box = [this](const wxString& message, const wxString&) { boxes += message.utf8_string() + "|"; };
+        return p;
+    }
+
+    wxString log;
+    std::string questions, titles, boxes;
+    // A stop is requested once the log holds this text.
+    wxString stopAfter;
+    // Answers by a question's title.
+    std::map<std::string, int> answers;
+    // Tool paths by tool name, in place of the installed ones.
+    std::map<std::string, std::string> tools;
+    std::vector<std::vector<wxString>> commands;
+    // Runs before each tool.
+    std::function<void(const Backup::ToolRun&)> beforeTool;
+    // Off: the notes and filters merges do nothing and succeed.
+    bool merges = true;
+    bool finished = false;
+    // The answer to a password prompt.
+    bool givesPassword = false;
+    wxString password;
+    int passwordAsks = 0;
+};
+
+} // namespace vltest
