@@ -172,22 +172,22 @@ namespace {
 
 // The closed unit grown from the session ids the seed selects, as rows
 // (hand, id): a session (hand false) brings in every hand it has a player
-// row in, a hand (hand true) every session with a player row in a hand of
-// the same site and hand number: two sites may use the same numbers. The
-// steps alternate so that each hand is looked at once, however many of its
-// players' sessions reach it; UNION keeps each row once, so the recursion
-// ends when a round adds none.
+// row in, a hand (hand true) every session with a player row in it. Hands
+// are shared by site and hand number (two sites may use the same numbers);
+// the hand summary holds each site and number once (its unique index), so
+// one hand id stands for exactly one of them and the player rows are
+// matched by id_hand alone. The steps alternate so that each hand is looked
+// at once, however many of its players' sessions reach it; UNION keeps each
+// row once, so the recursion ends when a round adds none.
 wxString unitRows(const wxString& family, const wxString& seed)
 {
     return wxString::Format("WITH RECURSIVE unit(hand, id) AS (SELECT false, s.id FROM (%s) s(id) UNION "
                             "SELECT x.hand, x.id FROM unit u CROSS JOIN LATERAL ("
                             "SELECT true, a.id_hand FROM %s_hand_player_statistics a "
                             "WHERE NOT u.hand AND a.id_session = u.id UNION ALL "
-                            "SELECT false, b.id_session FROM %s_hand_summary ha "
-                            "JOIN %s_hand_summary hb ON hb.id_site = ha.id_site AND hb.hand_no = ha.hand_no "
-                            "JOIN %s_hand_player_statistics b ON b.id_hand = hb.id_hand "
-                            "WHERE u.hand AND ha.id_hand = u.id) x(hand, id)) ",
-                            seed, family, family, family, family);
+                            "SELECT false, b.id_session FROM %s_hand_player_statistics b "
+                            "WHERE u.hand AND b.id_hand = u.id) x(hand, id)) ",
+                            seed, family, family);
 }
 
 } // namespace

@@ -12,10 +12,10 @@
 // left (the fixture hands repeated to a few thousand all-in hands).
 // --rounds runs the whole list that many times (1 unless given).
 
+#include "../BenchDatabase.h"
 #include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
-#include "Database/DatabaseOptions.h"
 #include "Query/Query.h"
 #include "Query/QueryExpressionEquity.h"
 #include "Foundation/Options.h"
@@ -36,12 +36,6 @@
 namespace {
 
 typedef std::chrono::steady_clock Clock;
-
-wxString env(const char* name, const char* fallback)
-{
-    const char* value = getenv(name);
-    return wxString::FromUTF8(value && *value ? value : fallback);
-}
 
 double threadSeconds()
 {
@@ -148,15 +142,9 @@ int main(int argc, char** argv)
     setenv("HOME", home, 1);
     wxInitializer init;
     Options::Initialize();
-    const int index = DatabaseOptions::indexMax();
-    DatabaseOptions::name(index, "Bench");
-    DatabaseOptions::type(index, "postgres");
-    DatabaseOptions::postgresDatabase(index, database);
-    DatabaseOptions::postgresServer(index, env("PGHOST", "localhost"));
-    DatabaseOptions::postgresPort(index, wxAtoi(env("PGPORT", "5432")));
-    DatabaseOptions::postgresUser(index, env("PGUSER", "postgres"));
+    BenchDatabase(database).enter();
     registerSiteInterfaces();
-    if (!ConnectionManager::inst()->setActiveDatabase("Bench", true)) {
+    if (!BenchDatabase::activate()) {
         fprintf(stderr, "cannot open database %s\n", (const char*)database.utf8_str());
         return 1;
     }

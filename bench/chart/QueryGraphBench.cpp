@@ -4,8 +4,8 @@
 // own share of the fill: the same setter calls on a spare graph plus one chart
 // rebuild, against the fill's logged time ("Query load time").
 
+#include "../BenchDatabase.h"
 #include "Database/ConnectionManager.h"
-#include "Database/DatabaseOptions.h"
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
 #include "Foundation/ThreadPool.h"
@@ -35,12 +35,6 @@ using Clock = std::chrono::steady_clock;
 double msSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-std::string env(const char* name, const char* fallback)
-{
-    const char* value = getenv(name);
-    return value && *value ? value : fallback;
 }
 
 std::string queryXml()
@@ -108,17 +102,11 @@ int queryGraphBench(int rows, const std::string& database)
     Options::setDirectory(program);
     ApplicationOptions::setLoggingOverride(true);
     vlxLog::restart();
-    const int index = DatabaseOptions::indexMax();
-    DatabaseOptions::name(index, "Bench");
-    DatabaseOptions::type(index, "postgres");
-    DatabaseOptions::postgresDatabase(index, wxString::FromUTF8(database));
-    DatabaseOptions::postgresServer(index, wxString::FromUTF8(env("PGHOST", "localhost")));
-    DatabaseOptions::postgresPort(index, atoi(env("PGPORT", "5432").c_str()));
-    DatabaseOptions::postgresUser(index, wxString::FromUTF8(env("PGUSER", "postgres")));
+    BenchDatabase(wxString::FromUTF8(database)).enter();
     // Any database does (the query runs over generate_series): one without
     // the program's tables refuses the activation's settings step but is
     // still the active one.
-    ConnectionManager::inst()->setActiveDatabase("Bench", true);
+    BenchDatabase::activate();
     if (ConnectionManager::inst()->getActiveDatabase() != "Bench") {
         std::printf("bench_chart: the database \"%s\" cannot be made active\n", database.c_str());
         return 1;

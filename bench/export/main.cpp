@@ -17,13 +17,12 @@
 // PokerStars cash fixtures); N is 20,000 unless given; --keep keeps the
 // database under that name (it is dropped otherwise).
 
+#include "../BenchDatabase.h"
 #include "../BenchServer.h"
 #include "../import/BenchImport.h"
 #include "CoreServices.h"
 #include "Database/Connection.h"
 #include "Database/ConnectionManager.h"
-#include "Database/DatabaseOptions.h"
-#include "Database/PostgresConnection.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/Options.h"
 #include "Replay/AdvancedExport.h"
@@ -50,12 +49,6 @@ namespace {
 typedef std::chrono::steady_clock Clock;
 
 const double kAimHandsPerSecond = 10000;
-
-wxString env(const char* name, const char* fallback)
-{
-    const char* value = getenv(name);
-    return wxString::FromUTF8(value && *value ? value : fallback);
-}
 
 long rssKb()
 {
@@ -231,27 +224,18 @@ int main(int argc, char** argv)
     Options::setDirectory(wxFileName(wxString::FromUTF8(vlBuildTreeDataDir())).GetPath());
     Options::Initialize();
 
-    const wxString database = keep.empty() ? wxString::Format("vl_bench_export_%d", (int)getpid()) : keep;
-    const wxString server = env("PGHOST", "localhost");
-    const int port = wxAtoi(env("PGPORT", "5432"));
-    const wxString user = env("PGUSER", "postgres");
-    const wxString password = env("PGPASSWORD", "");
+    const BenchDatabase bench(keep.empty() ? wxString::Format("vl_bench_export_%d", (int)getpid()) : keep);
+    const wxString& database = bench.name;
     wxString error;
-    if (!PostgresConnection::createDatabase(database, server, port, user, password, error)) {
+    if (!bench.create(error)) {
         fprintf(stderr, "cannot create database %s: %s\n", (const char*)database.utf8_str(),
                 (const char*)error.utf8_str());
         return 1;
     }
-    const int index = DatabaseOptions::indexMax();
-    DatabaseOptions::name(index, "Bench");
-    DatabaseOptions::type(index, "postgres");
-    DatabaseOptions::postgresDatabase(index, database);
-    DatabaseOptions::postgresServer(index, server);
-    DatabaseOptions::postgresPort(index, port);
-    DatabaseOptions::postgresUser(index, user);
+    bench.enter();
     registerSiteInterfaces();
     int status = 1;
-    if (!ConnectionManager::inst()->setActiveDatabase("Bench", true) || !importFolder(folder))
+    if (!BenchDatabase::activate() || !importFolder(folder))
         fprintf(stderr, "cannot open database %s or import the folder\n", (const char*)database.utf8_str());
     else {
         SmartPointer<Connection> connection = ConnectionManager::inst()->getConnection("Bench", error, false);
@@ -286,7 +270,7 @@ int main(int argc, char** argv)
         }
     }
     ConnectionManager::shutdown();
-    if (keep.empty() && !PostgresConnection::destroyDatabase(database, server, port, user, password, error))
+    if (keep.empty() && !bench.destroy(error))
         fprintf(stderr, "cannot drop database %s: %s\n", (const char*)database.utf8_str(),
                 (const char*)error.utf8_str());
     wxFileName::Rmdir(wxString::FromUTF8(home), wxPATH_RMDIR_RECURSIVE);

@@ -15,10 +15,10 @@
 // display figure stand the GUI thread's own processor time, which a busy
 // machine stretches less than the wall-clock time, and how many paint events
 // the dialog's windows took (a window drawn twice shows as twice the count).
+#include "../BenchDatabase.h"
 #include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
-#include "Database/DatabaseOptions.h"
 #include "Database/LookupManager.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/GuiTaskQueue.h"
@@ -60,12 +60,6 @@ class BenchApp : public wxApp
 public:
     bool OnInit() override { return true; }
 };
-
-wxString env(const char* name, const char* fallback)
-{
-    const char* value = getenv(name);
-    return wxString::FromUTF8(value && *value ? value : fallback);
-}
 
 double msSince(Clock::time_point start)
 {
@@ -171,18 +165,12 @@ int main(int argc, char** argv)
     wxImage::AddHandler(new wxPNGHandler);
     Options::Initialize();
     Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
-    const int index = DatabaseOptions::indexMax();
-    DatabaseOptions::name(index, "Bench");
-    DatabaseOptions::type(index, "postgres");
-    DatabaseOptions::postgresDatabase(index, database);
-    DatabaseOptions::postgresServer(index, env("PGHOST", "localhost"));
-    DatabaseOptions::postgresPort(index, wxAtoi(env("PGPORT", "5432")));
-    DatabaseOptions::postgresUser(index, env("PGUSER", "postgres"));
+    BenchDatabase(database).enter();
     registerSiteInterfaces();
     GuiTaskQueue queue;
     GuiTaskQueue::setMain(&queue);
 
-    if (!ConnectionManager::inst()->setActiveDatabase("Bench", true) ||
+    if (!BenchDatabase::activate() ||
         scalar("SELECT count(*) FROM pg_tables WHERE tablename = 'bench_built'") != "1") {
         std::printf("bench_filter_dialog: database %s is missing or not built; run bench_stats_views first\n",
                     database.utf8_string().c_str());

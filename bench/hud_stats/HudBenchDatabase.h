@@ -5,9 +5,8 @@
 // includes "../import/Synthetic.cpp" before this file.
 #pragma once
 
+#include "../BenchDatabase.h"
 #include "Database/ConnectionManager.h"
-#include "Database/DatabaseOptions.h"
-#include "Database/PostgresConnection.h"
 #include "Import/ImportManual.h"
 #include "Statistics/StatManager.h"
 
@@ -49,16 +48,11 @@ inline std::string scalar(SmartPointer<Connection> conn, const wxString& sql)
 // Where the benchmark's database lives and how to reach it.
 struct Server
 {
-    wxString database, host, user, password;
-    int port = 5432;
+    BenchDatabase database;
     bool kept = false;
 
     explicit Server(const wxString& name, const wxString& keep)
-        : database(keep.empty() ? name + wxString::Format("_%d", (int)getpid()) : keep),
-          host(wxString::FromUTF8(getenv("PGHOST") ? getenv("PGHOST") : "localhost")),
-          user(wxString::FromUTF8(getenv("PGUSER") ? getenv("PGUSER") : "postgres")),
-          password(wxString::FromUTF8(getenv("PGPASSWORD") ? getenv("PGPASSWORD") : "")),
-          port(atoi(getenv("PGPORT") ? getenv("PGPORT") : "5432")), kept(!keep.empty())
+        : database(keep.empty() ? name + wxString::Format("_%d", (int)getpid()) : keep), kept(!keep.empty())
     {
     }
 
@@ -67,19 +61,13 @@ struct Server
     SmartPointer<Connection> open()
     {
         wxString error;
-        const bool created = PostgresConnection::createDatabase(database, host, port, user, password, error);
+        const bool created = database.create(error);
         if (!created && !kept) {
             fprintf(stderr, "cannot create database: %s\n", (const char*)error.utf8_str());
             return SmartPointer<Connection>();
         }
-        const int index = DatabaseOptions::indexMax();
-        DatabaseOptions::name(index, "Bench");
-        DatabaseOptions::type(index, "postgres");
-        DatabaseOptions::postgresDatabase(index, database);
-        DatabaseOptions::postgresServer(index, host);
-        DatabaseOptions::postgresPort(index, port);
-        DatabaseOptions::postgresUser(index, user);
-        if (!ConnectionManager::inst()->setActiveDatabase("Bench", true)) {
+        database.enter();
+        if (!BenchDatabase::activate()) {
             fprintf(stderr, "cannot open the database\n");
             return SmartPointer<Connection>();
         }
@@ -92,7 +80,7 @@ struct Server
     void drop()
     {
         wxString error;
-        if (!kept && !PostgresConnection::destroyDatabase(database, host, port, user, password, error))
+        if (!kept && !database.destroy(error))
             fprintf(stderr, "cannot drop database: %s\n", (const char*)error.utf8_str());
     }
 };

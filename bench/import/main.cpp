@@ -25,11 +25,10 @@
 // pass's own peak, sampled), and every error, warning and hand not stored
 // with its reason.
 
+#include "../BenchDatabase.h"
 #include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
-#include "Database/PostgresConnection.h"
-#include "Database/DatabaseOptions.h"
 #include "Import/ImportManual.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/Options.h"
@@ -60,12 +59,6 @@
 namespace {
 
 typedef std::chrono::steady_clock Clock;
-
-wxString env(const char* name, const char* fallback)
-{
-    const char* value = getenv(name);
-    return wxString::FromUTF8(value && *value ? value : fallback);
-}
 
 std::string readAll(const std::string& path)
 {
@@ -395,33 +388,25 @@ int main(int argc, char** argv)
         printf("input: %d files, every hand %d times\n", files, repeat);
     }
 
-    wxString database = keep.empty() ? wxString::Format("vl_bench_import_%d", (int)getpid()) : keep;
-    wxString server = env("PGHOST", "localhost");
-    int port = wxAtoi(env("PGPORT", "5432"));
-    wxString user = env("PGUSER", "postgres");
-    wxString password = env("PGPASSWORD", "");
+    const BenchDatabase bench(keep.empty() ? wxString::Format("vl_bench_import_%d", (int)getpid()) : keep);
+    const wxString& database = bench.name;
     wxString error;
-    if (!PostgresConnection::createDatabase(database, server, port, user, password, error))
+    if (!bench.create(error))
     {
         fprintf(stderr, "cannot create database %s: %s\n", (const char*)database.utf8_str(),
                 (const char*)error.utf8_str());
         return 1;
     }
-    int index = DatabaseOptions::indexMax();
-    DatabaseOptions::name(index, "Bench");
-    DatabaseOptions::type(index, "postgres");
-    DatabaseOptions::postgresDatabase(index, database);
-    DatabaseOptions::postgresServer(index, server);
-    DatabaseOptions::postgresPort(index, port);
-    DatabaseOptions::postgresUser(index, user);
+    bench.enter();
     registerSiteInterfaces();
-    if (!ConnectionManager::inst()->setActiveDatabase("Bench", true))
+    if (!BenchDatabase::activate())
     {
         fprintf(stderr, "cannot open database %s\n", (const char*)database.utf8_str());
         return 1;
     }
     // The benchmark's own statements go on plain libpq connections.
-    const ServerParams params{server.utf8_string(), port, user.utf8_string(), password.utf8_string()};
+    const ServerParams params{bench.host.utf8_string(), bench.port, bench.user.utf8_string(),
+                              bench.password.utf8_string()};
 
     if (!input.empty())
     {
@@ -433,8 +418,9 @@ int main(int argc, char** argv)
             printf("  the stored results differ from the corpus\n");
         if (anchor)
         {
-            const wxString copy = database + "_copy";
-            if (!PostgresConnection::createDatabase(copy, server, port, user, password, error))
+            const BenchDatabase copyDatabase(database + "_copy");
+            const wxString& copy = copyDatabase.name;
+            if (!copyDatabase.create(error))
                 fprintf(stderr, "cannot create database %s: %s\n", (const char*)copy.utf8_str(),
                         (const char*)error.utf8_str());
             else
@@ -448,7 +434,7 @@ int main(int argc, char** argv)
                     printf("  hands per second:   %.0f (import %.0f)\n", copyRate, importRate);
                     printf("  import / COPY:      %.2f (aim at least 0.8)\n", importRate / copyRate);
                 }
-                if (!PostgresConnection::destroyDatabase(copy, server, port, user, password, error))
+                if (!copyDatabase.destroy(error))
                     fprintf(stderr, "cannot drop database %s: %s\n", (const char*)copy.utf8_str(),
                             (const char*)error.utf8_str());
             }
@@ -517,7 +503,7 @@ int main(int argc, char** argv)
     }
 
     ConnectionManager::shutdown();
-    if (keep.empty() && !PostgresConnection::destroyDatabase(database, server, port, user, password, error))
+    if (keep.empty() && !bench.destroy(error))
         fprintf(stderr, "cannot drop database %s: %s\n", (const char*)database.utf8_str(),
                 (const char*)error.utf8_str());
     wxFileName::Rmdir(wxString::FromUTF8(home), wxPATH_RMDIR_RECURSIVE);

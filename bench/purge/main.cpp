@@ -12,13 +12,12 @@
 //
 // 200,000 hands, 8 sessions a side and 3 rounds unless told.
 
+#include "../BenchDatabase.h"
 #include "../BenchServer.h"
 #include "../import/BenchImport.h"
 
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
-#include "Database/DatabaseOptions.h"
-#include "Database/PostgresConnection.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/Options.h"
 #include "Replay/PurgeSelection.h"
@@ -166,25 +165,16 @@ int main(int argc, char** argv)
     wxMkdir(corpus);
     const SyntheticTotals totals = writeSyntheticCorpus(corpus.utf8_string(), hands, 1);
 
-    const wxString database = wxString::Format("vl_bench_purge_%d", (int)getpid());
-    const wxString host = wxString::FromUTF8(getenv("PGHOST") ? getenv("PGHOST") : "localhost");
-    const int port = atoi(getenv("PGPORT") ? getenv("PGPORT") : "5432");
-    const wxString user = wxString::FromUTF8(getenv("PGUSER") ? getenv("PGUSER") : "postgres");
-    const wxString password = wxString::FromUTF8(getenv("PGPASSWORD") ? getenv("PGPASSWORD") : "");
+    const BenchDatabase bench(wxString::Format("vl_bench_purge_%d", (int)getpid()));
+    const wxString& database = bench.name;
     wxString error;
-    if (!PostgresConnection::createDatabase(database, host, port, user, password, error)) {
+    if (!bench.create(error)) {
         fprintf(stderr, "cannot create database: %s\n", (const char*)error.utf8_str());
         return 1;
     }
-    const int index = DatabaseOptions::indexMax();
-    DatabaseOptions::name(index, "Bench");
-    DatabaseOptions::type(index, "postgres");
-    DatabaseOptions::postgresDatabase(index, database);
-    DatabaseOptions::postgresServer(index, host);
-    DatabaseOptions::postgresPort(index, port);
-    DatabaseOptions::postgresUser(index, user);
+    bench.enter();
     registerSiteInterfaces();
-    if (!ConnectionManager::inst()->setActiveDatabase("Bench", true)) {
+    if (!BenchDatabase::activate()) {
         fprintf(stderr, "cannot open the database\n");
         return 1;
     }
@@ -242,7 +232,7 @@ int main(int argc, char** argv)
 
     PQfinish(c);
     ConnectionManager::shutdown();
-    if (!PostgresConnection::destroyDatabase(database, host, port, user, password, error))
+    if (!bench.destroy(error))
         fprintf(stderr, "cannot drop the database: %s\n", (const char*)error.utf8_str());
     wxFileName::Rmdir(wxString::FromUTF8(home), wxPATH_RMDIR_RECURSIVE);
     return 0;

@@ -11,9 +11,9 @@
 // noqueue leaves the GUI queue unturned during the load, which shows how much
 // of the stall is the grid's relayout waiting for the filling thread.
 
+#include "../BenchDatabase.h"
 #include "../BenchServer.h"
 #include "CoreServices.h"
-#include "Database/DatabaseOptions.h"
 #include "Foundation/GuiTaskQueue.h"
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
@@ -46,12 +46,6 @@ class BenchApp : public wxApp
 public:
     bool OnInit() override { return true; }
 };
-
-std::string env(const char* name, const char* fallback)
-{
-    const char* value = getenv(name);
-    return value && *value ? value : fallback;
-}
 
 // Eight columns of several kinds over generate_series.
 std::string queryXml()
@@ -157,13 +151,7 @@ int main(int argc, char** argv)
     Options::setDirectory(program);
     ApplicationOptions::setLoggingOverride(true);
     vlxLog::restart();
-    const int index = DatabaseOptions::indexMax();
-    DatabaseOptions::name(index, "Bench");
-    DatabaseOptions::type(index, "postgres");
-    DatabaseOptions::postgresDatabase(index, wxString::FromUTF8(database));
-    DatabaseOptions::postgresServer(index, wxString::FromUTF8(env("PGHOST", "localhost")));
-    DatabaseOptions::postgresPort(index, atoi(env("PGPORT", "5432").c_str()));
-    DatabaseOptions::postgresUser(index, wxString::FromUTF8(env("PGUSER", "postgres")));
+    BenchDatabase(wxString::FromUTF8(database)).enter();
 
     GuiTaskQueue queue;
     GuiTaskQueue::setMain(&queue);

@@ -12,10 +12,10 @@
 // --no-cache-update. Aim: 500 tables from the request to "Search complete."
 // in under 2 s.
 
+#include "../BenchDatabase.h"
 #include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
-#include "Database/DatabaseOptions.h"
 #include "Foundation/Options.h"
 #include "Foundation/ThreadPool.h"
 #include "NetTestServer.h"
@@ -38,12 +38,6 @@ namespace {
 
 typedef std::chrono::steady_clock Clock;
 std::string g_home;
-
-wxString env(const char* name, const char* fallback)
-{
-    const char* value = getenv(name);
-    return wxString::FromUTF8(value && *value ? value : fallback);
-}
 
 double since(Clock::time_point start)
 {
@@ -111,14 +105,8 @@ int main(int argc, char** argv)
     StatManager::inst()->loadStats();
     FilterManager::inst()->loadFilters();
 
-    const int index = DatabaseOptions::indexMax();
-    DatabaseOptions::name(index, "Bench");
-    DatabaseOptions::type(index, "postgres");
-    DatabaseOptions::postgresDatabase(index, database);
-    DatabaseOptions::postgresServer(index, env("PGHOST", "localhost"));
-    DatabaseOptions::postgresPort(index, wxAtoi(env("PGPORT", "5432")));
-    DatabaseOptions::postgresUser(index, env("PGUSER", "postgres"));
-    if (!ConnectionManager::inst()->setActiveDatabase("Bench", true)) {
+    BenchDatabase(database).enter();
+    if (!BenchDatabase::activate()) {
         fprintf(stderr, "cannot open database %s\n", (const char*)database.utf8_str());
         return 1;
     }

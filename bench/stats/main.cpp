@@ -20,12 +20,11 @@
 // (written with seed S, which gives hand numbers of their own: take a seed
 // not used on that database before) folded in one by one, then the reports.
 
+#include "../BenchDatabase.h"
 #include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
-#include "Database/DatabaseOptions.h"
 #include "Query/Filter.h"
-#include "Database/PostgresConnection.h"
 #include "Query/Query.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/Log.h"
@@ -338,27 +337,17 @@ int main(int argc, char** argv)
                (const char*)reuse.utf8_str(), liveHands, seed);
     }
 
-    const wxString database = !reuse.empty()  ? reuse
+    const BenchDatabase bench(!reuse.empty()  ? reuse
                               : keep.empty() ? wxString::Format("vl_bench_stats_%d", (int)getpid())
-                                             : keep;
-    const wxString server = wxString::FromUTF8(getenv("PGHOST") ? getenv("PGHOST") : "localhost");
-    const int port = atoi(getenv("PGPORT") ? getenv("PGPORT") : "5432");
-    const wxString user = wxString::FromUTF8(getenv("PGUSER") ? getenv("PGUSER") : "postgres");
-    const wxString password = wxString::FromUTF8(getenv("PGPASSWORD") ? getenv("PGPASSWORD") : "");
+                                             : keep);
     wxString error;
-    if (reuse.empty() && !PostgresConnection::createDatabase(database, server, port, user, password, error)) {
+    if (reuse.empty() && !bench.create(error)) {
         fprintf(stderr, "cannot create database: %s\n", (const char*)error.utf8_str());
         return 1;
     }
-    const int index = DatabaseOptions::indexMax();
-    DatabaseOptions::name(index, "Bench");
-    DatabaseOptions::type(index, "postgres");
-    DatabaseOptions::postgresDatabase(index, database);
-    DatabaseOptions::postgresServer(index, server);
-    DatabaseOptions::postgresPort(index, port);
-    DatabaseOptions::postgresUser(index, user);
+    bench.enter();
     registerSiteInterfaces();
-    if (!ConnectionManager::inst()->setActiveDatabase("Bench", true)) {
+    if (!BenchDatabase::activate()) {
         fprintf(stderr, "cannot open the database\n");
         return 1;
     }
@@ -469,7 +458,7 @@ int main(int argc, char** argv)
 
     conn = SmartPointer<Connection>();
     ConnectionManager::shutdown();
-    if (keep.empty() && reuse.empty() && !PostgresConnection::destroyDatabase(database, server, port, user, password, error))
+    if (keep.empty() && reuse.empty() && !bench.destroy(error))
         fprintf(stderr, "cannot drop database: %s\n", (const char*)error.utf8_str());
     wxFileName::Rmdir(wxString::FromUTF8(home), wxPATH_RMDIR_RECURSIVE);
     return 0;

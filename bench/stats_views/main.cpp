@@ -28,12 +28,11 @@
 // VL_GAP_STACKS=<ms> prints, after each figure, the GUI thread's stacks
 // while a timer tick was more than <ms> late (see GapStacks.h).
 
+#include "../BenchDatabase.h"
 #include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/Connection.h"
 #include "Database/ConnectionManager.h"
-#include "Database/DatabaseOptions.h"
-#include "Database/PostgresConnection.h"
 #include "Foundation/BuildPaths.h"
 #include "Foundation/BulkMemory.h"
 #include "Foundation/GuiTaskQueue.h"
@@ -321,25 +320,18 @@ int main(int argc, char** argv)
     wxImage::AddHandler(new wxPNGHandler);
     Options::Initialize();
     Options::setDirectory(wxFileName(wxString(vlBuildTreeDataDir())).GetPath());
-    const wxString server = env("PGHOST", "localhost"), user = env("PGUSER", "postgres");
-    const int port = wxAtoi(env("PGPORT", "5432"));
-    const int index = DatabaseOptions::indexMax();
-    DatabaseOptions::name(index, "Bench");
-    DatabaseOptions::type(index, "postgres");
-    DatabaseOptions::postgresDatabase(index, database);
-    DatabaseOptions::postgresServer(index, server);
-    DatabaseOptions::postgresPort(index, port);
-    DatabaseOptions::postgresUser(index, user);
+    const BenchDatabase bench(database);
+    bench.enter();
     registerSiteInterfaces();
     GuiTaskQueue queue;
     GuiTaskQueue::setMain(&queue);
 
     wxString err;
-    if (!ConnectionManager::inst()->setActiveDatabase("Bench", true) ||
+    if (!BenchDatabase::activate() ||
         scalar("SELECT count(*) FROM pg_tables WHERE tablename = 'holdem_hand_summary'") != "1") {
         ConnectionManager::inst()->clearConnections(true);
-        if (!PostgresConnection::createDatabase(database, server, port, user, env("PGPASSWORD", ""), err) ||
-            !ConnectionManager::inst()->setActiveDatabase("Bench", true)) {
+        if (!bench.create(err) ||
+            !BenchDatabase::activate()) {
             std::printf("bench_stats_views: cannot create %s: %s\n", database.utf8_string().c_str(),
                         err.utf8_string().c_str());
             return 1;

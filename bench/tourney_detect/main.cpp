@@ -10,11 +10,10 @@
 //
 //   bench_tourney_detect [hands] [detections]   (default 1000 hands, 10 detections)
 
+#include "../BenchDatabase.h"
 #include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Database/ConnectionManager.h"
-#include "Database/DatabaseOptions.h"
-#include "Database/PostgresConnection.h"
 #include "Foundation/FileUtil.h"
 #include "Foundation/Log.h"
 #include "Foundation/Options.h"
@@ -38,12 +37,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-wxString env(const char* name, const char* fallback)
-{
-    const char* value = getenv(name);
-    return wxString::FromUTF8(value && *value ? value : fallback);
-}
 
 // The fixture's hands, repeated until there are `hands`, each copy under a
 // hand number of its own (its text otherwise unchanged).
@@ -113,26 +106,16 @@ int main(int argc, char** argv)
         file.Write(tournament, wxConvUTF8);
     }
 
-    const wxString database = wxString::Format("vl_bench_detect_%d", int(getpid()));
-    const wxString server = env("PGHOST", "localhost");
-    const int port = wxAtoi(env("PGPORT", "5432"));
-    const wxString user = env("PGUSER", "postgres");
-    const wxString password = env("PGPASSWORD", "");
+    const BenchDatabase bench(wxString::Format("vl_bench_detect_%d", int(getpid())));
     wxString error;
-    if (!PostgresConnection::createDatabase(database, server, port, user, password, error)) {
+    if (!bench.create(error)) {
         std::printf("bench_tourney_detect: cannot create database: %s\n", (const char*)error.utf8_str());
         return 1;
     }
-    const int index = DatabaseOptions::indexMax();
-    DatabaseOptions::name(index, "Bench");
-    DatabaseOptions::type(index, "postgres");
-    DatabaseOptions::postgresDatabase(index, database);
-    DatabaseOptions::postgresServer(index, server);
-    DatabaseOptions::postgresPort(index, port);
-    DatabaseOptions::postgresUser(index, user);
+    bench.enter();
     registerSiteInterfaces();
     int status = 0;
-    if (!ConnectionManager::inst()->setActiveDatabase("Bench", true)) {
+    if (!BenchDatabase::activate()) {
         std::printf("bench_tourney_detect: cannot open the database\n");
         status = 1;
     }
@@ -180,8 +163,8 @@ int main(int argc, char** argv)
     }
 
     ConnectionManager::shutdown();
-    if (!PostgresConnection::destroyDatabase(database, server, port, user, password, error))
-        std::printf("bench_tourney_detect: cannot drop database %s: %s\n", (const char*)database.utf8_str(),
+    if (!bench.destroy(error))
+        std::printf("bench_tourney_detect: cannot drop database %s: %s\n", (const char*)bench.name.utf8_str(),
                     (const char*)error.utf8_str());
     wxFileName::Rmdir(wxString::FromUTF8(home), wxPATH_RMDIR_RECURSIVE);
     return status;

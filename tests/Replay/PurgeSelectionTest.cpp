@@ -81,9 +81,8 @@ TEST(PurgeStatements, CashStatementsByCondition)
          "unit(hand, id) AS (SELECT false, s.id FROM (SELECT id_session FROM omaha_hand_player_statistics WHERE "
          "id_player=42) s(id) UNION SELECT x.hand, x.id FROM unit u CROSS JOIN LATERAL (SELECT true, a.id_hand FROM "
          "omaha_hand_player_statistics a WHERE NOT u.hand AND a.id_session = u.id UNION ALL SELECT false, "
-         "b.id_session FROM omaha_hand_summary ha JOIN omaha_hand_summary hb ON hb.id_site = ha.id_site AND "
-         "hb.hand_no = ha.hand_no JOIN omaha_hand_player_statistics b ON b.id_hand = hb.id_hand WHERE u.hand AND "
-         "ha.id_hand = u.id) x(hand, id)) SELECT id FROM unit WHERE NOT hand))"},
+         "b.id_session FROM omaha_hand_player_statistics b WHERE u.hand AND b.id_hand = u.id) x(hand, id)) "
+         "SELECT id FROM unit WHERE NOT hand))"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(wxString(c.expected), PurgeSelection::cashStatement(c.game, c.cash)) << c.name;
