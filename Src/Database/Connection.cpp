@@ -17,6 +17,7 @@ void ResultSet::restart() { VL_RESULTSET_PURE(); }
 int ResultSet::getInt(int) { VL_RESULTSET_PURE(); }
 double ResultSet::getDouble(int) { VL_RESULTSET_PURE(); }
 wxString ResultSet::getString(int) { VL_RESULTSET_PURE(); }
+std::string ResultSet::getUtf8(int column) { return getString(column).utf8_string(); }
 bool ResultSet::getBool(int) { VL_RESULTSET_PURE(); }
 wxDateTime ResultSet::getDateTime(int) { VL_RESULTSET_PURE(); }
 wxString ResultSet::getBigInt(int) { VL_RESULTSET_PURE(); }

@@ -18,6 +18,7 @@
 #include <wx/string.h>
 
 #include <atomic>
+#include <string>
 
 // Thrown by a driver when the link to the server is gone and could not be
 // restored. what() gives the message ("Connection Lost to Database: " + name).
@@ -56,6 +57,9 @@ public:
     virtual int getInt(int column);
     virtual double getDouble(int column);
     virtual wxString getString(int column);
+    // The text getString gives, as UTF-8 bytes; a driver that has the bytes
+    // hands them on without making a text in between.
+    virtual std::string getUtf8(int column);
     virtual bool getBool(int column);
     virtual wxDateTime getDateTime(int column);
     // The 64-bit value as decimal text.

@@ -126,6 +126,16 @@ wxString fromDb(const char* bytes)
     return text;
 }
 
+std::string utf8FromDb(const char* bytes)
+{
+    if (!bytes || !*bytes)
+        return std::string();
+    const size_t length = strlen(bytes);
+    if (vlxIsWellFormedUTF8(bytes, length))
+        return std::string(bytes, length);
+    return fromDb(bytes).utf8_string();
+}
+
 wxScopedCharBuffer toDb(const wxString& text)
 {
     return text.utf8_str();

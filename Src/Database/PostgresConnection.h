@@ -28,6 +28,7 @@ public:
     int getInt(int column) override;
     double getDouble(int column) override;
     wxString getString(int column) override;
+    std::string getUtf8(int column) override;
     bool getBool(int column) override;
     wxDateTime getDateTime(int column) override;
     wxString getBigInt(int column) override;

@@ -4,6 +4,8 @@
 
 #include <wx/string.h>
 
+#include <string>
+
 class PostgresConnection;
 
 namespace vlpg {
@@ -11,6 +13,9 @@ namespace vlpg {
 // Bytes from the server as text: UTF-8, or Latin-1 when they are not valid
 // UTF-8 (the databases keep SQL_ASCII, so older rows may hold other bytes).
 wxString fromDb(const char* bytes);
+// The same text as UTF-8: the bytes themselves when they are well-formed
+// UTF-8 (nearly every stored text), without a text made in between.
+std::string utf8FromDb(const char* bytes);
 // Text for the server, as UTF-8 bytes.
 wxScopedCharBuffer toDb(const wxString& text);
 // A libpq message on one line: carriage returns removed, line feeds as blanks.

@@ -51,6 +51,13 @@ wxString PostgresResultSet::getString(int column)
     return vlpg::fromDb(PQgetvalue(m_result, m_row, column));
 }
 
+std::string PostgresResultSet::getUtf8(int column)
+{
+    if (m_row < 0 || m_row >= m_rows || column < 0 || column >= PQnfields(m_result))
+        return std::string();
+    return vlpg::utf8FromDb(PQgetvalue(m_result, m_row, column));
+}
+
 int PostgresResultSet::getInt(int column)
 {
     return wxGetAsInt(getString(column), 10, 0);

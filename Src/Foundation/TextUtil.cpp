@@ -5,6 +5,8 @@
 #include <wx/tokenzr.h>
 
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <clocale>
 #include <cstdlib>
 #include <string>
@@ -493,6 +495,55 @@ wxString vlxFromUTF8(const char* bytes, unsigned long length)
     if (bytes == nullptr || length == 0)
         return wxString();
     return wxString::FromUTF8(bytes, (size_t)length);
+}
+
+bool vlxIsWellFormedUTF8(const char* bytes, size_t length)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+    const unsigned char* const end = p + length;
+    while (p < end) {
+        // Eight plain ASCII bytes at a time, the bulk of any hand text.
+        if (end - p >= 8) {
+            uint64_t eight;
+            std::memcpy(&eight, p, sizeof eight);
+            if ((eight & 0x8080808080808080ull) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        // The well-formed sequences: the second byte's range depends on the
+        // lead, every further byte is 80..BF.
+        int more;
+        unsigned low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            more = 1;
+        else if (lead >= 0xE0 && lead <= 0xEF) {
+            more = 2;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            more = 3;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else
+            return false;
+        if (end - p <= more || p[1] < low || p[1] > high)
+            return false;
+        for (int i = 2; i <= more; ++i)
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+        p += more + 1;
+    }
+    return true;
 }
 
 wxString vlxSafeFromUTF8(const char* bytes, unsigned long length, const wxString& fallback)

@@ -10,6 +10,8 @@
 
 #include <wx/string.h>
 
+#include <string>
+
 // The shared empty text that marks an unset value.
 extern const wxString vlxEmptyString;
 // The platform's path separator as a one-character text.
@@ -88,6 +90,12 @@ int vlxLowestPlaceholder(const wxString& text, const wxString& prefix = wxString
 
 // UTF-8 bytes as text; "" when they are not valid UTF-8.
 wxString vlxFromUTF8(const char* bytes, unsigned long length);
+// Whether the bytes are well-formed UTF-8: no overlong forms, no
+// surrogates, nothing above U+10FFFF. Such bytes read as text by
+// vlxFromUTF8 and written as UTF-8 again are the same bytes, so a caller
+// that only passes them on may skip the text. (The reading also takes some
+// ill-formed sequences, which do not come back the same.)
+bool vlxIsWellFormedUTF8(const char* bytes, size_t length);
 // vlxFromUTF8, or fallback when that gives "".
 wxString vlxSafeFromUTF8(const char* bytes, unsigned long length, const wxString& fallback);
 // The text's own bytes (one byte per character, as read byte for byte) taken

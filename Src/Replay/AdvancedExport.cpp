@@ -57,7 +57,7 @@ public:
         wxString error;
         const bool ok = HandExport::eachHandText(
             m_connection, histories, hands,
-            [&](int i, const wxString* text) {
+            [&](int i, const std::string* text) {
                 if (!file.isOpen() || file.hands() >= perFile || sites.access(i) != fileSite) {
                     if (file.isOpen() && !finish(file, error))
                         return false;
@@ -72,7 +72,7 @@ public:
                         !file.writeHeader(settings, error))
                         return false;
                 }
-                if (text && !file.writeHand(settings, *text, error))
+                if (text && !file.writeStoredHand(settings, *text, error))
                     return false;
                 cancelled = !m_progress.step(i + 1);
                 return !cancelled;

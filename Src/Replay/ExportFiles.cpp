@@ -151,11 +151,22 @@ bool ExportFile::writeHand(const SiteExportSettings& settings, wxString text, wx
 {
     if (settings.site)
         settings.site->adjustExportHandHistory(text);
-    if (!write(settings.encoding == 2 ? vlxToWindows1252(text) : text.utf8_string(), error) ||
-        !write(settings.separator.utf8_string(), error))
+    return writeHandBytes(settings, settings.encoding == 2 ? vlxToWindows1252(text) : text.utf8_string(), error);
+}
+
+bool ExportFile::writeHandBytes(const SiteExportSettings& settings, const std::string& bytes, wxString& error)
+{
+    if (!write(bytes, error) || !write(settings.separator.utf8_string(), error))
         return false;
     ++m_hands;
     return true;
+}
+
+bool ExportFile::writeStoredHand(const SiteExportSettings& settings, const std::string& utf8, wxString& error)
+{
+    if (settings.encoding == 2 || (settings.site && settings.site->adjustsExportHandHistory()))
+        return writeHand(settings, wxString::FromUTF8(utf8), error);
+    return writeHandBytes(settings, utf8, error);
 }
 
 bool ExportFile::writeText(const wxString& text, wxString& error)

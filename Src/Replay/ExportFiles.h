@@ -13,6 +13,8 @@
 #include <wx/ffile.h>
 #include <wx/string.h>
 
+#include <string>
+
 class SiteInterface;
 
 // How the hands of a stored site id are written.
@@ -64,6 +66,9 @@ public:
     bool writeHeader(const SiteExportSettings& settings, wxString& error);
     // One stored hand: the site's adjustment, the text, the separator.
     bool writeHand(const SiteExportSettings& settings, wxString text, wxString& error);
+    // The same for a stored text given as UTF-8: written byte for byte where
+    // the site neither adjusts its texts nor asks for another encoding.
+    bool writeStoredHand(const SiteExportSettings& settings, const std::string& utf8, wxString& error);
     // A text as UTF-8, no mark.
     bool writeText(const wxString& text, wxString& error);
     // Closes the file and puts it in place under its name; when a file of
@@ -81,6 +86,8 @@ public:
 
 private:
     bool write(const std::string& bytes, wxString& error);
+    // A hand's bytes as they go into the file, then the separator.
+    bool writeHandBytes(const SiteExportSettings& settings, const std::string& bytes, wxString& error);
 
     wxFFile m_file;
     wxString m_path;

@@ -45,7 +45,7 @@ wxString seconds(std::chrono::steady_clock::duration d)
 } // namespace
 
 bool HandExport::eachHandText(Connection& connection, const wxString& historiesTable, const Array<int>& hands,
-                              const std::function<bool(int, const wxString*)>& visit, wxString& error)
+                              const std::function<bool(int, const std::string*)>& visit, wxString& error)
 {
     for (int start = 0; start < hands.getSize(); start += kBatch) {
         const int end = std::min(hands.getSize(), start + kBatch);
@@ -57,9 +57,9 @@ bool HandExport::eachHandText(Connection& connection, const wxString& historiesT
                                error);
         if (rows.isNull())
             return false;
-        std::map<int, wxString> texts;
+        std::map<int, std::string> texts;
         while (rows->next())
-            texts[rows->getInt(0)] = rows->getString(1);
+            texts[rows->getInt(0)] = rows->getUtf8(1);
         for (int i = start; i < end; ++i) {
             const auto found = texts.find(hands.access(i));
             if (!visit(i, found == texts.end() ? nullptr : &found->second))
@@ -74,7 +74,7 @@ bool HandExport::writeHands(Connection& connection, const wxString& historiesTab
 {
     return eachHandText(
         connection, historiesTable, hands,
-        [&](int, const wxString* text) { return !text || file.writeHand(settings, *text, error); }, error);
+        [&](int, const std::string* text) { return !text || file.writeStoredHand(settings, *text, error); }, error);
 }
 
 wxString HandExport::joinedSessionsQuery(const wxString& game, int sessionId)

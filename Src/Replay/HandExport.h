@@ -14,6 +14,7 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <string>
 
 class Connection;
 class ExportFile;
@@ -39,11 +40,12 @@ public:
     static bool writeHands(Connection& connection, const wxString& historiesTable, const Array<int>& hands,
                            const SiteExportSettings& settings, ExportFile& file, wxString& error);
     // Reads the stored texts of the hands from the histories table in
-    // batches and hands each to `visit` in the order given (null for a hand
-    // without a text). False when a statement fails (with its reason) or
-    // when visit returns false.
+    // batches and hands each to `visit` in the order given, as UTF-8 (null
+    // for a hand without a text). False when a statement fails (with its
+    // reason) or when visit returns false.
     static bool eachHandText(Connection& connection, const wxString& historiesTable, const Array<int>& hands,
-                             const std::function<bool(int index, const wxString* text)>& visit, wxString& error);
+                             const std::function<bool(int index, const std::string* utf8)>& visit,
+                             wxString& error);
 
     // The statement that finds the sessions joined to one session.
     static wxString joinedSessionsQuery(const wxString& game, int sessionId);

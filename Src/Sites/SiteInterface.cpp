@@ -190,6 +190,11 @@ bool SiteInterface::allowAutoTreatAs(bool tourney) { return m_site.autoTreatAs.v
 bool SiteInterface::ignoreSeatNumberTreatAs(bool) { return m_site.ignoreSeatNumberTreatAs; }
 wxString SiteInterface::getExportHandSeparator() { return "\r\n\r\n"; }
 void SiteInterface::adjustExportHandHistory(wxString&) {}
+
+bool SiteInterface::adjustsExportHandHistory()
+{
+    return false;
+}
 bool SiteInterface::hasUniqueTourneyIds() { return true; }
 void SiteInterface::endTourney(wxString&) {}
 bool SiteInterface::supportsAutoImport() { return m_site.supportsAutoImport; }

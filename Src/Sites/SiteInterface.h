@@ -118,6 +118,9 @@ public:
     virtual bool ignoreSeatNumberTreatAs(bool tourney);
     virtual wxString getExportHandSeparator();
     virtual void adjustExportHandHistory(wxString& text);
+    // Whether adjustExportHandHistory changes texts (a site whose texts are
+    // exported as stored lets an export write their bytes as they are).
+    virtual bool adjustsExportHandHistory();
     virtual bool hasUniqueTourneyIds();
     virtual void endTourney(wxString& tourneyNo);
     virtual bool supportsAutoImport();

@@ -191,6 +191,33 @@ TEST(PostgresConnection, ResultSetReadsValuesAndTypes)
     EXPECT_EQ(value(c, wxString::FromUTF8("SELECT 'Jos\xC3\xA9 \xE2\x82\xAC'")), wxString::FromUTF8("Jos\xC3\xA9 \xE2\x82\xAC"));
 }
 
+// The bytes of a text column, as the export writes them, are the UTF-8 of
+// the text getString gives: well-formed UTF-8 as stored, other bytes (older
+// rows of a SQL_ASCII database) as the text reads them.
+TEST(PostgresConnection, TextBytesAreTheUtf8OfTheText)
+{
+    VLTEST_REQUIRE_PG();
+    vltest::PgTestDatabase db(false);
+    PostgresConnection c;
+    wxString error;
+    ASSERT_TRUE(dbtest::connect(c, db.name(), error));
+    struct Case { const char* sql; std::string bytes; };
+    const Case cases[] = {
+        {"E'Seat 1: Jos\\xC3\\xA9 (\\xE2\\x82\\xAC5)'", "Seat 1: Jos\xC3\xA9 (\xE2\x82\xAC" "5)"},
+        {"E'caf\\xE9 \\xA3'", "caf\xC3\xA9 \xC2\xA3"},
+        {"E'\\xC3\\xA9 then \\xE9'", "\xC3\x83\xC2\xA9 then \xC3\xA9"},
+        {"E'\\xE0\\x9F\\xBF \\xED\\xA0\\x80'", "\xDF\xBF \xED\xA0\x80"},
+        {"''", ""},
+        {"NULL::text", ""},
+    };
+    for (const Case& t : cases) {
+        SmartPointer<ResultSet> rs = run(c, wxString("SELECT ") + t.sql);
+        ASSERT_TRUE(rs->next()) << t.sql;
+        EXPECT_EQ(rs->getUtf8(0), t.bytes) << t.sql;
+        EXPECT_EQ(rs->getUtf8(0), rs->getString(0).utf8_string()) << t.sql;
+    }
+}
+
 TEST(PostgresConnection, AsynchronousStatementsDeliverRowsAndFailures)
 {
     VLTEST_REQUIRE_PG();

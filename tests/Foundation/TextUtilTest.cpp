@@ -4,6 +4,9 @@
 #include "Foundation/TextUtil.h"
 
 #include <clocale>
+#include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 TEST(TextUtil, FindForwardAndReverse)
@@ -216,6 +219,50 @@ TEST(TextUtil, Utf8Conversion)
     EXPECT_EQ(vlxSafeFromUTF8(invalid), invalid);
     wxString wide(wxUniChar(0x20AC));
     EXPECT_EQ(vlxSafeFromUTF8(wide), wide);
+}
+
+// Bytes the test finds well-formed come back the same through a text; the
+// edges of every range are judged as the standard's table judges them, and
+// random bytes never pass the test without coming back the same.
+TEST(TextUtil, WellFormedUtf8ComesBackTheSame)
+{
+    struct Case
+    {
+        const char* bytes;
+        bool wellFormed;
+    };
+    const Case cases[] = {
+        {"plain ASCII over eight bytes", true}, {"\xC2\x80", true}, {"\xC1\xBF", false},
+        {"\xDF\xBF", true}, {"\xE0\xA0\x80", true}, {"\xE0\x9F\xBF", false},
+        {"\xED\x9F\xBF", true}, {"\xED\xA0\x80", false}, {"\xEF\xBF\xBF", true},
+        {"\xF0\x90\x80\x80", true}, {"\xF0\x8F\xBF\xBF", false}, {"\xF4\x8F\xBF\xBF", true},
+        {"\xF4\x90\x80\x80", false}, {"\xF5\x80\x80\x80", false}, {"\xFF", false},
+        {"\x80", false}, {"\xC3", false}, {"\xE2\x82", false}, {"\xF0\x9F\x98", false},
+        {"\xE2\x28\xAC", false}, {"\xF0\x9F\x28\x80", false}, {"12345678\xE9", false},
+        {"1234567\xC3\xA9z", true}, {"Pot \xE2\x82\xAC" "1 caf\xC3\xA9 \xF0\x9F\x82\xA1", true},
+    };
+    for (const Case& c : cases) {
+        const size_t length = strlen(c.bytes);
+        EXPECT_EQ(c.wellFormed, vlxIsWellFormedUTF8(c.bytes, length)) << c.bytes;
+        if (c.wellFormed) {
+            EXPECT_EQ(c.bytes, vlxFromUTF8(c.bytes, length).utf8_string());
+        }
+    }
+    std::mt19937 random(118);
+    const unsigned char pool[] = {'a', ' ', 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC2, 0xDF,
+                                  0xE0, 0xE1, 0xED, 0xEF, 0xF0, 0xF1, 0xF4, 0xF5, 0xFF};
+    int wellFormed = 0;
+    for (int i = 0; i < 100000; ++i) {
+        std::string bytes;
+        const int length = 1 + int(random() % 12);
+        for (int k = 0; k < length; ++k)
+            bytes += char(pool[random() % sizeof pool]);
+        if (!vlxIsWellFormedUTF8(bytes.data(), bytes.size()))
+            continue;
+        ++wellFormed;
+        ASSERT_EQ(bytes, vlxFromUTF8(bytes.data(), bytes.size()).utf8_string()) << ::testing::PrintToString(bytes);
+    }
+    EXPECT_GT(wellFormed, 1000) << "the random texts reach the well-formed path";
 }
 
 TEST(TextUtil, UnsignedAndCards)

@@ -34,6 +34,7 @@ public:
     int getSiteExportEncoding() override { return 1; }
     wxString getExportHandSeparator() override { return "\n\n\n"; }
     void adjustExportHandHistory(wxString& text) override { text = "#" + text; }
+    bool adjustsExportHandHistory() override { return true; }
     // It reads no files: the imports of later tests in this program pass it by.
     SmartPointer<HandHistory> getHandHistory() override { return SmartPointer<HandHistory>(); }
     SmartPointer<HandHistoryFeeder> getHandHistoryFeeder() override { return SmartPointer<HandHistoryFeeder>(); }
@@ -161,31 +162,43 @@ TEST_F(ExportFiles, BytesOfAFile)
         {100, {"Caf\xC3\xA9", "Hand 2"}, "stars.txt", "\xEF\xBB\xBF" "Caf\xC3\xA9\r\n\r\nHand 2\r\n\r\n"},
         {0, {"Caf\xC3\xA9", "Seat 1: Zo\xC3\xAB"}, "generic.txt", "Caf\xC3\xA9\r\n\r\nSeat 1: Zo\xC3\xAB\r\n\r\n"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const SiteExportSettings settings = SiteExportSettings::forSite(c.site);
+    // Each file written from texts and again from stored UTF-8 bytes (as an
+    // export of stored hands writes), into a folder of its own.
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "from stored bytes" : "from texts");
+        const wxString folder = m_folder + (stored ? "/stored" : "/texts");
+        ASSERT_TRUE(wxMkdir(folder));
+        auto writeHand = [stored](ExportFile& file, const SiteExportSettings& settings, const char* hand,
+                                  wxString& error) {
+            return stored ? file.writeStoredHand(settings, hand, error)
+                          : file.writeHand(settings, wxString::FromUTF8(hand), error);
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const SiteExportSettings settings = SiteExportSettings::forSite(c.site);
+            ExportFile file;
+            wxString error;
+            ASSERT_TRUE(file.open(folder, c.name, error)) << error;
+            ASSERT_TRUE(file.writeHeader(settings, error)) << error;
+            for (const char* hand : c.hands)
+                ASSERT_TRUE(writeHand(file, settings, hand, error)) << error;
+            EXPECT_FALSE(wxFileExists(folder + "/" + c.name)) << "not in place before it is whole";
+            ASSERT_TRUE(file.finish(error)) << error;
+            EXPECT_EQ(static_cast<int>(c.hands.size()), file.hands());
+            EXPECT_EQ(c.bytes, bytesOf(folder + "/" + c.name));
+        }
+        // Encoding 2: Windows-1252, no mark.
+        SiteExportSettings latin;
+        latin.encoding = 2;
         ExportFile file;
         wxString error;
-        ASSERT_TRUE(file.open(m_folder, c.name, error)) << error;
-        ASSERT_TRUE(file.writeHeader(settings, error)) << error;
-        for (const char* hand : c.hands)
-            ASSERT_TRUE(file.writeHand(settings, wxString::FromUTF8(hand), error)) << error;
-        EXPECT_FALSE(wxFileExists(m_folder + "/" + c.name)) << "not in place before it is whole";
+        ASSERT_TRUE(file.open(folder, "latin.txt", error)) << error;
+        ASSERT_TRUE(file.writeHeader(latin, error)) << error;
+        ASSERT_TRUE(writeHand(file, latin, "Pot \xE2\x82\xAC" "1 caf\xC3\xA9", error)) << error;
         ASSERT_TRUE(file.finish(error)) << error;
-        EXPECT_EQ(static_cast<int>(c.hands.size()), file.hands());
-        EXPECT_EQ(c.bytes, bytesOf(m_folder + "/" + c.name));
+        EXPECT_EQ("Pot \x80" "1 caf\xE9\r\n\r\n", bytesOf(folder + "/latin.txt"));
+        EXPECT_EQ("generic.txt|latin.txt|marked.txt|stars.txt", listing(folder)) << "no temporary file left";
     }
-    // Encoding 2: Windows-1252, no mark.
-    SiteExportSettings latin;
-    latin.encoding = 2;
-    ExportFile file;
-    wxString error;
-    ASSERT_TRUE(file.open(m_folder, "latin.txt", error)) << error;
-    ASSERT_TRUE(file.writeHeader(latin, error)) << error;
-    ASSERT_TRUE(file.writeHand(latin, wxString::FromUTF8("Pot \xE2\x82\xAC" "1 caf\xC3\xA9"), error)) << error;
-    ASSERT_TRUE(file.finish(error)) << error;
-    EXPECT_EQ("Pot \x80" "1 caf\xE9\r\n\r\n", bytesOf(m_folder + "/latin.txt"));
-    EXPECT_EQ("generic.txt|latin.txt|marked.txt|stars.txt", listing(m_folder)) << "no temporary file left";
 }
 
 // A file of the name that was there before, and one written before in the

@@ -14,6 +14,7 @@ public:
     void locateTableWindow(HandInfo const& hand, WindowList& windows, WindowList& matched, TableList& found) override;
     // A stored hand that ends with the next hand's header loses that line.
     void adjustExportHandHistory(wxString& text) override;
+    bool adjustsExportHandHistory() override { return true; }
 
 private:
     wxString m_activeHero;
