@@ -54,16 +54,7 @@ bool XmlSiteFeeder::sessionLength(wxFileOffset& length)
 
 bool XmlSiteFeeder::sessionLengthFrom(long long offset, wxFileOffset& length)
 {
-    if (!m_utf16)
-        return lengthFrom(offset, length);
-    if (!sessionLength(length))
-        return false;
-    if (length >= offset)
-        return true;
-    if (m_fileError.empty())
-        m_fileError = "The file became shorter while it was read.";
-    m_file.SeekEnd();
-    return false;
+    return sessionLength(length) && notShorterThan(offset, length);
 }
 
 size_t XmlSiteFeeder::sessionRead(wxFileOffset from, char* into, size_t count)
