@@ -85,10 +85,13 @@ const char* const kRunSetting = "import_unfinished";
 const char* const kRunLock = "1448365105";
 
 // Two sessions of one player, site, limit, table and seat are one when
-// either ends less than 30 minutes from the other's start.
+// either ends less than 30 minutes from the other's start (never when a
+// date is not known).
 bool sessionsJoin(const wxDateTime& start, const wxDateTime& end, const wxDateTime& otherStart,
                   const wxDateTime& otherEnd)
 {
+    if (!start.IsValid() || !end.IsValid() || !otherStart.IsValid() || !otherEnd.IsValid())
+        return false;
     return std::abs(minutesBetween(end, otherStart)) <= 29 || std::abs(minutesBetween(otherEnd, start)) <= 29;
 }
 
