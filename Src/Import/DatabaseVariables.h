@@ -345,6 +345,9 @@ private:
     void beginRun();
     void endRun();
     void rebuildSessions(const wxString& game);
+    // Inside rebuildSessions' transaction: the statements that join the
+    // sessions the import would have joined.
+    wxString joinRebuiltSessions(const wxString& game);
     void countWritten(bool lost);
     static void runWriteHook(const wxString& sql);
     session_info* sessionEntry(int player, const wxString& name, bool& flushFailed, wxString& error);

@@ -6,7 +6,9 @@
 #include "Database/LookupManager.h"
 #include "Foundation/Log.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 using DatabaseVariables = HandHistoryDatabaseImport::DatabaseVariables;
 using session_info = DatabaseVariables::session_info;
@@ -81,6 +83,17 @@ session_info_sub newSession(const HandHistoryDatabase::hand_info& hand, int limi
 // advisory lock every such run holds shared while it lives.
 const char* const kRunSetting = "import_unfinished";
 const char* const kRunLock = "1448365105";
+
+// Two sessions of one player, site, limit, table and seat are one when
+// either ends less than 30 minutes from the other's start (never when a
+// date is not known).
+bool sessionsJoin(const wxDateTime& start, const wxDateTime& end, const wxDateTime& otherStart,
+                  const wxDateTime& otherEnd)
+{
+    if (!start.IsValid() || !end.IsValid() || !otherStart.IsValid() || !otherEnd.IsValid())
+        return false;
+    return std::abs(minutesBetween(end, otherStart)) <= 29 || std::abs(minutesBetween(otherEnd, start)) <= 29;
+}
 
 bool withinWindow(const wxDateTime& start, const wxDateTime& end, const wxDateTime& time)
 {
@@ -166,11 +179,7 @@ void DatabaseVariables::mergeSessions(session_info& entry, int index)
         // Hold'em and Omaha ids are counted apart: equal limit and table ids
         // of the two games are different tables.
         if (o.id == -1 || o.game != s.game || o.site != s.site || o.limit != s.limit || o.table != s.table ||
-            o.seat != s.seat)
-            continue;
-        int a = minutesBetween(s.end, o.start);
-        int b = minutesBetween(o.end, s.start);
-        if (std::abs(a) > 29 && std::abs(b) > 29)
+            o.seat != s.seat || !sessionsJoin(s.start, s.end, o.start, o.end))
             continue;
         s.pot += o.pot;
         s.won += o.won;
@@ -564,7 +573,9 @@ void DatabaseVariables::endRun()
 
 // The sessions of one game rebuilt from their player rows, as the import
 // sums them: the sessions without hands go, and every session whose row is
-// missing or counts other hands than point at it is written anew.
+// missing or counts other hands than point at it is written anew. Two
+// sessions that the import would have joined (a hand between them whose
+// join was lost) are joined, as the import joins them.
 void DatabaseVariables::rebuildSessions(const wxString& game)
 {
     const wxString sessions = game + "_table_session_summary";
@@ -577,29 +588,119 @@ void DatabaseVariables::rebuildSessions(const wxString& game)
            "sum(cnt_hands) AS hands, count(*) AS copies FROM " + sessions +
            " GROUP BY id_session) s ON s.id_session = c.id_session WHERE s.id_session IS NULL OR s.hands <> c.hands "
            "OR s.copies <> 1;";
-    sql += "DELETE FROM " + sessions + " WHERE id_session IN (SELECT id_session FROM vl_rebuilt_sessions);";
     // The player's share of the rake: what he collected over the raked pot;
     // the session's limit is that of its last hand; players seated apart
     // within it mean a site whose sessions ignore the seat.
-    sql += "INSERT INTO " + sessions +
-           " (id_session, id_site, id_player, id_player_real, id_limit, id_table, date_start, date_end, cnt_minutes, "
-           "seat, amt_pot, amt_won, amt_rake, amt_mgr, cnt_hands, cnt_hands_won, cnt_ttl_players, "
-           "cnt_ttl_players_flop, flg_note, val_curr_conv) SELECT p.id_session, min(h.id_site), min(p.id_player), "
-           "min(p.id_player_real), (array_agg(p.id_limit ORDER BY h.date_played DESC, h.id_hand DESC))[1], "
-           "min(h.id_table), min(h.date_played), max(h.date_played), floor(extract(epoch FROM max(h.date_played) - "
-           "min(h.date_played)) / 60)::int + 1, CASE WHEN min(d.seat) = max(d.seat) THEN min(d.seat) ELSE 0 END, "
-           "sum(h.amt_pot), sum(p.amt_won), round(sum(CASE WHEN p.amt_won + d.amt_bet_ttl > 0.001 AND h.amt_rake > "
-           "0.001 AND h.amt_pot - h.amt_rake > 0.001 THEN (p.amt_won + d.amt_bet_ttl) / (h.amt_pot - h.amt_rake) * "
-           "h.amt_rake ELSE 0 END), 2), round(sum(CASE WHEN h.cnt_players > 0 THEN h.amt_rake / h.cnt_players ELSE 0 "
-           "END), 2), count(*), count(*) FILTER (WHERE p.amt_won + d.amt_bet_ttl > 0.001), sum(h.cnt_players), "
-           "sum(h.cnt_players_f), FALSE, 0 FROM " + players + " p JOIN " + game +
-           "_hand_summary h ON h.id_hand = p.id_hand JOIN " + game +
-           "_hand_player_detail d ON d.id_hand = p.id_hand AND d.id_player = p.id_player WHERE p.id_session IN "
-           "(SELECT id_session FROM vl_rebuilt_sessions) GROUP BY p.id_session;";
-    // One text: the server runs it as one transaction, stored whole or not.
+    const wxString rewrite =
+        "DELETE FROM " + sessions + " WHERE id_session IN (SELECT id_session FROM vl_rebuilt_sessions);" +
+        "INSERT INTO " + sessions +
+        " (id_session, id_site, id_player, id_player_real, id_limit, id_table, date_start, date_end, cnt_minutes, "
+        "seat, amt_pot, amt_won, amt_rake, amt_mgr, cnt_hands, cnt_hands_won, cnt_ttl_players, "
+        "cnt_ttl_players_flop, flg_note, val_curr_conv) SELECT p.id_session, min(h.id_site), min(p.id_player), "
+        "min(p.id_player_real), (array_agg(p.id_limit ORDER BY h.date_played DESC, h.id_hand DESC))[1], "
+        "min(h.id_table), min(h.date_played), max(h.date_played), floor(extract(epoch FROM max(h.date_played) - "
+        "min(h.date_played)) / 60)::int + 1, CASE WHEN min(d.seat) = max(d.seat) THEN min(d.seat) ELSE 0 END, "
+        "sum(h.amt_pot), sum(p.amt_won), round(sum(CASE WHEN p.amt_won + d.amt_bet_ttl > 0.001 AND h.amt_rake > "
+        "0.001 AND h.amt_pot - h.amt_rake > 0.001 THEN (p.amt_won + d.amt_bet_ttl) / (h.amt_pot - h.amt_rake) * "
+        "h.amt_rake ELSE 0 END), 2), round(sum(CASE WHEN h.cnt_players > 0 THEN h.amt_rake / h.cnt_players ELSE 0 "
+        "END), 2), count(*), count(*) FILTER (WHERE p.amt_won + d.amt_bet_ttl > 0.001), sum(h.cnt_players), "
+        "sum(h.cnt_players_f), FALSE, 0 FROM " + players + " p JOIN " + game +
+        "_hand_summary h ON h.id_hand = p.id_hand JOIN " + game +
+        "_hand_player_detail d ON d.id_hand = p.id_hand AND d.id_player = p.id_player WHERE p.id_session IN "
+        "(SELECT id_session FROM vl_rebuilt_sessions) GROUP BY p.id_session;";
+    // One transaction: stored whole or not.
     wxString error;
-    if (m_connection->execute("BEGIN;" + sql + "COMMIT;", error).isNull()) {
+    const auto failed = [&] {
         logMessage("SESSIONS", "The " + game + " sessions could not be rebuilt: " + error);
         m_connection->execute("ROLLBACK;", error);
+    };
+    if (m_connection->execute("BEGIN;" + sql + rewrite, error).isNull())
+        return failed();
+    const wxString joins = joinRebuiltSessions(game);
+    if (!joins.empty() && m_connection->execute(joins + rewrite, error).isNull())
+        return failed();
+    if (m_connection->execute("COMMIT;", error).isNull())
+        failed();
+}
+
+// The joins that the import would have made among the sessions of the
+// players whose sessions were rebuilt (vl_rebuilt_sessions): two sessions of
+// one player, site, limit, table and seat that one of them rebuilt, and
+// that join by the import's rule, become the one of the lower id. Gives the
+// statements that re-point the absorbed sessions' hands and add the
+// survivors to those rebuilt; empty when there is nothing to join.
+wxString DatabaseVariables::joinRebuiltSessions(const wxString& game)
+{
+    const wxString sessions = game + "_table_session_summary";
+    wxString error;
+    SmartPointer<ResultSet> rs = m_connection->execute(
+        "SELECT s.id_session, s.id_player, s.id_site, s.id_limit, s.id_table, s.seat, s.date_start, s.date_end, "
+        "s.id_session IN (SELECT id_session FROM vl_rebuilt_sessions) FROM " + sessions +
+            " s WHERE s.id_player IN (SELECT r.id_player FROM " + sessions +
+            " r WHERE r.id_session IN (SELECT id_session FROM vl_rebuilt_sessions)) ORDER BY s.id_player, s.id_site, "
+            "s.id_limit, s.id_table, s.seat, s.id_session;",
+        error);
+    struct Stored
+    {
+        int id;
+        int key[5];
+        wxDateTime start;
+        wxDateTime end;
+        bool rebuilt;
+        int into;
+    };
+    std::vector<Stored> rows;
+    while (!rs.isNull() && rs->next())
+        rows.push_back({rs->getInt(0),
+                        {rs->getInt(1), rs->getInt(2), rs->getInt(3), rs->getInt(4), rs->getInt(5)},
+                        rs->getDateTime(6),
+                        rs->getDateTime(7),
+                        rs->getBool(8),
+                        -1});
+    wxString text;
+    for (size_t first = 0; first < rows.size();) {
+        size_t last = first;
+        while (last < rows.size() && std::equal(rows[first].key, rows[first].key + 5, rows[last].key))
+            ++last;
+        // Joined until no pair of the group joins any more; a survivor
+        // spans both and counts as rebuilt.
+        for (bool joined = true; joined;) {
+            joined = false;
+            for (size_t a = first; a < last; ++a)
+                for (size_t b = a + 1; b < last; ++b) {
+                    Stored& s = rows[a];
+                    Stored& o = rows[b];
+                    if (s.into >= 0 || o.into >= 0 || !(s.rebuilt || o.rebuilt) ||
+                        !sessionsJoin(s.start, s.end, o.start, o.end))
+                        continue;
+                    if (o.start < s.start)
+                        s.start = o.start;
+                    if (o.end > s.end)
+                        s.end = o.end;
+                    s.rebuilt = true;
+                    o.into = s.id;
+                    joined = true;
+                }
+        }
+        // A session joined into one that was joined on: its hands go to the
+        // last survivor.
+        const auto survivor = [&](int id) {
+            for (size_t a = first; a < last; ++a)
+                if (rows[a].id == id && rows[a].into >= 0)
+                    return rows[a].into;
+            return id;
+        };
+        for (size_t a = first; a < last; ++a) {
+            if (rows[a].into < 0)
+                continue;
+            int to = rows[a].into;
+            for (int next = survivor(to); next != to; next = survivor(to))
+                to = next;
+            text += wxString::Format("UPDATE %s_hand_player_statistics SET id_session = %d WHERE id_session = "
+                                     "%d;INSERT INTO vl_rebuilt_sessions VALUES (%d), (%d);",
+                                     game, to, rows[a].id, to, rows[a].id);
+        }
+        first = last;
     }
+    return text;
 }

@@ -259,6 +259,11 @@ bool HandHistoryFeederText::lengthFrom(long long offset, wxFileOffset& length)
             return false;
     }
     length = fileLength();
+    return notShorterThan(offset, length);
+}
+
+bool HandHistoryFeederText::notShorterThan(long long offset, wxFileOffset length)
+{
     if (length >= offset)
         return true;
     if (m_fileError.empty())

@@ -119,6 +119,9 @@ protected:
     // when it cannot be opened, or when it became shorter than offset (the
     // file error is then set and the handle left at the end).
     bool lengthFrom(long long offset, wxFileOffset& length);
+    // False when length is below offset, with the file error set and the
+    // handle left at the end (what lengthFrom tells of the file's length).
+    bool notShorterThan(long long offset, wxFileOffset length);
     // Said by those feeders once they took the length they read up to.
     static void lengthTaken();
     // Finishing the file: the move to the processed-files folder, with its

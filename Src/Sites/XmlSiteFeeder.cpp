@@ -4,14 +4,21 @@
 #include "Sites/XmlSiteText.h"
 #include "Tournaments/CurrencyManager.h"
 
+#include <wx/filefn.h>
 #include <wx/log.h>
+
+#include <algorithm>
 
 XmlSiteFeeder::XmlSiteFeeder(std::initializer_list<std::string_view> marks) : m_marks(marks) {}
 
 bool XmlSiteFeeder::loadFile(wxString fileName, bool complete, wxString& error)
 {
     std::string head;
-    m_xml = xmlsite::isXmlInput(fileName, m_marks, head);
+    m_xml = xmlsite::isXmlInput(fileName, m_marks, head, &m_utf16);
+    m_view.clear();
+    m_viewFrom = -1;
+    m_mappedAt = 0;
+    m_mappedTo = 2;
     restart(head);
     return HandHistoryFeederText::loadFile(fileName, complete, error);
 }
@@ -30,6 +37,82 @@ bool XmlSiteFeeder::sessionFileOpen()
         return true;
     wxString reason;
     return !m_fileName.empty() && vlxOpenRegularFile(m_fileName, m_file, reason);
+}
+
+bool XmlSiteFeeder::sessionLength(wxFileOffset& length)
+{
+    if (!sessionFileOpen())
+        return false;
+    if (!m_utf16) {
+        length = fileLength();
+        return true;
+    }
+    refreshView();
+    length = static_cast<wxFileOffset>(m_view.size());
+    return true;
+}
+
+bool XmlSiteFeeder::sessionLengthFrom(long long offset, wxFileOffset& length)
+{
+    return sessionLength(length) && notShorterThan(offset, length);
+}
+
+size_t XmlSiteFeeder::sessionRead(wxFileOffset from, char* into, size_t count)
+{
+    if (!m_utf16) {
+        m_file.Seek(from);
+        return count > 0 ? m_file.Read(into, count) : 0;
+    }
+    const size_t at = std::min(static_cast<size_t>(std::max<wxFileOffset>(from, 0)), m_view.size());
+    const size_t got = std::min(count, m_view.size() - at);
+    std::copy_n(m_view.data() + at, got, into);
+    sessionSeek(static_cast<wxFileOffset>(at + got));
+    return got;
+}
+
+void XmlSiteFeeder::sessionSeek(wxFileOffset at)
+{
+    m_file.Seek(m_utf16 ? fileOffset(at) : at);
+}
+
+void XmlSiteFeeder::refreshView()
+{
+    const wxFileOffset length = fileLength();
+    const time_t modified = wxFileModificationTime(m_fileName);
+    if (length == m_viewFrom && modified == m_viewTime)
+        return;
+    std::string bytes(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    m_file.Seek(0);
+    bytes.resize(bytes.empty() ? 0 : m_file.Read(&bytes[0], bytes.size()));
+    // Decoded without the mark; every other unit is kept, so that each
+    // character of the view stands for one or two units of the file.
+    const bool little = !HandHistoryFeederUTF16::isUTF16be(bytes);
+    m_view = HandHistoryFeederUTF16::fromUTF16(bytes.size() >= 2 ? bytes.substr(2) : std::string(), little, false)
+                 .utf8_string();
+    m_viewFrom = length;
+    m_viewTime = modified;
+    m_mappedAt = 0;
+    m_mappedTo = 2;
+}
+
+wxFileOffset XmlSiteFeeder::fileOffset(wxFileOffset at)
+{
+    // The view's end stands for the file's end (an odd last byte, or half
+    // of a pair that the file has yet to finish, included).
+    if (at < 0 || static_cast<size_t>(at) >= m_view.size())
+        return at < 0 ? 0 : m_viewFrom;
+    const size_t to = static_cast<size_t>(at);
+    if (to < m_mappedAt) {
+        m_mappedAt = 0;
+        m_mappedTo = 2;
+    }
+    // A character of four UTF-8 bytes was a surrogate pair: two units.
+    for (; m_mappedAt < to; ++m_mappedAt) {
+        const unsigned char byte = static_cast<unsigned char>(m_view[m_mappedAt]);
+        if ((byte & 0xC0) != 0x80)
+            m_mappedTo += byte >= 0xF0 ? 4 : 2;
+    }
+    return m_mappedTo;
 }
 
 std::string XmlSiteFeeder::euroSign()

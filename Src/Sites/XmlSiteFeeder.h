@@ -7,6 +7,7 @@
 
 #include "Import/HandHistoryFeeder.h"
 
+#include <ctime>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -36,12 +37,43 @@ protected:
     // Opens the loaded file unless it is open; false when it cannot be.
     bool sessionFileOpen();
 
+    // The session as the site's reading sees it: the file's bytes, or, for a
+    // file that begins with a UTF-16 byte-order mark, its text as UTF-8
+    // without the mark. Offsets are of that view. The file's handle is left
+    // at the byte that stands for the view offset a reading stopped at, so
+    // the text feeder finds the file read to its end exactly when the view
+    // is (a UTF-16 file is read again as a whole once it has changed).
+    //
+    // The view's length; false when the file cannot be opened.
+    bool sessionLength(wxFileOffset& length);
+    // As lengthFrom, of the view: false when the file cannot be opened or
+    // its view became shorter than offset (the file error is then set).
+    bool sessionLengthFrom(long long offset, wxFileOffset& length);
+    // Reads at most count bytes of the view from offset from into into; the
+    // handle is left after them. Gives the number of bytes read.
+    size_t sessionRead(wxFileOffset from, char* into, size_t count);
+    // Leaves the handle at the view's offset at.
+    void sessionSeek(wxFileOffset at);
+
     // The currency manager's euro and pound signs as UTF-8 (the UTF-8 signs
     // while the manager has none).
     static std::string euroSign();
     static std::string poundSign();
 
 private:
+    // Decodes a UTF-16 file again when its length or time changed.
+    void refreshView();
+    // The file offset of the view's offset at.
+    wxFileOffset fileOffset(wxFileOffset at);
+
     std::vector<std::string_view> m_marks;
     bool m_xml = false;
+    // A UTF-16 session: its UTF-8 text, the file length and time it was
+    // decoded from, and the last view offset mapped with its file offset.
+    bool m_utf16 = false;
+    std::string m_view;
+    wxFileOffset m_viewFrom = -1;
+    time_t m_viewTime = 0;
+    size_t m_mappedAt = 0;
+    wxFileOffset m_mappedTo = 2;
 };

@@ -83,21 +83,28 @@ wxString decoded(sv bytes)
     return text;
 }
 
-bool isXmlInput(const wxString& fileName, std::initializer_list<sv> marks, std::string& head)
+bool isXmlInput(const wxString& fileName, std::initializer_list<sv> marks, std::string& head, bool* utf16)
 {
-    return isXmlInput(fileName, std::vector<sv>(marks), head);
+    return isXmlInput(fileName, std::vector<sv>(marks), head, utf16);
 }
 
-bool isXmlInput(const wxString& fileName, const std::vector<sv>& marks, std::string& head)
+bool isXmlInput(const wxString& fileName, const std::vector<sv>& marks, std::string& head, bool* utf16)
 {
     head.clear();
     wxFFile file;
     wxString reason;
     wxLogNull quiet;
     if (vlxOpenRegularFile(fileName, file, reason)) {
-        head.resize(500);
+        head.resize(1000);
         head.resize(file.Read(&head[0], head.size()));
     }
+    const bool wide = HandHistoryFeederUTF16::isUTF16le(head) || HandHistoryFeederUTF16::isUTF16be(head);
+    if (wide)
+        head = HandHistoryFeederUTF16::headText(head).utf8_string();
+    else if (head.size() > 500)
+        head.resize(500);
+    if (utf16)
+        *utf16 = wide;
     if (fileName.Lower().EndsWith(".xml"))
         return true;
     for (sv mark : marks)

@@ -45,9 +45,14 @@ void append(std::string& text, const Parts&... parts)
 wxString decoded(std::string_view bytes);
 
 // Whether a file is read as XML: its name ends with ".xml" (in any case) or
-// its first 500 bytes hold one of the marks. head receives those bytes.
-bool isXmlInput(const wxString& fileName, std::initializer_list<std::string_view> marks, std::string& head);
-bool isXmlInput(const wxString& fileName, const std::vector<std::string_view>& marks, std::string& head);
+// its first 500 bytes hold one of the marks. head receives those bytes; a
+// file that begins with a UTF-16 byte-order mark (a session re-saved by an
+// editor) is judged by its first 500 characters instead, which head then
+// receives as UTF-8 without the mark, and utf16 (when given) is set.
+bool isXmlInput(const wxString& fileName, std::initializer_list<std::string_view> marks, std::string& head,
+                bool* utf16 = nullptr);
+bool isXmlInput(const wxString& fileName, const std::vector<std::string_view>& marks, std::string& head,
+                bool* utf16 = nullptr);
 
 // The folder list stored under "HandHistoryDirectories" (or another key) of
 // a settings group: each folder followed by ";", "-" (or "-;") for a list

@@ -132,19 +132,21 @@ void BossHandHistoryFeeder::restart(const std::string&)
 wxString BossHandHistoryFeeder::readXml()
 {
     wxFileOffset length = 0;
-    if (!lengthFrom(m_consumed, length))
+    if (!sessionLengthFrom(m_consumed, length))
         return wxString();
     // Only the text not yet taken up is read: up to the end of the last
     // complete hand in what was read, a step at a time.
-    m_file.Seek(m_consumed);
+    sessionSeek(m_consumed);
     std::string bytes;
     size_t lastEnd = std::string::npos;
-    while (m_file.Tell() < length) {
+    wxFileOffset readTo = m_consumed;
+    while (readTo < length) {
         const size_t from = bytes.size();
-        const size_t want = static_cast<size_t>(std::min<wxFileOffset>(kReadStep, length - m_file.Tell()));
+        const size_t want = static_cast<size_t>(std::min<wxFileOffset>(kReadStep, length - readTo));
         bytes.resize(from + want);
-        const size_t got = m_file.Read(&bytes[from], want);
+        const size_t got = sessionRead(readTo, &bytes[from], want);
         bytes.resize(from + got);
+        readTo += static_cast<wxFileOffset>(got);
         m_sessionBytesRead += static_cast<long long>(got);
         if (got == 0)
             break;
@@ -154,7 +156,7 @@ wxString BossHandHistoryFeeder::readXml()
     }
     // A file that no longer grows: a last hand the client never closed is
     // converted as far as it goes, nothing more will come.
-    const bool finishTail = m_fileComplete && m_file.Tell() >= length;
+    const bool finishTail = m_fileComplete && readTo >= length;
     if (lastEnd == std::string::npos && !finishTail)
         return wxString();
     const size_t complete = lastEnd == std::string::npos ? 0 : lastEnd + kHandEnd.size();

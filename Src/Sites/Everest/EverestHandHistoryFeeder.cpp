@@ -178,13 +178,12 @@ void EverestHandHistoryFeeder::restart(const std::string&)
 wxString EverestHandHistoryFeeder::readXml()
 {
     wxFileOffset length = 0;
-    if (!lengthFrom(m_consumed, length))
+    if (!sessionLengthFrom(m_consumed, length))
         return wxString();
     // Everything the client appended since the last complete hand taken up,
     // in one piece; a hand it is still writing stays for a later read.
-    m_file.Seek(m_consumed);
     std::string bytes(static_cast<size_t>(length - m_consumed), '\0');
-    bytes.resize(bytes.empty() ? 0 : m_file.Read(&bytes[0], bytes.size()));
+    bytes.resize(sessionRead(m_consumed, bytes.data(), bytes.size()));
     m_sessionBytesRead += static_cast<long long>(bytes.size());
     const bool finished = m_fileComplete && m_consumed + static_cast<long long>(bytes.size()) >= length;
     std::string out;

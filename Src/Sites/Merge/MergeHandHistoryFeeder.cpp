@@ -179,9 +179,9 @@ void MergeHandHistoryFeeder::restart(const std::string&)
 
 wxString MergeHandHistoryFeeder::readXml()
 {
-    if (!sessionFileOpen())
+    wxFileOffset length = 0;
+    if (!sessionLength(length))
         return wxString();
-    const wxFileOffset length = fileLength();
     lengthTaken();
     if (length < m_resumeOffset) {
         // Rewritten shorter than what was taken: its games are new ones.
@@ -190,14 +190,11 @@ wxString MergeHandHistoryFeeder::readXml()
         m_description.clear();
     }
     std::string bytes(static_cast<size_t>(length - m_resumeOffset), '\0');
-    m_file.Seek(m_resumeOffset);
-    if (!bytes.empty())
-        bytes.resize(m_file.Read(&bytes[0], bytes.size()));
     // The base asks again only when the file has grown past its position:
-    // it stays where the read ended, so that what the client appended
-    // meanwhile is read next (at the end of the file, the session's last
-    // game would never come).
-    m_file.Seek(m_resumeOffset + static_cast<wxFileOffset>(bytes.size()));
+    // the read leaves it where the read ended, so that what the client
+    // appended meanwhile is read next (at the end of the file, the
+    // session's last game would never come).
+    bytes.resize(sessionRead(m_resumeOffset, bytes.data(), bytes.size()));
     return vlxDecodeUTF8Lenient(convertText(bytes, m_fileComplete), false, nullptr);
 }
 

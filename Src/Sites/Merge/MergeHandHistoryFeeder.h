@@ -7,7 +7,8 @@
 //
 // The XML is read by plain text search on the raw bytes (a file still being
 // written is not well-formed). m_resumeOffset is a byte position in the
-// file: just after the last game converted, so that every read takes only
+// session as XmlSiteFeeder reads it (the file, or a UTF-16 file's text as
+// UTF-8): just after the last game converted, so that every read takes only
 // what is new and no game is converted twice. The converted text is decoded
 // once (UTF-8, bytes that are not UTF-8 as Windows-1252).
 #pragma once

@@ -386,15 +386,13 @@ void iPokerHandHistoryFeeder::restart(const std::string& head)
 
 wxString iPokerHandHistoryFeeder::readXml()
 {
-    if (!sessionFileOpen())
+    wxFileOffset length = 0;
+    if (!sessionLength(length))
         return wxString();
-    const wxFileOffset length = m_file.Length();
     lengthTaken();
     const auto readAt = [this](wxFileOffset from, wxFileOffset to) {
         std::string bytes(to > from ? static_cast<size_t>(to - from) : 0, '\0');
-        m_file.Seek(from);
-        if (!bytes.empty())
-            bytes.resize(m_file.Read(&bytes[0], bytes.size()));
+        bytes.resize(sessionRead(from, bytes.data(), bytes.size()));
         m_sessionBytesRead += static_cast<long long>(bytes.size());
         return bytes;
     };
@@ -440,8 +438,7 @@ wxString iPokerHandHistoryFeeder::readXml()
     // into a buffer that is not cleared first: it may be long).
     const size_t size = length > 0 ? static_cast<size_t>(length) : 0;
     std::unique_ptr<char[]> whole(new char[size + 1]);
-    m_file.Seek(0);
-    const size_t got = size > 0 ? m_file.Read(whole.get(), size) : 0;
+    const size_t got = sessionRead(0, whole.get(), size);
     m_sessionBytesRead += static_cast<long long>(got);
     const std::string converted = convertText(sv(whole.get(), got), fileTime, m_fileComplete, kBatchBytes);
     positionAfterRead(static_cast<wxFileOffset>(got));
@@ -456,9 +453,9 @@ void iPokerHandHistoryFeeder::positionAfterRead(wxFileOffset readEnd)
     // the client appended meanwhile is read next, not taken as read (the
     // last game of a session would never come).
     if (m_moreGames && m_gamesStart > 0)
-        m_file.Seek(static_cast<wxFileOffset>(m_gamesStart + m_gameOffset));
+        sessionSeek(static_cast<wxFileOffset>(m_gamesStart + m_gameOffset));
     else
-        m_file.Seek(readEnd);
+        sessionSeek(readEnd);
 }
 
 std::string iPokerHandHistoryFeeder::convertText(sv text, const wxDateTime& fileTime, bool finished)

@@ -152,6 +152,8 @@ TEST_F(DamagedCopies, EachHandIsStoredRightOrRefusedWithItsReason)
         // begins the file, which is said as not read ("Unrecognized file
         // format."); iPoker took it and read nothing.
         {"../import-3/stars_upper_nul/upper_nul.txt", 0, 0, 1, ""},
+        {"../import-3/ipoker_utf16/as_utf16le.xml", 1, 0, 0, ""},
+        {"../import-3/ipoker_utf16_control/as_utf8.xml", 1, 0, 0, ""},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -253,10 +255,19 @@ TEST_F(DamagedCopies, AGameFileSavedAsUtf16StoresTheHandsOfTheOriginal)
     VLTEST_REQUIRE_PG();
     const char* const files[] = {
         "handhistories/cash/Microgaming/Flop/NLHE-EUR-1.00-2.00-200911.2allins.txt",
+        // The XML sessions: each is named .txt, so only its decoded text
+        // shows it is one.
+        "handhistories/cash/iPoker/Flop/NLHE-GBP-0.05-0.10-201307.uncalled.less.than.rake.xml",
+        "handhistories/cash/Boss/Flop/LO8-EUR-0.05-0.10-201207.xml",
+        "handhistories/cash/Everest/Flop/NLHE-EUR-0.01-0.02-201104.Sample.emailed.txt",
+        "handhistories/cash/Merge/Flop/PLO-6max-USD-0.10-0.20.20110428.xml",
     };
-    const char* const handsQuery = "SELECT string_agg(hand_no::text, ',' ORDER BY hand_no) FROM "
-                                   "(SELECT hand_no FROM holdem_hand_summary UNION ALL "
-                                   "SELECT hand_no FROM omaha_hand_summary) h";
+    // Each hand with its pot and its stored text.
+    const char* const handsQuery =
+        "SELECT string_agg(x, E'\\n' ORDER BY x) FROM (SELECT concat_ws('|', s.hand_no, s.amt_pot, t.history) x "
+        "FROM holdem_hand_summary s JOIN holdem_hand_histories t ON t.id_hand = s.id_hand UNION ALL "
+        "SELECT concat_ws('|', s.hand_no, s.amt_pot, t.history) FROM omaha_hand_summary s JOIN "
+        "omaha_hand_histories t ON t.id_hand = s.id_hand) h";
     vltest::TempDir dir;
     int n = 0;
     for (const char* file : files) {

@@ -52,10 +52,15 @@ protected:
         VLTEST_REQUIRE_PG();
         vltest::useStarsSite(m_prefs.path());
         ImportOptions::moveProcessedFiles(false);
-        // Two cash tables, and one tournament over two tables whose level
-        // rises every eight hands.
+        // Two cash tables; a third whose second hand, 50 minutes after the
+        // first, starts sessions of its own that the third hand, played
+        // between them, joins; and one tournament over two tables whose
+        // level rises every eight hands.
         m_files.push_back(m_input.file("cash.txt"));
-        vltest::writeFile(m_files.back(), vltest::starsCashHands(100000, 60, 1) + vltest::starsCashHands(200000, 60, 2));
+        vltest::writeFile(m_files.back(), vltest::starsCashHands(100000, 60, 1) + vltest::starsCashHands(200000, 60, 2) +
+                                              vltest::starsCashHand(400000, 3, 0) +
+                                              vltest::starsCashHand(400001, 3, 100) +
+                                              vltest::starsCashHand(400002, 3, 50));
         std::string tourney;
         for (int i = 0; i < 48; ++i)
             tourney += vltest::starsTourneyHand(300000 + i, 1 + i % 2, i, 8);
@@ -101,7 +106,7 @@ TEST_F(StoppedImport, ARunStoppedAtAnyWriteIsMadeWholeByTheNextImport)
     {
         auto db = freshDatabase("StopClean");
         importAll();
-        EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 168);
+        EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 171);
         clean = db->scalar(kStoredValues);
         EXPECT_STORED_ROWS_CONSISTENT(db->conninfo());
     }
@@ -114,6 +119,8 @@ TEST_F(StoppedImport, ARunStoppedAtAnyWriteIsMadeWholeByTheNextImport)
         int count;
     } stops[] = {
         {"the sessions' flush after the hands' commit", "INSERT INTO holdem_table_session_summary", 1},
+        {"the join of two sessions", "UPDATE holdem_hand_player_statistics SET id_session", 1},
+        {"the sessions' flush that carries the join", "UPDATE holdem_hand_player_statistics SET id_session", 2},
         {"the third blind level", "INSERT INTO tourney_holdem_blinds", 3},
         {"the tournament's second table", "INSERT INTO tourney_holdem_results", 2},
         {"a player", "INSERT INTO player", 5},
@@ -140,6 +147,30 @@ TEST_F(StoppedImport, ARunStoppedAtAnyWriteIsMadeWholeByTheNextImport)
         EXPECT_EQ(db->scalar(kStoredValues), clean);
         EXPECT_STORED_ROWS_CONSISTENT(db->conninfo());
     }
+}
+
+// A stop can also come after a batch that was in flight when a later hand
+// joined its session into another one: the join's re-pointing of the
+// batch's hands ran before they were committed, and the sessions' flush
+// that repeats it never came. The third table's second hand then still
+// points at its own session. The next import finds every hand a duplicate;
+// it joins the two sessions as the import would have.
+TEST_F(StoppedImport, SessionsWhoseJoinAStopLostAreJoinedByTheNextImport)
+{
+    auto db = freshDatabase("StopJoin");
+    importAll();
+    EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 171);
+    const std::string clean = db->scalar(kStoredValues);
+    ConnectionManager::inst()->clearConnections(true);
+
+    db->exec("UPDATE holdem_hand_player_statistics SET id_session = id_session + 1000 WHERE id_hand = (SELECT id_hand "
+             "FROM holdem_hand_summary WHERE hand_no = 400001);"
+             "UPDATE settings SET setting_value = '1' WHERE setting_name = 'import_unfinished';");
+    importAll();
+    EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 0);
+    EXPECT_EQ(ImportManual::inst()->getErrorCount(), 0);
+    EXPECT_EQ(db->scalar(kStoredValues), clean);
+    EXPECT_STORED_ROWS_CONSISTENT(db->conninfo());
 }
 
 TEST_F(StoppedImport, ADatabaseThatRefusesWritesStopsTheRunOnceWithItsNameAndWhy)
@@ -175,6 +206,6 @@ TEST_F(StoppedImport, ADatabaseThatRefusesWritesStopsTheRunOnceWithItsNameAndWhy
              "\" SET default_transaction_read_only = off;");
     ConnectionManager::inst()->clearConnections(true);
     importAll();
-    EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 168);
+    EXPECT_EQ(ImportManual::inst()->getCurrentHands(), 171);
     EXPECT_STORED_ROWS_CONSISTENT(db->conninfo());
 }

@@ -613,63 +613,77 @@ TEST(iPokerConverterFile, AGameOfTheFileDateIsDatedByTheFile)
 // A long session is converted and fed a part at a time: every line comes
 // once, in order, as one conversion of the whole file gives it, and no hand
 // but the last is taken for the file's last.
+// The session's text saved as UTF-16LE with its byte-order mark.
+std::string asUtf16le(const std::string& utf8)
+{
+    const wxString text = wxString::FromUTF8(utf8);
+    size_t length = 0;
+    const wxCharBuffer units = wxMBConvUTF16LE().cWC2MB(text.wc_str(), text.length(), &length);
+    return std::string("\xFF\xFE", 2) + std::string(units.data(), length);
+}
+
+// As written by the client, and as re-saved in UTF-16 by an editor: read
+// on from where each read stopped, through the text of the session.
 TEST(iPokerConverterFile, ALongSessionIsFedAsOneConversionGivesIt)
 {
-    vltest::TempDir dir;
-    const std::string path = dir.file("session.xml");
-    std::string bytes = cashHead();
-    for (int i = 1; i <= 3000; ++i)
-        bytes += blindsWalk(std::to_string(i), "$0.01", "$0.02", i % 7 == 0 ? "$0.04" : "$0.03");
-    // A last game the client never closed is cut off: it is reported, not
-    // converted.
-    bytes += blindsWalk("3001").substr(0, 300);
-    vltest::writeFile(path, bytes);
+    for (const bool utf16 : {false, true}) {
+        SCOPED_TRACE(utf16 ? "UTF-16LE" : "UTF-8");
+        vltest::TempDir dir;
+        const std::string path = dir.file("session.xml");
+        std::string bytes = cashHead();
+        for (int i = 1; i <= 3000; ++i)
+            bytes += blindsWalk(std::to_string(i), "$0.01", "$0.02", i % 7 == 0 ? "$0.04" : "$0.03");
+        // A last game the client never closed is cut off: it is reported, not
+        // converted.
+        bytes += blindsWalk("3001").substr(0, 300);
+        vltest::writeFile(path, utf16 ? asUtf16le(bytes) : bytes);
 
-    iPokerHandHistoryFeeder whole;
-    whole.setRealMoney(true);
-    std::vector<std::string> expected;
-    for (const std::string& line : lines(whole.convertText(bytes, wxDateTime::Now(), true)))
-        if (!line.empty())
-            expected.push_back(line);
-
-    class Lines : public HandHistory
-    {
-    public:
-        explicit Lines(HandHistoryFeeder& feeder) : HandHistory("Lines", "Lines", 1), m_feeder(feeder) {}
-        void nextLine(wxString line) override
-        {
+        iPokerHandHistoryFeeder whole;
+        whole.setRealMoney(true);
+        std::vector<std::string> expected;
+        for (const std::string& line : lines(whole.convertText(bytes, wxDateTime::Now(), true)))
             if (!line.empty())
-                seen.push_back(line.utf8_string());
-            else if (!seen.empty() && seen.back() != "")
-                seen.push_back(""), lastHand.push_back(m_feeder.atLastHand());
-        }
-        std::vector<std::string> seen;
-        std::vector<bool> lastHand;
+                expected.push_back(line);
 
-    private:
-        HandHistoryFeeder& m_feeder;
-    };
-    iPokerHandHistoryFeeder feeder;
-    feeder.moveProcessed(false);
-    Lines parser(feeder);
-    wxString error;
-    ASSERT_TRUE(feeder.loadFile(wxString::FromUTF8(path), true, error));
-    while (feeder.canProcessNow() && !feeder.isComplete())
-        feeder.process(parser);
+        class Lines : public HandHistory
+        {
+        public:
+            explicit Lines(HandHistoryFeeder& feeder) : HandHistory("Lines", "Lines", 1), m_feeder(feeder) {}
+            void nextLine(wxString line) override
+            {
+                if (!line.empty())
+                    seen.push_back(line.utf8_string());
+                else if (!seen.empty() && seen.back() != "")
+                    seen.push_back(""), lastHand.push_back(m_feeder.atLastHand());
+            }
+            std::vector<std::string> seen;
+            std::vector<bool> lastHand;
 
-    std::vector<std::string> fed;
-    for (const std::string& line : parser.seen)
-        if (!line.empty())
-            fed.push_back(line);
-    ASSERT_EQ(fed.size(), expected.size());
-    EXPECT_EQ(fed, expected);
-    ASSERT_EQ(parser.lastHand.size(), 3000u);
-    EXPECT_EQ(feeder.takeSkippedHands(), std::vector<wxString>{"The file ends inside the XML of game #3001"});
-    for (size_t i = 0; i + 1 < parser.lastHand.size(); ++i)
-        ASSERT_FALSE(parser.lastHand[i]) << "hand " << i + 1;
-    // The first read takes the whole file (its documents are counted), the
-    // later ones only what was not yet converted.
-    EXPECT_LT(feeder.sessionBytesRead(), 3 * static_cast<long long>(bytes.size()));
+        private:
+            HandHistoryFeeder& m_feeder;
+        };
+        iPokerHandHistoryFeeder feeder;
+        feeder.moveProcessed(false);
+        Lines parser(feeder);
+        wxString error;
+        ASSERT_TRUE(feeder.loadFile(wxString::FromUTF8(path), true, error));
+        while (feeder.canProcessNow() && !feeder.isComplete())
+            feeder.process(parser);
+
+        std::vector<std::string> fed;
+        for (const std::string& line : parser.seen)
+            if (!line.empty())
+                fed.push_back(line);
+        ASSERT_EQ(fed.size(), expected.size());
+        EXPECT_EQ(fed, expected);
+        ASSERT_EQ(parser.lastHand.size(), 3000u);
+        EXPECT_EQ(feeder.takeSkippedHands(), std::vector<wxString>{"The file ends inside the XML of game #3001"});
+        for (size_t i = 0; i + 1 < parser.lastHand.size(); ++i)
+            ASSERT_FALSE(parser.lastHand[i]) << "hand " << i + 1;
+        // The first read takes the whole file (its documents are counted), the
+        // later ones only what was not yet converted.
+        EXPECT_LT(feeder.sessionBytesRead(), 3 * static_cast<long long>(bytes.size()));
+    }
 }
 
 namespace {
