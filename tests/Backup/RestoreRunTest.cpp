@@ -365,7 +365,6 @@ TEST_F(RestoreRunTest, AServerThatWantsAPasswordIsAskedForItAndNothingIsRestored
 {
     vltest::PrivateCluster::Options withPassword;
     withPassword.password = "pw-of-the-server";
-    withPassword.roles = {dbtest::user().utf8_string()};
     vltest::PrivateCluster cluster(withPassword);
     ASSERT_TRUE(cluster.ready()) << cluster.why();
 
