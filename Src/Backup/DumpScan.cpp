@@ -8,6 +8,9 @@
 #include <set>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace Backup {
 
 namespace {
@@ -64,7 +67,7 @@ std::string shownStatement(const std::vector<Token>& tokens)
 class Scanner
 {
 public:
-    explicit Scanner(std::istream& in) : m_in(in) {}
+    Scanner(std::istream& in, const OwnerStatement& owner) : m_in(in), m_owner(owner) {}
 
     DumpCheck run()
     {
@@ -92,7 +95,10 @@ private:
     int get()
     {
         int c = m_in.get();
-        return c == std::char_traits<char>::eof() ? EOF : c;
+        if (c == std::char_traits<char>::eof())
+            return EOF;
+        ++m_offset;
+        return c;
     }
     int peek()
     {
@@ -184,6 +190,9 @@ private:
             quoted(c, '"', Kind::Ident);
             return;
         }
+        // Until its first word, a statement starts at the latest character.
+        if (m_tokens.empty() && m_word.empty())
+            m_statementStart = m_offset - 1;
         if (m_afterUnrestrict && c != ' ' && c != '\t' && c != '\r' && !(c == '-' && peek() == '-'))
             return refuse("text after the closing \\unrestrict");
         if (c == '\\') {
@@ -360,6 +369,23 @@ private:
 
     void statement()
     {
+        checkStatement();
+        if (m_reason.empty() && m_owner && ownership())
+            m_owner(m_statementStart, m_offset);
+    }
+
+    // ALTER TABLE, SEQUENCE, INDEX or SCHEMA name OWNER TO role: how pg_dump
+    // gives each object its owner.
+    bool ownership() const
+    {
+        const size_t n = m_tokens.size();
+        return n >= 6 && word(0, "alter") &&
+               (word(1, "table") || word(1, "sequence") || word(1, "index") || word(1, "schema")) &&
+               qualifiedName(2) == n - 3 && word(n - 3, "owner") && word(n - 2, "to") && name(n - 1);
+    }
+
+    void checkStatement()
+    {
         if (m_tokens.empty())
             return;
         m_anyStatement = true;
@@ -519,6 +545,10 @@ private:
     }
 
     std::istream& m_in;
+    const OwnerStatement& m_owner;
+    // Bytes read so far, and where the statement being read starts.
+    uint64_t m_offset = 0;
+    uint64_t m_statementStart = 0;
     std::string m_reason;
     std::vector<Token> m_tokens;
     size_t m_size = 0;
@@ -538,23 +568,55 @@ private:
 
 } // namespace
 
-DumpCheck checkPlainDump(std::istream& in)
+DumpCheck checkPlainDump(std::istream& in, const OwnerStatement& owner)
 {
-    return Scanner(in).run();
+    return Scanner(in, owner).run();
 }
 
-DumpCheck checkPlainDumpFile(const wxString& path)
+namespace {
+
+// Bytes [begin, end) of the file turned into spaces, its line breaks kept.
+bool blank(int fd, uint64_t begin, uint64_t end)
 {
+    std::vector<char> chunk(1 << 16);
+    while (begin < end) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(chunk.size(), end - begin));
+        const ssize_t got = pread(fd, chunk.data(), want, static_cast<off_t>(begin));
+        if (got <= 0)
+            return false;
+        std::replace_if(chunk.begin(), chunk.begin() + got, [](char c) { return c != '\n'; }, ' ');
+        if (pwrite(fd, chunk.data(), static_cast<size_t>(got), static_cast<off_t>(begin)) != got)
+            return false;
+        begin += static_cast<uint64_t>(got);
+    }
+    return true;
+}
+
+} // namespace
+
+DumpCheck checkPlainDumpFileLeavingOutOwners(const wxString& path)
+{
+    DumpCheck check;
     std::vector<char> buffer(1 << 20);
     std::ifstream in;
     in.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     in.open(path.fn_str(), std::ios::binary);
-    if (!in) {
-        DumpCheck check;
+    const int fd = in ? open(path.fn_str(), O_RDWR | O_CLOEXEC) : -1;
+    if (fd < 0) {
         check.reason = "the dump could not be read";
         return check;
     }
-    return checkPlainDump(in);
+    // Each statement is blanked once read whole: the scan never reads it again.
+    bool written = true;
+    check = checkPlainDump(in, [&](uint64_t begin, uint64_t end) { written = written && blank(fd, begin, end); });
+    if (close(fd) != 0)
+        written = false;
+    if (check.accepted && !written) {
+        check.accepted = false;
+        check.restrictKey.clear();
+        check.reason = "the dump could not be written";
+    }
+    return check;
 }
 
 bool psqlHasRestrict(const wxString& psql)

@@ -17,6 +17,8 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
+#include <functional>
 #include <istream>
 #include <string>
 
@@ -32,8 +34,18 @@ struct DumpCheck
     std::string restrictKey;
 };
 
-DumpCheck checkPlainDump(std::istream& in);
-DumpCheck checkPlainDumpFile(const wxString& path);
+// Told where each accepted ownership statement (ALTER TABLE, SEQUENCE,
+// INDEX or SCHEMA ... OWNER TO a role) lies in the stream: from its first
+// character to just past its semicolon.
+using OwnerStatement = std::function<void(uint64_t begin, uint64_t end)>;
+
+DumpCheck checkPlainDump(std::istream& in, const OwnerStatement& owner = {});
+
+// The check of a dump file that also turns its ownership statements into
+// spaces in the file itself (its size and lines kept): loaded, every object
+// then belongs to the user the load connects as, whatever roles the server
+// of the backup had.
+DumpCheck checkPlainDumpFileLeavingOutOwners(const wxString& path);
 
 // Whether the psql at this path knows \restrict (the mode that refuses every
 // later psql command).

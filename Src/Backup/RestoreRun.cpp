@@ -841,8 +841,11 @@ bool loadIntoPlace(RestoreHost& host, const RestoreTarget& target, const wxStrin
             return false;
         sql = script.path;
     }
-    // Nothing runs unless the dump holds only one database's own tables.
-    const DumpCheck check = checkPlainDumpFile(sql);
+    // Nothing runs unless the dump holds only one database's own tables. Its
+    // owner statements name the roles of the server it was dumped on, which
+    // this one may lack: left out, the tables belong to the user that loads
+    // them, the one the configuration then connects as.
+    const DumpCheck check = checkPlainDumpFileLeavingOutOwners(sql);
     if (!check.accepted) {
         const wxString why = "the dump was refused: it holds " + check.reason +
                              ". A restore loads only the tables of one database as this program's backup dumps "

@@ -2,6 +2,7 @@
 // writes for one database pass, and every psql command and statement that
 // acts outside the loaded database is refused with what it is.
 #include "Backup/DumpScan.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,15 @@ Backup::DumpCheck scanned(const std::string& text)
 {
     std::istringstream in(text);
     return Backup::checkPlainDump(in);
+}
+
+// The text with every character but a line break turned into a space.
+std::string blanked(std::string text)
+{
+    for (char& c : text)
+        if (c != '\n')
+            c = ' ';
+    return text;
 }
 
 } // namespace
@@ -143,4 +153,46 @@ TEST(DumpScan, ARefusalSaysOnWhichLine)
     Backup::DumpCheck result = scanned("SET lock_timeout = 0;\n\n\\! id\n");
     EXPECT_FALSE(result.accepted);
     EXPECT_EQ("the psql command \\! (line 3)", result.reason);
+}
+
+TEST(DumpScan, TheOwnerStatementsOfADumpFileAreBlankedAndNothingElse)
+{
+    const std::string table = "CREATE TABLE public.t (\n    a integer\n);\n\n";
+    const std::string rows = "COPY public.t (a) FROM stdin;\nALTER TABLE public.t OWNER TO r;\n\\.\n";
+    const struct
+    {
+        const char* what;
+        std::string text, expected;
+    } cases[] = {
+        {"a table's, a sequence's and the public schema's",
+         framed(table + "ALTER TABLE public.t OWNER TO postgres;\n" + "ALTER SCHEMA public OWNER TO postgres;\n" +
+                "ALTER SEQUENCE public.s OWNED BY public.t.a;\nALTER SEQUENCE public.s OWNER TO root;\n"),
+         framed(table + blanked("ALTER TABLE public.t OWNER TO postgres;") + "\n" +
+                blanked("ALTER SCHEMA public OWNER TO postgres;") +
+                "\nALTER SEQUENCE public.s OWNED BY public.t.a;\n" + blanked("ALTER SEQUENCE public.s OWNER TO root;") +
+                "\n")},
+        {"over lines, after a comment, a quoted role",
+         framed("-- owner\nALTER TABLE /* x */ ONLY_t\n    OWNER TO \"Some \"\"One\"; SET lock_timeout = 0;\n"),
+         framed("-- owner\n" + blanked("ALTER TABLE /* x */ ONLY_t\n    OWNER TO \"Some \"\"One\";") +
+                " SET lock_timeout = 0;\n")},
+        {"the first statement, after the restrict line",
+         "\\restrict abc\nALTER TABLE public.t OWNER TO r;\n\\unrestrict abc\n",
+         "\\restrict abc\n" + blanked("ALTER TABLE public.t OWNER TO r;") + "\n\\unrestrict abc\n"},
+        {"rows and other statements that name an owner", framed(table + rows +
+                "ALTER TABLE public.t RENAME COLUMN owner TO r;\nCOMMENT ON TABLE public.t IS 'OWNER TO r';\n"),
+         framed(table + rows +
+                "ALTER TABLE public.t RENAME COLUMN owner TO r;\nCOMMENT ON TABLE public.t IS 'OWNER TO r';\n")},
+    };
+    vltest::TempDir dir;
+    const std::string path = dir.file("dump.sql");
+    for (const auto& c : cases) {
+        vltest::writeFile(path, c.text);
+        const Backup::DumpCheck check = Backup::checkPlainDumpFileLeavingOutOwners(wxString::FromUTF8(path));
+        EXPECT_TRUE(check.accepted) << c.what << ": " << check.reason;
+        EXPECT_EQ(c.expected, vltest::readFile(path)) << c.what;
+        // What is left passes the check as it is.
+        EXPECT_TRUE(scanned(c.expected).accepted) << c.what;
+    }
+    EXPECT_EQ("the dump could not be read",
+              Backup::checkPlainDumpFileLeavingOutOwners(wxString::FromUTF8(dir.file("none.sql"))).reason);
 }

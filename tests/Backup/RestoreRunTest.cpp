@@ -273,11 +273,9 @@ TEST_F(RestoreRunTest, ARestoredDatabaseEqualsItsSourceTableByTableAndMergesAddN
     vltest::writeFile(m_cfg.file("Vantrel.cfg"), machineCfg);
 
     // Restored on a fresh cluster: the machine's default server is that one.
-    // The dump gives its tables to the source's owner (pg_dump's OWNER TO):
-    // that role must exist on the new server.
-    vltest::PrivateCluster::Options fresh;
-    fresh.roles = {dbtest::user().utf8_string()};
-    vltest::PrivateCluster cluster(fresh);
+    // Its superuser is not the source's owner, whom the dump names and who
+    // has no role there.
+    vltest::PrivateCluster cluster;
     ASSERT_TRUE(cluster.ready()) << cluster.why();
     DatabaseOptions::defaultPostgresServer(cluster.socket());
     DatabaseOptions::defaultPostgresPort(cluster.port());
@@ -310,6 +308,17 @@ TEST_F(RestoreRunTest, ARestoredDatabaseEqualsItsSourceTableByTableAndMergesAddN
     const std::string before = tablesText(source->name());
     EXPECT_GT(before.size(), 10000u);
     EXPECT_TRUE(before == tablesTextAt(restored));
+    // Every table and sequence belongs to the user the restore connected as.
+    auto ownersOf = [&](const std::string& conninfo) {
+        return commandOutput("psql -X -q -A -t -d '" + conninfo +
+                             "' -c \"SELECT string_agg(DISTINCT pg_get_userbyid(c.relowner), ','), count(*) FROM "
+                             "pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = 'public' "
+                             "AND c.relkind IN ('r', 'S')\"");
+    };
+    const std::string sourceOwners = ownersOf(vltest::pgConninfo(source->name()));
+    EXPECT_EQ(dbtest::user().utf8_string() + "|", sourceOwners.substr(0, sourceOwners.find('|') + 1));
+    EXPECT_GT(std::stoi(sourceOwners.substr(sourceOwners.find('|') + 1)), 10);
+    EXPECT_EQ(cluster.user().utf8_string() + sourceOwners.substr(sourceOwners.find('|')), ownersOf(restored));
     const int entry = DatabaseOptions::indexFromName("Restored");
     ASSERT_GE(entry, 0);
     EXPECT_EQ(wxString::FromUTF8(target), DatabaseOptions::postgresDatabase(entry));
@@ -356,7 +365,6 @@ TEST_F(RestoreRunTest, AServerThatWantsAPasswordIsAskedForItAndNothingIsRestored
 {
     vltest::PrivateCluster::Options withPassword;
     withPassword.password = "pw-of-the-server";
-    withPassword.roles = {dbtest::user().utf8_string()};
     vltest::PrivateCluster cluster(withPassword);
     ASSERT_TRUE(cluster.ready()) << cluster.why();
 

@@ -31,9 +31,6 @@ public:
         // (scram-sha-256). Letters, digits and dashes only: it goes into
         // connection strings as it is.
         std::string password;
-        // Roles made once the server runs (the test cluster's user, who
-        // owns what that cluster's dumps create); "postgres" is there already.
-        std::vector<std::string> roles;
     };
 
     PrivateCluster() : PrivateCluster(Options()) {}
@@ -95,18 +92,6 @@ public:
             return;
         }
         m_started = true;
-        for (const std::string& role : options.roles) {
-            if (role == "postgres")
-                continue;
-            const std::string psql = m_bin + "/psql -X -q -d '" + conninfo("postgres") + "' -c 'CREATE ROLE \"" + role +
-                                     "\"' >/dev/null 2>&1";
-            if (std::system(psql.c_str()) != 0) {
-                m_why = "the role " + role + " could not be made";
-                m_started = false;
-                run(m_bin + "/pg_ctl -D " + m_data + " -m immediate -w -t 30 stop");
-                return;
-            }
-        }
     }
     ~PrivateCluster()
     {

@@ -571,10 +571,8 @@ TEST_F(BackupDialog, ARestoreAsksForThePasswordTheArchivedUserLacksAndLoadsWithI
     // machine's default connection has its password; the archive names the
     // same user without one (a backup never writes passwords), and the
     // restore is told to use the archive's user.
-    // The dump gives its tables to the source's owner: that role is made.
     vltest::PrivateCluster::Options withPassword;
     withPassword.password = "pw-of-the-server";
-    withPassword.roles = {dbtest::user().utf8_string()};
     vltest::PrivateCluster cluster(withPassword);
     ASSERT_TRUE(cluster.ready()) << cluster.why();
     wxString error;
