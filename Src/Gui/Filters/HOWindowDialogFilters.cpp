@@ -18,6 +18,7 @@
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/combobox.h>
+#include <wx/display.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -26,6 +27,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -235,6 +237,7 @@ HOWindowDialogFilters::HOWindowDialogFilters(WindowStatsTab* tab, Filter& filter
     // The dialog's own size: one layout pass, at that size.
     SetMinSize(wxSize(1016, 670));
     SetSize(wxSize(1016, 670));
+    fitSelectedList();
     CentreOnParent(wxBOTH);
     Thaw();
 
@@ -327,9 +330,10 @@ void HOWindowDialogFilters::initValues(Filter& filter)
     Filter::group root;
     filter.getFilters(root);
     root.section = m_section;
+    // The list's width follows its entries once the dialog is laid out.
+    m_selected->SetMinSize(wxSize(100, 100));
     for (int i = 0; i < root.groups.getSize(); ++i)
         appendEntry(root.groups.access(i));
-    m_selected->SetMinSize(wxSize(100, 100));
 }
 
 void HOWindowDialogFilters::applyValues(Filter& filter)
@@ -369,6 +373,32 @@ void HOWindowDialogFilters::appendEntry(Filter::group& group)
     if (text.empty())
         return;
     m_selected->Append(text, new FilterGroupClientData(group));
+    // Entries added while the dialog is open widen the list as they need.
+    if (GetSizer())
+        fitSelectedList();
+}
+
+void HOWindowDialogFilters::fitSelectedList()
+{
+    // The list's best width holds its longest line, its frame and its
+    // vertical scroll bar. The dialog grows by what the list lacks, so that
+    // the pages keep their width, but never past the display's work area:
+    // beyond that the list's horizontal scroll bar shows the rest.
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    m_selected->InvalidateBestSize();
+    const int shown = m_selected->GetSize().x;
+    const int need = std::min(m_selected->GetBestSize().x, shown + std::max(0, area.width - GetSize().x));
+    m_selected->SetMinSize(wxSize(std::max(need, 100), 100));
+    if (need > shown) {
+        // Grown to the right, moved left as far as it takes to stay on the display.
+        wxRect rect = GetScreenRect();
+        rect.width += need - shown;
+        if (rect.GetRight() > area.GetRight())
+            rect.x = std::max(area.x, area.GetRight() + 1 - rect.width);
+        SetSize(rect);
+    }
+    Layout();
 }
 
 Filter::group& HOWindowDialogFilters::entryGroup(int index)
@@ -406,6 +436,7 @@ void HOWindowDialogFilters::groupSelected(int combination)
         m_selected->Delete(unsigned(chosen.access(i)));
     const int at = chosen.access(0);
     m_selected->Insert(FilterSelection::entryText(combined), unsigned(at), new FilterGroupClientData(combined));
+    fitSelectedList();
     m_selected->SetSelection(wxNOT_FOUND);
     m_selected->SetSelection(at);
     wxCommandEvent none;
@@ -450,6 +481,7 @@ void HOWindowDialogFilters::btnRemSelected(wxCommandEvent&)
         m_selected->SetSelection(index + 1);
         break;
     }
+    fitSelectedList();
     wxCommandEvent none;
     lstSelected(none);
 }

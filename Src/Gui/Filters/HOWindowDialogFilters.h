@@ -177,6 +177,8 @@ private:
 
     // Appends an entry for the group (nothing when its text is empty).
     void appendEntry(Filter::group& group);
+    // Widens the list (and the dialog) to the list's longest line.
+    void fitSelectedList();
     Filter::group& entryGroup(int index);
     Array<int> selectedEntries() const;
     void groupSelected(int combination);

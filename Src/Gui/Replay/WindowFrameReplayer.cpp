@@ -25,6 +25,7 @@
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <dlfcn.h>
 
 #include <mutex>
@@ -377,6 +378,9 @@ WindowFrameReplayer::WindowFrameReplayer(Array<wxString> texts)
     SetClientSize(700, 470);
     Centre(wxBOTH);
     m_log->SetSize(400, 395, 300, 75);
+    // The toolkit places the log after the frame is shown: then its text
+    // area's real height is known.
+    Bind(wxEVT_IDLE, &WindowFrameReplayer::winIdleFitLog, this);
 
     // The keys come through the accelerator table alone. No menu bar is
     // set: on this platform an empty one would take room from the table.
@@ -437,6 +441,51 @@ void WindowFrameReplayer::showHandLabel(int index)
 void WindowFrameReplayer::setReplayTitle(const wxString& title)
 {
     SetTitle(title);
+}
+
+void WindowFrameReplayer::winIdleFitLog(wxIdleEvent& event)
+{
+    event.Skip();
+    if (fitLogToWholeLines())
+        Unbind(wxEVT_IDLE, &WindowFrameReplayer::winIdleFitLog, this);
+}
+
+bool WindowFrameReplayer::fitLogToWholeLines()
+{
+    // The heights the toolkit gave the log and the text area inside its
+    // frame; the log's own is not yet its size before the toolkit has placed
+    // it. Its headers are not part of the build.
+    using AllocatedHeight = int (*)(void*);
+    static const auto allocatedHeight =
+        reinterpret_cast<AllocatedHeight>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_height"));
+    if (!allocatedHeight)
+        return true;
+    const wxSize size = m_log->GetSize();
+    const int area = allocatedHeight(m_log->GetConnectWidget());
+    if (allocatedHeight(m_log->GetHandle()) != size.y || area <= 1)
+        return false;
+    // The line pitch of the laid-out text: two lines are needed to read it.
+    int pitch = 0;
+    if (m_log->GetNumberOfLines() > 1) {
+        pitch = m_log->PositionToCoords(m_log->XYToPosition(0, 1)).y - m_log->PositionToCoords(0).y;
+    } else {
+        const wxString kept = m_log->GetValue();
+        m_log->ChangeValue("\n");
+        pitch = m_log->PositionToCoords(1).y - m_log->PositionToCoords(0).y;
+        m_log->ChangeValue(kept);
+    }
+    if (pitch <= 0)
+        return false;
+    // Kept scrolled to its end, the log shows its last line at the bottom of
+    // the text area: a whole number of lines leaves no line cut at the top.
+    const int height = size.y - area + std::max(1, area / pitch) * pitch;
+    if (height != size.y) {
+        // Measured again once the toolkit has placed it at the new height.
+        m_log->SetSize(size.x, height);
+        return false;
+    }
+    m_log->ShowPosition(m_log->GetLastPosition());
+    return true;
 }
 
 void WindowFrameReplayer::logCleared()

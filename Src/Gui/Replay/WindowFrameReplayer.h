@@ -107,6 +107,12 @@ protected:
 private:
     // Gives the hand that waited for the frame to be shown, if any.
     void giveWaitingHudHand();
+    // Makes the log's text area a whole number of lines high (the log keeps
+    // its top; its last line stays at the bottom of the text area); false
+    // while the toolkit has not placed the log yet.
+    bool fitLogToWholeLines();
+    // Fits the log once the toolkit has placed it.
+    void winIdleFitLog(wxIdleEvent& event);
 
     // Draws the card of the text from the sheet; a text that is none of the
     // 52 cards gets a card back.

@@ -6,11 +6,14 @@
 
 #include "Gui/Stats/WindowStatsTab.h"
 
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/tglbtn.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <dlfcn.h>
 
 namespace {
 
@@ -501,6 +504,79 @@ TEST_F(FilterDialog, ATabThatGoesClosesItsDialog)
     Filter other;
     EXPECT_NE(open(other, "Holdem", "Cash", "test-cash"), nullptr);
     frame->Destroy();
+}
+
+// The width the selected-filter list shows of its lines, and the width of
+// its widest line as the list lays it out, read from the toolkit's
+// horizontal scroll range (its headers are not part of the build).
+struct ListWidths
+{
+    double shown = 0, content = 0;
+};
+ListWidths listWidths(wxListBox* list)
+{
+    using Adjustment = void* (*)(void*);
+    using Value = double (*)(void*);
+    static const auto adjustment =
+        reinterpret_cast<Adjustment>(dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_hadjustment"));
+    static const auto upper = reinterpret_cast<Value>(dlsym(RTLD_DEFAULT, "gtk_adjustment_get_upper"));
+    static const auto page = reinterpret_cast<Value>(dlsym(RTLD_DEFAULT, "gtk_adjustment_get_page_size"));
+    if (!adjustment || !upper || !page)
+        return {};
+    void* horizontal = adjustment(list->GetHandle());
+    return horizontal ? ListWidths{page(horizontal), upper(horizontal)} : ListWidths{};
+}
+
+int longestLine(wxListBox* list)
+{
+    int longest = 0;
+    for (unsigned i = 0; i < list->GetCount(); ++i)
+        longest = std::max(longest, list->GetTextExtent(list->GetString(i)).x);
+    return longest;
+}
+
+// A long filter shows whole in the selected-filter list, when it is added
+// and when the dialog opens on it; a line wider than the display leaves the
+// dialog within the display and the rest to the list's scroll bar.
+TEST_F(FilterDialog, TheSelectedFiltersListIsAsWideAsItsLongestLine)
+{
+    Filter cash("Holdem Cash");
+    HOWindowDialogFilters* dialog = open(cash);
+    ASSERT_NE(dialog, nullptr);
+    check(dialog->getSitesList(), "PokerStars");
+    dialog->choose(dialog->getDateType(), "Between Dates");
+    dialog->choose(dialog->getTableMin(), "6");
+    click(dialog, HOWindowDialogFilters::ID_ADD_SELECTED);
+    const auto fits = [](HOWindowDialogFilters* shown, const char* when) {
+        wxListBox* list = shown->getSelectedList();
+        ASSERT_EQ(list->GetCount(), 1u) << when;
+        pumpUntil([] { return false; }, 200);
+        const ListWidths widths = listWidths(list);
+        ASSERT_GT(widths.shown, 0) << when;
+        EXPECT_GE(widths.shown, longestLine(list)) << when << ": " << list->GetString(0);
+        EXPECT_LE(widths.content, widths.shown) << when << ": nothing to scroll to";
+        EXPECT_TRUE(guitest::cutLabels(shown).empty()) << when;
+        EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(shown->GetScreenRect())) << when;
+    };
+    fits(dialog, "added");
+    dialog->applyValues(cash);
+    dialog->Destroy();
+    pumpUntil([] { return false; }, 50);
+
+    dialog = open(cash);
+    ASSERT_NE(dialog, nullptr);
+    fits(dialog, "opened");
+
+    // Every hand but one pressed: a line far wider than the display.
+    click(dialog, HOWindowDialogFilters::ID_REMOVE_ALL);
+    for (int i = 1; i < dialog->getHoleCards().getSize(); ++i)
+        dialog->getHoleCards().access(i)->SetValue(true);
+    click(dialog, HOWindowDialogFilters::ID_ADD_SELECTED);
+    pumpUntil([] { return false; }, 200);
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    ASSERT_GT(longestLine(dialog->getSelectedList()), area.width);
+    EXPECT_TRUE(area.Contains(dialog->GetScreenRect()));
+    EXPECT_GE(dialog->GetSize().x, 1016);
 }
 
 TEST_F(FilterDialog, ScreenshotsOfTheGeneralAndHoleCardPages)

@@ -320,6 +320,36 @@ TEST_F(ReplayerFrame, TableLayout)
     EXPECT_EQ(WindowFrameReplayer::m_betAlign10.access(2), 24);
 }
 
+// The action log, kept scrolled to its last line, shows whole lines: no
+// line that shows starts above the top of the log's text area.
+TEST_F(ReplayerFrame, TheLogShowsWholeLinesAtItsEnd)
+{
+    WindowFrameReplayer* frame = open({fixtureText(kUncalled)});
+    ASSERT_TRUE(frame);
+    wxTextCtrl* log = nullptr;
+    for (wxWindow* child : frame->GetChildren())
+        if (auto* text = dynamic_cast<wxTextCtrl*>(child); text && text->IsMultiLine())
+            log = text;
+    ASSERT_TRUE(log);
+    while (frame->m_stage < 11)
+        send(frame, wxEVT_BUTTON, 1006);
+    pumpUntil([] { return false; }, 300);
+    ASSERT_GT(log->GetNumberOfLines(), 8) << "more lines than the log shows";
+
+    const auto top = [&](int line) { return log->PositionToCoords(log->XYToPosition(0, line)).y; };
+    const int pitch = top(1) - top(0);
+    ASSERT_GT(pitch, 0);
+    int shown = 0;
+    for (int line = 0; line < log->GetNumberOfLines(); ++line) {
+        const int y = top(line);
+        if (y + pitch <= 0)
+            continue;
+        EXPECT_GE(y, 0) << "line " << line << " of " << log->GetNumberOfLines() << " is cut at the top";
+        ++shown;
+    }
+    EXPECT_GE(shown, 3);
+}
+
 TEST_F(ReplayerFrame, Screenshots)
 {
     WindowFrameReplayer* frame = open({fixtureText(kUncalled)});
