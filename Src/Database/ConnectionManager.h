@@ -129,9 +129,11 @@ public:
     };
     bool sessionUnit(SmartPointer<Connection> connection, const wxString& game, const Array<int>& chosen,
                      SessionUnitSize& size, wxString& error);
-    // The SELECT of that unit's session ids, grown from the session ids the
-    // seed statement selects; family is "holdem" or "omaha".
-    static wxString sessionUnitQuery(const wxString& family, const wxString& seed);
+    // "WITH RECURSIVE unit(hand, id) AS (...) ", to begin a statement that
+    // reads that unit: its rows are (false, session id) and (true, hand id),
+    // grown from the session ids the seed statement selects; family is
+    // "holdem" or "omaha".
+    static wxString sessionUnitWith(const wxString& family, const wxString& seed);
     bool purgeTournament(SmartPointer<Connection> connection, const wxString& game, int tourney, wxString& error);
     bool purgeEmptyPlayers(wxString database, wxString& error);
     bool setAlias(wxString database, int aliasPlayer, int mainPlayer, wxString& error);

@@ -192,9 +192,9 @@ wxString unitRows(const wxString& family, const wxString& seed)
 
 } // namespace
 
-wxString ConnectionManager::sessionUnitQuery(const wxString& family, const wxString& seed)
+wxString ConnectionManager::sessionUnitWith(const wxString& family, const wxString& seed)
 {
-    return unitRows(family, seed) + "SELECT id FROM unit WHERE NOT hand";
+    return unitRows(family, seed);
 }
 
 bool ConnectionManager::collectUnit(SmartPointer<Connection> connection, const wxString& family,

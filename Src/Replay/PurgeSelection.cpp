@@ -82,13 +82,18 @@ wxString PurgeSelection::cashStatement(const wxString& game, const Cash& cash)
     if (cash.limits.getSize() > 0)
         sql += " AND (id_limit IN (" + idList(cash.limits) + "))";
     // Every session of the unit of the player's sessions stays: purging a
-    // session takes its whole unit, so no match may belong to that unit.
-    if (cash.observedOnly && cash.observedPlayer != -1)
-        sql += " AND (id_session NOT IN (" +
-               ConnectionManager::sessionUnitQuery(
-                   g, wxString::Format("SELECT id_session FROM %s_hand_player_statistics WHERE id_player=%d", g,
-                                       cash.observedPlayer)) +
-               "))";
+    // session takes its whole unit, so no match may belong to that unit. The
+    // unit is read once, at the head of the statement, and the sessions are
+    // matched against it as an anti-join: the planner cannot size a
+    // recursive unit, and as a NOT IN subquery it would scan the unit again
+    // for every session. The seed is the player's sessions, each once.
+    if (cash.observedOnly && cash.observedPlayer != -1) {
+        sql.Prepend(ConnectionManager::sessionUnitWith(
+            g, wxString::Format("SELECT DISTINCT id_session FROM %s_hand_player_statistics WHERE id_player=%d", g,
+                                cash.observedPlayer)));
+        sql += " AND (NOT EXISTS (SELECT 1 FROM unit WHERE NOT unit.hand AND unit.id = " + g +
+               "_table_session_summary.id_session))";
+    }
     return sql;
 }
 

@@ -6,7 +6,10 @@
 // round purges the longest session of other tables twice over, once by the
 // program and once by the plain statements (which goes first alternates), so
 // that both work on tables of about the same size; the figure is the plain
-// statements' time over the program's (aim at least 0.9).
+// statements' time over the program's (aim at least 0.9). Before the
+// rounds, the Advanced page's "Observed Only" selection is timed once for the
+// player with the most hands, whose sessions reach every other (aim under
+// 2 s at 200,000 hands).
 //
 //   bench_purge [--hands N] [--sessions N] [--rounds N]
 //
@@ -121,6 +124,29 @@ double programPurge(const std::vector<int>& sessions)
     return outcome.errors.getSize() == 0 ? seconds : -1;
 }
 
+// The seconds the Advanced page's cash selection takes with "Observed Only"
+// ticked for the player, run as the window runs it; -1 when it fails.
+double observedSelection(int player, int& selected)
+{
+    wxString error;
+    SmartPointer<Connection> connection = PurgeSelection::connect("Bench", true, error);
+    if (connection.isNull()) {
+        fprintf(stderr, "no connection: %s\n", (const char*)error.utf8_str());
+        return -1;
+    }
+    PurgeSelection::Cash cash;
+    cash.observedOnly = true;
+    cash.observedPlayer = player;
+    Array<int> ids;
+    const auto start = Clock::now();
+    if (!PurgeSelection::selectIds(connection, PurgeSelection::cashStatement("Holdem", cash), ids, error)) {
+        fprintf(stderr, "observed only: %s\n", (const char*)error.utf8_str());
+        return -1;
+    }
+    selected = ids.getSize();
+    return since(start);
+}
+
 int count(PGconn* c, const char* table)
 {
     const std::vector<int> n = readIds(c, std::string("SELECT count(*) FROM ") + table);
@@ -193,6 +219,17 @@ int main(int argc, char** argv)
     run(c, "ANALYZE");
     printf("rows: %d hands, %d player statistics, %d combinations\n", count(c, "holdem_hand_summary"),
            count(c, "holdem_hand_player_statistics"), count(c, "holdem_hand_player_combinations"));
+    const std::vector<int> busiest = readIds(c, "SELECT id_player FROM holdem_hand_player_statistics GROUP BY "
+                                                "id_player ORDER BY count(*) DESC, id_player LIMIT 1");
+    if (busiest.empty())
+        return 1;
+    int selected = 0;
+    const double observed = observedSelection(busiest[0], selected);
+    if (observed < 0)
+        return 1;
+    printf("observed only, player %d: %d sessions selected in %.3f s (aim under 2 s)\n", busiest[0], selected,
+           observed);
+
     // The longest session of each table, the tables in a fixed order: the
     // sessions of a round share no hand.
     const std::vector<int> sessions = readIds(

@@ -77,12 +77,12 @@ TEST(PurgeStatements, CashStatementsByCondition)
         // The player's sessions and every session that shares a hand with
         // one of those, again and again: a purge takes that whole unit.
         {"observed only", observed, "Omaha",
-         "SELECT id_session FROM omaha_table_session_summary WHERE 1=1 AND (id_session NOT IN (WITH RECURSIVE "
-         "unit(hand, id) AS (SELECT false, s.id FROM (SELECT id_session FROM omaha_hand_player_statistics WHERE "
-         "id_player=42) s(id) UNION SELECT x.hand, x.id FROM unit u CROSS JOIN LATERAL (SELECT true, a.id_hand FROM "
-         "omaha_hand_player_statistics a WHERE NOT u.hand AND a.id_session = u.id UNION ALL SELECT false, "
-         "b.id_session FROM omaha_hand_player_statistics b WHERE u.hand AND b.id_hand = u.id) x(hand, id)) "
-         "SELECT id FROM unit WHERE NOT hand))"},
+         "WITH RECURSIVE unit(hand, id) AS (SELECT false, s.id FROM (SELECT DISTINCT id_session FROM "
+         "omaha_hand_player_statistics WHERE id_player=42) s(id) UNION SELECT x.hand, x.id FROM unit u CROSS JOIN "
+         "LATERAL (SELECT true, a.id_hand FROM omaha_hand_player_statistics a WHERE NOT u.hand AND a.id_session = "
+         "u.id UNION ALL SELECT false, b.id_session FROM omaha_hand_player_statistics b WHERE u.hand AND b.id_hand = "
+         "u.id) x(hand, id)) SELECT id_session FROM omaha_table_session_summary WHERE 1=1 AND (NOT EXISTS (SELECT 1 "
+         "FROM unit WHERE NOT unit.hand AND unit.id = omaha_table_session_summary.id_session))"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(wxString(c.expected), PurgeSelection::cashStatement(c.game, c.cash)) << c.name;
@@ -193,6 +193,14 @@ TEST_F(PurgeRun, AdvancedCashPurgeObservedOnlyKeepsEverySessionOfThePlayer)
     const Array<int> matches = select(PurgeSelection::cashStatement("Holdem", cash));
     ASSERT_GT(matches.getSize(), 0);
     ASSERT_LT(matches.getSize(), before);
+    // Exactly the sessions outside the unit of his sessions match.
+    ConnectionManager::SessionUnitSize unit;
+    wxString error;
+    ASSERT_TRUE(ConnectionManager::inst()->sessionUnit(
+        connection(), "Holdem",
+        select("SELECT DISTINCT id_session FROM holdem_hand_player_statistics WHERE id_player=" + p), unit, error))
+        << error;
+    EXPECT_EQ(before - unit.sessions, matches.getSize());
     std::vector<int> seen;
     const PurgeSelection::Outcome outcome = PurgeSelection::run(
         connection(), "Holdem", PurgeSelection::Kind::Sessions, matches, [&](int done) {
