@@ -1644,8 +1644,32 @@ void PartyHandHistory::gameTableSummary(wxString& line)
     }
 }
 
+int PartyHandHistory::gluedSummaryLine(const wxString& line) const
+{
+    for (int dot = wxFind(line, "."); dot >= 0; dot = wxFind(line, ".", dot + 1)) {
+        const wxString next = line.Mid(dot + 1);
+        const wxString& player = startsWithPlayer(next);
+        if (!player.empty() &&
+            (vlxStartsWithAt(next, player.length(), " wins ") || vlxStartsWithAt(next, player.length(), " shows [")))
+            return dot + 1;
+    }
+    return -1;
+}
+
 void PartyHandHistory::bracketSummary(wxString& line)
 {
+    // The client at times leaves out the line end between two summary lines
+    // ("... a pair of Kings.Bob wins $27.36 USD ..."): each is read on its
+    // own, so that every winner gets the amount of his own line.
+    const int glued = gluedSummaryLine(line);
+    if (glued > 0) {
+        wxString first = line.Left(glued);
+        wxString next = line.Mid(glued);
+        bracketSummary(first);
+        if (m_section == Section::Summary && !m_handNumber.empty())
+            bracketSummary(next);
+        return;
+    }
     const wxString& player = startsWithPlayer(line);
     const wxString rest = player.empty() ? line : vlxAfter(line, player);
     if (!player.empty() && vlxContains(rest, " wins ")) {

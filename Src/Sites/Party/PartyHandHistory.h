@@ -176,6 +176,10 @@ protected:
     void processSummary(wxString& line);
     void gameTableSummary(wxString& line);
     virtual void bracketSummary(wxString& line);
+    // Where a second summary line begins inside the line, written without
+    // the line end before it: after a full stop, a seated name and " wins "
+    // or " shows [". -1 when the line is one line.
+    int gluedSummaryLine(const wxString& line) const;
     bool nextHandInSummary(wxString& line);
     void finishLine(const wxString& line);
     void processTnySumInfo(wxString& line);

@@ -7,6 +7,7 @@
 
 #include "../FullTilt/ParserEvents.h"
 #include "Foundation/DateUtil.h"
+#include "HandModel/HandHistoryDatabase.h"
 #include "Sites/Party/PartyHandHistory.h"
 
 #include <algorithm>
@@ -708,4 +709,68 @@ TEST(PartyHandHistory, ANameThatBeginsWithAnotherSeatedNameKeepsItsLines)
     for (const vltest::Renames& names : vltest::prefixNamePairs("Al", "Cy"))
         EXPECT_EQ(eventsOf(wxString::FromUTF8(vltest::renamed(text, names)), kinds), vltest::renamed(original, names))
             << names[0].second << " and " << names[1].second;
+}
+
+TEST(PartyHandHistory, GluedSummaryLinesCreditEachWinnerWhatHisOwnLineSays)
+{
+    VLTEST_REQUIRE_FIXTURES();
+    // The client sometimes writes a summary line without its line end, so
+    // that the next one follows it after the full stop. Real hands with more
+    // than one winner, read whole and then with chosen line ends dropped:
+    // every winner, the pot and the rake stay as in the whole text.
+    const std::string folder = vltest::fixturesDir() + "/handhistories/cash/PartyPoker/Flop/";
+    const auto storedOf = [](const wxString& text) {
+        PartyHandHistory parser;
+        HandHistoryDatabase db;
+        db.listenTo(parser, false);
+        ParserEvents events(parser);
+        std::vector<std::string> out;
+        feedText(parser, text, [&] {
+            if (!db.isHandComplete())
+                return;
+            const HandHistoryDatabase::hand_info& hand = db.accessHandInfo();
+            out.push_back(wxString::Format("pot %.2f rake %.2f", hand.pot, hand.rake).utf8_string());
+            for (int i = 0; i < hand.players.getSize(); ++i)
+                out.push_back(wxString::Format("%s won %.2f", hand.players.access(i).name, hand.players.access(i).won)
+                                  .utf8_string());
+        });
+        for (const std::string& e : events.take({"Error(", "Warning("}))
+            out.push_back(e);
+        return out;
+    };
+    struct
+    {
+        const char* file;
+        std::vector<const char*> gluedAfter; // lines whose line end goes
+    } cases[] = {
+        // The main pot split between two players.
+        {"NLHE-USD-0.01-0.02-201105.Unseated.player.is.only.big.blind.txt",
+         {"Player4 wins $0.32 USD from the main pot with two pairs, Aces and Jacks."}},
+        // All three winner lines in one.
+        {"NLHE-USD-0.01-0.02-201105.Unseated.player.is.only.big.blind.txt",
+         {"Unseated wins $0.64 USD from the side pot 1 with two pairs, Aces and Jacks.",
+          "Player4 wins $0.32 USD from the main pot with two pairs, Aces and Jacks."}},
+        // A side pot and the main pot.
+        {"NLHE-USD-0.02-0.04-20100804.smallBlindIsForcedAllIn.txt",
+         {"Hero wins $0.03 USD from the side pot 1 with high card, Ace."}},
+        // A show line, then both winner lines, all in one.
+        {"NLHE-USD-0.02-0.04-20100804.smallBlindIsForcedAllIn.txt",
+         {"Hero shows [ 6s, 2c ]high card Ace.", "Hero wins $0.03 USD from the side pot 1 with high card, Ace."}},
+    };
+    for (const auto& c : cases) {
+        // One file begins with a zero byte, which the file reader drops.
+        std::string bytes = vltest::readFile(folder + c.file);
+        bytes.erase(std::remove(bytes.begin(), bytes.end(), '\0'), bytes.end());
+        const wxString whole = wxString::FromUTF8(bytes) + "\n\n";
+        const std::vector<std::string> want = storedOf(whole);
+        ASSERT_GT(want.size(), 3u) << c.file;
+        ASSERT_EQ(want[0].rfind("pot ", 0), 0u) << c.file << testing::PrintToString(want);
+        wxString glued = whole;
+        for (const char* line : c.gluedAfter) {
+            const wxString from = wxString::FromUTF8(line) + "\n";
+            ASSERT_TRUE(glued.Contains(from)) << line;
+            glued.Replace(from, wxString::FromUTF8(line), false);
+        }
+        EXPECT_EQ(storedOf(glued), want) << c.file << " glued after " << c.gluedAfter.front();
+    }
 }
