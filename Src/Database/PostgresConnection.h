@@ -10,6 +10,7 @@
 #include <libpq-fe.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,12 @@ public:
     // Takes ownership of the libpq result.
     explicit PostgresResultSet(PGresult* result);
     ~PostgresResultSet() override;
+
+    // Some of this result's rows, in the order given (indices from 0, each
+    // below getRowCount), as a result set with a cursor of its own: it
+    // shares the libpq result, which is only read, so the two may be read on
+    // different threads.
+    SmartPointer<ResultSet> pick(const std::vector<int>& rows) const;
 
     int getRowCount() override;
     int getColumnCount() override;
@@ -35,16 +42,24 @@ public:
     wxString getColumnName(int column) override;
     int getColumnType(int column) override;
 
-    // The underlying libpq result, for callers that ask libpq directly.
+    // The underlying libpq result, for callers that ask libpq directly
+    // (a picked result set's holds rows it does not show).
     PGresult* accessResult() { return m_result; }
 
     // The column type code of a PostgreSQL type id.
     static int typeCode(Oid type);
 
 private:
+    PostgresResultSet(std::shared_ptr<PGresult> owner, std::vector<int> rows);
+    // The libpq row of the cursor's row.
+    int resultRow() const { return m_picked ? m_pickedRows[m_row] : m_row; }
+
+    std::shared_ptr<PGresult> m_owner;
     PGresult* m_result;
     int m_row;
     int m_rows;
+    bool m_picked = false;
+    std::vector<int> m_pickedRows;
 };
 
 class PostgresPreparedStatement : public PreparedStatement

@@ -7,19 +7,32 @@
 #include "Foundation/NumberUtil.h"
 
 PostgresResultSet::PostgresResultSet(PGresult* result)
-    : m_result(result), m_row(-1), m_rows(result ? PQntuples(result) : 0)
+    : m_owner(result, PQclear), m_result(result), m_row(-1), m_rows(result ? PQntuples(result) : 0)
 {
 }
 
-PostgresResultSet::~PostgresResultSet()
+PostgresResultSet::PostgresResultSet(std::shared_ptr<PGresult> owner, std::vector<int> rows)
+    : m_owner(std::move(owner)), m_result(m_owner.get()), m_row(-1), m_rows(static_cast<int>(rows.size())),
+      m_picked(true), m_pickedRows(std::move(rows))
 {
-    if (m_result)
-        PQclear(m_result);
+}
+
+PostgresResultSet::~PostgresResultSet() {}
+
+SmartPointer<ResultSet> PostgresResultSet::pick(const std::vector<int>& rows) const
+{
+    const int count = m_result ? PQntuples(m_result) : 0;
+    std::vector<int> chosen;
+    chosen.reserve(rows.size());
+    for (int row : rows)
+        if (row >= 0 && row < count)
+            chosen.push_back(row);
+    return SmartPointer<ResultSet>(new PostgresResultSet(m_owner, std::move(chosen)));
 }
 
 int PostgresResultSet::getRowCount()
 {
-    return PQntuples(m_result);
+    return m_picked ? m_rows : PQntuples(m_result);
 }
 
 int PostgresResultSet::getColumnCount()
@@ -29,7 +42,8 @@ int PostgresResultSet::getColumnCount()
 
 int PostgresResultSet::getRowsAffected()
 {
-    return wxGetAsInt(PQcmdTuples(m_result), 10, 0);
+    // A picked result set is rows a statement read, not rows it changed.
+    return m_picked ? m_rows : wxGetAsInt(PQcmdTuples(m_result), 10, 0);
 }
 
 bool PostgresResultSet::next()
@@ -48,14 +62,14 @@ wxString PostgresResultSet::getString(int column)
 {
     if (m_row < 0 || m_row >= m_rows || column < 0 || column >= PQnfields(m_result))
         return wxString();
-    return vlpg::fromDb(PQgetvalue(m_result, m_row, column));
+    return vlpg::fromDb(PQgetvalue(m_result, resultRow(), column));
 }
 
 std::string PostgresResultSet::getUtf8(int column)
 {
     if (m_row < 0 || m_row >= m_rows || column < 0 || column >= PQnfields(m_result))
         return std::string();
-    return vlpg::utf8FromDb(PQgetvalue(m_result, m_row, column));
+    return vlpg::utf8FromDb(PQgetvalue(m_result, resultRow(), column));
 }
 
 int PostgresResultSet::getInt(int column)

@@ -305,6 +305,12 @@ public:
     SmartPointer<Query> getSubQuery() { return m_subQuery; }
     // Rows from another source, evaluated by next().
     void setResultSet(SmartPointer<ResultSet> rows);
+    // The rows of a run made elsewhere with these parameters and filter,
+    // taken as if this query had made the run: the per-run state is reset
+    // as a run resets it, and the parameters and filter are kept for what
+    // reads them afterwards (titles naming parameters, lookups that run
+    // with the query's filter).
+    void takeRows(Array<wxString> params, const Filter& filter, SmartPointer<ResultSet> rows);
     bool isExecuting();
 
     bool hasSummary() { return m_hasSummary; }

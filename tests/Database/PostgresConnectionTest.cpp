@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 using dbtest::LogCapture;
 
@@ -189,6 +190,67 @@ TEST(PostgresConnection, ResultSetReadsValuesAndTypes)
 
     // Text keeps its characters both ways.
     EXPECT_EQ(value(c, wxString::FromUTF8("SELECT 'Jos\xC3\xA9 \xE2\x82\xAC'")), wxString::FromUTF8("Jos\xC3\xA9 \xE2\x82\xAC"));
+}
+
+// Picked rows read as their own result set: only those rows, in the order
+// given, each cell as the whole result reads it, with a cursor apart from
+// the whole result's and from every other pick's; the picks outlive it.
+TEST(PostgresConnection, PickedRowsReadAsAResultSetOfTheirOwn)
+{
+    VLTEST_REQUIRE_PG();
+    vltest::PgTestDatabase db(false);
+    PostgresConnection c;
+    wxString error;
+    ASSERT_TRUE(dbtest::connect(c, db.name(), error));
+    SmartPointer<ResultSet> all =
+        run(c, "SELECT g AS n, 'row ' || g AS label, g * 1.5 AS half, g % 2 = 0 AS even, NULLIF(g, 3) AS gap FROM "
+               "generate_series(0, 4) g ORDER BY g");
+    ASSERT_FALSE(all.isNull());
+    PostgresResultSet* whole = dynamic_cast<PostgresResultSet*>(all.get());
+    ASSERT_NE(whole, nullptr);
+    struct Case { std::vector<int> rows; std::vector<int> read; };
+    const Case cases[] = {
+        {{3, 1}, {3, 1}},
+        {{0, 1, 2, 3, 4}, {0, 1, 2, 3, 4}},
+        {{}, {}},
+        {{2, 2}, {2, 2}},
+        {{-1, 5, 4}, {4}}, // rows outside the result are left out
+    };
+    ASSERT_TRUE(all->next()); // the whole result's cursor stays where it is
+    std::vector<SmartPointer<ResultSet>> picks;
+    for (const Case& t : cases)
+        picks.push_back(whole->pick(t.rows));
+    all = SmartPointer<ResultSet>();
+    for (size_t k = 0; k < picks.size(); ++k) {
+        ResultSet& rows = *picks[k];
+        const std::vector<int>& read = cases[k].read;
+        EXPECT_EQ(rows.getRowCount(), static_cast<int>(read.size())) << k;
+        EXPECT_EQ(rows.getRowsAffected(), static_cast<int>(read.size())) << k;
+        ASSERT_EQ(rows.getColumnCount(), 5);
+        EXPECT_EQ(rows.getColumnName(1), "label");
+        EXPECT_EQ(rows.getColumnType(2), ResultSet::typeDouble);
+        EXPECT_EQ(rows.getString(0), "") << "before the first row";
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int g : read) {
+                ASSERT_TRUE(rows.next()) << k;
+                EXPECT_EQ(rows.getInt(0), g);
+                EXPECT_EQ(rows.getString(1), wxString::Format("row %d", g));
+                EXPECT_EQ(rows.getUtf8(1), wxString::Format("row %d", g).utf8_string());
+                EXPECT_DOUBLE_EQ(rows.getDouble(2), g * 1.5 + 1e-10); // as the whole result reads it
+                EXPECT_EQ(rows.getBool(3), g % 2 == 0);
+                EXPECT_EQ(rows.getString(4), g == 3 ? wxString() : wxString::Format("%d", g));
+            }
+            EXPECT_FALSE(rows.next()) << k;
+            rows.restart();
+        }
+    }
+    // Two picks of one result read apart.
+    SmartPointer<ResultSet> again = picks[1];
+    ASSERT_TRUE(picks[0]->next());
+    ASSERT_TRUE(again->next());
+    ASSERT_TRUE(again->next());
+    EXPECT_EQ(picks[0]->getInt(0), 3);
+    EXPECT_EQ(again->getInt(0), 1);
 }
 
 // The bytes of a text column, as the export writes them, are the UTF-8 of

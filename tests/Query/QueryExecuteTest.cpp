@@ -644,3 +644,40 @@ TEST_F(QueryRuns, FiltersSelectTheSameRowsAsDirectSql)
     for (const char* name : {"Players", "BigBlind", "Pot"})
         catalogue->remFilter(kSection, name);
 }
+
+// Rows of a run made by another query of the same definition read as this
+// query's own run of them: the per-run state of an earlier run is gone, and
+// the run's parameters and filter are the query's.
+TEST_F(QueryRuns, TakenRowsReadAsARunOfTheQuerysOwn)
+{
+    VLTEST_REQUIRE_PG();
+    FilterManager::inst()->addFilter(kSection, "Above", "", "t.v > {int:1}", 0, "", false);
+    Filter above(kSection);
+    Filter::group root;
+    root.section = kSection;
+    Filter::info item;
+    item.name = "Above";
+    item.parameters = params({"1"});
+    root.items.append(item);
+    above.setFilters(root);
+    const wxString xml = "<query id=\"taken\"><sql><raw><![CDATA[SELECT v FROM t WHERE v < {1} ORDER BY v]]></raw>"
+                         "<select type=\"int\" name=\"v\" summary=\"sum\"/></sql>"
+                         "<display><column title=\"V\" value=\"v\" summaryformat=\"/%.0f\"/></display></query>";
+    Query ran(xml);
+    wxString error;
+    ASSERT_TRUE(ran.execute(connection(), params({"9"}), above, error)) << error;
+    SmartPointer<ResultSet> shared = ran.getResultSet();
+    ASSERT_FALSE(shared.isNull());
+
+    Query taken(xml);
+    taken.setSummary(true);
+    ASSERT_TRUE(taken.execute(connection(), params({"3"}), none, error)) << error;
+    EXPECT_EQ(rows(taken), std::vector<std::string>({"1", "2"}));
+    EXPECT_EQ(taken.getFormattedSummary(0), "3");
+    taken.takeRows(params({"9"}), above, shared);
+    EXPECT_EQ(rows(taken), std::vector<std::string>({"1", "2", "3"}));
+    EXPECT_EQ(taken.getFormattedSummary(0), "6");
+    EXPECT_EQ(taken.getParms().getSize(), 1);
+    EXPECT_EQ(taken.getParms().access(0), "9");
+    EXPECT_EQ(taken.getFilters().save(), above.save());
+}
