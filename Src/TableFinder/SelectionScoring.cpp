@@ -15,6 +15,14 @@ namespace selection {
 namespace {
 
 const wxString source = "WindowSelection::Worker";
+
+// The main players (a player's alias when it has one) of the players the
+// conditions choose.
+wxString restrictionSelect(const wxString& conditions)
+{
+    return "SELECT if[p.id_player_alias <> 0, p.id_player_alias, p.id_player] FROM player p WHERE (" + conditions +
+           ")";
+}
 const char* const operatorTexts[] = {">=", ">", "<=", "<"};
 
 // Thousandths, truncated toward zero; beyond the 64-bit range the value is
@@ -166,7 +174,28 @@ wxString playerRestrictionSql(const Array<wxString>& names, int siteId)
     if (clauses.empty())
         return wxString();
     clauses.RemoveLast(4);
-    return "SELECT if[p.id_player_alias <> 0, p.id_player_alias, p.id_player] FROM player p WHERE (" + clauses + ")";
+    return restrictionSelect(clauses);
+}
+
+wxString seatedCondition(const seated_names& names)
+{
+    wxString clauses;
+    for (const auto& site : names) {
+        if (site.second.empty())
+            continue;
+        wxString list;
+        for (const wxString& name : site.second)
+            list += (list.empty() ? "" : ", ") + PostgresConnection::quoteLiteral(name);
+        clauses += (clauses.empty() ? "" : " OR ") +
+                   wxString::Format("(p.id_site=%d AND p.player_name_search IN (", site.first) + list + "))";
+    }
+    return clauses;
+}
+
+wxString playersRestrictionSql(const seated_names& names)
+{
+    const wxString clauses = seatedCondition(names);
+    return clauses.empty() ? wxString() : restrictionSelect(clauses);
 }
 
 wxString ruleStatistic(const wxString& decodedRule)

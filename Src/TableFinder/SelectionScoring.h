@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 namespace selection {
 
@@ -54,6 +55,14 @@ wxString scoreExpression(WindowSelectionOptions::scoring_e mode, const wxString&
 // "SELECT if[...] FROM player p WHERE ((p.id_site=N AND p.player_name_search='x') OR ...)"
 // with each name lower-cased and quoted as an SQL literal.
 wxString playerRestrictionSql(const Array<wxString>& names, int siteId);
+// The seated players of many tables: each site's names, lower-cased.
+using seated_names = std::map<int, std::set<wxString>>;
+// "(p.id_site=N AND p.player_name_search IN ('x', ...)) OR ..." on the
+// player table p, each name quoted as an SQL literal; empty for no names.
+wxString seatedCondition(const seated_names& names);
+// The statement of playerRestrictionSql for the players seatedCondition
+// names.
+wxString playersRestrictionSql(const seated_names& names);
 
 // The values of one filter statistic at a table.
 struct stat_values

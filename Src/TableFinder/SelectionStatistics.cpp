@@ -1,5 +1,7 @@
 #include "TableFinder/SelectionStatistics.h"
 
+#include "Database/CombinedResultSet.h"
+#include "Database/PostgresConnection.h"
 #include "Foundation/Log.h"
 #include "Foundation/NumberUtil.h"
 #include "Foundation/TextUtil.h"
@@ -7,6 +9,7 @@
 
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <set>
 
 namespace selection {
@@ -147,14 +150,56 @@ const wxString& runScore(stats_run& run, const SelectionTableInfo& table)
     return found->second;
 }
 
-} // namespace
+// The table's query, a query of its own from the run's plan for the
+// table's player score; null with the reason when it cannot be built.
+// Called with the run's lock held.
+SmartPointer<Query> detailQuery(stats_run& run, const SelectionTableInfo& table, wxString& error)
+{
+    StatManager* stats = StatManager::inst();
+    const wxString score = runScore(run, table);
+    if (!stats->containsReport(run.section, run.report))
+        return QueryManager::inst()->getQuery(tableDetailReport(run.game), error, false);
+    return plannedQuery(
+        run, "detail\n" + score,
+        [&](StatManager::query_info& plan) {
+            if (score.empty()) {
+                stats->buildQuery(run.section, run.report, false, plan);
+                return;
+            }
+            Array<StatManager::st_override> list = run.savedOverrides.copy();
+            StatManager::st_override o;
+            o.key = "stat:value:_SW_PlayerScore";
+            o.value = score;
+            list.append(o);
+            stats->setReportOverride(run.section, run.report, list);
+            try {
+                stats->buildQuery(run.section, run.report, false, plan);
+            } catch (...) {
+                stats->setReportOverride(run.section, run.report, run.savedOverrides);
+                throw;
+            }
+            stats->setReportOverride(run.section, run.report, run.savedOverrides);
+        },
+        error);
+}
 
-Filter::group playerRestriction(const stats_run& run, const SelectionTableInfo& table)
+// The limit a table's query keeps to (with the current-limit option): the
+// table's limit without its table size for the larger tables.
+wxString restrictedLimit(const SelectionTableInfo& table)
+{
+    wxString limit = table.limit;
+    if (limit.Contains("10 max") || limit.Contains("9 max") || limit.Contains("8 max"))
+        limit = limit.BeforeLast('(').Trim(true);
+    return limit;
+}
+
+// The restriction to the players the sub-select returns (none when it is
+// empty), and to the limit with the current-limit option.
+Filter::group restriction(const stats_run& run, const wxString& sql, const wxString& limit)
 {
     Filter::group root;
     root.combination = Filter::group::combine_and;
     root.section = run.game == 0 ? "Holdem Cash" : "Omaha Cash";
-    const wxString sql = playerRestrictionSql(table.players, table.siteId);
     if (!sql.empty())
         root.items.append(item("Hud - Players In", {sql}));
     Filter::group players;
@@ -163,9 +208,6 @@ Filter::group playerRestriction(const stats_run& run, const SelectionTableInfo& 
         players.items.append(item("Hud - Players", {"-1", ""}));
     root.groups.append(players);
     if (run.currentLimitOnly) {
-        wxString limit = table.limit;
-        if (limit.Contains("10 max") || limit.Contains("9 max") || limit.Contains("8 max"))
-            limit = limit.BeforeLast('(').Trim(true);
         Filter::group limits;
         limits.combination = Filter::group::combine_or;
         limits.items.append(item("Hud - Limits", {limit}));
@@ -174,7 +216,226 @@ Filter::group playerRestriction(const stats_run& run, const SelectionTableInfo& 
     return root;
 }
 
-table_stats tableStatistics(stats_run& run, SelectionTableInfo& table, bool runQuery)
+} // namespace
+
+Filter::group playerRestriction(const stats_run& run, const SelectionTableInfo& table)
+{
+    return restriction(run, playerRestrictionSql(table.players, table.siteId), restrictedLimit(table));
+}
+
+namespace {
+
+// Tables in one shared statement at most.
+constexpr int tablesPerStatement = 500;
+// The column of the player's name in the rows of a table's statement.
+const wxString playerNameColumn = "str_player_name_real";
+
+typedef std::pair<int, wxString> seat_key; // site and lower-cased name
+
+// The rows of a statement of the shared reading; null when it failed or the
+// link to the server was lost (the tables' own statements then say why).
+SmartPointer<ResultSet> readRows(Connection& connection, const wxString& sql)
+{
+    try {
+        wxString error;
+        return connection.execute(sql, error);
+    } catch (const ConnectionLostException&) {
+        return SmartPointer<ResultSet>();
+    }
+}
+
+// The main players of the given site and name pairs, for each pair; false
+// when they cannot be read.
+bool mainPlayers(Connection& connection, const seated_names& names, std::map<seat_key, std::set<int>>& out)
+{
+    SmartPointer<ResultSet> rows = readRows(
+        connection, "SELECT p.id_site, p.player_name_search, CASE WHEN p.id_player_alias <> 0 THEN p.id_player_alias "
+                    "ELSE p.id_player END FROM player p WHERE (" +
+                        seatedCondition(names) + ")");
+    if (rows.isNull())
+        return false;
+    while (rows->next())
+        out[seat_key(rows->getInt(0), rows->getString(1))].insert(rows->getInt(2));
+    return true;
+}
+
+// For each player name, the main players among mains that the rows of that
+// name may be credited to: the main players of that name and those whose
+// alias has it. False when they cannot be read.
+bool creditedMains(Connection& connection, const std::set<int>& mains, std::map<wxString, std::set<int>>& out)
+{
+    wxString list;
+    for (int id : mains)
+        list += (list.empty() ? "" : ",") + wxString::Format("%d", id);
+    SmartPointer<ResultSet> rows = readRows(connection, "SELECT p.player_name, p.id_player, p.id_player_alias FROM "
+                                                        "player p WHERE p.id_player IN (" +
+                                                            list + ") OR p.id_player_alias IN (" + list + ")");
+    if (rows.isNull())
+        return false;
+    while (rows->next()) {
+        std::set<int>& credited = out[rows->getString(0)];
+        for (int column : {1, 2})
+            if (mains.count(rows->getInt(column)))
+                credited.insert(rows->getInt(column));
+    }
+    return true;
+}
+
+// Whether a statement gives one row per player name: its outer level groups
+// by the name alone (or it is empty, a statement that is not run).
+bool groupsByPlayerName(const wxString& sql)
+{
+    if (sql.empty())
+        return true;
+    Array<wxString> selects, groups;
+    CombinedResultSet::parseStatement(sql, selects, groups);
+    return groups.getSize() == 1 && groups.access(0) == playerNameColumn;
+}
+
+// One shared statement for tables whose queries differ only in their
+// players; the tables it answers get their query and rows and true in
+// fetched. False when the stop test ended the wait.
+bool fetchShared(stats_run& run, Array<SelectionTableInfo>& tables, const std::vector<int>& members,
+                 const wxString& limit, Array<bool>& fetched)
+{
+    Connection& connection = *run.connection;
+    seated_names names;
+    for (int t : members) {
+        const SelectionTableInfo& table = tables.access(t);
+        for (int p = 0; p < table.players.getSize(); ++p)
+            names[table.siteId].insert(table.players.access(p).Lower());
+    }
+    std::map<seat_key, std::set<int>> seatMains;
+    if (!mainPlayers(connection, names, seatMains))
+        return true;
+    std::vector<std::set<int>> tableMains(members.size());
+    std::set<int> mains;
+    for (size_t m = 0; m < members.size(); ++m) {
+        const SelectionTableInfo& table = tables.access(members[m]);
+        for (int p = 0; p < table.players.getSize(); ++p) {
+            auto found = seatMains.find(seat_key(table.siteId, table.players.access(p).Lower()));
+            if (found != seatMains.end())
+                tableMains[m].insert(found->second.begin(), found->second.end());
+        }
+        mains.insert(tableMains[m].begin(), tableMains[m].end());
+    }
+    std::map<wxString, std::set<int>> credited;
+    if (!mains.empty() && !creditedMains(connection, mains, credited))
+        return true;
+
+    SmartPointer<Query> shared;
+    Filter filter(wxString{});
+    {
+        std::unique_lock<std::recursive_mutex> guard;
+        if (run.lock)
+            guard = std::unique_lock<std::recursive_mutex>(*run.lock);
+        wxString error;
+        shared = detailQuery(run, tables.access(members.front()), error);
+        if (shared.isNull() || !shared->getSubQuery().isNull() || !groupsByPlayerName(shared->getSql()) ||
+            !groupsByPlayerName(shared->getCacheSql()))
+            return true;
+        Filter::group root = restriction(run, playersRestrictionSql(names), limit);
+        filter.setFilters(root);
+    }
+    shared->setLogQuery(false);
+    shared->executeBackground(run.connection, run.parameters, filter, false);
+    wxString error;
+    if (!awaitQuery(*shared, run, error))
+        return false;
+    // A failed statement leaves its tables to statements of their own, which
+    // report the failure.
+    SmartPointer<ResultSet> rows = error.empty() ? shared->getResultSet() : SmartPointer<ResultSet>();
+    PostgresResultSet* all = dynamic_cast<PostgresResultSet*>(rows.get());
+    if (!all || all->getColumnCount() == 0 || all->getColumnName(0) != playerNameColumn)
+        return true;
+
+    // Each row's name and the main players it is credited to.
+    std::vector<const std::set<int>*> rowMains;
+    std::set<wxString> seen;
+    while (rows->next()) {
+        const wxString name = rows->getString(0);
+        auto found = credited.find(name);
+        if (found == credited.end() || !seen.insert(name).second)
+            return true;
+        rowMains.push_back(&found->second);
+    }
+    rows->restart();
+
+    // A table takes the rows credited to its players. A row also credited
+    // to a player of another table only (two players of one name, or of
+    // one alias, at different tables) holds more than the table's own
+    // statement would: such a table is left to a statement of its own.
+    for (size_t m = 0; m < members.size(); ++m) {
+        const std::set<int>& own = tableMains[m];
+        std::vector<int> picked;
+        bool exact = true;
+        for (size_t r = 0; r < rowMains.size() && exact; ++r) {
+            int owned = 0;
+            for (int id : *rowMains[r])
+                owned += own.count(id) ? 1 : 0;
+            if (owned == 0)
+                continue;
+            exact = owned == static_cast<int>(rowMains[r]->size());
+            picked.push_back(static_cast<int>(r));
+        }
+        if (!exact)
+            continue;
+        SelectionTableInfo& table = tables.access(members[m]);
+        Filter tableFilter(wxString{});
+        {
+            std::unique_lock<std::recursive_mutex> guard;
+            if (run.lock)
+                guard = std::unique_lock<std::recursive_mutex>(*run.lock);
+            Filter::group root = playerRestriction(run, table);
+            tableFilter.setFilters(root);
+        }
+        table.result = all->pick(picked);
+        table.query->takeRows(run.parameters, tableFilter, table.result);
+        fetched.access(members[m]) = true;
+    }
+    return true;
+}
+
+} // namespace
+
+Array<bool> fetchStatistics(stats_run& run, Array<SelectionTableInfo>& tables)
+{
+    Array<bool> fetched;
+    for (int t = 0; t < tables.getSize(); ++t)
+        fetched.append(false);
+    if (run.connection.isNull() || !dynamic_cast<PostgresConnection*>(run.connection.get()))
+        return fetched;
+    // The tables whose statements differ only in their players: those of
+    // one statement text that keep to one limit. A table without players
+    // has a statement of its own.
+    std::map<std::pair<wxString, wxString>, std::vector<int>> kinds;
+    for (int t = 0; t < tables.getSize(); ++t) {
+        SelectionTableInfo& table = tables.access(t);
+        if (table.players.getSize() == 0)
+            continue;
+        std::unique_lock<std::recursive_mutex> guard;
+        if (run.lock)
+            guard = std::unique_lock<std::recursive_mutex>(*run.lock);
+        if (table.query.isNull()) {
+            wxString error;
+            table.query = detailQuery(run, table, error);
+            if (table.query.isNull())
+                continue;
+        }
+        const wxString limit = run.currentLimitOnly ? restrictedLimit(table) : wxString();
+        kinds[std::make_pair(table.query->getSql() + "\n" + table.query->getCacheSql(), limit)].push_back(t);
+    }
+    for (const auto& kind : kinds)
+        for (size_t first = 0; first < kind.second.size(); first += tablesPerStatement) {
+            const size_t end = std::min(kind.second.size(), first + tablesPerStatement);
+            const std::vector<int> members(kind.second.begin() + first, kind.second.begin() + end);
+            if (!fetchShared(run, tables, members, kind.first.second, fetched))
+                return fetched;
+        }
+    return fetched;
+}
+
+table_stats tableStatistics(stats_run& run, SelectionTableInfo& table, bool runQuery, bool rowsFetched)
 {
     table_stats out;
     StatManager* stats = StatManager::inst();
@@ -185,34 +446,8 @@ table_stats tableStatistics(stats_run& run, SelectionTableInfo& table, bool runQ
         if (run.lock)
             guard = std::unique_lock<std::recursive_mutex>(*run.lock);
         if (table.query.isNull()) {
-            const wxString score = runScore(run, table);
             wxString error;
-            if (!stats->containsReport(run.section, run.report)) {
-                table.query = QueryManager::inst()->getQuery(tableDetailReport(run.game), error, false);
-            } else {
-                table.query = plannedQuery(
-                    run, "detail\n" + score,
-                    [&](StatManager::query_info& plan) {
-                        if (score.empty()) {
-                            stats->buildQuery(run.section, run.report, false, plan);
-                            return;
-                        }
-                        Array<StatManager::st_override> list = run.savedOverrides.copy();
-                        StatManager::st_override o;
-                        o.key = "stat:value:_SW_PlayerScore";
-                        o.value = score;
-                        list.append(o);
-                        stats->setReportOverride(run.section, run.report, list);
-                        try {
-                            stats->buildQuery(run.section, run.report, false, plan);
-                        } catch (...) {
-                            stats->setReportOverride(run.section, run.report, run.savedOverrides);
-                            throw;
-                        }
-                        stats->setReportOverride(run.section, run.report, run.savedOverrides);
-                    },
-                    error);
-            }
+            table.query = detailQuery(run, table, error);
             if (table.query.isNull())
                 out.error = error;
         }
@@ -225,7 +460,7 @@ table_stats tableStatistics(stats_run& run, SelectionTableInfo& table, bool runQ
 
     if (run.tablesDone++ > 0)
         query->setLogQuery(false);
-    if (runQuery && !run.connection.isNull()) {
+    if (runQuery && !rowsFetched && !run.connection.isNull()) {
         query->executeBackground(run.connection, run.parameters, filter, false);
         wxString error;
         if (!awaitQuery(*query, run, error)) {

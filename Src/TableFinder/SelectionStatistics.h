@@ -84,9 +84,20 @@ struct table_stats
     wxString error;
 };
 
+// Reads the statistics rows of many tables with few statements: tables whose
+// statements differ only in their seated players share one statement for
+// all their players, and each takes the rows of its own players, the rows
+// its own statement would give. Each table answered so gets its query and
+// rows, and true at its index; the others (a table whose rows cannot be told
+// apart from another table's, a connection or statement that cannot be
+// shared) are left to tableStatistics to run. Nothing is shared when the
+// run has no connection, or one that is not PostgreSQL.
+Array<bool> fetchStatistics(stats_run& run, Array<SelectionTableInfo>& tables);
+
 // Builds the table's statistics query (unless it has one), runs it when run
-// says so, and works out its averages and filter.
-table_stats tableStatistics(stats_run& run, SelectionTableInfo& table, bool runQuery);
+// says so (unless fetchStatistics read its rows: rowsFetched), and works out
+// its averages and filter.
+table_stats tableStatistics(stats_run& run, SelectionTableInfo& table, bool runQuery, bool rowsFetched = false);
 
 // The player-score expression of a table (empty when scoring is off).
 wxString playerScore(const stats_run& run, const SelectionTableInfo& table);

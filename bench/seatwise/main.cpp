@@ -2,7 +2,9 @@
 // loopback HTTPS stand-in with N tables of 9 players each (the players of a
 // database kept by bench_import, for example `bench_import FOLDER --keep
 // NAME`), read, and every table's statistics step run against that
-// database, as the tab's search worker runs them (without the grid writes).
+// database, as the tab's search worker runs them (the tables' rows read by
+// shared statements first, then each table's step; without the grid
+// writes).
 //
 //   bench_seatwise DATABASE [--tables N] [--no-cache-update]
 //
@@ -199,8 +201,9 @@ int main(int argc, char** argv)
         ConnectionManager::inst()->getConnectionWait(WindowSelectionOptions::database(), error, "bench", true);
     run.lock = &lock;
     int withStats = 0;
+    const Array<bool> fetched = selection::fetchStatistics(run, found);
     for (int t = 0; t < found.getSize(); ++t)
-        withStats += selection::tableStatistics(run, found.access(t), true).withStats;
+        withStats += selection::tableStatistics(run, found.access(t), true, fetched.access(t)).withStats;
     const double total = since(start);
 
     printf("tables: %d of 9 players (%d players with statistics), database %s\n", found.getSize(), withStats,

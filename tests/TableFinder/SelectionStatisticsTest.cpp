@@ -9,9 +9,13 @@
 #include "TableFinder/SelectionStatistics.h"
 #include "TableFinder/WindowSelectionOptions.h"
 
+#include <wx/arrstr.h>
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -85,6 +89,33 @@ protected:
         return r;
     }
 
+    // What a table shows once its statistics step ran: the counts, the
+    // averages, the filter, and every player's row of formatted cells
+    // (sorted, since a statement's rows come in no fixed order).
+    static std::string shown(const SelectionTableInfo& t, const selection::table_stats& stats)
+    {
+        std::string out = "with " + std::to_string(stats.withStats) + " filter " + std::to_string(stats.filter) +
+                          " error '" + stats.error.utf8_string() + "'\n";
+        for (int c = 0; c < stats.cells.getSize(); ++c)
+            out += std::to_string(stats.cells.access(c).column) + ": " + stats.cells.access(c).display.utf8_string() +
+                   " | " + stats.cells.access(c).sort.utf8_string() + "\n";
+        if (t.query.isNull() || t.result.isNull())
+            return out + "no rows\n";
+        std::vector<std::string> lines;
+        t.result->restart();
+        t.query->setResultSet(t.result);
+        while (t.query->next()) {
+            std::string line;
+            for (int c = 0; c < t.query->getDisplayColCount(); ++c)
+                line += t.query->getFormatted(c).utf8_string() + " | ";
+            lines.push_back(line);
+        }
+        std::sort(lines.begin(), lines.end());
+        for (const std::string& line : lines)
+            out += line + "\n";
+        return out;
+    }
+
     vltest::PgTestDatabase* m_db = nullptr;
     std::string m_original;
     std::recursive_mutex m_lock;
@@ -149,6 +180,84 @@ TEST_F(SeatwiseStatistics, FiltersOnStatisticsTheReportLacksUseAReportOfTheirOwn
     selection::stats_run r = run();
     SelectionTableInfo t = table({"O'Br\\ien"});
     EXPECT_EQ(selection::tableStatistics(r, t, true).filter, 1);
+}
+
+TEST_F(SeatwiseStatistics, TablesSharingAStatementShowWhatTheirOwnStatementsShow)
+{
+    // The other Hold'em players with hands, the most hands first.
+    const wxString list = wxString::FromUTF8(m_db->scalar(
+        "SELECT string_agg(player_name, E'\\n' ORDER BY hands DESC, player_name) FROM (SELECT p.player_name, "
+        "count(*) AS hands FROM player p JOIN holdem_hand_player_statistics s ON s.id_player = p.id_player WHERE "
+        "p.id_site = 100 AND p.player_name <> 'O''Br\\ien' GROUP BY p.player_name) counted"));
+    std::vector<std::string> names;
+    for (const wxString& name : wxSplit(list, '\n', '\0'))
+        names.push_back(name.utf8_string());
+    ASSERT_GE(names.size(), 5u) << list.utf8_string();
+    // The last of them sits alone; the others fill the tables in turn.
+    const std::string alone = names.back();
+    names.pop_back();
+    auto seated = [&](size_t k) { return names[k % names.size()]; };
+    struct removal
+    {
+        vltest::PgTestDatabase* db;
+        std::string sql;
+        ~removal() { db->exec(sql); }
+    } removeCopy{m_db, "DELETE FROM player WHERE id_site = 200 AND player_name = " + quote(alone)};
+    m_db->exec("INSERT INTO player SELECT (SELECT max(id_player) + 1 FROM player), 200, player_name, "
+               "player_name_search, 0, 0, 0, false FROM player WHERE id_site = 100 AND player_name = " +
+               quote(alone));
+    struct seating
+    {
+        int siteId;
+        int seats;
+        std::vector<std::string> players;
+        bool shared; // answered by a shared statement
+    };
+    const std::vector<seating> seatings = {
+        {100, 6, {"O'Br\\ien", seated(0), seated(1), "nobody at all"}, true},
+        {100, 6, {seated(1), seated(2), seated(3)}, true}, // a player also at the first table
+        {100, 9, {seated(4), seated(5), seated(6), seated(7), seated(8), seated(0)}, true},
+        {100, 2, {seated(9), seated(10)}, true},
+        {100, 6, {"nobody at all", "NoBoDy Else"}, true}, // no rows
+        {100, 6, {}, false},                             // no players: a statement of its own
+        {100, 6, {alone, seated(2)}, false},
+        {200, 6, {alone}, false},
+    };
+    for (auto mode : {WindowSelectionOptions::scoring_builtin, WindowSelectionOptions::scoring_none})
+        for (bool limitOnly : {false, true}) {
+            WindowSelectionOptions::scoring(mode);
+            WindowSelectionOptions::currentLimitOnly(limitOnly);
+            Array<SelectionTableInfo> own, shared;
+            for (const seating& s : seatings) {
+                SelectionTableInfo t = table({});
+                t.siteId = s.siteId;
+                t.seats = s.seats;
+                t.limit = s.seats == 9 ? "$0.10 NL (9 max)" : "$0.10 NL (6 max)";
+                for (const std::string& p : s.players) {
+                    t.players.append(wxString::FromUTF8(p));
+                    t.stacks.append(10);
+                    t.tables.append(2);
+                }
+                own.append(t);
+                shared.append(t);
+            }
+            selection::stats_run ownRun = run();
+            selection::stats_run sharedRun = run();
+            const Array<bool> fetched = selection::fetchStatistics(sharedRun, shared);
+            ASSERT_EQ(fetched.getSize(), shared.getSize());
+            for (int t = 0; t < own.getSize(); ++t) {
+                const std::string what = "table " + std::to_string(t) + " mode " + std::to_string(mode) +
+                                         (limitOnly ? " current limit" : "");
+                EXPECT_EQ(fetched.access(t), seatings[t].shared) << what;
+                const selection::table_stats ownStats = selection::tableStatistics(ownRun, own.access(t), true);
+                const selection::table_stats sharedStats =
+                    selection::tableStatistics(sharedRun, shared.access(t), true, fetched.access(t));
+                EXPECT_EQ(shown(shared.access(t), sharedStats), shown(own.access(t), ownStats)) << what;
+                if (t == 0) {
+                    EXPECT_GE(ownStats.withStats, 3) << what;
+                }
+            }
+        }
 }
 
 } // namespace

@@ -224,8 +224,20 @@ void WindowSelection::Worker::run()
                       vlxMessageEscape(dbError),
                   "No Database Connection", wxICON_WARNING, false);
 
-    // Statistics, table by table.
+    // Statistics: the rows of as many tables as can share statements, then
+    // table by table.
     status("Retrieving player statistics...");
+    Array<SelectionTableInfo> fetchedTables;
+    Array<bool> fetched;
+    if (!m_repopulate) {
+        for (int t = 0; t < count; ++t) {
+            SelectionTableInfo record;
+            if (!tab.tableRecord(t, record))
+                return;
+            fetchedTables.append(record);
+        }
+        fetched = selection::fetchStatistics(statsRun, fetchedTables);
+    }
     int tablesWithStats = 0;
     for (int t = 0; t < count; ++t) {
         if (stopping())
@@ -233,7 +245,13 @@ void WindowSelection::Worker::run()
         SelectionTableInfo record;
         if (!tab.tableRecord(t, record))
             return;
-        const selection::table_stats stats = selection::tableStatistics(statsRun, record, !m_repopulate);
+        const bool rowsFetched = t < fetched.getSize() && fetched.access(t);
+        if (rowsFetched) {
+            record.query = fetchedTables.access(t).query;
+            record.result = fetchedTables.access(t).result;
+        }
+        const selection::table_stats stats =
+            selection::tableStatistics(statsRun, record, !m_repopulate, rowsFetched);
         if (stats.stopped)
             return;
         const int n = stats.withStats;
