@@ -97,17 +97,6 @@ void Query::setResultSet(SmartPointer<ResultSet> rows)
     m_summariesFinished = false;
 }
 
-void Query::takeRows(Array<wxString> params, const Filter& filter, SmartPointer<ResultSet> rows)
-{
-    wxCriticalSectionLocker lock(m_lock);
-    clear();
-    m_async = false;
-    m_parms = params.copy();
-    m_filter = filter;
-    m_database.clear();
-    m_resultSet = rows;
-}
-
 bool Query::isExecuting()
 {
     return !m_subQuery.isNull() || !m_asyncSql.empty();

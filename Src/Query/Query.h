@@ -429,6 +429,9 @@ private:
     // Statement preparation: the steps that need no connection, and those
     // that do (dialect and SQL editor).
     wxString prepareStatement(const Array<wxString>& params, const Filter& filter);
+    // The start of every run: the previous one abandoned and the per-run
+    // state reset, the run's inputs kept.
+    void beginRun(const Array<wxString>& params, const Filter& filter, bool async, const wxString& database);
     static wxString finishStatement(const wxString& sql, Connection& connection, SmartPointer<SqlEdit> editor);
     // Cancels a pending asynchronous statement and collects it; ends with
     // no pending statement.

@@ -204,14 +204,26 @@ bool Query::execute(wxString database, Array<wxString> params, Filter& filter, w
 // Background runs
 // ---------------------------------------------------------------------------
 
-void Query::executeBackground(SmartPointer<Connection> connection, Array<wxString> params, Filter& filter, bool async)
+void Query::beginRun(const Array<wxString>& params, const Filter& filter, bool async, const wxString& database)
 {
-    wxCriticalSectionLocker lock(m_lock);
     clear();
     m_async = async;
     m_parms = params.copy();
     m_filter = filter;
-    m_database.clear();
+    m_database = database;
+}
+
+void Query::takeRows(Array<wxString> params, const Filter& filter, SmartPointer<ResultSet> rows)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    beginRun(params, filter, false, wxString());
+    m_resultSet = rows;
+}
+
+void Query::executeBackground(SmartPointer<Connection> connection, Array<wxString> params, Filter& filter, bool async)
+{
+    wxCriticalSectionLocker lock(m_lock);
+    beginRun(params, filter, async, wxString());
     if (!m_subQuery.isNull() || !async) {
         QueryThread* job = new QueryThread(this, m_name, m_logPrefix, m_logQuery);
         job->setNotice(m_completionNotice);
@@ -236,11 +248,7 @@ void Query::executeBackground(SmartPointer<Connection> connection, Array<wxStrin
 void Query::executeBackground(wxString database, Array<wxString> params, Filter& filter, bool async)
 {
     wxCriticalSectionLocker lock(m_lock);
-    clear();
-    m_async = async;
-    m_parms = params.copy();
-    m_filter = filter;
-    m_database = database;
+    beginRun(params, filter, async, database);
     if (!m_subQuery.isNull() || !async) {
         QueryThread* job = new QueryThread(this, m_name, m_logPrefix, m_logQuery);
         job->setNotice(m_completionNotice);

@@ -55,6 +55,12 @@ bool awaitQuery(Query& query, const stats_run& run, wxString& error)
     return true;
 }
 
+// Holds the run's lock, when it has one, while the guard lives.
+std::unique_lock<std::recursive_mutex> holdRun(const stats_run& run)
+{
+    return run.lock ? std::unique_lock<std::recursive_mutex>(*run.lock) : std::unique_lock<std::recursive_mutex>();
+}
+
 // A query of its own from the run's plan under the key, the plan built by
 // build on first use; null with the reason when it cannot be built. A plan
 // that failed is not kept: the next table tries again and reports the same.
@@ -181,6 +187,15 @@ SmartPointer<Query> detailQuery(stats_run& run, const SelectionTableInfo& table,
             stats->setReportOverride(run.section, run.report, run.savedOverrides);
         },
         error);
+}
+
+// Gives the table its query unless it has one; false with the reason when
+// it cannot be built. Called with the run's lock held.
+bool tableQuery(stats_run& run, SelectionTableInfo& table, wxString& error)
+{
+    if (table.query.isNull())
+        table.query = detailQuery(run, table, error);
+    return !table.query.isNull();
 }
 
 // The limit a table's query keeps to (with the current-limit option): the
@@ -326,9 +341,7 @@ bool fetchShared(stats_run& run, Array<SelectionTableInfo>& tables, const std::v
     SmartPointer<Query> shared;
     Filter filter(wxString{});
     {
-        std::unique_lock<std::recursive_mutex> guard;
-        if (run.lock)
-            guard = std::unique_lock<std::recursive_mutex>(*run.lock);
+        const std::unique_lock<std::recursive_mutex> guard = holdRun(run);
         wxString error;
         shared = detailQuery(run, tables.access(members.front()), error);
         if (shared.isNull() || !shared->getSubQuery().isNull() || !groupsByPlayerName(shared->getSql()) ||
@@ -383,9 +396,7 @@ bool fetchShared(stats_run& run, Array<SelectionTableInfo>& tables, const std::v
         SelectionTableInfo& table = tables.access(members[m]);
         Filter tableFilter(wxString{});
         {
-            std::unique_lock<std::recursive_mutex> guard;
-            if (run.lock)
-                guard = std::unique_lock<std::recursive_mutex>(*run.lock);
+            const std::unique_lock<std::recursive_mutex> guard = holdRun(run);
             Filter::group root = playerRestriction(run, table);
             tableFilter.setFilters(root);
         }
@@ -413,15 +424,10 @@ Array<bool> fetchStatistics(stats_run& run, Array<SelectionTableInfo>& tables)
         SelectionTableInfo& table = tables.access(t);
         if (table.players.getSize() == 0)
             continue;
-        std::unique_lock<std::recursive_mutex> guard;
-        if (run.lock)
-            guard = std::unique_lock<std::recursive_mutex>(*run.lock);
-        if (table.query.isNull()) {
-            wxString error;
-            table.query = detailQuery(run, table, error);
-            if (table.query.isNull())
-                continue;
-        }
+        const std::unique_lock<std::recursive_mutex> guard = holdRun(run);
+        wxString error;
+        if (!tableQuery(run, table, error))
+            continue;
         const wxString limit = run.currentLimitOnly ? restrictedLimit(table) : wxString();
         kinds[std::make_pair(table.query->getSql() + "\n" + table.query->getCacheSql(), limit)].push_back(t);
     }
@@ -442,15 +448,10 @@ table_stats tableStatistics(stats_run& run, SelectionTableInfo& table, bool runQ
     Filter filter(wxString{});
     SmartPointer<Query> query;
     {
-        std::unique_lock<std::recursive_mutex> guard;
-        if (run.lock)
-            guard = std::unique_lock<std::recursive_mutex>(*run.lock);
-        if (table.query.isNull()) {
-            wxString error;
-            table.query = detailQuery(run, table, error);
-            if (table.query.isNull())
-                out.error = error;
-        }
+        const std::unique_lock<std::recursive_mutex> guard = holdRun(run);
+        wxString error;
+        if (!tableQuery(run, table, error))
+            out.error = error;
         query = table.query;
         Filter::group root = playerRestriction(run, table);
         filter.setFilters(root);
@@ -473,9 +474,7 @@ table_stats tableStatistics(stats_run& run, SelectionTableInfo& table, bool runQ
         }
         // A failed run has no rows to show.
         SmartPointer<ResultSet> rows = error.empty() ? query->getResultSet() : SmartPointer<ResultSet>();
-        std::unique_lock<std::recursive_mutex> guard;
-        if (run.lock)
-            guard = std::unique_lock<std::recursive_mutex>(*run.lock);
+        const std::unique_lock<std::recursive_mutex> guard = holdRun(run);
         table.result = rows;
     }
     SmartPointer<ResultSet> rows = table.result;
@@ -578,9 +577,7 @@ table_stats tableStatistics(stats_run& run, SelectionTableInfo& table, bool runQ
         conditions.append("cnt_hands >= {1}");
         SmartPointer<Query> extra;
         {
-            std::unique_lock<std::recursive_mutex> guard;
-            if (run.lock)
-                guard = std::unique_lock<std::recursive_mutex>(*run.lock);
+            const std::unique_lock<std::recursive_mutex> guard = holdRun(run);
             wxString key = "filter";
             for (const wxString& m : missing)
                 key += "\n" + m;
