@@ -28,12 +28,18 @@ const unsigned kNoLow = 255;
 
 std::once_flag g_tablesOnce;
 
-// Rank keys, deuce to ace: each is the smallest number above the one before
-// that keeps the sums of every multiset of up to seven ranks (at most four of
-// each) distinct. The largest sum is 18,393,157, so a rank key fits 32 bits.
-const uint32_t kRankKeys[13] = {1, 5, 24, 112, 521, 2247, 9244, 30823, 103066, 250154, 667453, 1526359,
-                                kHighestRankKey};
-static_assert(9 * 3453520 < (1u << kRankKeySumBits), "nine of the highest rank key must sum below 2^25");
+// Rank keys, deuce to ace: each is the smallest number above the one before,
+// of a remainder modulo 2,048 drawn once at random for it, that keeps the
+// sums of every multiset of up to seven ranks (at most four of each)
+// distinct. The remainders scatter the sums' low eleven bits, which place a
+// seven-card value within its row of the values' hash: with the smallest
+// such keys (1, 5, 24, 112, ...) the sums in a row bunch together, and the
+// rows filled their slots at two thirds where these fill them at 97%. The
+// largest seven-card sum is 33,620,147, so a rank key fits 32 bits.
+const uint32_t kRankKeys[13] = {1061, 2283, 3980, 5192, 5887, 11145, 31435, 69253, 195407, 480192, 1136784,
+                                2801793, kHighestRankKey};
+static_assert(uint64_t(9) * kHighestRankKey < (uint64_t(1) << kRankKeySumBits),
+              "nine of the highest rank key must sum below 2^kRankKeySumBits");
 
 inline uint32_t highestRank(uint32_t set)
 {

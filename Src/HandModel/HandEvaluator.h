@@ -68,22 +68,21 @@ extern uint16_t g_rankValues[8192];
 // moves the rest of the key into a slot among those of its card count
 // (65,536 for seven cards, 32,768 for five and six). The slots are filled
 // from the start of each region, the multisets that most deals hold first:
-// the 49,205 seven-card multisets take the first 50,591 slots, so a
+// the 49,205 seven-card multisets take the first 51,929 slots, so a
 // seven-card class reads 16 KB of displacements and about 99 KB of classes,
 // and nearly half of all deals find their class in the first 32 KB. Every
 // slot of a region stays readable, so that a key no hand has (a card given
 // twice) still reads inside the tables.
 //
 // The values of seven cards have a hash of their own, by rows: the rank
-// key's bits above its low ten pick a row, and the row's start added to the
+// key's bits above its low eleven pick a row, and the row's start added to the
 // whole key gives the slot (a start is the row's first slot less the key the
 // row begins at, modulo 2^32). That is a shift, an addition from memory and
 // the load, two steps fewer than a bucket of low bits takes, and the rows
 // follow the key's order, so that hands alike in their high cards (a pair of
-// hole cards on every board) read few rows and nearby slots. It is less
-// dense: the 49,205 multisets take 70,869 slots (277 KB), with 92 KB of row
-// starts. Every row a sum of seven card keys can reach has a start, and
-// every start keeps its row's 1,024 keys inside the values, so that a key no
+// hole cards on every board) read few rows and nearby slots. The 49,205
+// multisets take the first 50,663 slots (198 KB), with 84 KB of row starts. Every row a sum of seven card keys can reach has a start, and
+// every start keeps its row's 2,048 keys inside the values, so that a key no
 // hand has still reads inside the tables.
 //
 // Five cards alone (every combination Omaha scores) have a table of their
@@ -96,10 +95,12 @@ const uint32_t kShortHandSlots = 1u << 15;
 const int kFiveCardBucketBits = 12;
 const uint32_t kFiveCardSlots = 1u << 13;
 // The highest rank key (the ace's): seven of it bound every seven-card sum.
-const uint32_t kHighestRankKey = 3453520;
-const int kSevenCardRowBits = 10;
+const uint32_t kHighestRankKey = 6303692;
+const int kSevenCardRowBits = 11;
 const uint32_t kSevenCardRows = (7 * kHighestRankKey >> kSevenCardRowBits) + 1;
-const uint32_t kSevenCardValueSlots = 71280;
+// The last row to start starts at slot 48,731, and its 2,048 keys end
+// inside (checked when the tables are built).
+const uint32_t kSevenCardValueSlots = 50784;
 
 // The tables of evaluation by keys, in one object. Built by the first
 // HandEvaluatorBitMask; read-only afterwards. An evaluation reads three or
@@ -269,9 +270,9 @@ inline unsigned fiveCardRankClass(uint32_t rank)
     return g_fiveCardClasses[fiveCardSlot(rank)];
 }
 
-// The rank part of any sum of up to nine card keys lies below 2^25, so what
-// is left of it past a bucket's bits is below 4,096.
-const int kRankKeySumBits = 25;
+// The rank part of any sum of up to nine card keys lies below 2^26, so what
+// is left of it past a bucket's bits is below 8,192.
+const int kRankKeySumBits = 26;
 const uint32_t kSevenCardDisplaceLimit = kSevenCardSlots - (1u << (kRankKeySumBits - (kRankKeyBucketBits - 1)));
 
 // A set of seven cards, as every Hold'em showdown holds: the card count is
