@@ -28,11 +28,18 @@ const unsigned kNoLow = 255;
 
 std::once_flag g_tablesOnce;
 
-// Rank keys, deuce to ace: each is the smallest number above the one before
-// that keeps the sums of every multiset of up to seven ranks (at most four of
-// each) distinct. The largest sum is 18,393,157, so a rank key fits 32 bits.
-const uint32_t kRankKeys[13] = {1, 5, 24, 112, 521, 2247, 9244, 30823, 103066, 250154, 667453, 1526359, 3453520};
-static_assert(9 * 3453520 < (1u << kRankKeySumBits), "nine of the highest rank key must sum below 2^25");
+// Rank keys, deuce to ace: each is the smallest number above the one before,
+// of a remainder modulo 2,048 drawn once at random for it, that keeps the
+// sums of every multiset of up to seven ranks (at most four of each)
+// distinct. The remainders scatter the sums' low eleven bits, which place a
+// seven-card value within its row of the values' hash: with the smallest
+// such keys (1, 5, 24, 112, ...) the sums in a row bunch together, and the
+// rows filled their slots at two thirds where these fill them at 97%. The
+// largest seven-card sum is 33,620,147, so a rank key fits 32 bits.
+const uint32_t kRankKeys[13] = {1061, 2283, 3980, 5192, 5887, 11145, 31435, 69253, 195407, 480192, 1136784,
+                                2801793, kHighestRankKey};
+static_assert(uint64_t(9) * kHighestRankKey < (uint64_t(1) << kRankKeySumBits),
+              "nine of the highest rank key must sum below 2^kRankKeySumBits");
 
 inline uint32_t highestRank(uint32_t set)
 {
@@ -118,11 +125,12 @@ inline uint64_t freeBitsFrom(const uint64_t* words, uint32_t size, uint32_t from
 // used keys close together: a lookup touches fewer cache lines, and the most
 // frequent ones stay in the faster caches. The keys of a bucket must land on
 // distinct slots at any displacement. It is deterministic: the same tables
-// every run. Returns each key's slot.
-template <typename BucketOf, typename SlotOf, typename RegionOf>
+// every run. Returns each key's slot; a bucket without keys keeps its
+// displacement.
+template <typename BucketOf, typename SlotOf, typename RegionOf, typename Displacement>
 std::vector<uint32_t> placeKeys(const std::vector<uint64_t>& keys, const std::vector<double>& weights,
                                 uint32_t buckets, uint32_t slots, BucketOf bucketOf, SlotOf slotOf,
-                                RegionOf regionOf, uint16_t* displacements)
+                                RegionOf regionOf, Displacement* displacements)
 {
     std::vector<uint32_t> start(buckets + 1, 0);
     for (uint64_t key : keys)
@@ -190,7 +198,7 @@ std::vector<uint32_t> placeKeys(const std::vector<uint64_t>& keys, const std::ve
         }
         if (displace == size)
             std::abort();   // cannot happen with the keys and sizes used
-        displacements[b] = uint16_t(displace);
+        displacements[b] = Displacement(displace);
         for (uint32_t m = first; m < last; ++m) {
             const uint32_t slot = slotOf(keys[members[m]], displace);
             if (!(free[slot / 64] >> (slot % 64) & 1))
@@ -263,8 +271,40 @@ void buildKeyTables()
         if (entries[e].count == 7 && slots[e] != sevenCardSlot(keys[e]))
             std::abort();   // nor can a slot past the region's end
     for (size_t e = 0; e < entries.size(); ++e) {
-        g_rankKeyValues[slots[e]] = entries[e].value;
+        if (entries[e].count != 7)
+            g_shortHandValues[slots[e] - kSevenCardSlots] = entries[e].value;
         g_rankKeyClasses[slots[e]] = classOf(entries[e].value);
+    }
+
+    // The seven-card values by rows. The search goes round a region twice
+    // the size the rows fill, so that it never needs to: checked below.
+    {
+        std::vector<uint64_t> sevenKeys;
+        std::vector<double> sevenWeights;
+        std::vector<uint32_t> sevenValues;
+        for (const RankEntry& e : entries)
+            if (e.count == 7) {
+                sevenKeys.push_back(e.key);
+                sevenWeights.push_back(e.hands);
+                sevenValues.push_back(e.value);
+            }
+        static constexpr uint32_t rowMask = (1u << kSevenCardRowBits) - 1, region = 1u << 17;
+        std::vector<uint32_t> firstSlots(kSevenCardRows, 0);
+        const std::vector<uint32_t> rowSlots = placeKeys(
+            sevenKeys, sevenWeights, kSevenCardRows, region,
+            [](uint64_t key) { return uint32_t(key) >> kSevenCardRowBits; },
+            [](uint64_t key, uint32_t first) { return ((uint32_t(key) & rowMask) + first) & (region - 1); },
+            [](uint64_t) { return std::make_pair(0u, region); }, firstSlots.data());
+        for (uint32_t r = 0; r < kSevenCardRows; ++r) {
+            if (firstSlots[r] + rowMask >= kSevenCardValueSlots)
+                std::abort();   // cannot happen: every row, filled or not, ends inside the values
+            g_sevenCardRowStarts[r] = firstSlots[r] - (r << kSevenCardRowBits);
+        }
+        for (size_t e = 0; e < sevenKeys.size(); ++e) {
+            if (rowSlots[e] != sevenCardValueSlot(sevenKeys[e]))
+                std::abort();   // nor can a slot go round the region
+            g_sevenCardValues[rowSlots[e]] = sevenValues[e];
+        }
     }
 
     // Five cards alone in their own small hash.

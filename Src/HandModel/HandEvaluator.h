@@ -68,11 +68,22 @@ extern uint16_t g_rankValues[8192];
 // moves the rest of the key into a slot among those of its card count
 // (65,536 for seven cards, 32,768 for five and six). The slots are filled
 // from the start of each region, the multisets that most deals hold first:
-// the 49,205 seven-card multisets take the first 50,591 slots, so a
-// seven-card evaluation reads 16 KB of displacements and about 99 KB of
-// classes (or 198 KB of values), and nearly half of all deals find their
-// class in the first 32 KB. Every slot of a region stays readable, so that a
-// key no hand has (a card given twice) still reads inside the tables.
+// the 49,205 seven-card multisets take the first 51,929 slots, so a
+// seven-card class reads 16 KB of displacements and about 99 KB of classes,
+// and nearly half of all deals find their class in the first 32 KB. Every
+// slot of a region stays readable, so that a key no hand has (a card given
+// twice) still reads inside the tables.
+//
+// The values of seven cards have a hash of their own, by rows: the rank
+// key's bits above its low eleven pick a row, and the row's start added to the
+// whole key gives the slot (a start is the row's first slot less the key the
+// row begins at, modulo 2^32). That is a shift, an addition from memory and
+// the load, two steps fewer than a bucket of low bits takes, and the rows
+// follow the key's order, so that hands alike in their high cards (a pair of
+// hole cards on every board) read few rows and nearby slots. The 49,205
+// multisets take the first 50,663 slots (198 KB), with 84 KB of row starts. Every row a sum of seven card keys can reach has a start, and
+// every start keeps its row's 2,048 keys inside the values, so that a key no
+// hand has still reads inside the tables.
 //
 // Five cards alone (every combination Omaha scores) have a table of their
 // own, small enough for the first-level cache: the key's low 12 bits pick one
@@ -83,6 +94,13 @@ const uint32_t kSevenCardSlots = 1u << 16;
 const uint32_t kShortHandSlots = 1u << 15;
 const int kFiveCardBucketBits = 12;
 const uint32_t kFiveCardSlots = 1u << 13;
+// The highest rank key (the ace's): seven of it bound every seven-card sum.
+const uint32_t kHighestRankKey = 6303692;
+const int kSevenCardRowBits = 11;
+const uint32_t kSevenCardRows = (7 * kHighestRankKey >> kSevenCardRowBits) + 1;
+// The last row to start starts at slot 48,731, and its 2,048 keys end
+// inside (checked when the tables are built).
+const uint32_t kSevenCardValueSlots = 50784;
 
 // The tables of evaluation by keys, in one object. Built by the first
 // HandEvaluatorBitMask; read-only afterwards. An evaluation reads three or
@@ -97,14 +115,16 @@ struct HandKeyTables
     // cardKeys is: adding a card reads both with the card number as index.
     uint64_t cardNumberMasks[53];
     uint16_t rankKeyDisplace[1 << kRankKeyBucketBits];
-    // The slots' classes, and the same slots holding values together with
-    // the values of the flush rank sets, for callers that want a value: one
-    // load fewer than a class and its value.
-    uint16_t rankKeyClasses[kSevenCardSlots + kShortHandSlots];
+    uint16_t rankKeyClasses[kSevenCardSlots + kShortHandSlots];   // the slots' classes
     uint16_t flushClasses[8192];    // class of a flush suit's rank set
     uint16_t fiveCardDisplace[1 << kFiveCardBucketBits];
     uint16_t fiveCardClasses[kFiveCardSlots];
-    uint32_t rankKeyValues[kSevenCardSlots + kShortHandSlots];
+    // Values for callers that want one, a load fewer than a class and its
+    // value: of five and six cards in the short hands' slots (less
+    // kSevenCardSlots), of seven in the rows, and of the flush rank sets.
+    uint32_t shortHandValues[kShortHandSlots];
+    uint32_t sevenCardRowStarts[kSevenCardRows];
+    uint32_t sevenCardValues[kSevenCardValueSlots];
     uint32_t flushValues[8192];
     uint32_t classValues[8192];     // the value of each class
 };
@@ -118,7 +138,9 @@ inline constexpr auto& g_rankKeyClasses = g_handKeyTables.rankKeyClasses;
 inline constexpr auto& g_flushClasses = g_handKeyTables.flushClasses;
 inline constexpr auto& g_fiveCardDisplace = g_handKeyTables.fiveCardDisplace;
 inline constexpr auto& g_fiveCardClasses = g_handKeyTables.fiveCardClasses;
-inline constexpr auto& g_rankKeyValues = g_handKeyTables.rankKeyValues;
+inline constexpr auto& g_shortHandValues = g_handKeyTables.shortHandValues;
+inline constexpr auto& g_sevenCardRowStarts = g_handKeyTables.sevenCardRowStarts;
+inline constexpr auto& g_sevenCardValues = g_handKeyTables.sevenCardValues;
 inline constexpr auto& g_flushValues = g_handKeyTables.flushValues;
 inline constexpr auto& g_classValues = g_handKeyTables.classValues;
 
@@ -248,9 +270,9 @@ inline unsigned fiveCardRankClass(uint32_t rank)
     return g_fiveCardClasses[fiveCardSlot(rank)];
 }
 
-// The rank part of any sum of up to nine card keys lies below 2^25, so what
-// is left of it past a bucket's bits is below 4,096.
-const int kRankKeySumBits = 25;
+// The rank part of any sum of up to nine card keys lies below 2^26, so what
+// is left of it past a bucket's bits is below 8,192.
+const int kRankKeySumBits = 26;
 const uint32_t kSevenCardDisplaceLimit = kSevenCardSlots - (1u << (kRankKeySumBits - (kRankKeyBucketBits - 1)));
 
 // A set of seven cards, as every Hold'em showdown holds: the card count is
@@ -265,41 +287,66 @@ inline uint32_t sevenCardSlot(uint64_t key)
     return (rank >> (kRankKeyBucketBits - 1)) + displace;
 }
 
-// The entry of a set in the flush table of its flush suit, or else in the
-// slots of its rank multiset. With at most seven cards a suit of five leaves
-// no room for quads or a full house, so a flush decides alone.
-template <bool kSeven, typename Entry>
-inline unsigned handKeyEntry(const HandKey& hand, const Entry* flushEntries, const Entry* rankEntries)
+// Slot of a set of seven cards in the values' rows: the count is not looked
+// at, and the sum wraps modulo 2^32 as the row starts expect.
+inline uint32_t sevenCardValueSlot(uint64_t key)
 {
-    if (__builtin_expect(handKeyHasFlush(hand.key), 0))
-        return flushEntries[handKeyFlushLane(hand.mask, handKeyFlushBitsAfterTest(hand.key))];
-    return rankEntries[kSeven ? sevenCardSlot(hand.key) : handKeySlot(hand.key)];
+    const uint32_t rank = uint32_t(key);
+    return rank + g_sevenCardRowStarts[rank >> kSevenCardRowBits];
 }
 
-// Class of seven cards without five of a suit (handKeyHasFlush false), from
-// their rank slot alone.
+// Value of seven cards without five of a suit (handKeyHasFlush false).
+inline unsigned sevenCardRankValue(uint64_t key)
+{
+    return g_sevenCardValues[sevenCardValueSlot(key)];
+}
+
+// Value of five or six cards without five of a suit.
+inline unsigned shortHandRankValue(uint64_t key)
+{
+    return g_shortHandValues[handKeySlot(key) & (kShortHandSlots - 1)];
+}
+
+// Value of five to seven cards without five of a suit.
+inline unsigned handKeyRankValue(uint64_t key)
+{
+    return handKeyCardCount(key) == 7 ? sevenCardRankValue(key) : shortHandRankValue(key);
+}
+
+// Class of seven cards without five of a suit, from their rank slot alone.
 inline unsigned sevenCardRankClass(uint64_t key)
 {
     return g_rankKeyClasses[sevenCardSlot(key)];
+}
+
+// The entry of a set in the flush table of its flush suit, or else
+// rankEntry(key) of its rank multiset. With at most seven cards a suit of
+// five leaves no room for quads or a full house, so a flush decides alone.
+template <typename Entry, typename RankEntry>
+inline unsigned handKeyEntry(const HandKey& hand, const Entry* flushEntries, RankEntry rankEntry)
+{
+    if (__builtin_expect(handKeyHasFlush(hand.key), 0))
+        return flushEntries[handKeyFlushLane(hand.mask, handKeyFlushBitsAfterTest(hand.key))];
+    return rankEntry(hand.key);
 }
 
 // Class and value of the best five of a set of five to seven cards, and the
 // same for a set of exactly seven.
 inline unsigned handKeyClass(const HandKey& hand)
 {
-    return handKeyEntry<false>(hand, g_flushClasses, g_rankKeyClasses);
+    return handKeyEntry(hand, g_flushClasses, [](uint64_t key) { return unsigned(g_rankKeyClasses[handKeySlot(key)]); });
 }
 inline unsigned handKeyValue(const HandKey& hand)
 {
-    return handKeyEntry<false>(hand, g_flushValues, g_rankKeyValues);
+    return handKeyEntry(hand, g_flushValues, [](uint64_t key) { return handKeyRankValue(key); });
 }
 inline unsigned sevenCardClass(const HandKey& hand)
 {
-    return handKeyEntry<true>(hand, g_flushClasses, g_rankKeyClasses);
+    return handKeyEntry(hand, g_flushClasses, [](uint64_t key) { return sevenCardRankClass(key); });
 }
 inline unsigned sevenCardValue(const HandKey& hand)
 {
-    return handKeyEntry<true>(hand, g_flushValues, g_rankKeyValues);
+    return handKeyEntry(hand, g_flushValues, [](uint64_t key) { return sevenCardRankValue(key); });
 }
 
 // The flush value of count cards holding five or more of a suit, whose keys
@@ -354,8 +401,8 @@ inline uint64_t storedCardKeySum(const int* cards, int count)
 // so that a caller's cards need not be stored for a call: cards a caller has
 // just written into an array are read back one by one, each load taking its
 // value from the store before it.
-template <typename Entry>
-inline unsigned sevenCardEntryOfCards(const int* cards, const Entry* flushEntries, const Entry* rankEntries)
+template <typename Entry, typename RankEntry>
+inline unsigned sevenCardEntryOfCards(const int* cards, const Entry* flushEntries, RankEntry rankEntry)
 {
     const uint64_t key = sevenCardKeySum(cards);
     if (__builtin_expect(handKeyHasFlush(key), 0)) {
@@ -364,17 +411,17 @@ inline unsigned sevenCardEntryOfCards(const int* cards, const Entry* flushEntrie
             mask |= g_cardNumberMasks[unsigned(cards[i])];
         return flushEntries[handKeyFlushLane(mask, handKeyFlushBitsAfterTest(key))];
     }
-    return rankEntries[sevenCardSlot(key)];
+    return rankEntry(key);
 }
 
 inline unsigned sevenCardClassOfCards(const int* cards)
 {
-    return sevenCardEntryOfCards(cards, g_flushClasses, g_rankKeyClasses);
+    return sevenCardEntryOfCards(cards, g_flushClasses, [](uint64_t key) { return sevenCardRankClass(key); });
 }
 
 inline unsigned sevenCardValueOfCards(const int* cards)
 {
-    return sevenCardEntryOfCards(cards, g_flushValues, g_rankKeyValues);
+    return sevenCardEntryOfCards(cards, g_flushValues, [](uint64_t key) { return sevenCardRankValue(key); });
 }
 
 class HandEvaluator
@@ -440,7 +487,7 @@ public:
         const uint64_t key = storedCardKeySum(cards, count);
         if (__builtin_expect(handKeyHasFlush(key), 0))
             return flushEntryOfCards(cards, count, key, g_flushValues);
-        return g_rankKeyValues[count == 7 ? sevenCardSlot(key) : handKeySlot(key)];
+        return shortHandRankValue(key);
     }
     void getHoldemEquityValues(const int* const* hands, int handCount, int unknownCount,
                                const int* board, int boardCount, const int* dead, int deadCount,

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -442,6 +443,38 @@ TEST(HandEvaluator, SevenCardClassOfCardsMatchesTheReference)
     }
     EXPECT_EQ(difference, "");
     EXPECT_GT(flushes, 40000);
+}
+
+// Seven cards that hold a card more than once (up to seven of a rank, the
+// suits taken in turn so that no suit reaches five) have keys no hand has:
+// their slots, for classes and for values, still lie inside the tables.
+TEST(HandEvaluator, SevenCardsWithRepeatedCardsReadInsideTheTables)
+{
+    HandEvaluatorBitMask e;
+    long sets = 0;
+    std::string outside;
+    std::vector<int> ranks;
+    // Every multiset of seven ranks, rising.
+    std::function<void(int)> visit = [&](int lowest) {
+        if (ranks.size() == 7) {
+            ++sets;
+            HandKey hand;
+            for (size_t i = 0; i < ranks.size(); ++i)
+                hand.add(int(i % 4) * 13 + ranks[i] + 1);
+            if (handKeyHasFlush(hand.key) || sevenCardSlot(hand.key) >= kSevenCardSlots
+                || sevenCardValueSlot(hand.key) >= kSevenCardValueSlots)
+                outside = "ranks ending in " + std::to_string(ranks.back()) + ", set " + std::to_string(sets);
+            return;
+        }
+        for (int r = lowest; r < 13 && outside.empty(); ++r) {
+            ranks.push_back(r);
+            visit(r);
+            ranks.pop_back();
+        }
+    };
+    visit(0);
+    EXPECT_EQ(outside, "");
+    EXPECT_EQ(sets, 50388);   // seven of thirteen ranks with repetition
 }
 
 // The five-card table Omaha scoring reads gives every five-card hand
