@@ -137,6 +137,8 @@ public:
     }
 
     int getSize() const { return m_refSize ? *m_refSize : 0; }
+    // How many elements the storage has room for before it must grow.
+    int getCapacity() const { return m_extent ? m_extent->capacity : 0; }
 
     // For element types that count changes: how often this storage has been
     // changed in place, through any of its handles. Every way to change it

@@ -226,13 +226,23 @@ wxUniChar vlxLowerChar(wxUniChar c)
     return wxUniChar((uint32_t)((int32_t)cp + run->delta));
 }
 
+// The characters are read where the text holds them, one wide character
+// each.
+static_assert(wxUSE_UNICODE_WCHAR, "wxString holds wide characters");
+
 wxString vlxLower(const wxString& text)
 {
-    std::wstring out;
-    out.reserve(text.length());
-    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it)
-        out += (wchar_t)vlxLowerChar(*it).GetValue();
-    return wxString(out);
+    // Copied once and changed where a character changes (a name has a
+    // capital or two): a large summary lowers tens of thousands of names.
+    wxString out(text);
+    const wxStringCharType* chars = text.wx_str();
+    for (size_t i = 0, n = text.length(); i < n; ++i) {
+        const wxUniChar c(chars[i]);
+        const wxUniChar lower = vlxLowerChar(c);
+        if (lower != c)
+            out[i] = lower;
+    }
+    return out;
 }
 
 bool vlxSameNoCase(const wxString& a, const wxString& b)

@@ -313,6 +313,18 @@ wxString HandHistoryDatabase::getHistoryText() const
     return m_raw.substr(0, m_rawLength);
 }
 
+void HandHistoryDatabase::takeHistoryText(wxString& text)
+{
+    if (!m_hand.hand_no.empty()) {
+        text = getHistoryText();
+        return;
+    }
+    m_raw.Truncate(m_rawLength);
+    text.clear();
+    text.swap(m_raw);
+    m_rawLength = 0;
+}
+
 int HandHistoryDatabase::eventPlayer(const wxString& name) const
 {
     return m_stopped ? -1 : findPlayer(name);
@@ -387,7 +399,11 @@ void HandHistoryDatabase::onLine(wxString text)
 {
     if (text.empty() && !m_hand.hand_no.empty())
         return;
-    m_retryText += text;
+    // Only a hand is read again (checkRetry): the lines of a summary of its
+    // own, tens of thousands in a large tournament's, are not kept for it.
+    const bool retryable = !(m_isSummary && m_hand.hand_no.empty());
+    if (retryable)
+        m_retryText += text;
 
     m_raw.Truncate(m_rawLength);
     // Most lines hold nothing to escape: they are taken whole.
@@ -416,7 +432,8 @@ void HandHistoryDatabase::onLine(wxString text)
     static const wxString summarySeparator("\r\n"), handSeparator("\\n");
     const wxString& separator = m_hand.hand_no.empty() ? summarySeparator : handSeparator;
     m_raw += separator;
-    m_retryText += separator;
+    if (retryable)
+        m_retryText += separator;
     m_rawLength = static_cast<int>(m_raw.length());
 }
 

@@ -267,6 +267,12 @@ public:
     void setDealerFromBlinds();
     // The raw text collected for the current hand (COPY text escaping).
     wxString getHistoryText() const;
+    // The same into text, taken out of the model when it is a summary of its
+    // own (a large tournament's runs to megabytes; a text assigned is a copy
+    // of its characters): the text of the model's next record begins anew in
+    // any case. A hand's text is copied, as a summary that came with it goes
+    // on in the model.
+    void takeHistoryText(wxString& text);
 
     // Tournament summaries.
     bool isTourneySummary() const { return m_isSummary; }

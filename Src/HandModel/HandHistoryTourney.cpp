@@ -23,14 +23,18 @@ int scanPlaces(const Array<HandHistoryDatabase::tourney_place_info>& places, con
 // Below this many places a scan is as quick as the index.
 const int kIndexedPlaces = 32;
 
-// Appends a place. When the append moves the indexed list to larger storage,
-// its entries keep their positions: the index follows the list instead of
-// being built again at every doubling.
-void appendPlace(Array<HandHistoryDatabase::tourney_place_info>& places,
-                 const HandHistoryDatabase::tourney_place_info& entry, const void*& indexData)
+// Appends a place; the entry's name is swapped in (a text assigned is a copy
+// of its characters), which leaves the entry's empty. When the append moves
+// the indexed list to larger storage, its entries keep their positions: the
+// index follows the list instead of being built again at every doubling.
+void appendPlace(Array<HandHistoryDatabase::tourney_place_info>& places, HandHistoryDatabase::tourney_place_info& entry,
+                 const void*& indexData)
 {
     const bool indexed = places.getSize() > 0 && places.accessData() == indexData;
+    wxString name;
+    name.swap(entry.name);
     places.append(entry);
+    places.access(places.getSize() - 1).name.swap(name);
     if (indexed)
         indexData = places.accessData();
 }

@@ -260,6 +260,7 @@ DatabaseVariables::~DatabaseVariables()
     m_omahaTablesNew = Array<table_info>();
     m_players = Array<player_info>();
     m_playersNew = Array<player_info>();
+    dropPlayerIndex();
     m_handRanks = Array<handrank_group>();
     m_actions = Array<action_info>();
     m_actionsNew = Array<action_info>();

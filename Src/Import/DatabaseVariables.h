@@ -403,6 +403,21 @@ private:
     Array<table_info> m_omahaTablesNew;
     Array<player_info> m_players;
     Array<player_info> m_playersNew;
+    // Both player caches by site and search key (playerIndexKey), for the
+    // look-ups of many names at once: each key's ids as getPlayerIDs answers
+    // them, at the key's position. Made when first asked for; dropped when
+    // the caches lose or reload players.
+    PlayerKeySet m_playerIndex;
+    struct indexed_player
+    {
+        int alias, own;
+    };
+    std::vector<indexed_player> m_playerIndexIds;
+    bool m_playerIndexed = false;
+    void indexPlayers();
+    void dropPlayerIndex();
+    void indexPlayer(std::wstring& key, const player_info& player, int alias);
+    static void playerIndexKey(std::wstring& key, int siteId, const wxString& search);
     Array<handrank_group> m_handRanks;
     Array<action_info> m_actions;
     Array<action_info> m_actionsNew;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -76,6 +77,7 @@ void DatabaseVariables::loadPlayers()
 {
     m_players = Array<player_info>();
     m_playersNew = Array<player_info>();
+    dropPlayerIndex();
     int count = 0, max = 0;
     if (countAndMax(m_connection, "SELECT count(*), max(id_player) FROM player;", count, max)) {
         m_players = Array<player_info>(count, count > 10 ? count : 10);
@@ -299,6 +301,9 @@ void DatabaseVariables::forgetLookup(int kind, int id, int lastId)
         if (next > counter)
             counter = next;
     };
+    // Players that leave a cache leave the index, made again when next asked.
+    if (kind == kindPlayer || kind == kindPlayers)
+        m_playerIndexed = false;
     switch (kind) {
     case kindPlayer:
         dropById(m_playersNew, [](const player_info& p) { return p.id_player; });
@@ -409,6 +414,10 @@ int DatabaseVariables::getPlayerID(wxString name, int siteId, bool keepUnmarked,
     p.player_name_search = key.search;
     p.rate_pending = true;
     m_playersNew.insert(p, position);
+    if (m_playerIndexed) {
+        std::wstring indexKey;
+        indexPlayer(indexKey, p, p.id_player);
+    }
     queue(generateSQL(p), kindPlayer, p.id_player);
     return p.id_player;
 }
@@ -423,89 +432,129 @@ void DatabaseVariables::getPlayerIDs(const std::vector<const wxString*>& names, 
     aliasIds = Array<int>(count);
     ownIds = Array<int>(count);
     searches.assign(count, wxString());
-    // Names the cache does not know, by position in the list.
-    std::vector<int> missing;
-    cmp_player_info key;
-    key.id_site = siteId;
+    if (!m_playerIndexed)
+        indexPlayers();
+    m_playerIndex.reserve(m_playerIndex.size() + (size_t)count);
+    // A player the caches do not know takes the next id when his first name
+    // is met, as one name at a time would give them, and joins the index at
+    // once: his later names find him there.
+    std::vector<player_info> created;
+    created.reserve((size_t)count);
+    std::wstring key;
     for (int i = 0; i < count; ++i) {
         // Swapped, not assigned: a text assigned is a copy of its characters.
-        vlxLower(*names[i]).swap(key.search);
-        int index = arrayFind(m_playersNew, key, comparePlayer);
-        if (index >= 0) {
-            aliasIds.access(i) = ownIds.access(i) = m_playersNew.access(index).id_player;
-        } else if ((index = arrayFind(m_players, key, comparePlayer)) >= 0) {
-            const player_info& p = m_players.access(index);
-            ownIds.access(i) = p.id_player;
-            aliasIds.access(i) = p.id_player_alias != 0 ? p.id_player_alias : p.id_player;
-        } else {
-            missing.push_back(i);
+        vlxLower(*names[i]).swap(searches[i]);
+        playerIndexKey(key, siteId, searches[i]);
+        int at = m_playerIndex.find(key);
+        if (at < 0) {
+            created.emplace_back();
+            player_info& p = created.back();
+            p.id_player = m_nextPlayerId++;
+            p.id_site = siteId;
+            p.player_name = *names[i];
+            p.player_name_search = searches[i];
+            p.rate_pending = true;
+            at = (int)m_playerIndex.size();
+            m_playerIndex.insert(key);
+            m_playerIndexIds.push_back({p.id_player, p.id_player});
         }
-        searches[i].swap(key.search);
+        aliasIds.access(i) = m_playerIndexIds[(size_t)at].alias;
+        ownIds.access(i) = m_playerIndexIds[(size_t)at].own;
     }
-    if (missing.empty())
+    if (created.empty())
         return;
-    // One sort by search key puts the places of one new player together (a
-    // name twice in the list is one player) and the new players in the
-    // cache's order; each player is the first of his places.
-    std::stable_sort(missing.begin(), missing.end(),
-                     [&](int a, int b) { return searches[a].compare(searches[b]) < 0; });
-    std::vector<size_t> firsts; // where each new player's places start in missing
-    for (size_t m = 0; m < missing.size(); ++m)
-        if (m == 0 || searches[missing[m]] != searches[missing[m - 1]])
-            firsts.push_back(m);
-    // Ids in the order of the players' first places, as one name at a time
-    // would give them.
-    std::vector<size_t> byPlace(firsts.size());
-    for (size_t g = 0; g < firsts.size(); ++g)
-        byPlace[g] = g;
-    std::sort(byPlace.begin(), byPlace.end(),
-              [&](size_t a, size_t b) { return missing[firsts[a]] < missing[firsts[b]]; });
-    std::vector<int> ids(firsts.size());
-    for (size_t g : byPlace)
-        ids[g] = m_nextPlayerId++;
-    Array<player_info> created((int)firsts.size());
-    for (size_t g = 0; g < firsts.size(); ++g) {
-        const size_t end = g + 1 < firsts.size() ? firsts[g + 1] : missing.size();
-        for (size_t m = firsts[g]; m < end; ++m)
-            aliasIds.access(missing[m]) = ownIds.access(missing[m]) = ids[g];
-        player_info& p = created.access((int)g);
-        const int first = missing[firsts[g]];
-        p.id_player = ids[g];
-        p.id_site = siteId;
-        p.player_name = *names[first];
-        p.player_name_search = searches[first];
-        p.rate_pending = true;
-    }
     // The database's rows in id order, for one COPY.
-    fresh.rows.reserve((size_t)created.getSize() * 64);
-    for (size_t g : byPlace)
-        appendPlayerCopyRow(fresh.rows, created.access((int)g));
-    fresh.first = ids[byPlace.front()];
-    fresh.last = ids[byPlace.back()];
-    // The new entries join the cache in its order with one merge.
+    fresh.rows.reserve(created.size() * 64);
+    for (const player_info& p : created)
+        appendPlayerCopyRow(fresh.rows, p);
+    fresh.first = created.front().id_player;
+    fresh.last = created.back().id_player;
+    // The new entries join the cache in its order with one merge; their
+    // positions are sorted, not the entries (a text moved is copied).
     auto before = [](const player_info& a, const player_info& b) {
         if (a.id_site != b.id_site)
             return a.id_site < b.id_site;
         return a.player_name_search.compare(b.player_name_search) < 0;
     };
-    const int known = m_playersNew.getSize(), added = created.getSize();
-    Array<player_info> merged(known + added);
-    int k = 0, f = 0;
-    for (int out = 0; out < merged.getSize(); ++out) {
-        // Each entry's texts are swapped in (a text moved is copied): the
-        // cache's entries as well, for a summary's players come in slices
-        // and each slice merges again.
-        const bool cached = f >= added || (k < known && !before(created.access(f), m_playersNew.access(k)));
-        player_info& from = cached ? m_playersNew.access(k++) : created.access(f++);
-        player_info& to = merged.access(out);
+    std::vector<int> order(created.size());
+    for (size_t g = 0; g < order.size(); ++g)
+        order[g] = (int)g;
+    // One site: the searches decide, compared as the cache compares them.
+    const auto search = [&created](int g) {
+        const wxString& text = created[(size_t)g].player_name_search;
+        return std::wstring_view(text.wc_str(), text.length());
+    };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return search(a) < search(b); });
+    const int known = m_playersNew.getSize(), added = (int)created.size();
+    // Each entry's texts are swapped in (a text moved is copied).
+    const auto take = [](player_info& to, player_info& from) {
         to.id_player = from.id_player;
         to.id_player_alias = from.id_player_alias;
         to.id_site = from.id_site;
         to.rate_pending = from.rate_pending;
         to.player_name.swap(from.player_name);
         to.player_name_search.swap(from.player_name_search);
+    };
+    // A summary's players come in slices: the cache moves to storage with
+    // room for as many again, so that the next slices merge in place.
+    if (m_playersNew.getCapacity() < known + added) {
+        Array<player_info> grown(known, 2 * (known + added));
+        for (int i = 0; i < known; ++i)
+            take(grown.access(i), m_playersNew.access(i));
+        m_playersNew = grown;
     }
-    m_playersNew = merged;
+    for (int i = 0; i < added; ++i)
+        m_playersNew.append(player_info());
+    // Merged from the end: each place takes the larger of the last cached
+    // entry not moved yet and the last new one (never equal: the new players
+    // are not in the cache); once the new ones are in, the rest is in place.
+    for (int out = known + added - 1, k = known - 1, f = added - 1; f >= 0; --out) {
+        const bool cached = k >= 0 && before(created[(size_t)order[(size_t)f]], m_playersNew.access(k));
+        take(m_playersNew.access(out), cached ? m_playersNew.access(k--) : created[(size_t)order[(size_t)f--]]);
+    }
+}
+
+// Both caches into the index: the new players first, as the look-ups ask
+// them first; a loaded player answers with his alias when he has one.
+void DatabaseVariables::indexPlayers()
+{
+    m_playerIndex.clear();
+    m_playerIndexIds.clear();
+    const size_t players = (size_t)m_playersNew.getSize() + (size_t)m_players.getSize();
+    m_playerIndex.reserve(players);
+    m_playerIndexIds.reserve(players);
+    std::wstring key;
+    for (int i = 0; i < m_playersNew.getSize(); ++i)
+        indexPlayer(key, m_playersNew.access(i), m_playersNew.access(i).id_player);
+    for (int i = 0; i < m_players.getSize(); ++i) {
+        const player_info& p = m_players.access(i);
+        indexPlayer(key, p, p.id_player_alias != 0 ? p.id_player_alias : p.id_player);
+    }
+    m_playerIndexed = true;
+}
+
+void DatabaseVariables::indexPlayer(std::wstring& key, const player_info& player, int alias)
+{
+    playerIndexKey(key, player.id_site, player.player_name_search);
+    if (m_playerIndex.insert(key))
+        m_playerIndexIds.push_back({alias, player.id_player});
+}
+
+// The site (two 16-bit halves, whatever the width of a wide character) and
+// then the search key.
+void DatabaseVariables::playerIndexKey(std::wstring& key, int siteId, const wxString& search)
+{
+    const unsigned site = static_cast<unsigned>(siteId);
+    key.assign(1, static_cast<wchar_t>(site >> 16));
+    key += static_cast<wchar_t>(site & 0xFFFF);
+    key.append(search.wc_str(), search.length());
+}
+
+void DatabaseVariables::dropPlayerIndex()
+{
+    m_playerIndex = PlayerKeySet();
+    std::vector<indexed_player>().swap(m_playerIndexIds);
+    m_playerIndexed = false;
 }
 
 int DatabaseVariables::getTableID(wxString name, const HandHistoryDatabase::hand_info& hand)

@@ -29,8 +29,9 @@ HandHistoryDatabase::tourney_summary_info ownedTourney(const HandHistoryDatabase
 // The hand the model just finished, taken as the writer takes it from a
 // model it reads itself: a summary's text, then its record (which gives a
 // summary without a game the hand's game and ends the model's summary). A
-// hand's players move out of the model; a summary leaves the model as it is,
-// since a hand it came with goes on in the model.
+// hand's players move out of the model, and so does the text of a summary of
+// its own; a summary otherwise leaves the model as it is, since a hand it
+// came with goes on in the model.
 std::unique_ptr<ImportParsedHand> parsedHand(HandHistoryDatabase& model)
 {
     std::unique_ptr<ImportParsedHand> parsed(new ImportParsedHand);
@@ -38,7 +39,7 @@ std::unique_ptr<ImportParsedHand> parsedHand(HandHistoryDatabase& model)
     if (parsed->summary) {
         parsed->hand = model.accessHandInfo();
         parsed->hand.threadfix();
-        parsed->text = model.getHistoryText();
+        model.takeHistoryText(parsed->text);
         model.accessTourneySummaryInfo();
     } else {
         model.takeHandInfo(parsed->hand);

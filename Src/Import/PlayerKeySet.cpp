@@ -5,13 +5,13 @@
 
 void PlayerKeySet::rebuild(size_t slots)
 {
-    m_slots.assign(slots, -1);
+    m_slots.assign(slots, Slot{-1, 0});
     const size_t mask = slots - 1;
     for (size_t i = 0; i < m_keys.size(); ++i) {
         size_t s = m_keys[i].hash & mask;
-        while (m_slots[s] >= 0)
+        while (m_slots[s].position >= 0)
             s = (s + 1) & mask;
-        m_slots[s] = (int32_t)i;
+        m_slots[s] = Slot{(int32_t)i, (uint32_t)m_keys[i].hash};
     }
 }
 
@@ -33,15 +33,33 @@ bool PlayerKeySet::insert(std::wstring_view key)
     const size_t hash = std::hash<std::wstring_view>()(key);
     const size_t mask = m_slots.size() - 1;
     size_t s = hash & mask;
-    for (; m_slots[s] >= 0; s = (s + 1) & mask) {
-        const Key& k = m_keys[(size_t)m_slots[s]];
+    for (; m_slots[s].position >= 0; s = (s + 1) & mask) {
+        if (m_slots[s].hash != (uint32_t)hash)
+            continue;
+        const Key& k = m_keys[(size_t)m_slots[s].position];
         if (k.hash == hash && keyAt(k) == key)
             return false;
     }
-    m_slots[s] = (int32_t)m_keys.size();
+    m_slots[s] = Slot{(int32_t)m_keys.size(), (uint32_t)hash};
     m_keys.push_back(Key{m_chars.size(), key.size(), hash});
     m_chars.append(key);
     return true;
+}
+
+int PlayerKeySet::find(std::wstring_view key) const
+{
+    if (m_slots.empty())
+        return -1;
+    const size_t hash = std::hash<std::wstring_view>()(key);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t s = hash & mask; m_slots[s].position >= 0; s = (s + 1) & mask) {
+        if (m_slots[s].hash != (uint32_t)hash)
+            continue;
+        const Key& k = m_keys[(size_t)m_slots[s].position];
+        if (k.hash == hash && keyAt(k) == key)
+            return m_slots[s].position;
+    }
+    return -1;
 }
 
 void PlayerKeySet::clear()

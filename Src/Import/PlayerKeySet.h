@@ -1,8 +1,8 @@
-// The players of one tournament by search key, for the summary import's
-// "listed already?" question. A large tournament lists tens of thousands:
-// the keys' characters share one buffer and the table holds positions, so
-// that filling and dropping the set costs a few allocations instead of one
-// per key.
+// Players by search key: those of one tournament, for the summary import's
+// "listed already?" question, and the id caches' index. A large tournament
+// lists tens of thousands: the keys' characters share one buffer and the
+// table holds positions, so that filling and dropping the set costs a few
+// allocations instead of one per key.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,9 @@ class PlayerKeySet
 public:
     // Adds the key; false when the set held it already.
     bool insert(std::wstring_view key);
+    // The key's position: how many keys were added before it; -1 when the
+    // set does not hold it.
+    int find(std::wstring_view key) const;
     // Room for this many keys in all, without growing the table.
     void reserve(size_t keys);
     void clear();
@@ -33,6 +36,13 @@ private:
 
     std::wstring m_chars;
     std::vector<Key> m_keys;
-    // Positions in m_keys, -1 where free; never more than half full.
-    std::vector<int32_t> m_slots;
+    // Positions in m_keys, -1 where free, each with the low half of its
+    // key's hash: a probe reads the key only when that half matches. Never
+    // more than half full.
+    struct Slot
+    {
+        int32_t position;
+        uint32_t hash;
+    };
+    std::vector<Slot> m_slots;
 };

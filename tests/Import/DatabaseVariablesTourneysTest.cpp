@@ -331,6 +331,42 @@ TEST_F(Tourneys, ASummarysNewPlayersGetIdsInTheOrderOfTheirFirstPlace)
     EXPECT_EQ(vars->getPlayerID("AMY", 100, true, true), next + 1);
 }
 
+// The players a summary adds and those added one name at a time (a hand's
+// seats) are one cache: each look-up finds the players the other made, in
+// any letter case, and a name on another site is another player.
+TEST_F(Tourneys, PlayersAddedBySummariesAndOneAtATimeFindEachOther)
+{
+    DatabaseVariables* vars = get();
+    const int stored = vars->getPlayerID("Stored", 100, true, true);
+    wxString text = "Tournament #81", error;
+    ASSERT_TRUE(vars->processTourneySummary(summary("81", {place("Ann", 1, 50), place("stored", 2, 0)}), true, text,
+                                            error))
+        << error;
+    const int ann = vars->getPlayerID("ANN", 100, true, true);
+    const int dan = vars->getPlayerID("Dan", 100, true, true);
+    Summary later = summary("82", {place("dan", 1, 50), place("Ann", 2, 20), place("Stored", 3, 0), place("Eve", 4, 0)});
+    text = "Tournament #82";
+    ASSERT_TRUE(vars->processTourneySummary(later, true, text, error)) << error;
+    Summary elsewhere = summary("83", {place("Ann", 1, 50), place("Dan", 2, 0)});
+    elsewhere.site_id = 200;
+    text = "Tournament #83";
+    ASSERT_TRUE(vars->processTourneySummary(elsewhere, true, text, error)) << error;
+    vars->waitForEmpty();
+    EXPECT_EQ(scalar("SELECT string_agg(lower(player_name) || ':' || id_site, ',' ORDER BY id_player) FROM player "
+                     "WHERE id_player > 0"),
+              "stored:100,ann:100,dan:100,eve:100,ann:200,dan:200");
+    const int id = std::stoi(scalar("SELECT id_tourney FROM tourney_holdem_summary WHERE tourney_no = '82';"));
+    const struct
+    {
+        const char* name;
+        int player;
+    } expected[] = {{"Dan", dan}, {"Ann", ann}, {"Stored", stored}};
+    for (const auto& e : expected)
+        EXPECT_EQ(result(id, e.name, "r.id_player"), std::to_string(e.player)) << e.name;
+    EXPECT_EQ(vars->getPlayerID("eve", 100, true, true),
+              std::stoi(scalar("SELECT id_player FROM player WHERE player_name = 'Eve'")));
+}
+
 // A summary's new players and its results are stored together or not at all:
 // a refused player row leaves no result, a refused result leaves no new
 // player, the refusal is said once with the tournament's number, and the

@@ -33,6 +33,25 @@ void progress(const char* format, int count)
     pokerstars::importMessage(wxString::Format(format, count), 0);
 }
 
+// Where the two characters a, b stand together, first from a position or
+// last in the text (npos when nowhere): the text is looked through for a,
+// not compared with both at every position.
+size_t findPair(std::wstring_view text, wchar_t a, wchar_t b, size_t from = 0)
+{
+    for (size_t at = text.find(a, from); at != std::wstring_view::npos; at = text.find(a, at + 1))
+        if (at + 1 < text.size() && text[at + 1] == b)
+            return at;
+    return std::wstring_view::npos;
+}
+
+size_t rfindPair(std::wstring_view text, wchar_t a, wchar_t b)
+{
+    for (size_t at = text.size(); at-- > 1;)
+        if (text[at] == b && text[at - 1] == a)
+            return at - 1;
+    return std::wstring_view::npos;
+}
+
 } // namespace
 
 wxDateTime PokerStarsHandHistory::readDate(wxString text)
@@ -309,8 +328,9 @@ void PokerStarsHandHistory::processTnySumPlace(wxString line)
         if (open != View::npos)
             g = g.substr(0, open);
     }
-    const int l = g.rfind(L'(') == View::npos ? -1 : (int)g.rfind(L'(');
-    const int m = g.find(L": ") == View::npos ? -1 : (int)g.find(L": ");
+    const size_t lastOpen = g.rfind(L'('), colon = findPair(g, L':', L' ');
+    const int l = lastOpen == View::npos ? -1 : (int)lastOpen;
+    const int m = colon == View::npos ? -1 : (int)colon;
     if (l < 0 || m < 0 || m + 2 >= l - 1)
         return;
     View nameView = g.substr((size_t)m + 2, (size_t)(l - m - 3));
@@ -328,11 +348,11 @@ void PokerStarsHandHistory::processTnySumPlace(wxString line)
     name.Trim(true);
 
     View prizeView;
-    const size_t lastComma = g.rfind(L", ");
+    const size_t lastComma = rfindPair(g, L',', L' ');
     if (lastComma != View::npos) {
-        const size_t open = g.find(L" (", lastComma + 2);
-        if (open != View::npos)
-            prizeView = g.substr(lastComma + 2, open - lastComma - 2);
+        const size_t country = findPair(g, L' ', L'(', lastComma + 2);
+        if (country != View::npos)
+            prizeView = g.substr(lastComma + 2, country - lastComma - 2);
     }
     const auto contains = [](View where, const wxString& what) {
         return where.find(View(what.wc_str(), what.length())) != View::npos;
@@ -341,7 +361,7 @@ void PokerStarsHandHistory::processTnySumPlace(wxString line)
         const size_t blank = g.rfind(L' ');
         prizeView = blank == View::npos ? g : g.substr(blank + 1);
         if (prizeView.empty()) {
-            const size_t comma = g.find(L", ");
+            const size_t comma = findPair(g, L',', L' ');
             prizeView = comma == View::npos ? View() : g.substr(comma + 2);
         }
     }
@@ -374,7 +394,8 @@ void PokerStarsHandHistory::processTnySumPlace(wxString line)
     } else {
         place = wxGetAsInt(wxString(placeView.data(), placeView.size()).Trim(true).Trim(false), 10, 0);
     }
-    double winnings = convertCurrencyToDollars(prize);
+    // Most places won nothing: no prize text to read.
+    double winnings = prize.empty() ? 0 : convertCurrencyToDollars(prize);
     const size_t comma = text.rfind(L',');
     if (winnings == 0 && comma != View::npos && text.size() - comma - 1 >= 4)
         ticket = true;
