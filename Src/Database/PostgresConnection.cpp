@@ -541,6 +541,66 @@ SmartPointer<ResultSet> PostgresConnection::executeSingle(const wxString& sql, w
     return run(sql, error, true);
 }
 
+bool PostgresConnection::executeEachRow(const wxString& sql, const std::function<bool(ResultSet&)>& row,
+                                        wxString& error)
+{
+    renewIfOwed();
+    if (!m_conn) {
+        error = "Invalid PostgreSQL connection object";
+        logMessage(kErrorSource, error);
+        return false;
+    }
+    wxMutexLocker locker(m_lock);
+    if (m_pending && !async(error))
+        return false;
+
+    const bool wasInTransaction = inTransaction();
+    error.clear();
+    // The extended protocol takes exactly one statement; single-row mode
+    // must be chosen before the first result is asked for.
+    const bool sent = PQsendQueryParams(m_conn, toDb(sql), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+                      PQsetSingleRowMode(m_conn) == 1;
+    bool handed = false;
+    bool go = true;
+    PGresult* failure = nullptr;
+    // Every result is read, the rows after a stop too, so that the
+    // connection is free for its next statement; the first failure is kept.
+    try {
+        while (PGresult* result = sent ? PQgetResult(m_conn) : nullptr) {
+            if (go && PQresultStatus(result) == PGRES_SINGLE_TUPLE) {
+                PostgresResultSet rows(result);
+                rows.next();
+                handed = true;
+                go = row(rows);
+            } else if (failed(result) && !failure)
+                failure = result;
+            else
+                PQclear(result);
+        }
+    } catch (...) {
+        while (PGresult* result = PQgetResult(m_conn))
+            PQclear(result);
+        if (failure)
+            PQclear(failure);
+        throw;
+    }
+    if (sent && !failure) {
+        m_resetCount = 0;
+        return true;
+    }
+    if (PQstatus(m_conn) == CONNECTION_BAD) {
+        if (failure)
+            PQclear(failure);
+        // Rows already handed on cannot be handed on again: as inside a
+        // transaction, the connection is reset and the loss thrown.
+        handleLoss(wasInTransaction || handed, error);
+        return executeEachRow(sql, row, error);
+    }
+    error = statementError(sql, failure);
+    reportFailure(error, failure);
+    return false;
+}
+
 // ---------------------------------------------------------------------------
 // Read-only single statements
 

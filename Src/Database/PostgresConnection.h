@@ -78,6 +78,9 @@ public:
     SmartPointer<PreparedStatement> prepare(const wxString& sql, Array<PreparedStatement::datatype_e> types,
                                             wxString& error) override;
     SmartPointer<ResultSet> execute(const wxString& sql, wxString& error) override;
+    // The rows come in libpq's single-row mode, one result each.
+    bool executeEachRow(const wxString& sql, const std::function<bool(ResultSet& row)>& row,
+                        wxString& error) override;
     SmartPointer<ResultSet> executeCopy(const wxString& sql, const wxString& data, wxString& error) override;
     void executeAsync(const wxString& sql) override;
     void executeNoResults(const wxString& sql) override;
