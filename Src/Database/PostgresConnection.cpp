@@ -357,6 +357,16 @@ void PostgresConnection::renewIfOwed()
     renewOwed(error);
 }
 
+bool PostgresConnection::readyToSend(wxString& error)
+{
+    renewIfOwed();
+    if (m_conn)
+        return true;
+    error = "Invalid PostgreSQL connection object";
+    logMessage(kErrorSource, error);
+    return false;
+}
+
 void PostgresConnection::disconnect()
 {
     // An abandoned statement is cancelled before the link closes: a server
@@ -505,12 +515,8 @@ SmartPointer<ResultSet> PostgresConnection::execute(const wxString& sql, wxStrin
 
 SmartPointer<ResultSet> PostgresConnection::run(const wxString& sql, wxString& error, bool single)
 {
-    renewIfOwed();
-    if (!m_conn) {
-        error = "Invalid PostgreSQL connection object";
-        logMessage(kErrorSource, error);
+    if (!readyToSend(error))
         return SmartPointer<ResultSet>();
-    }
     wxMutexLocker locker(m_lock);
     if (m_pending && !async(error))
         return SmartPointer<ResultSet>();
@@ -544,12 +550,8 @@ SmartPointer<ResultSet> PostgresConnection::executeSingle(const wxString& sql, w
 bool PostgresConnection::executeEachRow(const wxString& sql, const std::function<bool(ResultSet&)>& row,
                                         wxString& error)
 {
-    renewIfOwed();
-    if (!m_conn) {
-        error = "Invalid PostgreSQL connection object";
-        logMessage(kErrorSource, error);
+    if (!readyToSend(error))
         return false;
-    }
     wxMutexLocker locker(m_lock);
     if (m_pending && !async(error))
         return false;
@@ -670,12 +672,8 @@ void PostgresConnection::closeReadOnlyFrame(ReadOnlyFrame frame)
 
 SmartPointer<ResultSet> PostgresConnection::executeReadOnly(const wxString& sql, wxString& error)
 {
-    renewIfOwed();
-    if (!m_conn) {
-        error = "Invalid PostgreSQL connection object";
-        logMessage(kErrorSource, error);
+    if (!readyToSend(error))
         return SmartPointer<ResultSet>();
-    }
     wxMutexLocker locker(m_lock);
     if (m_pending && !async(error))
         return SmartPointer<ResultSet>();
@@ -1151,12 +1149,8 @@ SmartPointer<PreparedStatement> PostgresConnection::prepare(const wxString& sql,
             break;
         numbered = numbered.Left(at) + wxString::Format("$%d", n) + numbered.Mid(at + 1);
     }
-    renewIfOwed();
-    if (!m_conn) {
-        error = "Invalid PostgreSQL connection object";
-        logMessage(kErrorSource, error);
+    if (!readyToSend(error))
         return SmartPointer<PreparedStatement>();
-    }
     const bool wasInTransaction = inTransaction();
     PGresult* res = PQprepare(m_conn, toDb(name), toDb(numbered), 0, nullptr);
     if (failed(res) && PQstatus(m_conn) == CONNECTION_BAD && !wasInTransaction) {

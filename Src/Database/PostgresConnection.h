@@ -243,6 +243,9 @@ private:
     void sendAbandonedCancel();
     // What every path that sends a statement does first: the owed renewal.
     void renewIfOwed();
+    // The owed renewal, then whether there is a connection to send on (false
+    // with the text, logged, when there is none).
+    bool readyToSend(wxString& error);
     // The read-only frame of executeReadOnly: opened before the statement
     // (a transaction, or a savepoint inside the caller's transaction) and
     // closed once it is over. Closing does nothing when none is open.
