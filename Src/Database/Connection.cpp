@@ -56,6 +56,16 @@ SmartPointer<ResultSet> Connection::execute(const wxString& sql)
     return execute(sql, error);
 }
 
+bool Connection::executeEachRow(const wxString& sql, const std::function<bool(ResultSet&)>& row, wxString& error)
+{
+    SmartPointer<ResultSet> rows = execute(sql, error);
+    if (rows.isNull())
+        return false;
+    while (rows->next() && row(*rows))
+        ;
+    return true;
+}
+
 SmartPointer<ResultSet> Connection::executeCopy(const wxString&, const wxString&, wxString&) { VL_CONNECTION_PURE(); }
 
 SmartPointer<ResultSet> Connection::executeCopy(const wxString& sql, const wxString& data)

@@ -18,6 +18,7 @@
 #include <wx/string.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 // Thrown by a driver when the link to the server is gone and could not be
@@ -104,6 +105,17 @@ public:
                                                     wxString& error);
     virtual SmartPointer<ResultSet> execute(const wxString& sql, wxString& error);
     virtual SmartPointer<ResultSet> execute(const wxString& sql);
+    // One statement whose rows are handed to `row` one at a time as they
+    // come, so that a result of any size is never held whole: the result set
+    // given stands on the row and lasts for the call only. `row` returns
+    // false to stop (the rows left are read and dropped) and must not use
+    // this connection. True once the statement has run, stopped or not;
+    // false with the reason when it failed. A connection lost after rows
+    // were handed on throws ConnectionLostException, since the statement
+    // cannot be sent again without handing them on twice. The base walks
+    // the result of execute.
+    virtual bool executeEachRow(const wxString& sql, const std::function<bool(ResultSet& row)>& row,
+                                wxString& error);
     // COPY ... FROM STDIN with the rows as one text.
     virtual SmartPointer<ResultSet> executeCopy(const wxString& sql, const wxString& data, wxString& error);
     virtual SmartPointer<ResultSet> executeCopy(const wxString& sql, const wxString& data);

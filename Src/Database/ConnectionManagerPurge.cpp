@@ -282,6 +282,53 @@ void appendFilled(Array<wxString>& statements, const wxString& templ, const wxSt
     statements.append(wxArg(templ, value));
 }
 
+// The ids as an array that the planner takes as one value: a list of
+// constants has each of its (often a thousand) ids costed in turn, which
+// takes longer than finding their rows. The server runs the same index scan.
+wxString idArray(const Array<int>& ids)
+{
+    return "ANY((SELECT '{" + idList(ids) + "}'::integer[])::integer[])";
+}
+
+// Opens a transaction and deletes in it the player rows of the session's
+// unit (ConnectionManager::sessionUnit), collecting the unit as
+// collectSession does (the other sessions in the order they are met). On
+// failure the transaction may be open: the caller rolls it back.
+bool deleteUnitPlayerRows(SmartPointer<Connection> connection, const wxString& family, int session,
+                          Array<int>& sessions, Array<int>& hands, wxString& error)
+{
+    // The unit's walk (unitRows) done by the deletions the purge needs
+    // anyway: each step deletes the player rows of the sessions (or hands)
+    // that the step before added and takes those rows' hands (or sessions).
+    // A hand's rows all go in the step after it is met, so no later step
+    // meets it again; the walk ends when a step adds nothing. The first step
+    // opens the transaction on the same trip to the server.
+    std::unordered_set<int> seenSessions, seenHands;
+    appendUnique(sessions, seenSessions, session);
+    Array<int> added = sessions.copy();
+    wxString opening = connection->begin() + " ";
+    for (bool bySession = true; added.getSize() > 0; bySession = !bySession) {
+        const wxString sql =
+            opening + wxString::Format("WITH gone AS (DELETE FROM %s_hand_player_statistics WHERE %s = %s RETURNING "
+                                       "%s AS id) SELECT DISTINCT id FROM gone",
+                                       family, bySession ? "id_session" : "id_hand", idArray(added),
+                                       bySession ? "id_hand" : "id_session");
+        opening.clear();
+        SmartPointer<ResultSet> rs = connection->execute(sql, error);
+        if (rs.isNull())
+            return false;
+        Array<int>& unit = bySession ? hands : sessions;
+        std::unordered_set<int>& seen = bySession ? seenHands : seenSessions;
+        const int before = unit.getSize();
+        while (rs->next())
+            appendUnique(unit, seen, rs->getInt(0));
+        added = Array<int>();
+        for (int i = before; i < unit.getSize(); ++i)
+            added.append(unit.access(i));
+    }
+    return true;
+}
+
 // The last step of a change of stored hands, inside its transaction: the
 // game's cash or tournament statistics cache is emptied and marked for a
 // rebuild, so that no statistic counts a hand that is gone or was moved,
@@ -315,30 +362,38 @@ bool ConnectionManager::purgeSession(SmartPointer<Connection> connection, const 
         wxString family;
         if (!checkConnectionOperation(connection, game, family, error))
             return false;
-        // A session with hands exists; only one without needs the count.
+        // One transaction finds the unit while it deletes its player rows,
+        // then deletes the rest of its rows in one trip to the server and
+        // empties the cache: a failure anywhere leaves everything in place.
+        const auto failed = [&] {
+            wxString ignored;
+            connection->execute(connection->rollback(), ignored);
+            return false;
+        };
         Array<int> sessions, hands;
-        if (!collectSession(connection, family, session, sessions, hands, error))
-            return false;
+        if (!deleteUnitPlayerRows(connection, family, session, sessions, hands, error))
+            return failed();
+        // A session with hands exists; only one without needs the count.
         if (hands.getSize() == 0 && !sessionExists(connection, family, session, error))
-            return false;
+            return failed();
         const double t1 = Profiler::time();
-        const wxString handIds = idList(hands);
         const wxString initial = family.Left(1).Upper();
-
-        Array<wxString> statements;
-        if (!handIds.empty()) {
-            for (const char* table : {"_hand_summary", "_hand_player_statistics", "_hand_player_detail",
-                                      "_hand_player_combinations", "_hand_histories"})
-                appendFilled(statements, "DELETE FROM " + family + table + " WHERE id_hand IN ({1});", handIds);
-            appendFilled(statements, "DELETE FROM notes WHERE id_x IN ({1}) AND enum_type='" + initial + "H';", handIds);
+        wxString rest;
+        if (hands.getSize() > 0) {
+            const wxString handIds = idArray(hands);
+            for (const char* table : {"_hand_summary", "_hand_player_detail", "_hand_player_combinations",
+                                      "_hand_histories"})
+                rest << "DELETE FROM " << family << table << " WHERE id_hand = " << handIds << "; ";
+            rest << "DELETE FROM notes WHERE id_x = " << handIds << " AND enum_type='" << initial << "H'; ";
         }
-        const wxString sessionIds = idList(sessions);
-        appendFilled(statements, "DELETE FROM " + family + "_table_session_summary WHERE id_session IN ({1});",
-                     sessionIds);
-        appendFilled(statements, "DELETE FROM notes WHERE id_x IN ({1}) AND enum_type='" + initial + "S';", sessionIds);
+        const wxString sessionIds = idArray(sessions);
+        rest << "DELETE FROM " << family << "_table_session_summary WHERE id_session = " << sessionIds << "; "
+             << "DELETE FROM notes WHERE id_x = " << sessionIds << " AND enum_type='" << initial << "S';";
         const double t2 = Profiler::time();
-        if (!runBatch(connection, statements, error, nullptr,
-                      clearCache(cacheMaintenance(), connection, family, true, false)))
+        if (connection->execute(rest, error).isNull() ||
+            !clearCache(cacheMaintenance(), connection, family, true, false)(error))
+            return failed();
+        if (!commitOrRollback(connection, error))
             return false;
         const double t3 = Profiler::time();
         logMessage(kSource, wxString::Format("purgeSession: Total: %.4f ms, GS: %.4f ms, GH: %.4f ms, PG: %.4f ms",

@@ -357,6 +357,16 @@ void PostgresConnection::renewIfOwed()
     renewOwed(error);
 }
 
+bool PostgresConnection::readyToSend(wxString& error)
+{
+    renewIfOwed();
+    if (m_conn)
+        return true;
+    error = "Invalid PostgreSQL connection object";
+    logMessage(kErrorSource, error);
+    return false;
+}
+
 void PostgresConnection::disconnect()
 {
     // An abandoned statement is cancelled before the link closes: a server
@@ -505,12 +515,8 @@ SmartPointer<ResultSet> PostgresConnection::execute(const wxString& sql, wxStrin
 
 SmartPointer<ResultSet> PostgresConnection::run(const wxString& sql, wxString& error, bool single)
 {
-    renewIfOwed();
-    if (!m_conn) {
-        error = "Invalid PostgreSQL connection object";
-        logMessage(kErrorSource, error);
+    if (!readyToSend(error))
         return SmartPointer<ResultSet>();
-    }
     wxMutexLocker locker(m_lock);
     if (m_pending && !async(error))
         return SmartPointer<ResultSet>();
@@ -539,6 +545,62 @@ SmartPointer<ResultSet> PostgresConnection::run(const wxString& sql, wxString& e
 SmartPointer<ResultSet> PostgresConnection::executeSingle(const wxString& sql, wxString& error)
 {
     return run(sql, error, true);
+}
+
+bool PostgresConnection::executeEachRow(const wxString& sql, const std::function<bool(ResultSet&)>& row,
+                                        wxString& error)
+{
+    if (!readyToSend(error))
+        return false;
+    wxMutexLocker locker(m_lock);
+    if (m_pending && !async(error))
+        return false;
+
+    const bool wasInTransaction = inTransaction();
+    error.clear();
+    // The extended protocol takes exactly one statement; single-row mode
+    // must be chosen before the first result is asked for.
+    const bool sent = PQsendQueryParams(m_conn, toDb(sql), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+                      PQsetSingleRowMode(m_conn) == 1;
+    bool handed = false;
+    bool go = true;
+    PGresult* failure = nullptr;
+    // Every result is read, the rows after a stop too, so that the
+    // connection is free for its next statement; the first failure is kept.
+    try {
+        while (PGresult* result = sent ? PQgetResult(m_conn) : nullptr) {
+            if (go && PQresultStatus(result) == PGRES_SINGLE_TUPLE) {
+                PostgresResultSet rows(result);
+                rows.next();
+                handed = true;
+                go = row(rows);
+            } else if (failed(result) && !failure)
+                failure = result;
+            else
+                PQclear(result);
+        }
+    } catch (...) {
+        while (PGresult* result = PQgetResult(m_conn))
+            PQclear(result);
+        if (failure)
+            PQclear(failure);
+        throw;
+    }
+    if (sent && !failure) {
+        m_resetCount = 0;
+        return true;
+    }
+    if (PQstatus(m_conn) == CONNECTION_BAD) {
+        if (failure)
+            PQclear(failure);
+        // Rows already handed on cannot be handed on again: as inside a
+        // transaction, the connection is reset and the loss thrown.
+        handleLoss(wasInTransaction || handed, error);
+        return executeEachRow(sql, row, error);
+    }
+    error = statementError(sql, failure);
+    reportFailure(error, failure);
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -610,12 +672,8 @@ void PostgresConnection::closeReadOnlyFrame(ReadOnlyFrame frame)
 
 SmartPointer<ResultSet> PostgresConnection::executeReadOnly(const wxString& sql, wxString& error)
 {
-    renewIfOwed();
-    if (!m_conn) {
-        error = "Invalid PostgreSQL connection object";
-        logMessage(kErrorSource, error);
+    if (!readyToSend(error))
         return SmartPointer<ResultSet>();
-    }
     wxMutexLocker locker(m_lock);
     if (m_pending && !async(error))
         return SmartPointer<ResultSet>();
@@ -1091,12 +1149,8 @@ SmartPointer<PreparedStatement> PostgresConnection::prepare(const wxString& sql,
             break;
         numbered = numbered.Left(at) + wxString::Format("$%d", n) + numbered.Mid(at + 1);
     }
-    renewIfOwed();
-    if (!m_conn) {
-        error = "Invalid PostgreSQL connection object";
-        logMessage(kErrorSource, error);
+    if (!readyToSend(error))
         return SmartPointer<PreparedStatement>();
-    }
     const bool wasInTransaction = inTransaction();
     PGresult* res = PQprepare(m_conn, toDb(name), toDb(numbered), 0, nullptr);
     if (failed(res) && PQstatus(m_conn) == CONNECTION_BAD && !wasInTransaction) {

@@ -93,6 +93,9 @@ public:
     SmartPointer<PreparedStatement> prepare(const wxString& sql, Array<PreparedStatement::datatype_e> types,
                                             wxString& error) override;
     SmartPointer<ResultSet> execute(const wxString& sql, wxString& error) override;
+    // The rows come in libpq's single-row mode, one result each.
+    bool executeEachRow(const wxString& sql, const std::function<bool(ResultSet& row)>& row,
+                        wxString& error) override;
     SmartPointer<ResultSet> executeCopy(const wxString& sql, const wxString& data, wxString& error) override;
     void executeAsync(const wxString& sql) override;
     void executeNoResults(const wxString& sql) override;
@@ -255,6 +258,9 @@ private:
     void sendAbandonedCancel();
     // What every path that sends a statement does first: the owed renewal.
     void renewIfOwed();
+    // The owed renewal, then whether there is a connection to send on (false
+    // with the text, logged, when there is none).
+    bool readyToSend(wxString& error);
     // The read-only frame of executeReadOnly: opened before the statement
     // (a transaction, or a savepoint inside the caller's transaction) and
     // closed once it is over. Closing does nothing when none is open.

@@ -26,6 +26,9 @@ wxString reason()
 // The numbers tried for a file name that is taken ("name (2).txt", ...).
 const int kMaxNumber = 10000;
 
+// The bytes a file gathers before they are written.
+const size_t kWriteBuffer = 1 << 16;
+
 // Gives the finished file `from` the name `to` unless a file of that name
 // is there (taken). A hard link claims the name without replacing one;
 // where no link can be made (a file system without them) the name is looked
@@ -126,6 +129,9 @@ bool ExportFile::open(const wxString& folder, const wxString& name, wxString& er
         m_temporary.clear();
         return false;
     }
+    // Hands are written a few kilobytes each: a larger buffer than stdio's
+    // page-sized one takes fewer writes.
+    setvbuf(m_file.fp(), nullptr, _IOFBF, kWriteBuffer);
     return true;
 }
 

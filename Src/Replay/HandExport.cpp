@@ -8,13 +8,14 @@
 #include "Replay/ExportFiles.h"
 #include "Replay/TournamentSummaryText.h"
 
+#include <algorithm>
+#include <charconv>
 #include <chrono>
-#include <map>
 
 namespace {
 
 // Hand texts read by one statement.
-const int kBatch = 500;
+const int kBatch = 5000;
 
 wxString forGame(const wxString& sql, const wxString& game)
 {
@@ -49,22 +50,34 @@ bool HandExport::eachHandText(Connection& connection, const wxString& historiesT
 {
     for (int start = 0; start < hands.getSize(); start += kBatch) {
         const int end = std::min(hands.getSize(), start + kBatch);
-        wxString list;
-        for (int i = start; i < end; ++i)
-            list += wxString::Format(i == start ? "%d" : ",%d", hands.access(i));
-        SmartPointer<ResultSet> rows =
-            connection.execute("SELECT id_hand, history FROM " + historiesTable + " WHERE id_hand IN (" + list + ");",
-                               error);
-        if (rows.isNull())
-            return false;
-        std::map<int, std::string> texts;
-        while (rows->next())
-            texts[rows->getInt(0)] = rows->getUtf8(1);
+        // One row for each id of the batch, in the order of the list: whether
+        // the hand has a text row, then its text. The text is looked up for
+        // each id in turn (the subquery keeps it from becoming a join that
+        // sorts the texts), and the rows come as the server sends them.
+        std::string sql = "SELECT h.id_hand IS NOT NULL, h.history FROM unnest('{";
+        char number[16];
         for (int i = start; i < end; ++i) {
-            const auto found = texts.find(hands.access(i));
-            if (!visit(i, found == texts.end() ? nullptr : &found->second))
-                return false;
+            if (i > start)
+                sql += ',';
+            sql.append(number, std::to_chars(number, number + sizeof number, hands.access(i)).ptr);
         }
+        sql += "}'::integer[]) WITH ORDINALITY AS u(id, n) LEFT JOIN LATERAL (SELECT id_hand, history FROM " +
+               historiesTable.utf8_string() + " WHERE id_hand = u.id OFFSET 0) h ON true ORDER BY u.n";
+        int i = start;
+        bool go = true;
+        std::string text;
+        if (!connection.executeEachRow(
+                wxString::FromUTF8(sql),
+                [&](ResultSet& row) {
+                    if (!row.getBool(0))
+                        return go = visit(i++, nullptr);
+                    text = row.getUtf8(1);
+                    return go = visit(i++, &text);
+                },
+                error))
+            return false;
+        if (!go)
+            return false;
     }
     return true;
 }

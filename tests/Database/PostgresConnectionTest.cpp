@@ -535,6 +535,99 @@ TEST(PostgresConnection, LostConnectionInsideATransactionIsNeverRetried)
     EXPECT_EQ(value(c, "SELECT count(*) FROM t"), "1");
 }
 
+// Rows handed on one at a time: in order, all of them or up to a stop, a
+// failure part way worded as any statement's; in every case the connection
+// takes its next statement.
+TEST(PostgresConnection, RowsHandedOnOneAtATime)
+{
+    VLTEST_REQUIRE_PG();
+    vltest::PgTestDatabase db(false);
+    PostgresConnection c;
+    wxString error;
+    ASSERT_TRUE(dbtest::connect(c, db.name(), error));
+    struct Case
+    {
+        const char* sql;
+        int stopAfter; // 0: never
+        bool ok;
+        std::vector<int> handed;
+    };
+    // Texts of 3,000 bytes, so that the rows reach the program while the
+    // server still makes the later ones.
+    const char* const rows = "SELECT g, repeat(chr(64 + g % 26), 3000) || chr(233) FROM generate_series(1, 2000) g";
+    std::vector<int> all(2000), first(3);
+    for (int i = 0; i < 2000; ++i)
+        all[i] = i + 1;
+    for (int i = 0; i < 3; ++i)
+        first[i] = i + 1;
+    const Case cases[] = {
+        {rows, 0, true, all},
+        {rows, 3, true, first},
+        {"SELECT 1 WHERE false", 0, true, {}},
+        {"SELECT g, 'x' FROM generate_series(1, 5) g WHERE 1 / (3 - g) >= 0", 0, false, {}},
+        {"SELECT * FROM no_such_table", 0, false, {}},
+    };
+    for (const Case& t : cases) {
+        std::vector<int> handed;
+        bool textsRight = true;
+        const bool ok = c.executeEachRow(
+            t.sql,
+            [&](ResultSet& row) {
+                handed.push_back(row.getInt(0));
+                const int g = handed.back();
+                textsRight = textsRight && row.getUtf8(1) == std::string(3000, char(64 + g % 26)) + "\xC3\xA9";
+                return t.stopAfter == 0 || int(handed.size()) < t.stopAfter;
+            },
+            error);
+        EXPECT_EQ(t.ok, ok) << t.sql << ": " << error;
+        if (t.ok) {
+            EXPECT_EQ(t.handed, handed) << t.sql;
+            EXPECT_TRUE(textsRight || t.handed.empty()) << t.sql;
+        } else {
+            // Rows before the failure may have come; the failure is worded.
+            EXPECT_LE(handed.size(), 2u) << t.sql;
+            EXPECT_TRUE(error.StartsWith(wxString("Unable to execute query: ") + t.sql + "; Reason: Fatal Error ("))
+                << error;
+        }
+        EXPECT_EQ(value(c, "SELECT 41 + 1"), "42") << "after " << t.sql;
+    }
+}
+
+// A connection lost before any row came is reset and the statement sent
+// again, as for execute; once rows were handed on, the loss is thrown.
+TEST(PostgresConnection, RowsHandedOnAfterALostConnectionAreNeverHandedAgain)
+{
+    VLTEST_REQUIRE_PG();
+    vltest::PgTestDatabase db(false);
+    PostgresConnection c;
+    wxString error;
+    ASSERT_TRUE(dbtest::connect(c, db.name(), error));
+    killBackend(db, c);
+    int count = 0;
+    EXPECT_TRUE(c.executeEachRow(
+        "SELECT g FROM generate_series(1, 3) g", [&](ResultSet&) { return ++count > 0; }, error))
+        << error;
+    EXPECT_EQ(3, count) << "the first loss is invisible";
+
+    // Rows larger than the server's output buffer leave it before the
+    // backend ends itself.
+    std::vector<int> handed;
+    EXPECT_THROW(c.executeEachRow("SELECT g, repeat('x', 20000), CASE WHEN g = 3 THEN "
+                                  "pg_terminate_backend(pg_backend_pid()) END FROM generate_series(1, 5) g",
+                                  [&](ResultSet& row) {
+                                      handed.push_back(row.getInt(0));
+                                      return true;
+                                  },
+                                  error),
+                 ConnectionLostException);
+    // The rows that came before the end, each once: none handed again.
+    ASSERT_GE(handed.size(), 2u);
+    EXPECT_LT(handed.size(), 5u);
+    for (size_t i = 0; i < handed.size(); ++i)
+        EXPECT_EQ(int(i) + 1, handed[i]);
+    EXPECT_EQ(value(c, "SELECT 12"), "12");
+}
+
 TEST(PostgresConnection, LoginTextsWithQuotesAndBackslashesReachTheServer)
 {
     VLTEST_REQUIRE_PG();
