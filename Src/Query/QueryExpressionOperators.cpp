@@ -105,9 +105,11 @@ struct NumberOperand
 };
 
 // "and", "or", "mod", and the arithmetic and comparisons of a pair in which
-// a number or an integer takes part (the argument tests already passed).
-template <class Operand>
-void applyToNumbers(int rank, pair_e pair, const Operand& left, const Operand& right, QE_Token& out)
+// a number or an integer takes part (the argument tests already passed). Out
+// is a token or a computed value (both record setInteger, setDouble and
+// setBool alike).
+template <class Operand, class Out>
+void applyToNumbers(int rank, pair_e pair, const Operand& left, const Operand& right, Out& out)
 {
     switch (rank)
     {
@@ -232,6 +234,11 @@ void dateDifferenceInDays(const QE_Token& left, const QE_Token& right, QE_Token&
 }
 
 } // namespace
+
+void qeApplyToReadings(int rank, bool eitherNumber, double left, double right, QE_Computed& out)
+{
+    applyToNumbers(rank, eitherNumber ? pair_number : pair_integer, NumberOperand{left}, NumberOperand{right}, out);
+}
 
 void qeApplyOperator(int rank, QE_Function& self, const QE_Token& left, const QE_Token& right, QE_Token& out)
 {

@@ -6,6 +6,7 @@
 // paths give bit-for-bit the results of strtod and of printf("%f").
 
 #include "Query/QueryExpression.h"
+#include "Query/QueryExpressionFunctions.h"
 
 #include "Foundation/Exception.h"
 #include "Foundation/NumberUtil.h"
@@ -13,7 +14,9 @@
 #include <cmath>
 #include <cstring>
 #include <cstdio>
+#include <string>
 #include <thread>
+#include <type_traits>
 
 namespace
 {
@@ -187,6 +190,21 @@ bool exactMicros(double value, uint64_t& micros)
     return std::isfinite(value) && scaledMicros(std::fabs(value), micros) && micros <= (uint64_t(1) << 53);
 }
 
+// Puts characters into a text. A text too short for them gets storage of
+// their size at once (the string's own assign would first grow it by its
+// doubling rule and copy the old characters across); one long enough is
+// reused.
+static_assert(std::is_same<decltype(wxString().ToStdWstring()), const std::wstring&>::value,
+              "wxString keeps its characters in a std::wstring");
+inline void putText(wxString& text, const wxChar* p, size_t length)
+{
+    std::wstring& characters = const_cast<std::wstring&>(text.ToStdWstring());
+    if (characters.capacity() >= length)
+        characters.assign(p, length);
+    else
+        characters = std::wstring(p, length);
+}
+
 // Writes "%f" of a value from its rounded digits.
 void writeMicros(uint64_t micros, bool negative, wxString& text)
 {
@@ -204,7 +222,7 @@ void writeMicros(uint64_t micros, bool negative, wxString& text)
     p = putInteger(p, integerPart);
     if (negative)
         *--p = wxT('-');
-    text.assign(p, size_t(end - p));
+    putText(text, p, size_t(end - p));
 }
 
 // The value that reading "%f" of a value back gives (before the 1e-10 move).
@@ -237,7 +255,7 @@ void writeInteger(int value, wxString& text)
     p = putInteger(p, value < 0 ? 0u - uint32_t(value) : uint32_t(value));
     if (value < 0)
         *--p = wxT('-');
-    text.assign(p, size_t(end - p));
+    putText(text, p, size_t(end - p));
 }
 
 } // namespace
@@ -335,20 +353,7 @@ QE_Token& QE_Token::operator=(QE_Token&& other) noexcept
     return *this;
 }
 
-QE_Token& QE_Token::operator=(const QE_Token& other)
-{
-    if (this != &other)
-    {
-        m_type = other.m_type;
-        copyFrom(other);
-    }
-    return *this;
-}
-
-// A pending text is copied as what it is written from, so that passing a
-// computed number on copies no text. The source may be read by other
-// threads (it is const to them), never changed.
-void QE_Token::copyFrom(const QE_Token& other)
+void QE_Token::copyText(const QE_Token& other)
 {
     int8_t text = other.m_textState.load(std::memory_order_acquire);
     while (text == text_writing)
@@ -356,18 +361,10 @@ void QE_Token::copyFrom(const QE_Token& other)
         std::this_thread::yield();
         text = other.m_textState.load(std::memory_order_acquire);
     }
-    if (text == text_pending)
-    {
-        m_pending = other.m_pending;
-        m_textState.store(text_pending, std::memory_order_release);
-    }
-    else
-    {
-        m_value = other.m_value;
-        m_textState.store(text_ready, std::memory_order_release);
-    }
-    const int8_t state = other.m_numState.load(std::memory_order_acquire);
-    setCache(state, other.m_number.load(std::memory_order_relaxed));
+    // A text being written is ready once the wait ends (it never turns
+    // pending again).
+    m_value = other.m_value;
+    m_textState.store(text_ready, std::memory_order_release);
 }
 
 void QE_Token::writePendingText() const
@@ -420,16 +417,68 @@ void QE_Token::setDouble(double value)
     if (exactMicros(value, micros))
     {
         const bool negative = std::signbit(value);
-        m_pending.micros = micros;
-        m_pending.negative = negative;
-        m_pending.isInteger = false;
-        m_textState.store(text_pending, std::memory_order_relaxed);
-        setCache(1, nudge(readBackOfMicros(micros, negative)));
+        setPendingMicros(micros, negative, nudge(readBackOfMicros(micros, negative)));
         return;
     }
     writeFixed(value, m_value);
     m_textState.store(text_ready, std::memory_order_relaxed);
     setCache(0, 0);
+}
+
+void QE_Token::setPendingMicros(uint64_t micros, bool negative, double reading)
+{
+    m_pending.micros = micros;
+    m_pending.negative = negative;
+    m_pending.isInteger = false;
+    m_textState.store(text_pending, std::memory_order_relaxed);
+    setCache(1, reading);
+}
+
+void QE_Token::setComputed(const QE_Computed& value)
+{
+    switch (value.type)
+    {
+    case type_integer:
+        setInteger(value.integer);
+        return;
+    case type_number:
+        if (value.exact)
+        {
+            m_type = type_number;
+            setPendingMicros(value.micros, value.negative, value.reading);
+        }
+        else
+            setDouble(value.value);
+        return;
+    default:
+        setBool(value.truth);
+        return;
+    }
+}
+
+void QE_Computed::setInteger(int v)
+{
+    type = QE_Token::type_integer;
+    integer = v;
+    reading = nudge(double(v));
+}
+
+void QE_Computed::setDouble(double v)
+{
+    type = QE_Token::type_number;
+    value = v;
+    exact = exactMicros(v, micros);
+    if (exact)
+    {
+        negative = std::signbit(v);
+        reading = nudge(readBackOfMicros(micros, negative));
+    }
+}
+
+void QE_Computed::setBool(bool v)
+{
+    type = QE_Token::type_bool;
+    truth = v;
 }
 
 void QE_Token::setInteger(int value)
