@@ -226,7 +226,10 @@ inline int qeTruncateToInt(double value)
 
 // The truth of a number: magnitudes of 0.01 and more are true
 // (trunc(value * 100) != 0).
-bool qeNumberIsTrue(double value);
+inline bool qeNumberIsTrue(double value)
+{
+    return std::trunc(value * 100.0) != 0;
+}
 
 // Writes a double with the C format "%f" (six decimals).
 wxString qeFormatDouble(double value);

@@ -19,6 +19,7 @@
 // the nesting depth.
 
 #include "Query/QueryExpression.h"
+#include "Query/QueryExpressionArithmetic.h"
 #include "Query/QueryExpressionFunctions.h"
 
 #include "Foundation/Exception.h"

@@ -34,39 +34,6 @@ inline int qeWrap32(int64_t value)
     return int(int32_t(uint32_t(uint64_t(value))));
 }
 
-// A value that an operator computed from numbers before any token holds it:
-// what a token's setInteger, setDouble or setBool records. Plans pass these
-// from step to step and write a token only where one is needed.
-struct QE_Computed
-{
-    QE_Token::type_e type = QE_Token::type_integer; // integer, number or bool
-    // An exact number: its "%f" digits (|value| x 10^6 rounded) are
-    // micros, and its text reads back exactly. Other numbers (infinite,
-    // nan, 9e12 and beyond) keep only their value.
-    bool exact = true;
-    bool negative = false;
-    bool truth = false; // bool
-    int32_t integer = 0;
-    uint64_t micros = 0;
-    // Integer and exact number: the reading of the text (what the token's
-    // getValueNumberDouble gives).
-    double reading = 0;
-    double value = 0; // number: the value written
-
-    void setInteger(int value);
-    void setDouble(double value);
-    void setBool(bool value);
-
-    // Whether a token holding this value would read as a number of its own
-    // kind (QE_Token::readsAsNumber), with the reading in reading.
-    bool readsAsNumber() const { return type == QE_Token::type_integer || (type == QE_Token::type_number && exact); }
-};
-
-// The operator of the given rank over two operands of kind integer or
-// number that read as numbers (readings left and right; eitherNumber: one of
-// them is of kind number): what qeApplyOperator gives for such a pair.
-void qeApplyToReadings(int rank, bool eitherNumber, double left, double right, QE_Computed& out);
-
 // Applies the operator of the given rank to two operands and writes the
 // result into out (which may not be one of the operands). self is the
 // operator object, named in argument errors.

@@ -6,7 +6,7 @@
 // paths give bit-for-bit the results of strtod and of printf("%f").
 
 #include "Query/QueryExpression.h"
-#include "Query/QueryExpressionFunctions.h"
+#include "Query/QueryExpressionArithmetic.h"
 
 #include "Foundation/Exception.h"
 #include "Foundation/NumberUtil.h"
@@ -67,10 +67,6 @@ inline wxChar* putInteger(wxChar* p, uint64_t value)
     return p;
 }
 
-double nudge(double value)
-{
-    return value >= 0 ? value + 1e-10 : value - 1e-10;
-}
 
 // Reads a run of decimal digits into mantissa (wrapping past 64 bits, which
 // only a refused text reaches) and counts its significant digits: those from
@@ -183,13 +179,6 @@ bool scaledMicros(double magnitude, uint64_t& micros)
     return true;
 }
 
-// |value| x 10^6 rounded as printf("%f") rounds it, when the digits are an
-// exact integer that reads back exactly.
-bool exactMicros(double value, uint64_t& micros)
-{
-    return std::isfinite(value) && scaledMicros(std::fabs(value), micros) && micros <= (uint64_t(1) << 53);
-}
-
 // Puts characters into a text. A text too short for them gets storage of
 // their size at once (the string's own assign would first grow it by its
 // doubling rule and copy the old characters across); one long enough is
@@ -225,14 +214,7 @@ void writeMicros(uint64_t micros, bool negative, wxString& text)
     putText(text, p, size_t(end - p));
 }
 
-// The value that reading "%f" of a value back gives (before the 1e-10 move).
-double readBackOfMicros(uint64_t micros, bool negative)
-{
-    const double back = double(micros) / 1e6;
-    return negative ? -back : back;
-}
-
-// Writes value with "%f" into text (the forms exactMicros does not cover).
+// Writes value with "%f" into text (the forms qeExactMicros does not cover).
 void writeFixed(double value, wxString& text)
 {
     uint64_t micros = 0;
@@ -260,12 +242,17 @@ void writeInteger(int value, wxString& text)
 
 } // namespace
 
+bool qeExactMicrosOfAny(double value, uint64_t& micros)
+{
+    return std::isfinite(value) && scaledMicros(std::fabs(value), micros) && micros <= (uint64_t(1) << 53);
+}
+
 bool qeReadNumber(const wxString& text, double& value)
 {
     double plain = 0;
     if (readPlainDecimal(text, plain))
     {
-        value = nudge(plain);
+        value = qeNudge(plain);
         return true;
     }
     // Everything else (blanks, exponents, commas, inf, hexadecimal, ...) is
@@ -284,11 +271,6 @@ bool qeReadNumber(const wxString& text, double& value)
         return true;
     }
     return false;
-}
-
-bool qeNumberIsTrue(double value)
-{
-    return std::trunc(value * 100.0) != 0;
 }
 
 wxString qeFormatDouble(double value)
@@ -414,10 +396,10 @@ void QE_Token::setDouble(double value)
 {
     m_type = type_number;
     uint64_t micros = 0;
-    if (exactMicros(value, micros))
+    if (qeExactMicros(value, micros))
     {
         const bool negative = std::signbit(value);
-        setPendingMicros(micros, negative, nudge(readBackOfMicros(micros, negative)));
+        setPendingMicros(micros, negative, qeReadingOfMicros(micros, negative));
         return;
     }
     writeFixed(value, m_value);
@@ -456,38 +438,13 @@ void QE_Token::setComputed(const QE_Computed& value)
     }
 }
 
-void QE_Computed::setInteger(int v)
-{
-    type = QE_Token::type_integer;
-    integer = v;
-    reading = nudge(double(v));
-}
-
-void QE_Computed::setDouble(double v)
-{
-    type = QE_Token::type_number;
-    value = v;
-    exact = exactMicros(v, micros);
-    if (exact)
-    {
-        negative = std::signbit(v);
-        reading = nudge(readBackOfMicros(micros, negative));
-    }
-}
-
-void QE_Computed::setBool(bool v)
-{
-    type = QE_Token::type_bool;
-    truth = v;
-}
-
 void QE_Token::setInteger(int value)
 {
     m_type = type_integer;
     m_pending.integer = value;
     m_pending.isInteger = true;
     m_textState.store(text_pending, std::memory_order_relaxed);
-    setCache(1, nudge(double(value)));
+    setCache(1, qeNudge(double(value)));
 }
 
 void QE_Token::setBool(bool value)
