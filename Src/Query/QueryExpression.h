@@ -134,8 +134,9 @@ private:
         text_writing = 2
     };
     void writePendingText() const;
-    // Records a number's text as pending "%f" digits, with its reading.
-    void setPendingMicros(uint64_t micros, bool negative, double reading);
+    // Records a number's text as pending "%f" digits (the caller sets the
+    // reading's cache).
+    void setPendingMicros(uint64_t micros, bool negative);
 
     // A pending text is copied as what it is written from, so that passing
     // a computed number on copies no text. The source may be read by other

@@ -68,27 +68,19 @@ struct QE_Computed
     bool truth = false; // bool
     int32_t integer = 0;
     uint64_t micros = 0;
-    // Integer and exact number: the reading of the text (what the token's
-    // getValueNumberDouble gives).
-    double reading = 0;
     double value = 0; // number: the value written
 
     void setInteger(int v)
     {
         type = QE_Token::type_integer;
         integer = v;
-        reading = qeNudge(double(v));
     }
     void setDouble(double v)
     {
         type = QE_Token::type_number;
         value = v;
         exact = qeExactMicros(v, micros);
-        if (exact)
-        {
-            negative = std::signbit(v);
-            reading = qeReadingOfMicros(micros, negative);
-        }
+        negative = std::signbit(v);
     }
     void setBool(bool v)
     {
@@ -97,8 +89,14 @@ struct QE_Computed
     }
 
     // Whether a token holding this value would read as a number of its own
-    // kind (QE_Token::readsAsNumber), with the reading in reading.
+    // kind (QE_Token::readsAsNumber).
     bool readsAsNumber() const { return type == QE_Token::type_integer || (type == QE_Token::type_number && exact); }
+    // For those: the reading of the text (what the token's
+    // getValueNumberDouble gives), made when a step reads it.
+    double reading() const
+    {
+        return type == QE_Token::type_integer ? qeNudge(double(integer)) : qeReadingOfMicros(micros, negative);
+    }
 };
 
 enum QE_Pair

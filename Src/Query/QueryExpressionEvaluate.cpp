@@ -727,9 +727,11 @@ struct Frame
         const QE_Predicate::Program::Cell& cell = cells[slot];
         if (cell.computed)
         {
-            value = cell.value.reading;
+            if (!cell.value.readsAsNumber())
+                return false;
+            value = cell.value.reading();
             isNumber = cell.value.type == QE_Token::type_number;
-            return cell.value.readsAsNumber();
+            return true;
         }
         const QE_Token& token = *values[slot];
         isNumber = token.getType() == QE_Token::type_number;
@@ -802,7 +804,7 @@ void runSteps(QE_Predicate& predicate, QE_Predicate::Program& program, const Arr
             if (condition.computed && condition.value.type == QE_Token::type_bool)
                 chosen = condition.value.truth ? 1 : 2;
             else if (condition.computed && condition.value.readsAsNumber())
-                chosen = qeNumberIsTrue(condition.value.reading) ? 1 : 2;
+                chosen = qeNumberIsTrue(condition.value.reading()) ? 1 : 2;
             else
                 chosen = static_cast<QE_OperatorIf*>(step.function)->choose(frame.token(step.left));
             const int from = chosen == 1 ? step.right : step.third;

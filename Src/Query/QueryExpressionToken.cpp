@@ -399,7 +399,8 @@ void QE_Token::setDouble(double value)
     if (qeExactMicros(value, micros))
     {
         const bool negative = std::signbit(value);
-        setPendingMicros(micros, negative, qeReadingOfMicros(micros, negative));
+        setPendingMicros(micros, negative);
+        setCache(1, qeReadingOfMicros(micros, negative));
         return;
     }
     writeFixed(value, m_value);
@@ -407,13 +408,12 @@ void QE_Token::setDouble(double value)
     setCache(0, 0);
 }
 
-void QE_Token::setPendingMicros(uint64_t micros, bool negative, double reading)
+void QE_Token::setPendingMicros(uint64_t micros, bool negative)
 {
     m_pending.micros = micros;
     m_pending.negative = negative;
     m_pending.isInteger = false;
     m_textState.store(text_pending, std::memory_order_relaxed);
-    setCache(1, reading);
 }
 
 void QE_Token::setComputed(const QE_Computed& value)
@@ -426,8 +426,11 @@ void QE_Token::setComputed(const QE_Computed& value)
     case type_number:
         if (value.exact)
         {
+            // The reading is made from the digits if someone asks for it
+            // (readNumber): a result is mostly shown, not read again.
             m_type = type_number;
-            setPendingMicros(value.micros, value.negative, value.reading);
+            setPendingMicros(value.micros, value.negative);
+            setCache(0, 0);
         }
         else
             setDouble(value.value);
@@ -457,6 +460,14 @@ void QE_Token::setBool(bool value)
 
 void QE_Token::readNumber() const
 {
+    // A pending text reads exactly as the number it is written from (other
+    // readers may write the text meanwhile; they leave m_pending as it is).
+    if (m_textState.load(std::memory_order_acquire) == text_pending)
+    {
+        setCache(1, m_pending.isInteger ? qeNudge(double(m_pending.integer))
+                                        : qeReadingOfMicros(m_pending.micros, m_pending.negative));
+        return;
+    }
     double value = 0;
     if (qeReadNumber(getValue(), value))
         setCache(1, value);
