@@ -21,29 +21,34 @@ inline double qeNudge(double value)
 // magnitudes of 9e12 and more).
 bool qeExactMicrosOfAny(double value, uint64_t& micros);
 
-// The same, with the common case inline: below 2^20 the rounded product is
-// within 2^-14 of the exact one, so unless its fraction is that close to one
-// half it rounds to the same integer.
+// The common case of a magnitude's digits: below 2^20 the rounded product
+// magnitude x 10^6 is within 2^-14 of the exact one, so unless its fraction
+// is that close to one half it rounds to the same integer. False (micros
+// unset) for every other magnitude, nan included.
+inline bool qeRoundedMicros(double magnitude, uint64_t& micros)
+{
+    if (!(magnitude < 1048576.0))
+        return false;
+    const double product = magnitude * 1e6;
+    const uint64_t whole = uint64_t(product);
+    const double fraction = product - double(whole);
+    if (fraction < 0.5 - 1.0 / 4096)
+    {
+        micros = whole;
+        return true;
+    }
+    if (fraction > 0.5 + 1.0 / 4096)
+    {
+        micros = whole + 1;
+        return true;
+    }
+    return false;
+}
+
+// qeExactMicrosOfAny with the common case inline.
 inline bool qeExactMicros(double value, uint64_t& micros)
 {
-    const double magnitude = std::fabs(value);
-    if (magnitude < 1048576.0)
-    {
-        const double product = magnitude * 1e6;
-        const uint64_t whole = uint64_t(product);
-        const double fraction = product - double(whole);
-        if (fraction < 0.5 - 1.0 / 4096)
-        {
-            micros = whole;
-            return true;
-        }
-        if (fraction > 0.5 + 1.0 / 4096)
-        {
-            micros = whole + 1;
-            return true;
-        }
-    }
-    return qeExactMicrosOfAny(value, micros);
+    return qeRoundedMicros(std::fabs(value), micros) || qeExactMicrosOfAny(value, micros);
 }
 
 // The value that reading "%f" of a value back gives, from its digits.

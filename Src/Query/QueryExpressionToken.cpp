@@ -130,25 +130,9 @@ bool scaledMicros(double magnitude, uint64_t& micros)
         micros = 0;
         return true;
     }
-    // Below 2^20 the rounded product is within 2^-14 of the exact one, so
-    // unless its fraction is that close to one half it rounds to the same
-    // integer (the common case, without the exact product below).
-    if (magnitude < 1048576.0)
-    {
-        const double product = magnitude * 1e6;
-        const uint64_t whole = uint64_t(product);
-        const double fraction = product - double(whole);
-        if (fraction < 0.5 - 1.0 / 4096)
-        {
-            micros = whole;
-            return true;
-        }
-        if (fraction > 0.5 + 1.0 / 4096)
-        {
-            micros = whole + 1;
-            return true;
-        }
-    }
+    // The common case, without the exact product below.
+    if (qeRoundedMicros(magnitude, micros))
+        return true;
     // magnitude = mantissa * 2^-shift exactly, read from the bits.
     uint64_t bits = 0;
     std::memcpy(&bits, &magnitude, sizeof bits);
