@@ -8,8 +8,9 @@
 // summaries, colours, HUD values) is computed by this language. Values are
 // always text plus a kind; numbers and truth values are read from the text
 // whenever an operation needs one. A number that an operation computes keeps
-// its reading and writes its text only when someone asks for the text, so a
-// chain of arithmetic passes numbers from step to step.
+// what its text is written from and writes its text only when someone asks
+// for the text; an evaluation plan passes the numbers of a chain of
+// arithmetic from step to step without tokens.
 
 #include <wx/string.h>
 #include <wx/hashmap.h>

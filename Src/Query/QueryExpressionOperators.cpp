@@ -2,7 +2,9 @@
 //
 // Each operator class only names itself; what it computes lives in one
 // routine, qeApplyOperator, which both execute() and the evaluator's plans
-// call, so the two paths cannot drift apart.
+// call. Over two numbers both it and the plans' own step over readings
+// (qeApplyToReadings) use the one arithmetic of QueryExpressionArithmetic.h,
+// so the paths cannot drift apart.
 //
 // Integer arithmetic is done in 64 bits and wrapped to 32 bits, so that no
 // operand pair can overflow into undefined behaviour or a SIGFPE (the
