@@ -8,8 +8,9 @@
 // summaries, colours, HUD values) is computed by this language. Values are
 // always text plus a kind; numbers and truth values are read from the text
 // whenever an operation needs one. A number that an operation computes keeps
-// its reading and writes its text only when someone asks for the text, so a
-// chain of arithmetic passes numbers from step to step.
+// what its text is written from and writes its text only when someone asks
+// for the text; an evaluation plan passes the numbers of a chain of
+// arithmetic from step to step without tokens.
 
 #include <wx/string.h>
 #include <wx/hashmap.h>
@@ -25,6 +26,7 @@
 #include "Foundation/Array.h"
 
 class Query;
+struct QE_Computed;
 
 // ---------------------------------------------------------------------------
 // QE_Token: the one value type of the language.
@@ -49,7 +51,15 @@ public:
     QE_Token(const wxString& text, type_e type);
     QE_Token(const QE_Token& other);
     QE_Token(QE_Token&& other) noexcept;
-    QE_Token& operator=(const QE_Token& other);
+    QE_Token& operator=(const QE_Token& other)
+    {
+        if (this != &other)
+        {
+            m_type = other.m_type;
+            copyFrom(other);
+        }
+        return *this;
+    }
     QE_Token& operator=(QE_Token&& other) noexcept;
     // A number token whose text is the value written with "%f".
     explicit QE_Token(double value);
@@ -72,6 +82,8 @@ public:
     void setDouble(double value);
     void setInteger(int value);
     void setBool(bool value);
+    // Writes a computed value in place, as the setter it records would.
+    void setComputed(const QE_Computed& value);
 
     double getValueNumberDouble() const;
     int getValueNumberInt() const;
@@ -123,7 +135,27 @@ private:
         text_writing = 2
     };
     void writePendingText() const;
-    void copyFrom(const QE_Token& other);
+    // Records a number's text as pending "%f" digits (the caller sets the
+    // reading's cache).
+    void setPendingMicros(uint64_t micros, bool negative);
+
+    // A pending text is copied as what it is written from, so that passing
+    // a computed number on copies no text. The source may be read by other
+    // threads (it is const to them), never changed: a reader that writes its
+    // pending text meanwhile reads m_pending too and leaves it as it is.
+    void copyFrom(const QE_Token& other)
+    {
+        if (other.m_textState.load(std::memory_order_acquire) == text_pending)
+        {
+            m_pending = other.m_pending;
+            m_textState.store(text_pending, std::memory_order_release);
+        }
+        else
+            copyText(other);
+        setCache(other.m_numState.load(std::memory_order_acquire), other.m_number.load(std::memory_order_relaxed));
+    }
+    // copyFrom's text: waits for a text being written, then copies it.
+    void copyText(const QE_Token& other);
 
     mutable wxString m_value;
     type_e m_type;
@@ -196,7 +228,10 @@ inline int qeTruncateToInt(double value)
 
 // The truth of a number: magnitudes of 0.01 and more are true
 // (trunc(value * 100) != 0).
-bool qeNumberIsTrue(double value);
+inline bool qeNumberIsTrue(double value)
+{
+    return std::trunc(value * 100.0) != 0;
+}
 
 // Writes a double with the C format "%f" (six decimals).
 wxString qeFormatDouble(double value);

@@ -19,6 +19,7 @@
 // the nesting depth.
 
 #include "Query/QueryExpression.h"
+#include "Query/QueryExpressionArithmetic.h"
 #include "Query/QueryExpressionFunctions.h"
 
 #include "Foundation/Exception.h"
@@ -470,7 +471,12 @@ struct QE_Predicate::Program
         QE_Function* function = nullptr;
         int rank = -1;
         int slot = -1;
-        std::vector<int> args;
+        // Operator: its operands; "if": its condition and branches; a
+        // failing operator: the value that stood in its place.
+        int left = -1;
+        int right = -1;
+        int third = -1;
+        std::vector<int> args;  // call: the arguments
         Array<QE_Token> values; // reused argument list of a call
         wxString message;
     };
@@ -487,6 +493,14 @@ struct QE_Predicate::Program
     std::vector<QE_Token> slots;         // constants, then step results
     std::vector<char> renewed;           // per slot: written afresh on every run
     std::vector<const QE_Token*> values; // where each slot's value is now
+    // Per slot: a value an operator computed from numbers on this run and
+    // not yet written into the slot's token (which is stale while it is).
+    struct Cell
+    {
+        bool computed = false;
+        QE_Computed value;
+    };
+    std::vector<Cell> cells;
     std::vector<First> first;
     std::vector<Step> steps;
     int result = -1;
@@ -545,6 +559,12 @@ public:
             step.args.push_back(slotOf(*arg));
         if (!args.empty())
             step.values = Array<QE_Token>(int(args.size()));
+        if (step.kind == QE_Predicate::Program::step_choose)
+        {
+            step.left = step.args[0];
+            step.right = step.args[1];
+            step.third = step.args[2];
+        }
         step.slot = newSlot();
         m_program.steps.push_back(step);
         planned(out, step.slot);
@@ -556,8 +576,8 @@ public:
         step.kind = QE_Predicate::Program::step_operator;
         step.function = m_predicate.getOperator(rank);
         step.rank = rank;
-        step.args.push_back(slotOf(left));
-        step.args.push_back(slotOf(right));
+        step.left = slotOf(left);
+        step.right = slotOf(right);
         step.slot = newSlot();
         m_program.steps.push_back(step);
         planned(out, step.slot);
@@ -578,7 +598,7 @@ public:
             fail(invalidOperatorMessage(node.token.getValue()));
         QE_Predicate::Program::Step step;
         step.kind = QE_Predicate::Program::step_fail_operator;
-        step.args.push_back(node.slot);
+        step.left = node.slot;
         m_program.steps.push_back(step);
         throw PlanEnd();
     }
@@ -656,13 +676,14 @@ std::shared_ptr<QE_Predicate::Program> makeProgram(QE_Predicate& predicate, cons
     program->values.resize(program->slots.size());
     for (size_t i = 0; i < program->slots.size(); ++i)
         program->values[i] = &program->slots[i];
+    program->cells.resize(program->slots.size());
     return program;
 }
 
 // Evaluates by the rules directly, the first calls' values given.
 QE_Token interpretAfterFirst(QE_Predicate& predicate, const Array<QE_Token>& tokens,
                              const std::vector<QE_Predicate::Program::First>& first,
-                             const std::vector<const QE_Token*>& values)
+                             const QE_Token* const* values)
 {
     Interpreter interpreter(predicate);
     Reducer reducer(predicate, interpreter);
@@ -672,28 +693,77 @@ QE_Token interpretAfterFirst(QE_Predicate& predicate, const Array<QE_Token>& tok
     return resultOf(reducer, reducer.reduce());
 }
 
-// Runs the steps over value slots. A slot's value is reached through a
-// pointer, so that a variable's value and the branch that "if" chooses are
-// used where they are, without a copy; every other step writes into the
-// slot's own token, reusing its text storage from row to row.
-QE_Token runSteps(QE_Predicate& predicate, QE_Predicate::Program& program, const Array<QE_Token>& tokens,
-                  std::vector<QE_Token>& slots, std::vector<const QE_Token*>& values)
+// The value slots of one run: a slot's value is reached through a pointer,
+// so that a variable's value and the branch that "if" chooses are used where
+// they are, without a copy; every other step writes into the slot's own
+// token, reusing its text storage from row to row. An operator over two
+// numbers writes no token at all: its result stays a computed value in the
+// slot's cell until a step that needs a token reads it.
+struct Frame
 {
+    QE_Token* slots;
+    const QE_Token** values;
+    QE_Predicate::Program::Cell* cells;
+    size_t count;
+
+    // The slot's value as a token (writing a computed value into it first).
+    const QE_Token& token(int slot)
+    {
+        QE_Predicate::Program::Cell& cell = cells[slot];
+        if (cell.computed)
+        {
+            cell.computed = false;
+            QE_Token& own = slots[slot];
+            own.setComputed(cell.value);
+            values[slot] = &own;
+        }
+        return *values[slot];
+    }
+
+    // Whether the slot's value is of kind integer or number and reads as a
+    // number (what readsAsNumber tells of its token), with the reading.
+    bool reading(int slot, double& value, bool& isNumber) const
+    {
+        const QE_Predicate::Program::Cell& cell = cells[slot];
+        if (cell.computed)
+        {
+            if (!cell.value.readsAsNumber())
+                return false;
+            value = cell.value.reading();
+            isNumber = cell.value.type == QE_Token::type_number;
+            return true;
+        }
+        const QE_Token& token = *values[slot];
+        isNumber = token.getType() == QE_Token::type_number;
+        return token.readsAsNumber(value);
+    }
+};
+
+// Runs the steps over the slots of a frame and writes the result into out
+// (a token of the caller's, so that the result is not copied on its way).
+void runSteps(QE_Predicate& predicate, QE_Predicate::Program& program, const Array<QE_Token>& tokens, Frame frame,
+              QE_Token& out)
+{
+    QE_Token* const slots = frame.slots;
+    const QE_Token** const values = frame.values;
     for (const QE_Predicate::Program::First& call : program.first)
     {
         if (call.variable)
-            values[size_t(call.slot)] = &call.variable->getValue();
+            values[call.slot] = &call.variable->getValue();
         else
         {
-            slots[size_t(call.slot)] = call.function->execute(Array<QE_Token>());
-            values[size_t(call.slot)] = &slots[size_t(call.slot)];
+            slots[call.slot] = call.function->execute(Array<QE_Token>());
+            values[call.slot] = &slots[call.slot];
         }
     }
     if (program.failsFirst)
         throw Exception(program.steps.back().message);
     for (const QE_Predicate::Program::First& call : program.first)
-        if (values[size_t(call.slot)]->isStructural())
-            return interpretAfterFirst(predicate, tokens, program.first, values);
+        if (values[call.slot]->isStructural())
+        {
+            out = interpretAfterFirst(predicate, tokens, program.first, values);
+            return;
+        }
 
     for (QE_Predicate::Program::Step& step : program.steps)
     {
@@ -701,53 +771,89 @@ QE_Token runSteps(QE_Predicate& predicate, QE_Predicate::Program& program, const
         {
         case QE_Predicate::Program::step_operator:
         {
-            const QE_Token& left = *values[size_t(step.args[0])];
-            const QE_Token& right = *values[size_t(step.args[1])];
+            // Two numbers pass every argument test and only their readings
+            // matter (as in qeApplyOperator).
+            double a = 0;
+            double b = 0;
+            bool aNumber = false;
+            bool bNumber = false;
+            QE_Predicate::Program::Cell& cell = frame.cells[step.slot];
+            if (frame.reading(step.left, a, aNumber) && frame.reading(step.right, b, bNumber))
+            {
+                qeApplyToReadings(step.rank, aNumber || bNumber, a, b, cell.value);
+                cell.computed = true;
+                break;
+            }
+            const QE_Token& left = frame.token(step.left);
+            const QE_Token& right = frame.token(step.right);
             if (!left.isCompatibleWith(right.getType()))
                 throw Exception(kIncompatible);
-            QE_Token& out = slots[size_t(step.slot)];
-            qeApplyOperator(step.rank, *step.function, left, right, out);
-            values[size_t(step.slot)] = &out;
+            QE_Token& own = slots[step.slot];
+            qeApplyOperator(step.rank, *step.function, left, right, own);
+            values[step.slot] = &own;
+            cell.computed = false;
             break;
         }
         case QE_Predicate::Program::step_choose:
         {
-            const int chosen =
-                static_cast<QE_OperatorIf*>(step.function)->choose(*values[size_t(step.args[0])]);
-            values[size_t(step.slot)] = values[size_t(step.args[size_t(chosen)])];
+            const QE_Predicate::Program::Cell& condition = frame.cells[step.left];
+            int chosen;
+            // A computed condition is a number that reads as one or a truth
+            // value, both compatible with bool: its truth is what the
+            // token's getValueBool would give.
+            if (condition.computed && condition.value.type == QE_Token::type_bool)
+                chosen = condition.value.truth ? 1 : 2;
+            else if (condition.computed && condition.value.readsAsNumber())
+                chosen = qeNumberIsTrue(condition.value.reading()) ? 1 : 2;
+            else
+                chosen = static_cast<QE_OperatorIf*>(step.function)->choose(frame.token(step.left));
+            const int from = chosen == 1 ? step.right : step.third;
+            frame.cells[step.slot] = frame.cells[from];
+            values[step.slot] = values[from];
             break;
         }
         case QE_Predicate::Program::step_call:
         {
             QE_Token* arguments = step.args.empty() ? nullptr : step.values.accessData();
             for (size_t i = 0; i < step.args.size(); ++i)
-                arguments[i] = *values[size_t(step.args[i])];
-            QE_Token& out = slots[size_t(step.slot)];
-            out = step.function->execute(step.values);
-            values[size_t(step.slot)] = &out;
+                arguments[i] = frame.token(step.args[i]);
+            QE_Token& own = slots[step.slot];
+            own = step.function->execute(step.values);
+            values[step.slot] = &own;
+            frame.cells[step.slot].computed = false;
             break;
         }
         case QE_Predicate::Program::step_fail:
             throw Exception(step.message);
         case QE_Predicate::Program::step_fail_operator:
-            throw Exception(invalidOperatorMessage(values[size_t(step.args[0])]->getValue()));
+            throw Exception(invalidOperatorMessage(frame.token(step.left).getValue()));
         }
+    }
+    const QE_Predicate::Program::Cell& resultCell = frame.cells[program.result];
+    if (resultCell.computed)
+    {
+        out.setComputed(resultCell.value);
+        return;
     }
     // A result that a step wrote into a slot of this run is handed over
     // rather than copied (its text, if any, moves with it): the step writes
     // the slot afresh on the next run. Constants and variables are copied.
-    const QE_Token* result = values[size_t(program.result)];
-    const uintptr_t offset = uintptr_t(result) - uintptr_t(slots.data());
-    if (offset < slots.size() * sizeof(QE_Token))
+    const QE_Token* result = values[program.result];
+    const uintptr_t offset = uintptr_t(result) - uintptr_t(slots);
+    if (offset < frame.count * sizeof(QE_Token))
     {
         const size_t index = offset / sizeof(QE_Token);
         if (program.renewed[index])
-            return std::move(slots[index]);
+        {
+            out = std::move(slots[index]);
+            return;
+        }
     }
-    return *result;
+    out = *result;
 }
 
-QE_Token runProgram(QE_Predicate& predicate, QE_Predicate::Program& program, const Array<QE_Token>& tokens)
+void runProgram(QE_Predicate& predicate, QE_Predicate::Program& program, const Array<QE_Token>& tokens,
+                QE_Token& out)
 {
     struct Running
     {
@@ -763,19 +869,24 @@ QE_Token runProgram(QE_Predicate& predicate, QE_Predicate::Program& program, con
         std::vector<const QE_Token*> values(slots.size());
         for (size_t i = 0; i < slots.size(); ++i)
             values[i] = &slots[i];
+        std::vector<QE_Predicate::Program::Cell> cells(slots.size());
         Running running(program.running);
-        return runSteps(predicate, program, tokens, slots, values);
+        runSteps(predicate, program, tokens, Frame{slots.data(), values.data(), cells.data(), slots.size()}, out);
+        return;
     }
     Running running(program.running);
-    return runSteps(predicate, program, tokens, program.slots, program.values);
+    runSteps(predicate, program, tokens,
+             Frame{program.slots.data(), program.values.data(), program.cells.data(), program.slots.size()}, out);
 }
 
 } // namespace
 
 QE_Token QE_Predicate::evaluate(const Array<QE_Token>& tokens)
 {
+    // One result token on every path, so that it is built in the caller's.
+    QE_Token result;
     if (tokens.getSize() == 0)
-        return QE_Token();
+        return result;
 
     const QE_Token* key = tokens.accessData();
     Program* program = nullptr;
@@ -824,9 +935,11 @@ QE_Token QE_Predicate::evaluate(const Array<QE_Token>& tokens)
         Reducer reducer(*this, interpreter);
         reducer.load(tokens, 0, tokens.getSize() - 1);
         reducer.callZeroParameterFunctions();
-        return resultOf(reducer, reducer.reduce());
+        result = resultOf(reducer, reducer.reduce());
+        return result;
     }
-    return runProgram(*this, *program, tokens);
+    runProgram(*this, *program, tokens, result);
+    return result;
 }
 
 QE_Token QE_Predicate::evaluateSection(Array<QE_Token> tokens, int first, int last, bool call)

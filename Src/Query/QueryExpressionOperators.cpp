@@ -2,12 +2,15 @@
 //
 // Each operator class only names itself; what it computes lives in one
 // routine, qeApplyOperator, which both execute() and the evaluator's plans
-// call, so the two paths cannot drift apart.
+// call. Over two numbers both it and the plans' own step over readings
+// (qeApplyToReadings) use the one arithmetic of QueryExpressionArithmetic.h,
+// so the paths cannot drift apart.
 //
 // Integer arithmetic is done in 64 bits and wrapped to 32 bits, so that no
 // operand pair can overflow into undefined behaviour or a SIGFPE (the
 // smallest integer divided by -1 included).
 
+#include "Query/QueryExpressionArithmetic.h"
 #include "Query/QueryExpressionFunctions.h"
 
 #include "Foundation/DateUtil.h"
@@ -19,50 +22,18 @@
 namespace
 {
 
-enum pair_e
-{
-    pair_number,
-    pair_integer,
-    pair_other
-};
-
-pair_e classify(const QE_Token& left, const QE_Token& right)
+QE_Pair classify(const QE_Token& left, const QE_Token& right)
 {
     if (left.getType() == QE_Token::type_number || right.getType() == QE_Token::type_number)
-        return pair_number;
+        return qe_pair_number;
     if (left.getType() == QE_Token::type_integer || right.getType() == QE_Token::type_integer)
-        return pair_integer;
-    return pair_other;
+        return qe_pair_integer;
+    return qe_pair_other;
 }
 
 bool eitherIs(const QE_Token& left, const QE_Token& right, QE_Token::type_e type)
 {
     return left.getType() == type || right.getType() == type;
-}
-
-// -1: left sorts first, 0: equal, 1: right sorts first.
-template <class T> int order(T left, T right)
-{
-    return left < right ? -1 : (right < left ? 1 : 0);
-}
-
-bool compareResult(int rank, int ordering)
-{
-    switch (rank)
-    {
-    case qe_rank_greater:
-        return ordering > 0;
-    case qe_rank_greater_equal:
-        return ordering >= 0;
-    case qe_rank_less:
-        return ordering < 0;
-    case qe_rank_less_equal:
-        return ordering <= 0;
-    case qe_rank_not_equal:
-        return ordering != 0;
-    default:
-        return ordering == 0;
-    }
 }
 
 // The text rule of "=": texts that both read as numbers are equal within
@@ -94,120 +65,18 @@ struct TokenOperand
     bool truth() const { return token.getValueBool(); }
 };
 
-// An operand of a number kind whose text reads as a number, already read:
-// every reading above follows from the number alone.
-struct NumberOperand
-{
-    double reading;
-    double real() const { return reading; }
-    int integer() const { return qeTruncateToInt(reading); }
-    bool truth() const { return qeNumberIsTrue(reading); }
-};
-
-// "and", "or", "mod", and the arithmetic and comparisons of a pair in which
-// a number or an integer takes part (the argument tests already passed).
-template <class Operand>
-void applyToNumbers(int rank, pair_e pair, const Operand& left, const Operand& right, QE_Token& out)
-{
-    switch (rank)
-    {
-    case qe_rank_and:
-    case qe_rank_or:
-    {
-        const bool a = left.truth();
-        const bool b = right.truth();
-        out.setBool(rank == qe_rank_and ? (a && b) : (a || b));
-        return;
-    }
-    case qe_rank_mod:
-    {
-        const int64_t a = left.integer();
-        const int64_t b = right.integer();
-        // A zero divisor gives 0, as "/" does; the remainder keeps the sign
-        // of the left operand.
-        out.setInteger(b == 0 ? 0 : qeWrap32(a % b));
-        return;
-    }
-    case qe_rank_add:
-    case qe_rank_sub:
-    case qe_rank_mult:
-        if (pair == pair_number)
-        {
-            const double a = left.real();
-            const double b = right.real();
-            out.setDouble(rank == qe_rank_add ? a + b : rank == qe_rank_sub ? a - b : a * b);
-        }
-        else
-        {
-            const int64_t a = left.integer();
-            const int64_t b = right.integer();
-            out.setInteger(qeWrap32(rank == qe_rank_add ? a + b : rank == qe_rank_sub ? a - b : a * b));
-        }
-        return;
-    case qe_rank_div:
-        if (pair == pair_number)
-        {
-            const double divisor = right.real();
-            // A divisor below 0.01 in magnitude gives the integer 0.
-            if (std::trunc(divisor * 100.0) == 0)
-                out.setInteger(0);
-            else
-                out.setDouble(left.real() / divisor);
-        }
-        else
-        {
-            const int64_t divisor = right.integer();
-            if (divisor == 0)
-            {
-                out.setInteger(0);
-                return;
-            }
-            const int64_t dividend = left.integer();
-            if (dividend % divisor == 0)
-                out.setInteger(qeWrap32(dividend / divisor));
-            else
-                out.setDouble(left.real() / right.real());
-        }
-        return;
-    default:
-        break;
-    }
-    bool result = false;
-    if (pair == pair_number)
-    {
-        const double a = left.real();
-        const double b = right.real();
-        // Exact comparison; "nan" compares unequal to everything.
-        if (rank == qe_rank_not_equal)
-            result = a != b;
-        else if (rank == qe_rank_equal)
-            result = a == b;
-        else if (rank == qe_rank_greater)
-            result = a > b;
-        else if (rank == qe_rank_greater_equal)
-            result = a >= b;
-        else if (rank == qe_rank_less)
-            result = a < b;
-        else
-            result = a <= b;
-    }
-    else
-        result = compareResult(rank, order(left.integer(), right.integer()));
-    out.setBool(result);
-}
-
 // The comparisons of a pair without numbers or integers.
 void compareOther(int rank, const QE_Token& left, const QE_Token& right, QE_Token& out)
 {
     bool result = false;
     if (eitherIs(left, right, QE_Token::type_bool))
-        result = compareResult(rank, order(int(left.getValueBool()), int(right.getValueBool())));
+        result = qeCompareResult(rank, qeOrder(int(left.getValueBool()), int(right.getValueBool())));
     else if (rank == qe_rank_equal)
         result = textsEqual(left, right);
     else if (rank == qe_rank_not_equal)
         result = left.getValue() != right.getValue();
     else
-        result = compareResult(rank, left.getValue().Cmp(right.getValue()));
+        result = qeCompareResult(rank, left.getValue().Cmp(right.getValue()));
     out.setBool(result);
 }
 
@@ -242,7 +111,7 @@ void qeApplyOperator(int rank, QE_Function& self, const QE_Token& left, const QE
     if (left.readsAsNumber(a) && right.readsAsNumber(b))
     {
         const bool number = eitherIs(left, right, QE_Token::type_number);
-        applyToNumbers(rank, number ? pair_number : pair_integer, NumberOperand{a}, NumberOperand{b}, out);
+        qeApplyToNumbers(rank, number ? qe_pair_number : qe_pair_integer, QE_NumberOperand{a}, QE_NumberOperand{b}, out);
         return;
     }
 
@@ -252,12 +121,12 @@ void qeApplyOperator(int rank, QE_Function& self, const QE_Token& left, const QE
     case qe_rank_or:
         validate(self, left, QE_Token::type_bool);
         validate(self, right, QE_Token::type_bool);
-        applyToNumbers(rank, pair_other, TokenOperand{left}, TokenOperand{right}, out);
+        qeApplyToNumbers(rank, qe_pair_other, TokenOperand{left}, TokenOperand{right}, out);
         return;
     case qe_rank_mod:
         validate(self, left, QE_Token::type_integer);
         validate(self, right, QE_Token::type_integer);
-        applyToNumbers(rank, pair_other, TokenOperand{left}, TokenOperand{right}, out);
+        qeApplyToNumbers(rank, qe_pair_other, TokenOperand{left}, TokenOperand{right}, out);
         return;
     case qe_rank_mult:
     case qe_rank_div:
@@ -267,10 +136,10 @@ void qeApplyOperator(int rank, QE_Function& self, const QE_Token& left, const QE
         break;
     }
 
-    const pair_e pair = classify(left, right);
-    if (pair != pair_other)
+    const QE_Pair pair = classify(left, right);
+    if (pair != qe_pair_other)
     {
-        applyToNumbers(rank, pair, TokenOperand{left}, TokenOperand{right}, out);
+        qeApplyToNumbers(rank, pair, TokenOperand{left}, TokenOperand{right}, out);
         return;
     }
     switch (rank)

@@ -6,6 +6,7 @@
 // paths give bit-for-bit the results of strtod and of printf("%f").
 
 #include "Query/QueryExpression.h"
+#include "Query/QueryExpressionArithmetic.h"
 
 #include "Foundation/Exception.h"
 #include "Foundation/NumberUtil.h"
@@ -13,7 +14,9 @@
 #include <cmath>
 #include <cstring>
 #include <cstdio>
+#include <string>
 #include <thread>
+#include <type_traits>
 
 namespace
 {
@@ -64,10 +67,6 @@ inline wxChar* putInteger(wxChar* p, uint64_t value)
     return p;
 }
 
-double nudge(double value)
-{
-    return value >= 0 ? value + 1e-10 : value - 1e-10;
-}
 
 // Reads a run of decimal digits into mantissa (wrapping past 64 bits, which
 // only a refused text reaches) and counts its significant digits: those from
@@ -131,25 +130,9 @@ bool scaledMicros(double magnitude, uint64_t& micros)
         micros = 0;
         return true;
     }
-    // Below 2^20 the rounded product is within 2^-14 of the exact one, so
-    // unless its fraction is that close to one half it rounds to the same
-    // integer (the common case, without the exact product below).
-    if (magnitude < 1048576.0)
-    {
-        const double product = magnitude * 1e6;
-        const uint64_t whole = uint64_t(product);
-        const double fraction = product - double(whole);
-        if (fraction < 0.5 - 1.0 / 4096)
-        {
-            micros = whole;
-            return true;
-        }
-        if (fraction > 0.5 + 1.0 / 4096)
-        {
-            micros = whole + 1;
-            return true;
-        }
-    }
+    // The common case, without the exact product below.
+    if (qeRoundedMicros(magnitude, micros))
+        return true;
     // magnitude = mantissa * 2^-shift exactly, read from the bits.
     uint64_t bits = 0;
     std::memcpy(&bits, &magnitude, sizeof bits);
@@ -180,11 +163,19 @@ bool scaledMicros(double magnitude, uint64_t& micros)
     return true;
 }
 
-// |value| x 10^6 rounded as printf("%f") rounds it, when the digits are an
-// exact integer that reads back exactly.
-bool exactMicros(double value, uint64_t& micros)
+// Puts characters into a text. A text too short for them gets storage of
+// their size at once (the string's own assign would first grow it by its
+// doubling rule and copy the old characters across); one long enough is
+// reused.
+static_assert(std::is_same<decltype(wxString().ToStdWstring()), const std::wstring&>::value,
+              "wxString keeps its characters in a std::wstring");
+inline void putText(wxString& text, const wxChar* p, size_t length)
 {
-    return std::isfinite(value) && scaledMicros(std::fabs(value), micros) && micros <= (uint64_t(1) << 53);
+    std::wstring& characters = const_cast<std::wstring&>(text.ToStdWstring());
+    if (characters.capacity() >= length)
+        characters.assign(p, length);
+    else
+        characters = std::wstring(p, length);
 }
 
 // Writes "%f" of a value from its rounded digits.
@@ -204,17 +195,10 @@ void writeMicros(uint64_t micros, bool negative, wxString& text)
     p = putInteger(p, integerPart);
     if (negative)
         *--p = wxT('-');
-    text.assign(p, size_t(end - p));
+    putText(text, p, size_t(end - p));
 }
 
-// The value that reading "%f" of a value back gives (before the 1e-10 move).
-double readBackOfMicros(uint64_t micros, bool negative)
-{
-    const double back = double(micros) / 1e6;
-    return negative ? -back : back;
-}
-
-// Writes value with "%f" into text (the forms exactMicros does not cover).
+// Writes value with "%f" into text (the forms qeExactMicros does not cover).
 void writeFixed(double value, wxString& text)
 {
     uint64_t micros = 0;
@@ -237,17 +221,22 @@ void writeInteger(int value, wxString& text)
     p = putInteger(p, value < 0 ? 0u - uint32_t(value) : uint32_t(value));
     if (value < 0)
         *--p = wxT('-');
-    text.assign(p, size_t(end - p));
+    putText(text, p, size_t(end - p));
 }
 
 } // namespace
+
+bool qeExactMicrosOfAny(double value, uint64_t& micros)
+{
+    return std::isfinite(value) && scaledMicros(std::fabs(value), micros) && micros <= (uint64_t(1) << 53);
+}
 
 bool qeReadNumber(const wxString& text, double& value)
 {
     double plain = 0;
     if (readPlainDecimal(text, plain))
     {
-        value = nudge(plain);
+        value = qeNudge(plain);
         return true;
     }
     // Everything else (blanks, exponents, commas, inf, hexadecimal, ...) is
@@ -266,11 +255,6 @@ bool qeReadNumber(const wxString& text, double& value)
         return true;
     }
     return false;
-}
-
-bool qeNumberIsTrue(double value)
-{
-    return std::trunc(value * 100.0) != 0;
 }
 
 wxString qeFormatDouble(double value)
@@ -335,20 +319,7 @@ QE_Token& QE_Token::operator=(QE_Token&& other) noexcept
     return *this;
 }
 
-QE_Token& QE_Token::operator=(const QE_Token& other)
-{
-    if (this != &other)
-    {
-        m_type = other.m_type;
-        copyFrom(other);
-    }
-    return *this;
-}
-
-// A pending text is copied as what it is written from, so that passing a
-// computed number on copies no text. The source may be read by other
-// threads (it is const to them), never changed.
-void QE_Token::copyFrom(const QE_Token& other)
+void QE_Token::copyText(const QE_Token& other)
 {
     int8_t text = other.m_textState.load(std::memory_order_acquire);
     while (text == text_writing)
@@ -356,18 +327,10 @@ void QE_Token::copyFrom(const QE_Token& other)
         std::this_thread::yield();
         text = other.m_textState.load(std::memory_order_acquire);
     }
-    if (text == text_pending)
-    {
-        m_pending = other.m_pending;
-        m_textState.store(text_pending, std::memory_order_release);
-    }
-    else
-    {
-        m_value = other.m_value;
-        m_textState.store(text_ready, std::memory_order_release);
-    }
-    const int8_t state = other.m_numState.load(std::memory_order_acquire);
-    setCache(state, other.m_number.load(std::memory_order_relaxed));
+    // A text being written is ready once the wait ends (it never turns
+    // pending again).
+    m_value = other.m_value;
+    m_textState.store(text_ready, std::memory_order_release);
 }
 
 void QE_Token::writePendingText() const
@@ -417,19 +380,49 @@ void QE_Token::setDouble(double value)
 {
     m_type = type_number;
     uint64_t micros = 0;
-    if (exactMicros(value, micros))
+    if (qeExactMicros(value, micros))
     {
         const bool negative = std::signbit(value);
-        m_pending.micros = micros;
-        m_pending.negative = negative;
-        m_pending.isInteger = false;
-        m_textState.store(text_pending, std::memory_order_relaxed);
-        setCache(1, nudge(readBackOfMicros(micros, negative)));
+        setPendingMicros(micros, negative);
+        setCache(1, qeReadingOfMicros(micros, negative));
         return;
     }
     writeFixed(value, m_value);
     m_textState.store(text_ready, std::memory_order_relaxed);
     setCache(0, 0);
+}
+
+void QE_Token::setPendingMicros(uint64_t micros, bool negative)
+{
+    m_pending.micros = micros;
+    m_pending.negative = negative;
+    m_pending.isInteger = false;
+    m_textState.store(text_pending, std::memory_order_relaxed);
+}
+
+void QE_Token::setComputed(const QE_Computed& value)
+{
+    switch (value.type)
+    {
+    case type_integer:
+        setInteger(value.integer);
+        return;
+    case type_number:
+        if (value.exact)
+        {
+            // The reading is made from the digits if someone asks for it
+            // (readNumber): a result is mostly shown, not read again.
+            m_type = type_number;
+            setPendingMicros(value.micros, value.negative);
+            setCache(0, 0);
+        }
+        else
+            setDouble(value.value);
+        return;
+    default:
+        setBool(value.truth);
+        return;
+    }
 }
 
 void QE_Token::setInteger(int value)
@@ -438,7 +431,7 @@ void QE_Token::setInteger(int value)
     m_pending.integer = value;
     m_pending.isInteger = true;
     m_textState.store(text_pending, std::memory_order_relaxed);
-    setCache(1, nudge(double(value)));
+    setCache(1, qeNudge(double(value)));
 }
 
 void QE_Token::setBool(bool value)
@@ -451,6 +444,14 @@ void QE_Token::setBool(bool value)
 
 void QE_Token::readNumber() const
 {
+    // A pending text reads exactly as the number it is written from (other
+    // readers may write the text meanwhile; they leave m_pending as it is).
+    if (m_textState.load(std::memory_order_acquire) == text_pending)
+    {
+        setCache(1, m_pending.isInteger ? qeNudge(double(m_pending.integer))
+                                        : qeReadingOfMicros(m_pending.micros, m_pending.negative));
+        return;
+    }
     double value = 0;
     if (qeReadNumber(getValue(), value))
         setCache(1, value);

@@ -874,6 +874,108 @@ TEST(QueryExpressionEvaluate, RandomExpressionsMatchADirectComputation)
     }
 }
 
+// Plans carry the results of operators over numbers from step to step
+// without writing tokens; every result, error and later use of one must be
+// what the operators give when called directly on tokens, one after another
+// as the rules order them: over integers and numbers at the 32-bit edges,
+// zero, values whose products overflow or give nan, and texts, truth values
+// and strings that read (or fail to read) as numbers.
+TEST(QueryExpressionEvaluate, PlannedNumbersMatchTheOperatorsCalledOnTokens)
+{
+    struct Value
+    {
+        const char* text;
+        QE_Token::type_e type;
+    };
+    const T::type_e S = T::type_string, I = T::type_integer, N = T::type_number, B = T::type_bool;
+    const Value values[] = {{"0", I},        {"-7", I},          {"2147483647", I}, {"-2147483648", I},
+                            {"0.005", N},    {"-1.5", N},        {"3.0", N},        {"1e300", N},
+                            {"9e12", N},     {"nan", N},         {"12", S},         {"1,234.5", S},
+                            {"abc", S},      {"true", B},        {"", I}};
+    const char* words[] = {"and", "or", "=", "!=", ">", ">=", "<", "<=", "+", "-", "*", "/", "mod"};
+    const char* outer[] = {"+", "*", "/", "mod", ">", "and"};
+    // The right-hand operand of the outer operator: a computed value meets
+    // an integer, a number, nan and a text.
+    const Value lasts[] = {{"-7", I}, {"0.005", N}, {"nan", N}, {"abc", S}};
+
+    QE_Predicate predicate;
+    SmartPointer<QE_FunctionVariable> a = addVariable(predicate, "a", "0", I);
+    SmartPointer<QE_FunctionVariable> b = addVariable(predicate, "b", "0", I);
+    SmartPointer<QE_FunctionVariable> c = addVariable(predicate, "c", "0", I);
+    QE_Function* choose = predicate.getFunction("if");
+    QE_Function* format = predicate.getFunction("format_number");
+
+    // What the evaluator does with each operator: the compatibility test,
+    // then the operator itself.
+    auto apply = [&](const char* word, const QE_Token& left, const QE_Token& right) {
+        if (!left.isCompatibleWith(right.getType()))
+            throw Exception(wxT("Expression: Parameters on the left and right side of an operation must be compatible"));
+        Array<QE_Token> args;
+        args.append(left);
+        args.append(right);
+        return predicate.getOperator(predicate.operatorRank(word))->execute(args);
+    };
+    auto outcome = [](const std::function<QE_Token()>& compute) {
+        try
+        {
+            // The reading too, so that a value passed on reads the same.
+            const QE_Token token = compute();
+            const bool readable = token.getType() != T::type_bool && token.isNumberReadable();
+            return show(token) + (readable ? " " + printfF(token.getValueNumberDouble()) : std::string());
+        }
+        catch (const std::exception& error)
+        {
+            return std::string("error: ") + error.what();
+        }
+    };
+
+    for (const char* inner : words)
+        for (const char* word : outer)
+        {
+            const wxString chain = wxString("(a ") + inner + " b) " + word + " c";
+            const wxString branch = wxString("if(a ") + inner + " b, a " + word + " c, b)";
+            const wxString call = wxString("format_number(a ") + inner + " b " + word + " c, 2, false, false)";
+            const Array<QE_Token> chainTokens = predicate.parsePredicate(chain, true);
+            const Array<QE_Token> branchTokens = predicate.parsePredicate(branch, true);
+            const Array<QE_Token> callTokens = predicate.parsePredicate(call, true);
+            for (const Value& x : values)
+                for (const Value& y : values)
+                    for (const Value& z : lasts)
+                    {
+                        a->setValue(x.text, x.type);
+                        b->setValue(y.text, y.type);
+                        c->setValue(z.text, z.type);
+                        const QE_Token ta(x.text, x.type), tb(y.text, y.type), tc(z.text, z.type);
+                        const std::string where = std::string(x.text) + " | " + y.text + " | " + z.text;
+                        ASSERT_EQ(outcome([&] { return apply(word, apply(inner, ta, tb), tc); }),
+                                  outcome([&] { return predicate.evaluate(chainTokens); }))
+                            << str(chain) << ": " << where;
+                        ASSERT_EQ(outcome([&] {
+                                      Array<QE_Token> args;
+                                      args.append(apply(inner, ta, tb));
+                                      args.append(apply(word, ta, tc));
+                                      args.append(tb);
+                                      return choose->execute(args);
+                                  }),
+                                  outcome([&] { return predicate.evaluate(branchTokens); }))
+                            << str(branch) << ": " << where;
+                        // Without parentheses the ranks order the two.
+                        const bool innerFirst = predicate.operatorRank(inner) >= predicate.operatorRank(word);
+                        ASSERT_EQ(outcome([&] {
+                                      Array<QE_Token> args;
+                                      args.append(innerFirst ? apply(word, apply(inner, ta, tb), tc)
+                                                             : apply(inner, ta, apply(word, tb, tc)));
+                                      args.append(QE_Token("2", I));
+                                      args.append(QE_Token("false", B));
+                                      args.append(QE_Token("false", B));
+                                      return format->execute(args);
+                                  }),
+                                  outcome([&] { return predicate.evaluate(callTokens); }))
+                            << str(call) << ": " << where;
+                    }
+        }
+}
+
 // ---------------------------------------------------------------------------
 // Operators, called directly with operands of every kind
 // ---------------------------------------------------------------------------

@@ -1,0 +1,250 @@
+#pragma once
+
+// The arithmetic of the binary operators over numbers, shared by the
+// operators (over tokens) and the evaluator's plans (over readings kept
+// between steps), inline so that a plan's steps run without calls.
+
+#include "Query/QueryExpression.h"
+#include "Query/QueryExpressionFunctions.h"
+
+#include <cmath>
+#include <cstdint>
+
+// A value moved 1e-10 away from zero, as every reading of a number text is.
+inline double qeNudge(double value)
+{
+    return value >= 0 ? value + 1e-10 : value - 1e-10;
+}
+
+// |value| x 10^6 rounded as printf("%f") rounds it, when those digits are an
+// exact integer that reads back exactly (false for infinities, nan and
+// magnitudes of 9e12 and more).
+bool qeExactMicrosOfAny(double value, uint64_t& micros);
+
+// The common case of a magnitude's digits: below 2^20 the rounded product
+// magnitude x 10^6 is within 2^-14 of the exact one, so unless its fraction
+// is that close to one half it rounds to the same integer. False (micros
+// unset) for every other magnitude, nan included.
+inline bool qeRoundedMicros(double magnitude, uint64_t& micros)
+{
+    if (!(magnitude < 1048576.0))
+        return false;
+    const double product = magnitude * 1e6;
+    const uint64_t whole = uint64_t(product);
+    const double fraction = product - double(whole);
+    if (fraction < 0.5 - 1.0 / 4096)
+    {
+        micros = whole;
+        return true;
+    }
+    if (fraction > 0.5 + 1.0 / 4096)
+    {
+        micros = whole + 1;
+        return true;
+    }
+    return false;
+}
+
+// qeExactMicrosOfAny with the common case inline.
+inline bool qeExactMicros(double value, uint64_t& micros)
+{
+    return qeRoundedMicros(std::fabs(value), micros) || qeExactMicrosOfAny(value, micros);
+}
+
+// The value that reading "%f" of a value back gives, from its digits.
+inline double qeReadingOfMicros(uint64_t micros, bool negative)
+{
+    const double back = double(micros) / 1e6;
+    return qeNudge(negative ? -back : back);
+}
+
+// A value that an operator computed from numbers before any token holds it:
+// what a token's setInteger, setDouble or setBool records. Plans pass these
+// from step to step and write a token only where one is needed
+// (QE_Token::setComputed).
+struct QE_Computed
+{
+    QE_Token::type_e type = QE_Token::type_integer; // integer, number or bool
+    // An exact number: its "%f" digits (|value| x 10^6 rounded) are
+    // micros, and its text reads back exactly. Other numbers (infinite,
+    // nan, 9e12 and beyond) keep only their value.
+    bool exact = true;
+    bool negative = false;
+    bool truth = false; // bool
+    int32_t integer = 0;
+    uint64_t micros = 0;
+    double value = 0; // number: the value written
+
+    void setInteger(int v)
+    {
+        type = QE_Token::type_integer;
+        integer = v;
+    }
+    void setDouble(double v)
+    {
+        type = QE_Token::type_number;
+        value = v;
+        exact = qeExactMicros(v, micros);
+        negative = std::signbit(v);
+    }
+    void setBool(bool v)
+    {
+        type = QE_Token::type_bool;
+        truth = v;
+    }
+
+    // Whether a token holding this value would read as a number of its own
+    // kind (QE_Token::readsAsNumber).
+    bool readsAsNumber() const { return type == QE_Token::type_integer || (type == QE_Token::type_number && exact); }
+    // For those: the reading of the text (what the token's
+    // getValueNumberDouble gives), made when a step reads it.
+    double reading() const
+    {
+        return type == QE_Token::type_integer ? qeNudge(double(integer)) : qeReadingOfMicros(micros, negative);
+    }
+};
+
+enum QE_Pair
+{
+    qe_pair_number,
+    qe_pair_integer,
+    qe_pair_other
+};
+
+// -1: left sorts first, 0: equal, 1: right sorts first.
+template <class T> inline int qeOrder(T left, T right)
+{
+    return left < right ? -1 : (right < left ? 1 : 0);
+}
+
+inline bool qeCompareResult(int rank, int ordering)
+{
+    switch (rank)
+    {
+    case qe_rank_greater:
+        return ordering > 0;
+    case qe_rank_greater_equal:
+        return ordering >= 0;
+    case qe_rank_less:
+        return ordering < 0;
+    case qe_rank_less_equal:
+        return ordering <= 0;
+    case qe_rank_not_equal:
+        return ordering != 0;
+    default:
+        return ordering == 0;
+    }
+}
+
+// An operand of a number kind whose text reads as a number, already read:
+// every reading above follows from the number alone.
+struct QE_NumberOperand
+{
+    double reading;
+    double real() const { return reading; }
+    int integer() const { return qeTruncateToInt(reading); }
+    bool truth() const { return qeNumberIsTrue(reading); }
+};
+
+// "and", "or", "mod", and the arithmetic and comparisons of a pair in which
+// a number or an integer takes part (the argument tests already passed). Out
+// is a token or a computed value (both record setInteger, setDouble and
+// setBool alike).
+template <class Operand, class Out>
+inline void qeApplyToNumbers(int rank, QE_Pair pair, const Operand& left, const Operand& right, Out& out)
+{
+    switch (rank)
+    {
+    case qe_rank_and:
+    case qe_rank_or:
+    {
+        const bool a = left.truth();
+        const bool b = right.truth();
+        out.setBool(rank == qe_rank_and ? (a && b) : (a || b));
+        return;
+    }
+    case qe_rank_mod:
+    {
+        const int64_t a = left.integer();
+        const int64_t b = right.integer();
+        // A zero divisor gives 0, as "/" does; the remainder keeps the sign
+        // of the left operand.
+        out.setInteger(b == 0 ? 0 : qeWrap32(a % b));
+        return;
+    }
+    case qe_rank_add:
+    case qe_rank_sub:
+    case qe_rank_mult:
+        if (pair == qe_pair_number)
+        {
+            const double a = left.real();
+            const double b = right.real();
+            out.setDouble(rank == qe_rank_add ? a + b : rank == qe_rank_sub ? a - b : a * b);
+        }
+        else
+        {
+            const int64_t a = left.integer();
+            const int64_t b = right.integer();
+            out.setInteger(qeWrap32(rank == qe_rank_add ? a + b : rank == qe_rank_sub ? a - b : a * b));
+        }
+        return;
+    case qe_rank_div:
+        if (pair == qe_pair_number)
+        {
+            const double divisor = right.real();
+            // A divisor below 0.01 in magnitude gives the integer 0.
+            if (std::trunc(divisor * 100.0) == 0)
+                out.setInteger(0);
+            else
+                out.setDouble(left.real() / divisor);
+        }
+        else
+        {
+            const int64_t divisor = right.integer();
+            if (divisor == 0)
+            {
+                out.setInteger(0);
+                return;
+            }
+            const int64_t dividend = left.integer();
+            if (dividend % divisor == 0)
+                out.setInteger(qeWrap32(dividend / divisor));
+            else
+                out.setDouble(left.real() / right.real());
+        }
+        return;
+    default:
+        break;
+    }
+    bool result = false;
+    if (pair == qe_pair_number)
+    {
+        const double a = left.real();
+        const double b = right.real();
+        // Exact comparison; "nan" compares unequal to everything.
+        if (rank == qe_rank_not_equal)
+            result = a != b;
+        else if (rank == qe_rank_equal)
+            result = a == b;
+        else if (rank == qe_rank_greater)
+            result = a > b;
+        else if (rank == qe_rank_greater_equal)
+            result = a >= b;
+        else if (rank == qe_rank_less)
+            result = a < b;
+        else
+            result = a <= b;
+    }
+    else
+        result = qeCompareResult(rank, qeOrder(left.integer(), right.integer()));
+    out.setBool(result);
+}
+
+// The operator of the given rank over two operands of kind integer or
+// number that read as numbers (readings left and right; eitherNumber: one of
+// them is of kind number): what qeApplyOperator gives for such a pair.
+inline void qeApplyToReadings(int rank, bool eitherNumber, double left, double right, QE_Computed& out)
+{
+    qeApplyToNumbers(rank, eitherNumber ? qe_pair_number : qe_pair_integer, QE_NumberOperand{left},
+                     QE_NumberOperand{right}, out);
+}
