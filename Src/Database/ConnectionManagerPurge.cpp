@@ -145,6 +145,24 @@ bool ConnectionManager::commitOrRollback(SmartPointer<Connection> connection, wx
     return true;
 }
 
+namespace {
+
+// The statements in turn, until one fails; times, when given, gets the time
+// after each.
+bool executeAll(SmartPointer<Connection> connection, const Array<wxString>& statements, wxString& error,
+                Array<double>* times)
+{
+    for (int i = 0; i < statements.getSize(); ++i) {
+        if (connection->execute(statements.access(i), error).isNull())
+            return false;
+        if (times)
+            times->append(Profiler::time());
+    }
+    return true;
+}
+
+} // namespace
+
 bool ConnectionManager::runBatch(SmartPointer<Connection> connection, const Array<wxString>& statements,
                                  wxString& error, Array<double>* times,
                                  const std::function<bool(wxString&)>& beforeCommit)
@@ -153,13 +171,7 @@ bool ConnectionManager::runBatch(SmartPointer<Connection> connection, const Arra
         return false;
     if (times)
         times->append(Profiler::time());
-    bool ok = true;
-    for (int i = 0; ok && i < statements.getSize(); ++i) {
-        ok = !connection->execute(statements.access(i), error).isNull();
-        if (ok && times)
-            times->append(Profiler::time());
-    }
-    ok = ok && (!beforeCommit || beforeCommit(error));
+    const bool ok = executeAll(connection, statements, error, times) && (!beforeCommit || beforeCommit(error));
     if (!ok) {
         wxString ignored;
         connection->execute(connection->rollback(), ignored);
@@ -260,15 +272,22 @@ bool ConnectionManager::sessionUnit(SmartPointer<Connection> connection, const w
 
 namespace {
 
+// The session's summary rows and player rows, counted together.
+bool sessionRows(SmartPointer<Connection> connection, const wxString& family, int session, int& count,
+                 wxString& error)
+{
+    return readCount(connection,
+                     wxString::Format("SELECT (SELECT count(*) FROM %s_table_session_summary WHERE id_session=%d) + "
+                                      "(SELECT count(*) FROM %s_hand_player_statistics WHERE id_session=%d)",
+                                      family, session, family, session),
+                     count, error);
+}
+
 // The session must exist as a session row or as hands of it.
 bool sessionExists(SmartPointer<Connection> connection, const wxString& family, int session, wxString& error)
 {
     int count = 0;
-    if (!readCount(connection,
-                   wxString::Format("SELECT (SELECT count(*) FROM %s_table_session_summary WHERE id_session=%d) + "
-                                    "(SELECT count(*) FROM %s_hand_player_statistics WHERE id_session=%d)",
-                                    family, session, family, session),
-                   count, error))
+    if (!sessionRows(connection, family, session, count, error))
         return false;
     if (count == 0) {
         error = wxString::Format("Session %d does not exist.", session);
@@ -290,23 +309,22 @@ wxString idArray(const Array<int>& ids)
     return "ANY((SELECT '{" + idList(ids) + "}'::integer[])::integer[])";
 }
 
-// Opens a transaction and deletes in it the player rows of the session's
-// unit (ConnectionManager::sessionUnit), collecting the unit as
-// collectSession does (the other sessions in the order they are met). On
-// failure the transaction may be open: the caller rolls it back.
+// Deletes the player rows of the session's unit
+// (ConnectionManager::sessionUnit), collecting the unit as collectSession
+// does (the other sessions in the order they are met). The opening
+// statements ("BEGIN; " to open the transaction) go on the same trip to the
+// server as the first deletion. On failure the caller rolls back.
 bool deleteUnitPlayerRows(SmartPointer<Connection> connection, const wxString& family, int session,
-                          Array<int>& sessions, Array<int>& hands, wxString& error)
+                          wxString opening, Array<int>& sessions, Array<int>& hands, wxString& error)
 {
     // The unit's walk (unitRows) done by the deletions the purge needs
     // anyway: each step deletes the player rows of the sessions (or hands)
     // that the step before added and takes those rows' hands (or sessions).
     // A hand's rows all go in the step after it is met, so no later step
-    // meets it again; the walk ends when a step adds nothing. The first step
-    // opens the transaction on the same trip to the server.
+    // meets it again; the walk ends when a step adds nothing.
     std::unordered_set<int> seenSessions, seenHands;
     appendUnique(sessions, seenSessions, session);
     Array<int> added = sessions.copy();
-    wxString opening = connection->begin() + " ";
     for (bool bySession = true; added.getSize() > 0; bySession = !bySession) {
         const wxString sql =
             opening + wxString::Format("WITH gone AS (DELETE FROM %s_hand_player_statistics WHERE %s = %s RETURNING "
@@ -339,6 +357,81 @@ std::function<bool(wxString&)> clearCache(StatCacheMaintenance* cache, SmartPoin
     return [=](wxString& error) { return cache->cacheClear(connection, family, error, cash, tournament); };
 }
 
+// Deletes every row of the session's unit: one trip finds the unit while it
+// deletes its player rows (after the opening statements, see
+// deleteUnitPlayerRows), one more deletes the rest of its rows. times, when
+// given, gets the time once the unit is known and once the rest is written.
+// On failure the caller rolls back.
+bool deleteSessionUnit(SmartPointer<Connection> connection, const wxString& family, int session,
+                       const wxString& opening, wxString& error, Array<double>* times = nullptr)
+{
+    Array<int> sessions, hands;
+    if (!deleteUnitPlayerRows(connection, family, session, opening, sessions, hands, error))
+        return false;
+    // A session with hands exists; only one without needs the count.
+    if (hands.getSize() == 0 && !sessionExists(connection, family, session, error))
+        return false;
+    if (times)
+        times->append(Profiler::time());
+    const wxString initial = family.Left(1).Upper();
+    wxString rest;
+    if (hands.getSize() > 0) {
+        const wxString handIds = idArray(hands);
+        for (const char* table : {"_hand_summary", "_hand_player_detail", "_hand_player_combinations",
+                                  "_hand_histories"})
+            rest << "DELETE FROM " << family << table << " WHERE id_hand = " << handIds << "; ";
+        rest << "DELETE FROM notes WHERE id_x = " << handIds << " AND enum_type='" << initial << "H'; ";
+    }
+    const wxString sessionIds = idArray(sessions);
+    rest << "DELETE FROM " << family << "_table_session_summary WHERE id_session = " << sessionIds << "; "
+         << "DELETE FROM notes WHERE id_x = " << sessionIds << " AND enum_type='" << initial << "S';";
+    if (times)
+        times->append(Profiler::time());
+    return !connection->execute(rest, error).isNull();
+}
+
+// The statements that delete every row of the tournament, its hands and
+// their notes; false with the error when it does not exist.
+bool tournamentDeletions(SmartPointer<Connection> connection, const wxString& family, int tourney,
+                         Array<wxString>& statements, wxString& error)
+{
+    int count = 0;
+    if (!readCount(connection,
+                   wxString::Format("SELECT (SELECT count(*) FROM tourney_%s_summary WHERE id_tourney=%d) + "
+                                    "(SELECT count(*) FROM tourney_%s_results WHERE id_tourney=%d) + "
+                                    "(SELECT count(*) FROM tourney_%s_hand_summary WHERE id_tourney=%d)",
+                                    family, tourney, family, tourney, family, tourney),
+                   count, error))
+        return false;
+    if (count == 0) {
+        error = wxString::Format("Tournament %d does not exist.", tourney);
+        return false;
+    }
+
+    Array<int> hands;
+    std::unordered_set<int> seen;
+    if (!readIds(connection,
+                 wxString::Format("SELECT DISTINCT id_hand FROM tourney_%s_hand_summary WHERE id_tourney=%d", family,
+                                  tourney),
+                 hands, seen, error))
+        return false;
+    const wxString handIds = idList(hands);
+    const wxString initial = family.Left(1).Upper();
+    const wxString prefix = "DELETE FROM tourney_" + family;
+
+    if (!handIds.empty()) {
+        for (const char* table : {"_hand_summary", "_hand_player_statistics", "_hand_player_detail",
+                                  "_hand_player_combinations", "_hand_histories"})
+            appendFilled(statements, prefix + table + " WHERE id_hand IN ({1});", handIds);
+        appendFilled(statements, "DELETE FROM notes WHERE id_x IN ({1}) AND enum_type='T" + initial + "H';", handIds);
+    }
+    const wxString id = wxString::Format("%d", tourney);
+    appendFilled(statements, prefix + "_summary WHERE id_tourney IN ({1});", id);
+    appendFilled(statements, prefix + "_results WHERE id_tourney IN ({1});", id);
+    appendFilled(statements, "DELETE FROM notes WHERE id_x IN ({1}) AND enum_type='T" + initial + "S';", id);
+    return true;
+}
+
 } // namespace
 
 bool ConnectionManager::checkConnectionOperation(SmartPointer<Connection> connection, const wxString& game,
@@ -362,40 +455,18 @@ bool ConnectionManager::purgeSession(SmartPointer<Connection> connection, const 
         wxString family;
         if (!checkConnectionOperation(connection, game, family, error))
             return false;
-        // One transaction finds the unit while it deletes its player rows,
-        // then deletes the rest of its rows in one trip to the server and
-        // empties the cache: a failure anywhere leaves everything in place.
-        const auto failed = [&] {
+        // One transaction deletes the unit and empties the cache: a failure
+        // anywhere leaves everything in place. The first deletion opens it.
+        Array<double> times;
+        if (!deleteSessionUnit(connection, family, session, connection->begin() + " ", error, &times) ||
+            !clearCache(cacheMaintenance(), connection, family, true, false)(error)) {
             wxString ignored;
             connection->execute(connection->rollback(), ignored);
             return false;
-        };
-        Array<int> sessions, hands;
-        if (!deleteUnitPlayerRows(connection, family, session, sessions, hands, error))
-            return failed();
-        // A session with hands exists; only one without needs the count.
-        if (hands.getSize() == 0 && !sessionExists(connection, family, session, error))
-            return failed();
-        const double t1 = Profiler::time();
-        const wxString initial = family.Left(1).Upper();
-        wxString rest;
-        if (hands.getSize() > 0) {
-            const wxString handIds = idArray(hands);
-            for (const char* table : {"_hand_summary", "_hand_player_detail", "_hand_player_combinations",
-                                      "_hand_histories"})
-                rest << "DELETE FROM " << family << table << " WHERE id_hand = " << handIds << "; ";
-            rest << "DELETE FROM notes WHERE id_x = " << handIds << " AND enum_type='" << initial << "H'; ";
         }
-        const wxString sessionIds = idArray(sessions);
-        rest << "DELETE FROM " << family << "_table_session_summary WHERE id_session = " << sessionIds << "; "
-             << "DELETE FROM notes WHERE id_x = " << sessionIds << " AND enum_type='" << initial << "S';";
-        const double t2 = Profiler::time();
-        if (connection->execute(rest, error).isNull() ||
-            !clearCache(cacheMaintenance(), connection, family, true, false)(error))
-            return failed();
         if (!commitOrRollback(connection, error))
             return false;
-        const double t3 = Profiler::time();
+        const double t1 = times.access(0), t2 = times.access(1), t3 = Profiler::time();
         logMessage(kSource, wxString::Format("purgeSession: Total: %.4f ms, GS: %.4f ms, GH: %.4f ms, PG: %.4f ms",
                                              (t3 - t0a) * 1000, (t1 - t0b) * 1000, (t2 - t1) * 1000, (t3 - t2) * 1000));
         return true;
@@ -410,41 +481,9 @@ bool ConnectionManager::purgeTournament(SmartPointer<Connection> connection, con
         wxString family;
         if (!checkConnectionOperation(connection, game, family, error))
             return false;
-        int count = 0;
-        if (!readCount(connection,
-                       wxString::Format("SELECT (SELECT count(*) FROM tourney_%s_summary WHERE id_tourney=%d) + "
-                                        "(SELECT count(*) FROM tourney_%s_results WHERE id_tourney=%d) + "
-                                        "(SELECT count(*) FROM tourney_%s_hand_summary WHERE id_tourney=%d)",
-                                        family, tourney, family, tourney, family, tourney),
-                       count, error))
-            return false;
-        if (count == 0) {
-            error = wxString::Format("Tournament %d does not exist.", tourney);
-            return false;
-        }
-
-        Array<int> hands;
-        std::unordered_set<int> seen;
-        if (!readIds(connection,
-                     wxString::Format("SELECT DISTINCT id_hand FROM tourney_%s_hand_summary WHERE id_tourney=%d", family,
-                                      tourney),
-                     hands, seen, error))
-            return false;
-        const wxString handIds = idList(hands);
-        const wxString initial = family.Left(1).Upper();
-        const wxString prefix = "DELETE FROM tourney_" + family;
-
         Array<wxString> statements;
-        if (!handIds.empty()) {
-            for (const char* table : {"_hand_summary", "_hand_player_statistics", "_hand_player_detail",
-                                      "_hand_player_combinations", "_hand_histories"})
-                appendFilled(statements, prefix + table + " WHERE id_hand IN ({1});", handIds);
-            appendFilled(statements, "DELETE FROM notes WHERE id_x IN ({1}) AND enum_type='T" + initial + "H';", handIds);
-        }
-        const wxString id = wxString::Format("%d", tourney);
-        appendFilled(statements, prefix + "_summary WHERE id_tourney IN ({1});", id);
-        appendFilled(statements, prefix + "_results WHERE id_tourney IN ({1});", id);
-        appendFilled(statements, "DELETE FROM notes WHERE id_x IN ({1}) AND enum_type='T" + initial + "S';", id);
+        if (!tournamentDeletions(connection, family, tourney, statements, error))
+            return false;
         return runBatch(connection, statements, error, nullptr,
                         clearCache(cacheMaintenance(), connection, family, false, true));
     });
