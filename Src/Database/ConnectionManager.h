@@ -135,6 +135,54 @@ public:
     // "holdem" or "omaha".
     static wxString sessionUnitWith(const wxString& family, const wxString& seed);
     bool purgeTournament(SmartPointer<Connection> connection, const wxString& game, int tourney, wxString& error);
+    // Purges of cash sessions or tournaments of one game, one id after
+    // another, that share their transactions: the first id after a commit
+    // opens one, and each id is purged in it under a savepoint of its own,
+    // so that a failing id is rolled back alone while the others stay.
+    // commit empties the game's statistics cache and stores what is pending.
+    // While a transaction is open the maintenance operations wait; an import
+    // is refused for each id and once more before the commit. A transaction
+    // still open when the run is destroyed is rolled back.
+    class PurgeRun
+    {
+    public:
+        enum class Step
+        {
+            Purged, // pending in the open transaction
+            Failed, // the id is untouched; error says why
+            Lost    // the open transaction ended storing nothing: neither
+                    // the id nor the ids pending before it were purged
+        };
+        PurgeRun(SmartPointer<Connection> connection, const wxString& game, bool tournaments);
+        ~PurgeRun();
+        PurgeRun(const PurgeRun&) = delete;
+        PurgeRun& operator=(const PurgeRun&) = delete;
+        // A session that an earlier purge of the run took with the hands
+        // it shared counts as purged.
+        Step purge(int id, wxString& error);
+        // The ids purged in the open transaction, not yet stored.
+        int pending() const { return m_pending; }
+        // Seconds since the open transaction began; 0 when none is open.
+        double openSeconds() const;
+        // Stores the pending ids; false with the error when none of them
+        // was stored. Nothing open or nothing pending is a success.
+        bool commit(wxString& error);
+
+    private:
+        // Ends the open transaction (rolled back when asked: a lost
+        // session has ended it already) and lets other maintenance run.
+        void close(bool rollback);
+
+        ConnectionManager* m_manager;
+        SmartPointer<Connection> m_connection;
+        wxString m_game;
+        bool m_tournaments;
+        wxString m_family;
+        bool m_open = false;
+        int m_pending = 0;
+        double m_openedAt = 0;
+        bool m_tookAny = false;
+    };
     bool purgeEmptyPlayers(wxString database, wxString& error);
     bool setAlias(wxString database, int aliasPlayer, int mainPlayer, wxString& error);
     bool removeAlias(wxString database, int player, wxString& error);

@@ -7,7 +7,8 @@
 // is added, with all their hands; so every session left keeps exactly the
 // hands its summary row counts. A hand is the same hand when its site and
 // hand number match: two sites may use the same hand numbers. Each change
-// empties the game's statistics cache in its own transaction.
+// empties the game's statistics cache in its own transaction; a purge run
+// (PurgeRun) shares a transaction among several purges and empties it once.
 #include "Database/ConnectionManager.h"
 #include "Database/ConnectionManagerMaintenance.h"
 
@@ -487,6 +488,143 @@ bool ConnectionManager::purgeTournament(SmartPointer<Connection> connection, con
         return runBatch(connection, statements, error, nullptr,
                         clearCache(cacheMaintenance(), connection, family, false, true));
     });
+}
+
+namespace {
+const char* const kPurgeSavepoint = "vl_purge";
+}
+
+ConnectionManager::PurgeRun::PurgeRun(SmartPointer<Connection> connection, const wxString& game, bool tournaments)
+    : m_manager(ConnectionManager::inst()), m_connection(connection), m_game(game), m_tournaments(tournaments)
+{
+}
+
+ConnectionManager::PurgeRun::~PurgeRun()
+{
+    if (m_open)
+        close(true);
+}
+
+void ConnectionManager::PurgeRun::close(bool rollback)
+{
+    if (rollback) {
+        // A lost server has ended the transaction already.
+        wxString ignored;
+        lostAsFailure(ignored, [&] { return !m_connection->execute(m_connection->rollback(), ignored).isNull(); });
+    }
+    m_open = false;
+    m_pending = 0;
+    m_manager->m_maintenanceMutex.Unlock();
+}
+
+double ConnectionManager::PurgeRun::openSeconds() const
+{
+    return m_open ? Profiler::time() - m_openedAt : 0;
+}
+
+ConnectionManager::PurgeRun::Step ConnectionManager::PurgeRun::purge(int id, wxString& error)
+{
+    // The lock is held from the first id of a transaction to its end.
+    if (!m_open)
+        m_manager->m_maintenanceMutex.Lock();
+    // Set when the open transaction cannot go on: it is rolled back whole.
+    bool broken = false;
+    bool purged = false;
+    try {
+        purged = [&]() -> bool {
+            if (!m_manager->checkConnectionOperation(m_connection, m_game, m_family, error))
+                return false;
+            if (!m_open) {
+                if (m_connection->execute(m_connection->begin(), error).isNull())
+                    return false;
+                m_open = true;
+                m_openedAt = Profiler::time();
+            }
+            const wxString savepoint = wxString("SAVEPOINT ") + kPurgeSavepoint + "; ";
+            bool ok = false;
+            if (m_tournaments || m_tookAny) {
+                // The reads before the deletions go under the savepoint too,
+                // so that a failing one is undone alone.
+                if (m_connection->execute(savepoint, error).isNull()) {
+                    broken = true;
+                    return false;
+                }
+                if (m_tournaments) {
+                    Array<wxString> statements;
+                    ok = tournamentDeletions(m_connection, m_family, id, statements, error) &&
+                         executeAll(m_connection, statements, error, nullptr);
+                } else {
+                    // An earlier purge of the run may have taken the session
+                    // with the hands it shared; the count sees the deletions
+                    // of the open transaction.
+                    int count = 0;
+                    ok = sessionRows(m_connection, m_family, id, count, error) &&
+                         (count == 0 || deleteSessionUnit(m_connection, m_family, id, wxString(), error));
+                }
+            } else
+                ok = deleteSessionUnit(m_connection, m_family, id, savepoint, error);
+            // The id's rows are kept, or undone alone; a savepoint that
+            // cannot be left ends the transaction.
+            wxString closing;
+            const wxString leave = wxString("RELEASE SAVEPOINT ") + kPurgeSavepoint;
+            if (m_connection
+                    ->execute(ok ? leave : wxString("ROLLBACK TO SAVEPOINT ") + kPurgeSavepoint + "; " + leave,
+                              closing)
+                    .isNull()) {
+                broken = true;
+                if (ok)
+                    error = closing;
+                return false;
+            }
+            return ok;
+        }();
+    } catch (const ConnectionLostException& e) {
+        // The session went, and with it any open transaction.
+        error = wxString::FromUTF8(e.what());
+        const bool wasOpen = m_open;
+        if (wasOpen)
+            close(false);
+        else
+            m_manager->m_maintenanceMutex.Unlock();
+        return wasOpen ? Step::Lost : Step::Failed;
+    }
+    if (broken) {
+        close(true);
+        return Step::Lost;
+    }
+    if (purged) {
+        ++m_pending;
+        m_tookAny = true;
+        return Step::Purged;
+    }
+    if (!m_open)
+        m_manager->m_maintenanceMutex.Unlock();
+    return Step::Failed;
+}
+
+bool ConnectionManager::PurgeRun::commit(wxString& error)
+{
+    if (!m_open)
+        return true;
+    if (m_pending == 0) {
+        close(true);
+        return true;
+    }
+    bool ok = false;
+    try {
+        // An import that began while the transaction was open may hold ids
+        // of the rows it deleted.
+        if (m_manager->importRunning(wxString(), m_connection, error) ||
+            !clearCache(m_manager->cacheMaintenance(), m_connection, m_family, !m_tournaments, m_tournaments)(error)) {
+            close(true);
+            return false;
+        }
+        ok = commitOrRollback(m_connection, error);
+    } catch (const ConnectionLostException& e) {
+        error = wxString::FromUTF8(e.what());
+    }
+    close(false);
+    return ok;
 }
 
 bool ConnectionManager::purgeEmptyPlayers(wxString database, wxString& error)

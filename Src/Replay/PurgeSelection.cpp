@@ -185,26 +185,6 @@ bool readChoices(SmartPointer<Connection> connection, const wxString& sql, Purge
     });
 }
 
-// True when the session has no rows left (ok true) or its count failed (ok
-// false with the error); false when it is still there to purge.
-bool sessionGone(SmartPointer<Connection> connection, const wxString& game, int session, bool& ok, wxString& error)
-{
-    const wxString g = game.Lower();
-    bool gone = true;
-    ok = lostAsFailure(error, [&] {
-        SmartPointer<ResultSet> rows = connection->execute(
-            wxString::Format("SELECT (SELECT count(*) FROM %s_table_session_summary WHERE id_session=%d) + (SELECT "
-                             "count(*) FROM %s_hand_player_statistics WHERE id_session=%d)",
-                             g, session, g, session),
-            error);
-        if (rows.isNull())
-            return false;
-        gone = !rows->next() || rows->getInt(0) == 0;
-        return true;
-    });
-    return !ok || gone;
-}
-
 } // namespace
 
 bool PurgeSelection::limitChoices(SmartPointer<Connection> connection, const wxString& game, Choices& out,
@@ -255,27 +235,66 @@ bool PurgeSelection::buyinChoicesOf(SmartPointer<Connection> connection, const w
     });
 }
 
+namespace {
+
+// How long a run purges in one transaction before it commits. A synchronous
+// commit waits some 10 ms for its log to reach the disk, a few per cent of
+// half a second; and half a second is all the work a lost server can undo,
+// and about as long as the rows of the transaction stay locked.
+double commitSeconds = 0.5;
+
+} // namespace
+
+void PurgeSelection::setCommitSeconds(double seconds)
+{
+    commitSeconds = seconds;
+}
+
 PurgeSelection::Outcome PurgeSelection::run(SmartPointer<Connection> connection, const wxString& game, Kind kind,
                                             const Array<int>& ids, const std::function<bool(int done)>& progress)
 {
     Outcome outcome;
-    ConnectionManager* manager = ConnectionManager::inst();
+    ConnectionManager::PurgeRun purges(connection, game, kind == Kind::Tournaments);
+    // Stores the ids pending in the open transaction; when that fails, each
+    // of them gets the error.
+    const auto commit = [&] {
+        const int pending = purges.pending();
+        wxString error;
+        if (!purges.commit(error))
+            for (int k = 0; k < pending; ++k)
+                outcome.errors.append(error);
+        else if (pending > 0)
+            outcome.purged = true;
+    };
     for (int i = 0; i < ids.getSize(); ++i) {
         wxString error;
-        bool ok = false;
-        if (kind == Kind::Sessions && outcome.purged && sessionGone(connection, game, ids.access(i), ok, error))
-            ; // an earlier purge of this run took it with the hands it shared
-        else
-            ok = lostAsFailure(error, [&] {
-                return kind == Kind::Sessions ? manager->purgeSession(connection, game, ids.access(i), error)
-                                              : manager->purgeTournament(connection, game, ids.access(i), error);
-            });
-        if (ok)
-            outcome.purged = true;
-        else
+        const int pending = purges.pending();
+        switch (purges.purge(ids.access(i), error)) {
+        case ConnectionManager::PurgeRun::Step::Purged:
+            break;
+        case ConnectionManager::PurgeRun::Step::Failed:
             outcome.errors.append(error);
+            break;
+        case ConnectionManager::PurgeRun::Step::Lost:
+            for (int k = 0; k <= pending; ++k)
+                outcome.errors.append(error);
+            break;
+        }
         outcome.done = i + 1;
-        if (progress && !progress(outcome.done))
+        if (purges.openSeconds() >= commitSeconds)
+            commit();
+        // A stop, the last id, or the caller's exception ends the run with
+        // what is pending stored.
+        bool go = true;
+        try {
+            go = !progress || progress(outcome.done);
+        } catch (...) {
+            commit();
+            throw;
+        }
+        if (!go || outcome.done == ids.getSize())
+            commit();
+        if (!go)
             break;
     }
     return outcome;

@@ -106,10 +106,17 @@ public:
     };
     // Purges the ids in turn (cash sessions or tournaments of the game); a
     // failing id adds its error and the run goes on. After each id, progress
-    // gets the count done and returns false to stop there. Each purge empties
-    // the game's cash or tournament cache in its own transaction.
+    // gets the count done and returns false to stop there. The ids share
+    // transactions (ConnectionManager::PurgeRun), each committed with the
+    // game's cash or tournament cache emptied once it has been open for a
+    // while, and when the run ends, is stopped or progress throws; an id
+    // whose transaction was lost (the server gone, the commit failing) is
+    // not purged and adds the error.
     static Outcome run(SmartPointer<Connection> connection, const wxString& game, Kind kind, const Array<int>& ids,
                        const std::function<bool(int done)>& progress);
+    // How many seconds a run's transaction stays open before it is
+    // committed; tests set 0 to commit after each id.
+    static void setCommitSeconds(double seconds);
     // What the user is told before sessions are purged or moved to another
     // limit: "" when the change takes the chosen sessions only; otherwise how
     // many sessions and hands it takes, since every session sharing a hand

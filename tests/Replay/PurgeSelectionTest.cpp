@@ -615,6 +615,116 @@ TEST_F(PurgeUnits, PurgeAndLimitChangeTakeTheWholeUnitAndLeaveEveryRowConsistent
     }
 }
 
+// The sessions of a run share its transaction, each under a savepoint: a
+// run stopped after two stores those two units and leaves the third; a
+// session whose player rows another transaction holds past the lock timeout
+// fails alone, its unit whole, while the units before and after it go; an
+// import that begins during the run has the sessions still pending refused
+// with the rest.
+TEST_F(PurgeUnits, SessionsOfARunShareATransactionAndFailOneByOne)
+{
+    using DatabaseVariables = HandHistoryDatabaseImport::DatabaseVariables;
+    struct Case
+    {
+        const char* name;
+        double commitSeconds;
+        int stopAfter;        // 0: never stopped
+        bool chainLocked;     // the second session's rows held elsewhere
+        bool importAfterFirst;
+        bool gone[3];         // per unit: Pair, Chain, Twin
+        int errors;
+    };
+    const std::vector<Case> cases = {
+        {"stopped after two", 600, 2, false, false, {true, true, false}, 0},
+        {"the middle session locked", 600, 0, true, false, {true, false, true}, 1},
+        {"the middle session locked, each session committed at once", 0, 0, true, false, {true, false, true}, 1},
+        {"an import begins after the first", 600, 0, false, true, {false, false, false}, 3},
+    };
+    const std::string units[3] = {sessionsAt("holdem", "Pair"), sessionsAt("holdem", "Chain"),
+                                  sessionsAt("holdem", "Twin")};
+    bool fresh = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!fresh) {
+            TearDown();
+            SetUp();
+        }
+        fresh = false;
+        // Each unit's session and player rows.
+        const auto rowsIn = [&](const std::string& unit) {
+            return scalar("SELECT md5(coalesce(string_agg(x, '|' ORDER BY x), '')) FROM (SELECT s::text AS x FROM "
+                          "holdem_table_session_summary s WHERE id_session IN (" + unit + ") UNION ALL SELECT "
+                          "p::text FROM holdem_hand_player_statistics p WHERE id_session IN (" + unit + ")) rows");
+        };
+        std::string before[3];
+        for (int u = 0; u < 3; ++u)
+            before[u] = rowsIn(units[u]);
+        const std::string outside = rowsOutside("holdem", units[0] + " UNION " + units[1] + " UNION " + units[2]);
+        Array<int> chosen;
+        for (const char* player : {"Hero", "Alice", "Erin"})
+            chosen.append(select(sessionOf(player, player == std::string("Hero")    ? "Pair"
+                                                   : player == std::string("Alice") ? "Chain"
+                                                                                    : "Twin"))
+                              .access(0));
+        markCaches();
+
+        PGconn* holder = nullptr;
+        SmartPointer<Connection> purging = connection();
+        if (c.chainLocked) {
+            holder = PQconnectdb(vltest::pgConninfo(m_copy).c_str());
+            for (const std::string& sql : {std::string("BEGIN"), "SELECT 1 FROM holdem_hand_player_statistics WHERE "
+                                                                "id_session IN (" + units[1] + ") FOR UPDATE"}) {
+                PGresult* r = PQexec(holder, sql.c_str());
+                EXPECT_TRUE(PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK)
+                    << PQresultErrorMessage(r);
+                PQclear(r);
+            }
+            purging->execute("SET lock_timeout = '200ms'");
+        }
+        DatabaseVariables* vars = nullptr;
+        PurgeSelection::setCommitSeconds(c.commitSeconds);
+        const PurgeSelection::Outcome outcome =
+            PurgeSelection::run(purging, "Holdem", PurgeSelection::Kind::Sessions, chosen, [&](int done) {
+                if (c.importAfterFirst && done == 1)
+                    vars = DatabaseVariables::get(m_name, nullptr, false);
+                return done != c.stopAfter;
+            });
+        PurgeSelection::setCommitSeconds(0.5);
+        if (vars)
+            DatabaseVariables::release(vars);
+        if (holder) {
+            PQclear(PQexec(holder, "ROLLBACK"));
+            PQfinish(holder);
+            purging->execute("RESET lock_timeout");
+        }
+
+        EXPECT_EQ(c.stopAfter ? c.stopAfter : 3, outcome.done);
+        EXPECT_EQ(c.errors, outcome.errors.getSize()) << PurgeSelection::errorText(outcome.errors);
+        if (c.chainLocked && outcome.errors.getSize() > 0) {
+            EXPECT_NE(wxString::npos, outcome.errors.access(0).find("lock timeout")) << outcome.errors.access(0);
+        }
+        if (c.importAfterFirst) {
+            EXPECT_EQ("There were errors during the purge:\n\nHands are being imported into database &quot;" +
+                          m_name + "&quot;: wait until the import has ended, then try again.\n",
+                      PurgeSelection::errorText(outcome.errors));
+        }
+        const bool any = c.gone[0] || c.gone[1] || c.gone[2];
+        EXPECT_EQ(any, outcome.purged);
+        for (int u = 0; u < 3; ++u) {
+            SCOPED_TRACE("unit " + std::to_string(u));
+            if (c.gone[u]) {
+                EXPECT_EQ(0, number("SELECT count(*) FROM holdem_table_session_summary WHERE id_session IN (" +
+                                    units[u] + ")"));
+            } else {
+                EXPECT_EQ(before[u], rowsIn(units[u]));
+            }
+        }
+        EXPECT_EQ(outside, rowsOutside("holdem", units[0] + " UNION " + units[1] + " UNION " + units[2]));
+        EXPECT_EQ(any ? "0" : "777", progress("holdem"));
+        EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(m_copy));
+    }
+}
+
 // On the fixtures' database, a purge and a limit change of each session in
 // turn, Hero's and every other player's (each taking its unit), leave every
 // row consistent.
