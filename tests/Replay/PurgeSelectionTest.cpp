@@ -544,15 +544,10 @@ TEST_F(PurgeUnits, PurgeAndLimitChangeTakeTheWholeUnitAndLeaveEveryRowConsistent
              ") c ORDER BY 1",
          sessionsAt("holdem", "Pair"), true},
     };
-    bool fresh = true;
     for (const bool purge : {true, false}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(purge ? "purge: " : "limit change: ") + c.name);
-            if (!fresh) {
-                TearDown();
-                SetUp();
-            }
-            fresh = false;
+            freshCase();
             const wxString game = c.game == std::string("omaha") ? "Omaha" : "Holdem";
             const std::string g = c.game;
             std::vector<int> chosen;
@@ -642,14 +637,9 @@ TEST_F(PurgeUnits, SessionsOfARunShareATransactionAndFailOneByOne)
     };
     const std::string units[3] = {sessionsAt("holdem", "Pair"), sessionsAt("holdem", "Chain"),
                                   sessionsAt("holdem", "Twin")};
-    bool fresh = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!fresh) {
-            TearDown();
-            SetUp();
-        }
-        fresh = false;
+        freshCase();
         // Each unit's session and player rows.
         const auto rowsIn = [&](const std::string& unit) {
             return scalar("SELECT md5(coalesce(string_agg(x, '|' ORDER BY x), '')) FROM (SELECT s::text AS x FROM "

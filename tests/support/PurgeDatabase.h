@@ -134,6 +134,17 @@ protected:
         return copy;
     }
 
+    // For each case of a table that changes rows: the first case works on
+    // the test's copy, each later one on a fresh copy (TearDown, SetUp).
+    void freshCase()
+    {
+        if (m_caseSeen) {
+            TearDown();
+            SetUp();
+        }
+        m_caseSeen = true;
+    }
+
     std::string scalar(const std::string& sql, const std::string& database = std::string())
     {
         PGconn* conn = PQconnectdb(pgConninfo(database.empty() ? m_copy : database).c_str());
@@ -227,6 +238,7 @@ private:
     }
 
     TempDir m_prefs;
+    bool m_caseSeen = false;
     std::vector<std::string> m_copies;
     std::string m_source;
     wxString m_previousDirectory;

@@ -41,14 +41,9 @@ TEST_F(PurgeServerStop, FailuresListedAndEverySessionWholeOrUntouched)
         {"the first session pending", 600, false, false},
         {"every session pending", 600, true, false},
     };
-    bool fresh = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!fresh) {
-            TearDown();
-            SetUp();
-        }
-        fresh = false;
+        freshCase();
         wxString error;
         SmartPointer<Connection> connection = PurgeSelection::connect(m_name, true, error);
         ASSERT_FALSE(connection.isNull()) << error;
