@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <unordered_set>
 
 namespace {
@@ -43,10 +44,16 @@ bool gameFamily(const wxString& game, wxString& family, wxString& error)
 
 wxString idList(const Array<int>& ids)
 {
-    wxString text;
-    for (int i = 0; i < ids.getSize(); ++i)
-        text << (i ? "," : "") << ids.access(i);
-    return text;
+    // Written as bytes: a wxString takes each number through its formatting,
+    // which for the thousands of hands of a purge costs milliseconds.
+    std::string text;
+    text.reserve(size_t(ids.getSize()) * 8);
+    for (int i = 0; i < ids.getSize(); ++i) {
+        if (i)
+            text += ',';
+        text += std::to_string(ids.access(i));
+    }
+    return wxString::FromAscii(text.data(), text.size());
 }
 
 void appendUnique(Array<int>& ids, std::unordered_set<int>& seen, int id)
@@ -508,7 +515,7 @@ ConnectionManager::PurgeRun::~PurgeRun()
 void ConnectionManager::PurgeRun::close(bool rollback)
 {
     if (rollback) {
-        // A lost server has ended the transaction already.
+        // A rollback that loses the session has ended the transaction too.
         wxString ignored;
         lostAsFailure(ignored, [&] { return !m_connection->execute(m_connection->rollback(), ignored).isNull(); });
     }
