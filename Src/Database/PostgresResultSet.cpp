@@ -74,6 +74,19 @@ std::string PostgresResultSet::getUtf8(int column)
 
 int PostgresResultSet::getInt(int column)
 {
+    // The server writes an integer column as plain decimal digits: those of
+    // up to nine digits are read in place, without a wide text. Anything
+    // else takes the general reading.
+    if (m_row >= 0 && m_row < m_rows && column >= 0 && column < PQnfields(m_result)) {
+        const char* text = PQgetvalue(m_result, resultRow(), column);
+        const bool negative = *text == '-';
+        const char* digit = text + (negative ? 1 : 0);
+        int value = 0, count = 0;
+        for (; *digit >= '0' && *digit <= '9' && count < 10; ++digit, ++count)
+            value = value * 10 + (*digit - '0');
+        if (*digit == '\0' && count > 0 && count <= 9)
+            return negative ? -value : value;
+    }
     return wxGetAsInt(getString(column), 10, 0);
 }
 

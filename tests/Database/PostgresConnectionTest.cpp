@@ -2,6 +2,7 @@
 // asynchronous statements, cancelling, bulk load, prepared statements, result
 // reading and lost connections.
 #include "PgSupport.h"
+#include "Foundation/NumberUtil.h"
 
 #include <libpq-fe.h>
 
@@ -187,6 +188,15 @@ TEST(PostgresConnection, ResultSetReadsValuesAndTypes)
     ASSERT_TRUE(rs->next());
     EXPECT_EQ(rs->getInt(0), 1);
     EXPECT_EQ(sum, 6);
+
+    // An integer is read as the general reading of its text reads it, at
+    // every width and in every form a text column may hold.
+    for (const char* text : {"0", "-0", "7", "007", "-123456789", "999999999", "1000000000", "2147483647",
+                             "-2147483648", "2147483648", "12.7", "-12.7", "1,234", "+5", " 5", "5 ", "abc", "-", ""}) {
+        rs = run(c, wxString::Format("SELECT '%s'::text", text));
+        ASSERT_TRUE(rs->next());
+        EXPECT_EQ(rs->getInt(0), wxGetAsInt(wxString(text), 10, 0)) << "'" << text << "'";
+    }
 
     // Text keeps its characters both ways.
     EXPECT_EQ(value(c, wxString::FromUTF8("SELECT 'Jos\xC3\xA9 \xE2\x82\xAC'")), wxString::FromUTF8("Jos\xC3\xA9 \xE2\x82\xAC"));
