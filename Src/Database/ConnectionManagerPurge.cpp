@@ -280,12 +280,13 @@ bool ConnectionManager::sessionUnit(SmartPointer<Connection> connection, const w
 
 namespace {
 
-// The session's summary rows and player rows, counted together.
+// The session's summary rows and player rows, counted together, after the
+// opening statements on the same trip to the server.
 bool sessionRows(SmartPointer<Connection> connection, const wxString& family, int session, int& count,
-                 wxString& error)
+                 wxString& error, const wxString& opening = wxString())
 {
     return readCount(connection,
-                     wxString::Format("SELECT (SELECT count(*) FROM %s_table_session_summary WHERE id_session=%d) + "
+                     opening + wxString::Format("SELECT (SELECT count(*) FROM %s_table_session_summary WHERE id_session=%d) + "
                                       "(SELECT count(*) FROM %s_hand_player_statistics WHERE id_session=%d)",
                                       family, session, family, session),
                      count, error);
@@ -369,9 +370,11 @@ std::function<bool(wxString&)> clearCache(StatCacheMaintenance* cache, SmartPoin
 // deletes its player rows (after the opening statements, see
 // deleteUnitPlayerRows), one more deletes the rest of its rows. times, when
 // given, gets the time once the unit is known and once the rest is written.
+// The closing statement, when given, goes on the last trip, after the rest.
 // On failure the caller rolls back.
 bool deleteSessionUnit(SmartPointer<Connection> connection, const wxString& family, int session,
-                       const wxString& opening, wxString& error, Array<double>* times = nullptr)
+                       const wxString& opening, wxString& error, Array<double>* times = nullptr,
+                       const wxString& closing = wxString())
 {
     Array<int> sessions, hands;
     if (!deleteUnitPlayerRows(connection, family, session, opening, sessions, hands, error))
@@ -393,6 +396,8 @@ bool deleteSessionUnit(SmartPointer<Connection> connection, const wxString& fami
     const wxString sessionIds = idArray(sessions);
     rest << "DELETE FROM " << family << "_table_session_summary WHERE id_session = " << sessionIds << "; "
          << "DELETE FROM notes WHERE id_x = " << sessionIds << " AND enum_type='" << initial << "S';";
+    if (!closing.empty())
+        rest << " " << closing;
     if (times)
         times->append(Profiler::time());
     return !connection->execute(rest, error).isNull();
@@ -548,32 +553,36 @@ ConnectionManager::PurgeRun::Step ConnectionManager::PurgeRun::purge(int id, wxS
                 m_openedAt = Profiler::time();
             }
             const wxString savepoint = wxString("SAVEPOINT ") + kPurgeSavepoint + "; ";
-            bool ok = false;
-            if (m_tournaments || m_tookAny) {
-                // The reads before the deletions go under the savepoint too,
-                // so that a failing one is undone alone.
+            const wxString leave = wxString("RELEASE SAVEPOINT ") + kPurgeSavepoint;
+            // The savepoint opens the id's first trip to the server and is
+            // left on its last when the id's rows all went. A savepoint that
+            // was never set is found when the closing below cannot roll back
+            // to it.
+            bool ok = false, left = false;
+            if (m_tournaments) {
                 if (m_connection->execute(savepoint, error).isNull()) {
                     broken = true;
                     return false;
                 }
-                if (m_tournaments) {
-                    Array<wxString> statements;
-                    ok = tournamentDeletions(m_connection, m_family, id, statements, error) &&
-                         executeAll(m_connection, statements, error, nullptr);
-                } else {
-                    // An earlier purge of the run may have taken the session
-                    // with the hands it shared; the count sees the deletions
-                    // of the open transaction.
-                    int count = 0;
-                    ok = sessionRows(m_connection, m_family, id, count, error) &&
-                         (count == 0 || deleteSessionUnit(m_connection, m_family, id, wxString(), error));
-                }
+                Array<wxString> statements;
+                ok = tournamentDeletions(m_connection, m_family, id, statements, error) &&
+                     executeAll(m_connection, statements, error, nullptr);
+            } else if (m_tookAny) {
+                // An earlier purge of the run may have taken the session with
+                // the hands it shared; the count sees the deletions of the
+                // open transaction, and goes under the savepoint too, so that
+                // a failing one is undone alone.
+                int count = 0;
+                ok = sessionRows(m_connection, m_family, id, count, error, savepoint);
+                if (ok && count > 0)
+                    ok = left = deleteSessionUnit(m_connection, m_family, id, wxString(), error, nullptr, leave);
             } else
-                ok = deleteSessionUnit(m_connection, m_family, id, savepoint, error);
+                ok = left = deleteSessionUnit(m_connection, m_family, id, savepoint, error, nullptr, leave);
+            if (left)
+                return true;
             // The id's rows are kept, or undone alone; a savepoint that
             // cannot be left ends the transaction.
             wxString closing;
-            const wxString leave = wxString("RELEASE SAVEPOINT ") + kPurgeSavepoint;
             if (m_connection
                     ->execute(ok ? leave : wxString("ROLLBACK TO SAVEPOINT ") + kPurgeSavepoint + "; " + leave,
                               closing)
