@@ -284,8 +284,6 @@ wxString prvFormatLoHand(const wxString& code)
 
 // ---------------------------------------------------------------------------
 
-QE_Token::QE_Token() : m_type(type_string), m_pending(), m_textState(text_ready), m_numState(0), m_number(0) {}
-
 QE_Token::QE_Token(const wxString& text, type_e type)
     : m_value(text), m_type(type), m_pending(), m_textState(text_ready), m_numState(0), m_number(0)
 {
