@@ -47,7 +47,7 @@ public:
     };
 
     // Empty text of kind string.
-    QE_Token();
+    QE_Token() : m_type(type_string), m_pending(), m_textState(text_ready), m_numState(0), m_number(0) {}
     QE_Token(const wxString& text, type_e type);
     QE_Token(const QE_Token& other);
     QE_Token(QE_Token&& other) noexcept;
@@ -330,6 +330,10 @@ public:
     struct Program;
 
 private:
+    // evaluate past its check of the last plan used: finds or makes the
+    // list's plan and runs it (or the rules) into result.
+    void evaluateFound(const Array<QE_Token>& tokens, QE_Token& result);
+
     Array<SmartPointer<QE_Function> > m_operators;
     Array<SmartPointer<QE_Function> > m_functions;
     FunctionMap m_functionMap;

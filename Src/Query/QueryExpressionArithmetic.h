@@ -149,9 +149,11 @@ struct QE_NumberOperand
 // "and", "or", "mod", and the arithmetic and comparisons of a pair in which
 // a number or an integer takes part (the argument tests already passed). Out
 // is a token or a computed value (both record setInteger, setDouble and
-// setBool alike).
+// setBool alike). Always inline, so that a caller with a fixed rank keeps
+// that rank's code alone.
 template <class Operand, class Out>
-inline void qeApplyToNumbers(int rank, QE_Pair pair, const Operand& left, const Operand& right, Out& out)
+[[gnu::always_inline]] inline void qeApplyToNumbers(int rank, QE_Pair pair, const Operand& left,
+                                                    const Operand& right, Out& out)
 {
     switch (rank)
     {
@@ -238,13 +240,4 @@ inline void qeApplyToNumbers(int rank, QE_Pair pair, const Operand& left, const 
     else
         result = qeCompareResult(rank, qeOrder(left.integer(), right.integer()));
     out.setBool(result);
-}
-
-// The operator of the given rank over two operands of kind integer or
-// number that read as numbers (readings left and right; eitherNumber: one of
-// them is of kind number): what qeApplyOperator gives for such a pair.
-inline void qeApplyToReadings(int rank, bool eitherNumber, double left, double right, QE_Computed& out)
-{
-    qeApplyToNumbers(rank, eitherNumber ? qe_pair_number : qe_pair_integer, QE_NumberOperand{left},
-                     QE_NumberOperand{right}, out);
 }

@@ -440,6 +440,8 @@ QE_Token resultOf(Reducer& reducer, int index)
     return index == -1 ? QE_Token() : reducer.node(index).token;
 }
 
+struct Frame;
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -457,6 +459,9 @@ struct QE_Predicate::Program
         step_fail_operator
     };
 
+    // The code of an operator of no known rank: it is called on tokens.
+    static constexpr int code_tokens = int(qe_rank_count) + int(step_fail_operator) + 1;
+
     struct First
     {
         QE_Function* function;
@@ -468,6 +473,10 @@ struct QE_Predicate::Program
     struct Step
     {
         step_e kind;
+        // What the step does, chosen by its kind and an operator's rank
+        // once it is planned: an operator's rank (qe_rank_...), or
+        // qe_rank_count + its kind, or code_tokens.
+        int code = -1;
         QE_Function* function = nullptr;
         int rank = -1;
         int slot = -1;
@@ -673,6 +682,10 @@ std::shared_ptr<QE_Predicate::Program> makeProgram(QE_Predicate& predicate, cons
         program->slots.clear();
         program->renewed.clear();
     }
+    for (QE_Predicate::Program::Step& step : program->steps)
+        step.code = step.kind != QE_Predicate::Program::step_operator ? int(qe_rank_count) + int(step.kind)
+                    : step.rank < 0 || step.rank >= qe_rank_count  ? QE_Predicate::Program::code_tokens
+                                                                   : step.rank;
     program->values.resize(program->slots.size());
     for (size_t i = 0; i < program->slots.size(); ++i)
         program->values[i] = &program->slots[i];
@@ -739,6 +752,82 @@ struct Frame
     }
 };
 
+// The steps. Each step's code (set once it is planned) picks its routine,
+// and for an operator over numbers the arithmetic of its rank, in one switch.
+
+// An operator over operands that are not both numbers read as numbers: the
+// compatibility test, then the operator called on their tokens.
+[[gnu::noinline]] void runOperatorOnTokens(Frame& frame, const QE_Predicate::Program::Step& step)
+{
+    const QE_Token& left = frame.token(step.left);
+    const QE_Token& right = frame.token(step.right);
+    if (!left.isCompatibleWith(right.getType()))
+        throw Exception(kIncompatible);
+    QE_Token& own = frame.slots[step.slot];
+    qeApplyOperator(step.rank, *step.function, left, right, own);
+    frame.values[step.slot] = &own;
+    frame.cells[step.slot].computed = false;
+}
+
+template <int Rank>
+[[gnu::always_inline]] inline void runOperator(Frame& frame, const QE_Predicate::Program::Step& step)
+{
+    // Two numbers pass every argument test and only their readings matter
+    // (as in qeApplyOperator).
+    double a = 0;
+    double b = 0;
+    bool aNumber = false;
+    bool bNumber = false;
+    if (!frame.reading(step.left, a, aNumber) || !frame.reading(step.right, b, bNumber))
+    {
+        runOperatorOnTokens(frame, step);
+        return;
+    }
+    QE_Predicate::Program::Cell& cell = frame.cells[step.slot];
+    qeApplyToNumbers(Rank, aNumber || bNumber ? qe_pair_number : qe_pair_integer, QE_NumberOperand{a},
+                     QE_NumberOperand{b}, cell.value);
+    cell.computed = true;
+}
+
+void runChoose(Frame& frame, const QE_Predicate::Program::Step& step)
+{
+    const QE_Predicate::Program::Cell& condition = frame.cells[step.left];
+    int chosen;
+    // A computed condition is a number that reads as one or a truth value,
+    // both compatible with bool: its truth is what the token's getValueBool
+    // would give.
+    if (condition.computed && condition.value.type == QE_Token::type_bool)
+        chosen = condition.value.truth ? 1 : 2;
+    else if (condition.computed && condition.value.readsAsNumber())
+        chosen = qeNumberIsTrue(condition.value.reading()) ? 1 : 2;
+    else
+        chosen = static_cast<QE_OperatorIf*>(step.function)->choose(frame.token(step.left));
+    const int from = chosen == 1 ? step.right : step.third;
+    frame.cells[step.slot] = frame.cells[from];
+    frame.values[step.slot] = frame.values[from];
+}
+
+void runCall(Frame& frame, const QE_Predicate::Program::Step& step)
+{
+    QE_Token* arguments = step.args.empty() ? nullptr : const_cast<Array<QE_Token>&>(step.values).accessData();
+    for (size_t i = 0; i < step.args.size(); ++i)
+        arguments[i] = frame.token(step.args[i]);
+    QE_Token& own = frame.slots[step.slot];
+    own = step.function->execute(step.values);
+    frame.values[step.slot] = &own;
+    frame.cells[step.slot].computed = false;
+}
+
+[[noreturn]] void runFail(Frame&, const QE_Predicate::Program::Step& step)
+{
+    throw Exception(step.message);
+}
+
+[[noreturn]] void runFailOperator(Frame& frame, const QE_Predicate::Program::Step& step)
+{
+    throw Exception(invalidOperatorMessage(frame.token(step.left).getValue()));
+}
+
 // Runs the steps over the slots of a frame and writes the result into out
 // (a token of the caller's, so that the result is not copied on its way).
 void runSteps(QE_Predicate& predicate, QE_Predicate::Program& program, const Array<QE_Token>& tokens, Frame frame,
@@ -746,87 +835,86 @@ void runSteps(QE_Predicate& predicate, QE_Predicate::Program& program, const Arr
 {
     QE_Token* const slots = frame.slots;
     const QE_Token** const values = frame.values;
+    // The first calls in order, noting on the way whether any gave a value
+    // that may act as structure (which the rules must then read).
+    bool structural = false;
     for (const QE_Predicate::Program::First& call : program.first)
     {
+        const QE_Token* value;
         if (call.variable)
-            values[call.slot] = &call.variable->getValue();
+            value = &call.variable->getValue();
         else
         {
             slots[call.slot] = call.function->execute(Array<QE_Token>());
-            values[call.slot] = &slots[call.slot];
+            value = &slots[call.slot];
         }
+        values[call.slot] = value;
+        structural |= value->isStructural();
     }
     if (program.failsFirst)
         throw Exception(program.steps.back().message);
-    for (const QE_Predicate::Program::First& call : program.first)
-        if (values[call.slot]->isStructural())
-        {
-            out = interpretAfterFirst(predicate, tokens, program.first, values);
-            return;
-        }
-
-    for (QE_Predicate::Program::Step& step : program.steps)
+    if (structural)
     {
-        switch (step.kind)
+        out = interpretAfterFirst(predicate, tokens, program.first, values);
+        return;
+    }
+
+    for (const QE_Predicate::Program::Step& step : program.steps)
+    {
+        switch (step.code)
         {
-        case QE_Predicate::Program::step_operator:
-        {
-            // Two numbers pass every argument test and only their readings
-            // matter (as in qeApplyOperator).
-            double a = 0;
-            double b = 0;
-            bool aNumber = false;
-            bool bNumber = false;
-            QE_Predicate::Program::Cell& cell = frame.cells[step.slot];
-            if (frame.reading(step.left, a, aNumber) && frame.reading(step.right, b, bNumber))
-            {
-                qeApplyToReadings(step.rank, aNumber || bNumber, a, b, cell.value);
-                cell.computed = true;
-                break;
-            }
-            const QE_Token& left = frame.token(step.left);
-            const QE_Token& right = frame.token(step.right);
-            if (!left.isCompatibleWith(right.getType()))
-                throw Exception(kIncompatible);
-            QE_Token& own = slots[step.slot];
-            qeApplyOperator(step.rank, *step.function, left, right, own);
-            values[step.slot] = &own;
-            cell.computed = false;
+        case qe_rank_and:
+            runOperator<qe_rank_and>(frame, step);
             break;
-        }
-        case QE_Predicate::Program::step_choose:
-        {
-            const QE_Predicate::Program::Cell& condition = frame.cells[step.left];
-            int chosen;
-            // A computed condition is a number that reads as one or a truth
-            // value, both compatible with bool: its truth is what the
-            // token's getValueBool would give.
-            if (condition.computed && condition.value.type == QE_Token::type_bool)
-                chosen = condition.value.truth ? 1 : 2;
-            else if (condition.computed && condition.value.readsAsNumber())
-                chosen = qeNumberIsTrue(condition.value.reading()) ? 1 : 2;
-            else
-                chosen = static_cast<QE_OperatorIf*>(step.function)->choose(frame.token(step.left));
-            const int from = chosen == 1 ? step.right : step.third;
-            frame.cells[step.slot] = frame.cells[from];
-            values[step.slot] = values[from];
+        case qe_rank_or:
+            runOperator<qe_rank_or>(frame, step);
             break;
-        }
-        case QE_Predicate::Program::step_call:
-        {
-            QE_Token* arguments = step.args.empty() ? nullptr : step.values.accessData();
-            for (size_t i = 0; i < step.args.size(); ++i)
-                arguments[i] = frame.token(step.args[i]);
-            QE_Token& own = slots[step.slot];
-            own = step.function->execute(step.values);
-            values[step.slot] = &own;
-            frame.cells[step.slot].computed = false;
+        case qe_rank_equal:
+            runOperator<qe_rank_equal>(frame, step);
             break;
-        }
-        case QE_Predicate::Program::step_fail:
-            throw Exception(step.message);
-        case QE_Predicate::Program::step_fail_operator:
-            throw Exception(invalidOperatorMessage(frame.token(step.left).getValue()));
+        case qe_rank_not_equal:
+            runOperator<qe_rank_not_equal>(frame, step);
+            break;
+        case qe_rank_greater:
+            runOperator<qe_rank_greater>(frame, step);
+            break;
+        case qe_rank_greater_equal:
+            runOperator<qe_rank_greater_equal>(frame, step);
+            break;
+        case qe_rank_less:
+            runOperator<qe_rank_less>(frame, step);
+            break;
+        case qe_rank_less_equal:
+            runOperator<qe_rank_less_equal>(frame, step);
+            break;
+        case qe_rank_add:
+            runOperator<qe_rank_add>(frame, step);
+            break;
+        case qe_rank_sub:
+            runOperator<qe_rank_sub>(frame, step);
+            break;
+        case qe_rank_mult:
+            runOperator<qe_rank_mult>(frame, step);
+            break;
+        case qe_rank_div:
+            runOperator<qe_rank_div>(frame, step);
+            break;
+        case qe_rank_mod:
+            runOperator<qe_rank_mod>(frame, step);
+            break;
+        case int(qe_rank_count) + int(QE_Predicate::Program::step_choose):
+            runChoose(frame, step);
+            break;
+        case int(qe_rank_count) + int(QE_Predicate::Program::step_call):
+            runCall(frame, step);
+            break;
+        case int(qe_rank_count) + int(QE_Predicate::Program::step_fail):
+            runFail(frame, step);
+        case int(qe_rank_count) + int(QE_Predicate::Program::step_fail_operator):
+            runFailOperator(frame, step);
+        default:
+            runOperatorOnTokens(frame, step);
+            break;
         }
     }
     const QE_Predicate::Program::Cell& resultCell = frame.cells[program.result];
@@ -887,12 +975,22 @@ QE_Token QE_Predicate::evaluate(const Array<QE_Token>& tokens)
     QE_Token result;
     if (tokens.getSize() == 0)
         return result;
+    // Rows evaluate the same few lists over and over: the last plan used is
+    // tried first, with nothing else on the way.
+    Program* const last = m_lastProgram;
+    if (m_lastKey == tokens.accessData() && last && !last->interpretOnly &&
+        last->matches(tokens, m_functions.getSize()))
+        runProgram(*this, *last, tokens, result);
+    else
+        evaluateFound(tokens, result);
+    return result;
+}
 
+void QE_Predicate::evaluateFound(const Array<QE_Token>& tokens, QE_Token& result)
+{
     const QE_Token* key = tokens.accessData();
     Program* program = nullptr;
     std::shared_ptr<Program> uncached;
-    // Rows evaluate the same few lists over and over: the last plan used is
-    // tried before the map.
     if (m_lastKey == key && m_lastProgram && m_lastProgram->matches(tokens, m_functions.getSize()))
         program = m_lastProgram;
     auto found = program ? m_programs.end() : m_programs.find(key);
@@ -936,10 +1034,9 @@ QE_Token QE_Predicate::evaluate(const Array<QE_Token>& tokens)
         reducer.load(tokens, 0, tokens.getSize() - 1);
         reducer.callZeroParameterFunctions();
         result = resultOf(reducer, reducer.reduce());
-        return result;
+        return;
     }
     runProgram(*this, *program, tokens, result);
-    return result;
 }
 
 QE_Token QE_Predicate::evaluateSection(Array<QE_Token> tokens, int first, int last, bool call)

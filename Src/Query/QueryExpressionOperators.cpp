@@ -3,7 +3,7 @@
 // Each operator class only names itself; what it computes lives in one
 // routine, qeApplyOperator, which both execute() and the evaluator's plans
 // call. Over two numbers both it and the plans' own step over readings
-// (qeApplyToReadings) use the one arithmetic of QueryExpressionArithmetic.h,
+// (runOperator) use the one arithmetic of QueryExpressionArithmetic.h,
 // so the paths cannot drift apart.
 //
 // Integer arithmetic is done in 64 bits and wrapped to 32 bits, so that no

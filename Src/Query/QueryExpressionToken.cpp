@@ -29,16 +29,18 @@ const wxString kFalse = wxT("false");
 const wxString kT = wxT("t");
 const wxString kF = wxT("f");
 
-// The digits "00" to "99", two characters each.
+// The digits "00" to "99", each pair's two characters in one word, so that
+// a pair is stored at once.
 struct DigitPairs
 {
-    wxChar pairs[200];
+    uint64_t words[100];
     DigitPairs()
     {
+        static_assert(2 * sizeof(wxChar) == sizeof(uint64_t), "two characters make a word");
         for (int i = 0; i < 100; ++i)
         {
-            pairs[2 * i] = wxChar(wxT('0') + i / 10);
-            pairs[2 * i + 1] = wxChar(wxT('0') + i % 10);
+            const wxChar pair[2] = {wxChar(wxT('0') + i / 10), wxChar(wxT('0') + i % 10)};
+            std::memcpy(&words[i], pair, sizeof pair);
         }
     }
 };
@@ -48,8 +50,7 @@ const DigitPairs kDigitPairs;
 inline wxChar* putPair(wxChar* p, uint32_t pair)
 {
     p -= 2;
-    p[0] = kDigitPairs.pairs[2 * pair];
-    p[1] = kDigitPairs.pairs[2 * pair + 1];
+    std::memcpy(p, &kDigitPairs.words[pair], sizeof(uint64_t));
     return p;
 }
 
@@ -184,13 +185,14 @@ void writeMicros(uint64_t micros, bool negative, wxString& text)
     wxChar buffer[40];
     wxChar* end = buffer + 40;
     wxChar* p = end;
-    uint32_t fractionPart = uint32_t(micros % 1000000u);
-    uint64_t integerPart = micros / 1000000u;
-    for (int i = 0; i < 3; ++i)
-    {
-        p = putPair(p, fractionPart % 100);
-        fractionPart /= 100;
-    }
+    const uint64_t integerPart = micros / 1000000u;
+    const uint32_t fractionPart = uint32_t(micros - integerPart * 1000000u);
+    const uint32_t high = fractionPart / 10000;
+    const uint32_t low = fractionPart - high * 10000;
+    const uint32_t middle = low / 100;
+    p = putPair(p, low - middle * 100);
+    p = putPair(p, middle);
+    p = putPair(p, high);
     *--p = wxT('.');
     p = putInteger(p, integerPart);
     if (negative)
@@ -283,8 +285,6 @@ wxString prvFormatLoHand(const wxString& code)
 }
 
 // ---------------------------------------------------------------------------
-
-QE_Token::QE_Token() : m_type(type_string), m_pending(), m_textState(text_ready), m_numState(0), m_number(0) {}
 
 QE_Token::QE_Token(const wxString& text, type_e type)
     : m_value(text), m_type(type), m_pending(), m_textState(text_ready), m_numState(0), m_number(0)
