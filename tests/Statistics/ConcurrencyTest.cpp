@@ -1,6 +1,7 @@
 #include "StatTestSupport.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace stattest;
@@ -71,8 +72,15 @@ TEST_F(StatFiles, ReloadWhileOtherThreadsLookUpExpandAndSave)
         readers.emplace_back([&, holdingTheLock] {
             while (!done) {
                 if (holdingTheLock) {
-                    wxMutexLocker lock(store.getMutex());
-                    failedSaves += !store.saveStats();
+                    {
+                        wxMutexLocker lock(store.getMutex());
+                        failedSaves += !store.saveStats();
+                    }
+                    // A lock taken again at once is mostly taken by the same
+                    // thread: the pause lets the reloads in, or on a slow
+                    // disk the saves (each syncs its files under the lock)
+                    // would keep them waiting for minutes.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 } else {
                     failedSaves += !store.saveStats();
                 }
