@@ -2,6 +2,7 @@
 
 #include "Database/Connection.h"
 #include "Database/ConnectionManager.h"
+#include "Database/ConnectionManagerMaintenance.h"
 #include "Foundation/DateUtil.h"
 #include "Foundation/MessageBox.h"
 #include "Foundation/NumberUtil.h"
@@ -43,12 +44,7 @@ wxString PurgeSelection::dateCondition(const Dates& dates, const wxString& colum
 
 wxString PurgeSelection::idList(const Array<int>& ids)
 {
-    wxString text;
-    for (int i = 0; i < ids.getSize(); ++i)
-        text << wxString::Format("%d,", ids.access(i));
-    if (!text.empty())
-        text.RemoveLast();
-    return text;
+    return vlMaintenance::idList(ids);
 }
 
 bool PurgeSelection::gameTable(const wxString& game, wxString& table, wxString& error)
