@@ -307,7 +307,19 @@ public:
     // changed in place since its last evaluation is planned again; a caller
     // must not keep a writable token or data pointer of a list across an
     // evaluation and write through it afterwards.
-    QE_Token evaluate(const Array<QE_Token>& tokens);
+    QE_Token evaluate(const Array<QE_Token>& tokens)
+    {
+        QE_Token result;
+        evaluate(tokens, result);
+        return result;
+    }
+    // The same, written into result: a token the caller keeps from row to
+    // row, whose text storage is reused, so a row's result allocates no
+    // text. Afterwards result reads exactly as the returned token would; on
+    // an error it is left as it was. Result must not be a token that the
+    // evaluation reads (a variable's value, a token of the list), nor one
+    // another thread reads meanwhile.
+    void evaluate(const Array<QE_Token>& tokens, QE_Token& result);
     // Evaluates tokens first..last as a function call or an operator chain.
     QE_Token evaluateSection(Array<QE_Token> tokens, int first, int last, bool call);
 

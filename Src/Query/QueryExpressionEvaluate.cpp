@@ -969,12 +969,14 @@ void runProgram(QE_Predicate& predicate, QE_Predicate::Program& program, const A
 
 } // namespace
 
-QE_Token QE_Predicate::evaluate(const Array<QE_Token>& tokens)
+void QE_Predicate::evaluate(const Array<QE_Token>& tokens, QE_Token& result)
 {
-    // One result token on every path, so that it is built in the caller's.
-    QE_Token result;
+    // Every path writes result only once the evaluation has succeeded.
     if (tokens.getSize() == 0)
-        return result;
+    {
+        result.setValue(wxString(), QE_Token::type_string);
+        return;
+    }
     // Rows evaluate the same few lists over and over: the last plan used is
     // tried first, with nothing else on the way.
     Program* const last = m_lastProgram;
@@ -983,7 +985,6 @@ QE_Token QE_Predicate::evaluate(const Array<QE_Token>& tokens)
         runProgram(*this, *last, tokens, result);
     else
         evaluateFound(tokens, result);
-    return result;
 }
 
 void QE_Predicate::evaluateFound(const Array<QE_Token>& tokens, QE_Token& result)

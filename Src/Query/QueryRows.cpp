@@ -214,13 +214,14 @@ void Query::summarise(Array<resultset_info>& columns)
     }
 }
 
-// Later variables see the values of earlier ones.
+// Later variables see the values of earlier ones. Each value is evaluated
+// into the variable's own token, whose text storage serves every row.
 void Query::evaluateVariables(Array<resultset_info>& variables, QE_Predicate& predicate)
 {
     for (int i = 0; i < variables.getSize(); ++i) {
         resultset_info& variable = variables.access(i);
         try {
-            variable.value = predicate.evaluate(variable.tokens);
+            predicate.evaluate(variable.tokens, variable.value);
         } catch (const std::exception& error) {
             rethrowNamed(error, "Variable column", i + 1, variable.expression);
         }
@@ -322,7 +323,7 @@ bool Query::nextGrouped()
         resultset_info& variable = m_variables.access(i);
         if (variable.summaryKind != summary_append) {
             try {
-                variable.value = m_predicate->evaluate(variable.tokens);
+                m_predicate->evaluate(variable.tokens, variable.value);
             } catch (const std::exception& error) {
                 rethrowNamed(error, "Variable column", i + 1, variable.expression);
             }
@@ -385,7 +386,8 @@ void Query::evaluateDisplay()
     for (int i = 0; i < m_displays.getSize(); ++i) {
         display_info& column = m_displays.access(i);
         try {
-            column.current = m_predicate->evaluate(column.valueTokens);
+            // Into the column's own token, as the variables are.
+            m_predicate->evaluate(column.valueTokens, column.current);
         } catch (const std::exception& error) {
             rethrowNamed(error, "Display column", i + 1, column.value);
         }

@@ -1,5 +1,7 @@
 // Expression evaluation speed: each expression is parsed once and evaluated
-// for 1,000,000 rows of column values, the way a report computes its cells.
+// for 1,000,000 rows of column values, the way a report computes its cells:
+// into a result token kept from row to row (as a report keeps a token per
+// column), whose text is then read.
 // Prints evaluations per second for each expression, per second of this
 // thread's processor time (the cost on one core, whatever else the machine
 // runs) and of wall-clock time. Arguments: an expression's number (from 0)
@@ -93,6 +95,7 @@ __attribute__((noinline)) size_t evaluateRows(QE_Predicate& predicate, const Arr
                                               const std::vector<Column*>& used, int count, int distinct)
 {
     size_t checksum = 0;
+    QE_Token result;
     for (int row = 0; row < count; ++row)
     {
         const size_t index = size_t(row % distinct);
@@ -103,7 +106,8 @@ __attribute__((noinline)) size_t evaluateRows(QE_Predicate& predicate, const Arr
             else
                 column->setAsReport(index);
         }
-        checksum += predicate.evaluate(tokens).getValue().length();
+        predicate.evaluate(tokens, result);
+        checksum += result.getValue().length();
     }
     return checksum;
 }

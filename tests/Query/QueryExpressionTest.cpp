@@ -670,6 +670,69 @@ TEST(QueryExpressionEvaluate, OneParsedListServesEveryRow)
     EXPECT_EQ("2:250.000000", show(predicate.evaluate(tokens)));
 }
 
+// A report evaluates each row into the token it keeps for the column: after
+// each evaluation it reads exactly as a fresh result, whatever it held
+// before (a long text, a pending number, a truth value, ...), and an
+// evaluation that fails leaves it as it was.
+TEST(QueryExpressionEvaluate, AKeptResultReadsAsAFreshOne)
+{
+    QE_Predicate predicate;
+    addVariable(predicate, "h", "3", T::type_integer);
+    addVariable(predicate, "v", "2", T::type_integer);
+    addVariable(predicate, "big", "1e300", T::type_number);
+    addVariable(predicate, "name", "Ann", T::type_string);
+    // Its reading (asked first, while a computed text may still be pending)
+    // and its truth, then its kind and text.
+    auto described = [](const QE_Token& token) {
+        const bool readable = token.isNumberReadable();
+        const std::string reading = readable ? printfF(token.getValueNumberDouble()) : "-";
+        return reading + (token.getValueBool() ? " true " : " false ") + show(token);
+    };
+    const char* expressions[] = {
+        "'a text much longer than any that a string keeps inside itself, to be reused'",
+        "(v / h) * 100",
+        "h",
+        "'abc' + 1",
+        "'ok'",
+        "",
+        "1 < 2",
+        "big * big * -1",
+        "2 * 3 / 4",
+        "sqrt('abc')",
+        "format_number((v / h) * 100, 2, false, false)",
+        "name",
+        "if(h = 0, 'none', v mod 2)",
+        "v - h",
+    };
+    QE_Token kept;
+    std::string last = described(kept);
+    for (int round = 0; round < 2; ++round)
+        for (const char* expression : expressions)
+        {
+            const Array<QE_Token> tokens = predicate.parsePredicate(expression, true);
+            std::string fresh;
+            try
+            {
+                fresh = described(predicate.evaluate(tokens));
+            }
+            catch (const std::exception& error)
+            {
+                fresh = std::string("error: ") + error.what();
+            }
+            try
+            {
+                predicate.evaluate(tokens, kept);
+                EXPECT_EQ(fresh, described(kept)) << expression;
+            }
+            catch (const std::exception& error)
+            {
+                EXPECT_EQ(fresh, std::string("error: ") + error.what()) << expression;
+                EXPECT_EQ(last, described(kept)) << expression;
+            }
+            last = described(kept);
+        }
+}
+
 // A planned list is reused only while it stays as planned: every way of
 // changing it in place, through any handle of it, is seen at the next
 // evaluation, one change after another on the same list.
@@ -915,11 +978,11 @@ TEST(QueryExpressionEvaluate, PlannedNumbersMatchTheOperatorsCalledOnTokens)
         args.append(right);
         return predicate.getOperator(predicate.operatorRank(word))->execute(args);
     };
-    auto outcome = [](const std::function<QE_Token()>& compute) {
+    auto outcome = [](const auto& compute) {
         try
         {
             // The reading too, so that a value passed on reads the same.
-            const QE_Token token = compute();
+            const QE_Token& token = compute();
             const bool readable = token.getType() != T::type_bool && token.isNumberReadable();
             return show(token) + (readable ? " " + printfF(token.getValueNumberDouble()) : std::string());
         }
@@ -927,6 +990,15 @@ TEST(QueryExpressionEvaluate, PlannedNumbersMatchTheOperatorsCalledOnTokens)
         {
             return std::string("error: ") + error.what();
         }
+    };
+
+    // Each list is also evaluated into one token kept throughout, as a
+    // report's column keeps its token, which must read as the fresh result
+    // whatever it held before.
+    QE_Token kept;
+    auto into = [&](const Array<QE_Token>& tokens) -> const QE_Token& {
+        predicate.evaluate(tokens, kept);
+        return kept;
     };
 
     for (const char* inner : words)
@@ -947,31 +1019,38 @@ TEST(QueryExpressionEvaluate, PlannedNumbersMatchTheOperatorsCalledOnTokens)
                         c->setValue(z.text, z.type);
                         const QE_Token ta(x.text, x.type), tb(y.text, y.type), tc(z.text, z.type);
                         const std::string where = std::string(x.text) + " | " + y.text + " | " + z.text;
-                        ASSERT_EQ(outcome([&] { return apply(word, apply(inner, ta, tb), tc); }),
-                                  outcome([&] { return predicate.evaluate(chainTokens); }))
+                        const std::string chainExpected =
+                            outcome([&] { return apply(word, apply(inner, ta, tb), tc); });
+                        ASSERT_EQ(chainExpected, outcome([&] { return predicate.evaluate(chainTokens); }))
                             << str(chain) << ": " << where;
-                        ASSERT_EQ(outcome([&] {
-                                      Array<QE_Token> args;
-                                      args.append(apply(inner, ta, tb));
-                                      args.append(apply(word, ta, tc));
-                                      args.append(tb);
-                                      return choose->execute(args);
-                                  }),
-                                  outcome([&] { return predicate.evaluate(branchTokens); }))
+                        ASSERT_EQ(chainExpected, outcome([&]() -> const QE_Token& { return into(chainTokens); }))
+                            << str(chain) << " (kept): " << where;
+                        const std::string branchExpected = outcome([&] {
+                            Array<QE_Token> args;
+                            args.append(apply(inner, ta, tb));
+                            args.append(apply(word, ta, tc));
+                            args.append(tb);
+                            return choose->execute(args);
+                        });
+                        ASSERT_EQ(branchExpected, outcome([&] { return predicate.evaluate(branchTokens); }))
                             << str(branch) << ": " << where;
+                        ASSERT_EQ(branchExpected, outcome([&]() -> const QE_Token& { return into(branchTokens); }))
+                            << str(branch) << " (kept): " << where;
                         // Without parentheses the ranks order the two.
                         const bool innerFirst = predicate.operatorRank(inner) >= predicate.operatorRank(word);
-                        ASSERT_EQ(outcome([&] {
-                                      Array<QE_Token> args;
-                                      args.append(innerFirst ? apply(word, apply(inner, ta, tb), tc)
-                                                             : apply(inner, ta, apply(word, tb, tc)));
-                                      args.append(QE_Token("2", I));
-                                      args.append(QE_Token("false", B));
-                                      args.append(QE_Token("false", B));
-                                      return format->execute(args);
-                                  }),
-                                  outcome([&] { return predicate.evaluate(callTokens); }))
+                        const std::string callExpected = outcome([&] {
+                            Array<QE_Token> args;
+                            args.append(innerFirst ? apply(word, apply(inner, ta, tb), tc)
+                                                   : apply(inner, ta, apply(word, tb, tc)));
+                            args.append(QE_Token("2", I));
+                            args.append(QE_Token("false", B));
+                            args.append(QE_Token("false", B));
+                            return format->execute(args);
+                        });
+                        ASSERT_EQ(callExpected, outcome([&] { return predicate.evaluate(callTokens); }))
                             << str(call) << ": " << where;
+                        ASSERT_EQ(callExpected, outcome([&]() -> const QE_Token& { return into(callTokens); }))
+                            << str(call) << " (kept): " << where;
                     }
         }
 }
