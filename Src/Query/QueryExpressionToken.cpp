@@ -164,32 +164,45 @@ bool scaledMicros(double magnitude, uint64_t& micros)
     return true;
 }
 
-// Puts characters into a text. A text too short for them gets storage of
-// their size at once (the string's own assign would first grow it by its
-// doubling rule and copy the old characters across); one long enough is
-// reused.
+// The number of decimal digits of value (one for 0).
+inline size_t digitCount(uint64_t value)
+{
+    size_t count = 1;
+    while (value >= 100)
+    {
+        value /= 100;
+        count += 2;
+    }
+    return count + (value >= 10 ? 1 : 0);
+}
+
+// A text made length characters long, for its characters to be written in
+// place. A text too short gets storage of that size at once (the string's
+// own growth would double it and copy the old characters across); one long
+// enough is reused.
 static_assert(std::is_same<decltype(wxString().ToStdWstring()), const std::wstring&>::value,
               "wxString keeps its characters in a std::wstring");
-inline void putText(wxString& text, const wxChar* p, size_t length)
+[[gnu::always_inline]] inline wxChar* sizedText(wxString& text, size_t length)
 {
     std::wstring& characters = const_cast<std::wstring&>(text.ToStdWstring());
-    if (characters.capacity() >= length)
-        characters.assign(p, length);
+    if (characters.capacity() < length)
+        characters = std::wstring(length, wxChar());
     else
-        characters = std::wstring(p, length);
+        characters.resize(length);
+    return characters.data();
 }
 
 // Writes "%f" of a value from its rounded digits.
 void writeMicros(uint64_t micros, bool negative, wxString& text)
 {
-    wxChar buffer[40];
-    wxChar* end = buffer + 40;
-    wxChar* p = end;
     const uint64_t integerPart = micros / 1000000u;
     const uint32_t fractionPart = uint32_t(micros - integerPart * 1000000u);
     const uint32_t high = fractionPart / 10000;
     const uint32_t low = fractionPart - high * 10000;
     const uint32_t middle = low / 100;
+    const size_t length = (negative ? 1 : 0) + digitCount(integerPart) + 7;
+    wxChar* const start = sizedText(text, length);
+    wxChar* p = start + length;
     p = putPair(p, low - middle * 100);
     p = putPair(p, middle);
     p = putPair(p, high);
@@ -197,7 +210,6 @@ void writeMicros(uint64_t micros, bool negative, wxString& text)
     p = putInteger(p, integerPart);
     if (negative)
         *--p = wxT('-');
-    putText(text, p, size_t(end - p));
 }
 
 // Writes value with "%f" into text (the forms qeExactMicros does not cover).
@@ -216,14 +228,13 @@ void writeFixed(double value, wxString& text)
 
 void writeInteger(int value, wxString& text)
 {
-    wxChar buffer[16];
-    wxChar* end = buffer + 16;
-    wxChar* p = end;
     // Work on the magnitude as unsigned so that INT_MIN has one.
-    p = putInteger(p, value < 0 ? 0u - uint32_t(value) : uint32_t(value));
+    const uint32_t magnitude = value < 0 ? 0u - uint32_t(value) : uint32_t(value);
+    const size_t length = (value < 0 ? 1 : 0) + digitCount(magnitude);
+    wxChar* p = sizedText(text, length) + length;
+    p = putInteger(p, magnitude);
     if (value < 0)
         *--p = wxT('-');
-    putText(text, p, size_t(end - p));
 }
 
 } // namespace
