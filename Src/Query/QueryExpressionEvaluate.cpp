@@ -940,26 +940,34 @@ void runSteps(QE_Predicate& predicate, QE_Predicate::Program& program, const Arr
     out = *result;
 }
 
+// Counts a run of a program while it lasts.
+struct Running
+{
+    int& count;
+    explicit Running(int& c) : count(c) { ++count; }
+    ~Running() { --count; }
+};
+
+// A nested evaluation of the same list (a function evaluating through this
+// predicate) works on slots of its own.
+[[gnu::noinline]] void runNested(QE_Predicate& predicate, QE_Predicate::Program& program,
+                                 const Array<QE_Token>& tokens, QE_Token& out)
+{
+    std::vector<QE_Token> slots = program.slots;
+    std::vector<const QE_Token*> values(slots.size());
+    for (size_t i = 0; i < slots.size(); ++i)
+        values[i] = &slots[i];
+    std::vector<QE_Predicate::Program::Cell> cells(slots.size());
+    Running running(program.running);
+    runSteps(predicate, program, tokens, Frame{slots.data(), values.data(), cells.data(), slots.size()}, out);
+}
+
 void runProgram(QE_Predicate& predicate, QE_Predicate::Program& program, const Array<QE_Token>& tokens,
                 QE_Token& out)
 {
-    struct Running
-    {
-        int& count;
-        explicit Running(int& c) : count(c) { ++count; }
-        ~Running() { --count; }
-    };
     if (program.running > 0)
     {
-        // A nested evaluation of the same list (a function evaluating
-        // through this predicate) works on slots of its own.
-        std::vector<QE_Token> slots = program.slots;
-        std::vector<const QE_Token*> values(slots.size());
-        for (size_t i = 0; i < slots.size(); ++i)
-            values[i] = &slots[i];
-        std::vector<QE_Predicate::Program::Cell> cells(slots.size());
-        Running running(program.running);
-        runSteps(predicate, program, tokens, Frame{slots.data(), values.data(), cells.data(), slots.size()}, out);
+        runNested(predicate, program, tokens, out);
         return;
     }
     Running running(program.running);
