@@ -182,18 +182,26 @@ inline size_t digitCount(uint64_t value)
 // enough is reused.
 static_assert(std::is_same<decltype(wxString().ToStdWstring()), const std::wstring&>::value,
               "wxString keeps its characters in a std::wstring");
-[[gnu::always_inline]] inline wxChar* sizedText(wxString& text, size_t length)
+[[gnu::noinline]] void growText(std::wstring& characters, size_t length)
 {
-    std::wstring& characters = const_cast<std::wstring&>(text.ToStdWstring());
     if (characters.capacity() < length)
         characters = std::wstring(length, wxChar());
     else
         characters.resize(length);
+}
+
+[[gnu::always_inline]] inline wxChar* sizedText(wxString& text, size_t length)
+{
+    std::wstring& characters = const_cast<std::wstring&>(text.ToStdWstring());
+    if (length <= characters.size())
+        characters.resize(length);
+    else
+        growText(characters, length);
     return characters.data();
 }
 
 // Writes "%f" of a value from its rounded digits.
-void writeMicros(uint64_t micros, bool negative, wxString& text)
+[[gnu::always_inline]] inline void writeMicros(uint64_t micros, bool negative, wxString& text)
 {
     const uint64_t integerPart = micros / 1000000u;
     const uint32_t fractionPart = uint32_t(micros - integerPart * 1000000u);
