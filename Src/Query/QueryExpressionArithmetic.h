@@ -104,6 +104,14 @@ struct QE_Computed
     }
 };
 
+// The remainder of two integers (the divisor not 0), in 32 bits, which
+// divide sooner than 64: -1 leaves no remainder, which keeps INT_MIN / -1
+// (beyond 32 bits) out of the division.
+inline int qeRemainder(int dividend, int divisor)
+{
+    return divisor == -1 ? 0 : dividend % divisor;
+}
+
 enum QE_Pair
 {
     qe_pair_number,
@@ -167,11 +175,11 @@ template <class Operand, class Out>
     }
     case qe_rank_mod:
     {
-        const int64_t a = left.integer();
-        const int64_t b = right.integer();
+        const int a = left.integer();
+        const int b = right.integer();
         // A zero divisor gives 0, as "/" does; the remainder keeps the sign
         // of the left operand.
-        out.setInteger(b == 0 ? 0 : qeWrap32(a % b));
+        out.setInteger(b == 0 ? 0 : qeRemainder(a, b));
         return;
     }
     case qe_rank_add:
@@ -202,15 +210,15 @@ template <class Operand, class Out>
         }
         else
         {
-            const int64_t divisor = right.integer();
+            const int divisor = right.integer();
             if (divisor == 0)
             {
                 out.setInteger(0);
                 return;
             }
-            const int64_t dividend = left.integer();
-            if (dividend % divisor == 0)
-                out.setInteger(qeWrap32(dividend / divisor));
+            const int dividend = left.integer();
+            if (qeRemainder(dividend, divisor) == 0)
+                out.setInteger(qeWrap32(int64_t(dividend) / divisor));
             else
                 out.setDouble(left.real() / right.real());
         }

@@ -735,7 +735,7 @@ struct Frame
 
     // Whether the slot's value is of kind integer or number and reads as a
     // number (what readsAsNumber tells of its token), with the reading.
-    bool reading(int slot, double& value, bool& isNumber) const
+    [[gnu::always_inline]] bool reading(int slot, double& value, bool& isNumber) const
     {
         const QE_Predicate::Program::Cell& cell = cells[slot];
         if (cell.computed)
