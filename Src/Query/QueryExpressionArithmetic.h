@@ -104,9 +104,9 @@ struct QE_Computed
     }
 };
 
-// The remainder of two integers (the divisor not 0), in 32 bits, which
-// divide sooner than 64: -1 leaves no remainder, which keeps INT_MIN / -1
-// (beyond 32 bits) out of the division.
+// The remainder of two integers (the divisor not 0), by a 32-bit division,
+// which is quicker than a 64-bit one. A divisor of -1 leaves no remainder and
+// is kept out of the division, where INT_MIN / -1 would overflow.
 inline int qeRemainder(int dividend, int divisor)
 {
     return divisor == -1 ? 0 : dividend % divisor;

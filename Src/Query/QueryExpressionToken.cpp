@@ -182,6 +182,8 @@ inline size_t digitCount(uint64_t value)
 // enough is reused.
 static_assert(std::is_same<decltype(wxString().ToStdWstring()), const std::wstring&>::value,
               "wxString keeps its characters in a std::wstring");
+// sizedText's case of a text that grows, out of line, so that the common
+// case (no longer than the text it replaces) saves no registers for it.
 [[gnu::noinline]] void growText(std::wstring& characters, size_t length)
 {
     if (characters.capacity() < length)
