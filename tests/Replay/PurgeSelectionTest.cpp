@@ -613,9 +613,10 @@ TEST_F(PurgeUnits, PurgeAndLimitChangeTakeTheWholeUnitAndLeaveEveryRowConsistent
 // The sessions of a run share its transaction, each under a savepoint: a
 // run stopped after two stores those two units and leaves the third; a
 // session whose player rows another transaction holds past the lock timeout
-// fails alone, its unit whole, while the units before and after it go; an
-// import that begins during the run has the sessions still pending refused
-// with the rest.
+// fails alone, its unit whole, while the units before and after it go; so
+// does a session that does not exist, ahead of the others; an import that
+// begins during the run has the sessions still pending refused with the
+// rest.
 TEST_F(PurgeUnits, SessionsOfARunShareATransactionAndFailOneByOne)
 {
     using DatabaseVariables = HandHistoryDatabaseImport::DatabaseVariables;
@@ -626,14 +627,16 @@ TEST_F(PurgeUnits, SessionsOfARunShareATransactionAndFailOneByOne)
         int stopAfter;        // 0: never stopped
         bool chainLocked;     // the second session's rows held elsewhere
         bool importAfterFirst;
+        bool missingFirst;    // a session id that does not exist comes first
         bool gone[3];         // per unit: Pair, Chain, Twin
         int errors;
     };
     const std::vector<Case> cases = {
-        {"stopped after two", 600, 2, false, false, {true, true, false}, 0},
-        {"the middle session locked", 600, 0, true, false, {true, false, true}, 1},
-        {"the middle session locked, each session committed at once", 0, 0, true, false, {true, false, true}, 1},
-        {"an import begins after the first", 600, 0, false, true, {false, false, false}, 3},
+        {"stopped after two", 600, 2, false, false, false, {true, true, false}, 0},
+        {"the middle session locked", 600, 0, true, false, false, {true, false, true}, 1},
+        {"the middle session locked, each session committed at once", 0, 0, true, false, false, {true, false, true}, 1},
+        {"an import begins after the first", 600, 0, false, true, false, {false, false, false}, 3},
+        {"a session that does not exist first", 600, 0, false, false, true, {true, true, true}, 1},
     };
     const std::string units[3] = {sessionsAt("holdem", "Pair"), sessionsAt("holdem", "Chain"),
                                   sessionsAt("holdem", "Twin")};
@@ -651,6 +654,9 @@ TEST_F(PurgeUnits, SessionsOfARunShareATransactionAndFailOneByOne)
             before[u] = rowsIn(units[u]);
         const std::string outside = rowsOutside("holdem", units[0] + " UNION " + units[1] + " UNION " + units[2]);
         Array<int> chosen;
+        const int missing = 987654;
+        if (c.missingFirst)
+            chosen.append(missing);
         for (const char* player : {"Hero", "Alice", "Erin"})
             chosen.append(select(sessionOf(player, player == std::string("Hero")    ? "Pair"
                                                    : player == std::string("Alice") ? "Chain"
@@ -688,8 +694,11 @@ TEST_F(PurgeUnits, SessionsOfARunShareATransactionAndFailOneByOne)
             purging->execute("RESET lock_timeout");
         }
 
-        EXPECT_EQ(c.stopAfter ? c.stopAfter : 3, outcome.done);
+        EXPECT_EQ(c.stopAfter ? c.stopAfter : chosen.getSize(), outcome.done);
         EXPECT_EQ(c.errors, outcome.errors.getSize()) << PurgeSelection::errorText(outcome.errors);
+        if (c.missingFirst && outcome.errors.getSize() > 0) {
+            EXPECT_EQ(wxString::Format("Session %d does not exist.", missing), outcome.errors.access(0));
+        }
         if (c.chainLocked && outcome.errors.getSize() > 0) {
             EXPECT_NE(wxString::npos, outcome.errors.access(0).find("lock timeout")) << outcome.errors.access(0);
         }
