@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <exception>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -74,26 +77,159 @@ wxString selectionStart(const wxString& column, const wxString& table, const Pur
 
 } // namespace
 
-wxString PurgeSelection::cashStatement(const wxString& game, const Cash& cash)
+wxString PurgeSelection::cashStatement(const wxString& game, const Cash& cash, const Array<int>& kept)
 {
     const wxString g = game.Lower();
     wxString sql = selectionStart("id_session", g + "_table_session_summary", cash.dates, cash.sites);
     if (cash.limits.getSize() > 0)
         sql += " AND (id_limit IN (" + idList(cash.limits) + "))";
-    // Every session of the unit of the player's sessions stays: purging a
-    // session takes its whole unit, so no match may belong to that unit. The
-    // unit is read once, at the head of the statement, and the sessions are
-    // matched against it as an anti-join: the planner cannot size a
-    // recursive unit, and as a NOT IN subquery it would scan the unit again
-    // for every session. The seed is the player's sessions, each once.
-    if (cash.observedOnly && cash.observedPlayer != -1) {
-        sql.Prepend(ConnectionManager::sessionUnitWith(
-            g, wxString::Format("SELECT DISTINCT id_session FROM %s_hand_player_statistics WHERE id_player=%d", g,
-                                cash.observedPlayer)));
-        sql += " AND (NOT EXISTS (SELECT 1 FROM unit WHERE NOT unit.hand AND unit.id = " + g +
-               "_table_session_summary.id_session))";
-    }
+    // The kept sessions are matched as an anti-join, which hashes them once;
+    // the planner sizes an array constant's rows.
+    if (cash.observedOnly && cash.observedPlayer != -1 && kept.getSize() > 0)
+        sql += " AND (NOT EXISTS (SELECT 1 FROM unnest('{" + idList(kept) + "}'::integer[]) unit(id) WHERE unit.id = " +
+               g + "_table_session_summary.id_session))";
     return sql;
+}
+
+namespace {
+
+// See PurgeSelection::setUnitWalkRows.
+int unitWalkRows = 20000;
+
+// The sessions met, numbered in the order met, joined into the sets of
+// sessions that share hands (a union-find forest).
+class SessionSets
+{
+public:
+    // The number of the session, a set of its own when it is new.
+    int number(int session)
+    {
+        const auto met = m_numbers.emplace(session, int(m_sessions.size()));
+        if (met.second) {
+            m_sessions.push_back(session);
+            m_parents.push_back(met.first->second);
+        }
+        return met.first->second;
+    }
+    void join(int a, int b)
+    {
+        a = root(a);
+        b = root(b);
+        if (a != b)
+            m_parents[std::max(a, b)] = std::min(a, b);
+    }
+    int root(int n)
+    {
+        while (m_parents[n] != n) {
+            m_parents[n] = m_parents[m_parents[n]];
+            n = m_parents[n];
+        }
+        return n;
+    }
+    int size() const { return int(m_sessions.size()); }
+    int session(int n) const { return m_sessions[n]; }
+
+private:
+    std::unordered_map<int, int> m_numbers;
+    std::vector<int> m_sessions;
+    std::vector<int> m_parents;
+};
+
+// The unit from every player row of the game: each row joins its session to
+// the first session met with its hand, and the unit is the sets of the
+// player's sessions. One read of the rows costs several times less than
+// the index probes of a walk over most of them.
+bool unitFromEveryRow(SmartPointer<Connection> connection, const wxString& table, int player, Array<int>& sessions,
+                      wxString& error)
+{
+    SmartPointer<ResultSet> rows = connection->executeReadOnly(
+        wxString::Format("SELECT id_hand, id_session, (id_player = %d)::integer FROM %s_hand_player_statistics",
+                         player, table),
+        error);
+    if (rows.isNull())
+        return false;
+    SessionSets sets;
+    std::unordered_map<int, int> handSession;
+    std::vector<int> his;
+    int lastHand = 0, lastSession = -1;
+    while (rows->next()) {
+        const int hand = rows->getInt(0);
+        const int session = sets.number(rows->getInt(1));
+        // A hand's rows mostly come one after another: the row before, which
+        // is joined to the hand's first session, stands in for it.
+        if (lastSession >= 0 && hand == lastHand) {
+            sets.join(session, lastSession);
+        } else {
+            const auto met = handSession.emplace(hand, session);
+            if (!met.second)
+                sets.join(session, met.first->second);
+        }
+        lastHand = hand;
+        lastSession = session;
+        if (rows->getInt(2) == 1)
+            his.push_back(session);
+    }
+    std::unordered_set<int> roots;
+    for (int n : his)
+        roots.insert(sets.root(n));
+    for (int n = 0; n < sets.size(); ++n)
+        if (roots.count(sets.root(n)))
+            sessions.append(sets.session(n));
+    return true;
+}
+
+} // namespace
+
+int PurgeSelection::setUnitWalkRows(int rows)
+{
+    std::swap(unitWalkRows, rows);
+    return rows;
+}
+
+bool PurgeSelection::observedUnit(SmartPointer<Connection> connection, const wxString& game, int player,
+                                  Array<int>& sessions, wxString& error)
+{
+    wxString table;
+    if (!gameTable(game, table, error))
+        return false;
+    if (connection.isNull()) {
+        error = "No connection to the database.";
+        return false;
+    }
+    return lostAsFailure(error, [&] {
+        // A small unit is walked on the server (ConnectionManager::
+        // sessionUnitWith), its rows read up to one past the bound. The seed
+        // takes up to one row past the bound of the player's rows too: when
+        // it is cut short, the unit it reaches holds more hands than the
+        // bound (a player has one row a hand), so the walk passes the bound
+        // and its unit is not used.
+        const wxString seed = wxString::Format("SELECT DISTINCT id_session FROM (SELECT id_session FROM "
+                                               "%s_hand_player_statistics WHERE id_player=%d LIMIT %d) p",
+                                               table, player, unitWalkRows + 1);
+        SmartPointer<ResultSet> rows = connection->executeReadOnly(
+            ConnectionManager::sessionUnitWith(table, seed) +
+                wxString::Format("SELECT hand, id FROM unit LIMIT %d", unitWalkRows + 1),
+            error);
+        if (rows.isNull())
+            return false;
+        if (rows->getRowCount() > unitWalkRows)
+            return unitFromEveryRow(connection, table, player, sessions, error);
+        while (rows->next())
+            if (!rows->getBool(0))
+                sessions.append(rows->getInt(1));
+        return true;
+    });
+}
+
+bool PurgeSelection::cashSelection(SmartPointer<Connection> connection, const wxString& game, const Cash& cash,
+                                   wxString& sql, wxString& error)
+{
+    Array<int> kept;
+    if (cash.observedOnly && cash.observedPlayer != -1 &&
+        !observedUnit(connection, game, cash.observedPlayer, kept, error))
+        return false;
+    sql = cashStatement(game, cash, kept);
+    return true;
 }
 
 wxString PurgeSelection::tournamentStatement(const wxString& game, const Tournament& tournament)

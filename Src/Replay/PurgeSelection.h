@@ -60,8 +60,24 @@ public:
     static bool gameTable(const wxString& game, wxString& table, wxString& error);
 
     // The statements of the two purges for the game ("Holdem" or "Omaha").
-    static wxString cashStatement(const wxString& game, const Cash& cash);
+    // With Observed Only ticked for a player, the cash statement leaves out
+    // the sessions kept: those of the unit of his sessions (observedUnit),
+    // since purging a session takes its whole unit.
+    static wxString cashStatement(const wxString& game, const Cash& cash, const Array<int>& kept = Array<int>());
     static wxString tournamentStatement(const wxString& game, const Tournament& tournament);
+    // The cash statement as the Advanced page runs it: with Observed Only
+    // ticked for a player, his unit is read on the connection first.
+    static bool cashSelection(SmartPointer<Connection> connection, const wxString& game, const Cash& cash,
+                              wxString& sql, wxString& error);
+    // The sessions of the unit of the player's sessions in the game
+    // (ConnectionManager::sessionUnit): his sessions and every session that
+    // shares a hand with one of the unit, in no particular order.
+    static bool observedUnit(SmartPointer<Connection> connection, const wxString& game, int player,
+                             Array<int>& sessions, wxString& error);
+    // How many rows (hands and sessions) of a unit observedUnit walks on the
+    // server before it joins every player row of the game instead (tests
+    // set 0 to join them always); returns the bound it had.
+    static int setUnitWalkRows(int rows);
 
     // A connection to the configured database that answers; null with the
     // reason when none can be had (the pool full, the server not reachable).

@@ -139,7 +139,9 @@ double observedSelection(int player, int& selected)
     cash.observedPlayer = player;
     Array<int> ids;
     const auto start = Clock::now();
-    if (!PurgeSelection::selectIds(connection, PurgeSelection::cashStatement("Holdem", cash), ids, error)) {
+    wxString sql;
+    if (!PurgeSelection::cashSelection(connection, "Holdem", cash, sql, error) ||
+        !PurgeSelection::selectIds(connection, sql, ids, error)) {
         fprintf(stderr, "observed only: %s\n", (const char*)error.utf8_str());
         return -1;
     }

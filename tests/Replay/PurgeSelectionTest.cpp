@@ -74,18 +74,30 @@ TEST(PurgeStatements, CashStatementsByCondition)
          "SELECT id_session FROM holdem_table_session_summary WHERE 1=1"},
         {"a player but observed only unticked", notTicked, "Holdem",
          "SELECT id_session FROM holdem_table_session_summary WHERE 1=1"},
-        // The player's sessions and every session that shares a hand with
-        // one of those, again and again: a purge takes that whole unit.
-        {"observed only", observed, "Omaha",
-         "WITH RECURSIVE unit(hand, id) AS (SELECT false, s.id FROM (SELECT DISTINCT id_session FROM "
-         "omaha_hand_player_statistics WHERE id_player=42) s(id) UNION SELECT x.hand, x.id FROM unit u CROSS JOIN "
-         "LATERAL (SELECT true, a.id_hand FROM omaha_hand_player_statistics a WHERE NOT u.hand AND a.id_session = "
-         "u.id UNION ALL SELECT false, b.id_session FROM omaha_hand_player_statistics b WHERE u.hand AND b.id_hand = "
-         "u.id) x(hand, id)) SELECT id_session FROM omaha_table_session_summary WHERE 1=1 AND (NOT EXISTS (SELECT 1 "
-         "FROM unit WHERE NOT unit.hand AND unit.id = omaha_table_session_summary.id_session))"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(wxString(c.expected), PurgeSelection::cashStatement(c.game, c.cash)) << c.name;
+
+    // The sessions kept (the unit of the player's sessions) are left out,
+    // and only when Observed Only is ticked for a player.
+    const struct
+    {
+        const char* name;
+        PurgeSelection::Cash cash;
+        const char* expected;
+    } kept[] = {
+        {"observed only", observed,
+         "SELECT id_session FROM omaha_table_session_summary WHERE 1=1 AND (NOT EXISTS (SELECT 1 FROM "
+         "unnest('{5,7}'::integer[]) unit(id) WHERE unit.id = omaha_table_session_summary.id_session))"},
+        {"observed only without a player", nobody, "SELECT id_session FROM omaha_table_session_summary WHERE 1=1"},
+        {"a player but observed only unticked", notTicked,
+         "SELECT id_session FROM omaha_table_session_summary WHERE 1=1"},
+    };
+    for (const auto& c : kept)
+        EXPECT_EQ(wxString(c.expected), PurgeSelection::cashStatement("Omaha", c.cash, ids({5, 7}))) << c.name;
+    EXPECT_EQ(wxString("SELECT id_session FROM omaha_table_session_summary WHERE 1=1"),
+              PurgeSelection::cashStatement("Omaha", observed))
+        << "a player without sessions keeps none";
 }
 
 TEST(PurgeStatements, TournamentStatementsByCondition)
@@ -159,6 +171,12 @@ protected:
         EXPECT_TRUE(PurgeSelection::selectIds(connection(name), sql, out, error)) << error << "\n" << sql;
         return out;
     }
+    wxString cashSelection(const PurgeSelection::Cash& cash)
+    {
+        wxString sql, error;
+        EXPECT_TRUE(PurgeSelection::cashSelection(connection(), "Holdem", cash, sql, error)) << error;
+        return sql;
+    }
     void markCaches()
     {
         exec("INSERT INTO settings VALUES ('cache_update:holdem','777'), ('cache_update:tourney_holdem','777'), "
@@ -190,7 +208,7 @@ TEST_F(PurgeRun, AdvancedCashPurgeObservedOnlyKeepsEverySessionOfThePlayer)
     PurgeSelection::Cash cash;
     cash.observedOnly = true;
     cash.observedPlayer = player;
-    const Array<int> matches = select(PurgeSelection::cashStatement("Holdem", cash));
+    const Array<int> matches = select(cashSelection(cash));
     ASSERT_GT(matches.getSize(), 0);
     ASSERT_LT(matches.getSize(), before);
     // Exactly the sessions outside the unit of his sessions match.
@@ -221,6 +239,64 @@ TEST_F(PurgeRun, AdvancedCashPurgeObservedOnlyKeepsEverySessionOfThePlayer)
     EXPECT_EQ("777", progress("tourney_holdem"));
     EXPECT_EQ(omaha, rowsOf("omaha", false));
     EXPECT_EQ(tourney, rowsOf("holdem", true));
+}
+
+// A unit that takes several rounds to close: the player's session A shares
+// a hand with B, B another with C, C another with D, and his session F
+// shares none; E (another player's) shares none either. Each way of finding
+// the unit (the walk on the server; every row joined here, after a walk
+// whose seed was cut short or after one that passed its bound) gives A to D
+// and F, and the selection keeps them and takes E and the fixture's own.
+TEST_F(PurgeRun, ObservedOnlyKeepsAUnitOfManyRounds)
+{
+    const int base = 900000000;
+    std::string sessions, rows;
+    for (int s = 1; s <= 6; ++s)
+        sessions += (s > 1 ? "," : "") +
+                    wxString::Format("(%d, 1, %d, %d, 1)", base + s, base + s, base + s).utf8_string();
+    exec("INSERT INTO holdem_table_session_summary (id_session, id_site, id_player, id_player_real, id_limit) "
+         "VALUES " + sessions);
+    // {hand, player, session}, numbered from base.
+    const int chain[][3] = {{1, 1, 1}, {1, 2, 2}, {2, 2, 2}, {2, 3, 3}, {3, 3, 3}, {3, 4, 4},
+                            {4, 4, 4}, {5, 5, 5}, {6, 5, 5}, {7, 1, 6}};
+    for (const auto& r : chain)
+        rows += (rows.empty() ? "" : ",") +
+                wxString::Format("(%d, %d, %d, 1, 1, %d, '2014-01-01 12:00:00', 1)", base + r[0], base + r[1],
+                                 base + r[1], base + r[2])
+                    .utf8_string();
+    exec("INSERT INTO holdem_hand_player_statistics (id_hand, id_player, id_player_real, id_holecard, id_limit, "
+         "id_session, date_played, id_final_hand) VALUES " + rows);
+    const int before = number("SELECT count(*) FROM holdem_table_session_summary");
+    const std::vector<int> expected = {base + 1, base + 2, base + 3, base + 4, base + 6};
+    PurgeSelection::Cash cash;
+    cash.observedOnly = true;
+    cash.observedPlayer = base + 1;
+    // The unit has 10 rows and the player 2: 0 cuts the walk's seed short,
+    // 3 lets the walk pass its bound with the seed whole.
+    const int usual = PurgeSelection::setUnitWalkRows(0);
+    struct Restore
+    {
+        int bound;
+        ~Restore() { PurgeSelection::setUnitWalkRows(bound); }
+    } restore{usual};
+    for (int bound : {usual, 0, 3}) {
+        PurgeSelection::setUnitWalkRows(bound);
+        Array<int> unit;
+        wxString error;
+        ASSERT_TRUE(PurgeSelection::observedUnit(connection(), "Holdem", base + 1, unit, error)) << error;
+        std::vector<int> found;
+        for (int i = 0; i < unit.getSize(); ++i)
+            found.push_back(unit.access(i));
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(expected, found) << "bound " << bound;
+        const Array<int> matches = select(cashSelection(cash));
+        EXPECT_EQ(before - 5, matches.getSize()) << "bound " << bound;
+        std::vector<int> ours;
+        for (int i = 0; i < matches.getSize(); ++i)
+            if (matches.access(i) > base)
+                ours.push_back(matches.access(i));
+        EXPECT_EQ(std::vector<int>{base + 5}, ours) << "bound " << bound;
+    }
 }
 
 // Nothing ticked: every session of the game goes, although most of them

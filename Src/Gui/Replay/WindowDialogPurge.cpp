@@ -542,7 +542,7 @@ void WindowDialogPurgePanel::hlAdvTnyObs(wxHyperlinkEvent&)
     handleTnyObs();
 }
 
-bool WindowDialogPurgePanel::purgeMatches(bool sessions, const wxString& sql, bool observedOnly, int observed,
+bool WindowDialogPurgePanel::purgeMatches(bool sessions, const Statement& statement, bool observedOnly, int observed,
                                           const wxString& title)
 {
     SmartPointer<Connection> connection = purgeConnection(false);
@@ -550,8 +550,12 @@ bool WindowDialogPurgePanel::purgeMatches(bool sessions, const wxString& sql, bo
         return false;
     if (observedOnly)
         logMessage(kSource, wxString::Format("Watching for player id: %d", observed));
+    wxString sql, error;
+    if (!statement(connection, sql, error)) {
+        showError(vlxMessageEscape(error), "Unable to Purge", this);
+        return false;
+    }
     logMessage(kSource, "Executing: " + sql);
-    wxString error;
     Array<int> ids;
     if (!PurgeSelection::selectIds(connection, sql, ids, error)) {
         showError(vlxMessageEscape(error), "Unable to Purge", this);
@@ -572,8 +576,10 @@ void WindowDialogPurgePanel::btnAdvPurge(wxCommandEvent&)
     cash.limits = tickedIds(m_advLimits);
     cash.observedOnly = m_advObserved->IsChecked();
     cash.observedPlayer = m_advObsId;
-    if (!purgeMatches(true, PurgeSelection::cashStatement(m_game, cash), cash.observedOnly, m_advObsId,
-                      "Purging cash sessions..."))
+    const auto statement = [&](SmartPointer<Connection> connection, wxString& sql, wxString& error) {
+        return PurgeSelection::cashSelection(connection, m_game, cash, sql, error);
+    };
+    if (!purgeMatches(true, statement, cash.observedOnly, m_advObsId, "Purging cash sessions..."))
         return;
     reloadPlayers();
     showComplete();
@@ -593,8 +599,11 @@ void WindowDialogPurgePanel::btnAdvTnyPurge(wxCommandEvent&)
     tn.filterSql = m_filterGroup.getSQL(m_game);
     tn.observedOnly = m_advTnyObserved->IsChecked();
     tn.observedPlayer = m_advTnyObsId;
-    if (!purgeMatches(false, PurgeSelection::tournamentStatement(m_game, tn), tn.observedOnly, m_advTnyObsId,
-                      "Purging tournaments..."))
+    const auto statement = [&](SmartPointer<Connection>, wxString& sql, wxString&) {
+        sql = PurgeSelection::tournamentStatement(m_game, tn);
+        return true;
+    };
+    if (!purgeMatches(false, statement, tn.observedOnly, m_advTnyObsId, "Purging tournaments..."))
         return;
     m_tnyResults->clear();
     m_tnyHands->clear();

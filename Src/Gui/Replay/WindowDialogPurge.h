@@ -21,6 +21,8 @@
 
 #include <wx/panel.h>
 
+#include <functional>
+
 class Connection;
 class CtrlDatePicker;
 class PlayerListCtrl;
@@ -106,8 +108,11 @@ private:
     bool runPurge(SmartPointer<Connection> connection, bool sessions, const Array<int>& ids, const wxString& title);
     // The Advanced page's purge of the statement's matches (cash sessions
     // after confirmSessions); false when the connection or the statement
-    // failed (and it was said) or the user said No.
-    bool purgeMatches(bool sessions, const wxString& sql, bool observedOnly, int observed, const wxString& title);
+    // failed (and it was said) or the user said No. The statement is made on
+    // the purge's connection (the cash one may read the database first).
+    typedef std::function<bool(SmartPointer<Connection> connection, wxString& sql, wxString& error)> Statement;
+    bool purgeMatches(bool sessions, const Statement& statement, bool observedOnly, int observed,
+                      const wxString& title);
     // The Sessions and Tournaments pages' purge of the grid's highlighted
     // rows, after the confirmation; true when it ended without an error.
     bool purgeHighlighted(bool sessions, QueryReportCtrl* grid, const wxString& title);
