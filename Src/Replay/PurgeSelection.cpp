@@ -10,6 +10,7 @@
 #include "Query/FilterSelection.h"
 
 #include <algorithm>
+#include <climits>
 #include <exception>
 #include <set>
 #include <unordered_map>
@@ -95,6 +96,9 @@ namespace {
 
 // See PurgeSelection::setUnitWalkRows.
 int unitWalkRows = 20000;
+// About how many player rows unitFromEveryRow reads at a time (see
+// PurgeSelection::setUnitSliceRows): some 12 MB on the client.
+int rowsPerSlice = 200000;
 
 // The sessions met, numbered in the order met, joined into the sets of
 // sessions that share hands (a union-find forest).
@@ -142,32 +146,60 @@ private:
 bool unitFromEveryRow(SmartPointer<Connection> connection, const wxString& table, int player, Array<int>& sessions,
                       wxString& error)
 {
-    SmartPointer<ResultSet> rows = connection->executeReadOnly(
-        wxString::Format("SELECT id_hand, id_session, (id_player = %d)::integer FROM %s_hand_player_statistics",
-                         player, table),
-        error);
-    if (rows.isNull())
-        return false;
     SessionSets sets;
     std::unordered_map<int, int> handSession;
     std::vector<int> his;
-    int lastHand = 0, lastSession = -1;
-    while (rows->next()) {
-        const int hand = rows->getInt(0);
-        const int session = sets.number(rows->getInt(1));
-        // A hand's rows mostly come one after another: the row before, which
-        // is joined to the hand's first session, stands in for it.
-        if (lastSession >= 0 && hand == lastHand) {
-            sets.join(session, lastSession);
-        } else {
-            const auto met = handSession.emplace(hand, session);
-            if (!met.second)
-                sets.join(session, met.first->second);
+    // The rows are read in slices of whole hands in hand order, about
+    // rowsPerSlice rows each, so that the client holds one slice at a time
+    // however large the database. A slice ends before the hand of the row
+    // that many rows on (so that it holds at least its first hand); the
+    // last has no end.
+    for (long long from = INT_MIN;;) {
+        bool bounded = false;
+        long long end = 0;
+        {
+            SmartPointer<ResultSet> bound = connection->executeReadOnly(
+                wxString::Format("SELECT id_hand FROM %s_hand_player_statistics WHERE id_hand >= %lld ORDER BY "
+                                 "id_hand OFFSET %d LIMIT 1",
+                                 table, from, rowsPerSlice),
+                error);
+            if (bound.isNull())
+                return false;
+            if (bound->next()) {
+                bounded = true;
+                end = std::max<long long>(bound->getInt(0), from + 1);
+            }
         }
-        lastHand = hand;
-        lastSession = session;
-        if (rows->getInt(2) == 1)
-            his.push_back(session);
+        SmartPointer<ResultSet> rows = connection->executeReadOnly(
+            wxString::Format("SELECT id_hand, id_session, (id_player = %d)::integer FROM %s_hand_player_statistics "
+                             "WHERE id_hand >= %lld",
+                             player, table, from) +
+                (bounded ? wxString::Format(" AND id_hand < %lld", end) : wxString()),
+            error);
+        if (rows.isNull())
+            return false;
+        handSession.clear();
+        int lastHand = 0, lastSession = -1;
+        while (rows->next()) {
+            const int hand = rows->getInt(0);
+            const int session = sets.number(rows->getInt(1));
+            // A hand's rows mostly come one after another: the row before,
+            // which is joined to the hand's first session, stands in for it.
+            if (lastSession >= 0 && hand == lastHand) {
+                sets.join(session, lastSession);
+            } else {
+                const auto met = handSession.emplace(hand, session);
+                if (!met.second)
+                    sets.join(session, met.first->second);
+            }
+            lastHand = hand;
+            lastSession = session;
+            if (rows->getInt(2) == 1)
+                his.push_back(session);
+        }
+        if (!bounded)
+            break;
+        from = end;
     }
     std::unordered_set<int> roots;
     for (int n : his)
@@ -183,6 +215,12 @@ bool unitFromEveryRow(SmartPointer<Connection> connection, const wxString& table
 int PurgeSelection::setUnitWalkRows(int rows)
 {
     std::swap(unitWalkRows, rows);
+    return rows;
+}
+
+int PurgeSelection::setUnitSliceRows(int rows)
+{
+    std::swap(rowsPerSlice, rows);
     return rows;
 }
 

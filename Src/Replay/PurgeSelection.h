@@ -78,6 +78,9 @@ public:
     // server before it joins every player row of the game instead (tests
     // set 0 to join them always); returns the bound it had.
     static int setUnitWalkRows(int rows);
+    // About how many player rows the join reads at a time, in slices of
+    // whole hands (tests set a few); returns the count it had.
+    static int setUnitSliceRows(int rows);
 
     // A connection to the configured database that answers; null with the
     // reason when none can be had (the pool full, the server not reachable).

@@ -272,15 +272,29 @@ TEST_F(PurgeRun, ObservedOnlyKeepsAUnitOfManyRounds)
     cash.observedOnly = true;
     cash.observedPlayer = base + 1;
     // The unit has 10 rows and the player 2: 0 cuts the walk's seed short,
-    // 3 lets the walk pass its bound with the seed whole.
+    // 3 lets the walk pass its bound with the seed whole. The join of every
+    // row reads them in slices: one of a row or three cuts through the
+    // hands of two players and the unit.
     const int usual = PurgeSelection::setUnitWalkRows(0);
+    const int slice = PurgeSelection::setUnitSliceRows(0);
     struct Restore
     {
-        int bound;
-        ~Restore() { PurgeSelection::setUnitWalkRows(bound); }
-    } restore{usual};
-    for (int bound : {usual, 0, 3}) {
+        int bound, slice;
+        ~Restore()
+        {
+            PurgeSelection::setUnitWalkRows(bound);
+            PurgeSelection::setUnitSliceRows(slice);
+        }
+    } restore{usual, slice};
+    const struct
+    {
+        int bound, slice;
+    } ways[] = {{usual, slice}, {0, slice}, {3, slice}, {0, 1}, {0, 3}};
+    for (const auto& way : ways) {
+        const int bound = way.bound;
         PurgeSelection::setUnitWalkRows(bound);
+        PurgeSelection::setUnitSliceRows(way.slice);
+        SCOPED_TRACE(::testing::Message() << "slice " << way.slice);
         Array<int> unit;
         wxString error;
         ASSERT_TRUE(PurgeSelection::observedUnit(connection(), "Holdem", base + 1, unit, error)) << error;
