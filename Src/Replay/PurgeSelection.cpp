@@ -6,7 +6,6 @@
 #include "Foundation/DateUtil.h"
 #include "Foundation/MessageBox.h"
 #include "Foundation/NumberUtil.h"
-#include "Foundation/Profiler.h"
 #include "Query/FilterSelection.h"
 
 #include <algorithm>
@@ -426,14 +425,11 @@ void PurgeSelection::setCommitSeconds(double seconds)
 namespace {
 
 // How many cash sessions a run purges together (PurgeRun::purgeTogether):
-// each statement then deletes the rows of several units, which spares most
-// of the trips to the server and the statements' fixed costs. A group is
-// sized from the time the last one took a session, so that the progress
-// shown (and the window, which waits for each group) moves about four times
-// a second whatever the sessions' size; the first group is small.
-const int kFirstTogether = 2;
-const int kMostTogether = 8;
-const double kGroupSeconds = 0.25;
+// each statement then deletes the rows of eight units, which spares most of
+// the trips to the server and the statements' fixed costs; eight sessions
+// of a thousand hands take about a quarter of a second, so progress is
+// still shown often.
+const int kSessionsTogether = 8;
 
 } // namespace
 
@@ -526,30 +522,27 @@ PurgeSelection::Outcome PurgeSelection::run(SmartPointer<Connection> connection,
             }
         }
         const int pending = purges.pending();
-        // A stop at the group's last id keeps the group as it is.
-        const bool whole = told == count;
-        if (purges.endTogether(whole, error) == ConnectionManager::PurgeRun::Step::Lost)
-            lost(whole ? pending : pending - count, error);
         if (go) {
+            if (purges.endTogether(true, error) == ConnectionManager::PurgeRun::Step::Lost)
+                lost(pending, error);
             if (purges.openSeconds() >= commitSeconds || outcome.done == ids.getSize())
                 commit();
             return true;
         }
         stopped = true;
-        if (!whole)
-            for (int k = 0; k < told; ++k)
-                purgeAlone(first + k);
+        if (purges.endTogether(false, error) == ConnectionManager::PurgeRun::Step::Lost)
+            lost(pending - count, error);
+        for (int k = 0; k < told; ++k)
+            purgeAlone(first + k);
         commit();
         if (thrown)
             std::rethrow_exception(thrown);
         return true;
     };
     // Sessions share transactions unless each id is to be committed at once.
-    const bool grouped = kind == Kind::Sessions && commitSeconds > 0;
-    int groupSize = grouped ? kFirstTogether : 1;
+    const int groupSize = kind == Kind::Sessions && commitSeconds > 0 ? kSessionsTogether : 1;
     for (int i = 0; i < ids.getSize();) {
         const int count = std::min(groupSize, ids.getSize() - i);
-        const double start = Profiler::time();
         bool stopped = false;
         if (count > 1 && together(i, count, stopped)) {
             if (stopped)
@@ -560,11 +553,6 @@ PurgeSelection::Outcome PurgeSelection::run(SmartPointer<Connection> connection,
                     return outcome;
         }
         i += count;
-        if (grouped) {
-            const double perSession = (Profiler::time() - start) / count;
-            groupSize = perSession * kMostTogether <= kGroupSeconds ? kMostTogether
-                                                                     : std::max(1, int(kGroupSeconds / perSession));
-        }
     }
     return outcome;
 }
