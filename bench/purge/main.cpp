@@ -1,5 +1,5 @@
-// Purge figures: cash sessions purged as the purge window purges them (a
-// few sessions at a time, each with the sessions that share its hands, then
+// Purge figures: cash sessions purged as the purge window purges them (one
+// session after another, each with the sessions that share its hands, then
 // the statistics cache cleared), against plain DELETEs of the same rows in
 // one transaction. A seeded corpus of six-handed cash hands (one table of up
 // to 1,000 hands per file) is imported into a fresh database first. Each
