@@ -160,17 +160,6 @@ public:
         // A session that an earlier purge of the run took with the hands
         // it shared counts as purged.
         Step purge(int id, wxString& error);
-        // Cash sessions purged together: one statement per table deletes
-        // all their units, under one savepoint that stays set until
-        // endTogether. Purged when every session went (or an earlier purge
-        // of the run took it along), each pending; Failed when any failed,
-        // with nothing of the group kept (purge them one by one to learn
-        // which); Lost as for purge.
-        Step purgeTogether(const Array<int>& ids, wxString& error);
-        // Ends the group that purgeTogether left pending: its deletions stay
-        // pending (keep) or are rolled back. Lost when the savepoint cannot
-        // be left, which ends the open transaction; Purged otherwise.
-        Step endTogether(bool keep, wxString& error);
         // The ids purged in the open transaction, not yet stored.
         int pending() const { return m_pending; }
         // Seconds since the open transaction began; 0 when none is open.
@@ -183,11 +172,6 @@ public:
         // Ends the open transaction (rolled back when asked: a lost
         // session has ended it already) and lets other maintenance run.
         void close(bool rollback);
-        // What purge and purgeTogether share: the lock, the checks, the
-        // transaction opened when none is, and what a lost server ends.
-        // body purges under a savepoint of its own and sets broken when the
-        // transaction cannot go on; ids is what a success adds to pending.
-        Step attempt(int ids, wxString& error, const std::function<bool(bool& broken)>& body);
 
         ConnectionManager* m_manager;
         SmartPointer<Connection> m_connection;
@@ -198,8 +182,6 @@ public:
         int m_pending = 0;
         double m_openedAt = 0;
         bool m_tookAny = false;
-        int m_together = 0; // the group purgeTogether left under its savepoint
-        bool m_tookAnyBefore = false;
     };
     bool purgeEmptyPlayers(wxString database, wxString& error);
     bool setAlias(wxString database, int aliasPlayer, int mainPlayer, wxString& error);

@@ -318,12 +318,12 @@ wxString idArray(const Array<int>& ids)
     return "ANY((SELECT '{" + idList(ids) + "}'::integer[])::integer[])";
 }
 
-// Deletes the player rows of the unit of the seed sessions
-// (ConnectionManager::sessionUnit), collecting the unit as collectUnit does
-// (the seeds first, the other sessions in the order they are met). The
-// opening statements ("BEGIN; " to open the transaction) go on the same trip
-// to the server as the first deletion. On failure the caller rolls back.
-bool deleteUnitPlayerRows(SmartPointer<Connection> connection, const wxString& family, const Array<int>& seeds,
+// Deletes the player rows of the session's unit
+// (ConnectionManager::sessionUnit), collecting the unit as collectSession
+// does (the other sessions in the order they are met). The opening
+// statements ("BEGIN; " to open the transaction) go on the same trip to the
+// server as the first deletion. On failure the caller rolls back.
+bool deleteUnitPlayerRows(SmartPointer<Connection> connection, const wxString& family, int session,
                           wxString opening, Array<int>& sessions, Array<int>& hands, wxString& error)
 {
     // The unit's walk (unitRows) done by the deletions the purge needs
@@ -332,8 +332,7 @@ bool deleteUnitPlayerRows(SmartPointer<Connection> connection, const wxString& f
     // A hand's rows all go in the step after it is met, so no later step
     // meets it again; the walk ends when a step adds nothing.
     std::unordered_set<int> seenSessions, seenHands;
-    for (int i = 0; i < seeds.getSize(); ++i)
-        appendUnique(sessions, seenSessions, seeds.access(i));
+    appendUnique(sessions, seenSessions, session);
     Array<int> added = sessions.copy();
     for (bool bySession = true; added.getSize() > 0; bySession = !bySession) {
         const wxString sql =
@@ -367,22 +366,21 @@ std::function<bool(wxString&)> clearCache(StatCacheMaintenance* cache, SmartPoin
     return [=](wxString& error) { return cache->cacheClear(connection, family, error, cash, tournament); };
 }
 
-// Deletes every row of the unit of the seed sessions: one trip finds the
-// unit while it deletes its player rows (after the opening statements, see
-// deleteUnitPlayerRows), one more deletes the rest of its rows. A single
-// seed without hands must exist as a session row (the seeds of a group are
-// checked before, see PurgeRun::purgeTogether). times, when given, gets the
-// time once the unit is known and once the rest is written. The closing statement, when given,
-// goes on the last trip, after the rest. On failure the caller rolls back.
-bool deleteSessionUnit(SmartPointer<Connection> connection, const wxString& family, const Array<int>& seeds,
+// Deletes every row of the session's unit: one trip finds the unit while it
+// deletes its player rows (after the opening statements, see
+// deleteUnitPlayerRows), one more deletes the rest of its rows. times, when
+// given, gets the time once the unit is known and once the rest is written.
+// The closing statement, when given, goes on the last trip, after the rest.
+// On failure the caller rolls back.
+bool deleteSessionUnit(SmartPointer<Connection> connection, const wxString& family, int session,
                        const wxString& opening, wxString& error, Array<double>* times = nullptr,
                        const wxString& closing = wxString())
 {
     Array<int> sessions, hands;
-    if (!deleteUnitPlayerRows(connection, family, seeds, opening, sessions, hands, error))
+    if (!deleteUnitPlayerRows(connection, family, session, opening, sessions, hands, error))
         return false;
     // A session with hands exists; only one without needs the count.
-    if (hands.getSize() == 0 && seeds.getSize() == 1 && !sessionExists(connection, family, seeds.access(0), error))
+    if (hands.getSize() == 0 && !sessionExists(connection, family, session, error))
         return false;
     if (times)
         times->append(Profiler::time());
@@ -403,15 +401,6 @@ bool deleteSessionUnit(SmartPointer<Connection> connection, const wxString& fami
     if (times)
         times->append(Profiler::time());
     return !connection->execute(rest, error).isNull();
-}
-
-bool deleteSessionUnit(SmartPointer<Connection> connection, const wxString& family, int session,
-                       const wxString& opening, wxString& error, Array<double>* times = nullptr,
-                       const wxString& closing = wxString())
-{
-    Array<int> seeds;
-    seeds.append(session);
-    return deleteSessionUnit(connection, family, seeds, opening, error, times, closing);
 }
 
 // The statements that delete every row of the tournament, its hands and
@@ -537,7 +526,6 @@ void ConnectionManager::PurgeRun::close(bool rollback)
     }
     m_open = false;
     m_pending = 0;
-    m_together = 0;
     m_manager->m_maintenanceMutex.Unlock();
 }
 
@@ -546,8 +534,7 @@ double ConnectionManager::PurgeRun::openSeconds() const
     return m_open ? Profiler::time() - m_openedAt : 0;
 }
 
-ConnectionManager::PurgeRun::Step ConnectionManager::PurgeRun::attempt(int ids, wxString& error,
-                                                                      const std::function<bool(bool&)>& body)
+ConnectionManager::PurgeRun::Step ConnectionManager::PurgeRun::purge(int id, wxString& error)
 {
     // The lock is held from the first id of a transaction to its end.
     if (!m_open)
@@ -565,7 +552,47 @@ ConnectionManager::PurgeRun::Step ConnectionManager::PurgeRun::attempt(int ids, 
                 m_open = true;
                 m_openedAt = Profiler::time();
             }
-            return body(broken);
+            const wxString savepoint = wxString("SAVEPOINT ") + kPurgeSavepoint + "; ";
+            const wxString leave = wxString("RELEASE SAVEPOINT ") + kPurgeSavepoint;
+            // The savepoint opens the id's first trip to the server and is
+            // left on its last when the id's rows all went. A savepoint that
+            // was never set is found when the closing below cannot roll back
+            // to it.
+            bool ok = false, left = false;
+            if (m_tournaments) {
+                if (m_connection->execute(savepoint, error).isNull()) {
+                    broken = true;
+                    return false;
+                }
+                Array<wxString> statements;
+                ok = tournamentDeletions(m_connection, m_family, id, statements, error) &&
+                     executeAll(m_connection, statements, error, nullptr);
+            } else if (m_tookAny) {
+                // An earlier purge of the run may have taken the session with
+                // the hands it shared; the count sees the deletions of the
+                // open transaction, and goes under the savepoint too, so that
+                // a failing one is undone alone.
+                int count = 0;
+                ok = sessionRows(m_connection, m_family, id, count, error, savepoint);
+                if (ok && count > 0)
+                    ok = left = deleteSessionUnit(m_connection, m_family, id, wxString(), error, nullptr, leave);
+            } else
+                ok = left = deleteSessionUnit(m_connection, m_family, id, savepoint, error, nullptr, leave);
+            if (left)
+                return true;
+            // The id's rows are kept, or undone alone; a savepoint that
+            // cannot be left ends the transaction.
+            wxString closing;
+            if (m_connection
+                    ->execute(ok ? leave : wxString("ROLLBACK TO SAVEPOINT ") + kPurgeSavepoint + "; " + leave,
+                              closing)
+                    .isNull()) {
+                broken = true;
+                if (ok)
+                    error = closing;
+                return false;
+            }
+            return ok;
         }();
     } catch (const ConnectionLostException& e) {
         // The session went, and with it any open transaction.
@@ -582,137 +609,13 @@ ConnectionManager::PurgeRun::Step ConnectionManager::PurgeRun::attempt(int ids, 
         return Step::Lost;
     }
     if (purged) {
-        m_pending += ids;
+        ++m_pending;
         m_tookAny = true;
         return Step::Purged;
     }
     if (!m_open)
         m_manager->m_maintenanceMutex.Unlock();
     return Step::Failed;
-}
-
-ConnectionManager::PurgeRun::Step ConnectionManager::PurgeRun::purge(int id, wxString& error)
-{
-    return attempt(1, error, [&](bool& broken) -> bool {
-        const wxString savepoint = wxString("SAVEPOINT ") + kPurgeSavepoint + "; ";
-        const wxString leave = wxString("RELEASE SAVEPOINT ") + kPurgeSavepoint;
-        // The savepoint opens the id's first trip to the server and is left
-        // on its last when the id's rows all went. A savepoint that was never
-        // set is found when the closing below cannot roll back to it.
-        bool ok = false, left = false;
-        if (m_tournaments) {
-            if (m_connection->execute(savepoint, error).isNull()) {
-                broken = true;
-                return false;
-            }
-            Array<wxString> statements;
-            ok = tournamentDeletions(m_connection, m_family, id, statements, error) &&
-                 executeAll(m_connection, statements, error, nullptr);
-        } else if (m_tookAny) {
-            // An earlier purge of the run may have taken the session with the
-            // hands it shared; the count sees the deletions of the open
-            // transaction, and goes under the savepoint too, so that a
-            // failing one is undone alone.
-            int count = 0;
-            ok = sessionRows(m_connection, m_family, id, count, error, savepoint);
-            if (ok && count > 0)
-                ok = left = deleteSessionUnit(m_connection, m_family, id, wxString(), error, nullptr, leave);
-        } else
-            ok = left = deleteSessionUnit(m_connection, m_family, id, savepoint, error, nullptr, leave);
-        if (left)
-            return true;
-        // The id's rows are kept, or undone alone; a savepoint that cannot
-        // be left ends the transaction.
-        wxString closing;
-        if (m_connection
-                ->execute(ok ? leave : wxString("ROLLBACK TO SAVEPOINT ") + kPurgeSavepoint + "; " + leave, closing)
-                .isNull()) {
-            broken = true;
-            if (ok)
-                error = closing;
-            return false;
-        }
-        return ok;
-    });
-}
-
-ConnectionManager::PurgeRun::Step ConnectionManager::PurgeRun::purgeTogether(const Array<int>& ids,
-                                                                             wxString& error)
-{
-    if (m_tournaments || ids.getSize() == 0 || m_together > 0) {
-        error = "Only cash sessions are purged together, one group at a time.";
-        return Step::Failed;
-    }
-    const bool tookAny = m_tookAny;
-    const Step step = attempt(ids.getSize(), error, [&](bool& broken) -> bool {
-        // The savepoint goes with the look for seeds that have no rows left
-        // (none at all, or taken by an earlier purge of the run, which counts
-        // as purged); a seed that never existed fails the group.
-        const wxString sessionIds = "'{" + idList(ids) + "}'::integer[]";
-        const wxString missing = wxString::Format(
-            "SAVEPOINT %s; SELECT s.id FROM unnest(%s) s(id) WHERE NOT EXISTS (SELECT 1 FROM %s_table_session_summary "
-            "t WHERE t.id_session = s.id) AND NOT EXISTS (SELECT 1 FROM %s_hand_player_statistics p WHERE "
-            "p.id_session = s.id) LIMIT 1",
-            kPurgeSavepoint, sessionIds, m_family, m_family);
-        bool ok = false;
-        {
-            SmartPointer<ResultSet> rs = m_connection->execute(missing, error);
-            if (rs.isNull()) {
-                // Whether the savepoint was set is not known.
-                broken = true;
-                return false;
-            }
-            if (rs->next() && !m_tookAny)
-                error = wxString::Format("Session %d does not exist.", rs->getInt(0));
-            else
-                ok = true;
-        }
-        ok = ok && deleteSessionUnit(m_connection, m_family, ids, wxString(), error);
-        if (ok)
-            return true;
-        wxString closing;
-        if (m_connection
-                ->execute(wxString("ROLLBACK TO SAVEPOINT ") + kPurgeSavepoint + "; RELEASE SAVEPOINT " +
-                              kPurgeSavepoint,
-                          closing)
-                .isNull())
-            broken = true;
-        return false;
-    });
-    if (step == Step::Purged) {
-        m_together = ids.getSize();
-        m_tookAnyBefore = tookAny;
-    }
-    return step;
-}
-
-ConnectionManager::PurgeRun::Step ConnectionManager::PurgeRun::endTogether(bool keep, wxString& error)
-{
-    if (m_together == 0 || !m_open)
-        return Step::Purged;
-    const int group = m_together;
-    m_together = 0;
-    bool ended = false;
-    try {
-        ended = !m_connection
-                     ->execute((keep ? wxString() : wxString("ROLLBACK TO SAVEPOINT ") + kPurgeSavepoint + "; ") +
-                                   "RELEASE SAVEPOINT " + kPurgeSavepoint,
-                               error)
-                     .isNull();
-    } catch (const ConnectionLostException& e) {
-        error = wxString::FromUTF8(e.what());
-        close(false);
-        return Step::Lost;
-    }
-    if (!ended) {
-        close(true);
-        return Step::Lost;
-    }
-    if (!keep) {
-        m_pending -= group;
-        m_tookAny = m_tookAnyBefore;
-    }
-    return Step::Purged;
 }
 
 bool ConnectionManager::PurgeRun::commit(wxString& error)

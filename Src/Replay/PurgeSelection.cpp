@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <exception>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -422,60 +421,41 @@ void PurgeSelection::setCommitSeconds(double seconds)
     commitSeconds = seconds;
 }
 
-namespace {
-
-// How many cash sessions a run purges together (PurgeRun::purgeTogether):
-// each statement then deletes the rows of eight units, which spares most of
-// the trips to the server and the statements' fixed costs; eight sessions
-// of a thousand hands take about a quarter of a second, so progress is
-// still shown often.
-const int kSessionsTogether = 8;
-
-} // namespace
-
 PurgeSelection::Outcome PurgeSelection::run(SmartPointer<Connection> connection, const wxString& game, Kind kind,
                                             const Array<int>& ids, const std::function<bool(int done)>& progress)
 {
     Outcome outcome;
     ConnectionManager::PurgeRun purges(connection, game, kind == Kind::Tournaments);
-    const auto lost = [&](int count, const wxString& error) {
-        for (int k = 0; k < count; ++k)
-            outcome.errors.append(error);
-    };
     // Stores the ids pending in the open transaction; when that fails, each
     // of them gets the error.
     const auto commit = [&] {
         const int pending = purges.pending();
         wxString error;
         if (!purges.commit(error))
-            lost(pending, error);
+            for (int k = 0; k < pending; ++k)
+                outcome.errors.append(error);
         else if (pending > 0)
             outcome.purged = true;
     };
-    // The id at index purged alone; a failing id adds its error, a lost
-    // transaction one for each id it held.
-    const auto purgeAlone = [&](int index) {
+    for (int i = 0; i < ids.getSize(); ++i) {
         wxString error;
         const int pending = purges.pending();
-        switch (purges.purge(ids.access(index), error)) {
+        switch (purges.purge(ids.access(i), error)) {
         case ConnectionManager::PurgeRun::Step::Purged:
             break;
         case ConnectionManager::PurgeRun::Step::Failed:
             outcome.errors.append(error);
             break;
         case ConnectionManager::PurgeRun::Step::Lost:
-            lost(pending + 1, error);
+            for (int k = 0; k <= pending; ++k)
+                outcome.errors.append(error);
             break;
         }
-    };
-    // The id at index purged alone and its progress told; false when the
-    // run ends there. A stop, the last id, or the caller's exception ends
-    // the run with what is pending stored.
-    const auto alone = [&](int index) -> bool {
-        purgeAlone(index);
-        outcome.done = index + 1;
+        outcome.done = i + 1;
         if (purges.openSeconds() >= commitSeconds)
             commit();
+        // A stop, the last id, or the caller's exception ends the run with
+        // what is pending stored.
         bool go = true;
         try {
             go = !progress || progress(outcome.done);
@@ -485,74 +465,8 @@ PurgeSelection::Outcome PurgeSelection::run(SmartPointer<Connection> connection,
         }
         if (!go || outcome.done == ids.getSize())
             commit();
-        return go;
-    };
-    // The count ids from first purged together, then their progress told
-    // id by id, as if each had been purged alone. A stop (or an exception)
-    // at one of them undoes the group and purges alone the ids told done.
-    // False when the group failed or was lost (its ids are then purged
-    // alone, the lost ones before it having their errors); stopped tells
-    // whether the run ends.
-    const auto together = [&](int first, int count, bool& stopped) -> bool {
-        stopped = false;
-        Array<int> group;
-        for (int k = 0; k < count; ++k)
-            group.append(ids.access(first + k));
-        wxString error;
-        const int before = purges.pending();
-        switch (purges.purgeTogether(group, error)) {
-        case ConnectionManager::PurgeRun::Step::Purged:
+        if (!go)
             break;
-        case ConnectionManager::PurgeRun::Step::Failed:
-            return false;
-        case ConnectionManager::PurgeRun::Step::Lost:
-            lost(before, error);
-            return false;
-        }
-        int told = 0;
-        std::exception_ptr thrown;
-        bool go = true;
-        while (go && told < count) {
-            outcome.done = first + ++told;
-            try {
-                go = !progress || progress(outcome.done);
-            } catch (...) {
-                thrown = std::current_exception();
-                go = false;
-            }
-        }
-        const int pending = purges.pending();
-        if (go) {
-            if (purges.endTogether(true, error) == ConnectionManager::PurgeRun::Step::Lost)
-                lost(pending, error);
-            if (purges.openSeconds() >= commitSeconds || outcome.done == ids.getSize())
-                commit();
-            return true;
-        }
-        stopped = true;
-        if (purges.endTogether(false, error) == ConnectionManager::PurgeRun::Step::Lost)
-            lost(pending - count, error);
-        for (int k = 0; k < told; ++k)
-            purgeAlone(first + k);
-        commit();
-        if (thrown)
-            std::rethrow_exception(thrown);
-        return true;
-    };
-    // Sessions share transactions unless each id is to be committed at once.
-    const int groupSize = kind == Kind::Sessions && commitSeconds > 0 ? kSessionsTogether : 1;
-    for (int i = 0; i < ids.getSize();) {
-        const int count = std::min(groupSize, ids.getSize() - i);
-        bool stopped = false;
-        if (count > 1 && together(i, count, stopped)) {
-            if (stopped)
-                break;
-        } else {
-            for (int k = 0; k < count; ++k)
-                if (!alone(i + k))
-                    return outcome;
-        }
-        i += count;
     }
     return outcome;
 }

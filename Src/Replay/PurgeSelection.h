@@ -130,10 +130,7 @@ public:
     // game's cash or tournament cache emptied once it has been open for a
     // while, and when the run ends, is stopped or progress throws; an id
     // whose transaction was lost (the server gone, the commit failing) is
-    // not purged and adds the error. Cash sessions are purged a few at a
-    // time together (PurgeRun::purgeTogether) and their progress told after;
-    // a stop inside such a group leaves purged exactly the ids told done, a
-    // failing group has its ids purged one by one.
+    // not purged and adds the error.
     static Outcome run(SmartPointer<Connection> connection, const wxString& game, Kind kind, const Array<int>& ids,
                        const std::function<bool(int done)>& progress);
     // How many seconds a run's transaction stays open before it is
