@@ -6,7 +6,9 @@
 // round purges the longest session of other tables twice over, once by the
 // program and once by the plain statements (which goes first alternates), so
 // that both work on tables of about the same size; the figure is the plain
-// statements' time over the program's (aim at least 0.9). Before the
+// statements' time over the program's (aim at least 0.9). The same ratio
+// with the plain statements' read of their rows added is printed beside it,
+// since the program finds the rows within its own time. Before the
 // rounds, the Advanced page's "Observed Only" selection is timed once for the
 // player with the most hands, whose sessions reach every other (aim under
 // 2 s at 200,000 hands).
@@ -83,15 +85,18 @@ bool run(PGconn* c, const std::string& sql)
 
 // The plain statements: the rows the purge takes (the sessions' hands and
 // every session that shares one of them, with all of its hands; read
-// beforehand, outside the time), deleted in one transaction.
-double plainDeletes(PGconn* c, const std::vector<int>& sessions)
+// beforehand, outside the time), deleted in one transaction. read gets the
+// seconds that reading the rows took.
+double plainDeletes(PGconn* c, const std::vector<int>& sessions, double& read)
 {
+    const auto reading = Clock::now();
     const std::string all = joined(readIds(
         c, "SELECT DISTINCT id_session FROM holdem_hand_player_statistics WHERE id_hand IN (SELECT id_hand FROM "
            "holdem_hand_player_statistics WHERE id_session IN (" +
                joined(sessions) + "))"));
     const std::string hands = joined(
         readIds(c, "SELECT DISTINCT id_hand FROM holdem_hand_player_statistics WHERE id_session IN (" + all + ")"));
+    read = since(reading);
     const auto start = Clock::now();
     bool ok = run(c, "BEGIN");
     for (const char* table : {"holdem_hand_summary", "holdem_hand_player_statistics", "holdem_hand_player_detail",
@@ -244,30 +249,35 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<double> ratios;
+    std::vector<double> ratios, withRead;
     for (int round = 0; round < rounds; ++round) {
         const auto at = sessions.begin() + 2 * perSide * round;
         const std::vector<int> first(at, at + perSide), second(at + perSide, at + 2 * perSide);
         const int before = count(c, "holdem_hand_summary");
-        double program, plain;
+        double program, plain, read = 0;
         if (round % 2 == 0) {
             program = programPurge(first);
-            plain = plainDeletes(c, second);
+            plain = plainDeletes(c, second, read);
         } else {
-            plain = plainDeletes(c, first);
+            plain = plainDeletes(c, first, read);
             program = programPurge(second);
         }
         const int gone = before - count(c, "holdem_hand_summary");
         if (program <= 0 || plain <= 0)
             return 1;
         ratios.push_back(plain / program);
-        printf("round %d: %d hands gone; program %.3f s, plain DELETEs %.3f s, ratio %.2f\n", round + 1, gone,
-               program, plain, plain / program);
+        withRead.push_back((plain + read) / program);
+        printf("round %d: %d hands gone; program %.3f s, plain DELETEs %.3f s (their rows read in %.3f s before), "
+               "ratio %.2f\n",
+               round + 1, gone, program, plain, read, plain / program);
     }
     std::sort(ratios.begin(), ratios.end());
+    std::sort(withRead.begin(), withRead.end());
     printf("purge of %d cash sessions at %d hands, plain DELETEs / program: min %.2f, median %.2f, max %.2f "
            "(aim at least 0.9)\n",
            perSide, hands, ratios.front(), ratios[ratios.size() / 2], ratios.back());
+    printf("  the same with the plain statements' read of their rows added: min %.2f, median %.2f, max %.2f\n",
+           withRead.front(), withRead[withRead.size() / 2], withRead.back());
 
     PQfinish(c);
     ConnectionManager::shutdown();
