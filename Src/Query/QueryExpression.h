@@ -23,6 +23,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Foundation/Array.h"
 
 class Query;
@@ -217,6 +221,15 @@ bool qeReadNumber(const wxString& text, double& value);
 // undefined.
 inline int qeTruncateToInt(double value)
 {
+#if defined(__SSE2__)
+    // The common case in one conversion: the 64-bit truncation (the
+    // "indefinite" INT64_MIN for nan and for magnitudes past 2^63) lies
+    // strictly inside the 32-bit range exactly when the value does, and is
+    // then the result.
+    const long long wide = _mm_cvttsd_si64(_mm_set_sd(value));
+    if (wide > std::numeric_limits<int>::min() && wide < std::numeric_limits<int>::max())
+        return int(wide);
+#endif
     if (std::isnan(value))
         return 0;
     if (value >= 2147483647.0)

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <thread>
@@ -135,6 +136,44 @@ TEST(QueryExpressionToken, ConversionsFollowTheKind)
         EXPECT_DOUBLE_EQ(c.number, token.getValueNumberDouble());
         EXPECT_EQ(c.integer, token.getValueNumberInt());
         EXPECT_EQ(c.truth, token.getValueBool());
+    }
+}
+
+// A reading becomes an integer truncated toward zero, saturating beyond the
+// 32-bit range, with nan as 0: on both sides of each edge of that range and
+// past the range of 64-bit integers.
+TEST(QueryExpressionToken, ReadingsTruncateToIntegersAndSaturate)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        double reading;
+        int integer;
+    } cases[] = {
+        {0.0, 0},
+        {-0.0, 0},
+        {1e-10, 0},
+        {-0.9, 0},
+        {2.9, 2},
+        {-2.9, -2},
+        {2147483646.9999, 2147483646},
+        {2147483647.0, INT_MAX},
+        {2147483647.5, INT_MAX},
+        {1e10, INT_MAX},
+        {9.3e18, INT_MAX},
+        {1e300, INT_MAX},
+        {inf, INT_MAX},
+        {-2147483647.9, -2147483647},
+        {-2147483648.0, INT_MIN},
+        {-2147483648.7, INT_MIN},
+        {-9.3e18, INT_MIN},
+        {-inf, INT_MIN},
+        {std::nan(""), 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(printfF(c.reading));
+        EXPECT_EQ(c.integer, qeTruncateToInt(c.reading));
     }
 }
 
