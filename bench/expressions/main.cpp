@@ -17,10 +17,18 @@
 // parallel workers): with the columns' database types (counts integer,
 // amounts numeric(9,2)) where the twin computes the same there, and with the
 // amounts as float8; the first figure is printed as a ratio to each.
+//
+// Three of them are also written out in C++ over the same column values,
+// with the language's own arithmetic (each step's value read back from its
+// six decimals, as the evaluator reads it) into a result token whose text
+// is read: no plan and no column tokens, so the figure is what this machine
+// gives for that arithmetic alone. Its results are checked against the
+// evaluator's on every distinct row before it is timed.
 
 #include "../BenchServer.h"
 #include "CoreServices.h"
 #include "Query/QueryExpression.h"
+#include "Query/QueryExpressionArithmetic.h"
 
 #include <wx/init.h>
 
@@ -130,6 +138,91 @@ Timing timeRows(QE_Predicate& predicate, const Array<QE_Token>& tokens, const st
     timing.cpu = cpuNow() - cpuStart;
     timing.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return timing;
+}
+
+// The columns' values of one row, as the written-out expressions read them.
+struct RowValues
+{
+    const int* hands;
+    const int* vpip;
+    const double* won;
+    const double* bet;
+};
+
+// An operator of the language over two computed values that read as numbers.
+inline void applyTo(int rank, const QE_Computed& left, const QE_Computed& right, QE_Computed& out)
+{
+    const bool number = left.type == QE_Token::type_number || right.type == QE_Token::type_number;
+    qeApplyToNumbers(rank, number ? qe_pair_number : qe_pair_integer, QE_NumberOperand{left.reading()},
+                     QE_NumberOperand{right.reading()}, out);
+}
+
+inline QE_Computed integerValue(int value)
+{
+    QE_Computed computed;
+    computed.setInteger(value);
+    return computed;
+}
+
+// (cnt_vpip / cnt_hands) * 100
+inline void ratioTimes100(const RowValues& row, size_t i, QE_Computed& out)
+{
+    QE_Computed ratio;
+    applyTo(qe_rank_div, integerValue(row.vpip[i]), integerValue(row.hands[i]), ratio);
+    applyTo(qe_rank_mult, ratio, integerValue(100), out);
+}
+
+// if(cnt_hands = 0, 0, (cnt_vpip / cnt_hands) * 100)
+inline void guardedRatio(const RowValues& row, size_t i, QE_Computed& out)
+{
+    if (row.hands[i] == 0)
+        out.setInteger(0);
+    else
+        ratioTimes100(row, i, out);
+}
+
+// if(cnt_hands > 0, (amt_won - amt_bet) * 100 / (cnt_hands + 1), 0) + cnt_vpip mod 7 * 2 - 1,
+// its operators applied as the language ranks them (mod, then /, *, - and
+// +): (amt_won - amt_bet) * (100 / (cnt_hands + 1)) and
+// chosen + ((cnt_vpip mod 7) * 2 - 1).
+inline void winningsAndRemainder(const RowValues& row, size_t i, QE_Computed& out)
+{
+    QE_Computed chosen;
+    if (row.hands[i] > 0)
+    {
+        // An amount column's token reads as its value's six decimals.
+        QE_Computed won, bet, difference, handsAndOne, share;
+        won.setDouble(row.won[i]);
+        bet.setDouble(row.bet[i]);
+        applyTo(qe_rank_sub, won, bet, difference);
+        applyTo(qe_rank_add, integerValue(row.hands[i]), integerValue(1), handsAndOne);
+        applyTo(qe_rank_div, integerValue(100), handsAndOne, share);
+        applyTo(qe_rank_mult, difference, share, chosen);
+    }
+    else
+        chosen.setInteger(0);
+    QE_Computed remainder, doubled, less;
+    applyTo(qe_rank_mod, integerValue(row.vpip[i]), integerValue(7), remainder);
+    applyTo(qe_rank_mult, remainder, integerValue(2), doubled);
+    applyTo(qe_rank_sub, doubled, integerValue(1), less);
+    applyTo(qe_rank_add, chosen, less, out);
+}
+
+typedef void (*WrittenOut)(const RowValues&, size_t, QE_Computed&);
+
+template <WrittenOut compute>
+__attribute__((noinline)) size_t writtenOutRows(const RowValues& row, int count, int distinct)
+{
+    size_t checksum = 0;
+    QE_Token result;
+    QE_Computed value;
+    for (int r = 0; r < count; ++r)
+    {
+        compute(row, size_t(r % distinct), value);
+        result.setComputed(value);
+        checksum += result.getValue().length();
+    }
+    return checksum;
 }
 
 // The server side of the anchor: the rows in a temporary table of one
@@ -245,6 +338,45 @@ private:
     PGconn* m_connection = nullptr;
 };
 
+// Checks the written-out expression against the evaluator on every
+// distinct row, then times it and prints it with the evaluator's figure as
+// a ratio to it.
+void printWrittenOut(WrittenOut written, size_t (*writtenRows)(const RowValues&, int, int), QE_Predicate& predicate,
+                     const Array<QE_Token>& tokens, const std::vector<Column*>& used,
+                     const std::vector<Column>& columns, int count, int distinct, double evaluatorRate)
+{
+    auto named = [&](const char* name) -> const Column& {
+        for (const Column& column : columns)
+            if (column.variable->getName() == name)
+                return column;
+        std::abort();
+    };
+    const RowValues row{named("cnt_hands").integers.data(), named("cnt_vpip").integers.data(),
+                        named("amt_won").decimals.data(), named("amt_bet").decimals.data()};
+    QE_Token evaluated, own;
+    QE_Computed value;
+    for (int i = 0; i < distinct; ++i)
+    {
+        for (Column* column : used)
+            column->setAsReport(size_t(i));
+        predicate.evaluate(tokens, evaluated);
+        written(row, size_t(i), value);
+        own.setComputed(value);
+        if (evaluated.getValue() != own.getValue())
+        {
+            std::printf("             written out: row %d gives %s, the evaluator %s; not timed\n", i,
+                        (const char*)own.getValue().utf8_str(), (const char*)evaluated.getValue().utf8_str());
+            return;
+        }
+    }
+    const double start = cpuNow();
+    const size_t checksum = writtenRows(row, count, distinct);
+    const double seconds = cpuNow() - start;
+    std::printf("%12.0f   written out in C++ with the same arithmetic, no plan or column tokens (%.3f s, checksum "
+                "%zu); the evaluator is %.2f of it\n",
+                count / seconds, seconds, checksum, evaluatorRate / (count / seconds));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -316,16 +448,20 @@ int main(int argc, char** argv)
         const char* sql;        // the same in plain SQL, or null
         bool overNumeric;       // the twin also runs over numeric amounts
         double ratioAim;        // evaluations per second over the numeric anchor's, 0: none set
+        WrittenOut written = nullptr;                            // the expression written out, or null
+        size_t (*writtenRows)(const RowValues&, int, int) = nullptr; // its timed loop
     };
     const Case cases[] = {
         {"cnt_vpip", 0, "cnt_vpip", false, 0},
-        {"(cnt_vpip / cnt_hands) * 100", 15e6, "(cnt_vpip::float8 / NULLIF(cnt_hands, 0)) * 100", false, 0},
+        {"(cnt_vpip / cnt_hands) * 100", 15e6, "(cnt_vpip::float8 / NULLIF(cnt_hands, 0)) * 100", false, 0,
+         ratioTimes100, writtenOutRows<ratioTimes100>},
         {"if(cnt_hands = 0, 0, (cnt_vpip / cnt_hands) * 100)", 0,
-         "CASE WHEN cnt_hands = 0 THEN 0 ELSE (cnt_vpip::float8 / cnt_hands) * 100 END", false, 0},
+         "CASE WHEN cnt_hands = 0 THEN 0 ELSE (cnt_vpip::float8 / cnt_hands) * 100 END", false, 0, guardedRatio,
+         writtenOutRows<guardedRatio>},
         {"format_number(if(cnt_hands = 0, 0, (cnt_vpip / cnt_hands) * 100), 2, false, false)", 0, nullptr, false, 0},
         {"if(cnt_hands > 0, (amt_won - amt_bet) * 100 / (cnt_hands + 1), 0) + cnt_vpip mod 7 * 2 - 1", 0,
          "CASE WHEN cnt_hands > 0 THEN (amt_won - amt_bet) * 100 / (cnt_hands + 1) ELSE 0 END + cnt_vpip % 7 * 2 - 1",
-         true, 1.5},
+         true, 1.5, winningsAndRemainder, writtenOutRows<winningsAndRemainder>},
         {"date_diff(date_end, date_start, 'minutes')", 500e3, nullptr, false, 0},
     };
     const int only = argc > 1 ? std::atoi(argv[1]) : -1;
@@ -355,6 +491,9 @@ int main(int argc, char** argv)
                     count / report.cpu, count / report.wall, aim, count, report.cpu, report.checksum, expression);
         std::printf("%12.0f   the same with every column set from its text (%.0f wall; %.3f s, checksum %zu)\n",
                     count / text.cpu, count / text.wall, text.cpu, text.checksum);
+        if (c.written)
+            printWrittenOut(c.written, c.writtenRows, predicate, tokens, used, columns, count, distinct,
+                            count / report.cpu);
 
         if (!c.sql)
             continue;
