@@ -29,6 +29,7 @@
 #include <wx/thread.h>
 
 #include <functional>
+#include <unordered_set>
 
 class ConnectionManager
 {
@@ -158,7 +159,8 @@ public:
         PurgeRun(const PurgeRun&) = delete;
         PurgeRun& operator=(const PurgeRun&) = delete;
         // A session that an earlier purge of the run took with the hands
-        // it shared counts as purged.
+        // it shared counts as purged; one that has no rows and that no
+        // purge of the run took fails as not existing.
         Step purge(int id, wxString& error);
         // The ids purged in the open transaction, not yet stored.
         int pending() const { return m_pending; }
@@ -182,6 +184,9 @@ public:
         int m_pending = 0;
         double m_openedAt = 0;
         bool m_tookAny = false;
+        // The sessions that the run's purges took: stored, and in the open
+        // transaction.
+        std::unordered_set<int> m_taken, m_takenPending;
     };
     bool purgeEmptyPlayers(wxString database, wxString& error);
     bool setAlias(wxString database, int aliasPlayer, int mainPlayer, wxString& error);

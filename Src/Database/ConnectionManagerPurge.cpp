@@ -374,11 +374,13 @@ std::function<bool(wxString&)> clearCache(StatCacheMaintenance* cache, SmartPoin
 // On failure the caller rolls back.
 bool deleteSessionUnit(SmartPointer<Connection> connection, const wxString& family, int session,
                        const wxString& opening, wxString& error, Array<double>* times = nullptr,
-                       const wxString& closing = wxString())
+                       const wxString& closing = wxString(), Array<int>* unitSessions = nullptr)
 {
     Array<int> sessions, hands;
     if (!deleteUnitPlayerRows(connection, family, session, opening, sessions, hands, error))
         return false;
+    if (unitSessions)
+        *unitSessions = sessions.copy();
     // A session with hands exists; only one without needs the count.
     if (hands.getSize() == 0 && !sessionExists(connection, family, session, error))
         return false;
@@ -519,6 +521,9 @@ ConnectionManager::PurgeRun::~PurgeRun()
 
 void ConnectionManager::PurgeRun::close(bool rollback)
 {
+    // The sessions the transaction took are gone only once it is stored
+    // (commit moves them to m_taken first).
+    m_takenPending.clear();
     if (rollback) {
         // A rollback that loses the session has ended the transaction too.
         wxString ignored;
@@ -559,6 +564,7 @@ ConnectionManager::PurgeRun::Step ConnectionManager::PurgeRun::purge(int id, wxS
             // was never set is found when the closing below cannot roll back
             // to it.
             bool ok = false, left = false;
+            Array<int> unit;
             if (m_tournaments) {
                 if (m_connection->execute(savepoint, error).isNull()) {
                     broken = true;
@@ -571,13 +577,21 @@ ConnectionManager::PurgeRun::Step ConnectionManager::PurgeRun::purge(int id, wxS
                 // An earlier purge of the run may have taken the session with
                 // the hands it shared; the count sees the deletions of the
                 // open transaction, and goes under the savepoint too, so that
-                // a failing one is undone alone.
+                // a failing one is undone alone. A session without rows that
+                // no purge of the run took never existed.
                 int count = 0;
                 ok = sessionRows(m_connection, m_family, id, count, error, savepoint);
                 if (ok && count > 0)
-                    ok = left = deleteSessionUnit(m_connection, m_family, id, wxString(), error, nullptr, leave);
+                    ok = left = deleteSessionUnit(m_connection, m_family, id, wxString(), error, nullptr, leave, &unit);
+                else if (ok && !m_taken.count(id) && !m_takenPending.count(id)) {
+                    error = wxString::Format("Session %d does not exist.", id);
+                    ok = false;
+                }
             } else
-                ok = left = deleteSessionUnit(m_connection, m_family, id, savepoint, error, nullptr, leave);
+                ok = left = deleteSessionUnit(m_connection, m_family, id, savepoint, error, nullptr, leave, &unit);
+            if (left)
+                for (int i = 0; i < unit.getSize(); ++i)
+                    m_takenPending.insert(unit.access(i));
             if (left)
                 return true;
             // The id's rows are kept, or undone alone; a savepoint that
@@ -636,6 +650,8 @@ bool ConnectionManager::PurgeRun::commit(wxString& error)
             return false;
         }
         ok = commitOrRollback(m_connection, error);
+        if (ok)
+            m_taken.insert(m_takenPending.begin(), m_takenPending.end());
     } catch (const ConnectionLostException& e) {
         error = wxString::FromUTF8(e.what());
     }

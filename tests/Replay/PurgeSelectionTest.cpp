@@ -314,19 +314,30 @@ TEST_F(PurgeRun, ObservedOnlyKeepsAUnitOfManyRounds)
 }
 
 // Nothing ticked: every session of the game goes, although most of them
-// were already taken by the purge of a session they shared hands with.
+// were already taken by the purge of a session they shared hands with, in
+// the open transaction or in one stored before.
 TEST_F(PurgeRun, EverySessionOfTheGameWithoutErrorsForSessionsTakenAlongTheWay)
 {
-    const std::string omaha = rowsOf("omaha", false);
-    const Array<int> matches = select(PurgeSelection::cashStatement("Holdem", PurgeSelection::Cash()));
-    ASSERT_EQ(number("SELECT count(*) FROM holdem_table_session_summary"), matches.getSize());
-    const PurgeSelection::Outcome outcome =
-        PurgeSelection::run(connection(), "Holdem", PurgeSelection::Kind::Sessions, matches, {});
-    EXPECT_EQ(0, outcome.errors.getSize()) << PurgeSelection::errorText(outcome.errors);
-    EXPECT_EQ(matches.getSize(), outcome.done);
-    EXPECT_EQ(0, number("SELECT count(*) FROM holdem_table_session_summary"));
-    EXPECT_EQ(0, number("SELECT count(*) FROM holdem_hand_summary"));
-    EXPECT_EQ(omaha, rowsOf("omaha", false));
+    for (const double commitSeconds : {600.0, 0.0}) {
+        SCOPED_TRACE("commits after " + std::to_string(commitSeconds) + " s");
+        if (commitSeconds == 0) {
+            TearDown();
+            SetUp();
+        }
+        const std::string omaha = rowsOf("omaha", false);
+        const Array<int> matches = select(PurgeSelection::cashStatement("Holdem", PurgeSelection::Cash()));
+        ASSERT_EQ(number("SELECT count(*) FROM holdem_table_session_summary"), matches.getSize());
+        PurgeSelection::setCommitSeconds(commitSeconds);
+        const PurgeSelection::Outcome outcome =
+            PurgeSelection::run(connection(), "Holdem", PurgeSelection::Kind::Sessions, matches, {});
+        PurgeSelection::setCommitSeconds(0.5);
+        EXPECT_EQ(0, outcome.errors.getSize()) << PurgeSelection::errorText(outcome.errors);
+        EXPECT_EQ(matches.getSize(), outcome.done);
+        EXPECT_EQ(0, number("SELECT count(*) FROM holdem_table_session_summary"));
+        EXPECT_EQ(0, number("SELECT count(*) FROM holdem_hand_summary"));
+        EXPECT_EQ(omaha, rowsOf("omaha", false));
+        EXPECT_STORED_ROWS_CONSISTENT(vltest::pgConninfo(m_copy));
+    }
 }
 
 TEST_F(PurgeRun, SelectedSessionsBySiteAndAbortAfterTheFirst)
@@ -704,7 +715,8 @@ TEST_F(PurgeUnits, PurgeAndLimitChangeTakeTheWholeUnitAndLeaveEveryRowConsistent
 // run stopped after two stores those two units and leaves the third; a
 // session whose player rows another transaction holds past the lock timeout
 // fails alone, its unit whole, while the units before and after it go; so
-// does a session that does not exist, ahead of the others; an import that
+// does a session that does not exist, ahead of the others or after a unit
+// was taken (which a session taken along with it is not); an import that
 // begins during the run has the sessions still pending refused with the
 // rest.
 TEST_F(PurgeUnits, SessionsOfARunShareATransactionAndFailOneByOne)
@@ -717,16 +729,18 @@ TEST_F(PurgeUnits, SessionsOfARunShareATransactionAndFailOneByOne)
         int stopAfter;        // 0: never stopped
         bool chainLocked;     // the second session's rows held elsewhere
         bool importAfterFirst;
-        bool missingFirst;    // a session id that does not exist comes first
+        int missingAt;        // where a session id that does not exist comes; -1: nowhere
         bool gone[3];         // per unit: Pair, Chain, Twin
         int errors;
     };
     const std::vector<Case> cases = {
-        {"stopped after two", 600, 2, false, false, false, {true, true, false}, 0},
-        {"the middle session locked", 600, 0, true, false, false, {true, false, true}, 1},
-        {"the middle session locked, each session committed at once", 0, 0, true, false, false, {true, false, true}, 1},
-        {"an import begins after the first", 600, 0, false, true, false, {false, false, false}, 3},
-        {"a session that does not exist first", 600, 0, false, false, true, {true, true, true}, 1},
+        {"stopped after two", 600, 2, false, false, -1, {true, true, false}, 0},
+        {"the middle session locked", 600, 0, true, false, -1, {true, false, true}, 1},
+        {"the middle session locked, each session committed at once", 0, 0, true, false, -1, {true, false, true}, 1},
+        {"an import begins after the first", 600, 0, false, true, -1, {false, false, false}, 3},
+        {"a session that does not exist first", 600, 0, false, false, 0, {true, true, true}, 1},
+        {"a session that does not exist after the first unit", 600, 0, false, false, 1, {true, true, true}, 1},
+        {"the same, each session committed at once", 0, 0, false, false, 1, {true, true, true}, 1},
     };
     const std::string units[3] = {sessionsAt("holdem", "Pair"), sessionsAt("holdem", "Chain"),
                                   sessionsAt("holdem", "Twin")};
@@ -745,13 +759,14 @@ TEST_F(PurgeUnits, SessionsOfARunShareATransactionAndFailOneByOne)
         const std::string outside = rowsOutside("holdem", units[0] + " UNION " + units[1] + " UNION " + units[2]);
         Array<int> chosen;
         const int missing = 987654;
-        if (c.missingFirst)
-            chosen.append(missing);
-        for (const char* player : {"Hero", "Alice", "Erin"})
+        for (const char* player : {"Hero", "Alice", "Erin"}) {
+            if (int(chosen.getSize()) == c.missingAt)
+                chosen.append(missing);
             chosen.append(select(sessionOf(player, player == std::string("Hero")    ? "Pair"
                                                    : player == std::string("Alice") ? "Chain"
                                                                                     : "Twin"))
                               .access(0));
+        }
         markCaches();
 
         PGconn* holder = nullptr;
@@ -786,7 +801,7 @@ TEST_F(PurgeUnits, SessionsOfARunShareATransactionAndFailOneByOne)
 
         EXPECT_EQ(c.stopAfter ? c.stopAfter : chosen.getSize(), outcome.done);
         EXPECT_EQ(c.errors, outcome.errors.getSize()) << PurgeSelection::errorText(outcome.errors);
-        if (c.missingFirst && outcome.errors.getSize() > 0) {
+        if (c.missingAt >= 0 && outcome.errors.getSize() > 0) {
             EXPECT_EQ(wxString::Format("Session %d does not exist.", missing), outcome.errors.access(0));
         }
         if (c.chainLocked && outcome.errors.getSize() > 0) {
