@@ -183,7 +183,6 @@ public:
         bool m_open = false;
         int m_pending = 0;
         double m_openedAt = 0;
-        bool m_tookAny = false;
         // The sessions that the run's purges took: stored, and in the open
         // transaction.
         std::unordered_set<int> m_taken, m_takenPending;

@@ -280,23 +280,15 @@ bool ConnectionManager::sessionUnit(SmartPointer<Connection> connection, const w
 
 namespace {
 
-// The session's summary rows and player rows, counted together, after the
-// opening statements on the same trip to the server.
-bool sessionRows(SmartPointer<Connection> connection, const wxString& family, int session, int& count,
-                 wxString& error, const wxString& opening = wxString())
-{
-    return readCount(connection,
-                     opening + wxString::Format("SELECT (SELECT count(*) FROM %s_table_session_summary WHERE id_session=%d) + "
-                                      "(SELECT count(*) FROM %s_hand_player_statistics WHERE id_session=%d)",
-                                      family, session, family, session),
-                     count, error);
-}
-
 // The session must exist as a session row or as hands of it.
 bool sessionExists(SmartPointer<Connection> connection, const wxString& family, int session, wxString& error)
 {
     int count = 0;
-    if (!sessionRows(connection, family, session, count, error))
+    if (!readCount(connection,
+                   wxString::Format("SELECT (SELECT count(*) FROM %s_table_session_summary WHERE id_session=%d) + "
+                                    "(SELECT count(*) FROM %s_hand_player_statistics WHERE id_session=%d)",
+                                    family, session, family, session),
+                   count, error))
         return false;
     if (count == 0) {
         error = wxString::Format("Session %d does not exist.", session);
@@ -573,21 +565,11 @@ ConnectionManager::PurgeRun::Step ConnectionManager::PurgeRun::purge(int id, wxS
                 Array<wxString> statements;
                 ok = tournamentDeletions(m_connection, m_family, id, statements, error) &&
                      executeAll(m_connection, statements, error, nullptr);
-            } else if (m_tookAny) {
-                // An earlier purge of the run may have taken the session with
-                // the hands it shared; the count sees the deletions of the
-                // open transaction, and goes under the savepoint too, so that
-                // a failing one is undone alone. A session without rows that
-                // no purge of the run took never existed.
-                int count = 0;
-                ok = sessionRows(m_connection, m_family, id, count, error, savepoint);
-                if (ok && count > 0)
-                    ok = left = deleteSessionUnit(m_connection, m_family, id, wxString(), error, nullptr, leave, &unit);
-                else if (ok && !m_taken.count(id) && !m_takenPending.count(id)) {
-                    error = wxString::Format("Session %d does not exist.", id);
-                    ok = false;
-                }
-            } else
+            } else if (m_taken.count(id) || m_takenPending.count(id))
+                // An earlier purge of the run took the session with the hands
+                // it shared: its rows are gone, or go with that transaction.
+                return true;
+            else
                 ok = left = deleteSessionUnit(m_connection, m_family, id, savepoint, error, nullptr, leave, &unit);
             if (left)
                 for (int i = 0; i < unit.getSize(); ++i)
@@ -624,7 +606,6 @@ ConnectionManager::PurgeRun::Step ConnectionManager::PurgeRun::purge(int id, wxS
     }
     if (purged) {
         ++m_pending;
-        m_tookAny = true;
         return Step::Purged;
     }
     if (!m_open)
