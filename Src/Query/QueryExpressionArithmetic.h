@@ -32,17 +32,13 @@ inline bool qeRoundedMicros(double magnitude, uint64_t& micros)
     const double product = magnitude * 1e6;
     const uint64_t whole = uint64_t(product);
     const double fraction = product - double(whole);
-    if (fraction < 0.5 - 1.0 / 4096)
-    {
-        micros = whole;
-        return true;
-    }
-    if (fraction > 0.5 + 1.0 / 4096)
-    {
-        micros = whole + 1;
-        return true;
-    }
-    return false;
+    // Near one half (the subtraction is exact there) the caller works it out
+    // exactly; elsewhere the rounding is added without a branch, since which
+    // side of one half a fraction falls on follows the data.
+    if (std::fabs(fraction - 0.5) <= 1.0 / 4096)
+        return false;
+    micros = whole + uint64_t(fraction > 0.5);
+    return true;
 }
 
 // qeExactMicrosOfAny with the common case inline.
