@@ -571,11 +571,11 @@ ConnectionManager::PurgeRun::Step ConnectionManager::PurgeRun::purge(int id, wxS
                 return true;
             else
                 ok = left = deleteSessionUnit(m_connection, m_family, id, savepoint, error, nullptr, leave, &unit);
-            if (left)
+            if (left) {
                 for (int i = 0; i < unit.getSize(); ++i)
                     m_takenPending.insert(unit.access(i));
-            if (left)
                 return true;
+            }
             // The id's rows are kept, or undone alone; a savepoint that
             // cannot be left ends the transaction.
             wxString closing;
