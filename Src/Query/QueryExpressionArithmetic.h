@@ -21,37 +21,60 @@ inline double qeNudge(double value)
 // magnitudes of 9e12 and more).
 bool qeExactMicrosOfAny(double value, uint64_t& micros);
 
+// Adding 2^52 to a non-negative double below 2^52 and taking it away again
+// rounds it to the nearest integer (ties to even) in the default rounding
+// mode, without leaving the floating-point registers.
+constexpr double kQeRoundingShift = 4503599627370496.0;
+
 // The common case of a magnitude's digits: below 2^20 the rounded product
 // magnitude x 10^6 is within 2^-14 of the exact one, so unless its fraction
-// is that close to one half it rounds to the same integer. False (micros
-// unset) for every other magnitude, nan included.
-inline bool qeRoundedMicros(double magnitude, uint64_t& micros)
+// is that close to one half it rounds to the same integer. Gives the digits
+// as micros and as a double (exact, below 2^40), from which a reading
+// follows without a conversion. False (nothing set) for every other
+// magnitude, nan included.
+inline bool qeRoundedMicros(double magnitude, uint64_t& micros, double& digits)
 {
     if (!(magnitude < 1048576.0))
         return false;
     const double product = magnitude * 1e6;
-    const uint64_t whole = uint64_t(product);
-    const double fraction = product - double(whole);
-    // Near one half (the subtraction is exact there) the caller works it out
-    // exactly; elsewhere the rounding is added without a branch, since which
-    // side of one half a fraction falls on follows the data.
-    if (std::fabs(fraction - 0.5) <= 1.0 / 4096)
+    const double rounded = (product + kQeRoundingShift) - kQeRoundingShift;
+    // The difference is exact and at most one half. Near one half, on
+    // either side, the caller works it out exactly.
+    if (std::fabs(product - rounded) >= 0.5 - 1.0 / 4096)
         return false;
-    micros = whole + uint64_t(fraction > 0.5);
+    digits = rounded;
+    micros = uint64_t(rounded);
     return true;
 }
 
-// qeExactMicrosOfAny with the common case inline.
-inline bool qeExactMicros(double value, uint64_t& micros)
+inline bool qeRoundedMicros(double magnitude, uint64_t& micros)
 {
-    return qeRoundedMicros(std::fabs(value), micros) || qeExactMicrosOfAny(value, micros);
+    double digits;
+    return qeRoundedMicros(magnitude, micros, digits);
+}
+
+// qeExactMicrosOfAny with the common case inline, and the digits as a double
+// too.
+inline bool qeExactMicros(double value, uint64_t& micros, double& digits)
+{
+    if (qeRoundedMicros(std::fabs(value), micros, digits))
+        return true;
+    if (!qeExactMicrosOfAny(value, micros))
+        return false;
+    digits = double(micros);
+    return true;
 }
 
 // The value that reading "%f" of a value back gives, from its digits.
+inline double qeReadingOfDigits(double digits, bool negative)
+{
+    const double back = digits / 1e6;
+    return qeNudge(negative ? -back : back);
+}
+
 inline double qeReadingOfMicros(uint64_t micros, bool negative)
 {
-    const double back = double(micros) / 1e6;
-    return qeNudge(negative ? -back : back);
+    return qeReadingOfDigits(double(micros), negative);
 }
 
 // A value that an operator computed from numbers before any token holds it:
@@ -69,6 +92,7 @@ struct QE_Computed
     bool truth = false; // bool
     int32_t integer = 0;
     uint64_t micros = 0;
+    double digits = 0; // micros as a double
     double value = 0; // number: the value written
 
     void setInteger(int v)
@@ -80,7 +104,7 @@ struct QE_Computed
     {
         type = QE_Token::type_number;
         value = v;
-        exact = qeExactMicros(v, micros);
+        exact = qeExactMicros(v, micros, digits);
         negative = std::signbit(v);
     }
     void setBool(bool v)
@@ -96,7 +120,7 @@ struct QE_Computed
     // getValueNumberDouble gives), made when a step reads it.
     double reading() const
     {
-        return type == QE_Token::type_integer ? qeNudge(double(integer)) : qeReadingOfMicros(micros, negative);
+        return type == QE_Token::type_integer ? qeNudge(double(integer)) : qeReadingOfDigits(digits, negative);
     }
 };
 

@@ -401,11 +401,12 @@ void QE_Token::setDouble(double value)
 {
     m_type = type_number;
     uint64_t micros = 0;
-    if (qeExactMicros(value, micros))
+    double digits = 0;
+    if (qeExactMicros(value, micros, digits))
     {
         const bool negative = std::signbit(value);
         setPendingMicros(micros, negative);
-        setCache(1, qeReadingOfMicros(micros, negative));
+        setCache(1, qeReadingOfDigits(digits, negative));
         return;
     }
     writeFixed(value, m_value);
