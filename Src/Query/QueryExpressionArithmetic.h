@@ -43,7 +43,9 @@ inline bool qeRoundedMicros(double magnitude, uint64_t& micros, double& digits)
     if (std::fabs(product - rounded) >= 0.5 - 1.0 / 4096)
         return false;
     digits = rounded;
-    micros = uint64_t(rounded);
+    // Through a signed conversion, one instruction (an unsigned one is a
+    // test and two): the digits are below 2^40.
+    micros = uint64_t(int64_t(rounded));
     return true;
 }
 
