@@ -789,6 +789,44 @@ template <int Rank>
     cell.computed = true;
 }
 
+// One field read on its own (the compiler may not merge it with its
+// neighbours into a wider read).
+template <class T> inline T fieldOf(const T& field)
+{
+    return *static_cast<const volatile T*>(&field);
+}
+
+// A cell copied field by field, as the step that wrote the source wrote it:
+// a wider read would wait for those stores to reach the cache instead of
+// taking their values from them on the way (store forwarding), and the
+// chosen branch was mostly written just before. A cell that is not computed
+// keeps its value in its token.
+void copyCell(QE_Predicate::Program::Cell& to, const QE_Predicate::Program::Cell& from)
+{
+    to.computed = from.computed;
+    if (!from.computed)
+        return;
+    const QE_Computed& source = from.value;
+    QE_Computed& target = to.value;
+    target.type = source.type;
+    switch (source.type)
+    {
+    case QE_Token::type_integer:
+        target.integer = source.integer;
+        break;
+    case QE_Token::type_bool:
+        target.truth = source.truth;
+        break;
+    default:
+        target.exact = fieldOf(source.exact);
+        target.negative = fieldOf(source.negative);
+        target.micros = fieldOf(source.micros);
+        target.digits = fieldOf(source.digits);
+        target.value = fieldOf(source.value);
+        break;
+    }
+}
+
 void runChoose(Frame& frame, const QE_Predicate::Program::Step& step)
 {
     const QE_Predicate::Program::Cell& condition = frame.cells[step.left];
@@ -803,7 +841,7 @@ void runChoose(Frame& frame, const QE_Predicate::Program::Step& step)
     else
         chosen = static_cast<QE_OperatorIf*>(step.function)->choose(frame.token(step.left));
     const int from = chosen == 1 ? step.right : step.third;
-    frame.cells[step.slot] = frame.cells[from];
+    copyCell(frame.cells[step.slot], frame.cells[from]);
     frame.values[step.slot] = frame.values[from];
 }
 

@@ -1045,9 +1045,12 @@ TEST(QueryExpressionEvaluate, PlannedNumbersMatchTheOperatorsCalledOnTokens)
         {
             const wxString chain = wxString("(a ") + inner + " b) " + word + " c";
             const wxString branch = wxString("if(a ") + inner + " b, a " + word + " c, b)";
+            // The branch chosen is read again by a later step.
+            const wxString chosenThen = branch + " * c";
             const wxString call = wxString("format_number(a ") + inner + " b " + word + " c, 2, false, false)";
             const Array<QE_Token> chainTokens = predicate.parsePredicate(chain, true);
             const Array<QE_Token> branchTokens = predicate.parsePredicate(branch, true);
+            const Array<QE_Token> chosenThenTokens = predicate.parsePredicate(chosenThen, true);
             const Array<QE_Token> callTokens = predicate.parsePredicate(call, true);
             for (const Value& x : values)
                 for (const Value& y : values)
@@ -1064,17 +1067,21 @@ TEST(QueryExpressionEvaluate, PlannedNumbersMatchTheOperatorsCalledOnTokens)
                             << str(chain) << ": " << where;
                         ASSERT_EQ(chainExpected, outcome([&]() -> const QE_Token& { return into(chainTokens); }))
                             << str(chain) << " (kept): " << where;
-                        const std::string branchExpected = outcome([&] {
+                        const auto chosen = [&] {
                             Array<QE_Token> args;
                             args.append(apply(inner, ta, tb));
                             args.append(apply(word, ta, tc));
                             args.append(tb);
                             return choose->execute(args);
-                        });
+                        };
+                        const std::string branchExpected = outcome(chosen);
                         ASSERT_EQ(branchExpected, outcome([&] { return predicate.evaluate(branchTokens); }))
                             << str(branch) << ": " << where;
                         ASSERT_EQ(branchExpected, outcome([&]() -> const QE_Token& { return into(branchTokens); }))
                             << str(branch) << " (kept): " << where;
+                        const std::string chosenThenExpected = outcome([&] { return apply("*", chosen(), tc); });
+                        ASSERT_EQ(chosenThenExpected, outcome([&] { return predicate.evaluate(chosenThenTokens); }))
+                            << str(chosenThen) << ": " << where;
                         // Without parentheses the ranks order the two.
                         const bool innerFirst = predicate.operatorRank(inner) >= predicate.operatorRank(word);
                         const std::string callExpected = outcome([&] {
