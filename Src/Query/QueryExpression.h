@@ -32,6 +32,16 @@
 class Query;
 struct QE_Computed;
 
+// One field of a value read on its own: the compiler may not merge it with
+// its neighbours into one wider read. Values that were just written field by
+// field are copied this way, since a wider read of them would wait for those
+// stores to reach the cache instead of taking their values on the way
+// (store forwarding).
+template <class T> inline T qeFieldOf(const T& field)
+{
+    return *static_cast<const volatile T*>(&field);
+}
+
 // ---------------------------------------------------------------------------
 // QE_Token: the one value type of the language.
 // ---------------------------------------------------------------------------
@@ -151,7 +161,11 @@ private:
     {
         if (other.m_textState.load(std::memory_order_acquire) == text_pending)
         {
-            m_pending = other.m_pending;
+            // Field by field: the setter wrote them so, mostly just before.
+            m_pending.micros = qeFieldOf(other.m_pending.micros);
+            m_pending.integer = qeFieldOf(other.m_pending.integer);
+            m_pending.isInteger = qeFieldOf(other.m_pending.isInteger);
+            m_pending.negative = qeFieldOf(other.m_pending.negative);
             m_textState.store(text_pending, std::memory_order_release);
         }
         else

@@ -789,18 +789,9 @@ template <int Rank>
     cell.computed = true;
 }
 
-// One field read on its own (the compiler may not merge it with its
-// neighbours into a wider read).
-template <class T> inline T fieldOf(const T& field)
-{
-    return *static_cast<const volatile T*>(&field);
-}
-
-// A cell copied field by field, as the step that wrote the source wrote it:
-// a wider read would wait for those stores to reach the cache instead of
-// taking their values from them on the way (store forwarding), and the
-// chosen branch was mostly written just before. A cell that is not computed
-// keeps its value in its token.
+// A cell copied field by field (qeFieldOf), as the step that wrote the
+// source wrote it: the chosen branch was mostly written just before. A cell
+// that is not computed keeps its value in its token.
 void copyCell(QE_Predicate::Program::Cell& to, const QE_Predicate::Program::Cell& from)
 {
     to.computed = from.computed;
@@ -818,11 +809,11 @@ void copyCell(QE_Predicate::Program::Cell& to, const QE_Predicate::Program::Cell
         target.truth = source.truth;
         break;
     default:
-        target.exact = fieldOf(source.exact);
-        target.negative = fieldOf(source.negative);
-        target.micros = fieldOf(source.micros);
-        target.digits = fieldOf(source.digits);
-        target.value = fieldOf(source.value);
+        target.exact = qeFieldOf(source.exact);
+        target.negative = qeFieldOf(source.negative);
+        target.micros = qeFieldOf(source.micros);
+        target.digits = qeFieldOf(source.digits);
+        target.value = qeFieldOf(source.value);
         break;
     }
 }
