@@ -859,7 +859,7 @@ void runCall(Frame& frame, const QE_Predicate::Program::Step& step)
 
 // Runs the steps over the slots of a frame and writes the result into out
 // (a token of the caller's, so that the result is not copied on its way).
-void runSteps(QE_Predicate& predicate, QE_Predicate::Program& program, const Array<QE_Token>& tokens, Frame frame,
+void runSteps(QE_Predicate& predicate, QE_Predicate::Program& program, const Array<QE_Token>& tokens, Frame& frame,
               QE_Token& out)
 {
     QE_Token* const slots = frame.slots;
@@ -988,7 +988,8 @@ struct Running
         values[i] = &slots[i];
     std::vector<QE_Predicate::Program::Cell> cells(slots.size());
     Running running(program.running);
-    runSteps(predicate, program, tokens, Frame{slots.data(), values.data(), cells.data(), slots.size()}, out);
+    Frame frame{slots.data(), values.data(), cells.data(), slots.size()};
+    runSteps(predicate, program, tokens, frame, out);
 }
 
 void runProgram(QE_Predicate& predicate, QE_Predicate::Program& program, const Array<QE_Token>& tokens,
@@ -1000,8 +1001,8 @@ void runProgram(QE_Predicate& predicate, QE_Predicate::Program& program, const A
         return;
     }
     Running running(program.running);
-    runSteps(predicate, program, tokens,
-             Frame{program.slots.data(), program.values.data(), program.cells.data(), program.slots.size()}, out);
+    Frame frame{program.slots.data(), program.values.data(), program.cells.data(), program.slots.size()};
+    runSteps(predicate, program, tokens, frame, out);
 }
 
 } // namespace
