@@ -18,10 +18,13 @@
 #include "Foundation/Profiler.h"
 #include "Foundation/TextUtil.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 const char* const kSource = "ConnectionManager";
@@ -302,12 +305,43 @@ void appendFilled(Array<wxString>& statements, const wxString& templ, const wxSt
     statements.append(wxArg(templ, value));
 }
 
-// The ids as an array that the planner takes as one value: a list of
-// constants has each of its (often a thousand) ids costed in turn, which
-// takes longer than finding their rows. The server runs the same index scan.
-wxString idArray(const Array<int>& ids)
+// The condition that the column holds one of the ids, in parentheses.
+// A run of consecutive ids (a table's hands, imported together, mostly are)
+// goes as a range, which the index finds in one descent: for an array the
+// index is searched from its root once for every id, and for a thousand
+// hands that costs as much as deleting their rows from the narrower tables.
+// The other ids go as one array that the planner takes as one value: a list
+// of constants has each of its ids costed in turn, which takes longer than
+// finding their rows.
+wxString idMatch(const wxString& column, const Array<int>& ids)
 {
-    return "ANY((SELECT '{" + idList(ids) + "}'::integer[])::integer[])";
+    // Shorter runs save too little to be worth an arm of the condition; past
+    // the last range the planner's work on the arms grows for little.
+    const size_t kShortestRange = 8, kMostRanges = 64;
+    std::vector<int> sorted(ids.getSize());
+    for (int i = 0; i < ids.getSize(); ++i)
+        sorted[size_t(i)] = ids.access(i);
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    wxString condition;
+    Array<int> rest;
+    size_t ranges = 0;
+    for (size_t first = 0; first < sorted.size();) {
+        size_t end = first + 1;
+        while (end < sorted.size() && int64_t(sorted[end]) == int64_t(sorted[end - 1]) + 1)
+            ++end;
+        if (end - first >= kShortestRange && ranges < kMostRanges) {
+            condition << (ranges++ ? " OR " : "") << column << " BETWEEN " << sorted[first] << " AND "
+                      << sorted[end - 1];
+        } else
+            for (size_t i = first; i < end; ++i)
+                rest.append(sorted[i]);
+        first = end;
+    }
+    if (rest.getSize() > 0 || ranges == 0)
+        condition << (ranges ? " OR " : "") << column << " = ANY((SELECT '{" << idList(rest)
+                  << "}'::integer[])::integer[])";
+    return "(" + condition + ")";
 }
 
 // Deletes the player rows of the session's unit
@@ -328,9 +362,9 @@ bool deleteUnitPlayerRows(SmartPointer<Connection> connection, const wxString& f
     Array<int> added = sessions.copy();
     for (bool bySession = true; added.getSize() > 0; bySession = !bySession) {
         const wxString sql =
-            opening + wxString::Format("WITH gone AS (DELETE FROM %s_hand_player_statistics WHERE %s = %s RETURNING "
+            opening + wxString::Format("WITH gone AS (DELETE FROM %s_hand_player_statistics WHERE %s RETURNING "
                                        "%s AS id) SELECT DISTINCT id FROM gone",
-                                       family, bySession ? "id_session" : "id_hand", idArray(added),
+                                       family, idMatch(bySession ? "id_session" : "id_hand", added),
                                        bySession ? "id_hand" : "id_session");
         opening.clear();
         SmartPointer<ResultSet> rs = connection->execute(sql, error);
@@ -381,15 +415,14 @@ bool deleteSessionUnit(SmartPointer<Connection> connection, const wxString& fami
     const wxString initial = family.Left(1).Upper();
     wxString rest;
     if (hands.getSize() > 0) {
-        const wxString handIds = idArray(hands);
+        const wxString byHand = idMatch("id_hand", hands);
         for (const char* table : {"_hand_summary", "_hand_player_detail", "_hand_player_combinations",
                                   "_hand_histories"})
-            rest << "DELETE FROM " << family << table << " WHERE id_hand = " << handIds << "; ";
-        rest << "DELETE FROM notes WHERE id_x = " << handIds << " AND enum_type='" << initial << "H'; ";
+            rest << "DELETE FROM " << family << table << " WHERE " << byHand << "; ";
+        rest << "DELETE FROM notes WHERE " << idMatch("id_x", hands) << " AND enum_type='" << initial << "H'; ";
     }
-    const wxString sessionIds = idArray(sessions);
-    rest << "DELETE FROM " << family << "_table_session_summary WHERE id_session = " << sessionIds << "; "
-         << "DELETE FROM notes WHERE id_x = " << sessionIds << " AND enum_type='" << initial << "S';";
+    rest << "DELETE FROM " << family << "_table_session_summary WHERE " << idMatch("id_session", sessions) << "; "
+         << "DELETE FROM notes WHERE " << idMatch("id_x", sessions) << " AND enum_type='" << initial << "S';";
     if (!closing.empty())
         rest << " " << closing;
     if (times)

@@ -547,6 +547,10 @@ TEST_F(PurgeRun, RefusedFromTheStartOfAnImport)
 //          Carol's with Dave's.
 //   Twin:  Erin and Frank play three hands numbered as three of the Full Tilt
 //          hands.
+//   Left and Right: two tables played at the same time, written in blocks
+//          (ten of Left, ten of Right, ten of Left, ten of Right, three of
+//          Left), so that each table's hand ids come in runs with the other
+//          table's ids between them.
 class PurgeUnits : public PurgeRun
 {
 protected:
@@ -614,6 +618,16 @@ private:
             text += starsHand(9100000101LL + i, "Chain", 60 + i, i < 3 ? "Alice" : "Dave", "Carol");
         for (size_t i = 0; i < ftpNumbers.size(); ++i)
             text += starsHand(ftpNumbers[i], "Twin", 120 + int(i), "Erin", "Frank");
+        for (int block = 0, left = 0, right = 0; block < 5; ++block)
+            for (int i = 0; i < (block == 4 ? 3 : 10); ++i) {
+                if (block % 2 == 0) {
+                    text += starsHand(9100000201LL + left, "Left", 180 + left, "Gina", "Hank");
+                    ++left;
+                } else {
+                    text += starsHand(9100000301LL + right, "Right", 180 + right, "Ivan", "Judy");
+                    ++right;
+                }
+            }
         vltest::writeFile(path, text);
         return path;
     }
@@ -639,6 +653,8 @@ TEST_F(PurgeUnits, PurgeAndLimitChangeTakeTheWholeUnitAndLeaveEveryRowConsistent
         {"a chain of three", "holdem", sessionOf("Alice", "Chain"), sessionsAt("holdem", "Chain"), false},
         {"two sites with the same hand numbers", "holdem", sessionOf("Erin", "Twin"), sessionsAt("holdem", "Twin"),
          false},
+        {"a table whose hand ids come in runs with another table's between", "holdem", sessionOf("Gina", "Left"),
+         sessionsAt("holdem", "Left"), false},
         {"an Omaha session", "omaha", "SELECT min(id_session) FROM omaha_table_session_summary", "SELECT id_session FROM omaha_table_session_summary", false},
         {"a stopped run", "holdem",
          "SELECT id_session FROM (" + sessionsAt("holdem", "Pair") + " UNION ALL " + sessionsAt("holdem", "Chain") +
@@ -663,6 +679,15 @@ TEST_F(PurgeUnits, PurgeAndLimitChangeTakeTheWholeUnitAndLeaveEveryRowConsistent
             const int unitSessions = number("SELECT count(*) FROM " + g + "_table_session_summary WHERE id_session IN (" +
                                             unit + ")");
             ASSERT_GT(unitSessions, 1) << "a unit of sessions that share hands";
+            if (c.unit == sessionsAt("holdem", "Left")) {
+                ASSERT_EQ(23, number("SELECT count(DISTINCT id_hand) FROM holdem_hand_player_statistics WHERE "
+                                     "id_session IN (" + unit + ")"));
+                ASSERT_EQ(20, number("SELECT count(DISTINCT r.id_hand) FROM holdem_hand_player_statistics r, (SELECT "
+                                     "min(id_hand) lo, max(id_hand) hi FROM holdem_hand_player_statistics WHERE "
+                                     "id_session IN (" + unit + ")) l WHERE r.id_hand BETWEEN l.lo AND l.hi AND "
+                                     "r.id_session NOT IN (" + unit + ")"))
+                    << "the other table's hands lie between this unit's";
+            }
             const std::string outside = rowsOutside(g, unit);
             const std::string otherGame = rowsOf(g == "omaha" ? "holdem" : "omaha", false);
             Array<int> ids;
