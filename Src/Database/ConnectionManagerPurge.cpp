@@ -361,11 +361,20 @@ bool deleteUnitPlayerRows(SmartPointer<Connection> connection, const wxString& f
     appendUnique(sessions, seenSessions, session);
     Array<int> added = sessions.copy();
     for (bool bySession = true; added.getSize() > 0; bySession = !bySession) {
+        const wxString rows = family + "_hand_player_statistics WHERE " +
+                              idMatch(bySession ? "id_session" : "id_hand", added);
+        // A hands' step reads the rows' sessions beside the deletion (both
+        // see the statement's snapshot, so they meet the same rows): a
+        // deletion fetches every row it returns once more, which for the
+        // many rows of the hands costs more than the read. A sessions' step
+        // has its deletion return the hands: the first meets one row a
+        // hand, the later ones mostly rows the step before deleted, whose
+        // index entries a second scan would visit again.
         const wxString sql =
-            opening + wxString::Format("WITH gone AS (DELETE FROM %s_hand_player_statistics WHERE %s RETURNING "
-                                       "%s AS id) SELECT DISTINCT id FROM gone",
-                                       family, idMatch(bySession ? "id_session" : "id_hand", added),
-                                       bySession ? "id_hand" : "id_session");
+            opening + (bySession ? "WITH gone AS (DELETE FROM " + rows + " RETURNING id_hand AS id) SELECT DISTINCT id "
+                                   "FROM gone"
+                                 : "WITH met AS (SELECT DISTINCT id_session AS id FROM " + rows +
+                                       "), gone AS (DELETE FROM " + rows + ") SELECT id FROM met");
         opening.clear();
         SmartPointer<ResultSet> rs = connection->execute(sql, error);
         if (rs.isNull())
