@@ -4,8 +4,11 @@
 // column), whose text is then read.
 // Prints evaluations per second for each expression, per second of this
 // thread's processor time (the cost on one core, whatever else the machine
-// runs) and of wall-clock time. Arguments: an expression's number (from 0)
-// to run that one alone, then a row count.
+// runs) and of wall-clock time, as the median, least and most of its rounds
+// (three unless told). Arguments: an expression's number (from 0) to run
+// that one alone, then a row count; "--rounds N" anywhere.
+//
+//   bench_expressions [--rounds N] [expression [rows]]
 //
 // The first figure of each expression sets the columns as a report's query
 // does: integer and decimal columns as numbers, dates as their text. The
@@ -16,7 +19,8 @@
 // (BenchServer.h) over the same rows in a temporary table, on one core (no
 // parallel workers): with the columns' database types (counts integer,
 // amounts numeric(9,2)) where the twin computes the same there, and with the
-// amounts as float8; the first figure is printed as a ratio to each.
+// amounts as float8; the first figure is printed as a ratio to each, taken
+// round by round (the evaluator's rate of a round over the server's).
 //
 // Three of them are also written out in C++ over the same column values,
 // with the language's own arithmetic (each step's value read back from its
@@ -339,20 +343,10 @@ private:
 };
 
 // Checks the written-out expression against the evaluator on every
-// distinct row, then times it and prints it with the evaluator's figure as
-// a ratio to it.
-void printWrittenOut(WrittenOut written, size_t (*writtenRows)(const RowValues&, int, int), QE_Predicate& predicate,
-                     const Array<QE_Token>& tokens, const std::vector<Column*>& used,
-                     const std::vector<Column>& columns, int count, int distinct, double evaluatorRate)
+// distinct row; false, with the row printed, when they differ.
+bool writtenOutAgrees(WrittenOut written, QE_Predicate& predicate, const Array<QE_Token>& tokens,
+                      const std::vector<Column*>& used, const RowValues& row, int distinct)
 {
-    auto named = [&](const char* name) -> const Column& {
-        for (const Column& column : columns)
-            if (column.variable->getName() == name)
-                return column;
-        std::abort();
-    };
-    const RowValues row{named("cnt_hands").integers.data(), named("cnt_vpip").integers.data(),
-                        named("amt_won").decimals.data(), named("amt_bet").decimals.data()};
     QE_Token evaluated, own;
     QE_Computed value;
     for (int i = 0; i < distinct; ++i)
@@ -366,15 +360,39 @@ void printWrittenOut(WrittenOut written, size_t (*writtenRows)(const RowValues&,
         {
             std::printf("             written out: row %d gives %s, the evaluator %s; not timed\n", i,
                         (const char*)own.getValue().utf8_str(), (const char*)evaluated.getValue().utf8_str());
-            return;
+            return false;
         }
     }
-    const double start = cpuNow();
-    const size_t checksum = writtenRows(row, count, distinct);
-    const double seconds = cpuNow() - start;
-    std::printf("%12.0f   written out in C++ with the same arithmetic, no plan or column tokens (%.3f s, checksum "
-                "%zu); the evaluator is %.2f of it\n",
-                count / seconds, seconds, checksum, evaluatorRate / (count / seconds));
+    return true;
+}
+
+const Column& columnNamed(const std::vector<Column>& columns, const char* name)
+{
+    for (const Column& column : columns)
+        if (column.variable->getName() == name)
+            return column;
+    std::abort();
+}
+
+// The least, the median and the most of a round's figures.
+struct Spread
+{
+    double least = 0;
+    double median = 0;
+    double most = 0;
+};
+
+Spread spreadOf(std::vector<double> values)
+{
+    Spread spread;
+    if (values.empty())
+        return spread;
+    std::sort(values.begin(), values.end());
+    spread.least = values.front();
+    spread.most = values.back();
+    const size_t middle = values.size() / 2;
+    spread.median = values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    return spread;
 }
 
 } // namespace
@@ -464,11 +482,27 @@ int main(int argc, char** argv)
          true, 1.5, winningsAndRemainder, writtenOutRows<winningsAndRemainder>},
         {"date_diff(date_end, date_start, 'minutes')", 500e3, nullptr, false, 0},
     };
-    const int only = argc > 1 ? std::atoi(argv[1]) : -1;
-    const int rowCount = argc > 2 ? std::max(1, std::atoi(argv[2])) : 0;
+    int rounds = 3;
+    std::vector<const char*> positional;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::string(argv[i]) == "--rounds" && i + 1 < argc)
+            rounds = std::atoi(argv[++i]);
+        else
+            positional.push_back(argv[i]);
+    }
+    if (rounds < 1 || positional.size() > 2)
+    {
+        std::fprintf(stderr, "usage: bench_expressions [--rounds N] [expression [rows]]\n");
+        return 2;
+    }
+    const int only = positional.size() > 0 ? std::atoi(positional[0]) : -1;
+    const int rowCount = positional.size() > 1 ? std::max(1, std::atoi(positional[1])) : 0;
+    std::printf("%d rounds of each expression; rates per second are the rounds' median (least-most)\n", rounds);
 
     SqlAnchor anchor;
     bool anchorOpen = false;
+    std::string anchorError;
     for (int index = 0; index < int(std::size(cases)); ++index)
     {
         if (only >= 0 && index != only)
@@ -482,54 +516,108 @@ int main(int argc, char** argv)
             if (wxString(expression).Contains(column.variable->getName()))
                 used.push_back(&column);
 
-        const Timing report = timeRows<false>(predicate, tokens, used, count, distinct);
-        const Timing text = timeRows<true>(predicate, tokens, used, count, distinct);
+        RowValues row{};
+        bool written = false;
+        if (c.written)
+        {
+            row = RowValues{columnNamed(columns, "cnt_hands").integers.data(),
+                            columnNamed(columns, "cnt_vpip").integers.data(),
+                            columnNamed(columns, "amt_won").decimals.data(),
+                            columnNamed(columns, "amt_bet").decimals.data()};
+            written = writtenOutAgrees(c.written, predicate, tokens, used, row, distinct);
+        }
+        if (c.sql && !anchorOpen && anchorError.empty())
+        {
+            anchorOpen = anchor.open(columns, count, distinct, anchorError);
+            if (!anchorOpen && anchorError.empty())
+                anchorError = "no server";
+        }
+
+        // Each round times the evaluator both ways, the written-out code and
+        // the server, one after another, so that a round's ratios compare
+        // figures of the same minutes.
+        std::vector<double> reportRates, reportWall, textRates, writtenRates;
+        std::vector<double> anchorRates[2], ratios[2], textRatios[2];
+        size_t reportChecksum = 0, textChecksum = 0, writtenChecksum = 0;
+        std::string sums[2], failure;
+        for (int round = 0; round < rounds; ++round)
+        {
+            const Timing report = timeRows<false>(predicate, tokens, used, count, distinct);
+            const Timing text = timeRows<true>(predicate, tokens, used, count, distinct);
+            reportRates.push_back(count / report.cpu);
+            reportWall.push_back(count / report.wall);
+            textRates.push_back(count / text.cpu);
+            reportChecksum = report.checksum;
+            textChecksum = text.checksum;
+            if (written)
+            {
+                const double start = cpuNow();
+                writtenChecksum = c.writtenRows(row, count, distinct);
+                writtenRates.push_back(count / (cpuNow() - start));
+            }
+            if (!c.sql || !anchorOpen)
+                continue;
+            for (int numeric = 0; numeric < 2; ++numeric)
+            {
+                if (numeric && !c.overNumeric)
+                    continue;
+                const double seconds =
+                    anchor.seconds(c.sql, numeric ? "bench_rows" : "bench_rows_float8", sums[numeric], failure);
+                if (seconds <= 0)
+                    continue;
+                const double anchorRate = count / seconds;
+                anchorRates[numeric].push_back(anchorRate);
+                ratios[numeric].push_back(count / report.cpu / anchorRate);
+                textRatios[numeric].push_back(count / text.cpu / anchorRate);
+            }
+        }
+
+        const Spread report = spreadOf(reportRates);
+        const Spread text = spreadOf(textRates);
         char aim[40] = "";
         if (c.aim > 0)
             std::snprintf(aim, sizeof aim, ", aim %.0f", c.aim);
-        std::printf("%12.0f evaluations/s on one core (%.0f wall%s; %d rows, %.3f s, checksum %zu)  %s\n",
-                    count / report.cpu, count / report.wall, aim, count, report.cpu, report.checksum, expression);
-        std::printf("%12.0f   the same with every column set from its text (%.0f wall; %.3f s, checksum %zu)\n",
-                    count / text.cpu, count / text.wall, text.cpu, text.checksum);
-        if (c.written)
-            printWrittenOut(c.written, c.writtenRows, predicate, tokens, used, columns, count, distinct,
-                            count / report.cpu);
-
+        std::printf("%12.0f evaluations/s on one core (%.0f-%.0f; wall median %.0f%s; %d rows, checksum %zu)  %s\n",
+                    report.median, report.least, report.most, spreadOf(reportWall).median, aim, count,
+                    reportChecksum, expression);
+        std::printf("%12.0f   the same with every column set from its text (%.0f-%.0f; checksum %zu)\n", text.median,
+                    text.least, text.most, textChecksum);
+        if (written)
+        {
+            const Spread own = spreadOf(writtenRates);
+            std::printf("%12.0f   written out in C++ with the same arithmetic, no plan or column tokens (%.0f-%.0f, "
+                        "checksum %zu); the evaluator is %.2f of it (medians)\n",
+                        own.median, own.least, own.most, writtenChecksum, report.median / own.median);
+        }
         if (!c.sql)
             continue;
-        std::string error;
         if (!anchorOpen)
         {
-            anchorOpen = anchor.open(columns, count, distinct, error);
-            if (!anchorOpen)
-            {
-                std::printf("             anchor: no PostgreSQL server to run it on (%s)\n",
-                            error.substr(0, error.find('\n')).c_str());
-                continue;
-            }
+            std::printf("             anchor: no PostgreSQL server to run it on (%s)\n",
+                        anchorError.substr(0, anchorError.find('\n')).c_str());
+            continue;
         }
-        for (const char* table : {"bench_rows", "bench_rows_float8"})
+        for (int numeric = 0; numeric < 2; ++numeric)
         {
-            const bool numeric = std::string(table) == "bench_rows";
             if (numeric && !c.overNumeric)
                 continue;
-            std::string sum;
-            const double seconds = anchor.seconds(c.sql, table, sum, error);
-            if (seconds <= 0)
+            if (anchorRates[numeric].empty())
             {
-                std::printf("             anchor: %s\n", error.substr(0, error.find('\n')).c_str());
+                std::printf("             anchor: %s\n", failure.substr(0, failure.find('\n')).c_str());
                 continue;
             }
-            const double anchorRate = count / seconds;
+            const Spread rate = spreadOf(anchorRates[numeric]);
+            const Spread ratio = spreadOf(ratios[numeric]);
             char aimText[32] = "";
             if (numeric && c.ratioAim > 0)
                 std::snprintf(aimText, sizeof aimText, " (aim %.1f)", c.ratioAim);
             else if (!numeric)
                 std::snprintf(aimText, sizeof aimText, " (aim 1.0)");
-            std::printf("%12.0f   anchor, PostgreSQL evaluating it per row on one core, amounts %s (%.3f s, sum %s); "
-                        "ratio %.2f%s, set from text %.2f\n",
-                        anchorRate, numeric ? "numeric(9,2)" : "float8", seconds, sum.c_str(),
-                        count / report.cpu / anchorRate, aimText, count / text.cpu / anchorRate);
+            std::printf("%12.0f   anchor, PostgreSQL evaluating it per row on one core, amounts %s (%.0f-%.0f, sum %s); "
+                        "ratio min %.2f, median %.2f, max %.2f%s, set from text median %.2f\n",
+                        rate.median, numeric ? "numeric(9,2)" : "float8", rate.least, rate.most,
+                        sums[numeric].c_str(), ratio.least, ratio.median, ratio.most, aimText,
+                        spreadOf(textRatios[numeric]).median);
         }
     }
     return 0;
