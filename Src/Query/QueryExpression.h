@@ -113,7 +113,7 @@ public:
     // For a token of kind integer or number whose text reads as a number:
     // true, with the reading (what getValueNumberDouble gives). False for
     // every other token.
-    bool readsAsNumber(double& reading) const
+    [[gnu::always_inline]] bool readsAsNumber(double& reading) const
     {
         if (m_type != type_integer && m_type != type_number)
             return false;
@@ -233,7 +233,7 @@ bool qeReadNumber(const wxString& text, double& value);
 // A reading as an integer: truncated toward zero; values beyond the 32-bit
 // range saturate and "nan" reads as 0 rather than leaving the result
 // undefined.
-inline int qeTruncateToInt(double value)
+[[gnu::always_inline]] inline int qeTruncateToInt(double value)
 {
 #if defined(__SSE2__)
     // The common case in one conversion: the 64-bit truncation (the
@@ -255,7 +255,7 @@ inline int qeTruncateToInt(double value)
 
 // The truth of a number: magnitudes of 0.01 and more are true
 // (trunc(value * 100) != 0).
-inline bool qeNumberIsTrue(double value)
+[[gnu::always_inline]] inline bool qeNumberIsTrue(double value)
 {
     return std::trunc(value * 100.0) != 0;
 }

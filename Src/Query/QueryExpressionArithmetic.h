@@ -11,7 +11,7 @@
 #include <cstdint>
 
 // A value moved 1e-10 away from zero, as every reading of a number text is.
-inline double qeNudge(double value)
+[[gnu::always_inline]] inline double qeNudge(double value)
 {
     return value >= 0 ? value + 1e-10 : value - 1e-10;
 }
@@ -32,7 +32,7 @@ constexpr double kQeRoundingShift = 4503599627370496.0;
 // as micros and as a double (exact, below 2^40), from which a reading
 // follows without a conversion. False (nothing set) for every other
 // magnitude, nan included.
-inline bool qeRoundedMicros(double magnitude, uint64_t& micros, double& digits)
+[[gnu::always_inline]] inline bool qeRoundedMicros(double magnitude, uint64_t& micros, double& digits)
 {
     if (!(magnitude < 1048576.0))
         return false;
@@ -57,7 +57,7 @@ inline bool qeRoundedMicros(double magnitude, uint64_t& micros)
 
 // qeExactMicrosOfAny with the common case inline, and the digits as a double
 // too.
-inline bool qeExactMicros(double value, uint64_t& micros, double& digits)
+[[gnu::always_inline]] inline bool qeExactMicros(double value, uint64_t& micros, double& digits)
 {
     if (qeRoundedMicros(std::fabs(value), micros, digits))
         return true;
@@ -68,7 +68,7 @@ inline bool qeExactMicros(double value, uint64_t& micros, double& digits)
 }
 
 // The value that reading "%f" of a value back gives, from its digits.
-inline double qeReadingOfDigits(double digits, bool negative)
+[[gnu::always_inline]] inline double qeReadingOfDigits(double digits, bool negative)
 {
     const double back = digits / 1e6;
     return qeNudge(negative ? -back : back);
@@ -97,19 +97,19 @@ struct QE_Computed
     double digits = 0; // micros as a double
     double value = 0; // number: the value written
 
-    void setInteger(int v)
+    [[gnu::always_inline]] void setInteger(int v)
     {
         type = QE_Token::type_integer;
         integer = v;
     }
-    void setDouble(double v)
+    [[gnu::always_inline]] void setDouble(double v)
     {
         type = QE_Token::type_number;
         value = v;
         exact = qeExactMicros(v, micros, digits);
         negative = std::signbit(v);
     }
-    void setBool(bool v)
+    [[gnu::always_inline]] void setBool(bool v)
     {
         type = QE_Token::type_bool;
         truth = v;
@@ -117,10 +117,10 @@ struct QE_Computed
 
     // Whether a token holding this value would read as a number of its own
     // kind (QE_Token::readsAsNumber).
-    bool readsAsNumber() const { return type == QE_Token::type_integer || (type == QE_Token::type_number && exact); }
+    [[gnu::always_inline]] bool readsAsNumber() const { return type == QE_Token::type_integer || (type == QE_Token::type_number && exact); }
     // For those: the reading of the text (what the token's
     // getValueNumberDouble gives), made when a step reads it.
-    double reading() const
+    [[gnu::always_inline]] double reading() const
     {
         return type == QE_Token::type_integer ? qeNudge(double(integer)) : qeReadingOfDigits(digits, negative);
     }
@@ -171,9 +171,9 @@ inline bool qeCompareResult(int rank, int ordering)
 struct QE_NumberOperand
 {
     double reading;
-    double real() const { return reading; }
-    int integer() const { return qeTruncateToInt(reading); }
-    bool truth() const { return qeNumberIsTrue(reading); }
+    [[gnu::always_inline]] double real() const { return reading; }
+    [[gnu::always_inline]] int integer() const { return qeTruncateToInt(reading); }
+    [[gnu::always_inline]] bool truth() const { return qeNumberIsTrue(reading); }
 };
 
 // "and", "or", "mod", and the arithmetic and comparisons of a pair in which

@@ -459,8 +459,24 @@ struct QE_Predicate::Program
         step_fail_operator
     };
 
+    // What an operator's operand is, known once it is planned: a constant
+    // already read as a number, or any other slot.
+    enum operand_e
+    {
+        operand_any,
+        operand_constant,
+        operand_kinds
+    };
+    // An operator's code is its rank and the kinds of its two operands;
+    // the other steps' codes follow.
+    static constexpr int code_operators = int(qe_rank_count) * operand_kinds * operand_kinds;
+    static constexpr int operatorCode(int rank, operand_e left, operand_e right)
+    {
+        return (rank * operand_kinds + int(left)) * operand_kinds + int(right);
+    }
+    static constexpr int stepCode(step_e kind) { return code_operators + int(kind); }
     // The code of an operator of no known rank: it is called on tokens.
-    static constexpr int code_tokens = int(qe_rank_count) + int(step_fail_operator) + 1;
+    static constexpr int code_tokens = code_operators + int(step_fail_operator) + 1;
 
     struct First
     {
@@ -473,9 +489,9 @@ struct QE_Predicate::Program
     struct Step
     {
         step_e kind;
-        // What the step does, chosen by its kind and an operator's rank
-        // once it is planned: an operator's rank (qe_rank_...), or
-        // qe_rank_count + its kind, or code_tokens.
+        // What the step does, chosen by its kind, and an operator's rank
+        // and operands, once it is planned (operatorCode, stepCode or
+        // code_tokens).
         int code = -1;
         QE_Function* function = nullptr;
         int rank = -1;
@@ -485,6 +501,11 @@ struct QE_Predicate::Program
         int left = -1;
         int right = -1;
         int third = -1;
+        // An operator's constant operands, read as numbers when planned.
+        double leftReading = 0;
+        double rightReading = 0;
+        bool leftIsNumber = false;
+        bool rightIsNumber = false;
         std::vector<int> args;  // call: the arguments
         Array<QE_Token> values; // reused argument list of a call
         wxString message;
@@ -682,10 +703,29 @@ std::shared_ptr<QE_Predicate::Program> makeProgram(QE_Predicate& predicate, cons
         program->slots.clear();
         program->renewed.clear();
     }
+    // A constant (a slot no run writes) that reads as a number is read once
+    // here, so that its steps take the reading as it stands.
+    auto operandOf = [&](int slot, double& reading, bool& isNumber) {
+        const QE_Token& token = program->slots[size_t(slot)];
+        if (program->renewed[size_t(slot)] || !token.readsAsNumber(reading))
+            return QE_Predicate::Program::operand_any;
+        isNumber = token.getType() == QE_Token::type_number;
+        return QE_Predicate::Program::operand_constant;
+    };
     for (QE_Predicate::Program::Step& step : program->steps)
-        step.code = step.kind != QE_Predicate::Program::step_operator ? int(qe_rank_count) + int(step.kind)
-                    : step.rank < 0 || step.rank >= qe_rank_count  ? QE_Predicate::Program::code_tokens
-                                                                   : step.rank;
+    {
+        if (step.kind != QE_Predicate::Program::step_operator)
+            step.code = QE_Predicate::Program::stepCode(step.kind);
+        else if (step.rank < 0 || step.rank >= qe_rank_count)
+            step.code = QE_Predicate::Program::code_tokens;
+        else
+        {
+            const QE_Predicate::Program::operand_e left = operandOf(step.left, step.leftReading, step.leftIsNumber);
+            const QE_Predicate::Program::operand_e right =
+                operandOf(step.right, step.rightReading, step.rightIsNumber);
+            step.code = QE_Predicate::Program::operatorCode(step.rank, left, right);
+        }
+    }
     program->values.resize(program->slots.size());
     for (size_t i = 0; i < program->slots.size(); ++i)
         program->values[i] = &program->slots[i];
@@ -769,7 +809,22 @@ struct Frame
     frame.cells[step.slot].computed = false;
 }
 
-template <int Rank>
+// An operand's reading: a constant's was made when planned.
+template <int Kind>
+[[gnu::always_inline]] inline bool operandReading(const Frame& frame, int slot, double constant,
+                                                  bool constantIsNumber, double& value, bool& isNumber)
+{
+    if constexpr (Kind == QE_Predicate::Program::operand_constant)
+    {
+        value = constant;
+        isNumber = constantIsNumber;
+        return true;
+    }
+    else
+        return frame.reading(slot, value, isNumber);
+}
+
+template <int Rank, int Left, int Right>
 [[gnu::always_inline]] inline void runOperator(Frame& frame, const QE_Predicate::Program::Step& step)
 {
     // Two numbers pass every argument test and only their readings matter
@@ -778,7 +833,8 @@ template <int Rank>
     double b = 0;
     bool aNumber = false;
     bool bNumber = false;
-    if (!frame.reading(step.left, a, aNumber) || !frame.reading(step.right, b, bNumber))
+    if (!operandReading<Left>(frame, step.left, step.leftReading, step.leftIsNumber, a, aNumber) ||
+        !operandReading<Right>(frame, step.right, step.rightReading, step.rightIsNumber, b, bNumber))
     {
         runOperatorOnTokens(frame, step);
         return;
@@ -892,54 +948,39 @@ void runSteps(QE_Predicate& predicate, QE_Predicate::Program& program, const Arr
     {
         switch (step.code)
         {
-        case qe_rank_and:
-            runOperator<qe_rank_and>(frame, step);
-            break;
-        case qe_rank_or:
-            runOperator<qe_rank_or>(frame, step);
-            break;
-        case qe_rank_equal:
-            runOperator<qe_rank_equal>(frame, step);
-            break;
-        case qe_rank_not_equal:
-            runOperator<qe_rank_not_equal>(frame, step);
-            break;
-        case qe_rank_greater:
-            runOperator<qe_rank_greater>(frame, step);
-            break;
-        case qe_rank_greater_equal:
-            runOperator<qe_rank_greater_equal>(frame, step);
-            break;
-        case qe_rank_less:
-            runOperator<qe_rank_less>(frame, step);
-            break;
-        case qe_rank_less_equal:
-            runOperator<qe_rank_less_equal>(frame, step);
-            break;
-        case qe_rank_add:
-            runOperator<qe_rank_add>(frame, step);
-            break;
-        case qe_rank_sub:
-            runOperator<qe_rank_sub>(frame, step);
-            break;
-        case qe_rank_mult:
-            runOperator<qe_rank_mult>(frame, step);
-            break;
-        case qe_rank_div:
-            runOperator<qe_rank_div>(frame, step);
-            break;
-        case qe_rank_mod:
-            runOperator<qe_rank_mod>(frame, step);
-            break;
-        case int(qe_rank_count) + int(QE_Predicate::Program::step_choose):
+#define VL_OPERATOR_CASE(rank, left, right)                                                                          \
+    case QE_Predicate::Program::operatorCode(rank, QE_Predicate::Program::left, QE_Predicate::Program::right):        \
+        runOperator<rank, QE_Predicate::Program::left, QE_Predicate::Program::right>(frame, step);                     \
+        break;
+#define VL_OPERATOR_CASES(rank)                                                                                      \
+    VL_OPERATOR_CASE(rank, operand_any, operand_any)                                                                 \
+    VL_OPERATOR_CASE(rank, operand_any, operand_constant)                                                            \
+    VL_OPERATOR_CASE(rank, operand_constant, operand_any)                                                            \
+    VL_OPERATOR_CASE(rank, operand_constant, operand_constant)
+            VL_OPERATOR_CASES(qe_rank_and)
+            VL_OPERATOR_CASES(qe_rank_or)
+            VL_OPERATOR_CASES(qe_rank_equal)
+            VL_OPERATOR_CASES(qe_rank_not_equal)
+            VL_OPERATOR_CASES(qe_rank_greater)
+            VL_OPERATOR_CASES(qe_rank_greater_equal)
+            VL_OPERATOR_CASES(qe_rank_less)
+            VL_OPERATOR_CASES(qe_rank_less_equal)
+            VL_OPERATOR_CASES(qe_rank_add)
+            VL_OPERATOR_CASES(qe_rank_sub)
+            VL_OPERATOR_CASES(qe_rank_mult)
+            VL_OPERATOR_CASES(qe_rank_div)
+            VL_OPERATOR_CASES(qe_rank_mod)
+#undef VL_OPERATOR_CASES
+#undef VL_OPERATOR_CASE
+        case QE_Predicate::Program::stepCode(QE_Predicate::Program::step_choose):
             runChoose(frame, step);
             break;
-        case int(qe_rank_count) + int(QE_Predicate::Program::step_call):
+        case QE_Predicate::Program::stepCode(QE_Predicate::Program::step_call):
             runCall(frame, step);
             break;
-        case int(qe_rank_count) + int(QE_Predicate::Program::step_fail):
+        case QE_Predicate::Program::stepCode(QE_Predicate::Program::step_fail):
             runFail(frame, step);
-        case int(qe_rank_count) + int(QE_Predicate::Program::step_fail_operator):
+        case QE_Predicate::Program::stepCode(QE_Predicate::Program::step_fail_operator):
             runFailOperator(frame, step);
         default:
             runOperatorOnTokens(frame, step);

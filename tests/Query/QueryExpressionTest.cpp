@@ -1101,6 +1101,86 @@ TEST(QueryExpressionEvaluate, PlannedNumbersMatchTheOperatorsCalledOnTokens)
         }
 }
 
+// A constant operand that reads as a number is read once, when the list is
+// planned: on either side of an operator, beside a column, a computed value
+// or another constant, each result and error must still be what the
+// operators give when called on the tokens.
+TEST(QueryExpressionEvaluate, PlannedConstantsMatchTheOperatorsCalledOnTokens)
+{
+    struct Value
+    {
+        const char* text;
+        QE_Token::type_e type;
+    };
+    const T::type_e S = T::type_string, I = T::type_integer, N = T::type_number;
+    const char* constants[] = {"7", "0", "2147483647", "0.005", "2.5", "'12'", "'abc'", "true"};
+    const Value values[] = {{"3", I}, {"-7", I}, {"0", I}, {"-1.5", N}, {"nan", N}, {"12", S}, {"abc", S}};
+    const char* words[] = {"and", "or", "=", "!=", ">", ">=", "<", "<=", "+", "-", "*", "/", "mod"};
+
+    QE_Predicate predicate;
+    SmartPointer<QE_FunctionVariable> a = addVariable(predicate, "a", "0", I);
+    SmartPointer<QE_FunctionVariable> b = addVariable(predicate, "b", "0", I);
+    auto apply = [&](const char* word, const QE_Token& left, const QE_Token& right) {
+        if (!left.isCompatibleWith(right.getType()))
+            throw Exception(wxT("Expression: Parameters on the left and right side of an operation must be compatible"));
+        Array<QE_Token> args;
+        args.append(left);
+        args.append(right);
+        return predicate.getOperator(predicate.operatorRank(word))->execute(args);
+    };
+    auto outcome = [](const auto& compute) {
+        try
+        {
+            const QE_Token token = compute();
+            const bool readable = token.getType() != T::type_bool && token.isNumberReadable();
+            return show(token) + (readable ? " " + printfF(token.getValueNumberDouble()) : std::string());
+        }
+        catch (const std::exception& error)
+        {
+            return std::string("error: ") + error.what();
+        }
+    };
+
+    for (const char* word : words)
+        for (const char* k : constants)
+            for (const char* l : constants)
+            {
+                // The constants as the parser makes them.
+                const QE_Token tk = predicate.parsePredicate(k, true).access(0);
+                const QE_Token tl = predicate.parsePredicate(l, true).access(0);
+                const wxString w(word);
+                const Array<QE_Token> right = predicate.parsePredicate("a " + w + " " + k, true);
+                const Array<QE_Token> left = predicate.parsePredicate(wxString(k) + " " + w + " a", true);
+                const Array<QE_Token> both = predicate.parsePredicate(wxString(k) + " " + w + " " + l, true);
+                const Array<QE_Token> computed =
+                    predicate.parsePredicate("((b - a) " + w + " " + k + ") + (" + l + " " + w + " (a * b))", true);
+                for (const Value& x : values)
+                {
+                    a->setValue(x.text, x.type);
+                    b->setValue("5", I);
+                    const QE_Token ta(x.text, x.type), tb("5", I);
+                    const std::string where = std::string(word) + " | " + k + " | " + l + " | " + x.text;
+                    ASSERT_EQ(outcome([&] { return apply(word, ta, tk); }),
+                              outcome([&] { return predicate.evaluate(right); }))
+                        << "a op k: " << where;
+                    ASSERT_EQ(outcome([&] { return apply(word, tk, ta); }),
+                              outcome([&] { return predicate.evaluate(left); }))
+                        << "k op a: " << where;
+                    ASSERT_EQ(outcome([&] { return apply(word, tk, tl); }),
+                              outcome([&] { return predicate.evaluate(both); }))
+                        << "k op l: " << where;
+                    ASSERT_EQ(outcome([&] {
+                                  // In the order the rules take them, left to right.
+                                  const QE_Token first = apply(word, apply("-", tb, ta), tk);
+                                  const QE_Token second = apply(word, tl, apply("*", ta, tb));
+                                  return apply("+", first, second);
+                              }),
+                              outcome([&] { return predicate.evaluate(computed); }))
+                        << "computed: " << where;
+                }
+            }
+}
+
 // ---------------------------------------------------------------------------
 // Operators, called directly with operands of every kind
 // ---------------------------------------------------------------------------
